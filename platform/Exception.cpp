@@ -1,0 +1,17 @@
+// The program's exception base and the operating-system error.
+#include "platform/Exception.h"
+
+#include <cstring>
+
+static QString SystemErrorText(int errorCode, const QString &context)
+{
+    QString text = QStringLiteral("System Error.  Code: %1.\n%2").arg(errorCode).arg(QString::fromLocal8Bit(std::strerror(errorCode)));
+    if (!context.isEmpty())
+        text += QStringLiteral(": ") + context;
+    return text;
+}
+
+EOSError::EOSError(int errorCode, const QString &context)
+    : Exception(SystemErrorText(errorCode, context)), FErrorCode(errorCode)
+{
+}

@@ -1,0 +1,17 @@
+// Entry point of every test program: a Qt application object exists for the whole run, as in the program.
+#include <gtest/gtest.h>
+
+#ifdef LECTRIX_TEST_GUI
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char **argv)
+{
+    TestApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,31 @@
+// Helpers shared by the tests: temporary folders kept on failure, paths of test data and of the built program.
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A temporary folder that is removed when the test passed and kept (with its path printed) when it failed.
+class TTestFolder
+{
+public:
+    TTestFolder();
+    ~TTestFolder();
+    TTestFolder(const TTestFolder &) = delete;
+    TTestFolder &operator=(const TTestFolder &) = delete;
+
+    QString path() const;
+    // Full path of a file in the folder.
+    QString file(const QString &name) const;
+    // Writes bytes to a file in the folder and returns its full path.
+    QString write(const QString &name, const QByteArray &bytes) const;
+
+private:
+    std::unique_ptr<QTemporaryDir> FDir;
+};
+
+// Folder of the repository's tests/data.
+QString TestDataFolder();
+// Folder of the built programs and the default library beside them.
+QString BuiltProgramFolder();
