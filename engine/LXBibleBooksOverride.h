@@ -1,0 +1,50 @@
+// The user's own short book names that replace the short names of every Bible module.
+#pragma once
+
+#include "platform/Exception.h"
+
+#include <QString>
+#include <QStringList>
+
+// A book number outside 1..66 was given to the overrides.
+LX_DECLARE_EXCEPTION(EBooksOverrideIndexError, Exception);
+
+// Callers pass this when writing references, so verses of one-chapter books are written without the chapter.
+constexpr bool DefaultOmitSingleBookChapterNumber = true;
+
+// One process-wide instance is created by the settings store and handed to every Bible module; it is changed
+// only on the main thread.
+class TLXBibleBooksOverride
+{
+public:
+    static constexpr int BookCount = 66;
+
+    TLXBibleBooksOverride();
+
+    // Back to 66 empty names.
+    void Reset();
+
+    // Book is 1..66; other numbers raise EBooksOverrideIndexError.
+    bool GetOverrideExists(int Book) const;
+    QString GetOverrideName(int Book) const;
+    // Stores Value without leading and trailing blanks and control characters.
+    void SetOverrideName(int Book, const QString &Value);
+
+    // The 66 names as comma text; only commas separate items, names holding a comma or a double quote are quoted.
+    QString GetCommaDelimList() const;
+    // Reads comma text; anything but exactly 66 items resets every name.
+    void SetCommaDelimList(const QString &Value);
+
+    // Some book has an override.
+    bool GetContainsOverrides() const;
+
+    bool OverrideExists(int Book) const { return GetOverrideExists(Book); }
+    QString OverrideName(int Book) const { return GetOverrideName(Book); }
+    QString CommaDelimList() const { return GetCommaDelimList(); }
+    bool ContainsOverrides() const { return GetContainsOverrides(); }
+
+private:
+    int IndexOfBook(int Book) const;
+
+    QStringList OverrideNames;
+};
