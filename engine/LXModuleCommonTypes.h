@@ -2,6 +2,7 @@
 // entry-number arrays, on-disk block pointers, the module build type and the module-loading exceptions.
 #pragma once
 
+#include "engine/LXBinaryReading.h"
 #include "platform/Exception.h"
 
 #include <cstdint>
@@ -50,6 +51,14 @@ struct TCompressedStringData
     uint32_t UncompressedLength = 0;
 
     static constexpr int Size = 12;
+    // The record from / to its little-endian file bytes at P (P needs no alignment).
+    static TCompressedStringData Read(const uint8_t *P) { return {ReadLE32(P), ReadLE32(P + 4), ReadLE32(P + 8)}; }
+    void Write(uint8_t *P) const
+    {
+        WriteLE32(P, Offset);
+        WriteLE32(P + 4, CompressedLength);
+        WriteLE32(P + 8, UncompressedLength);
+    }
 };
 using PCompressedStringData = TCompressedStringData *;
 
@@ -60,6 +69,12 @@ struct TIndexOffsetAndCount_16bit
     uint16_t Count = 0;
 
     static constexpr int Size = 6;
+    static TIndexOffsetAndCount_16bit Read(const uint8_t *P) { return {ReadLE32(P), ReadLE16(P + 4)}; }
+    void Write(uint8_t *P) const
+    {
+        WriteLE32(P, Offset);
+        WriteLE16(P + 4, Count);
+    }
 };
 using PIndexOffsetAndCount_16bit = TIndexOffsetAndCount_16bit *;
 
@@ -70,5 +85,11 @@ struct TIndexOffsetAndCount_32bit
     int32_t Count = 0;
 
     static constexpr int Size = 8;
+    static TIndexOffsetAndCount_32bit Read(const uint8_t *P) { return {ReadLE32(P), ReadLE32Signed(P + 4)}; }
+    void Write(uint8_t *P) const
+    {
+        WriteLE32(P, Offset);
+        WriteLE32(P + 4, static_cast<uint32_t>(Count));
+    }
 };
 using PIndexOffsetAndCount_32bit = TIndexOffsetAndCount_32bit *;

@@ -1,0 +1,52 @@
+// A fixed-size bit set combined word by word; it carries verse and entry sets of searches.
+#pragma once
+
+#include "platform/Exception.h"
+
+#include <cstdint>
+#include <vector>
+
+// A bit set was created with a negative size or combined with a mask that does not cover it.
+LX_DECLARE_EXCEPTION(EBooleanArrayError, Exception);
+
+using TBLongWordArray = std::vector<uint32_t>;
+using PBLongWordArray = uint32_t *;
+
+// Item i is bit (i mod 32) of word (i div 32), least significant bit first. The word array always has
+// Count div 32 + 2 words, so at least one spare word lies past the last item; the mask operations and
+// FlipAll work on every word, spare words included. Item access has no range check: pass 0 to Count-1.
+class TBooleanArray
+{
+public:
+    // Count items, all clear. Raises EBooleanArrayError for a negative Count.
+    explicit TBooleanArray(int32_t Count);
+
+    int32_t Count() const { return FCount; }
+    int32_t WordCount() const { return static_cast<int32_t>(BitsArray.size()); }
+
+    bool GetItemValue(int32_t Item) const { return (BitsArray[WordOf(Item)] & BitOf(Item)) != 0; }
+    void SetItemValue(int32_t Item, bool Value);
+    bool Values(int32_t Item) const { return GetItemValue(Item); }
+
+    // Combine every word with the word of the same index in Source; a longer Source's extra words are
+    // ignored. Raises EBooleanArrayError when Source is null or has fewer items than this set.
+    void AndMask(const TBooleanArray *Source);
+    void OrMask(const TBooleanArray *Source);
+    void XorMask(const TBooleanArray *Source);
+    // Inverts every word, so the spare bits past Count become set too.
+    void FlipAll();
+    void Clear();
+    // Number of set items among 0 to Count-1 (spare bits are not counted).
+    int32_t CountSet() const;
+
+    uint32_t *GetBitsArray() { return BitsArray.data(); }
+    const uint32_t *GetBitsArray() const { return BitsArray.data(); }
+
+private:
+    static size_t WordOf(int32_t Item) { return static_cast<uint32_t>(Item) / 32; }
+    static uint32_t BitOf(int32_t Item) { return uint32_t{1} << (static_cast<uint32_t>(Item) % 32); }
+    void CheckMask(const TBooleanArray *Source, const char *Operation) const;
+
+    int32_t FCount;
+    TBLongWordArray BitsArray;
+};

@@ -1,0 +1,24 @@
+// Inflation and deflation of the zlib blocks that module files store; writers and readers share this code.
+#pragma once
+
+#include "platform/Exception.h"
+
+#include <QByteArray>
+#include <QString>
+
+// A block did not inflate to a complete stream within its expected size (the file is likely damaged).
+LX_DECLARE_EXCEPTION(EovZDecompressionErrorStreamSize, Exception);
+// zlib rejected the data of a block; the message is zlib's own (e.g. "incorrect header check").
+LX_DECLARE_EXCEPTION(EZDecompressionError, Exception);
+// zlib could not compress a buffer.
+LX_DECLARE_EXCEPTION(EZCompressionError, Exception);
+
+// Inflates one zlib stream (RFC 1950) in a single call into one buffer of ExpectedSize bytes; with
+// ExpectedSize 0 the buffer is InBytes rounded up to a multiple of 256. A stream that ends early gives
+// the shorter result. Raises EovZDecompressionErrorStreamSize ("Unexpected decompressed stream size",
+// then ": " and Context when Context is not empty) when the stream does not end within the buffer, and
+// EZDecompressionError when zlib rejects the data.
+QByteArray ZDecompressBuffer(const void *InBuf, qsizetype InBytes, qsizetype ExpectedSize, const QString &Context = {});
+
+// One zlib stream of the bytes, deflated at level 9.
+QByteArray ZCompressBuffer(const void *InBuf, qsizetype InBytes);
