@@ -1,0 +1,108 @@
+// Module files mapped read-only into memory, shared process-wide: one handle and one whole view per file.
+#pragma once
+
+#include "platform/Exception.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QRecursiveMutex>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+// A mapped-file operation that the file's state does not allow (not writable, shared, bad view request).
+LX_DECLARE_EXCEPTION(EMappedFileError, Exception);
+
+// One open module file. Every object opened on the same file (found by its canonical path) shares one file
+// handle and one whole-file view through a process-wide, reference-counted registry.
+//
+// Readers take pointers into the mapping and read the bytes in place; they are valid until the object is
+// destroyed or one of ReplaceFileBytes, ReplaceFileContents and RenameMappedFile succeeds or fails, after which
+// callers take new pointers. Those three operations are allowed only to a writable object that is the file's
+// sole user, and writers hold UserModulesLock for writing meanwhile, so no reader holds an old pointer.
+//
+// A writable object holds an exclusive lock on the file (flock); read-only objects hold a shared one, so a file
+// that is open writable cannot be opened a second time, by this or another process, and the reverse.
+// Writes never change the file in place: a new file is written in the same folder, synced, and renamed over the
+// old one, so a crash leaves either the old or the new contents.
+class TLXMappedFile2
+{
+public:
+    // Opens an existing file. With TryWritable the file is opened for writing when it is not open yet and no one
+    // else holds it; otherwise (and for a second object on the same file) it is opened read-only and
+    // WriteableFailedOSError tells why writing was refused. ForceFullMap maps the whole file even where the
+    // process default would map views one by one. Raises EOSError when the file cannot be opened or mapped
+    // (a zero-length file cannot be mapped).
+    TLXMappedFile2(const QString &FileName, bool TryWritable, bool ForceFullMap);
+    // Creates or overwrites FileName with Content and opens it writable. Raises "Can't create a new file with a
+    // name of an existing mapped file." when the file is open already, EOSError when it cannot be written.
+    static std::unique_ptr<TLXMappedFile2> CreateNewFile(const QByteArray &Content, const QString &FileName,
+                                                         bool ForceFullMap);
+    virtual ~TLXMappedFile2();
+
+    TLXMappedFile2(const TLXMappedFile2 &) = delete;
+    TLXMappedFile2 &operator=(const TLXMappedFile2 &) = delete;
+
+    // The whole file: MapView(0, FileSize()).
+    const uint8_t *GetFullMapView();
+    // Count bytes from byte Offset. Raises "Requested view is larger than the file" when they pass the end.
+    // With the whole-file view this is a pointer into it; otherwise a view of its own, released by UnMapView.
+    const uint8_t *MapView(uint32_t Offset, uint32_t Count);
+    // Releases a view of MapView. Pointers into the whole-file view (up to one past its end) are ignored; any
+    // other pointer not handed out raises "Pointer map view not found".
+    void UnMapView(const void *Ptr);
+
+    // Writes Count bytes at FilePosition; the rest of the file is kept (it grows when the bytes pass its end).
+    void ReplaceFileBytes(const void *SourceBuf, uint32_t Count, uint32_t FilePosition);
+    // Makes Content the file's whole contents.
+    void ReplaceFileContents(const QByteArray &Content);
+    // Moves the open file to NewFileName. Returns false, with the old file still open and unchanged, when the new
+    // file cannot be made, a file of that name exists already, or the old file cannot be removed. Raises
+    // "Identical file names." when the names differ only in letter case.
+    bool RenameMappedFile(const QString &NewFileName);
+    // Copies the file's bytes to BackupFileName (created or overwritten); false when that fails.
+    bool BackupToFile(const QString &BackupFileName);
+    // Whether a file of FileName() is still on disk.
+    bool TestFileStillExists() const;
+
+    QString FileName() const { return FFileName; }
+    bool Writable() const { return FWritable; }
+    uint32_t FileSize() const { return FFileSize; }
+    // Last write time in UTC; a null QDateTime when it could not be read.
+    QDateTime FileModifyTime() const { return FFileModifyTime; }
+    // Why a requested writable open failed, as "code (system message)"; empty when it did not fail.
+    QString WriteableFailedOSError() const { return FWritableFailedOSError; }
+
+    // Whether objects map whole files unless told otherwise; true in every 64-bit process. Tests switch it off
+    // to exercise the views that MapView makes one by one.
+    static bool WholeFileDefault();
+    static void SetWholeFileDefault(bool Value);
+    // How many objects share the registration of the file at Path (its canonical path); 0 when none.
+    static int RegisteredCount(const QString &Path);
+
+private:
+    struct TCreateNew
+    {
+    };
+    TLXMappedFile2(const QString &FileName, bool ForceFullMap, TCreateNew);
+
+    void MapFile();
+    void ReleaseViews();
+    void CheckSoleWriter() const;
+    void ReleaseRegistration();
+    void SwapInNewFile(int NewHandle, const QString &TempName);
+
+    QRecursiveMutex Lock;
+    bool FFullMap = false;
+    uint32_t FFileSize = 0;
+    QString FFileName;
+    QString FRegistryKey;
+    bool FWritable = false;
+    std::map<const uint8_t *, std::pair<void *, size_t>> FPartialMapViews;
+    QDateTime FFileModifyTime;
+    QString FWritableFailedOSError;
+    const uint8_t *FWholeFileMappedView = nullptr;
+    bool FRegistered = false;
+};
