@@ -1,0 +1,86 @@
+// A compiled 8-bit regular expression (PCRE2, UTF-8 patterns and subjects, JIT) with match and depth limits,
+// used by the reference recognizer and the Bible-link pattern.
+#pragma once
+
+#include "platform/Exception.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+
+// The pattern does not compile; the message names the error and its offset in the pattern.
+LX_DECLARE_EXCEPTION(ERegExCompileError, Exception);
+
+struct TPerlRegExCompiled;
+
+// One pattern with the state of its last match. Searches never raise: a search that runs into the match or depth
+// limit reports no match and sets LimitReached, so hostile subjects cost bounded time. One thread at a time.
+class TPerlRegEx
+{
+public:
+    // Per search call; generous for texts of several megabytes, small enough to stop catastrophic backtracking.
+    static constexpr uint32_t DefaultMatchLimit = 20'000'000;
+    static constexpr uint32_t DefaultDepthLimit = 20'000;
+
+    TPerlRegEx();
+    // Compiles Pattern (UTF-8) at once; raises ERegExCompileError.
+    explicit TPerlRegEx(const QByteArray &Pattern, bool CaseLess);
+    ~TPerlRegEx();
+    TPerlRegEx(const TPerlRegEx &) = delete;
+    TPerlRegEx &operator=(const TPerlRegEx &) = delete;
+
+    QByteArray RegEx() const { return FRegEx; }
+    void SetRegEx(const QByteArray &Pattern);
+    bool CaseLess() const { return FCaseLess; }
+    void SetCaseLess(bool Value);
+    // Compiles the pattern (and JIT-compiles it when the platform allows); raises ERegExCompileError.
+    void Compile();
+    bool Compiled() const { return FCode != nullptr; }
+
+    void SetMatchLimit(uint32_t Limit);
+    void SetDepthLimit(uint32_t Limit);
+    // Some search since the subject was set stopped at a limit.
+    bool LimitReached() const { return FLimitReached; }
+
+    // Subjects are bytes; invalid UTF-8 never makes a search fail, it just cannot match there.
+    void SetSubject(const QByteArray &Subject);
+    const QByteArray &Subject() const { return FSubject; }
+    // Drops the subject and the last match.
+    void ClearSubject();
+
+    // The first match starting at or after Offset (0-based byte offset). Lookbehinds see the text before Offset.
+    bool MatchFrom(qsizetype Offset);
+    bool Match() { return MatchFrom(0); }
+    // A match starting exactly at Offset.
+    bool MatchAt(qsizetype Offset);
+    // The next match after the last one (an empty match moves on by one character).
+    bool MatchAgain();
+    // The whole of Text (not the subject) matches the pattern; leaves the subject and last match alone.
+    bool MatchesWhole(const QByteArray &Text);
+
+    bool FoundMatch() const { return FFound; }
+    qsizetype MatchedOffset() const { return GroupOffset(0); }
+    qsizetype MatchedLength() const { return GroupLength(0); }
+    QByteArray MatchedText() const { return Group(0); }
+    // The highest group number set by the last match (0 when only the whole match).
+    int GroupCount() const { return FGroupCount; }
+    // -1 for a group that took no part in the match.
+    qsizetype GroupOffset(int Index) const;
+    qsizetype GroupLength(int Index) const;
+    QByteArray Group(int Index) const;
+
+    // Text with every match replaced; "$1" in Replacement stands for group 1, "$$" for "$".
+    QByteArray ReplaceAll(const QByteArray &Text, const QByteArray &Replacement);
+
+private:
+    bool Search(const QByteArray &Text, qsizetype Offset, uint32_t Options, bool KeepMatch);
+    void ResetMatch();
+
+    QByteArray FRegEx;
+    bool FCaseLess = false;
+    QByteArray FSubject;
+    TPerlRegExCompiled *FCode = nullptr;
+    bool FFound = false;
+    int FGroupCount = 0;
+    bool FLimitReached = false;
+};
