@@ -1,0 +1,61 @@
+// Windows-1252 by our own table, so the result never depends on the machine's locale.
+#include "platform/CodePage1252.h"
+
+#include <array>
+
+namespace {
+
+// Characters of the bytes 0x80 to 0x9F; the undefined bytes keep the C1 control of the same number.
+constexpr std::array<char16_t, 32> HighTable = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+} // namespace
+
+char16_t CP1252ToUnicode(uint8_t Byte)
+{
+    return (Byte >= 0x80 && Byte <= 0x9F) ? HighTable[Byte - 0x80] : char16_t(Byte);
+}
+
+bool UnicodeToCP1252(char16_t Char, uint8_t &Byte)
+{
+    if (Char < 0x80 || (Char >= 0xA0 && Char <= 0xFF)) {
+        Byte = uint8_t(Char);
+        return true;
+    }
+    for (std::size_t i = 0; i < HighTable.size(); ++i) {
+        if (HighTable[i] == Char) {
+            Byte = uint8_t(0x80 + i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QString CP1252Decode(QByteArrayView Bytes)
+{
+    QString result(Bytes.size(), Qt::Uninitialized);
+    QChar *out = result.data();
+    for (qsizetype i = 0; i < Bytes.size(); ++i)
+        out[i] = QChar(CP1252ToUnicode(uint8_t(Bytes[i])));
+    return result;
+}
+
+QByteArray CP1252Encode(QStringView Text)
+{
+    QByteArray result;
+    result.reserve(Text.size());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const char16_t c = Text[i].unicode();
+        uint8_t byte = 0;
+        if (UnicodeToCP1252(c, byte)) {
+            result.append(char(byte));
+            continue;
+        }
+        result.append('?');
+        if (QChar::isHighSurrogate(c) && i + 1 < Text.size() && Text[i + 1].isLowSurrogate())
+            ++i;
+    }
+    return result;
+}

@@ -1,0 +1,46 @@
+// Run-time-library rules the program's formats and texts rely on: integer conversion, trimming, ASCII and
+// locale-aware case handling, banker's rounding.
+#pragma once
+
+#include "platform/Exception.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+
+// A text could not be converted to a number.
+LX_DECLARE_EXCEPTION(EConvertError, Exception);
+// A floating-point value has no integer result (out of range, not a number).
+LX_DECLARE_EXCEPTION(EInvalidOp, Exception);
+
+// Integer conversion: leading blanks (U+0020) are skipped, then an optional "+" or "-", then either decimal digits
+// or hexadecimal digits after "$", "0x" or "0X". Nothing may follow the digits. Hexadecimal values may use the
+// full width of the type (so "$FFFFFFFF" reads as -1); decimal values must fit the signed type.
+// StrToInt raises EConvertError "'<text>' is not a valid integer value".
+bool TryStrToInt(QStringView S, int32_t &Value);
+int32_t StrToInt(QStringView S);
+int32_t StrToIntDef(QStringView S, int32_t Default);
+bool TryStrToInt64(QStringView S, int64_t &Value);
+int64_t StrToInt64(QStringView S);
+int64_t StrToInt64Def(QStringView S, int64_t Default);
+
+// Remove every character <= U+0020 from both ends, the start or the end.
+QString Trim(QStringView S);
+QString TrimLeft(QStringView S);
+QString TrimRight(QStringView S);
+
+// Compare by UTF-16 code unit after mapping only a-z to A-Z; CompareText returns <0, 0 or >0.
+int CompareText(QStringView A, QStringView B);
+bool SameText(QStringView A, QStringView B);
+
+// Case-insensitive comparison and case mapping by the rules of the user's locale.
+int AnsiCompareText(const QString &A, const QString &B);
+bool AnsiSameText(const QString &A, const QString &B);
+QString AnsiLowerCase(const QString &S);
+QString AnsiUpperCase(const QString &S);
+
+// Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4); Trunc drops the fraction.
+// Both raise EInvalidOp "Invalid floating point operation" for values outside the 64-bit range or not a number.
+int64_t Round(double Value);
+int64_t Trunc(double Value);
