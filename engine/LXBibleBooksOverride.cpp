@@ -1,75 +1,8 @@
 // The user's own short book names.
 #include "engine/LXBibleBooksOverride.h"
 
-namespace {
-
-// Leading and trailing characters up to U+0020 (blanks and control characters) go.
-QString TrimBlanksAndControls(const QString &Value)
-{
-    qsizetype first = 0;
-    qsizetype last = Value.size();
-    while (first < last && Value.at(first).unicode() <= 0x20)
-        ++first;
-    while (last > first && Value.at(last - 1).unicode() <= 0x20)
-        --last;
-    return Value.mid(first, last - first);
-}
-
-// Comma text where only commas separate items: a quoted item ends at its closing quote, doubled quotes inside
-// stand for one, and a trailing comma gives a last empty item.
-QStringList SplitStrictCommaText(const QString &Text)
-{
-    QStringList items;
-    qsizetype p = 0;
-    const qsizetype n = Text.size();
-    while (p < n) {
-        QString item;
-        if (Text.at(p) == u'"') {
-            ++p;
-            while (p < n) {
-                if (Text.at(p) == u'"') {
-                    if (p + 1 < n && Text.at(p + 1) == u'"') {
-                        item += u'"';
-                        p += 2;
-                        continue;
-                    }
-                    ++p;
-                    break;
-                }
-                item += Text.at(p++);
-            }
-        } else {
-            const qsizetype start = p;
-            while (p < n && Text.at(p) != u',')
-                ++p;
-            item = Text.mid(start, p - start);
-        }
-        items.append(item);
-        if (p < n && Text.at(p) == u',') {
-            ++p;
-            if (p == n)
-                items.append(QString());
-        }
-    }
-    return items;
-}
-
-QString JoinStrictCommaText(const QStringList &Items)
-{
-    QString text;
-    for (qsizetype i = 0; i < Items.size(); ++i) {
-        if (i > 0)
-            text += u',';
-        const QString &item = Items.at(i);
-        if (item.contains(u',') || item.contains(u'"'))
-            text += u'"' + QString(item).replace(u'"', QStringLiteral("\"\"")) + u'"';
-        else
-            text += item;
-    }
-    return text;
-}
-
-} // namespace
+#include "platform/StringLists.h"
+#include "platform/SysUtils.h"
 
 TLXBibleBooksOverride::TLXBibleBooksOverride()
 {
@@ -102,17 +35,17 @@ QString TLXBibleBooksOverride::GetOverrideName(int Book) const
 
 void TLXBibleBooksOverride::SetOverrideName(int Book, const QString &Value)
 {
-    OverrideNames[IndexOfBook(Book)] = TrimBlanksAndControls(Value);
+    OverrideNames[IndexOfBook(Book)] = Trim(Value);
 }
 
 QString TLXBibleBooksOverride::GetCommaDelimList() const
 {
-    return JoinStrictCommaText(OverrideNames);
+    return JoinDelimitedText(OverrideNames, u',', u'"', true);
 }
 
 void TLXBibleBooksOverride::SetCommaDelimList(const QString &Value)
 {
-    const QStringList items = SplitStrictCommaText(Value);
+    const QStringList items = SplitDelimitedText(Value, u',', u'"', true);
     if (items.size() != BookCount) {
         Reset();
         return;
