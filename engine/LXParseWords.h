@@ -1,0 +1,137 @@
+// Turning text into words for searching: character classes, the word splitter for queries and verse text, the
+// splitter of boolean search expressions, Strong's number tests, the wildcard matcher, text clean-up and the
+// process-wide stop-word list.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+// A set of the code units 0 to 255; a code unit above 255 is never a member.
+class TCharSet
+{
+public:
+    constexpr TCharSet() = default;
+    constexpr TCharSet(std::initializer_list<char16_t> Members)
+    {
+        for (char16_t c : Members)
+            Include(c);
+    }
+    // The members from First to Last inclusive.
+    static constexpr TCharSet Range(char16_t First, char16_t Last)
+    {
+        TCharSet result;
+        for (char16_t c = First; c <= Last; ++c)
+            result.Include(c);
+        return result;
+    }
+
+    constexpr bool Contains(char16_t c) const { return c < 256 && (FBits[c >> 6] >> (c & 63)) & 1; }
+    constexpr bool Contains(QChar c) const { return Contains(c.unicode()); }
+    constexpr void Include(char16_t c)
+    {
+        if (c < 256)
+            FBits[c >> 6] |= uint64_t(1) << (c & 63);
+    }
+    constexpr TCharSet operator+(const TCharSet &Other) const
+    {
+        TCharSet result;
+        for (int i = 0; i < 4; ++i)
+            result.FBits[i] = FBits[i] | Other.FBits[i];
+        return result;
+    }
+    constexpr TCharSet operator-(const TCharSet &Other) const
+    {
+        TCharSet result;
+        for (int i = 0; i < 4; ++i)
+            result.FBits[i] = FBits[i] & ~Other.FBits[i];
+        return result;
+    }
+
+private:
+    uint64_t FBits[4] = {0, 0, 0, 0};
+};
+
+// Codes 0, 1, 4 to 32 and ! " ( ) , . : ; < > ? [ ] ` { }. Codes 2 and 3 start Strong's markers instead.
+inline constexpr TCharSet WordSeparatorChars =
+    TCharSet{0, 1} + TCharSet::Range(4, 32) +
+    TCharSet{u'!', u'"', u'(', u')', u',', u'.', u':', u';', u'<', u'>', u'?', u'[', u']', u'`', u'{', u'}'};
+// Codes 0 to 32 and every printable ASCII punctuation character.
+inline constexpr TCharSet PunctuationChars =
+    TCharSet::Range(0, 47) + TCharSet::Range(58, 64) + TCharSet::Range(91, 96) + TCharSet::Range(123, 126);
+inline constexpr TCharSet SearchOperatorChars = {u'!', u'&', u'^', u'|'};
+inline constexpr TCharSet StrongsOperatorChars = {u'@'};
+inline constexpr TCharSet TermModifierChars = {1, u'*', u'=', u'?', u'_', u'~'};
+// Keeps code 1 and "?" inside query words.
+inline constexpr TCharSet QueryWordSeparatorChars = WordSeparatorChars - TermModifierChars;
+inline constexpr TCharSet PlainPunctuationChars = PunctuationChars - TermModifierChars;
+
+// Start positions of the words a splitter produced. Positions are 0-based indexes into the text, as every
+// character position of our interfaces (the original format counted from 1).
+using TLXParsedStringLocations = std::vector<int32_t>;
+
+// True when c separates words: c is in Separators, or c is above 126 and is Unicode punctuation (including
+// U+00AD), white space, a symbol, U+00A0 or in U+2000 to U+206F.
+bool IsWordSeparator(QChar c, const TCharSet &Separators);
+
+// Splits Text into words in text order (List is cleared; unsorted; case kept). Separators decide the word
+// boundaries; "--" separates too; code 2 and code 3 start a new word (a Strong's marker); hyphens and apostrophes
+// inside words stay, leading apostrophes are skipped; words without a letter or digit are dropped (except the
+// single character code 1). SkipStrongs drops Strong's tokens. HTMLMode reads only the body and skips tags.
+// With WantLocations, Locations receives each listed word's start.
+void SplitIntoWords(TLXParsedStringLocations &Locations, const QString &Text, const TCharSet &Separators,
+                    QStringList &List, bool SkipStrongs, bool HTMLMode, bool WantLocations);
+// The words of plain text with WordSeparatorChars.
+QStringList SplitIntoWords(const QString &Text, bool SkipStrongs = false);
+
+// The text reduced to its words separated by single blanks.
+QString ReduceToWords(const QString &Text);
+
+// Splits a boolean search expression into terms, quoted phrases, parenthesised groups and the operator
+// characters of Operators (each its own token).
+QStringList SplitSearchExpression(const QString &Text, const TCharSet &Operators);
+// True when a character is a search operator, a term modifier or the Strong's operator.
+bool ContainsSearchOperators(QStringView Text);
+
+// The text of the body with tags removed; character references are left as they are.
+QString HTMLBodyToPlainText(const QString &HTML);
+// Same-length copies in which the footnote spans ("{" to "}") or everything outside them become blanks.
+QString BlankOutFootnotes(const QString &Text);
+QString KeepOnlyFootnotes(const QString &Text);
+// Deletes every character from U+0591 to U+05F4 that is not a letter (Hebrew points and accents).
+QString StripHebrewPoints(const QString &Text);
+// The words-of-Christ spans ("+r/" to "-r/") of verse text read with its red-letter marks, joined by blanks.
+QString ExtractWordsOfChrist(const QString &Text);
+
+// A Strong's token: at least two characters; the first is code 2, code 3, G, H, g or h; then "$" and hexadecimal
+// digits, or decimal digits only.
+bool IsStrongsToken(QStringView Word);
+// True when the text holds a word of G or H (either case) and one to four digits.
+bool ContainsStrongsNumber(QStringView Text);
+// True when the whole text is a query of Strong's numbers: optional "!" and double quotes around numbers.
+bool IsStrongsNumberQuery(QStringView Text);
+// Every "!", double quote and Strong's number (G/H and one to four digits) in order; numbers are upper-cased
+// and lose leading zeros ("g0026" gives "G26").
+QStringList ExtractStrongsTerms(const QString &Text);
+
+// Pattern match where "?" stands for one character and "*" for any run; the first occurrence of a literal
+// segment after "*" is taken (no backtracking).
+bool MatchesWildcard(QStringView Word, QStringView Pattern);
+
+// The process-wide stop words (sorted, case-insensitive), read from the built-in list on first use.
+class TStopWordList
+{
+public:
+    explicit TStopWordList(const QStringList &Words);
+    bool Contains(QStringView Word) const;
+    int Count() const { return int(FWords.size()); }
+    const QStringList &Words() const { return FWords; }
+
+private:
+    QStringList FWords;
+};
+const TStopWordList &StopWordList();
