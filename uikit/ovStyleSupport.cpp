@@ -1,0 +1,254 @@
+// Theme colours from the application palette, with the colour profile's override where one is registered.
+#include "uikit/ovStyleSupport.h"
+
+#include "uikit/ovDesktopSettings.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <algorithm>
+#include <cmath>
+
+std::weak_ptr<IovStyleColorOverride> StyleColorOverride;
+
+namespace {
+constexpr int HSLRange = 240;
+
+int RoundHalfEven(double value)
+{
+    return static_cast<int>(std::nearbyint(value));
+}
+
+QPalette AppPalette()
+{
+    return QGuiApplication::palette();
+}
+
+QColor Rgb(int r, int g, int b)
+{
+    return QColor(r, g, b);
+}
+
+double HueToChannel(double m1, double m2, double hue)
+{
+    if (hue < 0) {
+        hue += 1;
+    } else if (hue > 1) {
+        hue -= 1;
+    }
+    if (6 * hue < 1) {
+        return m1 + (m2 - m1) * hue * 6;
+    }
+    if (2 * hue < 1) {
+        return m2;
+    }
+    if (3 * hue < 2) {
+        return m1 + (m2 - m1) * (2.0 / 3.0 - hue) * 6;
+    }
+    return m1;
+}
+
+int ChannelToByte(double channel)
+{
+    return RoundHalfEven(std::min(channel, 1.0) * 255);
+}
+
+std::shared_ptr<IovStyleColorOverride> RegisteredOverride()
+{
+    return StyleColorOverride.lock();
+}
+} // namespace
+
+bool IsDarkTheme()
+{
+    const QColor window = AppPalette().color(QPalette::Active, QPalette::Window);
+    return (3 * window.red() + 4 * window.green() + window.blue()) / 8 < 127;
+}
+
+int ColorLuminance(const QColor &Color)
+{
+    return RoundHalfEven(0.2126 * Color.red() + 0.7152 * Color.green() + 0.0722 * Color.blue());
+}
+
+void ColorToHSL240(const QColor &Color, int &H, int &S, int &L)
+{
+    const double r = Color.red() / 255.0;
+    const double g = Color.green() / 255.0;
+    const double b = Color.blue() / 255.0;
+    const double cmax = std::max({r, g, b});
+    const double cmin = std::min({r, g, b});
+    const double l = (cmax + cmin) / 2;
+    double h = 0;
+    double s = 0;
+    if (cmax != cmin) {
+        const double d = cmax - cmin;
+        s = l < 0.5 ? d / (cmax + cmin) : d / (2 - cmax - cmin);
+        if (r == cmax) {
+            h = (g - b) / d;
+        } else if (g == cmax) {
+            h = 2 + (b - r) / d;
+        } else {
+            h = 4 + (r - g) / d;
+        }
+        h /= 6;
+        if (h < 0) {
+            h += 1;
+        }
+    }
+    H = RoundHalfEven(h * HSLRange);
+    S = RoundHalfEven(s * HSLRange);
+    L = RoundHalfEven(l * HSLRange);
+}
+
+QColor HSL240ToColor(int H, int S, int L)
+{
+    // The hue is divided by 239, not 240, so that 240 lands exactly on the end of the circle.
+    const double h = static_cast<double>(H) / (HSLRange - 1);
+    const double s = static_cast<double>(S) / HSLRange;
+    const double l = static_cast<double>(L) / HSLRange;
+    if (s == 0) {
+        const int grey = ChannelToByte(l);
+        return Rgb(grey, grey, grey);
+    }
+    const double m2 = l <= 0.5 ? l * (1 + s) : l + s - l * s;
+    const double m1 = 2 * l - m2;
+    return Rgb(ChannelToByte(HueToChannel(m1, m2, h + 1.0 / 3.0)), ChannelToByte(HueToChannel(m1, m2, h)),
+               ChannelToByte(HueToChannel(m1, m2, h - 1.0 / 3.0)));
+}
+
+QColor DarkenLuminance(const QColor &Color, int Amount)
+{
+    int h = 0;
+    int s = 0;
+    int l = 0;
+    ColorToHSL240(Color, h, s, l);
+    return HSL240ToColor(h, s, std::max(l - Amount, 0));
+}
+
+QColor LightenLuminance(const QColor &Color, int Amount)
+{
+    int h = 0;
+    int s = 0;
+    int l = 0;
+    ColorToHSL240(Color, h, s, l);
+    return HSL240ToColor(h, s, std::min(l + Amount, 255));
+}
+
+QColor ContrastGrayFor(const QColor &Color)
+{
+    int h = 0;
+    int s = 0;
+    int l = 0;
+    ColorToHSL240(Color, h, s, l);
+    return HSL240ToColor(0, 0, l > HSLRange / 2 ? l - 65 : l + 65);
+}
+
+QColor GetButtonFaceColor()
+{
+    if (const auto colorOverride = RegisteredOverride()) {
+        return colorOverride->GetButtonFaceColor();
+    }
+    return AppPalette().color(QPalette::Active, QPalette::Button);
+}
+
+TovScrollbarColors GetScrollbarColors()
+{
+    TovScrollbarColors colors;
+    if (const auto colorOverride = RegisteredOverride()) {
+        colorOverride->GetScrollbarColors(colors);
+        return colors;
+    }
+    const QPalette palette = AppPalette();
+    const auto role = [&palette](QPalette::ColorRole r) { return palette.color(QPalette::Active, r); };
+    colors.Base = role(QPalette::Button);
+    colors.Face = role(QPalette::Dark);
+    colors.Light3D = role(QPalette::Button);
+    colors.Highlight = role(QPalette::Highlight);
+    colors.Track = role(QPalette::Button);
+    colors.Arrow = role(QPalette::ButtonText);
+    colors.Shadow = role(QPalette::Dark);
+    colors.DarkShadow = role(QPalette::Shadow);
+    return colors;
+}
+
+void AppDarkModeFromColorScheme(const QVariant &Value, bool &DarkMode, bool &DarkModeKnown)
+{
+    DarkMode = false;
+    DarkModeKnown = false;
+    bool isNumber = false;
+    const uint scheme = Value.toUInt(&isNumber);
+    if (!Value.isValid() || !isNumber || scheme > 2) {
+        return;
+    }
+    DarkMode = scheme == 1;
+    DarkModeKnown = true;
+}
+
+QColor TovStyleSupport::GetListItemColor(TovStyleColorListItem Element)
+{
+    const QPalette palette = AppPalette();
+    const bool dark = IsDarkTheme();
+    const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
+    switch (Element) {
+    case liWindow:
+    case liTextSelected:
+    case liTextHot:
+        return palette.color(QPalette::Active, QPalette::Base);
+    case liDivider:
+    case liTextDisabled:
+        return palette.color(QPalette::Disabled, QPalette::Text);
+    case liText:
+        return palette.color(QPalette::Active, QPalette::Text);
+    case liTextSuggest1:
+        return dark ? Rgb(168, 230, 202) : Rgb(0, 101, 48);
+    case liTextSuggest2:
+        return dark ? Rgb(177, 187, 141) : Rgb(109, 64, 22);
+    case liBackgroundHot:
+        return dark ? DarkenLuminance(highlight, 60) : LightenLuminance(highlight, 120);
+    case liBackgroundSelected:
+        return dark ? DarkenLuminance(highlight, 30) : LightenLuminance(highlight, 100);
+    case liBackgroundDefault:
+        return dark ? Rgb(20, 47, 70) : Rgb(247, 251, 229);
+    case liBorderHot:
+    case liBorderSelected:
+        return dark ? Rgb(25, 131, 223) : highlight;
+    }
+    return palette.color(QPalette::Active, QPalette::Base);
+}
+
+QColor TovStyleSupport::AdjustForTheme(const QColor &Color, int Adjustment)
+{
+    return IsDarkTheme() ? DarkenLuminance(Color, Adjustment) : LightenLuminance(Color, Adjustment);
+}
+
+QColor TovStyleSupport::GetLightOrDarkThemeColor(const QColor &LightColor, const QColor &DarkColor)
+{
+    return IsDarkTheme() ? DarkColor : LightColor;
+}
+
+QColor TovStyleSupport::InverseIfDarkTheme(const QColor &Color)
+{
+    if (!IsDarkTheme()) {
+        return Color;
+    }
+    return QColor(255 - Color.red(), 255 - Color.green(), 255 - Color.blue(), Color.alpha());
+}
+
+void TovStyleSupport::GetWindowsAppDarkMode(bool &DarkMode, bool &DarkModeKnown)
+{
+    DarkMode = false;
+    DarkModeKnown = false;
+    const std::optional<QVariant> scheme =
+        ReadDesktopPortalSetting(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"));
+    if (scheme) {
+        AppDarkModeFromColorScheme(*scheme, DarkMode, DarkModeKnown);
+    }
+}
+
+bool TovStyleSupport::IsWindowsAppDarkMode()
+{
+    bool darkMode = false;
+    bool known = false;
+    GetWindowsAppDarkMode(darkMode, known);
+    return darkMode;
+}
