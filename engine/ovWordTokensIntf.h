@@ -1,12 +1,17 @@
 // Word tokens: 32-bit numbers standing for words within one dictionary, and the interfaces of token content.
 #pragma once
 
+#include "platform/Exception.h"
+
 #include <QHash>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+// A list was asked for an item it does not hold ("Item not found", "List index out of bounds (%d)").
+LX_DECLARE_EXCEPTION(EListError, Exception);
 
 // Token to word. A token is never 0 and is valid only with the dictionary it was made for.
 using TWordTokenDictionary = QHash<uint32_t, QString>;

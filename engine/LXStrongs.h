@@ -1,0 +1,75 @@
+// The Strong's data file "stgdat.lx8": Greek and Hebrew word forms for every Strong's number, held in memory.
+#pragma once
+
+#include "platform/Exception.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The Strong's data file is not usable ("Invalid Strong's Data File Header", "Strong's count mismatch", a block
+// outside the file).
+LX_DECLARE_EXCEPTION(ESCreateError, Exception);
+
+// On-disk layout: nine 12-byte block pointers, the two highest numbers, a 10-byte id, then the blocks.
+namespace LXStrongsDataFile {
+constexpr int BlockCount = 9;
+constexpr int MaxGreekNumber = 108; // int32
+constexpr int MaxHebrewNumber = 112;
+constexpr int Id = 116; // length byte 9 and the id
+constexpr int HeaderSize = 126;
+constexpr int GreekBlockCount = 4; // the first four blocks are Greek, the other five Hebrew
+constexpr const char *Ids[] = {"LX6STGDTA", "LX8STGDTA"};
+constexpr const char *IdCurrent = "LX8STGDTA";
+} // namespace LXStrongsDataFile
+
+// Read once at start-up; read-only afterwards and safe from any thread. The file is not kept open.
+class TLXStrongsDataModule
+{
+public:
+    // Reads the whole file. Raises ESCreateError, the inflation errors and EOSError.
+    explicit TLXStrongsDataModule(const QString &LXStrongsData6File);
+    virtual ~TLXStrongsDataModule();
+
+    int32_t MaxGreekNumber() const { return FMaxGreekNumber; }
+    int32_t MaxHebrewNumber() const { return FMaxHebrewNumber; }
+    const QString &FileName() const { return FFilename; }
+
+    // Line StrongsNum of the list; "Not used" outside 1..the list's maximum.
+    QString GreekWordU(int32_t StrongsNum) const { return Greek(FGreekWordsU, StrongsNum); }
+    QString GreekWord7bit(int32_t StrongsNum) const { return Greek(FGreekWords7bit, StrongsNum); }
+    QString GreekTranslit(int32_t StrongsNum) const { return Greek(FGreekTranslit, StrongsNum); }
+    QString GreekPron(int32_t StrongsNum) const { return Greek(FGreekPron, StrongsNum); }
+    QString HebrewWordU(int32_t StrongsNum) const { return Hebrew(FHebrewWordsU, StrongsNum); }
+    QString HebrewWordU_NoPoints(int32_t StrongsNum) const { return Hebrew(FHebrewWordsU_NoPoints, StrongsNum); }
+    QString HebrewWord7bit(int32_t StrongsNum) const { return Hebrew(FHebrewWords7bit, StrongsNum); }
+    QString HebrewTranslit(int32_t StrongsNum) const { return Hebrew(FHebrewTransit, StrongsNum); }
+    QString HebrewPron(int32_t StrongsNum) const { return Hebrew(FHebrewPron, StrongsNum); }
+
+private:
+    QString Greek(const QStringList &List, int32_t Num) const { return Line(List, FMaxGreekNumber, Num); }
+    QString Hebrew(const QStringList &List, int32_t Num) const { return Line(List, FMaxHebrewNumber, Num); }
+    static QString Line(const QStringList &List, int32_t Max, int32_t Num);
+    QStringList *List(int Block);
+
+    QString FFilename;
+    int32_t FMaxGreekNumber = 0;
+    int32_t FMaxHebrewNumber = 0;
+    QStringList FGreekWordsU;
+    QStringList FGreekWords7bit;
+    QStringList FGreekTranslit;
+    QStringList FGreekPron;
+    QStringList FHebrewWordsU;
+    QStringList FHebrewWordsU_NoPoints;
+    QStringList FHebrewWords7bit;
+    QStringList FHebrewTransit;
+    QStringList FHebrewPron;
+};
+
+// Splits text into lines as the data file stores them: CR LF, a lone CR or a lone LF ends a line, and a final
+// line break adds no empty line.
+QStringList SplitStrongsDataLines(const QString &Text);
+
+// The process-wide Strong's data; absent until the main window has loaded it.
+extern TLXStrongsDataModule *GlobalStrongsData;
