@@ -17,8 +17,9 @@ qsizetype OutputBufferSize(qsizetype InBytes, qsizetype ExpectedSize)
 {
     if (ExpectedSize <= 0)
         return (InBytes + 255) / 256 * 256;
-    const qsizetype reachable = InBytes * MaxInflateRatio + InflateMargin;
-    return std::min(ExpectedSize, reachable);
+    if (InBytes >= (ExpectedSize - InflateMargin) / MaxInflateRatio)
+        return ExpectedSize;
+    return InBytes * MaxInflateRatio + InflateMargin;
 }
 
 uInt ClampToUInt(qsizetype Size)
