@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -92,7 +93,12 @@ private:
     void ReleaseViews();
     void CheckSoleWriter() const;
     void ReleaseRegistration();
-    void SwapInNewFile(int NewHandle, const QString &TempName);
+    // Writes a new file with Fill, renames it over this one and maps it; on failure the old file stays mapped.
+    void ReplaceFile(const std::function<void(int OldHandle, int NewHandle)> &Fill);
+    void RemapAfterFailure();
+    // Copies the file to NewFileName and deletes the old one; the new handle, or -1 when nothing changed.
+    int MoveByCopy(const QString &NewFileName);
+    void SwitchRegistration(const QString &NewFileName, int Handle);
 
     QRecursiveMutex Lock;
     bool FFullMap = false;

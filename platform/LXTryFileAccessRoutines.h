@@ -1,0 +1,43 @@
+// File-system routines the module code shares: trash and moves, folder probes, temporary names, retried deletes.
+#pragma once
+
+#include "platform/Exception.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+
+// No temporary file can be made where one was asked for.
+LX_DECLARE_EXCEPTION(ETempFileError, Exception);
+
+// What GetTempFolder returns when the system's temporary folder cannot be used.
+inline const QString NoTempFolder = QStringLiteral("/");
+
+// Moves a file or folder to the desktop trash. Returns 0 on success, otherwise an error number
+// (ENOENT when Path does not exist).
+int DeleteToRecycleBin(const QString &Path);
+
+// Moves every file into Folder, replacing files of the same name there. False when the list is empty, the
+// folder does not exist or a move failed (the files moved before it stay moved).
+bool MoveFilesToFolder(const QStringList &Files, const QString &Folder);
+
+// Moves every file to the desktop trash. False for an empty list or when a file could not be moved.
+bool DeleteFilesToRecycleBin(const QStringList &Files);
+
+// Whether a new file can be created in Folder: a probe file named by a new GUID plus ".lxtmp" is created and
+// removed at once. False when the folder does not exist.
+bool IsFolderWritable(const QString &Folder);
+
+// Deletes a file, trying Attempts times with Pause after each failed try but the last. False at once when the
+// file does not exist, and when every try failed.
+bool RetryDeleteFile(const QString &FileName, int Attempts = 8,
+                     std::chrono::milliseconds Pause = std::chrono::milliseconds(250));
+
+// The system's temporary folder (canonical, with a trailing '/') when it exists and is writable, else NoTempFolder.
+QString GetTempFolder();
+
+// A new name in the temporary folder, or in Folder when that one is unusable: folder + GUID (32 hexadecimal
+// digits) + "_" + Suffix. The file is not created. Raises ETempFileError "Unable to create a temporary file in "
+// + Folder when neither folder is writable.
+QString GetUniqueTempFileName(const QString &Folder, const QString &Suffix);
