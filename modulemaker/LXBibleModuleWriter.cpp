@@ -1,0 +1,409 @@
+// Writes Bible module files: lays out header, verse records, book tables, index runs and compressed blocks.
+#include "modulemaker/LXBibleModuleWriter.h"
+
+#include "engine/LXBinaryReading.h"
+#include "engine/LXParseWords.h"
+#include "engine/ovZDecompress.h"
+#include "platform/CodePage1252.h"
+#include "platform/Collation.h"
+#include "platform/StringLists.h"
+
+#include <QSaveFile>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace {
+
+constexpr QChar HebrewMarker = QChar(2);
+constexpr QChar GreekMarker = QChar(3);
+constexpr int StrongsMarkerLength = 6;
+
+void RemoveAll(QString &Text, QStringView What)
+{
+    Text.remove(What.toString());
+}
+
+// Deletes every code 2 / code 3 with the five characters after it, as the reader does with no Strong's option.
+void RemoveStrongsMarkers(QString &Text)
+{
+    for (QChar marker : {HebrewMarker, GreekMarker}) {
+        qsizetype at;
+        while ((at = Text.indexOf(marker)) >= 0)
+            Text.remove(at, StrongsMarkerLength);
+    }
+}
+
+// Footnote spans from "{" to the next "}" (or the end), as the reader removes them.
+std::vector<std::pair<qsizetype, qsizetype>> FootnoteSpans(const QString &Text)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    qsizetype from = 0;
+    while ((from = Text.indexOf(u'{', from)) >= 0) {
+        qsizetype close = Text.indexOf(u'}', from + 1);
+        const qsizetype end = close < 0 ? Text.size() : close + 1;
+        spans.emplace_back(from, end);
+        from = end;
+    }
+    return spans;
+}
+
+QString WithoutMarkers(const QString &Text, bool StrongsAvailable, bool RedLetter)
+{
+    QString s = Text;
+    if (RedLetter) {
+        RemoveAll(s, u"+r/");
+        RemoveAll(s, u"-r/");
+    }
+    if (StrongsAvailable)
+        RemoveStrongsMarkers(s);
+    return s;
+}
+
+QString TrimBlanks(const QString &Text)
+{
+    qsizetype first = 0;
+    qsizetype last = Text.size();
+    while (last > 0 && Text[last - 1] == u' ')
+        --last;
+    while (first < last && Text[first] == u' ')
+        ++first;
+    return Text.mid(first, last - first);
+}
+
+// One Strong's marker's number: five characters read as a decimal number or "$" and hexadecimal digits.
+std::optional<int> MarkerNumber(QStringView Digits)
+{
+    bool ok = false;
+    int n = Digits.startsWith(u'$') ? Digits.mid(1).toInt(&ok, 16) : Digits.toInt(&ok, 10);
+    if (!ok || n < 0 || Digits.size() != StrongsMarkerLength - 1)
+        return std::nullopt;
+    return n;
+}
+
+QStringList WordsOf(const QString &Text)
+{
+    return SplitIntoWords(Text);
+}
+
+// Indexed lists: only commas separate items, blanks belong to them.
+QString JoinList(const QStringList &Items)
+{
+    return JoinDelimitedText(Items, u',', u'"', true);
+}
+
+// Collects items with their verses; verses arrive in ascending order, each verse at most once per item.
+class TIndexCollector
+{
+public:
+    void Add(const QString &Item, uint16_t Verse)
+    {
+        auto &verses = FItems[Item];
+        if (verses.empty() || verses.back() != Verse)
+            verses.push_back(Verse);
+    }
+    TLXWriterIndexedList Take()
+    {
+        TLXWriterIndexedList list;
+        list.reserve(FItems.size());
+        for (auto &[item, verses] : FItems)
+            list.push_back({item, std::move(verses)});
+        return list;
+    }
+
+private:
+    std::map<QString, std::vector<uint16_t>> FItems;
+};
+
+void SortLikeReader(TLXWriterIndexedList &List)
+{
+    std::stable_sort(List.begin(), List.end(),
+                     [](const auto &a, const auto &b) { return CollationCompare(a.Item, b.Item) < 0; });
+}
+
+// --- file layout
+
+class TBibleFileBuilder
+{
+public:
+    explicit TBibleFileBuilder(const TLXBibleModuleDescription &Description) : D(Description) {}
+
+    QByteArray Build(TLXBibleModuleLayout *Layout);
+
+private:
+    const TLXBibleModuleDescription &D;
+    QByteArray FFile;
+    TLXBInfo FInfo;
+
+    uint32_t Here() const { return static_cast<uint32_t>(FFile.size()); }
+    uint8_t *At(uint32_t Offset) { return reinterpret_cast<uint8_t *>(FFile.data()) + Offset; }
+    void Reserve(qsizetype Bytes) { FFile.append(Bytes, '\0'); }
+    TCompressedStringData AppendBlock(const QByteArray &Data);
+    TCompressedStringData AppendText(const QString &Text) { return AppendBlock(EncodeModuleText(Text, D)); }
+    void CheckVerses() const;
+    void WriteBookTables();
+    void WriteIndex(const TLXWriterIndexedList &List, uint32_t &IndexOffset, uint32_t &ItemCount);
+    void WriteVerseTexts();
+};
+
+void CheckFits(bool Fits, const QString &What)
+{
+    if (!Fits)
+        throw EBibleModuleWriteError(What);
+}
+
+QByteArray ShortString(const QByteArray &Value, int FieldSize, const char *Field)
+{
+    CheckFits(Value.size() < FieldSize, QStringLiteral("%1 is longer than %2 bytes").arg(Field).arg(FieldSize - 1));
+    return Value;
+}
+
+void TBibleFileBuilder::CheckVerses() const
+{
+    const int books = int(D.LongBooks.size());
+    CheckFits(books <= 255 && D.ShortBooks.size() == books,
+              QStringLiteral("Long and short book names differ in number"));
+    CheckFits(D.Verses.size() <= 65535, QStringLiteral("More than 65535 verses"));
+    for (size_t i = 0; i < D.Verses.size(); ++i) {
+        const auto &v = D.Verses[i];
+        CheckFits(v.Book >= 1 && v.Book <= books, QStringLiteral("Verse record %1 has book %2").arg(i).arg(v.Book));
+        if (i > 0) {
+            const auto &p = D.Verses[i - 1];
+            CheckFits(v.Book > p.Book || (v.Book == p.Book && v.Chapter >= p.Chapter),
+                      QStringLiteral("Verse record %1 breaks the book and chapter order").arg(i));
+        }
+    }
+}
+
+TCompressedStringData TBibleFileBuilder::AppendBlock(const QByteArray &Data)
+{
+    TCompressedStringData block;
+    if (Data.isEmpty())
+        return block;
+    const QByteArray packed = ZCompressBuffer(Data.constData(), Data.size());
+    block.Offset = Here();
+    block.CompressedLength = static_cast<uint32_t>(packed.size());
+    block.UncompressedLength = static_cast<uint32_t>(Data.size());
+    FFile.append(packed);
+    return block;
+}
+
+void TBibleFileBuilder::WriteBookTables()
+{
+    const int books = int(D.LongBooks.size());
+    std::vector<uint16_t> first(books, 0);
+    std::vector<uint8_t> chapters(books, 0);
+    for (size_t i = D.Verses.size(); i-- > 0;) {
+        const auto &v = D.Verses[i];
+        first[v.Book - 1] = static_cast<uint16_t>(i + 1);
+        chapters[v.Book - 1] = std::max(chapters[v.Book - 1], v.Chapter);
+    }
+    FInfo.OffsetBookVerseIndexTable = Here();
+    Reserve(books * LXBookVerseIndexEntrySize);
+    for (int b = 0; b < books; ++b)
+        WriteLE16(At(FInfo.OffsetBookVerseIndexTable + b * LXBookVerseIndexEntrySize), first[b]);
+    FInfo.OffsetMaxChapterTable = Here();
+    for (int b = 0; b < books; ++b)
+        FFile.append(static_cast<char>(chapters[b]));
+}
+
+void TBibleFileBuilder::WriteIndex(const TLXWriterIndexedList &List, uint32_t &IndexOffset, uint32_t &ItemCount)
+{
+    IndexOffset = Here();
+    ItemCount = static_cast<uint32_t>(List.size());
+    Reserve(qsizetype(List.size()) * TIndexOffsetAndCount_16bit::Size);
+    for (size_t j = 0; j < List.size(); ++j) {
+        const auto &verses = List[j].Verses;
+        CheckFits(verses.size() <= 65535, QStringLiteral("Too many verses for one index item"));
+        const TIndexOffsetAndCount_16bit record{Here(), static_cast<uint16_t>(verses.size())};
+        WriteIndexOffsetAndCount16(At(IndexOffset + uint32_t(j) * TIndexOffsetAndCount_16bit::Size), record);
+        for (uint16_t v : verses) {
+            char bytes[2];
+            WriteLE16(reinterpret_cast<uint8_t *>(bytes), v);
+            FFile.append(bytes, 2);
+        }
+    }
+}
+
+void TBibleFileBuilder::WriteVerseTexts()
+{
+    for (size_t i = 0; i < D.Verses.size(); ++i) {
+        const auto &v = D.Verses[i];
+        TLXBibleVerseData record;
+        record.Book = v.Book;
+        record.Chapter = v.Chapter;
+        record.Verse = v.Verse;
+        if (v.HasText) {
+            const QByteArray text = EncodeModuleText(v.Text, D);
+            const TCompressedStringData block = AppendBlock(text);
+            CheckFits(block.UncompressedLength <= 65535 && block.CompressedLength <= 65535,
+                      QStringLiteral("The text of verse %1 is too long").arg(i + 1));
+            // An empty text still needs a non-zero offset, or the reader would take the verse as missing.
+            record.TextOffset = block.Offset != 0 ? block.Offset : Here();
+            record.TextUncompressedLength = static_cast<uint16_t>(block.UncompressedLength);
+            record.TextCompressedLength = static_cast<uint16_t>(block.CompressedLength);
+        }
+        record.Write(At(FInfo.OffsetVerseDataArray + uint32_t(i) * LXBibleVerseRecord::Size));
+    }
+}
+
+QByteArray TBibleFileBuilder::Build(TLXBibleModuleLayout *Layout)
+{
+    CheckVerses();
+    const TLXBibleWordIndexes computed = ComputeWordIndexes(D);
+    FInfo.Notice = ShortString(D.Notice, LXBibleHeader::NoticeFieldSize, "Notice");
+    FInfo.Title = ShortString(D.Title.toUtf8(), LXBibleHeader::TitleFieldSize, "Title");
+    FInfo.ShortTitle = ShortString(D.ShortTitle.toUtf8(), LXBibleHeader::ShortTitleFieldSize, "ShortTitle");
+    FInfo.SpecialFont = ShortString(D.SpecialFont.toUtf8(), LXBibleHeader::SpecialFontFieldSize, "SpecialFont");
+    FInfo.LXid = ShortString(D.LXid, LXBibleHeader::LXidFieldSize, "LXid");
+    FInfo.NumberOfBooks = static_cast<uint16_t>(D.LongBooks.size());
+    FInfo.NumberOfVerses = static_cast<uint16_t>(D.Verses.size());
+    FInfo.StrongsAvailable = D.StrongsAvailable;
+    FInfo.HasItalics = D.HasItalics;
+    FInfo.UsesSpecialFont = D.UsesSpecialFont;
+    FInfo.HasFootnotes = D.HasFootnotes;
+    FInfo.Encoding = D.Encoding;
+    FInfo.EncodeUTF8 = D.EncodeUTF8;
+    FInfo.RedLetter = D.RedLetter;
+
+    Reserve(LXBibleHeader::Size);
+    FInfo.OffsetVerseDataArray = Here();
+    Reserve(qsizetype(D.Verses.size()) * LXBibleVerseRecord::Size);
+    WriteBookTables();
+
+    const auto &words = D.Words ? *D.Words : computed.Words;
+    const auto &strongs = D.StrongsNumbers ? *D.StrongsNumbers : computed.StrongsNumbers;
+    const auto &footnotes = D.FootnoteWords ? *D.FootnoteWords : computed.FootnoteWords;
+    if (Layout)
+        Layout->IndexRunsOffset = Here();
+    WriteIndex(words, FInfo.OffsetWordListIndexData, FInfo.NumberOfWords);
+    WriteIndex(strongs, FInfo.OffsetStrongsListIndexData, FInfo.NumberOfStrongsNumbers);
+    WriteIndex(footnotes, FInfo.OffsetFootnotesWordListIndexData, FInfo.NumberOfFootnoteWords);
+
+    if (Layout)
+        Layout->ListBlocksOffset = Here();
+    auto items = [](const TLXWriterIndexedList &list) {
+        QStringList out;
+        for (const auto &item : list)
+            out << item.Item;
+        return out;
+    };
+    FInfo.CSLWordList = AppendText(JoinList(items(words)));
+    FInfo.CSLStrongsList = AppendText(JoinList(items(strongs)));
+    FInfo.CSLFootnotesWordList = AppendText(JoinList(items(footnotes)));
+    FInfo.CSLBooksLong = AppendText(JoinList(D.LongBooks));
+    FInfo.CSLBooksShort = AppendText(JoinList(D.ShortBooks));
+    FInfo.CSLAuthorDetail = AppendText(D.AuthorDetail);
+    FInfo.CSLDirectives = AppendText(D.Directives);
+
+    if (Layout)
+        Layout->VerseTextsOffset = Here();
+    WriteVerseTexts();
+
+    FFile.replace(0, LXBibleHeader::Size, FInfo.Write());
+    RehashBibleModule(FFile, D.BuildType);
+    return FFile;
+}
+
+} // namespace
+
+QString VerseTextWithoutMarkup(const QString &Text, bool StrongsAvailable, bool RedLetter, bool HasFootnotes)
+{
+    QString s = WithoutMarkers(Text, StrongsAvailable, RedLetter);
+    if (HasFootnotes) {
+        const auto spans = FootnoteSpans(s);
+        for (auto it = spans.rbegin(); it != spans.rend(); ++it)
+            s.remove(it->first, it->second - it->first);
+    }
+    return TrimBlanks(s);
+}
+
+QStringList VerseFootnotes(const QString &Text, bool StrongsAvailable, bool RedLetter)
+{
+    const QString s = WithoutMarkers(Text, StrongsAvailable, RedLetter);
+    QStringList notes;
+    for (const auto &[start, end] : FootnoteSpans(s)) {
+        const bool closed = s[end - 1] == u'}' && end - start >= 2;
+        notes << s.mid(start + 1, end - start - (closed ? 2 : 1));
+    }
+    return notes;
+}
+
+QStringList VerseStrongsItems(const QString &Text)
+{
+    QStringList items;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        if (c != HebrewMarker && c != GreekMarker)
+            continue;
+        if (auto n = MarkerNumber(QStringView(Text).mid(i + 1, StrongsMarkerLength - 1)))
+            items << (c == HebrewMarker ? u'H' : u'G') + QString::number(*n);
+    }
+    return items;
+}
+
+TLXBibleWordIndexes ComputeWordIndexes(const TLXBibleModuleDescription &D)
+{
+    TIndexCollector words, strongs, footnotes;
+    for (size_t i = 0; i < D.Verses.size(); ++i) {
+        const auto &v = D.Verses[i];
+        if (!v.HasText)
+            continue;
+        const auto verse = static_cast<uint16_t>(i + 1);
+        QString plain = VerseTextWithoutMarkup(v.Text, D.StrongsAvailable, D.RedLetter, D.HasFootnotes);
+        if (D.HasItalics) {
+            plain.remove(u'[');
+            plain.remove(u']');
+        }
+        for (const QString &w : WordsOf(plain))
+            words.Add(w, verse);
+        if (D.StrongsAvailable)
+            for (const QString &s : VerseStrongsItems(v.Text))
+                strongs.Add(s, verse);
+        if (D.HasFootnotes)
+            for (const QString &note : VerseFootnotes(v.Text, D.StrongsAvailable, D.RedLetter))
+                for (const QString &w : WordsOf(note))
+                    footnotes.Add(w, verse);
+    }
+    TLXBibleWordIndexes result{words.Take(), strongs.Take(), footnotes.Take()};
+    SortLikeReader(result.StrongsNumbers);
+    return result;
+}
+
+QByteArray EncodeModuleText(const QString &Text, const TLXBibleModuleDescription &Description)
+{
+    if (Description.Encoding == LXBibleEncodingUTF16LE) {
+        QByteArray bytes(Text.size() * 2, '\0');
+        for (qsizetype i = 0; i < Text.size(); ++i)
+            WriteLE16(reinterpret_cast<uint8_t *>(bytes.data()) + 2 * i, Text[i].unicode());
+        return bytes;
+    }
+    if (Description.EncodeUTF8) {
+        const QByteArray utf8 = Text.toUtf8();
+        return Description.Utf8Bom && !utf8.isEmpty() ? QByteArray("\xEF\xBB\xBF") + utf8 : utf8;
+    }
+    return CP1252Encode(Text);
+}
+
+void RehashBibleModule(QByteArray &File, TModuleBuildType BuildType)
+{
+    CheckFits(File.size() >= LXBibleHeader::Size, QStringLiteral("The file is shorter than its header"));
+    const uint32_t start =
+        BuildType == TModuleBuildType::mbtUserBuild ? LXModuleHashStartUserBuild : LXModuleHashStartOfficial;
+    auto *header = reinterpret_cast<uint8_t *>(File.data());
+    WriteLE32(header + LXBibleHeader::ModuleHash, ComputeBibleHeaderHash(header, start));
+}
+
+QByteArray WriteBibleModule(const TLXBibleModuleDescription &Description, TLXBibleModuleLayout *Layout)
+{
+    return TBibleFileBuilder(Description).Build(Layout);
+}
+
+void WriteBibleModuleFile(const TLXBibleModuleDescription &Description, const QString &FileName)
+{
+    const QByteArray bytes = WriteBibleModule(Description);
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EBibleModuleWriteError(QStringLiteral("Cannot write %1: %2").arg(FileName, file.errorString()));
+}

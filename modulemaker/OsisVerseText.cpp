@@ -1,0 +1,265 @@
+// Tag-by-tag mapping of OSIS entries into stored verse text.
+#include "modulemaker/OsisVerseText.h"
+
+#include <QRegularExpression>
+
+#include <vector>
+
+namespace {
+
+enum class TKind { Plain, Strongs, Added, Footnote, Jesus, Title, Drop };
+
+struct TOpenElement
+{
+    QString Name;
+    TKind Kind = TKind::Plain;
+    QStringList Lemmas;
+};
+
+struct TTag
+{
+    QString Name;
+    bool Closing = false;
+    bool SelfClosing = false;
+    QString Attributes;
+
+    QString Attribute(const QString &Key) const
+    {
+        static const QRegularExpression attr(QStringLiteral(R"re(([\w:.-]+)\s*=\s*("([^"]*)"|'([^']*)'))re"));
+        for (auto it = attr.globalMatch(Attributes); it.hasNext();) {
+            const auto m = it.next();
+            if (m.captured(1) == Key)
+                return m.captured(3).isNull() ? m.captured(4) : m.captured(3);
+        }
+        return {};
+    }
+};
+
+TTag ParseTag(QStringView Body)
+{
+    TTag tag;
+    QStringView s = Body.trimmed();
+    if (s.startsWith(u'/')) {
+        tag.Closing = true;
+        s = s.mid(1);
+    }
+    if (s.endsWith(u'/')) {
+        tag.SelfClosing = true;
+        s.chop(1);
+    }
+    qsizetype n = 0;
+    while (n < s.size() && !s[n].isSpace())
+        ++n;
+    tag.Name = s.left(n).toString();
+    tag.Attributes = s.mid(n).toString();
+    return tag;
+}
+
+class TOsisMapper
+{
+public:
+    TOsisVerseText Map(const QString &Osis);
+
+private:
+    QString FOut;
+    std::vector<TOpenElement> FStack;
+    QStringList FJesusMilestones;
+    bool FParagraph = false;
+
+    bool Suppressed() const
+    {
+        for (const auto &e : FStack)
+            if (e.Kind == TKind::Drop)
+                return true;
+        return false;
+    }
+    bool InFootnote() const
+    {
+        for (const auto &e : FStack)
+            if (e.Kind == TKind::Footnote)
+                return true;
+        return false;
+    }
+    void AppendText(QStringView Text);
+    void Open(const TTag &Tag);
+    void Close(const QString &Name);
+    void Emit(const TOpenElement &Element, bool Opening);
+    TKind KindOf(const TTag &Tag, QStringList &Lemmas) const;
+};
+
+TKind TOsisMapper::KindOf(const TTag &Tag, QStringList &Lemmas) const
+{
+    if (Tag.Name == u"w") {
+        if (InFootnote())
+            return TKind::Plain;
+        for (const QString &lemma : Tag.Attribute(QStringLiteral("lemma")).split(u' ', Qt::SkipEmptyParts))
+            if (lemma.startsWith(u"strong:"))
+                Lemmas << lemma.mid(7);
+        return Lemmas.isEmpty() ? TKind::Plain : TKind::Strongs;
+    }
+    if (Tag.Name == u"transChange")
+        return Tag.Attribute(QStringLiteral("type")) == u"added" ? TKind::Added : TKind::Plain;
+    if (Tag.Name == u"note")
+        return Tag.Attribute(QStringLiteral("placement")) == u"foot" && !InFootnote() ? TKind::Footnote : TKind::Drop;
+    if (Tag.Name == u"reference" && InFootnote() && Tag.Attribute(QStringLiteral("type")) == u"annotateRef")
+        return TKind::Drop;
+    if (Tag.Name == u"q")
+        return Tag.Attribute(QStringLiteral("who")) == u"Jesus" ? TKind::Jesus : TKind::Plain;
+    if (Tag.Name == u"title")
+        return TKind::Title;
+    return TKind::Plain;
+}
+
+void TOsisMapper::Emit(const TOpenElement &Element, bool Opening)
+{
+    if (Suppressed())
+        return;
+    switch (Element.Kind) {
+    case TKind::Added:
+        FOut += Opening ? u"[" : u"]";
+        break;
+    case TKind::Footnote:
+        FOut += Opening ? u"{" : u"}";
+        break;
+    case TKind::Jesus:
+        FOut += Opening ? u"+r/" : u"-r/";
+        break;
+    case TKind::Title:
+        FOut += Opening ? u"<<" : u">>";
+        break;
+    case TKind::Strongs:
+        if (!Opening)
+            for (const QString &lemma : Element.Lemmas) {
+                bool ok = false;
+                const int n = lemma.mid(1).toInt(&ok);
+                if (ok && (lemma.startsWith(u'H') || lemma.startsWith(u'G')))
+                    FOut += StrongsMarker(lemma.startsWith(u'H'), n);
+            }
+        break;
+    case TKind::Plain:
+    case TKind::Drop:
+        break;
+    }
+}
+
+void TOsisMapper::Open(const TTag &Tag)
+{
+    const QString type = Tag.Attribute(QStringLiteral("type"));
+    if ((Tag.Name == u"div" && type == u"x-p" && !Tag.Attribute(QStringLiteral("sID")).isEmpty()) ||
+        (Tag.Name == u"lb" && type == u"x-p"))
+        FParagraph = true;
+    TOpenElement element{Tag.Name, TKind::Plain, {}};
+    element.Kind = KindOf(Tag, element.Lemmas);
+    // Milestone forms of the words of Christ: <q who="Jesus" sID=.../> opens, <q eID=.../> closes.
+    if (Tag.SelfClosing) {
+        const QString sID = Tag.Attribute(QStringLiteral("sID"));
+        const QString eID = Tag.Attribute(QStringLiteral("eID"));
+        if (Tag.Name == u"q" && element.Kind == TKind::Jesus && !sID.isEmpty()) {
+            FJesusMilestones << sID;
+            FOut += u"+r/";
+        } else if (Tag.Name == u"q" && !eID.isEmpty() && FJesusMilestones.removeOne(eID)) {
+            FOut += u"-r/";
+        }
+        return;
+    }
+    Emit(element, true);
+    FStack.push_back(std::move(element));
+}
+
+void TOsisMapper::Close(const QString &Name)
+{
+    for (auto i = FStack.size(); i-- > 0;) {
+        if (FStack[i].Name != Name)
+            continue;
+        // Elements left open inside it end with it.
+        while (FStack.size() > i) {
+            TOpenElement element = std::move(FStack.back());
+            FStack.pop_back();
+            Emit(element, false);
+        }
+        return;
+    }
+}
+
+void TOsisMapper::AppendText(QStringView Text)
+{
+    if (Suppressed())
+        return;
+    static const QRegularExpression strayCode(QStringLiteral(R"(\\\+?[a-z]+\d?\*?)"));
+    QString s = Text.toString();
+    s.remove(strayCode);
+    if (s.contains(u'¶')) {
+        FParagraph = true;
+        s.remove(u'¶');
+    }
+    s.replace(QChar(0x2019), u'\'');
+    s.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    s.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    s.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    s.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+    s.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    FOut += s;
+}
+
+bool RunsIntoFootnote(const QString &Text, qsizetype After)
+{
+    if (After >= Text.size())
+        return false;
+    const QChar c = Text[After];
+    return c.isLetterOrNumber() || c == u'[' || QStringView(Text).mid(After).startsWith(u"+r/");
+}
+
+QString Collapse(const QString &Text)
+{
+    QString out;
+    out.reserve(Text.size());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        if (c.isSpace()) {
+            if (!out.isEmpty() && !out.endsWith(u' '))
+                out += u' ';
+            continue;
+        }
+        out += c;
+        if (c == u'}' && RunsIntoFootnote(Text, i + 1))
+            out += u' ';
+    }
+    if (out.endsWith(u' '))
+        out.chop(1);
+    return out;
+}
+
+TOsisVerseText TOsisMapper::Map(const QString &Osis)
+{
+    qsizetype pos = 0;
+    while (pos < Osis.size()) {
+        const qsizetype lt = Osis.indexOf(u'<', pos);
+        const qsizetype gt = lt < 0 ? -1 : Osis.indexOf(u'>', lt);
+        if (lt < 0 || gt < 0) {
+            AppendText(QStringView(Osis).mid(pos));
+            break;
+        }
+        AppendText(QStringView(Osis).mid(pos, lt - pos));
+        const TTag tag = ParseTag(QStringView(Osis).mid(lt + 1, gt - lt - 1));
+        if (tag.Closing)
+            Close(tag.Name);
+        else if (!tag.Name.isEmpty() && !tag.Name.startsWith(u'!') && !tag.Name.startsWith(u'?'))
+            Open(tag);
+        pos = gt + 1;
+    }
+    while (!FStack.empty())
+        Close(FStack.back().Name);
+    return {Collapse(FOut), FParagraph};
+}
+
+} // namespace
+
+TOsisVerseText OsisToVerseText(const QString &Osis)
+{
+    return TOsisMapper().Map(Osis);
+}
+
+QString StrongsMarker(bool Hebrew, int Number)
+{
+    return QChar(Hebrew ? 2 : 3) + QStringLiteral("$%1").arg(Number, 4, 16, QChar(u'0')).toUpper();
+}
