@@ -1,0 +1,149 @@
+// Easing curves, EaseValue, the polled TLXEasedProgress and the timer-driven TAnimateEasing.
+#pragma once
+
+#include "uikit/ovTimer.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// Callers store and pass the ordinals, so the order is fixed. Bounce and elastic have no in-out curve.
+enum TEasingType {
+    etBackEaseIn,
+    etbackEaseOut,
+    etBackEaseInOut,
+    etBounceEaseIn,
+    etBounceEaseOut,
+    etCircEaseIn,
+    etCircEaseOut,
+    etCircEaseInOut,
+    etCubicEaseIn,
+    etCubicEaseOut,
+    etCubicEaseInOut,
+    etElasticEaseIn,
+    etElasticEaseOut,
+    etExpoEaseIn,
+    etExpoEaseOut,
+    etExpoEaseInOut,
+    etQuadEaseIn,
+    etQuadEaseOut,
+    etQuadEaseInOut,
+    etQuartEaseIn,
+    etQuartEaseOut,
+    etQuartEaseInOut,
+    etQuintEaseIn,
+    etQuintEaseOut,
+    etQuintEaseInOut,
+    etSineEaseIn,
+    etSineEaseOut,
+    etSineEaseInOut
+};
+
+// The value at phase p (0 at the start, 1 at the end) of a motion from firstNum over the distance diff.
+using TEasingFunction = double (*)(double p, int firstNum, int diff);
+using TResultArray = std::vector<double>;
+
+// The curve's value at Phase on the way from First to Last.
+double EaseValue(double Phase, int First, int Last, TEasingType EasingType);
+
+// A value moving along a curve over a duration, polled by a window's own timer or frame tick: ask Finished
+// first and apply EndValue then, otherwise apply CurrentPosition. A zeroed record may be initialised on the
+// first tick (Initialized False).
+struct TLXEasedProgress
+{
+    int32_t OriginalDuration = 0;
+    bool Initialized = false;
+    TovTimer Timer;
+    uint32_t Duration = 0;
+    TEasingType EasingType = etBackEaseIn;
+    int32_t StartValue = 0;
+    int32_t EndValue = 0;
+
+    // Starts the clock; durations in milliseconds.
+    void Init(int aStartValue, int aEndValue, int aDuration, TEasingType aEasingType);
+    // Elapsed time over the duration, 0..1 (1 for a zero duration).
+    double CurrentPhase() const;
+    // The eased value at the current phase, rounded half to even.
+    int CurrentPosition() const;
+    bool Finished() const;
+    // Retargets a running motion: keeps the start value and start time and reaches the new end
+    // OriginalDuration milliseconds from now. Nothing when the end is unchanged.
+    void ResetEnd(int aEndValue);
+};
+
+// Drives a value along a curve with its own timers and reports it through OnTick, then OnFinish.
+class TAnimateEasing : public QObject
+{
+    Q_OBJECT
+
+public:
+    using TAnimateTickEvent = std::function<void(TAnimateEasing *Sender, double Value)>;
+    using TANotifyEvent = std::function<void(TAnimateEasing *Sender)>;
+
+    explicit TAnimateEasing(QObject *parent = nullptr);
+    ~TAnimateEasing() override;
+
+    // The curve of an ordinal; ordinals without a curve of their own give quart-in-out.
+    static TEasingFunction GetEasingFunc(TEasingType Easing);
+    // StepCount values at phases i / StepCount from 0 over Different; the end value itself is not among them.
+    static TResultArray GenerateValues(int Different, int StepCount, TEasingType Easing);
+
+    // Starts (or restarts) a motion from StartPos over Different in AnimLength ms, a tick every CycleTime ms
+    // (10 by default), after StartDelay ms (-1: at once). Given closures replace the stored ones.
+    void Animating(int StartPos, int Different, int AnimLength, TEasingType Easing);
+    void Animating(int StartPos, int Different, int AnimLength, TEasingType Easing, TAnimateTickEvent OnTickEvent,
+                   TANotifyEvent OnFinishEvent);
+    void Animating(int StartPos, int Different, int AnimLength, TEasingType Easing, int CycleTime);
+    void Animating(int StartPos, int Different, int AnimLength, TEasingType Easing, int CycleTime, int StartDelay);
+    void Animating(int StartPos, int Different, int AnimLength, TEasingType Easing, int CycleTime, int StartDelay,
+                   TAnimateTickEvent OnTickEvent, TANotifyEvent OnFinishEvent);
+    // Stops both timers and reports OnFinish, also when nothing was running.
+    void StopAnimating();
+
+    TAnimateTickEvent OnTick;
+    TANotifyEvent OnFinish;
+
+    static double backEaseIn(double p, int firstNum, int diff);
+    static double backEaseOut(double p, int firstNum, int diff);
+    static double backEaseInOut(double p, int firstNum, int diff);
+    static double bounceEaseIn(double p, int firstNum, int diff);
+    static double bounceEaseOut(double p, int firstNum, int diff);
+    static double circEaseIn(double p, int firstNum, int diff);
+    static double circEaseOut(double p, int firstNum, int diff);
+    static double circEaseInOut(double p, int firstNum, int diff);
+    static double cubicEaseIn(double p, int firstNum, int diff);
+    static double cubicEaseOut(double p, int firstNum, int diff);
+    static double cubicEaseInOut(double p, int firstNum, int diff);
+    static double elasticEaseIn(double p, int firstNum, int diff);
+    static double elasticEaseOut(double p, int firstNum, int diff);
+    static double expoEaseIn(double p, int firstNum, int diff);
+    static double expoEaseOut(double p, int firstNum, int diff);
+    static double expoEaseInOut(double p, int firstNum, int diff);
+    static double quadEaseIn(double p, int firstNum, int diff);
+    static double quadEaseOut(double p, int firstNum, int diff);
+    static double quadEaseInOut(double p, int firstNum, int diff);
+    static double quartEaseIn(double p, int firstNum, int diff);
+    static double quartEaseOut(double p, int firstNum, int diff);
+    static double quartEaseInOut(double p, int firstNum, int diff);
+    static double quintEaseIn(double p, int firstNum, int diff);
+    static double quintEaseOut(double p, int firstNum, int diff);
+    static double quintEaseInOut(double p, int firstNum, int diff);
+    static double sineEaseIn(double p, int firstNum, int diff);
+    static double sineEaseOut(double p, int firstNum, int diff);
+    static double sineEaseInOut(double p, int firstNum, int diff);
+
+private:
+    void TimerTick();
+    void DelayTimerTick();
+    void DoFinish();
+
+    int FStartPos = 0;
+    int FAnimLength = 0;
+    int FDifferent = 0;
+    TovTimer FStartTime;
+    TEasingFunction FEasingFunc = nullptr;
+    class QTimer *FTimer = nullptr;
+    class QTimer *FDelayTimer = nullptr;
+};
