@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUuid>
 
 #include <cerrno>
@@ -32,6 +33,9 @@ int DeleteToRecycleBin(const QString &Path)
 {
     if (!PathExists(Path))
         return ENOENT;
+    // Without the data folder, the trash cannot be made there and the file ends up in a "files" folder of the
+    // current directory instead.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     errno = 0;
     if (QFile::moveToTrash(Path))
         return 0;
