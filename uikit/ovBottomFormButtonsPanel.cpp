@@ -39,6 +39,7 @@ void TovBottomFormButtonsPanel::SetShowSizeGrip(bool value)
     FShowSizeGrip = value;
     FSizeGrip->setVisible(value);
     PlaceGrip();
+    FButtonLayout->activate();
     update();
 }
 

@@ -1,0 +1,128 @@
+// Flow panels: wrapping at several widths, hidden children, the empty height, the flow bar's padding and line.
+#include "uikit/lxCtrl_FlowBar.h"
+#include "uikit/ovAutoSizeWrapFlowPanel.h"
+
+#include <QImage>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int ButtonWidth = 80;
+constexpr int ButtonHeight = 24;
+
+std::vector<QPushButton *> AddButtons(TovAutoSizeWrapFlowPanel &panel, int count)
+{
+    std::vector<QPushButton *> buttons;
+    for (int i = 0; i < count; ++i) {
+        auto *button = new QPushButton(QStringLiteral("B%1").arg(i), &panel);
+        button->setFixedSize(ButtonWidth, ButtonHeight);
+        panel.FlowLayout()->addWidget(button);
+        buttons.push_back(button);
+    }
+    return buttons;
+}
+
+} // namespace
+
+TEST(FlowPanel, WrapsIntoAsManyRowsAsTheWidthNeeds)
+{
+    TovAutoSizeWrapFlowPanel panel;
+    const std::vector<QPushButton *> buttons = AddButtons(panel, 5);
+    panel.show();
+    const struct
+    {
+        int Width;
+        int Rows;
+    } cases[] = {{400, 1}, {399, 2}, {300, 2}, {240, 2}, {239, 3}, {170, 3}, {160, 3}, {159, 5}, {50, 5}, {500, 1}};
+    for (const auto &c : cases) {
+        panel.resize(c.Width, panel.height());
+        EXPECT_EQ(panel.height(), c.Rows * ButtonHeight) << "width " << c.Width;
+    }
+    // Placement at 300: three in the first row, two in the second, each row from the left edge.
+    panel.resize(300, panel.height());
+    EXPECT_EQ(buttons[2]->geometry(), QRect(160, 0, ButtonWidth, ButtonHeight));
+    EXPECT_EQ(buttons[3]->geometry(), QRect(0, ButtonHeight, ButtonWidth, ButtonHeight));
+}
+
+TEST(FlowPanel, HeightIsTakenOncePerRequestAndIgnoresHiddenChildren)
+{
+    TovAutoSizeWrapFlowPanel panel;
+    const std::vector<QPushButton *> buttons = AddButtons(panel, 4);
+    panel.show();
+    panel.resize(170, panel.height());
+    EXPECT_EQ(panel.height(), 2 * ButtonHeight);
+
+    // Hiding a child alone keeps the height until the window asks for the new one.
+    buttons[3]->hide();
+    buttons[2]->hide();
+    EXPECT_EQ(panel.height(), 2 * ButtonHeight);
+    panel.AutoSizeLow();
+    EXPECT_EQ(panel.height(), ButtonHeight);
+
+    for (QPushButton *button : buttons) {
+        button->hide();
+    }
+    panel.AutoSizeLow();
+    EXPECT_EQ(panel.height(), 0);
+}
+
+TEST(FlowPanel, ResizeRaisesBeforeResizeThenResized)
+{
+    TovAutoSizeWrapFlowPanel panel;
+    AddButtons(panel, 3);
+    panel.show();
+    std::vector<QString> order;
+    QObject::connect(&panel, &TovAutoSizeWrapFlowPanel::BeforeResize, &panel,
+                     [&] { order.push_back(QStringLiteral("before")); });
+    QObject::connect(&panel, &TovAutoSizeWrapFlowPanel::Resized, &panel,
+                     [&] { order.push_back(QStringLiteral("resized")); });
+    panel.resize(100, panel.height());
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[0], QStringLiteral("before"));
+    EXPECT_EQ(order[1], QStringLiteral("resized"));
+}
+
+TEST(FlowPanel, WithoutWrappingEverythingStaysOnOneRow)
+{
+    TovAutoSizeWrapFlowPanel panel;
+    AddButtons(panel, 5);
+    panel.FlowLayout()->SetAutoWrap(false);
+    panel.show();
+    panel.resize(100, panel.height());
+    EXPECT_EQ(panel.height(), ButtonHeight);
+}
+
+TEST(FlowBar, PaddingAndBottomLineAroundTheRows)
+{
+    QWidget window;
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(200, 220, 240));
+    palette.setColor(QPalette::Dark, QColor(90, 90, 90));
+    window.setPalette(palette);
+    auto *bar = new TlxFlowBar(&window);
+    const std::vector<QPushButton *> buttons = AddButtons(*bar, 3);
+    window.resize(400, 200);
+    window.show();
+    bar->resize(400, bar->height());
+    // 1 pixel padding above, none below, and the 1-pixel line.
+    EXPECT_EQ(bar->height(), 1 + ButtonHeight + 1);
+    EXPECT_EQ(buttons[0]->geometry().topLeft(), QPoint(1, 1));
+    bar->resize(170, bar->height());
+    EXPECT_EQ(bar->height(), 1 + 2 * ButtonHeight + 1);
+    bar->resize(400, bar->height());
+    EXPECT_EQ(bar->height(), 1 + ButtonHeight + 1);
+
+    for (QPushButton *button : buttons) {
+        button->hide();
+    }
+    bar->AutoSizeLow();
+    EXPECT_EQ(bar->height(), 2);
+
+    const QImage image = bar->grab().toImage();
+    EXPECT_EQ(image.pixelColor(10, image.height() - 1), QColor(90, 90, 90));
+    EXPECT_EQ(image.pixelColor(10, 0), QColor(200, 220, 240));
+}
