@@ -1,0 +1,42 @@
+// The process-wide list of running worker threads, shut-down's stop of them, and the pool of the search loops.
+#pragma once
+
+#include "platform/LXThread.h"
+
+#include <QMutex>
+
+#include <chrono>
+#include <vector>
+
+class QThreadPool;
+
+// A list of threads guarded by its own lock. Threads add themselves as the first step of their work and remove
+// themselves as the last, from their own thread.
+class TThreadList
+{
+public:
+    // Adds Thread unless it is listed already.
+    void Add(TThread *Thread);
+    // Removes Thread when it is listed.
+    void Remove(TThread *Thread);
+    int Count() const;
+    // Locks the list and gives access to it until UnlockList.
+    std::vector<TThread *> &LockList();
+    void UnlockList();
+
+private:
+    mutable QMutex FLock;
+    std::vector<TThread *> FList;
+};
+
+// The worker threads that are running now; empty at start.
+extern TThreadList WorkerThreadList;
+
+// Asks every listed thread to terminate (an exception from one request does not keep the others from being
+// asked), then checks the list up to Attempts times, Pause apart, until it is empty. Returns whether it emptied.
+// When it returns false, threads still run and may read shared objects: the caller must keep those objects alive
+// (or wait longer) instead of freeing them.
+bool TerminateAllThreads(int Attempts = 100, std::chrono::milliseconds Pause = std::chrono::milliseconds(100));
+
+// The pool that runs the parallel re-checks of phrase searches: its own threads, at most twice the processors.
+QThreadPool &SearchThreadPool();

@@ -1,0 +1,56 @@
+// The one lock over user-editable library modules: many readers together, one writer alone.
+#pragma once
+
+#include <QMutex>
+#include <QWaitCondition>
+
+#include <map>
+
+// A multi-reader, exclusive-writer lock. Readers share it while no writer holds it or waits for it; a writer waits
+// until every reader has left and then excludes everyone. The writer may take it again, for reading or writing,
+// while it holds it, and a reader may read again.
+class TMultiReadExclusiveWriteSynchronizer
+{
+public:
+    void BeginRead();
+    void EndRead();
+    // Returns false when another writer held the lock between this call and the return. A reader may begin
+    // writing: its reading is suspended while it waits (so two such readers cannot block each other), and a false
+    // result then tells it that what it read may have changed. EndWrite gives its reading back.
+    bool BeginWrite();
+    void EndWrite();
+
+private:
+    QMutex FLock;
+    QWaitCondition FChanged;
+    std::map<Qt::HANDLE, int> FReaders;
+    Qt::HANDLE FWriter = nullptr;
+    int FWriteDepth = 0;
+    int FWriterSavedReads = 0;
+    int FWaitingWriters = 0;
+    unsigned FWriteSequence = 0;
+};
+
+// Held for writing by every change of a user module file, for reading by everything that reads library module
+// data such a change could replace. Bible modules take no part.
+extern TMultiReadExclusiveWriteSynchronizer UserModulesLock;
+
+// Holds UserModulesLock for reading for its lifetime.
+class TUserModulesReadGuard
+{
+public:
+    TUserModulesReadGuard() { UserModulesLock.BeginRead(); }
+    ~TUserModulesReadGuard() { UserModulesLock.EndRead(); }
+    TUserModulesReadGuard(const TUserModulesReadGuard &) = delete;
+    TUserModulesReadGuard &operator=(const TUserModulesReadGuard &) = delete;
+};
+
+// Holds UserModulesLock for writing for its lifetime.
+class TUserModulesWriteGuard
+{
+public:
+    TUserModulesWriteGuard() { UserModulesLock.BeginWrite(); }
+    ~TUserModulesWriteGuard() { UserModulesLock.EndWrite(); }
+    TUserModulesWriteGuard(const TUserModulesWriteGuard &) = delete;
+    TUserModulesWriteGuard &operator=(const TUserModulesWriteGuard &) = delete;
+};
