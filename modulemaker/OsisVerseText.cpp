@@ -65,21 +65,19 @@ private:
     std::vector<TOpenElement> FStack;
     QStringList FJesusMilestones;
     bool FParagraph = false;
+    bool FParagraphNext = false;
+    // Text outside titles was written; a paragraph mark after it belongs to the next entry.
+    bool FTextSeen = false;
 
-    bool Suppressed() const
+    bool Suppressed() const { return Inside(TKind::Drop); }
+    bool Inside(TKind Kind) const
     {
         for (const auto &e : FStack)
-            if (e.Kind == TKind::Drop)
+            if (e.Kind == Kind)
                 return true;
         return false;
     }
-    bool InFootnote() const
-    {
-        for (const auto &e : FStack)
-            if (e.Kind == TKind::Footnote)
-                return true;
-        return false;
-    }
+    bool InFootnote() const { return Inside(TKind::Footnote); }
     void AppendText(QStringView Text);
     void Open(const TTag &Tag);
     void Close(const QString &Name);
@@ -147,7 +145,7 @@ void TOsisMapper::Open(const TTag &Tag)
     const QString type = Tag.Attribute(QStringLiteral("type"));
     if ((Tag.Name == u"div" && type == u"x-p" && !Tag.Attribute(QStringLiteral("sID")).isEmpty()) ||
         (Tag.Name == u"lb" && type == u"x-p"))
-        FParagraph = true;
+        (FTextSeen ? FParagraphNext : FParagraph) = true;
     TOpenElement element{Tag.Name, TKind::Plain, {}};
     element.Kind = KindOf(Tag, element.Lemmas);
     // Milestone forms of the words of Christ: <q who="Jesus" sID=.../> opens, <q eID=.../> closes.
@@ -198,6 +196,8 @@ void TOsisMapper::AppendText(QStringView Text)
     s.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
     s.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
     s.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    if (!Inside(TKind::Title) && !s.trimmed().isEmpty())
+        FTextSeen = true;
     FOut += s;
 }
 
@@ -226,6 +226,11 @@ QString Collapse(const QString &Text)
     }
     if (out.endsWith(u' '))
         out.chop(1);
+    // No blank just inside the markup's own brackets.
+    for (const char16_t *opener : {u"+r/ ", u"[ ", u"<< ", u"{ "})
+        out.replace(QString::fromUtf16(opener), QString::fromUtf16(opener).trimmed());
+    for (const char16_t *closer : {u" -r/", u" ]", u" >>", u" }"})
+        out.replace(QString::fromUtf16(closer), QString::fromUtf16(closer).trimmed());
     return out;
 }
 
@@ -249,7 +254,7 @@ TOsisVerseText TOsisMapper::Map(const QString &Osis)
     }
     while (!FStack.empty())
         Close(FStack.back().Name);
-    return {Collapse(FOut), FParagraph};
+    return {Collapse(FOut), FParagraph, FParagraphNext};
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 
 #include <QString>
 
-// The stored text of one entry and whether a paragraph begins in it.
+// The stored text of one entry and whether a paragraph begins in it or with the next entry.
 struct TOsisVerseText
 {
     QString Text;
     bool ParagraphStart = false;
+    // A paragraph mark stood after the entry's text (outside titles), so the paragraph begins with the next entry.
+    bool ParagraphNext = false;
 };
 
 // Maps the markup tag by tag (the source is not always well-formed XML):

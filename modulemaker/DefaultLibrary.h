@@ -1,0 +1,34 @@
+// Builds the default library (KJV and WEB Bibles, paragraph map, Strong's data) from the Debian SWORD packages.
+#pragma once
+
+#include "modulemaker/LXBibleModuleWriter.h"
+#include "modulemaker/SwordBibleConversion.h"
+
+#include <QString>
+#include <QStringList>
+
+// A written module does not read back as it was described.
+LX_DECLARE_EXCEPTION(EModuleVerifyError, Exception);
+
+// The SWORD modules the default library is made from.
+struct TDefaultLibrarySources
+{
+    QString KJV = QStringLiteral("engKJV2006eb");
+    QString WEB = QStringLiteral("engWEB2015eb");
+    QString StrongsGreek = QStringLiteral("StrongsGreek");
+    QString StrongsHebrew = QStringLiteral("StrongsHebrew");
+    QString Mod2Imp = QStringLiteral("mod2imp");
+};
+
+// Writes "Modules/KJV.lx8bible", "Modules/WEB.lx8bible", "pmap.dat" and "stgdat.lx8" into OutputFolder. Every
+// Bible is read back after writing and compared verse by verse. Returns the log lines (remarks of the
+// conversion, file sizes). Raises on any failure; files already written stay.
+QStringList BuildDefaultLibrary(const QString &OutputFolder, const TDefaultLibrarySources &Sources = {});
+
+// The module descriptions of the two Bibles for converted text.
+TLXBibleModuleDescription KJVDescription(const TConvertedBible &Bible);
+TLXBibleModuleDescription WEBDescription(const TConvertedBible &Bible);
+
+// Reads the module file back through its own bytes (header, records, inflated texts) and compares every verse
+// with the description. Raises EModuleVerifyError naming the first difference.
+void VerifyBibleModule(const QString &FileName, const TLXBibleModuleDescription &Description);

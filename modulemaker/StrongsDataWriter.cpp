@@ -1,0 +1,188 @@
+// Writes "stgdat.lx8": the word forms of every Greek and Hebrew Strong's number.
+#include "modulemaker/StrongsDataWriter.h"
+
+#include "engine/LX5BibleFormat.h"
+#include "engine/LXBinaryReading.h"
+#include "engine/LXModuleCommonTypes.h"
+#include "engine/LXStrongs.h"
+#include "engine/ovZDecompress.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <cstring>
+
+namespace {
+
+QString InnerText(const QString &Xml)
+{
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    QString s = Xml;
+    s.remove(tags);
+    s.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    s.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    s.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    s.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+    s.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return s.simplified();
+}
+
+// Content of the first element Name whose attributes satisfy Want (nested elements of other names allowed).
+template <typename TWant> QString FirstElement(const QString &Entry, const QString &Name, TWant Want)
+{
+    const QRegularExpression open(QStringLiteral("<%1(\\s[^>]*)?>").arg(Name));
+    for (auto it = open.globalMatch(Entry); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).endsWith(u"/>") || !Want(m.captured(1)))
+            continue;
+        const qsizetype close = Entry.indexOf(QStringLiteral("</%1>").arg(Name), m.capturedEnd());
+        if (close < 0)
+            continue;
+        return InnerText(Entry.mid(m.capturedEnd(), close - m.capturedEnd()));
+    }
+    return {};
+}
+
+QString Transliterate(const QString &Text, const QHash<char16_t, QString> &Table)
+{
+    QString out;
+    for (QChar c : Text) {
+        if (auto it = Table.constFind(c.unicode()); it != Table.constEnd())
+            out += *it;
+        else if (c.unicode() < 0x80)
+            out += c;
+    }
+    return out;
+}
+
+const QHash<char16_t, QString> &GreekTable()
+{
+    static const QHash<char16_t, QString> table = [] {
+        const char16_t lower[] = u"αβγδεζηθικλμνξοπρσςτυφχψω";
+        const char *latin[] = {"a", "b", "g", "d", "e", "z", "e", "th", "i",  "k",  "l",  "m", "n",
+                               "x", "o", "p", "r", "s", "s", "t", "u",  "ph", "ch", "ps", "o"};
+        QHash<char16_t, QString> t;
+        for (int i = 0; i < 25; ++i) {
+            const QString l = QString::fromLatin1(latin[i]);
+            t.insert(lower[i], l);
+            const QChar upper = QChar(lower[i]).toUpper();
+            if (upper != QChar(lower[i]))
+                t.insert(upper.unicode(), l.left(1).toUpper() + l.mid(1));
+        }
+        return t;
+    }();
+    return table;
+}
+
+const QHash<char16_t, QString> &HebrewTable()
+{
+    static const QHash<char16_t, QString> table = [] {
+        // U+05D0 .. U+05EA, final forms included.
+        const char *latin[] = {"'", "b", "g", "d", "h", "v", "z", "ch", "t",  "y", "k", "k",  "l", "m",
+                               "m", "n", "n", "s", "`", "p", "p", "ts", "ts", "q", "r", "sh", "th"};
+        QHash<char16_t, QString> t;
+        for (int i = 0; i < 27; ++i)
+            t.insert(char16_t(0x05D0 + i), QString::fromLatin1(latin[i]));
+        return t;
+    }();
+    return table;
+}
+
+QByteArray Utf16Lines(const TStrongsList &List, QString TStrongsForms::*Field)
+{
+    QString text;
+    for (const auto &forms : List)
+        text += forms.*Field + QStringLiteral("\r\n");
+    QByteArray bytes(text.size() * 2, '\0');
+    for (qsizetype i = 0; i < text.size(); ++i)
+        WriteLE16(reinterpret_cast<uint8_t *>(bytes.data()) + 2 * i, text[i].unicode());
+    return bytes;
+}
+
+} // namespace
+
+QString GreekTo7bit(const QString &Word)
+{
+    QString bare;
+    for (QChar c : Word.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            bare += c;
+    return Transliterate(bare, GreekTable());
+}
+
+QString HebrewTo7bit(const QString &Word)
+{
+    return Transliterate(Word, HebrewTable());
+}
+
+QString HebrewWithoutPoints(const QString &Word)
+{
+    QString out;
+    for (QChar c : Word)
+        if (c.unicode() < 0x0591 || c.unicode() > 0x05C7)
+            out += c;
+    return out;
+}
+
+TStrongsForms ParseStrongsEntry(const QString &Entry, bool Hebrew)
+{
+    auto hasType = [](const QString &Attributes) { return Attributes.contains(QStringLiteral("type=")); };
+    auto isTrans = [](const QString &Attributes) { return Attributes.contains(QStringLiteral("type=\"trans\"")); };
+    TStrongsForms forms;
+    forms.Word = FirstElement(Entry, QStringLiteral("orth"), [&](const QString &a) { return !hasType(a); });
+    forms.Translit = FirstElement(Entry, QStringLiteral("orth"), isTrans);
+    forms.Pron = FirstElement(Entry, QStringLiteral("pron"), [](const QString &) { return true; });
+    forms.Word7bit = Hebrew ? HebrewTo7bit(forms.Word) : GreekTo7bit(forms.Word);
+    return forms;
+}
+
+TStrongsList ConvertStrongsDictionary(const std::vector<TSwordEntry> &Entries, bool Hebrew)
+{
+    TStrongsList list;
+    std::vector<bool> seen;
+    for (const auto &e : Entries) {
+        bool ok = false;
+        const int number = e.Key.toInt(&ok, 10);
+        if (!ok || number < 1 || number > 65535)
+            continue;
+        if (number > int(list.size())) {
+            list.resize(number);
+            seen.resize(number, false);
+        }
+        if (seen[number - 1])
+            continue;
+        seen[number - 1] = true;
+        list[number - 1] = ParseStrongsEntry(e.Text, Hebrew);
+    }
+    return list;
+}
+
+QByteArray WriteStrongsData(const TStrongsList &Greek, const TStrongsList &Hebrew)
+{
+    std::vector<QByteArray> blocks = {
+        Utf16Lines(Greek, &TStrongsForms::Word),     Utf16Lines(Greek, &TStrongsForms::Word7bit),
+        Utf16Lines(Greek, &TStrongsForms::Translit), Utf16Lines(Greek, &TStrongsForms::Pron),
+        Utf16Lines(Hebrew, &TStrongsForms::Word),
+    };
+    TStrongsList noPoints = Hebrew;
+    for (auto &forms : noPoints)
+        forms.Word = HebrewWithoutPoints(forms.Word);
+    blocks.push_back(Utf16Lines(noPoints, &TStrongsForms::Word));
+    blocks.push_back(Utf16Lines(Hebrew, &TStrongsForms::Word7bit));
+    blocks.push_back(Utf16Lines(Hebrew, &TStrongsForms::Translit));
+    blocks.push_back(Utf16Lines(Hebrew, &TStrongsForms::Pron));
+
+    QByteArray file(LXStrongsDataFile::HeaderSize, '\0');
+    for (int i = 0; i < LXStrongsDataFile::BlockCount; ++i) {
+        const QByteArray packed = ZCompressBuffer(blocks[i].constData(), blocks[i].size());
+        TCompressedStringData block{uint32_t(file.size()), uint32_t(packed.size()), uint32_t(blocks[i].size())};
+        WriteCompressedStringData(reinterpret_cast<uint8_t *>(file.data()) + i * TCompressedStringData::Size, block);
+        file.append(packed);
+    }
+    auto *header = reinterpret_cast<uint8_t *>(file.data());
+    WriteLE32(header + LXStrongsDataFile::MaxGreekNumber, uint32_t(Greek.size()));
+    WriteLE32(header + LXStrongsDataFile::MaxHebrewNumber, uint32_t(Hebrew.size()));
+    header[LXStrongsDataFile::Id] = 9;
+    memcpy(header + LXStrongsDataFile::Id + 1, LXStrongsDataFile::IdCurrent, 9);
+    return file;
+}
