@@ -1,0 +1,168 @@
+// Tests of the soft shadow: the stack blur, the cached masks, the shadow bitmap and the shadow window's life.
+#include "uikit/ovFormBase.h"
+#include "uikit/ovShadowWindow.h"
+#include "uikit/ovStackBlur.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+namespace {
+
+uint8_t AlphaAt(const std::vector<uint32_t> &Pixels, int W, int X, int Y)
+{
+    return uint8_t(Pixels[size_t(Y) * size_t(W) + size_t(X)] >> 24);
+}
+
+class TFramelessForm : public TovForm_Base
+{
+public:
+    explicit TFramelessForm(bool Delay) : FDelay(Delay) { setWindowFlag(Qt::FramelessWindowHint); }
+    bool AllowShadowDelay() const override { return FDelay; }
+
+private:
+    bool FDelay;
+};
+
+} // namespace
+
+TEST(StackBlur, TablesStartWithThePublishedValues)
+{
+    const int mul[] = {512, 512, 456, 512, 328, 456, 335, 512};
+    const int shr[] = {9, 11, 12, 13, 13, 14, 14, 15};
+    for (int r = 0; r < 8; ++r) {
+        EXPECT_EQ(StackBlurMultiplier(r), mul[r]) << r;
+        EXPECT_EQ(StackBlurShift(r), shr[r]) << r;
+    }
+    EXPECT_EQ(StackBlurMultiplier(254), 259);
+    EXPECT_EQ(StackBlurShift(254), 24);
+}
+
+TEST(StackBlur, RadiusLimitsAndUniformPlanes)
+{
+    std::vector<uint8_t> plane(40 * 30);
+    for (size_t i = 0; i < plane.size(); ++i)
+        plane[i] = uint8_t((i * 37) % 251);
+    std::vector<uint8_t> same = plane;
+    StackBlurPlane(same.data(), 40, 30, 0);
+    EXPECT_EQ(same, plane);
+
+    std::vector<uint8_t> r254 = plane, r300 = plane;
+    StackBlurPlane(r254.data(), 40, 30, 254);
+    StackBlurPlane(r300.data(), 40, 30, 300);
+    EXPECT_EQ(r254, r300);
+
+    for (int radius : {1, 2, 7, 30}) {
+        std::vector<uint8_t> uniform(25 * 17, 200);
+        StackBlurPlane(uniform.data(), 25, 17, radius);
+        EXPECT_EQ(uniform, std::vector<uint8_t>(25 * 17, 200)) << radius;
+    }
+}
+
+TEST(StackBlur, SpikeSpreadsSymmetricallyWithATriangularKernel)
+{
+    const int size = 21, radius = 3;
+    std::vector<uint8_t> plane(size * size, 0);
+    plane[10 * size + 10] = 255;
+    StackBlurPlane(plane.data(), size, size, radius);
+    auto at = [&](int x, int y) { return plane[size_t(y) * size + size_t(x)]; };
+    EXPECT_GT(at(10, 10), at(11, 10));
+    EXPECT_GT(at(11, 10), at(12, 10));
+    for (int d = 1; d <= radius; ++d) {
+        EXPECT_EQ(at(10 - d, 10), at(10 + d, 10)) << d;
+        EXPECT_EQ(at(10, 10 - d), at(10, 10 + d)) << d;
+    }
+    EXPECT_EQ(at(10 + radius + 1, 10), 0);
+    EXPECT_EQ(at(0, 0), 0);
+}
+
+TEST(ShadowMask, IsBuiltOncePerWidthAndHeavierBelow)
+{
+    const int w = 30, s = 6 * w;
+    const std::vector<uint8_t> &mask = TovShadowWindow::GetShadowMask(w);
+    ASSERT_EQ(mask.size(), size_t(s * s));
+    EXPECT_EQ(&TovShadowWindow::GetShadowMask(w), &mask);
+    EXPECT_EQ(TovShadowWindow::BuildShadowMask(w), mask);
+    EXPECT_EQ(mask[0], 0);
+    EXPECT_GT(mask[size_t(3 * w) * s + 3 * w], 250);
+    for (int edge : {w / 2, w, w + 5}) {
+        const uint8_t top = mask[size_t(edge) * s + 3 * w];
+        const uint8_t bottom = mask[size_t(s - 1 - edge) * s + 3 * w];
+        EXPECT_LT(top, bottom) << edge;
+        const uint8_t left = mask[size_t(3 * w) * s + edge];
+        const uint8_t right = mask[size_t(3 * w) * s + (s - 1 - edge)];
+        EXPECT_EQ(left, right) << edge;
+    }
+}
+
+TEST(ShadowMask, BitmapKeepsCornersRepeatsSidesAndLeavesTheInsideClear)
+{
+    const int w = 30, s = 6 * w, W = 400, H = 260;
+    std::vector<uint32_t> pixels(size_t(W) * H, 0xFFFFFFFFu);
+    TovShadowWindow::FillShadowBits(reinterpret_cast<uint8_t *>(pixels.data()), W, H, W * 4, w);
+    const std::vector<uint8_t> &mask = TovShadowWindow::GetShadowMask(w);
+    auto m = [&](int x, int y) { return mask[size_t(y) * s + size_t(x)]; };
+    EXPECT_EQ(AlphaAt(pixels, W, 0, 0), m(0, 0));
+    EXPECT_EQ(AlphaAt(pixels, W, W - 1, H - 1), m(s - 1, s - 1));
+    EXPECT_EQ(AlphaAt(pixels, W, W - 10, 5), m(s - 10, 5));
+    EXPECT_EQ(AlphaAt(pixels, W, 5, H - 3), m(5, s - 3));
+    for (int x : {3 * w, W / 2, W - 3 * w - 1})
+        EXPECT_EQ(AlphaAt(pixels, W, x, 12), m(3 * w, 12)) << x;
+    for (int y : {3 * w, H / 2, H - 3 * w - 1})
+        EXPECT_EQ(AlphaAt(pixels, W, W - 7, y), m(s - 7, 3 * w)) << y;
+    EXPECT_EQ(pixels[size_t(H / 2) * W + W / 2], 0u);
+    EXPECT_EQ(pixels[size_t(w) * W + w], 0u);
+    for (uint32_t p : pixels)
+        ASSERT_EQ(p & 0x00FFFFFFu, 0u);
+}
+
+TEST(ShadowWindow, FramelessFormsGetAShadowFramedFormsKeepTheWindowManagers)
+{
+    ASSERT_TRUE(TovShadowWindow::ShadowsAvailable());
+    TovForm_Base framed;
+    framed.show();
+    EXPECT_EQ(framed.ShadowWindow(), nullptr);
+
+    TFramelessForm form(false);
+    form.setGeometry(100, 120, 300, 200);
+    form.show();
+    TovShadowWindow *shadow = form.ShadowWindow();
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_TRUE(shadow->isVisible());
+    EXPECT_EQ(shadow->ShadowWidth(), 30);
+    EXPECT_EQ(shadow->geometry(), form.frameGeometry().adjusted(-30, -30, 30, 30));
+    EXPECT_TRUE(shadow->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(shadow->windowFlags().testFlag(Qt::WindowTransparentForInput));
+
+    shadow->UpdateShadow(swaInactive);
+    EXPECT_EQ(shadow->ConstantAlpha(), 150);
+    shadow->UpdateShadow(swaActive);
+    EXPECT_EQ(shadow->ConstantAlpha(), 255);
+
+    form.move(150, 160);
+    EXPECT_EQ(shadow->geometry().topLeft(), form.frameGeometry().topLeft() - QPoint(30, 30));
+    form.hide();
+    EXPECT_FALSE(shadow->isVisible());
+}
+
+TEST(ShadowWindow, UnownedWindowsWaitForTheDelayAfterMaximising)
+{
+    TFramelessForm form(true);
+    form.setGeometry(100, 120, 300, 200);
+    form.show();
+    TovShadowWindow *shadow = form.ShadowWindow();
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_FALSE(shadow->isVisible());
+    EXPECT_TRUE(shadow->WaitingForDelay());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shadow->isVisible(); }, 2000));
+
+    form.showMaximized();
+    EXPECT_FALSE(shadow->isVisible());
+    form.showNormal();
+    EXPECT_FALSE(shadow->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shadow->isVisible(); }, 2000));
+}
