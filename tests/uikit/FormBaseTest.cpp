@@ -1,0 +1,200 @@
+// Tests of the window base: scale reports, deferred layout, paint suspension, modal runs and forced showing.
+#include "uikit/ovFormBase.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+class TRecordingForm : public TovForm_Base
+{
+public:
+    using TovForm_Base::TovForm_Base;
+    std::vector<std::pair<int, int>> Scales;
+    std::vector<int> FixAlignmentDPIs;
+
+protected:
+    void ScaleChanged(int M, int D) override { Scales.emplace_back(M, D); }
+    void FixAlignment() override { FixAlignmentDPIs.push_back(CurrentDPI()); }
+};
+
+using TScalePairs = std::vector<std::pair<int, int>>;
+
+} // namespace
+
+TEST(FormBase, ScaleChangesAreReportedOncePerDistinctPair)
+{
+    struct TCase
+    {
+        std::vector<int> Targets;
+        TScalePairs Expected;
+    };
+    const std::vector<TCase> cases = {
+        {{144}, {{144, 96}}},
+        {{144, 144}, {{144, 96}}},
+        {{96, 144}, {{144, 96}}},
+        {{144, 96}, {{144, 96}, {96, 144}}},
+        {{120, 144, 96}, {{120, 96}, {144, 120}, {96, 144}}},
+    };
+    for (const TCase &c : cases) {
+        TRecordingForm form;
+        for (int target : c.Targets)
+            form.ScaleForPPI(target);
+        EXPECT_EQ(form.Scales, c.Expected);
+        EXPECT_EQ(form.CurrentDPI(), c.Targets.back());
+    }
+}
+
+TEST(FormBase, BurstOfScaleChangesEndsInOneFixAlignmentAfterTheLast)
+{
+    TRecordingForm form;
+    form.ScaleForPPI(120);
+    form.ScaleForPPI(144);
+    form.ScaleForPPI(192);
+    EXPECT_TRUE(form.FixAlignmentDPIs.empty());
+    QCoreApplication::sendPostedEvents(&form);
+    ASSERT_EQ(form.FixAlignmentDPIs.size(), 1u);
+    EXPECT_EQ(form.FixAlignmentDPIs.front(), 192);
+
+    form.PostFixAlignment();
+    form.PostFixAlignment();
+    QCoreApplication::sendPostedEvents(&form);
+    EXPECT_EQ(form.FixAlignmentDPIs.size(), 2u);
+}
+
+TEST(FormBase, ScalingKeepsSizeConstraintsInStep)
+{
+    TRecordingForm form;
+    form.setMinimumWidth(300);
+    form.setMaximumHeight(QWIDGETSIZE_MAX);
+    form.resize(400, 300);
+    form.ScaleForPPI(144);
+    EXPECT_EQ(form.minimumWidth(), 450);
+    EXPECT_EQ(form.minimumHeight(), 0);
+    EXPECT_EQ(form.maximumHeight(), QWIDGETSIZE_MAX);
+    EXPECT_EQ(form.size(), QSize(600, 450));
+    form.ScaleForPPI(96);
+    EXPECT_EQ(form.minimumWidth(), 300);
+    EXPECT_EQ(form.size(), QSize(400, 300));
+}
+
+TEST(FormBase, PaintSuspensionNestsAndRaisesWhenUnbalanced)
+{
+    TRecordingForm form;
+    form.show();
+    form.DisablePaint();
+    form.DisablePaint();
+    EXPECT_FALSE(form.updatesEnabled());
+    form.EnablePaint();
+    EXPECT_FALSE(form.updatesEnabled());
+    EXPECT_TRUE(form.PaintDisabled());
+    form.EnablePaint();
+    EXPECT_TRUE(form.updatesEnabled());
+    EXPECT_FALSE(form.PaintDisabled());
+    try {
+        form.EnablePaint();
+        FAIL() << "unbalanced EnablePaint did not raise";
+    } catch (const EovPaintDisableError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("DisablePaint and EnablePaint unbalanced."));
+    }
+}
+
+TEST(FormBase, PaintSuspensionOfAHiddenFormLeavesPaintingAlone)
+{
+    TRecordingForm form;
+    form.DisablePaint();
+    EXPECT_TRUE(form.updatesEnabled());
+    EXPECT_FALSE(form.PaintDisabled());
+    form.EnablePaint();
+    EXPECT_TRUE(form.updatesEnabled());
+}
+
+TEST(FormBase, ModalRunEndsWithTheResultSetByTheForm)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::function<void(TovForm_Base &)> End;
+        int Expected;
+    };
+    const std::vector<TCase> cases = {
+        {"result OK", [](TovForm_Base &f) { f.SetModalResult(mrOk); }, mrOk},
+        {"result No", [](TovForm_Base &f) { f.SetModalResult(mrNo); }, mrNo},
+        {"closed", [](TovForm_Base &f) { f.close(); }, mrCancel},
+    };
+    for (const TCase &c : cases) {
+        TRecordingForm form;
+        form.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        bool onTopWhileModal = true;
+        bool modalWhileRunning = false;
+        QTimer::singleShot(0, &form, [&] {
+            onTopWhileModal = form.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            modalWhileRunning = form.isVisible() && form.isModal() && form.IsModalRunning();
+            c.End(form);
+        });
+        EXPECT_EQ(form.ShowModal(), c.Expected) << c.Name;
+        EXPECT_FALSE(onTopWhileModal) << c.Name;
+        EXPECT_TRUE(modalWhileRunning) << c.Name;
+        EXPECT_FALSE(form.isVisible()) << c.Name;
+        EXPECT_FALSE(form.isModal()) << c.Name;
+        EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << c.Name;
+    }
+}
+
+TEST(FormBase, ForceShowRestoresAndShowsTheOwnerChainFirst)
+{
+    TRecordingForm owner;
+    auto *tool = new TRecordingForm(&owner);
+    auto *edit = new QLineEdit(tool);
+    auto *layout = new QVBoxLayout(tool);
+    layout->addWidget(edit);
+    tool->show();
+    tool->setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(tool->isMinimized());
+    ASSERT_FALSE(owner.isVisible());
+
+    TovForm_Base::ForceShowOwner(edit);
+    EXPECT_FALSE(tool->isMinimized());
+    EXPECT_TRUE(owner.isVisible());
+    EXPECT_TRUE(tool->isVisible());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), tool);
+}
+
+TEST(FormBase, DefaultFontFollowsTheInstalledFamilies)
+{
+    TRecordingForm form;
+    const QFont before = QApplication::font();
+    form.ScaleForPPI(144);
+    form.SetDefaultFont();
+    if (IsSegoeUIInstalled()) {
+        EXPECT_EQ(form.font().family(), QStringLiteral("Segoe UI"));
+        EXPECT_EQ(form.font().pixelSize(), 18);
+    } else if (QFontDatabase::families().contains(QStringLiteral("Tahoma"))) {
+        EXPECT_EQ(form.font().pixelSize(), 17);
+    }
+    SetApplicationDefaultFont();
+    if (!IsSegoeUIInstalled() && !QFontDatabase::families().contains(QStringLiteral("Tahoma"))) {
+        EXPECT_EQ(QApplication::font(), before);
+    }
+    QApplication::setFont(before);
+}
+
+TEST(FormBase, MulDivRoundsToTheNearest)
+{
+    const std::vector<std::tuple<int, int, int, int>> cases = {
+        {4, 144, 96, 6}, {4, 120, 96, 5}, {-12, 144, 96, -18}, {300, 144, 96, 450},
+        {5, 1, 2, 3},    {-5, 1, 2, -3},  {7, 3, 0, -1},
+    };
+    for (const auto &[v, m, d, expected] : cases)
+        EXPECT_EQ(MulDiv(v, m, d), expected) << v << "*" << m << "/" << d;
+}

@@ -1,0 +1,143 @@
+// The base of every window of the program: DPI change hooks, deferred layout, paint suspension, forced showing.
+#pragma once
+
+#include "platform/Exception.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+
+#include <utility>
+
+class QEventLoop;
+class TovShadowWindow;
+enum TovShadowWindowActivation : int;
+
+LX_DECLARE_EXCEPTION(EovPaintDisableError, Exception);
+
+// Results of a modal run, with the values the rest of the program stores and compares.
+enum TModalResult : int {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+    mrClose = 8
+};
+
+// Private events of the base windows (the numbers are reserved for them; other windows do not reuse them).
+constexpr QEvent::Type WM_OVFIXALIGNMENT = QEvent::Type(2025);
+constexpr QEvent::Type WM_OVFRAMEFIXALIGNMENT = QEvent::Type(2026);
+
+// Layout pixels per inch: Qt lays out in device-independent pixels, so designs at 96 DPI need no scaling.
+constexpr int LayoutPixelsPerInch = 96;
+
+// Integer multiply-then-divide with rounding to the nearest, as layout values are scaled everywhere.
+int MulDiv(int Value, int Numerator, int Denominator);
+
+// True when "Segoe UI" is an installed font family (looked up once per process).
+bool IsSegoeUIInstalled();
+// Makes "Segoe UI" (12 px) the application font, else "Tahoma" (11 px); without either the desktop's UI font
+// stays. Called once at program start.
+void SetApplicationDefaultFont();
+
+// A top-level window. Descendants override the hooks below; windows are created hidden and owned by AOwner
+// (shown on top of it and destroyed with it).
+class TovForm_Base : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TovForm_Base(QWidget *AOwner = nullptr);
+    ~TovForm_Base() override;
+
+    // The form's pixels per inch for its 96 DPI design values: 96 unless the form was scaled with ScaleForPPI.
+    int CurrentDPI() const { return FCurrentDPI; }
+    bool HighContrast() const { return FHighContrast; }
+    // While true the form keeps its active look (and its shadow's) when another window takes the activation;
+    // a popup sets it on its parent form while it is open.
+    bool IgnoreNCActivate() const { return FIgnoreNCActivate; }
+    void SetIgnoreNCActivate(bool Value) { FIgnoreNCActivate = Value; }
+
+    // Nestable suspension of painting; only a visible form stops painting. EnablePaint without a matching
+    // DisablePaint raises EovPaintDisableError.
+    void DisablePaint();
+    void EnablePaint();
+    bool PaintDisabled() const { return FPaintDisabled; }
+
+    // Schedules one FixAlignment behind the events already queued; a pending one is replaced, so a burst of
+    // scale changes ends in one call.
+    void PostFixAlignment();
+
+    // Restores, shows (owner chain first, outermost first) and, with WantActivate, activates the form and
+    // queues a focus request.
+    virtual void ForceShow(bool WantActivate);
+    // ForceShow(true) on the window of Control when that window is a TovForm_Base.
+    static void ForceShowOwner(QWidget *Control);
+
+    // Runs the form application-modal until its ModalResult is set or it is closed (closing gives mrCancel).
+    // A stay-on-top form is a normal window while modal and stays on top again afterwards.
+    virtual int ShowModal();
+    int ModalResult() const { return FModalResult; }
+    // Setting a result other than mrNone ends a modal run.
+    void SetModalResult(int Value);
+    bool IsModalRunning() const { return FModalLoop != nullptr; }
+
+    // Scales the form's design to NewPPI (size, font, constraints); reports the change once and posts
+    // FixAlignment.
+    void ScaleForPPI(int NewPPI);
+    // Scales the form by M / D keeping its size constraints in step (a constraint of 0 or none stays).
+    void ChangeScale(int M, int D);
+    // The default font ("Segoe UI" or "Tahoma", else the desktop's) at the form's CurrentDPI.
+    void SetDefaultFont();
+
+    TovShadowWindow *ShadowWindow() const { return FShadowWindow; }
+
+    // Per-class switches: a soft shadow of our own around frameless windows, shown after 200 ms or at once.
+    virtual bool WantShadow() const { return true; }
+    virtual bool AllowShadowDelay() const { return true; }
+
+protected:
+    // The form was rescaled from D to M pixels per inch. Explicit scaling (ScaleForPPI) passes the design DPIs;
+    // a move to a screen of another scale passes 96 x devicePixelRatio of the new and old screens, so
+    // descendants pick bitmap sizes there (Qt has already rescaled the layout).
+    virtual void ScaleChanged(int M, int D);
+    // Re-runs layout that depends on final sizes; runs once after a burst of scale changes.
+    virtual void FixAlignment() {}
+    virtual void HighContrastChanged() {}
+
+    // Records a scale change and calls ScaleChanged once per distinct pair, never for an identity pair.
+    void ReportScaleChange(int M, int D);
+    void UpdateHighContrast();
+
+    bool event(QEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
+    void hideEvent(QHideEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
+    void moveEvent(QMoveEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    void changeEvent(QEvent *Event) override;
+
+private:
+    void HandleScreenScaleChange();
+    void AttachShadow();
+    void SafeUpdateShadow(TovShadowWindowActivation Activation);
+    void QueueFocusRequest();
+    void SetStayOnTop(bool Value);
+    bool HasWindowManagerFrame() const;
+
+    int FCurrentDPI = LayoutPixelsPerInch;
+    std::pair<int, int> FLastReportedScaleChange{0, 0};
+    bool FIgnoreNCActivate = false;
+    bool FHighContrast = false;
+    int FPaintDisable = 0;
+    bool FPaintDisabled = false;
+    bool FDestroying = false;
+    int FModalResult = mrNone;
+    QEventLoop *FModalLoop = nullptr;
+    qreal FLastDevicePixelRatio = 0;
+    TovShadowWindow *FShadowWindow = nullptr;
+};
