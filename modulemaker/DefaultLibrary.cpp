@@ -1,8 +1,7 @@
 // The default library's build: exports, conversion, writing and reading back.
 #include "modulemaker/DefaultLibrary.h"
 
-#include "engine/LX5BibleFormat.h"
-#include "engine/ovZDecompress.h"
+#include "engine/LX5Bible.h"
 #include "modulemaker/BibleBookNames.h"
 #include "modulemaker/StrongsDataWriter.h"
 #include "modulemaker/SwordExport.h"
@@ -20,14 +19,6 @@ void WriteFile(const QString &FileName, const QByteArray &Bytes)
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size() || !file.commit())
         throw EBibleModuleWriteError(QStringLiteral("Cannot write %1: %2").arg(FileName, file.errorString()));
-}
-
-QByteArray ReadFile(const QString &FileName)
-{
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EModuleVerifyError(QStringLiteral("Cannot read %1: %2").arg(FileName, file.errorString()));
-    return file.readAll();
 }
 
 TLXBibleModuleDescription BibleDescription(const TConvertedBible &Bible)
@@ -73,32 +64,29 @@ TLXBibleModuleDescription WEBDescription(const TConvertedBible &Bible)
 
 void VerifyBibleModule(const QString &FileName, const TLXBibleModuleDescription &Description)
 {
-    const QByteArray file = ReadFile(FileName);
-    const auto *bytes = reinterpret_cast<const uint8_t *>(file.constData());
     auto fail = [&](const QString &What) { throw EModuleVerifyError(QStringLiteral("%1: %2").arg(FileName, What)); };
-    if (file.size() < LXBibleHeader::Size)
-        fail(QStringLiteral("shorter than its header"));
-    const TLXBInfo info = TLXBInfo::Read(bytes);
-    const uint32_t start = Description.BuildType == TModuleBuildType::mbtUserBuild ? LXModuleHashStartUserBuild
-                                                                                   : LXModuleHashStartOfficial;
-    if (ComputeBibleHeaderHash(bytes, start) != info.ModuleHash)
-        fail(QStringLiteral("header checksum does not match"));
-    if (info.NumberOfVerses != Description.Verses.size())
-        fail(QStringLiteral("%1 verse records").arg(info.NumberOfVerses));
-    for (size_t i = 0; i < Description.Verses.size(); ++i) {
-        const auto &want = Description.Verses[i];
-        const auto record = TLXBibleVerseData::Read(bytes + info.OffsetVerseDataArray + i * LXBibleVerseRecord::Size);
-        if (record.Book != want.Book || record.Chapter != want.Chapter || record.Verse != want.Verse)
-            fail(QStringLiteral("record %1 has the wrong place").arg(i + 1));
-        if ((record.TextOffset != 0) != want.HasText)
-            fail(QStringLiteral("verse %1 has text where it should not, or none").arg(i + 1));
-        if (record.TextOffset == 0)
-            continue;
-        const QByteArray text = ZDecompressBuffer(bytes + record.TextOffset, record.TextCompressedLength,
-                                                  record.TextUncompressedLength, FileName);
-        if (QString::fromUtf8(text) != want.Text)
-            fail(QStringLiteral("verse %1 reads back differently").arg(i + 1));
+    TLXBibleModule bible(FileName);
+    if (bible.ModuleBuildType() != Description.BuildType)
+        fail(QStringLiteral("the header checksum gives another build type"));
+    if (bible.NumberOfVerses() != int32_t(Description.Verses.size()))
+        fail(QStringLiteral("%1 verse records").arg(bible.NumberOfVerses()));
+    for (int32_t v = 1; v <= bible.NumberOfVerses(); ++v) {
+        const auto &want = Description.Verses[v - 1];
+        int32_t book = 0, chapter = 0, verse = 0;
+        bible.GetReference(v, book, chapter, verse);
+        if (book != want.Book || chapter != want.Chapter || verse != want.Verse)
+            fail(QStringLiteral("verse %1 stands at %2 %3:%4").arg(v).arg(book).arg(chapter).arg(verse));
+        const QString text = bible.GetVerseText(v, true, true, true);
+        if (text != (want.HasText ? want.Text : QStringLiteral("-")))
+            fail(QStringLiteral("verse %1 reads back differently").arg(v));
     }
+    // The reader keeps the Strong's list sorted by its own rule; the index records must pair with it.
+    const auto strongs = bible.IndexedStrongsNumbersList();
+    const TLXBibleWordIndexes written = ComputeWordIndexes(Description);
+    const auto &expected = Description.StrongsNumbers ? *Description.StrongsNumbers : written.StrongsNumbers;
+    for (int32_t i = 0; i < int32_t(expected.size()); ++i)
+        if (strongs->value(i) != expected[i].Item || bible.StrongsNumberVerses(i) != expected[i].Verses)
+            fail(QStringLiteral("Strong's item %1 (%2) does not pair with its verses").arg(i).arg(expected[i].Item));
 }
 
 QStringList BuildDefaultLibrary(const QString &OutputFolder, const TDefaultLibrarySources &Sources)

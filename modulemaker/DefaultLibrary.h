@@ -29,6 +29,6 @@ QStringList BuildDefaultLibrary(const QString &OutputFolder, const TDefaultLibra
 TLXBibleModuleDescription KJVDescription(const TConvertedBible &Bible);
 TLXBibleModuleDescription WEBDescription(const TConvertedBible &Bible);
 
-// Reads the module file back through its own bytes (header, records, inflated texts) and compares every verse
-// with the description. Raises EModuleVerifyError naming the first difference.
+// Opens the module file with the module reader and compares every verse (place and text with all markup kept)
+// and the pairing of the Strong's list with its verses. Raises EModuleVerifyError naming the first difference.
 void VerifyBibleModule(const QString &FileName, const TLXBibleModuleDescription &Description);
