@@ -224,14 +224,15 @@ QString Collapse(const QString &Text)
         if (c == u'}' && RunsIntoFootnote(Text, i + 1))
             out += u' ';
     }
-    if (out.endsWith(u' '))
-        out.chop(1);
-    // No blank just inside the markup's own brackets.
-    for (const char16_t *opener : {u"+r/ ", u"[ ", u"<< ", u"{ "})
-        out.replace(QString::fromUtf16(opener), QString::fromUtf16(opener).trimmed());
-    for (const char16_t *closer : {u" -r/", u" ]", u" >>", u" }"})
-        out.replace(QString::fromUtf16(closer), QString::fromUtf16(closer).trimmed());
-    return out;
+    // No blank just inside the markup's brackets: a footnote's inner blank goes, any other moves outside, so
+    // the words on either side stay apart once the markup is removed.
+    out.replace(QStringLiteral("{ "), QStringLiteral("{"));
+    out.replace(QStringLiteral(" }"), QStringLiteral("}"));
+    for (const QString &opener : {QStringLiteral("+r/"), QStringLiteral("["), QStringLiteral("<<")})
+        out.replace(opener + u' ', u' ' + opener);
+    for (const QString &closer : {QStringLiteral("-r/"), QStringLiteral("]"), QStringLiteral(">>")})
+        out.replace(u' ' + closer, closer + u' ');
+    return out.simplified();
 }
 
 TOsisVerseText TOsisMapper::Map(const QString &Osis)
