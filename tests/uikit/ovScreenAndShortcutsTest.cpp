@@ -1,0 +1,107 @@
+// Keeping rectangles and windows on screen, and the shortcut list of a window's actions.
+#include "uikit/ovShortcutList.h"
+#include "uikit/ovUIUtils.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+QRect WorkArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+} // namespace
+
+TEST(ScreenKeeping, RectanglesMoveIntoTheWorkArea)
+{
+    const QRect area = WorkArea();
+    const int right = area.x() + area.width();
+    const int bottom = area.y() + area.height();
+    const struct
+    {
+        QRect Rect;
+        QRect Expected;
+        bool Moved;
+    } cases[] = {
+        {QRect(area.x() + 10, area.y() + 10, 100, 80), QRect(area.x() + 10, area.y() + 10, 100, 80), false},
+        {QRect(right - 50, bottom - 30, 100, 80), QRect(right - 100, bottom - 80, 100, 80), true},
+        {QRect(area.x() - 40, area.y() - 25, 100, 80), QRect(area.x(), area.y(), 100, 80), true},
+        {QRect(right - 100, area.y() + 5, 100, 80), QRect(right - 100, area.y() + 5, 100, 80), false},
+        // Wider than the work area: starts at its left and ends one pixel inside its right edge.
+        {QRect(area.x() + 100, area.y() + 10, area.width() + 300, 50),
+         QRect(area.x(), area.y() + 10, area.width() - 1, 50), true},
+        {QRect(area.x() + 5, area.y() + 100, 50, area.height() + 10),
+         QRect(area.x() + 5, area.y(), 50, area.height() - 1), true},
+    };
+    for (const bool byTopLeft : {true, false}) {
+        for (const auto &c : cases) {
+            QRect rect = c.Rect;
+            EXPECT_EQ(ForceRectOnMonitor(rect, byTopLeft), c.Moved);
+            EXPECT_EQ(rect, c.Expected);
+        }
+    }
+}
+
+TEST(ScreenKeeping, WindowsMoveOnScreenUnlessMaximised)
+{
+    const QRect area = WorkArea();
+    QWidget window;
+    window.resize(200, 150);
+    window.show();
+    window.move(area.x() + area.width() - 50, area.y() + area.height() - 40);
+    ForceFormOnMonitor(&window);
+    EXPECT_EQ(window.frameGeometry().bottomRight(), area.bottomRight());
+    EXPECT_EQ(window.size(), QSize(200, 150));
+
+    window.move(area.x() - 70, area.y() + 20);
+    ForceFormOnDesktop(&window);
+    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(area.x(), area.y() + 20));
+
+    // Inside the desktop: left where it is.
+    window.move(area.x() + 30, area.y() + 40);
+    ForceFormOnDesktop(&window);
+    ForceFormOnMonitor(&window);
+    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(area.x() + 30, area.y() + 40));
+
+    QWidget maximised;
+    maximised.showMaximized();
+    const QRect before = maximised.frameGeometry();
+    ForceFormOnMonitor(&maximised);
+    ForceFormOnDesktop(&maximised);
+    EXPECT_EQ(maximised.frameGeometry(), before);
+}
+
+TEST(ShortcutList, OneLinePerShortcutSortedWithoutDuplicates)
+{
+    QWidget window;
+    auto *find = new QAction(QStringLiteral("&Find"), &window);
+    find->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_F3)});
+    new QAction(QStringLiteral("&About"), &window); // no shortcut: adds nothing
+    auto *menu = new QMenu(&window);
+    auto *copy = menu->addAction(QStringLiteral("&Copy"));
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    auto *child = new QWidget(&window);
+    auto *bold = new QAction(QStringLiteral("B&old && Strong"), child);
+    bold->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+
+    std::unique_ptr<TovShortcutList> list = NewShortcutList();
+    AddShortcutsToList(&window, QStringLiteral("Search"), *list);
+    EXPECT_EQ(list->Lines(),
+              (QStringList{QStringLiteral("Search: Bold & Strong (Ctrl+B)"), QStringLiteral("Search: Copy (Ctrl+C)"),
+                           QStringLiteral("Search: Find (Ctrl+F)"), QStringLiteral("Search: Find (F3)")}));
+    const int findAt = static_cast<int>(list->Lines().indexOf(QStringLiteral("Search: Find (F3)")));
+    EXPECT_EQ(list->Shortcut(findAt), QKeySequence(Qt::Key_F3));
+
+    // Walking the same window again adds nothing; another category adds its own lines in order.
+    AddShortcutsToList(&window, QStringLiteral("Search"), *list);
+    EXPECT_EQ(list->Count(), 4);
+    EXPECT_FALSE(list->Add(QStringLiteral("search: find (f3)"), QKeySequence(Qt::Key_F3)));
+    AddShortcutsToList(menu, QStringLiteral("Edit"), *list);
+    EXPECT_EQ(list->Count(), 5);
+    EXPECT_EQ(list->Line(0), QStringLiteral("Edit: Copy (Ctrl+C)"));
+}
