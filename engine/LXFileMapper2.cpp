@@ -248,11 +248,14 @@ std::unique_ptr<TLXMappedFile2> TLXMappedFile2::CreateNewFile(const QByteArray &
 
 TLXMappedFile2::~TLXMappedFile2()
 {
+    // A destructor cannot report failures; the registration is released even when a view could not be.
     try {
         ReleaseViews();
+    } catch (const std::exception &) {
+    }
+    try {
         ReleaseRegistration();
     } catch (const std::exception &) {
-        // A destructor cannot report; the registration is gone either way.
     }
 }
 

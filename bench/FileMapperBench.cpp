@@ -1,0 +1,56 @@
+// Speed of opening mapped module files: the first open of a file, a second object sharing it, and the write swap.
+#include "engine/LXFileMapper2.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString WriteSample(const QTemporaryDir &Dir, int64_t Size)
+{
+    const QString name = Dir.filePath(QStringLiteral("sample.lx9bible"));
+    TLXMappedFile2::CreateNewFile(QByteArray(int(Size), 'x'), name, true);
+    return name;
+}
+
+// Opening must not read the file: the time should not grow with its size.
+void BM_OpenAndTouchFirstAndLastByte(benchmark::State &State)
+{
+    QTemporaryDir dir;
+    const QString name = WriteSample(dir, State.range(0));
+    for (auto _ : State) {
+        TLXMappedFile2 file(name, false, false);
+        const uint8_t *view = file.GetFullMapView();
+        benchmark::DoNotOptimize(view[0] + view[file.FileSize() - 1]);
+    }
+}
+BENCHMARK(BM_OpenAndTouchFirstAndLastByte)->Arg(4 << 10)->Arg(64 << 20);
+
+void BM_OpenSharedRegistration(benchmark::State &State)
+{
+    QTemporaryDir dir;
+    const QString name = WriteSample(dir, State.range(0));
+    TLXMappedFile2 first(name, false, false);
+    for (auto _ : State) {
+        TLXMappedFile2 second(name, false, false);
+        benchmark::DoNotOptimize(second.GetFullMapView());
+    }
+}
+BENCHMARK(BM_OpenSharedRegistration)->Arg(64 << 20);
+
+// Replacing contents writes, syncs and renames a whole new file.
+void BM_ReplaceFileContents(benchmark::State &State)
+{
+    QTemporaryDir dir;
+    const QByteArray content(int(State.range(0)), 'y');
+    auto file = TLXMappedFile2::CreateNewFile(content, dir.filePath(QStringLiteral("user.lx9cmty")), true);
+    for (auto _ : State)
+        file->ReplaceFileContents(content);
+    State.SetBytesProcessed(State.iterations() * content.size());
+}
+BENCHMARK(BM_ReplaceFileContents)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
