@@ -69,8 +69,11 @@ TEST(BibleModuleWriter, SmallModuleReadsBackByHand)
 
     const QStringList words = ReadList(file, info.CSLWordList);
     ASSERT_EQ(words.size(), int(info.NumberOfWords));
-    const std::map<QString, std::vector<uint16_t>> expected = {
-        {"Alpha", {1, 2, 3, 4, 5}}, {"Beta", {6, 7}}, {"one", {1, 2, 3, 4, 6, 7}}, {"two", {2, 4, 5, 7}}, {"three", {3}}};
+    const std::map<QString, std::vector<uint16_t>> expected = {{"Alpha", {1, 2, 3, 4, 5}},
+                                                               {"Beta", {6, 7}},
+                                                               {"one", {1, 2, 3, 4, 6, 7}},
+                                                               {"two", {2, 4, 5, 7}},
+                                                               {"three", {3}}};
     ASSERT_EQ(words.size(), int(expected.size()));
     for (int j = 0; j < words.size(); ++j)
         EXPECT_EQ(IndexRun(file, info.OffsetWordListIndexData, j), expected.at(words[j])) << qPrintable(words[j]);
