@@ -347,8 +347,12 @@ QStringList SplitSearchExpression(const QString &Text, const TCharSet &Operators
 {
     QStringList tokens = TExpressionSplitter(Operators).Split(Text);
     tokens.removeIf(IsEmptyExpressionToken);
-    if (tokens.size() == 1 && tokens.front().startsWith(u'('))
-        return SplitSearchExpression(tokens.front().mid(1, tokens.front().size() - 2), Operators);
+    // A lone group is unwrapped and split again, level by level.
+    while (tokens.size() == 1 && tokens.front().startsWith(u'(')) {
+        const QString inner = tokens.front().mid(1, tokens.front().size() - 2);
+        tokens = TExpressionSplitter(Operators).Split(inner);
+        tokens.removeIf(IsEmptyExpressionToken);
+    }
     const bool allOperators = std::all_of(tokens.begin(), tokens.end(),
                                           [&](const QString &token) { return Operators.Contains(token.front()); });
     if (allOperators)
@@ -358,7 +362,7 @@ QStringList SplitSearchExpression(const QString &Text, const TCharSet &Operators
 
 bool ContainsSearchOperators(QStringView Text)
 {
-    const TCharSet all = SearchOperatorChars + TermModifierChars + StrongsOperatorChars;
+    static constexpr TCharSet all = SearchOperatorChars + TermModifierChars + StrongsOperatorChars;
     return std::any_of(Text.begin(), Text.end(), [&](QChar c) { return all.Contains(c); });
 }
 
@@ -537,20 +541,24 @@ QStringList ExtractStrongsTerms(const QString &Text)
 
 bool MatchesWildcard(QStringView Word, QStringView Pattern)
 {
-    const qsizetype star = Pattern.indexOf(u'*');
-    if (star < 0)
-        return MatchesWithoutStar(Word, Pattern);
-    if (Word.size() < star || !MatchesWithoutStar(Word.left(star), Pattern.left(star)))
-        return false;
-    Word = Word.sliced(star);
-    Pattern = Pattern.sliced(star + 1);
-    const qsizetype nextStar = Pattern.indexOf(u'*');
-    const QStringView segment = nextStar < 0 ? Pattern : Pattern.left(nextStar);
-    const qsizetype found = segment.isEmpty() ? 0 : Word.indexOf(segment);
-    if (found < 0)
-        return false;
-    Word = Word.sliced(found);
-    return Pattern.isEmpty() || MatchesWildcard(Word, Pattern);
+    // Each round consumes one "*" of the pattern; a loop, so long patterns cannot exhaust the stack.
+    while (true) {
+        const qsizetype star = Pattern.indexOf(u'*');
+        if (star < 0)
+            return MatchesWithoutStar(Word, Pattern);
+        if (Word.size() < star || !MatchesWithoutStar(Word.left(star), Pattern.left(star)))
+            return false;
+        Word = Word.sliced(star);
+        Pattern = Pattern.sliced(star + 1);
+        const qsizetype nextStar = Pattern.indexOf(u'*');
+        const QStringView segment = nextStar < 0 ? Pattern : Pattern.left(nextStar);
+        const qsizetype found = segment.isEmpty() ? 0 : Word.indexOf(segment);
+        if (found < 0)
+            return false;
+        Word = Word.sliced(found);
+        if (Pattern.isEmpty())
+            return true;
+    }
 }
 
 TStopWordList::TStopWordList(const QStringList &Words)

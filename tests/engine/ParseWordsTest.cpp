@@ -228,3 +228,13 @@ TEST(ParseWords, StopWordList)
     EXPECT_EQ(&StopWordList(), &list);
     EXPECT_EQ(TStopWordList({u"b"_qs, u"A"_qs, u"a"_qs, u"B"_qs}).Words(), (QStringList{u"A"_qs, u"b"_qs}));
 }
+
+TEST(ParseWords, DeeplyNestedGroupsAndLongPatterns)
+{
+    const int depth = 1000;
+    const QString nested = QString(depth, u'(') + u"a | b"_qs + QString(depth, u')');
+    EXPECT_EQ(SplitSearchExpression(nested, SearchOperatorChars), (QStringList{u"a"_qs, u"|"_qs, u"b"_qs}));
+    const QString stars(200000, u'*');
+    EXPECT_TRUE(MatchesWildcard(u"abc", stars));
+    EXPECT_FALSE(MatchesWildcard(u"abc", stars + u"x"_qs));
+}
