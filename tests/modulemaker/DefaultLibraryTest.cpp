@@ -1,0 +1,181 @@
+// Checks of the default library that the build made beside the program: KJV, WEB, paragraph map, Strong's data.
+#include "engine/LX5Bible.h"
+#include "engine/LXParseWords.h"
+#include "engine/LXStrongs.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString LibraryFile(const QString &Name)
+{
+    return BuiltProgramFolder() + u'/' + Name;
+}
+
+class DefaultLibrary : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (QFileInfo::exists(LibraryFile("Modules/KJV.lx8bible")))
+            FKJV = std::make_unique<TLXBibleModule>(LibraryFile("Modules/KJV.lx8bible"));
+    }
+    static void TearDownTestSuite() { FKJV.reset(); }
+    void SetUp() override
+    {
+        if (!FKJV)
+            GTEST_SKIP() << "the default library was not built in " << qPrintable(BuiltProgramFolder());
+    }
+    static std::unique_ptr<TLXBibleModule> FKJV;
+};
+std::unique_ptr<TLXBibleModule> DefaultLibrary::FKJV;
+
+constexpr int Genesis1_1 = 1;
+constexpr int Genesis1_4 = 4;
+constexpr int John3_16 = 26137;
+constexpr int Psalm119_1 = 15900;
+constexpr int Romans16_27 = 28364;
+
+TEST_F(DefaultLibrary, KJVHeader)
+{
+    EXPECT_EQ(FKJV->NumberOfVerses(), 31102);
+    EXPECT_EQ(FKJV->NumberOfBooks(), 66);
+    EXPECT_EQ(FKJV->NumberOfChaptersInBible(), 1189);
+    EXPECT_EQ(FKJV->Title(), "King James Version");
+    EXPECT_EQ(FKJV->ShortTitle(), "KJV");
+    EXPECT_EQ(FKJV->Info().LXid, "LX8BIB");
+    EXPECT_EQ(FKJV->ModuleBuildType(), TModuleBuildType::mbtOfficial);
+    EXPECT_TRUE(FKJV->StrongsAvailable() && FKJV->HasItalics() && FKJV->HasFootnotes() && FKJV->HasRedletters());
+    EXPECT_TRUE(FKJV->UTF8());
+    EXPECT_TRUE(FKJV->SupportsOptionalHyphenation());
+    for (int v = 1; v <= 31102; ++v)
+        ASSERT_TRUE(FKJV->HasVerse(v)) << v;
+    int32_t book = 0, chapter = 0, verse = 0;
+    FKJV->GetReference(John3_16, book, chapter, verse);
+    EXPECT_EQ(QStringList({QString::number(book), QString::number(chapter), QString::number(verse)}),
+              QStringList({"43", "3", "16"}));
+}
+
+TEST_F(DefaultLibrary, KJVVerseTexts)
+{
+    EXPECT_EQ(FKJV->GetVerseText(Genesis1_1), "In the beginning God created the heaven and the earth.");
+    EXPECT_EQ(FKJV->GetVerseText(Genesis1_1, false, false, false, true),
+              "In the beginning H7225 God H430 created H1254 the heaven H8064 and H853 the earth H776.");
+    EXPECT_EQ(FKJV->GetVerseText(Genesis1_4),
+              "And God saw the light, that [it was] good: and God divided the light from the darkness.");
+    EXPECT_EQ(FKJV->GetVerseText(Genesis1_4, false, true),
+              QString::fromUtf8("And God saw the light, that [it was] good: and God divided the light from the "
+                                "darkness.{the light from…: Heb. between the light and between the darkness}"));
+    const QString john = FKJV->GetVerseText(John3_16, false, false, true);
+    EXPECT_TRUE(john.startsWith("+r/For God so loved the world")) << qPrintable(john);
+    EXPECT_TRUE(john.endsWith("everlasting life.-r/")) << qPrintable(john);
+    EXPECT_TRUE(FKJV->GetVerseText(Psalm119_1).startsWith(QString::fromUtf8("<<א ALEPH.>> Blessed")));
+    EXPECT_TRUE(FKJV->GetVerseText(Romans16_27).endsWith("by Phebe servant of the church at Cenchrea.>>"));
+    EXPECT_EQ(FKJV->GetVerseText(Romans16_27, false, false, false, false, false, true),
+              "To God only wise, [be] glory through Jesus Christ for ever. Amen.");
+    // No source markup, stray code or typographic apostrophe is left in any verse.
+    for (int v = 1; v <= 31102; ++v) {
+        const QString text = FKJV->GetVerseText(v, true, true, true);
+        ASSERT_FALSE(text.contains(u'\\') || text.contains(QChar(0x2019)) || text.contains(QChar(0xB6)) ||
+                     text.contains(QStringLiteral("</")) || text.contains(QStringLiteral("<w ")))
+            << v << qPrintable(text);
+    }
+}
+
+// The verses whose text holds the word, found by reading every verse.
+TVerseList VersesWithWord(TLXBibleModule &Bible, const QString &Word)
+{
+    TVerseList verses;
+    for (int v = 1; v <= Bible.NumberOfVerses(); ++v) {
+        QString text = Bible.GetVerseText(v);
+        text.remove(u'[');
+        text.remove(u']');
+        if (SplitIntoWords(text).contains(Word))
+            verses.push_back(uint16_t(v));
+    }
+    return verses;
+}
+
+TEST_F(DefaultLibrary, KJVWordAndStrongsRunsMatchTheText)
+{
+    const auto words = FKJV->IndexedWordList();
+    for (const QString word : {"beginning", "LORD", "Jesus", "it"}) {
+        const int item = words->indexOf(word);
+        ASSERT_GE(item, 0) << qPrintable(word);
+        EXPECT_EQ(FKJV->WordVerses(item), VersesWithWord(*FKJV, word)) << qPrintable(word);
+    }
+    EXPECT_EQ(FKJV->WordVerses(words->indexOf("beginning")).front(), Genesis1_1);
+
+    const auto strongs = FKJV->IndexedStrongsNumbersList();
+    const QString marker = QChar(2) + QStringLiteral("$01AE");
+    TVerseList withH430;
+    for (int v = 1; v <= 31102; ++v)
+        if (FKJV->GetVerseText(v, true).contains(marker))
+            withH430.push_back(uint16_t(v));
+    const int h430 = strongs->indexOf("H430");
+    ASSERT_GE(h430, 0);
+    EXPECT_EQ(FKJV->StrongsNumberVerses(h430), withH430);
+    EXPECT_GT(withH430.size(), 2000u);
+
+    const auto notes = FKJV->IndexedFootnotesWordList();
+    const int heb = notes->indexOf("Heb");
+    ASSERT_GE(heb, 0);
+    const TVerseList hebVerses = FKJV->FootnoteWordVerses(heb);
+    EXPECT_NE(std::find(hebVerses.begin(), hebVerses.end(), Genesis1_4), hebVerses.end());
+}
+
+TEST_F(DefaultLibrary, ParagraphMap)
+{
+    QFile file(LibraryFile("pmap.dat"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray map = file.readAll();
+    ASSERT_EQ(map.size(), 31102);
+    for (int v = 1; v <= 31102; ++v) {
+        if (FKJV->GetVerseForVerseNum(v) == 1) {
+            ASSERT_NE(map[v - 1], 0) << v;
+        }
+    }
+    EXPECT_EQ(map[1], 0); // Genesis 1:2 goes on the paragraph of 1:1
+    EXPECT_NE(map[2], 0); // Genesis 1:3 begins one
+    EXPECT_GT(map.count('\0'), 25000);
+}
+
+TEST_F(DefaultLibrary, StrongsData)
+{
+    TLXStrongsDataModule strongs(LibraryFile("stgdat.lx8"));
+    EXPECT_EQ(strongs.MaxGreekNumber(), 5624);
+    EXPECT_EQ(strongs.MaxHebrewNumber(), 8674);
+    EXPECT_EQ(strongs.HebrewWordU(430), QString::fromUtf8("אלהים"));
+    EXPECT_EQ(strongs.HebrewPron(430), "el-o-heem'");
+    EXPECT_EQ(strongs.GreekWordU(26), QString::fromUtf8("ἀγάπη"));
+    EXPECT_EQ(strongs.GreekWord7bit(26), "agape");
+    EXPECT_EQ(strongs.GreekWordU(2717), "");
+    EXPECT_EQ(strongs.GreekWordU(5625), "Not used");
+
+    // Strong's words in verse text come from the data file the program loads.
+    GlobalStrongsData = &strongs;
+    const QString words = FKJV->GetVerseText(Genesis1_1, false, false, false, false, true);
+    GlobalStrongsData = nullptr;
+    EXPECT_TRUE(words.startsWith(QString::fromUtf8("In the beginning ראשׁית God אלהים created"))) << qPrintable(words);
+}
+
+TEST_F(DefaultLibrary, WEB)
+{
+    TLXBibleModule web(LibraryFile("Modules/WEB.lx8bible"));
+    EXPECT_EQ(web.ShortTitle(), "WEB");
+    EXPECT_EQ(web.NumberOfVerses(), 31102);
+    EXPECT_FALSE(web.HasItalics());
+    EXPECT_FALSE(web.SupportsOptionalHyphenation());
+    EXPECT_TRUE(web.GetVerseText(Genesis1_1).startsWith("In the beginning, God created the heavens and the earth."));
+    EXPECT_FALSE(web.HasVerse(28363)); // Romans 16:26, left empty by the source
+    const QString john = web.GetVerseText(John3_16, false, false, true);
+    EXPECT_TRUE(john.startsWith("+r/For God so loved the world")) << qPrintable(john);
+}
+
+} // namespace
