@@ -1,0 +1,637 @@
+// The registry stand-in: key tree, text file format, atomic saving and the process-wide store per file.
+#include "platform/LXRegistryStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QTemporaryFile>
+#include <QtDebug>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray FileHeader = "#LXREG 1";
+const QByteArray FileTrailer = "#END";
+
+struct TRootSettings
+{
+    QMutex Lock;
+    QString FileNames[2];
+    std::map<QString, std::weak_ptr<TLXRegistryStore>> Open;
+    TLXRegistryStore::TSaveFaultHook SaveFault;
+};
+
+TRootSettings &Roots()
+{
+    static TRootSettings roots;
+    return roots;
+}
+
+int HexDigit(QChar C)
+{
+    const char16_t c = C.unicode();
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+QStringList KeyParts(const QString &Key)
+{
+    return Key.split(u'\\', Qt::SkipEmptyParts);
+}
+
+QString FoldedPath(const QStringList &Parts)
+{
+    return Parts.join(u'\\').toCaseFolded();
+}
+
+bool SameName(const QString &A, const QString &B)
+{
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+bool NeedsEscape(const QString &Text, qsizetype I)
+{
+    const char16_t c = Text.at(I).unicode();
+    if (c < 0x20 || c == 0x7F || c == u'=' || c == u'[' || c == u']')
+        return true;
+    if (QChar::isHighSurrogate(c))
+        return I + 1 >= Text.size() || !Text.at(I + 1).isLowSurrogate();
+    if (QChar::isLowSurrogate(c))
+        return I == 0 || !Text.at(I - 1).isHighSurrogate();
+    return false;
+}
+
+QString Escape(const QString &Text)
+{
+    QString out;
+    out.reserve(Text.size());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text.at(i);
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (NeedsEscape(Text, i))
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Reverses Escape; nullopt for a stray backslash, a bad "\x" sequence or a character that should have been escaped.
+std::optional<QString> Unescape(QStringView Text)
+{
+    QString out;
+    out.reserve(Text.size());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const char16_t c = Text.at(i).unicode();
+        if (c < 0x20 || c == 0x7F || c == u'=' || c == u'[' || c == u']')
+            return std::nullopt;
+        if (c != u'\\') {
+            out += QChar(c);
+            continue;
+        }
+        if (i + 1 < Text.size() && Text.at(i + 1) == u'\\') {
+            out += QChar(u'\\');
+            ++i;
+            continue;
+        }
+        if (i + 5 >= Text.size() || Text.at(i + 1) != u'x')
+            return std::nullopt;
+        char16_t code = 0;
+        for (qsizetype k = i + 2; k < i + 6; ++k) {
+            const int digit = HexDigit(Text.at(k));
+            if (digit < 0)
+                return std::nullopt;
+            code = char16_t(code * 16 + digit);
+        }
+        out += QChar(code);
+        i += 5;
+    }
+    return out;
+}
+
+std::optional<QByteArray> ParseHex(QStringView Text)
+{
+    if (Text.size() % 2 != 0)
+        return std::nullopt;
+    for (QChar c : Text)
+        if (HexDigit(c) < 0)
+            return std::nullopt;
+    return QByteArray::fromHex(Text.toLatin1());
+}
+
+std::optional<int32_t> ParseInteger(QStringView Text)
+{
+    qsizetype digits = Text.startsWith(u'-') ? 1 : 0;
+    if (digits == Text.size())
+        return std::nullopt;
+    for (qsizetype i = digits; i < Text.size(); ++i)
+        if (Text.at(i) < u'0' || Text.at(i) > u'9')
+            return std::nullopt;
+    bool ok = false;
+    const int32_t value = Text.toInt(&ok);
+    return ok ? std::optional<int32_t>(value) : std::nullopt;
+}
+
+std::optional<TLXRegValue> ParseValue(QStringView Text)
+{
+    if (Text.size() < 2 || Text.at(1) != u':')
+        return std::nullopt;
+    const QStringView payload = Text.mid(2);
+    switch (Text.at(0).unicode()) {
+    case u's':
+        if (auto text = Unescape(payload))
+            return TLXRegValue::FromString(*text);
+        return std::nullopt;
+    case u'i':
+        if (auto value = ParseInteger(payload))
+            return TLXRegValue::FromInteger(*value);
+        return std::nullopt;
+    case u'x':
+        if (auto bytes = ParseHex(payload))
+            return TLXRegValue::FromBinary(*bytes);
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+QString ValueText(const TLXRegValue &Value)
+{
+    switch (Value.Type) {
+    case TLXRegValueType::String:
+        return QStringLiteral("s:") + Escape(Value.Text);
+    case TLXRegValueType::Integer:
+        return QStringLiteral("i:") + QString::number(Value.Integer);
+    case TLXRegValueType::Binary:
+        return QStringLiteral("x:") + QString::fromLatin1(Value.Bytes.toHex());
+    }
+    return {};
+}
+
+QString DefaultRootFileName(TLXRegistryRoot Root)
+{
+    if (Root == TLXRegistryRoot::LocalMachine)
+        return QStringLiteral("/etc/xdg/Lectrix/registry.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Lectrix/registry.ini");
+}
+
+QString ErrorText(int Error)
+{
+    return QString::fromLocal8Bit(std::strerror(Error));
+}
+
+// Writes every byte or fails with errno set; the fault hook may cut the write short as a full disk would.
+bool WriteAll(int Fd, const QByteArray &Bytes, int64_t Limit)
+{
+    int64_t done = 0;
+    const int64_t total = Limit >= 0 ? std::min<int64_t>(Limit, Bytes.size()) : Bytes.size();
+    while (done < total) {
+        const ssize_t n = ::write(Fd, Bytes.constData() + done, size_t(total - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    if (total < Bytes.size()) {
+        errno = ENOSPC;
+        return false;
+    }
+    return true;
+}
+
+void SyncFolder(const QString &Folder)
+{
+    const int fd = ::open(QFile::encodeName(Folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The parsed file: keys by folded path, or the reason the file is damaged.
+struct TParseResult
+{
+    std::map<QString, std::pair<QString, std::vector<std::pair<QString, TLXRegValue>>>> Keys;
+    QString Error;
+};
+
+QString LineError(qsizetype Line, const char *What)
+{
+    return QStringLiteral("line %1: %2").arg(Line).arg(QLatin1String(What));
+}
+
+} // namespace
+
+TLXRegValue TLXRegValue::FromString(const QString &Text)
+{
+    TLXRegValue v;
+    v.Type = TLXRegValueType::String;
+    v.Text = Text;
+    return v;
+}
+
+TLXRegValue TLXRegValue::FromInteger(int32_t Value)
+{
+    TLXRegValue v;
+    v.Type = TLXRegValueType::Integer;
+    v.Integer = Value;
+    return v;
+}
+
+TLXRegValue TLXRegValue::FromBinary(const QByteArray &Bytes)
+{
+    TLXRegValue v;
+    v.Type = TLXRegValueType::Binary;
+    v.Bytes = Bytes;
+    return v;
+}
+
+bool TLXRegValue::operator==(const TLXRegValue &Other) const
+{
+    if (Type != Other.Type)
+        return false;
+    switch (Type) {
+    case TLXRegValueType::String:
+        return Text == Other.Text;
+    case TLXRegValueType::Integer:
+        return Integer == Other.Integer;
+    case TLXRegValueType::Binary:
+        return Bytes == Other.Bytes;
+    }
+    return false;
+}
+
+std::shared_ptr<TLXRegistryStore> TLXRegistryStore::Open(const QString &FileName, bool ReadOnly)
+{
+    const QString path = QDir::cleanPath(QFileInfo(FileName).absoluteFilePath());
+    TRootSettings &roots = Roots();
+    QMutexLocker locker(&roots.Lock);
+    if (auto existing = roots.Open[path].lock())
+        return existing;
+    std::shared_ptr<TLXRegistryStore> store(new TLXRegistryStore(path, ReadOnly));
+    store->Load();
+    roots.Open[path] = store;
+    return store;
+}
+
+std::shared_ptr<TLXRegistryStore> TLXRegistryStore::OpenRoot(TLXRegistryRoot Root)
+{
+    return Open(RootFileName(Root), Root == TLXRegistryRoot::LocalMachine);
+}
+
+QString TLXRegistryStore::RootFileName(TLXRegistryRoot Root)
+{
+    TRootSettings &roots = Roots();
+    QMutexLocker locker(&roots.Lock);
+    const QString &name = roots.FileNames[int(Root)];
+    return name.isEmpty() ? DefaultRootFileName(Root) : name;
+}
+
+void TLXRegistryStore::SetRootFileName(TLXRegistryRoot Root, const QString &FileName)
+{
+    TRootSettings &roots = Roots();
+    QMutexLocker locker(&roots.Lock);
+    roots.FileNames[int(Root)] = FileName;
+}
+
+void TLXRegistryStore::SetSaveFaultForTesting(TSaveFaultHook Hook)
+{
+    TRootSettings &roots = Roots();
+    QMutexLocker locker(&roots.Lock);
+    roots.SaveFault = std::move(Hook);
+}
+
+TLXRegistryStore::TLXRegistryStore(QString FileName, bool ReadOnly)
+    : FFileName(std::move(FileName)), FReadOnly(ReadOnly)
+{
+    FKeys.emplace(QString(), TKey{});
+}
+
+TLXRegistryStore::~TLXRegistryStore()
+{
+    try {
+        Flush();
+    } catch (const Exception &e) {
+        qWarning().noquote() << e.Message();
+    }
+}
+
+static TParseResult ParseFile(const QByteArray &Bytes)
+{
+    TParseResult result;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(Bytes);
+    if (decoder.hasError()) {
+        result.Error = QStringLiteral("the text is not valid UTF-8");
+        return result;
+    }
+    const QStringList lines = text.split(u'\n');
+    if (lines.isEmpty() || lines.first() != QLatin1String(FileHeader)) {
+        result.Error = LineError(1, "the file does not start with the format line");
+        return result;
+    }
+    decltype(result.Keys)::mapped_type *key = nullptr;
+    bool ended = false;
+    for (qsizetype i = 1; i < lines.size() && result.Error.isEmpty(); ++i) {
+        const QString &line = lines.at(i);
+        if (line.isEmpty())
+            continue;
+        if (ended) {
+            result.Error = LineError(i + 1, "text after the end line");
+        } else if (line == QLatin1String(FileTrailer)) {
+            ended = true;
+        } else if (line.startsWith(u'[')) {
+            const auto path = line.endsWith(u']') ? Unescape(QStringView(line).mid(1, line.size() - 2)) : std::nullopt;
+            if (!path) {
+                result.Error = LineError(i + 1, "a damaged key line");
+                break;
+            }
+            const QStringList parts = KeyParts(*path);
+            key = &result.Keys[FoldedPath(parts)];
+            key->first = parts.join(u'\\');
+        } else {
+            const qsizetype eq = line.indexOf(u'=');
+            const auto name = eq >= 0 ? Unescape(QStringView(line).left(eq)) : std::nullopt;
+            const auto value = eq >= 0 ? ParseValue(QStringView(line).mid(eq + 1)) : std::nullopt;
+            if (!key || !name || !value) {
+                result.Error = LineError(i + 1, key ? "a damaged value line" : "a value outside any key");
+                break;
+            }
+            auto &values = key->second;
+            auto it =
+                std::find_if(values.begin(), values.end(), [&](const auto &v) { return SameName(v.first, *name); });
+            if (it != values.end())
+                it->second = *value;
+            else
+                values.emplace_back(*name, *value);
+        }
+    }
+    if (result.Error.isEmpty() && !ended)
+        result.Error = QStringLiteral("the file ends before its end line");
+    return result;
+}
+
+void TLXRegistryStore::Load()
+{
+    QFile file(FFileName);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        FSaveBlocked = true;
+        FLoadError = QStringLiteral("The settings file \"%1\" cannot be read (%2). Changes to the settings will not "
+                                    "be saved.")
+                         .arg(FFileName, file.errorString());
+        return;
+    }
+    const TParseResult parsed = ParseFile(file.readAll());
+    file.close();
+    if (!parsed.Error.isEmpty())
+        return SetAside(parsed.Error);
+    for (const auto &[folded, key] : parsed.Keys) {
+        EnsureKey(KeyParts(key.first)).Values = key.second;
+    }
+}
+
+void TLXRegistryStore::SetAside(const QString &Reason)
+{
+    if (FReadOnly) {
+        FLoadError = QStringLiteral("The settings file \"%1\" appears to be corrupt (%2). Its settings are ignored.")
+                         .arg(FFileName, Reason);
+        return;
+    }
+    const QString corrupt = FFileName + QStringLiteral(".corrupt");
+    QFile::remove(corrupt);
+    if (::rename(QFile::encodeName(FFileName).constData(), QFile::encodeName(corrupt).constData()) != 0) {
+        FSaveBlocked = true;
+        FLoadError = QStringLiteral("The settings file \"%1\" appears to be corrupt (%2) and could not be renamed "
+                                    "(%3). Changes to the settings will not be saved.")
+                         .arg(FFileName, Reason, ErrorText(errno));
+        return;
+    }
+    FLoadError = QStringLiteral("The settings file appears to be corrupt (%1). To avoid further problems, this file "
+                                "has been renamed to \"%2\", and the settings have been reset.")
+                     .arg(Reason, corrupt);
+}
+
+QString TLXRegistryStore::LoadError() const
+{
+    QReadLocker locker(&FLock);
+    return FLoadError;
+}
+
+bool TLXRegistryStore::KeyExists(const QString &Key) const
+{
+    QReadLocker locker(&FLock);
+    return FKeys.count(FoldedPath(KeyParts(Key))) != 0;
+}
+
+QStringList TLXRegistryStore::SubKeyNames(const QString &Key) const
+{
+    const QString folded = FoldedPath(KeyParts(Key));
+    const QString prefix = folded.isEmpty() ? folded : folded + u'\\';
+    QStringList names;
+    QReadLocker locker(&FLock);
+    for (auto it = FKeys.lower_bound(prefix); it != FKeys.end() && it->first.startsWith(prefix); ++it) {
+        if (it->first.size() > prefix.size() && it->first.indexOf(u'\\', prefix.size()) < 0)
+            names << it->second.Path.mid(it->second.Path.lastIndexOf(u'\\') + 1);
+    }
+    return names;
+}
+
+QStringList TLXRegistryStore::ValueNames(const QString &Key) const
+{
+    QStringList names;
+    QReadLocker locker(&FLock);
+    const auto it = FKeys.find(FoldedPath(KeyParts(Key)));
+    if (it != FKeys.end())
+        for (const auto &value : it->second.Values)
+            names << value.first;
+    return names;
+}
+
+std::optional<TLXRegValue> TLXRegistryStore::Value(const QString &Key, const QString &Name) const
+{
+    QReadLocker locker(&FLock);
+    const auto it = FKeys.find(FoldedPath(KeyParts(Key)));
+    if (it == FKeys.end())
+        return std::nullopt;
+    for (const auto &value : it->second.Values)
+        if (SameName(value.first, Name))
+            return value.second;
+    return std::nullopt;
+}
+
+bool TLXRegistryStore::ValueExists(const QString &Key, const QString &Name) const
+{
+    return Value(Key, Name).has_value();
+}
+
+void TLXRegistryStore::CheckWritable() const
+{
+    if (FReadOnly)
+        throw ERegistryException(
+            QStringLiteral("The registry file \"%1\" is read-only; the value was not written.").arg(FFileName));
+}
+
+TLXRegistryStore::TKey &TLXRegistryStore::EnsureKey(const QStringList &Parts)
+{
+    TKey *key = &FKeys[QString()];
+    for (qsizetype n = 1; n <= Parts.size(); ++n) {
+        const QStringList path = Parts.mid(0, n);
+        key = &FKeys[FoldedPath(path)];
+        if (key->Path.isEmpty())
+            key->Path = path.join(u'\\');
+    }
+    return *key;
+}
+
+void TLXRegistryStore::CreateKey(const QString &Key)
+{
+    CheckWritable();
+    QWriteLocker locker(&FLock);
+    const QStringList parts = KeyParts(Key);
+    if (FKeys.count(FoldedPath(parts)) != 0)
+        return;
+    EnsureKey(parts);
+    ++FGeneration;
+}
+
+void TLXRegistryStore::SetValue(const QString &Key, const QString &Name, const TLXRegValue &Value)
+{
+    CheckWritable();
+    QWriteLocker locker(&FLock);
+    auto &values = EnsureKey(KeyParts(Key)).Values;
+    auto it = std::find_if(values.begin(), values.end(), [&](const auto &v) { return SameName(v.first, Name); });
+    if (it != values.end())
+        it->second = Value;
+    else
+        values.emplace_back(Name, Value);
+    ++FGeneration;
+}
+
+bool TLXRegistryStore::DeleteValue(const QString &Key, const QString &Name)
+{
+    CheckWritable();
+    QWriteLocker locker(&FLock);
+    const auto key = FKeys.find(FoldedPath(KeyParts(Key)));
+    if (key == FKeys.end())
+        return false;
+    auto &values = key->second.Values;
+    auto it = std::find_if(values.begin(), values.end(), [&](const auto &v) { return SameName(v.first, Name); });
+    if (it == values.end())
+        return false;
+    values.erase(it);
+    ++FGeneration;
+    return true;
+}
+
+bool TLXRegistryStore::DeleteKey(const QString &Key)
+{
+    CheckWritable();
+    const QString folded = FoldedPath(KeyParts(Key));
+    QWriteLocker locker(&FLock);
+    if (folded.isEmpty()) {
+        FKeys.clear();
+        FKeys.emplace(QString(), TKey{});
+        ++FGeneration;
+        return true;
+    }
+    if (FKeys.erase(folded) == 0)
+        return false;
+    // Keys below sort together, but not always right after their parent ("a b" sorts before "a\\b").
+    const QString prefix = folded + u'\\';
+    auto last = FKeys.lower_bound(prefix);
+    const auto first = last;
+    while (last != FKeys.end() && last->first.startsWith(prefix))
+        ++last;
+    FKeys.erase(first, last);
+    ++FGeneration;
+    return true;
+}
+
+bool TLXRegistryStore::Modified() const
+{
+    QReadLocker locker(&FLock);
+    return FGeneration != FSavedGeneration;
+}
+
+QByteArray TLXRegistryStore::Serialize() const
+{
+    QString text = QLatin1String(FileHeader) + u'\n';
+    for (const auto &[folded, key] : FKeys) {
+        if (folded.isEmpty() && key.Values.empty())
+            continue;
+        text += u'[' + Escape(key.Path) + QStringLiteral("]\n");
+        for (const auto &[name, value] : key.Values)
+            text += Escape(name) + u'=' + ValueText(value) + u'\n';
+    }
+    text += QLatin1String(FileTrailer) + u'\n';
+    return text.toUtf8();
+}
+
+void TLXRegistryStore::Flush()
+{
+    if (FReadOnly)
+        return;
+    QMutexLocker saveLocker(&FSaveLock);
+    QByteArray bytes;
+    uint64_t generation = 0;
+    {
+        QReadLocker locker(&FLock);
+        if (FGeneration == FSavedGeneration)
+            return;
+        if (FSaveBlocked)
+            throw ERegistryException(FLoadError);
+        bytes = Serialize();
+        generation = FGeneration;
+    }
+    WriteFileAtomically(bytes);
+    QWriteLocker locker(&FLock);
+    FSavedGeneration = generation;
+}
+
+void TLXRegistryStore::WriteFileAtomically(const QByteArray &Bytes) const
+{
+    const auto fail = [this](const QString &What, int Error) {
+        throw ERegistryException(QStringLiteral("The settings could not be saved to \"%1\" (%2: %3). The previous "
+                                                "file was kept.")
+                                     .arg(FFileName, What, ErrorText(Error)));
+    };
+    const QString folder = QFileInfo(FFileName).absolutePath();
+    if (!QDir().mkpath(folder))
+        fail(QStringLiteral("cannot create the folder"), errno ? errno : EACCES);
+    QTemporaryFile temp(FFileName + QStringLiteral(".XXXXXX.new"));
+    temp.setAutoRemove(true);
+    if (!temp.open())
+        fail(QStringLiteral("cannot create a new file"), errno ? errno : EACCES);
+    TSaveFaultHook hook;
+    {
+        QMutexLocker locker(&Roots().Lock);
+        hook = Roots().SaveFault;
+    }
+    const int64_t limit = hook ? hook(Bytes) : -1;
+    const int fd = temp.handle();
+    if (!WriteAll(fd, Bytes, limit))
+        fail(QStringLiteral("writing failed"), errno);
+    if (::fsync(fd) != 0)
+        fail(QStringLiteral("flushing to disk failed"), errno);
+    temp.close();
+    if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(FFileName).constData()) != 0)
+        fail(QStringLiteral("replacing the file failed"), errno);
+    temp.setAutoRemove(false);
+    SyncFolder(folder);
+}

@@ -1,0 +1,135 @@
+// The registry stand-in: a tree of keys holding typed values, kept in memory and saved atomically to a text file.
+#pragma once
+
+#include "platform/Exception.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QReadWriteLock>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// A registry operation failed: a write to a read-only root, or a save that did not reach the disk.
+LX_DECLARE_EXCEPTION(ERegistryException, Exception);
+
+// The value types the registry keeps: text, 32-bit integers (DWORD) and bytes.
+enum class TLXRegValueType { String, Integer, Binary };
+
+struct TLXRegValue
+{
+    TLXRegValueType Type = TLXRegValueType::String;
+    QString Text;
+    int32_t Integer = 0;
+    QByteArray Bytes;
+
+    static TLXRegValue FromString(const QString &Text);
+    static TLXRegValue FromInteger(int32_t Value);
+    static TLXRegValue FromBinary(const QByteArray &Bytes);
+    bool operator==(const TLXRegValue &Other) const;
+};
+
+// The two registry roots the program uses: the user's own, and the machine-wide one (read-only).
+enum class TLXRegistryRoot { CurrentUser, LocalMachine };
+
+// One file of registry keys. Key paths are separated by '\' (empty parts are dropped), key and value names are
+// compared without case (Unicode case folding); the root key "" always exists. Creating a value or key creates
+// every key above it. Changes stay in memory until Flush (also run when the last user lets the store go).
+// All operations are thread-safe: readers share a QReadWriteLock, writers hold it alone.
+//
+// File format (UTF-8, lines ending in LF):
+//   #LXREG 1                      first line
+//   [Software\\Lectrix\\Misc]     a key: its escaped path in brackets (every key is written, also empty ones)
+//   Name=s:text                   a string value
+//   Name=i:-42                    an integer value, signed decimal
+//   Name=x:00ff10                 a binary value, two lower-case hexadecimal digits per byte
+//   #END                          last line; a file without it was cut short
+// Escaped text writes '\' as "\\" and each control character, '=', '[', ']', U+007F and unpaired surrogate as
+// "\x" plus four hexadecimal digits of its UTF-16 code unit. Blank lines are ignored; any other line that does
+// not follow these rules makes the file damaged.
+class TLXRegistryStore
+{
+public:
+    // The one store of FileName in this process, shared by every user and loaded on first use. A file that
+    // does not exist gives an empty store. A damaged file is renamed with ".corrupt" appended (an older
+    // ".corrupt" file is replaced), the store starts empty and LoadError says what happened; a read-only
+    // store leaves the damaged file where it is.
+    static std::shared_ptr<TLXRegistryStore> Open(const QString &FileName, bool ReadOnly);
+    // The store of a root: CurrentUser is writable, LocalMachine read-only.
+    static std::shared_ptr<TLXRegistryStore> OpenRoot(TLXRegistryRoot Root);
+    // The file of a root: by default the user's configuration folder + "/Lectrix/registry.ini" and
+    // "/etc/xdg/Lectrix/registry.ini". SetRootFileName points a root elsewhere (an empty name restores the default).
+    static QString RootFileName(TLXRegistryRoot Root);
+    static void SetRootFileName(TLXRegistryRoot Root, const QString &FileName);
+
+    // Test seam: when set, a save asks the hook how many of the file's bytes it may write before the write fails
+    // as on a full disk (a negative answer lets the whole file through).
+    using TSaveFaultHook = std::function<int64_t(const QByteArray &Bytes)>;
+    static void SetSaveFaultForTesting(TSaveFaultHook Hook);
+
+    // Saves pending changes; a failure there is only logged, since destructors must not throw.
+    ~TLXRegistryStore();
+    TLXRegistryStore(const TLXRegistryStore &) = delete;
+    TLXRegistryStore &operator=(const TLXRegistryStore &) = delete;
+
+    const QString &FileName() const { return FFileName; }
+    bool ReadOnly() const { return FReadOnly; }
+    // What went wrong when the file was loaded; empty when it loaded (or did not exist).
+    QString LoadError() const;
+
+    bool KeyExists(const QString &Key) const;
+    // Names of the keys directly below Key, in the order of their folded names.
+    QStringList SubKeyNames(const QString &Key) const;
+    // Names of the values of Key in the order they were created.
+    QStringList ValueNames(const QString &Key) const;
+    std::optional<TLXRegValue> Value(const QString &Key, const QString &Name) const;
+    bool ValueExists(const QString &Key, const QString &Name) const;
+
+    // The writers raise ERegistryException on a read-only store.
+    void CreateKey(const QString &Key);
+    // Replaces a value of the same name (keeping its place) or appends a new one.
+    void SetValue(const QString &Key, const QString &Name, const TLXRegValue &Value);
+    // False when there was nothing to delete.
+    bool DeleteValue(const QString &Key, const QString &Name);
+    // Deletes Key with every key below it; the root key itself is only emptied.
+    bool DeleteKey(const QString &Key);
+
+    // Whether there are changes not yet saved.
+    bool Modified() const;
+    // Writes the whole store to a new file beside the old one, syncs it to disk and renames it over the old one.
+    // Nothing happens without changes. Raises ERegistryException when the save fails; the previous file is then
+    // left as it was.
+    void Flush();
+
+private:
+    struct TKey
+    {
+        QString Path;
+        std::vector<std::pair<QString, TLXRegValue>> Values;
+    };
+    using TKeyMap = std::map<QString, TKey>;
+
+    TLXRegistryStore(QString FileName, bool ReadOnly);
+    void Load();
+    void SetAside(const QString &Reason);
+    void CheckWritable() const;
+    TKey &EnsureKey(const QStringList &Parts);
+    QByteArray Serialize() const;
+    void WriteFileAtomically(const QByteArray &Bytes) const;
+
+    const QString FFileName;
+    const bool FReadOnly;
+    mutable QReadWriteLock FLock;
+    QMutex FSaveLock;
+    TKeyMap FKeys;
+    QString FLoadError;
+    bool FSaveBlocked = false;
+    uint64_t FGeneration = 0;
+    uint64_t FSavedGeneration = 0;
+};
