@@ -32,6 +32,19 @@ private:
 // The worker threads that are running now; empty at start.
 extern TThreadList WorkerThreadList;
 
+// Lists a thread in WorkerThreadList for its own lifetime, so the thread leaves the list also when its work raises.
+class TWorkerThreadListEntry
+{
+public:
+    explicit TWorkerThreadListEntry(TThread *Thread) : FThread(Thread) { WorkerThreadList.Add(Thread); }
+    ~TWorkerThreadListEntry() { WorkerThreadList.Remove(FThread); }
+    TWorkerThreadListEntry(const TWorkerThreadListEntry &) = delete;
+    TWorkerThreadListEntry &operator=(const TWorkerThreadListEntry &) = delete;
+
+private:
+    TThread *FThread;
+};
+
 // Asks every listed thread to terminate (an exception from one request does not keep the others from being
 // asked), then checks the list up to Attempts times, Pause apart, until it is empty. Returns whether it emptied.
 // When it returns false, threads still run and may read shared objects: the caller must keep those objects alive

@@ -65,6 +65,28 @@ TEST(WorkerThreadList, AddsOnceAndRemovesWhatIsListed)
     EXPECT_EQ(WorkerThreadList.Count(), 0);
 }
 
+TEST(WorkerThreadList, EntryLeavesTheListWhenTheWorkRaises)
+{
+    class TRaisingWorker : public TThread
+    {
+    public:
+        int CountWhileWorking = 0;
+
+    protected:
+        void Execute() override
+        {
+            TWorkerThreadListEntry entry(this);
+            CountWhileWorking = WorkerThreadList.Count();
+            throw Exception(QStringLiteral("no module"));
+        }
+    } worker;
+    worker.Start();
+    worker.WaitFor();
+    EXPECT_EQ(worker.CountWhileWorking, 1);
+    EXPECT_TRUE(worker.FatalException());
+    EXPECT_EQ(WorkerThreadList.Count(), 0);
+}
+
 TEST(TerminateAllThreads, EmptyListReturnsBeforeAnyPause)
 {
     const auto start = std::chrono::steady_clock::now();
