@@ -1,0 +1,81 @@
+// Tests of the DPI lookup of controls and of frames that follow the DPI of the window they are moved into.
+#include "uikit/ovDPIAwareFrameBase.h"
+#include "uikit/ovFormBase.h"
+#include "uikit/ovScaleUtils.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+class TRecordingFrame : public TovDPIAwareFrame_Base
+{
+public:
+    using TovDPIAwareFrame_Base::TovDPIAwareFrame_Base;
+    std::vector<std::pair<int, int>> Scales;
+    int FixAlignments = 0;
+
+protected:
+    void ScaleChanged(int M, int D) override { Scales.emplace_back(M, D); }
+    void FixAlignment() override { ++FixAlignments; }
+};
+
+} // namespace
+
+TEST(ScaleUtils, ControlsScaleDesignValuesToTheirFormsDPI)
+{
+    const std::vector<std::tuple<int, int, int>> cases = {{144, 4, 6}, {120, 4, 5}, {96, 4, 4}, {192, 30, 60}};
+    for (const auto &[dpi, value, expected] : cases) {
+        TovForm_Base form;
+        auto *label = new QLabel(&form);
+        form.ScaleForPPI(dpi);
+        EXPECT_EQ(GetControlDPI(label), dpi);
+        EXPECT_EQ(ScaleForControl(value, label), expected) << dpi;
+    }
+    EXPECT_EQ(GetControlDPI(nullptr), 96);
+    QLabel alone;
+    EXPECT_EQ(ScaleForControl(4, &alone), 4);
+}
+
+TEST(ScaleUtils, FrameFollowsTheWindowItIsMovedInto)
+{
+    TovForm_Base normal;
+    TovForm_Base floating;
+    floating.ScaleForPPI(144);
+    auto *frame = new TRecordingFrame(&normal);
+    auto *label = new QLabel(frame);
+    EXPECT_EQ(frame->CurrentPixelsPerInch(), 96);
+    EXPECT_TRUE(frame->Scales.empty());
+
+    frame->setParent(&floating);
+    EXPECT_EQ(frame->CurrentPixelsPerInch(), 144);
+    EXPECT_EQ(GetControlDPI(label), 144);
+    EXPECT_EQ(frame->Scales, (std::vector<std::pair<int, int>>{{144, 96}}));
+
+    frame->setParent(&normal);
+    EXPECT_EQ(frame->CurrentPixelsPerInch(), 96);
+    EXPECT_EQ(frame->Scales, (std::vector<std::pair<int, int>>{{144, 96}, {96, 144}}));
+    EXPECT_EQ(frame->FixAlignments, 2);
+}
+
+TEST(ScaleUtils, ScalingAFormCarriesNestedFramesAndControlsAlong)
+{
+    TovForm_Base form;
+    auto *outer = new TRecordingFrame(&form);
+    auto *inner = new TRecordingFrame(outer);
+    auto *control = new TovCustomControlWithDPI(inner);
+    form.ScaleForPPI(120);
+    EXPECT_EQ(outer->CurrentPixelsPerInch(), 120);
+    EXPECT_EQ(inner->CurrentPixelsPerInch(), 120);
+    EXPECT_EQ(control->CurrentPixelsPerInch(), 120);
+    EXPECT_EQ(inner->Scales, (std::vector<std::pair<int, int>>{{120, 96}}));
+    EXPECT_EQ(GetControlDPI(new QLabel(control)), 120);
+
+    auto *moved = new TovCustomControlWithDPI;
+    moved->setParent(inner);
+    EXPECT_EQ(moved->CurrentPixelsPerInch(), 120);
+}

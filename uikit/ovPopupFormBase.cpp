@@ -1,0 +1,445 @@
+// The base of drop-down windows: placement beside an anchor, resizing edges and grip, closing on outside clicks.
+#include "uikit/ovPopupFormBase.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyleOptionSizeGrip>
+#include <QVariantAnimation>
+#include <QWindow>
+
+namespace {
+
+constexpr int SlideDurationMs = 200;
+
+TovPopupForm_Base *TheOpenPopup = nullptr;
+
+QRect WorkAreaAt(const QPoint &Point)
+{
+    QScreen *screen = QGuiApplication::screenAt(Point);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+Qt::Edges EdgesOf(TovPopupForm_Base::THitTest Hit)
+{
+    switch (Hit) {
+    case TovPopupForm_Base::HTLEFT:
+        return Qt::LeftEdge;
+    case TovPopupForm_Base::HTRIGHT:
+        return Qt::RightEdge;
+    case TovPopupForm_Base::HTTOP:
+        return Qt::TopEdge;
+    case TovPopupForm_Base::HTBOTTOM:
+        return Qt::BottomEdge;
+    case TovPopupForm_Base::HTTOPLEFT:
+        return Qt::TopEdge | Qt::LeftEdge;
+    case TovPopupForm_Base::HTTOPRIGHT:
+        return Qt::TopEdge | Qt::RightEdge;
+    case TovPopupForm_Base::HTBOTTOMLEFT:
+        return Qt::BottomEdge | Qt::LeftEdge;
+    case TovPopupForm_Base::HTBOTTOMRIGHT:
+        return Qt::BottomEdge | Qt::RightEdge;
+    default:
+        return {};
+    }
+}
+
+Qt::CursorShape CursorOf(TovPopupForm_Base::THitTest Hit)
+{
+    switch (Hit) {
+    case TovPopupForm_Base::HTLEFT:
+    case TovPopupForm_Base::HTRIGHT:
+        return Qt::SizeHorCursor;
+    case TovPopupForm_Base::HTTOP:
+    case TovPopupForm_Base::HTBOTTOM:
+        return Qt::SizeVerCursor;
+    case TovPopupForm_Base::HTTOPLEFT:
+    case TovPopupForm_Base::HTBOTTOMRIGHT:
+        return Qt::SizeFDiagCursor;
+    case TovPopupForm_Base::HTTOPRIGHT:
+    case TovPopupForm_Base::HTBOTTOMLEFT:
+        return Qt::SizeBDiagCursor;
+    default:
+        return Qt::ArrowCursor;
+    }
+}
+
+} // namespace
+
+TovPopupForm_Base::TovPopupForm_Base(QWidget *AOwner) : TovForm_Base(AOwner)
+{
+    setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    // A click outside closes the popup and must not act on the window below.
+    setAttribute(Qt::WA_NoMouseReplay);
+    setMouseTracking(true);
+    resize(162, 188);
+    FBorderSizerSize = MulDiv(FBorderSizerSize, CurrentDPI(), LayoutPixelsPerInch);
+    SetStyleAsComboBoxDropdown(true);
+    UpdatePadding();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &TovPopupForm_Base::ApplicationStateChanged);
+}
+
+TovPopupForm_Base::~TovPopupForm_Base()
+{
+    if (TheOpenPopup == this)
+        TheOpenPopup = nullptr;
+}
+
+TovPopupForm_Base *TovPopupForm_Base::OpenPopup()
+{
+    return TheOpenPopup;
+}
+
+void TovPopupForm_Base::ApplicationStateChanged(Qt::ApplicationState State)
+{
+    if (State != Qt::ApplicationActive && isVisible())
+        close();
+}
+
+void TovPopupForm_Base::SetBorderSizerSize(int Value)
+{
+    FBorderSizerSize = Value;
+    UpdatePadding();
+}
+
+void TovPopupForm_Base::SetPaddingForGrip(bool Value)
+{
+    if (Value == FPaddingForGrip)
+        return;
+    FPaddingForGrip = Value;
+    UpdatePadding();
+}
+
+void TovPopupForm_Base::SetStyleAsComboBoxDropdown(bool Value)
+{
+    FStyleAsComboBoxDropdown = Value;
+    setBackgroundRole(Value ? QPalette::Base : QPalette::Window);
+    update();
+}
+
+void TovPopupForm_Base::SetDrawGrip(bool Value)
+{
+    FDrawGrip = Value;
+    update();
+}
+
+void TovPopupForm_Base::UpdatePadding()
+{
+    const int b = FBorderSizerSize;
+    const int bottom = FPaddingForGrip ? SizeGripRect().height() + 2 * b : b;
+    setContentsMargins(b, b, b, bottom);
+}
+
+void TovPopupForm_Base::ScaleChanged(int M, int D)
+{
+    FSizeGripSize = MulDiv(FSizeGripSize, M, D);
+    FBorderSizerSize = MulDiv(FBorderSizerSize, M, D);
+    TovForm_Base::ScaleChanged(M, D);
+    UpdatePadding();
+}
+
+QRect TovPopupForm_Base::GetGripRect(bool Full) const
+{
+    // Windows-style edges: Right and Bottom lie just outside the rectangle.
+    int right = width(), bottom = height();
+    const int top = bottom - FSizeGripSize - FBorderSizerSize;
+    const int left = right - FSizeGripSize - FBorderSizerSize;
+    if (!Full) {
+        bottom -= FBorderSizerSize + 1;
+        right -= FBorderSizerSize + 1;
+    }
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+TovPopupForm_Base::THitTest TovPopupForm_Base::HitTest(const QPoint &Pos) const
+{
+    const QMargins padding = contentsMargins();
+    int b = padding.left();
+    if (b < 3)
+        b = 2;
+    int bottomBand = b;
+    if (FPaddingForGrip)
+        bottomBand = std::max(padding.bottom() - b, b);
+    const int w = width(), h = height();
+    const int x = Pos.x(), y = Pos.y();
+    if (!rect().contains(Pos))
+        return HTCLIENT;
+    if (GetGripRect(true).contains(Pos))
+        return HTBOTTOMRIGHT;
+    const bool left = x < b, right = x >= w - b, top = y < b, bottomCorner = y >= h - b;
+    if (left && top)
+        return HTTOPLEFT;
+    if (left && bottomCorner)
+        return HTBOTTOMLEFT;
+    if (right && bottomCorner)
+        return HTBOTTOMRIGHT;
+    if (right && top)
+        return HTTOPRIGHT;
+    if (left)
+        return HTLEFT;
+    if (y >= h - bottomBand)
+        return HTBOTTOM;
+    if (right)
+        return HTRIGHT;
+    if (top)
+        return HTTOP;
+    return HTCLIENT;
+}
+
+TovPopupPlacement TovPopupForm_Base::PlacePopup(const QRect &Anchor, const QRect &WorkArea, QSize Size,
+                                                bool LeftAligned)
+{
+    const int wl = WorkArea.x(), wt = WorkArea.y();
+    const int wr = wl + WorkArea.width(), wb = wt + WorkArea.height();
+    const int al = Anchor.x(), at = Anchor.y();
+    const int ar = al + Anchor.width(), ab = at + Anchor.height();
+    const int width = std::min(Size.width(), WorkArea.width());
+    const int height = std::min(Size.height(), WorkArea.height());
+
+    TovPopupPlacement result;
+    bool sideways = false;
+    int top;
+    if (ab + height <= wb) {
+        top = ab;
+    } else if (at - height >= wt) {
+        top = at - height;
+        result.AnimateDirection = AnimateBottomToTop;
+    } else {
+        sideways = true;
+        top = wb < height ? wt : wb - height;
+    }
+    const int bottom = std::min(top + height, wb);
+
+    int left, right;
+    if (LeftAligned) {
+        left = sideways ? ar : al;
+        if (sideways)
+            result.AnimateDirection = AnimateLeftToRight;
+        right = left + width;
+        if (right > wr) {
+            if (sideways) {
+                right = al;
+                left = al - width;
+                result.AnimateDirection = AnimateRightToLeft;
+            } else {
+                right = wr;
+                left = wr - width;
+            }
+        }
+        if (left < wl) {
+            left = wl;
+            right = wl + width;
+        }
+    } else {
+        right = sideways ? al : ar;
+        if (sideways)
+            result.AnimateDirection = AnimateRightToLeft;
+        left = right - width;
+        if (left < wl) {
+            if (sideways) {
+                left = ar;
+                right = ar + width;
+                result.AnimateDirection = AnimateLeftToRight;
+            } else {
+                left = wl;
+                right = wl + width;
+            }
+        }
+        if (right > wr) {
+            right = wr;
+            left = wr - width;
+        }
+    }
+    result.Bounds = QRect(left, top, right - left, bottom - top);
+    return result;
+}
+
+int TovPopupForm_Base::Popup(QWidget *AnchorControl)
+{
+    const QRect anchor(AnchorControl->mapToGlobal(QPoint(0, 0)), AnchorControl->size());
+    return Popup(anchor, AnchorControl);
+}
+
+int TovPopupForm_Base::Popup(const QRect &AnchorRect, QWidget *AsChildOf)
+{
+    FAnchorRect = AnchorRect;
+    FAsChildOf = AsChildOf;
+    return ShowModal();
+}
+
+int TovPopupForm_Base::Popup(int X, int Y, QWidget *AsChildOf)
+{
+    return Popup(QRect(X, Y, 1, 1), AsChildOf);
+}
+
+void TovPopupForm_Base::Place()
+{
+    FovParentForm = FAsChildOf ? qobject_cast<TovForm_Base *>(FAsChildOf->window()) : nullptr;
+    FClickedOutsideForm = false;
+    FAnimateDirection = AnimateTopToBottom;
+    const QPoint corner(FAnchorRect.x() + FAnchorRect.width() - 1, FAnchorRect.y() + FAnchorRect.height() - 1);
+    const TovPopupPlacement placement = PlacePopup(FAnchorRect, WorkAreaAt(corner), size(), FPopupLeftAligned);
+    FAnimateDirection = placement.AnimateDirection;
+    setGeometry(placement.Bounds);
+}
+
+int TovPopupForm_Base::ShowModal()
+{
+    Place();
+    QWidget *focused = QApplication::focusWidget();
+    FPreviousFocus = focused && !isAncestorOf(focused) ? focused : nullptr;
+    // The parent keeps its active look while the popup takes the input.
+    QPointer<TovForm_Base> parentForm = FovParentForm;
+    const bool parentIgnored = parentForm && parentForm->IgnoreNCActivate();
+    if (parentForm)
+        parentForm->SetIgnoreNCActivate(true);
+    const int result = TovForm_Base::ShowModal();
+    if (parentForm)
+        parentForm->SetIgnoreNCActivate(parentIgnored);
+    return result;
+}
+
+void TovPopupForm_Base::showEvent(QShowEvent *Event)
+{
+    TovForm_Base::showEvent(Event);
+    TheOpenPopup = this;
+    if (FAnimateDropDown)
+        StartOpeningAnimation();
+}
+
+void TovPopupForm_Base::StartOpeningAnimation()
+{
+    if (!FAnimation) {
+        FAnimation = new QVariantAnimation(this);
+        FAnimation->setDuration(SlideDurationMs);
+        FAnimation->setStartValue(0.0);
+        FAnimation->setEndValue(1.0);
+        FAnimation->setEasingCurve(QEasingCurve::OutCubic);
+        connect(FAnimation, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant &Value) { ApplySlideMask(Value.toReal()); });
+        connect(FAnimation, &QVariantAnimation::finished, this, [this] { clearMask(); });
+    }
+    FAnimation->stop();
+    ApplySlideMask(0);
+    FAnimation->start();
+}
+
+void TovPopupForm_Base::ApplySlideMask(qreal Shown)
+{
+    const int w = std::max(1, qRound(width() * Shown)), h = std::max(1, qRound(height() * Shown));
+    QRect visible;
+    switch (FAnimateDirection) {
+    case AnimateLeftToRight:
+        visible = QRect(0, 0, w, height());
+        break;
+    case AnimateRightToLeft:
+        visible = QRect(width() - w, 0, w, height());
+        break;
+    case AnimateBottomToTop:
+        visible = QRect(0, height() - h, width(), h);
+        break;
+    default:
+        visible = QRect(0, 0, width(), h);
+        break;
+    }
+    setMask(QRegion(visible));
+}
+
+void TovPopupForm_Base::hideEvent(QHideEvent *Event)
+{
+    if (FAnimation && FAnimation->state() == QAbstractAnimation::Running) {
+        FAnimation->stop();
+        clearMask();
+    }
+    if (TheOpenPopup == this)
+        TheOpenPopup = nullptr;
+    FResizeEdge = HTCLIENT;
+    TovForm_Base::hideEvent(Event);
+    // The window manager may have handed the activation to the popup; the input goes back where it was.
+    if (FPreviousFocus && FPreviousFocus->isVisible()) {
+        FPreviousFocus->window()->activateWindow();
+        FPreviousFocus->setFocus(Qt::PopupFocusReason);
+    }
+    Q_EMIT Dismissed(this);
+}
+
+void TovPopupForm_Base::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRect r = rect();
+    painter.fillRect(r, palette().color(backgroundRole()));
+    painter.setPen(palette().color(FStyleAsComboBoxDropdown ? QPalette::Highlight : QPalette::Mid));
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
+    if (FDrawGrip) {
+        QStyleOptionSizeGrip option;
+        option.initFrom(this);
+        option.rect = SizeGripRect();
+        option.corner = Qt::BottomRightCorner;
+        style()->drawControl(QStyle::CE_SizeGrip, &option, &painter, this);
+    }
+}
+
+void TovPopupForm_Base::resizeEvent(QResizeEvent *Event)
+{
+    TovForm_Base::resizeEvent(Event);
+    // The padding bands hold the frame and grip, which move with the size.
+    update();
+}
+
+void TovPopupForm_Base::mousePressEvent(QMouseEvent *Event)
+{
+    if (!rect().contains(Event->position().toPoint())) {
+        FClickedOutsideForm = true;
+        TovForm_Base::mousePressEvent(Event);
+        return;
+    }
+    const THitTest hit = HitTest(Event->position().toPoint());
+    if (Event->button() != Qt::LeftButton || hit == HTCLIENT) {
+        TovForm_Base::mousePressEvent(Event);
+        return;
+    }
+    Event->accept();
+    if (windowHandle() && windowHandle()->startSystemResize(EdgesOf(hit)))
+        return;
+    FResizeEdge = hit;
+    FResizeStart = Event->globalPosition().toPoint();
+    FResizeStartGeometry = geometry();
+}
+
+void TovPopupForm_Base::mouseMoveEvent(QMouseEvent *Event)
+{
+    if (FResizeEdge == HTCLIENT) {
+        setCursor(CursorOf(HitTest(Event->position().toPoint())));
+        TovForm_Base::mouseMoveEvent(Event);
+        return;
+    }
+    const QPoint delta = Event->globalPosition().toPoint() - FResizeStart;
+    const Qt::Edges edges = EdgesOf(FResizeEdge);
+    QRect g = FResizeStartGeometry;
+    const QSize minimum = minimumSizeHint()
+                              .expandedTo(minimumSize())
+                              .expandedTo(QSize(2 * FBorderSizerSize + 1, contentsMargins().bottom() + 1));
+    if (edges & Qt::LeftEdge)
+        g.setLeft(std::min(g.left() + delta.x(), g.right() - minimum.width() + 1));
+    if (edges & Qt::RightEdge)
+        g.setRight(std::max(g.right() + delta.x(), g.left() + minimum.width() - 1));
+    if (edges & Qt::TopEdge)
+        g.setTop(std::min(g.top() + delta.y(), g.bottom() - minimum.height() + 1));
+    if (edges & Qt::BottomEdge)
+        g.setBottom(std::max(g.bottom() + delta.y(), g.top() + minimum.height() - 1));
+    setGeometry(g);
+    Event->accept();
+}
+
+void TovPopupForm_Base::mouseReleaseEvent(QMouseEvent *Event)
+{
+    if (FResizeEdge != HTCLIENT) {
+        FResizeEdge = HTCLIENT;
+        Event->accept();
+        return;
+    }
+    TovForm_Base::mouseReleaseEvent(Event);
+}
