@@ -7,6 +7,7 @@
 #include "modulemaker/SwordExport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFuture>
 #include <QSaveFile>
@@ -35,9 +36,12 @@ TLXBibleModuleDescription BibleDescription(const TConvertedBible &Bible)
     return d;
 }
 
-QString FileSizeLine(const QString &FileName)
+QString FileSizeLine(const QString &FileName, const QElapsedTimer &Timer)
 {
-    return QStringLiteral("%1: %2 bytes").arg(FileName).arg(QFileInfo(FileName).size());
+    return QStringLiteral("%1: %2 bytes (%3 s)")
+        .arg(FileName)
+        .arg(QFileInfo(FileName).size())
+        .arg(Timer.elapsed() / 1000.0, 0, 'f', 1);
 }
 
 } // namespace
@@ -92,6 +96,8 @@ void VerifyBibleModule(const QString &FileName, const TLXBibleModuleDescription 
 QStringList BuildDefaultLibrary(const QString &OutputFolder, const TDefaultLibrarySources &Sources)
 {
     QStringList log;
+    QElapsedTimer timer;
+    timer.start();
     const QDir out(OutputFolder);
     if (!out.mkpath(QStringLiteral("Modules")))
         throw EBibleModuleWriteError(QStringLiteral("Cannot create %1/Modules").arg(OutputFolder));
@@ -102,29 +108,31 @@ QStringList BuildDefaultLibrary(const QString &OutputFolder, const TDefaultLibra
     QFuture<std::vector<TSwordEntry>> greekExport = QtConcurrent::run(exportModule, Sources.StrongsGreek);
     QFuture<std::vector<TSwordEntry>> hebrewExport = QtConcurrent::run(exportModule, Sources.StrongsHebrew);
 
-    const std::vector<TSwordEntry> kjvEntries = kjvExport.result();
-    const QStringList books = SwordBookNames(kjvEntries);
-    const TConvertedBible kjv = ConvertSwordBible(kjvEntries, books, true);
-    const TLXBibleModuleDescription kjvModule = KJVDescription(kjv);
-    const QString kjvFile = out.filePath(QStringLiteral("Modules/KJV.lx8bible"));
-    WriteBibleModuleFile(kjvModule, kjvFile);
-    VerifyBibleModule(kjvFile, kjvModule);
-    log << FileSizeLine(kjvFile);
+    const QStringList books = SwordBookNames(kjvExport.result());
+    // The two Bibles are converted, written and read back side by side.
+    auto makeBible = [&](QFuture<std::vector<TSwordEntry>> Export, bool IsKJV) {
+        const TConvertedBible bible = ConvertSwordBible(Export.result(), books, IsKJV);
+        const TLXBibleModuleDescription module = IsKJV ? KJVDescription(bible) : WEBDescription(bible);
+        const QString file =
+            out.filePath(IsKJV ? QStringLiteral("Modules/KJV.lx8bible") : QStringLiteral("Modules/WEB.lx8bible"));
+        WriteBibleModuleFile(module, file);
+        VerifyBibleModule(file, module);
+        return std::make_pair(bible, file);
+    };
+    QFuture<std::pair<TConvertedBible, QString>> webBuild = QtConcurrent::run(makeBible, webExport, false);
+    const auto [kjv, kjvFile] = makeBible(kjvExport, true);
+    log << FileSizeLine(kjvFile, timer);
 
     const QString pmapFile = out.filePath(QStringLiteral("pmap.dat"));
     WriteFile(pmapFile, kjv.ParagraphMap);
-    log << FileSizeLine(pmapFile);
+    log << FileSizeLine(pmapFile, timer);
 
-    const TConvertedBible web = ConvertSwordBible(webExport.result(), books, false);
-    const TLXBibleModuleDescription webModule = WEBDescription(web);
-    const QString webFile = out.filePath(QStringLiteral("Modules/WEB.lx8bible"));
-    WriteBibleModuleFile(webModule, webFile);
-    VerifyBibleModule(webFile, webModule);
-    log << web.Remarks << FileSizeLine(webFile);
+    const auto [web, webFile] = webBuild.result();
+    log << web.Remarks << FileSizeLine(webFile, timer);
 
     const QString strongsFile = out.filePath(QStringLiteral("stgdat.lx8"));
     WriteFile(strongsFile, WriteStrongsData(ConvertStrongsDictionary(greekExport.result(), false),
                                             ConvertStrongsDictionary(hebrewExport.result(), true)));
-    log << FileSizeLine(strongsFile);
+    log << FileSizeLine(strongsFile, timer);
     return log;
 }

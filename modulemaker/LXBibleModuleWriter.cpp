@@ -9,9 +9,11 @@
 #include "platform/StringLists.h"
 
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <set>
 
 namespace {
@@ -228,6 +230,15 @@ void TBibleFileBuilder::WriteIndex(const TLXWriterIndexedList &List, uint32_t &I
 
 void TBibleFileBuilder::WriteVerseTexts()
 {
+    // Deflating at level 9 is the slow part of a whole Bible, so the verses are compressed in parallel.
+    std::vector<int> order(D.Verses.size());
+    std::iota(order.begin(), order.end(), 0);
+    const std::vector<QByteArray> texts = QtConcurrent::blockingMapped<std::vector<QByteArray>>(
+        order, [this](int i) { return D.Verses[i].HasText ? EncodeModuleText(D.Verses[i].Text, D) : QByteArray(); });
+    const std::vector<QByteArray> packed =
+        QtConcurrent::blockingMapped<std::vector<QByteArray>>(texts, [](const QByteArray &Text) {
+            return Text.isEmpty() ? QByteArray() : ZCompressBuffer(Text.constData(), Text.size());
+        });
     for (size_t i = 0; i < D.Verses.size(); ++i) {
         const auto &v = D.Verses[i];
         TLXBibleVerseData record;
@@ -235,14 +246,13 @@ void TBibleFileBuilder::WriteVerseTexts()
         record.Chapter = v.Chapter;
         record.Verse = v.Verse;
         if (v.HasText) {
-            const QByteArray text = EncodeModuleText(v.Text, D);
-            const TCompressedStringData block = AppendBlock(text);
-            CheckFits(block.UncompressedLength <= 65535 && block.CompressedLength <= 65535,
+            CheckFits(texts[i].size() <= 65535 && packed[i].size() <= 65535,
                       QStringLiteral("The text of verse %1 is too long").arg(i + 1));
             // An empty text still needs a non-zero offset, or the reader would take the verse as missing.
-            record.TextOffset = block.Offset != 0 ? block.Offset : Here();
-            record.TextUncompressedLength = static_cast<uint16_t>(block.UncompressedLength);
-            record.TextCompressedLength = static_cast<uint16_t>(block.CompressedLength);
+            record.TextOffset = Here();
+            record.TextUncompressedLength = static_cast<uint16_t>(texts[i].size());
+            record.TextCompressedLength = static_cast<uint16_t>(packed[i].size());
+            FFile.append(packed[i]);
         }
         record.Write(At(FInfo.OffsetVerseDataArray + uint32_t(i) * LXBibleVerseRecord::Size));
     }

@@ -21,19 +21,46 @@ struct TTag
     QString Name;
     bool Closing = false;
     bool SelfClosing = false;
-    QString Attributes;
+    std::vector<std::pair<QString, QString>> Attributes;
 
-    QString Attribute(const QString &Key) const
+    QString Attribute(QStringView Key) const
     {
-        static const QRegularExpression attr(QStringLiteral(R"re(([\w:.-]+)\s*=\s*("([^"]*)"|'([^']*)'))re"));
-        for (auto it = attr.globalMatch(Attributes); it.hasNext();) {
-            const auto m = it.next();
-            if (m.captured(1) == Key)
-                return m.captured(3).isNull() ? m.captured(4) : m.captured(3);
-        }
+        for (const auto &[key, value] : Attributes)
+            if (key == Key)
+                return value;
         return {};
     }
 };
+
+// Attributes as name="value" or name='value'; anything else between them is skipped.
+void ParseAttributes(QStringView Text, TTag &Tag)
+{
+    qsizetype i = 0;
+    while (i < Text.size()) {
+        while (i < Text.size() && !(Text[i].isLetter() || Text[i] == u'_'))
+            ++i;
+        const qsizetype nameStart = i;
+        while (i < Text.size() &&
+               (Text[i].isLetterOrNumber() || Text[i] == u':' || Text[i] == u'-' || Text[i] == u'.' || Text[i] == u'_'))
+            ++i;
+        const QStringView name = Text.mid(nameStart, i - nameStart);
+        while (i < Text.size() && Text[i].isSpace())
+            ++i;
+        if (i >= Text.size() || Text[i] != u'=')
+            continue;
+        ++i;
+        while (i < Text.size() && Text[i].isSpace())
+            ++i;
+        if (i >= Text.size() || (Text[i] != u'"' && Text[i] != u'\''))
+            continue;
+        const QChar quote = Text[i++];
+        const qsizetype valueStart = i;
+        while (i < Text.size() && Text[i] != quote)
+            ++i;
+        Tag.Attributes.emplace_back(name.toString(), Text.mid(valueStart, i - valueStart).toString());
+        ++i;
+    }
+}
 
 TTag ParseTag(QStringView Body)
 {
@@ -51,7 +78,7 @@ TTag ParseTag(QStringView Body)
     while (n < s.size() && !s[n].isSpace())
         ++n;
     tag.Name = s.left(n).toString();
-    tag.Attributes = s.mid(n).toString();
+    ParseAttributes(s.mid(n), tag);
     return tag;
 }
 
@@ -90,19 +117,19 @@ TKind TOsisMapper::KindOf(const TTag &Tag, QStringList &Lemmas) const
     if (Tag.Name == u"w") {
         if (InFootnote())
             return TKind::Plain;
-        for (const QString &lemma : Tag.Attribute(QStringLiteral("lemma")).split(u' ', Qt::SkipEmptyParts))
+        for (const QString &lemma : Tag.Attribute(u"lemma").split(u' ', Qt::SkipEmptyParts))
             if (lemma.startsWith(u"strong:"))
                 Lemmas << lemma.mid(7);
         return Lemmas.isEmpty() ? TKind::Plain : TKind::Strongs;
     }
     if (Tag.Name == u"transChange")
-        return Tag.Attribute(QStringLiteral("type")) == u"added" ? TKind::Added : TKind::Plain;
+        return Tag.Attribute(u"type") == u"added" ? TKind::Added : TKind::Plain;
     if (Tag.Name == u"note")
-        return Tag.Attribute(QStringLiteral("placement")) == u"foot" && !InFootnote() ? TKind::Footnote : TKind::Drop;
-    if (Tag.Name == u"reference" && InFootnote() && Tag.Attribute(QStringLiteral("type")) == u"annotateRef")
+        return Tag.Attribute(u"placement") == u"foot" && !InFootnote() ? TKind::Footnote : TKind::Drop;
+    if (Tag.Name == u"reference" && InFootnote() && Tag.Attribute(u"type") == u"annotateRef")
         return TKind::Drop;
     if (Tag.Name == u"q")
-        return Tag.Attribute(QStringLiteral("who")) == u"Jesus" ? TKind::Jesus : TKind::Plain;
+        return Tag.Attribute(u"who") == u"Jesus" ? TKind::Jesus : TKind::Plain;
     if (Tag.Name == u"title")
         return TKind::Title;
     return TKind::Plain;
@@ -142,16 +169,16 @@ void TOsisMapper::Emit(const TOpenElement &Element, bool Opening)
 
 void TOsisMapper::Open(const TTag &Tag)
 {
-    const QString type = Tag.Attribute(QStringLiteral("type"));
-    if ((Tag.Name == u"div" && type == u"x-p" && !Tag.Attribute(QStringLiteral("sID")).isEmpty()) ||
+    const QString type = Tag.Attribute(u"type");
+    if ((Tag.Name == u"div" && type == u"x-p" && !Tag.Attribute(u"sID").isEmpty()) ||
         (Tag.Name == u"lb" && type == u"x-p"))
         (FTextSeen ? FParagraphNext : FParagraph) = true;
     TOpenElement element{Tag.Name, TKind::Plain, {}};
     element.Kind = KindOf(Tag, element.Lemmas);
     // Milestone forms of the words of Christ: <q who="Jesus" sID=.../> opens, <q eID=.../> closes.
     if (Tag.SelfClosing) {
-        const QString sID = Tag.Attribute(QStringLiteral("sID"));
-        const QString eID = Tag.Attribute(QStringLiteral("eID"));
+        const QString sID = Tag.Attribute(u"sID");
+        const QString eID = Tag.Attribute(u"eID");
         if (Tag.Name == u"q" && element.Kind == TKind::Jesus && !sID.isEmpty()) {
             FJesusMilestones << sID;
             FOut += u"+r/";
@@ -185,7 +212,8 @@ void TOsisMapper::AppendText(QStringView Text)
         return;
     static const QRegularExpression strayCode(QStringLiteral(R"(\\\+?[a-z]+\d?\*?)"));
     QString s = Text.toString();
-    s.remove(strayCode);
+    if (s.contains(u'\\'))
+        s.remove(strayCode);
     if (s.contains(u'¶')) {
         FParagraph = true;
         s.remove(u'¶');
