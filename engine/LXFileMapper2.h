@@ -20,12 +20,14 @@ LX_DECLARE_EXCEPTION(EMappedFileError, Exception);
 // handle and one whole-file view through a process-wide, reference-counted registry.
 //
 // Readers take pointers into the mapping and read the bytes in place; they are valid until the object is
-// destroyed or one of ReplaceFileBytes, ReplaceFileContents and RenameMappedFile succeeds or fails, after which
-// callers take new pointers. Those three operations are allowed only to a writable object that is the file's
-// sole user, and writers hold UserModulesLock for writing meanwhile, so no reader holds an old pointer.
+// destroyed, until ReplaceFileBytes or ReplaceFileContents is called (whether it succeeds or fails) and until
+// RenameMappedFile succeeds; callers then take new pointers. Those three operations are allowed only to a writable
+// object that is the file's sole user, and writers hold UserModulesLock for writing meanwhile, so no reader holds an
+// old pointer.
 //
-// A writable object holds an exclusive lock on the file (flock); read-only objects hold a shared one, so a file
-// that is open writable cannot be opened a second time, by this or another process, and the reverse.
+// A writable object holds an exclusive lock on the file (flock) and read-only objects a shared one: a file open
+// writable here cannot be opened by another process or under another name of it (a hard link), and a file that
+// another process holds cannot be opened writable.
 // Writes never change the file in place: a new file is written in the same folder, synced, and renamed over the
 // old one, so a crash leaves either the old or the new contents.
 class TLXMappedFile2
