@@ -1,0 +1,172 @@
+// The build progress window shown while a library module is built or rebuilt on the main thread.
+#include "uikit/lxDlg_ImportProgress.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+TFormImportProgress *FormImportProgress = nullptr;
+
+namespace {
+
+QLabel *NewLabel(const QString &Text, const char *Name, QWidget *Parent)
+{
+    auto *label = new QLabel(Text, Parent);
+    label->setObjectName(QLatin1String(Name));
+    return label;
+}
+
+} // namespace
+
+TFormImportProgress::TFormImportProgress(QWidget *AOwner) : TovForm_Base(AOwner)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    setWindowTitle(QStringLiteral("Build Progress"));
+
+    LabelPass = NewLabel(QStringLiteral("LabelPass"), "LabelPass", this);
+    LabelProg = NewLabel(QStringLiteral("LabelProg"), "LabelProg", this);
+    PBar = new QProgressBar(this);
+    PBar->setObjectName(QStringLiteral("PBar"));
+    PBar->setTextVisible(false);
+    PBar->setRange(1, 100);
+    PBar->setValue(1);
+    LabelWait = NewLabel(QStringLiteral("Please Wait..."), "LabelWait", this);
+    QFont bold = font();
+    bold.setBold(true);
+    LabelWait->setFont(bold);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->setSpacing(5);
+    layout->addWidget(LabelPass);
+    layout->addWidget(LabelProg);
+    layout->addWidget(PBar, 1);
+    layout->addWidget(LabelWait);
+    resize(296, 111);
+}
+
+TFormImportProgress::~TFormImportProgress()
+{
+    FormHide();
+    if (FormImportProgress == this)
+        FormImportProgress = nullptr;
+}
+
+void TFormImportProgress::RepaintNow()
+{
+    // The build keeps the event loop waiting, so a window shown just before it would never be mapped and
+    // exposed; window events (not user input) are let in once until it is.
+    if (isVisible() && windowHandle() && !windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    repaint();
+}
+
+void TFormImportProgress::SetMeterBounds(int Min, int Max)
+{
+    PBar->setRange(Min, Max > Min ? Max : Min + 1);
+    PBar->setValue(Min);
+}
+
+void TFormImportProgress::UpdateMeterPos(int Pos)
+{
+    if (Pos == PBar->value())
+        return;
+    PBar->setValue(Pos);
+    RepaintNow();
+}
+
+void TFormImportProgress::MeterPosInc()
+{
+    PBar->setValue(std::min(PBar->value() + 1, PBar->maximum()));
+    RepaintNow();
+}
+
+void TFormImportProgress::UpdateMeterPosAndProgCaption(int Pos, const QString &ProgText)
+{
+    PBar->setValue(Pos);
+    LabelProg->setText(ProgText);
+    RepaintNow();
+}
+
+void TFormImportProgress::UpdatePass(const QString &S)
+{
+    LabelPass->setText(S);
+    RepaintNow();
+}
+
+void TFormImportProgress::UpdateProg(const QString &S)
+{
+    LabelProg->setText(S);
+    RepaintNow();
+}
+
+void TFormImportProgress::FormShow()
+{
+    FormHide();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window == this || !window->isWindow() || !window->isVisible() || !window->isEnabled())
+            continue;
+        if (window->windowType() == Qt::ToolTip)
+            continue;
+        window->setEnabled(false);
+        FDisabledWindows.append(window);
+    }
+    setEnabled(true);
+}
+
+void TFormImportProgress::FormHide()
+{
+    for (const QPointer<QWidget> &window : std::as_const(FDisabledWindows)) {
+        if (window)
+            window->setEnabled(true);
+    }
+    FDisabledWindows.clear();
+}
+
+void TFormImportProgress::showEvent(QShowEvent *Event)
+{
+    if (!Event->spontaneous()) {
+        // Centred on the main window (its owner), else on the screen.
+        const QRect area = parentWidget() ? parentWidget()->window()->frameGeometry()
+                                          : (screen() ? screen()->availableGeometry() : QRect());
+        if (area.isValid()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(area.center());
+            move(frame.topLeft());
+        }
+        FormShow();
+    }
+    TovForm_Base::showEvent(Event);
+}
+
+void TFormImportProgress::hideEvent(QHideEvent *Event)
+{
+    TovForm_Base::hideEvent(Event);
+    if (!Event->spontaneous())
+        FormHide();
+}
+
+void TFormImportProgress::closeEvent(QCloseEvent *Event)
+{
+    // The window has no close button: the user cannot close it; the build hides it when done.
+    if (Event->spontaneous())
+        Event->ignore();
+    else
+        TovForm_Base::closeEvent(Event);
+}
+
+TImportProgressScope::TImportProgressScope(TFormImportProgress *Form) : FForm(Form)
+{
+    if (FForm)
+        FForm->show();
+}
+
+TImportProgressScope::~TImportProgressScope()
+{
+    if (FForm)
+        FForm->hide();
+}

@@ -1,0 +1,49 @@
+// The base of the program's dialogs: a stay-on-top window with the OK, Cancel and Help strip at the bottom.
+#pragma once
+
+#include "uikit/ovFormBase.h"
+
+#include <functional>
+
+class QPushButton;
+class QVBoxLayout;
+class TovBottomFormButtonsPanel;
+
+// Shows the help topic of a help context; installed once by the program's help system.
+using TovHelpContextHandler = std::function<void(int HelpContext)>;
+void SetApplicationHelpHandler(TovHelpContextHandler Handler);
+
+// A dialog: OK (default, Enter) gives mrOk, Cancel (Escape) gives mrCancel, Help shows the dialog's help
+// context. Descendants put their controls into ContentLayout(), above the strip.
+class TovDlg_Base : public TovForm_Base
+{
+    Q_OBJECT
+
+public:
+    explicit TovDlg_Base(QWidget *AOwner = nullptr);
+
+    int HelpContext() const { return FHelpContext; }
+    void SetHelpContext(int Value) { FHelpContext = Value; }
+
+    bool AllowShadowDelay() const override { return false; }
+
+    TovBottomFormButtonsPanel *PanelBottomButtons;
+    QPushButton *OKBtn;
+    QPushButton *CancelBtn;
+    QPushButton *HelpBtn;
+
+public Q_SLOTS:
+    // Asks the application's help system for the dialog's help context.
+    void HelpBtnClick();
+
+protected:
+    QVBoxLayout *ContentLayout() const { return FContentLayout; }
+
+    void keyPressEvent(QKeyEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
+
+private:
+    QVBoxLayout *FContentLayout;
+    int FHelpContext = 0;
+    bool FCentred = false;
+};
