@@ -73,8 +73,8 @@ public:
     void SetTitle(const QString &Value) { FLongTitle = Value; }
     const QString &ShortTitle() const { return FShortTitle; }
     void SetShortTitle(const QString &Value) { FShortTitle = Value; }
-    bool ShowStrongs() const { return WillShowStrongs; }
-    void SetShowStrongs(bool Value) { WillShowStrongs = Value; }
+    bool ShowStrongs() const { return WillShowStrongs.load(std::memory_order_relaxed); }
+    void SetShowStrongs(bool Value) { WillShowStrongs.store(Value, std::memory_order_relaxed); }
     bool LinkTSK() const { return FLinkTSK; }
     // Stays false for a module without "[TSKSupport]".
     void SetLinkTSK(bool Value) { FLinkTSK = Value && FSupportsTSKLinking; }
@@ -153,7 +153,8 @@ public:
     TLXWordListPtr IndexedFootnotesWordList();
     // Sorted by the collation of sorted on-disk lists, ignoring case.
     TLXWordListPtr IndexedStrongsNumbersList();
-    // Lower-cased words that begin with a letter-like character, sorted, distinct.
+    // Lower-cased words that begin with a letter-like character, distinct, sorted by the collation of sorted on-disk
+    // lists (platform/Collation.h), so CollationFind looks words up.
     TLXWordListPtr WordList();
     // The verses containing item Item of each indexed list (empty outside the list).
     TVerseList WordVerses(int32_t Item) const;
@@ -215,7 +216,8 @@ private:
     QString FFileName;
     TLXBInfo FInfo;
     std::unique_ptr<TLXMappedFile2> MappedFile;
-    bool WillShowStrongs = false;
+    // Written on the main thread, read by word counts on worker threads.
+    std::atomic<bool> WillShowStrongs{false};
     bool FHebrewOldTestament = false;
     bool FRightToLeft = false;
     bool FAllHebrew = false;

@@ -209,7 +209,7 @@ int32_t TLXBibleModule::GetVerseWordCount(int32_t Verse)
 {
     if (Verse < 1 || Verse > NumberOfVerses())
         throw Exception(QStringLiteral("Verse number out of range"));
-    const bool WithStrongs = WillShowStrongs;
+    const bool WithStrongs = ShowStrongs();
     QMutexLocker Lock(&CritSecGetVerseWordCount);
     int32_t &Cached = FVerseWordCount[WithStrongs][size_t(Verse - 1)];
     if (Cached == -1)
@@ -221,7 +221,7 @@ int32_t TLXBibleModule::GetBookWordCount(int32_t Book)
 {
     if (Book < 1 || Book > NumberOfBooks())
         throw Exception(QStringLiteral("Book value out of range"));
-    const bool WithStrongs = WillShowStrongs;
+    const bool WithStrongs = ShowStrongs();
     QMutexLocker Lock(&CritSecGetBookWordCount);
     int32_t &Cached = FBookWordCount[WithStrongs][size_t(Book - 1)];
     if (Cached == -1) {
