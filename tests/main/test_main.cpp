@@ -11,6 +11,9 @@ using TestApplication = QCoreApplication;
 
 int main(int argc, char **argv)
 {
+    // Tests run offscreen unless told otherwise, also when ctest lists them at build time.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
