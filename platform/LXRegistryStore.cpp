@@ -24,6 +24,7 @@ struct TRootSettings
     QMutex Lock;
     QString FileNames[2];
     std::map<QString, std::weak_ptr<TLXRegistryStore>> Open;
+    QMutex FaultLock;
     TLXRegistryStore::TSaveFaultHook SaveFault;
 };
 
@@ -282,7 +283,12 @@ std::shared_ptr<TLXRegistryStore> TLXRegistryStore::Open(const QString &FileName
     QMutexLocker locker(&roots.Lock);
     if (auto existing = roots.Open[path].lock())
         return existing;
-    std::shared_ptr<TLXRegistryStore> store(new TLXRegistryStore(path, ReadOnly));
+    // The last user's release saves under the same lock, so that a store opened again meanwhile reads the
+    // saved file instead of the one before it.
+    std::shared_ptr<TLXRegistryStore> store(new TLXRegistryStore(path, ReadOnly), [](TLXRegistryStore *Store) {
+        QMutexLocker releaseLocker(&Roots().Lock);
+        delete Store;
+    });
     store->Load();
     roots.Open[path] = store;
     return store;
@@ -311,7 +317,7 @@ void TLXRegistryStore::SetRootFileName(TLXRegistryRoot Root, const QString &File
 void TLXRegistryStore::SetSaveFaultForTesting(TSaveFaultHook Hook)
 {
     TRootSettings &roots = Roots();
-    QMutexLocker locker(&roots.Lock);
+    QMutexLocker locker(&roots.FaultLock);
     roots.SaveFault = std::move(Hook);
 }
 
@@ -620,7 +626,7 @@ void TLXRegistryStore::WriteFileAtomically(const QByteArray &Bytes) const
         fail(QStringLiteral("cannot create a new file"), errno ? errno : EACCES);
     TSaveFaultHook hook;
     {
-        QMutexLocker locker(&Roots().Lock);
+        QMutexLocker locker(&Roots().FaultLock);
         hook = Roots().SaveFault;
     }
     const int64_t limit = hook ? hook(Bytes) : -1;

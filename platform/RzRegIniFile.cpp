@@ -58,12 +58,11 @@ QDateTime DayCountToDateTime(double Days)
 
 TRzRegIniFile::TRzRegIniFile(const QString &Path, TRzRegKey RegKey) : FPath(Path), FRegKey(RegKey)
 {
+    OpenStore();
 }
 
 TRzRegIniFile::~TRzRegIniFile()
 {
-    if (!FStore)
-        return;
     try {
         FStore->Flush();
     } catch (const Exception &e) {
@@ -76,14 +75,17 @@ void TRzRegIniFile::SetRegKey(TRzRegKey RegKey)
     if (RegKey == FRegKey)
         return;
     FRegKey = RegKey;
-    FStore.reset();
+    OpenStore();
+}
+
+void TRzRegIniFile::OpenStore()
+{
+    FStore = TLXRegistryStore::OpenRoot(FRegKey == rkLocalMachine ? TLXRegistryRoot::LocalMachine
+                                                                  : TLXRegistryRoot::CurrentUser);
 }
 
 std::shared_ptr<TLXRegistryStore> TRzRegIniFile::Store() const
 {
-    if (!FStore)
-        FStore = TLXRegistryStore::OpenRoot(FRegKey == rkLocalMachine ? TLXRegistryRoot::LocalMachine
-                                                                      : TLXRegistryRoot::CurrentUser);
     return FStore;
 }
 

@@ -28,6 +28,7 @@ enum TRzRegKey { rkCurrentUser, rkLocalMachine };
 class TRzRegIniFile
 {
 public:
+    // Opens (or joins) the store of RegKey's root at once.
     explicit TRzRegIniFile(const QString &Path = QString(), TRzRegKey RegKey = rkCurrentUser);
     // Saves pending changes of the shared store; a failure is only logged (call UpdateFile to see it).
     ~TRzRegIniFile();
@@ -82,12 +83,13 @@ public:
     std::shared_ptr<TLXRegistryStore> Store() const;
 
 private:
+    void OpenStore();
     QString KeyOf(const QString &Section) const;
     std::optional<TLXRegValue> Get(const QString &Section, const QString &Ident) const;
 
     QString FPath;
     TRzRegKey FRegKey;
-    mutable std::shared_ptr<TLXRegistryStore> FStore;
+    std::shared_ptr<TLXRegistryStore> FStore;
 };
 
 // The day count of a date as the settings keep it (days since 30 December 1899, fraction = time of day) and back.

@@ -39,13 +39,21 @@ private:
     bool FHad;
 };
 
+// Points the user's settings at a file for the life of the object.
+class TSettingsFileOverride
+{
+public:
+    explicit TSettingsFileOverride(const QString &FileName)
+    {
+        TLXRegistryStore::SetRootFileName(TLXRegistryRoot::CurrentUser, FileName);
+    }
+    ~TSettingsFileOverride() { TLXRegistryStore::SetRootFileName(TLXRegistryRoot::CurrentUser, QString()); }
+};
+
 // The settings live in a test folder, and the Documents folder is one of its subfolders.
 class ModuleLocationsTest : public ::testing::Test
 {
 protected:
-    ModuleLocationsTest() { TLXRegistryStore::SetRootFileName(TLXRegistryRoot::CurrentUser, Settings.file("r.ini")); }
-    ~ModuleLocationsTest() override { TLXRegistryStore::SetRootFileName(TLXRegistryRoot::CurrentUser, QString()); }
-
     QString Make(const QString &Name) const
     {
         QDir().mkpath(Folder.file(Name));
@@ -57,6 +65,7 @@ protected:
     TTestFolder Folder;
     TEnvOverride Home{"HOME", Folder.path()};
     TEnvOverride ConfigHome{"XDG_CONFIG_HOME", Folder.file(QStringLiteral(".config"))};
+    TSettingsFileOverride SettingsFile{Settings.file(QStringLiteral("registry.ini"))};
     TRzRegIniFile RegIni{QStringLiteral("Software\\Lectrix")};
 };
 
@@ -141,6 +150,11 @@ struct TReadCase
     QStringList Expected; // "<default>" stands for the default user folder
     int32_t Index;
 };
+
+void PrintTo(const TReadCase &Case, std::ostream *Out)
+{
+    *Out << Case.Name;
+}
 
 class ModuleLocationsReadTest : public ModuleLocationsTest, public ::testing::WithParamInterface<TReadCase>
 {

@@ -176,6 +176,11 @@ struct TDamagedCase
     QByteArray Bytes;
 };
 
+void PrintTo(const TDamagedCase &Case, std::ostream *Out)
+{
+    *Out << Case.Name;
+}
+
 class DamagedRegistryFileTest : public RegistryStoreTest, public ::testing::WithParamInterface<TDamagedCase>
 {
 };

@@ -117,6 +117,11 @@ struct TConversionCase
     double AsFloat;
 };
 
+void PrintTo(const TConversionCase &Case, std::ostream *Out)
+{
+    *Out << Case.Name;
+}
+
 class RzRegIniFileConversionTest : public RzRegIniFileTest, public ::testing::WithParamInterface<TConversionCase>
 {
 };
