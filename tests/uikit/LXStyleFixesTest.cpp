@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -151,6 +152,52 @@ TEST_F(StyleFixes, CornerBetweenTheBarsMatchesThem)
     const QPoint corner(vertical.center().x(), horizontal.center().y());
     const QImage image = list->grab().toImage();
     EXPECT_EQ(image.pixelColor(corner), TrackColor);
+}
+
+namespace {
+void SendMouse(QWidget *target, QEvent::Type type, const QPoint &at)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+} // namespace
+
+TEST_F(StyleFixes, DraggingThePaintedThumbStaysWithinTheRange)
+{
+    // Range 0..999 with a page of 100: the highest position is 900.
+    QScrollBar bar(Qt::Vertical);
+    bar.setRange(0, 900);
+    bar.setPageStep(100);
+    bar.setValue(450);
+    bar.resize(16, 240);
+    bar.show();
+    const QImage image = bar.grab().toImage();
+    const QPoint grip = SubControl(&bar, QStyle::SC_ScrollBarSlider).center();
+    ASSERT_EQ(image.pixelColor(grip), FaceColor); // the thumb is drawn where the bar takes hold of it
+
+    SendMouse(&bar, QEvent::MouseButtonPress, grip);
+    SendMouse(&bar, QEvent::MouseMove, grip + QPoint(0, 5000));
+    EXPECT_EQ(bar.value(), 900);
+    // Far above the track the thumb stays at the top, and follows again once the cursor is back.
+    SendMouse(&bar, QEvent::MouseMove, grip - QPoint(0, 5000));
+    EXPECT_EQ(bar.value(), 0);
+    SendMouse(&bar, QEvent::MouseMove, grip);
+    EXPECT_EQ(bar.value(), 450);
+    SendMouse(&bar, QEvent::MouseButtonRelease, grip);
+}
+
+TEST_F(StyleFixes, RightToLeftListHasItsStyledBarOnTheLeft)
+{
+    const auto list = MakeList(true);
+    list->setLayoutDirection(Qt::RightToLeft);
+    QApplication::processEvents();
+    QScrollBar *bar = list->verticalScrollBar();
+    const QPoint barInList = bar->mapTo(list.get(), QPoint(0, 0));
+    EXPECT_LT(barInList.x(), list->width() / 2);
+    const QImage image = list->grab().toImage();
+    const QRect thumb = SubControl(bar, QStyle::SC_ScrollBarSlider);
+    EXPECT_EQ(image.pixelColor(barInList + thumb.center()), FaceColor);
 }
 
 TEST_F(StyleFixes, DialogsFollowThePaletteWhileItIsDark)
