@@ -150,9 +150,9 @@ void TovAutoSizeWrapFlowPanel::AutoSizeLow()
 
 void TovAutoSizeWrapFlowPanel::resizeEvent(QResizeEvent *event)
 {
-    Q_EMIT BeforeResize();
+    Q_EMIT OnBeforeResize();
     QWidget::resizeEvent(event);
-    Q_EMIT Resized();
+    Q_EMIT OnResize();
     AutoSizeLow();
 }
 

@@ -50,9 +50,9 @@ public:
 
 Q_SIGNALS:
     // Raised on a resize before the resize handling and the re-measuring.
-    void BeforeResize();
+    void OnBeforeResize();
     // Raised on a resize, before the re-measuring.
-    void Resized();
+    void OnResize();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -70,15 +70,15 @@ TEST(FlowPanel, HeightIsTakenOncePerRequestAndIgnoresHiddenChildren)
     EXPECT_EQ(panel.height(), 0);
 }
 
-TEST(FlowPanel, ResizeRaisesBeforeResizeThenResized)
+TEST(FlowPanel, ResizeRaisesOnBeforeResizeThenOnResize)
 {
     TovAutoSizeWrapFlowPanel panel;
     AddButtons(panel, 3);
     panel.show();
     std::vector<QString> order;
-    QObject::connect(&panel, &TovAutoSizeWrapFlowPanel::BeforeResize, &panel,
+    QObject::connect(&panel, &TovAutoSizeWrapFlowPanel::OnBeforeResize, &panel,
                      [&] { order.push_back(QStringLiteral("before")); });
-    QObject::connect(&panel, &TovAutoSizeWrapFlowPanel::Resized, &panel,
+    QObject::connect(&panel, &TovAutoSizeWrapFlowPanel::OnResize, &panel,
                      [&] { order.push_back(QStringLiteral("resized")); });
     panel.resize(100, panel.height());
     ASSERT_GE(order.size(), 2u);
