@@ -28,10 +28,11 @@ struct TRootSettings
     TLXRegistryStore::TSaveFaultHook SaveFault;
 };
 
+// Never destroyed: a store released during static destruction still needs the lock.
 TRootSettings &Roots()
 {
-    static TRootSettings roots;
-    return roots;
+    static TRootSettings *roots = new TRootSettings;
+    return *roots;
 }
 
 int HexDigit(QChar C)
