@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 
 struct TPerlRegExCompiled
@@ -43,6 +44,43 @@ bool IsLimitError(int rc)
            rc == PCRE2_ERROR_JIT_STACKLIMIT;
 }
 
+// Strict UTF-8 as PCRE2 reads it: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(const QByteArray &Text)
+{
+    const auto *p = reinterpret_cast<const uint8_t *>(Text.constData());
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n;) {
+        const uint8_t c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int length;
+        uint32_t minimum;
+        uint32_t value;
+        if ((c & 0xE0) == 0xC0) {
+            length = 2, minimum = 0x80, value = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3, minimum = 0x800, value = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4, minimum = 0x10000, value = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > n)
+            return false;
+        for (int k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            value = (value << 6) | (p[i + k] & 0x3F);
+        }
+        if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 } // namespace
 
 TPerlRegEx::TPerlRegEx() = default;
@@ -54,31 +92,36 @@ TPerlRegEx::TPerlRegEx(const QByteArray &Pattern, bool CaseLess) : FRegEx(Patter
 
 TPerlRegEx::~TPerlRegEx()
 {
+    DropCode();
+}
+
+void TPerlRegEx::DropCode()
+{
     delete FCode;
+    delete FCodeInvalidUtf8;
+    FCode = nullptr;
+    FCodeInvalidUtf8 = nullptr;
+    FMatchCode = nullptr;
+    ResetMatch();
 }
 
 void TPerlRegEx::SetRegEx(const QByteArray &Pattern)
 {
     FRegEx = Pattern;
-    delete FCode;
-    FCode = nullptr;
-    ResetMatch();
+    DropCode();
 }
 
 void TPerlRegEx::SetCaseLess(bool Value)
 {
     FCaseLess = Value;
-    delete FCode;
-    FCode = nullptr;
-    ResetMatch();
+    DropCode();
 }
 
-void TPerlRegEx::Compile()
+TPerlRegExCompiled *TPerlRegEx::NewCompiled(bool TolerateInvalidUtf8) const
 {
-    delete FCode;
-    FCode = nullptr;
-    ResetMatch();
-    uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
+    uint32_t options = PCRE2_UTF;
+    if (TolerateInvalidUtf8)
+        options |= PCRE2_MATCH_INVALID_UTF;
     if (FCaseLess)
         options |= PCRE2_CASELESS;
     int error = 0;
@@ -100,28 +143,50 @@ void TPerlRegEx::Compile()
         if (compiled->JitStack)
             pcre2_jit_stack_assign(compiled->Context, nullptr, compiled->JitStack);
     }
-    pcre2_set_match_limit(compiled->Context, DefaultMatchLimit);
-    pcre2_set_depth_limit(compiled->Context, DefaultDepthLimit);
-    FCode = compiled.release();
+    pcre2_set_match_limit(compiled->Context, FMatchLimit);
+    pcre2_set_depth_limit(compiled->Context, FDepthLimit);
+    return compiled.release();
+}
+
+void TPerlRegEx::Compile()
+{
+    DropCode();
+    FCode = NewCompiled(false);
+}
+
+TPerlRegExCompiled &TPerlRegEx::CodeFor(bool ValidUtf8)
+{
+    if (!FCode)
+        Compile();
+    if (ValidUtf8)
+        return *FCode;
+    if (!FCodeInvalidUtf8)
+        FCodeInvalidUtf8 = NewCompiled(true);
+    return *FCodeInvalidUtf8;
 }
 
 void TPerlRegEx::SetMatchLimit(uint32_t Limit)
 {
-    if (!FCode)
-        Compile();
-    pcre2_set_match_limit(FCode->Context, Limit);
+    FMatchLimit = Limit;
+    for (TPerlRegExCompiled *code : {FCode, FCodeInvalidUtf8}) {
+        if (code)
+            pcre2_set_match_limit(code->Context, Limit);
+    }
 }
 
 void TPerlRegEx::SetDepthLimit(uint32_t Limit)
 {
-    if (!FCode)
-        Compile();
-    pcre2_set_depth_limit(FCode->Context, Limit);
+    FDepthLimit = Limit;
+    for (TPerlRegExCompiled *code : {FCode, FCodeInvalidUtf8}) {
+        if (code)
+            pcre2_set_depth_limit(code->Context, Limit);
+    }
 }
 
 void TPerlRegEx::SetSubject(const QByteArray &Subject)
 {
     FSubject = Subject;
+    FSubjectValidUtf8 = IsValidUtf8(Subject);
     ResetMatch();
     FLimitReached = false;
 }
@@ -129,6 +194,7 @@ void TPerlRegEx::SetSubject(const QByteArray &Subject)
 void TPerlRegEx::ClearSubject()
 {
     FSubject = QByteArray();
+    FSubjectValidUtf8 = true;
     ResetMatch();
     FLimitReached = false;
 }
@@ -139,24 +205,27 @@ void TPerlRegEx::ResetMatch()
     FGroupCount = 0;
 }
 
-bool TPerlRegEx::Search(const QByteArray &Text, qsizetype Offset, uint32_t Options, bool KeepMatch)
+bool TPerlRegEx::Search(const QByteArray &Text, bool ValidUtf8, qsizetype Offset, uint32_t Options, bool KeepMatch)
 {
-    if (!FCode)
-        Compile();
+    TPerlRegExCompiled &code = CodeFor(ValidUtf8);
     if (KeepMatch)
         ResetMatch();
     if (Offset < 0 || Offset > Text.size())
         return false;
+    // Checked once per subject instead of by PCRE2 on every call (which makes anchored searches quadratic).
+    if (ValidUtf8)
+        Options |= PCRE2_NO_UTF_CHECK;
     // A null QByteArray has no data pointer; PCRE2 wants one even for an empty subject.
     const char *data = Text.isNull() ? "" : Text.constData();
-    const int rc = pcre2_match(FCode->Code, reinterpret_cast<PCRE2_SPTR>(data), Text.size(), Offset, Options,
-                               FCode->MatchData, FCode->Context);
+    const int rc = pcre2_match(code.Code, reinterpret_cast<PCRE2_SPTR>(data), Text.size(), Offset, Options,
+                               code.MatchData, code.Context);
     if (rc < 0) {
         if (IsLimitError(rc))
             FLimitReached = true;
         return false;
     }
     if (KeepMatch) {
+        FMatchCode = &code;
         FFound = true;
         FGroupCount = rc - 1;
     }
@@ -165,12 +234,12 @@ bool TPerlRegEx::Search(const QByteArray &Text, qsizetype Offset, uint32_t Optio
 
 bool TPerlRegEx::MatchFrom(qsizetype Offset)
 {
-    return Search(FSubject, Offset, 0, true);
+    return Search(FSubject, FSubjectValidUtf8, Offset, 0, true);
 }
 
 bool TPerlRegEx::MatchAt(qsizetype Offset)
 {
-    return Search(FSubject, Offset, PCRE2_ANCHORED, true);
+    return Search(FSubject, FSubjectValidUtf8, Offset, PCRE2_ANCHORED, true);
 }
 
 bool TPerlRegEx::MatchAgain()
@@ -192,14 +261,14 @@ bool TPerlRegEx::MatchAgain()
 
 bool TPerlRegEx::MatchesWhole(const QByteArray &Text)
 {
-    return Search(Text, 0, PCRE2_ANCHORED | PCRE2_ENDANCHORED, false);
+    return Search(Text, IsValidUtf8(Text), 0, PCRE2_ANCHORED | PCRE2_ENDANCHORED, false);
 }
 
 qsizetype TPerlRegEx::GroupOffset(int Index) const
 {
     if (!FFound || Index < 0 || Index > FGroupCount)
         return -1;
-    const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(FCode->MatchData);
+    const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(FMatchCode->MatchData);
     if (ovector[2 * Index] == PCRE2_UNSET)
         return -1;
     return static_cast<qsizetype>(ovector[2 * Index]);
@@ -210,7 +279,7 @@ qsizetype TPerlRegEx::GroupLength(int Index) const
     const qsizetype offset = GroupOffset(Index);
     if (offset < 0)
         return 0;
-    const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(FCode->MatchData);
+    const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(FMatchCode->MatchData);
     return static_cast<qsizetype>(ovector[2 * Index + 1]) - offset;
 }
 
@@ -224,17 +293,20 @@ QByteArray TPerlRegEx::Group(int Index) const
 
 QByteArray TPerlRegEx::ReplaceAll(const QByteArray &Text, const QByteArray &Replacement)
 {
-    if (!FCode)
-        Compile();
+    const bool valid = IsValidUtf8(Text);
+    TPerlRegExCompiled &code = CodeFor(valid);
+    // Unchecked only when the replacement is valid too; otherwise PCRE2 rejects it and the text stays as it is.
+    const bool unchecked = valid && IsValidUtf8(Replacement);
     const char *data = Text.isNull() ? "" : Text.constData();
     const char *replacement = Replacement.isNull() ? "" : Replacement.constData();
-    const uint32_t options = PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH;
+    const uint32_t options =
+        PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | (unchecked ? PCRE2_NO_UTF_CHECK : 0);
     QByteArray out(Text.size() + 64, Qt::Uninitialized);
     for (int attempt = 0; attempt < 2; ++attempt) {
         PCRE2_SIZE outLength = out.size();
-        const int rc = pcre2_substitute(FCode->Code, reinterpret_cast<PCRE2_SPTR>(data), Text.size(), 0, options,
-                                        nullptr, FCode->Context, reinterpret_cast<PCRE2_SPTR>(replacement),
-                                        Replacement.size(), reinterpret_cast<PCRE2_UCHAR *>(out.data()), &outLength);
+        const int rc = pcre2_substitute(code.Code, reinterpret_cast<PCRE2_SPTR>(data), Text.size(), 0, options, nullptr,
+                                        code.Context, reinterpret_cast<PCRE2_SPTR>(replacement), Replacement.size(),
+                                        reinterpret_cast<PCRE2_UCHAR *>(out.data()), &outLength);
         if (rc >= 0) {
             out.truncate(static_cast<qsizetype>(outLength));
             return out;

@@ -73,13 +73,23 @@ public:
     QByteArray ReplaceAll(const QByteArray &Text, const QByteArray &Replacement);
 
 private:
-    bool Search(const QByteArray &Text, qsizetype Offset, uint32_t Options, bool KeepMatch);
+    // The form for Text: valid UTF-8 runs unchecked; invalid text runs in a form compiled to tolerate it.
+    TPerlRegExCompiled &CodeFor(bool ValidUtf8);
+    TPerlRegExCompiled *NewCompiled(bool TolerateInvalidUtf8) const;
+    bool Search(const QByteArray &Text, bool ValidUtf8, qsizetype Offset, uint32_t Options, bool KeepMatch);
     void ResetMatch();
+    void DropCode();
 
     QByteArray FRegEx;
     bool FCaseLess = false;
+    uint32_t FMatchLimit = DefaultMatchLimit;
+    uint32_t FDepthLimit = DefaultDepthLimit;
     QByteArray FSubject;
+    bool FSubjectValidUtf8 = true;
     TPerlRegExCompiled *FCode = nullptr;
+    TPerlRegExCompiled *FCodeInvalidUtf8 = nullptr;
+    // The form that ran the last search, whose match data holds the groups.
+    TPerlRegExCompiled *FMatchCode = nullptr;
     bool FFound = false;
     int FGroupCount = 0;
     bool FLimitReached = false;

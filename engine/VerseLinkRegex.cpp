@@ -8,7 +8,23 @@
 #include <algorithm>
 #include <optional>
 
+// The HTML filter is one alternation: elements blanked with their content (each up to its closing tag), then any
+// single tag. Listed apart so that a search where a closing tag no longer occurs can leave its element out.
+struct THtmlFilterPart
+{
+    const char *Pattern;
+    const char *ClosingTag; // lower case; null for the single tag
+};
+
 namespace {
+
+const THtmlFilterPart FilterHTMLParts[] = {{R"((?:<a\s+[^>]*>(?s:.*?)</a>))", "</a>"},
+                                           {R"((?:<head>(?s:.*?)</head>))", "</head>"},
+                                           {R"((?:<vrl[^>]*>(?s:.*?)</vrl>))", "</vrl>"},
+                                           {R"((?:<[!/]?[-a-z][a-z0-9]*[^<>]*>))", nullptr}};
+const THtmlFilterPart FilterHTMLMinimalParts[] = {{R"((?:<a[^>]*href[^>]*>(?s:.*?)</a>))", "</a>"},
+                                                  {R"((?:<head>(?s:.*?)</head>))", "</head>"},
+                                                  {R"((?:<[!/]?[-a-z][a-z0-9]*[^<>]*>))", nullptr}};
 
 // The patterns are UTF-8; the em dash alternatives never match a reduced text, where dashes are "-" already.
 const char ChapVerseRomanPattern[] =
@@ -18,10 +34,6 @@ const char ChapVersePattern[] =
 const char ChapVerseMinimalPattern[] = R"(((?:(?:\d{1,3})\b(?:[-—.,:; ] *(?=\d))?)+))";
 const char VersePattern[] = R"(\b(?:v(?:erse)?s?\.?) *(\b\d{1,3}(?: *(?:[-,—]|&|and)? *\b\d{1,3})*)\b)";
 const char StrictMiddlePattern[] = R"(^[ .,;]*(?:f+|cf|through|with)[ .,;]*$)";
-const char FilterHTMLPattern[] =
-    R"((?:<a\s+[^>]*>(?s:.*?)</a>)|(?:<head>(?s:.*?)</head>)|(?:<vrl[^>]*>(?s:.*?)</vrl>)|(?:<[!/]?[-a-z][a-z0-9]*[^<>]*>))";
-const char FilterHTMLMinimalPattern[] =
-    R"((?:<a[^>]*href[^>]*>(?s:.*?)</a>)|(?:<head>(?s:.*?)</head>)|(?:<[!/]?[-a-z][a-z0-9]*[^<>]*>))";
 const char LooseCombinePattern[] = R"([.,;#| ]*)";
 const char CombinePattern[] = R"([,;#| ]*)";
 
@@ -109,7 +121,8 @@ TVerseLinkRegex::TVerseLinkRegex(const TLXBibleModule &BibleModule, bool AllowBo
     FBookChaptersVersesRegex += numberedBookDefinition;
     FChapVerseRegex += numberedBookDefinition;
     FVerseRegex = QString::fromUtf8(VersePattern);
-    CompilePatterns(true, FilterHTMLPattern, LooseCombineSuccessive ? LooseCombinePattern : CombinePattern);
+    FFilterParts = FilterHTMLParts;
+    CompilePatterns(LooseCombineSuccessive ? LooseCombinePattern : CombinePattern);
 }
 
 TVerseLinkRegex::TVerseLinkRegex(const TLXBibleModule &BibleModule, bool AllowSingleCharBookNames,
@@ -125,7 +138,8 @@ TVerseLinkRegex::TVerseLinkRegex(const TLXBibleModule &BibleModule, bool AllowSi
     if (AllowBookOnlyMatches)
         FBookChaptersVersesRegex += u'?';
     FVerseRegex = QString::fromUtf8(VersePattern);
-    CompilePatterns(true, FilterHTMLMinimalPattern, CombinePattern);
+    FFilterParts = FilterHTMLMinimalParts;
+    CompilePatterns(CombinePattern);
 }
 
 std::unique_ptr<TVerseLinkRegex> TVerseLinkRegex::CreateMin(const TLXBibleModule &BibleModule,
@@ -137,8 +151,7 @@ std::unique_ptr<TVerseLinkRegex> TVerseLinkRegex::CreateMin(const TLXBibleModule
 
 TVerseLinkRegex::~TVerseLinkRegex() = default;
 
-void TVerseLinkRegex::CompilePatterns(bool CaseLessFilter, const QByteArray &FilterPattern,
-                                      const QByteArray &CombinedPattern)
+void TVerseLinkRegex::CompilePatterns(const QByteArray &CombinedPattern)
 {
     RegexBookOnly = NewRegex(FBookRegex.toUtf8(), true);
     RegexFull = NewRegex(FBookChaptersVersesRegex.toUtf8(), true);
@@ -154,7 +167,7 @@ void TVerseLinkRegex::CompilePatterns(bool CaseLessFilter, const QByteArray &Fil
     RegexAndWord = NewRegex(R"([,;]? *(and|&) ?)", true);
     RegexRomanChapter = NewRegex(R"(\b[ivxlc]{1,9}\b)", true);
     RegexRomanChapterCleanup = NewRegex(R"(\.\s*([ivxlc]{1,9}))", true);
-    RegexFilterHTML = NewRegex(FilterPattern, CaseLessFilter);
+    RegexFilterHTML = NewRegex(FilterPatternFor(~0u), true);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -188,6 +201,9 @@ private:
     bool VerseOk(int32_t Book, int32_t Chapter, int32_t Verse) const;
     void TidyRanges(TVerseRangeList &Ranges) const;
     QByteArray Collapse(const QByteArray &Value) const;
+    QByteArray GapAfter(const TVerseLinkParseNode &Node, const TVerseLinkParseNode &Next) const;
+    std::vector<bool> CombineDecisions() const;
+    void JoinChains(const std::vector<bool> &Join, bool Span);
     void Combine();
 
     TVerseLinkRegex &R;
@@ -503,45 +519,66 @@ qsizetype TVerseLinkRegex::TParse::HandleVersesOnly()
     return handledEnd;
 }
 
-void TVerseLinkRegex::TParse::Combine()
+QByteArray TVerseLinkRegex::TParse::GapAfter(const TVerseLinkParseNode &Node, const TVerseLinkParseNode &Next) const
+{
+    return Text.mid(Node.EndPos, std::max(0, Next.StartPos - 1 - Node.EndPos));
+}
+
+// Whether each node joins the (possibly already joined) node after it, decided from the last node backwards.
+// Deciding first and joining afterwards keeps long chains of references linear in time.
+std::vector<bool> TVerseLinkRegex::TParse::CombineDecisions() const
+{
+    const TVerseLinkParseNodes &nodes = R.VerseLinkParseNodes;
+    std::vector<bool> join(nodes.size(), false);
+    if (nodes.empty())
+        return join;
+    bool nextAllLess = !R.DontCombineNodesWithOverChapters || nodes.back().AllLessThanChapter(Bible);
+    for (qsizetype i = static_cast<qsizetype>(nodes.size()) - 2; i >= 0; --i) {
+        const bool allLess = !R.DontCombineNodesWithOverChapters || nodes[i].AllLessThanChapter(Bible);
+        const QByteArray gap = GapAfter(nodes[i], nodes[i + 1]);
+        join[i] =
+            allLess && nextAllLess && gap.size() <= CombineGapLimit && R.RegexCombinedReferences->MatchesWhole(gap);
+        nextAllLess = join[i] ? allLess && nextAllLess : allLess;
+    }
+    return join;
+}
+
+void TVerseLinkRegex::TParse::JoinChains(const std::vector<bool> &Join, bool Span)
 {
     TVerseLinkParseNodes &nodes = R.VerseLinkParseNodes;
-    const auto gapOf = [this](const TVerseLinkParseNode &a, const TVerseLinkParseNode &b) {
-        return Text.mid(a.EndPos, std::max(0, b.StartPos - 1 - a.EndPos));
-    };
-    const auto joinTexts = [](TVerseLinkParseNode &a, const TVerseLinkParseNode &b, const QByteArray &gap) {
-        a.ParsedText += gap + b.ParsedText;
-        a.EndPos = b.EndPos;
-    };
-    for (qsizetype i = static_cast<qsizetype>(nodes.size()) - 2; i >= 0; --i) {
-        TVerseLinkParseNode &node = nodes[i];
-        const TVerseLinkParseNode &next = nodes[i + 1];
-        if (R.DontCombineNodesWithOverChapters && !(node.AllLessThanChapter(Bible) && next.AllLessThanChapter(Bible)))
+    TVerseLinkParseNodes joined;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (i == 0 || !Join[i - 1]) {
+            joined.push_back(std::move(nodes[i]));
             continue;
-        const QByteArray gap = gapOf(node, next);
-        if (gap.size() > CombineGapLimit || !R.RegexCombinedReferences->MatchesWhole(gap))
-            continue;
-        joinTexts(node, next, gap);
-        node.VerseRangeList.insert(node.VerseRangeList.end(), next.VerseRangeList.begin(), next.VerseRangeList.end());
-        nodes.erase(nodes.begin() + i + 1);
-    }
-    if (!R.AllowBookSpans)
-        return;
-    for (qsizetype i = static_cast<qsizetype>(nodes.size()) - 2; i >= 0; --i) {
-        TVerseLinkParseNode &node = nodes[i];
-        const TVerseLinkParseNode &next = nodes[i + 1];
-        const QByteArray gap = gapOf(node, next);
-        if (gap.size() > BookSpanGapLimit || gap.trimmed() != "-")
-            continue;
-        joinTexts(node, next, gap);
+        }
+        TVerseLinkParseNode &node = joined.back();
+        TVerseLinkParseNode &next = nodes[i];
+        node.ParsedText += GapAfter(node, next) + next.ParsedText;
+        node.EndPos = next.EndPos;
         auto rest = next.VerseRangeList.begin();
-        if (!node.VerseRangeList.empty() && rest != next.VerseRangeList.end()) {
+        // A span across books runs from this node's last range to the end of the next node's first range.
+        if (Span && !node.VerseRangeList.empty() && rest != next.VerseRangeList.end()) {
             node.VerseRangeList.back().Last = rest->Last;
             ++rest;
         }
         node.VerseRangeList.insert(node.VerseRangeList.end(), rest, next.VerseRangeList.end());
-        nodes.erase(nodes.begin() + i + 1);
     }
+    nodes = std::move(joined);
+}
+
+void TVerseLinkRegex::TParse::Combine()
+{
+    JoinChains(CombineDecisions(), false);
+    if (!R.AllowBookSpans)
+        return;
+    const TVerseLinkParseNodes &nodes = R.VerseLinkParseNodes;
+    std::vector<bool> join(nodes.size(), false);
+    for (size_t i = 0; i + 1 < nodes.size(); ++i) {
+        const QByteArray gap = GapAfter(nodes[i], nodes[i + 1]);
+        join[i] = gap.size() <= BookSpanGapLimit && gap.trimmed() == "-";
+    }
+    JoinChains(join, true);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -570,23 +607,70 @@ int TVerseLinkRegex::ParseFullAndPartialLow(const QByteArray &ReducedText, bool 
     return ParseNodeCount();
 }
 
+QByteArray TVerseLinkRegex::FilterPatternFor(unsigned ElementMask) const
+{
+    QByteArray pattern;
+    for (size_t i = 0; i < FFilterParts.size(); ++i) {
+        if (FFilterParts[i].ClosingTag && !(ElementMask & (1u << i)))
+            continue;
+        if (!pattern.isEmpty())
+            pattern += '|';
+        pattern += FFilterParts[i].Pattern;
+    }
+    return pattern;
+}
+
+TPerlRegEx &TVerseLinkRegex::FilterRegexFor(unsigned ElementMask)
+{
+    const unsigned all = (1u << FFilterParts.size()) - 1;
+    if ((ElementMask & all) == all)
+        return *RegexFilterHTML;
+    std::unique_ptr<TPerlRegEx> &regex = FFilterVariants[ElementMask & all];
+    if (!regex)
+        regex = NewRegex(FilterPatternFor(ElementMask), true);
+    return *regex;
+}
+
 void TVerseLinkRegex::FilterOutHTML(QByteArray &Text)
 {
     // Entities become blanks of the same length, so positions stay those of the caller's text.
-    const QByteArray lower = Text.toLower();
+    QByteArray lower = Text.toLower();
     for (qsizetype at = 0; (at = lower.indexOf("&amp;", at)) >= 0; at += 5)
         Text.replace(at + 1, 4, "    ");
     for (qsizetype at = 0; (at = Text.indexOf("&nbsp;", at)) >= 0; at += 6)
         Text.replace(at, 6, "      ");
-    TPerlRegEx &filter = *RegexFilterHTML;
-    filter.SetSubject(Text);
-    for (bool found = filter.Match(); found; found = filter.MatchAgain()) {
-        const qsizetype from = filter.MatchedOffset() + 1;
-        const qsizetype to = filter.MatchedOffset() + filter.MatchedLength() - 1;
-        for (qsizetype i = from; i < to; ++i)
+    // An element whose closing tag no longer follows cannot match; leaving it out of the search keeps long texts
+    // with many unclosed elements from being scanned to the end again for each of them.
+    std::vector<qsizetype> lastClosing(FFilterParts.size(), -1);
+    for (size_t i = 0; i < FFilterParts.size(); ++i) {
+        if (FFilterParts[i].ClosingTag)
+            lastClosing[i] = lower.lastIndexOf(FFilterParts[i].ClosingTag);
+    }
+    std::vector<std::pair<qsizetype, qsizetype>> matches;
+    std::vector<TPerlRegEx *> used;
+    for (qsizetype from = 0; from <= Text.size();) {
+        unsigned mask = 0;
+        for (size_t i = 0; i < FFilterParts.size(); ++i) {
+            if (from <= lastClosing[i])
+                mask |= 1u << i;
+        }
+        TPerlRegEx &filter = FilterRegexFor(mask);
+        if (std::find(used.begin(), used.end(), &filter) == used.end()) {
+            filter.SetSubject(Text);
+            used.push_back(&filter);
+        }
+        if (!filter.MatchFrom(from))
+            break;
+        const qsizetype offset = filter.MatchedOffset(), length = filter.MatchedLength();
+        matches.emplace_back(offset, length);
+        from = offset + std::max<qsizetype>(length, 1);
+    }
+    for (TPerlRegEx *filter : used)
+        filter->ClearSubject();
+    for (const auto &[offset, length] : matches) {
+        for (qsizetype i = offset + 1; i < offset + length - 1; ++i)
             Text[i] = ' ';
     }
-    filter.ClearSubject();
 }
 
 TVerseRangeList TVerseLinkRegex::GetAllParsedVerseRanges() const

@@ -10,9 +10,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
+#include <span>
 
 class TLXBibleModule;
+struct THtmlFilterPart;
 
 enum TParseErrorHandling { pehAllow = 0, pehFail = 1 };
 
@@ -96,7 +99,10 @@ private:
     };
     TVerseLinkRegex(const TLXBibleModule &BibleModule, bool AllowSingleCharBookNames, bool AllowBookOnlyMatches,
                     TMinimal);
-    void CompilePatterns(bool CaseLessFilter, const QByteArray &FilterPattern, const QByteArray &CombinedPattern);
+    void CompilePatterns(const QByteArray &CombinedPattern);
+    // The HTML filter with only the elements of ElementMask (bit i for part i) that blank their content.
+    QByteArray FilterPatternFor(unsigned ElementMask) const;
+    TPerlRegEx &FilterRegexFor(unsigned ElementMask);
 
     class TParse;
     friend class TParse;
@@ -115,4 +121,6 @@ private:
     std::unique_ptr<TPerlRegEx> RegexBookOnly, RegexFull, RegexChapterVerses, RegexChapterVerses_2, RegexVersesOnly,
         RegexStrictMiddleText, RegexCleanWhitespace, RegexCleanVerseSpacing, RegexVersesWords, RegexAndWord,
         RegexChapterWords, RegexCombinedReferences, RegexFilterHTML, RegexRomanChapter, RegexRomanChapterCleanup;
+    std::span<const THtmlFilterPart> FFilterParts;
+    std::map<unsigned, std::unique_ptr<TPerlRegEx>> FFilterVariants;
 };

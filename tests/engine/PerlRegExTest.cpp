@@ -84,4 +84,9 @@ TEST(PerlRegEx, InvalidUtf8SubjectsDoNotFail)
     for (bool found = empty.Match(); found && matches < 10; found = empty.MatchAgain())
         ++matches;
     EXPECT_EQ(matches, 3);
+    TPerlRegEx digits(QByteArrayLiteral("\\d"), false);
+    EXPECT_EQ(digits.ReplaceAll(QByteArray("a1\xff", 3), QByteArrayLiteral("#")), QByteArray("a#\xff", 3));
+    EXPECT_EQ(digits.ReplaceAll(QByteArrayLiteral("a1"), QByteArray("\xff", 1)), QByteArrayLiteral("a1"));
+    EXPECT_TRUE(digits.MatchesWhole(QByteArrayLiteral("7")));
+    EXPECT_FALSE(digits.MatchesWhole(QByteArray("\xed\xa0\x80", 3)));
 }
