@@ -91,6 +91,8 @@ private:
     QString FOut;
     std::vector<TOpenElement> FStack;
     QStringList FJesusMilestones;
+    // Strong's markers of the last closed word, written once the word has ended.
+    QString FPendingMarkers;
     bool FParagraph = false;
     bool FParagraphNext = false;
     // Text outside titles was written; a paragraph mark after it belongs to the next entry.
@@ -106,6 +108,11 @@ private:
     }
     bool InFootnote() const { return Inside(TKind::Footnote); }
     void AppendText(QStringView Text);
+    void FlushMarkers()
+    {
+        FOut += FPendingMarkers;
+        FPendingMarkers.clear();
+    }
     void Open(const TTag &Tag);
     void Close(const QString &Name);
     void Emit(const TOpenElement &Element, bool Opening);
@@ -139,6 +146,7 @@ void TOsisMapper::Emit(const TOpenElement &Element, bool Opening)
 {
     if (Suppressed())
         return;
+    FlushMarkers();
     switch (Element.Kind) {
     case TKind::Added:
         FOut += Opening ? u"[" : u"]";
@@ -158,7 +166,7 @@ void TOsisMapper::Emit(const TOpenElement &Element, bool Opening)
                 bool ok = false;
                 const int n = lemma.mid(1).toInt(&ok);
                 if (ok && (lemma.startsWith(u'H') || lemma.startsWith(u'G')))
-                    FOut += StrongsMarker(lemma.startsWith(u'H'), n);
+                    FPendingMarkers += StrongsMarker(lemma.startsWith(u'H'), n);
             }
         break;
     case TKind::Plain:
@@ -181,8 +189,10 @@ void TOsisMapper::Open(const TTag &Tag)
         const QString eID = Tag.Attribute(u"eID");
         if (Tag.Name == u"q" && element.Kind == TKind::Jesus && !sID.isEmpty()) {
             FJesusMilestones << sID;
+            FlushMarkers();
             FOut += u"+r/";
         } else if (Tag.Name == u"q" && !eID.isEmpty() && FJesusMilestones.removeOne(eID)) {
+            FlushMarkers();
             FOut += u"-r/";
         }
         return;
@@ -224,6 +234,15 @@ void TOsisMapper::AppendText(QStringView Text)
     s.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
     s.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
     s.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    // A tagged word that goes on after its closing tag ("<w>tear</w>s") gets its markers after the whole word.
+    if (!FPendingMarkers.isEmpty()) {
+        qsizetype letters = 0;
+        while (letters < s.size() && s[letters].isLetter())
+            ++letters;
+        FOut += s.left(letters);
+        s.remove(0, letters);
+        FlushMarkers();
+    }
     if (!Inside(TKind::Title) && !s.trimmed().isEmpty())
         FTextSeen = true;
     FOut += s;
@@ -283,6 +302,7 @@ TOsisVerseText TOsisMapper::Map(const QString &Osis)
     }
     while (!FStack.empty())
         Close(FStack.back().Name);
+    FlushMarkers();
     return {Collapse(FOut), FParagraph, FParagraphNext};
 }
 

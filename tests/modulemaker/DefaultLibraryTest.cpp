@@ -6,9 +6,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -88,46 +91,78 @@ TEST_F(DefaultLibrary, KJVVerseTexts)
     }
 }
 
-// The verses whose text holds the word, found by reading every verse.
-TVerseList VersesWithWord(TLXBibleModule &Bible, const QString &Word)
+using TWordVerses = std::map<QString, TVerseList>;
+
+void AddWords(TWordVerses &Map, const QStringList &Words, int Verse)
 {
-    TVerseList verses;
-    for (int v = 1; v <= Bible.NumberOfVerses(); ++v) {
-        QString text = Bible.GetVerseText(v);
-        text.remove(u'[');
-        text.remove(u']');
-        if (SplitIntoWords(text).contains(Word))
-            verses.push_back(uint16_t(v));
+    for (const QString &w : Words) {
+        TVerseList &verses = Map[w];
+        if (verses.empty() || verses.back() != Verse)
+            verses.push_back(uint16_t(Verse));
     }
-    return verses;
 }
 
-TEST_F(DefaultLibrary, KJVWordAndStrongsRunsMatchTheText)
+// Every item of an indexed list with the verses of its index record.
+TWordVerses IndexedList(const QStringList &Items, const std::function<TVerseList(int)> &Verses)
 {
-    const auto words = FKJV->IndexedWordList();
-    for (const QString word : {"beginning", "LORD", "Jesus", "it"}) {
-        const int item = words->indexOf(word);
-        ASSERT_GE(item, 0) << qPrintable(word);
-        EXPECT_EQ(FKJV->WordVerses(item), VersesWithWord(*FKJV, word)) << qPrintable(word);
+    TWordVerses map;
+    for (int j = 0; j < Items.size(); ++j)
+        map[Items[j]] = Verses(j);
+    return map;
+}
+
+// The first item whose verses differ between the two maps, or empty when they agree.
+std::string FirstDifference(const TWordVerses &Index, const TWordVerses &Text)
+{
+    for (const auto &[item, verses] : Index)
+        if (!Text.count(item) || Text.at(item) != verses)
+            return QStringLiteral("%1: %2 verses in the index, %3 in the text")
+                .arg(item)
+                .arg(verses.size())
+                .arg(Text.count(item) ? Text.at(item).size() : 0)
+                .toStdString();
+    for (const auto &[item, verses] : Text)
+        if (!Index.count(item))
+            return QStringLiteral("%1: only in the text (%2 verses, first %3)")
+                .arg(item)
+                .arg(verses.size())
+                .arg(verses[0])
+                .toStdString();
+    return {};
+}
+
+// The word, footnote-word and Strong's indexes equal what reading every verse through the reader gives.
+TEST_F(DefaultLibrary, KJVIndexesMatchTheText)
+{
+    TWordVerses words, notes, strongs;
+    static const QRegularExpression strongsNumber(QStringLiteral("\\b[GH]\\d+\\b"));
+    for (int v = 1; v <= 31102; ++v) {
+        QString text = FKJV->GetVerseText(v);
+        text.remove(u'[');
+        text.remove(u']');
+        AddWords(words, SplitIntoWords(text), v);
+        AddWords(notes, SplitIntoWords(KeepOnlyFootnotes(FKJV->GetVerseText(v, false, true))), v);
+        QStringList numbers;
+        for (auto it = strongsNumber.globalMatch(FKJV->GetVerseText(v, false, false, false, true)); it.hasNext();)
+            numbers << it.next().captured(0);
+        AddWords(strongs, numbers, v);
     }
-    EXPECT_EQ(FKJV->WordVerses(words->indexOf("beginning")).front(), Genesis1_1);
+    EXPECT_EQ(FirstDifference(IndexedList(*FKJV->IndexedWordList(), [&](int j) { return FKJV->WordVerses(j); }), words),
+              "");
+    EXPECT_EQ(
+        FirstDifference(
+            IndexedList(*FKJV->IndexedFootnotesWordList(), [&](int j) { return FKJV->FootnoteWordVerses(j); }), notes),
+        "");
+    EXPECT_EQ(FirstDifference(
+                  IndexedList(*FKJV->IndexedStrongsNumbersList(), [&](int j) { return FKJV->StrongsNumberVerses(j); }),
+                  strongs),
+              "");
 
-    const auto strongs = FKJV->IndexedStrongsNumbersList();
-    const QString marker = QChar(2) + QStringLiteral("$01AE");
-    TVerseList withH430;
-    for (int v = 1; v <= 31102; ++v)
-        if (FKJV->GetVerseText(v, true).contains(marker))
-            withH430.push_back(uint16_t(v));
-    const int h430 = strongs->indexOf("H430");
-    ASSERT_GE(h430, 0);
-    EXPECT_EQ(FKJV->StrongsNumberVerses(h430), withH430);
-    EXPECT_GT(withH430.size(), 2000u);
-
-    const auto notes = FKJV->IndexedFootnotesWordList();
-    const int heb = notes->indexOf("Heb");
-    ASSERT_GE(heb, 0);
-    const TVerseList hebVerses = FKJV->FootnoteWordVerses(heb);
-    EXPECT_NE(std::find(hebVerses.begin(), hebVerses.end(), Genesis1_4), hebVerses.end());
+    const auto list = FKJV->IndexedWordList();
+    EXPECT_EQ(FKJV->WordVerses(list->indexOf("beginning")).front(), Genesis1_1);
+    const auto numbers = FKJV->IndexedStrongsNumbersList();
+    EXPECT_GT(FKJV->StrongsNumberVerses(numbers->indexOf("H430")).size(), 2000u);
+    EXPECT_EQ(FKJV->StrongsNumberVerses(numbers->indexOf("H430")), strongs["H430"]);
 }
 
 TEST_F(DefaultLibrary, ParagraphMap)
