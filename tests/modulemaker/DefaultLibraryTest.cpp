@@ -132,37 +132,52 @@ std::string FirstDifference(const TWordVerses &Index, const TWordVerses &Text)
 }
 
 // The word, footnote-word and Strong's indexes equal what reading every verse through the reader gives.
-TEST_F(DefaultLibrary, KJVIndexesMatchTheText)
+// Returns the verses of each Strong's number found in the text.
+TWordVerses CheckIndexesAgainstText(TLXBibleModule &Bible)
 {
     TWordVerses words, notes, strongs;
     static const QRegularExpression strongsNumber(QStringLiteral("\\b[GH]\\d+\\b"));
-    for (int v = 1; v <= 31102; ++v) {
-        QString text = FKJV->GetVerseText(v);
-        text.remove(u'[');
-        text.remove(u']');
-        AddWords(words, SplitIntoWords(text), v);
-        AddWords(notes, SplitIntoWords(KeepOnlyFootnotes(FKJV->GetVerseText(v, false, true))), v);
+    for (int v = 1; v <= Bible.NumberOfVerses(); ++v) {
+        QString text = Bible.GetVerseText(v);
+        if (Bible.HasItalics()) {
+            text.remove(u'[');
+            text.remove(u']');
+        }
+        if (Bible.HasVerse(v))
+            AddWords(words, SplitIntoWords(text), v);
+        AddWords(notes, SplitIntoWords(KeepOnlyFootnotes(Bible.GetVerseText(v, false, true))), v);
         QStringList numbers;
-        for (auto it = strongsNumber.globalMatch(FKJV->GetVerseText(v, false, false, false, true)); it.hasNext();)
+        for (auto it = strongsNumber.globalMatch(Bible.GetVerseText(v, false, false, false, true)); it.hasNext();)
             numbers << it.next().captured(0);
         AddWords(strongs, numbers, v);
     }
-    EXPECT_EQ(FirstDifference(IndexedList(*FKJV->IndexedWordList(), [&](int j) { return FKJV->WordVerses(j); }), words),
+    EXPECT_EQ(FirstDifference(IndexedList(*Bible.IndexedWordList(), [&](int j) { return Bible.WordVerses(j); }), words),
               "");
     EXPECT_EQ(
         FirstDifference(
-            IndexedList(*FKJV->IndexedFootnotesWordList(), [&](int j) { return FKJV->FootnoteWordVerses(j); }), notes),
+            IndexedList(*Bible.IndexedFootnotesWordList(), [&](int j) { return Bible.FootnoteWordVerses(j); }), notes),
         "");
     EXPECT_EQ(FirstDifference(
-                  IndexedList(*FKJV->IndexedStrongsNumbersList(), [&](int j) { return FKJV->StrongsNumberVerses(j); }),
+                  IndexedList(*Bible.IndexedStrongsNumbersList(), [&](int j) { return Bible.StrongsNumberVerses(j); }),
                   strongs),
               "");
+    return strongs;
+}
 
+TEST_F(DefaultLibrary, KJVIndexesMatchTheText)
+{
+    TWordVerses strongs = CheckIndexesAgainstText(*FKJV);
     const auto list = FKJV->IndexedWordList();
     EXPECT_EQ(FKJV->WordVerses(list->indexOf("beginning")).front(), Genesis1_1);
     const auto numbers = FKJV->IndexedStrongsNumbersList();
     EXPECT_GT(FKJV->StrongsNumberVerses(numbers->indexOf("H430")).size(), 2000u);
     EXPECT_EQ(FKJV->StrongsNumberVerses(numbers->indexOf("H430")), strongs["H430"]);
+}
+
+TEST_F(DefaultLibrary, WEBIndexesMatchTheText)
+{
+    TLXBibleModule web(LibraryFile("Modules/WEB.lx8bible"));
+    CheckIndexesAgainstText(web);
 }
 
 TEST_F(DefaultLibrary, ParagraphMap)
