@@ -12,6 +12,20 @@ namespace {
 // A portal that does not answer must not freeze a window that only wants a colour.
 constexpr int PortalTimeoutMs = 500;
 
+QString &TestBusAddress()
+{
+    static QString address;
+    return address;
+}
+
+QDBusConnection PortalBus()
+{
+    if (TestBusAddress().isEmpty()) {
+        return QDBusConnection::sessionBus();
+    }
+    return QDBusConnection::connectToBus(TestBusAddress(), QStringLiteral("lectrix-portal-test"));
+}
+
 QVariant UnwrapVariant(QVariant value)
 {
     // Read() answers a variant inside a variant; the innermost one carries the setting.
@@ -26,7 +40,7 @@ QVariant UnwrapVariant(QVariant value)
 std::optional<QVariant> ReadDesktopPortalSetting(const QString &settingNamespace, const QString &key)
 {
 #ifdef LECTRIX_HAVE_QTDBUS
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = PortalBus();
     if (!bus.isConnected()) {
         return std::nullopt;
     }
@@ -43,5 +57,17 @@ std::optional<QVariant> ReadDesktopPortalSetting(const QString &settingNamespace
     Q_UNUSED(settingNamespace);
     Q_UNUSED(key);
     return std::nullopt;
+#endif
+}
+
+void SetDesktopPortalBusForTesting(const QString &Address)
+{
+#ifdef LECTRIX_HAVE_QTDBUS
+    if (!TestBusAddress().isEmpty()) {
+        QDBusConnection::disconnectFromBus(QStringLiteral("lectrix-portal-test"));
+    }
+    TestBusAddress() = Address;
+#else
+    Q_UNUSED(Address);
 #endif
 }
