@@ -129,7 +129,8 @@ public:
     bool HasRTLVerses() const { return FRightToLeft || FAllHebrew || FHebrewOldTestament; }
 
     // --- readable references (defined with the book-name overrides)
-    QString ReadableVerseRef(uint16_t VerseNum, bool LongTitle, bool OmitSingleBookChapterNumber) const;
+    // Takes 32 bits so that a number past the Bible reads as out of range instead of wrapping onto another verse.
+    QString ReadableVerseRef(int32_t VerseNum, bool LongTitle, bool OmitSingleBookChapterNumber) const;
     QString ReadableVerseRefs(const TVerseRangeList &VerseRangeList, bool LongTitle, bool CompactBooks,
                               bool BookTagOnEachChapter, bool OmitSingleBookChapterNumber) const;
     QString ReadableVerseRefs(int32_t FirstVerse, int32_t LastVerse, bool LongTitle, bool CompactBooks,

@@ -74,9 +74,9 @@ QString RangeEndText(const TRefWriter &W, const TRefPosition &F, const TRefPosit
 
 } // namespace
 
-QString TLXBibleModule::ReadableVerseRef(uint16_t VerseNum, bool LongTitle, bool OmitSingleBookChapterNumber) const
+QString TLXBibleModule::ReadableVerseRef(int32_t VerseNum, bool LongTitle, bool OmitSingleBookChapterNumber) const
 {
-    if (VerseNum == 0 || VerseNum > NumberOfVerses())
+    if (VerseNum < 1 || VerseNum > NumberOfVerses())
         return QStringLiteral("Verse index out of range.");
     const TRefWriter w{*this, LongTitle, OmitSingleBookChapterNumber};
     const TRefPosition p = PositionOf(*this, VerseNum);

@@ -68,7 +68,9 @@ TEST(ReadableVerseRefs, SingleVersesAndOneChapterBooks)
     const TLXBibleModule &bible = EnglishTestBible();
     const int32_t Psalm23v1 = V(19, 23, 1), Jude3 = V(65, 1, 3);
     EXPECT_EQ(bible.ReadableVerseRef(0, true, true), QStringLiteral("Verse index out of range."));
-    EXPECT_EQ(bible.ReadableVerseRef(31103, true, true), QStringLiteral("Verse index out of range."));
+    // Numbers past the Bible never wrap onto another verse.
+    for (int32_t verse : {31103, 65536, 65537, -1})
+        EXPECT_EQ(bible.ReadableVerseRef(verse, true, true), QStringLiteral("Verse index out of range.")) << verse;
     EXPECT_EQ(bible.ReadableVerseRef(1, true, true), QStringLiteral("Genesis 1:1"));
     EXPECT_EQ(bible.ReadableVerseRef(Psalm23v1, false, true), QStringLiteral("Ps 23:1"));
     EXPECT_EQ(bible.ReadableVerseRef(Jude3, true, true), QStringLiteral("Jude 3"));
