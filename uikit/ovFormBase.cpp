@@ -190,9 +190,11 @@ void TovForm_Base::HandleScreenScaleChange()
     FLastDevicePixelRatio = ratio;
     if (previous <= 0 || qFuzzyCompare(previous, ratio))
         return;
+    // Qt has rescaled the layout already, so the design maths stays the identity; descendants re-pick their
+    // bitmaps for the new devicePixelRatio.
     DisablePaint();
     try {
-        ReportScaleChange(qRound(LayoutPixelsPerInch * ratio), qRound(LayoutPixelsPerInch * previous));
+        ScaleChanged(FCurrentDPI, FCurrentDPI);
         PostFixAlignment();
     } catch (...) {
         EnablePaint();

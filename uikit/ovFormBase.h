@@ -101,9 +101,10 @@ public:
     virtual bool AllowShadowDelay() const { return true; }
 
 protected:
-    // The form was rescaled from D to M pixels per inch. Explicit scaling (ScaleForPPI) passes the design DPIs;
-    // a move to a screen of another scale passes 96 x devicePixelRatio of the new and old screens, so
-    // descendants pick bitmap sizes there (Qt has already rescaled the layout).
+    // The form was rescaled from D to M pixels per inch (ScaleForPPI, ChangeScale); descendants rescale their
+    // own 96 DPI design values here. A move to a screen of another scale calls it with M = D = CurrentDPI:
+    // Qt keeps the layout in device-independent pixels, so sizes stay, and descendants pick their bitmaps for
+    // the new devicePixelRatio().
     virtual void ScaleChanged(int M, int D);
     // Re-runs layout that depends on final sizes; runs once after a burst of scale changes.
     virtual void FixAlignment() {}
