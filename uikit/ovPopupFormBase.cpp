@@ -358,8 +358,9 @@ void TovPopupForm_Base::hideEvent(QHideEvent *Event)
         TheOpenPopup = nullptr;
     FResizeEdge = HTCLIENT;
     TovForm_Base::hideEvent(Event);
-    // The window manager may have handed the activation to the popup; the input goes back where it was.
-    if (FPreviousFocus && FPreviousFocus->isVisible()) {
+    // The window manager may have handed the activation to the popup; the input goes back where it was,
+    // unless the user has switched to another application meanwhile.
+    if (FPreviousFocus && FPreviousFocus->isVisible() && QGuiApplication::applicationState() == Qt::ApplicationActive) {
         FPreviousFocus->window()->activateWindow();
         FPreviousFocus->setFocus(Qt::PopupFocusReason);
     }
