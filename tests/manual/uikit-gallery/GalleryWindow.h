@@ -1,0 +1,91 @@
+// The gallery window: every base window and control of the shared library, in the current light or dark palette.
+#pragma once
+
+#include "uikit/ovDPIAwareFrameBase.h"
+#include "uikit/ovDlgBase.h"
+#include "uikit/ovEasing.h"
+#include "uikit/ovFormBase.h"
+#include "uikit/ovPopupFormBase.h"
+
+#include <QTimer>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class TFormImportProgress;
+
+// Light or dark application palette (Fusion), as the program's colour profiles will set it.
+void ApplyGalleryPalette(bool Dark);
+
+// A dialog with a few options above the OK, Cancel and Help strip.
+class TGalleryDialog : public TovDlg_Base
+{
+    Q_OBJECT
+
+public:
+    explicit TGalleryDialog(QWidget *AOwner = nullptr);
+};
+
+// A drop-down with a short list to choose from.
+class TGalleryPopup : public TovPopupForm_Base
+{
+    Q_OBJECT
+
+public:
+    explicit TGalleryPopup(QWidget *AOwner = nullptr);
+    QString Chosen() const { return FChosen; }
+
+private:
+    QString FChosen;
+};
+
+// An embedded panel that shows the DPI it is laid out at.
+class TGalleryFrame : public TovDPIAwareFrame_Base
+{
+    Q_OBJECT
+
+public:
+    explicit TGalleryFrame(QWidget *AOwner = nullptr);
+
+protected:
+    void ScaleChanged(int M, int D) override;
+
+private:
+    QLabel *FLabel;
+};
+
+class TGalleryWindow : public TovForm_Base
+{
+    Q_OBJECT
+
+public:
+    explicit TGalleryWindow(QWidget *AOwner = nullptr);
+
+    QPushButton *PopupAnchor() const { return FPopupAnchor; }
+    // Starts the fade and the scroll and lets them reach their ends at once (for still pictures).
+    void FinishAnimations();
+
+private:
+    QWidget *NewBasesGroup();
+    QWidget *NewFlowGroup();
+    QWidget *NewAnimationGroup();
+    QWidget *NewColoursGroup();
+    void ShowDialog();
+    void ShowPopup();
+    void RunBuild();
+    void StartFade();
+    void StartScroll();
+    void AnimationTick();
+    void ToggleTheme();
+
+    QPushButton *FPopupAnchor = nullptr;
+    QLabel *FResult = nullptr;
+    QLabel *FFadeSwatch = nullptr;
+    QListWidget *FScrollList = nullptr;
+    QWidget *FColours = nullptr;
+    TLXEasedProgress FFade;
+    TLXEasedProgress FScroll;
+    bool FFading = false;
+    bool FScrolling = false;
+    QTimer FAnimationTimer;
+};
