@@ -1,5 +1,6 @@
 // Tests of the drop-down base: placement at the anchor, padding and resize edges, closing and focus return.
 #include "uikit/ovPopupFormBase.h"
+#include "uikit/ovShadowWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -135,14 +136,18 @@ TEST(PopupForm, OutsideClickClosesSwallowsTheClickAndGivesFocusBack)
     TPopupScene scene;
     ASSERT_EQ(QApplication::focusWidget(), scene.Edit);
     bool openWhileRunning = false;
+    bool shadowShown = false;
     QTimer::singleShot(0, scene.Popup, [&] {
         openWhileRunning = TovPopupForm_Base::OpenPopup() == scene.Popup && scene.Popup->isVisible();
+        shadowShown = scene.Popup->ShadowWindow() && scene.Popup->ShadowWindow()->isVisible();
         // Through the window system, as a real click arrives while a popup holds the input.
         QTest::mouseClick(scene.Main.windowHandle(), Qt::LeftButton, {},
                           scene.Other->mapTo(&scene.Main, scene.Other->rect().center()));
     });
     const int result = scene.Popup->Popup(scene.Anchor);
     EXPECT_TRUE(openWhileRunning);
+    EXPECT_TRUE(shadowShown);
+    EXPECT_FALSE(scene.Popup->ShadowWindow()->isVisible());
     EXPECT_EQ(result, mrCancel);
     EXPECT_TRUE(scene.Popup->ClickedOutsideForm());
     EXPECT_FALSE(scene.Popup->isVisible());

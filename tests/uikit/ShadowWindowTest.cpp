@@ -166,3 +166,24 @@ TEST(ShadowWindow, UnownedWindowsWaitForTheDelayAfterMaximising)
     EXPECT_FALSE(shadow->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return shadow->isVisible(); }, 2000));
 }
+
+TEST(ShadowWindow, KeepsTheActiveLookWhileTheFormIgnoresDeactivation)
+{
+    TFramelessForm form(false);
+    form.setGeometry(100, 120, 300, 200);
+    form.show();
+    TovShadowWindow *shadow = form.ShadowWindow();
+    ASSERT_NE(shadow, nullptr);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&form, &activate);
+    EXPECT_EQ(shadow->ConstantAlpha(), 255);
+
+    form.SetIgnoreNCActivate(true);
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&form, &deactivate);
+    EXPECT_EQ(shadow->ConstantAlpha(), 255);
+
+    form.SetIgnoreNCActivate(false);
+    QApplication::sendEvent(&form, &deactivate);
+    EXPECT_EQ(shadow->ConstantAlpha(), 150);
+}
