@@ -223,12 +223,19 @@ void TovForm_Base::ForceShow(bool WantActivate)
 void TovForm_Base::QueueFocusRequest()
 {
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            QWidget *target = focusWidget() ? focusWidget() : this;
-            TrySetFocus(target);
-        },
-        Qt::QueuedConnection);
+        this, [this] { TrySetFocus(FocusTarget()); }, Qt::QueuedConnection);
+}
+
+QWidget *TovForm_Base::FocusTarget()
+{
+    if (QWidget *focused = focusWidget())
+        return focused;
+    // Like a form taking the focus: its first control in tab order.
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (w->window() == this && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled())
+            return w;
+    }
+    return this;
 }
 
 void TovForm_Base::ForceShowOwner(QWidget *Control)

@@ -127,6 +127,8 @@ private:
     void AttachShadow();
     void SafeUpdateShadow(TovShadowWindowActivation Activation);
     void QueueFocusRequest();
+    // The control that had the focus in this window, else the first one in tab order.
+    QWidget *FocusTarget();
     void SetStayOnTop(bool Value);
     bool HasWindowManagerFrame() const;
 

@@ -291,14 +291,21 @@ int TovPopupForm_Base::ShowModal()
     Place();
     QWidget *focused = QApplication::focusWidget();
     FPreviousFocus = focused && !isAncestorOf(focused) ? focused : nullptr;
-    // The parent keeps its active look while the popup takes the input.
-    QPointer<TovForm_Base> parentForm = FovParentForm;
-    const bool parentIgnored = parentForm && parentForm->IgnoreNCActivate();
-    if (parentForm)
-        parentForm->SetIgnoreNCActivate(true);
+    // The parent keeps its active look while the popup takes the input, and gets its own setting back
+    // however the run ends.
+    struct TParentLook
+    {
+        QPointer<TovForm_Base> Form;
+        bool Previous;
+        ~TParentLook()
+        {
+            if (Form)
+                Form->SetIgnoreNCActivate(Previous);
+        }
+    } parentLook{FovParentForm, FovParentForm && FovParentForm->IgnoreNCActivate()};
+    if (parentLook.Form)
+        parentLook.Form->SetIgnoreNCActivate(true);
     const int result = TovForm_Base::ShowModal();
-    if (parentForm)
-        parentForm->SetIgnoreNCActivate(parentIgnored);
     return result;
 }
 

@@ -168,6 +168,7 @@ TEST(FormBase, ForceShowRestoresAndShowsTheOwnerChainFirst)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), tool);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 
 TEST(FormBase, DefaultFontFollowsTheInstalledFamilies)

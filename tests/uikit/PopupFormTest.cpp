@@ -137,9 +137,11 @@ TEST(PopupForm, OutsideClickClosesSwallowsTheClickAndGivesFocusBack)
     ASSERT_EQ(QApplication::focusWidget(), scene.Edit);
     bool openWhileRunning = false;
     bool shadowShown = false;
+    bool parentKeepsLook = false;
     QTimer::singleShot(0, scene.Popup, [&] {
         openWhileRunning = TovPopupForm_Base::OpenPopup() == scene.Popup && scene.Popup->isVisible();
         shadowShown = scene.Popup->ShadowWindow() && scene.Popup->ShadowWindow()->isVisible();
+        parentKeepsLook = scene.Main.IgnoreNCActivate();
         // Through the window system, as a real click arrives while a popup holds the input.
         QTest::mouseClick(scene.Main.windowHandle(), Qt::LeftButton, {},
                           scene.Other->mapTo(&scene.Main, scene.Other->rect().center()));
@@ -147,6 +149,9 @@ TEST(PopupForm, OutsideClickClosesSwallowsTheClickAndGivesFocusBack)
     const int result = scene.Popup->Popup(scene.Anchor);
     EXPECT_TRUE(openWhileRunning);
     EXPECT_TRUE(shadowShown);
+    EXPECT_TRUE(parentKeepsLook);
+    EXPECT_FALSE(scene.Main.IgnoreNCActivate());
+    EXPECT_EQ(scene.Popup->ParentForm(), &scene.Main);
     EXPECT_FALSE(scene.Popup->ShadowWindow()->isVisible());
     EXPECT_EQ(result, mrCancel);
     EXPECT_TRUE(scene.Popup->ClickedOutsideForm());
