@@ -7,6 +7,7 @@
 #include "platform/CodePage1252.h"
 #include "platform/Collation.h"
 #include "platform/StringLists.h"
+#include "platform/SysUtils.h"
 
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentMap>
@@ -14,18 +15,12 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
-#include <set>
 
 namespace {
 
 constexpr QChar HebrewMarker = QChar(2);
 constexpr QChar GreekMarker = QChar(3);
 constexpr int StrongsMarkerLength = 6;
-
-void RemoveAll(QString &Text, QStringView What)
-{
-    Text.remove(What.toString());
-}
 
 // Deletes every code 2 / code 3 with the five characters after it, as the reader does with no Strong's option.
 void RemoveStrongsMarkers(QString &Text)
@@ -55,8 +50,8 @@ QString WithoutMarkers(const QString &Text, bool StrongsAvailable, bool RedLette
 {
     QString s = Text;
     if (RedLetter) {
-        RemoveAll(s, u"+r/");
-        RemoveAll(s, u"-r/");
+        s.remove(QStringLiteral("+r/"));
+        s.remove(QStringLiteral("-r/"));
     }
     if (StrongsAvailable)
         RemoveStrongsMarkers(s);
@@ -74,12 +69,12 @@ QString TrimBlanks(const QString &Text)
     return Text.mid(first, last - first);
 }
 
-// One Strong's marker's number: five characters read as a decimal number or "$" and hexadecimal digits.
+// One Strong's marker's number: the (up to) five characters after the code read as an integer the way the reader does
+// ("$01AE" and "00430" alike); nothing when they do not form one.
 std::optional<int> MarkerNumber(QStringView Digits)
 {
-    bool ok = false;
-    int n = Digits.startsWith(u'$') ? Digits.mid(1).toInt(&ok, 16) : Digits.toInt(&ok, 10);
-    if (!ok || n < 0 || Digits.size() != StrongsMarkerLength - 1)
+    int32_t n = 0;
+    if (!TryStrToInt(Digits, n) || n < 0)
         return std::nullopt;
     return n;
 }
