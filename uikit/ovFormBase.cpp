@@ -96,14 +96,15 @@ void TovForm_Base::DisablePaint()
 void TovForm_Base::EnablePaint()
 {
     --FPaintDisable;
-    if (FPaintDisable < 0)
+    if (FPaintDisable < 0) {
+        // Reported once; the count starts afresh so that later balanced pairs are not reported too.
+        FPaintDisable = 0;
         throw EovPaintDisableError(QStringLiteral("DisablePaint and EnablePaint unbalanced."));
+    }
     if (FPaintDisable == 0 && FPaintDisabled) {
         FPaintDisabled = false;
+        // Repaints the form with all its children.
         setUpdatesEnabled(true);
-        // Children that painted nothing meanwhile are repainted with the form.
-        for (QWidget *child : findChildren<QWidget *>())
-            child->update();
         update();
     }
 }

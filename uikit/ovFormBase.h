@@ -63,7 +63,7 @@ public:
     void SetIgnoreNCActivate(bool Value) { FIgnoreNCActivate = Value; }
 
     // Nestable suspension of painting; only a visible form stops painting. EnablePaint without a matching
-    // DisablePaint raises EovPaintDisableError.
+    // DisablePaint raises EovPaintDisableError and leaves the count at zero.
     void DisablePaint();
     void EnablePaint();
     bool PaintDisabled() const { return FPaintDisabled; }

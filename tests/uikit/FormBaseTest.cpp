@@ -105,6 +105,10 @@ TEST(FormBase, PaintSuspensionNestsAndRaisesWhenUnbalanced)
     } catch (const EovPaintDisableError &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("DisablePaint and EnablePaint unbalanced."));
     }
+    form.DisablePaint();
+    EXPECT_FALSE(form.updatesEnabled());
+    EXPECT_NO_THROW(form.EnablePaint());
+    EXPECT_TRUE(form.updatesEnabled());
 }
 
 TEST(FormBase, PaintSuspensionOfAHiddenFormLeavesPaintingAlone)
