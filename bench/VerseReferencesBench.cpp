@@ -1,0 +1,105 @@
+// Speed of verse references: recognising every reference of a commentary-sized text, reading typed references,
+// building a recognizer, and writing readable references. Reads the default library's KJV.
+#include "engine/LX5Bible.h"
+#include "engine/LXBibleBooksOverride.h"
+#include "engine/VerseLinkRegex.h"
+#include "engine/VerseRefStringParser.h"
+
+#include <QFileInfo>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TLXBibleModule> Bible;
+
+// About Bytes of commentary-like HTML: prose with references in the usual forms, links, entities and verse tags.
+QString CommentaryText(qsizetype Bytes)
+{
+    static const char *const paragraphs[] = {
+        "<p>The love of God is shown in John 3:16-18 and again in Rom 5:8, 10; 6:1-4, where the apostle argues "
+        "from the death of Christ. Compare 1 Cor 13 and Gen 1:1-2:3 for the order of creation.</p>\n",
+        "<p>In the Psalms (Psalm xxiii. and Ps 119:105) the shepherd leads; see ch. 3 vs 4 and 6, cf. 4:5. "
+        "The prophet (Isa 53:5&nbsp;&amp; 6) speaks of the servant; <a href=\"bible/Isa 53:7\">Isa 53:7</a>.</p>\n",
+        "<p>Nothing here but ordinary words about the history of the text, its manuscripts and its readers, "
+        "written at some length so that most of the commentary is prose rather than references at all.</p>\n",
+        "<p>Jn 3.16-18 is often quoted; <vrl:5A3D>Mt 5:3</vrl> begins the sermon, and Heb 11 lists the faithful "
+        "(v. 6, vs 8-10). Gen 1 - Exod 2 tells of beginnings; 2 Kings 4:1-7 of the widow's oil.</p>\n"};
+    QString text;
+    for (int i = 0; text.size() < Bytes; ++i)
+        text += QString::fromLatin1(paragraphs[i % 4]);
+    return text;
+}
+
+void BM_RecognizeCommentary(benchmark::State &State)
+{
+    const QString text = CommentaryText(State.range(0));
+    TVerseLinkRegex recognizer(*Bible, false, QStringList(), false, true, false, true);
+    int ranges = 0;
+    for (auto _ : State) {
+        recognizer.ParseFull(text, true);
+        ranges = recognizer.VerseRangesFound();
+    }
+    State.SetBytesProcessed(State.iterations() * text.size());
+    State.counters["ranges"] = ranges;
+}
+BENCHMARK(BM_RecognizeCommentary)->Arg(16 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_ParseTypedReferences(benchmark::State &State)
+{
+    static const char *const typed[] = {"John 3:16",   "Rom 5:8, 10; 6:1-4", "1 Cor 13",         "Gen 1:1-2:3",
+                                        "Psalm xxiii", "Jn 3.16-18",         "ch. 3 vs 4 and 6", "Gen 1 - Exod 2",
+                                        "Jude 5",      "Revelation 22:21",   "2 kgs 4:1-7",      "Ps 119"};
+    const auto parser = NewVerseRefStringParser(*Bible, true);
+    for (auto _ : State) {
+        for (const char *reference : typed)
+            benchmark::DoNotOptimize(parser->ParseString(QString::fromLatin1(reference), true, false));
+    }
+    State.SetItemsProcessed(State.iterations() * std::size(typed));
+}
+BENCHMARK(BM_ParseTypedReferences);
+
+void BM_BuildRecognizer(benchmark::State &State)
+{
+    for (auto _ : State)
+        benchmark::DoNotOptimize(
+            TVerseLinkRegex(*Bible, false, QStringList(), false, true, false, true).ParseNodeCount());
+}
+BENCHMARK(BM_BuildRecognizer)->Unit(benchmark::kMillisecond);
+
+void BM_ReadableReferencesOfEveryChapter(benchmark::State &State)
+{
+    TVerseRangeList chapters;
+    for (int32_t book = 1; book <= Bible->NumberOfBooks(); ++book) {
+        for (int32_t chapter = 1; chapter <= Bible->GetMaxChapter(book); ++chapter)
+            chapters.push_back({Bible->GetVerseNum(book, chapter, 1), Bible->GetVerseNum(book, chapter, 255)});
+    }
+    for (auto _ : State)
+        benchmark::DoNotOptimize(Bible->ReadableVerseRefs(chapters, false, false, false, true));
+    State.SetItemsProcessed(State.iterations() * chapters.size());
+}
+BENCHMARK(BM_ReadableReferencesOfEveryChapter)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QString folder =
+        qEnvironmentVariable("LECTRIX_BIN", QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath());
+    const QString kjv = folder + QStringLiteral("/Modules/KJV.lx8bible");
+    if (!QFileInfo::exists(kjv)) {
+        std::fprintf(stderr, "%s not found: build the default library first\n", qPrintable(kjv));
+        return 1;
+    }
+    Bible = std::make_unique<TLXBibleModule>(kjv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Bible.reset();
+    return 0;
+}
