@@ -234,3 +234,35 @@ TEST(VerseLinkRegex, MinimalVariant)
                       {"Psalm xxiii.", ""}});
     ExpectParses(*r, {{"<vrl:5>John 3:16</vrl>", "8-16 John 3:16 [1]"}}, true);
 }
+
+TEST(VerseLinkRegex, LongAndHostileTextsKeepEveryReference)
+{
+    auto r = NewRecognizer();
+    const QString many = QStringLiteral("John 3:16, ").repeated(20000);
+    ASSERT_EQ(r->ParseFull(many, false), 1);
+    EXPECT_EQ(r->VerseRangesFound(), 20000);
+    EXPECT_EQ(r->ParseNode(0).EndPos, many.size() - 2);
+
+    const QString unclosed = QStringLiteral("<a href=x><head><vrl 1>").repeated(5000) + QStringLiteral(" Rom 5:8");
+    ASSERT_EQ(r->ParseFull(unclosed, true), 1);
+    EXPECT_EQ(r->ParseNode(0).StartPos, unclosed.size() - 6);
+    EXPECT_EQ(r->GetAllParsedVerseRanges(), (TVerseRangeList{{V(45, 5, 8), V(45, 5, 8)}}));
+
+    for (const QString &noise : {QStringLiteral("John 3:16 ") + QStringLiteral("1 2 3 4 5 6 7 8 9 ").repeated(5000),
+                                 QStringLiteral("Rom 5:8") + QStringLiteral(",;.:-").repeated(20000) + "4:5",
+                                 QStringLiteral("Gen ").repeated(20000) + QStringLiteral("1234567890").repeated(1000),
+                                 QStringLiteral("Ps xxiii. v. ch. vs. and & ").repeated(5000)}) {
+        const int nodes = r->ParseFullAndPartial(noise, true, false);
+        int32_t previousEnd = 0;
+        for (int i = 0; i < nodes; ++i) {
+            const TVerseLinkParseNode node = r->ParseNode(i);
+            EXPECT_GT(node.StartPos, previousEnd);
+            EXPECT_LE(node.EndPos, noise.size());
+            previousEnd = node.EndPos;
+            for (const TVerseRange &range : node.VerseRangeList) {
+                EXPECT_GE(range.First, 1);
+                EXPECT_LE(range.Last, 31102);
+            }
+        }
+    }
+}
