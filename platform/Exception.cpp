@@ -5,7 +5,9 @@
 
 static QString SystemErrorText(int errorCode, const QString &context)
 {
-    QString text = QStringLiteral("System Error.  Code: %1.\n%2").arg(errorCode).arg(QString::fromLocal8Bit(std::strerror(errorCode)));
+    QString text = QStringLiteral("System Error.  Code: %1.\n%2")
+                       .arg(errorCode)
+                       .arg(QString::fromLocal8Bit(std::strerror(errorCode)));
     if (!context.isEmpty())
         text += QStringLiteral(": ") + context;
     return text;

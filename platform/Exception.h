@@ -20,11 +20,11 @@ private:
 };
 
 // Declares an exception class that only carries a message, derived from Base.
-#define LX_DECLARE_EXCEPTION(Name, Base)                                                                     \
-    class Name : public Base                                                                                 \
-    {                                                                                                        \
-    public:                                                                                                  \
-        using Base::Base;                                                                                    \
+#define LX_DECLARE_EXCEPTION(Name, Base)                                                                               \
+    class Name : public Base                                                                                           \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        using Base::Base;                                                                                              \
     }
 
 // A failure of the operating system: its error number and system message.
