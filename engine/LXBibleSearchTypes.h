@@ -186,6 +186,8 @@ struct TLXBibleSearchDataStruct
     // The second expression of a proximity search.
     QString TextSecondary;
     TLXSearchKeysData SearchResultKeysData;
+    // Output: the stop callback ended the search early; the result holds only the verses confirmed until then.
+    bool Stopped = false;
 };
 
 // Asked during long searches; the handler clears ContinueSearch (true on entry) to stop. An empty function never
