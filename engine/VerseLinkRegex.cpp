@@ -6,6 +6,7 @@
 #include "engine/LXVerseListUtils.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 // The HTML filter is one alternation: elements blanked with their content (each up to its closing tag), then any
@@ -327,7 +328,12 @@ qsizetype TVerseLinkRegex::TParse::HandleBookChapterVerse(TPerlRegEx &Regex)
             break;
         const qsizetype newEnd = p + R.RegexChapterVerses_2->MatchedLength();
         const QByteArray added = Text.mid(handledEnd, newEnd - handledEnd);
-        data += added;
+        // Only the first punctuation mark of the gap joins the texts: with its blanks kept, "3:16 - 18" (or
+        // "1:1 \u2013 2:3" in HTML) would scan as a finished item followed by a stray "-" and give no reference.
+        const QByteArray gap = Text.mid(handledEnd, p - handledEnd);
+        const auto mark =
+            std::find_if(gap.begin(), gap.end(), [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
+        data += mark != gap.end() ? QByteArray(1, *mark) + Text.mid(p, newEnd - p) : added;
         node.ParsedText += Collapse(added);
         handledEnd = newEnd;
         node.EndPos = static_cast<int32_t>(newEnd);
@@ -413,13 +419,20 @@ bool TVerseLinkRegex::TParse::ScanChapterVerses(const QByteArray &Data, TVerseRa
     const bool single = Bible.GetMaxChapter(b) == 1;
     int32_t chapter = single ? 1 : 0;
     int32_t start = 0;
+    // The number just read follows a chapter separator, so it is a verse.
+    bool afterChapter = false;
     qsizetype p = 0;
     while (p < Data.size()) {
         const std::optional<int32_t> number = ReadNumber(Data, p);
         if (!number || *number < 1)
             return false;
         const int32_t n = *number;
-        const char sep = p < Data.size() ? Data.at(p) : ' ';
+        char sep = p < Data.size() ? Data.at(p) : ' ';
+        // A second chapter separator after a verse ("3:16:18" from "3:16 vs 18") goes on to another verse of the
+        // same chapter rather than making the verse a chapter.
+        if ((sep == '.' || sep == ':') && afterChapter)
+            sep = ',';
+        afterChapter = sep == '.' || sep == ':';
         if (sep == ' ' || sep == ';' || sep == ',') {
             int32_t first, last;
             if (chapter == 0) {

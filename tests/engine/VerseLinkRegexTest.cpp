@@ -91,6 +91,23 @@ TEST(VerseLinkRegex, ReadsTheCommonForms)
                      });
 }
 
+TEST(VerseLinkRegex, SpacedDashesAndVerseWordsAfterAVerse)
+{
+    auto r = NewRecognizer();
+    ExpectParses(*r, {
+                         // A dash with blanks around it joins like one without.
+                         {"John 3:16 - 18", "1-14 John 3:16-18 [1]"},
+                         {"Gen 1:1 \u2013 2:3", "1-13 Gen 1:1-2:3 [1]"},
+                         {"John 3:16 ,; 18", "1-15 John 3:16,18 [2]"},
+                         // A verse word after a verse names another verse of the same chapter, not a chapter.
+                         {"John 3:16 vs 18", "1-15 John 3:16,18 [2]"},
+                         {"John 3:16 verse 17", "1-18 John 3:16-17 [1]"},
+                         {"Ps 23:1.2", "1-9 Ps 23:1-2 [1]"},
+                         {"John 3.16. 4.1", "1-14 John 3:16; John 4:1 [2]"},
+                         {"Gen 1:1-2:3", "1-11 Gen 1:1-2:3 [1]"},
+                     });
+}
+
 TEST(VerseLinkRegex, RomanChaptersAndVerseWords)
 {
     auto roman = NewRecognizer();
