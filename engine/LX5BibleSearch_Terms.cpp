@@ -7,8 +7,12 @@
 #include "engine/ujwStrcomp.h"
 #include "platform/SysUtils.h"
 
+#include <QMutex>
+
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -141,9 +145,31 @@ bool TermMatchesWildcard(QStringView Word, QStringView Pattern)
     return P == Pattern.size();
 }
 
-TBooleanArray LookupTermInWordList(TLXBibleModule &Bible, const QString &Term, const QStringList *WordList,
-                                   const TIndexRecords &IndexRecords, TLXBibleSearchOptions Options, int32_t FirstVerse,
-                                   int32_t LastVerse, TLXSearchKeyMatchingWords &MatchingWords)
+namespace {
+
+// Lower-cased copies of the module's shared word lists, made once per list: folding every stored word again on
+// each lookup would cost more than the lookup itself. An entry lives as long as its list.
+std::shared_ptr<const QStringList> FoldedWordList(const TLXWordListPtr &List)
+{
+    static QMutex Lock;
+    static std::vector<std::pair<std::weak_ptr<const QStringList>, std::shared_ptr<const QStringList>>> Cache;
+    QMutexLocker Locker(&Lock);
+    std::erase_if(Cache, [](const auto &Entry) { return Entry.first.expired(); });
+    for (const auto &[Source, Folded] : Cache)
+        if (Source.lock() == List)
+            return Folded;
+    auto Folded = std::make_shared<QStringList>();
+    Folded->reserve(List->size());
+    for (const QString &Word : *List)
+        Folded->append(AnsiLowerCase(Word));
+    Cache.emplace_back(List, Folded);
+    return Folded;
+}
+
+// The lookup; Folded, when given, holds the lower-cased items of WordList.
+TBooleanArray LookupInList(TLXBibleModule &Bible, const QString &Term, const QStringList *WordList,
+                           const QStringList *Folded, const TIndexRecords &IndexRecords, TLXBibleSearchOptions Options,
+                           int32_t FirstVerse, int32_t LastVerse, TLXSearchKeyMatchingWords &MatchingWords)
 {
     TBooleanArray Result(Bible.NumberOfVerses());
     if (WordList == nullptr || Term.isEmpty())
@@ -178,7 +204,7 @@ TBooleanArray LookupTermInWordList(TLXBibleModule &Bible, const QString &Term, c
         const QString &Stored = (*WordList)[J];
         if (Stored.isEmpty())
             continue;
-        QString W = T.CaseSensitive ? Stored : AnsiLowerCase(Stored);
+        QString W = T.CaseSensitive ? Stored : Folded != nullptr ? (*Folded)[J] : AnsiLowerCase(Stored);
         if (T.HebConsonants)
             W = StripHebrewPoints(W);
         bool HyphenFree = false;
@@ -192,24 +218,44 @@ TBooleanArray LookupTermInWordList(TLXBibleModule &Bible, const QString &Term, c
     return Result;
 }
 
+// The lookup in a shared list of the module, with its folded copy when case is ignored.
+TBooleanArray LookupInSharedList(TLXBibleModule &Bible, const QString &Term, const TLXWordListPtr &WordList,
+                                 const TIndexRecords &IndexRecords, TLXBibleSearchOptions Options, int32_t FirstVerse,
+                                 int32_t LastVerse, TLXSearchKeyMatchingWords &MatchingWords)
+{
+    const bool CaseSensitive = Options.Contains(bsoCaseSensitive) || Term.contains(u'_');
+    const std::shared_ptr<const QStringList> Folded = WordList && !CaseSensitive ? FoldedWordList(WordList) : nullptr;
+    return LookupInList(Bible, Term, WordList.get(), Folded.get(), IndexRecords, Options, FirstVerse, LastVerse,
+                        MatchingWords);
+}
+
+} // namespace
+
+TBooleanArray LookupTermInWordList(TLXBibleModule &Bible, const QString &Term, const QStringList *WordList,
+                                   const TIndexRecords &IndexRecords, TLXBibleSearchOptions Options, int32_t FirstVerse,
+                                   int32_t LastVerse, TLXSearchKeyMatchingWords &MatchingWords)
+{
+    return LookupInList(Bible, Term, WordList, nullptr, IndexRecords, Options, FirstVerse, LastVerse, MatchingWords);
+}
+
 TBooleanArray LookupSearchTerm(TLXBibleModule &Bible, const QString &Term, TLXBibleSearchOptions Options,
                                int32_t FirstVerse, int32_t LastVerse, TLXSearchKeyMatchingWords &MatchingWords)
 {
     if (Bible.StrongsAvailable() && IsStrongsToken(Term)) {
         const TLXWordListPtr Numbers = Bible.IndexedStrongsNumbersList();
-        return LookupTermInWordList(
-            Bible, Term, Numbers.get(), [&Bible](int32_t Item) { return Bible.StrongsNumberVerses(Item); }, {},
-            FirstVerse, LastVerse, MatchingWords);
+        return LookupInSharedList(
+            Bible, Term, Numbers, [&Bible](int32_t Item) { return Bible.StrongsNumberVerses(Item); }, {}, FirstVerse,
+            LastVerse, MatchingWords);
     }
     const TLXWordListPtr Words = Bible.CaseSenstiveWordList();
-    TBooleanArray Result = LookupTermInWordList(
-        Bible, Term, Words.get(), [&Bible](int32_t Item) { return Bible.WordVerses(Item); }, Options, FirstVerse,
-        LastVerse, MatchingWords);
+    TBooleanArray Result = LookupInSharedList(
+        Bible, Term, Words, [&Bible](int32_t Item) { return Bible.WordVerses(Item); }, Options, FirstVerse, LastVerse,
+        MatchingWords);
     if (Bible.HasFootnotes() && Options.Contains(bsoIncludeFootnotes)) {
         const TLXWordListPtr Notes = Bible.IndexedFootnotesWordList();
         if (Notes) {
-            const TBooleanArray InNotes = LookupTermInWordList(
-                Bible, Term, Notes.get(), [&Bible](int32_t Item) { return Bible.FootnoteWordVerses(Item); }, Options,
+            const TBooleanArray InNotes = LookupInSharedList(
+                Bible, Term, Notes, [&Bible](int32_t Item) { return Bible.FootnoteWordVerses(Item); }, Options,
                 FirstVerse, LastVerse, MatchingWords);
             Result.OrMask(&InNotes);
         }
