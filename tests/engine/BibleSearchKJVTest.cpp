@@ -91,6 +91,12 @@ TEST_F(BibleSearchKJV, StrongsNumbersRegexAndProximity)
     EXPECT_EQ(Elohim, Module->StrongsNumberVerses(int32_t(Numbers->indexOf(QStringLiteral("H430")))));
     EXPECT_EQ(Elohim.front(), Verse(1, 1, 1));
     EXPECT_EQ(Run(QStringLiteral("\\bJesus wept\\b"), {bsoRegEx}), TVerseList{uint16_t(Verse(43, 11, 35))});
+    // "love" where the word is tagged G26 (agape), e.g. "God is love" in 1 John 4:8.
+    const TVerseList Agape = Run(QStringLiteral("love@G26"), {}, true);
+    EXPECT_EQ(Agape.size(), 79u);
+    EXPECT_NE(std::find(Agape.begin(), Agape.end(), Verse(62, 4, 8)), Agape.end());
+    const TVerseList Love = Run(QStringLiteral("love"));
+    EXPECT_TRUE(std::includes(Love.begin(), Love.end(), Agape.begin(), Agape.end()));
     EXPECT_EQ(Run(QStringLiteral("^And God said"), {bsoRegEx, bsoCaseSensitive}).size(), 26u);
 
     TLXBibleSearchDataStruct S;
