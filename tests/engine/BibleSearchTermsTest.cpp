@@ -110,6 +110,19 @@ TEST_F(BibleSearchTerms, MissingListsAndEmptyTermsFindNothing)
     EXPECT_EQ(Words.WordList, QStringList{QStringLiteral("a")});
 }
 
+TEST_F(BibleSearchTerms, HebrewPointsAreIgnoredOnlyWhenAsked)
+{
+    const auto Records = [](int32_t Item) { return TVerseList{uint16_t(Item + 1)}; };
+    // shalom with its points, and the bare consonants.
+    const QStringList List{QString::fromUtf8("\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD"), QStringLiteral("other")};
+    const QString Bare = QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD");
+    TLXSearchKeyMatchingWords Words;
+    EXPECT_EQ(SetVerses(LookupTermInWordList(*Module, Bare, &List, Records, {}, 1, 10, Words)), std::vector<int>{});
+    EXPECT_EQ(SetVerses(LookupTermInWordList(*Module, Bare, &List, Records, {bsoHebConsonantSearch}, 1, 10, Words)),
+              std::vector<int>{1});
+    EXPECT_EQ(Words.WordList, QStringList{List.first()});
+}
+
 TEST_F(BibleSearchTerms, VerseCountsCountEachVerseOnce)
 {
     // Verse 14 holds Love, love and LOVE: one verse, not three.
