@@ -36,6 +36,5 @@ function(lx_add_test_folder folder)
   set(target test_${folder})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE lx_compile_policy lx_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "LECTRIX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;LECTRIX_BIN=${LECTRIX_LIBRARY_DIR}")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -47,5 +47,5 @@ QString TestDataFolder()
 
 QString BuiltProgramFolder()
 {
-    return qEnvironmentVariable("LECTRIX_BIN", QStringLiteral(LECTRIX_BINARY_DIR "/bin"));
+    return qEnvironmentVariable("LECTRIX_BIN", QStringLiteral(LECTRIX_LIBRARY_DIR));
 }
