@@ -325,3 +325,23 @@ TEST_F(BibleSearchThreadsKJV, OneWordLoveListsItsFormsAndDropsItself)
     for (const char *Form : {"love", "loved", "loveth", "loving"})
         EXPECT_TRUE(End.WordForms.contains(QString::fromUtf8(Form))) << Form;
 }
+
+TEST_F(BibleSearchThreadsKJV, HostileTypedTextEndsWithABoundedList)
+{
+    const QString Texts[] = {QStringLiteral("*"),
+                             QStringLiteral("e"),
+                             QStringLiteral("the and of "),
+                             QStringLiteral("\"( & ! ) ?"),
+                             QString(3000, u'a'),
+                             QStringLiteral("a ").repeated(200),
+                             QStringLiteral("x ") + QChar(1) + u' ',
+                             QStringLiteral("love~ =")};
+    for (const QString &Typed : Texts) {
+        TSuggestionEnd End;
+        MakeSuggestionThread(Module, Typed, End)->Start();
+        ASSERT_TRUE(SpinUntil([&End] { return End.Ran; })) << Typed.left(20).toStdString();
+        EXPECT_TRUE(End.Completed) << Typed.left(20).toStdString();
+        ASSERT_NE(End.List, nullptr);
+        EXPECT_LE(End.List->size(), 15u);
+    }
+}
