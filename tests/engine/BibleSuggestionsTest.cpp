@@ -255,3 +255,16 @@ TEST_F(BibleSuggestionsKJV, TheLordExpandedByOneWord)
         EXPECT_FALSE(StopWordList().Contains(Item.Text.section(u' ', 2, 2))) << Item.Text.toStdString();
     EXPECT_GT(CountOf(*Loose, QStringLiteral("the lord of hosts")), 100);
 }
+
+TEST(BibleSuggestionsNonEnglish, LooseDoesNotPassOverStopWords)
+{
+    TTestFolder Folder;
+    const std::unique_ptr<TLXBibleModule> Module = OpenFixture(Folder, SearchFixture());
+    ASSERT_TRUE(Module->NonEnglish());
+    TLXSuggestionListPtr List;
+    GetPhraseSuggestions(*Module, QStringLiteral("the lord"), List, 1, 0, true, false, {});
+    ASSERT_NE(List, nullptr);
+    EXPECT_GE(CountOf(*List, QStringLiteral("the lord's house")), 1);
+    for (const TLXSuggestionItem &Item : *List)
+        EXPECT_EQ(Item.Text.count(u' '), 2) << Item.Text.toStdString();
+}
