@@ -2,13 +2,13 @@
 #include "engine/LX5BibleSuggestions.h"
 
 #include "engine/LX5Bible.h"
+#include "engine/LX5BibleHitMarkup.h"
 #include "engine/LX5BibleSearch.h"
 #include "engine/LXParseWords.h"
 #include "engine/ujwStrcomp.h"
 #include "platform/SysUtils.h"
 
 #include <algorithm>
-#include <map>
 
 namespace {
 
@@ -35,28 +35,6 @@ QString PhraseSuggestionSearchText(const QString &aText, int ExpandWords, bool P
     for (int I = 0; I < ExpandWords; ++I)
         Text += QStringLiteral(" ") + QChar(1);
     return Text;
-}
-
-// Counts, per lower-cased word sequence, the matches of the key nodes in one plain verse text. Matches of one
-// node are taken from the end of the text backwards and never overlap.
-void CollectMatchedSequences(const QString &Text, const TLXSearchKeysData &Keys, std::map<QString, int32_t> &Counts)
-{
-    const QStringList Words = SplitIntoWords(Text, true);
-    for (const TLXSearchKeyNode &Node : Keys.SearchNodes) {
-        if (Node.Count() == 0 || Node.MatchSequence.front().Count() == 0)
-            continue;
-        int Start = int(Words.size()) - Node.Count();
-        while (Start >= 0) {
-            int FirstStrongs = -1, LastStrongs = -1, LastWord = -1;
-            if (!MatchPhraseNodeAt(Words, Start, false, Node, Keys.SearchProperties.PhraseSkipStopWords, 0,
-                                   FirstStrongs, LastStrongs, LastWord)) {
-                --Start;
-                continue;
-            }
-            ++Counts[AnsiLowerCase(Words.mid(Start, LastWord - Start + 1).join(u' '))];
-            Start -= Node.Count();
-        }
-    }
 }
 
 void SortByCountThenLength(TLXSuggestionList &List)
@@ -111,16 +89,19 @@ void GetPhraseSuggestions(TLXBibleModule &Bible, const QString &aText, TLXSugges
     const TVerseList Verses =
         GetVersesWithPhrase(Bible, PhraseSuggestionSearchText(aText, ExpandWords, PartialLastWord),
                             PhraseSuggestionOptions(Bible, Loose), Keys, TVerseRangeList{}, ShouldContinue);
-    std::map<QString, int32_t> Counts;
+    TMatchedWordList Matched(false);
     for (const int32_t Verse : Verses) {
         if (!SearchMayContinue(ShouldContinue, Bible))
             break;
-        CollectMatchedSequences(Bible.GetVerseText(Verse), Keys, Counts);
+        QString Text = Bible.GetVerseText(Verse);
+        HighlightSearchMatches(Text, WordSeparatorChars, Keys, QString(), QString(), nullptr, true, false, false, false,
+                               &Matched, false, false, -1, false);
     }
     auto List = std::make_unique<TLXSuggestionList>();
-    List->reserve(Counts.size());
-    for (const auto &[Text, Count] : Counts)
-        List->push_back({Text, Count});
+    const QStringList Items = Matched.Items();
+    List->reserve(size_t(Items.size()));
+    for (const QString &Item : Items)
+        List->push_back({Item, Matched.Counter(Item)});
     if (LimitCount > 0) {
         SortByCountThenLength(*List);
         if (List->size() > size_t(LimitCount))
