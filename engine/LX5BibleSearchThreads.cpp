@@ -100,6 +100,8 @@ TLXBibleSearchThread::TLXBibleSearchThread()
 
 TLXBibleSearchThread::~TLXBibleSearchThread()
 {
+    // Our members must outlive Execute; the base would wait only after they are gone.
+    Terminate();
     WaitFor();
 }
 
@@ -155,6 +157,7 @@ TLXBibleGetSuggestionThread::TLXBibleGetSuggestionThread(TLXBibleModule *BibleMo
 
 TLXBibleGetSuggestionThread::~TLXBibleGetSuggestionThread()
 {
+    Terminate();
     WaitFor();
 }
 

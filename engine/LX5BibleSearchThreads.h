@@ -16,6 +16,7 @@ class TLXBibleModule;
 // Runs one search. Made suspended with FreeOnTerminate: the creator sets SearchData and OnTerminate, starts it, and
 // reads Complete, VerseList and SearchData in the handler. A terminated search stops soon, leaves Complete false and
 // an empty VerseList, so nothing of it can be applied. The thread is listed in WorkerThreadList while it runs.
+// Freeing a running thread (of any of the three classes) stops it and waits for it first.
 class TLXBibleSearchThread : public TThread
 {
 public:
@@ -43,7 +44,6 @@ private:
 class TLXBibleGetWordFormsThread : public TThread
 {
 public:
-    // Freeing a running thread stops it first.
     TLXBibleGetWordFormsThread(const QString &Text, TLXBibleModule *Bible, QStringList *Results);
     ~TLXBibleGetWordFormsThread() override;
 
