@@ -42,6 +42,80 @@ TPassWords SplitPass(const QString &Copy, const TCharSet &Separators, bool SkipS
     return P;
 }
 
+bool IsStopWord(const QString &Word)
+{
+    const TStopWordList &StopWords = StopWordList();
+    return StopWords.Count() > 0 && StopWords.Contains(Word);
+}
+
+// The phrase matcher of the search (MatchPhraseNodeAt) evaluated for every start at once. Passing over stop words
+// and markers makes the matcher's cost per start grow with the text, so trying each start on its own is
+// quadratic on texts such as long runs of "the"; here each (term, word) pair is decided once, from the end of the
+// text backwards, with the same rules.
+class TPhraseStarts
+{
+public:
+    struct TMatch
+    {
+        bool Found = false;
+        int LastWord = -1;
+        int FirstStrongs = -1;
+        int LastStrongs = -1;
+    };
+
+    TPhraseStarts(const QStringList &Words, const TLXSearchKeyNode &Node, bool SkipStrongsTokens, bool SkipStopWords)
+    {
+        const int N = int(Words.size());
+        const bool StrongsWords =
+            SkipStrongsTokens && std::any_of(Node.MatchSequence.begin(), Node.MatchSequence.end(), [](auto &Entry) {
+                return !Entry.WordList.isEmpty() && IsStrongsToken(Entry.WordList.first());
+            });
+        std::vector<TMatch> Later(size_t(N) + 1);
+        FAt.assign(size_t(N) + 1, TMatch());
+        for (int T = Node.Count() - 1; T >= 0; --T) {
+            const TLXSearchKeyMatchingWords &Entry = Node.MatchSequence[size_t(T)];
+            const bool Last = T == Node.Count() - 1;
+            FAt[size_t(N)] = TMatch();
+            for (int P = N - 1; P >= 0; --P) {
+                TMatch R;
+                const QString &W = Words[P];
+                if (Entry.WordList.isEmpty())
+                    R = TMatch(); // an entry without words matches nothing, and nothing is passed over
+                else if (EntryMatches(Entry, W)) {
+                    if (!Last)
+                        R = Later[size_t(P) + 1];
+                    else if (Node.TranslatedFrom.isEmpty())
+                        R = TMatch{true, P, -1, -1};
+                    else if (StrongsAttachmentMatches(Words, P, Node.TranslatedFrom, R.FirstStrongs, R.LastStrongs))
+                        R = TMatch{true, P, R.FirstStrongs, R.LastStrongs};
+                    else
+                        R = TMatch();
+                } else if ((SkipStopWords && T > 0 && IsStopWord(W)) ||
+                           (SkipStrongsTokens && !StrongsWords && IsStrongsToken(W))) {
+                    R = FAt[size_t(P) + 1];
+                }
+                FAt[size_t(P)] = R;
+            }
+            if (T > 0)
+                std::swap(Later, FAt);
+        }
+    }
+    // The phrase matched from word Start on.
+    const TMatch &At(int Start) const { return FAt[size_t(Start)]; }
+
+private:
+    static bool EntryMatches(const TLXSearchKeyMatchingWords &Entry, const QString &Word)
+    {
+        const QString &First = Entry.WordList.first();
+        if (First == u"*")
+            return true;
+        if (First == QChar(1) && StopWordList().Count() > 0 && !StopWordList().Contains(Word))
+            return true;
+        return Entry.WordExistsBinSearch(Word);
+    }
+    std::vector<TMatch> FAt;
+};
+
 // For each character: the nearest "{" or "}" before it is a "{".
 std::vector<bool> InsideFootnotes(const QString &Text)
 {
@@ -105,14 +179,15 @@ void MatchPass(const TMarkupRequest &R, const TPassWords &P, std::vector<bool> &
     for (const TLXSearchKeyNode &Node : R.Keys.SearchNodes) {
         if (Node.Count() == 0 || Node.MatchSequence.front().WordList.isEmpty() || WordCount == 0)
             continue;
+        const TPhraseStarts Starts(P.Words, Node, !R.SkipStrongs, R.Keys.SearchProperties.PhraseSkipStopWords);
         int Start = WordCount - Node.Count();
         while (Start >= 0) {
-            int FirstStrongs = -1, LastStrongs = -1, LastWord = Start;
-            if (!MatchPhraseNodeAt(P.Words, Start, !R.SkipStrongs, Node, R.Keys.SearchProperties.PhraseSkipStopWords, 0,
-                                   FirstStrongs, LastStrongs, LastWord)) {
+            const TPhraseStarts::TMatch &Hit = Starts.At(Start);
+            if (!Hit.Found) {
                 --Start;
                 continue;
             }
+            const int LastWord = Hit.LastWord, FirstStrongs = Hit.FirstStrongs, LastStrongs = Hit.LastStrongs;
             ++Count;
             int First = Start, Last = std::min(LastWord, WordCount - 1);
             const bool InNote = R.SkipFootnoteMatches && InFootnote[size_t(P.Locations[size_t(First)])];

@@ -213,6 +213,71 @@ TEST(HitMarkup, HostileTextsStayInsideTheTextAndFinish)
     EXPECT_EQ(Mark(Long + "end", Skipping).Count, 2000);
 }
 
+// The hits found for every start at once agree with the search's phrase matcher tried at each start.
+TEST(HitMarkup, HitsAgreeWithThePhraseMatcherOfTheSearch)
+{
+    const QString Vocabulary[] = {QStringLiteral("the"), QStringLiteral("and"),   QStringLiteral("love"),
+                                  QStringLiteral("God"), QStringLiteral("light"), QString(G) + "00026",
+                                  QString(H) + "00430"};
+    const TLXSearchKeyNode Nodes[] = {
+        NodeOf({"love", "God"}), NodeOf({"the", "love"}),  NodeOf({"love", "*", "light"}), NodeOf({"G26"}),
+        NodeOf({"God", "H430"}), NodeOf({"\x01", "love"}), NodeOf({"the", "the"}),
+    };
+    uint32_t Seed = 12345;
+    const auto Next = [&Seed](uint32_t Range) {
+        Seed = Seed * 1103515245u + 12345u;
+        return (Seed >> 16) % Range;
+    };
+    for (int Round = 0; Round < 300; ++Round) {
+        QString Text;
+        const uint32_t Length = Next(14);
+        for (uint32_t I = 0; I < Length; ++I) {
+            const QString &W = Vocabulary[Next(7)];
+            Text += (W[0] == G || W[0] == H) ? W : u' ' + W;
+        }
+        QStringList Words;
+        TLXParsedStringLocations Locations;
+        SplitIntoWords(Locations, Text, WordSeparatorChars, Words, false, false, true);
+        for (QString &W : Words)
+            if (W[0] == G || W[0] == H)
+                W = (W[0] == G ? QStringLiteral("G") : QStringLiteral("H")) + QString::number(W.mid(1).toInt());
+        for (const bool SkipStopWords : {false, true})
+            for (TLXSearchKeyNode Node : Nodes) {
+                if (Node.MatchSequence.front().WordList.first() == u"\\x01")
+                    Node.MatchSequence.front().WordList = QStringList{QString(QChar(1))};
+                if (Round % 3 == 0 && Node.Count() == 1)
+                    Node.TranslatedFrom = QStringList{"G26"};
+                TLXSearchKeysData Keys = KeysOf({Node});
+                Keys.SearchProperties.PhraseSkipStopWords = SkipStopWords;
+                TMatchLocations Expected;
+                for (int Start = int(Words.size()) - Node.Count(); Start >= 0;) {
+                    int FirstStrongs, LastStrongs, LastWord;
+                    if (MatchPhraseNodeAt(Words, Start, true, Node, SkipStopWords, 0, FirstStrongs, LastStrongs,
+                                          LastWord)) {
+                        Expected.push_back(Locations[size_t(Start)]);
+                        Start -= Node.Count();
+                    } else {
+                        --Start;
+                    }
+                }
+                const TMarkup M = Mark(Text, Keys, {.ExtendStrongs = false});
+                EXPECT_EQ(M.Locations, Expected) << Text.toStdString() << " / " << Node.Describe().toStdString();
+                EXPECT_EQ(M.Count, int(Expected.size()));
+            }
+    }
+}
+
+TEST(HitMarkup, LongRunsOfStopWordsTakeLinearWork)
+{
+    QString Long;
+    for (int I = 0; I < 200000; ++I)
+        Long += QStringLiteral("the ");
+    TLXSearchKeysData Keys = KeysOf({NodeOf({"the", "the", "end"}), NodeOf({"*", "end"})});
+    Keys.SearchProperties.PhraseSkipStopWords = true;
+    const TMarkup M = Mark(Long + "end", Keys);
+    EXPECT_EQ(M.Count, 66667 + 100000);
+}
+
 namespace {
 
 class BibleHitCounting : public ::testing::Test
