@@ -189,6 +189,24 @@ TEST_F(BibleSearchThreads, OneTypedWordGetsItsFormsButNotItself)
     EXPECT_EQ(End.WordForms, (QStringList{QStringLiteral("love"), QStringLiteral("loved"), QStringLiteral("loving")}));
 }
 
+TEST_F(BibleSearchThreads, ExpandedSequencesOnlyWhenAllowed)
+{
+    for (const bool Allow : {true, false}) {
+        TSuggestionEnd End;
+        TLXBibleGetSuggestionThread *Thread = MakeSuggestionThread(Module, QStringLiteral("the lord"), End);
+        Thread->SetAllowExpandWords(Allow);
+        Thread->Start();
+        ASSERT_TRUE(SpinUntil([&End] { return End.Ran; }));
+        ASSERT_NE(End.List, nullptr);
+        const QStringList Items = Texts(*End.List);
+        EXPECT_EQ(Items.contains(QStringLiteral("\"the lord's house\"")), Allow) << Items.join(u'|').toStdString();
+        if (!Allow) {
+            for (const QString &Item : Items)
+                EXPECT_EQ(Item.count(u' '), 1) << Item.toStdString();
+        }
+    }
+}
+
 TEST_F(BibleSearchThreads, NothingToSuggestOrTerminatedLeavesCompletedFalse)
 {
     for (const bool TerminateFirst : {false, true}) {
