@@ -426,3 +426,31 @@ TEST_F(BibleHitMarkupKJV, PhraseAndStrongsHitsInTheMarkedUpText)
     // The KJV writes its markers in hexadecimal: 430 is "$01AE".
     EXPECT_EQ(Marked, QStringLiteral("God") + QChar(2) + "$01AE");
 }
+
+TEST_F(BibleHitMarkupKJV, HitsInWordsOfChristAndFootnotesPointAtTheWord)
+{
+    const struct
+    {
+        TLXBibleSearchOptions Options;
+        bool Footnotes;
+        bool RedOnly;
+    } cases[] = {{{bsoWordsOfChristOnly}, false, true}, {{bsoIncludeFootnotes}, true, false}};
+    for (const auto &c : cases) {
+        TLXBibleSearchDataStruct S;
+        S.Bible = Module;
+        S.Text = QStringLiteral("love");
+        S.Options = c.Options;
+        const TVerseList Verses = RunBibleSearch(S);
+        ASSERT_FALSE(Verses.empty());
+        EXPECT_GE(CountBibleSearchMatches(S, Verses, nullptr), int(Verses.size()));
+        for (const auto V : Verses) {
+            QString Text = Module->GetVerseText(V, false, c.Footnotes, c.RedOnly);
+            if (c.RedOnly)
+                Text = ExtractWordsOfChrist(Text);
+            const TSearchProperties &P = S.SearchResultKeysData.SearchProperties;
+            EXPECT_EQ(P.VerseMatchCounts[V - 1], int(P.AllMatchOffsets[V - 1].size())) << V;
+            for (const int32_t Pos : P.AllMatchOffsets[V - 1])
+                EXPECT_EQ(Text.mid(Pos, 4).toLower(), "love") << V << " " << Text.toStdString();
+        }
+    }
+}
