@@ -28,10 +28,6 @@ using TVerseSet = std::optional<TBooleanArray>;
 // The verses listed for item Item of a word list.
 using TIndexRecords = std::function<TVerseList(int32_t Item)>;
 
-// "?" stands for one character (on either side) and "*" for any run, with backtracking, so "a*bc" matches
-// "abcbc". Comparison is by code unit.
-bool TermMatchesWildcard(QStringView Word, QStringView Pattern);
-
 // --- term lookup (never reads verse text)
 
 // The verses of one query term with its modifiers ("~" similar spelling, "=" same stem, "_" case, "*"/"?"

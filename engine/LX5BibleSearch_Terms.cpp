@@ -21,11 +21,6 @@ constexpr double FuzzyThreshold = 0.93;
 
 enum class TTermMatchKind { Exact, StartsWith, EndsWith, Contains, Wildcard };
 
-bool SameOrAnyChar(QChar A, QChar B)
-{
-    return A == B || A == u'?' || B == u'?';
-}
-
 struct TPreparedTerm
 {
     QString Text;
@@ -70,7 +65,7 @@ bool KindMatches(const TPreparedTerm &T, QStringView W)
     case TTermMatchKind::Contains:
         return W.contains(T.Text);
     case TTermMatchKind::Wildcard:
-        return TermMatchesWildcard(W, T.Text);
+        return MatchesWildcard(W, T.Text);
     }
     return false;
 }
@@ -119,33 +114,6 @@ bool EntryMatches(TPreparedTerm &T, const QString &W, bool &HyphenFree)
     }
     return M;
 }
-
-} // namespace
-
-bool TermMatchesWildcard(QStringView Word, QStringView Pattern)
-{
-    // Greedy scan that remembers the last "*" and retries one character further on a mismatch.
-    qsizetype W = 0, P = 0, StarP = -1, StarW = 0;
-    while (W < Word.size()) {
-        if (P < Pattern.size() && Pattern[P] != u'*' && SameOrAnyChar(Word[W], Pattern[P])) {
-            ++W;
-            ++P;
-        } else if (P < Pattern.size() && Pattern[P] == u'*') {
-            StarP = P++;
-            StarW = W;
-        } else if (StarP >= 0) {
-            P = StarP + 1;
-            W = ++StarW;
-        } else {
-            return false;
-        }
-    }
-    while (P < Pattern.size() && Pattern[P] == u'*')
-        ++P;
-    return P == Pattern.size();
-}
-
-namespace {
 
 // Lower-cased copies of the module's shared word lists, made once per list: folding every stored word again on
 // each lookup would cost more than the lookup itself. An entry lives as long as its list.

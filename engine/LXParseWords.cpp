@@ -241,20 +241,6 @@ bool IsEmptyExpressionToken(const QString &Token)
     return Token == u"()" || Token == u"\"\"" || Trim(Token).isEmpty();
 }
 
-// Step 1 of the wildcard match: equal lengths, "?" in either string matches any character.
-bool MatchesWithoutStar(QStringView Word, QStringView Pattern)
-{
-    if (Word.size() != Pattern.size())
-        return false;
-    for (qsizetype i = 0; i < Word.size(); ++i) {
-        if (Word[i] == u'?' || Pattern[i] == u'?')
-            continue;
-        if (Word[i] != Pattern[i])
-            return false;
-    }
-    return true;
-}
-
 QStringList LoadStopWords()
 {
     QFile file(QStringLiteral(":/STOPWORDS"));
@@ -541,24 +527,27 @@ QStringList ExtractStrongsTerms(const QString &Text)
 
 bool MatchesWildcard(QStringView Word, QStringView Pattern)
 {
-    // Each round consumes one "*" of the pattern; a loop, so long patterns cannot exhaust the stack.
-    while (true) {
-        const qsizetype star = Pattern.indexOf(u'*');
-        if (star < 0)
-            return MatchesWithoutStar(Word, Pattern);
-        if (Word.size() < star || !MatchesWithoutStar(Word.left(star), Pattern.left(star)))
+    // Greedy scan that remembers the last "*" and lets it take one more character on a mismatch: linear memory,
+    // no recursion, and correct where taking the first occurrence of a segment is not ("a*bc" on "abcbc").
+    const auto sameOrAny = [](QChar a, QChar b) { return a == b || a == u'?' || b == u'?'; };
+    qsizetype w = 0, p = 0, starP = -1, starW = 0;
+    while (w < Word.size()) {
+        if (p < Pattern.size() && Pattern[p] != u'*' && sameOrAny(Word[w], Pattern[p])) {
+            ++w;
+            ++p;
+        } else if (p < Pattern.size() && Pattern[p] == u'*') {
+            starP = p++;
+            starW = w;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            w = ++starW;
+        } else {
             return false;
-        Word = Word.sliced(star);
-        Pattern = Pattern.sliced(star + 1);
-        const qsizetype nextStar = Pattern.indexOf(u'*');
-        const QStringView segment = nextStar < 0 ? Pattern : Pattern.left(nextStar);
-        const qsizetype found = segment.isEmpty() ? 0 : Word.indexOf(segment);
-        if (found < 0)
-            return false;
-        Word = Word.sliced(found);
-        if (Pattern.isEmpty())
-            return true;
+        }
     }
+    while (p < Pattern.size() && Pattern[p] == u'*')
+        ++p;
+    return p == Pattern.size();
 }
 
 TStopWordList::TStopWordList(const QStringList &Words)

@@ -118,8 +118,8 @@ bool IsStrongsNumberQuery(QStringView Text);
 // and lose leading zeros ("g0026" gives "G26").
 QStringList ExtractStrongsTerms(const QString &Text);
 
-// Pattern match where "?" stands for one character and "*" for any run; the first occurrence of a literal
-// segment after "*" is taken (no backtracking).
+// Pattern match where "?" (on either side) stands for one character and "*" for any run, with backtracking,
+// so "a*bc" matches "abcbc". Comparison is by code unit.
 bool MatchesWildcard(QStringView Word, QStringView Pattern);
 
 // The process-wide stop words (sorted, case-insensitive), read from the built-in list on first use.

@@ -30,25 +30,6 @@ struct TTermCase
 
 } // namespace
 
-TEST(TermMatchesWildcard, BacktracksAndTreatsQuestionMarksOnEitherSide)
-{
-    struct TCase
-    {
-        const char16_t *Word;
-        const char16_t *Pattern;
-        bool Matches;
-    };
-    const TCase Cases[] = {
-        {u"abc", u"a?c", true},    {u"a?c", u"abc", true},     {u"abcbc", u"a*bc", true},  {u"abc", u"a*", true},
-        {u"abc", u"*", true},      {u"", u"*", true},          {u"abd", u"a*c", false},    {u"lord", u"lo*d", true},
-        {u"loved", u"lo*d", true}, {u"lords", u"lo*d", false}, {u"aXbYc", u"a*b*c", true}, {u"ab", u"a*b*c", false},
-        {u"ab", u"abc", false},    {u"abc", u"ab", false},     {u"axyc", u"a*?c", true},   {u"ac", u"a?*c", false},
-    };
-    for (const TCase &C : Cases)
-        EXPECT_EQ(TermMatchesWildcard(C.Word, C.Pattern), C.Matches)
-            << QString::fromUtf16(C.Word).toStdString() << " / " << QString::fromUtf16(C.Pattern).toStdString();
-}
-
 TEST_F(BibleSearchTerms, ModifiersAndOptionsChooseTheIndexWords)
 {
     const TTermCase Cases[] = {

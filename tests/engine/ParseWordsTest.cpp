@@ -204,11 +204,12 @@ TEST(ParseWords, MatchesWildcard)
         const char16_t *Pattern;
         bool Matches;
     } cases[] = {
-        {u"abc", u"a?c", true},       {u"a?c", u"abc", true},   {u"abcbc", u"a*bc", false}, {u"abc", u"a*", true},
-        {u"abc", u"abc", true},       {u"abc", u"ab", false},   {u"abc", u"*", true},       {u"axbyz", u"a*b*", true},
-        {u"loveth", u"lov*th", true}, {u"ab", u"abc*", false},  {u"abc", u"*c", true},      {u"abxc", u"a*?c", false},
-        {u"a?c", u"a*?c", true},      {u"lord", u"l**d", true}, {u"", u"*", true},          {u"", u"", true},
-        {u"abc", u"b*", false},
+        {u"abc", u"a?c", true},       {u"a?c", u"abc", true},   {u"abcbc", u"a*bc", true}, {u"abc", u"a*", true},
+        {u"abc", u"abc", true},       {u"abc", u"ab", false},   {u"abc", u"*", true},      {u"axbyz", u"a*b*", true},
+        {u"loveth", u"lov*th", true}, {u"ab", u"abc*", false},  {u"abc", u"*c", true},     {u"abxc", u"a*?c", true},
+        {u"a?c", u"a*?c", true},      {u"lord", u"l**d", true}, {u"", u"*", true},         {u"", u"", true},
+        {u"abc", u"b*", false},       {u"abd", u"a*c", false},  {u"loved", u"lo*d", true}, {u"lords", u"lo*d", false},
+        {u"aXbYc", u"a*b*c", true},   {u"ab", u"a*b*c", false}, {u"ac", u"a?*c", false},   {u"abcbcx", u"a*bc", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MatchesWildcard(c.Word, c.Pattern), c.Matches)
