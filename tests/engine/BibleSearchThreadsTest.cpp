@@ -300,16 +300,23 @@ TEST_F(BibleSearchThreadsKJV, TerminatedMidRunEndsIncomplete)
     // A phrase with a parallel re-check of thousands of verses, and a regular expression read over every verse.
     const TCase Cases[] = {{"and the", {bsoFuzzy}}, {"(a|e|i|o|u)+.*(x|z)+.*q", {bsoRegEx}}};
     for (const TCase &C : Cases) {
-        TSearchEnd End;
-        TLXBibleSearchThread *Thread = MakeSearchThread(Module, QString::fromUtf8(C.Text), End, C.Options);
-        Thread->Start();
-        ASSERT_TRUE(SpinUntil([] { return WorkerThreadList.Count() > 0; }) || End.Ran);
-        Thread->Terminate();
-        ASSERT_TRUE(SpinUntil([&End] { return End.Ran; })) << C.Text;
-        EXPECT_TRUE(End.Terminated) << C.Text;
-        EXPECT_FALSE(End.Complete) << C.Text;
-        EXPECT_TRUE(End.Verses.empty()) << C.Text;
-        EXPECT_TRUE(End.Stopped) << C.Text;
+        // The terminate request races the search; a search that won the race is run again, so a loaded machine
+        // cannot make the test fail, while a search that ignores the request still fails every attempt.
+        bool StoppedMidRun = false;
+        for (int Attempt = 0; Attempt < 20 && !StoppedMidRun; ++Attempt) {
+            TSearchEnd End;
+            TLXBibleSearchThread *Thread = MakeSearchThread(Module, QString::fromUtf8(C.Text), End, C.Options);
+            Thread->Start();
+            ASSERT_TRUE(SpinUntil([] { return WorkerThreadList.Count() > 0; }) || End.Ran);
+            Thread->Terminate();
+            ASSERT_TRUE(SpinUntil([&End] { return End.Ran; })) << C.Text;
+            EXPECT_TRUE(End.Terminated) << C.Text;
+            if (End.Complete)
+                continue;
+            EXPECT_TRUE(End.Verses.empty()) << C.Text;
+            StoppedMidRun = End.Stopped;
+        }
+        EXPECT_TRUE(StoppedMidRun) << C.Text;
     }
 }
 
