@@ -3,8 +3,7 @@
 
 #include "engine/LX5Bible.h"
 #include "tests/engine/BibleSearchTestSupport.h"
-
-#include <QFileInfo>
+#include "tests/support/DefaultLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -366,26 +365,9 @@ TEST_F(BibleHitCounting, NoKeysChangeNothingAndBadVersesAreReported)
 
 namespace {
 
-class BibleHitMarkupKJV : public ::testing::Test
+class BibleHitMarkupKJV : public TDefaultKJVTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        const QString File = BuiltProgramFolder() + QStringLiteral("/Modules/KJV.lx8bible");
-        if (QFileInfo::exists(File))
-            Module = new TLXBibleModule(File);
-    }
-    static void TearDownTestSuite()
-    {
-        delete Module;
-        Module = nullptr;
-    }
-    void SetUp() override
-    {
-        if (Module == nullptr)
-            GTEST_SKIP() << "the default library was not built";
-    }
-    static inline TLXBibleModule *Module = nullptr;
 };
 
 } // namespace

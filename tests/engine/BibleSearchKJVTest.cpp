@@ -2,9 +2,7 @@
 #include "engine/LX5Bible.h"
 #include "engine/LX5BibleSearch.h"
 #include "engine/LXParseWords.h"
-#include "tests/support/TestSupport.h"
-
-#include <QFileInfo>
+#include "tests/support/DefaultLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -13,25 +11,9 @@
 
 namespace {
 
-class BibleSearchKJV : public ::testing::Test
+class BibleSearchKJV : public TDefaultKJVTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        const QString File = BuiltProgramFolder() + QStringLiteral("/Modules/KJV.lx8bible");
-        if (QFileInfo::exists(File))
-            Module = new TLXBibleModule(File);
-    }
-    static void TearDownTestSuite()
-    {
-        delete Module;
-        Module = nullptr;
-    }
-    void SetUp() override
-    {
-        if (Module == nullptr)
-            GTEST_SKIP() << "the default library was not built";
-    }
     static TVerseList Run(const QString &Text, TLXBibleSearchOptions Options = {}, bool Evaluate = false,
                           TVerseRangeList Ranges = {})
     {
@@ -61,7 +43,6 @@ protected:
     {
         return Module->GetVerseNum(Book, Chapter, InChapter);
     }
-    static inline TLXBibleModule *Module = nullptr;
 };
 
 } // namespace

@@ -5,11 +5,10 @@
 #include "engine/LXThreadList.h"
 #include "engine/PerlRegEx.h"
 #include "tests/engine/BibleSearchTestSupport.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/DefaultLibrary.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFileInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -265,27 +264,10 @@ TEST(SuggestionOrder, DropsBeginningsCoveredByTheItemBefore)
 
 namespace {
 
-class BibleSearchThreadsKJV : public ::testing::Test
+class BibleSearchThreadsKJV : public TDefaultKJVTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        const QString File = BuiltProgramFolder() + QStringLiteral("/Modules/KJV.lx8bible");
-        if (QFileInfo::exists(File))
-            Module = new TLXBibleModule(File);
-    }
-    static void TearDownTestSuite()
-    {
-        delete Module;
-        Module = nullptr;
-    }
-    void SetUp() override
-    {
-        if (Module == nullptr)
-            GTEST_SKIP() << "the default library was not built";
-    }
     void TearDown() override { EXPECT_EQ(WorkerThreadList.Count(), 0); }
-    static inline TLXBibleModule *Module = nullptr;
 };
 
 } // namespace

@@ -5,9 +5,7 @@
 #include "engine/LXParseWords.h"
 #include "engine/ujwStrcomp.h"
 #include "tests/engine/BibleSearchTestSupport.h"
-#include "tests/support/TestSupport.h"
-
-#include <QFileInfo>
+#include "tests/support/DefaultLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -200,26 +198,9 @@ TEST_F(BibleSuggestions, HostileTypedTextGivesAListWithoutFailing)
 
 namespace {
 
-class BibleSuggestionsKJV : public ::testing::Test
+class BibleSuggestionsKJV : public TDefaultKJVTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        const QString File = BuiltProgramFolder() + QStringLiteral("/Modules/KJV.lx8bible");
-        if (QFileInfo::exists(File))
-            Module = new TLXBibleModule(File);
-    }
-    static void TearDownTestSuite()
-    {
-        delete Module;
-        Module = nullptr;
-    }
-    void SetUp() override
-    {
-        if (Module == nullptr)
-            GTEST_SKIP() << "the default library was not built";
-    }
-    static inline TLXBibleModule *Module = nullptr;
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "engine/LX5Bible_ChapterIndex.h"
 #include "engine/LXBibleBooksOverride.h"
 #include "engine/VerseRefStringParser.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/DefaultLibrary.h"
 
 #include <QFileInfo>
 
@@ -15,10 +15,9 @@ namespace {
 
 std::unique_ptr<TLXBibleModule> OpenKJV()
 {
-    const QString fileName = BuiltProgramFolder() + QStringLiteral("/Modules/KJV.lx8bible");
-    if (!QFileInfo::exists(fileName))
+    if (!QFileInfo::exists(DefaultKJVFile()))
         return nullptr;
-    return std::make_unique<TLXBibleModule>(fileName);
+    return std::make_unique<TLXBibleModule>(DefaultKJVFile());
 }
 
 void ExpectRoundTrip(const TLXBibleModule &Bible, IVerseRefStringParser &Parser, const TVerseRange &Range,
