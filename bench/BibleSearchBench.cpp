@@ -1,13 +1,12 @@
 // Time per Bible search over the default library's KJV, one benchmark per kind of search.
+#include "bench/support/BenchSupport.h"
 #include "engine/LX5Bible.h"
 #include "engine/LX5BibleSearch.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -91,19 +90,11 @@ BENCHMARK(BM_Proximity)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     QCoreApplication App(argc, argv);
-    const QString Folder =
-        qEnvironmentVariable("LECTRIX_BIN", QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath());
-    const QString KJVFile = Folder + QStringLiteral("/Modules/KJV.lx8bible");
-    if (!QFileInfo::exists(KJVFile)) {
-        std::fprintf(stderr, "%s not found: build the default library first\n", qPrintable(KJVFile));
+    const QString KJVFile = DefaultLibraryFile(argv[0], QStringLiteral("Modules/KJV.lx8bible"));
+    if (KJVFile.isEmpty())
         return 1;
-    }
     Module = std::make_unique<TLXBibleModule>(KJVFile);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int Result = RunBenchmarks(argc, argv);
     Module.reset();
-    return 0;
+    return Result;
 }

@@ -1,14 +1,13 @@
 // Hits of a common-word search over the KJV: counting every verse's hits, and marking them in each verse's text.
+#include "bench/support/BenchSupport.h"
 #include "engine/LX5Bible.h"
 #include "engine/LX5BibleHitMarkup.h"
 #include "engine/LX5BibleSearch.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -69,19 +68,11 @@ BENCHMARK(BM_MarkTheInAllItsVerses)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication App(argc, argv);
-    const QString Folder =
-        qEnvironmentVariable("LECTRIX_BIN", QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath());
-    const QString KJVFile = Folder + QStringLiteral("/Modules/KJV.lx8bible");
-    if (!QFileInfo::exists(KJVFile)) {
-        std::fprintf(stderr, "%s not found: build the default library first\n", qPrintable(KJVFile));
+    const QString KJVFile = DefaultLibraryFile(argv[0], QStringLiteral("Modules/KJV.lx8bible"));
+    if (KJVFile.isEmpty())
         return 1;
-    }
     Module = std::make_unique<TLXBibleModule>(KJVFile);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int Result = RunBenchmarks(argc, argv);
     Module.reset();
-    return 0;
+    return Result;
 }

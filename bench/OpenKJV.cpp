@@ -1,4 +1,5 @@
 // Opening the default library's KJV and decoding all of its verses: time, heap kept by an open module, and memory.
+#include "bench/support/BenchSupport.h"
 #include "engine/LX5Bible.h"
 
 #include <QFile>
@@ -79,17 +80,8 @@ BENCHMARK(BM_DecodeAllVersesWithStrongsNumbers)->Unit(benchmark::kMillisecond);
 // The KJV is looked for beside the program (the build writes the default library there) or in $LECTRIX_BIN.
 int main(int argc, char **argv)
 {
-    const QString Folder =
-        qEnvironmentVariable("LECTRIX_BIN", QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath());
-    KJVFile = Folder + QStringLiteral("/Modules/KJV.lx8bible");
-    if (!QFileInfo::exists(KJVFile)) {
-        std::fprintf(stderr, "%s not found: build the default library first\n", qPrintable(KJVFile));
+    KJVFile = DefaultLibraryFile(argv[0], QStringLiteral("Modules/KJV.lx8bible"));
+    if (KJVFile.isEmpty())
         return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -1,15 +1,13 @@
 // Speed of verse references: recognising every reference of a commentary-sized text, reading typed references,
 // building a recognizer, and writing readable references. Reads the default library's KJV.
+#include "bench/support/BenchSupport.h"
 #include "engine/LX5Bible.h"
 #include "engine/LXBibleBooksOverride.h"
 #include "engine/VerseLinkRegex.h"
 #include "engine/VerseRefStringParser.h"
 
-#include <QFileInfo>
-
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -87,19 +85,11 @@ BENCHMARK(BM_ReadableReferencesOfEveryChapter)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    const QString folder =
-        qEnvironmentVariable("LECTRIX_BIN", QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath());
-    const QString kjv = folder + QStringLiteral("/Modules/KJV.lx8bible");
-    if (!QFileInfo::exists(kjv)) {
-        std::fprintf(stderr, "%s not found: build the default library first\n", qPrintable(kjv));
+    const QString kjv = DefaultLibraryFile(argv[0], QStringLiteral("Modules/KJV.lx8bible"));
+    if (kjv.isEmpty())
         return 1;
-    }
     Bible = std::make_unique<TLXBibleModule>(kjv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = RunBenchmarks(argc, argv);
     Bible.reset();
-    return 0;
+    return result;
 }
