@@ -9,7 +9,7 @@
 #include <QEvent>
 
 TovDPIAwareFrame_Base::TovDPIAwareFrame_Base(QWidget *AOwner)
-    : QWidget(AOwner), FPixelsPerInch(LayoutPixelsPerInch), FHighContrast(IsHighContrast())
+    : QWidget(AOwner), FPixelsPerInch(LayoutPixelsPerInch), FHighContrast(CurrentHighContrast())
 {
     resize(320, 240);
     if (AOwner)
@@ -52,7 +52,8 @@ void TovDPIAwareFrame_Base::FollowParentDPI()
 
 void TovDPIAwareFrame_Base::UpdateHighContrast()
 {
-    const bool now = IsHighContrast();
+    HighContrastMayHaveChanged();
+    const bool now = CurrentHighContrast();
     if (now == FHighContrast)
         return;
     FHighContrast = now;

@@ -72,7 +72,7 @@ void SetApplicationDefaultFont()
         QApplication::setFont(*font);
 }
 
-TovForm_Base::TovForm_Base(QWidget *AOwner) : QWidget(AOwner, Qt::Window), FHighContrast(IsHighContrast())
+TovForm_Base::TovForm_Base(QWidget *AOwner) : QWidget(AOwner, Qt::Window), FHighContrast(CurrentHighContrast())
 {
     resize(635, 336);
 }
@@ -177,7 +177,8 @@ void TovForm_Base::SetDefaultFont()
 
 void TovForm_Base::UpdateHighContrast()
 {
-    const bool now = IsHighContrast();
+    HighContrastMayHaveChanged();
+    const bool now = CurrentHighContrast();
     if (now == FHighContrast)
         return;
     FHighContrast = now;

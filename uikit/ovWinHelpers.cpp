@@ -4,11 +4,13 @@
 #include "uikit/ovDPIAwareFrameBase.h"
 #include "uikit/ovDesktopSettings.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinterInfo>
+#include <QTimer>
 #include <QTransform>
 #include <QUrl>
 #include <QWidget>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include <pwd.h>
@@ -166,6 +169,27 @@ bool IsHighContrast()
     const auto gnome =
         ReadDesktopPortalSetting(QStringLiteral("org.gnome.desktop.a11y.interface"), QStringLiteral("high-contrast"));
     return gnome && HighContrastFromPortalValues(QVariant(), *gnome);
+}
+
+namespace {
+std::optional<bool> CachedHighContrast;
+bool HighContrastRereadPending = false;
+} // namespace
+
+bool CurrentHighContrast()
+{
+    if (!CachedHighContrast)
+        CachedHighContrast = IsHighContrast();
+    return *CachedHighContrast;
+}
+
+void HighContrastMayHaveChanged()
+{
+    if (HighContrastRereadPending)
+        return;
+    HighContrastRereadPending = true;
+    CachedHighContrast.reset();
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { HighContrastRereadPending = false; });
 }
 
 QString ColorToHexRGB(const QColor &Color)

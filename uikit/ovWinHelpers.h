@@ -39,7 +39,14 @@ void SetCanvasRotation(QPainter &Canvas, double Scale, double Degrees, double DX
 // The nearest frame among the control's parents (the control itself not included), or null.
 TovDPIAwareFrame_Base *GetParentFrame(const QWidget *Control);
 // The desktop's high-contrast setting as the desktop portal gives it; False where the desktop has none.
+// Asks the desktop on every call (a bus round trip): windows use CurrentHighContrast instead.
 bool IsHighContrast();
+// The high-contrast setting as last read, so that creating a window never waits on the desktop; read on first use
+// and again after HighContrastMayHaveChanged. Main thread only.
+bool CurrentHighContrast();
+// Forgets the last reading when the desktop's theme or the application palette changed; the burst of change
+// events that every window receives at once leads to one new reading.
+void HighContrastMayHaveChanged();
 // Interprets the portal's answers: the appearance "contrast" (1 = high) and the GNOME "high-contrast" switch.
 bool HighContrastFromPortalValues(const QVariant &AppearanceContrast, const QVariant &GnomeHighContrast);
 // Six upper-case hexadecimal digits, red first, without "#".

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #ifdef QT_DBUS_LIB
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusVariant>
 #include <QMap>
@@ -134,6 +135,20 @@ TEST_F(DesktopPortal, HighContrastFromEitherSetting)
     EXPECT_FALSE(IsHighContrast());
     SetValue(QStringLiteral("org.gnome.desktop.a11y.interface/high-contrast"), QVariant(true));
     EXPECT_TRUE(IsHighContrast());
+}
+
+TEST_F(DesktopPortal, WindowsReadHighContrastOncePerBurstOfChanges)
+{
+    QCoreApplication::processEvents(); // ends any burst an earlier test began
+    HighContrastMayHaveChanged();
+    EXPECT_TRUE(CurrentHighContrast());
+    SetValue(QStringLiteral("org.freedesktop.appearance/contrast"), QVariant(0u));
+    EXPECT_TRUE(CurrentHighContrast()) << "read again without a change event";
+    HighContrastMayHaveChanged();
+    EXPECT_TRUE(CurrentHighContrast()) << "the burst that read it already is still going on";
+    QCoreApplication::processEvents();
+    HighContrastMayHaveChanged();
+    EXPECT_FALSE(CurrentHighContrast());
 }
 
 TEST_F(DesktopPortal, WithoutThePortalNothingIsKnown)
