@@ -83,8 +83,8 @@ void TLXBibleModule::CheckIndexRuns(uint32_t TableOffset, uint32_t Count) const
     if (!ArrayInFile(TableOffset, Count, TIndexOffsetAndCount_16bit::Size, FFileSize))
         throw EModuleLoadError(CorruptBlockMessage(FFileName));
     for (uint32_t Item = 0; Item < Count; ++Item) {
-        const auto Run =
-            ReadIndexOffsetAndCount16(ModulePointer + TableOffset + uint64_t{Item} * TIndexOffsetAndCount_16bit::Size);
+        const auto Run = TIndexOffsetAndCount_16bit::Read(ModulePointer + TableOffset +
+                                                          uint64_t{Item} * TIndexOffsetAndCount_16bit::Size);
         if (!ArrayInFile(Run.Offset, Run.Count, LXIndexVerseEntrySize, FFileSize))
             throw EModuleLoadError(CorruptBlockMessage(FFileName));
     }

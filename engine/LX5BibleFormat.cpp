@@ -34,36 +34,6 @@ uint32_t U32(const uint8_t *Data)
 
 } // namespace
 
-TCompressedStringData ReadCompressedStringData(const uint8_t *Data)
-{
-    TCompressedStringData Result;
-    Result.Offset = U32(Data);
-    Result.CompressedLength = U32(Data + 4);
-    Result.UncompressedLength = U32(Data + 8);
-    return Result;
-}
-
-void WriteCompressedStringData(uint8_t *Data, const TCompressedStringData &Value)
-{
-    qToLittleEndian<uint32_t>(Value.Offset, Data);
-    qToLittleEndian<uint32_t>(Value.CompressedLength, Data + 4);
-    qToLittleEndian<uint32_t>(Value.UncompressedLength, Data + 8);
-}
-
-TIndexOffsetAndCount_16bit ReadIndexOffsetAndCount16(const uint8_t *Data)
-{
-    TIndexOffsetAndCount_16bit Result;
-    Result.Offset = U32(Data);
-    Result.Count = U16(Data + 4);
-    return Result;
-}
-
-void WriteIndexOffsetAndCount16(uint8_t *Data, const TIndexOffsetAndCount_16bit &Value)
-{
-    qToLittleEndian<uint32_t>(Value.Offset, Data);
-    qToLittleEndian<uint16_t>(Value.Count, Data + 4);
-}
-
 TLXBibleVerseData TLXBibleVerseData::Read(const uint8_t *Record)
 {
     namespace R = LXBibleVerseRecord;
@@ -111,16 +81,16 @@ TLXBInfo TLXBInfo::Read(const uint8_t *Header)
     I.OffsetWordListIndexData = U32(Header + H::OffsetWordListIndexData);
     I.OffsetStrongsListIndexData = U32(Header + H::OffsetStrongsListIndexData);
     I.OffsetFootnotesWordListIndexData = U32(Header + H::OffsetFootnotesWordListIndexData);
-    I.CSLWordList = ReadCompressedStringData(Header + H::CSLWordList);
-    I.CSLStrongsList = ReadCompressedStringData(Header + H::CSLStrongsList);
-    I.CSLFootnotesWordList = ReadCompressedStringData(Header + H::CSLFootnotesWordList);
-    I.CSLBooksLong = ReadCompressedStringData(Header + H::CSLBooksLong);
-    I.CSLBooksShort = ReadCompressedStringData(Header + H::CSLBooksShort);
-    I.CSLAuthorDetail = ReadCompressedStringData(Header + H::CSLAuthorDetail);
+    I.CSLWordList = TCompressedStringData::Read(Header + H::CSLWordList);
+    I.CSLStrongsList = TCompressedStringData::Read(Header + H::CSLStrongsList);
+    I.CSLFootnotesWordList = TCompressedStringData::Read(Header + H::CSLFootnotesWordList);
+    I.CSLBooksLong = TCompressedStringData::Read(Header + H::CSLBooksLong);
+    I.CSLBooksShort = TCompressedStringData::Read(Header + H::CSLBooksShort);
+    I.CSLAuthorDetail = TCompressedStringData::Read(Header + H::CSLAuthorDetail);
     I.Encoding = U16(Header + H::Encoding);
     I.EncodeUTF8 = Header[H::EncodeUTF8] != 0;
     I.RedLetter = Header[H::RedLetter] != 0;
-    I.CSLDirectives = ReadCompressedStringData(Header + H::CSLDirectives);
+    I.CSLDirectives = TCompressedStringData::Read(Header + H::CSLDirectives);
     I.LXid = ReadShortString(Header + H::LXid, H::LXidFieldSize);
     I.ModuleHash = U32(Header + H::ModuleHash);
     return I;
@@ -150,16 +120,16 @@ QByteArray TLXBInfo::Write() const
     qToLittleEndian<uint32_t>(OffsetWordListIndexData, Header + H::OffsetWordListIndexData);
     qToLittleEndian<uint32_t>(OffsetStrongsListIndexData, Header + H::OffsetStrongsListIndexData);
     qToLittleEndian<uint32_t>(OffsetFootnotesWordListIndexData, Header + H::OffsetFootnotesWordListIndexData);
-    WriteCompressedStringData(Header + H::CSLWordList, CSLWordList);
-    WriteCompressedStringData(Header + H::CSLStrongsList, CSLStrongsList);
-    WriteCompressedStringData(Header + H::CSLFootnotesWordList, CSLFootnotesWordList);
-    WriteCompressedStringData(Header + H::CSLBooksLong, CSLBooksLong);
-    WriteCompressedStringData(Header + H::CSLBooksShort, CSLBooksShort);
-    WriteCompressedStringData(Header + H::CSLAuthorDetail, CSLAuthorDetail);
+    CSLWordList.Write(Header + H::CSLWordList);
+    CSLStrongsList.Write(Header + H::CSLStrongsList);
+    CSLFootnotesWordList.Write(Header + H::CSLFootnotesWordList);
+    CSLBooksLong.Write(Header + H::CSLBooksLong);
+    CSLBooksShort.Write(Header + H::CSLBooksShort);
+    CSLAuthorDetail.Write(Header + H::CSLAuthorDetail);
     qToLittleEndian<uint16_t>(Encoding, Header + H::Encoding);
     Header[H::EncodeUTF8] = EncodeUTF8;
     Header[H::RedLetter] = RedLetter;
-    WriteCompressedStringData(Header + H::CSLDirectives, CSLDirectives);
+    CSLDirectives.Write(Header + H::CSLDirectives);
     WriteShortString(Header + H::LXid, H::LXidFieldSize, LXid);
     qToLittleEndian<uint32_t>(ModuleHash, Header + H::ModuleHash);
     return Bytes;

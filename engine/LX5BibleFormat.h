@@ -150,9 +150,3 @@ struct TLXBInfo
 
 // The header checksum over bytes 0..613 of a 618-byte header, continued from Start.
 uint32_t ComputeBibleHeaderHash(const uint8_t *Header, uint32_t Start);
-
-// Little-endian reads and writes of a TCompressedStringData / TIndexOffsetAndCount_16bit at Data.
-TCompressedStringData ReadCompressedStringData(const uint8_t *Data);
-void WriteCompressedStringData(uint8_t *Data, const TCompressedStringData &Value);
-TIndexOffsetAndCount_16bit ReadIndexOffsetAndCount16(const uint8_t *Data);
-void WriteIndexOffsetAndCount16(uint8_t *Data, const TIndexOffsetAndCount_16bit &Value);

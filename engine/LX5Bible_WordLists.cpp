@@ -113,7 +113,7 @@ TIndexOffsetAndCount_16bit TLXBibleModule::IndexRecord(uint32_t TableOffset, uin
 {
     if (Item < 0 || Item >= Count)
         return {};
-    return ReadIndexOffsetAndCount16(ModulePointer + TableOffset + Item * TIndexOffsetAndCount_16bit::Size);
+    return TIndexOffsetAndCount_16bit::Read(ModulePointer + TableOffset + Item * TIndexOffsetAndCount_16bit::Size);
 }
 
 TVerseList TLXBibleModule::IndexVerses(uint32_t TableOffset, uint32_t Count, int64_t Item) const

@@ -214,7 +214,7 @@ void TBibleFileBuilder::WriteIndex(const TLXWriterIndexedList &List, uint32_t &I
         const auto &verses = List[j].Verses;
         CheckFits(verses.size() <= 65535, QStringLiteral("Too many verses for one index item"));
         const TIndexOffsetAndCount_16bit record{Here(), static_cast<uint16_t>(verses.size())};
-        WriteIndexOffsetAndCount16(At(IndexOffset + uint32_t(j) * TIndexOffsetAndCount_16bit::Size), record);
+        record.Write(At(IndexOffset + uint32_t(j) * TIndexOffsetAndCount_16bit::Size));
         for (uint16_t v : verses) {
             char bytes[2];
             WriteLE16(reinterpret_cast<uint8_t *>(bytes), v);

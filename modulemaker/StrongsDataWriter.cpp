@@ -176,7 +176,7 @@ QByteArray WriteStrongsData(const TStrongsList &Greek, const TStrongsList &Hebre
     for (int i = 0; i < LXStrongsDataFile::BlockCount; ++i) {
         const QByteArray packed = ZCompressBuffer(blocks[i].constData(), blocks[i].size());
         TCompressedStringData block{uint32_t(file.size()), uint32_t(packed.size()), uint32_t(blocks[i].size())};
-        WriteCompressedStringData(reinterpret_cast<uint8_t *>(file.data()) + i * TCompressedStringData::Size, block);
+        block.Write(reinterpret_cast<uint8_t *>(file.data()) + i * TCompressedStringData::Size);
         file.append(packed);
     }
     auto *header = reinterpret_cast<uint8_t *>(file.data());

@@ -31,7 +31,7 @@ QStringList ReadList(const QByteArray &File, const TCompressedStringData &Block)
 
 std::vector<uint16_t> IndexRun(const QByteArray &File, uint32_t Table, int Item)
 {
-    const auto record = ReadIndexOffsetAndCount16(Bytes(File) + Table + Item * TIndexOffsetAndCount_16bit::Size);
+    const auto record = TIndexOffsetAndCount_16bit::Read(Bytes(File) + Table + Item * TIndexOffsetAndCount_16bit::Size);
     std::vector<uint16_t> verses;
     for (int i = 0; i < record.Count; ++i)
         verses.push_back(ReadLE16(Bytes(File) + record.Offset + 2 * i));
