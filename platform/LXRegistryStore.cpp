@@ -1,6 +1,8 @@
 // The registry stand-in: key tree, text file format, atomic saving and the process-wide store per file.
 #include "platform/LXRegistryStore.h"
 
+#include "platform/SysUtils.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,18 +35,6 @@ TRootSettings &Roots()
 {
     static TRootSettings *roots = new TRootSettings;
     return *roots;
-}
-
-int HexDigit(QChar C)
-{
-    const char16_t c = C.unicode();
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
 }
 
 QStringList KeyParts(const QString &Key)
@@ -112,7 +102,7 @@ std::optional<QString> Unescape(QStringView Text)
             return std::nullopt;
         char16_t code = 0;
         for (qsizetype k = i + 2; k < i + 6; ++k) {
-            const int digit = HexDigit(Text.at(k));
+            const int digit = HexDigitValue(Text.at(k));
             if (digit < 0)
                 return std::nullopt;
             code = char16_t(code * 16 + digit);
@@ -128,7 +118,7 @@ std::optional<QByteArray> ParseHex(QStringView Text)
     if (Text.size() % 2 != 0)
         return std::nullopt;
     for (QChar c : Text)
-        if (HexDigit(c) < 0)
+        if (HexDigitValue(c) < 0)
             return std::nullopt;
     return QByteArray::fromHex(Text.toLatin1());
 }

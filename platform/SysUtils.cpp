@@ -6,8 +6,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
 int HexDigitValue(QChar c)
 {
     const char16_t u = c.unicode();
@@ -19,6 +17,8 @@ int HexDigitValue(QChar c)
         return u - u'A' + 10;
     return -1;
 }
+
+namespace {
 
 // Reads the magnitude as an unsigned number of Bits bits. Hexadecimal may fill every bit; decimal must stay within
 // the signed maximum, or one more when negative.

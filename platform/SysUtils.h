@@ -25,6 +25,9 @@ bool TryStrToInt64(QStringView S, int64_t &Value);
 int64_t StrToInt64(QStringView S);
 int64_t StrToInt64Def(QStringView S, int64_t Default);
 
+// The value of one hexadecimal digit (0-9, a-f, A-F), or -1 for any other character.
+int HexDigitValue(QChar c);
+
 // Remove every character <= U+0020 from both ends, the start or the end.
 QString Trim(QStringView S);
 QString TrimLeft(QStringView S);

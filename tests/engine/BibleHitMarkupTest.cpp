@@ -279,15 +279,9 @@ TEST(HitMarkup, LongRunsOfStopWordsTakeLinearWork)
 
 namespace {
 
-class BibleHitCounting : public ::testing::Test
+class BibleHitCounting : public TSearchFixtureTest
 {
 protected:
-    static void SetUpTestSuite() { Module = OpenFixture(*Folder, SearchFixture()).release(); }
-    static void TearDownTestSuite()
-    {
-        delete Module;
-        Module = nullptr;
-    }
     static TLXBibleSearchDataStruct Search(const QString &Text, TLXBibleSearchOptions Options = {},
                                            bool Evaluate = false)
     {
@@ -298,8 +292,6 @@ protected:
         S.Evaluate = Evaluate;
         return S;
     }
-    static inline TTestFolder *Folder = new TTestFolder;
-    static inline TLXBibleModule *Module = nullptr;
 };
 
 } // namespace

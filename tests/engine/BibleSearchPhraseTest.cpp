@@ -9,23 +9,15 @@
 
 namespace {
 
-class BibleSearchPhrase : public ::testing::Test
+class BibleSearchPhrase : public TSearchFixtureTest
 {
 protected:
-    static void SetUpTestSuite() { Module = OpenFixture(*Folder, SearchFixture()).release(); }
-    static void TearDownTestSuite()
-    {
-        delete Module;
-        Module = nullptr;
-    }
     static TVerseSet Search(const QString &Phrase, TLXBibleSearchOptions Options = {}, const QStringList &Terms = {},
                             const TShouldContinueSearch &ShouldContinue = {})
     {
         TLXSearchKeyNode Node;
         return SearchPhrase(*Module, Phrase, Options, 1, Module->NumberOfVerses(), Terms, Node, ShouldContinue);
     }
-    static inline TTestFolder *Folder = new TTestFolder;
-    static inline TLXBibleModule *Module = nullptr;
 };
 
 // Each word may list its forms separated by "|".

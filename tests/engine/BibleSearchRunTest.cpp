@@ -8,15 +8,9 @@
 
 namespace {
 
-class BibleSearchRun : public ::testing::Test
+class BibleSearchRun : public TSearchFixtureTest
 {
 protected:
-    static void SetUpTestSuite() { Module = OpenFixture(*Folder, SearchFixture()).release(); }
-    static void TearDownTestSuite()
-    {
-        delete Module;
-        Module = nullptr;
-    }
     static TLXBibleSearchDataStruct Request(const char *Text, TLXBibleSearchOptions Options = {},
                                             TVerseRangeList Ranges = {})
     {
@@ -36,8 +30,6 @@ protected:
         S.VerseProximityType = Type;
         return S;
     }
-    static inline TTestFolder *Folder = new TTestFolder;
-    static inline TLXBibleModule *Module = nullptr;
 };
 
 } // namespace

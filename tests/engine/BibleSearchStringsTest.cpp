@@ -10,17 +10,8 @@
 
 namespace {
 
-class BibleSearchStrings : public ::testing::Test
+class BibleSearchStrings : public TSearchFixtureTest
 {
-protected:
-    static void SetUpTestSuite() { Module = OpenFixture(*Folder, SearchFixture()).release(); }
-    static void TearDownTestSuite()
-    {
-        delete Module;
-        Module = nullptr;
-    }
-    static inline TTestFolder *Folder = new TTestFolder;
-    static inline TLXBibleModule *Module = nullptr;
 };
 
 } // namespace

@@ -7,17 +7,8 @@
 
 namespace {
 
-class BibleSearchTerms : public ::testing::Test
+class BibleSearchTerms : public TSearchFixtureTest
 {
-protected:
-    static void SetUpTestSuite() { Module = OpenFixture(*Folder, SearchFixture()).release(); }
-    static void TearDownTestSuite()
-    {
-        delete Module;
-        Module = nullptr;
-    }
-    static inline TTestFolder *Folder = new TTestFolder;
-    static inline TLXBibleModule *Module = nullptr;
 };
 
 struct TTermCase

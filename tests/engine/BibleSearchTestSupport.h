@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <vector>
 
@@ -57,3 +59,19 @@ inline std::vector<int> ListVerses(const TVerseList &List)
 {
     return std::vector<int>(List.begin(), List.end());
 }
+
+// A fixture whose tests share one open search fixture module, written once per test suite.
+class TSearchFixtureTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { Module = OpenFixture(*Folder, SearchFixture()).release(); }
+    static void TearDownTestSuite()
+    {
+        delete Module;
+        Module = nullptr;
+    }
+
+    // Never freed: suites write their module into it one after another, and a failed run keeps it to look at.
+    static inline TTestFolder *Folder = new TTestFolder;
+    static inline TLXBibleModule *Module = nullptr;
+};

@@ -95,18 +95,10 @@ QStringList Texts(const TLXSuggestionList &List)
     return Result;
 }
 
-class BibleSearchThreads : public ::testing::Test
+class BibleSearchThreads : public TSearchFixtureTest
 {
 protected:
-    static void SetUpTestSuite() { Module = OpenFixture(*Folder, SearchFixture()).release(); }
-    static void TearDownTestSuite()
-    {
-        delete Module;
-        Module = nullptr;
-    }
     void TearDown() override { EXPECT_EQ(WorkerThreadList.Count(), 0); }
-    static inline TTestFolder *Folder = new TTestFolder;
-    static inline TLXBibleModule *Module = nullptr;
 };
 
 } // namespace

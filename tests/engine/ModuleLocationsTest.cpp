@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -17,27 +18,6 @@ namespace {
 const QString Section = QStringLiteral("ModulePaths");
 
 // Points an environment variable elsewhere for the life of the object.
-class TEnvOverride
-{
-public:
-    TEnvOverride(const char *Name, const QString &Value)
-        : FName(Name), FOld(qgetenv(Name)), FHad(qEnvironmentVariableIsSet(Name))
-    {
-        qputenv(Name, QFile::encodeName(Value));
-    }
-    ~TEnvOverride()
-    {
-        if (FHad)
-            qputenv(FName, FOld);
-        else
-            qunsetenv(FName);
-    }
-
-private:
-    const char *FName;
-    QByteArray FOld;
-    bool FHad;
-};
 
 // Points the user's settings at a file for the life of the object.
 class TSettingsFileOverride
@@ -63,8 +43,8 @@ protected:
 
     TTestFolder Settings;
     TTestFolder Folder;
-    TEnvOverride Home{"HOME", Folder.path()};
-    TEnvOverride ConfigHome{"XDG_CONFIG_HOME", Folder.file(QStringLiteral(".config"))};
+    TEnvOverride Home{"HOME", QFile::encodeName(Folder.path())};
+    TEnvOverride ConfigHome{"XDG_CONFIG_HOME", QFile::encodeName(Folder.file(QStringLiteral(".config")))};
     TSettingsFileOverride SettingsFile{Settings.file(QStringLiteral("registry.ini"))};
     TRzRegIniFile RegIni{QStringLiteral("Software\\Lectrix")};
 };

@@ -16,29 +16,6 @@
 
 namespace {
 
-// Points an environment variable elsewhere for the life of the object.
-class TEnvOverride
-{
-public:
-    TEnvOverride(const char *Name, const QByteArray &Value)
-        : FName(Name), FOld(qgetenv(Name)), FHad(qEnvironmentVariableIsSet(Name))
-    {
-        qputenv(Name, Value);
-    }
-    ~TEnvOverride()
-    {
-        if (FHad)
-            qputenv(FName, FOld);
-        else
-            qunsetenv(FName);
-    }
-
-private:
-    const char *FName;
-    QByteArray FOld;
-    bool FHad;
-};
-
 // Tests run as root, so permissions cannot make a folder unwritable: a folder below a regular file never exists.
 QString UnusableFolder(const TTestFolder &Folder)
 {

@@ -1,6 +1,7 @@
 // Helpers shared by the tests: temporary folders kept on failure, paths of test data and of the built program.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -23,6 +24,29 @@ public:
 
 private:
     std::unique_ptr<QTemporaryDir> FDir;
+};
+
+// Sets an environment variable for the life of the object, then restores it (or unsets it when it was unset).
+class TEnvOverride
+{
+public:
+    TEnvOverride(const char *Name, const QByteArray &Value)
+        : FName(Name), FOld(qgetenv(Name)), FHad(qEnvironmentVariableIsSet(Name))
+    {
+        qputenv(Name, Value);
+    }
+    ~TEnvOverride()
+    {
+        if (FHad)
+            qputenv(FName, FOld);
+        else
+            qunsetenv(FName);
+    }
+
+private:
+    const char *FName;
+    QByteArray FOld;
+    bool FHad;
 };
 
 // Folder of the repository's tests/data.
