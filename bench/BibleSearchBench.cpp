@@ -1,7 +1,7 @@
 // Time per Bible search over the default library's KJV, one benchmark per kind of search.
 #include "bench/support/BenchSupport.h"
-#include "engine/LX5Bible.h"
-#include "engine/LX5BibleSearch.h"
+#include "engine/bible/LX5Bible.h"
+#include "engine/search/LX5BibleSearch.h"
 
 #include <QCoreApplication>
 

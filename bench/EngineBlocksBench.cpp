@@ -1,9 +1,9 @@
 // Speed of the engine's building blocks: block inflation, verse-set masks, Adler-32 and FNV-1a.
-#include "engine/LXAdler.h"
-#include "engine/LXModuleCommonTypes.h"
-#include "engine/ovBooleanArray.h"
-#include "engine/ovFNV.h"
-#include "engine/ovZDecompress.h"
+#include "engine/core/LXAdler.h"
+#include "engine/core/LXModuleCommonTypes.h"
+#include "engine/core/ovBooleanArray.h"
+#include "engine/core/ovFNV.h"
+#include "engine/core/ovZDecompress.h"
 
 #include <benchmark/benchmark.h>
 

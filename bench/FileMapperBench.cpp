@@ -1,5 +1,5 @@
 // Speed of opening mapped module files: the first open of a file, a second object sharing it, and the write swap.
-#include "engine/LXFileMapper2.h"
+#include "engine/core/LXFileMapper2.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
 // Hits of a common-word search over the KJV: counting every verse's hits, and marking them in each verse's text.
 #include "bench/support/BenchSupport.h"
-#include "engine/LX5Bible.h"
-#include "engine/LX5BibleHitMarkup.h"
-#include "engine/LX5BibleSearch.h"
+#include "engine/bible/LX5Bible.h"
+#include "engine/search/LX5BibleHitMarkup.h"
+#include "engine/search/LX5BibleSearch.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // Opening the default library's KJV and decoding all of its verses: time, heap kept by an open module, and memory.
 #include "bench/support/BenchSupport.h"
-#include "engine/LX5Bible.h"
+#include "engine/bible/LX5Bible.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 // Speed of verse references: recognising every reference of a commentary-sized text, reading typed references,
 // building a recognizer, and writing readable references. Reads the default library's KJV.
 #include "bench/support/BenchSupport.h"
-#include "engine/LX5Bible.h"
-#include "engine/LXBibleBooksOverride.h"
-#include "engine/VerseLinkRegex.h"
-#include "engine/VerseRefStringParser.h"
+#include "engine/bible/LX5Bible.h"
+#include "engine/bible/LXBibleBooksOverride.h"
+#include "engine/refs/VerseLinkRegex.h"
+#include "engine/refs/VerseRefStringParser.h"
 
 #include <benchmark/benchmark.h>
 

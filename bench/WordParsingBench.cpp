@@ -1,7 +1,7 @@
 // Speed of word splitting, stemming and similarity scoring, which run over every verse when word lists are built.
-#include "engine/LXParseWords.h"
-#include "engine/LXPorterStem.h"
-#include "engine/ujwStrcomp.h"
+#include "engine/text/LXParseWords.h"
+#include "engine/text/LXPorterStem.h"
+#include "engine/text/ujwStrcomp.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,27 +14,29 @@ if(LECTRIX_SANITIZE)
   target_link_options(lx_compile_policy INTERFACE -fsanitize=address,undefined)
 endif()
 
-# lx_add_folder_library(<target> [DEPS <libs>...]): a static library of every source in the current folder.
-function(lx_add_folder_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h" "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
-  if(NOT sources)
-    return()
+# lx_add_library(<target> SOURCES <files>... [PUBLIC <libs>...] [PRIVATE <libs>...]): a static library of the listed
+# sources. PUBLIC holds what the library's own headers need; everything else is PRIVATE.
+function(lx_add_library target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  if(NOT ARG_SOURCES)
+    message(FATAL_ERROR "lx_add_library(${target}): no SOURCES given")
   endif()
-  add_library(${target} STATIC ${sources})
-  target_link_libraries(${target} PUBLIC lx_compile_policy ${ARG_DEPS})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_link_libraries(${target} PUBLIC lx_compile_policy ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
-# lx_add_test_folder(<folder> [DEPS <libs>...]): one GoogleTest program of tests/<folder>/*.cpp, registered with ctest.
+# lx_add_test_folder(<folder> [DEPS <libs>...]): one GoogleTest program of the tests in tests/<folder>/ (that folder
+# only, not its sub-folders), named test_<folder> with "/" as "_", registered with ctest. A folder without tests is
+# a configure error.
 function(lx_add_test_folder folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   if(NOT sources)
-    return()
+    message(FATAL_ERROR "lx_add_test_folder(${folder}): no tests in ${CMAKE_CURRENT_SOURCE_DIR}/${folder}")
   endif()
-  set(target test_${folder})
+  string(REPLACE "/" "_" target "test_${folder}")
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE lx_compile_policy lx_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
+  target_link_libraries(${target} PRIVATE lx_compile_policy lx_test_support ${ARG_DEPS} Qt6::Concurrent GTest::gtest
+                                          GTest::gmock)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -1,8 +1,8 @@
 // libFuzzer target: the reference recognizer, the string parser and the link pattern over arbitrary text.
-#include "engine/LX5Bible.h"
-#include "engine/LXVerseListUtils.h"
-#include "engine/VerseLinkRegex.h"
-#include "engine/VerseRefStringParser.h"
+#include "engine/bible/LX5Bible.h"
+#include "engine/bible/LXVerseListUtils.h"
+#include "engine/refs/VerseLinkRegex.h"
+#include "engine/refs/VerseRefStringParser.h"
 #include "modulemaker/BibleBookNames.h"
 #include "modulemaker/LXBibleModuleWriter.h"
 

@@ -1,8 +1,8 @@
 // Book names and the verse skeleton of the fixed versification.
 #include "modulemaker/BibleBookNames.h"
 
-#include "engine/LX5Bible_ChapterIndex.h"
-#include "engine/LXModuleCommonTypes.h"
+#include "engine/bible/LX5Bible_ChapterIndex.h"
+#include "engine/core/LXModuleCommonTypes.h"
 
 const QStringList &BibleLongBookNames()
 {

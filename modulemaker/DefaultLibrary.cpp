@@ -1,7 +1,7 @@
 // The default library's build: exports, conversion, writing and reading back.
 #include "modulemaker/DefaultLibrary.h"
 
-#include "engine/LX5Bible.h"
+#include "engine/bible/LX5Bible.h"
 #include "modulemaker/BibleBookNames.h"
 #include "modulemaker/StrongsDataWriter.h"
 #include "modulemaker/SwordExport.h"

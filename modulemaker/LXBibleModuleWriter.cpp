@@ -1,9 +1,9 @@
 // Writes Bible module files: lays out header, verse records, book tables, index runs and compressed blocks.
 #include "modulemaker/LXBibleModuleWriter.h"
 
-#include "engine/LXBinaryReading.h"
-#include "engine/LXParseWords.h"
-#include "engine/ovZDecompress.h"
+#include "engine/core/LXBinaryReading.h"
+#include "engine/text/LXParseWords.h"
+#include "engine/core/ovZDecompress.h"
 #include "platform/CodePage1252.h"
 #include "platform/Collation.h"
 #include "platform/StringLists.h"

@@ -1,8 +1,8 @@
 // Writes Bible module files (".lx8bible") from an in-memory description: header, tables, verse texts, word indexes.
 #pragma once
 
-#include "engine/LX5BibleFormat.h"
-#include "engine/LXModuleCommonTypes.h"
+#include "engine/bible/LX5BibleFormat.h"
+#include "engine/core/LXModuleCommonTypes.h"
 
 #include <QByteArray>
 #include <QString>

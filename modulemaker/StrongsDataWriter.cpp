@@ -1,11 +1,11 @@
 // Writes "stgdat.lx8": the word forms of every Greek and Hebrew Strong's number.
 #include "modulemaker/StrongsDataWriter.h"
 
-#include "engine/LX5BibleFormat.h"
-#include "engine/LXBinaryReading.h"
-#include "engine/LXModuleCommonTypes.h"
-#include "engine/LXStrongs.h"
-#include "engine/ovZDecompress.h"
+#include "engine/bible/LX5BibleFormat.h"
+#include "engine/core/LXBinaryReading.h"
+#include "engine/core/LXModuleCommonTypes.h"
+#include "engine/bible/LXStrongs.h"
+#include "engine/core/ovZDecompress.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 // Places exported SWORD Bible entries on our global verse numbers.
 #include "modulemaker/SwordBibleConversion.h"
 
-#include "engine/LX5Bible_ChapterIndex.h"
+#include "engine/bible/LX5Bible_ChapterIndex.h"
 #include "modulemaker/BibleBookNames.h"
 #include "modulemaker/OsisVerseText.h"
 

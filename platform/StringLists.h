@@ -1,9 +1,14 @@
 // Delimited ("comma") text of string lists and name=value lists, with the quoting rules the file formats use.
 #pragma once
 
+#include "platform/Exception.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
+
+// A list was asked for an item it does not hold ("Item not found", "List index out of bounds (%d)").
+LX_DECLARE_EXCEPTION(EListError, Exception);
 
 // Splits delimited text. Unless StrictDelimiter, characters from U+0001 to U+0020 also separate items and are
 // skipped around them. An item starting with QuoteChar runs to the next single QuoteChar (a doubled QuoteChar

@@ -10,6 +10,7 @@
 #include <cmath>
 
 std::weak_ptr<IovStyleColorOverride> StyleColorOverride;
+TLXColorProfileStyle CurrentColorStyle = cpsLight;
 
 namespace {
 constexpr int HSLRange = 240;

@@ -49,6 +49,11 @@ public:
 // a weak reference so that this library never keeps the profile alive. Main thread only.
 extern std::weak_ptr<IovStyleColorOverride> StyleColorOverride;
 
+// The colour profile in use. The settings store sets it when the profile is read or switched; icon drawing reads it
+// (icons are recoloured only while it is cpsDark). Main thread only.
+enum TLXColorProfileStyle { cpsLight, cpsDark };
+extern TLXColorProfileStyle CurrentColorStyle;
+
 // True when the application palette's window colour is dark: (3 red + 4 green + blue) / 8 below 127.
 bool IsDarkTheme();
 // Relative luminance 0..255: Round(0.2126 R + 0.7152 G + 0.0722 B).

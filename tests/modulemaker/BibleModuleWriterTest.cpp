@@ -1,8 +1,8 @@
 // Tests of the Bible-module writer: its bytes read back by hand and through the module reader, word indexes,
 // encodings and refused descriptions.
-#include "engine/LX5Bible.h"
-#include "engine/LXBinaryReading.h"
-#include "engine/ovZDecompress.h"
+#include "engine/bible/LX5Bible.h"
+#include "engine/core/LXBinaryReading.h"
+#include "engine/core/ovZDecompress.h"
 #include "modulemaker/LXBibleModuleWriter.h"
 #include "platform/StringLists.h"
 #include "tests/support/BibleFixture.h"

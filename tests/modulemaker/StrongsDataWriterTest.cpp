@@ -1,6 +1,6 @@
 // Tests of the Strong's data file writer: entry parsing, derived forms, and the file read back by its reader.
 #include "modulemaker/StrongsDataWriter.h"
-#include "engine/LXStrongs.h"
+#include "engine/bible/LXStrongs.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

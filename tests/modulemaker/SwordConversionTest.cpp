@@ -1,5 +1,5 @@
 // Tests of reading SWORD exports and placing their entries on global verse numbers.
-#include "engine/LX5Bible_ChapterIndex.h"
+#include "engine/bible/LX5Bible_ChapterIndex.h"
 #include "modulemaker/BibleBookNames.h"
 #include "modulemaker/SwordBibleConversion.h"
 #include "modulemaker/SwordExport.h"

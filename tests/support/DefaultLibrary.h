@@ -1,7 +1,7 @@
 // Tests over the default library that the build writes beside the program (the KJV with Strong's numbers).
 #pragma once
 
-#include "engine/LX5Bible.h"
+#include "engine/bible/LX5Bible.h"
 
 #include <QString>
 

@@ -1,0 +1,260 @@
+// One open Bible module file: navigation, book names, feature flags, verse text, word lists and word tokens.
+#pragma once
+
+#include "engine/bible/LX5BibleFormat.h"
+#include "engine/core/LXModuleCommonTypes.h"
+#include "engine/text/ovWordTokensIntf.h"
+
+#include <QDateTime>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TLXMappedFile2;
+class TLXBibleBooksOverride;
+class TBooleanArray;
+
+// Verse text drops optional hyphens in modules that mark them; set by the settings store, read without a lock.
+extern std::atomic<bool> RemoveOptionalHyphens;
+
+// A list of words shared with its readers: releasing it in the module never frees it under a reader.
+using TLXWordListPtr = std::shared_ptr<const QStringList>;
+
+// Opened once per module file and read from any thread. Navigation, names and flags never change after the
+// constructor; lists, counts and tokens are built on first use, each under its own lock, and then only read.
+class TLXBibleModule
+{
+public:
+    // Opens and checks the file. Raises EModuleLoadError (missing file, bad id, block beyond the file, table or
+    // index outside the file, bad checksum), the inflation errors and EOSError.
+    explicit TLXBibleModule(const QString &LXBibleFile);
+    ~TLXBibleModule();
+    TLXBibleModule(const TLXBibleModule &) = delete;
+    TLXBibleModule &operator=(const TLXBibleModule &) = delete;
+
+    // --- header and flags
+    const QString &FileName() const { return FFileName; }
+    TModuleBuildType ModuleBuildType() const { return FModuleBuildType; }
+    const TLXBInfo &Info() const { return FInfo; }
+    bool HebrewOldTestament() const { return FHebrewOldTestament; }
+    bool StrongsAvailable() const { return FInfo.StrongsAvailable; }
+    bool HasItalics() const { return FInfo.HasItalics; }
+    bool HasRedletters() const { return FInfo.RedLetter; }
+    bool UsesSpecialFont() const { return FInfo.UsesSpecialFont; }
+    bool HasFootnotes() const { return FInfo.HasFootnotes; }
+    int32_t NumberOfBooks() const { return FInfo.NumberOfBooks; }
+    int32_t NumberOfVerses() const { return FInfo.NumberOfVerses; }
+    int32_t NumberOfChaptersInBible() const;
+    int64_t NumberOfWords() const { return FInfo.NumberOfWords; }
+    int64_t NumberOfFootnoteWords() const { return FInfo.NumberOfFootnoteWords; }
+    int64_t NumberOfStrongsNumbers() const { return FInfo.NumberOfStrongsNumbers; }
+    QString SpecialFontName() const;
+    const QStringList &LongBookList() const { return LongBooks; }
+    const QStringList &ShortBookList() const { return ShortBooks; }
+    const QString &AuthorDetail() const { return FAuthorDetail; }
+    bool UTF8() const { return FInfo.EncodeUTF8; }
+    bool SupportsOptionalHyphenation() const { return FSpecialHyphenationSupported; }
+    bool SupportsTSKLinking() const { return FSupportsTSKLinking; }
+    uint32_t StoredHeaderHash() const { return FInfo.ModuleHash; }
+    uint32_t ComputeHeaderHash(uint32_t Init) const;
+    // The file's last write time.
+    QDateTime BuildTime() const;
+    bool TestFileStillExists() const;
+
+    // --- properties the owner sets on the main thread
+    TLXBibleBooksOverride *BookAbbreviationOverride() const { return FBookAbbreviationOverride; }
+    void SetBookAbbreviationOverride(TLXBibleBooksOverride *Value) { FBookAbbreviationOverride = Value; }
+    const QString &Title() const { return FLongTitle; }
+    void SetTitle(const QString &Value) { FLongTitle = Value; }
+    const QString &ShortTitle() const { return FShortTitle; }
+    void SetShortTitle(const QString &Value) { FShortTitle = Value; }
+    bool ShowStrongs() const { return WillShowStrongs.load(std::memory_order_relaxed); }
+    void SetShowStrongs(bool Value) { WillShowStrongs.store(Value, std::memory_order_relaxed); }
+    bool LinkTSK() const { return FLinkTSK; }
+    // Stays false for a module without "[TSKSupport]".
+    void SetLinkTSK(bool Value) { FLinkTSK = Value && FSupportsTSKLinking; }
+    TLXBibleModule *RootModule() const { return FRootModule; }
+    void SetRootModule(TLXBibleModule *Value) { FRootModule = Value; }
+    bool ShowTab = true;
+
+    // --- navigation (no locks)
+    // Book, chapter and verse of a global verse; all three 0 outside 1..NumberOfVerses.
+    void GetReference(int32_t NVerse, int32_t &GBook, int32_t &GChapter, int32_t &GVerse) const;
+    // The record of a global verse; a zeroed record outside 1..NumberOfVerses.
+    TLXBibleVerseData VerseRecord(int32_t VerseNum) const;
+    int32_t GetBookForVerseNum(int32_t Verse) const { return VerseRecord(Verse).Book; }
+    int32_t GetChapterForVerseNum(int32_t Verse) const { return VerseRecord(Verse).Chapter; }
+    int32_t GetVerseForVerseNum(int32_t Verse) const { return VerseRecord(Verse).Verse; }
+    // 1 for Book < 1, NumberOfVerses for Book > NumberOfBooks.
+    int32_t GetBookFirstVerse(int32_t Book) const;
+    // 0 outside 1..NumberOfBooks.
+    int32_t GetMaxChapter(int32_t Book) const;
+    bool GetBookIsSingleChapter(int32_t Book) const { return GetMaxChapter(Book) == 1; }
+    // Global verse number; 255 as chapter or verse means the last one, a verse past the chapter's end gives its
+    // last verse, book < 1 gives 1 and book > NumberOfBooks gives NumberOfVerses.
+    int32_t GetVerseNum(int32_t Book, int32_t Chapter, int32_t Verse) const;
+    int32_t GetMaxVerse(int32_t Book, int32_t Chapter) const;
+    // Records of the book; raises "Book value out of range". Cached.
+    int32_t GetBookVerseCount(int32_t Book);
+    TVerseRangeList GetFullVerseRange() const;
+    // Raises "Invalid book number".
+    TVerseRangeList GetVRLForBookNum(int32_t BookNum) const;
+    bool HasVerse(int32_t VerseNum) const { return VerseRecord(VerseNum).TextOffset != 0; }
+    bool HasVerseInChapter(int32_t Book, int32_t Chapter) const;
+    bool HasVerseInBook(int32_t Book) const;
+    bool VerseIsFirstInBook(int32_t VerseNum) const;
+    bool VerseIsLastInChapter(int32_t VerseNum) const;
+    bool VerseIsLastInBook(int32_t VerseNum) const;
+    bool VersesInSameChapter(int32_t Verse1, int32_t Verse2) const;
+    bool VersesAreWholeChapter(int32_t FirstVerse, int32_t LastVerse) const;
+    // ANDs Results with the verses of Ranges, unless Ranges is exactly the whole module.
+    void RestrictToVerseRanges(TBooleanArray &Results, const TVerseRangeList &Ranges) const;
+
+    // --- book names; a book outside the name list raises EListError
+    QString GetLongBookTitle(int32_t Book) const;
+    // "Psalms" of book 19 becomes "Psalm".
+    QString GetLongBookTitleForRef(int32_t Book) const;
+    // The user's override name when there is one.
+    QString GetShortBookTitle(int32_t Book) const;
+    QString GetShortBookTitleNoOverride(int32_t Book) const;
+
+    // --- display flags
+    bool DisplayVerseRTL(int32_t VerseNum) const;
+    bool HasHebrew() const { return FHebrewOldTestament || FAllHebrew; }
+    bool HasRTLVerses() const { return FRightToLeft || FAllHebrew || FHebrewOldTestament; }
+
+    // --- readable references (defined with the book-name overrides)
+    // Takes 32 bits so that a number past the Bible reads as out of range instead of wrapping onto another verse.
+    QString ReadableVerseRef(int32_t VerseNum, bool LongTitle, bool OmitSingleBookChapterNumber) const;
+    QString ReadableVerseRefs(const TVerseRangeList &VerseRangeList, bool LongTitle, bool CompactBooks,
+                              bool BookTagOnEachChapter, bool OmitSingleBookChapterNumber) const;
+    QString ReadableVerseRefs(int32_t FirstVerse, int32_t LastVerse, bool LongTitle, bool CompactBooks,
+                              bool OmitSingleBookChapterNumber) const;
+    QString ReadableVerseRefs(const TVerseRange &VerseRange, bool LongTitle, bool CompactBooks,
+                              bool OmitSingleBookChapterNumber) const;
+
+    // --- verse text (no locks; any thread)
+    // The verse's text with the markup the options keep. Raises "GetVerseText verse number (%d) out of range.";
+    // a verse without text gives "-". A malformed Strong's marker is dropped when numbers or words are asked for.
+    QString GetVerseText(int32_t Verse, bool WantStrongsMarkers = false, bool WantFootnotes = false,
+                         bool WantRedletterMarkers = false, bool StrongsAsNums = false, bool StrongsAsWords = false,
+                         bool StripPScripts = false) const;
+    // Removes the optional hyphens of one verse's text; nothing for a module without "[SpecHyphen]".
+    void StripOptionalHyphens(int32_t VerseNum, QString &Text) const;
+
+    // --- word lists (built on first use under their locks; callers share, never free)
+    // The stored words, case kept, unsorted; item j has index record j.
+    TLXWordListPtr CaseSenstiveWordList();
+    TLXWordListPtr IndexedWordList() { return CaseSenstiveWordList(); }
+    TLXWordListPtr IndexedFootnotesWordList();
+    // Sorted by the collation of sorted on-disk lists, ignoring case.
+    TLXWordListPtr IndexedStrongsNumbersList();
+    // Lower-cased words that begin with a letter-like character, distinct, sorted by the collation of sorted on-disk
+    // lists (platform/Collation.h), so CollationFind looks words up.
+    TLXWordListPtr WordList();
+    // The verses containing item Item of each indexed list (empty outside the list).
+    TVerseList WordVerses(int32_t Item) const;
+    TVerseList FootnoteWordVerses(int32_t Item);
+    TVerseList StrongsNumberVerses(int32_t Item);
+    // Builds the case-sensitive list when it is absent, telling whether it was there already.
+    void ForceWordListExtraction(bool &ListWasAlreadyExtracted);
+    // Drops the module's reference to the case-sensitive list; readers holding it keep it alive.
+    void ReclaimWordListMemory();
+    // For each item of a sorted lower-case list, the number of verses containing the word in any letter case.
+    std::vector<int32_t> AssignVerseCountsToWords(const QStringList &SortedLowerCaseWordList);
+    double CalcEnglishStopWordRatio(const QStringList &StopWords);
+    bool NonEnglish();
+
+    // --- word counts (cached per setting of ShowStrongs)
+    // Raises "Verse number out of range".
+    int32_t GetVerseWordCount(int32_t Verse);
+    // Raises "Book value out of range".
+    int32_t GetBookWordCount(int32_t Book);
+    int32_t GetChapterWordCount(int32_t Book, int32_t Chapter);
+
+    // --- word tokens (guarded by one re-entrant lock)
+    std::shared_ptr<TWordTokenDictionary> GetWordTokenDict(bool CaseSensitive);
+    // Raises "GetVerseWordTokens verse number (%d) out of range.".
+    std::shared_ptr<const TWordTokenList> GetVerseWordTokens(int32_t VerseNum, bool CaseSensitive);
+    void LockWordTokens() { CritSecWordTokens.lock(); }
+    void UnlockWordTokens() { CritSecWordTokens.unlock(); }
+    void ClearWordTokenData();
+
+private:
+    void OpenFile();
+    void CheckFileLayout() const;
+    void CheckIndexRuns(uint32_t TableOffset, uint32_t Count) const;
+    void ReadBookTables();
+    void ReadNamesAndDirectives();
+    void DecideBuildType();
+    QString DecodeBlock(const TCompressedStringData &Block, bool EmptyForZeroOffset) const;
+    QString DecodeText(const char *Data, int64_t Length) const;
+    QStringList ReadCommaList(const TCompressedStringData &Block) const;
+    TLXWordListPtr ReadIndexedList(const TCompressedStringData &Block, uint32_t Count) const;
+    TIndexOffsetAndCount_16bit IndexRecord(uint32_t TableOffset, uint32_t Count, int64_t Item) const;
+    TVerseList IndexVerses(uint32_t TableOffset, uint32_t Count, int64_t Item) const;
+    QString DecodeVerseBlock(int32_t Verse) const;
+    void ReplaceStrongsMarkers(QString &Text, bool AsNums) const;
+    int32_t ComputeVerseWordCount(int32_t Verse, bool WithStrongs) const;
+    std::vector<std::shared_ptr<const TWordTokenList>> &VerseTokenSlots(bool CaseSensitive);
+
+    QRecursiveMutex CritSecWordList;
+    QRecursiveMutex CritSecFootnoteWords;
+    QRecursiveMutex CritSecStrongsNumberList;
+    QRecursiveMutex CritSecCaseInsensitiveWordList;
+    QRecursiveMutex CritSecGetVerseCount;
+    QRecursiveMutex CritSecGetVerseWordCount;
+    QRecursiveMutex CritSecGetBookWordCount;
+    QRecursiveMutex CritSecWordTokens;
+    QRecursiveMutex CritSecNonEnglish;
+
+    TLXBibleModule *FRootModule = nullptr;
+    QString FFileName;
+    TLXBInfo FInfo;
+    std::unique_ptr<TLXMappedFile2> MappedFile;
+    // Written on the main thread, read by word counts on worker threads.
+    std::atomic<bool> WillShowStrongs{false};
+    bool FHebrewOldTestament = false;
+    bool FRightToLeft = false;
+    bool FAllHebrew = false;
+    bool FSpecialHyphenationSupported = false;
+    bool FSupportsTSKLinking = false;
+    bool FLinkTSK = false;
+    std::vector<std::shared_ptr<const TWordTokenList>> FVerseWordTokensCaseSensitive;
+    std::vector<std::shared_ptr<const TWordTokenList>> FVerseWordTokensCaseInsensitive;
+    std::shared_ptr<TWordTokenDictionary> FWordTokensCaseSensitive;
+    std::shared_ptr<TWordTokenDictionary> FWordTokensCaseInSensitive;
+    bool FNonEnglish = false;
+    bool FNonEnglishCalculated = false;
+    std::vector<int32_t> FBookVerseCount;
+    // Indexed by ShowStrongs at the time of asking, so the display switch never leaks into the other count.
+    std::vector<int32_t> FVerseWordCount[2];
+    std::vector<int32_t> FBookWordCount[2];
+    QString FAuthorDetail;
+    TLXBibleBooksOverride *FBookAbbreviationOverride = nullptr;
+    QString FLongTitle;
+    QString FShortTitle;
+    QStringList LongBooks;
+    QStringList ShortBooks;
+    TLXWordListPtr FIWords;
+    TLXWordListPtr FIFootnotesWords;
+    TLXWordListPtr FIStrongsNumbers;
+    // Index record of each item of FIStrongsNumbers, which the reader keeps sorted.
+    std::shared_ptr<const std::vector<int32_t>> FStrongsRecordOfItem;
+    TLXWordListPtr FICaseInsensitiveAlphaWords;
+    const uint8_t *ModulePointer = nullptr;
+    uint32_t FFileSize = 0;
+    std::vector<uint16_t> BookVerseIndexes;
+    std::vector<uint8_t> MaxChapters;
+    TModuleBuildType FModuleBuildType = TModuleBuildType::mbtOfficial;
+};
+
+// First equals Last.
+bool VerseRangeIsSingleVerse(const TVerseRange &Range);
+// Whether Range covers part of one chapter: false across books or chapters.
+bool VerseRangeIsPartialChapter(const TVerseRange &Range, const TLXBibleModule &Bible);

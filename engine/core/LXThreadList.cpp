@@ -1,0 +1,71 @@
+// The process-wide list of running worker threads, shut-down's stop of them, and the pool of the search loops.
+#include "engine/core/LXThreadList.h"
+
+#include <QMutexLocker>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <thread>
+
+TThreadList WorkerThreadList;
+
+void TThreadList::Add(TThread *Thread)
+{
+    QMutexLocker guard(&FLock);
+    if (std::find(FList.begin(), FList.end(), Thread) == FList.end())
+        FList.push_back(Thread);
+}
+
+void TThreadList::Remove(TThread *Thread)
+{
+    QMutexLocker guard(&FLock);
+    FList.erase(std::remove(FList.begin(), FList.end(), Thread), FList.end());
+}
+
+int TThreadList::Count() const
+{
+    QMutexLocker guard(&FLock);
+    return int(FList.size());
+}
+
+std::vector<TThread *> &TThreadList::LockList()
+{
+    FLock.lock();
+    return FList;
+}
+
+void TThreadList::UnlockList()
+{
+    FLock.unlock();
+}
+
+bool TerminateAllThreads(int Attempts, std::chrono::milliseconds Pause)
+{
+    std::vector<TThread *> &threads = WorkerThreadList.LockList();
+    for (TThread *thread : threads) {
+        try {
+            thread->Terminate();
+        } catch (...) {
+            // One thread's failure to take the request must not keep the others running.
+        }
+    }
+    WorkerThreadList.UnlockList();
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        if (WorkerThreadList.Count() == 0)
+            return true;
+        std::this_thread::sleep_for(Pause);
+    }
+    return WorkerThreadList.Count() == 0;
+}
+
+QThreadPool &SearchThreadPool()
+{
+    static QThreadPool pool;
+    static const bool configured = [] {
+        pool.setMaxThreadCount(2 * QThread::idealThreadCount());
+        return true;
+    }();
+    Q_UNUSED(configured);
+    return pool;
+}

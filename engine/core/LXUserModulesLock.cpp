@@ -1,0 +1,82 @@
+// The one lock over user-editable library modules: many readers together, one writer alone.
+#include "engine/core/LXUserModulesLock.h"
+
+#include <QMutexLocker>
+#include <QThread>
+
+TMultiReadExclusiveWriteSynchronizer UserModulesLock;
+
+void TMultiReadExclusiveWriteSynchronizer::BeginRead()
+{
+    QMutexLocker guard(&FLock);
+    const Qt::HANDLE self = QThread::currentThreadId();
+    if (FWriter == self) {
+        ++FWriteDepth;
+        return;
+    }
+    auto it = FReaders.find(self);
+    if (it != FReaders.end()) {
+        // A nested read never waits for a waiting writer, which waits for this reader.
+        ++it->second;
+        return;
+    }
+    while (FWriter != nullptr || FWaitingWriters > 0)
+        FChanged.wait(&FLock);
+    FReaders[self] = 1;
+}
+
+void TMultiReadExclusiveWriteSynchronizer::EndRead()
+{
+    QMutexLocker guard(&FLock);
+    const Qt::HANDLE self = QThread::currentThreadId();
+    if (FWriter == self) {
+        guard.unlock();
+        EndWrite();
+        return;
+    }
+    auto it = FReaders.find(self);
+    if (it == FReaders.end())
+        return;
+    if (--it->second == 0) {
+        FReaders.erase(it);
+        FChanged.wakeAll();
+    }
+}
+
+bool TMultiReadExclusiveWriteSynchronizer::BeginWrite()
+{
+    QMutexLocker guard(&FLock);
+    const Qt::HANDLE self = QThread::currentThreadId();
+    if (FWriter == self) {
+        ++FWriteDepth;
+        return true;
+    }
+    int savedReads = 0;
+    auto it = FReaders.find(self);
+    if (it != FReaders.end()) {
+        savedReads = it->second;
+        FReaders.erase(it);
+        FChanged.wakeAll();
+    }
+    const unsigned sequence = FWriteSequence;
+    ++FWaitingWriters;
+    while (FWriter != nullptr || !FReaders.empty())
+        FChanged.wait(&FLock);
+    --FWaitingWriters;
+    FWriter = self;
+    FWriteDepth = 1;
+    FWriterSavedReads = savedReads;
+    return FWriteSequence++ == sequence;
+}
+
+void TMultiReadExclusiveWriteSynchronizer::EndWrite()
+{
+    QMutexLocker guard(&FLock);
+    if (FWriter != QThread::currentThreadId() || --FWriteDepth > 0)
+        return;
+    FWriter = nullptr;
+    if (FWriterSavedReads > 0)
+        FReaders[QThread::currentThreadId()] = FWriterSavedReads;
+    FWriterSavedReads = 0;
+    FChanged.wakeAll();
+}

@@ -1,0 +1,91 @@
+// zlib blocks of module files.
+#include "engine/core/ovZDecompress.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// The most that deflate data can expand: 258 bytes per two bits, plus a margin for the last block.
+// A damaged length field therefore never allocates more than the stream could ever fill.
+constexpr qsizetype MaxInflateRatio = 1032;
+constexpr qsizetype InflateMargin = 1024;
+
+qsizetype OutputBufferSize(qsizetype InBytes, qsizetype ExpectedSize)
+{
+    if (ExpectedSize <= 0)
+        return (InBytes + 255) / 256 * 256;
+    if (InBytes >= (ExpectedSize - InflateMargin) / MaxInflateRatio)
+        return ExpectedSize;
+    return InBytes * MaxInflateRatio + InflateMargin;
+}
+
+uInt ClampToUInt(qsizetype Size)
+{
+    return static_cast<uInt>(std::min<qsizetype>(Size, std::numeric_limits<uInt>::max()));
+}
+
+QString ZlibMessage(const z_stream &Stream, int Code)
+{
+    return QString::fromLatin1(Stream.msg != nullptr ? Stream.msg : zError(Code));
+}
+
+// Ends the inflation; raises the zlib error for a negative result.
+void EndInflate(z_stream &Stream)
+{
+    const int code = inflateEnd(&Stream);
+    if (code < 0)
+        throw EZDecompressionError(ZlibMessage(Stream, code));
+}
+
+} // namespace
+
+QByteArray ZDecompressBuffer(const void *InBuf, qsizetype InBytes, qsizetype ExpectedSize, const QString &Context)
+{
+    InBytes = std::max<qsizetype>(InBytes, 0);
+    QByteArray result(OutputBufferSize(InBytes, ExpectedSize), Qt::Uninitialized);
+
+    z_stream stream{};
+    stream.next_in = static_cast<Bytef *>(const_cast<void *>(InBuf));
+    stream.avail_in = ClampToUInt(InBytes);
+    stream.next_out = reinterpret_cast<Bytef *>(result.data());
+    stream.avail_out = ClampToUInt(result.size());
+    int code = inflateInit(&stream);
+    if (code < 0)
+        throw EZDecompressionError(ZlibMessage(stream, code));
+
+    code = inflate(&stream, Z_NO_FLUSH);
+    if (code < 0 && code != Z_BUF_ERROR) {
+        const QString message = ZlibMessage(stream, code);
+        inflateEnd(&stream);
+        throw EZDecompressionError(message);
+    }
+    if (code != Z_STREAM_END) {
+        inflateEnd(&stream);
+        QString message = QStringLiteral("Unexpected decompressed stream size");
+        if (!Context.isEmpty())
+            message += QStringLiteral(": ") + Context;
+        throw EovZDecompressionErrorStreamSize(message);
+    }
+    const auto produced = static_cast<qsizetype>(stream.total_out);
+    EndInflate(stream);
+    result.truncate(produced);
+    return result;
+}
+
+QByteArray ZCompressBuffer(const void *InBuf, qsizetype InBytes)
+{
+    InBytes = std::max<qsizetype>(InBytes, 0);
+    if (static_cast<uint64_t>(InBytes) > std::numeric_limits<uLong>::max() / 2)
+        throw EZCompressionError(QStringLiteral("The data is too large to compress."));
+    uLongf outBytes = compressBound(static_cast<uLong>(InBytes));
+    QByteArray result(static_cast<qsizetype>(outBytes), Qt::Uninitialized);
+    const int code = compress2(reinterpret_cast<Bytef *>(result.data()), &outBytes, static_cast<const Bytef *>(InBuf),
+                               static_cast<uLong>(InBytes), Z_BEST_COMPRESSION);
+    if (code != Z_OK)
+        throw EZCompressionError(QString::fromLatin1(zError(code)));
+    result.truncate(static_cast<qsizetype>(outBytes));
+    return result;
+}

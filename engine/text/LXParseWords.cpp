@@ -1,0 +1,577 @@
+// Word parsing of queries, verse text and library entries.
+#include "engine/text/LXParseWords.h"
+
+#include "platform/SysUtils.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+
+constexpr char16_t HebrewStrongsMark = 2;
+constexpr char16_t GreekStrongsMark = 3;
+constexpr char16_t PlaceholderWord = 1;
+
+bool IsStrongsMark(QChar c)
+{
+    return c.unicode() == HebrewStrongsMark || c.unicode() == GreekStrongsMark;
+}
+
+bool IsAsciiDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+bool IsHexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return IsAsciiDigit(c) || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+}
+
+bool IsStrongsLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'G' || u == u'g' || u == u'H' || u == u'h';
+}
+
+// \w of a regular expression without Unicode properties.
+bool IsAsciiWordChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return IsAsciiDigit(c) || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'_';
+}
+
+bool HasLetterOrDigit(QStringView Word)
+{
+    return std::any_of(Word.begin(), Word.end(), [](QChar c) { return c.isLetter() || c.isDigit(); });
+}
+
+// Limits of the text to split: [Start, End). In HTML mode only the part between <body> and </body>.
+void BodyLimits(const QString &Text, bool HTMLMode, qsizetype &Start, qsizetype &End)
+{
+    Start = 0;
+    End = Text.size();
+    if (!HTMLMode)
+        return;
+    qsizetype body = Text.indexOf(u"<body>");
+    if (body < 0)
+        body = Text.indexOf(u"<BODY>");
+    if (body < 0)
+        return;
+    Start = body + 6;
+    qsizetype bodyEnd = Text.indexOf(u"</body>", Start);
+    if (bodyEnd < 0)
+        bodyEnd = Text.indexOf(u"</BODY>", Start);
+    if (bodyEnd >= 0)
+        End = bodyEnd;
+}
+
+class TWordScanner
+{
+public:
+    TWordScanner(const QString &Text, const TCharSet &Separators, bool HTMLMode)
+        : FText(Text), FSeparators(Separators), FHTMLMode(HTMLMode)
+    {
+        BodyLimits(FText, HTMLMode, FPos, FEnd);
+    }
+
+    // Finds the next word; false at the end of the text.
+    bool Next(qsizetype &WordStart, qsizetype &WordLength)
+    {
+        while (true) {
+            SkipSeparators();
+            if (FPos >= FEnd)
+                return false;
+            if (FHTMLMode && FText[FPos] == u'<') {
+                SkipTag();
+                continue;
+            }
+            WordStart = FPos;
+            if (IsStrongsMark(FText[FPos]))
+                ++FPos;
+            while (FPos < FEnd && IsWordChar(FText[FPos]))
+                ++FPos;
+            WordLength = FPos - WordStart;
+            return true;
+        }
+    }
+
+private:
+    bool IsWordChar(QChar c) const
+    {
+        return !IsWordSeparator(c, FSeparators) && !IsStrongsMark(c) && !(FHTMLMode && c == u'<');
+    }
+
+    void SkipSeparators()
+    {
+        while (FPos < FEnd) {
+            const QChar c = FText[FPos];
+            if (FHTMLMode && c == u'<')
+                return;
+            if (!IsWordSeparator(c, FSeparators) && c != u'\'')
+                return;
+            ++FPos;
+        }
+    }
+
+    // A tag ends the word scan at its ">"; the scan goes on after it.
+    void SkipTag()
+    {
+        while (FPos < FEnd && FText[FPos] != u'>')
+            ++FPos;
+        if (FPos < FEnd)
+            ++FPos;
+    }
+
+    const QString &FText;
+    const TCharSet &FSeparators;
+    const bool FHTMLMode;
+    qsizetype FPos = 0;
+    qsizetype FEnd = 0;
+};
+
+bool IsReduceSeparator(QChar c)
+{
+    return IsWordSeparator(c, PunctuationChars);
+}
+
+bool KeepsHyphen(const QString &Text, qsizetype i)
+{
+    if (i == 0 || !Text[i - 1].isLetter())
+        return false;
+    return i + 1 == Text.size() || Text[i + 1].isLetter();
+}
+
+// State of one pass of the expression splitter.
+class TExpressionSplitter
+{
+public:
+    explicit TExpressionSplitter(const TCharSet &Operators) : FOperators(Operators) {}
+
+    QStringList Split(const QString &Text)
+    {
+        for (QChar c : Text)
+            Feed(c);
+        Finish();
+        return FTokens;
+    }
+
+private:
+    void Add()
+    {
+        if (!FToken.isEmpty())
+            FTokens.append(FToken);
+        FToken.clear();
+    }
+
+    void Feed(QChar c)
+    {
+        if (!FInQuote && c == u'(') {
+            if (FDepth == 0)
+                Add();
+            FToken += c;
+            ++FDepth;
+        } else if (!FInQuote && c == u')') {
+            CloseGroup();
+        } else if (FDepth > 0) {
+            FToken += c;
+        } else {
+            FeedTopLevel(c);
+        }
+    }
+
+    void CloseGroup()
+    {
+        --FDepth;
+        if (FDepth < 0) {
+            Add();
+            FDepth = 0;
+            return;
+        }
+        FToken += u')';
+        if (FDepth == 0)
+            Add();
+    }
+
+    void FeedTopLevel(QChar c)
+    {
+        if (c == u'"') {
+            if (FInQuote) {
+                FToken += c;
+                Add();
+                FInQuote = false;
+            } else {
+                Add();
+                FToken = c;
+                FInQuote = true;
+            }
+        } else if (FInQuote) {
+            FToken += c;
+        } else if (c == u' ') {
+            Add();
+        } else if (FOperators.Contains(c)) {
+            Add();
+            FTokens.append(QString(c));
+        } else {
+            FToken += c;
+        }
+    }
+
+    void Finish()
+    {
+        if (!FToken.isEmpty()) {
+            if (FDepth > 0)
+                FToken += QString(FDepth, u')');
+            else if (FInQuote)
+                FToken += u'"';
+        }
+        Add();
+    }
+
+    const TCharSet &FOperators;
+    QStringList FTokens;
+    QString FToken;
+    bool FInQuote = false;
+    int FDepth = 0;
+};
+
+bool IsEmptyExpressionToken(const QString &Token)
+{
+    return Token == u"()" || Token == u"\"\"" || Trim(Token).isEmpty();
+}
+
+QStringList LoadStopWords()
+{
+    QFile file(QStringLiteral(":/STOPWORDS"));
+    QStringList words;
+    if (!file.open(QIODevice::ReadOnly))
+        return words;
+    const QString text = QString::fromLatin1(file.readAll());
+    for (const QString &line : text.split(QStringLiteral("\r\n"))) {
+        const QString word = Trim(line);
+        if (!word.isEmpty())
+            words.append(word);
+    }
+    return words;
+}
+
+int CompareStopWords(QStringView A, QStringView B)
+{
+    return A.compare(B, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+static void InitParseWordsResources()
+{
+    // The resource lives in a static library, so it is not registered before this call.
+    Q_INIT_RESOURCE(LXParseWords);
+}
+
+bool IsWordSeparator(QChar c, const TCharSet &Separators)
+{
+    if (Separators.Contains(c))
+        return true;
+    const char16_t u = c.unicode();
+    if (u <= 126)
+        return false;
+    if (c.isPunct() || u == 0x00AD || c.isSpace() || c.isSymbol() || u == 0x00A0)
+        return true;
+    return u >= 0x2000 && u <= 0x206F;
+}
+
+void SplitIntoWords(TLXParsedStringLocations &Locations, const QString &Text, const TCharSet &Separators,
+                    QStringList &List, bool SkipStrongs, bool HTMLMode, bool WantLocations)
+{
+    Locations.clear();
+    List.clear();
+    if (Text.isEmpty())
+        return;
+    // "--" is a dash between words; blanks keep every position in place.
+    QString work = Text;
+    work.replace(QStringLiteral("--"), QStringLiteral("  "));
+    TWordScanner scanner(work, Separators, HTMLMode);
+    qsizetype start = 0;
+    qsizetype length = 0;
+    while (scanner.Next(start, length)) {
+        const QStringView word = QStringView(work).sliced(start, length);
+        if (word.isEmpty() || (SkipStrongs && IsStrongsToken(word)))
+            continue;
+        if (!HasLetterOrDigit(word) && !(word.size() == 1 && word[0].unicode() == PlaceholderWord))
+            continue;
+        List.append(word.toString());
+        if (WantLocations)
+            Locations.push_back(int32_t(start));
+    }
+}
+
+QStringList SplitIntoWords(const QString &Text, bool SkipStrongs)
+{
+    TLXParsedStringLocations locations;
+    QStringList words;
+    SplitIntoWords(locations, Text, WordSeparatorChars, words, SkipStrongs, false, false);
+    return words;
+}
+
+QString ReduceToWords(const QString &Text)
+{
+    QString result;
+    result.reserve(Text.size());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        const bool kept = c == u'\'' || (c == u'-' && KeepsHyphen(Text, i)) || !IsReduceSeparator(c);
+        if (kept)
+            result += c;
+        else if (!result.isEmpty() && !result.endsWith(u' '))
+            result += u' ';
+    }
+    return Trim(result);
+}
+
+QStringList SplitSearchExpression(const QString &Text, const TCharSet &Operators)
+{
+    QStringList tokens = TExpressionSplitter(Operators).Split(Text);
+    tokens.removeIf(IsEmptyExpressionToken);
+    // A lone group is unwrapped and split again, level by level.
+    while (tokens.size() == 1 && tokens.front().startsWith(u'(')) {
+        const QString inner = tokens.front().mid(1, tokens.front().size() - 2);
+        tokens = TExpressionSplitter(Operators).Split(inner);
+        tokens.removeIf(IsEmptyExpressionToken);
+    }
+    const bool allOperators = std::all_of(tokens.begin(), tokens.end(),
+                                          [&](const QString &token) { return Operators.Contains(token.front()); });
+    if (allOperators)
+        tokens.clear();
+    return tokens;
+}
+
+bool ContainsSearchOperators(QStringView Text)
+{
+    static constexpr TCharSet all = SearchOperatorChars + TermModifierChars + StrongsOperatorChars;
+    return std::any_of(Text.begin(), Text.end(), [&](QChar c) { return all.Contains(c); });
+}
+
+QString HTMLBodyToPlainText(const QString &HTML)
+{
+    qsizetype pos = 0;
+    qsizetype end = 0;
+    BodyLimits(HTML, true, pos, end);
+    while (pos < end && HTML[pos] == u' ')
+        ++pos;
+    QString result;
+    result.reserve(end - pos);
+    while (pos < end) {
+        if (HTML[pos] == u'<') {
+            const qsizetype close = HTML.indexOf(u'>', pos);
+            pos = close < 0 ? end : close + 1;
+            continue;
+        }
+        result += HTML[pos++];
+    }
+    for (QChar &c : result)
+        if (c.unicode() < 9)
+            c = u' ';
+    return result;
+}
+
+QString BlankOutFootnotes(const QString &Text)
+{
+    QString result = Text;
+    bool inNote = false;
+    for (QChar &c : result) {
+        if (c == u'{')
+            inNote = true;
+        const bool closes = inNote && c == u'}';
+        if (inNote)
+            c = u' ';
+        if (closes)
+            inNote = false;
+    }
+    return result;
+}
+
+QString KeepOnlyFootnotes(const QString &Text)
+{
+    QString result = Text;
+    bool inNote = false;
+    for (QChar &c : result) {
+        if (!inNote && c == u'{') {
+            inNote = true;
+            c = u' ';
+        } else if (inNote && c == u'}') {
+            inNote = false;
+            c = u' ';
+        } else if (!inNote) {
+            c = u' ';
+        }
+    }
+    return result;
+}
+
+QString StripHebrewPoints(const QString &Text)
+{
+    QString result;
+    result.reserve(Text.size());
+    for (QChar c : Text)
+        if (!(c.unicode() >= 0x0591 && c.unicode() <= 0x05F4 && !c.isLetter()))
+            result += c;
+    return result;
+}
+
+QString ExtractWordsOfChrist(const QString &Text)
+{
+    QString result;
+    qsizetype pos = 0;
+    while (true) {
+        const qsizetype start = Text.indexOf(u"+r/", pos);
+        if (start < 0)
+            break;
+        const qsizetype end = Text.indexOf(u"-r/", start + 3);
+        if (end < 0)
+            break;
+        result += u' ';
+        result += QStringView(Text).sliced(start + 3, end - start - 3);
+        pos = end + 3;
+    }
+    return Trim(result);
+}
+
+bool IsStrongsToken(QStringView Word)
+{
+    if (Word.size() < 2)
+        return false;
+    if (!IsStrongsMark(Word[0]) && !IsStrongsLetter(Word[0]))
+        return false;
+    if (Word[1] == u'$')
+        return std::all_of(Word.begin() + 2, Word.end(), IsHexDigit);
+    return std::all_of(Word.begin() + 1, Word.end(), IsAsciiDigit);
+}
+
+bool ContainsStrongsNumber(QStringView Text)
+{
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (!IsStrongsLetter(Text[i]) || (i > 0 && IsAsciiWordChar(Text[i - 1])))
+            continue;
+        qsizetype j = i + 1;
+        while (j < Text.size() && IsAsciiDigit(Text[j]))
+            ++j;
+        const qsizetype digits = j - i - 1;
+        if (digits >= 1 && digits <= 4 && (j == Text.size() || !IsAsciiWordChar(Text[j])))
+            return true;
+    }
+    return false;
+}
+
+bool IsStrongsNumberQuery(QStringView Text)
+{
+    qsizetype i = 0;
+    const qsizetype n = Text.size();
+    auto skipBlanks = [&] {
+        while (i < n && Text[i] == u' ')
+            ++i;
+    };
+    auto skipOptional = [&](char16_t c) {
+        if (i < n && Text[i] == c)
+            ++i;
+    };
+    skipBlanks();
+    skipOptional(u'!');
+    skipBlanks();
+    skipOptional(u'"');
+    skipBlanks();
+    int numbers = 0;
+    while (i < n && IsStrongsLetter(Text[i])) {
+        qsizetype j = i + 1;
+        while (j < n && j - i <= 4 && IsAsciiDigit(Text[j]))
+            ++j;
+        if (j == i + 1)
+            return false;
+        i = j;
+        ++numbers;
+        skipBlanks();
+    }
+    if (numbers == 0)
+        return false;
+    skipOptional(u'"');
+    skipBlanks();
+    return i == n;
+}
+
+QStringList ExtractStrongsTerms(const QString &Text)
+{
+    QStringList terms;
+    qsizetype i = 0;
+    while (i < Text.size()) {
+        const QChar c = Text[i];
+        if (c == u'!' || c == u'"') {
+            terms.append(QString(c));
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (IsStrongsLetter(c) && j < Text.size() && j - i <= 4 && IsAsciiDigit(Text[j]))
+            ++j;
+        if (j == i + 1) {
+            ++i;
+            continue;
+        }
+        QString term = AnsiUpperCase(Text.mid(i, j - i));
+        while (term.size() >= 3 && term[1] == u'0')
+            term.remove(1, 1);
+        terms.append(term);
+        i = j;
+    }
+    return terms;
+}
+
+bool MatchesWildcard(QStringView Word, QStringView Pattern)
+{
+    // Greedy scan that remembers the last "*" and lets it take one more character on a mismatch: linear memory,
+    // no recursion, and correct where taking the first occurrence of a segment is not ("a*bc" on "abcbc").
+    const auto sameOrAny = [](QChar a, QChar b) { return a == b || a == u'?' || b == u'?'; };
+    qsizetype w = 0, p = 0, starP = -1, starW = 0;
+    while (w < Word.size()) {
+        if (p < Pattern.size() && Pattern[p] != u'*' && sameOrAny(Word[w], Pattern[p])) {
+            ++w;
+            ++p;
+        } else if (p < Pattern.size() && Pattern[p] == u'*') {
+            starP = p++;
+            starW = w;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            w = ++starW;
+        } else {
+            return false;
+        }
+    }
+    while (p < Pattern.size() && Pattern[p] == u'*')
+        ++p;
+    return p == Pattern.size();
+}
+
+TStopWordList::TStopWordList(const QStringList &Words)
+{
+    for (const QString &word : Words) {
+        const auto it = std::lower_bound(FWords.begin(), FWords.end(), word,
+                                         [](const QString &a, const QString &b) { return CompareStopWords(a, b) < 0; });
+        if (it == FWords.end() || CompareStopWords(*it, word) != 0)
+            FWords.insert(it, word);
+    }
+}
+
+bool TStopWordList::Contains(QStringView Word) const
+{
+    const auto it = std::lower_bound(FWords.begin(), FWords.end(), Word,
+                                     [](const QString &a, QStringView b) { return CompareStopWords(a, b) < 0; });
+    return it != FWords.end() && CompareStopWords(*it, Word) == 0;
+}
+
+const TStopWordList &StopWordList()
+{
+    static const TStopWordList list = [] {
+        InitParseWordsResources();
+        return TStopWordList(LoadStopWords());
+    }();
+    return list;
+}

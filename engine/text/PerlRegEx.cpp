@@ -1,0 +1,322 @@
+// A compiled 8-bit regular expression over PCRE2 with match and depth limits.
+#include "engine/text/PerlRegEx.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <QString>
+
+#include <algorithm>
+#include <memory>
+
+struct TPerlRegExCompiled
+{
+    pcre2_code *Code = nullptr;
+    pcre2_match_data *MatchData = nullptr;
+    pcre2_match_context *Context = nullptr;
+    pcre2_jit_stack *JitStack = nullptr;
+
+    ~TPerlRegExCompiled()
+    {
+        pcre2_jit_stack_free(JitStack);
+        pcre2_match_context_free(Context);
+        pcre2_match_data_free(MatchData);
+        pcre2_code_free(Code);
+    }
+};
+
+namespace {
+
+constexpr PCRE2_SIZE JitStackStart = 32 * 1024;
+constexpr PCRE2_SIZE JitStackMax = 1024 * 1024;
+
+QString PcreErrorText(int Code)
+{
+    PCRE2_UCHAR buffer[256];
+    if (pcre2_get_error_message(Code, buffer, sizeof buffer) < 0)
+        return QStringLiteral("error %1").arg(Code);
+    return QString::fromUtf8(reinterpret_cast<const char *>(buffer));
+}
+
+bool IsLimitError(int rc)
+{
+    return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
+           rc == PCRE2_ERROR_JIT_STACKLIMIT;
+}
+
+// Strict UTF-8 as PCRE2 reads it: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(const QByteArray &Text)
+{
+    const auto *p = reinterpret_cast<const uint8_t *>(Text.constData());
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n;) {
+        const uint8_t c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int length;
+        uint32_t minimum;
+        uint32_t value;
+        if ((c & 0xE0) == 0xC0) {
+            length = 2, minimum = 0x80, value = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3, minimum = 0x800, value = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4, minimum = 0x10000, value = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > n)
+            return false;
+        for (int k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            value = (value << 6) | (p[i + k] & 0x3F);
+        }
+        if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+} // namespace
+
+TPerlRegEx::TPerlRegEx() = default;
+
+TPerlRegEx::TPerlRegEx(const QByteArray &Pattern, bool CaseLess) : FRegEx(Pattern), FCaseLess(CaseLess)
+{
+    Compile();
+}
+
+TPerlRegEx::~TPerlRegEx()
+{
+    DropCode();
+}
+
+void TPerlRegEx::DropCode()
+{
+    delete FCode;
+    delete FCodeInvalidUtf8;
+    FCode = nullptr;
+    FCodeInvalidUtf8 = nullptr;
+    FMatchCode = nullptr;
+    ResetMatch();
+}
+
+void TPerlRegEx::SetRegEx(const QByteArray &Pattern)
+{
+    FRegEx = Pattern;
+    DropCode();
+}
+
+void TPerlRegEx::SetCaseLess(bool Value)
+{
+    FCaseLess = Value;
+    DropCode();
+}
+
+TPerlRegExCompiled *TPerlRegEx::NewCompiled(bool TolerateInvalidUtf8) const
+{
+    uint32_t options = PCRE2_UTF;
+    if (TolerateInvalidUtf8)
+        options |= PCRE2_MATCH_INVALID_UTF;
+    if (FCaseLess)
+        options |= PCRE2_CASELESS;
+    int error = 0;
+    PCRE2_SIZE errorOffset = 0;
+    pcre2_code *code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(FRegEx.constData()), FRegEx.size(), options, &error,
+                                     &errorOffset, nullptr);
+    if (!code)
+        throw ERegExCompileError(
+            QStringLiteral("%1 at offset %2 of the regular expression").arg(PcreErrorText(error)).arg(errorOffset));
+    auto compiled = std::make_unique<TPerlRegExCompiled>();
+    compiled->Code = code;
+    compiled->MatchData = pcre2_match_data_create_from_pattern(code, nullptr);
+    compiled->Context = pcre2_match_context_create(nullptr);
+    if (!compiled->MatchData || !compiled->Context)
+        throw ERegExCompileError(QStringLiteral("Out of memory for the regular expression"));
+    // Without JIT the interpreter runs the same pattern, only slower.
+    if (pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0) {
+        compiled->JitStack = pcre2_jit_stack_create(JitStackStart, JitStackMax, nullptr);
+        if (compiled->JitStack)
+            pcre2_jit_stack_assign(compiled->Context, nullptr, compiled->JitStack);
+    }
+    pcre2_set_match_limit(compiled->Context, FMatchLimit);
+    pcre2_set_depth_limit(compiled->Context, FDepthLimit);
+    return compiled.release();
+}
+
+void TPerlRegEx::Compile()
+{
+    DropCode();
+    FCode = NewCompiled(false);
+}
+
+TPerlRegExCompiled &TPerlRegEx::CodeFor(bool ValidUtf8)
+{
+    if (!FCode)
+        Compile();
+    if (ValidUtf8)
+        return *FCode;
+    if (!FCodeInvalidUtf8)
+        FCodeInvalidUtf8 = NewCompiled(true);
+    return *FCodeInvalidUtf8;
+}
+
+void TPerlRegEx::SetMatchLimit(uint32_t Limit)
+{
+    FMatchLimit = Limit;
+    for (TPerlRegExCompiled *code : {FCode, FCodeInvalidUtf8}) {
+        if (code)
+            pcre2_set_match_limit(code->Context, Limit);
+    }
+}
+
+void TPerlRegEx::SetDepthLimit(uint32_t Limit)
+{
+    FDepthLimit = Limit;
+    for (TPerlRegExCompiled *code : {FCode, FCodeInvalidUtf8}) {
+        if (code)
+            pcre2_set_depth_limit(code->Context, Limit);
+    }
+}
+
+void TPerlRegEx::SetSubject(const QByteArray &Subject)
+{
+    FSubject = Subject;
+    FSubjectValidUtf8 = IsValidUtf8(Subject);
+    ResetMatch();
+    FLimitReached = false;
+}
+
+void TPerlRegEx::ClearSubject()
+{
+    FSubject = QByteArray();
+    FSubjectValidUtf8 = true;
+    ResetMatch();
+    FLimitReached = false;
+}
+
+void TPerlRegEx::ResetMatch()
+{
+    FFound = false;
+    FGroupCount = 0;
+}
+
+bool TPerlRegEx::Search(const QByteArray &Text, bool ValidUtf8, qsizetype Offset, uint32_t Options, bool KeepMatch)
+{
+    TPerlRegExCompiled &code = CodeFor(ValidUtf8);
+    if (KeepMatch)
+        ResetMatch();
+    if (Offset < 0 || Offset > Text.size())
+        return false;
+    // Checked once per subject instead of by PCRE2 on every call (which makes anchored searches quadratic).
+    if (ValidUtf8)
+        Options |= PCRE2_NO_UTF_CHECK;
+    // A null QByteArray has no data pointer; PCRE2 wants one even for an empty subject.
+    const char *data = Text.isNull() ? "" : Text.constData();
+    const int rc = pcre2_match(code.Code, reinterpret_cast<PCRE2_SPTR>(data), Text.size(), Offset, Options,
+                               code.MatchData, code.Context);
+    if (rc < 0) {
+        if (IsLimitError(rc))
+            FLimitReached = true;
+        return false;
+    }
+    if (KeepMatch) {
+        FMatchCode = &code;
+        FFound = true;
+        FGroupCount = rc - 1;
+    }
+    return true;
+}
+
+bool TPerlRegEx::MatchFrom(qsizetype Offset)
+{
+    return Search(FSubject, FSubjectValidUtf8, Offset, 0, true);
+}
+
+bool TPerlRegEx::MatchAt(qsizetype Offset)
+{
+    return Search(FSubject, FSubjectValidUtf8, Offset, PCRE2_ANCHORED, true);
+}
+
+bool TPerlRegEx::MatchAgain()
+{
+    if (!FFound)
+        return false;
+    qsizetype next = MatchedOffset() + MatchedLength();
+    if (MatchedLength() == 0) {
+        if (next >= FSubject.size()) {
+            ResetMatch();
+            return false;
+        }
+        ++next;
+        while (next < FSubject.size() && (static_cast<uint8_t>(FSubject.at(next)) & 0xC0) == 0x80)
+            ++next;
+    }
+    return MatchFrom(next);
+}
+
+bool TPerlRegEx::MatchesWhole(const QByteArray &Text)
+{
+    return Search(Text, IsValidUtf8(Text), 0, PCRE2_ANCHORED | PCRE2_ENDANCHORED, false);
+}
+
+qsizetype TPerlRegEx::GroupOffset(int Index) const
+{
+    if (!FFound || Index < 0 || Index > FGroupCount)
+        return -1;
+    const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(FMatchCode->MatchData);
+    if (ovector[2 * Index] == PCRE2_UNSET)
+        return -1;
+    return static_cast<qsizetype>(ovector[2 * Index]);
+}
+
+qsizetype TPerlRegEx::GroupLength(int Index) const
+{
+    const qsizetype offset = GroupOffset(Index);
+    if (offset < 0)
+        return 0;
+    const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(FMatchCode->MatchData);
+    return static_cast<qsizetype>(ovector[2 * Index + 1]) - offset;
+}
+
+QByteArray TPerlRegEx::Group(int Index) const
+{
+    const qsizetype offset = GroupOffset(Index);
+    if (offset < 0)
+        return QByteArray();
+    return FSubject.mid(offset, GroupLength(Index));
+}
+
+QByteArray TPerlRegEx::ReplaceAll(const QByteArray &Text, const QByteArray &Replacement)
+{
+    const bool valid = IsValidUtf8(Text);
+    TPerlRegExCompiled &code = CodeFor(valid);
+    // Unchecked only when the replacement is valid too; otherwise PCRE2 rejects it and the text stays as it is.
+    const bool unchecked = valid && IsValidUtf8(Replacement);
+    const char *data = Text.isNull() ? "" : Text.constData();
+    const char *replacement = Replacement.isNull() ? "" : Replacement.constData();
+    const uint32_t options =
+        PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | (unchecked ? PCRE2_NO_UTF_CHECK : 0);
+    QByteArray out(Text.size() + 64, Qt::Uninitialized);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        PCRE2_SIZE outLength = out.size();
+        const int rc = pcre2_substitute(code.Code, reinterpret_cast<PCRE2_SPTR>(data), Text.size(), 0, options, nullptr,
+                                        code.Context, reinterpret_cast<PCRE2_SPTR>(replacement), Replacement.size(),
+                                        reinterpret_cast<PCRE2_UCHAR *>(out.data()), &outLength);
+        if (rc >= 0) {
+            out.truncate(static_cast<qsizetype>(outLength));
+            return out;
+        }
+        if (rc != PCRE2_ERROR_NOMEMORY) {
+            if (IsLimitError(rc))
+                FLimitReached = true;
+            return Text;
+        }
+        out.resize(static_cast<qsizetype>(outLength));
+    }
+    return Text;
+}

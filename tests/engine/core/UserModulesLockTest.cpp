@@ -1,0 +1,120 @@
+// Tests of the user-module lock: readers together, the writer alone and re-entrant, readers that begin writing.
+#include "engine/core/LXUserModulesLock.h"
+
+#include <QSemaphore>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace {
+
+// Runs Body on a new thread; joins on destruction.
+class TRunner
+{
+public:
+    explicit TRunner(std::function<void()> Body) : FThread(std::move(Body)) {}
+    ~TRunner() { FThread.join(); }
+
+private:
+    std::thread FThread;
+};
+
+} // namespace
+
+TEST(UserModulesLock, ReadersHoldItTogether)
+{
+    QSemaphore inside;
+    QSemaphore leave;
+    TRunner a([&] {
+        UserModulesLock.BeginRead();
+        inside.release();
+        leave.acquire();
+        UserModulesLock.EndRead();
+    });
+    TRunner b([&] {
+        TUserModulesReadGuard guard;
+        inside.release();
+        leave.acquire();
+    });
+    // Both readers are inside at once; with an exclusive lock this would never succeed.
+    EXPECT_TRUE(inside.tryAcquire(2, 10000));
+    leave.release(2);
+}
+
+TEST(UserModulesLock, WriterExcludesReadersAndWaitsForThem)
+{
+    std::atomic<int> step{0};
+    UserModulesLock.BeginRead();
+    {
+        TRunner writer([&] {
+            TUserModulesWriteGuard guard;
+            step = 1;
+            QThread::msleep(20);
+            step = 2;
+        });
+        QThread::msleep(20);
+        EXPECT_EQ(step.load(), 0) << "the writer entered while a reader held the lock";
+        UserModulesLock.EndRead();
+        while (step.load() == 0)
+            QThread::msleep(1);
+        // A reader arriving now waits for the writer to leave.
+        TUserModulesReadGuard reader;
+        EXPECT_EQ(step.load(), 2);
+    }
+}
+
+TEST(UserModulesLock, WriterMayEnterAgainAndRead)
+{
+    std::atomic<bool> otherRead{false};
+    ASSERT_TRUE(UserModulesLock.BeginWrite());
+    EXPECT_TRUE(UserModulesLock.BeginWrite());
+    UserModulesLock.BeginRead();
+    UserModulesLock.EndRead();
+    UserModulesLock.EndWrite();
+    {
+        // Still held once: another thread cannot read yet.
+        TRunner reader([&] {
+            TUserModulesReadGuard guard;
+            otherRead = true;
+        });
+        QThread::msleep(20);
+        EXPECT_FALSE(otherRead.load());
+        UserModulesLock.EndWrite();
+    }
+    EXPECT_TRUE(otherRead.load());
+}
+
+TEST(UserModulesLock, ReaderMayBeginWritingAndLearnsOfWritesMeanwhile)
+{
+    // Alone, a reader becomes the writer without losing anything.
+    UserModulesLock.BeginRead();
+    UserModulesLock.BeginRead();
+    EXPECT_TRUE(UserModulesLock.BeginWrite());
+    UserModulesLock.EndWrite();
+    UserModulesLock.EndRead();
+    UserModulesLock.EndRead();
+
+    // Two readers that both begin writing do not block each other; the second learns the first wrote.
+    QSemaphore bothReading;
+    QSemaphore go;
+    std::atomic<int> unchanged{0};
+    auto body = [&] {
+        TUserModulesReadGuard guard;
+        bothReading.release();
+        go.acquire();
+        if (UserModulesLock.BeginWrite())
+            ++unchanged;
+        UserModulesLock.EndWrite();
+    };
+    {
+        TRunner a(body);
+        TRunner b(body);
+        ASSERT_TRUE(bothReading.tryAcquire(2, 10000));
+        go.release(2);
+    }
+    EXPECT_EQ(unchanged.load(), 1);
+}

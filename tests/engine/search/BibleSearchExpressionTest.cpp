@@ -1,0 +1,121 @@
+// Boolean search expressions: implied AND/OR, operators and their grouping, phrases, "@" and the keys they leave.
+#include "tests/engine/search/BibleSearchTestSupport.h"
+
+#include "engine/bible/LX5Bible.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BibleSearchExpression : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Module = OpenFixture(*Folder, SearchFixture()).release();
+        TLXBibleModuleDescription Plain = SearchFixture();
+        Plain.StrongsAvailable = false;
+        for (TLXWriterVerse &V : Plain.Verses)
+            V.Text.remove(QRegularExpression(QStringLiteral("[\\x02\\x03]\\d{5}")));
+        Plain.Verses[7].Text = QStringLiteral("God's love@G26 is kind");
+        PlainModule = OpenFixture(*Folder, Plain, QStringLiteral("Plain.lx8bible")).release();
+    }
+    static void TearDownTestSuite()
+    {
+        delete Module;
+        delete PlainModule;
+    }
+    static std::vector<int> Evaluate(TLXBibleModule &Bible, const QString &Text, TLXBibleSearchOptions Options,
+                                     TLXSearchKeysData &Keys, int32_t Last = 40)
+    {
+        return SetVerses(EvaluateExpression(Bible, u'(' + Text + u')', Options, 1, Last, Keys, {}, {}));
+    }
+    static inline TTestFolder *Folder = new TTestFolder;
+    static inline TLXBibleModule *Module = nullptr;
+    static inline TLXBibleModule *PlainModule = nullptr;
+};
+
+} // namespace
+
+TEST_F(BibleSearchExpression, OperatorsPhrasesAndGrouping)
+{
+    struct TCase
+    {
+        const char *Text;
+        TLXBibleSearchOptions Options;
+        std::vector<int> Verses;
+        int Nodes;
+    };
+    const TCase Cases[] = {
+        {"faith hope", {}, {10}, 2},
+        {"faith hope", {bsoDefaultOR}, {10, 11, 12}, 2},
+        {"faith | hope", {}, {10, 11, 12}, 2},
+        {"faith ^ hope", {}, {11, 12}, 2},
+        {"love ! hate", {}, {7, 14}, 1},
+        {"!hate",
+         {},
+         {1,  2,  3,  4,  5,  6,  7,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+          22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40},
+         0},
+        {"\"in the beginning\" | \"faith hope\"", {}, {1, 10, 32}, 2},
+        {"\"the beginning in\"", {}, {3}, 1},
+        {"(faith | hope) alone", {}, {11, 12}, 3},
+        {"faith & alone ! hope", {}, {11}, 2},
+        {"alone ! hope ! faith", {}, {11}, 1},
+        {"faith | hope & alone", {}, {10, 11, 12}, 3},
+        {"&", {}, {}, 0},
+        {"| ^", {}, {}, 0},
+        {"", {}, {}, 0},
+        {"nowhere | faith", {}, {10, 11}, 2},
+        {"love@G26", {}, {8}, 1},
+        {"love @ !G26", {}, {8}, 1},
+        {"G26@love", {}, {8}, 1},
+        {"love@*", {}, {8}, 1},
+        {"*@love", {}, {8}, 1},
+        {"God@H430", {}, {1}, 1},
+        {"\"beginning God\"@H430", {}, {1}, 1},
+        {"*@G26", {}, {}, 1},
+        {"G26@H157", {}, {}, 0},
+        {"*@*", {}, {}, 0},
+        {"H430", {}, {1}, 1},
+    };
+    for (const TCase &C : Cases) {
+        TLXSearchKeysData Keys;
+        EXPECT_EQ(Evaluate(*Module, QString::fromUtf8(C.Text), C.Options, Keys), C.Verses) << C.Text;
+        EXPECT_EQ(Keys.Count(), C.Nodes) << C.Text;
+    }
+}
+
+TEST_F(BibleSearchExpression, ExcludedWordsAreNoKeysAndStrongsTermsTravelWithTheNode)
+{
+    TLXSearchKeysData Keys;
+    Evaluate(*Module, QStringLiteral("love ! hate"), {}, Keys);
+    ASSERT_EQ(Keys.Count(), 1);
+    EXPECT_EQ(Keys.SearchNodes[0].MatchSequence[0].WordList, (QStringList{"LOVE", "Love", "love"}));
+    TLXSearchKeysData Tagged;
+    Evaluate(*Module, QStringLiteral("love@G26"), {}, Tagged);
+    ASSERT_EQ(Tagged.Count(), 1);
+    EXPECT_EQ(Tagged.SearchNodes[0].TranslatedFrom, QStringList{"G26"});
+    EXPECT_TRUE(SearchKeysContainStrongs(Tagged));
+}
+
+TEST_F(BibleSearchExpression, BoundsLimitEveryOperator)
+{
+    TLXSearchKeysData Keys;
+    EXPECT_EQ(SetVerses(EvaluateExpression(*Module, QStringLiteral("(!hate)"), {}, 8, 11, Keys, {}, {})),
+              (std::vector<int>{10, 11}));
+    EXPECT_EQ(SetVerses(EvaluateExpression(*Module, QStringLiteral("(faith | hope)"), {}, 11, 40, Keys, {}, {})),
+              (std::vector<int>{11, 12}));
+}
+
+TEST_F(BibleSearchExpression, WithoutStrongsNumbersTheAtSignIsPartOfAWord)
+{
+    TLXSearchKeysData Keys;
+    EXPECT_EQ(Evaluate(*PlainModule, QStringLiteral("love@G26"), {}, Keys), std::vector<int>{8});
+    EXPECT_EQ(Keys.Count(), 1);
+    TLXSearchKeysData None;
+    EXPECT_FALSE(
+        EvaluateStrongsOperator(*PlainModule, QStringLiteral("love"), QStringLiteral("G26"), {}, 1, 40, None, {}));
+}

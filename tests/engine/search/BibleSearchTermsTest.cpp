@@ -1,0 +1,111 @@
+// Term lookup in a module's word index: modifiers, options, bounds, matched words and verse counts of words.
+#include "tests/engine/search/BibleSearchTestSupport.h"
+
+#include "engine/bible/LX5Bible.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BibleSearchTerms : public TSearchFixtureTest
+{
+};
+
+struct TTermCase
+{
+    const char *Term;
+    TLXBibleSearchOptions Options;
+    std::vector<int> Verses;
+    QStringList Words;
+};
+
+} // namespace
+
+TEST_F(BibleSearchTerms, ModifiersAndOptionsChooseTheIndexWords)
+{
+    const TTermCase Cases[] = {
+        {"lord", {}, {2, 3, 7}, {"LORD", "Lord", "lord"}},
+        {"lord_", {}, {3}, {"lord"}},
+        {"lord", {bsoCaseSensitive}, {3}, {"lord"}},
+        {"Lord*", {}, {2, 3, 4, 7}, {"LORD", "Lord", "Lord's", "Lordship", "lord"}},
+        {"*ness", {}, {3}, {"kindness"}},
+        {"*ight*", {}, {2, 4, 7}, {"light", "might"}},
+        {"l?rd", {}, {2, 3, 7}, {"LORD", "Lord", "lord"}},
+        {"lo*d", {}, {2, 3, 5, 7}, {"LORD", "Lord", "lord", "loved"}},
+        {"a*bc", {}, {5}, {"abcbc"}},
+        {"today", {}, {5}, {"Today", "to-day", "today"}},
+        {"to-day", {}, {5}, {"to-day", "today"}},
+        {"to-day", {bsoIncludeFootnotes}, {4, 5}, {"to-day", "today"}},
+        {"love=", {}, {5, 7, 8, 14}, {"LOVE", "Love", "love", "loved", "loving"}},
+        {"love", {bsoStemming}, {5, 7, 8, 14}, {"LOVE", "Love", "love", "loved", "loving"}},
+        {"Jerusalme~", {}, {6}, {"Jerusalem"}},
+        {"Jerusalme", {bsoFuzzy}, {6}, {"Jerusalem"}},
+        {"Jerusalme", {}, {}, {}},
+        {"ord", {bsoSubString}, {2, 3, 4, 7, 32}, {"LORD", "Lord", "Lord's", "Lordship", "Word", "lord"}},
+        {"~=_", {}, {}, {}},
+        {"H430", {}, {1}, {"H430"}},
+        {"g26", {}, {8}, {"G26"}},
+        {"nowhere", {}, {}, {}},
+    };
+    for (const TTermCase &C : Cases) {
+        TLXSearchKeyMatchingWords Words;
+        const TBooleanArray Verses =
+            LookupSearchTerm(*Module, QString::fromUtf8(C.Term), C.Options, 1, Module->NumberOfVerses(), Words);
+        EXPECT_EQ(SetVerses(Verses), C.Verses) << C.Term;
+        EXPECT_EQ(Words.WordList, C.Words) << C.Term;
+    }
+}
+
+TEST_F(BibleSearchTerms, BoundsLimitTheVersesAndStarsCoverThem)
+{
+    TLXSearchKeyMatchingWords Words;
+    EXPECT_EQ(SetVerses(LookupSearchTerm(*Module, QStringLiteral("lord"), {}, 3, 7, Words)), (std::vector<int>{3, 7}));
+    for (const QString &Term : {QStringLiteral("*"), QString(QChar(1))}) {
+        TLXSearchKeyMatchingWords Any;
+        EXPECT_EQ(SetVerses(LookupSearchTerm(*Module, Term, {}, 30, 33, Any)), (std::vector<int>{30, 31, 32, 33}));
+        EXPECT_EQ(Any.WordList, QStringList{Term});
+    }
+}
+
+TEST_F(BibleSearchTerms, MissingListsAndEmptyTermsFindNothing)
+{
+    TLXSearchKeyMatchingWords Words;
+    const auto Records = [](int32_t) { return TVerseList{1}; };
+    EXPECT_EQ(SetVerses(LookupTermInWordList(*Module, QStringLiteral("a"), nullptr, Records, {}, 1, 10, Words)),
+              std::vector<int>{});
+    const QStringList List{QString(), QStringLiteral("a")};
+    EXPECT_EQ(SetVerses(LookupTermInWordList(*Module, QString(), &List, Records, {}, 1, 10, Words)),
+              std::vector<int>{});
+    // An empty entry never matches, not even a term that matches every word.
+    EXPECT_EQ(SetVerses(LookupTermInWordList(*Module, QStringLiteral("*a*"), &List, Records, {}, 1, 10, Words)),
+              std::vector<int>{1});
+    EXPECT_EQ(Words.WordList, QStringList{QStringLiteral("a")});
+}
+
+TEST_F(BibleSearchTerms, HebrewPointsAreIgnoredOnlyWhenAsked)
+{
+    const auto Records = [](int32_t Item) { return TVerseList{uint16_t(Item + 1)}; };
+    // shalom with its points, and the bare consonants.
+    const QStringList List{QString::fromUtf8("\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD"), QStringLiteral("other")};
+    const QString Bare = QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD");
+    TLXSearchKeyMatchingWords Words;
+    EXPECT_EQ(SetVerses(LookupTermInWordList(*Module, Bare, &List, Records, {}, 1, 10, Words)), std::vector<int>{});
+    EXPECT_EQ(SetVerses(LookupTermInWordList(*Module, Bare, &List, Records, {bsoHebConsonantSearch}, 1, 10, Words)),
+              std::vector<int>{1});
+    EXPECT_EQ(Words.WordList, QStringList{List.first()});
+}
+
+TEST_F(BibleSearchTerms, VerseCountsCountEachVerseOnce)
+{
+    // Verse 14 holds Love, love and LOVE: one verse, not three.
+    EXPECT_EQ(GetVerseCountForWord(*Module, QStringLiteral("love"), false), 3);
+    EXPECT_EQ(GetVerseCountForWord(*Module, QStringLiteral("love"), true), 3);
+    EXPECT_EQ(GetVerseCountForWord(*Module, QStringLiteral("LOVE"), true), 1);
+    EXPECT_EQ(GetVerseCountForWord(*Module, QStringLiteral("nowhere"), false), 0);
+    try {
+        CountWordVerses(*Module, QStringLiteral("love"), nullptr, {}, false);
+        FAIL() << "no exception";
+    } catch (const EBibleSearchError &E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("IndexList nil (%1, love)").arg(Module->Title()));
+    }
+}

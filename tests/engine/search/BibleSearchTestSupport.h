@@ -1,0 +1,77 @@
+// A small marked-up Bible module shared by the search tests, and helpers that turn verse sets into lists.
+#pragma once
+
+#include "engine/search/LX5BibleSearch.h"
+#include "tests/engine/bible/BibleModuleTestSupport.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+// Global verse numbers of the search fixture's texts (the first verse of Genesis 2 is 32).
+inline TLXBibleModuleDescription SearchFixture()
+{
+    const QChar H(2);
+    const QChar G(3);
+    TLXBibleModuleDescription D = WholeBibleFixture({
+        {1, QStringLiteral("In the beginning God") + H + "00430 created the heaven and the earth."},
+        {2, QStringLiteral("The LORD") + H + "03068 is my light; the Lord's house is kind."},
+        {3, QStringLiteral("the beginning in the end, lord of kindness")},
+        {4, QStringLiteral("My Lordship and his might by day{Or, to-day love}")},
+        {5, QStringLiteral("Today and to-day he loved and was loving; abcbc")},
+        {6, QStringLiteral("Jerusalem, Jerusalem, which killest the prophets.")},
+        {7, QStringLiteral("+r/I love you-r/ said the loving Lord, and [brought] light.")},
+        {8, QStringLiteral("God's love") + G + "00026 is kind; love" + G + "05368 not hate."},
+        {9, QStringLiteral("hate and strife, aaaa")},
+        {10, QStringLiteral("faith hope charity")},
+        {11, QStringLiteral("faith alone")},
+        {12, QStringLiteral("hope alone")},
+        {13, QStringLiteral("beginning of God")},
+        {14, QStringLiteral("Love, love and LOVE")},
+        {20, QString(60, u'x') + u'!'},
+        {32, QStringLiteral("in the beginning was the Word")},
+    });
+    D.StrongsAvailable = true;
+    D.HasFootnotes = true;
+    D.HasItalics = true;
+    D.RedLetter = true;
+    return D;
+}
+
+inline std::vector<int> SetVerses(const TBooleanArray &Set)
+{
+    std::vector<int> Verses;
+    for (int32_t I = 0; I < Set.Count(); ++I)
+        if (Set.GetItemValue(I))
+            Verses.push_back(I + 1);
+    return Verses;
+}
+
+inline std::vector<int> SetVerses(const TVerseSet &Set)
+{
+    return Set ? SetVerses(*Set) : std::vector<int>{};
+}
+
+inline std::vector<int> ListVerses(const TVerseList &List)
+{
+    return std::vector<int>(List.begin(), List.end());
+}
+
+// A fixture whose tests share one open search fixture module, written once per test suite.
+class TSearchFixtureTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { Module = OpenFixture(*Folder, SearchFixture()).release(); }
+    static void TearDownTestSuite()
+    {
+        delete Module;
+        Module = nullptr;
+    }
+
+    // Never freed: suites write their module into it one after another, and a failed run keeps it to look at.
+    static inline TTestFolder *Folder = new TTestFolder;
+    static inline TLXBibleModule *Module = nullptr;
+};
