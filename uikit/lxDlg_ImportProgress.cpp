@@ -2,6 +2,7 @@
 #include "uikit/lxDlg_ImportProgress.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -58,11 +59,26 @@ TFormImportProgress::~TFormImportProgress()
 
 void TFormImportProgress::RepaintNow()
 {
-    // The build keeps the event loop waiting, so a window shown just before it would never be mapped and
-    // exposed; window events (not user input) are let in once until it is.
-    if (isVisible() && windowHandle() && !windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    repaint();
+    if (!isVisible())
+        return;
+    if (testAttribute(Qt::WA_Mapped)) {
+        repaint();
+        return;
+    }
+    // The build keeps the event loop waiting, so Qt never hears that a window shown just before it was mapped,
+    // and repaint() would do nothing. Running the event loop here would run timers and queued calls in the middle
+    // of the build; the window is painted into its backing store and put on the screen directly instead.
+    QBackingStore *store = backingStore();
+    QWindow *window = windowHandle();
+    if (!store || !window)
+        return;
+    const QRect area = rect();
+    if (store->size() != size())
+        store->resize(size());
+    store->beginPaint(area);
+    render(store->paintDevice(), QPoint(), QRegion(area), DrawWindowBackground | DrawChildren);
+    store->endPaint();
+    store->flush(area, window);
 }
 
 void TFormImportProgress::SetMeterBounds(int Min, int Max)

@@ -10,8 +10,8 @@ class QLabel;
 class QProgressBar;
 
 // "Build Progress": a small stay-on-top window without a close button. While it shows, every other visible
-// window of the program is disabled; hiding it enables them again. Every update repaints at once, because
-// the work runs on the main thread without returning to the event loop.
+// window of the program is disabled; hiding it enables them again. Every update repaints the window at once,
+// because the work runs on the main thread without returning to the event loop; no other event runs meanwhile.
 class TFormImportProgress : public TovForm_Base
 {
     Q_OBJECT

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "platform/Exception.h"
+#include "uikit/ovScaleUtils.h"
 
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <utility>
 
 class QEventLoop;
@@ -28,17 +30,10 @@ enum TModalResult : int {
     mrClose = 8
 };
 
-// Private events of the base windows (the numbers are reserved for them; other windows do not reuse them).
-constexpr QEvent::Type WM_OVFIXALIGNMENT = QEvent::Type(2025);
-constexpr QEvent::Type WM_OVFRAMEFIXALIGNMENT = QEvent::Type(2026);
+// The private event that runs a form's FixAlignment (registered once per process).
+QEvent::Type FormFixAlignmentEvent();
 
-// Layout pixels per inch: Qt lays out in device-independent pixels, so designs at 96 DPI need no scaling.
-constexpr int LayoutPixelsPerInch = 96;
-
-// Integer multiply-then-divide with rounding to the nearest, as layout values are scaled everywhere.
-int MulDiv(int Value, int Numerator, int Denominator);
-
-// True when "Segoe UI" is an installed font family (looked up once per process).
+// True when "Segoe UI" is an installed font family (application fonts included).
 bool IsSegoeUIInstalled();
 // Makes "Segoe UI" (12 px) the application font, else "Tahoma" (11 px); without either the desktop's UI font
 // stays. Called once at program start.
@@ -46,7 +41,7 @@ void SetApplicationDefaultFont();
 
 // A top-level window. Descendants override the hooks below; windows are created hidden and owned by AOwner
 // (shown on top of it and destroyed with it).
-class TovForm_Base : public QWidget
+class TovForm_Base : public QWidget, public IovControlDPI
 {
     Q_OBJECT
 
@@ -89,12 +84,13 @@ public:
     // Scales the form's design to NewPPI (size, font, constraints); reports the change once and posts
     // FixAlignment.
     void ScaleForPPI(int NewPPI);
-    // Scales the form by M / D keeping its size constraints in step (a constraint of 0 or none stays).
-    void ChangeScale(int M, int D);
+    // Scales the form by m / d keeping its size constraints in step (a constraint of 0 or none stays).
+    void ChangeScale(int m, int d) override;
+    int ControlDPI() const override { return FCurrentDPI; }
     // The default font ("Segoe UI" or "Tahoma", else the desktop's) at the form's CurrentDPI.
     void SetDefaultFont();
 
-    TovShadowWindow *ShadowWindow() const { return FShadowWindow; }
+    TovShadowWindow *ShadowWindow() const { return FShadowWindow.get(); }
 
     // Per-class switches: a soft shadow of our own around frameless windows, shown after 200 ms or at once.
     virtual bool WantShadow() const { return true; }
@@ -112,6 +108,7 @@ protected:
 
     // Records a scale change and calls ScaleChanged once per distinct pair, never for an identity pair.
     void ReportScaleChange(int M, int D);
+    // Re-reads the high-contrast setting and calls HighContrastChanged when it changed.
     void UpdateHighContrast();
 
     bool event(QEvent *Event) override;
@@ -142,5 +139,20 @@ private:
     int FModalResult = mrNone;
     QEventLoop *FModalLoop = nullptr;
     qreal FLastDevicePixelRatio = 0;
-    TovShadowWindow *FShadowWindow = nullptr;
+    // A child window of the form, so it is created and destroyed with it; dropped for good after a failure.
+    std::unique_ptr<TovShadowWindow> FShadowWindow;
+};
+
+// Suspends painting of a form for the life of the guard (DisablePaint, then EnablePaint however the scope ends);
+// guards nest like the calls.
+class TovPaintSuspension
+{
+public:
+    explicit TovPaintSuspension(TovForm_Base &form) : FForm(form) { FForm.DisablePaint(); }
+    ~TovPaintSuspension();
+    TovPaintSuspension(const TovPaintSuspension &) = delete;
+    TovPaintSuspension &operator=(const TovPaintSuspension &) = delete;
+
+private:
+    TovForm_Base &FForm;
 };

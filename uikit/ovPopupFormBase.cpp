@@ -206,7 +206,7 @@ TovPopupPlacement TovPopupForm_Base::PlacePopup(const QRect &Anchor, const QRect
         top = ab;
     } else if (at - height >= wt) {
         top = at - height;
-        result.AnimateDirection = AnimateBottomToTop;
+        result.AnimateDirection = TovSlideDirection::BottomToTop;
     } else {
         sideways = true;
         top = wb < height ? wt : wb - height;
@@ -217,13 +217,13 @@ TovPopupPlacement TovPopupForm_Base::PlacePopup(const QRect &Anchor, const QRect
     if (LeftAligned) {
         left = sideways ? ar : al;
         if (sideways)
-            result.AnimateDirection = AnimateLeftToRight;
+            result.AnimateDirection = TovSlideDirection::LeftToRight;
         right = left + width;
         if (right > wr) {
             if (sideways) {
                 right = al;
                 left = al - width;
-                result.AnimateDirection = AnimateRightToLeft;
+                result.AnimateDirection = TovSlideDirection::RightToLeft;
             } else {
                 right = wr;
                 left = wr - width;
@@ -236,13 +236,13 @@ TovPopupPlacement TovPopupForm_Base::PlacePopup(const QRect &Anchor, const QRect
     } else {
         right = sideways ? al : ar;
         if (sideways)
-            result.AnimateDirection = AnimateRightToLeft;
+            result.AnimateDirection = TovSlideDirection::RightToLeft;
         left = right - width;
         if (left < wl) {
             if (sideways) {
                 left = ar;
                 right = ar + width;
-                result.AnimateDirection = AnimateLeftToRight;
+                result.AnimateDirection = TovSlideDirection::LeftToRight;
             } else {
                 left = wl;
                 right = wl + width;
@@ -279,7 +279,7 @@ void TovPopupForm_Base::Place()
 {
     FovParentForm = FAsChildOf ? qobject_cast<TovForm_Base *>(FAsChildOf->window()) : nullptr;
     FClickedOutsideForm = false;
-    FAnimateDirection = AnimateTopToBottom;
+    FAnimateDirection = TovSlideDirection::TopToBottom;
     const QPoint corner(FAnchorRect.x() + FAnchorRect.width() - 1, FAnchorRect.y() + FAnchorRect.height() - 1);
     const TovPopupPlacement placement = PlacePopup(FAnchorRect, WorkAreaAt(corner), size(), FPopupLeftAligned);
     FAnimateDirection = placement.AnimateDirection;
@@ -339,13 +339,13 @@ void TovPopupForm_Base::ApplySlideMask(qreal Shown)
     const int w = std::max(1, qRound(width() * Shown)), h = std::max(1, qRound(height() * Shown));
     QRect visible;
     switch (FAnimateDirection) {
-    case AnimateLeftToRight:
+    case TovSlideDirection::LeftToRight:
         visible = QRect(0, 0, w, height());
         break;
-    case AnimateRightToLeft:
+    case TovSlideDirection::RightToLeft:
         visible = QRect(width() - w, 0, w, height());
         break;
-    case AnimateBottomToTop:
+    case TovSlideDirection::BottomToTop:
         visible = QRect(0, height() - h, width(), h);
         break;
     default:
@@ -409,9 +409,9 @@ void TovPopupForm_Base::mousePressEvent(QMouseEvent *Event)
         TovForm_Base::mousePressEvent(Event);
         return;
     }
+    // Resized by our own code: a popup is override-redirect, so a window manager would never act on a system
+    // resize request (and without one there is nobody to ask).
     Event->accept();
-    if (windowHandle() && windowHandle()->startSystemResize(EdgesOf(hit)))
-        return;
     FResizeEdge = hit;
     FResizeStart = Event->globalPosition().toPoint();
     FResizeStartGeometry = geometry();

@@ -8,11 +8,14 @@
 
 class QVariantAnimation;
 
+// The direction a popup slides open in.
+enum class TovSlideDirection { LeftToRight = 1, RightToLeft = 2, TopToBottom = 4, BottomToTop = 8 };
+
 // Where a popup goes for an anchor rectangle, and the direction it slides open in.
 struct TovPopupPlacement
 {
     QRect Bounds;
-    int AnimateDirection = 4;
+    TovSlideDirection AnimateDirection = TovSlideDirection::TopToBottom;
 };
 
 // A popup window that opens under (or above, or beside) an anchor, slides open, can be resized by its edges
@@ -23,8 +26,6 @@ class TovPopupForm_Base : public TovForm_Base
     Q_OBJECT
 
 public:
-    // Slide directions of the opening animation.
-    enum { AnimateLeftToRight = 1, AnimateRightToLeft = 2, AnimateTopToBottom = 4, AnimateBottomToTop = 8 };
     // What a point of the popup does for the mouse.
     enum THitTest { HTCLIENT, HTLEFT, HTRIGHT, HTTOP, HTTOPLEFT, HTTOPRIGHT, HTBOTTOM, HTBOTTOMLEFT, HTBOTTOMRIGHT };
 
@@ -62,7 +63,7 @@ public:
     bool PopupLeftAligned() const { return FPopupLeftAligned; }
     void SetPopupLeftAligned(bool Value) { FPopupLeftAligned = Value; }
     bool ClickedOutsideForm() const { return FClickedOutsideForm; }
-    int AnimateDirection() const { return FAnimateDirection; }
+    TovSlideDirection AnimateDirection() const { return FAnimateDirection; }
     QRect AnchorRect() const { return FAnchorRect; }
     QWidget *AsChildOf() const { return FAsChildOf; }
     TovForm_Base *ParentForm() const { return FovParentForm; }
@@ -94,7 +95,7 @@ private:
     void ApplicationStateChanged(Qt::ApplicationState State);
 
     QPointer<TovForm_Base> FovParentForm;
-    int FAnimateDirection = AnimateTopToBottom;
+    TovSlideDirection FAnimateDirection = TovSlideDirection::TopToBottom;
     int FBorderSizerSize = 5;
     QPointer<QWidget> FAsChildOf;
     QPointer<QWidget> FPreviousFocus;

@@ -83,8 +83,14 @@ TovShadowWindow::TovShadowWindow(QWidget *Owner)
 
 TovShadowWindow::~TovShadowWindow() = default;
 
+namespace {
+std::optional<bool> ShadowsAvailableOverride;
+} // namespace
+
 bool TovShadowWindow::ShadowsAvailable()
 {
+    if (ShadowsAvailableOverride)
+        return *ShadowsAvailableOverride;
     static const bool available = [] {
         const QString platform = QGuiApplication::platformName();
         if (platform == QLatin1String("offscreen"))
@@ -92,6 +98,11 @@ bool TovShadowWindow::ShadowsAvailable()
         return platform == QLatin1String("xcb") && X11CompositorRunning();
     }();
     return available;
+}
+
+void TovShadowWindow::SetShadowsAvailableForTesting(std::optional<bool> value)
+{
+    ShadowsAvailableOverride = value;
 }
 
 void TovShadowWindow::UpdateShadowWidth()

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 enum TovShadowWindowActivation : int { swaNoChange, swaActive, swaInactive };
@@ -42,6 +43,9 @@ public:
     // True where translucent top-level windows can be placed on the screen (X11 with a compositing manager,
     // the offscreen platform of the tests).
     static bool ShadowsAvailable();
+    // Makes ShadowsAvailable answer value (std::nullopt: detect again), so tests run the shadow's logic on a
+    // screen without a compositing manager too.
+    static void SetShadowsAvailableForTesting(std::optional<bool> value);
 
     // The shadow band's alpha for a W x H bitmap: the mask's corners at the bitmap's corners, its middle row
     // and column repeated along the sides, the inner area transparent. Bits hold W x H pixels, Stride bytes

@@ -1,16 +1,13 @@
 // The shared window helpers on Qt: desktop services, printer info, the desktop portal and the user database.
 #include "uikit/ovWinHelpers.h"
 
-#include "uikit/ovDPIAwareFrameBase.h"
 #include "uikit/ovDesktopSettings.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinterInfo>
-#include <QTimer>
 #include <QTransform>
 #include <QUrl>
 #include <QWidget>
@@ -140,16 +137,6 @@ void SetCanvasRotation(QPainter &Canvas, double Scale, double Degrees, double DX
     Canvas.setWorldTransform(QTransform(c, s, -s, c, DX, DY));
 }
 
-TovDPIAwareFrame_Base *GetParentFrame(const QWidget *Control)
-{
-    for (QWidget *parent = Control ? Control->parentWidget() : nullptr; parent; parent = parent->parentWidget()) {
-        if (auto *frame = qobject_cast<TovDPIAwareFrame_Base *>(parent)) {
-            return frame;
-        }
-    }
-    return nullptr;
-}
-
 bool HighContrastFromPortalValues(const QVariant &AppearanceContrast, const QVariant &GnomeHighContrast)
 {
     bool isNumber = false;
@@ -171,25 +158,18 @@ bool IsHighContrast()
     return gnome && HighContrastFromPortalValues(QVariant(), *gnome);
 }
 
-namespace {
-std::optional<bool> CachedHighContrast;
-bool HighContrastRereadPending = false;
-} // namespace
-
-bool CurrentHighContrast()
+bool RefreshHighContrast(bool &known)
 {
-    if (!CachedHighContrast)
-        CachedHighContrast = IsHighContrast();
-    return *CachedHighContrast;
+    const bool now = IsHighContrast();
+    if (now == known)
+        return false;
+    known = now;
+    return true;
 }
 
-void HighContrastMayHaveChanged()
+bool IsRunningUnderWine()
 {
-    if (HighContrastRereadPending)
-        return;
-    HighContrastRereadPending = true;
-    CachedHighContrast.reset();
-    QTimer::singleShot(0, QCoreApplication::instance(), [] { HighContrastRereadPending = false; });
+    return false;
 }
 
 QString ColorToHexRGB(const QColor &Color)

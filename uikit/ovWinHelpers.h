@@ -12,7 +12,6 @@
 class QFontMetrics;
 class QPainter;
 class QWidget;
-class TovDPIAwareFrame_Base;
 
 // Gives the control the focus when it can take it (shown and enabled along with its parents); False otherwise.
 bool TrySetFocus(QWidget *Control);
@@ -36,17 +35,14 @@ void FillBitmapColor(const QColor &Color, int Alpha, QImage &Bitmap);
 void FillBitmapRGBA(int R, int G, int B, int A, QImage &Bitmap);
 // Sets the painter's world transform to a scaled rotation by Degrees followed by a move by (DX, DY).
 void SetCanvasRotation(QPainter &Canvas, double Scale, double Degrees, double DX, double DY);
-// The nearest frame among the control's parents (the control itself not included), or null.
-TovDPIAwareFrame_Base *GetParentFrame(const QWidget *Control);
-// The desktop's high-contrast setting as the desktop portal gives it; False where the desktop has none.
-// Asks the desktop on every call (a bus round trip): windows use CurrentHighContrast instead.
+// The desktop's high-contrast setting as the desktop portal gives it (TovDesktopSettings: no bus round trip);
+// False where the desktop has none. Main thread only.
 bool IsHighContrast();
-// The high-contrast setting as last read, so that creating a window never waits on the desktop; read on first use
-// and again after HighContrastMayHaveChanged. Main thread only.
-bool CurrentHighContrast();
-// Forgets the last reading when the desktop's theme or the application palette changed; the burst of change
-// events that every window receives at once leads to one new reading.
-void HighContrastMayHaveChanged();
+// Reads IsHighContrast into known; True when that changed it. Windows call it on theme changes and on the
+// portal's change signal, then tell their descendants.
+bool RefreshHighContrast(bool &known);
+// False: a native program never runs under the Windows compatibility layer; callers keep their Wine branches.
+bool IsRunningUnderWine();
 // Interprets the portal's answers: the appearance "contrast" (1 = high) and the GNOME "high-contrast" switch.
 bool HighContrastFromPortalValues(const QVariant &AppearanceContrast, const QVariant &GnomeHighContrast);
 // Six upper-case hexadecimal digits, red first, without "#".

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -169,28 +170,67 @@ TEST(FormBase, ForceShowRestoresAndShowsTheOwnerChainFirst)
     EXPECT_FALSE(tool->isMinimized());
     EXPECT_TRUE(owner.isVisible());
     EXPECT_TRUE(tool->isVisible());
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    // A window manager activates the window when it gets round to it; the focus request follows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, 5000));
     EXPECT_EQ(QApplication::activeWindow(), tool);
-    EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 
-TEST(FormBase, DefaultFontFollowsTheInstalledFamilies)
+namespace {
+
+// A font from tests/data/fonts, known to the application for the life of the object: the font choice is tested
+// against stand-ins under the design fonts' family names, whatever fonts the machine has.
+class TTestFont
 {
-    TRecordingForm form;
+public:
+    explicit TTestFont(const char *fileName)
+        : FId(QFontDatabase::addApplicationFont(QStringLiteral(LECTRIX_SOURCE_DIR "/tests/data/fonts/") +
+                                                QLatin1String(fileName)))
+    {
+    }
+    ~TTestFont() { QFontDatabase::removeApplicationFont(FId); }
+    bool Loaded() const { return FId >= 0; }
+
+private:
+    int FId;
+};
+
+bool HasFamily(const char *family)
+{
+    return QFontDatabase::families().contains(QLatin1String(family), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+TEST(FormBase, DefaultFontIsSegoeUIElseTahomaElseTheDesktops)
+{
+    ASSERT_FALSE(HasFamily("Segoe UI") || HasFamily("Tahoma")) << "an installed design font hides the test fonts";
     const QFont before = QApplication::font();
+    TRecordingForm form;
     form.ScaleForPPI(144);
+
+    SetApplicationDefaultFont();
+    EXPECT_EQ(QApplication::font(), before) << "neither design font: the desktop's font stays";
     form.SetDefaultFont();
-    if (IsSegoeUIInstalled()) {
+    EXPECT_NE(form.font().family(), QStringLiteral("Tahoma"));
+    {
+        TTestFont tahoma("TestTahoma.ttf");
+        ASSERT_TRUE(tahoma.Loaded());
+        EXPECT_FALSE(IsSegoeUIInstalled());
+        form.SetDefaultFont();
+        EXPECT_EQ(form.font().family(), QStringLiteral("Tahoma"));
+        EXPECT_EQ(form.font().pixelSize(), 17);
+        SetApplicationDefaultFont();
+        EXPECT_EQ(QApplication::font().family(), QStringLiteral("Tahoma"));
+        EXPECT_EQ(QApplication::font().pixelSize(), 11);
+
+        TTestFont segoe("TestSegoeUI.ttf");
+        ASSERT_TRUE(segoe.Loaded());
+        EXPECT_TRUE(IsSegoeUIInstalled());
+        form.SetDefaultFont();
         EXPECT_EQ(form.font().family(), QStringLiteral("Segoe UI"));
         EXPECT_EQ(form.font().pixelSize(), 18);
-    } else if (QFontDatabase::families().contains(QStringLiteral("Tahoma"))) {
-        EXPECT_EQ(form.font().pixelSize(), 17);
     }
-    SetApplicationDefaultFont();
-    if (!IsSegoeUIInstalled() && !QFontDatabase::families().contains(QStringLiteral("Tahoma"))) {
-        EXPECT_EQ(QApplication::font(), before);
-    }
+    EXPECT_FALSE(IsSegoeUIInstalled());
     QApplication::setFont(before);
 }
 

@@ -18,6 +18,15 @@ uint8_t AlphaAt(const std::vector<uint32_t> &Pixels, int W, int X, int Y)
     return uint8_t(Pixels[size_t(Y) * size_t(W) + size_t(X)] >> 24);
 }
 
+// Shadows for the time of a test, also on a screen without a compositing manager, where the shadow's logic
+// runs all the same (only its translucency would not show).
+class TShadowsOn
+{
+public:
+    TShadowsOn() { TovShadowWindow::SetShadowsAvailableForTesting(true); }
+    ~TShadowsOn() { TovShadowWindow::SetShadowsAvailableForTesting(std::nullopt); }
+};
+
 class TFramelessForm : public TovForm_Base
 {
 public:
@@ -120,9 +129,19 @@ TEST(ShadowMask, BitmapKeepsCornersRepeatsSidesAndLeavesTheInsideClear)
         ASSERT_EQ(p & 0x00FFFFFFu, 0u);
 }
 
+TEST(ShadowWindow, AvailableOffscreenAndWhereACompositorRuns)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        EXPECT_TRUE(TovShadowWindow::ShadowsAvailable());
+    }
+    TFramelessForm form(false);
+    form.show();
+    EXPECT_EQ(form.ShadowWindow() != nullptr, TovShadowWindow::ShadowsAvailable());
+}
+
 TEST(ShadowWindow, FramelessFormsGetAShadowFramedFormsKeepTheWindowManagers)
 {
-    ASSERT_TRUE(TovShadowWindow::ShadowsAvailable());
+    TShadowsOn shadows;
     TovForm_Base framed;
     framed.show();
     EXPECT_EQ(framed.ShadowWindow(), nullptr);
@@ -143,7 +162,9 @@ TEST(ShadowWindow, FramelessFormsGetAShadowFramedFormsKeepTheWindowManagers)
     shadow->UpdateShadow(swaActive);
     EXPECT_EQ(shadow->ConstantAlpha(), 255);
 
+    // A window manager moves a managed window when it gets round to it.
     form.move(150, 160);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.pos() == QPoint(150, 160); }, 5000));
     EXPECT_EQ(shadow->geometry().topLeft(), form.frameGeometry().topLeft() - QPoint(30, 30));
     form.hide();
     EXPECT_FALSE(shadow->isVisible());
@@ -151,6 +172,7 @@ TEST(ShadowWindow, FramelessFormsGetAShadowFramedFormsKeepTheWindowManagers)
 
 TEST(ShadowWindow, UnownedWindowsWaitForTheDelayAfterMaximising)
 {
+    TShadowsOn shadows;
     TFramelessForm form(true);
     form.setGeometry(100, 120, 300, 200);
     form.show();
@@ -169,6 +191,7 @@ TEST(ShadowWindow, UnownedWindowsWaitForTheDelayAfterMaximising)
 
 TEST(ShadowWindow, KeepsTheActiveLookWhileTheFormIgnoresDeactivation)
 {
+    TShadowsOn shadows;
     TFramelessForm form(false);
     form.setGeometry(100, 120, 300, 200);
     form.show();
