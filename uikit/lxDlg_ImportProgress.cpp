@@ -14,16 +14,16 @@ TFormImportProgress *FormImportProgress = nullptr;
 
 namespace {
 
-QLabel *NewLabel(const QString &Text, const char *Name, QWidget *Parent)
+QLabel *NewLabel(const QString &text, const char *name, QWidget *parent)
 {
-    auto *label = new QLabel(Text, Parent);
-    label->setObjectName(QLatin1String(Name));
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
     return label;
 }
 
 } // namespace
 
-TFormImportProgress::TFormImportProgress(QWidget *AOwner) : TovForm_Base(AOwner)
+TFormImportProgress::TFormImportProgress(QWidget *owner) : TovForm_Base(owner)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Build Progress"));
@@ -81,17 +81,17 @@ void TFormImportProgress::RepaintNow()
     store->flush(area, window);
 }
 
-void TFormImportProgress::SetMeterBounds(int Min, int Max)
+void TFormImportProgress::SetMeterBounds(int min, int max)
 {
-    PBar->setRange(Min, Max > Min ? Max : Min + 1);
-    PBar->setValue(Min);
+    PBar->setRange(min, max > min ? max : min + 1);
+    PBar->setValue(min);
 }
 
-void TFormImportProgress::UpdateMeterPos(int Pos)
+void TFormImportProgress::UpdateMeterPos(int pos)
 {
-    if (Pos == PBar->value())
+    if (pos == PBar->value())
         return;
-    PBar->setValue(Pos);
+    PBar->setValue(pos);
     RepaintNow();
 }
 
@@ -101,22 +101,22 @@ void TFormImportProgress::MeterPosInc()
     RepaintNow();
 }
 
-void TFormImportProgress::UpdateMeterPosAndProgCaption(int Pos, const QString &ProgText)
+void TFormImportProgress::UpdateMeterPosAndProgCaption(int pos, const QString &progText)
 {
-    PBar->setValue(Pos);
-    LabelProg->setText(ProgText);
+    PBar->setValue(pos);
+    LabelProg->setText(progText);
     RepaintNow();
 }
 
-void TFormImportProgress::UpdatePass(const QString &S)
+void TFormImportProgress::UpdatePass(const QString &s)
 {
-    LabelPass->setText(S);
+    LabelPass->setText(s);
     RepaintNow();
 }
 
-void TFormImportProgress::UpdateProg(const QString &S)
+void TFormImportProgress::UpdateProg(const QString &s)
 {
-    LabelProg->setText(S);
+    LabelProg->setText(s);
     RepaintNow();
 }
 
@@ -143,9 +143,9 @@ void TFormImportProgress::FormHide()
     FDisabledWindows.clear();
 }
 
-void TFormImportProgress::showEvent(QShowEvent *Event)
+void TFormImportProgress::showEvent(QShowEvent *event)
 {
-    if (!Event->spontaneous()) {
+    if (!event->spontaneous()) {
         // Centred on the main window (its owner), else on the screen.
         const QRect area = parentWidget() ? parentWidget()->window()->frameGeometry()
                                           : (screen() ? screen()->availableGeometry() : QRect());
@@ -156,26 +156,26 @@ void TFormImportProgress::showEvent(QShowEvent *Event)
         }
         FormShow();
     }
-    TovForm_Base::showEvent(Event);
+    TovForm_Base::showEvent(event);
 }
 
-void TFormImportProgress::hideEvent(QHideEvent *Event)
+void TFormImportProgress::hideEvent(QHideEvent *event)
 {
-    TovForm_Base::hideEvent(Event);
-    if (!Event->spontaneous())
+    TovForm_Base::hideEvent(event);
+    if (!event->spontaneous())
         FormHide();
 }
 
-void TFormImportProgress::closeEvent(QCloseEvent *Event)
+void TFormImportProgress::closeEvent(QCloseEvent *event)
 {
     // The window has no close button: the user cannot close it; the build hides it when done.
-    if (Event->spontaneous())
-        Event->ignore();
+    if (event->spontaneous())
+        event->ignore();
     else
-        TovForm_Base::closeEvent(Event);
+        TovForm_Base::closeEvent(event);
 }
 
-TImportProgressScope::TImportProgressScope(TFormImportProgress *Form) : FForm(Form)
+TImportProgressScope::TImportProgressScope(TFormImportProgress *form) : FForm(form)
 {
     if (FForm)
         FForm->show();

@@ -14,7 +14,7 @@ QEvent::Type FrameFixAlignmentEvent();
 
 // A panel placed inside windows; when it is moved into a container of another DPI it rescales and tells its
 // descendant through ScaleChanged and FixAlignment. A move of its window to a screen of another scale reaches it
-// as ScaleChanged(M, M), so that it re-picks its bitmaps for the new devicePixelRatio().
+// as ScaleChanged(m, m), so that it re-picks its bitmaps for the new devicePixelRatio().
 class TovDPIAwareFrame_Base : public QWidget, public IovControlDPI
 {
     Q_OBJECT
@@ -31,13 +31,13 @@ public:
     int ControlDPI() const override { return FPixelsPerInch; }
     // ChangeScale to newPPI from the current DPI; nothing when they are equal.
     void ScaleForPPI(int newPPI);
-    // Reports a changed devicePixelRatio() as ScaleChanged(M, M) once; nothing when the ratio is the one last
+    // Reports a changed devicePixelRatio() as ScaleChanged(m, m) once; nothing when the ratio is the one last
     // seen. The window base calls it for the frames inside it; the frame also watches its own window.
     void ScreenScaleMayHaveChanged();
 
 protected:
-    // The frame was rescaled from D to M pixels per inch.
-    virtual void ScaleChanged(int M, int D);
+    // The frame was rescaled from d to m pixels per inch.
+    virtual void ScaleChanged(int m, int d);
     virtual void FixAlignment() {}
     virtual void HighContrastChanged() {}
 

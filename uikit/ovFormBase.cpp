@@ -117,13 +117,13 @@ void TovForm_Base::ScaleChanged(int, int)
 {
 }
 
-void TovForm_Base::ReportScaleChange(int M, int D)
+void TovForm_Base::ReportScaleChange(int m, int d)
 {
-    if (FLastReportedScaleChange == std::pair(M, D))
+    if (FLastReportedScaleChange == std::pair(m, d))
         return;
-    FLastReportedScaleChange = {M, D};
-    if (M != D)
-        ScaleChanged(M, D);
+    FLastReportedScaleChange = {m, d};
+    if (m != d)
+        ScaleChanged(m, d);
 }
 
 void TovForm_Base::ChangeScale(int m, int d)
@@ -145,12 +145,12 @@ void TovForm_Base::ChangeScale(int m, int d)
     PostFixAlignment();
 }
 
-void TovForm_Base::ScaleForPPI(int NewPPI)
+void TovForm_Base::ScaleForPPI(int newPPI)
 {
     const int d = FCurrentDPI;
-    if (NewPPI > 0 && NewPPI != d)
-        ChangeScale(NewPPI, d);
-    ReportScaleChange(NewPPI, d);
+    if (newPPI > 0 && newPPI != d)
+        ChangeScale(newPPI, d);
+    ReportScaleChange(newPPI, d);
     PostFixAlignment();
 }
 
@@ -184,7 +184,7 @@ void TovForm_Base::HandleScreenScaleChange()
     PostFixAlignment();
 }
 
-void TovForm_Base::ForceShow(bool WantActivate)
+void TovForm_Base::ForceShow(bool wantActivate)
 {
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -194,7 +194,7 @@ void TovForm_Base::ForceShow(bool WantActivate)
     }
     if (!isVisible())
         show();
-    if (WantActivate) {
+    if (wantActivate) {
         raise();
         activateWindow();
         QueueFocusRequest();
@@ -219,18 +219,18 @@ QWidget *TovForm_Base::FocusTarget()
     return this;
 }
 
-void TovForm_Base::ForceShowOwner(QWidget *Control)
+void TovForm_Base::ForceShowOwner(QWidget *control)
 {
-    if (!Control)
+    if (!control)
         return;
-    if (auto *form = qobject_cast<TovForm_Base *>(Control->window()))
+    if (auto *form = qobject_cast<TovForm_Base *>(control->window()))
         form->ForceShow(true);
 }
 
-void TovForm_Base::SetStayOnTop(bool Value)
+void TovForm_Base::SetStayOnTop(bool value)
 {
     const bool wasVisible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, Value);
+    setWindowFlag(Qt::WindowStaysOnTopHint, value);
     // Changing the flags re-creates the window hidden.
     if (wasVisible)
         show();
@@ -267,18 +267,18 @@ int TovForm_Base::ShowModal()
     return FModalResult;
 }
 
-void TovForm_Base::SetModalResult(int Value)
+void TovForm_Base::SetModalResult(int value)
 {
-    FModalResult = Value;
-    if (Value != mrNone && FModalLoop)
+    FModalResult = value;
+    if (value != mrNone && FModalLoop)
         hide();
 }
 
-void TovForm_Base::closeEvent(QCloseEvent *Event)
+void TovForm_Base::closeEvent(QCloseEvent *event)
 {
     if (FModalLoop && FModalResult == mrNone)
         FModalResult = mrCancel;
-    QWidget::closeEvent(Event);
+    QWidget::closeEvent(event);
 }
 
 bool TovForm_Base::HasWindowManagerFrame() const
@@ -305,25 +305,25 @@ void TovForm_Base::AttachShadow()
     SafeUpdateShadow(isActiveWindow() ? swaActive : swaInactive);
 }
 
-void TovForm_Base::SafeUpdateShadow(TovShadowWindowActivation Activation)
+void TovForm_Base::SafeUpdateShadow(TovShadowWindowActivation activation)
 {
     if (!FShadowWindow)
         return;
     try {
-        FShadowWindow->UpdateShadow(Activation);
+        FShadowWindow->UpdateShadow(activation);
     } catch (...) {
         FShadowWindow.reset();
     }
 }
 
-bool TovForm_Base::event(QEvent *Event)
+bool TovForm_Base::event(QEvent *event)
 {
-    if (Event->type() == FormFixAlignmentEvent()) {
+    if (event->type() == FormFixAlignmentEvent()) {
         if (!QCoreApplication::closingDown() && !FDestroying)
             FixAlignment();
         return true;
     }
-    switch (Event->type()) {
+    switch (event->type()) {
     case QEvent::ThemeChange:
     case QEvent::ApplicationPaletteChange:
         UpdateHighContrast();
@@ -338,12 +338,12 @@ bool TovForm_Base::event(QEvent *Event)
     default:
         break;
     }
-    return QWidget::event(Event);
+    return QWidget::event(event);
 }
 
-void TovForm_Base::showEvent(QShowEvent *Event)
+void TovForm_Base::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(Event);
+    QWidget::showEvent(event);
     if (FLastDevicePixelRatio <= 0) {
         FLastDevicePixelRatio = devicePixelRatioF();
         if (QWindow *window = windowHandle())
@@ -355,30 +355,30 @@ void TovForm_Base::showEvent(QShowEvent *Event)
     SafeUpdateShadow(swaNoChange);
 }
 
-void TovForm_Base::hideEvent(QHideEvent *Event)
+void TovForm_Base::hideEvent(QHideEvent *event)
 {
-    QWidget::hideEvent(Event);
+    QWidget::hideEvent(event);
     SafeUpdateShadow(swaNoChange);
-    if (FModalLoop && !Event->spontaneous())
+    if (FModalLoop && !event->spontaneous())
         FModalLoop->exit();
 }
 
-void TovForm_Base::moveEvent(QMoveEvent *Event)
+void TovForm_Base::moveEvent(QMoveEvent *event)
 {
-    QWidget::moveEvent(Event);
+    QWidget::moveEvent(event);
     SafeUpdateShadow(swaNoChange);
 }
 
-void TovForm_Base::resizeEvent(QResizeEvent *Event)
+void TovForm_Base::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(Event);
+    QWidget::resizeEvent(event);
     SafeUpdateShadow(swaNoChange);
 }
 
-void TovForm_Base::changeEvent(QEvent *Event)
+void TovForm_Base::changeEvent(QEvent *event)
 {
-    QWidget::changeEvent(Event);
-    if (Event->type() != QEvent::WindowStateChange || !FShadowWindow)
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !FShadowWindow)
         return;
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) {
         FShadowWindow->SetConstantAlpha(1);

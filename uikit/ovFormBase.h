@@ -39,14 +39,14 @@ bool IsSegoeUIInstalled();
 // stays. Called once at program start.
 void SetApplicationDefaultFont();
 
-// A top-level window. Descendants override the hooks below; windows are created hidden and owned by AOwner
+// A top-level window. Descendants override the hooks below; windows are created hidden and owned by owner
 // (shown on top of it and destroyed with it).
 class TovForm_Base : public QWidget, public IovControlDPI
 {
     Q_OBJECT
 
 public:
-    explicit TovForm_Base(QWidget *AOwner = nullptr);
+    explicit TovForm_Base(QWidget *owner = nullptr);
     ~TovForm_Base() override;
 
     // The form's pixels per inch for its 96 DPI design values: 96 unless the form was scaled with ScaleForPPI.
@@ -55,7 +55,7 @@ public:
     // While true the form keeps its active look (and its shadow's) when another window takes the activation;
     // a popup sets it on its parent form while it is open.
     bool IgnoreNCActivate() const { return FIgnoreNCActivate; }
-    void SetIgnoreNCActivate(bool Value) { FIgnoreNCActivate = Value; }
+    void SetIgnoreNCActivate(bool value) { FIgnoreNCActivate = value; }
 
     // Nestable suspension of painting; only a visible form stops painting. EnablePaint without a matching
     // DisablePaint raises EovPaintDisableError and leaves the count at zero.
@@ -67,23 +67,23 @@ public:
     // scale changes ends in one call.
     void PostFixAlignment();
 
-    // Restores, shows (owner chain first, outermost first) and, with WantActivate, activates the form and
+    // Restores, shows (owner chain first, outermost first) and, with wantActivate, activates the form and
     // queues a focus request.
-    virtual void ForceShow(bool WantActivate);
-    // ForceShow(true) on the window of Control when that window is a TovForm_Base.
-    static void ForceShowOwner(QWidget *Control);
+    virtual void ForceShow(bool wantActivate);
+    // ForceShow(true) on the window of control when that window is a TovForm_Base.
+    static void ForceShowOwner(QWidget *control);
 
     // Runs the form application-modal until its ModalResult is set or it is closed (closing gives mrCancel).
     // A stay-on-top form is a normal window while modal and stays on top again afterwards.
     virtual int ShowModal();
     int ModalResult() const { return FModalResult; }
     // Setting a result other than mrNone ends a modal run.
-    void SetModalResult(int Value);
+    void SetModalResult(int value);
     bool IsModalRunning() const { return FModalLoop != nullptr; }
 
-    // Scales the form's design to NewPPI (size, font, constraints); reports the change once and posts
+    // Scales the form's design to newPPI (size, font, constraints); reports the change once and posts
     // FixAlignment.
-    void ScaleForPPI(int NewPPI);
+    void ScaleForPPI(int newPPI);
     // Scales the form by m / d keeping its size constraints in step (a constraint of 0 or none stays).
     void ChangeScale(int m, int d) override;
     int ControlDPI() const override { return FCurrentDPI; }
@@ -97,36 +97,36 @@ public:
     virtual bool AllowShadowDelay() const { return true; }
 
 protected:
-    // The form was rescaled from D to M pixels per inch (ScaleForPPI, ChangeScale); descendants rescale their
-    // own 96 DPI design values here. A move to a screen of another scale calls it with M = D = CurrentDPI:
+    // The form was rescaled from d to m pixels per inch (ScaleForPPI, ChangeScale); descendants rescale their
+    // own 96 DPI design values here. A move to a screen of another scale calls it with m = d = CurrentDPI:
     // Qt keeps the layout in device-independent pixels, so sizes stay, and descendants pick their bitmaps for
     // the new devicePixelRatio().
-    virtual void ScaleChanged(int M, int D);
+    virtual void ScaleChanged(int m, int d);
     // Re-runs layout that depends on final sizes; runs once after a burst of scale changes.
     virtual void FixAlignment() {}
     virtual void HighContrastChanged() {}
 
     // Records a scale change and calls ScaleChanged once per distinct pair, never for an identity pair.
-    void ReportScaleChange(int M, int D);
+    void ReportScaleChange(int m, int d);
     // Re-reads the high-contrast setting and calls HighContrastChanged when it changed.
     void UpdateHighContrast();
 
-    bool event(QEvent *Event) override;
-    void showEvent(QShowEvent *Event) override;
-    void hideEvent(QHideEvent *Event) override;
-    void closeEvent(QCloseEvent *Event) override;
-    void moveEvent(QMoveEvent *Event) override;
-    void resizeEvent(QResizeEvent *Event) override;
-    void changeEvent(QEvent *Event) override;
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void HandleScreenScaleChange();
     void AttachShadow();
-    void SafeUpdateShadow(TovShadowWindowActivation Activation);
+    void SafeUpdateShadow(TovShadowWindowActivation activation);
     void QueueFocusRequest();
     // The control that had the focus in this window, else the first one in tab order.
     QWidget *FocusTarget();
-    void SetStayOnTop(bool Value);
+    void SetStayOnTop(bool value);
     bool HasWindowManagerFrame() const;
 
     int FCurrentDPI = LayoutPixelsPerInch;

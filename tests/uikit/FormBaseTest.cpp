@@ -23,7 +23,7 @@ public:
     std::vector<int> FixAlignmentDPIs;
 
 protected:
-    void ScaleChanged(int M, int D) override { Scales.emplace_back(M, D); }
+    void ScaleChanged(int m, int d) override { Scales.emplace_back(m, d); }
     void FixAlignment() override { FixAlignmentDPIs.push_back(CurrentDPI()); }
 };
 

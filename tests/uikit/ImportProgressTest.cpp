@@ -21,9 +21,9 @@ public:
     int Paints = 0;
 
 protected:
-    bool eventFilter(QObject *, QEvent *Event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        if (Event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint)
             ++Paints;
         return false;
     }

@@ -20,7 +20,7 @@ public:
     int FixAlignments = 0;
 
 protected:
-    void ScaleChanged(int M, int D) override { Scales.emplace_back(M, D); }
+    void ScaleChanged(int m, int d) override { Scales.emplace_back(m, d); }
     void FixAlignment() override { ++FixAlignments; }
 };
 
