@@ -60,10 +60,7 @@ void TovDPIAwareFrame_Base::FollowParentDPI()
 
 void TovDPIAwareFrame_Base::ScreenScaleMayHaveChanged()
 {
-    const qreal ratio = devicePixelRatioF();
-    const qreal previous = FLastDevicePixelRatio;
-    FLastDevicePixelRatio = ratio;
-    if (previous <= 0 || qFuzzyCompare(previous, ratio))
+    if (!DevicePixelRatioChanged(*this, FLastDevicePixelRatio))
         return;
     // Qt has rescaled the layout already: the design maths stays the identity.
     ScaleChanged(FPixelsPerInch, FPixelsPerInch);
@@ -86,10 +83,7 @@ void TovDPIAwareFrame_Base::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     WatchWindowScreen();
-    if (FLastDevicePixelRatio <= 0)
-        FLastDevicePixelRatio = devicePixelRatioF();
-    else
-        ScreenScaleMayHaveChanged();
+    ScreenScaleMayHaveChanged();
 }
 
 bool TovDPIAwareFrame_Base::event(QEvent *event)

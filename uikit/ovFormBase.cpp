@@ -171,10 +171,7 @@ void TovForm_Base::UpdateHighContrast()
 
 void TovForm_Base::HandleScreenScaleChange()
 {
-    const qreal ratio = devicePixelRatioF();
-    const qreal previous = FLastDevicePixelRatio;
-    FLastDevicePixelRatio = ratio;
-    if (previous <= 0 || qFuzzyCompare(previous, ratio))
+    if (!DevicePixelRatioChanged(*this, FLastDevicePixelRatio))
         return;
     // Qt has rescaled the layout already, so the design maths stays the identity; the form and its frames
     // re-pick their bitmaps for the new devicePixelRatio.

@@ -25,6 +25,14 @@ QFont ScaleFont(const QFont &font, int m, int d)
     return scaled;
 }
 
+bool DevicePixelRatioChanged(const QWidget &widget, qreal &lastSeen)
+{
+    const qreal ratio = widget.devicePixelRatioF();
+    const qreal previous = lastSeen;
+    lastSeen = ratio;
+    return previous > 0 && !qFuzzyCompare(previous, ratio);
+}
+
 int GetControlDPI(const QWidget *control)
 {
     if (!control)

@@ -13,6 +13,10 @@ int MulDiv(int value, int numerator, int denominator);
 // Font scaled from d to m pixels per inch (its pixel size, or its point size when it has none).
 QFont ScaleFont(const QFont &font, int m, int d);
 
+// Takes widget's devicePixelRatioF() into lastSeen; True when it differs from a ratio seen before (a first
+// reading, with lastSeen 0, is no change).
+bool DevicePixelRatioChanged(const QWidget &widget, qreal &lastSeen);
+
 // A window, frame or control that keeps its own pixels per inch for its 96 DPI design values. The window base,
 // the frame base and TovCustomControlWithDPI implement it; GetControlDPI and ScaleChildControls find them.
 class IovControlDPI

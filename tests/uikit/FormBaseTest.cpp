@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -242,4 +243,22 @@ TEST(FormBase, MulDivRoundsToTheNearest)
     };
     for (const auto &[v, m, d, expected] : cases)
         EXPECT_EQ(MulDiv(v, m, d), expected) << v << "*" << m << "/" << d;
+}
+
+TEST(FormBase, PaintSuspensionGuardsNestAndEndWithTheirScope)
+{
+    TRecordingForm form;
+    form.show();
+    try {
+        TovPaintSuspension outer(form);
+        {
+            TovPaintSuspension inner(form);
+            EXPECT_FALSE(form.updatesEnabled());
+        }
+        EXPECT_TRUE(form.PaintDisabled());
+        throw std::runtime_error("layout failed");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_FALSE(form.PaintDisabled());
+    EXPECT_TRUE(form.updatesEnabled());
 }
