@@ -2,10 +2,12 @@
 #include "uikit/ovWinHelpers.h"
 
 #include "uikit/ovDesktopSettings.h"
+#include "uikit/ovShortCutKeys.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QTransform>
@@ -165,6 +167,11 @@ bool RefreshHighContrast(bool &known)
         return false;
     known = now;
     return true;
+}
+
+QString VirtualKeyToText(uint8_t virtualKey)
+{
+    return VirtualKeyCharacters(virtualKey, QGuiApplication::queryKeyboardModifiers());
 }
 
 bool IsRunningUnderWine()

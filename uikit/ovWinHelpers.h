@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
+
 class QFontMetrics;
 class QPainter;
 class QWidget;
@@ -41,6 +43,9 @@ bool IsHighContrast();
 // Reads IsHighContrast into known; True when that changed it. Windows call it on theme changes and on the
 // portal's change signal, then tell their descendants.
 bool RefreshHighContrast(bool &known);
+// The characters a virtual key types with the keyboard's current Shift state (US layout, see
+// VirtualKeyCharacters); empty when it types none or Ctrl or Alt is held.
+QString VirtualKeyToText(uint8_t virtualKey);
 // False: a native program never runs under the Windows compatibility layer; callers keep their Wine branches.
 bool IsRunningUnderWine();
 // Interprets the portal's answers: the appearance "contrast" (1 = high) and the GNOME "high-contrast" switch.
