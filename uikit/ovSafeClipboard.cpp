@@ -39,8 +39,7 @@ void Pause()
 }
 
 // Runs attempt up to count times until it returns True; a raised exception counts as a failed attempt.
-template <typename Attempt>
-bool Retry(int count, Attempt attempt)
+template <typename Attempt> bool Retry(int count, Attempt attempt)
 {
     for (int i = 1; i <= count; ++i) {
         try {

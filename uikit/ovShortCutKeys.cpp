@@ -14,22 +14,22 @@ struct TKeyEntry
 
 // Keys other than letters, digits and function keys, which follow in ranges.
 constexpr std::array<TKeyEntry, 49> KeyTable = {{
-    {0x08, Qt::Key_Backspace, false},   {0x09, Qt::Key_Tab, false},          {0x0C, Qt::Key_Clear, false},
-    {0x0D, Qt::Key_Return, false},      {0x13, Qt::Key_Pause, false},        {0x14, Qt::Key_CapsLock, false},
-    {0x1B, Qt::Key_Escape, false},      {0x20, Qt::Key_Space, false},        {0x21, Qt::Key_PageUp, false},
-    {0x22, Qt::Key_PageDown, false},    {0x23, Qt::Key_End, false},          {0x24, Qt::Key_Home, false},
-    {0x25, Qt::Key_Left, false},        {0x26, Qt::Key_Up, false},           {0x27, Qt::Key_Right, false},
-    {0x28, Qt::Key_Down, false},        {0x2C, Qt::Key_Print, false},        {0x2D, Qt::Key_Insert, false},
-    {0x2E, Qt::Key_Delete, false},      {0x2F, Qt::Key_Help, false},         {0x5D, Qt::Key_Menu, false},
-    {0x6A, Qt::Key_Asterisk, true},     {0x6B, Qt::Key_Plus, true},          {0x6D, Qt::Key_Minus, true},
-    {0x6E, Qt::Key_Period, true},       {0x6F, Qt::Key_Slash, true},         {0x90, Qt::Key_NumLock, false},
-    {0x91, Qt::Key_ScrollLock, false},  {0xA6, Qt::Key_Back, false},         {0xA7, Qt::Key_Forward, false},
-    {0xA8, Qt::Key_Refresh, false},     {0xA9, Qt::Key_Stop, false},         {0xAA, Qt::Key_Search, false},
-    {0xAB, Qt::Key_Favorites, false},   {0xAC, Qt::Key_HomePage, false},     {0xAD, Qt::Key_VolumeMute, false},
-    {0xAE, Qt::Key_VolumeDown, false},  {0xAF, Qt::Key_VolumeUp, false},     {0xBA, Qt::Key_Semicolon, false},
-    {0xBB, Qt::Key_Equal, false},       {0xBC, Qt::Key_Comma, false},        {0xBD, Qt::Key_Minus, false},
-    {0xBE, Qt::Key_Period, false},      {0xBF, Qt::Key_Slash, false},        {0xC0, Qt::Key_QuoteLeft, false},
-    {0xDB, Qt::Key_BracketLeft, false}, {0xDC, Qt::Key_Backslash, false},    {0xDD, Qt::Key_BracketRight, false},
+    {0x08, Qt::Key_Backspace, false},   {0x09, Qt::Key_Tab, false},       {0x0C, Qt::Key_Clear, false},
+    {0x0D, Qt::Key_Return, false},      {0x13, Qt::Key_Pause, false},     {0x14, Qt::Key_CapsLock, false},
+    {0x1B, Qt::Key_Escape, false},      {0x20, Qt::Key_Space, false},     {0x21, Qt::Key_PageUp, false},
+    {0x22, Qt::Key_PageDown, false},    {0x23, Qt::Key_End, false},       {0x24, Qt::Key_Home, false},
+    {0x25, Qt::Key_Left, false},        {0x26, Qt::Key_Up, false},        {0x27, Qt::Key_Right, false},
+    {0x28, Qt::Key_Down, false},        {0x2C, Qt::Key_Print, false},     {0x2D, Qt::Key_Insert, false},
+    {0x2E, Qt::Key_Delete, false},      {0x2F, Qt::Key_Help, false},      {0x5D, Qt::Key_Menu, false},
+    {0x6A, Qt::Key_Asterisk, true},     {0x6B, Qt::Key_Plus, true},       {0x6D, Qt::Key_Minus, true},
+    {0x6E, Qt::Key_Period, true},       {0x6F, Qt::Key_Slash, true},      {0x90, Qt::Key_NumLock, false},
+    {0x91, Qt::Key_ScrollLock, false},  {0xA6, Qt::Key_Back, false},      {0xA7, Qt::Key_Forward, false},
+    {0xA8, Qt::Key_Refresh, false},     {0xA9, Qt::Key_Stop, false},      {0xAA, Qt::Key_Search, false},
+    {0xAB, Qt::Key_Favorites, false},   {0xAC, Qt::Key_HomePage, false},  {0xAD, Qt::Key_VolumeMute, false},
+    {0xAE, Qt::Key_VolumeDown, false},  {0xAF, Qt::Key_VolumeUp, false},  {0xBA, Qt::Key_Semicolon, false},
+    {0xBB, Qt::Key_Equal, false},       {0xBC, Qt::Key_Comma, false},     {0xBD, Qt::Key_Minus, false},
+    {0xBE, Qt::Key_Period, false},      {0xBF, Qt::Key_Slash, false},     {0xC0, Qt::Key_QuoteLeft, false},
+    {0xDB, Qt::Key_BracketLeft, false}, {0xDC, Qt::Key_Backslash, false}, {0xDD, Qt::Key_BracketRight, false},
     {0xDE, Qt::Key_Apostrophe, false},
 }};
 
@@ -40,14 +40,27 @@ struct TShiftedEntry
     Qt::Key Base;
 };
 constexpr std::array<TShiftedEntry, 21> ShiftedTable = {{
-    {Qt::Key_Exclam, Qt::Key_1},           {Qt::Key_At, Qt::Key_2},           {Qt::Key_NumberSign, Qt::Key_3},
-    {Qt::Key_Dollar, Qt::Key_4},           {Qt::Key_Percent, Qt::Key_5},      {Qt::Key_AsciiCircum, Qt::Key_6},
-    {Qt::Key_Ampersand, Qt::Key_7},        {Qt::Key_Asterisk, Qt::Key_8},     {Qt::Key_ParenLeft, Qt::Key_9},
-    {Qt::Key_ParenRight, Qt::Key_0},       {Qt::Key_Underscore, Qt::Key_Minus}, {Qt::Key_Plus, Qt::Key_Equal},
-    {Qt::Key_Colon, Qt::Key_Semicolon},    {Qt::Key_Question, Qt::Key_Slash}, {Qt::Key_AsciiTilde, Qt::Key_QuoteLeft},
-    {Qt::Key_BraceLeft, Qt::Key_BracketLeft}, {Qt::Key_Bar, Qt::Key_Backslash},
-    {Qt::Key_BraceRight, Qt::Key_BracketRight}, {Qt::Key_QuoteDbl, Qt::Key_Apostrophe},
-    {Qt::Key_Less, Qt::Key_Comma},         {Qt::Key_Greater, Qt::Key_Period},
+    {Qt::Key_Exclam, Qt::Key_1},
+    {Qt::Key_At, Qt::Key_2},
+    {Qt::Key_NumberSign, Qt::Key_3},
+    {Qt::Key_Dollar, Qt::Key_4},
+    {Qt::Key_Percent, Qt::Key_5},
+    {Qt::Key_AsciiCircum, Qt::Key_6},
+    {Qt::Key_Ampersand, Qt::Key_7},
+    {Qt::Key_Asterisk, Qt::Key_8},
+    {Qt::Key_ParenLeft, Qt::Key_9},
+    {Qt::Key_ParenRight, Qt::Key_0},
+    {Qt::Key_Underscore, Qt::Key_Minus},
+    {Qt::Key_Plus, Qt::Key_Equal},
+    {Qt::Key_Colon, Qt::Key_Semicolon},
+    {Qt::Key_Question, Qt::Key_Slash},
+    {Qt::Key_AsciiTilde, Qt::Key_QuoteLeft},
+    {Qt::Key_BraceLeft, Qt::Key_BracketLeft},
+    {Qt::Key_Bar, Qt::Key_Backslash},
+    {Qt::Key_BraceRight, Qt::Key_BracketRight},
+    {Qt::Key_QuoteDbl, Qt::Key_Apostrophe},
+    {Qt::Key_Less, Qt::Key_Comma},
+    {Qt::Key_Greater, Qt::Key_Period},
 }};
 
 constexpr uint8_t VkNumpad0 = 0x60;
@@ -112,24 +125,42 @@ TTypedCharacters TypedCharacters(uint8_t virtualKey)
     if (virtualKey >= VkNumpad0 && virtualKey <= VkNumpad0 + 9)
         return {char('0' + virtualKey - VkNumpad0), char('0' + virtualKey - VkNumpad0)};
     switch (virtualKey) {
-    case 0x20: return {' ', ' '};
-    case 0x6A: return {'*', '*'};
-    case 0x6B: return {'+', '+'};
-    case 0x6D: return {'-', '-'};
-    case 0x6E: return {'.', '.'};
-    case 0x6F: return {'/', '/'};
-    case 0xBA: return {';', ':'};
-    case 0xBB: return {'=', '+'};
-    case 0xBC: return {',', '<'};
-    case 0xBD: return {'-', '_'};
-    case 0xBE: return {'.', '>'};
-    case 0xBF: return {'/', '?'};
-    case 0xC0: return {'`', '~'};
-    case 0xDB: return {'[', '{'};
-    case 0xDC: return {'\\', '|'};
-    case 0xDD: return {']', '}'};
-    case 0xDE: return {'\'', '"'};
-    default: return {0, 0};
+    case 0x20:
+        return {' ', ' '};
+    case 0x6A:
+        return {'*', '*'};
+    case 0x6B:
+        return {'+', '+'};
+    case 0x6D:
+        return {'-', '-'};
+    case 0x6E:
+        return {'.', '.'};
+    case 0x6F:
+        return {'/', '/'};
+    case 0xBA:
+        return {';', ':'};
+    case 0xBB:
+        return {'=', '+'};
+    case 0xBC:
+        return {',', '<'};
+    case 0xBD:
+        return {'-', '_'};
+    case 0xBE:
+        return {'.', '>'};
+    case 0xBF:
+        return {'/', '?'};
+    case 0xC0:
+        return {'`', '~'};
+    case 0xDB:
+        return {'[', '{'};
+    case 0xDC:
+        return {'\\', '|'};
+    case 0xDD:
+        return {']', '}'};
+    case 0xDE:
+        return {'\'', '"'};
+    default:
+        return {0, 0};
     }
 }
 

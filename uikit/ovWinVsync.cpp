@@ -16,9 +16,8 @@ constexpr int UnknownFrameMs = 32;
 
 int PrimaryScreenFrameMs()
 {
-    const QScreen *screen = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-                                ? QGuiApplication::primaryScreen()
-                                : nullptr;
+    const QScreen *screen =
+        qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
     const qreal rate = screen ? screen->refreshRate() : 0;
     return rate >= 1 ? std::max(1, qRound(1000 / rate)) : UnknownFrameMs;
 }

@@ -62,9 +62,18 @@ TEST(ShortCutKeys, CharactersAKeyTypes)
         const char *Typed;
     };
     const std::vector<TCase> cases = {
-        {'A', {}, "a"},         {'A', Qt::ShiftModifier, "A"}, {'7', {}, "7"},   {'7', Qt::ShiftModifier, "&"},
-        {0xDE, Qt::ShiftModifier, "\""}, {0xBF, Qt::ShiftModifier, "?"}, {0x20, {}, " "}, {0x63, {}, "3"},
-        {0x70, {}, ""},         {0x0D, {}, ""},                {0x10, {}, ""},   {'A', Qt::ControlModifier, ""},
+        {'A', {}, "a"},
+        {'A', Qt::ShiftModifier, "A"},
+        {'7', {}, "7"},
+        {'7', Qt::ShiftModifier, "&"},
+        {0xDE, Qt::ShiftModifier, "\""},
+        {0xBF, Qt::ShiftModifier, "?"},
+        {0x20, {}, " "},
+        {0x63, {}, "3"},
+        {0x70, {}, ""},
+        {0x0D, {}, ""},
+        {0x10, {}, ""},
+        {'A', Qt::ControlModifier, ""},
     };
     for (const TCase &c : cases)
         EXPECT_EQ(VirtualKeyCharacters(c.Key, c.Modifiers), QLatin1String(c.Typed)) << int(c.Key);

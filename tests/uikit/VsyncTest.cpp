@@ -154,8 +154,8 @@ TEST(Vsync, MainThreadProceduresAreDroppedWhenTheirContextIsGone)
     delete context;
     EXPECT_EQ(log.Entries(), std::vector<QString>{QStringLiteral("handed over")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return log.Entries().size() == 3; }));
-    EXPECT_EQ(log.Entries(), (std::vector<QString>{QStringLiteral("handed over"), QStringLiteral("kept"),
-                                                   QStringLiteral("free")}));
+    EXPECT_EQ(log.Entries(),
+              (std::vector<QString>{QStringLiteral("handed over"), QStringLiteral("kept"), QStringLiteral("free")}));
 }
 
 TEST(Vsync, AProcedureThatRaisesIsReportedAndTheOthersRun)
