@@ -45,8 +45,11 @@ void BM_IconSetColdAtOneHeight(benchmark::State &state)
         benchmark::DoNotOptimize(list->Image(0));
     }
 }
-BENCHMARK(BM_IconSetColdAtOneHeight)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(1)->Name(
-    "BM_IconSetColdAtOneHeight/first_in_process");
+BENCHMARK(BM_IconSetColdAtOneHeight)
+    ->Arg(24)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Name("BM_IconSetColdAtOneHeight/first_in_process");
 BENCHMARK(BM_IconSetColdAtOneHeight)->Arg(16)->Arg(24)->Arg(48)->Unit(benchmark::kMillisecond);
 
 } // namespace
