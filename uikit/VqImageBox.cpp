@@ -266,8 +266,10 @@ void TVqImageBox::UpdateImageLayout(bool resetPosition)
             }
         }
     } else {
-        shown = QSize(static_cast<int>(std::nearbyint(FImageScale * double(FImageWidth) / 100)),
-                      static_cast<int>(std::nearbyint(FImageScale * double(FImageHeight) / 100)));
+        // A scale of 0 or less shows nothing.
+        const int scale = std::max(FImageScale, 0);
+        shown = QSize(static_cast<int>(std::nearbyint(scale * double(FImageWidth) / 100)),
+                      static_cast<int>(std::nearbyint(scale * double(FImageHeight) / 100)));
         // The bars take room from the view when they are needed.
         const int barWidth = verticalScrollBar()->sizeHint().width();
         const int barHeight = horizontalScrollBar()->sizeHint().height();

@@ -191,3 +191,17 @@ TEST(ImageBox, AHugePictureZoomedFarPaintsOnlyWhatShows)
     EXPECT_EQ(QColor(shown.pixel(centre)), QColor(250, 250, 0));
     EXPECT_EQ(QColor(shown.pixel(10, 10)), QColor(30, 90, 160));
 }
+
+TEST(ImageBox, AScaleOfZeroOrLessShowsNothing)
+{
+    TBoxScene scene(QSize(400, 300), QSize(300, 200));
+    scene.Box->Image()->SetResample(true);
+    for (const int scale : {0, -50}) {
+        scene.Box->SetImageScale(scale);
+        EXPECT_EQ(scene.Box->Image()->size(), QSize(0, 0)) << scale;
+        scene.Box->viewport()->grab();
+        EXPECT_FALSE(scene.Box->Image()->ResampleTimerActive());
+    }
+    scene.Box->IncreaseImageScale(true);
+    EXPECT_EQ(scene.Box->ImageScale(), 1) << "the first step up from nothing";
+}

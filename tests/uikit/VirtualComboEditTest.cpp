@@ -418,3 +418,17 @@ TEST(DropDown, AMillionRowsAskOnlyForThePaintedTexts)
     bar->setSliderDown(false);
     EXPECT_TRUE(scene.Edit->hasFocus());
 }
+
+TEST(DropDown, AnItemHeightOfZeroDividesNothing)
+{
+    TComboScene scene;
+    scene.Edit->SetItemHeight(0);
+    scene.Edit->DoDropDownClick();
+    ASSERT_TRUE(scene.Edit->Dropped());
+    TovFormVCEDropDown *list = scene.List();
+    list->SelectPageDown();
+    list->SelectPageUp();
+    QTest::keyClick(scene.Edit, Qt::Key_PageDown);
+    EXPECT_GE(list->ActiveSelection(), 0);
+    EXPECT_GT(list->AdjustHeight(100), 0);
+}
