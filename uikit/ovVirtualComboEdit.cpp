@@ -571,6 +571,9 @@ void TovVirtualComboEdit::focusInEvent(QFocusEvent *event)
 void TovVirtualComboEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    // A menu opening takes the focus for its time only (a click outside the list would have closed it already).
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
     if (FDropDownForm && !FDropDownForm->Sizing()) {
         HandleKillFocus();
         setCursorPosition(0);

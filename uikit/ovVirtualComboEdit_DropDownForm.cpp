@@ -485,6 +485,11 @@ bool TovFormVCEDropDown::eventFilter(QObject *watched, QEvent *event)
     if (!watched->isWidgetType() && !watched->isWindowType())
         return false;
     switch (event->type()) {
+    case QEvent::WindowActivate:
+        // A window manager raises the window it activates, over this unmanaged one: it goes back on top.
+        if (isVisible() && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+            raise();
+        return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (!isVisible() || IsInside(watched))
