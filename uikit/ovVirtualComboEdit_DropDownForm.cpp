@@ -3,6 +3,7 @@
 
 #include "uikit/ovScaleUtils.h"
 #include "uikit/ovShadowWindow.h"
+#include "uikit/ovSlideAnimation.h"
 #include "uikit/ovStyleSupport.h"
 #include "uikit/ovWinHelpers.h"
 
@@ -11,12 +12,10 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionSizeGrip>
-#include <QVariantAnimation>
 #include <QWindow>
 
 namespace {
 
-constexpr int SlideDurationMs = 200;
 // The least height the user can drag the window to (pixels, not scaled).
 constexpr int MinimumSizedHeight = 150;
 constexpr int DesignGripSize = 16;
@@ -209,7 +208,7 @@ void TovVCEListBox::scrollContentsBy(int dx, int dy)
 
 TovFormVCEDropDown::TovFormVCEDropDown(QWidget *owner)
     : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), FOwner(owner),
-      FvListBox(new TovVCEListBox(this))
+      FvListBox(new TovVCEListBox(this)), FAnimation(new TovSlideAnimation(this))
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
@@ -367,25 +366,8 @@ void TovFormVCEDropDown::ShowAt(const QRect &bounds, bool animate)
     setGeometry(bounds);
     ApplyLayout();
     show();
-    if (!animate)
-        return;
-    if (!FAnimation) {
-        FAnimation = new QVariantAnimation(this);
-        FAnimation->setDuration(SlideDurationMs);
-        FAnimation->setStartValue(0.0);
-        FAnimation->setEndValue(1.0);
-        connect(FAnimation, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant &value) { ApplySlideMask(value.toReal()); });
-        connect(FAnimation, &QVariantAnimation::finished, this, [this] { clearMask(); });
-    }
-    FAnimation->stop();
-    ApplySlideMask(0);
-    FAnimation->start();
-}
-
-void TovFormVCEDropDown::ApplySlideMask(qreal shown)
-{
-    setMask(QRegion(0, 0, width(), std::max(1, qRound(height() * shown))));
+    if (animate)
+        FAnimation->Start(TovSlideDirection::TopToBottom);
 }
 
 void TovFormVCEDropDown::CancelList(bool mouseOutside)
@@ -557,9 +539,7 @@ void TovFormVCEDropDown::hideEvent(QHideEvent *event)
         StopWatching();
     FSizing = false;
     FSizingPart = spNone;
-    if (FAnimation)
-        FAnimation->stop();
-    clearMask();
+    FAnimation->Stop();
     UpdateShadow();
     Q_EMIT DropDownHidden();
 }

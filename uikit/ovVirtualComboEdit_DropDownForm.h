@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-class QVariantAnimation;
+class TovSlideAnimation;
 class TovShadowWindow;
 class TovFormVCEDropDown;
 
@@ -212,7 +212,6 @@ private:
     void ApplicationStateChanged(Qt::ApplicationState state);
     bool IsInside(QObject *object) const;
     TSizingPart PartAt(const QPoint &point) const;
-    void ApplySlideMask(qreal shown);
     void UpdateShadow();
     int MinimumWidth() const;
 
@@ -230,7 +229,7 @@ private:
     TSizingPart FSizingPart = spNone;
     QPoint FSizingStart;
     QRect FSizingStartGeometry;
-    QVariantAnimation *FAnimation = nullptr;
+    TovSlideAnimation *FAnimation; // a child object
     std::unique_ptr<TovShadowWindow> FShadow;
 };
 
