@@ -427,8 +427,8 @@ TEST(MappedFile, EveryFailingStepOfAReplacementKeepsTheOldContentsMapped)
     const QByteArray content = Pattern(900);
     const QString name = folder.write(QStringLiteral("u.lx9cmty"), content);
     TLXMappedFile2 file(name, true, false);
-    for (const TLXAtomicFileStep step : {TLXAtomicFileStep::Create, TLXAtomicFileStep::Write,
-                                         TLXAtomicFileStep::Sync, TLXAtomicFileStep::Rename}) {
+    for (const TLXAtomicFileStep step :
+         {TLXAtomicFileStep::Create, TLXAtomicFileStep::Write, TLXAtomicFileStep::Sync, TLXAtomicFileStep::Rename}) {
         const TLXAtomicFileFault fault(step, EIO, QStringLiteral("u.lx9cmty"), 100);
         EXPECT_THROW(file.ReplaceFileContents(Pattern(2000, 5)), EOSError);
         EXPECT_THROW(file.ReplaceFileBytes("abc", 3, 10), EOSError);
