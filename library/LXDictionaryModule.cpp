@@ -94,8 +94,12 @@ bool TLXDictionaryModule::FullMapFor(const QString &FileName) const
 void TLXDictionaryModule::OpenModuleFile(const QString &FileName, bool TryWritable)
 {
     FFileName = FileName;
-    if (!QFileInfo(FileName).isFile())
+    const QFileInfo info(FileName);
+    if (!info.isFile())
         throw EModuleLoadError(QStringLiteral("%1 does not exist.").arg(FileName));
+    // A file too short for the header (an empty one cannot even be mapped) is no module.
+    if (info.size() < LXResourceHeader::Size)
+        throw EModuleLoadError(QStringLiteral("Invalid resource module file header ()."));
     MappedFile = std::make_unique<TLXMappedFile2>(FileName, TryWritable, FullMapFor(FileName));
 }
 

@@ -411,3 +411,39 @@ TEST(DictionaryModule, ConcurrentReadersSeeOneWholeWordList)
     for (const auto &list : seen)
         EXPECT_EQ(list->size(), static_cast<qsizetype>(module.NumberOfWords()));
 }
+
+namespace {
+
+// Lets a test put the module in the state it has while its file is being replaced.
+class TReplacingModule : public TLXDictionaryModule
+{
+public:
+    using TLXDictionaryModule::TLXDictionaryModule;
+    void SetReplacing(bool Value) { FModifying = Value; }
+    QString Decode(int32_t Entry) const { return DecodeEntryData(EntryRecord(Entry), false); }
+};
+
+} // namespace
+
+TEST(DictionaryModule, ReadersFailFastOrGiveNothingWhileTheFileIsReplaced)
+{
+    TTestFolder folder;
+    TReplacingModule module(WriteLibraryFixture(folder, SampleBook(), u"Busy.lx5book"_qs), false);
+    module.SetReplacing(true);
+    EXPECT_EQ(module.GetEntryText(0), QString());
+    EXPECT_EQ(module.GetEntryText(99), QString());
+    EXPECT_EQ(module.GetEntryUncompressedLength(0), 0);
+    EXPECT_FALSE(module.IndexedWordList());
+    EXPECT_FALSE(module.CheckForVerseLinks(0));
+    EXPECT_TRUE(module.GetVerseLinks(0).empty());
+    EXPECT_TRUE(module.AllReferencedVerses().empty());
+    try {
+        module.Decode(0);
+        ADD_FAILURE();
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), u"Attempt to access module while being updated."_qs);
+    }
+    module.SetReplacing(false);
+    EXPECT_FALSE(module.GetEntryText(0).isEmpty());
+    EXPECT_TRUE(module.IndexedWordList());
+}
