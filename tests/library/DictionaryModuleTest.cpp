@@ -447,3 +447,32 @@ TEST(DictionaryModule, ReadersFailFastOrGiveNothingWhileTheFileIsReplaced)
     EXPECT_FALSE(module.GetEntryText(0).isEmpty());
     EXPECT_TRUE(module.IndexedWordList());
 }
+
+TEST(DictionaryModule, StoredTextFormsOtherWritersUse)
+{
+    // Our writer stores only 7-bit text or UTF-8 after a mark; other writers also stored 8-bit text and HTML that
+    // declares UTF-8 without a mark. Entry i's block is replaced by such bytes.
+    TTestFolder folder;
+    TLibraryFixture fixture;
+    fixture.Entries = {FixtureEntry(u"A"_qs, {u"a"_qs}), FixtureEntry(u"B"_qs, {u"b"_qs}),
+                       FixtureEntry(u"C"_qs, {u"c"_qs})};
+    QByteArray image = BuildLibraryFixture(fixture);
+    const TLXResourceInfo header = TLXResourceInfo::Read(reinterpret_cast<const uint8_t *>(image.constData()));
+    auto store = [&](int32_t Entry, const QByteArray &Bytes) {
+        const QByteArray packed = ZCompressBuffer(Bytes.constData(), Bytes.size());
+        const TCompressedStringData record{static_cast<uint32_t>(image.size()), static_cast<uint32_t>(packed.size()),
+                                           static_cast<uint32_t>(Bytes.size())};
+        image.append(packed);
+        record.Write(reinterpret_cast<uint8_t *>(image.data()) + header.Offset(LXResourceHeader::OffsetEntryDataArray) +
+                     Entry * TCompressedStringData::Size);
+    };
+    store(0, "caf\xE9 \x80 \x9F");
+    store(1, "\r\n  <html><head><meta http-equiv=\"Content-Type\" content=\"text/html; CHARSET=utf-8\"></head>"
+             "<body>caf\xC3\xA9</body></html>");
+    store(2, "<html><body>caf\xC3\xA9</body></html>");
+    const TLXDictionaryModule module(folder.write(u"Forms.lx5book"_qs, image), false);
+    EXPECT_EQ(module.GetEntryText(0), u"caf\u00E9 \u20AC \u0178"_qs);
+    EXPECT_EQ(module.GetEntryText(1), u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                      u"CHARSET=utf-8\"></head><body>caf\u00E9</body></html>"_qs);
+    EXPECT_EQ(module.GetEntryText(2), u"<html><body>caf\u00C3\u00A9</body></html>"_qs);
+}
