@@ -9,8 +9,6 @@
 
 #include <QFileInfo>
 
-TResourceModuleFullMapCallback ResourceModuleFullMapCallback;
-
 namespace {
 
 const QString ModifyingMessage = QStringLiteral("Attempt to access module while being updated.");

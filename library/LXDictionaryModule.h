@@ -20,8 +20,8 @@ class TLXMappedFile2;
 class TBooleanArray;
 class TjwStrComp2k;
 
-// Decides per file name whether a library module file is mapped whole; set once at start by the open-module
-// registry, read when a module is opened. Empty means "no".
+// Decides per file name whether a library module file is mapped whole; read when a module is opened. The open-module
+// registry (LXModules) starts it as IsTSKModuleFileName; empty means "no".
 using TResourceModuleFullMapCallback = std::function<bool(const QString &FileName)>;
 extern TResourceModuleFullMapCallback ResourceModuleFullMapCallback;
 
