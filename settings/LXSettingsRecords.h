@@ -1,6 +1,10 @@
-// The plain display records of the settings: colours, fonts and the display properties of Bible and verse-list panels.
+// The plain records of the settings: colours, fonts, the display properties of the panels, the copy format,
+// bookmarks, favourite-module widgets, profile colours, backups, and the groups that one read or write covers.
 #pragma once
 
+#include "platform/EnumSet.h"
+
+#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
@@ -76,3 +80,163 @@ struct TPropertiesBibleView
 
     friend bool operator==(const TPropertiesBibleView &, const TPropertiesBibleView &) = default;
 };
+
+// Display properties of a book, dictionary or commentary panel.
+struct TPropertiesResourceView
+{
+    TPropertiesBaseColors Colors;
+    TPropertiesBaseFont Font;
+    // Follow the default font and colours.
+    bool UseDefaultFont = false;
+
+    friend bool operator==(const TPropertiesResourceView &, const TPropertiesResourceView &) = default;
+};
+
+// How verses are copied and exported.
+struct TPropertiesFormatting
+{
+    int32_t VerseExportStyle = 0;
+    bool IncludeBrackets = false;
+    bool IncludeFootnotes = false;
+    bool IncludeVersionTag = false;
+    bool IncludeParaMarks = false;
+    bool IncludeRedFormat = false;
+    bool BoldTags = false;
+    bool SuperScriptInnerNumberTags = false;
+    bool ItalicFormatting = false;
+    bool PlainTextClipboard = false;
+    bool ForceFontOnClipboard = false;
+    QString FontName;
+    int32_t FontSize = 0;
+    bool FontItalics = false;
+    // The version tag written for the KJV: 1 "KJB", 2 "AV", other "KJV".
+    int32_t KJVTagOverride = 0;
+
+    friend bool operator==(const TPropertiesFormatting &, const TPropertiesFormatting &) = default;
+};
+
+// The font of the tree views.
+struct TPropertiesTreeviews
+{
+    QString FontName;
+    int32_t FontSize = 0;
+
+    friend bool operator==(const TPropertiesTreeviews &, const TPropertiesTreeviews &) = default;
+};
+
+// The default colours and the default font.
+struct TDefaultFont
+{
+    TPropertiesBaseColors Colors;
+    TPropertiesBaseFont Font;
+};
+
+struct TBookmark
+{
+    // -1 for an empty bookmark.
+    int32_t ModuleType = -1;
+    QString ModuleName;
+    // -1 for none.
+    int32_t Entry = -1;
+    QString EntryTitle;
+    // The scroll position in the form the resource view writes.
+    QString ScrollBookmark;
+
+    friend bool operator==(const TBookmark &, const TBookmark &) = default;
+};
+
+// One of the three favourite-module verse widgets.
+struct TFavoriteModuleWidget
+{
+    bool Enabled = false;
+    // One of the 21 glyphs, 0..20.
+    int32_t WidgetIndex = 0;
+    QString ModuleAbbr;
+
+    friend bool operator==(const TFavoriteModuleWidget &, const TFavoriteModuleWidget &) = default;
+};
+
+// Profile colours that belong to no panel.
+struct TLXMiscColors
+{
+    TColor KeyHilightColor = 0;
+    TColor ActiveBibleVerseBGColor = 0;
+    TColor VerseWidgetColor = 0;
+    TColor ShowRedLettersColor = 0;
+    TColor ToolTipTextColor = 0;
+    TColor ToolTipBGColor = 0;
+    TColor HilightAudioVerseColor = 0;
+    // Colour schemes of the word tree and the word cloud: 0 light, 1 mustang, 2 river, 3 dark.
+    uint8_t WordTreeColor = 0;
+    uint8_t WordCloudColor = 0;
+
+    friend bool operator==(const TLXMiscColors &, const TLXMiscColors &) = default;
+};
+
+// Library-tab colours.
+struct TLXTabColors
+{
+    TColor RzTabsTextColor = 0;
+    TColor RzTabsActiveColor = 0;
+    TColor RzTabsInactiveColor = 0;
+    TColor RzTabsCorrespondingColor = 0;
+
+    friend bool operator==(const TLXTabColors &, const TLXTabColors &) = default;
+};
+
+// One automatic settings backup.
+struct TAutoSettingsFileInfo
+{
+    QString FileName;
+    QString Description;
+    // The file's last-write time, local.
+    QDateTime SaveTime;
+};
+
+// The last highlighter action.
+struct TLastMarkupAction
+{
+    int32_t MarkupType = 0;
+    // 0x00RRGGBB.
+    int32_t MarkupColorRGB = 0;
+};
+
+// Options of the related-verse search.
+struct TRelatedVerseSearchOptions
+{
+    int32_t SearchMethod = 0;
+    bool Stemming = false;
+    bool FilterPassage = false;
+    bool SortFreq = false;
+};
+
+// The version of the installed module library.
+struct TInstalledLibraryVersion
+{
+    uint16_t Major = 0;
+    uint16_t Minor = 0;
+};
+
+// The groups of settings that one read, write, save or load covers.
+enum TLXSettingsSection : uint8_t {
+    // Every group, and by itself the remembered state of the last run.
+    lxssAll,
+    lxssBookmarks,
+    // The colour profile of the current style and all remaining preferences.
+    lxssMost,
+    lxssModuleSets,
+    lxssModuleShortcuts,
+    // The user's book-name overrides and the two full-book-name switches.
+    lxssBibleAbbreviations,
+    // The modules whose library tab is hidden.
+    lxssTabs,
+    // The modules left out of the Bible margin links.
+    lxssLinks,
+    lxssModuleFileLocations,
+    // Only settings files carry them.
+    lxssCustomLayouts,
+    // The saved copies of the tab and margin-link exclusion lists.
+    lxssLinksTabsBackup,
+};
+// 16 bits, bit n for the group of value n.
+using TLXSettingsSections = TEnumSet<TLXSettingsSection, uint16_t, lxssLinksTabsBackup>;
