@@ -1,6 +1,7 @@
 // The process-wide settings variables, their built-in defaults and the default display records.
 #include "settings/LXSettings.h"
 
+#include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/core/LXModuleLocations.h"
 #include "engine/text/LXParseWords.h"
@@ -397,6 +398,7 @@ void InitSettingsDefaults()
     LastMarkupAction = {0, DefaultHighlightColors[0]};
 
     ApplyKeyDefaults();
+    RemoveOptionalHyphens = false;
     LastUpdateCheckDate = QDateTime(QDate::currentDate(), QTime(0, 0));
 
     EditorVerseParseExclusionList.SetItems({QStringLiteral("is"), QStringLiteral("number")});

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 
-TTestFolder::TTestFolder() : FDir(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lectrix-test-XXXXXX")))
+TTestFolder::TTestFolder()
+    : FDir(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lectrix-test-XXXXXX")))
 {
 }
 
@@ -48,4 +50,9 @@ QString TestDataFolder()
 QString BuiltProgramFolder()
 {
     return qEnvironmentVariable("LECTRIX_BIN", QStringLiteral(LECTRIX_LIBRARY_DIR));
+}
+
+void PrintTo(const QString &Text, std::ostream *Stream)
+{
+    *Stream << '"' << Text.toStdString() << '"';
 }

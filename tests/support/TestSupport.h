@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <iosfwd>
 #include <memory>
 
 // A temporary folder that is removed when the test passed and kept (with its path printed) when it failed.
@@ -53,3 +54,6 @@ private:
 QString TestDataFolder();
 // Folder of the built programs and the default library beside them.
 QString BuiltProgramFolder();
+
+// Test failures show texts as texts.
+void PrintTo(const QString &Text, std::ostream *Stream);
