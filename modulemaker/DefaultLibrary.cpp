@@ -10,17 +10,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFuture>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
-
-void WriteFile(const QString &FileName, const QByteArray &Bytes)
-{
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size() || !file.commit())
-        throw EBibleModuleWriteError(QStringLiteral("Cannot write %1: %2").arg(FileName, file.errorString()));
-}
 
 TLXBibleModuleDescription BibleDescription(const TConvertedBible &Bible)
 {
@@ -124,15 +116,15 @@ QStringList BuildDefaultLibrary(const QString &OutputFolder, const TDefaultLibra
     log << FileSizeLine(kjvFile, timer);
 
     const QString pmapFile = out.filePath(QStringLiteral("pmap.dat"));
-    WriteFile(pmapFile, kjv.ParagraphMap);
+    WriteModuleFile(pmapFile, kjv.ParagraphMap);
     log << FileSizeLine(pmapFile, timer);
 
     const auto [web, webFile] = webBuild.result();
     log << web.Remarks << FileSizeLine(webFile, timer);
 
     const QString strongsFile = out.filePath(QStringLiteral("stgdat.lx8"));
-    WriteFile(strongsFile, WriteStrongsData(ConvertStrongsDictionary(greekExport.result(), false),
-                                            ConvertStrongsDictionary(hebrewExport.result(), true)));
+    WriteModuleFile(strongsFile, WriteStrongsData(ConvertStrongsDictionary(greekExport.result(), false),
+                                                  ConvertStrongsDictionary(hebrewExport.result(), true)));
     log << FileSizeLine(strongsFile, timer);
     return log;
 }
