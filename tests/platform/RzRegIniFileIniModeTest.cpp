@@ -1,4 +1,5 @@
 // The settings store in INI mode (values as text in memory) and batches of writes in both modes.
+#include "platform/LXAtomicFile.h"
 #include "platform/RzRegIniFile.h"
 
 #include "tests/support/TestSupport.h"
@@ -6,6 +7,8 @@
 #include <QLocale>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -152,11 +155,12 @@ TEST_F(RzRegIniFileBatch, AFailedSaveReachesTheCaller)
     TRzRegIniFile ini(QStringLiteral("Software\\Lectrix"));
     ini.WriteString(Misc, QStringLiteral("Kept"), QStringLiteral("1"));
     ini.UpdateFile();
-    TLXRegistryStore::SetSaveFaultForTesting([](const QByteArray &) { return int64_t(3); });
-    TRzRegIniBatch batch(ini);
-    ini.WriteString(Misc, QStringLiteral("Kept"), QStringLiteral("2"));
-    EXPECT_THROW(batch.Commit(), ERegistryException);
-    TLXRegistryStore::SetSaveFaultForTesting(nullptr);
+    {
+        TLXAtomicFileFault diskFull(TLXAtomicFileStep::Write, ENOSPC, QStringLiteral("registry.ini"), 3);
+        TRzRegIniBatch batch(ini);
+        ini.WriteString(Misc, QStringLiteral("Kept"), QStringLiteral("2"));
+        EXPECT_THROW(batch.Commit(), ERegistryException);
+    }
     TRzRegIniFile other(QStringLiteral("Software\\Lectrix"));
     QFile file(UserFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -1,6 +1,7 @@
 // The settings in the registry store: every key's round trip, the migration of the older INI file, and the rules of
 // single keys.
 #include "engine/bible/LXBibleBooksOverride.h"
+#include "platform/LXAtomicFile.h"
 #include "platform/SysUtils.h"
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettingsRegistry.h"
@@ -8,6 +9,8 @@
 #include "tests/settings/SettingsRoundTrip.h"
 
 #include <QFile>
+
+#include <cerrno>
 
 namespace {
 
@@ -287,12 +290,11 @@ TEST_F(SettingsRegistry, AFailedWriteLeavesTheStoredSettingsAndReachesTheCaller)
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     LastBibleVerse = 2000;
-    TLXRegistryStore::SetSaveFaultForTesting([](const QByteArray &) { return int64_t(10); });
     {
+        TLXAtomicFileFault diskFull(TLXAtomicFileStep::Write, ENOSPC, QStringLiteral("registry.ini"), 10);
         TRzRegIniFile store(LectrixKey);
         EXPECT_THROW(WriteSettings(store, {lxssAll}), ERegistryException);
     }
-    TLXRegistryStore::SetSaveFaultForTesting(nullptr);
     QFile file(UserFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), saved);
