@@ -69,8 +69,10 @@ const QPalette &DesktopPalette()
 
 QPalette LectrixDarkPalette()
 {
-    const QColor window(0x2B, 0x2B, 0x2B);
-    const QColor base(0x20, 0x20, 0x20);
+    // Windows a step lighter than the text areas, so that Fusion's frames (drawn darker than the window colour)
+    // still stand out on dialogs, which use the text-area colour.
+    const QColor window(0x3A, 0x3A, 0x3A);
+    const QColor base(0x1E, 0x1E, 0x1E);
     const QColor text(0xE6, 0xE6, 0xE6);
     const QColor disabledText(0x80, 0x80, 0x80);
     QPalette palette;
@@ -82,11 +84,11 @@ QPalette LectrixDarkPalette()
     palette.setColor(QPalette::ToolTipText, QColor(0xF0, 0xF0, 0xF0));
     palette.setColor(QPalette::PlaceholderText, disabledText);
     palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Button, QColor(0x33, 0x33, 0x33));
+    palette.setColor(QPalette::Button, QColor(0x40, 0x40, 0x40));
     palette.setColor(QPalette::ButtonText, QColor(0xF0, 0xF0, 0xF0));
     palette.setColor(QPalette::BrightText, QColor(0xFF, 0x66, 0x66));
-    palette.setColor(QPalette::Light, QColor(0x4C, 0x4C, 0x4C));
-    palette.setColor(QPalette::Midlight, QColor(0x40, 0x40, 0x40));
+    palette.setColor(QPalette::Light, QColor(0x58, 0x58, 0x58));
+    palette.setColor(QPalette::Midlight, QColor(0x4A, 0x4A, 0x4A));
     palette.setColor(QPalette::Mid, QColor(0x30, 0x30, 0x30));
     palette.setColor(QPalette::Dark, QColor(0x1A, 0x1A, 0x1A));
     palette.setColor(QPalette::Shadow, QColor(0x10, 0x10, 0x10));
