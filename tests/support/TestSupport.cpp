@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 
 TTestFolder::TTestFolder()
     : FDir(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lectrix-test-XXXXXX")))
@@ -50,3 +51,4 @@ QString BuiltProgramFolder()
 {
     return qEnvironmentVariable("LECTRIX_BIN", QStringLiteral(LECTRIX_LIBRARY_DIR));
 }
+
