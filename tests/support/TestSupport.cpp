@@ -51,4 +51,3 @@ QString BuiltProgramFolder()
 {
     return qEnvironmentVariable("LECTRIX_BIN", QStringLiteral(LECTRIX_LIBRARY_DIR));
 }
-
