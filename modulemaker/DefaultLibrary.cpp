@@ -11,20 +11,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFuture>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <functional>
 
 namespace {
-
-void WriteFile(const QString &FileName, const QByteArray &Bytes)
-{
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size() || !file.commit())
-        throw EBibleModuleWriteError(QStringLiteral("Cannot write %1: %2").arg(FileName, file.errorString()));
-}
 
 TLXBibleModuleDescription BibleDescription(const TConvertedBible &Bible)
 {
@@ -131,7 +123,7 @@ QStringList BuildDefaultLibrary(const QString &OutputFolder, const TDefaultLibra
     log << FileSizeLine(kjvFile, timer);
 
     const QString pmapFile = out.filePath(QStringLiteral("pmap.dat"));
-    WriteFile(pmapFile, kjv.ParagraphMap);
+    WriteModuleFile(pmapFile, kjv.ParagraphMap);
     log << FileSizeLine(pmapFile, timer);
 
     const auto [web, webFile] = webBuild.result();
@@ -166,8 +158,8 @@ QStringList BuildDefaultLibrary(const QString &OutputFolder, const TDefaultLibra
     log << QStringLiteral("Nave's topic references without a topic of that name: %1").arg(unresolvedTopics);
 
     const QString strongsFile = out.filePath(QStringLiteral("stgdat.lx8"));
-    WriteFile(strongsFile,
-              WriteStrongsData(ConvertStrongsDictionary(greek, false), ConvertStrongsDictionary(hebrew, true)));
+    WriteModuleFile(strongsFile,
+                    WriteStrongsData(ConvertStrongsDictionary(greek, false), ConvertStrongsDictionary(hebrew, true)));
     log << FileSizeLine(strongsFile, timer);
     return log;
 }

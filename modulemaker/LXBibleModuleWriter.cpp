@@ -2,14 +2,14 @@
 #include "modulemaker/LXBibleModuleWriter.h"
 
 #include "engine/core/LXBinaryReading.h"
-#include "engine/text/LXParseWords.h"
 #include "engine/core/ovZDecompress.h"
+#include "engine/text/LXParseWords.h"
 #include "platform/CodePage1252.h"
 #include "platform/Collation.h"
+#include "platform/LXAtomicFile.h"
 #include "platform/StringLists.h"
 #include "platform/SysUtils.h"
 
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
@@ -407,8 +407,14 @@ QByteArray WriteBibleModule(const TLXBibleModuleDescription &Description, TLXBib
 
 void WriteBibleModuleFile(const TLXBibleModuleDescription &Description, const QString &FileName)
 {
-    const QByteArray bytes = WriteBibleModule(Description);
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EBibleModuleWriteError(QStringLiteral("Cannot write %1: %2").arg(FileName, file.errorString()));
+    WriteModuleFile(FileName, WriteBibleModule(Description));
+}
+
+void WriteModuleFile(const QString &FileName, const QByteArray &Bytes)
+{
+    try {
+        TLXAtomicFile::WriteFile(FileName, Bytes);
+    } catch (const EOSError &e) {
+        throw EBibleModuleWriteError(QStringLiteral("Cannot write %1: %2").arg(FileName, e.Message()));
+    }
 }

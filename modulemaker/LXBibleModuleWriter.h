@@ -84,8 +84,10 @@ struct TLXBibleModuleLayout
 // The complete file image. NumberOfBooks is the number of long book names; every record's book must lie in
 // 1..NumberOfBooks, books ascend and chapters ascend within a book.
 QByteArray WriteBibleModule(const TLXBibleModuleDescription &Description, TLXBibleModuleLayout *Layout = nullptr);
-// Writes the file image to FileName through a temporary file and a rename.
+// Writes the file image to FileName through a new file beside it and a rename (TLXAtomicFile).
 void WriteBibleModuleFile(const TLXBibleModuleDescription &Description, const QString &FileName);
+// Writes any file the maker makes the same way; raises EBibleModuleWriteError with the reason on failure.
+void WriteModuleFile(const QString &FileName, const QByteArray &Bytes);
 
 // The verse's text as the reader gives it with every option off: Strong's markers, words-of-Christ marks and
 // footnotes removed as the header flags say, blanks trimmed at both ends.

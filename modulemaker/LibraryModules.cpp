@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -223,10 +222,9 @@ std::vector<TSwordEntry> ExportMhcc(const QString &SwordFolder, const QString &M
         throw ELibrarySourceError(QStringLiteral("Cannot make a SWORD folder in %1").arg(folder.path()));
     QString fixed = conf;
     fixed.replace(driver, QStringLiteral("ModDrv=zCom"));
-    QSaveFile out(folder.filePath(QStringLiteral("mods.d/mhcc.conf")));
-    if (!out.open(QIODevice::WriteOnly) || out.write(fixed.toUtf8()) < 0 || !out.commit() ||
-        !QFile::link(SwordFolder + u'/' + path, folder.filePath(path)))
-        throw ELibrarySourceError(QStringLiteral("Cannot set up the SWORD folder %1").arg(folder.path()));
+    WriteModuleFile(folder.filePath(QStringLiteral("mods.d/mhcc.conf")), fixed.toUtf8());
+    if (!QFile::link(SwordFolder + u'/' + path, folder.filePath(path)))
+        throw ELibrarySourceError(QStringLiteral("Cannot link the MHCC data into %1").arg(folder.path()));
     return ExportSwordModule(QStringLiteral("MHCC"), Mod2Imp, folder.path());
 }
 
@@ -340,9 +338,7 @@ QString WriteLibraryModule(const TLibraryModuleSpec &Spec, const TLXBibleModule 
                         Spec.AuthorDetail, true, LXModuleHashStartOfficial, image, KJV, nullptr, 8,
                         Spec.WriteStemmedHashes, false);
     const QString file = QDir(Folder).filePath(Spec.FileName);
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(image) != image.size() || !out.commit())
-        throw EBibleModuleWriteError(QStringLiteral("Cannot write %1: %2").arg(file, out.errorString()));
+    WriteModuleFile(file, image);
     if (Spec.IsCommentary)
         VerifyCommentary(Spec, KJV, file);
     else

@@ -2,9 +2,9 @@
 #include "modulemaker/StrongsDataWriter.h"
 
 #include "engine/bible/LX5BibleFormat.h"
+#include "engine/bible/LXStrongs.h"
 #include "engine/core/LXBinaryReading.h"
 #include "engine/core/LXModuleCommonTypes.h"
-#include "engine/bible/LXStrongs.h"
 #include "engine/core/ovZDecompress.h"
 
 #include <QHash>

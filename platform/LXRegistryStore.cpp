@@ -1,6 +1,8 @@
 // The registry stand-in: key tree, text file format, atomic saving and the process-wide store per file.
 #include "platform/LXRegistryStore.h"
 
+#include "platform/LXAtomicFile.h"
+#include "platform/LXTryFileAccessRoutines.h"
 #include "platform/SysUtils.h"
 
 #include <QDir>
@@ -8,13 +10,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
-#include <QTemporaryFile>
 #include <QtDebug>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -26,8 +25,6 @@ struct TRootSettings
     QMutex Lock;
     QString FileNames[2];
     std::map<QString, std::weak_ptr<TLXRegistryStore>> Open;
-    QMutex FaultLock;
-    TLXRegistryStore::TSaveFaultHook SaveFault;
 };
 
 // Never destroyed: a store released during static destruction still needs the lock.
@@ -185,33 +182,19 @@ QString ErrorText(int Error)
     return QString::fromLocal8Bit(std::strerror(Error));
 }
 
-// Writes every byte or fails with errno set; the fault hook may cut the write short as a full disk would.
-bool WriteAll(int Fd, const QByteArray &Bytes, int64_t Limit)
+QString StepText(TLXAtomicFileStep Step)
 {
-    int64_t done = 0;
-    const int64_t total = Limit >= 0 ? std::min<int64_t>(Limit, Bytes.size()) : Bytes.size();
-    while (done < total) {
-        const ssize_t n = ::write(Fd, Bytes.constData() + done, size_t(total - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
+    switch (Step) {
+    case TLXAtomicFileStep::Create:
+        return QStringLiteral("cannot create a new file");
+    case TLXAtomicFileStep::Write:
+        return QStringLiteral("writing failed");
+    case TLXAtomicFileStep::Sync:
+        return QStringLiteral("flushing to disk failed");
+    case TLXAtomicFileStep::Rename:
+        return QStringLiteral("replacing the file failed");
     }
-    if (total < Bytes.size()) {
-        errno = ENOSPC;
-        return false;
-    }
-    return true;
-}
-
-void SyncFolder(const QString &Folder)
-{
-    const int fd = ::open(QFile::encodeName(Folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    return {};
 }
 
 // The parsed file: keys by folded path, or the reason the file is damaged.
@@ -303,13 +286,6 @@ void TLXRegistryStore::SetRootFileName(TLXRegistryRoot Root, const QString &File
     TRootSettings &roots = Roots();
     QMutexLocker locker(&roots.Lock);
     roots.FileNames[int(Root)] = FileName;
-}
-
-void TLXRegistryStore::SetSaveFaultForTesting(TSaveFaultHook Hook)
-{
-    TRootSettings &roots = Roots();
-    QMutexLocker locker(&roots.FaultLock);
-    roots.SaveFault = std::move(Hook);
 }
 
 TLXRegistryStore::TLXRegistryStore(QString FileName, bool ReadOnly)
@@ -410,13 +386,14 @@ void TLXRegistryStore::SetAside(const QString &Reason)
                          .arg(FFileName, Reason);
         return;
     }
-    const QString corrupt = FFileName + QStringLiteral(".corrupt");
-    QFile::remove(corrupt);
-    if (::rename(QFile::encodeName(FFileName).constData(), QFile::encodeName(corrupt).constData()) != 0) {
+    QString corrupt;
+    try {
+        corrupt = SetAsideDamagedFile(FFileName);
+    } catch (const EOSError &e) {
         FSaveBlocked = true;
         FLoadError = QStringLiteral("The settings file \"%1\" appears to be corrupt (%2) and could not be renamed "
                                     "(%3). Changes to the settings will not be saved.")
-                         .arg(FFileName, Reason, ErrorText(errno));
+                         .arg(FFileName, Reason, ErrorText(e.ErrorCode()));
         return;
     }
     FLoadError = QStringLiteral("The settings file appears to be corrupt (%1). To avoid further problems, this file "
@@ -608,27 +585,13 @@ void TLXRegistryStore::WriteFileAtomically(const QByteArray &Bytes) const
                                                 "file was kept.")
                                      .arg(FFileName, What, ErrorText(Error)));
     };
-    const QString folder = QFileInfo(FFileName).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!QDir().mkpath(QFileInfo(FFileName).absolutePath()))
         fail(QStringLiteral("cannot create the folder"), errno ? errno : EACCES);
-    QTemporaryFile temp(FFileName + QStringLiteral(".XXXXXX.new"));
-    temp.setAutoRemove(true);
-    if (!temp.open())
-        fail(QStringLiteral("cannot create a new file"), errno ? errno : EACCES);
-    TSaveFaultHook hook;
-    {
-        QMutexLocker locker(&Roots().FaultLock);
-        hook = Roots().SaveFault;
+    try {
+        TLXAtomicFileOptions options;
+        options.NewFileMode = 0600;
+        TLXAtomicFile::WriteFile(FFileName, Bytes, options);
+    } catch (const EAtomicFileError &e) {
+        fail(StepText(e.Step()), e.ErrorCode());
     }
-    const int64_t limit = hook ? hook(Bytes) : -1;
-    const int fd = temp.handle();
-    if (!WriteAll(fd, Bytes, limit))
-        fail(QStringLiteral("writing failed"), errno);
-    if (::fsync(fd) != 0)
-        fail(QStringLiteral("flushing to disk failed"), errno);
-    temp.close();
-    if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(FFileName).constData()) != 0)
-        fail(QStringLiteral("replacing the file failed"), errno);
-    temp.setAutoRemove(false);
-    SyncFolder(folder);
 }

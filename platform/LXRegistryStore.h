@@ -10,7 +10,6 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,9 +56,9 @@ class TLXRegistryStore
 {
 public:
     // The one store of FileName in this process, shared by every user and loaded on first use. A file that
-    // does not exist gives an empty store. A damaged file is renamed with ".corrupt" appended (an older
-    // ".corrupt" file is replaced), the store starts empty and LoadError says what happened; a read-only
-    // store leaves the damaged file where it is.
+    // does not exist gives an empty store. A damaged file is set aside as FileName + ".corrupt" (numbered when
+    // that name is taken: an older damaged file is never replaced), the store starts empty and LoadError says
+    // what happened; a read-only store leaves the damaged file where it is.
     static std::shared_ptr<TLXRegistryStore> Open(const QString &FileName, bool ReadOnly);
     // The store of a root: CurrentUser is writable, LocalMachine read-only.
     static std::shared_ptr<TLXRegistryStore> OpenRoot(TLXRegistryRoot Root);
@@ -67,11 +66,6 @@ public:
     // "/etc/xdg/Lectrix/registry.ini". SetRootFileName points a root elsewhere (an empty name restores the default).
     static QString RootFileName(TLXRegistryRoot Root);
     static void SetRootFileName(TLXRegistryRoot Root, const QString &FileName);
-
-    // Test seam: when set, a save asks the hook how many of the file's bytes it may write before the write fails
-    // as on a full disk (a negative answer lets the whole file through).
-    using TSaveFaultHook = std::function<int64_t(const QByteArray &Bytes)>;
-    static void SetSaveFaultForTesting(TSaveFaultHook Hook);
 
     // Saves pending changes; a failure there is only logged, since destructors must not throw.
     ~TLXRegistryStore();
@@ -102,7 +96,8 @@ public:
 
     // Whether there are changes not yet saved.
     bool Modified() const;
-    // Writes the whole store to a new file beside the old one, syncs it to disk and renames it over the old one.
+    // Writes the whole store to a new file beside the old one, syncs it to disk and renames it over the old one
+    // (TLXAtomicFile).
     // Nothing happens without changes. Raises ERegistryException when the save fails; the previous file is then
     // left as it was.
     void Flush();

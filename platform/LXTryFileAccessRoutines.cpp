@@ -1,6 +1,8 @@
 // File-system routines the module code shares: trash and moves, folder probes, temporary names, retried deletes.
 #include "platform/LXTryFileAccessRoutines.h"
 
+#include "platform/LXAtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -47,19 +50,24 @@ int DeleteToRecycleBin(const QString &Path)
 static bool MoveOneFile(const QString &Source, const QString &Target)
 {
     const QByteArray source = QFile::encodeName(Source);
-    const QByteArray target = QFile::encodeName(Target);
-    if (::rename(source.constData(), target.constData()) == 0)
+    if (::rename(source.constData(), QFile::encodeName(Target).constData()) == 0)
         return true;
     if (errno != EXDEV || QFileInfo(Source).isDir())
         return false;
-    const QString temp = QFileInfo(Target).absolutePath() + QLatin1Char('/') + NewGuidText() + QStringLiteral(".lxtmp");
-    if (!QFile::copy(Source, temp))
-        return false;
-    if (::rename(QFile::encodeName(temp).constData(), target.constData()) != 0) {
-        QFile::remove(temp);
+    try {
+        const TLXFileHandle input(::open(source.constData(), O_RDONLY | O_CLOEXEC));
+        struct stat st;
+        if (!input.IsOpen() || ::fstat(input.Get(), &st) != 0)
+            return false;
+        TLXAtomicFile copy(Target);
+        ::fchmod(copy.Handle(), st.st_mode & 07777);
+        if (copy.CopyFrom(input.Get(), uint64_t(st.st_size)) != uint64_t(st.st_size))
+            return false;
+        copy.Commit();
+    } catch (const EOSError &) {
         return false;
     }
-    return QFile::remove(Source);
+    return ::unlink(source.constData()) == 0;
 }
 
 bool MoveFilesToFolder(const QStringList &Files, const QString &Folder)
@@ -130,4 +138,31 @@ QString GetUniqueTempFileName(const QString &Folder, const QString &Suffix)
             throw ETempFileError(QStringLiteral("Unable to create a temporary file in ") + Folder);
     }
     return base + NewGuidText() + QLatin1Char('_') + Suffix;
+}
+
+bool RenameWithoutReplacing(const QString &From, const QString &To)
+{
+    const QByteArray from = QFile::encodeName(From);
+    const QByteArray to = QFile::encodeName(To);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the no-replace rename: a hard link is never made over an existing name.
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
+}
+
+QString SetAsideDamagedFile(const QString &FileName)
+{
+    const QString base = FileName + QStringLiteral(".corrupt");
+    for (int number = 0;; ++number) {
+        const QString name = number == 0 ? base : base + QString::number(number);
+        if (RenameWithoutReplacing(FileName, name))
+            return name;
+        if (errno != EEXIST || number == std::numeric_limits<int>::max())
+            throw EOSError(errno, FileName);
+    }
 }

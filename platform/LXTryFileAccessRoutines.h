@@ -41,3 +41,11 @@ QString GetTempFolder();
 // digits) + "_" + Suffix. The file is not created. Raises ETempFileError "Unable to create a temporary file in "
 // + Folder when neither folder is writable.
 QString GetUniqueTempFileName(const QString &Folder, const QString &Suffix);
+
+// Renames From to To unless a file or folder named To exists; false with errno set (EEXIST then) otherwise.
+bool RenameWithoutReplacing(const QString &From, const QString &To);
+
+// Sets a damaged file aside for the user to inspect: renames it to FileName + ".corrupt", or + ".corrupt1",
+// ".corrupt2", … when that name is taken, so an older damaged file is never replaced. Returns the new name;
+// raises EOSError when the file cannot be renamed.
+QString SetAsideDamagedFile(const QString &FileName);

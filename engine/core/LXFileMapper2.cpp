@@ -1,24 +1,22 @@
 // Module files mapped read-only into memory, shared process-wide: one handle and one whole view per file.
 #include "engine/core/LXFileMapper2.h"
 
+#include "platform/LXAtomicFile.h"
 #include "platform/LXTryFileAccessRoutines.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QUuid>
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -103,47 +101,10 @@ int OpenWritable(const QString &FileName, bool Create)
     return OpenLocked(FileName, O_RDWR | (Create ? O_CREAT : 0), LOCK_EX);
 }
 
-void WriteAll(int Handle, const uint8_t *Data, size_t Count, const QString &FileName)
+// Copies the whole old file into the new one; a copy that comes out short raises the Part's message.
+void CopyWholeFile(int Source, TLXAtomicFile &Target, uint64_t Count)
 {
-    while (Count > 0) {
-        const ssize_t written = ::write(Handle, Data, Count);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            throw EOSError(written < 0 ? errno : EIO, FileName);
-        Data += written;
-        Count -= size_t(written);
-    }
-}
-
-// Copies Count bytes from the start of Source to the current position of Target; returns the bytes written.
-uint64_t CopyBytes(int Source, int Target, uint64_t Count, const QString &FileName)
-{
-    std::vector<uint8_t> buffer(1 << 20);
-    uint64_t done = 0;
-    while (done < Count) {
-        const size_t chunk = size_t(std::min<uint64_t>(buffer.size(), Count - done));
-        const ssize_t got = ::pread(Source, buffer.data(), chunk, off_t(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw EOSError(errno, FileName);
-        if (got == 0)
-            break;
-        const ssize_t written = ::write(Target, buffer.data(), size_t(got));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written > 0)
-            done += uint64_t(written);
-        if (written != got)
-            break;
-    }
-    return done;
-}
-
-void CopyWholeFile(int Source, int Target, uint64_t Count, const QString &FileName)
-{
-    const uint64_t written = CopyBytes(Source, Target, Count, FileName);
+    const uint64_t written = Target.CopyFrom(Source, Count);
     if (written != Count)
         throw EMappedFileError(
             QStringLiteral("File copy failed. Bytes written: %1. Expected: %2").arg(written).arg(Count));
@@ -378,72 +339,14 @@ void TLXMappedFile2::CheckSoleWriter() const
             QStringLiteral("Cannot replace contents of a file used by more than one mapping object"));
 }
 
-namespace {
-
-// A new file beside the mapped one that takes its place once complete; removed again unless committed.
-class TReplacementFile
-{
-public:
-    TReplacementFile(const QString &Target, mode_t Mode)
-        : FTarget(Target),
-          FName(Target + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".lxtmp"))
-    {
-        FHandle = ::open(Native(FName).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (FHandle < 0)
-            throw EOSError(errno, FName);
-        // The new file keeps the old one's permissions, and the old one's exclusive lock passes to it.
-        if (::fchmod(FHandle, Mode & 07777) != 0 || ::flock(FHandle, LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
-            Discard();
-            throw EOSError(error, FName);
-        }
-    }
-    ~TReplacementFile() { Discard(); }
-
-    int Handle() const { return FHandle; }
-    const QString &Name() const { return FName; }
-
-    // Syncs the new file and renames it over the target; returns its handle, now owned by the caller.
-    int Commit()
-    {
-        if (::fsync(FHandle) != 0)
-            throw EOSError(errno, FName);
-        if (::rename(Native(FName).constData(), Native(FTarget).constData()) != 0)
-            throw EOSError(errno, FTarget);
-        SyncFolderOf(FTarget);
-        const int handle = FHandle;
-        FHandle = -1;
-        return handle;
-    }
-
-private:
-    void Discard()
-    {
-        if (FHandle < 0)
-            return;
-        ::close(FHandle);
-        ::unlink(Native(FName).constData());
-        FHandle = -1;
-    }
-
-    QString FTarget;
-    QString FName;
-    int FHandle = -1;
-};
-
-} // namespace
-
 void TLXMappedFile2::ReplaceFileBytes(const void *SourceBuf, uint32_t Count, uint32_t FilePosition)
 {
     QMutexLocker registryLock(&MappedFilesLock());
     QMutexLocker objectLock(&Lock);
     CheckSoleWriter();
-    ReplaceFile([&](int OldHandle, int NewHandle) {
-        const uint64_t oldSize = uint64_t(StatHandle(OldHandle, FFileName).st_size);
-        CopyWholeFile(OldHandle, NewHandle, oldSize, FFileName);
-        if (::lseek(NewHandle, off_t(FilePosition), SEEK_SET) < 0)
-            throw EOSError(errno, FFileName);
-        WriteAll(NewHandle, static_cast<const uint8_t *>(SourceBuf), Count, FFileName);
+    ReplaceFile([&](int OldHandle, TLXAtomicFile &NewFile) {
+        CopyWholeFile(OldHandle, NewFile, uint64_t(StatHandle(OldHandle, FFileName).st_size));
+        NewFile.WriteAt(FilePosition, SourceBuf, Count);
     });
 }
 
@@ -452,23 +355,24 @@ void TLXMappedFile2::ReplaceFileContents(const QByteArray &Content)
     QMutexLocker registryLock(&MappedFilesLock());
     QMutexLocker objectLock(&Lock);
     CheckSoleWriter();
-    ReplaceFile([&](int, int NewHandle) {
-        WriteAll(NewHandle, reinterpret_cast<const uint8_t *>(Content.constData()), size_t(Content.size()), FFileName);
-    });
+    ReplaceFile([&](int, TLXAtomicFile &NewFile) { NewFile.Write(Content); });
 }
 
-void TLXMappedFile2::ReplaceFile(const std::function<void(int OldHandle, int NewHandle)> &Fill)
+void TLXMappedFile2::ReplaceFile(const std::function<void(int OldHandle, TLXAtomicFile &NewFile)> &Fill)
 {
     ReleaseViews();
     TLXMappedFileInfo2 &info = RegistryEntry(FRegistryKey);
     ReleaseWholeView(info);
     FWholeFileMappedView = nullptr;
     try {
-        TReplacementFile replacement(FRegistryKey, StatHandle(info.FileHandle, FFileName).st_mode);
-        Fill(info.FileHandle, replacement.Handle());
-        const int newHandle = replacement.Commit();
+        // The new file keeps the old one's permissions, and its exclusive lock stands in for the old one's.
+        TLXAtomicFileOptions options;
+        options.KeepOpen = true;
+        TLXAtomicFile replacement(FRegistryKey, options);
+        Fill(info.FileHandle, replacement);
+        TLXFileHandle newHandle = replacement.Commit();
         ::close(info.FileHandle);
-        info.FileHandle = newHandle;
+        info.FileHandle = newHandle.Release();
     } catch (...) {
         RemapAfterFailure();
         throw;
@@ -511,29 +415,26 @@ bool TLXMappedFile2::RenameMappedFile(const QString &NewFileName)
 int TLXMappedFile2::MoveByCopy(const QString &NewFileName)
 {
     const int oldHandle = RegistryEntry(FRegistryKey).FileHandle;
-    // O_EXCL: an existing file of the new name is never overwritten.
-    const int handle = OpenLocked(NewFileName, O_RDWR | O_CREAT | O_EXCL, LOCK_EX);
-    if (handle < 0)
-        return -1;
-    const QByteArray newName = Native(NewFileName);
+    TLXFileHandle handle;
     try {
-        ::fchmod(handle, StatHandle(oldHandle, FFileName).st_mode & 07777);
-        CopyWholeFile(oldHandle, handle, uint64_t(StatHandle(oldHandle, FFileName).st_size), FFileName);
-        if (::fsync(handle) != 0)
-            throw EOSError(errno, NewFileName);
-    } catch (...) {
-        ::close(handle);
-        ::unlink(newName.constData());
-        throw;
+        // An existing file of the new name is never overwritten.
+        TLXAtomicFileOptions options;
+        options.KeepOpen = true;
+        options.NeverReplace = true;
+        TLXAtomicFile copy(NewFileName, options);
+        ::fchmod(copy.Handle(), StatHandle(oldHandle, FFileName).st_mode & 07777);
+        CopyWholeFile(oldHandle, copy, uint64_t(StatHandle(oldHandle, FFileName).st_size));
+        handle = copy.Commit();
+    } catch (const EAtomicFileError &) {
+        return -1;
     }
     // The move is complete only when the old file is gone; otherwise keep everything as it was.
     if (!RetryDeleteFile(FRegistryKey)) {
-        ::close(handle);
-        ::unlink(newName.constData());
+        ::unlink(Native(NewFileName).constData());
         return -1;
     }
-    SyncFolderOf(NewFileName);
-    return handle;
+    SyncFolderOf(FRegistryKey);
+    return handle.Release();
 }
 
 void TLXMappedFile2::SwitchRegistration(const QString &NewFileName, int Handle)
@@ -566,17 +467,16 @@ bool TLXMappedFile2::BackupToFile(const QString &BackupFileName)
     const QString backupKey = CanonicalKey(BackupFileName);
     if (!backupKey.isEmpty() && MappedFileRegistry().count(backupKey) != 0)
         return false;
-    const int handle = ::open(Native(BackupFileName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (handle < 0)
-        return false;
+    // The copy is written beside the backup and renamed over it, so a failure keeps the previous backup whole.
     const int source = RegistryEntry(FRegistryKey).FileHandle;
     try {
-        CopyWholeFile(source, handle, uint64_t(StatHandle(source, FFileName).st_size), FFileName);
-    } catch (...) {
-        ::close(handle);
-        throw;
+        TLXAtomicFile backup(BackupFileName);
+        CopyWholeFile(source, backup, uint64_t(StatHandle(source, FFileName).st_size));
+        backup.Commit();
+    } catch (const Exception &) {
+        return false;
     }
-    return ::close(handle) == 0;
+    return true;
 }
 
 bool TLXMappedFile2::TestFileStillExists() const

@@ -13,6 +13,8 @@
 #include <map>
 #include <memory>
 
+class TLXAtomicFile;
+
 // A mapped-file operation that the file's state does not allow (not writable, shared, bad view request).
 LX_DECLARE_EXCEPTION(EMappedFileError, Exception);
 
@@ -65,7 +67,8 @@ public:
     // file cannot be made, a file of that name exists already, or the old file cannot be removed. Raises
     // "Identical file names." when the names differ only in letter case.
     bool RenameMappedFile(const QString &NewFileName);
-    // Copies the file's bytes to BackupFileName (created or overwritten); false when that fails.
+    // Copies the file's bytes to BackupFileName (created, or replaced whole through a new file beside it); false,
+    // with a previous backup of that name kept as it was, when that fails.
     bool BackupToFile(const QString &BackupFileName);
     // Whether a file of FileName() is still on disk.
     bool TestFileStillExists() const;
@@ -96,7 +99,7 @@ private:
     void CheckSoleWriter() const;
     void ReleaseRegistration();
     // Writes a new file with Fill, renames it over this one and maps it; on failure the old file stays mapped.
-    void ReplaceFile(const std::function<void(int OldHandle, int NewHandle)> &Fill);
+    void ReplaceFile(const std::function<void(int OldHandle, TLXAtomicFile &NewFile)> &Fill);
     void RemapAfterFailure();
     // Copies the file to NewFileName and deletes the old one; the new handle, or -1 when nothing changed.
     int MoveByCopy(const QString &NewFileName);

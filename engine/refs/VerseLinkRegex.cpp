@@ -2,8 +2,8 @@
 #include "engine/refs/VerseLinkRegex.h"
 
 #include "engine/bible/LX5Bible.h"
-#include "engine/text/LXRomanNumerals.h"
 #include "engine/bible/LXVerseListUtils.h"
+#include "engine/text/LXRomanNumerals.h"
 
 #include <algorithm>
 #include <cctype>

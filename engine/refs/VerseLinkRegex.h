@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/LXModuleCommonTypes.h"
-#include "engine/text/PerlRegEx.h"
 #include "engine/refs/VerseLinkBookNames.h"
+#include "engine/text/PerlRegEx.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 // Counting, locating and marking the hits of a finished search's keys in one text, and per verse of a result.
 #pragma once
 
-#include "engine/search/LXBibleSearchTypes.h"
 #include "engine/core/LXModuleCommonTypes.h"
+#include "engine/search/LXBibleSearchTypes.h"
 #include "engine/text/LXParseWords.h"
 
 #include <QString>

@@ -2,10 +2,10 @@
 // strings and regular expressions over verse text, and the one entry point that runs a search request.
 #pragma once
 
-#include "engine/search/LXBibleSearchTypes.h"
 #include "engine/core/LXModuleCommonTypes.h"
-#include "engine/text/LXParseWords.h"
 #include "engine/core/ovBooleanArray.h"
+#include "engine/search/LXBibleSearchTypes.h"
+#include "engine/text/LXParseWords.h"
 #include "platform/Exception.h"
 
 #include <QString>

@@ -2,10 +2,10 @@
 #include "engine/search/LX5BibleSearchThreads.h"
 
 #include "engine/bible/LX5Bible.h"
+#include "engine/core/LXThreadList.h"
 #include "engine/search/LX5BibleSearch.h"
 #include "engine/text/LXParseWords.h"
 #include "engine/text/LXPorterStem.h"
-#include "engine/core/LXThreadList.h"
 #include "platform/SysUtils.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // Worker threads that search, suggest and list word forms while the user types, so the main thread never waits.
 #pragma once
 
+#include "engine/core/LXModuleCommonTypes.h"
 #include "engine/search/LX5BibleSuggestions.h"
 #include "engine/search/LXBibleSearchTypes.h"
-#include "engine/core/LXModuleCommonTypes.h"
 #include "platform/LXThread.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 // Checks of the default library that the build made beside the program: KJV, WEB, paragraph map, Strong's data.
 #include "engine/bible/LX5Bible.h"
-#include "engine/text/LXParseWords.h"
 #include "engine/bible/LXStrongs.h"
+#include "engine/text/LXParseWords.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>

@@ -1,6 +1,8 @@
 // Tests of the registry store: typed values through the file, key rules, atomic saves, damaged files, threads.
 #include "platform/LXRegistryStore.h"
 
+#include "platform/LXAtomicFile.h"
+
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -24,8 +26,6 @@ QByteArray ReadFile(const QString &FileName)
 class RegistryStoreTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { TLXRegistryStore::SetSaveFaultForTesting({}); }
-
     std::shared_ptr<TLXRegistryStore> OpenStore(bool ReadOnly = false) const
     {
         return TLXRegistryStore::Open(FileName, ReadOnly);
@@ -143,7 +143,7 @@ TEST_F(RegistryStoreTest, AFailedSaveKeepsThePreviousFile)
 
     store->SetValue(QStringLiteral("K"), QStringLiteral("V"), TLXRegValue::FromString(QStringLiteral("new")));
     for (int64_t cut : {0, 12}) {
-        TLXRegistryStore::SetSaveFaultForTesting([cut](const QByteArray &) { return cut; });
+        const TLXAtomicFileFault fullDisk(TLXAtomicFileStep::Write, ENOSPC, FileName, cut);
         try {
             store->Flush();
             FAIL() << "a save cut short must fail";
@@ -155,7 +155,6 @@ TEST_F(RegistryStoreTest, AFailedSaveKeepsThePreviousFile)
         EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files), QStringList{"registry.ini"});
         EXPECT_TRUE(store->Modified());
     }
-    TLXRegistryStore::SetSaveFaultForTesting({});
     store->Flush();
     EXPECT_TRUE(ReadFile(FileName).contains("V=s:new\n"));
     EXPECT_FALSE(store->Modified());
@@ -194,10 +193,12 @@ TEST_P(DamagedRegistryFileTest, IsSetAsideAndReported)
         auto store = OpenStore();
         EXPECT_TRUE(store->LoadError().contains(QStringLiteral("appears to be corrupt")))
             << qPrintable(store->LoadError());
-        EXPECT_TRUE(store->LoadError().contains(FileName + QStringLiteral(".corrupt")));
+        // The older damaged file stays; this one takes the next free number.
+        EXPECT_TRUE(store->LoadError().contains(FileName + QStringLiteral(".corrupt1\"")));
         EXPECT_TRUE(store->ValueNames(QStringLiteral("K")).isEmpty());
         EXPECT_FALSE(QFile::exists(FileName));
-        EXPECT_EQ(ReadFile(FileName + QStringLiteral(".corrupt")), damaged);
+        EXPECT_EQ(ReadFile(FileName + QStringLiteral(".corrupt")), "an older damaged file");
+        EXPECT_EQ(ReadFile(FileName + QStringLiteral(".corrupt1")), damaged);
         store->SetValue(QStringLiteral("K"), QStringLiteral("V"), TLXRegValue::FromInteger(3));
     }
     auto store = OpenStore();

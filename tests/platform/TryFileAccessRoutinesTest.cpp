@@ -172,3 +172,29 @@ TEST(FileRoutines, GetUniqueTempFileNameFallsBackToTheGivenFolder)
         EXPECT_EQ(e.Message(), QStringLiteral("Unable to create a temporary file in ") + unusable);
     }
 }
+
+TEST(FileRoutines, SetAsideDamagedFileNeverReplacesAnOlderOne)
+{
+    TTestFolder folder;
+    const QString file = folder.file(QStringLiteral("Highlighting.lx6hilite"));
+    const QStringList expected = {QStringLiteral(".corrupt"), QStringLiteral(".corrupt1"), QStringLiteral(".corrupt2")};
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const QByteArray contents = "damaged " + QByteArray::number(i);
+        folder.write(QStringLiteral("Highlighting.lx6hilite"), contents);
+        EXPECT_EQ(SetAsideDamagedFile(file), file + expected[i]);
+        EXPECT_FALSE(QFile::exists(file));
+        QFile setAside(file + expected[i]);
+        ASSERT_TRUE(setAside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(setAside.readAll(), contents);
+    }
+    QFile first(file + QStringLiteral(".corrupt"));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), "damaged 0");
+
+    try {
+        SetAsideDamagedFile(file);
+        FAIL() << "a missing file cannot be set aside";
+    } catch (const EOSError &e) {
+        EXPECT_EQ(e.ErrorCode(), ENOENT);
+    }
+}

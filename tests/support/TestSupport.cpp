@@ -8,7 +8,8 @@
 
 #include <cstdio>
 
-TTestFolder::TTestFolder() : FDir(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lectrix-test-XXXXXX")))
+TTestFolder::TTestFolder()
+    : FDir(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lectrix-test-XXXXXX")))
 {
 }
 

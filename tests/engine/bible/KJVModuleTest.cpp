@@ -1,7 +1,7 @@
 // The default library's KJV and Strong's data read by the engine: texts, markup, word runs and lookups.
 #include "engine/bible/LX5Bible.h"
-#include "engine/text/LXParseWords.h"
 #include "engine/bible/LXStrongs.h"
+#include "engine/text/LXParseWords.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 // Hand-made Strong's data files for the tests: nine line lists written in the file's exact layout.
 #pragma once
 
+#include "engine/bible/LXStrongs.h"
 #include "engine/core/LXBinaryReading.h"
 #include "engine/core/LXModuleCommonTypes.h"
-#include "engine/bible/LXStrongs.h"
 #include "engine/core/ovZDecompress.h"
 
 #include <QByteArray>

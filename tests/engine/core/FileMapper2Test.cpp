@@ -1,6 +1,7 @@
 // Tests of the shared read-only file mapping: sharing, views, replacing, renaming and backing up files.
 #include "engine/core/LXFileMapper2.h"
 
+#include "platform/LXAtomicFile.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -403,6 +404,41 @@ TEST(MappedFile, BackupCopiesTheBytes)
     EXPECT_FALSE(file.BackupToFile(name));
     EXPECT_EQ(ReadFile(openModule), Pattern(30));
     EXPECT_EQ(ReadFile(name), content);
+}
+
+TEST(MappedFile, AFailedBackupKeepsThePreviousBackup)
+{
+    TTestFolder folder;
+    const QString name = folder.write(QStringLiteral("u.lx9cmty"), Pattern(2500));
+    const QByteArray previous = Pattern(9000, 3);
+    const QString backup = folder.write(QStringLiteral("backup-u.lx9cmty"), previous);
+    TLXMappedFile2 file(name, true, false);
+    {
+        const TLXAtomicFileFault fullDisk(TLXAtomicFileStep::Write, ENOSPC, QStringLiteral("backup-u"), 1000);
+        EXPECT_FALSE(file.BackupToFile(backup));
+    }
+    EXPECT_EQ(ReadFile(backup), previous);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST(MappedFile, EveryFailingStepOfAReplacementKeepsTheOldContentsMapped)
+{
+    TTestFolder folder;
+    const QByteArray content = Pattern(900);
+    const QString name = folder.write(QStringLiteral("u.lx9cmty"), content);
+    TLXMappedFile2 file(name, true, false);
+    for (const TLXAtomicFileStep step :
+         {TLXAtomicFileStep::Create, TLXAtomicFileStep::Write, TLXAtomicFileStep::Sync, TLXAtomicFileStep::Rename}) {
+        const TLXAtomicFileFault fault(step, EIO, QStringLiteral("u.lx9cmty"), 100);
+        EXPECT_THROW(file.ReplaceFileContents(Pattern(2000, 5)), EOSError);
+        EXPECT_THROW(file.ReplaceFileBytes("abc", 3, 10), EOSError);
+        EXPECT_EQ(file.FileSize(), 900u);
+        EXPECT_EQ(std::memcmp(file.GetFullMapView(), content.constData(), 900), 0);
+        EXPECT_EQ(ReadFile(name), content);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("u.lx9cmty")});
+    }
+    file.ReplaceFileContents(Pattern(10));
+    EXPECT_EQ(ReadFile(name), Pattern(10));
 }
 
 INSTANTIATE_TEST_SUITE_P(WholeAndPartial, MappedFileModes, ::testing::Values(true, false),

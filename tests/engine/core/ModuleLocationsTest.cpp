@@ -1,7 +1,7 @@
 // Tests of the user's module folders: defaults, adding, the highlighter folder, settings values, writable folders.
 #include "engine/core/LXModuleLocations.h"
 
-#include "engine/text/ovWordTokensIntf.h"
+#include "platform/StringLists.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
