@@ -60,10 +60,7 @@ public:
                             QStringLiteral("TOPICS"), QString(), true, LXModuleHashStartOfficial, image, KJV, nullptr,
                             8, true, false);
         const QString file = FFolder.filePath(QStringLiteral("Topics.lx8book"));
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(image) != image.size())
-            throw ELibrarySourceError(QStringLiteral("Cannot write %1").arg(file));
-        out.close();
+        WriteModuleFile(file, image);
         FLookup = std::make_unique<TLXDictionaryModule>(file, false);
     }
 
