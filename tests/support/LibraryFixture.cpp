@@ -13,12 +13,12 @@ TLXBuildEntry FixtureEntryWithoutText(const QString &Title)
     return {Title, std::nullopt};
 }
 
-QByteArray BuildLibraryFixture(const TLibraryFixture &Fixture, QStringList *Log)
+QByteArray BuildLibraryFixture(const TLibraryFixture &Fixture, QStringList *Log, ILXBuildProgress *Progress)
 {
     QByteArray image;
     BuildResourceModule(Log, {}, Fixture.IsCommentary, Fixture.Entries, Fixture.Title, Fixture.ShortTitle,
                         Fixture.InternalID, Fixture.AuthorDetail, Fixture.SortEntries, Fixture.Seed, image,
-                        EnglishTestBible(), nullptr, Fixture.MinMajorVersion, Fixture.WriteStemmedHashes,
+                        EnglishTestBible(), Progress, Fixture.MinMajorVersion, Fixture.WriteStemmedHashes,
                         Fixture.SplitVrlRangesByChapter);
     return image;
 }

@@ -29,7 +29,9 @@ struct TLibraryFixture
 TLXBuildEntry FixtureEntry(const QString &Title, const QStringList &Lines);
 TLXBuildEntry FixtureEntryWithoutText(const QString &Title);
 
-// The file image, built against the English test Bible (fixed versification, names "Genesis"/"Gen" ...).
-QByteArray BuildLibraryFixture(const TLibraryFixture &Fixture, QStringList *Log = nullptr);
+// The file image, built against the English test Bible (fixed versification, names "Genesis"/"Gen" ...), reporting
+// to Progress when one is given.
+QByteArray BuildLibraryFixture(const TLibraryFixture &Fixture, QStringList *Log = nullptr,
+                               ILXBuildProgress *Progress = nullptr);
 // Writes the image into the folder and returns the file's full path.
 QString WriteLibraryFixture(const TTestFolder &Folder, const TLibraryFixture &Fixture, const QString &Name);
