@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -57,51 +58,54 @@ bool HoldsPhrase(const QStringList &Words, const QStringList &Phrase)
     return false;
 }
 
-// The words of each entry (a book's title words as a second list), read once per test run.
-struct TEntryWords
+// The texts of every entry (a book's titles as a second list) or verse, read once per test program.
+struct TTexts
 {
-    std::vector<QStringList> Texts;
-    std::vector<QStringList> Titles;
+    QStringList Texts;
+    QStringList Titles;
+    bool HTML = true;
+    TCharSet Separators = ModuleWordSeparators;
 };
 
-TEntryWords ReadEntryWords(const TLXDictionaryModule &Module)
+TTexts ReadEntryTexts(const TLXDictionaryModule &Module)
 {
-    TEntryWords words;
+    TTexts texts;
     for (int32_t i = 0; i < Module.EntryCount(); ++i) {
-        const bool hasText = Module.GetEntryUncompressedLength(i) > 0;
-        words.Texts.push_back(hasText ? Words(Module.TLXDictionaryModule::GetEntryText(i), ModuleWordSeparators, true)
-                                      : QStringList());
-        words.Titles.push_back(Module.IsCommentary() ? QStringList()
-                                                     : Words(Module.EntryTitles()[i], ModuleWordSeparators, false));
+        texts.Texts << (Module.GetEntryUncompressedLength(i) > 0 ? Module.TLXDictionaryModule::GetEntryText(i)
+                                                                 : QString());
+        texts.Titles << (Module.IsCommentary() ? QString() : Module.EntryTitles()[i]);
     }
-    return words;
+    return texts;
 }
 
-// Entries whose text or title holds the phrase.
-std::vector<int32_t> ScanEntries(const TEntryWords &Words, const QStringList &Phrase)
+TTexts ReadVerseTexts(const TLXBibleModule &Bible)
+{
+    TTexts texts{{}, {}, false, WordSeparatorChars};
+    for (int32_t v = 1; v <= Bible.NumberOfVerses(); ++v) {
+        texts.Texts << Bible.GetVerseText(v);
+        texts.Titles << QString();
+    }
+    return texts;
+}
+
+// Whether a text could hold every word of the phrase; most texts are ruled out without splitting them.
+bool MayHold(const QString &Text, const QStringList &Phrase)
+{
+    return std::all_of(Phrase.begin(), Phrase.end(),
+                       [&](const QString &Word) { return Text.contains(Word, Qt::CaseInsensitive); });
+}
+
+// Entries (bit e) or verses (bit verse - 1) whose text, or a book's title, holds the phrase.
+std::vector<int32_t> Scan(const TTexts &Texts, const QStringList &Phrase)
 {
     std::vector<int32_t> found;
-    for (size_t i = 0; i < Words.Texts.size(); ++i)
-        if (HoldsPhrase(Words.Texts[i], Phrase) || HoldsPhrase(Words.Titles[i], Phrase))
+    for (qsizetype i = 0; i < Texts.Texts.size(); ++i) {
+        const QString &text = Texts.Texts[i];
+        const QString &title = Texts.Titles[i];
+        if ((MayHold(text, Phrase) && HoldsPhrase(Words(text, Texts.Separators, Texts.HTML), Phrase)) ||
+            (MayHold(title, Phrase) && HoldsPhrase(Words(title, Texts.Separators, false), Phrase)))
             found.push_back(static_cast<int32_t>(i));
-    return found;
-}
-
-std::vector<QStringList> ReadVerseWords(const TLXBibleModule &Bible)
-{
-    std::vector<QStringList> words;
-    for (int32_t v = 1; v <= Bible.NumberOfVerses(); ++v)
-        words.push_back(Words(Bible.GetVerseText(v), WordSeparatorChars, false));
-    return words;
-}
-
-// Verses (as bits: verse - 1) whose text holds the phrase.
-std::vector<int32_t> ScanVerses(const std::vector<QStringList> &Words, const QStringList &Phrase)
-{
-    std::vector<int32_t> found;
-    for (size_t v = 0; v < Words.size(); ++v)
-        if (HoldsPhrase(Words[v], Phrase))
-            found.push_back(static_cast<int32_t>(v));
+    }
     return found;
 }
 
@@ -143,25 +147,26 @@ protected:
         Nave = std::make_unique<TLXDictionaryModule>(ModuleFile(u"Nave.lx8book"_qs), false);
         Greek = std::make_unique<TLXDictionaryModule>(ModuleFile(u"StrGrk.lx8book"_qs), false);
         Hebrew = std::make_unique<TLXDictionaryModule>(ModuleFile(u"StrHeb.lx8book"_qs), false);
-        KJVWords = ReadVerseWords(*KJV);
-        MHCCWords = ReadEntryWords(*MHCC);
-        NaveWords = ReadEntryWords(*Nave);
     }
     static void TearDownTestSuite()
     {
-        KJVWords.clear();
-        MHCCWords = {};
-        NaveWords = {};
+        FKJVTexts.reset();
+        FMHCCTexts.reset();
+        FNaveTexts.reset();
         Hebrew.reset();
         Greek.reset();
         Nave.reset();
         MHCC.reset();
         KJV.reset();
     }
+    // In CI the default library is part of the build, so its absence is a failure there.
     void SetUp() override
     {
-        if (!MHCC)
-            GTEST_SKIP() << "the default library was not built in " << qPrintable(BuiltProgramFolder());
+        if (MHCC)
+            return;
+        if (qEnvironmentVariable("CI") == u"true")
+            FAIL() << "the default library is missing in " << qPrintable(BuiltProgramFolder());
+        GTEST_SKIP() << "the default library was not built in " << qPrintable(BuiltProgramFolder());
     }
 
     static inline std::unique_ptr<TLXBibleModule> KJV;
@@ -169,10 +174,30 @@ protected:
     static inline std::unique_ptr<TLXDictionaryModule> Nave;
     static inline std::unique_ptr<TLXDictionaryModule> Greek;
     static inline std::unique_ptr<TLXDictionaryModule> Hebrew;
-    // The words of every verse and entry, for the plain scans.
-    static inline std::vector<QStringList> KJVWords;
-    static inline TEntryWords MHCCWords;
-    static inline TEntryWords NaveWords;
+    // The texts of every verse and entry, read on first use by the plain scans.
+    static const TTexts &KJVTexts()
+    {
+        if (!FKJVTexts)
+            FKJVTexts = std::make_unique<TTexts>(ReadVerseTexts(*KJV));
+        return *FKJVTexts;
+    }
+    static const TTexts &MHCCTexts()
+    {
+        if (!FMHCCTexts)
+            FMHCCTexts = std::make_unique<TTexts>(ReadEntryTexts(*MHCC));
+        return *FMHCCTexts;
+    }
+    static const TTexts &NaveTexts()
+    {
+        if (!FNaveTexts)
+            FNaveTexts = std::make_unique<TTexts>(ReadEntryTexts(*Nave));
+        return *FNaveTexts;
+    }
+
+private:
+    static inline std::unique_ptr<TTexts> FKJVTexts;
+    static inline std::unique_ptr<TTexts> FMHCCTexts;
+    static inline std::unique_ptr<TTexts> FNaveTexts;
 };
 
 } // namespace
@@ -322,9 +347,9 @@ TEST_F(DefaultLibraryModules, SearchesAgreeWithAPlainScan)
         const std::vector<int32_t> kjv = SetBits(*store.GetResultNode(0).Matches);
         const std::vector<int32_t> mhcc = SetBits(*store.GetResultNode(1).Matches);
         const std::vector<int32_t> nave = SetBits(*store.GetResultNode(2).Matches);
-        EXPECT_EQ(kjv, ScanVerses(KJVWords, phrase)) << qPrintable(c.Query);
-        EXPECT_EQ(mhcc, ScanEntries(MHCCWords, phrase)) << qPrintable(c.Query);
-        EXPECT_EQ(nave, ScanEntries(NaveWords, phrase)) << qPrintable(c.Query);
+        EXPECT_EQ(kjv, Scan(KJVTexts(), phrase)) << qPrintable(c.Query);
+        EXPECT_EQ(mhcc, Scan(MHCCTexts(), phrase)) << qPrintable(c.Query);
+        EXPECT_EQ(nave, Scan(NaveTexts(), phrase)) << qPrintable(c.Query);
         EXPECT_EQ(kjv.size(), static_cast<size_t>(c.KJVCount)) << qPrintable(c.Query);
         EXPECT_EQ(mhcc.size(), static_cast<size_t>(c.MHCCCount)) << qPrintable(c.Query);
         EXPECT_EQ(nave.size(), static_cast<size_t>(c.NaveCount)) << qPrintable(c.Query);
@@ -346,9 +371,9 @@ TEST_F(DefaultLibraryModules, ExpressionsAgreeWithAPlainScan)
     };
     const QStringList covenant{u"covenant"_qs}, everlasting{u"everlasting"_qs};
     EXPECT_EQ(SetBits(*store.GetResultNode(0).Matches),
-              without(ScanVerses(KJVWords, covenant), ScanVerses(KJVWords, everlasting)));
+              without(Scan(KJVTexts(), covenant), Scan(KJVTexts(), everlasting)));
     EXPECT_EQ(SetBits(*store.GetResultNode(1).Matches),
-              without(ScanEntries(MHCCWords, covenant), ScanEntries(MHCCWords, everlasting)));
+              without(Scan(MHCCTexts(), covenant), Scan(MHCCTexts(), everlasting)));
     // Only "covenant" was marked as a hit.
     const TLXSearchKeysData &keys = *store.GetResultNode(1).SearchKeysData;
     ASSERT_EQ(keys.Count(), 1);

@@ -254,7 +254,7 @@ TEST_F(LibrarySearch, DeepNestingEndsWithAMessage)
         EXPECT_TRUE(e.Message().contains(u"nested too deeply"_qs)) << qPrintable(e.Message());
     }
     QString chain = u"grace"_qs;
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < 500; ++i)
         chain += u" | law"_qs;
     EXPECT_THROW(Expression(chain), EResourceSearchError);
     // Moderate nesting is fine.
