@@ -130,6 +130,8 @@ QStringList BuildDefaultLibrary(const QString &OutputFolder, const TDefaultLibra
     log << web.Remarks << FileSizeLine(webFile, timer);
 
     // The library modules use the KJV just written for book names and references.
+    QElapsedTimer libraryTimer;
+    libraryTimer.start();
     const TLXBibleModule kjvModule(kjvFile);
     const QString modules = out.filePath(QStringLiteral("Modules"));
     int unresolvedTopics = 0;
@@ -156,6 +158,8 @@ QStringList BuildDefaultLibrary(const QString &OutputFolder, const TDefaultLibra
             throw EModuleVerifyError(line.mid(6));
     log << results;
     log << QStringLiteral("Nave's topic references without a topic of that name: %1").arg(unresolvedTopics);
+    log << QStringLiteral("Library modules written and read back in %1 s")
+               .arg(libraryTimer.elapsed() / 1000.0, 0, 'f', 1);
 
     const QString strongsFile = out.filePath(QStringLiteral("stgdat.lx8"));
     WriteModuleFile(strongsFile,
