@@ -40,6 +40,9 @@ using TEntrySet = std::optional<TBooleanArray>;
 // The ascending numbers of the set entries; empty for no value.
 TEntryIndexArray EntryBitsToIndexArray(const TEntrySet &Bits);
 
+// Asks ShouldContinue (when set) with no sender, as library searches do; true when the search may go on.
+bool LibrarySearchMayContinue(const TShouldContinueSearch &ShouldContinue);
+
 // Read from any thread without locks (the word list and the title lookup guard their own state). Reads fail fast
 // or give empty results while the file is being replaced (FModifying). Every offset, count and length taken from
 // the file is checked against the file size before use; a damaged file raises EModuleLoadError naming the file.

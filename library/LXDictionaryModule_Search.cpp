@@ -66,24 +66,6 @@ bool KindMatches(TWordMatchKind Kind, QStringView IndexWord, const QString &Word
     return false;
 }
 
-bool MayContinue(const TShouldContinueSearch &ShouldContinue)
-{
-    if (!ShouldContinue)
-        return true;
-    bool proceed = true;
-    ShouldContinue(nullptr, proceed);
-    return proceed;
-}
-
-std::vector<int32_t> SetItems(const TBooleanArray &Set)
-{
-    std::vector<int32_t> items;
-    for (int32_t i = 0; i < Set.Count(); ++i)
-        if (Set.GetItemValue(i))
-            items.push_back(i);
-    return items;
-}
-
 QString JoinTokens(const QStringList &Tokens, qsizetype From, qsizetype To)
 {
     QStringList part;
@@ -104,6 +86,15 @@ qsizetype SplittingOperator(const QStringList &Tokens)
 }
 
 } // namespace
+
+bool LibrarySearchMayContinue(const TShouldContinueSearch &ShouldContinue)
+{
+    if (!ShouldContinue)
+        return true;
+    bool proceed = true;
+    ShouldContinue(nullptr, proceed);
+    return proceed;
+}
 
 TEntryIndexArray EntryBitsToIndexArray(const TEntrySet &Bits)
 {
@@ -233,14 +224,14 @@ bool TLXDictionaryModule::TSearch::EntryHoldsPhrase(const TLXSearchKeyNode &Node
 // entries not yet confirmed; an entry that cannot be read is no hit.
 void TLXDictionaryModule::TSearch::ConfirmPhrase(const TLXSearchKeyNode &Node, TBooleanArray &Candidates)
 {
-    const std::vector<int32_t> items = SetItems(Candidates);
+    const TEntryIndexArray items = EntryBitsToIndexArray(Candidates);
     QMutex candidatesLock;
     const auto clear = [&](int32_t Entry) {
         const QMutexLocker lock(&candidatesLock);
         Candidates.SetItemValue(Entry, false);
     };
     QtConcurrent::blockingMap(&SearchThreadPool(), items, [&](int32_t Entry) {
-        if (Stopped.load() || !MayContinue(ShouldContinue)) {
+        if (Stopped.load() || !LibrarySearchMayContinue(ShouldContinue)) {
             Stopped.store(true);
             clear(Entry);
             return;

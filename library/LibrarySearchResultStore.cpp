@@ -4,19 +4,6 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/search/LX5BibleSearch.h"
 
-namespace {
-
-bool MayContinue(const TShouldContinueSearch &ShouldContinue)
-{
-    if (!ShouldContinue)
-        return true;
-    bool proceed = true;
-    ShouldContinue(nullptr, proceed);
-    return proceed;
-}
-
-} // namespace
-
 QStringList &TBigSearchNode::GetMatchedEntryTitlesStringList()
 {
     if (!FEntryTitles)
@@ -66,7 +53,7 @@ void TSearchResultStore::NilModuleInResults(TLXModuleRef Module)
 void TSearchResultStore::ExecuteSearch(int SearchResultsIndex, const TShouldContinueSearch &OnShouldContinueSearch,
                                        bool ManageMemory)
 {
-    if (!MayContinue(OnShouldContinueSearch))
+    if (!LibrarySearchMayContinue(OnShouldContinueSearch))
         return;
     TBigSearchNode &node = *GetResultNodePointer(SearchResultsIndex);
     TLXSearchKeysData &keys = *node.SearchKeysData;
@@ -90,7 +77,7 @@ void TSearchResultStore::ExecuteSearch(int SearchResultsIndex, const TShouldCont
 
     int32_t matches = 0;
     // A search cut short stores nothing: a part of a module's hits would read as all of them.
-    if (!stopped && MayContinue(OnShouldContinueSearch)) {
+    if (!stopped && LibrarySearchMayContinue(OnShouldContinueSearch)) {
         const TLXDictionaryModule *book = node.Module.Commentary() ? nullptr : node.Module.Library();
         const bool editableBook = book && !book->IsReadOnly();
         for (const int32_t bit : found) {

@@ -7,18 +7,16 @@
 #include "library/ModuleBuildProcs.h"
 #include "platform/SysUtils.h"
 #include "tests/support/DefaultLibrary.h"
+#include "tests/support/LibraryFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFileInfo>
-#include <QMutex>
 #include <QRegularExpression>
-#include <QWaitCondition>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -107,15 +105,6 @@ std::vector<int32_t> Scan(const TTexts &Texts, const QStringList &Phrase)
             found.push_back(static_cast<int32_t>(i));
     }
     return found;
-}
-
-std::vector<int32_t> SetBits(const TBooleanArray &Bits)
-{
-    std::vector<int32_t> set;
-    for (int32_t i = 0; i < Bits.Count(); ++i)
-        if (Bits.Values(i))
-            set.push_back(i);
-    return set;
 }
 
 // The text of a link with "[q]" and "%XX" escapes undone.
@@ -344,9 +333,9 @@ TEST_F(DefaultLibraryModules, SearchesAgreeWithAPlainScan)
         store.AddNode(Nave.get(), Nave->EntryCount());
         for (int i = 0; i < store.Count(); ++i)
             store.ExecuteSearch(i, {}, true);
-        const std::vector<int32_t> kjv = SetBits(*store.GetResultNode(0).Matches);
-        const std::vector<int32_t> mhcc = SetBits(*store.GetResultNode(1).Matches);
-        const std::vector<int32_t> nave = SetBits(*store.GetResultNode(2).Matches);
+        const std::vector<int32_t> kjv = EntryBitsToIndexArray(*store.GetResultNode(0).Matches);
+        const std::vector<int32_t> mhcc = EntryBitsToIndexArray(*store.GetResultNode(1).Matches);
+        const std::vector<int32_t> nave = EntryBitsToIndexArray(*store.GetResultNode(2).Matches);
         EXPECT_EQ(kjv, Scan(KJVTexts(), phrase)) << qPrintable(c.Query);
         EXPECT_EQ(mhcc, Scan(MHCCTexts(), phrase)) << qPrintable(c.Query);
         EXPECT_EQ(nave, Scan(NaveTexts(), phrase)) << qPrintable(c.Query);
@@ -370,9 +359,9 @@ TEST_F(DefaultLibraryModules, ExpressionsAgreeWithAPlainScan)
         return A;
     };
     const QStringList covenant{u"covenant"_qs}, everlasting{u"everlasting"_qs};
-    EXPECT_EQ(SetBits(*store.GetResultNode(0).Matches),
+    EXPECT_EQ(EntryBitsToIndexArray(*store.GetResultNode(0).Matches),
               without(Scan(KJVTexts(), covenant), Scan(KJVTexts(), everlasting)));
-    EXPECT_EQ(SetBits(*store.GetResultNode(1).Matches),
+    EXPECT_EQ(EntryBitsToIndexArray(*store.GetResultNode(1).Matches),
               without(Scan(MHCCTexts(), covenant), Scan(MHCCTexts(), everlasting)));
     // Only "covenant" was marked as a hit.
     const TLXSearchKeysData &keys = *store.GetResultNode(1).SearchKeysData;
@@ -387,37 +376,10 @@ TEST_F(DefaultLibraryModules, OneQueryOverTheWholeLibraryWhileItsCountGrows)
     for (TLXDictionaryModule *module :
          {static_cast<TLXDictionaryModule *>(MHCC.get()), Nave.get(), Greek.get(), Hebrew.get()})
         store.AddNode(module, module->EntryCount());
-    // The search thread searches a node only when the reader allows it and tells when it is done, so the reader
-    // sees the count after every node.
-    QMutex lock;
-    QWaitCondition changed;
-    int permitted = -1, done = -1;
-    std::thread search([&] {
-        for (int i = 0; i < store.Count(); ++i) {
-            {
-                QMutexLocker locker(&lock);
-                while (permitted < i)
-                    changed.wait(&lock);
-            }
-            store.ExecuteSearch(i, {}, true);
-            QMutexLocker locker(&lock);
-            done = i;
-            changed.wakeAll();
-        }
-    });
-    std::vector<int32_t> seen{store.ResultCount()};
-    for (int i = 0; i < store.Count(); ++i) {
-        QMutexLocker locker(&lock);
-        permitted = i;
-        changed.wakeAll();
-        while (done < i)
-            changed.wait(&lock);
-        seen.push_back(store.ResultCount());
-    }
-    search.join();
+    const std::vector<int32_t> seen = SearchNodesWatchingTheCount(store);
     int32_t total = 0;
     for (int i = 0; i < store.Count(); ++i) {
-        const int32_t hits = static_cast<int32_t>(SetBits(*store.GetResultNode(i).Matches).size());
+        const int32_t hits = static_cast<int32_t>(EntryBitsToIndexArray(*store.GetResultNode(i).Matches).size());
         EXPECT_GT(hits, 0) << i;
         total += hits;
         EXPECT_EQ(seen[static_cast<size_t>(i) + 1] - seen[static_cast<size_t>(i)], hits) << i;

@@ -4,13 +4,9 @@
 #include "tests/support/BibleFixture.h"
 #include "tests/support/LibraryFixture.h"
 
-#include <QMutex>
-#include <QWaitCondition>
-
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -49,15 +45,6 @@ struct TModules
     }
 };
 
-std::vector<int32_t> SetBits(const TBooleanArray &Bits)
-{
-    std::vector<int32_t> set;
-    for (int32_t i = 0; i < Bits.Count(); ++i)
-        if (Bits.Values(i))
-            set.push_back(i);
-    return set;
-}
-
 } // namespace
 
 TEST(SearchResultStore, OneWordOverEveryKindOfModule)
@@ -70,10 +57,10 @@ TEST(SearchResultStore, OneWordOverEveryKindOfModule)
     ASSERT_EQ(store.Count(), 4);
     for (int i = 0; i < store.Count(); ++i)
         store.ExecuteSearch(i, {}, true);
-    EXPECT_EQ(SetBits(*store.GetResultNode(0).Matches), std::vector<int32_t>{1});
+    EXPECT_EQ(EntryBitsToIndexArray(*store.GetResultNode(0).Matches), std::vector<int32_t>{1});
     // A commentary hit on entry 0 is Genesis 1:1.
-    EXPECT_EQ(SetBits(*store.GetResultNode(1).Matches), (std::vector<int32_t>{0, 31101}));
-    EXPECT_EQ(SetBits(*store.GetResultNode(2).Matches), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(EntryBitsToIndexArray(*store.GetResultNode(1).Matches), (std::vector<int32_t>{0, 31101}));
+    EXPECT_EQ(EntryBitsToIndexArray(*store.GetResultNode(2).Matches), (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(store.ResultCount(), 1 + 2 + 2 + 2);
     // Only the editable user book keeps the titles of its hits.
     EXPECT_FALSE(store.GetResultNode(2).HasMatchedEntryTitlesByStringList());
@@ -92,14 +79,14 @@ TEST(SearchResultStore, ExpressionsAndOptions)
     modules.AddAll(store);
     for (int i = 0; i < store.Count(); ++i)
         store.ExecuteSearch(i, {}, false);
-    EXPECT_EQ(SetBits(*store.GetResultNode(2).Matches), std::vector<int32_t>{1});
-    EXPECT_EQ(SetBits(*store.GetResultNode(0).Matches), std::vector<int32_t>{1});
+    EXPECT_EQ(EntryBitsToIndexArray(*store.GetResultNode(2).Matches), std::vector<int32_t>{1});
+    EXPECT_EQ(EntryBitsToIndexArray(*store.GetResultNode(0).Matches), std::vector<int32_t>{1});
 
     TSearchResultStore caseSensitive(u"Grace"_qs);
     caseSensitive.ResourceSearchOptions = {rsoCaseSensitive};
     caseSensitive.AddNode(modules.Book.get(), modules.Book->EntryCount());
     caseSensitive.ExecuteSearch(0, {}, true);
-    EXPECT_EQ(SetBits(*caseSensitive.GetResultNode(0).Matches), std::vector<int32_t>{0});
+    EXPECT_EQ(EntryBitsToIndexArray(*caseSensitive.GetResultNode(0).Matches), std::vector<int32_t>{0});
 }
 
 TEST(SearchResultStore, CancelledBeforeStartOrDuringABook)
@@ -109,18 +96,18 @@ TEST(SearchResultStore, CancelledBeforeStartOrDuringABook)
     modules.AddAll(store);
     const TShouldContinueSearch stop = [](TLXBibleModule *, bool &Continue) { Continue = false; };
     store.ExecuteSearch(2, stop, true);
-    EXPECT_TRUE(SetBits(*store.GetResultNode(2).Matches).empty());
+    EXPECT_TRUE(EntryBitsToIndexArray(*store.GetResultNode(2).Matches).empty());
     EXPECT_EQ(store.ResultCount(), 0);
     // Stopped while the phrase's candidates are confirmed: none of the book's hits are stored.
     int asked = 0;
     const TShouldContinueSearch stopInside = [&](TLXBibleModule *, bool &Continue) { Continue = ++asked == 1; };
     store.ExecuteSearch(3, stopInside, true);
     EXPECT_GT(asked, 1);
-    EXPECT_TRUE(SetBits(*store.GetResultNode(3).Matches).empty());
+    EXPECT_TRUE(EntryBitsToIndexArray(*store.GetResultNode(3).Matches).empty());
     EXPECT_FALSE(store.GetResultNode(3).HasMatchedEntryTitlesByStringList());
     EXPECT_EQ(store.ResultCount(), 0);
     store.ExecuteSearch(3, {}, true);
-    EXPECT_EQ(SetBits(*store.GetResultNode(3).Matches), std::vector<int32_t>{1});
+    EXPECT_EQ(EntryBitsToIndexArray(*store.GetResultNode(3).Matches), std::vector<int32_t>{1});
     EXPECT_EQ(store.ResultCount(), 1);
 }
 
@@ -135,7 +122,7 @@ TEST(SearchResultStore, RemovedModulesAndBadIndexes)
     EXPECT_FALSE(store.GetResultNode(1).Module.IsNull());
     store.ExecuteSearch(2, {}, true);
     store.ExecuteSearch(4, {}, true);
-    EXPECT_TRUE(SetBits(*store.GetResultNode(2).Matches).empty());
+    EXPECT_TRUE(EntryBitsToIndexArray(*store.GetResultNode(2).Matches).empty());
     EXPECT_EQ(store.ResultCount(), 0);
     for (const int index : {-1, 5}) {
         try {
@@ -174,32 +161,6 @@ TEST(SearchResultStore, TheCountGrowsWhileAnotherThreadReadsIt)
     TModules modules;
     TSearchResultStore store(u"grace"_qs);
     modules.AddAll(store);
-    // The search thread searches a node only when the reader allows it, and tells when it is done.
-    QMutex lock;
-    QWaitCondition changed;
-    int permitted = -1, done = -1;
-    std::thread search([&] {
-        for (int i = 0; i < store.Count(); ++i) {
-            {
-                QMutexLocker locker(&lock);
-                while (permitted < i)
-                    changed.wait(&lock);
-            }
-            store.ExecuteSearch(i, {}, true);
-            QMutexLocker locker(&lock);
-            done = i;
-            changed.wakeAll();
-        }
-    });
-    std::vector<int32_t> seen{store.ResultCount()};
-    for (int i = 0; i < store.Count(); ++i) {
-        QMutexLocker locker(&lock);
-        permitted = i;
-        changed.wakeAll();
-        while (done < i)
-            changed.wait(&lock);
-        seen.push_back(store.ResultCount());
-    }
-    search.join();
+    const std::vector<int32_t> seen = SearchNodesWatchingTheCount(store);
     EXPECT_EQ(seen, (std::vector<int32_t>{0, 1, 3, 5, 7}));
 }

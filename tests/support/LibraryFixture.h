@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <vector>
+
 // What to build; the defaults make an official version-5 book without stemmed hashes.
 struct TLibraryFixture
 {
@@ -35,3 +38,9 @@ QByteArray BuildLibraryFixture(const TLibraryFixture &Fixture, QStringList *Log 
                                ILXBuildProgress *Progress = nullptr);
 // Writes the image into the folder and returns the file's full path.
 QString WriteLibraryFixture(const TTestFolder &Folder, const TLibraryFixture &Fixture, const QString &Name);
+
+class TSearchResultStore;
+
+// Searches every node of the store on another thread, one node at a time when this thread allows it, and returns
+// the store's ResultCount as this thread read it before the first node and after each node.
+std::vector<int32_t> SearchNodesWatchingTheCount(TSearchResultStore &Store);
