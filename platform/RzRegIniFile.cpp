@@ -1,8 +1,11 @@
-// The settings store in registry mode: typed reads with defaults, writes, sections, over the shared registry store.
+// The settings store: typed reads with defaults, writes, sections and batches, over the shared registry store or an
+// INI text in memory.
 #include "platform/RzRegIniFile.h"
 
 #include "platform/SysUtils.h"
 
+#include <QFile>
+#include <QLocale>
 #include <QtDebug>
 #include <QtEndian>
 
@@ -29,6 +32,81 @@ std::optional<double> BytesDouble(const QByteArray &Bytes)
     if (Bytes.size() != 8)
         return std::nullopt;
     return qFromLittleEndian<double>(Bytes.constData());
+}
+
+// '.' first (as this program writes), then the user's locale (as older files were written).
+std::optional<double> TextDouble(const QString &Text)
+{
+    const QString trimmed = Text.trimmed();
+    bool ok = false;
+    double number = QLocale::c().toDouble(trimmed, &ok);
+    if (!ok)
+        number = QLocale().toDouble(trimmed, &ok);
+    return ok ? std::optional<double>(number) : std::nullopt;
+}
+
+QString DoubleText(double Value)
+{
+    return QLocale::c().toString(Value, 'g', QLocale::FloatingPointShortest);
+}
+
+// The short date forms of the user's locale, also with a four-digit year where the locale's form has two.
+QStringList LocaleDateFormats()
+{
+    const QString shortFormat = QLocale().dateFormat(QLocale::ShortFormat);
+    QStringList formats{QLocale().dateTimeFormat(QLocale::ShortFormat), shortFormat};
+    if (shortFormat.contains(QLatin1String("yy")) && !shortFormat.contains(QLatin1String("yyyy"))) {
+        QString longYear = shortFormat;
+        longYear.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+        formats << longYear;
+    }
+    return formats;
+}
+
+// A two-digit year means the year of that number within 50 years of today (Qt would take the 1900s).
+QDateTime TwoDigitYearInWindow(const QDateTime &Date, const QString &Format)
+{
+    if (Format.contains(QLatin1String("yyyy")))
+        return Date;
+    const int thisYear = QDate::currentDate().year();
+    int year = thisYear - thisYear % 100 + Date.date().year() % 100;
+    if (year > thisYear + 50)
+        year -= 100;
+    else if (year <= thisYear - 50)
+        year += 100;
+    return QDateTime(QDate(year, Date.date().month(), Date.date().day()), Date.time());
+}
+
+// ISO 8601 first (as this program writes), then the user's short date forms (as older files were written).
+QDateTime TextDate(const QString &Text)
+{
+    const QString trimmed = Text.trimmed();
+    QDateTime date = QDateTime::fromString(trimmed, Qt::ISODate);
+    if (date.isValid())
+        return date.toLocalTime();
+    for (const QString &format : LocaleDateFormats()) {
+        date = QLocale().toDateTime(trimmed, format);
+        if (date.isValid())
+            return TwoDigitYearInWindow(date, format);
+    }
+    return {};
+}
+
+QString DateText(const QDateTime &Value)
+{
+    return Value.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+
+std::optional<QByteArray> HexBytes(const QString &Text)
+{
+    const QString trimmed = Text.trimmed();
+    if (trimmed.size() % 2 != 0)
+        return std::nullopt;
+    for (QChar c : trimmed) {
+        if (HexDigitValue(c) < 0)
+            return std::nullopt;
+    }
+    return QByteArray::fromHex(trimmed.toLatin1());
 }
 
 } // namespace
@@ -61,8 +139,16 @@ TRzRegIniFile::TRzRegIniFile(const QString &Path, TRzRegKey RegKey) : FPath(Path
     OpenStore();
 }
 
+TRzRegIniFile::TRzRegIniFile(const QString &Path, TRzRegIniPathType PathType, TRzRegKey RegKey)
+    : FPath(Path), FRegKey(RegKey)
+{
+    SetPathType(PathType);
+}
+
 TRzRegIniFile::~TRzRegIniFile()
 {
+    if (!FStore)
+        return;
     try {
         FStore->Flush();
     } catch (const Exception &e) {
@@ -75,13 +161,46 @@ void TRzRegIniFile::SetRegKey(TRzRegKey RegKey)
     if (RegKey == FRegKey)
         return;
     FRegKey = RegKey;
-    OpenStore();
+    if (!FIni)
+        OpenStore();
+}
+
+void TRzRegIniFile::SetPathType(TRzRegIniPathType Value)
+{
+    if (Value == ptRegistry) {
+        FIni.reset();
+        OpenStore();
+        return;
+    }
+    FStore.reset();
+    FIni = std::make_unique<TLXIniText>();
+    ReadIniFile();
 }
 
 void TRzRegIniFile::OpenStore()
 {
     FStore = TLXRegistryStore::OpenRoot(FRegKey == rkLocalMachine ? TLXRegistryRoot::LocalMachine
                                                                   : TLXRegistryRoot::CurrentUser);
+}
+
+void TRzRegIniFile::ReadIniFile()
+{
+    if (FPath.isEmpty())
+        return;
+    QFile file(FPath);
+    if (file.open(QIODevice::ReadOnly))
+        FIni->SetStrings(IniLinesFromBytes(file.readAll()));
+}
+
+QStringList TRzRegIniFile::GetIniStrings() const
+{
+    return FIni ? FIni->GetStrings() : QStringList();
+}
+
+void TRzRegIniFile::SetIniStrings(const QStringList &Lines)
+{
+    if (FIni)
+        FIni->SetStrings(Lines);
 }
 
 std::shared_ptr<TLXRegistryStore> TRzRegIniFile::Store() const
@@ -96,7 +215,72 @@ QString TRzRegIniFile::KeyOf(const QString &Section) const
 
 std::optional<TLXRegValue> TRzRegIniFile::Get(const QString &Section, const QString &Ident) const
 {
-    return Store()->Value(KeyOf(Section), Ident);
+    if (FIni) {
+        const auto text = FIni->Value(Section, Ident);
+        return text ? std::optional<TLXRegValue>(TLXRegValue::FromString(*text)) : std::nullopt;
+    }
+    return FStore->Value(KeyOf(Section), Ident);
+}
+
+void TRzRegIniFile::Change(TPendingChange Change)
+{
+    if (FBatch)
+        FBatch->push_back(std::move(Change));
+    else
+        Apply(Change);
+}
+
+void TRzRegIniFile::Apply(const TPendingChange &Change)
+{
+    switch (Change.Kind) {
+    case TPendingChange::SetInteger: {
+        const auto old = Get(Change.Section, Change.Ident);
+        if (FIni || (old && old->Type == TLXRegValueType::String)) {
+            Apply({TPendingChange::Set, Change.Section, Change.Ident,
+                   TLXRegValue::FromString(QString::number(Change.Value.Integer))});
+            return;
+        }
+        FStore->SetValue(KeyOf(Change.Section), Change.Ident, Change.Value);
+        return;
+    }
+    case TPendingChange::Set:
+        if (FIni)
+            FIni->SetValue(Change.Section, Change.Ident, Change.Value.Text);
+        else
+            FStore->SetValue(KeyOf(Change.Section), Change.Ident, Change.Value);
+        return;
+    case TPendingChange::DeleteValue:
+        if (FIni)
+            FIni->DeleteValue(Change.Section, Change.Ident);
+        else
+            FStore->DeleteValue(KeyOf(Change.Section), Change.Ident);
+        return;
+    case TPendingChange::EraseSection:
+        if (FIni)
+            FIni->EraseSection(Change.Section);
+        else
+            FStore->DeleteKey(KeyOf(Change.Section));
+        return;
+    }
+}
+
+void TRzRegIniFile::BeginBatch()
+{
+    FBatch.emplace();
+}
+
+void TRzRegIniFile::CommitBatch()
+{
+    std::vector<TPendingChange> changes = std::move(FBatch).value_or(std::vector<TPendingChange>());
+    FBatch.reset();
+    for (const TPendingChange &change : changes)
+        Apply(change);
+    UpdateFile();
+}
+
+void TRzRegIniFile::CancelBatch()
+{
+    FBatch.reset();
 }
 
 QString TRzRegIniFile::ReadString(const QString &Section, const QString &Ident, const QString &Default) const
@@ -142,11 +326,8 @@ double TRzRegIniFile::ReadFloat(const QString &Section, const QString &Ident, do
     if (!value)
         return Default;
     switch (value->Type) {
-    case TLXRegValueType::String: {
-        bool ok = false;
-        const double number = value->Text.trimmed().toDouble(&ok);
-        return ok ? number : Default;
-    }
+    case TLXRegValueType::String:
+        return TextDouble(value->Text).value_or(Default);
     case TLXRegValueType::Integer:
         return value->Integer;
     case TLXRegValueType::Binary:
@@ -158,38 +339,42 @@ double TRzRegIniFile::ReadFloat(const QString &Section, const QString &Ident, do
 QDateTime TRzRegIniFile::ReadDate(const QString &Section, const QString &Ident, const QDateTime &Default) const
 {
     const auto value = Get(Section, Ident);
-    if (!value || value->Type != TLXRegValueType::Binary)
+    // Text is a date only in INI mode: the registry keeps dates as binary values.
+    if (!value || value->Type == TLXRegValueType::Integer || (!FIni && value->Type == TLXRegValueType::String))
         return Default;
-    const auto days = BytesDouble(value->Bytes);
-    const QDateTime date = days ? DayCountToDateTime(*days) : QDateTime();
+    QDateTime date;
+    if (value->Type == TLXRegValueType::String) {
+        date = TextDate(value->Text);
+    } else {
+        const auto days = BytesDouble(value->Bytes);
+        date = days ? DayCountToDateTime(*days) : QDateTime();
+    }
     return date.isValid() ? date : Default;
 }
 
 QByteArray TRzRegIniFile::ReadBinary(const QString &Section, const QString &Ident, const QByteArray &Default) const
 {
     const auto value = Get(Section, Ident);
+    if (FIni)
+        return value ? HexBytes(value->Text).value_or(Default) : Default;
     return value && value->Type == TLXRegValueType::Binary ? value->Bytes : Default;
 }
 
 int64_t TRzRegIniFile::ReadBinaryStream(const QString &Section, const QString &Ident, QIODevice &Stream) const
 {
-    const auto value = Get(Section, Ident);
-    if (!value || value->Type != TLXRegValueType::Binary)
+    if (!ValueExists(Section, Ident))
         return 0;
-    return Stream.write(value->Bytes);
+    return Stream.write(ReadBinary(Section, Ident));
 }
 
 void TRzRegIniFile::WriteString(const QString &Section, const QString &Ident, const QString &Value)
 {
-    Store()->SetValue(KeyOf(Section), Ident, TLXRegValue::FromString(Value));
+    Change({TPendingChange::Set, Section, Ident, TLXRegValue::FromString(Value)});
 }
 
 void TRzRegIniFile::WriteInteger(const QString &Section, const QString &Ident, int32_t Value)
 {
-    const auto old = Get(Section, Ident);
-    if (old && old->Type == TLXRegValueType::String)
-        return WriteString(Section, Ident, QString::number(Value));
-    Store()->SetValue(KeyOf(Section), Ident, TLXRegValue::FromInteger(Value));
+    Change({TPendingChange::SetInteger, Section, Ident, TLXRegValue::FromInteger(Value)});
 }
 
 void TRzRegIniFile::WriteBool(const QString &Section, const QString &Ident, bool Value)
@@ -199,17 +384,26 @@ void TRzRegIniFile::WriteBool(const QString &Section, const QString &Ident, bool
 
 void TRzRegIniFile::WriteFloat(const QString &Section, const QString &Ident, double Value)
 {
-    WriteBinary(Section, Ident, DoubleBytes(Value));
+    if (FIni)
+        WriteString(Section, Ident, DoubleText(Value));
+    else
+        WriteBinary(Section, Ident, DoubleBytes(Value));
 }
 
 void TRzRegIniFile::WriteDate(const QString &Section, const QString &Ident, const QDateTime &Value)
 {
-    WriteBinary(Section, Ident, DoubleBytes(DateTimeToDayCount(Value)));
+    if (FIni)
+        WriteString(Section, Ident, DateText(Value));
+    else
+        WriteBinary(Section, Ident, DoubleBytes(DateTimeToDayCount(Value)));
 }
 
 void TRzRegIniFile::WriteBinary(const QString &Section, const QString &Ident, const QByteArray &Value)
 {
-    Store()->SetValue(KeyOf(Section), Ident, TLXRegValue::FromBinary(Value));
+    if (FIni)
+        WriteString(Section, Ident, QString::fromLatin1(Value.toHex().toUpper()));
+    else
+        Change({TPendingChange::Set, Section, Ident, TLXRegValue::FromBinary(Value)});
 }
 
 void TRzRegIniFile::WriteBinaryStream(const QString &Section, const QString &Ident, QIODevice &Stream)
@@ -219,26 +413,28 @@ void TRzRegIniFile::WriteBinaryStream(const QString &Section, const QString &Ide
 
 bool TRzRegIniFile::ValueExists(const QString &Section, const QString &Ident) const
 {
-    return Store()->ValueExists(KeyOf(Section), Ident);
+    return FIni ? FIni->ValueExists(Section, Ident) : FStore->ValueExists(KeyOf(Section), Ident);
 }
 
 bool TRzRegIniFile::SectionExists(const QString &Section) const
 {
-    return Store()->KeyExists(KeyOf(Section));
+    return FIni ? FIni->SectionExists(Section) : FStore->KeyExists(KeyOf(Section));
 }
 
 QStringList TRzRegIniFile::ReadSection(const QString &Section) const
 {
-    return Store()->ValueNames(KeyOf(Section));
+    return FIni ? FIni->ValueNames(Section) : FStore->ValueNames(KeyOf(Section));
 }
 
 QStringList TRzRegIniFile::ReadSections() const
 {
-    return Store()->SubKeyNames(FPath);
+    return FIni ? FIni->SectionNames() : FStore->SubKeyNames(FPath);
 }
 
 QStringList TRzRegIniFile::ReadSectionValues(const QString &Section) const
 {
+    if (FIni)
+        return FIni->SectionLines(Section);
     QStringList lines;
     for (const QString &name : ReadSection(Section))
         lines << name + u'=' + ReadString(Section, name, QString());
@@ -247,20 +443,21 @@ QStringList TRzRegIniFile::ReadSectionValues(const QString &Section) const
 
 void TRzRegIniFile::EraseSection(const QString &Section)
 {
-    Store()->DeleteKey(KeyOf(Section));
+    Change({TPendingChange::EraseSection, Section, QString(), {}});
 }
 
 void TRzRegIniFile::DeleteKey(const QString &Section, const QString &Ident)
 {
-    Store()->DeleteValue(KeyOf(Section), Ident);
+    Change({TPendingChange::DeleteValue, Section, Ident, {}});
 }
 
 void TRzRegIniFile::UpdateFile()
 {
-    Store()->Flush();
+    if (FStore)
+        FStore->Flush();
 }
 
 QString TRzRegIniFile::LoadError() const
 {
-    return Store()->LoadError();
+    return FStore ? FStore->LoadError() : QString();
 }

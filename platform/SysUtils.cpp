@@ -204,3 +204,20 @@ int64_t Trunc(double Value)
         throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
     return static_cast<int64_t>(Value);
 }
+
+QString GUIDToString(const QUuid &Guid)
+{
+    return Guid.toString(QUuid::WithBraces).toUpper();
+}
+
+bool TryStringToGUID(QStringView Text, QUuid &Guid)
+{
+    if (Text.size() != 38 || Text.front() != u'{' || Text.back() != u'}')
+        return false;
+    const QUuid parsed = QUuid::fromString(Text);
+    // A null result is valid only for the all-zero GUID itself.
+    if (parsed.isNull() && Text != QLatin1String("{00000000-0000-0000-0000-000000000000}"))
+        return false;
+    Guid = parsed;
+    return true;
+}

@@ -2,13 +2,13 @@
 #pragma once
 
 #include "engine/core/LXModuleCommonTypes.h"
+#include "platform/EnumSet.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <vector>
 
 class TLXBibleModule;
@@ -33,42 +33,7 @@ enum TLXBibleSearchOption : uint8_t {
 };
 
 // A set of TLXBibleSearchOption stored as 16 bits, bit n for the member of value n.
-class TLXBibleSearchOptions
-{
-public:
-    constexpr TLXBibleSearchOptions() = default;
-    constexpr TLXBibleSearchOptions(std::initializer_list<TLXBibleSearchOption> Members)
-    {
-        for (TLXBibleSearchOption m : Members)
-            Include(m);
-    }
-    // Bits that stand for no member are dropped.
-    static constexpr TLXBibleSearchOptions FromBits(uint16_t Bits)
-    {
-        TLXBibleSearchOptions result;
-        result.FBits = Bits & AllBits;
-        return result;
-    }
-
-    constexpr uint16_t Bits() const { return FBits; }
-    constexpr bool Contains(TLXBibleSearchOption Member) const { return (FBits >> Member) & 1u; }
-    constexpr bool IsEmpty() const { return FBits == 0; }
-    constexpr void Include(TLXBibleSearchOption Member) { FBits = uint16_t(FBits | (1u << Member)); }
-    constexpr void Exclude(TLXBibleSearchOption Member) { FBits = uint16_t(FBits & ~(1u << Member)); }
-    constexpr TLXBibleSearchOptions operator+(TLXBibleSearchOptions Other) const
-    {
-        return FromBits(uint16_t(FBits | Other.FBits));
-    }
-    constexpr TLXBibleSearchOptions operator-(TLXBibleSearchOptions Other) const
-    {
-        return FromBits(uint16_t(FBits & ~Other.FBits));
-    }
-    friend constexpr bool operator==(TLXBibleSearchOptions, TLXBibleSearchOptions) = default;
-
-private:
-    static constexpr uint16_t AllBits = (1u << (bsoWordTree + 1)) - 1;
-    uint16_t FBits = 0;
-};
+using TLXBibleSearchOptions = TEnumSet<TLXBibleSearchOption, uint16_t, bsoWordTree>;
 
 enum TLXBibleSearchProximityType : uint8_t {
     bsptNVersesInChapter = 0,
