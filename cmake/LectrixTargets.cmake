@@ -3,8 +3,11 @@
 add_library(lx_compile_policy INTERFACE)
 target_compile_features(lx_compile_policy INTERFACE cxx_std_20)
 target_include_directories(lx_compile_policy INTERFACE "${PROJECT_SOURCE_DIR}")
-target_compile_definitions(lx_compile_policy INTERFACE QT_NO_KEYWORDS QT_NO_CONTEXTLESS_CONNECT)
-target_compile_options(lx_compile_policy INTERFACE -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual)
+# Qt API deprecated up to 6.4, the oldest Qt we build with, is an error rather than a warning.
+target_compile_definitions(lx_compile_policy INTERFACE QT_NO_KEYWORDS QT_NO_CONTEXTLESS_CONNECT
+                                                       QT_DISABLE_DEPRECATED_UP_TO=0x060400)
+target_compile_options(lx_compile_policy INTERFACE -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual
+                                                   -Wold-style-cast)
 if(LECTRIX_WERROR)
   target_compile_options(lx_compile_policy INTERFACE -Werror)
 endif()

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-int CollationCompare(QStringView A, QStringView B)
+int CollationCompareIgnoreCase(QStringView A, QStringView B)
 {
     const qsizetype n = std::min(A.size(), B.size());
     for (qsizetype i = 0; i < n; ++i) {
@@ -14,6 +14,14 @@ int CollationCompare(QStringView A, QStringView B)
     }
     if (A.size() != B.size())
         return A.size() < B.size() ? -1 : 1;
+    return 0;
+}
+
+int CollationCompare(QStringView A, QStringView B)
+{
+    const int folded = CollationCompareIgnoreCase(A, B);
+    if (folded != 0)
+        return folded;
     const int plain = A.compare(B, Qt::CaseSensitive);
     return plain < 0 ? -1 : (plain > 0 ? 1 : 0);
 }
@@ -36,4 +44,13 @@ int CollationIndexOf(const QStringList &Sorted, QStringView Key)
 {
     int index = 0;
     return CollationFind(Sorted, Key, index) ? index : -1;
+}
+
+bool CollationFindIgnoreCase(const QStringList &Sorted, QStringView Key, int &Index)
+{
+    const auto it = std::lower_bound(Sorted.begin(), Sorted.end(), Key, [](const QString &item, QStringView key) {
+        return CollationCompareIgnoreCase(item, key) < 0;
+    });
+    Index = int(it - Sorted.begin());
+    return it != Sorted.end() && CollationCompareIgnoreCase(*it, Key) == 0;
 }

@@ -11,6 +11,10 @@
 // total and two different texts never compare equal. Writers sort with it and readers search with it.
 int CollationCompare(QStringView A, QStringView B);
 
+// The same rule without the tie-break: texts equal after case folding compare equal. Titles of library modules
+// are sorted and searched with it.
+int CollationCompareIgnoreCase(QStringView A, QStringView B);
+
 struct TCollationLess
 {
     bool operator()(QStringView A, QStringView B) const { return CollationCompare(A, B) < 0; }
@@ -23,3 +27,6 @@ void CollationSort(QStringList &List);
 bool CollationFind(const QStringList &Sorted, QStringView Key, int &Index);
 // Position of Key in a list sorted in collation order, or -1.
 int CollationIndexOf(const QStringList &Sorted, QStringView Key);
+// Binary search in a list sorted by CollationCompareIgnoreCase: true when a text equal to Key after case folding is
+// present; Index receives the first such position, or the position where Key would be inserted.
+bool CollationFindIgnoreCase(const QStringList &Sorted, QStringView Key, int &Index);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <ostream>
 
 TTestFolder::TTestFolder()
     : FDir(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lectrix-test-XXXXXX")))
@@ -50,9 +49,4 @@ QString TestDataFolder()
 QString BuiltProgramFolder()
 {
     return qEnvironmentVariable("LECTRIX_BIN", QStringLiteral(LECTRIX_LIBRARY_DIR));
-}
-
-void PrintTo(const QString &Text, std::ostream *Stream)
-{
-    *Stream << '"' << Text.toStdString() << '"';
 }

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include <iosfwd>
 #include <memory>
+#include <ostream>
 
 // A temporary folder that is removed when the test passed and kept (with its path printed) when it failed.
 class TTestFolder
@@ -55,5 +55,8 @@ QString TestDataFolder();
 // Folder of the built programs and the default library beside them.
 QString BuiltProgramFolder();
 
-// Test failures show texts as texts.
-void PrintTo(const QString &Text, std::ostream *Stream);
+// Readable QString values in failure messages.
+inline void PrintTo(const QString &S, std::ostream *Os)
+{
+    *Os << '"' << S.toStdString() << '"';
+}

@@ -65,9 +65,3 @@ inline std::unique_ptr<TLXBibleModule> OpenFixture(const TTestFolder &Folder, co
 {
     return OpenImage(Folder, WriteBibleModule(D), Name);
 }
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString &S, std::ostream *Os)
-{
-    *Os << '"' << S.toStdString() << '"';
-}
