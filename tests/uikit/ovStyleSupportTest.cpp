@@ -210,9 +210,9 @@ class TFixedOverride : public IovStyleColorOverride
 {
 public:
     QColor GetButtonFaceColor() override { return QColor(1, 2, 3); }
-    void GetScrollbarColors(TovScrollbarColors &Colors) override
+    void GetScrollbarColors(TovScrollbarColors &colors) override
     {
-        Colors = TovScrollbarColors{QColor(10, 0, 0), QColor(20, 0, 0), QColor(30, 0, 0), QColor(40, 0, 0),
+        colors = TovScrollbarColors{QColor(10, 0, 0), QColor(20, 0, 0), QColor(30, 0, 0), QColor(40, 0, 0),
                                     QColor(50, 0, 0), QColor(60, 0, 0), QColor(70, 0, 0), QColor(80, 0, 0)};
     }
 };

@@ -52,23 +52,23 @@ const TListColour ListColours[] = {
     {liBorderSelected, "Border selected"},
 };
 
-QLabel *Swatch(const QColor &Color, const QSize &Size)
+QLabel *Swatch(const QColor &color, const QSize &size)
 {
     auto *label = new QLabel;
-    label->setFixedSize(Size);
+    label->setFixedSize(size);
     label->setAutoFillBackground(true);
     label->setFrameShape(QFrame::Box);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, Color);
+    palette.setColor(QPalette::Window, color);
     label->setPalette(palette);
     return label;
 }
 
-QToolButton *BarButton(const QString &Text, QStyle::StandardPixmap Icon, QWidget *Parent)
+QToolButton *BarButton(const QString &text, QStyle::StandardPixmap icon, QWidget *parent)
 {
-    auto *button = new QToolButton(Parent);
-    button->setText(Text);
-    button->setIcon(Parent->style()->standardIcon(Icon));
+    auto *button = new QToolButton(parent);
+    button->setText(text);
+    button->setIcon(parent->style()->standardIcon(icon));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     return button;
@@ -76,10 +76,10 @@ QToolButton *BarButton(const QString &Text, QStyle::StandardPixmap Icon, QWidget
 
 } // namespace
 
-void ApplyGalleryPalette(bool Dark)
+void ApplyGalleryPalette(bool dark)
 {
     QPalette palette = QApplication::style()->standardPalette();
-    if (Dark) {
+    if (dark) {
         // Fusion draws frames in the window colour darkened; with lists and edits a little lighter than the
         // window those frames stay visible on the dialogs' list-coloured background.
         const QColor window(0x26, 0x26, 0x26), text(0xe6, 0xe6, 0xe6), base(0x31, 0x31, 0x31);
@@ -108,7 +108,7 @@ void ApplyGalleryPalette(bool Dark)
     QApplication::setPalette(palette);
 }
 
-TGalleryDialog::TGalleryDialog(QWidget *AOwner) : TovDlg_Base(AOwner)
+TGalleryDialog::TGalleryDialog(QWidget *owner) : TovDlg_Base(owner)
 {
     setWindowTitle(QStringLiteral("Search options"));
     SetHelpContext(310);
@@ -124,7 +124,7 @@ TGalleryDialog::TGalleryDialog(QWidget *AOwner) : TovDlg_Base(AOwner)
     ContentLayout()->addStretch(1);
 }
 
-TGalleryPopup::TGalleryPopup(QWidget *AOwner) : TovPopupForm_Base(AOwner)
+TGalleryPopup::TGalleryPopup(QWidget *owner) : TovPopupForm_Base(owner)
 {
     auto *list = new QListWidget(this);
     list->setFrameShape(QFrame::NoFrame);
@@ -133,14 +133,14 @@ TGalleryPopup::TGalleryPopup(QWidget *AOwner) : TovPopupForm_Base(AOwner)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(contentsMargins());
     layout->addWidget(list);
-    connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem *Item) {
-        FChosen = Item->text();
+    connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        FChosen = item->text();
         SetModalResult(mrOk);
     });
     resize(180, 240);
 }
 
-TGalleryFrame::TGalleryFrame(QWidget *AOwner) : TovDPIAwareFrame_Base(AOwner)
+TGalleryFrame::TGalleryFrame(QWidget *owner) : TovDPIAwareFrame_Base(owner)
 {
     FLabel = new QLabel(this);
     FLabel->setWordWrap(true);
@@ -150,14 +150,14 @@ TGalleryFrame::TGalleryFrame(QWidget *AOwner) : TovDPIAwareFrame_Base(AOwner)
     ScaleChanged(CurrentPixelsPerInch(), CurrentPixelsPerInch());
 }
 
-void TGalleryFrame::ScaleChanged(int M, int)
+void TGalleryFrame::ScaleChanged(int m, int)
 {
     FLabel->setText(QStringLiteral("An embedded frame laid out at %1 DPI; a 4 px design gap is %2 px here.")
-                        .arg(M)
-                        .arg(MulDiv(4, M, LayoutPixelsPerInch)));
+                        .arg(m)
+                        .arg(MulDiv(4, m, LayoutPixelsPerInch)));
 }
 
-TGalleryWindow::TGalleryWindow(QWidget *AOwner) : TovForm_Base(AOwner)
+TGalleryWindow::TGalleryWindow(QWidget *owner) : TovForm_Base(owner)
 {
     setWindowTitle(QStringLiteral("Lectrix widget gallery"));
     auto *layout = new QVBoxLayout(this);
@@ -281,7 +281,7 @@ QWidget *TGalleryWindow::NewBasesGroup()
 void TGalleryWindow::ShowDialog()
 {
     SetApplicationHelpHandler(
-        [this](int Context) { FResult->setText(QStringLiteral("Help asked for topic %1.").arg(Context)); });
+        [this](int context) { FResult->setText(QStringLiteral("Help asked for topic %1.").arg(context)); });
     TGalleryDialog dialog(this);
     const int result = dialog.ShowModal();
     FResult->setText(result == mrOk ? QStringLiteral("The dialog closed with OK.")

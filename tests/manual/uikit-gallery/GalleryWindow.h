@@ -15,7 +15,7 @@ class QPushButton;
 class TFormImportProgress;
 
 // Light or dark application palette (Fusion), as the program's colour profiles will set it.
-void ApplyGalleryPalette(bool Dark);
+void ApplyGalleryPalette(bool dark);
 
 // A dialog with a few options above the OK, Cancel and Help strip.
 class TGalleryDialog : public TovDlg_Base
@@ -23,7 +23,7 @@ class TGalleryDialog : public TovDlg_Base
     Q_OBJECT
 
 public:
-    explicit TGalleryDialog(QWidget *AOwner = nullptr);
+    explicit TGalleryDialog(QWidget *owner = nullptr);
 };
 
 // A drop-down with a short list to choose from.
@@ -32,7 +32,7 @@ class TGalleryPopup : public TovPopupForm_Base
     Q_OBJECT
 
 public:
-    explicit TGalleryPopup(QWidget *AOwner = nullptr);
+    explicit TGalleryPopup(QWidget *owner = nullptr);
     QString Chosen() const { return FChosen; }
 
 private:
@@ -45,10 +45,10 @@ class TGalleryFrame : public TovDPIAwareFrame_Base
     Q_OBJECT
 
 public:
-    explicit TGalleryFrame(QWidget *AOwner = nullptr);
+    explicit TGalleryFrame(QWidget *owner = nullptr);
 
 protected:
-    void ScaleChanged(int M, int D) override;
+    void ScaleChanged(int m, int d) override;
 
 private:
     QLabel *FLabel;
@@ -59,7 +59,7 @@ class TGalleryWindow : public TovForm_Base
     Q_OBJECT
 
 public:
-    explicit TGalleryWindow(QWidget *AOwner = nullptr);
+    explicit TGalleryWindow(QWidget *owner = nullptr);
 
     QPushButton *PopupAnchor() const { return FPopupAnchor; }
     // Starts the fade and the scroll and lets them reach their ends at once (for still pictures).

@@ -20,27 +20,27 @@ namespace {
 constexpr int Gap = 24;
 constexpr int ShadowWidth = 30;
 
-QImage Grab(QWidget &Window)
+QImage Grab(QWidget &window)
 {
     QCoreApplication::processEvents();
-    return Window.grab().toImage();
+    return window.grab().toImage();
 }
 
 // A frameless window's picture with the soft shadow it has on screen.
-QImage WithShadow(const QImage &Window)
+QImage WithShadow(const QImage &window)
 {
-    const int w = Window.width() + 2 * ShadowWidth, h = Window.height() + 2 * ShadowWidth;
+    const int w = window.width() + 2 * ShadowWidth, h = window.height() + 2 * ShadowWidth;
     QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
     TovShadowWindow::FillShadowBits(shadow.bits(), w, h, int(shadow.bytesPerLine()), ShadowWidth);
     QPainter painter(&shadow);
-    painter.drawImage(ShadowWidth, ShadowWidth, Window);
+    painter.drawImage(ShadowWidth, ShadowWidth, window);
     return shadow;
 }
 
 // One row of the picture: the gallery window, then the dialog, the drop-down and the progress window.
-QImage ThemeRow(bool Dark)
+QImage ThemeRow(bool dark)
 {
-    ApplyGalleryPalette(Dark);
+    ApplyGalleryPalette(dark);
     TGalleryWindow gallery;
     gallery.show();
     gallery.FinishAnimations();
@@ -70,7 +70,7 @@ QImage ThemeRow(bool Dark)
     const int sideHeight = dialogImage.height() + Gap + std::max(popupImage.height(), progressImage.height());
     QImage row(main.width() + Gap + sideWidth + 2 * Gap, std::max(main.height(), sideHeight) + 2 * Gap,
                QImage::Format_ARGB32_Premultiplied);
-    row.fill(Dark ? QColor(0x50, 0x50, 0x58) : QColor(0xc8, 0xcc, 0xd4));
+    row.fill(dark ? QColor(0x50, 0x50, 0x58) : QColor(0xc8, 0xcc, 0xd4));
     QPainter painter(&row);
     painter.drawImage(Gap, Gap, main);
     const int x = Gap + main.width() + Gap;
@@ -81,7 +81,7 @@ QImage ThemeRow(bool Dark)
     return row;
 }
 
-int WriteScreenshot(const QString &FileName)
+int WriteScreenshot(const QString &fileName)
 {
     const QImage light = ThemeRow(false);
     const QImage dark = ThemeRow(true);
@@ -92,7 +92,7 @@ int WriteScreenshot(const QString &FileName)
     painter.drawImage(0, 0, light);
     painter.drawImage(0, light.height(), dark);
     painter.end();
-    return picture.save(FileName) ? 0 : 1;
+    return picture.save(fileName) ? 0 : 1;
 }
 
 } // namespace
