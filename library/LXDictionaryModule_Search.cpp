@@ -149,13 +149,13 @@ struct TLXDictionaryModule::TSearch
     }
 
     TBooleanArray WordEntries(const QString &Text, TLXSearchKeyMatchingWords &Term) const;
-    TEntrySet Phrase(const QString &Text, TLXSearchKeyNode &Node);
+    TEntrySet GetBoolArrayEntriesWithPhrase(const QString &Text, TLXSearchKeyNode &Node);
     void ConfirmPhrase(const TLXSearchKeyNode &Node, TBooleanArray &Candidates);
     bool EntryHoldsPhrase(const TLXSearchKeyNode &Node, int32_t Entry) const;
-    TEntrySet Evaluate(const QString &Expression, TLXSearchKeysData &Keys, int Depth);
-    TBooleanArray EvaluateOrEmpty(const QString &Expression, TLXSearchKeysData &Keys, int Depth)
+    TEntrySet EvaluateEntryExpression(const QString &Expression, TLXSearchKeysData &Keys, int Depth);
+    TBooleanArray EvaluateEntryExpressionOrEmpty(const QString &Expression, TLXSearchKeysData &Keys, int Depth)
     {
-        TEntrySet set = Evaluate(Expression, Keys, Depth);
+        TEntrySet set = EvaluateEntryExpression(Expression, Keys, Depth);
         return set ? std::move(*set) : Empty();
     }
     TBooleanArray Combine(QChar Operator, const QString &Left, const QString &Right, TLXSearchKeysData &Keys,
@@ -249,7 +249,7 @@ void TLXDictionaryModule::TSearch::ConfirmPhrase(const TLXSearchKeyNode &Node, T
     });
 }
 
-TEntrySet TLXDictionaryModule::TSearch::Phrase(const QString &Text, TLXSearchKeyNode &Node)
+TEntrySet TLXDictionaryModule::TSearch::GetBoolArrayEntriesWithPhrase(const QString &Text, TLXSearchKeyNode &Node)
 {
     TLXParsedStringLocations locations;
     QStringList words;
@@ -283,25 +283,25 @@ TBooleanArray TLXDictionaryModule::TSearch::Combine(QChar Operator, const QStrin
         TLXSearchKeysData excluded;
         TBooleanArray result = Empty();
         if (hasLeft && hasRight) {
-            result = EvaluateOrEmpty(Left, Keys, Depth);
-            TBooleanArray other = EvaluateOrEmpty(Right, excluded, Depth);
+            result = EvaluateEntryExpressionOrEmpty(Left, Keys, Depth);
+            TBooleanArray other = EvaluateEntryExpressionOrEmpty(Right, excluded, Depth);
             other.FlipAll();
             result.AndMask(&other);
         } else if (hasLeft) {
-            result = EvaluateOrEmpty(Left, Keys, Depth);
+            result = EvaluateEntryExpressionOrEmpty(Left, Keys, Depth);
         } else {
-            result = EvaluateOrEmpty(Right, excluded, Depth);
+            result = EvaluateEntryExpressionOrEmpty(Right, excluded, Depth);
             result.FlipAll();
         }
         ClearOutsideRange(result);
         return result;
     }
     if (!hasLeft)
-        return EvaluateOrEmpty(Right, Keys, Depth);
-    TBooleanArray result = EvaluateOrEmpty(Left, Keys, Depth);
+        return EvaluateEntryExpressionOrEmpty(Right, Keys, Depth);
+    TBooleanArray result = EvaluateEntryExpressionOrEmpty(Left, Keys, Depth);
     if (!hasRight)
         return result;
-    const TBooleanArray other = EvaluateOrEmpty(Right, Keys, Depth);
+    const TBooleanArray other = EvaluateEntryExpressionOrEmpty(Right, Keys, Depth);
     if (Operator == u'^')
         result.XorMask(&other);
     else if (Operator == u'|')
@@ -311,7 +311,8 @@ TBooleanArray TLXDictionaryModule::TSearch::Combine(QChar Operator, const QStrin
     return result;
 }
 
-TEntrySet TLXDictionaryModule::TSearch::Evaluate(const QString &Expression, TLXSearchKeysData &Keys, int Depth)
+TEntrySet TLXDictionaryModule::TSearch::EvaluateEntryExpression(const QString &Expression, TLXSearchKeysData &Keys,
+                                                                int Depth)
 {
     if (Expression.isEmpty())
         return std::nullopt;
@@ -320,7 +321,7 @@ TEntrySet TLXDictionaryModule::TSearch::Evaluate(const QString &Expression, TLXS
                                        .arg(MaxExpressionDepth));
     if (Expression.size() >= 2 && Expression.startsWith(u'"') && Expression.endsWith(u'"')) {
         Keys.GrowNodes();
-        return Phrase(Expression.mid(1, Expression.size() - 2), Keys.SearchNodes.back());
+        return GetBoolArrayEntriesWithPhrase(Expression.mid(1, Expression.size() - 2), Keys.SearchNodes.back());
     }
     const QStringList tokens = SplitSearchExpression(Expression, SearchOperatorChars);
     if (tokens.isEmpty())
@@ -329,13 +330,13 @@ TEntrySet TLXDictionaryModule::TSearch::Evaluate(const QString &Expression, TLXS
         if (SearchOperatorChars.Contains(tokens.first()[0]))
             return Empty();
         Keys.GrowNodes();
-        return Phrase(tokens.first(), Keys.SearchNodes.back());
+        return GetBoolArrayEntriesWithPhrase(tokens.first(), Keys.SearchNodes.back());
     }
     const qsizetype at = SplittingOperator(tokens);
     if (at < 0) {
         TEntrySet result;
         for (const QString &token : tokens) {
-            const TEntrySet next = Evaluate(token, Keys, Depth + 1);
+            const TEntrySet next = EvaluateEntryExpression(token, Keys, Depth + 1);
             if (!next)
                 continue;
             if (!result)
@@ -386,7 +387,7 @@ TEntryIndexArray TLXDictionaryModule::GetEntriesWithPhrase(const QString &Text, 
     CheckNotModifying();
     SearchKeysData.GrowNodes();
     TSearch search(*this, SearchOptions, FirstEntry, LastEntry, ShouldContinueSearchProc);
-    const TEntrySet result = search.Phrase(Text, SearchKeysData.SearchNodes.back());
+    const TEntrySet result = search.GetBoolArrayEntriesWithPhrase(Text, SearchKeysData.SearchNodes.back());
     if (Stopped)
         *Stopped = search.Stopped.load();
     return EntryBitsToIndexArray(result);
@@ -398,7 +399,7 @@ TEntryIndexArray TLXDictionaryModule::GetEntriesMatchingExpression(
 {
     CheckNotModifying();
     TSearch search(*this, SearchOptions, FirstEntry, LastEntry, ShouldContinueSearchProc);
-    const TEntrySet result = search.Evaluate(u'(' + Expression + u')', SearchKeysData, 0);
+    const TEntrySet result = search.EvaluateEntryExpression(u'(' + Expression + u')', SearchKeysData, 0);
     if (Stopped)
         *Stopped = search.Stopped.load();
     return EntryBitsToIndexArray(result);

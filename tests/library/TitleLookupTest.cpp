@@ -160,3 +160,37 @@ TEST(TitleLookup, ConcurrentLookupsAgree)
         t.join();
     EXPECT_EQ(wrong.load(), 0);
 }
+
+TEST(TitleLookup, AnyTextGivesAnEntryOfTheModule)
+{
+    TTestFolder folder;
+    for (const bool stems : {false, true}) {
+        const auto module = OpenTitles(folder, Titles, stems, stems ? u"Stems.lx5book"_qs : u"Plain.lx5book"_qs);
+        const int32_t count = module->EntryCount();
+        // Texts that shrink to nothing on the second try, blanks, marks, characters outside the BMP and a very long
+        // text all end at an entry of the module.
+        const QString odd[] = {u"s"_qs,
+                               u"'s"_qs,
+                               u"-"_qs,
+                               u"--'s-"_qs,
+                               u"'s's"_qs,
+                               u" "_qs,
+                               u"\u00A0"_qs,
+                               u"*"_qs,
+                               u"?"_qs,
+                               u"\U0001F600"_qs,
+                               u"\u05D0\u05DC"_qs,
+                               u"zz zz"_qs,
+                               u"Zions"_qs,
+                               QString(20000, u'a'),
+                               QString(5000, u's')};
+        for (const QString &text : odd) {
+            const TLookup found = Lookup(*module, text);
+            EXPECT_GE(found.Entry, 0) << qPrintable(text.left(20));
+            EXPECT_LT(found.Entry, count) << qPrintable(text.left(20));
+        }
+        // Past the last title the fallback is the last entry, not one beyond it.
+        EXPECT_EQ(Lookup(*module, u"zzzz"_qs), (TLookup{count - 1, false}));
+        EXPECT_EQ(Lookup(*module, u"s"_qs), (TLookup{8, false}));
+    }
+}
