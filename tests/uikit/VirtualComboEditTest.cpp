@@ -1,5 +1,6 @@
 // Tests of the combo edit and its drop-down window with real input: type-ahead and suggestions, choosing and
 // cancelling, keys, the outside click, sizing, and a virtual list of a million rows.
+#include "WindowManagerFocus.h"
 #include "tests/support/KJVBookNames.h"
 #include "uikit/ovFormBase.h"
 #include "uikit/ovVirtualComboEdit.h"
@@ -43,10 +44,8 @@ struct TComboScene
         layout->addWidget(Other);
         QObject::connect(Other, &QPushButton::clicked, &Window, [this] { ++OtherClicks; });
         Window.setGeometry(200, 150, 320, 400);
-        Window.show();
-        Window.activateWindow();
         Edit->setFocus();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&Window));
+        EXPECT_TRUE(ShowActiveUnderWindowManager(Window));
         EXPECT_TRUE(QTest::qWaitFor([this] { return Edit->hasFocus(); }));
     }
 
