@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -318,6 +319,38 @@ TEST(DropDown, ThePressedRowIsChosenWhereverTheButtonComesUp)
     QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, below);
     EXPECT_EQ(chosen.size(), 1) << "released outside any row: nothing chosen";
     EXPECT_TRUE(scene.Edit->Dropped());
+}
+
+TEST(DropDown, ItsScrollBarScrollsWithoutClosingIt)
+{
+    QStringList entries;
+    for (int i = 1; i <= 80; ++i)
+        entries << QStringLiteral("Entry %1").arg(i);
+    TComboScene scene(entries);
+    scene.Edit->DoDropDownClick();
+    ASSERT_TRUE(scene.Edit->Dropped());
+    TovFormVCEDropDown *list = scene.List();
+    QScrollBar *bar = list->vListBox()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    QWindow *window = list->windowHandle();
+
+    // A click below the thumb pages down.
+    QTest::mouseClick(window, Qt::LeftButton, {}, bar->mapTo(list, QPoint(bar->width() / 2, bar->height() - 20)));
+    const int paged = bar->value();
+    EXPECT_GT(paged, 0);
+    EXPECT_TRUE(scene.Edit->Dropped());
+
+    // Dragging the thumb scrolls on; the list stays and keeps watching for clicks outside.
+    const QPoint thumb = bar->mapTo(list, QPoint(bar->width() / 2, bar->height() / 2));
+    QTest::mousePress(window, Qt::LeftButton, {}, thumb);
+    QTest::mouseMove(window, thumb + QPoint(0, 30));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, thumb + QPoint(0, 30));
+    EXPECT_GT(bar->value(), paged);
+    EXPECT_TRUE(scene.Edit->Dropped());
+    EXPECT_TRUE(scene.Edit->hasFocus());
+    ClickThroughTheWindow(scene.Other);
+    EXPECT_FALSE(scene.Edit->Dropped());
+    EXPECT_EQ(scene.OtherClicks, 0);
 }
 
 TEST(DropDown, AClickOutsideIsSwallowedAndCancelsUnlessTheHandlerKeepsTheList)
