@@ -353,6 +353,29 @@ TEST(DropDown, ItsScrollBarScrollsWithoutClosingIt)
     EXPECT_EQ(scene.OtherClicks, 0);
 }
 
+TEST(DropDown, AMoveWithoutMotionLeavesTheKeyboardsRow)
+{
+    TComboScene scene;
+    scene.Edit->DoDropDownClick();
+    TovVCEListBox *box = scene.List()->vListBox();
+    QWindow *window = scene.List()->windowHandle();
+    const auto inWindow = [&](int row) {
+        return box->viewport()->mapTo(scene.List(), box->visualRect(box->Model()->index(row)).center());
+    };
+    const QPoint onRow1 = box->visualRect(box->Model()->index(1)).center();
+    QTest::mouseMove(window, inWindow(1));
+    ASSERT_EQ(box->HoverItemIndex(), 1);
+    // The keyboard takes over, then the list reports the mouse where it was (as after scrolling under it).
+    QTest::keyClick(scene.Edit, Qt::Key_Down);
+    EXPECT_EQ(box->HoverItemIndex(), -1);
+    QMouseEvent again(QEvent::MouseMove, QPointF(onRow1), QPointF(box->viewport()->mapToGlobal(onRow1)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(box->viewport(), &again);
+    EXPECT_EQ(box->HoverItemIndex(), -1) << "no motion, no new hover row";
+    QTest::mouseMove(window, inWindow(2));
+    EXPECT_EQ(box->HoverItemIndex(), 2);
+}
+
 TEST(DropDown, AClickOutsideIsSwallowedAndCancelsUnlessTheHandlerKeepsTheList)
 {
     TComboScene scene;
