@@ -21,32 +21,32 @@ TovFileDialogHook &FileDialogHook()
 
 } // namespace
 
-QMessageBox::StandardButton ovMessageBox(QWidget *Parent, const TovMessageBoxRequest &Request)
+QMessageBox::StandardButton ovMessageBox(QWidget *parent, const TovMessageBoxRequest &request)
 {
     if (MessageBoxHook())
-        return MessageBoxHook()(Request);
-    QMessageBox box(Request.Icon, Request.Caption, Request.Text, Request.Buttons, Parent);
-    if (Request.DefaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(Request.DefaultButton);
+        return MessageBoxHook()(request);
+    QMessageBox box(request.Icon, request.Caption, request.Text, request.Buttons, parent);
+    if (request.DefaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(request.DefaultButton);
     box.exec();
     return box.standardButton(box.clickedButton());
 }
 
-QString ovExecFileDialog(QFileDialog &Dialog)
+QString ovExecFileDialog(QFileDialog &dialog)
 {
     if (FileDialogHook())
-        return FileDialogHook()(Dialog);
-    if (Dialog.exec() != QDialog::Accepted)
+        return FileDialogHook()(dialog);
+    if (dialog.exec() != QDialog::Accepted)
         return {};
-    return Dialog.selectedFiles().value(0);
+    return dialog.selectedFiles().value(0);
 }
 
-TovMessageBoxHook SetMessageBoxHook(TovMessageBoxHook Hook)
+TovMessageBoxHook SetMessageBoxHook(TovMessageBoxHook hook)
 {
-    return std::exchange(MessageBoxHook(), std::move(Hook));
+    return std::exchange(MessageBoxHook(), std::move(hook));
 }
 
-TovFileDialogHook SetFileDialogHook(TovFileDialogHook Hook)
+TovFileDialogHook SetFileDialogHook(TovFileDialogHook hook)
 {
-    return std::exchange(FileDialogHook(), std::move(Hook));
+    return std::exchange(FileDialogHook(), std::move(hook));
 }

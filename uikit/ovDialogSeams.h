@@ -20,13 +20,13 @@ struct TovMessageBoxRequest
 };
 
 // Shows a modal message box and returns the button the user chose (Escape gives the escape button Qt picks).
-QMessageBox::StandardButton ovMessageBox(QWidget *Parent, const TovMessageBoxRequest &Request);
+QMessageBox::StandardButton ovMessageBox(QWidget *parent, const TovMessageBoxRequest &request);
 // Runs a file dialog modally; the chosen file's full name, or empty when the dialog was cancelled.
-QString ovExecFileDialog(QFileDialog &Dialog);
+QString ovExecFileDialog(QFileDialog &dialog);
 
 // Test seams: while a hook is set, it answers in place of the window (main thread only). Each setter returns the
 // hook it replaces, so that a test can put it back.
-using TovMessageBoxHook = std::function<QMessageBox::StandardButton(const TovMessageBoxRequest &Request)>;
-using TovFileDialogHook = std::function<QString(QFileDialog &Dialog)>;
-TovMessageBoxHook SetMessageBoxHook(TovMessageBoxHook Hook);
-TovFileDialogHook SetFileDialogHook(TovFileDialogHook Hook);
+using TovMessageBoxHook = std::function<QMessageBox::StandardButton(const TovMessageBoxRequest &request)>;
+using TovFileDialogHook = std::function<QString(QFileDialog &dialog)>;
+TovMessageBoxHook SetMessageBoxHook(TovMessageBoxHook hook);
+TovFileDialogHook SetFileDialogHook(TovFileDialogHook hook);

@@ -4,6 +4,7 @@
 #include "uikit/PngImageList.h"
 #include "uikit/ovStyleSupport.h"
 
+#include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -206,6 +207,27 @@ void TovVirtualStringTree::paintEvent(QPaintEvent *event)
     QTreeView::paintEvent(event);
 }
 
+void TovVirtualStringTree::drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const
+{
+    // The row's branch area was filled with the selection colour; the row itself shows the lighter shade.
+    const bool selected = selectionModel()->isSelected(index);
+    const bool hot = viewport()->underMouse() &&
+                     indexAt(viewport()->mapFromGlobal(QCursor::pos())).siblingAtColumn(0) == index.siblingAtColumn(0);
+    if (ShowsUnfocusedDarkSelection(selected, hot))
+        painter->fillRect(rect, UnfocusedDarkSelectionColor());
+    QTreeView::drawBranches(painter, rect, index);
+}
+
+bool TovVirtualStringTree::ShowsUnfocusedDarkSelection(bool selected, bool hot) const
+{
+    return selected && !hasFocus() && !hot && IsDarkTheme();
+}
+
+QColor TovVirtualStringTree::UnfocusedDarkSelectionColor() const
+{
+    return LightenLuminance(palette().color(QPalette::Base), 15);
+}
+
 QSize TovVirtualTreeDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     return QSize(QStyledItemDelegate::sizeHint(option, index).width(), FTree->FNodeHeight);
@@ -216,11 +238,10 @@ void TovVirtualTreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem
 {
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     const bool hot = option.state.testFlag(QStyle::State_MouseOver);
-    if (selected && !FTree->hasFocus() && !hot && IsDarkTheme()) {
-        // The dark style's unfocused selection: the tree's colour made a little lighter, text as usual.
+    if (FTree->ShowsUnfocusedDarkSelection(selected, hot)) {
         QStyleOptionViewItem plain(option);
         plain.state &= ~QStyle::State_Selected;
-        painter->fillRect(option.rect, LightenLuminance(option.palette.color(QPalette::Base), 15));
+        painter->fillRect(option.rect, FTree->UnfocusedDarkSelectionColor());
         plain.backgroundBrush = Qt::NoBrush;
         QStyledItemDelegate::paint(painter, plain, index);
         return;

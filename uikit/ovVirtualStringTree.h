@@ -113,9 +113,15 @@ public:
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override;
 
 private:
     friend class TovVirtualTreeDelegate;
+
+    // The dark style shows a selected row of an unfocused tree, unless the mouse is over it, in a lighter shade of
+    // the tree's colour instead of the selection colour.
+    bool ShowsUnfocusedDarkSelection(bool selected, bool hot) const;
+    QColor UnfocusedDarkSelectionColor() const;
 
     TovVirtualTreeModel *FModel;
     int FPixelsPerInch;

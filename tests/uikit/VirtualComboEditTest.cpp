@@ -1,5 +1,6 @@
 // Tests of the combo edit and its drop-down window with real input: type-ahead and suggestions, choosing and
 // cancelling, keys, the outside click, sizing, and a virtual list of a million rows.
+#include "WindowManagerFocus.h"
 #include "tests/support/KJVBookNames.h"
 #include "uikit/ovFormBase.h"
 #include "uikit/ovVirtualComboEdit.h"
@@ -12,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -43,10 +45,8 @@ struct TComboScene
         layout->addWidget(Other);
         QObject::connect(Other, &QPushButton::clicked, &Window, [this] { ++OtherClicks; });
         Window.setGeometry(200, 150, 320, 400);
-        Window.show();
-        Window.activateWindow();
         Edit->setFocus();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&Window));
+        EXPECT_TRUE(ShowActiveUnderWindowManager(Window));
         EXPECT_TRUE(QTest::qWaitFor([this] { return Edit->hasFocus(); }));
     }
 
@@ -319,6 +319,61 @@ TEST(DropDown, ThePressedRowIsChosenWhereverTheButtonComesUp)
     QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, below);
     EXPECT_EQ(chosen.size(), 1) << "released outside any row: nothing chosen";
     EXPECT_TRUE(scene.Edit->Dropped());
+}
+
+TEST(DropDown, ItsScrollBarScrollsWithoutClosingIt)
+{
+    QStringList entries;
+    for (int i = 1; i <= 80; ++i)
+        entries << QStringLiteral("Entry %1").arg(i);
+    TComboScene scene(entries);
+    scene.Edit->DoDropDownClick();
+    ASSERT_TRUE(scene.Edit->Dropped());
+    TovFormVCEDropDown *list = scene.List();
+    QScrollBar *bar = list->vListBox()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    QWindow *window = list->windowHandle();
+
+    // A click below the thumb pages down.
+    QTest::mouseClick(window, Qt::LeftButton, {}, bar->mapTo(list, QPoint(bar->width() / 2, bar->height() - 20)));
+    const int paged = bar->value();
+    EXPECT_GT(paged, 0);
+    EXPECT_TRUE(scene.Edit->Dropped());
+
+    // Dragging the thumb scrolls on; the list stays and keeps watching for clicks outside.
+    const QPoint thumb = bar->mapTo(list, QPoint(bar->width() / 2, bar->height() / 2));
+    QTest::mousePress(window, Qt::LeftButton, {}, thumb);
+    QTest::mouseMove(window, thumb + QPoint(0, 30));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, thumb + QPoint(0, 30));
+    EXPECT_GT(bar->value(), paged);
+    EXPECT_TRUE(scene.Edit->Dropped());
+    EXPECT_TRUE(scene.Edit->hasFocus());
+    ClickThroughTheWindow(scene.Other);
+    EXPECT_FALSE(scene.Edit->Dropped());
+    EXPECT_EQ(scene.OtherClicks, 0);
+}
+
+TEST(DropDown, AMoveWithoutMotionLeavesTheKeyboardsRow)
+{
+    TComboScene scene;
+    scene.Edit->DoDropDownClick();
+    TovVCEListBox *box = scene.List()->vListBox();
+    QWindow *window = scene.List()->windowHandle();
+    const auto inWindow = [&](int row) {
+        return box->viewport()->mapTo(scene.List(), box->visualRect(box->Model()->index(row)).center());
+    };
+    const QPoint onRow1 = box->visualRect(box->Model()->index(1)).center();
+    QTest::mouseMove(window, inWindow(1));
+    ASSERT_EQ(box->HoverItemIndex(), 1);
+    // The keyboard takes over, then the list reports the mouse where it was (as after scrolling under it).
+    QTest::keyClick(scene.Edit, Qt::Key_Down);
+    EXPECT_EQ(box->HoverItemIndex(), -1);
+    QMouseEvent again(QEvent::MouseMove, QPointF(onRow1), QPointF(box->viewport()->mapToGlobal(onRow1)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(box->viewport(), &again);
+    EXPECT_EQ(box->HoverItemIndex(), -1) << "no motion, no new hover row";
+    QTest::mouseMove(window, inWindow(2));
+    EXPECT_EQ(box->HoverItemIndex(), 2);
 }
 
 TEST(DropDown, AClickOutsideIsSwallowedAndCancelsUnlessTheHandlerKeepsTheList)

@@ -1,13 +1,16 @@
 // Tests of the tree: the lazy model, fonts and row heights at several DPIs, drops refused by default, and the
 // keyboard hook that sees every key first.
 #include "uikit/ovFormBase.h"
+#include "uikit/ovStyleSupport.h"
 #include "uikit/ovVirtualStringTree.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -40,6 +43,22 @@ struct TBookTree
         model->SetRootNodeCount(int(Chapters.size()));
         Tree->setGeometry(0, 0, 300, 400);
     }
+};
+
+// A dark application palette for one test; the previous one comes back afterwards.
+struct TDarkPaletteScope
+{
+    const QPalette Saved = QApplication::palette();
+    TDarkPaletteScope()
+    {
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(32, 32, 32));
+        dark.setColor(QPalette::Base, QColor(25, 25, 25));
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        dark.setColor(QPalette::Highlight, QColor(0, 120, 215));
+        QApplication::setPalette(dark);
+    }
+    ~TDarkPaletteScope() { QApplication::setPalette(Saved); }
 };
 
 } // namespace
@@ -120,4 +139,35 @@ TEST(VirtualStringTree, TheShortcutHookSeesKeysFirst)
     tree.Tree->OnShortcut = nullptr;
     QTest::keyClick(tree.Tree, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Book 5"));
+}
+
+TEST(VirtualStringTree, AnUnfocusedDarkSelectionIsALighterShadeAcrossTheWholeRow)
+{
+    const TDarkPaletteScope dark;
+    // The mouse stays off the tree, so that no row is hot.
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
+    TBookTree tree;
+    auto *other = new QLineEdit(&tree.Form);
+    other->setGeometry(0, 405, 100, 20);
+    tree.Form.resize(320, 430);
+    tree.Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tree.Form));
+    TovVirtualTreeModel *model = tree.Tree->Model();
+    tree.Tree->expand(model->index(0, 0));
+    const QModelIndex chapter = model->index(1, 0, model->index(0, 0));
+    tree.Tree->setCurrentIndex(chapter);
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
+
+    const QRect row = tree.Tree->visualRect(chapter);
+    ASSERT_GT(row.left(), 4) << "a child row has a branch area before its cell";
+    const QColor lighter = LightenLuminance(QColor(25, 25, 25), 15);
+    const QImage unfocused = tree.Tree->viewport()->grab().toImage();
+    EXPECT_EQ(unfocused.pixelColor(2, row.center().y()), lighter) << "branch area";
+    EXPECT_EQ(unfocused.pixelColor(row.right() - 3, row.center().y()), lighter) << "cell";
+
+    tree.Tree->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree.Tree->hasFocus(); }));
+    const QImage focused = tree.Tree->viewport()->grab().toImage();
+    EXPECT_EQ(focused.pixelColor(2, row.center().y()), QColor(0, 120, 215)) << "the selection colour while focused";
 }
