@@ -226,40 +226,14 @@ void TLXColorProfile::ApplyStartupDefaultColors()
 
 void TLXColorProfile::ReadColorRegProps(const TRzRegIniFile &RegIni)
 {
-    for (const TLXColorKey &key : ColorKeys()) {
-        const QString section = QString::fromLatin1(key.Section);
-        const QString name = KeyName(key);
-        std::visit(
-            [&](auto *variable) {
-                using T = std::remove_pointer_t<decltype(variable)>;
-                if constexpr (std::is_same_v<T, bool>)
-                    *variable = RegIni.ReadBool(section, name, *variable);
-                else if constexpr (std::is_same_v<T, QString>)
-                    *variable = RegIni.ReadString(section, name, *variable);
-                else
-                    *variable = T(RegIni.ReadInteger(section, name, *variable));
-            },
-            key.Variable);
-    }
+    for (const TLXColorKey &key : ColorKeys())
+        ReadSettingVariable(RegIni, QString::fromLatin1(key.Section), KeyName(key), key.Variable);
 }
 
 void TLXColorProfile::WriteColorRegProps(TRzRegIniFile &RegIni)
 {
-    for (const TLXColorKey &key : ColorKeys()) {
-        const QString section = QString::fromLatin1(key.Section);
-        const QString name = KeyName(key);
-        std::visit(
-            [&](auto *variable) {
-                using T = std::remove_pointer_t<decltype(variable)>;
-                if constexpr (std::is_same_v<T, bool>)
-                    RegIni.WriteBool(section, name, *variable);
-                else if constexpr (std::is_same_v<T, QString>)
-                    RegIni.WriteString(section, name, *variable);
-                else
-                    RegIni.WriteInteger(section, name, int32_t(*variable));
-            },
-            key.Variable);
-    }
+    for (const TLXColorKey &key : ColorKeys())
+        WriteSettingVariable(RegIni, QString::fromLatin1(key.Section), KeyName(key), key.Variable);
 }
 
 void TLXColorProfile::ChangeColorMode(TLXColorProfileStyle NewColorStyle, TRzRegIniFile &RegIni)

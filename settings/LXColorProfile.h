@@ -3,13 +3,13 @@
 #pragma once
 
 #include "settings/LXSettingsRecords.h"
+#include "settings/LXSettingsRegistry.h"
 #include "uikit/ovStyleSupport.h"
 
 #include <QColor>
 
 #include <cstdint>
 #include <functional>
-#include <variant>
 #include <vector>
 
 class TRzRegIniFile;
@@ -24,7 +24,7 @@ struct TLXColorKey
 {
     const char *Section;
     const char *Key;
-    std::variant<TColor *, bool *, QString *, uint8_t *> Variable;
+    TLXSettingVariable Variable;
 };
 
 // The colour operations; one instance is the style support's colour override (button faces and scroll bars).

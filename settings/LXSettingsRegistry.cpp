@@ -237,49 +237,12 @@ bool IsNewStudyClickKey(const TLXSettingKey &Key)
 
 void ReadKey(const TRzRegIniFile &Store, const TLXSettingKey &Key, const QString &Name)
 {
-    const QString section = QString::fromLatin1(Key.Section);
-    std::visit(
-        [&](auto *variable) {
-            using T = std::remove_pointer_t<decltype(variable)>;
-            if constexpr (std::is_same_v<T, bool>)
-                *variable = Store.ReadBool(section, Name, *variable);
-            else if constexpr (std::is_same_v<T, int32_t>)
-                *variable = Store.ReadInteger(section, Name, *variable);
-            else if constexpr (std::is_same_v<T, uint8_t>)
-                *variable = uint8_t(Store.ReadInteger(section, Name, *variable));
-            else if constexpr (std::is_same_v<T, double>)
-                *variable = Store.ReadFloat(section, Name, *variable);
-            else if constexpr (std::is_same_v<T, QString>)
-                *variable = Store.ReadString(section, Name, *variable);
-            else if constexpr (std::is_same_v<T, QStringList>)
-                *variable = FromStrictCommaText(Store.ReadString(section, Name, StrictCommaText(*variable)));
-            else
-                variable->SetCommaText(Store.ReadString(section, Name, variable->CommaText()));
-        },
-        Key.Variable);
+    ReadSettingVariable(Store, QString::fromLatin1(Key.Section), Name, Key.Variable);
 }
 
 void WriteKey(TRzRegIniFile &Store, const TLXSettingKey &Key)
 {
-    const QString section = QString::fromLatin1(Key.Section);
-    const QString name = QString::fromLatin1(Key.Key);
-    std::visit(
-        [&](auto *variable) {
-            using T = std::remove_pointer_t<decltype(variable)>;
-            if constexpr (std::is_same_v<T, bool>)
-                Store.WriteBool(section, name, *variable);
-            else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, uint8_t>)
-                Store.WriteInteger(section, name, int32_t(*variable));
-            else if constexpr (std::is_same_v<T, double>)
-                Store.WriteFloat(section, name, *variable);
-            else if constexpr (std::is_same_v<T, QString>)
-                Store.WriteString(section, name, *variable);
-            else if constexpr (std::is_same_v<T, QStringList>)
-                Store.WriteString(section, name, StrictCommaText(*variable));
-            else
-                Store.WriteString(section, name, variable->CommaText());
-        },
-        Key.Variable);
+    WriteSettingVariable(Store, QString::fromLatin1(Key.Section), QString::fromLatin1(Key.Key), Key.Variable);
 }
 
 // The plain keys of one group, the eight new study-click keys left to ReadStudyClick.
@@ -431,6 +394,52 @@ void WriteMostSpecials(TRzRegIniFile &Store)
 }
 
 } // namespace
+
+void ReadSettingVariable(const TRzRegIniFile &Store, const QString &Section, const QString &Name,
+                         const TLXSettingVariable &Variable)
+{
+    std::visit(
+        [&](auto *variable) {
+            using T = std::remove_pointer_t<decltype(variable)>;
+            if constexpr (std::is_same_v<T, bool>)
+                *variable = Store.ReadBool(Section, Name, *variable);
+            else if constexpr (std::is_same_v<T, int32_t>)
+                *variable = Store.ReadInteger(Section, Name, *variable);
+            else if constexpr (std::is_same_v<T, uint8_t>)
+                *variable = uint8_t(Store.ReadInteger(Section, Name, *variable));
+            else if constexpr (std::is_same_v<T, double>)
+                *variable = Store.ReadFloat(Section, Name, *variable);
+            else if constexpr (std::is_same_v<T, QString>)
+                *variable = Store.ReadString(Section, Name, *variable);
+            else if constexpr (std::is_same_v<T, QStringList>)
+                *variable = FromStrictCommaText(Store.ReadString(Section, Name, StrictCommaText(*variable)));
+            else
+                variable->SetCommaText(Store.ReadString(Section, Name, variable->CommaText()));
+        },
+        Variable);
+}
+
+void WriteSettingVariable(TRzRegIniFile &Store, const QString &Section, const QString &Name,
+                          const TLXSettingVariable &Variable)
+{
+    std::visit(
+        [&](auto *variable) {
+            using T = std::remove_pointer_t<decltype(variable)>;
+            if constexpr (std::is_same_v<T, bool>)
+                Store.WriteBool(Section, Name, *variable);
+            else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, uint8_t>)
+                Store.WriteInteger(Section, Name, int32_t(*variable));
+            else if constexpr (std::is_same_v<T, double>)
+                Store.WriteFloat(Section, Name, *variable);
+            else if constexpr (std::is_same_v<T, QString>)
+                Store.WriteString(Section, Name, *variable);
+            else if constexpr (std::is_same_v<T, QStringList>)
+                Store.WriteString(Section, Name, StrictCommaText(*variable));
+            else
+                Store.WriteString(Section, Name, variable->CommaText());
+        },
+        Variable);
+}
 
 const std::vector<TLXSettingKey> &SettingKeys()
 {

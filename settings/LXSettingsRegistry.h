@@ -33,6 +33,15 @@ void WriteSettings(TRzRegIniFile &Store, TLXSettingsSections Sections);
 // (0 for what is missing).
 void ReadInstalledLibraryVersion();
 
+// A variable a key holds; integers of one byte are stored as integers, lists as comma text.
+using TLXSettingVariable =
+    std::variant<bool *, int32_t *, uint8_t *, double *, QString *, QStringList *, TLXSortedStringList *>;
+// One value into its variable, the variable's value being the default; and back.
+void ReadSettingVariable(const TRzRegIniFile &Store, const QString &Section, const QString &Name,
+                         const TLXSettingVariable &Variable);
+void WriteSettingVariable(TRzRegIniFile &Store, const QString &Section, const QString &Name,
+                          const TLXSettingVariable &Variable);
+
 // One plain key of the vocabulary: the group, section and name it is stored under, the variable it holds and its
 // built-in default (none where InitSettingsDefaults computes it). Keys with rules of their own are not listed.
 struct TLXSettingKey
@@ -40,7 +49,7 @@ struct TLXSettingKey
     TLXSettingsSection Group;
     const char *Section;
     const char *Key;
-    std::variant<bool *, int32_t *, uint8_t *, double *, QString *, QStringList *, TLXSortedStringList *> Variable;
+    TLXSettingVariable Variable;
     std::variant<std::monostate, bool, int32_t, double, const char *> Default;
 };
 // In read and write order within each group.

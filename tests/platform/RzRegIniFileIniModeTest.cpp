@@ -14,17 +14,6 @@ namespace {
 
 const QString Misc = QStringLiteral("Misc");
 
-// Switches the default locale for a test and back.
-class TLocaleOverride
-{
-public:
-    explicit TLocaleOverride(const QLocale &Locale) { QLocale::setDefault(Locale); }
-    ~TLocaleOverride() { QLocale::setDefault(FOld); }
-
-private:
-    QLocale FOld;
-};
-
 } // namespace
 
 TEST(RzRegIniFileIniMode, ValuesAreTextOfTheirOwnForm)

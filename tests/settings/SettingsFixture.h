@@ -36,14 +36,3 @@ private:
     TLXSettingsEnvironment FOldEnvironment;
     TLXColorProfileStyle FOldStyle;
 };
-
-// Switches the default locale for a test and back.
-class TLocaleOverride
-{
-public:
-    explicit TLocaleOverride(const QLocale &Locale) { QLocale::setDefault(Locale); }
-    ~TLocaleOverride() { QLocale::setDefault(FOld); }
-
-private:
-    QLocale FOld;
-};

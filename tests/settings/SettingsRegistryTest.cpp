@@ -3,6 +3,7 @@
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "platform/LXAtomicFile.h"
 #include "platform/SysUtils.h"
+#include "settings/CustomShortcuts.h"
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettingsRegistry.h"
 #include "tests/settings/SettingsFixture.h"
@@ -269,6 +270,27 @@ TEST_F(SettingsRegistry, EmptyModuleSetCollectionRemovesItsSection)
     GlobalReferenceSets->Clear();
     WriteAll({lxssModuleSets});
     EXPECT_FALSE(TRzRegIniFile(LectrixKey).SectionExists(QStringLiteral("Reference Sets")));
+}
+
+TEST_F(SettingsRegistry, ModuleShortcutsComeBackAndTheLastOneGoneRemovesTheirSection)
+{
+    const QString section = QStringLiteral("Module Shortcuts");
+    GlobalCustomShortcuts._Add_ByAbbreviation(TShortCut(scCtrl | 'M'), csaModule, QStringLiteral("MHCC"), false);
+    WriteAll({lxssModuleShortcuts});
+    GlobalCustomShortcuts = TlxCustomShortcutManager();
+    ReadAll({lxssModuleShortcuts});
+    ASSERT_EQ(GlobalCustomShortcuts.Count(), 1);
+    EXPECT_EQ(GlobalCustomShortcuts.GetItem(0).ModuleAbbreviation(), QStringLiteral("MHCC"));
+
+    // Other groups leave the shortcuts as they are.
+    GlobalCustomShortcuts.Delete(0);
+    WriteAll({lxssModuleSets});
+    EXPECT_TRUE(TRzRegIniFile(LectrixKey).SectionExists(section));
+    WriteAll({lxssModuleShortcuts});
+    EXPECT_FALSE(TRzRegIniFile(LectrixKey).SectionExists(section));
+    GlobalCustomShortcuts._Add_ByAbbreviation(TShortCut(scCtrl | 'N'), csaModule, QStringLiteral("Nave"), false);
+    ReadAll({lxssModuleShortcuts});
+    EXPECT_EQ(GlobalCustomShortcuts.Count(), 1) << "a missing section leaves the list as it was";
 }
 
 TEST_F(SettingsRegistry, ClearingSearchHistoriesErasesThemAtTheEnd)

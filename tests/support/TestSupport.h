@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -48,6 +49,19 @@ private:
     const char *FName;
     QByteArray FOld;
     bool FHad;
+};
+
+// Sets the default locale for the life of the object, then restores the previous one.
+class TLocaleOverride
+{
+public:
+    explicit TLocaleOverride(const QLocale &Locale) { QLocale::setDefault(Locale); }
+    ~TLocaleOverride() { QLocale::setDefault(FOld); }
+    TLocaleOverride(const TLocaleOverride &) = delete;
+    TLocaleOverride &operator=(const TLocaleOverride &) = delete;
+
+private:
+    QLocale FOld;
 };
 
 // Folder of the repository's tests/data.
