@@ -71,10 +71,7 @@ std::unique_ptr<TLXDictionaryModule> TLXDictionaryModule::CreateNew(const QByteA
 // Members are released in reverse order: the mapped arrays go before the mapping they point into.
 TLXDictionaryModule::~TLXDictionaryModule()
 {
-    FStemmedHashesView.reset();
-    FVerseIndex.reset();
-    FWordListIndex.reset();
-    FEntryData.reset();
+    ReleaseArrays();
 }
 
 void TLXDictionaryModule::InitModule()
@@ -153,13 +150,18 @@ void TLXDictionaryModule::ReadModuleHeader()
 
 // Maps the directory, the two index arrays and the stemmed hashes after checking that they, every index run and every
 // entry's text block lie inside the file.
-void TLXDictionaryModule::MapArrays()
+void TLXDictionaryModule::ReleaseArrays()
 {
-    FStemmedHashesView.reset();
     FStemmedHashes = nullptr;
+    FStemmedHashesView.reset();
     FVerseIndex.reset();
     FWordListIndex.reset();
     FEntryData.reset();
+}
+
+void TLXDictionaryModule::MapArrays()
+{
+    ReleaseArrays();
     const int recordSize = RecordSize(F32Bit);
     auto map = [this](uint32_t Offset, int64_t Count, int ItemSize) -> std::unique_ptr<TMappedArray> {
         if (!ArrayInFile(Offset, static_cast<uint64_t>(Count), static_cast<uint64_t>(ItemSize), FFileSize))
