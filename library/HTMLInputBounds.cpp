@@ -28,11 +28,10 @@ enum class TTagKind { Counted, Formatting, Paragraph, Uncounted, RawText, Remove
 TTagKind KindOf(const QByteArray &name)
 {
     static const QSet<QByteArray> uncounted = {
-        "area",  "base", "basefont", "bgsound", "br",   "col",    "embed",  "frame", "hr",    "image", "img",
-        "input", "keygen", "link",   "menuitem", "meta", "param", "source", "track", "wbr",   "html",  "head",
-        "body"};
-    static const QSet<QByteArray> formatting = {"a",   "b",     "big",    "code",   "em", "font", "i",
-                                                "nobr", "s",    "small",  "strike", "strong", "tt", "u"};
+        "area",   "base", "basefont", "bgsound", "br",    "col",    "embed", "frame", "hr",   "image", "img", "input",
+        "keygen", "link", "menuitem", "meta",    "param", "source", "track", "wbr",   "html", "head",  "body"};
+    static const QSet<QByteArray> formatting = {"a",    "b", "big",   "code",   "em",     "font", "i",
+                                                "nobr", "s", "small", "strike", "strong", "tt",   "u"};
     static const QSet<QByteArray> rawText = {"xmp", "iframe", "noembed", "noframes", "textarea", "title"};
     if (name == "p")
         return TTagKind::Paragraph;
@@ -306,8 +305,8 @@ qsizetype TBoundingPass::SuspectTag(qsizetype pos)
     // Only the start of a name matters here; reading no further keeps every "<" a constant cost.
     constexpr qsizetype longestName = 16;
     QByteArray name;
-    for (qsizetype at = pos + 1; at < FSize && name.size() < longestName && (IsAsciiAlpha(FText[at]) ||
-                                                                           (FText[at] >= '0' && FText[at] <= '9'));
+    for (qsizetype at = pos + 1;
+         at < FSize && name.size() < longestName && (IsAsciiAlpha(FText[at]) || (FText[at] >= '0' && FText[at] <= '9'));
          ++at)
         name.append(AsciiLower(FText[at]));
     const TTagKind kind = KindOf(name);

@@ -108,28 +108,38 @@ QString Attribute(const GumboElement &element, const char *name)
 
 const QSet<QString> &LineBreakTags()
 {
-    static const QSet<QString> tags = {
-        u"blockquote"_qs, u"br"_qs,    u"caption"_qs,  u"center"_qs, u"code"_qs,   u"dd"_qs,    u"dir"_qs,
-        u"div"_qs,        u"dl"_qs,    u"dt"_qs,       u"form"_qs,   u"frame"_qs,  u"h1"_qs,    u"h2"_qs,
-        u"h3"_qs,         u"h4"_qs,    u"h5"_qs,       u"h6"_qs,     u"hr"_qs,     u"iframe"_qs, u"li"_qs,
-        u"menQStringLiteral("_qs,       u")ol"_qs,    u"p"_qs,        u"pre"_qs,    u"select"_qs, u"table"_qs, u"td"_qs,
-        u"textarea"_qs,   u"th"_qs,    u"tr"_qs,       u"ul"_qs};
+    static const QSet<QString> tags = {u"blockquote"_qs, u"br"_qs,
+                                       u"caption"_qs,    u"center"_qs,
+                                       u"code"_qs,       u"dd"_qs,
+                                       u"dir"_qs,        u"div"_qs,
+                                       u"dl"_qs,         u"dt"_qs,
+                                       u"form"_qs,       u"frame"_qs,
+                                       u"h1"_qs,         u"h2"_qs,
+                                       u"h3"_qs,         u"h4"_qs,
+                                       u"h5"_qs,         u"h6"_qs,
+                                       u"hr"_qs,         u"iframe"_qs,
+                                       u"li"_qs,         u"menQStringLiteral("_qs,
+                                       u")ol"_qs,        u"p"_qs,
+                                       u"pre"_qs,        u"select"_qs,
+                                       u"table"_qs,      u"td"_qs,
+                                       u"textarea"_qs,   u"th"_qs,
+                                       u"tr"_qs,         u"ul"_qs};
     return tags;
 }
 
 const QSet<QString> &ParagraphTags()
 {
-    static const QSet<QString> tags = {u"blockquote"_qs, u"caption"_qs, u"center"_qs, u"code"_qs, u"dd"_qs,
-                                       u"div"_qs,        u"dt"_qs,      u"form"_qs,   u"frame"_qs, u"h1"_qs,
-                                       u"h2"_qs,         u"h3"_qs,      u"h4"_qs,     u"h5"_qs,   u"h6"_qs,
-                                       u"li"_qs,         u"pre"_qs,     u"select"_qs, u"td"_qs,   u"textarea"_qs,
-                                       u"th"_qs};
+    static const QSet<QString> tags = {
+        u"blockquote"_qs, u"caption"_qs, u"center"_qs, u"code"_qs,   u"dd"_qs, u"div"_qs,      u"dt"_qs,
+        u"form"_qs,       u"frame"_qs,   u"h1"_qs,     u"h2"_qs,     u"h3"_qs, u"h4"_qs,       u"h5"_qs,
+        u"h6"_qs,         u"li"_qs,      u"pre"_qs,    u"select"_qs, u"td"_qs, u"textarea"_qs, u"th"_qs};
     return tags;
 }
 
 bool HasNoEndTag(const QString &tag)
 {
-    return tag == QStringLiteral("area") || tag == QStringLiteral("br") || tag == QStringLiteral("hr") || tag == QStringLiteral("img") || tag == QStringLiteral("p");
+    return tag == QStringLiteral("area") || tag == QStringLiteral("br") || tag == QStringLiteral("hr") ||
+           tag == QStringLiteral("img") || tag == QStringLiteral("p");
 }
 
 QSet<QString> KeptTags(THTMLCleanOptions options)
@@ -284,7 +294,7 @@ void ApplyInlineStyle(const QString &declarations, const TTextStyle &parent, TTe
         } else if (property == QStringLiteral("text-decoration")) {
             style.Decoration = value == QStringLiteral("underline")      ? TDecoration::Underline
                                : value == QStringLiteral("line-through") ? TDecoration::LineThrough
-                                                          : TDecoration::None;
+                                                                         : TDecoration::None;
         } else if (property == QStringLiteral("font")) {
             ApplyFontShorthand(value, style);
         }
@@ -313,8 +323,8 @@ TTextStyle ElementStyle(const TTextStyle &parent, const GumboElement &element, c
 
 bool IsVoidElement(const QString &tag)
 {
-    static const QSet<QString> tags = {u"area"_qs,  u"base"_qs, u"br"_qs,     u"col"_qs,   u"embed"_qs,
-                                       u"hr"_qs,    u"img"_qs,  u"input"_qs,  u"link"_qs,  u"meta"_qs,
+    static const QSet<QString> tags = {u"area"_qs,  u"base"_qs,   u"br"_qs,    u"col"_qs,  u"embed"_qs,
+                                       u"hr"_qs,    u"img"_qs,    u"input"_qs, u"link"_qs, u"meta"_qs,
                                        u"param"_qs, u"source"_qs, u"track"_qs, u"wbr"_qs};
     return tags.contains(tag);
 }

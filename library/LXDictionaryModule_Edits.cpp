@@ -380,7 +380,7 @@ TLXBuildEntryList TLXDictionaryModule::TEditImage::BuildList(ILXBuildProgress *p
 }
 
 TCompressedStringData TLXDictionaryModule::TEditImage::CopyStoredBlock(QByteArray &stream,
-                                                                      const TCompressedStringData &stored) const
+                                                                       const TCompressedStringData &stored) const
 {
     if (!BlockInFile(stored.Offset, stored.CompressedLength, FModule.FFileSize))
         FModule.RaiseCorrupt();
@@ -448,8 +448,7 @@ QByteArray TLXDictionaryModule::TEditImage::Write(const TLXBibleModule *bible) c
 }
 
 std::optional<TLXBuildEntryList>
-TLXDictionaryModule::TEditImage::AddBookEntries(const std::vector<TNewEntry> &entries,
-                                                const TLXBibleModule *workBible,
+TLXDictionaryModule::TEditImage::AddBookEntries(const std::vector<TNewEntry> &entries, const TLXBibleModule *workBible,
                                                 std::optional<TBuildProgressShown> &shown)
 {
     if (Count() > 1 && !TitlesInOrder()) {

@@ -1,7 +1,7 @@
 // The HTML style remover against golden files (tests/data/library/htmlclean: NAME.html in, NAME.expected out, CR LF
 // kept), and on hostile input: deep nesting, many attributes, huge texts.
-#include "library/HTMLInputBounds.h"
 #include "library/HTMLStyleRemover.h"
+#include "library/HTMLInputBounds.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>

@@ -282,9 +282,10 @@ TEST_F(UserBook, RenamingAnEntryMovesItWithItsTextInOneReplacement)
 
 TEST_F(UserBook, RenamingInABookOutOfOrderRebuildsItWithTheText)
 {
-    TLXDictionaryModule &module = Open({FixtureEntry(u"Mango"_qs, {u"Yellow"_qs}),
-                                        FixtureEntry(u"Apple"_qs, {u"Red"_qs}), FixtureEntry(u"Kiwi"_qs, {u"Green"_qs})},
-                                       5, false);
+    TLXDictionaryModule &module =
+        Open({FixtureEntry(u"Mango"_qs, {u"Yellow"_qs}), FixtureEntry(u"Apple"_qs, {u"Red"_qs}),
+              FixtureEntry(u"Kiwi"_qs, {u"Green"_qs})},
+             5, false);
 
     module.RenameEntry(0, u"Zucchini"_qs, &Bible);
 

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -23,9 +24,12 @@ struct TEditCase
 };
 
 const TEditCase EditCases[] = {
-    {"save", true, [](TLXDictionaryModule &m) { m.SaveEntry(u"New <scripref>Gen 1:2</scripref>"_qs, 0, &EnglishTestBible()); }},
+    {"save", true,
+     [](TLXDictionaryModule &m) { m.SaveEntry(u"New <scripref>Gen 1:2</scripref>"_qs, 0, &EnglishTestBible()); }},
     {"create several", true,
-     [](TLXDictionaryModule &m) { m.CreateMultipleNewEntries({u"Kiwi"_qs, u"Lime"_qs}, &EnglishTestBible()); }},
+     [](TLXDictionaryModule &m) {
+         m.CreateMultipleNewEntries({u"Kiwi"_qs, u"Lime"_qs}, &EnglishTestBible());
+     }},
     {"rename entry", true, [](TLXDictionaryModule &m) { m.RenameEntry(0, u"Quince"_qs, &EnglishTestBible()); }},
     {"delete", true, [](TLXDictionaryModule &m) { m.DeleteEntry(1); }},
     {"rebuild", false, [](TLXDictionaryModule &m) { m.CreateNewEntry(u"Kiwi"_qs, &EnglishTestBible()); }},
@@ -48,9 +52,9 @@ class FailedReplacement : public ::testing::TestWithParam<std::tuple<TEditCase, 
 protected:
     void SetUp() override
     {
-        TLibraryFixture fixture = UserBookFixture(
-            {FixtureEntry(u"Mango"_qs, {u"Yellow"_qs}), FixtureEntry(u"Apple"_qs, {u"Red <scripref>Gen 1:1</scripref>"_qs}),
-             FixtureEntry(u"Pear"_qs, {u"Green"_qs})});
+        TLibraryFixture fixture = UserBookFixture({FixtureEntry(u"Mango"_qs, {u"Yellow"_qs}),
+                                                   FixtureEntry(u"Apple"_qs, {u"Red <scripref>Gen 1:1</scripref>"_qs}),
+                                                   FixtureEntry(u"Pear"_qs, {u"Green"_qs})});
         fixture.SortEntries = std::get<0>(GetParam()).SortedBook;
         Path = WriteLibraryFixture(ModuleFolder, fixture, u"Notes.lx5book"_qs);
         Original = FileBytes(Path);
@@ -96,7 +100,7 @@ TEST_P(FailedReplacement, LeavesTheOldFileTheLastHeaderAndTheBackup)
     EXPECT_TRUE(module.BackupFile().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(backup));
     EXPECT_TRUE(LeftInFolder(TempFolder.path()).isEmpty());
-    ExpectSoundUserModule(module);
+    ExpectSoundUserModule(module, std::string_view(edit.Name) != "rename module");
 }
 
 TEST_P(FailedReplacement, AFailedBackupStopsTheChangeBeforeTheFile)
@@ -116,8 +120,8 @@ TEST_P(FailedReplacement, AFailedBackupStopsTheChangeBeforeTheFile)
 INSTANTIATE_TEST_SUITE_P(EveryEditAndStep, FailedReplacement,
                          ::testing::Combine(::testing::ValuesIn(EditCases), ::testing::ValuesIn(StepCases)),
                          [](const auto &info) {
-                             std::string name = std::string(std::get<0>(info.param).Name) + "_" +
-                                                std::get<1>(info.param).Name;
+                             std::string name =
+                                 std::string(std::get<0>(info.param).Name) + "_" + std::get<1>(info.param).Name;
                              for (char &c : name)
                                  if (c == ' ')
                                      c = '_';
@@ -127,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(EveryEditAndStep, FailedReplacement,
 TEST(FailedRebuild, HidesTheProgressWindow)
 {
     TTestFolder folder;
-    TLibraryFixture fixture = UserBookFixture({FixtureEntry(u"Mango"_qs, {u"Yellow"_qs}), FixtureEntry(u"Apple"_qs, {})});
+    TLibraryFixture fixture =
+        UserBookFixture({FixtureEntry(u"Mango"_qs, {u"Yellow"_qs}), FixtureEntry(u"Apple"_qs, {})});
     fixture.SortEntries = false;
     const QString path = WriteLibraryFixture(folder, fixture, u"Notes.lx5book"_qs);
     TLXDictionaryModule module(path, true);

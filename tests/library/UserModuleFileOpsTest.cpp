@@ -20,8 +20,8 @@ class UserModuleFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TLibraryFixture fixture = UserBookFixture(
-            {FixtureEntry(u"Apple"_qs, {u"Red"_qs}), FixtureEntry(u"Mango"_qs, {u"Yellow"_qs})});
+        TLibraryFixture fixture =
+            UserBookFixture({FixtureEntry(u"Apple"_qs, {u"Red"_qs}), FixtureEntry(u"Mango"_qs, {u"Yellow"_qs})});
         Path = WriteLibraryFixture(Folder, fixture, u"NOTES.lx5book"_qs);
         Original = FileBytes(Path);
         Module = std::make_unique<TLXDictionaryModule>(Path, true);

@@ -109,7 +109,7 @@ void ExpectIndexesLikeFreshBuild(const TLXDictionaryModule &module, const TLXBib
     }
 }
 
-void ExpectSoundUserModule(const TLXDictionaryModule &module)
+void ExpectSoundUserModule(const TLXDictionaryModule &module, bool entriesRewritten)
 {
     EXPECT_EQ(module.ModuleBuildType(), TModuleBuildType::mbtUserModule);
     EXPECT_EQ(module.ComputeHeaderHash(LXModuleHashStartUserModule), module.StoredHeaderHash());
@@ -118,8 +118,10 @@ void ExpectSoundUserModule(const TLXDictionaryModule &module)
     EXPECT_FALSE(module.HasStemmedHashes());
     EXPECT_EQ(module.Info().Offset(LXResourceHeader::OffsetStemmedHashes), 0u);
     EXPECT_TRUE(module.BackupFile().isEmpty());
-    EXPECT_TRUE(module.AuthorDetail().startsWith(QStringLiteral("User module last edited ")))
-        << module.AuthorDetail().toStdString();
+    if (entriesRewritten) {
+        EXPECT_TRUE(module.AuthorDetail().startsWith(QStringLiteral("User module last edited ")))
+            << module.AuthorDetail().toStdString();
+    }
 }
 
 TRecordingProgressWindow::TRecordingProgressWindow()

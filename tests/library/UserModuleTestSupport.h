@@ -37,8 +37,9 @@ std::vector<TEntryContent> BookContent(const TLXDictionaryModule &module);
 // Expects the module's word list, word index and verse index to be those of a module freshly built from its
 // entries by the builder: the edits keep both indexes exactly as a full build would make them.
 void ExpectIndexesLikeFreshBuild(const TLXDictionaryModule &module, const TLXBibleModule &bible);
-// Expects what every edit leaves: a user-module checksum, no stored stemmed hashes, no backup left.
-void ExpectSoundUserModule(const TLXDictionaryModule &module);
+// Expects what every edit leaves: a user-module checksum, no stored stemmed hashes, no backup left, and after an edit
+// that wrote the entries anew (every edit but the module rename) the author detail of an edit.
+void ExpectSoundUserModule(const TLXDictionaryModule &module, bool entriesRewritten = true);
 
 // A build progress window that records each call as text ("Show", "Pass:...", "Prog:...", "Bounds:0-5", "Hide";
 // meter positions are counted, not recorded), installed as the program's window for its lifetime.
@@ -52,10 +53,7 @@ public:
     void Hide() override { Calls.append(QStringLiteral("Hide")); }
     void UpdatePass(const QString &s) override { Calls.append(QStringLiteral("Pass:") + s); }
     void UpdateProg(const QString &s) override { Calls.append(QStringLiteral("Prog:") + s); }
-    void SetMeterBounds(int min, int max) override
-    {
-        Calls.append(QStringLiteral("Bounds:%1-%2").arg(min).arg(max));
-    }
+    void SetMeterBounds(int min, int max) override { Calls.append(QStringLiteral("Bounds:%1-%2").arg(min).arg(max)); }
     void UpdateMeterPos(int) override { ++MeterMoves; }
     void UpdateMeterPosAndProgCaption(int, const QString &s) override
     {
