@@ -108,22 +108,11 @@ QString Attribute(const GumboElement &element, const char *name)
 
 const QSet<QString> &LineBreakTags()
 {
-    static const QSet<QString> tags = {u"blockquote"_qs, u"br"_qs,
-                                       u"caption"_qs,    u"center"_qs,
-                                       u"code"_qs,       u"dd"_qs,
-                                       u"dir"_qs,        u"div"_qs,
-                                       u"dl"_qs,         u"dt"_qs,
-                                       u"form"_qs,       u"frame"_qs,
-                                       u"h1"_qs,         u"h2"_qs,
-                                       u"h3"_qs,         u"h4"_qs,
-                                       u"h5"_qs,         u"h6"_qs,
-                                       u"hr"_qs,         u"iframe"_qs,
-                                       u"li"_qs,         u"menQStringLiteral("_qs,
-                                       u")ol"_qs,        u"p"_qs,
-                                       u"pre"_qs,        u"select"_qs,
-                                       u"table"_qs,      u"td"_qs,
-                                       u"textarea"_qs,   u"th"_qs,
-                                       u"tr"_qs,         u"ul"_qs};
+    static const QSet<QString> tags = {
+        u"blockquote"_qs, u"br"_qs,     u"caption"_qs, u"center"_qs, u"code"_qs,     u"dd"_qs,   u"dir"_qs, u"div"_qs,
+        u"dl"_qs,         u"dt"_qs,     u"form"_qs,    u"frame"_qs,  u"h1"_qs,       u"h2"_qs,   u"h3"_qs,  u"h4"_qs,
+        u"h5"_qs,         u"h6"_qs,     u"hr"_qs,      u"iframe"_qs, u"li"_qs,       u"menu"_qs, u"ol"_qs,  u"p"_qs,
+        u"pre"_qs,        u"select"_qs, u"table"_qs,   u"td"_qs,     u"textarea"_qs, u"th"_qs,   u"tr"_qs,  u"ul"_qs};
     return tags;
 }
 
