@@ -278,6 +278,10 @@ private:
     // Re-reads the header after a failed change of the file; the module stays closed (FModifying) when even that
     // fails.
     void ReadHeaderAfterFailure();
+    // After a replacement whose new file cannot be read: sets that file aside as ".corrupt", puts the backup copy's
+    // contents back in its place and re-reads them, then raises naming both. Raises, with the module closed, when
+    // even that fails.
+    [[noreturn]] void RestoreAfterUnreadableReplacement(const QString &readError);
     // Written only with UserModulesLock held for writing.
     QString FBackupFile;
     QString FBackupPreviousFileName;

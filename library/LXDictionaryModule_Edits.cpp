@@ -11,6 +11,7 @@
 #include "platform/LXBuildProgress.h"
 #include "platform/LXTryFileAccessRoutines.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
@@ -640,13 +641,31 @@ void TLXDictionaryModule::ReplaceModuleDataFile(const QByteArray &memoryStream)
     }
     try {
         ReadModuleHeader();
-    } catch (...) {
-        // The new file is in place but cannot be read: the module stays closed and the backup is kept.
+    } catch (const std::exception &e) {
         FFileChangeFailed = true;
-        throw;
+        RestoreAfterUnreadableReplacement(QString::fromUtf8(e.what()));
     }
     FModifying = false;
     scope.Complete();
+}
+
+void TLXDictionaryModule::RestoreAfterUnreadableReplacement(const QString &readError)
+{
+    ReleaseArrays();
+    QFile backup(FBackupFile);
+    if (!backup.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("The new module file could not be read (%1), and the backup copy %2 could "
+                                       "not be opened to restore it.")
+                            .arg(readError, FBackupFile));
+    const QByteArray previous = backup.readAll();
+    backup.close();
+    const QString setAside = SetAsideDamagedFile(FFileName);
+    MappedFile->ReplaceFileContents(previous);
+    ReadModuleHeader();
+    FModifying = false;
+    throw Exception(QStringLiteral("The new module file could not be read (%1). It was set aside as %2 and the "
+                                   "module's previous contents were restored; the module was not changed.")
+                        .arg(readError, setAside));
 }
 
 void TLXDictionaryModule::MakeBackup()

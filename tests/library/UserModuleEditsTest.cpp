@@ -8,6 +8,7 @@
 #include "tests/support/VerseRefTestBible.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -434,22 +435,39 @@ TEST(UserModuleEdits, ABookWithoutAGivenBibleReadsReferencesWithTheReferenceBibl
     EXPECT_EQ(module.GetVerseLinks(Genesis1_1), (TEntryIndexArray{0, 2}));
 }
 
-TEST(UserModuleEdits, AReplacementThatCannotBeReadBackLeavesTheModuleClosedAndTheBackup)
+TEST(UserModuleEdits, AReplacementThatCannotBeReadBackIsSetAsideAndTheOldContentsComeBack)
 {
     TTestFolder folder;
+    TTestFolder temp;
+    const TEnvOverride tempFolder("TMPDIR", QFile::encodeName(temp.path()));
     const QString path = WriteLibraryFixture(folder, UserBookFixture(ThreeEntries()), u"Notes.lx5book"_qs);
     const QByteArray original = FileBytes(path);
     TLXDictionaryModule module(path, true);
+    const std::vector<TEntryContent> before = BookContent(module);
     // A sound header whose directory lies past the end of the file.
     TLXResourceInfo header = StoredHeader(path);
     header.SetOffset(LXResourceHeader::OffsetEntryDataArray, 0x7FFFFFF0u);
     header.StampHash(LXModuleHashStartUserModule);
+    const QByteArray unreadable = header.ToBytes() + original.mid(LXResourceHeader::Size);
 
-    EXPECT_THROW(module.ReplaceModuleDataFile(header.ToBytes() + original.mid(LXResourceHeader::Size)), Exception);
+    try {
+        module.ReplaceModuleDataFile(unreadable);
+        FAIL() << "an unreadable replacement must raise";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().contains(u"Notes.lx5book.corrupt"_qs)) << e.Message().toStdString();
+    }
 
-    EXPECT_THROW(module.SaveEntry(u"x"_qs, 0, &EnglishTestBible()), Exception);
-    EXPECT_TRUE(module.GetEntryText(0).isEmpty());
+    EXPECT_EQ(FileBytes(path), original);
+    EXPECT_EQ(FileBytes(path + u".corrupt"_qs), unreadable);
+    EXPECT_EQ(BookContent(module), before);
+    EXPECT_EQ(BookContent(TLXDictionaryModule(path, false)), before);
     ASSERT_FALSE(module.BackupFile().isEmpty());
     EXPECT_EQ(FileBytes(module.BackupFile()), original);
-    QFile::remove(module.BackupFile());
+
+    // The module goes on working; the next completed change removes the kept copy.
+    const QString backup = module.BackupFile();
+    module.SaveEntry(u"x"_qs, 0, &EnglishTestBible());
+    EXPECT_EQ(module.GetEntryText(0), u"x"_qs);
+    EXPECT_FALSE(QFileInfo::exists(backup));
+    ExpectSoundUserModule(module);
 }
