@@ -30,7 +30,8 @@ TLXBuildEntryList NoteEntries(const TLXBibleModule &bible)
         QString text = QStringLiteral("<p><scripref>%1</scripref> ").arg(bible.ReadableVerseRef(first, false, true));
         for (int32_t verse = first; verse < first + 6; ++verse)
             text += bible.GetVerseText(verse) + u' ';
-        entries.push_back({QStringLiteral("Note %1").arg(entry, 4, 10, QLatin1Char('0')), QStringList{text + u"</p>"}});
+        entries.push_back({QStringLiteral("Note %1").arg(entry, 4, 10, QLatin1Char('0')),
+                           QStringList{text + QStringLiteral("</p>")}});
     }
     return entries;
 }
