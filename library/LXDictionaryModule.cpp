@@ -7,6 +7,7 @@
 #include "engine/core/ovBooleanArray.h"
 #include "engine/core/ovZDecompress.h"
 #include "engine/text/ujwStrcomp.h"
+#include "library/LXDictionaryModule_MappedArray.h"
 #include "platform/SysUtils.h"
 
 #include <QFileInfo>
@@ -26,25 +27,6 @@ int EntryNumberSize(bool Use32Bit)
 }
 
 } // namespace
-
-// A block of the file mapped for the module's lifetime (or until the header is read again).
-class TLXDictionaryModule::TMappedArray
-{
-public:
-    TMappedArray(TLXMappedFile2 &File, uint32_t Offset, uint32_t Length)
-        : FFile(File), FData(File.MapView(Offset, Length))
-    {
-    }
-    ~TMappedArray() { FFile.UnMapView(FData); }
-    TMappedArray(const TMappedArray &) = delete;
-    TMappedArray &operator=(const TMappedArray &) = delete;
-
-    const uint8_t *Data() const { return FData; }
-
-private:
-    TLXMappedFile2 &FFile;
-    const uint8_t *FData;
-};
 
 TLXDictionaryModule::TLXDictionaryModule(const QString &ModuleFileName, bool AttemptWritable)
 {

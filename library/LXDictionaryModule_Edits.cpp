@@ -4,6 +4,7 @@
 #include "engine/bible/LX5BibleFormat.h"
 #include "engine/core/LXFileMapper2.h"
 #include "library/LXCommentaryModule.h"
+#include "library/LXDictionaryModule_MappedArray.h"
 #include "library/LXDictionaryModule_WriteScope.h"
 #include "library/LXModules.h"
 #include "library/ModuleBuildProcs.h"
@@ -215,28 +216,14 @@ private:
         bool HasText() const { return Replaced ? !Packed.isEmpty() : Stored.Offset != 0; }
     };
 
-    // A view of the whole file, released when the image goes.
-    class TWholeView
-    {
-    public:
-        explicit TWholeView(TLXMappedFile2 &file) : FFile(file), FData(file.GetFullMapView()) {}
-        ~TWholeView();
-        TWholeView(const TWholeView &) = delete;
-        TWholeView &operator=(const TWholeView &) = delete;
-        const uint8_t *Data() const { return FData; }
-
-    private:
-        TLXMappedFile2 &FFile;
-        const uint8_t *FData;
-    };
-
     void RemoveFromIndexes(int32_t entry);
     void ShiftEntries(int32_t from, int32_t delta);
     void MergeWords(const TModuleWordList &words, int32_t entry);
     TCompressedStringData CopyStoredBlock(QByteArray &stream, const TCompressedStringData &stored) const;
 
     const TLXDictionaryModule &FModule;
-    TWholeView FView;
+    // The whole old file, released when the image goes.
+    TMappedArray FView;
     std::vector<TSlot> FSlots;
     TModuleWordList FWords;
     TVerseEntryLists FVerses;
@@ -245,7 +232,7 @@ private:
 };
 
 TLXDictionaryModule::TEditImage::TEditImage(const TLXDictionaryModule &module)
-    : FModule(module), FView(*module.MappedFile)
+    : FModule(module), FView(*module.MappedFile, 0, module.FFileSize)
 {
     const int32_t count = module.EntryCount();
     FSlots.resize(static_cast<size_t>(count));
@@ -269,15 +256,6 @@ TLXDictionaryModule::TEditImage::TEditImage(const TLXDictionaryModule &module)
     FVerses = NewVerseEntryLists();
     for (int32_t verse = 0; verse < LXResourceVerseIndexCount; ++verse)
         FVerses[static_cast<size_t>(verse)] = CleanEntryNumbers(module.GetVerseLinks(verse), count);
-}
-
-TLXDictionaryModule::TEditImage::TWholeView::~TWholeView()
-{
-    try {
-        FFile.UnMapView(FData);
-    } catch (const std::exception &) {
-        // A view that cannot be released here goes with the mapping.
-    }
 }
 
 bool TLXDictionaryModule::TEditImage::TitlesInOrder() const

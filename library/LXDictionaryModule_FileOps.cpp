@@ -2,6 +2,7 @@
 // made from abbreviations.
 #include "engine/bible/LX5BibleFormat.h"
 #include "engine/core/LXFileMapper2.h"
+#include "library/LXDictionaryModule_MappedArray.h"
 #include "library/LXDictionaryModule_WriteScope.h"
 #include "library/LXUserModuleFiles.h"
 #include "platform/LXTryFileAccessRoutines.h"
@@ -55,30 +56,6 @@ void CheckAbbreviationNamesFile(const QString &abbreviation)
     if (!problem.isEmpty())
         throw Exception(problem);
 }
-
-class TMappedRange
-{
-public:
-    TMappedRange(TLXMappedFile2 &file, uint32_t offset, uint32_t count)
-        : FFile(file), FData(file.MapView(offset, count))
-    {
-    }
-    ~TMappedRange()
-    {
-        try {
-            FFile.UnMapView(FData);
-        } catch (const std::exception &) {
-            // Released with the mapping.
-        }
-    }
-    TMappedRange(const TMappedRange &) = delete;
-    TMappedRange &operator=(const TMappedRange &) = delete;
-    const char *Data() const { return reinterpret_cast<const char *>(FData); }
-
-private:
-    TLXMappedFile2 &FFile;
-    const uint8_t *FData;
-};
 
 void WriteAll(QIODevice &stream, const char *data, qint64 count)
 {
@@ -246,6 +223,6 @@ void TLXDictionaryModule::CloneToStream(QIODevice &stream, bool forceReadOnly) c
     WriteAll(stream, reinterpret_cast<const char *>(header.Data()), LXResourceHeader::Size);
     if (FFileSize <= uint32_t{LXResourceHeader::Size})
         return;
-    const TMappedRange rest(*MappedFile, LXResourceHeader::Size, FFileSize - LXResourceHeader::Size);
-    WriteAll(stream, rest.Data(), FFileSize - LXResourceHeader::Size);
+    const TMappedArray rest(*MappedFile, LXResourceHeader::Size, FFileSize - LXResourceHeader::Size);
+    WriteAll(stream, reinterpret_cast<const char *>(rest.Data()), FFileSize - LXResourceHeader::Size);
 }
