@@ -25,6 +25,8 @@ public:
     bool AnyEntryExists() const;
     // The verses that have a comment; 0 while the file is being replaced.
     int32_t RealEntryCount() const;
+    // Removes the comment on the verse (saves empty text for it); Bible is required, as for every save.
+    void DeleteEntry(int32_t entry, const TLXBibleModule *bible);
 
 private:
     TLXCommentaryModule(const QByteArray &ModuleMemoryStream, const QString &NewModuleFileName, TCreateNewTag);

@@ -7,6 +7,7 @@
 #include "engine/core/ovBooleanArray.h"
 #include "engine/core/ovZDecompress.h"
 #include "engine/text/ujwStrcomp.h"
+#include "library/LXDictionaryModule_MappedArray.h"
 #include "platform/SysUtils.h"
 
 #include <QFileInfo>
@@ -26,25 +27,6 @@ int EntryNumberSize(bool Use32Bit)
 }
 
 } // namespace
-
-// A block of the file mapped for the module's lifetime (or until the header is read again).
-class TLXDictionaryModule::TMappedArray
-{
-public:
-    TMappedArray(TLXMappedFile2 &File, uint32_t Offset, uint32_t Length)
-        : FFile(File), FData(File.MapView(Offset, Length))
-    {
-    }
-    ~TMappedArray() { FFile.UnMapView(FData); }
-    TMappedArray(const TMappedArray &) = delete;
-    TMappedArray &operator=(const TMappedArray &) = delete;
-
-    const uint8_t *Data() const { return FData; }
-
-private:
-    TLXMappedFile2 &FFile;
-    const uint8_t *FData;
-};
 
 TLXDictionaryModule::TLXDictionaryModule(const QString &ModuleFileName, bool AttemptWritable)
 {
@@ -73,10 +55,7 @@ std::unique_ptr<TLXDictionaryModule> TLXDictionaryModule::CreateNew(const QByteA
 // Members are released in reverse order: the mapped arrays go before the mapping they point into.
 TLXDictionaryModule::~TLXDictionaryModule()
 {
-    FStemmedHashesView.reset();
-    FVerseIndex.reset();
-    FWordListIndex.reset();
-    FEntryData.reset();
+    ReleaseArrays();
 }
 
 void TLXDictionaryModule::InitModule()
@@ -158,13 +137,18 @@ void TLXDictionaryModule::ReadModuleHeader()
 
 // Maps the directory, the two index arrays and the stemmed hashes after checking that they, every index run and every
 // entry's text block lie inside the file.
-void TLXDictionaryModule::MapArrays()
+void TLXDictionaryModule::ReleaseArrays()
 {
-    FStemmedHashesView.reset();
     FStemmedHashes = nullptr;
+    FStemmedHashesView.reset();
     FVerseIndex.reset();
     FWordListIndex.reset();
     FEntryData.reset();
+}
+
+void TLXDictionaryModule::MapArrays()
+{
+    ReleaseArrays();
     const int recordSize = RecordSize(F32Bit);
     auto map = [this](uint32_t Offset, int64_t Count, int ItemSize) -> std::unique_ptr<TMappedArray> {
         if (!ArrayInFile(Offset, static_cast<uint64_t>(Count), static_cast<uint64_t>(ItemSize), FFileSize))

@@ -22,6 +22,9 @@
 
 class TLXMappedFile2;
 class TjwStrComp2k;
+class TLXBibleModule;
+class QIODevice;
+struct TLXBuildEntry;
 
 // Decides per file name whether a library module file is mapped whole; read when a module is opened. The open-module
 // registry (LXModules) starts it as IsTSKModuleFileName; empty means "no".
@@ -91,6 +94,60 @@ public:
     // Kept by the settings of margin links and visible tabs; both true after opening.
     bool Link = true;
     bool ShowTab = true;
+
+    // --- user module edits (LXDictionaryModule_Edits.cpp). Each holds UserModulesLock for writing from its first
+    // check to its end; while the file is being replaced it raises "Attempt to access module while being updated.",
+    // for a module that may not change "Attempt to alter read-only module". A failed check, or a failure while the
+    // new file is built, changes nothing. Every change writes one whole new file beside the old one and renames it
+    // over it, so a crash leaves the old or the new file. When the replacement fails the old file stays, the object
+    // keeps the header it read last and the backup copy stays, named by BackupFile, for the failure report. A book
+    // operation given an entry number raises when another writer changed the module while this one waited for the
+    // lock, as the number may then name another entry. WorkBible writes verse references and commentary titles; a
+    // commentary must be given one, a book without one uses ReferenceBible where it needs a Bible.
+
+    // Stores Text as the text of entry Entry (for a commentary, the verse index); empty text removes it.
+    void SaveEntry(const QString &text, int32_t entry, const TLXBibleModule *workBible);
+    // Adds an entry without text to a book at its place in title order. A title equal to another one ignoring case
+    // raises "String list does not allow duplicates". A book whose titles are out of order is rebuilt in full,
+    // which writes version 5.
+    void CreateNewEntry(const QString &newEntryTitle, const TLXBibleModule *workBible);
+    // Adds one entry per line to a book: all of them or, on any failure, none. More than 50 lines rebuild the book
+    // in full. Raises "Too many entry titles." when the book would reach MaxEntryCountSupported entries.
+    void CreateMultipleNewEntries(const QStringList &stringList, const TLXBibleModule *workBible);
+    // Removes entry Entry of a book (a commentary removes a comment with its own DeleteEntry).
+    void DeleteEntry(int32_t entry);
+    // Gives entry Entry of a book a new title, keeping its text: one new file, all or nothing.
+    void RenameEntry(int32_t entry, const QString &newTitle, const TLXBibleModule *workBible);
+    // Builds the module anew from List (titles with their text lines) as version 5 and replaces the file with it.
+    void RebuildUserModule(const std::vector<TLXBuildEntry> &list, const TLXBibleModule *workBible);
+    // Makes MemoryStream, a whole user-module file of this module's kind, the module's file. Raises, changing
+    // nothing, for an image that is not one.
+    void ReplaceModuleDataFile(const QByteArray &memoryStream);
+    // Copies the file to a new "backup-" file in the temporary folder (or beside the module when that folder cannot
+    // be written) unless a copy exists already; raises the system error when the copy fails.
+    void MakeBackup();
+    // Deletes the backup copy, if any, and forgets it.
+    void DiscardBackup();
+    // The backup copy while a change is under way or after one failed; empty otherwise.
+    QString BackupFile() const { return FBackupFile; }
+    // The module's file name (without folder) when the backup was made.
+    QString BackupPreviousFileName() const { return FBackupPreviousFileName; }
+
+    // --- user module file operations (LXDictionaryModule_FileOps.cpp)
+
+    // Gives a user module a new title and abbreviation: the header is rewritten and the file takes the name made
+    // from the abbreviation (ModuleFileBaseName) and its extension. Nothing happens when both are unchanged, or for
+    // a module that is not a user module. Raises, touching nothing, for an abbreviation that cannot name a file
+    // and when a module file or asset folder of the new name exists already.
+    void RenameModule(const QString &title, const QString &abbreviation);
+    // Writes a copy of the file to Stream; with ForceReadOnly a user module's copy opens as a read-only user build.
+    void CloneToStream(QIODevice &stream, bool forceReadOnly) const;
+    // The module's asset folder with a trailing '/', empty when it does not exist.
+    QString AssetPath() const;
+    // Renames the asset folder for a new short title; true without doing anything when the short title is the
+    // same or there is no asset folder. False with ErrorText when the name cannot be used, when a folder or module
+    // file of the new name exists (nothing is touched then), or when the move fails.
+    bool RenameAssetFolder(const QString &newShortTitle, QString &errorText);
 
     // --- entries
     // The entry titles: one per entry in entry order for a book (sorted ignoring case); for a commentary the
@@ -175,6 +232,8 @@ protected:
     TCompressedStringData EntryRecord(int32_t EntryIndex) const;
     bool ValidEntryIndex(int32_t EntryIndex) const { return EntryIndex >= 0 && EntryIndex < FEntryCount; }
     [[noreturn]] void RaiseCorrupt() const;
+    // Drops the views of the directory and index arrays; the replacement of the file releases every view.
+    void ReleaseArrays();
 
     // True while the file is being replaced or renamed; readers fail fast or give empty results.
     std::atomic<bool> FModifying{false};
@@ -211,6 +270,25 @@ private:
     QStringList FEntryTitles;
     int64_t FEntryTitlesLength = 0;
     QString FAuthorDetail;
+
+    class TWriteScope;
+    class TEditImage;
+    // Raise when the module may not change (FModifying, FReadOnly).
+    void CheckChangeAllowed() const;
+    // Re-reads the header after a failed change of the file; the module stays closed (FModifying) when even that
+    // fails.
+    void ReadHeaderAfterFailure();
+    // After a replacement whose new file cannot be read: sets that file aside as ".corrupt", puts the backup copy's
+    // contents back in its place and re-reads them, then raises naming both. Raises, with the module closed, when
+    // even that fails.
+    [[noreturn]] void RestoreAfterUnreadableReplacement(const QString &readError);
+    // Written only with UserModulesLock held for writing.
+    QString FBackupFile;
+    QString FBackupPreviousFileName;
+    // Nesting of the change operations running on the writing thread, and whether one of them failed while
+    // changing the file (the backup is then kept).
+    int FChangeDepth = 0;
+    bool FFileChangeFailed = false;
     std::unique_ptr<TMappedArray> FEntryData;
     std::unique_ptr<TMappedArray> FWordListIndex;
     std::unique_ptr<TMappedArray> FVerseIndex;

@@ -54,20 +54,12 @@ void AppendLE32(QByteArray &Stream, uint32_t Value)
     Stream.append(reinterpret_cast<const char *>(bytes), 4);
 }
 
-// The stream position as a file offset; a file past 4 GB cannot be addressed by the format.
-uint32_t Position(const QByteArray &Stream)
-{
-    if (static_cast<uint64_t>(Stream.size()) > UINT32_MAX)
-        throw Exception(QStringLiteral("Module file too large for the format"));
-    return static_cast<uint32_t>(Stream.size());
-}
-
 // Appends an index run and returns its record.
 TIndexOffsetAndCount_32bit AppendRun(QByteArray &Stream, bool Use32Bit, const TEntryIndexArray &Entries)
 {
     if (Entries.empty())
         return {};
-    const TIndexOffsetAndCount_32bit record{Position(Stream), static_cast<int32_t>(Entries.size())};
+    const TIndexOffsetAndCount_32bit record{StreamOffset(Stream), static_cast<int32_t>(Entries.size())};
     for (const int32_t entry : Entries) {
         if (Use32Bit)
             AppendLE32(Stream, static_cast<uint32_t>(entry));
@@ -90,16 +82,6 @@ void AppendRecords(QByteArray &Stream, bool Use32Bit, const std::vector<TIndexOf
         p += size;
     }
     Stream.append(bytes);
-}
-
-// Appends the compressed text and returns its pointer.
-TCompressedStringData AppendTextBlock(QByteArray &Stream, const QString &Text)
-{
-    uint32_t uncompressed = 0;
-    const QByteArray packed = CompressStringToBytes(Text, uncompressed, false);
-    const TCompressedStringData block{Position(Stream), static_cast<uint32_t>(packed.size()), uncompressed};
-    Stream.append(packed);
-    return block;
 }
 
 QString CaseFoldedKey(const QString &Title)
@@ -160,10 +142,7 @@ TEntryArray CommentarySlots(const TBuildLog &Log, const TLXBuildEntryList &Entri
                         .arg(entry.Title));
             continue;
         }
-        int32_t book = 0, chapter = 0, verseInChapter = 0;
-        Bible.GetReference(verse, book, chapter, verseInChapter);
-        const QString slotTitle =
-            QStringLiteral("%1 %2:%3").arg(Bible.GetShortBookTitleNoOverride(book)).arg(chapter).arg(verseInChapter);
+        const QString slotTitle = CommentaryVerseTitle(Bible, verse);
         if (ranges.size() > 1 || ranges.front().Last != ranges.front().First)
             Log.Add(
                 QStringLiteral("Warning: Entry title \"%1\" refers to more than one verse. Text for this entry will "
@@ -196,6 +175,30 @@ QString CurrentDateTimeText()
 }
 
 } // namespace
+
+// The stream position as a file offset; a file past 4 GB cannot be addressed by the format.
+uint32_t StreamOffset(const QByteArray &Stream)
+{
+    if (static_cast<uint64_t>(Stream.size()) > UINT32_MAX)
+        throw Exception(QStringLiteral("Module file too large for the format"));
+    return static_cast<uint32_t>(Stream.size());
+}
+
+TCompressedStringData AppendTextBlock(QByteArray &Stream, const QString &Text)
+{
+    uint32_t uncompressed = 0;
+    const QByteArray packed = CompressStringToBytes(Text, uncompressed, false);
+    const TCompressedStringData block{StreamOffset(Stream), static_cast<uint32_t>(packed.size()), uncompressed};
+    Stream.append(packed);
+    return block;
+}
+
+QString CommentaryVerseTitle(const TLXBibleModule &Bible, int32_t Verse)
+{
+    int32_t book = 0, chapter = 0, verseInChapter = 0;
+    Bible.GetReference(Verse, book, chapter, verseInChapter);
+    return QStringLiteral("%1 %2:%3").arg(Bible.GetShortBookTitleNoOverride(book)).arg(chapter).arg(verseInChapter);
+}
 
 QString TLXBuildEntry::Text() const
 {
@@ -249,7 +252,7 @@ void WriteVerseIndex(QByteArray &Stream, bool Use32Bit, const TVerseEntryLists &
     std::vector<TIndexOffsetAndCount_32bit> records(static_cast<size_t>(BibleVerseCount));
     for (size_t v = 0; v < records.size() && v < VerseLists.size(); ++v)
         records[v] = AppendRun(Stream, Use32Bit, VerseLists[v]);
-    Header.SetOffset(LXResourceHeader::OffsetVerseIndexData, Position(Stream));
+    Header.SetOffset(LXResourceHeader::OffsetVerseIndexData, StreamOffset(Stream));
     AppendRecords(Stream, Use32Bit, records);
 }
 
@@ -260,7 +263,7 @@ void WriteWordListIndex(QByteArray &Stream, bool Use32Bit, const QStringList &So
     records.reserve(static_cast<size_t>(SortedWords.size()));
     for (const QString &word : SortedWords)
         records.push_back(AppendRun(Stream, Use32Bit, WordList.Words.value(word)));
-    Header.SetOffset(LXResourceHeader::OffsetWordListIndexData, Position(Stream));
+    Header.SetOffset(LXResourceHeader::OffsetWordListIndexData, StreamOffset(Stream));
     AppendRecords(Stream, Use32Bit, records);
 }
 
@@ -332,7 +335,7 @@ void BuildResourceModule(QStringList *Log, const TLXStatusBarCallback &StatusBar
 
     log.Add(QStringLiteral("Writing module binary stream..."));
     Stream.append(QByteArray(LXResourceHeader::Size, '\0'));
-    header.SetOffset(LXResourceHeader::OffsetEntryDataArray, Position(Stream));
+    header.SetOffset(LXResourceHeader::OffsetEntryDataArray, StreamOffset(Stream));
     Stream.append(QByteArray(static_cast<qsizetype>(slotCount) * TCompressedStringData::Size, '\0'));
     if (!AuthorDetail.isEmpty())
         header.SetBlock(LXResourceHeader::CSLAuthorDetail, AppendTextBlock(Stream, AuthorDetail));
@@ -363,7 +366,7 @@ void BuildResourceModule(QStringList *Log, const TLXStatusBarCallback &StatusBar
     WriteWordListIndex(Stream, use32Bit, sortedWords, words, header);
     if (WriteStemmedHashes) {
         log.Add(QStringLiteral("Writing stemmed hash list..."));
-        header.SetOffset(LXResourceHeader::OffsetStemmedHashes, Position(Stream));
+        header.SetOffset(LXResourceHeader::OffsetStemmedHashes, StreamOffset(Stream));
         for (const TEntry &slot : slots)
             AppendLE32(Stream, StemmedTitleHash(slot.Title));
     }

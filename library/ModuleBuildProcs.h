@@ -75,6 +75,15 @@ void CreateEmptyUserCommentaryModule(QByteArray &Stream, const QString &Title, c
 // byte count before compression.
 QByteArray CompressStringToBytes(const QString &Text, uint32_t &UncompressedLength, bool RawUTF16);
 
+// The title of a commentary's verse slot: "%s %d:%d" of the Bible's own short book name (no user override), the
+// chapter and the verse, so that titles always parse back when the module is built again.
+QString CommentaryVerseTitle(const TLXBibleModule &Bible, int32_t Verse);
+
+// Appends the compressed text to Stream and returns the block's pointer.
+TCompressedStringData AppendTextBlock(QByteArray &Stream, const QString &Text);
+// Stream's size as a file offset; raises when the file grows past what the format can address.
+uint32_t StreamOffset(const QByteArray &Stream);
+
 // Write the entry runs and then the record array at the end of Stream, and store the array's offset in Header.
 void WriteVerseIndex(QByteArray &Stream, bool Use32Bit, const TVerseEntryLists &VerseLists, TLXResourceInfo &Header);
 // Words in SortedWords order; the record of word i is record i.

@@ -3,11 +3,14 @@
 
 #include <cstring>
 
+QString SysErrorMessage(int errorCode)
+{
+    return QString::fromLocal8Bit(std::strerror(errorCode));
+}
+
 static QString SystemErrorText(int errorCode, const QString &context)
 {
-    QString text = QStringLiteral("System Error.  Code: %1.\n%2")
-                       .arg(errorCode)
-                       .arg(QString::fromLocal8Bit(std::strerror(errorCode)));
+    QString text = QStringLiteral("System Error.  Code: %1.\n%2").arg(errorCode).arg(SysErrorMessage(errorCode));
     if (!context.isEmpty())
         text += QStringLiteral(": ") + context;
     return text;

@@ -37,3 +37,6 @@ public:
 private:
     int FErrorCode;
 };
+
+// The system's message for an error number ("No such file or directory").
+QString SysErrorMessage(int errorCode);

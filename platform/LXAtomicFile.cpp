@@ -41,9 +41,18 @@ struct TFault
     int64_t BytesBefore;
 };
 
-// The failure seam's state; the mutex guards ActiveFault.
+struct TPause
+{
+    TLXAtomicFileStep Step;
+    void (*Reached)();
+    QString TargetPart;
+    int64_t BytesBefore;
+};
+
+// The test seams' state; the mutex guards ActiveFault and ActivePause.
 QMutex FaultLock;
 std::optional<TFault> ActiveFault;
+std::optional<TPause> ActivePause;
 
 QByteArray Native(const QString &fileName)
 {
@@ -115,6 +124,11 @@ TLXAtomicFile::TLXAtomicFile(const QString &target, const TLXAtomicFileOptions &
             FFaultError = ActiveFault->Error;
             FFaultBytes = ActiveFault->BytesBefore;
         }
+        if (ActivePause && FTarget.contains(ActivePause->TargetPart)) {
+            FPause = ActivePause->Reached;
+            FPauseStep = ActivePause->Step;
+            FPauseBytes = ActivePause->BytesBefore;
+        }
     }
     FNewName = FTarget + u'.' + QUuid::createUuid().toString(QUuid::Id128).toUpper() + QStringLiteral(".lxtmp");
     if (const int error = InjectedError(TLXAtomicFileStep::Create))
@@ -131,6 +145,7 @@ TLXAtomicFile::TLXAtomicFile(const QString &target, const TLXAtomicFileOptions &
         FHandle.Reset();
         Fail(TLXAtomicFileStep::Create, error, FNewName);
     }
+    PauseAt(TLXAtomicFileStep::Create);
 }
 
 TLXAtomicFile::~TLXAtomicFile()
@@ -159,13 +174,17 @@ size_t TLXAtomicFile::WritableNow(size_t count) const
     return size_t(std::min<int64_t>(left, int64_t(count)));
 }
 
-void TLXAtomicFile::WriteAt(uint64_t offset, const void *data, size_t count)
+void TLXAtomicFile::PauseAt(TLXAtomicFileStep step)
 {
-    const auto *bytes = static_cast<const uint8_t *>(data);
-    const size_t allowed = WritableNow(count);
+    if (FPause && FPauseStep == step)
+        std::exchange(FPause, nullptr)();
+}
+
+void TLXAtomicFile::WriteSpan(uint64_t offset, const uint8_t *bytes, size_t count)
+{
     size_t done = 0;
-    while (done < allowed) {
-        const ssize_t written = ::pwrite(FHandle.Get(), bytes + done, allowed - done, off_t(offset + done));
+    while (done < count) {
+        const ssize_t written = ::pwrite(FHandle.Get(), bytes + done, count - done, off_t(offset + done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -173,6 +192,21 @@ void TLXAtomicFile::WriteAt(uint64_t offset, const void *data, size_t count)
         done += size_t(written);
         FBytesWritten += uint64_t(written);
     }
+}
+
+void TLXAtomicFile::WriteAt(uint64_t offset, const void *data, size_t count)
+{
+    const auto *bytes = static_cast<const uint8_t *>(data);
+    const size_t allowed = WritableNow(count);
+    size_t beforePause = allowed;
+    const bool pauseInside = FPause && FPauseStep == TLXAtomicFileStep::Write &&
+                             FPauseBytes >= int64_t(FBytesWritten) && FPauseBytes <= int64_t(FBytesWritten + allowed);
+    if (pauseInside)
+        beforePause = size_t(FPauseBytes - int64_t(FBytesWritten));
+    WriteSpan(offset, bytes, beforePause);
+    if (pauseInside)
+        PauseAt(TLXAtomicFileStep::Write);
+    WriteSpan(offset + beforePause, bytes + beforePause, allowed - beforePause);
     if (allowed < count)
         Fail(TLXAtomicFileStep::Write, InjectedError(TLXAtomicFileStep::Write), FNewName);
 }
@@ -206,10 +240,12 @@ uint64_t TLXAtomicFile::CopyFrom(int sourceHandle, uint64_t count)
 
 TLXFileHandle TLXAtomicFile::Commit()
 {
+    PauseAt(TLXAtomicFileStep::Sync);
     if (const int error = InjectedError(TLXAtomicFileStep::Sync))
         Fail(TLXAtomicFileStep::Sync, error, FNewName);
     if (::fsync(FHandle.Get()) != 0)
         Fail(TLXAtomicFileStep::Sync, errno, FNewName);
+    PauseAt(TLXAtomicFileStep::Rename);
     if (const int error = InjectedError(TLXAtomicFileStep::Rename))
         Fail(TLXAtomicFileStep::Rename, error, FTarget);
     if (!(FOptions.NeverReplace ? RenameWithoutReplacing(FNewName, FTarget)
@@ -240,4 +276,17 @@ TLXAtomicFileFault::~TLXAtomicFileFault()
 {
     QMutexLocker locker(&FaultLock);
     ActiveFault.reset();
+}
+
+TLXAtomicFilePause::TLXAtomicFilePause(TLXAtomicFileStep step, void (*reached)(), QString targetPart,
+                                       int64_t bytesBefore)
+{
+    QMutexLocker locker(&FaultLock);
+    ActivePause = TPause{step, reached, std::move(targetPart), bytesBefore};
+}
+
+TLXAtomicFilePause::~TLXAtomicFilePause()
+{
+    QMutexLocker locker(&FaultLock);
+    ActivePause.reset();
 }

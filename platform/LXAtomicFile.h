@@ -112,6 +112,9 @@ private:
     [[noreturn]] void Fail(TLXAtomicFileStep step, int errorCode, const QString &fileName) const;
     int InjectedError(TLXAtomicFileStep step) const;
     size_t WritableNow(size_t count) const;
+    void WriteSpan(uint64_t offset, const uint8_t *bytes, size_t count);
+    // Calls the pause seam's procedure once, when it waits for step.
+    void PauseAt(TLXAtomicFileStep step);
 
     QString FTarget;
     QString FNewName;
@@ -124,6 +127,10 @@ private:
     TLXAtomicFileStep FFaultStep = TLXAtomicFileStep::Create;
     int FFaultError = 0;
     int64_t FFaultBytes = 0;
+    // The pause seam's answer for this replacement, taken when it starts.
+    void (*FPause)() = nullptr;
+    TLXAtomicFileStep FPauseStep = TLXAtomicFileStep::Create;
+    int64_t FPauseBytes = 0;
 };
 
 // Test seam: while an object of this class lives, every replacement whose Target contains targetPart (any target
@@ -136,4 +143,17 @@ public:
     ~TLXAtomicFileFault();
     TLXAtomicFileFault(const TLXAtomicFileFault &) = delete;
     TLXAtomicFileFault &operator=(const TLXAtomicFileFault &) = delete;
+};
+
+// Test seam: while an object of this class lives, every replacement whose Target contains targetPart (any target when
+// it is empty) calls reached once on the replacing thread: for Create once the new file exists, for Write once
+// bytesBefore bytes have reached it, for Sync before the new file is synced, for Rename before it takes Target's
+// name. A test blocks there to stop a process at a known moment of a replacement.
+class TLXAtomicFilePause
+{
+public:
+    TLXAtomicFilePause(TLXAtomicFileStep step, void (*reached)(), QString targetPart = {}, int64_t bytesBefore = 0);
+    ~TLXAtomicFilePause();
+    TLXAtomicFilePause(const TLXAtomicFilePause &) = delete;
+    TLXAtomicFilePause &operator=(const TLXAtomicFilePause &) = delete;
 };

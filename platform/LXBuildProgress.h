@@ -20,3 +20,36 @@ public:
     virtual void UpdateMeterPos(int Pos) = 0;
     virtual void UpdateMeterPosAndProgCaption(int Pos, const QString &ProgText) = 0;
 };
+
+// The program's one build progress window: a progress display that is shown for the time of a build. While it
+// shows, the program's other windows cannot be used.
+class ILXBuildProgressWindow : public ILXBuildProgress
+{
+public:
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+};
+
+// Set by the application once its progress window exists, cleared before the window goes; null until then. Only the
+// main thread shows it.
+extern ILXBuildProgressWindow *BuildProgressWindow;
+
+// Shows BuildProgressWindow for the life of the object when the caller runs on the application's main thread, and
+// hides it again on every path, also when the build raises. Progress() is null when no window is shown.
+class TBuildProgressShown
+{
+public:
+    TBuildProgressShown();
+    ~TBuildProgressShown();
+    TBuildProgressShown(const TBuildProgressShown &) = delete;
+    TBuildProgressShown &operator=(const TBuildProgressShown &) = delete;
+
+    ILXBuildProgressWindow *Progress() const { return FWindow; }
+
+private:
+    ILXBuildProgressWindow *FWindow;
+};
+
+// BuildProgressWindow when the caller runs on the application's main thread, else null: a build on a worker thread
+// reports nowhere.
+ILXBuildProgressWindow *BuildProgressWindowForThisThread();

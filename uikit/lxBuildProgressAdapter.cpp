@@ -1,6 +1,18 @@
 // The build progress window behind the platform's progress interface.
 #include "uikit/lxBuildProgressAdapter.h"
 
+void TImportProgressBuildAdapter::Show()
+{
+    if (FForm)
+        FForm->show();
+}
+
+void TImportProgressBuildAdapter::Hide()
+{
+    if (FForm)
+        FForm->hide();
+}
+
 void TImportProgressBuildAdapter::UpdatePass(const QString &S)
 {
     if (FForm)

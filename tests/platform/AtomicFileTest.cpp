@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -218,3 +219,76 @@ TEST(FileHandle, ClosesOnceAndMovesOwnership)
     EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "the descriptor must be closed";
     EXPECT_TRUE(second.Close()) << "closing an empty holder succeeds";
 }
+
+namespace {
+
+// What the pause seam's procedure saw: the target and the new file's contents at the moment it was called.
+struct TPauseSight
+{
+    int Calls = 0;
+    QByteArray Target;
+    QByteArray NewFile;
+};
+TPauseSight PauseSight;
+QString PauseTarget;
+
+void RecordPause()
+{
+    ++PauseSight.Calls;
+    PauseSight.Target = ReadFile(PauseTarget);
+    const QStringList entries =
+        QDir(QFileInfo(PauseTarget).absolutePath()).entryList({QStringLiteral("*.lxtmp")}, QDir::Files | QDir::Hidden);
+    PauseSight.NewFile =
+        entries.size() == 1 ? ReadFile(QFileInfo(PauseTarget).absolutePath() + u'/' + entries[0]) : "(none)";
+}
+
+struct TPauseCase
+{
+    const char *Name;
+    TLXAtomicFileStep Step;
+    int64_t BytesBefore;
+    QByteArray NewFileThen;
+};
+
+void PrintTo(const TPauseCase &pauseCase, std::ostream *out)
+{
+    *out << pauseCase.Name;
+}
+
+class AtomicFilePauseTest : public AtomicFileTest, public ::testing::WithParamInterface<TPauseCase>
+{
+};
+
+} // namespace
+
+TEST_P(AtomicFilePauseTest, TheProcedureSeesTheNewFileAsFarAsTheStepAndTheOldTarget)
+{
+    const TPauseCase &pauseCase = GetParam();
+    Folder.write(QStringLiteral("data.bin"), "old contents");
+    PauseSight = {};
+    PauseTarget = Target;
+    {
+        const TLXAtomicFilePause pause(pauseCase.Step, RecordPause, QStringLiteral("data.bin"), pauseCase.BytesBefore);
+        TLXAtomicFile file(Target);
+        file.Write(QByteArray("new "));
+        file.Write(QByteArray("contents"));
+        file.Commit();
+        // Other targets never stop.
+        TLXAtomicFile::WriteFile(Folder.file(QStringLiteral("other.bin")), "other");
+    }
+    EXPECT_EQ(PauseSight.Calls, 1);
+    EXPECT_EQ(PauseSight.Target, "old contents");
+    EXPECT_EQ(PauseSight.NewFile, pauseCase.NewFileThen);
+    EXPECT_EQ(ReadFile(Target), "new contents");
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, AtomicFilePauseTest,
+                         ::testing::Values(TPauseCase{"Create", TLXAtomicFileStep::Create, 0, ""},
+                                           TPauseCase{"WriteNothing", TLXAtomicFileStep::Write, 0, ""},
+                                           TPauseCase{"WriteInsideTheFirstPart", TLXAtomicFileStep::Write, 2, "ne"},
+                                           TPauseCase{"WriteBetweenParts", TLXAtomicFileStep::Write, 4, "new "},
+                                           TPauseCase{"WriteInsideTheSecondPart", TLXAtomicFileStep::Write, 7,
+                                                      "new con"},
+                                           TPauseCase{"Sync", TLXAtomicFileStep::Sync, 0, "new contents"},
+                                           TPauseCase{"Rename", TLXAtomicFileStep::Rename, 0, "new contents"}),
+                         [](const ::testing::TestParamInfo<TPauseCase> &info) { return info.param.Name; });

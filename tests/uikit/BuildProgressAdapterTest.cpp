@@ -41,3 +41,26 @@ TEST(BuildProgressAdapter, ReportsAfterTheWindowIsGoneAreDropped)
     progress.UpdateProg(QString());
     SUCCEED();
 }
+
+TEST(BuildProgressAdapter, AsTheProgramsWindowItShowsForABuildAndHidesAgainWhenTheBuildRaises)
+{
+    QWidget mainWindow;
+    mainWindow.show();
+    TFormImportProgress form;
+    TImportProgressBuildAdapter adapter(&form);
+    BuildProgressWindow = &adapter;
+    const std::shared_ptr<void> uninstall(nullptr, [](void *) { BuildProgressWindow = nullptr; });
+    bool shownWithMainWindowDisabled = false;
+    try {
+        const TBuildProgressShown shown;
+        ASSERT_EQ(shown.Progress(), &adapter);
+        shown.Progress()->UpdatePass(QStringLiteral("Rebuilding module... "));
+        shownWithMainWindowDisabled = form.isVisible() && !mainWindow.isEnabled();
+        throw Exception(QStringLiteral("the build failed"));
+    } catch (const Exception &) {
+    }
+    EXPECT_TRUE(shownWithMainWindowDisabled);
+    EXPECT_EQ(form.LabelPass->text(), QStringLiteral("Rebuilding module... "));
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(mainWindow.isEnabled());
+}

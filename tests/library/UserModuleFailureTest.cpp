@@ -1,0 +1,150 @@
+// Failures while a user module's file is replaced: a write that fails at each step of the replacement leaves the old
+// file, the object's last header and the backup copy for the failure report; the next completed change removes it.
+#include "library/LXDictionaryModule.h"
+#include "platform/LXAtomicFile.h"
+#include "tests/library/UserModuleTestSupport.h"
+#include "tests/support/VerseRefTestBible.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <string_view>
+
+namespace {
+
+struct TEditCase
+{
+    const char *Name;
+    bool SortedBook;
+    std::function<void(TLXDictionaryModule &)> Edit;
+};
+
+const TEditCase EditCases[] = {
+    {"save", true,
+     [](TLXDictionaryModule &m) { m.SaveEntry(u"New <scripref>Gen 1:2</scripref>"_qs, 0, &EnglishTestBible()); }},
+    {"create several", true,
+     [](TLXDictionaryModule &m) {
+         m.CreateMultipleNewEntries({u"Kiwi"_qs, u"Lime"_qs}, &EnglishTestBible());
+     }},
+    {"rename entry", true, [](TLXDictionaryModule &m) { m.RenameEntry(0, u"Quince"_qs, &EnglishTestBible()); }},
+    {"delete", true, [](TLXDictionaryModule &m) { m.DeleteEntry(1); }},
+    {"rebuild", false, [](TLXDictionaryModule &m) { m.CreateNewEntry(u"Kiwi"_qs, &EnglishTestBible()); }},
+    {"rename module", true, [](TLXDictionaryModule &m) { m.RenameModule(u"Renamed"_qs, u"RENAMED"_qs); }},
+};
+
+struct TStepCase
+{
+    const char *Name;
+    TLXAtomicFileStep Step;
+};
+
+const TStepCase StepCases[] = {{"create", TLXAtomicFileStep::Create},
+                               {"write", TLXAtomicFileStep::Write},
+                               {"sync", TLXAtomicFileStep::Sync},
+                               {"rename", TLXAtomicFileStep::Rename}};
+
+class FailedReplacement : public ::testing::TestWithParam<std::tuple<TEditCase, TStepCase>>
+{
+protected:
+    void SetUp() override
+    {
+        TLibraryFixture fixture = UserBookFixture({FixtureEntry(u"Mango"_qs, {u"Yellow"_qs}),
+                                                   FixtureEntry(u"Apple"_qs, {u"Red <scripref>Gen 1:1</scripref>"_qs}),
+                                                   FixtureEntry(u"Pear"_qs, {u"Green"_qs})});
+        fixture.SortEntries = std::get<0>(GetParam()).SortedBook;
+        Path = WriteLibraryFixture(ModuleFolder, fixture, u"Notes.lx5book"_qs);
+        Original = FileBytes(Path);
+    }
+
+    QStringList LeftInFolder(const QString &folder) const
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    TTestFolder ModuleFolder;
+    TTestFolder TempFolder;
+    TEnvOverride Temp{"TMPDIR", QFile::encodeName(TempFolder.path())};
+    QString Path;
+    QByteArray Original;
+};
+
+} // namespace
+
+TEST_P(FailedReplacement, LeavesTheOldFileTheLastHeaderAndTheBackup)
+{
+    const auto &[edit, step] = GetParam();
+    TLXDictionaryModule module(Path, true);
+    const std::vector<TEntryContent> before = BookContent(module);
+    {
+        const TLXAtomicFileFault fault(step.Step, ENOSPC, QFileInfo(Path).canonicalFilePath(), 100);
+        EXPECT_THROW(edit.Edit(module), Exception);
+    }
+    EXPECT_EQ(FileBytes(Path), Original);
+    EXPECT_EQ(LeftInFolder(ModuleFolder.path()), QStringList{u"Notes.lx5book"_qs});
+    EXPECT_EQ(BookContent(module), before);
+    EXPECT_EQ(module.Title(), u"My Notes"_qs);
+    EXPECT_EQ(module.FileName(), Path);
+    ASSERT_FALSE(module.BackupFile().isEmpty());
+    EXPECT_EQ(FileBytes(module.BackupFile()), Original);
+    EXPECT_EQ(module.BackupPreviousFileName(), u"Notes.lx5book"_qs);
+    EXPECT_EQ(QFileInfo(module.BackupFile()).absolutePath(), QFileInfo(TempFolder.path()).canonicalFilePath());
+    EXPECT_EQ(BookContent(TLXDictionaryModule(module.BackupFile(), false)), before);
+
+    // The next completed change removes the kept copy.
+    const QString backup = module.BackupFile();
+    edit.Edit(module);
+    EXPECT_TRUE(module.BackupFile().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(backup));
+    EXPECT_TRUE(LeftInFolder(TempFolder.path()).isEmpty());
+    ExpectSoundUserModule(module, std::string_view(edit.Name) != "rename module");
+}
+
+TEST_P(FailedReplacement, AFailedBackupStopsTheChangeBeforeTheFile)
+{
+    const auto &[edit, step] = GetParam();
+    TLXDictionaryModule module(Path, true);
+    {
+        const TLXAtomicFileFault fault(step.Step, EIO, u"backup-"_qs, 10);
+        EXPECT_THROW(edit.Edit(module), Exception);
+    }
+    EXPECT_EQ(FileBytes(Path), Original);
+    EXPECT_TRUE(module.BackupFile().isEmpty());
+    EXPECT_TRUE(LeftInFolder(TempFolder.path()).isEmpty());
+    EXPECT_EQ(LeftInFolder(ModuleFolder.path()), QStringList{u"Notes.lx5book"_qs});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEditAndStep, FailedReplacement,
+                         ::testing::Combine(::testing::ValuesIn(EditCases), ::testing::ValuesIn(StepCases)),
+                         [](const auto &info) {
+                             std::string name =
+                                 std::string(std::get<0>(info.param).Name) + "_" + std::get<1>(info.param).Name;
+                             for (char &c : name)
+                                 if (c == ' ')
+                                     c = '_';
+                             return name;
+                         });
+
+TEST(FailedRebuild, HidesTheProgressWindow)
+{
+    TTestFolder folder;
+    TLibraryFixture fixture =
+        UserBookFixture({FixtureEntry(u"Mango"_qs, {u"Yellow"_qs}), FixtureEntry(u"Apple"_qs, {})});
+    fixture.SortEntries = false;
+    const QString path = WriteLibraryFixture(folder, fixture, u"Notes.lx5book"_qs);
+    TLXDictionaryModule module(path, true);
+    TRecordingProgressWindow window;
+    {
+        const TLXAtomicFileFault fault(TLXAtomicFileStep::Sync, EIO, QFileInfo(path).canonicalFilePath());
+        EXPECT_THROW(module.CreateNewEntry(u"Kiwi"_qs, &EnglishTestBible()), Exception);
+    }
+    ASSERT_FALSE(window.Calls.isEmpty());
+    EXPECT_EQ(window.Calls.first(), u"Show"_qs);
+    EXPECT_EQ(window.Calls.last(), u"Hide"_qs);
+    EXPECT_EQ(window.Calls.count(u"Show"_qs), 1);
+    EXPECT_EQ(window.Calls.count(u"Hide"_qs), 1);
+    QFile::remove(module.BackupFile());
+}
