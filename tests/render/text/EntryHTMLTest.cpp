@@ -7,6 +7,8 @@
 #include "settings/LXSettings.h"
 #include "tests/render/text/RenderTestEnvironment.h"
 
+#include <QRegularExpression>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +56,13 @@ protected:
 
     // Replaces the test's own folder in generated text so golden files stay the same on every machine.
     QString WithoutFolder(QString text) const { return text.replace(Folder.path(), QStringLiteral("{FOLDER}")); }
+    // Also the asset folder's key as NAME~N: a second folder of one name gets a number, and folders register in the
+    // order the tests of the process run.
+    QString Normalised(const QString &text) const
+    {
+        return WithoutFolder(text).replace(QRegularExpression(QStringLiteral("(lectrix://asset/[^/~\"]+)(?:~\\d+)?/")),
+                                           QStringLiteral("\\1~N/"));
+    }
 
     TLXDictionaryModule *Book = nullptr;
     TLXCommentaryModule *Commentary = nullptr;
@@ -193,9 +202,9 @@ TEST_F(TEntryHTMLTest, GoldenEntry)
         "<script>document.write('x')</script><form action=\"http://example.com\">Name</form>\r\n"
         "<table><tr><td>cell one</td><td>cell two</td></tr></table>");
     const QString display = PrepareEntryHTML(stored, Book, &KJV(), false, true, true, false, false, false);
-    EXPECT_TRUE(MatchesGolden(QStringLiteral("entry/display.html"), WithoutFolder(display)));
+    EXPECT_TRUE(MatchesGolden(QStringLiteral("entry/display.html"), Normalised(display)));
     const QString editorForm = PrepareEntryHTML(stored, Book, &KJV(), false, false, false, true, false, false);
-    EXPECT_TRUE(MatchesGolden(QStringLiteral("entry/unexpanded.html"), WithoutFolder(editorForm)));
+    EXPECT_TRUE(MatchesGolden(QStringLiteral("entry/unexpanded.html"), Normalised(editorForm)));
     const QString plain = PrepareEntryHTML(stored, Book, &KJV(), true, true, true, true, true, false);
     EXPECT_TRUE(MatchesGolden(QStringLiteral("entry/plain.txt"), plain));
 }
