@@ -541,8 +541,9 @@ TLXVersePageResult TVersePageBuilder::Build()
     if (!pagingBar.isEmpty())
         Lines << pagingBar;
     Lines << (Props.ParaMode ? QStringLiteral("<table>") : ChapterBlockStart) << QString();
-    const qsizetype first = std::max<qsizetype>(In.NextPrev.First, 0);
-    const qsizetype last = std::min<qsizetype>(In.NextPrev.Last, count - 1);
+    // Without paging the whole list is the page, whatever First and Last hold.
+    const qsizetype first = In.NextPrev.Show ? std::max<qsizetype>(In.NextPrev.First, 0) : 0;
+    const qsizetype last = In.NextPrev.Show ? std::min<qsizetype>(In.NextPrev.Last, count - 1) : count - 1;
     bool cancelled = false;
     int32_t previousChapter = -1;
     for (qsizetype j = first; j <= last; ++j) {
