@@ -100,5 +100,8 @@ int main(int argc, char **argv)
     BibleModules.clear();
     CommentaryModules.clear();
     ReferenceBible = nullptr;
+    // Closed while the application object lives.
+    MHCC.reset();
+    KJV.reset();
     return result;
 }
