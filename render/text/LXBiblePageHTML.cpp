@@ -326,9 +326,12 @@ QString TVersePageBuilder::VerseText(const TLXBibleModule &module, int32_t verse
 {
     if (verse < 1 || verse > module.NumberOfVerses())
         return {};
-    const QString bracketClass = module.HasItalics() && Props.ShowUserHighlights && Props.ItalicsMode == 0
-                                     ? QStringLiteral("LXBibleBracketText")
-                                     : QString();
+    // The class makes supplied words italic only where the highlighter wraps them; without a highlighter the
+    // verse keeps the plain italic markup.
+    const QString bracketClass =
+        module.HasItalics() && Props.ShowUserHighlights && Props.ItalicsMode == 0 && In.Highlighter != nullptr
+            ? QStringLiteral("LXBibleBracketText")
+            : QString();
     bool taller = false;
     QString text = MarkedVerse(module, verse, bracketClass, taller);
     if (proximityEnd > verse && proximityEnd <= module.NumberOfVerses()) {
