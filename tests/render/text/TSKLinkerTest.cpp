@@ -171,3 +171,24 @@ TEST_F(TTSKLinkerTest, FootnotesAndLetterCaseDoNotHideAPhrase)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TTSKLinkerTest, ACommentaryWithoutCrossReferenceMarkupChangesNoVerseOfGenesis)
+{
+    TLXCommentaryModule *mhcc = DefaultCommentary(QStringLiteral("MHCC.lx8cmty"));
+    REQUIRE_DEFAULT_MODULE(mhcc, "MHCC");
+    TLXTSKLinker linker(mhcc);
+    const int32_t last = KJV().GetVerseNum(1, 50, 26);
+    int32_t withEntry = 0;
+    for (int32_t verse = 1; verse <= last; ++verse) {
+        const QString text = KJV().GetVerseText(verse);
+        QString html = text;
+        linker.InsertLinks(verse, verse, LinkClass, RedClass, Before, After, html);
+        ASSERT_EQ(html, text) << verse;
+        withEntry += mhcc->DoesEntryExist(verse - 1) ? 1 : 0;
+    }
+    EXPECT_GT(withEntry, 0);
+}
+
+} // namespace
