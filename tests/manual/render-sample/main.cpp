@@ -39,7 +39,8 @@ template <typename TModule> std::unique_ptr<TModule> OpenIfPresent(const QString
 
 QString Section(const QString &heading, const QString &body)
 {
-    return QStringLiteral("<h2>%1</h2>\n<div style=\"border:1px solid gray; padding:0.5em; margin-bottom:1em\">%2</div>\n")
+    return QStringLiteral(
+               "<h2>%1</h2>\n<div style=\"border:1px solid gray; padding:0.5em; margin-bottom:1em\">%2</div>\n")
         .arg(EscapeHTMLText(heading), body);
 }
 
@@ -90,20 +91,22 @@ int main(int argc, char **argv)
                                          false, false));
     for (const QString &key : {QStringLiteral("G3056"), QStringLiteral("H430")})
         body += Section(QStringLiteral("Strong's definition ") + key, StrongsDefinitionHTML(key));
-    for (const QString &hint : {QStringLiteral("lectrix://bible/Gen1.1"), QStringLiteral("lectrix://bible/Gen1.1-20"),
-                                QStringLiteral("lectrix://bible/Gen1.1-3;John3.16"), QStringLiteral("lectrix://cmty+MHCC/John3.16"),
-                                QStringLiteral("lectrix://strongs/G3056"), QStringLiteral("lectrix://tvg/grace")}) {
+    for (const QString &hint :
+         {QStringLiteral("lectrix://bible/Gen1.1"), QStringLiteral("lectrix://bible/Gen1.1-20"),
+          QStringLiteral("lectrix://bible/Gen1.1-3;John3.16"), QStringLiteral("lectrix://cmty+MHCC/John3.16"),
+          QStringLiteral("lectrix://strongs/G3056"), QStringLiteral("lectrix://tvg/grace")}) {
         TLXLink parsed;
         body += Section(QStringLiteral("Hover text of ") + hint, LinkHintHTML(hint, parsed, TLXModuleRef()));
     }
-    body += Section(QStringLiteral("Commentary preview for Genesis 1:1"), CommentaryPreviewHTML(gen11, QStringLiteral("MHCC")));
+    body += Section(QStringLiteral("Commentary preview for Genesis 1:1"),
+                    CommentaryPreviewHTML(gen11, QStringLiteral("MHCC")));
 
-    const QString page = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n") +
-                         BuildBaseStyleSheet(background, text, link, 0x008000, 12, QStringLiteral("DejaVu Sans"), false,
-                                             false, true) +
-                         QStringLiteral("\n<style>%1</style>\n</head><body>\n")
-                             .arg(BuildScrollbarStyleSheet(background, text, false, true)) +
-                         body + QStringLiteral("</body></html>\n");
+    const QString page =
+        QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n") +
+        BuildBaseStyleSheet(background, text, link, 0x008000, 12, QStringLiteral("DejaVu Sans"), false, false, true) +
+        QStringLiteral("\n<style>%1</style>\n</head><body>\n")
+            .arg(BuildScrollbarStyleSheet(background, text, false, true)) +
+        body + QStringLiteral("</body></html>\n");
     QFile file(output);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
