@@ -1,6 +1,8 @@
 // The editor's registration and the accessors that wrap its getter.
 #include "contracts/lxIntf_Editor.h"
 
+#include "engine/bible/LX5Bible.h"
+
 namespace {
 
 // Main thread only.
@@ -34,7 +36,7 @@ TEditorFormClass GetEditorFormClass()
     return RegisteredClass;
 }
 
-void EditorStartEditor(TObject *Module, int Entry)
+void EditorStartEditor(TLXModuleRef Module, int Entry)
 {
     if (ILXModuleEntryEditor *editor = Getter()(true))
         editor->StartEditor(Module, Entry);
@@ -46,10 +48,10 @@ bool EditorIsEditing()
     return editor && editor->Editing();
 }
 
-TObject *GetEditorEditingModule()
+TLXModuleRef GetEditorEditingModule()
 {
     const ILXModuleEntryEditor *editor = ExistingEditor();
-    return editor && editor->Editing() ? editor->EditingModule() : nullptr;
+    return editor && editor->Editing() ? editor->EditingModule() : TLXModuleRef();
 }
 
 void EditorInsertText(const QString &Text, bool Focus)
@@ -60,6 +62,13 @@ void EditorInsertText(const QString &Text, bool Focus)
     editor->InsertResourceLink(Text);
     if (Focus)
         editor->FocusEditor();
+}
+
+void EditorInsertVerseRef(int VerseNum)
+{
+    if (!EditorIsEditing() || VerseNum < 1 || VerseNum > BibleVerseCount || !ReferenceBible)
+        return;
+    EditorInsertText(QStringLiteral("#%1# ").arg(ReferenceBible->ReadableVerseRef(VerseNum, false, true)), true);
 }
 
 void EditorFocus()

@@ -2,6 +2,7 @@
 // getter at start-up, and callers never create, find or name the editor window themselves.
 #pragma once
 
+#include "library/LXModules.h"
 #include "platform/Exception.h"
 
 #include <QString>
@@ -11,7 +12,6 @@
 
 class QMetaObject;
 class QWidget;
-class TObject;
 
 // The editor window. At most one exists and it edits one entry at a time. Not owning: holding it never keeps the
 // window alive. Main thread only.
@@ -20,14 +20,14 @@ class ILXModuleEntryEditor
 public:
     // An entry is being edited.
     virtual bool Editing() const = 0;
-    // The module whose entry is being edited; null when none.
-    virtual TObject *EditingModule() const = 0;
+    // The module whose entry is being edited; none when none.
+    virtual TLXModuleRef EditingModule() const = 0;
     virtual bool GetEditorShowing() const = 0;
     // Opens an entry: of a user commentary when Entry is a 0-based verse index, of a user book when it is a title
-    // index; nothing for a null module. While another entry is open it refuses with "You are already using the
+    // index; nothing for no module. While another entry is open it refuses with "You are already using the
     // editor. You must finish your current editing before editing something else." and focuses the editor; the same
     // entry is only focused.
-    virtual void StartEditor(TObject *Module, int Entry) = 0;
+    virtual void StartEditor(TLXModuleRef Module, int Entry) = 0;
     // Inserts at the caret: plain text in the code view when that is visible, else HTML into the design view.
     virtual void InsertResourceLink(const QString &Link) = 0;
     // Restores, shows and focuses the visible view.
@@ -67,13 +67,17 @@ void RegisterEditorFormGetter(EditorFormGetter Getter, TEditorFormClass FormClas
 TEditorFormClass GetEditorFormClass();
 
 // Creates the editor when needed and opens the entry (StartEditor).
-void EditorStartEditor(TObject *Module, int Entry);
+void EditorStartEditor(TLXModuleRef Module, int Entry);
 // False when no editor exists; never creates one.
 bool EditorIsEditing();
 // Null when no editor exists or it is not editing.
-TObject *GetEditorEditingModule();
+TLXModuleRef GetEditorEditingModule();
 // When an editor exists: InsertResourceLink, then FocusEditor when Focus.
 void EditorInsertText(const QString &Text, bool Focus);
+// While an entry is being edited and 1 <= VerseNum <= 31102: inserts "#<reference># " and focuses the editor. The
+// reference is written by the reference Bible with its short book names (the user's own abbreviation first),
+// "%s %d:%d", or "%s %d" for a one-chapter book. Anything else (or no reference Bible) does nothing.
+void EditorInsertVerseRef(int VerseNum);
 void EditorFocus();
 bool EditorIsShowing();
 // True when no editor exists.

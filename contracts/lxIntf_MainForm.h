@@ -4,6 +4,7 @@
 
 #include "contracts/ActiveReadingSegment.h"
 #include "engine/core/LXModuleCommonTypes.h"
+#include "library/LXModules.h"
 #include "platform/ShortCut.h"
 
 #include <QList>
@@ -24,10 +25,7 @@ class QMenu;
 class QWidget;
 class TLXBibleModule;
 struct TLXBibleSearchDataStruct;
-class TLXCommentaryModule;
-class TLXDictionaryModule;
 class TLXReferenceSet;
-class TObject;
 class TRzRegIniFile;
 class TovShortcutList;
 struct TLXSearchKeysData;
@@ -35,7 +33,7 @@ struct TLXSearchKeysData;
 // Implemented by the main window only. Every operation runs on the main thread and may be called only while
 // MainFormIntf is set. Operations report failures to the user themselves; those that open modal dialogs return when
 // the dialog closes. An "idle request" only records a flag for the main window's next idle pass: cheap, and harmless
-// to repeat. Module arguments typed TObject take any open module (Bible, book or commentary), told apart by class.
+// to repeat. Module arguments typed TLXModuleRef take any open module (Bible, book or commentary) or none.
 // Not owning: holding the interface never keeps the window alive.
 class ILXMain
 {
@@ -165,7 +163,7 @@ public:
     virtual void ReloadGuides() = 0;
     // Re-syncs the tabs of every commentary and book panel and reloads those that show OnlyWithModule (all when
     // null).
-    virtual void ReloadCmtyAndDictPanels(TObject *OnlyWithModule) = 0;
+    virtual void ReloadCmtyAndDictPanels(TLXModuleRef OnlyWithModule) = 0;
     // Marks the table-of-contents window out of date when it exists.
     virtual void InvalidateTOC() = 0;
     // Take the active results panel, the Bibles, Books or Commentaries panel out of the layout.
@@ -194,12 +192,12 @@ public:
     virtual TLXReferenceSet *GetRefSetControllingTabs() = 0;
     virtual TLXReferenceSet *GetRefSetControllingLinks() = 0;
     // A study click on the clicked text (reduced to its words); nothing when that is empty.
-    virtual void HandleHoverClick(QWidget *SourceFrame, TObject *SourceModule, const QString &ClickedText,
+    virtual void HandleHoverClick(QWidget *SourceFrame, TLXModuleRef SourceModule, const QString &ClickedText,
                                   bool Alternate) = 0;
     // The Bible that study-click searches use.
-    virtual TLXBibleModule *GetHoverClickBibleSearchModule(TObject *SourceModule) = 0;
+    virtual TLXBibleModule *GetHoverClickBibleSearchModule(TLXModuleRef SourceModule) = 0;
     // The hint HTML of the study click HandleHoverClick would carry out; empty when the reduced text is empty.
-    virtual QString GetHoverClickHint(QWidget *SourceFrame, TObject *SourceModule, const QString &ClickedText,
+    virtual QString GetHoverClickHint(QWidget *SourceFrame, TLXModuleRef SourceModule, const QString &ClickedText,
                                       bool Alternate) = 0;
     // The HTML preview of a study-click Bible search.
     virtual QString GetHoverClickBibleSearchPreview(TLXBibleModule *BibleModule, const QString &SearchText,
@@ -251,9 +249,9 @@ public:
     // Module-tab appearance from the settings, for the three main panels.
     virtual void SetResourceTabSettings(bool RepaintNow) = 0;
     // Shows the panel of the module's kind with the module selected, and focuses it.
-    virtual void ShowModule(TObject *Module) = 0;
+    virtual void ShowModule(TLXModuleRef Module) = 0;
     // The module information window; nothing for null or another object.
-    virtual void ShowModuleInfo(TObject *Module) = 0;
+    virtual void ShowModuleInfo(TLXModuleRef Module) = 0;
     // The program's version text.
     virtual QString GetFileVersion() = 0;
     // Sets the audio player up again for the active linked audio Bible, reading the audio link file first when
@@ -286,9 +284,9 @@ public:
     virtual void DeleteUserCommentary(int ModuleIndex) = 0;
     virtual void DeleteUserBook(int ModuleIndex) = 0;
     // The maintenance window of a writable user module; refused while an entry is edited.
-    virtual void ModuleMaintenance(TObject *Module) = 0;
+    virtual void ModuleMaintenance(TLXModuleRef Module) = 0;
     // Shows the panel of the module's kind with the module current, and focuses it; nothing for null.
-    virtual void FocusToModule(TObject *Module) = 0;
+    virtual void FocusToModule(TLXModuleRef Module) = 0;
     // Prints every entry with text of a user module (index in the open commentaries or books).
     virtual void PrintUserCommentary(int ModuleIndex) = 0;
     virtual void PrintUserBook(int ModuleIndex) = 0;

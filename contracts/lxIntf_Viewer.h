@@ -2,8 +2,9 @@
 // the panels' classes. A caller holding a panel as a widget asks it with dynamic_cast<ILXViewer *>.
 #pragma once
 
+#include "library/LXModules.h"
+
 class QWidget;
-class TObject;
 
 // Implemented by panel widgets. Not owning: a panel lives until its owner frees it, so a caller keeps a panel
 // interface only for the current operation unless it also learns when the panel goes away. The interfaces carry no
@@ -27,8 +28,8 @@ public:
     virtual void DoEdit() = 0;
     // Focus to the panel's text view (the verse-list panel in concordance view focuses its tree).
     virtual void FocusViewer() = 0;
-    // The Bible, commentary or book the panel shows (a verse-list panel: its Bible); may be null.
-    virtual TObject *GetCurrentViewerModule() const = 0;
+    // The Bible, commentary or book the panel shows (a verse-list panel: its Bible); may be none.
+    virtual TLXModuleRef GetCurrentViewerModule() const = 0;
 
 protected:
     virtual ~ILXViewer() = default;

@@ -6,6 +6,8 @@
 #include "engine/core/LXFileMapper2.h"
 #include "engine/core/ovBooleanArray.h"
 #include "engine/core/ovZDecompress.h"
+#include "engine/text/ujwStrcomp.h"
+#include "platform/SysUtils.h"
 
 #include <QFileInfo>
 
@@ -82,6 +84,8 @@ void TLXDictionaryModule::InitModule()
     ShowTab = true;
     Link = true;
     FModifying = false;
+    FGBME_StrComp2k = std::make_unique<TjwStrComp2k>();
+    FGBME_StrComp2k->SetConvertUpper(true);
 }
 
 bool TLXDictionaryModule::FullMapFor(const QString &FileName) const
@@ -121,6 +125,7 @@ void TLXDictionaryModule::ReadModuleHeader()
     {
         const QMutexLocker lock(&CritSecWordList);
         FIWords.reset();
+        FIWordsLower.reset();
     }
     FEntryTitles.clear();
     FEntryTitlesLength = 0;
@@ -324,6 +329,22 @@ void TLXDictionaryModule::ReclaimWordListMemory() const
 {
     const QMutexLocker lock(&CritSecWordList);
     FIWords.reset();
+    FIWordsLower.reset();
+}
+
+TLXResourceWordListPtr TLXDictionaryModule::LowerCaseWordList(const TLXResourceWordListPtr &Words) const
+{
+    const QMutexLocker lock(&CritSecWordList);
+    // A list made from another (released) word list is not reused.
+    if (FIWordsLower && FIWords == Words)
+        return FIWordsLower;
+    auto lower = std::make_shared<QStringList>();
+    lower->reserve(Words->size());
+    for (const QString &word : *Words)
+        lower->append(AnsiLowerCase(word));
+    if (FIWords == Words)
+        FIWordsLower = lower;
+    return lower;
 }
 
 TIndexOffsetAndCount_32bit TLXDictionaryModule::IndexRecordAt(const uint8_t *Table, int64_t Item) const

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "engine/core/LXModuleCommonTypes.h"
+#include "engine/core/ovBooleanArray.h"
+#include "engine/search/LXBibleSearchTypes.h"
 #include "library/LXResourceFormat.h"
+#include "library/LXResourceSearchTypes.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -15,9 +18,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TLXMappedFile2;
-class TBooleanArray;
 class TjwStrComp2k;
 
 // Decides per file name whether a library module file is mapped whole; read when a module is opened. The open-module
@@ -27,6 +30,18 @@ extern TResourceModuleFullMapCallback ResourceModuleFullMapCallback;
 
 // A word list shared with its readers: a module that releases it never frees it under a reader.
 using TLXResourceWordListPtr = std::shared_ptr<const QStringList>;
+
+// A search cannot run as asked (an expression nested too deeply, a damaged word index).
+LX_DECLARE_EXCEPTION(EResourceSearchError, Exception);
+
+// The entries of a search; no value when nothing was searched (callers treat it as no entries).
+using TEntrySet = std::optional<TBooleanArray>;
+
+// The ascending numbers of the set entries; empty for no value.
+TEntryIndexArray EntryBitsToIndexArray(const TEntrySet &Bits);
+
+// Asks ShouldContinue (when set) with no sender, as library searches do; true when the search may go on.
+bool LibrarySearchMayContinue(const TShouldContinueSearch &ShouldContinue);
 
 // Read from any thread without locks (the word list and the title lookup guard their own state). Reads fail fast
 // or give empty results while the file is being replaced (FModifying). Every offset, count and length taken from
@@ -110,6 +125,40 @@ public:
     // Ascending global verse numbers that have at least one entry.
     TVerseList AllReferencedVerses() const;
 
+    // --- title lookup
+    // The stored stemmed hash of the entry's title, else the hash computed from it; 0 outside the entries.
+    uint32_t GetStemmedEntryTitleHash(int32_t EntryIndex) const;
+    // The entry whose title best matches Text: the same title ignoring case, a plural, a title of the same stem, a
+    // title close in spelling near Text's sorted place; FoundGoodMatch tells whether one of those was found,
+    // otherwise the result is the place where Text would sort. 0 without a good match for an empty module or
+    // text. Raises "Attempt to access module while being updated." while the file is being replaced.
+    int32_t GetBestMatchingEntry(const QString &Text, bool &FoundGoodMatch) const;
+
+    // --- searches, answered from the word index; only phrases of several words read entries, on
+    // SearchThreadPool. FirstEntry and LastEntry bound the entries (inclusive; -1 for the first or last). Matched
+    // index words go into SearchKeysData (one node per phrase or word searched). ShouldContinue is asked with no
+    // sender; when it stops a search the result holds only confirmed entries and Stopped (when given) is set.
+    // All raise "Attempt to access module while being updated." while the file is being replaced.
+
+    // Text looked up as one word with its modifiers.
+    TEntryIndexArray GetEntriesWithWord(const QString &Text, TLXResourceSearchOptions SearchOptions,
+                                        TLXSearchKeysData &SearchKeysData, int32_t FirstEntry, int32_t LastEntry) const;
+    // Text as one phrase.
+    TEntryIndexArray GetEntriesWithPhrase(const QString &Text, TLXResourceSearchOptions SearchOptions,
+                                          TLXSearchKeysData &SearchKeysData,
+                                          const TShouldContinueSearch &ShouldContinueSearchProc, int32_t FirstEntry,
+                                          int32_t LastEntry, bool *Stopped = nullptr) const;
+    // A boolean expression of words and quoted phrases with "^", "|", "&", "!" and parentheses. Raises
+    // EResourceSearchError for nesting deeper than the evaluator allows.
+    TEntryIndexArray GetEntriesMatchingExpression(const QString &Expression, TLXResourceSearchOptions SearchOptions,
+                                                  TLXSearchKeysData &SearchKeysData,
+                                                  const TShouldContinueSearch &ShouldContinueSearchProc,
+                                                  int32_t FirstEntry, int32_t LastEntry, bool *Stopped = nullptr) const;
+    // The entries of one word of the word list with the modifiers "~", "=", "_", "*", "?"; each index word that
+    // matched is added to Term.
+    TBooleanArray GetBoolArrayEntriesWithWord(const QString &Word, TLXResourceSearchOptions Options, int32_t FirstEntry,
+                                              int32_t LastEntry, TLXSearchKeyMatchingWords &Term) const;
+
 protected:
     struct TCreateNewTag
     {
@@ -132,6 +181,12 @@ protected:
 
 private:
     class TMappedArray;
+    struct TSearch;
+    friend struct TSearch;
+
+    // The word list lower-cased by the user's locale, made once per word list.
+    TLXResourceWordListPtr LowerCaseWordList(const TLXResourceWordListPtr &Words) const;
+    void CheckNotModifying() const;
 
     void InitModule();
     void OpenModuleFile(const QString &FileName, bool TryWritable);
@@ -162,7 +217,11 @@ private:
     std::unique_ptr<TMappedArray> FStemmedHashesView;
     const uint8_t *FStemmedHashes = nullptr;
 
-    // Guards FIWords: built once whole, then handed out shared.
+    // Guards FIWords and FIWordsLower: built once whole, then handed out shared.
     mutable QMutex CritSecWordList;
     mutable TLXResourceWordListPtr FIWords;
+    mutable TLXResourceWordListPtr FIWordsLower;
+    // Guards FGBME_StrComp2k, the similarity comparator of the title lookup (upper-casing on).
+    mutable QMutex CritSecGBME;
+    std::unique_ptr<TjwStrComp2k> FGBME_StrComp2k;
 };

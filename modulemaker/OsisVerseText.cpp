@@ -1,6 +1,8 @@
 // Tag-by-tag mapping of OSIS entries into stored verse text.
 #include "modulemaker/OsisVerseText.h"
 
+#include "modulemaker/OsisTags.h"
+
 #include <QRegularExpression>
 
 #include <vector>
@@ -16,71 +18,7 @@ struct TOpenElement
     QStringList Lemmas;
 };
 
-struct TTag
-{
-    QString Name;
-    bool Closing = false;
-    bool SelfClosing = false;
-    std::vector<std::pair<QString, QString>> Attributes;
-
-    QString Attribute(QStringView Key) const
-    {
-        for (const auto &[key, value] : Attributes)
-            if (key == Key)
-                return value;
-        return {};
-    }
-};
-
-// Attributes as name="value" or name='value'; anything else between them is skipped.
-void ParseAttributes(QStringView Text, TTag &Tag)
-{
-    qsizetype i = 0;
-    while (i < Text.size()) {
-        while (i < Text.size() && !(Text[i].isLetter() || Text[i] == u'_'))
-            ++i;
-        const qsizetype nameStart = i;
-        while (i < Text.size() &&
-               (Text[i].isLetterOrNumber() || Text[i] == u':' || Text[i] == u'-' || Text[i] == u'.' || Text[i] == u'_'))
-            ++i;
-        const QStringView name = Text.mid(nameStart, i - nameStart);
-        while (i < Text.size() && Text[i].isSpace())
-            ++i;
-        if (i >= Text.size() || Text[i] != u'=')
-            continue;
-        ++i;
-        while (i < Text.size() && Text[i].isSpace())
-            ++i;
-        if (i >= Text.size() || (Text[i] != u'"' && Text[i] != u'\''))
-            continue;
-        const QChar quote = Text[i++];
-        const qsizetype valueStart = i;
-        while (i < Text.size() && Text[i] != quote)
-            ++i;
-        Tag.Attributes.emplace_back(name.toString(), Text.mid(valueStart, i - valueStart).toString());
-        ++i;
-    }
-}
-
-TTag ParseTag(QStringView Body)
-{
-    TTag tag;
-    QStringView s = Body.trimmed();
-    if (s.startsWith(u'/')) {
-        tag.Closing = true;
-        s = s.mid(1);
-    }
-    if (s.endsWith(u'/')) {
-        tag.SelfClosing = true;
-        s.chop(1);
-    }
-    qsizetype n = 0;
-    while (n < s.size() && !s[n].isSpace())
-        ++n;
-    tag.Name = s.left(n).toString();
-    ParseAttributes(s.mid(n), tag);
-    return tag;
-}
+using TTag = TOsisTag;
 
 class TOsisMapper
 {
@@ -284,22 +222,9 @@ QString Collapse(const QString &Text)
 
 TOsisVerseText TOsisMapper::Map(const QString &Osis)
 {
-    qsizetype pos = 0;
-    while (pos < Osis.size()) {
-        const qsizetype lt = Osis.indexOf(u'<', pos);
-        const qsizetype gt = lt < 0 ? -1 : Osis.indexOf(u'>', lt);
-        if (lt < 0 || gt < 0) {
-            AppendText(QStringView(Osis).mid(pos));
-            break;
-        }
-        AppendText(QStringView(Osis).mid(pos, lt - pos));
-        const TTag tag = ParseTag(QStringView(Osis).mid(lt + 1, gt - lt - 1));
-        if (tag.Closing)
-            Close(tag.Name);
-        else if (!tag.Name.isEmpty() && !tag.Name.startsWith(u'!') && !tag.Name.startsWith(u'?'))
-            Open(tag);
-        pos = gt + 1;
-    }
+    ScanOsis(
+        Osis, [this](QStringView Text) { AppendText(Text); },
+        [this](const TTag &Tag) { Tag.Closing ? Close(Tag.Name) : Open(Tag); });
     while (!FStack.empty())
         Close(FStack.back().Name);
     FlushMarkers();

@@ -37,10 +37,15 @@ std::vector<TSwordEntry> ParseSwordExport(const QByteArray &Utf8)
     return entries;
 }
 
-std::vector<TSwordEntry> ExportSwordModule(const QString &Module, const QString &Program)
+std::vector<TSwordEntry> ExportSwordModule(const QString &Module, const QString &Program, const QString &SwordPath)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    if (!SwordPath.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("SWORD_PATH"), SwordPath);
+        process.setProcessEnvironment(environment);
+    }
     process.start(Program, {Module});
     if (!process.waitForStarted(30000))
         throw ESwordExportError(QStringLiteral("Cannot run %1: %2").arg(Program, process.errorString()));

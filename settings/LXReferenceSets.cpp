@@ -1,6 +1,7 @@
 // Module sets and their collection.
 #include "settings/LXReferenceSets.h"
 
+#include "engine/bible/LX5Bible.h"
 #include "platform/RzRegIniFile.h"
 #include "platform/StringLists.h"
 #include "platform/SysUtils.h"
@@ -35,6 +36,62 @@ void TLXReferenceSet::SetMarker(const QString &Marker, bool Value)
         FReferenceList.Add(Marker);
     else
         FReferenceList.Remove(Marker);
+}
+
+bool TLXReferenceSet::ModuleInSet(TLXModuleRef ResourceModule) const
+{
+    if (TLXBibleModule *bible = ResourceModule.Bible())
+        return AllBibles() || TitleExists(bible->Title());
+    if (TLXCommentaryModule *commentary = ResourceModule.Commentary())
+        return AllCommentaries() || TitleExists(commentary->Title());
+    if (TLXDictionaryModule *book = ResourceModule.Library())
+        return AllBooks() || TitleExists(book->Title());
+    throw EReferenceSetError(QStringLiteral("Unknown ResourceModule class."));
+}
+
+void TLXReferenceSet::AddModule(TLXModuleRef ResourceModule)
+{
+    if (!ModuleInSet(ResourceModule))
+        Add(ModuleTitle(ResourceModule));
+}
+
+void TLXReferenceSet::ExcludeModule(TLXModuleRef ResourceModule, const TLXBibleModuleArray &Bibles,
+                                    const TLXDictionaryModuleArray &Books, const TLXCommentaryModuleArray &Commentaries)
+{
+    if (!ModuleInSet(ResourceModule))
+        return;
+    auto replaceMarker = [&](const QString &Marker, const auto &Modules) {
+        if (!TitleExists(Marker))
+            return;
+        RemoveIfSpecified(Marker);
+        for (auto *module : Modules) {
+            if (TLXModuleRef(module) != ResourceModule)
+                AddModule(module);
+        }
+    };
+    if (ResourceModule.Bible())
+        replaceMarker(AllBiblesMarker, Bibles);
+    else if (ResourceModule.Commentary())
+        replaceMarker(AllCommentariesMarker, Commentaries);
+    else
+        replaceMarker(AllBooksMarker, Books);
+    RemoveIfSpecified(ModuleTitle(ResourceModule));
+}
+
+int TLXReferenceSet::BibleCount(const TLXBibleModuleArray &Bibles) const
+{
+    return int(std::count_if(Bibles.begin(), Bibles.end(), [this](TLXBibleModule *m) { return ModuleInSet(m); }));
+}
+
+int TLXReferenceSet::BookCount(const TLXDictionaryModuleArray &Books) const
+{
+    return int(std::count_if(Books.begin(), Books.end(), [this](TLXDictionaryModule *m) { return ModuleInSet(m); }));
+}
+
+int TLXReferenceSet::CommentaryCount(const TLXCommentaryModuleArray &Commentaries) const
+{
+    return int(std::count_if(Commentaries.begin(), Commentaries.end(),
+                             [this](TLXCommentaryModule *m) { return ModuleInSet(TLXModuleRef(m)); }));
 }
 
 void TLXReferenceSet::Assign(const TLXReferenceSet &Source, bool AssignGUID)
@@ -164,6 +221,12 @@ void TLXReferenceSetCollection::Rename(int Index, const QString &NewTitle)
         throw EReferenceSetError(QStringLiteral("Name already exists in collection"));
     FReferenceSets[size_t(Index)].first = NewTitle;
     SortByName();
+}
+
+bool TLXReferenceSetCollection::ModuleIncludedInAnySet(TLXModuleRef ResourceModule) const
+{
+    return std::any_of(FReferenceSets.begin(), FReferenceSets.end(),
+                       [&](const auto &entry) { return entry.second->ModuleInSet(ResourceModule); });
 }
 
 void TLXReferenceSetCollection::DeleteModule(const QString &Title)

@@ -2,6 +2,7 @@
 // kind, each identified by a GUID; and the collection of all sets, stored in the section "Reference Sets".
 #pragma once
 
+#include "library/LXModules.h"
 #include "platform/Exception.h"
 #include "platform/LXSortedStringList.h"
 
@@ -50,6 +51,21 @@ public:
     // The titles and markers, sorted.
     const TLXSortedStringList &ReferenceList() const { return FReferenceList; }
 
+    // A Bible is in the set with the all-Bibles marker or its title listed; a commentary with the all-commentaries
+    // marker or its title; any other book with the all-books marker or its title. Titles compare ignoring case.
+    // Raises EReferenceSetError "Unknown ResourceModule class." for no module.
+    bool ModuleInSet(TLXModuleRef ResourceModule) const;
+    // Adds the module's title when it is not in the set yet.
+    void AddModule(TLXModuleRef ResourceModule);
+    // Takes the module out of the set: a marker of its kind is replaced by the titles of every other module of the
+    // kind's array, then its own title is removed. Nothing when the module is not in the set.
+    void ExcludeModule(TLXModuleRef ResourceModule, const TLXBibleModuleArray &Bibles,
+                       const TLXDictionaryModuleArray &Books, const TLXCommentaryModuleArray &Commentaries);
+    // How many modules of the array are in the set (the whole array with the kind's marker).
+    int BibleCount(const TLXBibleModuleArray &Bibles) const;
+    int BookCount(const TLXDictionaryModuleArray &Books) const;
+    int CommentaryCount(const TLXCommentaryModuleArray &Commentaries) const;
+
     // Copies the list; CopiedFromGuid becomes the source's GUID, and with AssignGUID the GUID is copied too.
     void Assign(const TLXReferenceSet &Source, bool AssignGUID);
 
@@ -95,6 +111,7 @@ public:
     // Raises EReferenceSetError when another set has the name (ignoring letter case); the set keeps its GUID.
     void Rename(int Index, const QString &NewTitle);
 
+    bool ModuleIncludedInAnySet(TLXModuleRef ResourceModule) const;
     // Remove or rename a module title in every set.
     void DeleteModule(const QString &Title);
     void RenameModule(const QString &OldTitle, const QString &NewTitle);

@@ -7,6 +7,7 @@
 #include "platform/LXSortedStringList.h"
 #include "platform/RzRegIniFile.h"
 #include "platform/SysUtils.h"
+#include "settings/CustomShortcuts.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettings.h"
@@ -20,6 +21,7 @@ namespace {
 const QString LectrixKey = QStringLiteral("Software\\Lectrix");
 const QString Misc = QStringLiteral("Misc");
 const QString ReferenceSetsSection = QStringLiteral("Reference Sets");
+const QString ModuleShortcutsSection = QStringLiteral("Module Shortcuts");
 const QString ModulePathsSection = QStringLiteral("ModulePaths");
 const QString StudyClickSection = QStringLiteral("StudyClick");
 const QString NewStudyClickSuffix = QStringLiteral("82");
@@ -518,6 +520,8 @@ void ReadSettings(const TRzRegIniFile &Store, TLXSettingsSections Sections)
     if (SettingsSectionIncluded(lxssModuleSets, Sections) && GlobalReferenceSets &&
         Store.SectionExists(ReferenceSetsSection))
         GlobalReferenceSets->ReadFromRegIni(Store, ReferenceSetsSection);
+    if (SettingsSectionIncluded(lxssModuleShortcuts, Sections) && Store.SectionExists(ModuleShortcutsSection))
+        GlobalCustomShortcuts.ReadFromRegIni(Store, ModuleShortcutsSection);
     if (SettingsSectionIncluded(lxssBibleAbbreviations, Sections)) {
         if (BibleBooksOverride)
             BibleBooksOverride->SetCommaDelimList(
@@ -561,6 +565,12 @@ void WriteSettings(TRzRegIniFile &Store, TLXSettingsSections Sections)
             Store.EraseSection(ReferenceSetsSection);
         else
             GlobalReferenceSets->WriteToRegIni(Store, ReferenceSetsSection);
+    }
+    if (SettingsSectionIncluded(lxssModuleShortcuts, Sections)) {
+        if (GlobalCustomShortcuts.Count() == 0)
+            Store.EraseSection(ModuleShortcutsSection);
+        else
+            GlobalCustomShortcuts.WriteToRegIni(Store, ModuleShortcutsSection);
     }
     if (SettingsSectionIncluded(lxssBibleAbbreviations, Sections)) {
         if (BibleBooksOverride)

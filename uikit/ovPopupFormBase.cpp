@@ -6,12 +6,9 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyleOptionSizeGrip>
-#include <QVariantAnimation>
 #include <QWindow>
 
 namespace {
-
-constexpr int SlideDurationMs = 200;
 
 TovPopupForm_Base *TheOpenPopup = nullptr;
 
@@ -69,7 +66,7 @@ Qt::CursorShape CursorOf(TovPopupForm_Base::THitTest hit)
 
 } // namespace
 
-TovPopupForm_Base::TovPopupForm_Base(QWidget *owner) : TovForm_Base(owner)
+TovPopupForm_Base::TovPopupForm_Base(QWidget *owner) : TovForm_Base(owner), FAnimation(new TovSlideAnimation(this))
 {
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     // A click outside closes the popup and must not act on the window below.
@@ -314,53 +311,13 @@ void TovPopupForm_Base::showEvent(QShowEvent *event)
     TovForm_Base::showEvent(event);
     TheOpenPopup = this;
     if (FAnimateDropDown)
-        StartOpeningAnimation();
-}
-
-void TovPopupForm_Base::StartOpeningAnimation()
-{
-    if (!FAnimation) {
-        FAnimation = new QVariantAnimation(this);
-        FAnimation->setDuration(SlideDurationMs);
-        FAnimation->setStartValue(0.0);
-        FAnimation->setEndValue(1.0);
-        FAnimation->setEasingCurve(QEasingCurve::OutCubic);
-        connect(FAnimation, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant &value) { ApplySlideMask(value.toReal()); });
-        connect(FAnimation, &QVariantAnimation::finished, this, [this] { clearMask(); });
-    }
-    FAnimation->stop();
-    ApplySlideMask(0);
-    FAnimation->start();
-}
-
-void TovPopupForm_Base::ApplySlideMask(qreal shown)
-{
-    const int w = std::max(1, qRound(width() * shown)), h = std::max(1, qRound(height() * shown));
-    QRect visible;
-    switch (FAnimateDirection) {
-    case TovSlideDirection::LeftToRight:
-        visible = QRect(0, 0, w, height());
-        break;
-    case TovSlideDirection::RightToLeft:
-        visible = QRect(width() - w, 0, w, height());
-        break;
-    case TovSlideDirection::BottomToTop:
-        visible = QRect(0, height() - h, width(), h);
-        break;
-    default:
-        visible = QRect(0, 0, width(), h);
-        break;
-    }
-    setMask(QRegion(visible));
+        FAnimation->Start(FAnimateDirection);
 }
 
 void TovPopupForm_Base::hideEvent(QHideEvent *event)
 {
-    if (FAnimation && FAnimation->state() == QAbstractAnimation::Running) {
-        FAnimation->stop();
-        clearMask();
-    }
+    if (FAnimation->Running())
+        FAnimation->Stop();
     if (TheOpenPopup == this)
         TheOpenPopup = nullptr;
     FResizeEdge = HTCLIENT;

@@ -2,14 +2,10 @@
 #pragma once
 
 #include "uikit/ovFormBase.h"
+#include "uikit/ovSlideAnimation.h"
 
 #include <QPointer>
 #include <QRect>
-
-class QVariantAnimation;
-
-// The direction a popup slides open in.
-enum class TovSlideDirection { LeftToRight = 1, RightToLeft = 2, TopToBottom = 4, BottomToTop = 8 };
 
 // Where a popup goes for an anchor rectangle, and the direction it slides open in.
 struct TovPopupPlacement
@@ -89,9 +85,6 @@ protected:
 
 private:
     void Place();
-    void StartOpeningAnimation();
-    // Shows the part shown (0 to 1) of the popup, from the edge the slide starts at.
-    void ApplySlideMask(qreal shown);
     void ApplicationStateChanged(Qt::ApplicationState state);
 
     QPointer<TovForm_Base> FovParentForm;
@@ -107,7 +100,7 @@ private:
     bool FDrawGrip = true;
     bool FPaddingForGrip = true;
     bool FPopupLeftAligned = false;
-    QVariantAnimation *FAnimation = nullptr;
+    TovSlideAnimation *FAnimation; // a child object
     THitTest FResizeEdge = HTCLIENT;
     QPoint FResizeStart;
     QRect FResizeStartGeometry;

@@ -87,7 +87,7 @@ void TovScrollingStyleHook::DrawScrollBar(const QStyleOptionSlider &bar, QPainte
             horizontal ? thumb.adjusted(0, ThumbInset, 0, -ThumbInset) : thumb.adjusted(ThumbInset, 0, -ThumbInset, 0);
         QColor face = colors.Face;
         if (IsActive(bar, SC_ScrollBarSlider)) {
-            face = pressed ? colors.Highlight : (hot ? BlendColors(colors.Face, colors.DarkShadow, 0.35) : face);
+            face = pressed ? colors.Highlight : (hot ? BlendColors(colors.Face, colors.Highlight, 0.35) : face);
         }
         painter.fillRect(thumb, face);
     }

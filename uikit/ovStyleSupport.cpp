@@ -161,13 +161,17 @@ TovScrollbarColors GetScrollbarColors()
     }
     const QPalette palette = AppPalette();
     const auto role = [&palette](QPalette::ColorRole r) { return palette.color(QPalette::Active, r); };
-    colors.Base = role(QPalette::Button);
-    colors.Face = role(QPalette::Dark);
-    colors.Light3D = role(QPalette::Button);
+    // The thumb must stand out from its track in both themes: darker than the track in a light theme, lighter in
+    // a dark one (a thumb darker than its track reads as a hole).
+    const bool dark = IsDarkTheme();
+    const QColor button = role(QPalette::Button);
+    colors.Base = button;
+    colors.Track = dark ? DarkenLuminance(role(QPalette::Window), 10) : LightenLuminance(button, 10);
+    colors.Face = dark ? LightenLuminance(colors.Track, 70) : DarkenLuminance(colors.Track, 70);
+    colors.Light3D = dark ? LightenLuminance(button, 20) : DarkenLuminance(button, 15);
     colors.Highlight = role(QPalette::Highlight);
-    colors.Track = role(QPalette::Button);
     colors.Arrow = role(QPalette::ButtonText);
-    colors.Shadow = role(QPalette::Dark);
+    colors.Shadow = dark ? LightenLuminance(button, 35) : DarkenLuminance(button, 30);
     colors.DarkShadow = role(QPalette::Shadow);
     return colors;
 }

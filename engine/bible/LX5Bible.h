@@ -4,7 +4,6 @@
 #include "engine/bible/LX5BibleFormat.h"
 #include "engine/core/LXModuleCommonTypes.h"
 #include "engine/text/ovWordTokensIntf.h"
-#include "platform/LXObject.h"
 
 #include <QDateTime>
 #include <QRecursiveMutex>
@@ -28,7 +27,7 @@ using TLXWordListPtr = std::shared_ptr<const QStringList>;
 
 // Opened once per module file and read from any thread. Navigation, names and flags never change after the
 // constructor; lists, counts and tokens are built on first use, each under its own lock, and then only read.
-class TLXBibleModule : public TObject
+class TLXBibleModule
 {
 public:
     // Opens and checks the file. Raises EModuleLoadError (missing file, bad id, block beyond the file, table or

@@ -1,10 +1,13 @@
 // How a later subsystem's tests use the doubles: a fake main window and fake panels stand in for the shell, the code
 // under test calls them through MainFormIntf as it will in the program, and the test reads what was asked for.
 #include "contracts/lxIntf_BibleViewer.h"
+#include "contracts/lxIntf_CommentViewer.h"
+#include "contracts/lxIntf_DictViewer.h"
 #include "contracts/lxIntf_MainForm.h"
 #include "tests/support/DefaultLibrary.h"
 #include "tests/support/doubles/FakeMain.h"
 #include "tests/support/doubles/FakeViewers.h"
+#include "tests/support/doubles/OpenModules.h"
 
 #include "platform/RzRegIniFile.h"
 
@@ -112,4 +115,35 @@ TEST(FakeMainStores, DialogFoldersAreRememberedByName)
 
     QDir(kept).removeRecursively();
     EXPECT_FALSE(main.LoadOpenDialogInitialDir(&dialog, QStringLiteral("_Name")));
+}
+
+TEST(FakeMainPanels, CommentaryAndBookPanelsKeepWhatWasLoaded)
+{
+    TOpenModules modules;
+    TLXCommentaryModule *mhcc = modules.AddCommentary(QStringLiteral("Matthew Henry"), QStringLiteral("MHCC"));
+    TLXDictionaryModule *nave = modules.AddBook(QStringLiteral("Nave's Topical Bible"), QStringLiteral("Nave"));
+    TLXDictionaryModule *easton =
+        modules.AddBook(QStringLiteral("Easton's Bible Dictionary"), QStringLiteral("Easton"));
+    TFakeMain main;
+    TFakeCommentViewer comments;
+    TFakeDictViewer books;
+    main.CommentPanel = &comments;
+    main.DictPanel = &books;
+
+    MainFormIntf->FrameComment()->LoadModuleAndEntryByVerse0(0, 0, false, 1, 1, -1, true);
+    EXPECT_EQ(comments.CurrentCommentary(), mhcc);
+    EXPECT_EQ(comments.Entry(), 0);
+    EXPECT_EQ(comments.GetCurrentViewerModule(), TLXModuleRef(mhcc));
+
+    ILXDictViewer *bookPanel = MainFormIntf->FrameDict();
+    bookPanel->SetDictByName(QStringLiteral("easton's bible dictionary"));
+    EXPECT_EQ(books.CurrentDictionary(), easton);
+    bookPanel->SetDictByName(QStringLiteral("NAVE"));
+    EXPECT_EQ(books.CurrentDictionary(), nave);
+    bookPanel->SetDictAndEntry(nave, 1, 0, 0);
+    bookPanel->SetDictByName(QStringLiteral("Nobody"));
+    EXPECT_EQ(books.CurrentDictionary(), nave);
+    EXPECT_EQ(books.Entry(), 1);
+    EXPECT_EQ(books.Log.Lines(), QStringList({"SetDictByName(easton's bible dictionary)", "SetDictByName(NAVE)",
+                                              "SetDictAndEntry(Nave, 1, 0, 0)", "SetDictByName(Nobody)"}));
 }

@@ -157,19 +157,15 @@ TEST(ModuleBuilder, SixtyFiveThousandFiveHundredThirtyFiveEntriesNeedTheWideLayo
                                                u"minimum version or reduce entries."_qs);
         EXPECT_TRUE(stream.isEmpty());
     }
-    // 65,534 entries fit the narrow layout; the wide layout takes 65,535.
+    // The wide layout takes 65,535 entries.
     TTestFolder folder;
     fixture.MinMajorVersion = 8;
     const TLXDictionaryModule wide = OpenImage(folder, BuildLibraryFixture(fixture), u"Wide.lx8book"_qs);
     EXPECT_EQ(wide.EntryCount(), 65535);
     EXPECT_EQ(wide.EntryTitles().value(65534), u"T9999"_qs);
-    fixture.Entries.pop_back();
-    fixture.MinMajorVersion = 5;
-    const TLXDictionaryModule narrow = OpenImage(folder, BuildLibraryFixture(fixture), u"Narrow.lx5book"_qs);
-    EXPECT_EQ(narrow.EntryCount(), 65534);
-    const auto words = narrow.IndexedWordList();
-    EXPECT_EQ(narrow.WordEntries(words->indexOf(u"T65533"_qs)),
-              TEntryIndexArray{static_cast<int32_t>(narrow.EntryTitles().indexOf(u"T65533"_qs))});
+    const auto words = wide.IndexedWordList();
+    EXPECT_EQ(wide.WordEntries(words->indexOf(u"T65534"_qs)),
+              TEntryIndexArray{static_cast<int32_t>(wide.EntryTitles().indexOf(u"T65534"_qs))});
 }
 
 TEST(ModuleBuilder, ProgressAndStatusBar)

@@ -3,6 +3,11 @@
 #include "platform/SysUtils.h"
 #include "settings/LXReferenceSets.h"
 #include "tests/settings/SettingsFixture.h"
+#include "tests/support/doubles/OpenModules.h"
+
+#include "engine/bible/LX5Bible.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -175,4 +180,54 @@ TEST_F(ReferenceSetStore, AMissingSetValueEmptiesTheSet)
     set.ReadFromRegIni(ini, Section, QStringLiteral("3"));
     EXPECT_TRUE(set.Empty());
     EXPECT_EQ(set.Guid(), guid);
+}
+
+TEST(ReferenceSetModules, KindsMarkersAndTitles)
+{
+    TOpenModules modules;
+    TLXCommentaryModule *a = modules.AddCommentary(QStringLiteral("Commentary A"), QStringLiteral("CA"));
+    TLXCommentaryModule *b = modules.AddCommentary(QStringLiteral("Commentary B"), QStringLiteral("CB"));
+    TLXDictionaryModule *book = modules.AddBook(QStringLiteral("Some Book"), QStringLiteral("Book"));
+    TLXCommentaryModule *later = modules.AddCommentary(QStringLiteral("Commentary C"), QStringLiteral("CC"));
+    TLXReferenceSet set;
+    set.SetAllCommentaries(true);
+    EXPECT_TRUE(set.ModuleInSet(a));
+    EXPECT_TRUE(set.ModuleInSet(TLXModuleRef(later)));
+    EXPECT_FALSE(set.ModuleInSet(book));
+    EXPECT_EQ(set.CommentaryCount(CommentaryModules), 3);
+    EXPECT_EQ(set.BookCount(BookModules), 0);
+    set.Add(QStringLiteral("SOME BOOK"));
+    EXPECT_TRUE(set.ModuleInSet(book));
+    EXPECT_TRUE(set.ModuleInSet(book) && !set.AllBooks());
+    EXPECT_THROW(set.ModuleInSet(TLXModuleRef()), EReferenceSetError);
+
+    set.ExcludeModule(TLXModuleRef(later), BibleModules, BookModules, CommentaryModules);
+    EXPECT_EQ(set.ReferenceList().Items(), QStringList({"Commentary A", "Commentary B", "SOME BOOK"}));
+    EXPECT_FALSE(set.ModuleInSet(TLXModuleRef(later)));
+    set.ExcludeModule(book, BibleModules, BookModules, CommentaryModules);
+    EXPECT_FALSE(set.TitleExists(QStringLiteral("Some Book")));
+    set.AddModule(TLXModuleRef(b));
+    EXPECT_EQ(set.ReferenceList().Count(), 2);
+
+    TLXReferenceSetCollection sets;
+    sets.New(QStringLiteral("Books"))->SetAllBooks(true);
+    EXPECT_TRUE(sets.ModuleIncludedInAnySet(book));
+    EXPECT_FALSE(sets.ModuleIncludedInAnySet(TLXModuleRef(a)));
+}
+
+TEST_F(ReferenceSetStore, BiblesInSetsOnTheKJV)
+{
+    const QString kjv = BuiltProgramFolder() + QStringLiteral("/Modules/KJV.lx8bible");
+    if (!QFileInfo::exists(kjv))
+        GTEST_SKIP() << "the default library was not built";
+    TLXBibleModule bible(kjv);
+    TOpenModules modules;
+    modules.AddBible(&bible);
+    TLXReferenceSet set;
+    EXPECT_EQ(set.BibleCount(BibleModules), 0);
+    set.AddModule(&bible);
+    EXPECT_EQ(set.ReferenceList().Items(), QStringList({bible.Title()}));
+    set.SetAllBibles(true);
+    set.ExcludeModule(&bible, BibleModules, BookModules, CommentaryModules);
+    EXPECT_TRUE(set.Empty());
 }

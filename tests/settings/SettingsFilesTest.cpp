@@ -131,7 +131,7 @@ TEST_F(SettingsFiles, NineGroupsComeBackThroughAFile)
     const QString file = Folder.file(QStringLiteral("all.lxsettings"));
     SaveSettingsToFile(NineGroups, file);
 
-    InitSettingsDefaults();
+    RestoreDefaults();
     ASSERT_EQ(SettingsSnapshot(NineGroups), defaults);
     const std::unique_ptr<TRzRegIniFile> store = ReadSettingsFile(file);
     EXPECT_EQ(ReadSavedSections(*store), NineGroups);

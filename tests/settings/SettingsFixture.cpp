@@ -1,6 +1,8 @@
 // A fixture for settings tests.
 #include "tests/settings/SettingsFixture.h"
 
+#include "settings/CustomShortcuts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +21,7 @@ TSettingsTest::TSettingsTest() : FOldEnvironment(SettingsEnvironment), FOldStyle
 
 TSettingsTest::~TSettingsTest()
 {
+    GlobalCustomShortcuts = TlxCustomShortcutManager();
     FinalizeSettings();
     CurrentColorStyle = FOldStyle;
     SettingsEnvironment = FOldEnvironment;

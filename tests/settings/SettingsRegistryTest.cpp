@@ -54,7 +54,7 @@ TEST_F(SettingsRegistry, EveryKeyComesBackUnchanged)
         EXPECT_NE(changed[i], defaults[i]) << qPrintable(changed[i]);
     WriteAll();
 
-    InitSettingsDefaults();
+    RestoreDefaults();
     const QStringList again = SettingsSnapshot({lxssAll});
     for (qsizetype i = 0; i < again.size(); ++i)
         ASSERT_EQ(again[i], defaults[i]);

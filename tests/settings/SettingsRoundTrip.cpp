@@ -5,6 +5,7 @@
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/core/LXModuleLocations.h"
 #include "platform/SysUtils.h"
+#include "settings/CustomShortcuts.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettings.h"
@@ -110,6 +111,10 @@ void ChangeEverySetting(TLXSettingsSections Sections)
         set->SetAllCommentaries(true);
         set->Add(QStringLiteral("King James Version"));
     }
+    if (SettingsSectionIncluded(lxssModuleShortcuts, Sections)) {
+        GlobalCustomShortcuts._Add_ByAbbreviation(TShortCut(scCtrl | scShift | 'G'), csaModule, Odd, false);
+        GlobalCustomShortcuts._Add_ByAbbreviation(TShortCut(scAlt | 112), csaModule, QStringLiteral("MHCC"), false);
+    }
     if (SettingsSectionIncluded(lxssBibleAbbreviations, Sections)) {
         for (int book = 1; book <= TLXBibleBooksOverride::BookCount; ++book)
             BibleBooksOverride->SetOverrideName(book, QStringLiteral("B%1").arg(book));
@@ -158,6 +163,12 @@ QStringList SettingsSnapshot(TLXSettingsSections Sections)
     }
     if (SettingsSectionIncluded(lxssModuleSets, Sections))
         lines << ReferenceSetsText();
+    if (SettingsSectionIncluded(lxssModuleShortcuts, Sections)) {
+        for (int i = 0; i < GlobalCustomShortcuts.Count(); ++i) {
+            TlxCustomShortcut record = GlobalCustomShortcuts.GetItem(i);
+            lines << QStringLiteral("Shortcut%1=%2 %3").arg(i).arg(record.Shortcut).arg(record.ModuleAbbreviation());
+        }
+    }
     if (SettingsSectionIncluded(lxssBibleAbbreviations, Sections))
         lines << QStringLiteral("CustomBookAbbreviations=") + BibleBooksOverride->CommaDelimList();
     if (SettingsSectionIncluded(lxssLinksTabsBackup, Sections)) {
@@ -172,4 +183,10 @@ QStringList SettingsSnapshot(TLXSettingsSections Sections)
                      folders.join(u'|');
     }
     return lines;
+}
+
+void RestoreDefaults()
+{
+    InitSettingsDefaults();
+    GlobalCustomShortcuts = TlxCustomShortcutManager();
 }

@@ -9,5 +9,7 @@
 // Changes every variable of the groups to a value no default has (non-Latin text, fractions, commas and quotes in
 // list items included).
 void ChangeEverySetting(TLXSettingsSections Sections);
+// The built-in defaults, module shortcuts emptied too.
+void RestoreDefaults();
 // One "name=value" line per variable of the groups.
 QStringList SettingsSnapshot(TLXSettingsSections Sections);

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <vector>
+
 // What to build; the defaults make an official version-5 book without stemmed hashes.
 struct TLibraryFixture
 {
@@ -29,7 +32,15 @@ struct TLibraryFixture
 TLXBuildEntry FixtureEntry(const QString &Title, const QStringList &Lines);
 TLXBuildEntry FixtureEntryWithoutText(const QString &Title);
 
-// The file image, built against the English test Bible (fixed versification, names "Genesis"/"Gen" ...).
-QByteArray BuildLibraryFixture(const TLibraryFixture &Fixture, QStringList *Log = nullptr);
+// The file image, built against the English test Bible (fixed versification, names "Genesis"/"Gen" ...), reporting
+// to Progress when one is given.
+QByteArray BuildLibraryFixture(const TLibraryFixture &Fixture, QStringList *Log = nullptr,
+                               ILXBuildProgress *Progress = nullptr);
 // Writes the image into the folder and returns the file's full path.
 QString WriteLibraryFixture(const TTestFolder &Folder, const TLibraryFixture &Fixture, const QString &Name);
+
+class TSearchResultStore;
+
+// Searches every node of the store on another thread, one node at a time when this thread allows it, and returns
+// the store's ResultCount as this thread read it before the first node and after each node.
+std::vector<int32_t> SearchNodesWatchingTheCount(TSearchResultStore &Store);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <ostream>
 
 TTestFolder::TTestFolder()
     : FDir(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lectrix-test-XXXXXX")))

@@ -1,4 +1,5 @@
 // Tests of the window base: scale reports, deferred layout, paint suspension, modal runs and forced showing.
+#include "TestFonts.h"
 #include "uikit/ovFormBase.h"
 
 #include <QApplication>
@@ -177,23 +178,6 @@ TEST(FormBase, ForceShowRestoresAndShowsTheOwnerChainFirst)
 }
 
 namespace {
-
-// A font from tests/data/fonts, known to the application for the life of the object: the font choice is tested
-// against stand-ins under the design fonts' family names, whatever fonts the machine has.
-class TTestFont
-{
-public:
-    explicit TTestFont(const char *fileName)
-        : FId(QFontDatabase::addApplicationFont(QStringLiteral(LECTRIX_SOURCE_DIR "/tests/data/fonts/") +
-                                                QLatin1String(fileName)))
-    {
-    }
-    ~TTestFont() { QFontDatabase::removeApplicationFont(FId); }
-    bool Loaded() const { return FId >= 0; }
-
-private:
-    int FId;
-};
 
 bool HasFamily(const char *family)
 {

@@ -91,14 +91,17 @@ private:
     std::vector<QString> FEntries;
 };
 
-// A scheduler on a gate, stopped before it goes.
+// A scheduler on a gate, stopped before it goes: its thread has ended before the pointer to it is cleared, so a
+// procedure still running may queue into it. Declared after what its procedures use.
 struct TScheduler
 {
     TFrameGate Gate;
     std::unique_ptr<TovVsyncProcThread> Thread = std::make_unique<TovVsyncProcThread>(Gate.Wait());
     ~TScheduler()
     {
+        Thread->Terminate();
         Gate.Stop();
+        Thread->WaitFor();
         Thread.reset();
     }
 };
@@ -107,8 +110,8 @@ struct TScheduler
 
 TEST(Vsync, ProceduresQueuedBeforeABlankRunInOrderAfterOneWait)
 {
-    TScheduler scheduler;
     TRunLog log;
+    TScheduler scheduler;
     scheduler.Thread->ProcOnNextVsync([&] { log.Add(QStringLiteral("A")); }, false);
     scheduler.Gate.AwaitWaiting(1);
     scheduler.Thread->ProcOnNextVsync([&] { log.Add(QStringLiteral("B")); }, false);
@@ -121,9 +124,10 @@ TEST(Vsync, ProceduresQueuedBeforeABlankRunInOrderAfterOneWait)
 
 TEST(Vsync, AProcedureThatQueuesItselfRunsOncePerFrame)
 {
-    TScheduler scheduler;
     TRunLog log;
-    std::function<void()> again = [&] {
+    std::function<void()> again;
+    TScheduler scheduler;
+    again = [&] {
         log.Add(QStringLiteral("tick"));
         scheduler.Thread->ProcOnNextVsync(again, false);
     };
@@ -140,8 +144,8 @@ TEST(Vsync, AProcedureThatQueuesItselfRunsOncePerFrame)
 
 TEST(Vsync, MainThreadProceduresAreDroppedWhenTheirContextIsGone)
 {
-    TScheduler scheduler;
     TRunLog log;
+    TScheduler scheduler;
     auto *context = new QObject;
     QObject keeper;
     scheduler.Thread->ProcOnNextVsync([&] { log.Add(QStringLiteral("gone")); }, true, context);
@@ -160,8 +164,8 @@ TEST(Vsync, MainThreadProceduresAreDroppedWhenTheirContextIsGone)
 
 TEST(Vsync, AProcedureThatRaisesIsReportedAndTheOthersRun)
 {
-    TScheduler scheduler;
     TRunLog log;
+    TScheduler scheduler;
     scheduler.Thread->ProcOnNextVsync([] { throw std::runtime_error("paint failed"); }, false);
     scheduler.Thread->ProcOnNextVsync([] { throw std::runtime_error("repaint failed"); }, true);
     scheduler.Thread->ProcOnNextVsync([&] { log.Add(QStringLiteral("thread")); }, false);

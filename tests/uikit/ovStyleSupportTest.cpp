@@ -236,14 +236,29 @@ TEST(StyleSupport, RegisteredOverrideDecidesUntilItGoes)
     EXPECT_EQ(GetButtonFaceColor(), palette.color(QPalette::Button));
     const TovScrollbarColors fromPalette = GetScrollbarColors();
     EXPECT_EQ(fromPalette.Base, palette.color(QPalette::Button));
-    EXPECT_EQ(fromPalette.Face, palette.color(QPalette::Dark));
-    EXPECT_EQ(fromPalette.Light3D, palette.color(QPalette::Button));
     EXPECT_EQ(fromPalette.Highlight, palette.color(QPalette::Highlight));
-    EXPECT_EQ(fromPalette.Track, palette.color(QPalette::Button));
     EXPECT_EQ(fromPalette.Arrow, palette.color(QPalette::ButtonText));
-    EXPECT_EQ(fromPalette.Shadow, palette.color(QPalette::Dark));
     EXPECT_EQ(fromPalette.DarkShadow, palette.color(QPalette::Shadow));
     StyleColorOverride.reset();
+}
+
+TEST(StyleSupport, ScrollBarThumbsStandOutFromTheirTracks)
+{
+    TPaletteScope scope;
+    for (const bool dark : {false, true}) {
+        TPaletteScope::UseTheme(dark);
+        const TovScrollbarColors colors = GetScrollbarColors();
+        const int thumb = ColorLuminance(colors.Face), track = ColorLuminance(colors.Track);
+        EXPECT_GE(std::abs(thumb - track), 40) << (dark ? "dark" : "light");
+        if (dark) {
+            EXPECT_GT(thumb, track) << "a darker thumb would read as a hole";
+        } else {
+            EXPECT_LT(thumb, track);
+        }
+        EXPECT_GT(
+            std::abs(ColorLuminance(colors.Track) - ColorLuminance(QApplication::palette().color(QPalette::Text))), 100)
+            << "the track stays a background";
+    }
 }
 
 TEST(StyleSupport, PortalColourSchemeValues)

@@ -8,7 +8,6 @@
 #include "tests/support/DefaultLibrary.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -39,15 +38,12 @@ struct TSuggestionEnd
     TLXSuggestionListPtr List;
 };
 
-// Spins the event loop until Done or a generous deadline, so queued end handlers run.
-template <class F> bool SpinUntil(F Done)
+// Runs events until Done: the end handlers arrive as queued calls, so each wait ends with an event. A thread that
+// never ends is a hang for ctest's timeout to report, never a return that frees the module under a running thread.
+template <class F> void RunEventsUntil(F Done)
 {
-    QDeadlineTimer Deadline(60000);
-    while (!Done() && !Deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return Done();
+    while (!Done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 TLXBibleSearchThread *MakeSearchThread(TLXBibleModule *Bible, const QString &Text, TSearchEnd &End,
@@ -109,7 +105,7 @@ TEST_F(BibleSearchThreads, SearchResultsArriveInTheEndHandler)
     TLXBibleSearchThread *Thread = MakeSearchThread(Module, QStringLiteral("love"), End);
     EXPECT_TRUE(Thread->FreeOnTerminate);
     Thread->Start();
-    ASSERT_TRUE(SpinUntil([&End] { return End.Ran; }));
+    RunEventsUntil([&End] { return End.Ran; });
     EXPECT_TRUE(End.OnMainThread);
     EXPECT_TRUE(End.Complete);
     EXPECT_FALSE(End.Stopped);
@@ -122,7 +118,7 @@ TEST_F(BibleSearchThreads, ATerminatedSearchHandsOverNothing)
     TLXBibleSearchThread *Thread = MakeSearchThread(Module, QStringLiteral("love"), End);
     Thread->Terminate();
     Thread->Start();
-    ASSERT_TRUE(SpinUntil([&End] { return End.Ran; }));
+    RunEventsUntil([&End] { return End.Ran; });
     EXPECT_TRUE(End.Terminated);
     EXPECT_FALSE(End.Complete);
     EXPECT_TRUE(End.Verses.empty());
@@ -133,7 +129,7 @@ TEST_F(BibleSearchThreads, ASearchThatRaisesKeepsTheErrorAndLeavesTheList)
     TSearchEnd End;
     TLXBibleSearchThread *Thread = MakeSearchThread(Module, QStringLiteral("(unclosed"), End, {bsoRegEx});
     Thread->Start();
-    ASSERT_TRUE(SpinUntil([&End] { return End.Ran; }));
+    RunEventsUntil([&End] { return End.Ran; });
     EXPECT_TRUE(End.Raised);
     EXPECT_FALSE(End.Complete);
 }
@@ -160,7 +156,7 @@ TEST_F(BibleSearchThreads, SuggestionsForTypedWords)
     EXPECT_TRUE(Thread->FreeOnTerminate);
     EXPECT_TRUE(Thread->AllowExpandWords());
     Thread->Start();
-    ASSERT_TRUE(SpinUntil([&End] { return End.Ran; }));
+    RunEventsUntil([&End] { return End.Ran; });
     EXPECT_TRUE(End.Completed);
     EXPECT_EQ(End.FirstWord, QStringLiteral("in"));
     ASSERT_NE(End.List, nullptr);
@@ -172,7 +168,7 @@ TEST_F(BibleSearchThreads, OneTypedWordGetsItsFormsButNotItself)
 {
     TSuggestionEnd End;
     MakeSuggestionThread(Module, QStringLiteral("love"), End)->Start();
-    ASSERT_TRUE(SpinUntil([&End] { return End.Ran; }));
+    RunEventsUntil([&End] { return End.Ran; });
     EXPECT_TRUE(End.Completed);
     ASSERT_NE(End.List, nullptr);
     EXPECT_FALSE(Texts(*End.List).contains(QStringLiteral("love")));
@@ -187,7 +183,7 @@ TEST_F(BibleSearchThreads, ExpandedSequencesOnlyWhenAllowed)
         TLXBibleGetSuggestionThread *Thread = MakeSuggestionThread(Module, QStringLiteral("the lord"), End);
         Thread->SetAllowExpandWords(Allow);
         Thread->Start();
-        ASSERT_TRUE(SpinUntil([&End] { return End.Ran; }));
+        RunEventsUntil([&End] { return End.Ran; });
         ASSERT_NE(End.List, nullptr);
         const QStringList Items = Texts(*End.List);
         EXPECT_EQ(Items.contains(QStringLiteral("\"the lord's house\"")), Allow) << Items.join(u'|').toStdString();
@@ -207,7 +203,7 @@ TEST_F(BibleSearchThreads, NothingToSuggestOrTerminatedLeavesCompletedFalse)
         if (TerminateFirst)
             Thread->Terminate();
         Thread->Start();
-        ASSERT_TRUE(SpinUntil([&End] { return End.Ran; }));
+        RunEventsUntil([&End] { return End.Ran; });
         EXPECT_FALSE(End.Completed) << TerminateFirst;
         if (!TerminateFirst) {
             EXPECT_EQ(End.List, nullptr);
@@ -281,9 +277,10 @@ TEST_F(BibleSearchThreadsKJV, TerminatedMidRunEndsIncomplete)
             TSearchEnd End;
             TLXBibleSearchThread *Thread = MakeSearchThread(Module, QString::fromUtf8(C.Text), End, C.Options);
             Thread->Start();
-            ASSERT_TRUE(SpinUntil([] { return WorkerThreadList.Count() > 0; }) || End.Ran);
+            while (WorkerThreadList.Count() == 0 && !End.Ran)
+                QCoreApplication::processEvents();
             Thread->Terminate();
-            ASSERT_TRUE(SpinUntil([&End] { return End.Ran; })) << C.Text;
+            RunEventsUntil([&End] { return End.Ran; });
             EXPECT_TRUE(End.Terminated) << C.Text;
             if (End.Complete)
                 continue;
@@ -299,7 +296,7 @@ TEST_F(BibleSearchThreadsKJV, TypedPhraseSuggestionsAreQuotedAndAtMostFifteen)
     for (const char *Typed : {"in the beg", "in the"}) {
         TSuggestionEnd End;
         MakeSuggestionThread(Module, QString::fromUtf8(Typed), End)->Start();
-        ASSERT_TRUE(SpinUntil([&End] { return End.Ran; }));
+        RunEventsUntil([&End] { return End.Ran; });
         EXPECT_TRUE(End.Completed);
         ASSERT_NE(End.List, nullptr);
         EXPECT_FALSE(End.List->empty());
@@ -316,7 +313,7 @@ TEST_F(BibleSearchThreadsKJV, OneWordLoveListsItsFormsAndDropsItself)
 {
     TSuggestionEnd End;
     MakeSuggestionThread(Module, QStringLiteral("love"), End)->Start();
-    ASSERT_TRUE(SpinUntil([&End] { return End.Ran; }));
+    RunEventsUntil([&End] { return End.Ran; });
     EXPECT_TRUE(End.Completed);
     ASSERT_NE(End.List, nullptr);
     EXPECT_FALSE(End.List->empty());
@@ -338,7 +335,7 @@ TEST_F(BibleSearchThreadsKJV, HostileTypedTextEndsWithABoundedList)
     for (const QString &Typed : Texts) {
         TSuggestionEnd End;
         MakeSuggestionThread(Module, Typed, End)->Start();
-        ASSERT_TRUE(SpinUntil([&End] { return End.Ran; })) << Typed.left(20).toStdString();
+        RunEventsUntil([&End] { return End.Ran; });
         EXPECT_TRUE(End.Completed) << Typed.left(20).toStdString();
         ASSERT_NE(End.List, nullptr);
         EXPECT_LE(End.List->size(), 15u);

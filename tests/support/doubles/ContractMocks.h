@@ -88,7 +88,7 @@ public:
                 (override));
     MOCK_METHOD(void, UpdateBibleTextDisplays, (bool SaveScrollPos, bool OnlyTrueBiblePanels), (override));
     MOCK_METHOD(void, ReloadGuides, (), (override));
-    MOCK_METHOD(void, ReloadCmtyAndDictPanels, (TObject * OnlyWithModule), (override));
+    MOCK_METHOD(void, ReloadCmtyAndDictPanels, (TLXModuleRef OnlyWithModule), (override));
     MOCK_METHOD(void, InvalidateTOC, (), (override));
     MOCK_METHOD(void, HideResults, (), (override));
     MOCK_METHOD(void, HideBibleView, (), (override));
@@ -107,10 +107,12 @@ public:
     MOCK_METHOD(TLXReferenceSet *, GetRefSetControllingTabs, (), (override));
     MOCK_METHOD(TLXReferenceSet *, GetRefSetControllingLinks, (), (override));
     MOCK_METHOD(void, HandleHoverClick,
-                (QWidget * SourceFrame, TObject *SourceModule, const QString &ClickedText, bool Alternate), (override));
-    MOCK_METHOD(TLXBibleModule *, GetHoverClickBibleSearchModule, (TObject * SourceModule), (override));
+                (QWidget * SourceFrame, TLXModuleRef SourceModule, const QString &ClickedText, bool Alternate),
+                (override));
+    MOCK_METHOD(TLXBibleModule *, GetHoverClickBibleSearchModule, (TLXModuleRef SourceModule), (override));
     MOCK_METHOD(QString, GetHoverClickHint,
-                (QWidget * SourceFrame, TObject *SourceModule, const QString &ClickedText, bool Alternate), (override));
+                (QWidget * SourceFrame, TLXModuleRef SourceModule, const QString &ClickedText, bool Alternate),
+                (override));
     MOCK_METHOD(QString, GetHoverClickBibleSearchPreview,
                 (TLXBibleModule * BibleModule, const QString &SearchText, bool Immediate, bool QuickConc), (override));
     MOCK_METHOD(QString, GetHoverClickBookEntryPreview, (TLXDictionaryModule * BookModule, const QString &EntryTitle),
@@ -138,8 +140,8 @@ public:
     MOCK_METHOD(void, SetVersePasteHotkeyEnabled, (bool Value), (override));
     MOCK_METHOD(void, SetToolTipFontsColors, (), (override));
     MOCK_METHOD(void, SetResourceTabSettings, (bool RepaintNow), (override));
-    MOCK_METHOD(void, ShowModule, (TObject * Module), (override));
-    MOCK_METHOD(void, ShowModuleInfo, (TObject * Module), (override));
+    MOCK_METHOD(void, ShowModule, (TLXModuleRef Module), (override));
+    MOCK_METHOD(void, ShowModuleInfo, (TLXModuleRef Module), (override));
     MOCK_METHOD(QString, GetFileVersion, (), (override));
     MOCK_METHOD(void, InitializeAudio, (bool LoadDataFile), (override));
     MOCK_METHOD(QString, GetSystemInformation, (), (override));
@@ -155,8 +157,8 @@ public:
     MOCK_METHOD(void, AddBibleSearchToMRU, (const QString &Text), (override));
     MOCK_METHOD(void, DeleteUserCommentary, (int ModuleIndex), (override));
     MOCK_METHOD(void, DeleteUserBook, (int ModuleIndex), (override));
-    MOCK_METHOD(void, ModuleMaintenance, (TObject * Module), (override));
-    MOCK_METHOD(void, FocusToModule, (TObject * Module), (override));
+    MOCK_METHOD(void, ModuleMaintenance, (TLXModuleRef Module), (override));
+    MOCK_METHOD(void, FocusToModule, (TLXModuleRef Module), (override));
     MOCK_METHOD(void, PrintUserCommentary, (int ModuleIndex), (override));
     MOCK_METHOD(void, PrintUserBook, (int ModuleIndex), (override));
     MOCK_METHOD(void, RenameUserCommentary, (int ModuleIndex), (override));
@@ -195,7 +197,7 @@ public:
     MOCK_METHOD(void, InitTabHints, (), (override));
     MOCK_METHOD(void, DoEdit, (), (override));
     MOCK_METHOD(void, FocusViewer, (), (override));
-    MOCK_METHOD(TObject *, GetCurrentViewerModule, (), (const, override));
+    MOCK_METHOD(TLXModuleRef, GetCurrentViewerModule, (), (const, override));
 };
 
 using TMockLXViewer = TMockViewerOf<ILXViewer>;
@@ -257,9 +259,9 @@ public:
     ~TMockLXModuleEntryEditor() override;
 
     MOCK_METHOD(bool, Editing, (), (const, override));
-    MOCK_METHOD(TObject *, EditingModule, (), (const, override));
+    MOCK_METHOD(TLXModuleRef, EditingModule, (), (const, override));
     MOCK_METHOD(bool, GetEditorShowing, (), (const, override));
-    MOCK_METHOD(void, StartEditor, (TObject * Module, int Entry), (override));
+    MOCK_METHOD(void, StartEditor, (TLXModuleRef Module, int Entry), (override));
     MOCK_METHOD(void, InsertResourceLink, (const QString &Link), (override));
     MOCK_METHOD(void, FocusEditor, (), (override));
     MOCK_METHOD(bool, CloseQuery, (), (override));

@@ -49,11 +49,6 @@ QStringList TFakeCallLog::LastArgs(const QString &Name) const
     return {};
 }
 
-QString FakeArg(bool Value)
-{
-    return Value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 QString FakeArg(int Value)
 {
     return QString::number(Value);
@@ -95,23 +90,19 @@ QString FakeArg(const QWidget *Value)
     return Value ? Value->objectName() : QStringLiteral("null");
 }
 
-QString FakeArg(const TObject *Value)
+QString FakeArg(TLXModuleRef Value)
 {
-    if (!Value)
-        return QStringLiteral("null");
-    if (const auto *bible = dynamic_cast<const TLXBibleModule *>(Value))
-        return bible->ShortTitle();
-    return QStringLiteral("module");
+    return Value ? ModuleShortTitle(Value) : QStringLiteral("null");
+}
+
+QString FakeArg(const TLXBibleModule *Value)
+{
+    return Value ? Value->ShortTitle() : QStringLiteral("null");
 }
 
 QString FakeArg(const TLXDictionaryModule *Value)
 {
-    return Value ? QStringLiteral("module") : QStringLiteral("null");
-}
-
-QString FakeArg(const TLXCommentaryModule *Value)
-{
-    return Value ? QStringLiteral("module") : QStringLiteral("null");
+    return Value ? Value->ShortTitle() : QStringLiteral("null");
 }
 
 QString FakeArg(const TActiveReadingSegment &Value)

@@ -2,17 +2,16 @@
 #pragma once
 
 #include "engine/core/LXModuleCommonTypes.h"
+#include "library/LXModules.h"
 
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 
+#include <concepts>
 #include <vector>
 
 class QWidget;
-class TLXCommentaryModule;
-class TLXDictionaryModule;
-class TObject;
 struct TActiveReadingSegment;
 
 struct TFakeCall
@@ -42,8 +41,12 @@ private:
     std::vector<TFakeCall> FCalls;
 };
 
-// Arguments as the log writes them.
-QString FakeArg(bool Value);
+// Arguments as the log writes them. Booleans take this form only, so that no pointer is ever written as a Boolean.
+template <typename T>
+requires std::same_as<T, bool> QString FakeArg(T Value)
+{
+    return Value ? QStringLiteral("true") : QStringLiteral("false");
+}
 QString FakeArg(int Value);
 QString FakeArg(const QString &Value);
 QString FakeArg(const QUuid &Value);
@@ -55,8 +58,8 @@ QString FakeArg(const TVerseList &Value);
 // The widget's object name, or "null".
 QString FakeArg(const QWidget *Value);
 // A module's short title, or "null".
-QString FakeArg(const TObject *Value);
+QString FakeArg(TLXModuleRef Value);
+QString FakeArg(const TLXBibleModule *Value);
 QString FakeArg(const TLXDictionaryModule *Value);
-QString FakeArg(const TLXCommentaryModule *Value);
 // "valid|unread" state, plan title, range, day and reading.
 QString FakeArg(const TActiveReadingSegment &Value);

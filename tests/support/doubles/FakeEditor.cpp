@@ -6,7 +6,7 @@ TFakeEditor::TFakeEditor(QWidget *Parent) : QWidget(Parent)
     setObjectName(QStringLiteral("FakeEditor"));
 }
 
-void TFakeEditor::StartEditor(TObject *Module, int Entry)
+void TFakeEditor::StartEditor(TLXModuleRef Module, int Entry)
 {
     Log.Record(QStringLiteral("StartEditor"), {FakeArg(Module), FakeArg(Entry)});
     if (!Module)

@@ -18,9 +18,9 @@ public:
     explicit TFakeEditor(QWidget *Parent = nullptr);
 
     bool Editing() const override { return FEditing; }
-    TObject *EditingModule() const override { return FModule; }
+    TLXModuleRef EditingModule() const override { return FModule; }
     bool GetEditorShowing() const override { return isVisible(); }
-    void StartEditor(TObject *Module, int Entry) override;
+    void StartEditor(TLXModuleRef Module, int Entry) override;
     void InsertResourceLink(const QString &Link) override;
     void FocusEditor() override;
     bool CloseQuery() override;
@@ -40,7 +40,7 @@ public:
 
 private:
     bool FEditing = false;
-    TObject *FModule = nullptr;
+    TLXModuleRef FModule = nullptr;
 };
 
 // Registers a getter that creates a TFakeEditor on request (owned by the guard), and unregisters again (a null getter,

@@ -284,7 +284,7 @@ void TFakeMain::ReloadGuides()
     Record("ReloadGuides");
 }
 
-void TFakeMain::ReloadCmtyAndDictPanels(TObject *OnlyWithModule)
+void TFakeMain::ReloadCmtyAndDictPanels(TLXModuleRef OnlyWithModule)
 {
     Record("ReloadCmtyAndDictPanels", {FakeArg(OnlyWithModule)});
 }
@@ -369,19 +369,19 @@ TLXReferenceSet *TFakeMain::GetRefSetControllingLinks()
     return RefSetControllingLinks;
 }
 
-void TFakeMain::HandleHoverClick(QWidget *SourceFrame, TObject *SourceModule, const QString &ClickedText,
+void TFakeMain::HandleHoverClick(QWidget *SourceFrame, TLXModuleRef SourceModule, const QString &ClickedText,
                                  bool Alternate)
 {
     Record("HandleHoverClick", {FakeArg(static_cast<const QWidget *>(SourceFrame)), FakeArg(SourceModule), ClickedText,
                                 FakeArg(Alternate)});
 }
 
-TLXBibleModule *TFakeMain::GetHoverClickBibleSearchModule(TObject *)
+TLXBibleModule *TFakeMain::GetHoverClickBibleSearchModule(TLXModuleRef)
 {
     return HoverClickBibleSearchModule;
 }
 
-QString TFakeMain::GetHoverClickHint(QWidget *, TObject *, const QString &, bool)
+QString TFakeMain::GetHoverClickHint(QWidget *, TLXModuleRef, const QString &, bool)
 {
     return HoverClickHint;
 }
@@ -512,12 +512,12 @@ void TFakeMain::SetResourceTabSettings(bool RepaintNow)
     Record("SetResourceTabSettings", {FakeArg(RepaintNow)});
 }
 
-void TFakeMain::ShowModule(TObject *Module)
+void TFakeMain::ShowModule(TLXModuleRef Module)
 {
     Record("ShowModule", {FakeArg(Module)});
 }
 
-void TFakeMain::ShowModuleInfo(TObject *Module)
+void TFakeMain::ShowModuleInfo(TLXModuleRef Module)
 {
     Record("ShowModuleInfo", {FakeArg(Module)});
 }
@@ -600,12 +600,12 @@ void TFakeMain::DeleteUserBook(int ModuleIndex)
     Record("DeleteUserBook", {FakeArg(ModuleIndex)});
 }
 
-void TFakeMain::ModuleMaintenance(TObject *Module)
+void TFakeMain::ModuleMaintenance(TLXModuleRef Module)
 {
     Record("ModuleMaintenance", {FakeArg(Module)});
 }
 
-void TFakeMain::FocusToModule(TObject *Module)
+void TFakeMain::FocusToModule(TLXModuleRef Module)
 {
     Record("FocusToModule", {FakeArg(Module)});
 }

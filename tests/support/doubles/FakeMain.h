@@ -105,7 +105,7 @@ public:
     void HandleModuleFileModificationException(TLXDictionaryModule *Module, const Exception &E) override;
     void UpdateBibleTextDisplays(bool SaveScrollPos, bool OnlyTrueBiblePanels) override;
     void ReloadGuides() override;
-    void ReloadCmtyAndDictPanels(TObject *OnlyWithModule) override;
+    void ReloadCmtyAndDictPanels(TLXModuleRef OnlyWithModule) override;
     void InvalidateTOC() override;
     void HideResults() override;
     void HideBibleView() override;
@@ -122,10 +122,10 @@ public:
     void LoadPassageStats(TLXBibleModule *Bible, const TVerseRangeList &VRL, bool FromVerseList) override;
     TLXReferenceSet *GetRefSetControllingTabs() override;
     TLXReferenceSet *GetRefSetControllingLinks() override;
-    void HandleHoverClick(QWidget *SourceFrame, TObject *SourceModule, const QString &ClickedText,
+    void HandleHoverClick(QWidget *SourceFrame, TLXModuleRef SourceModule, const QString &ClickedText,
                           bool Alternate) override;
-    TLXBibleModule *GetHoverClickBibleSearchModule(TObject *SourceModule) override;
-    QString GetHoverClickHint(QWidget *SourceFrame, TObject *SourceModule, const QString &ClickedText,
+    TLXBibleModule *GetHoverClickBibleSearchModule(TLXModuleRef SourceModule) override;
+    QString GetHoverClickHint(QWidget *SourceFrame, TLXModuleRef SourceModule, const QString &ClickedText,
                               bool Alternate) override;
     QString GetHoverClickBibleSearchPreview(TLXBibleModule *BibleModule, const QString &SearchText, bool Immediate,
                                             bool QuickConc) override;
@@ -152,8 +152,8 @@ public:
     void SetVersePasteHotkeyEnabled(bool Value) override;
     void SetToolTipFontsColors() override;
     void SetResourceTabSettings(bool RepaintNow) override;
-    void ShowModule(TObject *Module) override;
-    void ShowModuleInfo(TObject *Module) override;
+    void ShowModule(TLXModuleRef Module) override;
+    void ShowModuleInfo(TLXModuleRef Module) override;
     QString GetFileVersion() override;
     void InitializeAudio(bool LoadDataFile) override;
     QString GetSystemInformation() override;
@@ -169,8 +169,8 @@ public:
     void AddBibleSearchToMRU(const QString &Text) override;
     void DeleteUserCommentary(int ModuleIndex) override;
     void DeleteUserBook(int ModuleIndex) override;
-    void ModuleMaintenance(TObject *Module) override;
-    void FocusToModule(TObject *Module) override;
+    void ModuleMaintenance(TLXModuleRef Module) override;
+    void FocusToModule(TLXModuleRef Module) override;
     void PrintUserCommentary(int ModuleIndex) override;
     void PrintUserBook(int ModuleIndex) override;
     void RenameUserCommentary(int ModuleIndex) override;

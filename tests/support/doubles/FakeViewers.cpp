@@ -2,6 +2,7 @@
 #include "tests/support/doubles/FakeViewers.h"
 
 #include "engine/bible/LX5Bible.h"
+#include "platform/SysUtils.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ TFakeBibleViewer::TFakeBibleViewer(TLXBibleModule *Bible, QWidget *Parent)
 {
 }
 
-TObject *TFakeBibleViewer::GetCurrentViewerModule() const
+TLXModuleRef TFakeBibleViewer::GetCurrentViewerModule() const
 {
     return FBible;
 }
@@ -74,12 +75,82 @@ TVerseRange TFakeBibleViewer::CurrentVerseRange() const
     return {FBible->GetVerseNum(book, chapter, 1), FBible->GetVerseNum(book, chapter, 255)};
 }
 
+TFakeCommentViewer::TFakeCommentViewer(TLXCommentaryModule *Commentary, QWidget *Parent)
+    : TFakeViewerOf(QStringLiteral("FakeCommentViewer"), Parent), FCommentary(Commentary)
+{
+}
+
+void TFakeCommentViewer::LoadEntryTextByNum(int Value, bool WantShow)
+{
+    Log.Record(QStringLiteral("LoadEntryTextByNum"), {FakeArg(Value), FakeArg(WantShow)});
+    FEntry = Value;
+}
+
+void TFakeCommentViewer::LoadEntryTextByVerse0(int VNum0base, bool WantShow)
+{
+    Log.Record(QStringLiteral("LoadEntryTextByVerse0"), {FakeArg(VNum0base), FakeArg(WantShow)});
+    FEntry = VNum0base;
+}
+
+void TFakeCommentViewer::LoadEntryTextByVerseRange(int FirstVerse, int LastVerse, bool WantShow)
+{
+    Log.Record(QStringLiteral("LoadEntryTextByVerseRange"),
+               {FakeArg(FirstVerse), FakeArg(LastVerse), FakeArg(WantShow)});
+    FEntry = FirstVerse - 1;
+}
+
+void TFakeCommentViewer::LoadModuleAndEntryByVerse0(int MNum, int VerseIndex0, bool Force, int HighLightVerseLow,
+                                                    int HighLightVerseHi, int ThroughVerseIndex0, bool WantShow)
+{
+    Log.Record(QStringLiteral("LoadModuleAndEntryByVerse0"),
+               {FakeArg(MNum), FakeArg(VerseIndex0), FakeArg(Force), FakeArg(HighLightVerseLow),
+                FakeArg(HighLightVerseHi), FakeArg(ThroughVerseIndex0), FakeArg(WantShow)});
+    if (MNum >= 0 && size_t(MNum) < CommentaryModules.size())
+        FCommentary = CommentaryModules[size_t(MNum)];
+    FEntry = VerseIndex0;
+}
+
+TFakeDictViewer::TFakeDictViewer(TLXDictionaryModule *Book, QWidget *Parent)
+    : TFakeViewerOf(QStringLiteral("FakeDictViewer"), Parent), FBook(Book)
+{
+}
+
+void TFakeDictViewer::SetDictByName(const QString &DictName)
+{
+    Log.Record(QStringLiteral("SetDictByName"), {DictName});
+    for (TLXDictionaryModule *book : BookModules) {
+        if (AnsiSameText(book->Title(), DictName) || AnsiSameText(book->ShortTitle(), DictName)) {
+            FBook = book;
+            FEntry = -1;
+            return;
+        }
+    }
+}
+
+void TFakeDictViewer::SetDictByClass(TLXDictionaryModule *NewDict)
+{
+    Log.Record(QStringLiteral("SetDictByClass"), {FakeArg(NewDict)});
+    if (NewDict == FBook)
+        return;
+    FBook = NewDict;
+    FEntry = -1;
+}
+
+void TFakeDictViewer::SetDictAndEntry(TLXDictionaryModule *NewDict, int EntryNum, int HiLightVerseLow,
+                                      int HiLightVerseHi)
+{
+    Log.Record(QStringLiteral("SetDictAndEntry"),
+               {FakeArg(NewDict), FakeArg(EntryNum), FakeArg(HiLightVerseLow), FakeArg(HiLightVerseHi)});
+    FBook = NewDict;
+    FEntry = EntryNum;
+}
+
 TFakeVerseListViewer::TFakeVerseListViewer(TLXBibleModule *Bible, QWidget *Parent)
     : TFakeViewerOf(QStringLiteral("FakeVerseListViewer"), Parent), Bible(Bible)
 {
 }
 
-TObject *TFakeVerseListViewer::GetCurrentViewerModule() const
+TLXModuleRef TFakeVerseListViewer::GetCurrentViewerModule() const
 {
     return Bible;
 }

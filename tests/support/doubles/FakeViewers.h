@@ -3,6 +3,8 @@
 #pragma once
 
 #include "contracts/lxIntf_BibleViewer.h"
+#include "contracts/lxIntf_CommentViewer.h"
+#include "contracts/lxIntf_DictViewer.h"
 #include "tests/support/doubles/FakeCallLog.h"
 
 #include <QWidget>
@@ -32,7 +34,7 @@ class TFakeBibleViewer : public TFakeViewerOf<ILXBibleViewer>
 public:
     explicit TFakeBibleViewer(TLXBibleModule *Bible = nullptr, QWidget *Parent = nullptr);
 
-    TObject *GetCurrentViewerModule() const override;
+    TLXModuleRef GetCurrentViewerModule() const override;
     TLXBibleModule *CurrentBible() const override { return FBible; }
     void SetCurrentBible(TLXBibleModule *Value) override;
     int Verse() const override { return FVerse; }
@@ -55,6 +57,47 @@ private:
     TPropertiesBibleView FViewProperties;
 };
 
+// The commentary panel: the commentary and entry (0-based verse index) last loaded. A module number is an index in
+// CommentaryModules.
+class TFakeCommentViewer : public TFakeViewerOf<ILXCommentViewer>
+{
+public:
+    explicit TFakeCommentViewer(TLXCommentaryModule *Commentary = nullptr, QWidget *Parent = nullptr);
+
+    TLXModuleRef GetCurrentViewerModule() const override { return FCommentary; }
+    TLXCommentaryModule *CurrentCommentary() const override { return FCommentary; }
+    int Entry() const override { return FEntry; }
+    void LoadEntryTextByNum(int Value, bool WantShow) override;
+    void LoadEntryTextByVerse0(int VNum0base, bool WantShow) override;
+    // The entry becomes the first verse's.
+    void LoadEntryTextByVerseRange(int FirstVerse, int LastVerse, bool WantShow) override;
+    // A module number outside CommentaryModules keeps the current commentary.
+    void LoadModuleAndEntryByVerse0(int MNum, int VerseIndex0, bool Force, int HighLightVerseLow, int HighLightVerseHi,
+                                    int ThroughVerseIndex0, bool WantShow) override;
+
+private:
+    TLXCommentaryModule *FCommentary;
+    int FEntry = -1;
+};
+
+// The book panel: the book and entry last selected. Books are found by name in BookModules.
+class TFakeDictViewer : public TFakeViewerOf<ILXDictViewer>
+{
+public:
+    explicit TFakeDictViewer(TLXDictionaryModule *Book = nullptr, QWidget *Parent = nullptr);
+
+    TLXModuleRef GetCurrentViewerModule() const override { return FBook; }
+    TLXDictionaryModule *CurrentDictionary() const override { return FBook; }
+    int Entry() const override { return FEntry; }
+    void SetDictByName(const QString &DictName) override;
+    void SetDictByClass(TLXDictionaryModule *NewDict) override;
+    void SetDictAndEntry(TLXDictionaryModule *NewDict, int EntryNum, int HiLightVerseLow, int HiLightVerseHi) override;
+
+private:
+    TLXDictionaryModule *FBook;
+    int FEntry = -1;
+};
+
 // A verse-list panel: only ILXViewer; its tab operations and DoEdit do nothing but are recorded.
 class TFakeVerseListViewer : public TFakeViewerOf<ILXViewer>
 {
@@ -62,7 +105,7 @@ public:
     explicit TFakeVerseListViewer(TLXBibleModule *Bible = nullptr, QWidget *Parent = nullptr);
 
     // Its Bible.
-    TObject *GetCurrentViewerModule() const override;
+    TLXModuleRef GetCurrentViewerModule() const override;
 
     TLXBibleModule *Bible = nullptr;
 };
