@@ -116,7 +116,9 @@ TLXAtomicFile::TLXAtomicFile(const QString &target, const TLXAtomicFileOptions &
             FFaultBytes = ActiveFault->BytesBefore;
         }
     }
-    FNewName = FTarget + u'.' + QUuid::createUuid().toString(QUuid::Id128).toUpper() + QStringLiteral(".lxtmp");
+    FNewName = options.NewFileName.isEmpty()
+                   ? FTarget + u'.' + QUuid::createUuid().toString(QUuid::Id128).toUpper() + QStringLiteral(".lxtmp")
+                   : QFileInfo(FTarget).absolutePath() + u'/' + options.NewFileName;
     if (const int error = InjectedError(TLXAtomicFileStep::Create))
         Fail(TLXAtomicFileStep::Create, error, FNewName);
     struct stat old;
@@ -138,7 +140,8 @@ TLXAtomicFile::~TLXAtomicFile()
     if (FCommitted)
         return;
     FHandle.Reset();
-    ::unlink(Native(FNewName).constData());
+    if (!FKeepNewFile)
+        ::unlink(Native(FNewName).constData());
 }
 
 void TLXAtomicFile::Fail(TLXAtomicFileStep step, int errorCode, const QString &fileName) const
@@ -210,11 +213,15 @@ TLXFileHandle TLXAtomicFile::Commit()
         Fail(TLXAtomicFileStep::Sync, error, FNewName);
     if (::fsync(FHandle.Get()) != 0)
         Fail(TLXAtomicFileStep::Sync, errno, FNewName);
-    if (const int error = InjectedError(TLXAtomicFileStep::Rename))
-        Fail(TLXAtomicFileStep::Rename, error, FTarget);
-    if (!(FOptions.NeverReplace ? RenameWithoutReplacing(FNewName, FTarget)
-                                : ::rename(Native(FNewName).constData(), Native(FTarget).constData()) == 0))
-        Fail(TLXAtomicFileStep::Rename, errno, FTarget);
+    int renameError = InjectedError(TLXAtomicFileStep::Rename);
+    if (renameError == 0 && !(FOptions.NeverReplace
+                                  ? RenameWithoutReplacing(FNewName, FTarget)
+                                  : ::rename(Native(FNewName).constData(), Native(FTarget).constData()) == 0))
+        renameError = errno;
+    if (renameError != 0) {
+        FKeepNewFile = FOptions.KeepNewFileWhenRenameFails;
+        Fail(TLXAtomicFileStep::Rename, renameError, FTarget);
+    }
     FCommitted = true;
     SyncFolder(QFileInfo(FTarget).absolutePath());
     if (FOptions.KeepOpen)

@@ -69,6 +69,11 @@ struct TLXAtomicFileOptions
     bool KeepOpen = false;
     // Commit fails with EEXIST instead of replacing a file that exists under the target's name.
     bool NeverReplace = false;
+    // The new file's name (no folder; it lies beside Target) in place of the generated one.
+    QString NewFileName;
+    // A failed rename leaves the whole, synced new file in place (NewFileName()) for the caller to rescue, instead
+    // of removing it.
+    bool KeepNewFileWhenRenameFails = false;
 };
 
 // Replaces (or creates) Target so that a crash or a failure at any moment leaves Target either as it was or with
@@ -118,6 +123,8 @@ private:
     TLXAtomicFileOptions FOptions;
     TLXFileHandle FHandle;
     bool FCommitted = false;
+    // The rename failed and the options keep the new file.
+    bool FKeepNewFile = false;
     uint64_t FBytesWritten = 0;
     // The failure seam's answer for this replacement, taken when it starts.
     bool FFaulty = false;

@@ -101,17 +101,17 @@ void CutRunsAtSpans(QString &Text)
 }
 
 void FormatAsItalics(QString &Text, bool UseCustomMarkup, bool SpanAware, bool KeepBrackets, const QString &OpenMarkup,
-                     const QString &CloseMarkup)
+                     const QString &CloseMarkup, const QString &CopyMarkerOpen, const QString &CopyMarkerClose)
 {
     const bool Nested = MarkNestedBrackets(Text);
     if (UseCustomMarkup) {
-        ReplacePair(Text, u'[', u']', KeepBrackets ? u'[' + OpenMarkup : OpenMarkup,
-                    KeepBrackets ? CloseMarkup + u']' : CloseMarkup);
+        ReplacePair(Text, u'[', u']', CopyMarkerOpen + (KeepBrackets ? u'[' + OpenMarkup : OpenMarkup),
+                    (KeepBrackets ? CloseMarkup + u']' : CloseMarkup) + CopyMarkerClose);
     } else {
         if (SpanAware)
             CutRunsAtSpans(Text);
-        ReplacePair(Text, u'[', u']', KeepBrackets ? QStringLiteral("[<I>") : QStringLiteral("<I>"),
-                    KeepBrackets ? QStringLiteral("</I>]") : QStringLiteral("</I>"));
+        ReplacePair(Text, u'[', u']', CopyMarkerOpen + (KeepBrackets ? QStringLiteral("[<I>") : QStringLiteral("<I>")),
+                    (KeepBrackets ? QStringLiteral("</I>]") : QStringLiteral("</I>")) + CopyMarkerClose);
     }
     if (!Nested)
         return;
@@ -124,13 +124,14 @@ void FormatAsItalics(QString &Text, bool UseCustomMarkup, bool SpanAware, bool K
 } // namespace
 
 void FormatVerseItalics(QString &Text, int ItalicsMode, bool UseCustomMarkup, bool SpanAware, bool KeepBrackets,
-                        bool ConvertAngleBrackets, const QString &OpenMarkup, const QString &CloseMarkup)
+                        bool ConvertAngleBrackets, const QString &OpenMarkup, const QString &CloseMarkup,
+                        const QString &CopyMarkerOpen, const QString &CopyMarkerClose)
 {
     if (ItalicsMode == ItalicsModeItalic) {
-        FormatAsItalics(Text, UseCustomMarkup, SpanAware, KeepBrackets, OpenMarkup, CloseMarkup);
+        FormatAsItalics(Text, UseCustomMarkup, SpanAware, KeepBrackets, OpenMarkup, CloseMarkup, CopyMarkerOpen,
+                        CopyMarkerClose);
     } else if (ItalicsMode == ItalicsModeHidden && !KeepBrackets) {
-        Text.remove(u'[');
-        Text.remove(u']');
+        ReplacePair(Text, u'[', u']', CopyMarkerOpen, CopyMarkerClose);
     }
     if (ConvertAngleBrackets) {
         Text.replace(QChar(0x2329), u'[');

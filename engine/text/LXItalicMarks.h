@@ -18,6 +18,9 @@ enum : int {
 // - 2: the brackets are removed unless KeepBrackets.
 // - any other mode: unchanged.
 // Finally, with ConvertAngleBrackets, U+2329 and U+232A become "[" and "]", which are then never italic marks.
+// In modes 0 and 2 the copy markers stand around each supplied word (before its opening, after its closing), so a
+// copy can find the words again: CopyMarkerOpen + "<I>" ... "</I>" + CopyMarkerClose.
 void FormatVerseItalics(QString &Text, int ItalicsMode, bool UseCustomMarkup, bool SpanAware, bool KeepBrackets,
                         bool ConvertAngleBrackets, const QString &OpenMarkup = QString(),
-                        const QString &CloseMarkup = QString());
+                        const QString &CloseMarkup = QString(), const QString &CopyMarkerOpen = QString(),
+                        const QString &CopyMarkerClose = QString());

@@ -81,3 +81,19 @@ TEST(ItalicMarks, AngleBracketsBecomeSquareAfterTheItalics)
     EXPECT_EQ(Format(Text, ItalicsModeItalic),
               QStringLiteral("a ") + QChar(0x2329) + "b" + QChar(0x232A) + " <I>c</I>");
 }
+
+TEST(ItalicMarks, CopyMarkersStandAroundEachSuppliedWord)
+{
+    const auto format = [](QString text, int mode, bool custom, bool keep) {
+        FormatVerseItalics(text, mode, custom, false, keep, false, QString(), QString(), QStringLiteral("{"),
+                           QStringLiteral("}"));
+        return text;
+    };
+    EXPECT_EQ(format(QStringLiteral("the [LORD] God"), ItalicsModeItalic, false, false), "the {<I>LORD</I>} God");
+    EXPECT_EQ(format(QStringLiteral("the [LORD] God"), ItalicsModeItalic, false, true), "the {[<I>LORD</I>]} God");
+    // The empty given markup of the bracket class leaves only the markers.
+    EXPECT_EQ(format(QStringLiteral("the [LORD] God"), ItalicsModeItalic, true, false), "the {LORD} God");
+    EXPECT_EQ(format(QStringLiteral("the [LORD] God"), ItalicsModeHidden, false, false), "the {LORD} God");
+    EXPECT_EQ(format(QStringLiteral("the [LORD] God"), ItalicsModeHidden, false, true), "the [LORD] God");
+    EXPECT_EQ(format(QStringLiteral("the [LORD] God"), ItalicsModeBrackets, false, false), "the [LORD] God");
+}

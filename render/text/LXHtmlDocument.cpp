@@ -1,0 +1,309 @@
+// HTML documents on gumbo: our own innerText of the body, and a serializer for parsed body fragments.
+#include "render/text/LXHtmlDocument.h"
+
+#include <gumbo.h>
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// A parse tree that frees itself with the options it was made with.
+class TGumboDocument
+{
+public:
+    TGumboDocument(const QString &html, bool bodyFragment) : FBytes(html.toUtf8()), FOptions(kGumboDefaultOptions)
+    {
+        if (bodyFragment)
+            FOptions.fragment_context = GUMBO_TAG_BODY;
+        FOutput = gumbo_parse_with_options(&FOptions, FBytes.constData(), static_cast<size_t>(FBytes.size()));
+    }
+    ~TGumboDocument()
+    {
+        if (FOutput != nullptr)
+            gumbo_destroy_output(&FOptions, FOutput);
+    }
+    TGumboDocument(const TGumboDocument &) = delete;
+    TGumboDocument &operator=(const TGumboDocument &) = delete;
+
+    const GumboNode *Root() const { return FOutput != nullptr ? FOutput->root : nullptr; }
+
+private:
+    QByteArray FBytes;
+    GumboOptions FOptions;
+    GumboOutput *FOutput = nullptr;
+};
+
+QString Utf8(const char *text)
+{
+    return text != nullptr ? QString::fromUtf8(text) : QString();
+}
+
+QString TagName(const GumboElement &element)
+{
+    if (element.tag != GUMBO_TAG_UNKNOWN)
+        return QString::fromLatin1(gumbo_normalized_tagname(element.tag));
+    GumboStringPiece original = element.original_tag;
+    gumbo_tag_from_original_text(&original);
+    return QString::fromUtf8(original.data, static_cast<qsizetype>(original.length)).toLower();
+}
+
+const GumboNode *ChildElement(const GumboNode *node, GumboTag tag)
+{
+    if (node == nullptr || node->type != GUMBO_NODE_ELEMENT)
+        return nullptr;
+    const GumboVector &children = node->v.element.children;
+    for (unsigned i = 0; i < children.length; ++i) {
+        const auto *child = static_cast<const GumboNode *>(children.data[i]);
+        if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == tag)
+            return child;
+    }
+    return nullptr;
+}
+
+bool IsOneOf(GumboTag tag, std::initializer_list<GumboTag> tags)
+{
+    return std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+// --- innerText
+
+class TInnerTextWriter
+{
+public:
+    void Node(const GumboNode *node, bool pre)
+    {
+        switch (node->type) {
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA:
+            Text(Utf8(node->v.text.text), pre);
+            break;
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE:
+            Element(node, pre);
+            break;
+        default:
+            break;
+        }
+    }
+
+    QString Result() const { return FOut; }
+
+private:
+    void Element(const GumboNode *node, bool pre)
+    {
+        const GumboElement &element = node->v.element;
+        const GumboTag tag = element.tag;
+        if (node->type == GUMBO_NODE_TEMPLATE ||
+            IsOneOf(tag, {GUMBO_TAG_SCRIPT, GUMBO_TAG_STYLE, GUMBO_TAG_HEAD, GUMBO_TAG_TITLE, GUMBO_TAG_TEMPLATE,
+                          GUMBO_TAG_NOSCRIPT}))
+            return;
+        if (tag == GUMBO_TAG_BR) {
+            Literal(QStringLiteral("\n"));
+            return;
+        }
+        if ((tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH) && node->index_within_parent > 0 && HasCellBefore(node))
+            Literal(QStringLiteral("\t"));
+        const int breaks = BreaksAround(tag);
+        Break(breaks);
+        const bool childPre = pre || IsOneOf(tag, {GUMBO_TAG_PRE, GUMBO_TAG_TEXTAREA, GUMBO_TAG_LISTING});
+        const GumboVector &children = element.children;
+        for (unsigned i = 0; i < children.length; ++i)
+            Node(static_cast<const GumboNode *>(children.data[i]), childPre);
+        Break(breaks);
+    }
+
+    static bool HasCellBefore(const GumboNode *cell)
+    {
+        const GumboVector &siblings = cell->parent->v.element.children;
+        for (unsigned i = 0; i < cell->index_within_parent; ++i) {
+            const auto *sibling = static_cast<const GumboNode *>(siblings.data[i]);
+            if (sibling->type == GUMBO_NODE_ELEMENT &&
+                (sibling->v.element.tag == GUMBO_TAG_TD || sibling->v.element.tag == GUMBO_TAG_TH))
+                return true;
+        }
+        return false;
+    }
+
+    static int BreaksAround(GumboTag tag)
+    {
+        if (tag == GUMBO_TAG_P)
+            return 2;
+        if (IsOneOf(tag, {GUMBO_TAG_ADDRESS, GUMBO_TAG_ARTICLE, GUMBO_TAG_ASIDE, GUMBO_TAG_BLOCKQUOTE,
+                          GUMBO_TAG_CENTER, GUMBO_TAG_DD, GUMBO_TAG_DETAILS, GUMBO_TAG_DIALOG, GUMBO_TAG_DIR,
+                          GUMBO_TAG_DIV, GUMBO_TAG_DL, GUMBO_TAG_DT, GUMBO_TAG_FIELDSET, GUMBO_TAG_FIGCAPTION,
+                          GUMBO_TAG_FIGURE, GUMBO_TAG_FOOTER, GUMBO_TAG_FORM, GUMBO_TAG_H1, GUMBO_TAG_H2,
+                          GUMBO_TAG_H3, GUMBO_TAG_H4, GUMBO_TAG_H5, GUMBO_TAG_H6, GUMBO_TAG_HEADER, GUMBO_TAG_HGROUP,
+                          GUMBO_TAG_HR, GUMBO_TAG_LI, GUMBO_TAG_MAIN, GUMBO_TAG_MENU, GUMBO_TAG_NAV, GUMBO_TAG_OL,
+                          GUMBO_TAG_PRE, GUMBO_TAG_SECTION, GUMBO_TAG_TABLE, GUMBO_TAG_UL, GUMBO_TAG_TR,
+                          GUMBO_TAG_CAPTION, GUMBO_TAG_SUMMARY, GUMBO_TAG_LEGEND, GUMBO_TAG_LISTING,
+                          GUMBO_TAG_PLAINTEXT, GUMBO_TAG_XMP}))
+            return 1;
+        return 0;
+    }
+
+    void Break(int count)
+    {
+        if (count > 0) {
+            FBreaks = std::max(FBreaks, count);
+            FSpace = false;
+        }
+    }
+
+    // Pending line breaks go out before the next character, never at the start of the text.
+    void FlushBreaks()
+    {
+        if (FBreaks > 0 && !FOut.isEmpty())
+            FOut += QString(FBreaks, u'\n');
+        FBreaks = 0;
+    }
+
+    void Literal(const QString &text)
+    {
+        FlushBreaks();
+        FSpace = false;
+        FOut += text;
+    }
+
+    void Text(const QString &text, bool pre)
+    {
+        for (QChar c : text) {
+            const bool white = c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+            if (white && !pre) {
+                FSpace = true;
+                continue;
+            }
+            const bool hadBreaks = FBreaks > 0;
+            FlushBreaks();
+            if (FSpace && !hadBreaks && !FOut.isEmpty() && !FOut.endsWith(u'\n') && !FOut.endsWith(u'\t'))
+                FOut += u' ';
+            FSpace = false;
+            FOut += c;
+        }
+    }
+
+    QString FOut;
+    int FBreaks = 0;
+    bool FSpace = false;
+};
+
+// --- serializer
+
+bool IsVoid(const QString &name)
+{
+    static const char *const voids[] = {"area", "base",  "br",   "col",   "embed",  "hr",    "img",  "input",
+                                        "link", "meta",  "param", "source", "track", "wbr",  "basefont",
+                                        "bgsound", "frame", "keygen"};
+    for (const char *v : voids)
+        if (name == QLatin1String(v))
+            return true;
+    return false;
+}
+
+bool IsRawText(const QString &name)
+{
+    for (const char *raw : {"script", "style", "xmp", "iframe", "noembed", "noframes", "plaintext"})
+        if (name == QLatin1String(raw))
+            return true;
+    return false;
+}
+
+QString EscapeText(const QString &text, bool attribute)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'&':
+            out += QStringLiteral("&amp;");
+            break;
+        case 0x00A0:
+            out += QStringLiteral("&nbsp;");
+            break;
+        case u'"':
+            out += attribute ? QStringLiteral("&quot;") : QStringLiteral("\"");
+            break;
+        case u'<':
+            out += attribute ? QStringLiteral("<") : QStringLiteral("&lt;");
+            break;
+        case u'>':
+            out += attribute ? QStringLiteral(">") : QStringLiteral("&gt;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+void Serialize(const GumboNode *node, QString &out, bool raw);
+
+void SerializeChildren(const GumboNode *node, QString &out, bool raw)
+{
+    const GumboVector &children = node->v.element.children;
+    for (unsigned i = 0; i < children.length; ++i)
+        Serialize(static_cast<const GumboNode *>(children.data[i]), out, raw);
+}
+
+void Serialize(const GumboNode *node, QString &out, bool raw)
+{
+    switch (node->type) {
+    case GUMBO_NODE_TEXT:
+    case GUMBO_NODE_WHITESPACE:
+        out += raw ? Utf8(node->v.text.text) : EscapeText(Utf8(node->v.text.text), false);
+        break;
+    case GUMBO_NODE_CDATA:
+        out += QStringLiteral("<![CDATA[") + Utf8(node->v.text.text) + QStringLiteral("]]>");
+        break;
+    case GUMBO_NODE_COMMENT:
+        out += QStringLiteral("<!--") + Utf8(node->v.text.text) + QStringLiteral("-->");
+        break;
+    case GUMBO_NODE_ELEMENT:
+    case GUMBO_NODE_TEMPLATE: {
+        const GumboElement &element = node->v.element;
+        const QString name = TagName(element);
+        out += u'<' + name;
+        for (unsigned i = 0; i < element.attributes.length; ++i) {
+            const auto *attribute = static_cast<const GumboAttribute *>(element.attributes.data[i]);
+            out += u' ' + Utf8(attribute->name) + QStringLiteral("=\"") + EscapeText(Utf8(attribute->value), true) +
+                   u'"';
+        }
+        out += u'>';
+        if (IsVoid(name))
+            break;
+        SerializeChildren(node, out, IsRawText(name));
+        out += QStringLiteral("</") + name + u'>';
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+bool HTMLBodyInnerText(const QString &html, QString &text)
+{
+    text.clear();
+    const TGumboDocument document(html, false);
+    const GumboNode *body = ChildElement(document.Root(), GUMBO_TAG_BODY);
+    if (body == nullptr)
+        return false;
+    TInnerTextWriter writer;
+    writer.Node(body, false);
+    text = writer.Result();
+    return true;
+}
+
+QString NormalizeBodyFragment(const QString &html)
+{
+    const TGumboDocument document(html, true);
+    const GumboNode *root = document.Root();
+    QString out;
+    if (root != nullptr && root->type == GUMBO_NODE_ELEMENT)
+        SerializeChildren(root, out, false);
+    return out;
+}
