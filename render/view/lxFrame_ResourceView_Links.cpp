@@ -63,13 +63,6 @@ bool ValidVerse(int verse)
     return ReferenceBible && verse >= 1 && verse <= ReferenceBible->NumberOfVerses();
 }
 
-// The editor takes its module as an object told apart by class; a module that is no such object cannot be edited.
-void StartEntryEditor(TLXDictionaryModule *module, int entry)
-{
-    if (auto *object = dynamic_cast<TObject *>(module))
-        EditorStartEditor(object, entry);
-}
-
 } // namespace
 
 QWidget *TFrameResourceView::PanelFrame() const
@@ -295,7 +288,7 @@ void TFrameResourceView::ActivateVersePageLink(const QString &Scheme, const QStr
         int module = 0, verse0 = 0;
         if (LinkNumberPair(Rest, module, verse0) && module >= 0 && module < int(UserCommentaryModules.size()) &&
             ValidVerse(verse0 + 1))
-            StartEntryEditor(UserCommentaryModules[module], verse0);
+            EditorStartEditor(UserCommentaryModules[module], verse0);
     } else if (Scheme == QLatin1String("pn")) {
         int first = 0;
         if (!LinkNumber(Rest, first) || first < 0 || first >= int(FBibleTextVerseList.size()))
@@ -332,7 +325,7 @@ void TFrameResourceView::CommentaryWidgetAction(const QString &Rest, int Modifie
         MainFormIntf->LoadResourceLink(link, ctrl, !edit, PanelFrame());
     }
     if (edit)
-        StartEntryEditor(module, verse - 1);
+        EditorStartEditor(module, verse - 1);
 }
 
 void TFrameResourceView::BookMarginAction(const QString &Rest, int Modifiers)
