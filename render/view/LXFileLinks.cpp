@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 
-
 namespace {
 
 TLinkOpenHook &OpenHook()
@@ -39,10 +38,9 @@ bool IsProgramType(const QMimeType &type)
     return InheritsAny(type, {"application/x-executable", "application/x-sharedlib", "application/x-shellscript",
                               "application/x-desktop", "application/x-ms-dos-executable", "application/x-msdownload",
                               "application/vnd.microsoft.portable-executable", "application/x-msi",
-                              "application/x-java-archive", "application/x-perl", "text/x-python",
-                              "application/x-ruby", "application/x-object", "application/x-appimage",
-                              "application/vnd.appimage", "application/x-deb", "application/x-rpm",
-                              "application/vnd.flatpak"});
+                              "application/x-java-archive", "application/x-perl", "text/x-python", "application/x-ruby",
+                              "application/x-object", "application/x-appimage", "application/vnd.appimage",
+                              "application/x-deb", "application/x-rpm", "application/vnd.flatpak"});
 }
 
 bool IsSafeDocumentType(const QMimeType &type)

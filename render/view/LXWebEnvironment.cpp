@@ -125,20 +125,31 @@ void HardenSettings(QWebEngineSettings *settings)
 {
     // Page scripts never run; our own script runs in its own world, which this switch does not reach.
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    for (const auto attribute :
-         {QWebEngineSettings::JavascriptCanOpenWindows, QWebEngineSettings::JavascriptCanAccessClipboard,
-          QWebEngineSettings::JavascriptCanPaste, QWebEngineSettings::LocalStorageEnabled,
-          QWebEngineSettings::PluginsEnabled, QWebEngineSettings::PdfViewerEnabled,
-          QWebEngineSettings::ErrorPageEnabled, QWebEngineSettings::FocusOnNavigationEnabled,
-          QWebEngineSettings::DnsPrefetchEnabled, QWebEngineSettings::WebGLEnabled,
-          QWebEngineSettings::Accelerated2dCanvasEnabled, QWebEngineSettings::ScrollAnimatorEnabled,
-          QWebEngineSettings::LocalContentCanAccessFileUrls, QWebEngineSettings::LocalContentCanAccessRemoteUrls,
-          QWebEngineSettings::HyperlinkAuditingEnabled, QWebEngineSettings::AllowRunningInsecureContent,
-          QWebEngineSettings::AllowGeolocationOnInsecureOrigins, QWebEngineSettings::ScreenCaptureEnabled,
-          QWebEngineSettings::FullScreenSupportEnabled, QWebEngineSettings::AllowWindowActivationFromJavaScript,
-          QWebEngineSettings::NavigateOnDropEnabled, QWebEngineSettings::TouchIconsEnabled,
-          QWebEngineSettings::XSSAuditingEnabled, QWebEngineSettings::SpatialNavigationEnabled,
-          QWebEngineSettings::WebRTCPublicInterfacesOnly}) {
+    for (const auto attribute : {QWebEngineSettings::JavascriptCanOpenWindows,
+                                 QWebEngineSettings::JavascriptCanAccessClipboard,
+                                 QWebEngineSettings::JavascriptCanPaste,
+                                 QWebEngineSettings::LocalStorageEnabled,
+                                 QWebEngineSettings::PluginsEnabled,
+                                 QWebEngineSettings::PdfViewerEnabled,
+                                 QWebEngineSettings::ErrorPageEnabled,
+                                 QWebEngineSettings::FocusOnNavigationEnabled,
+                                 QWebEngineSettings::DnsPrefetchEnabled,
+                                 QWebEngineSettings::WebGLEnabled,
+                                 QWebEngineSettings::Accelerated2dCanvasEnabled,
+                                 QWebEngineSettings::ScrollAnimatorEnabled,
+                                 QWebEngineSettings::LocalContentCanAccessFileUrls,
+                                 QWebEngineSettings::LocalContentCanAccessRemoteUrls,
+                                 QWebEngineSettings::HyperlinkAuditingEnabled,
+                                 QWebEngineSettings::AllowRunningInsecureContent,
+                                 QWebEngineSettings::AllowGeolocationOnInsecureOrigins,
+                                 QWebEngineSettings::ScreenCaptureEnabled,
+                                 QWebEngineSettings::FullScreenSupportEnabled,
+                                 QWebEngineSettings::AllowWindowActivationFromJavaScript,
+                                 QWebEngineSettings::NavigateOnDropEnabled,
+                                 QWebEngineSettings::TouchIconsEnabled,
+                                 QWebEngineSettings::XSSAuditingEnabled,
+                                 QWebEngineSettings::SpatialNavigationEnabled,
+                                 QWebEngineSettings::WebRTCPublicInterfacesOnly}) {
         settings->setAttribute(attribute, attribute == QWebEngineSettings::WebRTCPublicInterfacesOnly);
     }
     settings->setAttribute(QWebEngineSettings::AutoLoadImages, true);

@@ -274,9 +274,8 @@ void TFrameEmbeddedWB::Send(const QString &name, const QVariantMap &args, TReply
 
 void TFrameEmbeddedWB::RequestState()
 {
-    Send(QStringLiteral("state"), {}, [this](const QVariant &result) {
-        ApplyState(static_cast<qint64>(FGeneration), result.toMap(), false);
-    });
+    Send(QStringLiteral("state"), {},
+         [this](const QVariant &result) { ApplyState(static_cast<qint64>(FGeneration), result.toMap(), false); });
 }
 
 bool TFrameEmbeddedWB::GetDimensions(QSize &docSize, QSize &clientSize, QPoint &scrollPos) const

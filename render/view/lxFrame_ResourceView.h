@@ -3,9 +3,9 @@
 // properties and zoom, eased scrolling and verse synchronisation.
 #pragma once
 
+#include "contracts/ActiveReadingSegment.h"
 #include "engine/core/LXModuleCommonTypes.h"
 #include "engine/search/LXBibleSearchTypes.h"
-#include "contracts/ActiveReadingSegment.h"
 #include "library/LXModules.h"
 #include "render/view/lxFrame_ResourceEmbeddedWB.h"
 #include "settings/LXSettingsRecords.h"
@@ -118,9 +118,9 @@ public:
     using TResourceCustomLinkHintSrcEvent =
         std::function<void(QObject *sender, const QString &linkSrc, QString &customHintSource, bool &use)>;
     using TResourceClickNewEntryEvent = std::function<void(int value)>;
-    using TResourceRightClickEvent = std::function<void(const QString &url, const QString &target,
-                                                        const QString &clickedWord, const QString &selectedText,
-                                                        int x, int y)>;
+    using TResourceRightClickEvent =
+        std::function<void(const QString &url, const QString &target, const QString &clickedWord,
+                           const QString &selectedText, int x, int y)>;
     using TBibleTextRightClickEvent =
         std::function<void(const QString &url, const QString &target, const QString &clickedWord,
                            const QString &selectedText, int clickedVerse, int clickedVerseListIndex, int x, int y)>;
@@ -332,7 +332,6 @@ protected:
     void HighContrastChanged() override;
 
 private:
-
     // --- pool (browser frames and the cover)
     void EnsureBrowser();
     void ExpireBrowser(bool Force);

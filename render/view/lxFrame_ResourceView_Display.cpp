@@ -48,12 +48,12 @@ void TFrameResourceView::SetViewProperties(const TPropertiesBibleView &props)
 void TFrameResourceView::SetViewProperties(const TPropertiesResourceView &props)
 {
     QMutexLocker section(&FBuild->BuildingSection);
-    FStylesR = BuildBaseStyleSheet(props.Colors.BackgroundColor, props.Colors.TextColor, props.Colors.LinkColor,
-                                   props.Colors.LinkColor, props.Font.Size, props.Font.FontName, false, HideTitleArea,
-                                   false);
-    FStylesB = BuildBaseStyleSheet(props.Colors.BackgroundColor, props.Colors.TextColor, props.Colors.LinkColor,
-                                   props.Colors.LinkColor, props.Font.Size, props.Font.FontName, true, HideTitleArea,
-                                   false);
+    FStylesR =
+        BuildBaseStyleSheet(props.Colors.BackgroundColor, props.Colors.TextColor, props.Colors.LinkColor,
+                            props.Colors.LinkColor, props.Font.Size, props.Font.FontName, false, HideTitleArea, false);
+    FStylesB =
+        BuildBaseStyleSheet(props.Colors.BackgroundColor, props.Colors.TextColor, props.Colors.LinkColor,
+                            props.Colors.LinkColor, props.Font.Size, props.Font.FontName, true, HideTitleArea, false);
     FBGColor = props.Colors.BackgroundColor;
     FMainColor = props.Colors.TextColor;
     ApplyColors();
@@ -238,8 +238,8 @@ void TFrameResourceView::UpdateWidgetColorStyleSheet()
                                        : ContrastGrayFor(ColorFromTColor(FBGColor));
     FBrowserFrame->Send(QStringLiteral("styleSheet"),
                         {{QStringLiteral("id"), QStringLiteral("lxwidgetcolors")},
-                         {QStringLiteral("css"), QStringLiteral(".LXVerseWidgetG {color: ") + HexColor(color) +
-                                                     QStringLiteral("; } ")}});
+                         {QStringLiteral("css"),
+                          QStringLiteral(".LXVerseWidgetG {color: ") + HexColor(color) + QStringLiteral("; } ")}});
 }
 
 // --- the active verse
@@ -249,7 +249,8 @@ void TFrameResourceView::SetActiveVerseHighlight(int Verse)
     QString target;
     if (Verse > 0) {
         const auto first = FBibleTextVerseList.begin() + std::clamp(NextPrev.First, 0, int(FBibleTextVerseList.size()));
-        const auto last = FBibleTextVerseList.begin() + std::clamp(NextPrev.Last + 1, 0, int(FBibleTextVerseList.size()));
+        const auto last =
+            FBibleTextVerseList.begin() + std::clamp(NextPrev.Last + 1, 0, int(FBibleTextVerseList.size()));
         // Only verses of the page shown have an element to mark.
         if (std::find(first, last, static_cast<uint16_t>(Verse)) != last)
             target = FHighContrast ? QStringLiteral("Xlxbidvt") + QString::number(Verse) : VerseContainerID(Verse);

@@ -104,33 +104,33 @@ void TFrameResourceView::StartPageBuild(TLXPageBuild Build)
     }
     const uint64_t ticket = ++FBuildTicket;
     auto running = std::make_shared<TRunningBuild>(FBuild);
-    QThreadPool::globalInstance()->start(
-        [shared = FBuild, cancel, ticket, running, build = std::move(Build)]() mutable {
-            TLXBuiltPage page;
-            try {
-                QMutexLocker section(&shared->BuildingSection);
-                if (cancel->load() == 0 && !AppClosing.load())
-                    page = build(cancel.get());
-            } catch (const std::exception &e) {
-                qCWarning(lcPageBuild) << "page build failed:" << e.what();
-                page.Valid = false;
-            } catch (...) {
-                qCWarning(lcPageBuild) << "page build failed";
-                page.Valid = false;
-            }
-            // The build's copies go before the view hears of it, still on this thread.
-            build = nullptr;
-            if (!page.Valid || cancel->load() != 0)
-                return;
-            std::lock_guard lock(shared->ViewLock);
-            TFrameResourceView *view = shared->View;
-            if (!view)
-                return;
-            shared->DocumentLoadPending.fetch_add(1);
-            QMetaObject::invokeMethod(
-                view, [view, ticket, page = std::move(page)]() mutable { view->BuildFinished(ticket, std::move(page)); },
-                Qt::QueuedConnection);
-        });
+    QThreadPool::globalInstance()->start([shared = FBuild, cancel, ticket, running,
+                                          build = std::move(Build)]() mutable {
+        TLXBuiltPage page;
+        try {
+            QMutexLocker section(&shared->BuildingSection);
+            if (cancel->load() == 0 && !AppClosing.load())
+                page = build(cancel.get());
+        } catch (const std::exception &e) {
+            qCWarning(lcPageBuild) << "page build failed:" << e.what();
+            page.Valid = false;
+        } catch (...) {
+            qCWarning(lcPageBuild) << "page build failed";
+            page.Valid = false;
+        }
+        // The build's copies go before the view hears of it, still on this thread.
+        build = nullptr;
+        if (!page.Valid || cancel->load() != 0)
+            return;
+        std::lock_guard lock(shared->ViewLock);
+        TFrameResourceView *view = shared->View;
+        if (!view)
+            return;
+        shared->DocumentLoadPending.fetch_add(1);
+        QMetaObject::invokeMethod(
+            view, [view, ticket, page = std::move(page)]() mutable { view->BuildFinished(ticket, std::move(page)); },
+            Qt::QueuedConnection);
+    });
 }
 
 void TFrameResourceView::BuildFinished(uint64_t Ticket, TLXBuiltPage Page)
@@ -274,7 +274,8 @@ void TFrameResourceView::ClearViewer()
 void TFrameResourceView::UpdateDivHTML(const QString &ID, const QString &HTML, bool AllowDefer)
 {
     if (FLoaded && FBrowserFrame && FBrowserFrame->PageReady()) {
-        FBrowserFrame->Send(QStringLiteral("setInnerHTML"), {{QStringLiteral("id"), ID}, {QStringLiteral("html"), HTML}});
+        FBrowserFrame->Send(QStringLiteral("setInnerHTML"),
+                            {{QStringLiteral("id"), ID}, {QStringLiteral("html"), HTML}});
         return;
     }
     if (!AllowDefer)

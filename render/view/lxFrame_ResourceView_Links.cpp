@@ -321,7 +321,8 @@ void TFrameResourceView::CommentaryWidgetAction(const QString &Rest, int Modifie
     if (ctrl && edit && ResourceLinkCtrlClickAction == 1)
         edit = shift;
     if (!(edit && !MainFormIntf->GetCommentaryPanelShowing())) {
-        const QString link = QStringLiteral("cmty+%1/%2").arg(abbreviation, ReferenceBible->ReadableVerseRef(verse, false, false));
+        const QString link =
+            QStringLiteral("cmty+%1/%2").arg(abbreviation, ReferenceBible->ReadableVerseRef(verse, false, false));
         MainFormIntf->LoadResourceLink(link, ctrl, !edit, PanelFrame());
     }
     if (edit)

@@ -56,4 +56,6 @@ void TFrameResourceView::LoadResourceText(const QString &Text, const QString &Ti
     });
 }
 
-void TFrameResourceView::CopyVerseToClipboard(int) {}
+void TFrameResourceView::CopyVerseToClipboard(int)
+{
+}

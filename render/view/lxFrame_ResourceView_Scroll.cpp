@@ -286,13 +286,12 @@ void TFrameResourceView::PositionToNamedAnchor(QString Anchor)
             self->SetScrollPos(top.toInt(), true, false);
         return self && top.toInt() >= 0;
     };
-    FBrowserFrame->Send(QStringLiteral("anchorTop"), {{QStringLiteral("name"), Anchor}},
-                        [self, scrollTo, Anchor](const QVariant &top) {
-                            if (scrollTo(top) || !self || !self->FBrowserFrame)
-                                return;
-                            self->FBrowserFrame->Send(QStringLiteral("anchorTop"),
-                                                      {{QStringLiteral("name"), u'#' + Anchor}}, scrollTo);
-                        });
+    FBrowserFrame->Send(
+        QStringLiteral("anchorTop"), {{QStringLiteral("name"), Anchor}}, [self, scrollTo, Anchor](const QVariant &top) {
+            if (scrollTo(top) || !self || !self->FBrowserFrame)
+                return;
+            self->FBrowserFrame->Send(QStringLiteral("anchorTop"), {{QStringLiteral("name"), u'#' + Anchor}}, scrollTo);
+        });
 }
 
 void TFrameResourceView::ScrollIDIntoView(const QString &ID)
@@ -370,20 +369,20 @@ void TFrameResourceView::ScrollVerseMiddlePct(int Verse, float VersePos, bool As
 {
     if (!FLoaded || !FBrowserFrame || !FBrowserFrame->PageReady())
         return;
-    const QVariantMap args = AsVerseList ? QVariantMap{{QStringLiteral("cls"), QStringLiteral("Wlxvli") +
-                                                                                  QString::number(Verse)}}
-                                         : QVariantMap{{QStringLiteral("id"), VerseContainerID(Verse)}};
+    const QVariantMap args =
+        AsVerseList ? QVariantMap{{QStringLiteral("cls"), QStringLiteral("Wlxvli") + QString::number(Verse)}}
+                    : QVariantMap{{QStringLiteral("id"), VerseContainerID(Verse)}};
     const QPointer<TFrameResourceView> self(this);
     FBrowserFrame->Send(QStringLiteral("elementRect"), args, [self, VersePos](const QVariant &result) {
         if (!self || !self->FBrowserFrame || !result.isValid() || result.isNull())
             return;
         const QVariantMap rect = result.toMap();
         const TLXPageState &state = self->FBrowserFrame->State();
-        const int top = static_cast<int>(std::nearbyint(rect.value(QStringLiteral("y")).toDouble())) +
-                        state.ScrollPos.y();
-        const int pos = std::max(
-            0, top + static_cast<int>(std::nearbyint(VersePos * rect.value(QStringLiteral("h")).toDouble())) -
-                   state.ClientSize.height() / 2);
+        const int top =
+            static_cast<int>(std::nearbyint(rect.value(QStringLiteral("y")).toDouble())) + state.ScrollPos.y();
+        const int pos =
+            std::max(0, top + static_cast<int>(std::nearbyint(VersePos * rect.value(QStringLiteral("h")).toDouble())) -
+                            state.ClientSize.height() / 2);
         self->ApplyMiddleScroll(pos, self->Position());
     });
 }
@@ -395,8 +394,8 @@ void TFrameResourceView::ScrollLineOrPage(bool Up, bool Page)
     if (!FLoaded || !FBrowserFrame || !FBrowserFrame->GetDimensions(docSize, clientSize, scrollPos))
         return;
     // Lengths in the page's own pixels: a line is 70 screen pixels at the current zoom.
-    const int step = Page ? std::max(clientSize.height() - 20, 20)
-                          : static_cast<int>(std::nearbyint(70 / GetBrowserZoomFactor()));
+    const int step =
+        Page ? std::max(clientSize.height() - 20, 20) : static_cast<int>(std::nearbyint(70 / GetBrowserZoomFactor()));
     SetScrollPos(scrollPos.y() + (Up ? -step : step), true, true);
 }
 

@@ -92,15 +92,33 @@ QString TFrameResourceView::SelText()
 
 // --- services that come later: named here so that the view's flow already calls them
 
-void TFrameResourceView::SetAudioVerseHighlight(int, bool) {}
-void TFrameResourceView::SetHotTrackingVerse(int) {}
-void TFrameResourceView::HighlightStringMatches() {}
-void TFrameResourceView::ApplyPageColorFix() {}
-void TFrameResourceView::ClearHoverClick() {}
-void TFrameResourceView::ClearCustomSelection() {}
-void TFrameResourceView::SetCustomSelectionColors(bool) {}
-void TFrameResourceView::ShowCopyVersePopup(int) {}
-void TFrameResourceView::FindDialog() {}
+void TFrameResourceView::SetAudioVerseHighlight(int, bool)
+{
+}
+void TFrameResourceView::SetHotTrackingVerse(int)
+{
+}
+void TFrameResourceView::HighlightStringMatches()
+{
+}
+void TFrameResourceView::ApplyPageColorFix()
+{
+}
+void TFrameResourceView::ClearHoverClick()
+{
+}
+void TFrameResourceView::ClearCustomSelection()
+{
+}
+void TFrameResourceView::SetCustomSelectionColors(bool)
+{
+}
+void TFrameResourceView::ShowCopyVersePopup(int)
+{
+}
+void TFrameResourceView::FindDialog()
+{
+}
 QString TFrameResourceView::SelectedTextRawHTML()
 {
     return QString();
@@ -109,9 +127,15 @@ QString TFrameResourceView::SelectionSpanExpand()
 {
     return QString();
 }
-void TFrameResourceView::SelectWordAtPos(int, int) {}
-void TFrameResourceView::CopyToClipboard() {}
-void TFrameResourceView::SmartBibleCopy(bool, bool, bool, bool) {}
+void TFrameResourceView::SelectWordAtPos(int, int)
+{
+}
+void TFrameResourceView::CopyToClipboard()
+{
+}
+void TFrameResourceView::SmartBibleCopy(bool, bool, bool, bool)
+{
+}
 TVerseRangeList TFrameResourceView::GetSelectedVerseRangeList()
 {
     return {};
@@ -122,6 +146,12 @@ bool TFrameResourceView::GetSelectedVerseListIndexRange(int &FirstIndex, int &La
     LastIndex = -1;
     return false;
 }
-void TFrameResourceView::Print() {}
-void TFrameResourceView::HighlightVerseAudio(int, bool, bool, bool) {}
-void TFrameResourceView::HighlightVerseAudioInList(int, bool, bool, bool) {}
+void TFrameResourceView::Print()
+{
+}
+void TFrameResourceView::HighlightVerseAudio(int, bool, bool, bool)
+{
+}
+void TFrameResourceView::HighlightVerseAudioInList(int, bool, bool, bool)
+{
+}

@@ -30,8 +30,9 @@ namespace {
 QString KJVFile()
 {
     const QString besideProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/Modules/KJV.lx8bible");
-    return QFileInfo::exists(besideProgram) ? besideProgram
-                                            : qEnvironmentVariable("LECTRIX_BIN") + QStringLiteral("/Modules/KJV.lx8bible");
+    return QFileInfo::exists(besideProgram)
+               ? besideProgram
+               : qEnvironmentVariable("LECTRIX_BIN") + QStringLiteral("/Modules/KJV.lx8bible");
 }
 
 TVerseList ChapterVerses(const TLXBibleModule &bible, int book, int chapter)
@@ -70,7 +71,8 @@ public:
         FZoom = new QLabel(this);
         bar->addWidget(FZoom);
         bar->addStretch();
-        AddButton(bar, QStringLiteral("Screenshot..."), [this] { WriteScreenshot(QDir::home().filePath(QStringLiteral("resource-view.png"))); });
+        AddButton(bar, QStringLiteral("Screenshot..."),
+                  [this] { WriteScreenshot(QDir::home().filePath(QStringLiteral("resource-view.png"))); });
 
         FView = new TFrameResourceView(this);
         layout->addWidget(FView, 1);
@@ -190,16 +192,14 @@ int main(int argc, char **argv)
         window.ShowChapter();
         if (parser.isSet(screenshot)) {
             const QString file = parser.value(screenshot);
-            QObject::connect(window.View(), &TFrameResourceView::PageLoaded, &window, [&window] {
-                window.GlideToVerse();
-            });
+            QObject::connect(window.View(), &TFrameResourceView::PageLoaded, &window,
+                             [&window] { window.GlideToVerse(); });
             QObject::connect(window.View(), &TFrameResourceView::AnimationFinished, &window, [&window, &file] {
                 // The fade of the active verse ends last; then the picture is taken.
                 if (window.View()->IsSmoothScrolling())
                     return;
-                QTimer::singleShot(0, &window, [&window, &file] {
-                    QApplication::exit(window.WriteScreenshot(file) ? 0 : 1);
-                });
+                QTimer::singleShot(0, &window,
+                                   [&window, &file] { QApplication::exit(window.WriteScreenshot(file) ? 0 : 1); });
             });
         }
         result = app.exec();

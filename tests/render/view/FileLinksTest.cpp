@@ -36,7 +36,10 @@ TEST_F(TFileLinksTest, TargetsByContent)
     const QString image = Write(QStringLiteral("picture.png"), QByteArray::fromHex("89504E470D0A1A0A0000000D49484452"));
     const QString script = Write(QStringLiteral("innocent.pdf"), "#!/bin/sh\necho hello\n");
     const QString program = Write(QStringLiteral("tool"), "plain bytes\n", true);
-    const QString elf = Write(QStringLiteral("document.txt"), QByteArray("\x7F" "ELF\x02\x01\x01", 7) + QByteArray(64, '\0'));
+    const QString elf = Write(QStringLiteral("document.txt"), QByteArray("\x7F"
+                                                                         "ELF\x02\x01\x01",
+                                                                         7) +
+                                                                  QByteArray(64, '\0'));
     const QString windowsName = Write(QStringLiteral("setup.EXE"), "plain bytes\n");
     const QString desktop = Write(QStringLiteral("open.txt"), "[Desktop Entry]\nType=Application\nExec=sh\n");
     const QString html = Write(QStringLiteral("page.html"), "<!DOCTYPE html><html><body>x</body></html>\n");

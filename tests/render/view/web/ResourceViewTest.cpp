@@ -53,11 +53,10 @@ QVariant RunScript(TFrameResourceView *view, const QString &code)
 {
     QVariant result;
     bool done = false;
-    view->BrowserFrame()->Page()->runJavaScript(code, QWebEngineScript::ApplicationWorld,
-                                                [&](const QVariant &value) {
-                                                    result = value;
-                                                    done = true;
-                                                });
+    view->BrowserFrame()->Page()->runJavaScript(code, QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
     WaitUntil([&done] { return done; });
     return result;
 }
@@ -202,10 +201,11 @@ bool TResourceViewTest::WaitForState(TFrameResourceView *view, const std::functi
 QPoint TResourceViewTest::ElementPoint(TFrameResourceView *view, const QString &selector)
 {
     const QVariantList rect =
-        RunScript(view, QStringLiteral("(function(){var e=document.querySelector(%1);e.scrollIntoView({block:'center'});"
-                                       "var r=e.getBoundingClientRect();return [r.left+Math.min(r.width/2,8),"
-                                       "r.top+r.height/2];})()")
-                            .arg(QLatin1Char('\'') + selector + QLatin1Char('\'')))
+        RunScript(view,
+                  QStringLiteral("(function(){var e=document.querySelector(%1);e.scrollIntoView({block:'center'});"
+                                 "var r=e.getBoundingClientRect();return [r.left+Math.min(r.width/2,8),"
+                                 "r.top+r.height/2];})()")
+                      .arg(QLatin1Char('\'') + selector + QLatin1Char('\'')))
             .toList();
     if (rect.size() != 2)
         return QPoint(-1, -1);
@@ -246,7 +246,9 @@ void TResourceViewTest::LargePageLoadsWhole()
     TFrameResourceView *view = NewView();
     QString html;
     for (int i = 0; i < 30000; ++i)
-        html += QStringLiteral("<p id=\"p%1\">Paragraph %1 of a long entry with some words in it to fill the page.</p>\n").arg(i);
+        html +=
+            QStringLiteral("<p id=\"p%1\">Paragraph %1 of a long entry with some words in it to fill the page.</p>\n")
+                .arg(i);
     QVERIFY(html.toUtf8().size() > 3 * 1024 * 1024);
     QVERIFY(LoadAndWait(view, [view, &html] { view->LoadGenericText(html); }));
     QCOMPARE(RunScript(view, QStringLiteral("document.querySelectorAll('p').length")).toInt(), 30000);
@@ -286,8 +288,8 @@ void TResourceViewTest::HostileModuleHtmlStaysInert()
     QVERIFY(LoadAndWait(view, [view, &attack] { view->LoadGenericText(attack); }));
     const QUrl pageUrl = view->BrowserFrame()->Page()->url();
 
-    for (const QString &id : {QStringLiteral("#clicker"), QStringLiteral("#js"), QStringLiteral("#svg"),
-                              QStringLiteral("#submit")})
+    for (const QString &id :
+         {QStringLiteral("#clicker"), QStringLiteral("#js"), QStringLiteral("#svg"), QStringLiteral("#submit")})
         Click(view, id);
     // The hover over the script link and a click on the web link: the link is handed over, nothing fetched.
     QTest::mouseMove(view->BrowserFrame()->Browser()->focusProxy(), ElementPoint(view, QStringLiteral("#js")));
@@ -349,11 +351,11 @@ void TResourceViewTest::FileLinksOpenOnlyAllowedTargets()
     QStringList opened;
     const TLinkOpenHook previousHook = SetLinkOpenHook([&opened](const QString &target) { opened << target; });
     TFrameResourceView *view = NewView();
-    const QString html = QStringLiteral("<p><a id=\"folder\" href=\"%1\">folder</a></p><p><a id=\"pdf\" href=\"%2\">pdf"
-                                        "</a></p><p><a id=\"script\" href=\"%3\">script</a></p><p><a id=\"program\" "
-                                        "href=\"%4\">program</a></p><p><a id=\"link\" href=\"%5\">link</a></p>")
-                             .arg(url(folder.file(QStringLiteral("maps"))), url(pdf), url(script), url(program),
-                                  url(link));
+    const QString html =
+        QStringLiteral("<p><a id=\"folder\" href=\"%1\">folder</a></p><p><a id=\"pdf\" href=\"%2\">pdf"
+                       "</a></p><p><a id=\"script\" href=\"%3\">script</a></p><p><a id=\"program\" "
+                       "href=\"%4\">program</a></p><p><a id=\"link\" href=\"%5\">link</a></p>")
+            .arg(url(folder.file(QStringLiteral("maps"))), url(pdf), url(script), url(program), url(link));
     QVERIFY(LoadAndWait(view, [view, &html] { view->LoadGenericText(html); }));
     for (const QString &id : {QStringLiteral("#folder"), QStringLiteral("#pdf"), QStringLiteral("#script"),
                               QStringLiteral("#program"), QStringLiteral("#link")}) {
@@ -547,7 +549,8 @@ void TResourceViewTest::RapidLoadsShowOnlyTheLastPage()
     QCOMPARE(LoadedDocumentCount.load() - loadsBefore, int64_t(1));
     QCOMPARE(loaded.count(), 1);
     const int firstOfChapter5 = ChapterVerses(*FKJV, 1, 5).front();
-    QVERIFY(RunScript(view, QStringLiteral("!!document.getElementById('Zlxbidvctnr%1')").arg(firstOfChapter5)).toBool());
+    QVERIFY(
+        RunScript(view, QStringLiteral("!!document.getElementById('Zlxbidvctnr%1')").arg(firstOfChapter5)).toBool());
     QVERIFY(!RunScript(view, QStringLiteral("!!document.getElementById('Zlxbidvctnr1')")).toBool());
 }
 
