@@ -7,6 +7,7 @@
 #include "engine/core/LXModuleCommonTypes.h"
 #include "engine/search/LXBibleSearchTypes.h"
 #include "library/LXModules.h"
+#include "render/text/LXPageBuild.h"
 #include "render/view/lxFrame_ResourceEmbeddedWB.h"
 #include "settings/LXSettingsRecords.h"
 #include "uikit/ovDPIAwareFrameBase.h"
@@ -30,6 +31,7 @@
 #include <vector>
 
 class TFrameResourceView;
+class IVerseRefStringParser;
 class TLXStrongsDataModule;
 struct TLXBuildShared;
 
@@ -38,14 +40,6 @@ enum TResourceTextType { rttBookCmty, rttBible, rttVerseList, rttGeneric };
 // The view's cached answer to "does the browser hold the focus".
 enum TLastKnownFocus { kfUnknown, kfFocused, kfUnfocused };
 enum TRscScrollKeyDirection { skdDown, skdUp };
-
-// The verse-list page shown: paging on, and the first and last list index of the page.
-struct TVLNextPrev
-{
-    bool Show = false;
-    int First = 0;
-    int Last = -1;
-};
 
 // An eased scroll under way in the page. Token names the request, so that a late report of an earlier one is
 // ignored; the mid-way procedure runs once when the scroll passes phase 0.3 or ends.
@@ -456,6 +450,8 @@ private:
     // The newest build started; a finished build with another ticket was replaced by a newer request.
     uint64_t FBuildTicket = 0;
     TLXSearchKeysData FLoadingSearchKeyData;
+    // The reference parser of entry pages, made on the first one; builds use it one at a time.
+    std::shared_ptr<IVerseRefStringParser> FVerseParser;
     TLXSearchKeysData FResultHighlightData;
     TVerseList FBibleTextVerseList;
     TVerseList FBibleTextProxRangeList;

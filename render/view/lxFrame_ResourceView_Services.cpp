@@ -116,6 +116,9 @@ void TFrameResourceView::SetCustomSelectionColors(bool)
 void TFrameResourceView::ShowCopyVersePopup(int)
 {
 }
+void TFrameResourceView::CopyVerseToClipboard(int)
+{
+}
 void TFrameResourceView::FindDialog()
 {
 }
