@@ -294,7 +294,7 @@ void TVersePageBuilder::Footnotes(const TLXBibleModule &module, QString &text, b
         if (close < 0)
             break;
         FootnoteLetter = FootnoteLetter >= u'z' ? u'a' : static_cast<char16_t>(FootnoteLetter + 1);
-        const QString letter(QChar(FootnoteLetter), 1);
+        const QString letter(1, QChar(FootnoteLetter));
         QString note = text.mid(open + 1, close - open - 1);
         FormatVerseItalics(note, Props.ItalicsMode, false, KeyCount > 0, KeepBrackets, true, QString(), QString(),
                            QStringLiteral("<!--lxcopyitalicon-->"), QStringLiteral("<!--lxcopyitalicoff-->"));
@@ -571,14 +571,14 @@ TLXVersePageResult TVersePageBuilder::Build()
 TLXVersePageSettings TLXVersePageSettings::FromGlobals(const TPropertiesBibleView &viewProperties)
 {
     TLXVersePageSettings settings;
-    settings.ShowRedLettersRed = ShowRedLettersRed;
-    settings.ShowRedLettersBold = ShowRedLettersBold;
-    settings.StrongsInline = StrongsInline;
-    settings.StrongsNumberAsWord = StrongsNumberAsWord;
-    settings.BoldUserModuleLinks = BoldUserModuleLinks;
-    settings.ParaModeNewlines = ParaModeNewlines;
-    settings.PreferFullBookNamesTags = PreferFullBookNamesTags;
-    settings.IncludePlayButtonOnVerseBibleView = IncludePlayButtonOnVerseBibleView;
+    settings.ShowRedLettersRed = ::ShowRedLettersRed;
+    settings.ShowRedLettersBold = ::ShowRedLettersBold;
+    settings.StrongsInline = ::StrongsInline;
+    settings.StrongsNumberAsWord = ::StrongsNumberAsWord;
+    settings.BoldUserModuleLinks = ::BoldUserModuleLinks;
+    settings.ParaModeNewlines = ::ParaModeNewlines;
+    settings.PreferFullBookNamesTags = ::PreferFullBookNamesTags;
+    settings.IncludePlayButtonOnVerseBibleView = ::IncludePlayButtonOnVerseBibleView;
     settings.DarkProfile = CurrentColorStyle == cpsDark;
     settings.KeyHilightColor = ColorFromTColor(MiscColors.KeyHilightColor);
     settings.ShowRedLettersColor = ColorFromTColor(MiscColors.ShowRedLettersColor);

@@ -118,7 +118,7 @@ void UpgradeEntryNumberLinks(QString &html, const TLXDictionaryModule *module)
 {
     if (module == nullptr || !html.contains(QStringLiteral("cen:"), Qt::CaseInsensitive))
         return;
-    TPerlRegEx regex(QByteArrayLiteral(R"((<a\s[^>]*?href\s*=\s*)"?cen:\$([0-9a-f]+)"?)"), true);
+    TPerlRegEx regex(QByteArrayLiteral(R"re((<a\s[^>]*?href\s*=\s*)"?cen:\$([0-9a-f]+)"?)re"), true);
     const bool commentary = module->IsCommentary();
     ReplaceMatches(html, regex, [&](const TPerlRegEx &match) -> std::optional<QByteArray> {
         bool ok = false;
@@ -128,7 +128,8 @@ void UpgradeEntryNumberLinks(QString &html, const TLXDictionaryModule *module)
         const auto index = static_cast<int32_t>(entry);
         if (commentary && ReferenceBible == nullptr)
             return std::nullopt;
-        const QString target = commentary ? LinkVerseRefs(index + 1, *ReferenceBible) : module->EntryTitles().value(index);
+        const QString target =
+            commentary ? LinkVerseRefs(index + 1, *ReferenceBible) : module->EntryTitles().value(index);
         const QString kind = commentary ? QStringLiteral("cmty+") : QStringLiteral("book+");
         return match.Group(1) + '"' + LectrixLink(kind + module->ShortTitle() + u'/' + target) + '"';
     });
@@ -138,12 +139,11 @@ void UpgradeStrongsSearchLinks(QString &html)
 {
     if (StrongsLinkedBible == nullptr || !html.contains(QStringLiteral("stgsrch:"), Qt::CaseInsensitive))
         return;
-    TPerlRegEx regex(QByteArrayLiteral(R"((<a\s[^>]*?href\s*=\s*"?)stgsrch:(?=[gh]\d))"), true);
+    TPerlRegEx regex(QByteArrayLiteral(R"re((<a\s[^>]*?href\s*=\s*"?)stgsrch:(?=[gh]\d))re"), true);
     const QByteArray prefix =
         QByteArray(LectrixLinkPrefix) + "search+" + LinkEncode(StrongsLinkedBible->ShortTitle()).toUtf8() + '/';
-    ReplaceMatches(html, regex, [&](const TPerlRegEx &match) -> std::optional<QByteArray> {
-        return match.Group(1) + prefix;
-    });
+    ReplaceMatches(html, regex,
+                   [&](const TPerlRegEx &match) -> std::optional<QByteArray> { return match.Group(1) + prefix; });
 }
 
 void UpgradeLexiconLinks(QString &html)
@@ -151,7 +151,7 @@ void UpgradeLexiconLinks(QString &html)
     if (!html.contains(QStringLiteral("g:"), Qt::CaseInsensitive) &&
         !html.contains(QStringLiteral("h:"), Qt::CaseInsensitive))
         return;
-    TPerlRegEx regex(QByteArrayLiteral(R"((<a\s[^>]*?href\s*=\s*["']?)([gh]):(\d+)(?=["'\s>]))"), true);
+    TPerlRegEx regex(QByteArrayLiteral(R"re((<a\s[^>]*?href\s*=\s*["']?)([gh]):(\d+)(?=["'\s>]))re"), true);
     ReplaceMatches(html, regex, [](const TPerlRegEx &match) -> std::optional<QByteArray> {
         return match.Group(1) + LectrixLinkPrefix + "strongs/" + match.Group(2) + match.Group(3);
     });
@@ -165,7 +165,8 @@ void UpgradePrefixedLinks(QString &html)
          !html.contains(QStringLiteral("lximage:"), Qt::CaseInsensitive)))
         return;
     TPerlRegEx regex(
-        QByteArrayLiteral(R"((<a\s[^>]*?href\s*=\s*)"?(lxcmt|lxbook|lximage):(?:([^\s>|"]+)\|)?([^"\r\n>]*)"?)"), true);
+        QByteArrayLiteral(R"re((<a\s[^>]*?href\s*=\s*)"?(lxcmt|lxbook|lximage):(?:([^\s>|"]+)\|)?([^"\r\n>]*)"?)re"),
+        true);
     ReplaceMatches(html, regex, [](const TPerlRegEx &match) -> std::optional<QByteArray> {
         const QString kindName = Group(match, 2).toLower();
         const QString kind = kindName == u"lxcmt"    ? QStringLiteral("cmty")
@@ -176,7 +177,8 @@ void UpgradePrefixedLinks(QString &html)
         if (kind == u"cmty")
             if (const int32_t verse = FirstVerseOf(target); verse > 0)
                 target = LinkVerseRefs(verse, *ReferenceBible);
-        const QString value = abbreviation.isEmpty() ? kind + u'/' + target : kind + u'+' + abbreviation + u'/' + target;
+        const QString value =
+            abbreviation.isEmpty() ? kind + u'/' + target : kind + u'+' + abbreviation + u'/' + target;
         return match.Group(1) + '"' + LectrixLink(value) + '"';
     });
 }
@@ -185,13 +187,13 @@ void UpgradeVerseLinks(QString &html)
 {
     if (ReferenceBible == nullptr || !html.contains(QStringLiteral("vr"), Qt::CaseInsensitive))
         return;
-    TPerlRegEx regex(QByteArrayLiteral(R"((<a\s+href\s*=\s*)"?(vrl?):([^"'\s>]*)"?)"), true);
+    TPerlRegEx regex(QByteArrayLiteral(R"re((<a\s+href\s*=\s*)"?(vrl?):([^"'\s>]*)"?)re"), true);
     ReplaceMatches(html, regex, [](const TPerlRegEx &match) -> std::optional<QByteArray> {
         const TVerseRangeList ranges = DecodeVRLList(Group(match, 3));
         if (ranges.empty())
             return std::nullopt;
         const QString kind = Group(match, 2).compare(u"vrl", Qt::CaseInsensitive) == 0 ? QStringLiteral("verselist/")
-                                                                                         : QStringLiteral("bible/");
+                                                                                       : QStringLiteral("bible/");
         return match.Group(1) + '"' + LectrixLink(kind + LinkVerseRefs(ranges, *ReferenceBible)) + '"';
     });
 }
@@ -241,8 +243,7 @@ std::optional<QString> InsideFolder(const QString &folder, const QString &relati
     if (file.exists() || file.isSymLink()) {
         const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
         const QString canonicalFile = file.canonicalFilePath();
-        if (canonicalFolder.isEmpty() || canonicalFile.isEmpty() ||
-            !canonicalFile.startsWith(canonicalFolder + u'/'))
+        if (canonicalFolder.isEmpty() || canonicalFile.isEmpty() || !canonicalFile.startsWith(canonicalFolder + u'/'))
             return std::nullopt;
     }
     return normalized;
@@ -280,7 +281,8 @@ std::optional<QString> ResolvedValue(const QString &name, const QString &value, 
         const std::optional<QString> inside = InsideFolder(CleanFolder(folder), rest);
         return inside ? AssetURL(CleanFolder(folder), *inside) : QString();
     }
-    static const QByteArray assetsPattern = QByteArrayLiteral(R"(^(?:file:/*)?(?:\{ModuleAssets\}|%7BModuleAssets%7D)/(.*)$)");
+    static const QByteArray assetsPattern =
+        QByteArrayLiteral(R"re(^(?:file:/*)?(?:\{ModuleAssets\}|%7BModuleAssets%7D)/(.*)$)re");
     TPerlRegEx regex(assetsPattern, true);
     const QByteArray bytes = value.toUtf8();
     regex.SetSubject(bytes);
@@ -303,7 +305,7 @@ void ResolveAttributes(QString &html, const QString &assetFolder)
     if (!html.contains(QStringLiteral("ModuleAssets"), Qt::CaseInsensitive) &&
         !html.contains(QStringLiteral("lximagestorepath"), Qt::CaseInsensitive))
         return;
-    TPerlRegEx regex(QByteArrayLiteral(R"(\b(src|href)\s*=\s*(?:"([^"]*)"|'([^']*)'))"), true);
+    TPerlRegEx regex(QByteArrayLiteral(R"re(\b(src|href)\s*=\s*(?:"([^"]*)"|'([^']*)'))re"), true);
     ReplaceMatches(html, regex, [&](const TPerlRegEx &match) -> std::optional<QByteArray> {
         const QString name = Group(match, 1);
         const QString value = match.GroupOffset(2) >= 0 ? Group(match, 2) : Group(match, 3);
@@ -329,18 +331,15 @@ void CompleteSchemelessLinks(QString &html)
 
 QString SpacingFixes(QString html)
 {
-    TPerlRegEx beforeTag(QByteArrayLiteral(R"((*UCP)(\w)(<[a-z]))"), true);
-    ReplaceMatches(html, beforeTag, [](const TPerlRegEx &m) -> std::optional<QByteArray> {
-        return m.Group(1) + ' ' + m.Group(2);
-    });
-    TPerlRegEx afterTag(QByteArrayLiteral(R"((*UCP)(</[a-z][^>]*>)(\w))"), true);
-    ReplaceMatches(html, afterTag, [](const TPerlRegEx &m) -> std::optional<QByteArray> {
-        return m.Group(1) + ' ' + m.Group(2);
-    });
-    TPerlRegEx image(QByteArrayLiteral(R"(<img\b[^>]*>)"), true);
-    ReplaceMatches(html, image, [](const TPerlRegEx &) -> std::optional<QByteArray> {
-        return QByteArrayLiteral(" [Image] ");
-    });
+    TPerlRegEx beforeTag(QByteArrayLiteral(R"re((*UCP)(\w)(<[a-z]))re"), true);
+    ReplaceMatches(html, beforeTag,
+                   [](const TPerlRegEx &m) -> std::optional<QByteArray> { return m.Group(1) + ' ' + m.Group(2); });
+    TPerlRegEx afterTag(QByteArrayLiteral(R"re((*UCP)(</[a-z][^>]*>)(\w))re"), true);
+    ReplaceMatches(html, afterTag,
+                   [](const TPerlRegEx &m) -> std::optional<QByteArray> { return m.Group(1) + ' ' + m.Group(2); });
+    TPerlRegEx image(QByteArrayLiteral(R"re(<img\b[^>]*>)re"), true);
+    ReplaceMatches(html, image,
+                   [](const TPerlRegEx &) -> std::optional<QByteArray> { return QByteArrayLiteral(" [Image] "); });
     html.replace(QStringLiteral("</td>"), QStringLiteral("&nbsp;"), Qt::CaseInsensitive);
     return html;
 }
@@ -464,13 +463,13 @@ bool MakeAssetPathsRelative(const TLXDictionaryModule &module, QString &html)
     folderName.chop(1);
     QString literal = folderName;
     literal.replace(QStringLiteral("\\E"), QStringLiteral("\\E\\\\E\\Q"));
-    TPerlRegEx fileURLs(QByteArrayLiteral(R"((["'])(file:/{2,3})(?:[^"']*?/)?\Q)") + literal.toUtf8() +
-                            QByteArrayLiteral(R"(\E/([^"']*)\1)"),
+    TPerlRegEx fileURLs(QByteArrayLiteral(R"re((["'])(file:/{2,3})(?:[^"']*?/)?\Q)re") + literal.toUtf8() +
+                            QByteArrayLiteral(R"re(\E/([^"']*)\1)re"),
                         true);
     bool changed = ReplaceMatches(html, fileURLs, [](const TPerlRegEx &m) -> std::optional<QByteArray> {
         return m.Group(1) + m.Group(2) + "{ModuleAssets}/" + m.Group(3) + m.Group(1);
     });
-    TPerlRegEx assetURLs(QByteArrayLiteral(R"((["'])(lectrix://asset/[^"']*)\1)"), true);
+    TPerlRegEx assetURLs(QByteArrayLiteral(R"re((["'])(lectrix://asset/[^"']*)\1)re"), true);
     changed |= ReplaceMatches(html, assetURLs, [&](const TPerlRegEx &m) -> std::optional<QByteArray> {
         QString folder;
         QString relative;
@@ -544,7 +543,8 @@ QString EncodedBibleLink(int32_t firstVerse, int32_t lastVerse, const TLXBibleMo
     refs.remove(u' ');
     refs.replace(u':', u'.');
     if (withAbbreviation)
-        return LinkEncode(QLatin1String(LectrixLinkPrefix) + QStringLiteral("bible+") + bible.ShortTitle() + u'/' + refs);
+        return LinkEncode(QLatin1String(LectrixLinkPrefix) + QStringLiteral("bible+") + bible.ShortTitle() + u'/' +
+                          refs);
     return LinkEncode(QLatin1String(LectrixLinkPrefix) + QStringLiteral("bible/") + refs);
 }
 
@@ -559,5 +559,6 @@ QString ModuleEntryLink(const TLXDictionaryModule &module, int32_t entryIndex)
         const QString refs = ReferenceBible != nullptr ? LinkVerseRefs(entryIndex + 1, *ReferenceBible) : QString();
         return LinkEncode(prefix + QStringLiteral("cmty+") + module.ShortTitle() + u'/' + refs);
     }
-    return LinkEncode(prefix + QStringLiteral("book+") + module.ShortTitle() + u'/' + module.EntryTitles().value(entryIndex));
+    return LinkEncode(prefix + QStringLiteral("book+") + module.ShortTitle() + u'/' +
+                      module.EntryTitles().value(entryIndex));
 }

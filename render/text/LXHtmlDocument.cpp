@@ -132,15 +132,17 @@ private:
     {
         if (tag == GUMBO_TAG_P)
             return 2;
-        if (IsOneOf(tag, {GUMBO_TAG_ADDRESS, GUMBO_TAG_ARTICLE, GUMBO_TAG_ASIDE, GUMBO_TAG_BLOCKQUOTE,
-                          GUMBO_TAG_CENTER, GUMBO_TAG_DD, GUMBO_TAG_DETAILS, GUMBO_TAG_DIALOG, GUMBO_TAG_DIR,
-                          GUMBO_TAG_DIV, GUMBO_TAG_DL, GUMBO_TAG_DT, GUMBO_TAG_FIELDSET, GUMBO_TAG_FIGCAPTION,
-                          GUMBO_TAG_FIGURE, GUMBO_TAG_FOOTER, GUMBO_TAG_FORM, GUMBO_TAG_H1, GUMBO_TAG_H2,
-                          GUMBO_TAG_H3, GUMBO_TAG_H4, GUMBO_TAG_H5, GUMBO_TAG_H6, GUMBO_TAG_HEADER, GUMBO_TAG_HGROUP,
-                          GUMBO_TAG_HR, GUMBO_TAG_LI, GUMBO_TAG_MAIN, GUMBO_TAG_MENU, GUMBO_TAG_NAV, GUMBO_TAG_OL,
-                          GUMBO_TAG_PRE, GUMBO_TAG_SECTION, GUMBO_TAG_TABLE, GUMBO_TAG_UL, GUMBO_TAG_TR,
-                          GUMBO_TAG_CAPTION, GUMBO_TAG_SUMMARY, GUMBO_TAG_LEGEND, GUMBO_TAG_LISTING,
-                          GUMBO_TAG_PLAINTEXT, GUMBO_TAG_XMP}))
+        if (IsOneOf(tag, {GUMBO_TAG_ADDRESS,    GUMBO_TAG_ARTICLE, GUMBO_TAG_ASIDE,   GUMBO_TAG_BLOCKQUOTE,
+                          GUMBO_TAG_CENTER,     GUMBO_TAG_DD,      GUMBO_TAG_DETAILS, GUMBO_TAG_DIR,
+                          GUMBO_TAG_DIV,        GUMBO_TAG_DL,      GUMBO_TAG_DT,      GUMBO_TAG_FIELDSET,
+                          GUMBO_TAG_FIGCAPTION, GUMBO_TAG_FIGURE,  GUMBO_TAG_FOOTER,  GUMBO_TAG_FORM,
+                          GUMBO_TAG_H1,         GUMBO_TAG_H2,      GUMBO_TAG_H3,      GUMBO_TAG_H4,
+                          GUMBO_TAG_H5,         GUMBO_TAG_H6,      GUMBO_TAG_HEADER,  GUMBO_TAG_HGROUP,
+                          GUMBO_TAG_HR,         GUMBO_TAG_LI,      GUMBO_TAG_MAIN,    GUMBO_TAG_MENU,
+                          GUMBO_TAG_NAV,        GUMBO_TAG_OL,      GUMBO_TAG_PRE,     GUMBO_TAG_SECTION,
+                          GUMBO_TAG_TABLE,      GUMBO_TAG_UL,      GUMBO_TAG_TR,      GUMBO_TAG_CAPTION,
+                          GUMBO_TAG_SUMMARY,    GUMBO_TAG_LEGEND,  GUMBO_TAG_LISTING, GUMBO_TAG_PLAINTEXT,
+                          GUMBO_TAG_XMP}))
             return 1;
         return 0;
     }
@@ -194,9 +196,9 @@ private:
 
 bool IsVoid(const QString &name)
 {
-    static const char *const voids[] = {"area", "base",  "br",   "col",   "embed",  "hr",    "img",  "input",
-                                        "link", "meta",  "param", "source", "track", "wbr",  "basefont",
-                                        "bgsound", "frame", "keygen"};
+    static const char *const voids[] = {"area",  "base",  "br",       "col",     "embed", "hr",
+                                        "img",   "input", "link",     "meta",    "param", "source",
+                                        "track", "wbr",   "basefont", "bgsound", "frame", "keygen"};
     for (const char *v : voids)
         if (name == QLatin1String(v))
             return true;
@@ -268,8 +270,8 @@ void Serialize(const GumboNode *node, QString &out, bool raw)
         out += u'<' + name;
         for (unsigned i = 0; i < element.attributes.length; ++i) {
             const auto *attribute = static_cast<const GumboAttribute *>(element.attributes.data[i]);
-            out += u' ' + Utf8(attribute->name) + QStringLiteral("=\"") + EscapeText(Utf8(attribute->value), true) +
-                   u'"';
+            out +=
+                u' ' + Utf8(attribute->name) + QStringLiteral("=\"") + EscapeText(Utf8(attribute->value), true) + u'"';
         }
         out += u'>';
         if (IsVoid(name))

@@ -63,7 +63,8 @@ QString DecodeReferences(QStringView value)
             }
             if (j < value.size() && value[j] == u';')
                 ++j;
-            out += code < 0x10000 ? QString(QChar(static_cast<char16_t>(code))) : QString::fromUcs4(&code, 1);
+            out += code < 0x10000 ? QString(QChar(static_cast<char16_t>(code)))
+                                  : QChar::fromUcs4(static_cast<char32_t>(code)).operator QStringView().toString();
             i = j - 1;
             continue;
         }

@@ -388,7 +388,7 @@ void MapDictionaryNames(TLXLink &link)
     if (Dictionary1913 == nullptr)
         return;
     for (const char *oldName : {"Q13AJ", "Q13KZ"})
-        if (SameText(link.Resource, QLatin1String(oldName))) {
+        if (SameText(link.Resource, QString::fromLatin1(oldName))) {
             if (FindBookByShortTitle(link.Resource) == nullptr)
                 link.Resource = Dictionary1913->ShortTitle();
             return;

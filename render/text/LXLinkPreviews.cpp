@@ -10,6 +10,7 @@
 #include "render/text/LXBaseStyleSheet.h"
 #include "render/text/LXEntryHTML.h"
 #include "render/text/LXHtmlText.h"
+#include "settings/LXColorProfile.h"
 #include "render/text/LXLink.h"
 #include "render/text/LXStrongsHTML.h"
 #include "settings/LXSettings.h"

@@ -9,6 +9,7 @@
 #include "engine/search/LXBibleSearchTypes.h"
 #include "library/LXCommentaryModule.h"
 #include "library/LXDictionaryModule.h"
+#include "library/LXModules.h"
 #include "settings/LXSettingsRecords.h"
 
 #include <QBitArray>
