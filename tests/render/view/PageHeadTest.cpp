@@ -19,8 +19,10 @@ const THeadCase HeadCases[] = {
     {"empty", "", ""},
     {"plain text", "hello", ""},
     {"html5 doctype", "<!DOCTYPE html><html><head></head></html>", "<!DOCTYPE html>"},
-    {"html4 doctype", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"\r\n<html>",
-     "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"\r\n"},
+    {"html4 doctype", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n<html>",
+     "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n"},
+    // Without its ">" the declaration runs on to the next one, as a browser reads it.
+    {"unclosed doctype", "<!DOCTYPE html\r\n<html><p>", "<!DOCTYPE html\r\n<html>"},
     {"lower-case doctype", "<!doctype html><p>x", "<!doctype html>"},
     {"comments and blanks", "  <!-- a -->\n<!DOCTYPE html> <!-- b --><html>",
      "  <!-- a -->\n<!DOCTYPE html> <!-- b -->"},

@@ -246,15 +246,15 @@ void TResourceViewTest::LargePageLoadsWhole()
 {
     TFrameResourceView *view = NewView();
     QString html;
-    for (int i = 0; i < 30000; ++i)
+    for (int i = 0; i < 40000; ++i)
         html +=
             QStringLiteral("<p id=\"p%1\">Paragraph %1 of a long entry with some words in it to fill the page.</p>\n")
                 .arg(i);
     QVERIFY(html.toUtf8().size() > 3 * 1024 * 1024);
     QVERIFY(LoadAndWait(view, [view, &html] { view->LoadGenericText(html); }));
-    QCOMPARE(RunScript(view, QStringLiteral("document.querySelectorAll('p').length")).toInt(), 30000);
-    QCOMPARE(RunScript(view, QStringLiteral("document.getElementById('p29999').textContent.substr(0, 15)")).toString(),
-             QStringLiteral("Paragraph 29999"));
+    QCOMPARE(RunScript(view, QStringLiteral("document.querySelectorAll('p').length")).toInt(), 40000);
+    QCOMPARE(RunScript(view, QStringLiteral("document.getElementById('p39999').textContent.substr(0, 15)")).toString(),
+             QStringLiteral("Paragraph 39999"));
 }
 
 void TResourceViewTest::HostileModuleHtmlStaysInert()
@@ -424,14 +424,16 @@ void TResourceViewTest::RequestsBeforeThePageRunAfterIt()
     if (!FKJV)
         QFAIL("the default library was not built");
     TFrameResourceView *view = NewView();
-    const TVerseList genesis1 = ChapterVerses(*FKJV, 1, 1);
+    const TVerseList psalm = ChapterVerses(*FKJV, 19, 119);
+    const int target = psalm[40];
     QSignalSpy loaded(view, &TFrameResourceView::PageLoaded);
-    view->LoadVerses(genesis1, false);
-    view->SetTopVerse(20, false);
-    QCOMPARE(view->TopVerse(), 20);
+    view->LoadVerses(psalm, false);
+    view->SetTopVerse(target, false);
+    // Asked before the page exists, the view answers from the waiting request.
+    QCOMPARE(view->TopVerse(), target);
     QVERIFY(loaded.wait(WaitMs));
-    QVERIFY(WaitForState(view, [view] { return view->BrowserFrame()->State().TopVerse == 20; }));
-    QCOMPARE(view->TopVerse(), 20);
+    QVERIFY(WaitForState(view, [&] { return view->BrowserFrame()->State().TopVerse == target; }));
+    QCOMPARE(view->TopVerse(), target);
     QVERIFY(view->Position() > 0);
 }
 
