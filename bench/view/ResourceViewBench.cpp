@@ -7,6 +7,7 @@
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
+#include "settings/LXSettingsRegistry.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -93,6 +94,7 @@ int main(int argc, char **argv)
     const QString file = DefaultLibraryFile(argv[0], QStringLiteral("Modules/KJV.lx8bible"));
     if (file.isEmpty())
         return 1;
+    ApplyKeyDefaults();
     TLXColorProfile::ApplyStartupDefaultColors();
     ApplicationIsActive = true;
     auto bible = std::make_unique<TLXBibleModule>(file);

@@ -1,12 +1,14 @@
 // A window around one resource view on the default library's KJV: pick a chapter, glide to a verse and back, zoom
 // from 25 to 400 %, rest the mouse on a verse label for its preview (the verse-list mode has label links), and
-// write a screenshot. "--screenshot FILE" loads Genesis 1, glides to verse 20 and writes the window to FILE.
+// write a screenshot. "--screenshot FILE" loads Genesis 1 (or --chapter), glides to verse 20 (at --zoom) and writes the
+// window to FILE.
 #include "contracts/ShellGlobals.h"
 #include "engine/bible/LX5Bible.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
+#include "settings/LXSettingsRegistry.h"
 #include "tests/support/doubles/FakeMain.h"
 
 #include <QApplication>
@@ -103,11 +105,23 @@ public:
         FView->LoadVerses(verses, FList->isChecked());
     }
 
+    // "BOOK:CHAPTER" as numbers, e.g. "19:119".
+    void SetChapter(const QString &text)
+    {
+        const QStringList parts = text.split(u':');
+        if (parts.size() == 2) {
+            FBook->setValue(parts[0].toInt());
+            FChapter->setValue(parts[1].toInt());
+        }
+    }
+
     void GlideToVerse()
     {
         const TVerseList verses = ChapterVerses(*FBible, FBook->value(), FChapter->value());
-        if (FVerse->value() <= int(verses.size()))
-            FView->ScrollToVerse(verses[FVerse->value() - 1], true, true);
+        if (FVerse->value() <= int(verses.size())) {
+            FView->SetTopVerse(verses[FVerse->value() - 1], true);
+            FView->SetActiveVerse(verses[FVerse->value() - 1]);
+        }
     }
 
     void Zoom(int delta)
@@ -172,6 +186,12 @@ int main(int argc, char **argv)
                                         QStringLiteral("Show Genesis 1, glide to verse 20, write the window to FILE."),
                                         QStringLiteral("FILE"));
     parser.addOption(screenshot);
+    const QCommandLineOption zoom(QStringLiteral("zoom"), QStringLiteral("Zoom to PCT (25 to 400) before the picture."),
+                                  QStringLiteral("PCT"));
+    parser.addOption(zoom);
+    const QCommandLineOption chapter(QStringLiteral("chapter"), QStringLiteral("Show BOOK:CHAPTER first."),
+                                     QStringLiteral("BOOK:CHAPTER"));
+    parser.addOption(chapter);
     parser.process(app);
 
     if (!QFileInfo::exists(KJVFile())) {
@@ -179,6 +199,7 @@ int main(int argc, char **argv)
                               QStringLiteral("The default library's KJV was not found beside the program."));
         return 1;
     }
+    ApplyKeyDefaults();
     TLXColorProfile::ApplyStartupDefaultColors();
     TFakeMain fakeMain;
     ApplicationIsActive = true;
@@ -189,6 +210,10 @@ int main(int argc, char **argv)
     {
         TDemoWindow window(bible.get());
         window.show();
+        if (parser.isSet(chapter))
+            window.SetChapter(parser.value(chapter));
+        if (parser.isSet(zoom))
+            window.View()->SetZoomPct(parser.value(zoom).toInt());
         window.ShowChapter();
         if (parser.isSet(screenshot)) {
             const QString file = parser.value(screenshot);

@@ -5,10 +5,14 @@
 
 #include "contracts/ShellGlobals.h"
 #include "engine/bible/LX5Bible.h"
+#include "library/LXCommentaryModule.h"
+#include "render/text/LXLink.h"
+#include "render/text/LXLinkPreviews.h"
 #include "render/view/LXFileLinks.h"
 #include "render/view/LXWebEnvironment.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
+#include "settings/LXSettingsRegistry.h"
 #include "tests/support/DefaultLibrary.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/doubles/FakeMain.h"
@@ -20,6 +24,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -96,6 +101,7 @@ private Q_SLOTS:
     void BackAndForwardButtonsStepTheOwnersHistory();
     void DeferredElementUpdateAppliesAfterLoad();
     void ChapterLoadsWithEveryVerseContainer();
+    void VerseLinksReachTheMainWindowAndLabelsPreview();
     void RequestsBeforeThePageRunAfterIt();
     void ZoomKeepsTheTopVerseWithinItsBounds();
     void EasedScrollLandsOverSeveralFrames();
@@ -124,6 +130,7 @@ private:
 
 void TResourceViewTest::initTestCase()
 {
+    ApplyKeyDefaults();
     TLXColorProfile::ApplyStartupDefaultColors();
     ApplicationIsActive = true;
     FMain = std::make_unique<TFakeMain>();
@@ -417,6 +424,75 @@ void TResourceViewTest::ChapterLoadsWithEveryVerseContainer()
     for (int i = 0; i < 176; ++i)
         QCOMPARE(ids[i].toString(), QStringLiteral("Zlxbidvctnr") + QString::number(psalm[i]));
     QCOMPARE(view->TopVerse(), int(psalm.front()));
+}
+
+void TResourceViewTest::VerseLinksReachTheMainWindowAndLabelsPreview()
+{
+    if (!FKJV)
+        QFAIL("the default library was not built");
+    const QString cmtyFile = QFileInfo(DefaultKJVFile()).dir().filePath(QStringLiteral("MHCC.lx8cmty"));
+    QVERIFY(QFile::exists(cmtyFile));
+    TLXCommentaryModule commentary(cmtyFile, false);
+    TFrameResourceView *view = NewView();
+    const TVerseList john3 = ChapterVerses(*FKJV, 43, 3);
+    const int john316 = john3[15];
+
+    // A verse list: the label of each verse loads it, Ctrl asking for a new panel; resting on it previews the verse.
+    const TVerseList list{static_cast<uint16_t>(john316), static_cast<uint16_t>(1)};
+    QVERIFY(LoadAndWait(view, [view, &list] { view->LoadVerses(list, true); }));
+    QCOMPARE(view->ResourceTextType(), rttVerseList);
+    const QString label = QStringLiteral("#Xlxbidvt%1").arg(john316);
+    const QString bibleLink = BuildBibleLink(john316, *FKJV, false, false);
+    struct TClick
+    {
+        Qt::KeyboardModifiers Modifiers;
+        QString Ctrl;
+    };
+    const TClick clicks[] = {{Qt::ControlModifier, QStringLiteral("true")}, {{}, QStringLiteral("false")}};
+    for (const TClick &click : clicks) {
+        FMain->Log.Clear();
+        Click(view, label, click.Modifiers);
+        QVERIFY(WaitUntil([this] { return FMain->Log.Count(QStringLiteral("LoadResourceLink")) == 1; }));
+        const QStringList args = FMain->Log.LastArgs(QStringLiteral("LoadResourceLink"));
+        QVERIFY(args.size() >= 2);
+        QCOMPARE(args[0], bibleLink);
+        QCOMPARE(args[1], click.Ctrl);
+    }
+    const QString preview = VerseNumberPreviewHTML(QString::number(john316), *FKJV);
+    QVERIFY(preview.contains(QStringLiteral("loved")));
+    QWidget *target = view->BrowserFrame()->Browser()->focusProxy();
+    QVERIFY(target);
+    const QPoint point = ElementPoint(view, label);
+    LastMouseScreenPos = target->mapToGlobal(point);
+    QTest::mouseMove(target, point);
+    QVERIFY(WaitUntil([&] { return view->toolTip() == preview; }));
+    QCOMPARE(QToolTip::text(), preview);
+    // Leaving the link takes the hint away.
+    QTest::mouseMove(target, QPoint(point.x() + 400, point.y()));
+    QVERIFY(WaitUntil([&] { return view->toolTip().isEmpty(); }));
+
+    // A chapter with the commentary linked in the margin: a Ctrl click on the link reaches the main window.
+    commentary.Link = true;
+    view->CommentaryModules = {&commentary};
+    TPropertiesBibleView props = view->BibleViewProperties();
+    props.LinkCommentaries = true;
+    view->SetViewProperties(props);
+    QVERIFY(LoadAndWait(view, [view, &john3] { view->LoadVerses(john3, false); }));
+    QCOMPARE(view->ResourceTextType(), rttBible);
+    const QString margin = QStringLiteral(".LXCmtyLinks a");
+    const QString href =
+        RunScript(view, QStringLiteral("document.querySelector('%1').getAttribute('href')").arg(margin)).toString();
+    QVERIFY2(IsLink(href), qPrintable(href));
+    FMain->Log.Clear();
+    const int seen = FLinksSeen;
+    Click(view, margin, Qt::ControlModifier);
+    QVERIFY(WaitUntil([&] { return FLinksSeen > seen; }));
+    QVERIFY(WaitUntil([this] { return FMain->Log.Count(QStringLiteral("LoadResourceLink")) == 1; }));
+    const QStringList args = FMain->Log.LastArgs(QStringLiteral("LoadResourceLink"));
+    QVERIFY(args.size() >= 2);
+    QCOMPARE(args[0], href);
+    QCOMPARE(args[1], QStringLiteral("true"));
+    view->CommentaryModules.clear();
 }
 
 void TResourceViewTest::RequestsBeforeThePageRunAfterIt()
