@@ -212,18 +212,22 @@ int main(int argc, char **argv)
         window.show();
         if (parser.isSet(chapter))
             window.SetChapter(parser.value(chapter));
-        if (parser.isSet(zoom))
-            window.View()->SetZoomPct(parser.value(zoom).toInt());
         window.ShowChapter();
         if (parser.isSet(screenshot)) {
             const QString file = parser.value(screenshot);
-            QObject::connect(window.View(), &TFrameResourceView::PageLoaded, &window,
-                             [&window] { window.GlideToVerse(); });
+            // A page opens at the global zoom: the zoom asked for is set once it is loaded, then the glide starts.
+            const int zoomPct = parser.isSet(zoom) ? parser.value(zoom).toInt() : 0;
+            QObject::connect(window.View(), &TFrameResourceView::PageLoaded, &window, [&window, zoomPct] {
+                if (zoomPct > 0)
+                    window.View()->SetZoomPct(zoomPct);
+                window.GlideToVerse();
+            });
             QObject::connect(window.View(), &TFrameResourceView::AnimationFinished, &window, [&window, &file] {
                 // The fade of the active verse ends last; then the picture is taken.
                 if (window.View()->IsSmoothScrolling())
                     return;
-                QTimer::singleShot(0, &window,
+                // A moment for the compositor to present the last frame of the glide.
+                QTimer::singleShot(300, &window,
                                    [&window, &file] { QApplication::exit(window.WriteScreenshot(file) ? 0 : 1); });
             });
         }
