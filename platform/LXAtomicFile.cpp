@@ -214,9 +214,9 @@ TLXFileHandle TLXAtomicFile::Commit()
     if (::fsync(FHandle.Get()) != 0)
         Fail(TLXAtomicFileStep::Sync, errno, FNewName);
     int renameError = InjectedError(TLXAtomicFileStep::Rename);
-    if (renameError == 0 && !(FOptions.NeverReplace
-                                  ? RenameWithoutReplacing(FNewName, FTarget)
-                                  : ::rename(Native(FNewName).constData(), Native(FTarget).constData()) == 0))
+    if (renameError == 0 &&
+        !(FOptions.NeverReplace ? RenameWithoutReplacing(FNewName, FTarget)
+                                : ::rename(Native(FNewName).constData(), Native(FTarget).constData()) == 0))
         renameError = errno;
     if (renameError != 0) {
         FKeepNewFile = FOptions.KeepNewFileWhenRenameFails;

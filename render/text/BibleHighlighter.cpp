@@ -171,7 +171,8 @@ void WrapRun(const QString &html, const std::vector<TWordPlace> &words, qsizetyp
             if (open)
                 insertions.push_back({pos, false, closing});
             open = false;
-            const auto next = std::find_if(words.begin(), words.end(), [pos](const TWordPlace &w) { return w.Start > pos; });
+            const auto next =
+                std::find_if(words.begin(), words.end(), [pos](const TWordPlace &w) { return w.Start > pos; });
             pos = next == words.end() ? end : next->Start;
             continue;
         }
@@ -551,7 +552,8 @@ TBibleHighlighter::TStore TBibleHighlighter::ReadImage(const QByteArray &image) 
         TVerseStyles &verses = store[key];
         for (int64_t e = 0; e < entries; ++e, at += EntrySize) {
             TBHWordStyles &words = verses[ReadLE16(bytes + at)];
-            if (!words.emplace(ReadLE16(bytes + at + 2), TBHHighlightProperties::Read(bytes + at + EntryKeySize)).second)
+            if (!words.emplace(ReadLE16(bytes + at + 2), TBHHighlightProperties::Read(bytes + at + EntryKeySize))
+                     .second)
                 throw Exception(QStringLiteral("Duplicates not allowed"));
         }
     }
@@ -578,7 +580,8 @@ void TBibleHighlighter::LoadFromFile()
         throw EOSError(errno, FFileName);
     image.resize(static_cast<qsizetype>(end));
     for (qsizetype done = 0; done < image.size();) {
-        const ssize_t got = ::pread(FFileHandle.Get(), image.data() + done, static_cast<size_t>(image.size() - done), done);
+        const ssize_t got =
+            ::pread(FFileHandle.Get(), image.data() + done, static_cast<size_t>(image.size() - done), done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)

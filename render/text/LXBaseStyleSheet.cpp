@@ -56,19 +56,20 @@ QString WidgetFontSize()
 
 QString ScreenBlockStart(TColor background, TColor link, int fontSize, const QString &fontName, bool biblePage)
 {
-    QString css = QStringLiteral(
-                      "<style type=\"text/css\">#internallectrixbasestyles {font-size: 1em;} body {font-family: "
-                      "\"%1\",sans-serif; font-size: %2pt; } .Umarkreadingdoneclass { padding-top: 0.5em;padding-bottom: "
-                      "1em; font-weight: bold; text-align: center;} .Hlxhoverclick { color: %3; text-decoration: "
-                      "underline; } .lxunicodehebrew { font-family:\"Ezra SIL\",Serif; font-size:1.2em; } "
-                      ".lxunicodehebrew2 { font-family:\"Ezra SIL\",Serif; } .lxsmallerfont { font-size: 0.8em; } a, "
-                      "a:visited, a:hover {color: %4; } .LXBibleMarkupHighlight {-ms-high-contrast-adjust:none;} "
-                      ".LXBibleMarkupUnderline {%5} .LXBibleMarkupHighlight.LXBibleMarkupUnderline {box-shadow:inset "
-                      "0px -2px 0px -1px %6;} table {font-size: 1em; line-height: %7; ")
-                      .arg(CssFontName(fontName))
-                      .arg(fontSize)
-                      .arg(WebColor(link), WebColor(link), QStringLiteral("line-height:150%;"), WebColor(background),
-                           LineHeightCSS());
+    QString css =
+        QStringLiteral(
+            "<style type=\"text/css\">#internallectrixbasestyles {font-size: 1em;} body {font-family: "
+            "\"%1\",sans-serif; font-size: %2pt; } .Umarkreadingdoneclass { padding-top: 0.5em;padding-bottom: "
+            "1em; font-weight: bold; text-align: center;} .Hlxhoverclick { color: %3; text-decoration: "
+            "underline; } .lxunicodehebrew { font-family:\"Ezra SIL\",Serif; font-size:1.2em; } "
+            ".lxunicodehebrew2 { font-family:\"Ezra SIL\",Serif; } .lxsmallerfont { font-size: 0.8em; } a, "
+            "a:visited, a:hover {color: %4; } .LXBibleMarkupHighlight {-ms-high-contrast-adjust:none;} "
+            ".LXBibleMarkupUnderline {%5} .LXBibleMarkupHighlight.LXBibleMarkupUnderline {box-shadow:inset "
+            "0px -2px 0px -1px %6;} table {font-size: 1em; line-height: %7; ")
+            .arg(CssFontName(fontName))
+            .arg(fontSize)
+            .arg(WebColor(link), WebColor(link), QStringLiteral("line-height:150%;"), WebColor(background),
+                 LineHeightCSS());
     if (biblePage)
         css += QStringLiteral("border-style:none; border-collapse: collapse; ");
     css += QStringLiteral("} ");
@@ -139,8 +140,9 @@ QString ResourcePageRules(TColor background, TColor text, int fontSize, const QS
 
 QString PrintBlock(bool biblePage)
 {
-    QString css = QStringLiteral("<style type=\"text/css\" media=\"print\">#internallectrixbasestyles {font-size: 1em;} "
-                                 "body {color: #000; background-color: #fff;} a, a:visited, a:hover {color: blue;} ");
+    QString css =
+        QStringLiteral("<style type=\"text/css\" media=\"print\">#internallectrixbasestyles {font-size: 1em;} "
+                       "body {color: #000; background-color: #fff;} a, a:visited, a:hover {color: blue;} ");
     if (!biblePage)
         css += QStringLiteral(".lxmulticmtheading {color: #000; background-color: #fff; border: 1px solid black;} "
                               "#Ilxpaneltitle {color: #000; background-color: #fff; border: 1px solid black;} ");
@@ -153,10 +155,9 @@ using TScrollbarColorTexts = std::array<QString, 8>;
 
 QString ScrollbarDeclarations(const TScrollbarColorTexts &colors)
 {
-    static const char *const names[] = {"scrollbar-base-color",      "scrollbar-face-color",
-                                        "scrollbar-3dlight-color",   "scrollbar-highlight-color",
-                                        "scrollbar-track-color",     "scrollbar-arrow-color",
-                                        "scrollbar-shadow-color",    "scrollbar-dark-shadow-color"};
+    static const char *const names[] = {
+        "scrollbar-base-color",  "scrollbar-face-color",  "scrollbar-3dlight-color", "scrollbar-highlight-color",
+        "scrollbar-track-color", "scrollbar-arrow-color", "scrollbar-shadow-color",  "scrollbar-dark-shadow-color"};
     QString out;
     for (size_t i = 0; i < colors.size(); ++i)
         out += QLatin1String(names[i]) + QStringLiteral(": ") + colors[i] + QStringLiteral("; ");

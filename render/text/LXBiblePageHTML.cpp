@@ -58,7 +58,8 @@ QString StrongsWordSpan(const QString &content)
 class TVersePageBuilder
 {
 public:
-    explicit TVersePageBuilder(const TLXVersePageInput &input) : In(input), S(input.Settings), Props(input.ViewProperties)
+    explicit TVersePageBuilder(const TLXVersePageInput &input)
+        : In(input), S(input.Settings), Props(input.ViewProperties)
     {
         const TLXSearchKeysData &keys = In.SearchKeys;
         MarginShown = !In.HideMargin && !Props.ParaMode;
@@ -77,8 +78,7 @@ public:
         }
         if (In.Bible->ShowStrongs() || (In.CompareBible != nullptr && In.CompareBible->ShowStrongs()))
             StrongsRegex = NewStrongsWordSpansRegex();
-        const bool wantsLinker =
-            In.Bible->LinkTSK() || (In.CompareBible != nullptr && In.CompareBible->LinkTSK());
+        const bool wantsLinker = In.Bible->LinkTSK() || (In.CompareBible != nullptr && In.CompareBible->LinkTSK());
         if (wantsLinker && In.TSKCommentary != nullptr)
             Linker = std::make_unique<TLXTSKLinker>(In.TSKCommentary);
     }
@@ -129,7 +129,8 @@ void TVersePageBuilder::Head()
     const QString linkRule = QStringLiteral(" .%1 a {color: #%2; -ms-high-contrast-adjust: none;}");
     Lines << linkRule.arg(QStringLiteral("LXCmtyLinks"), Hex(S.CommentLinkColor))
           << linkRule.arg(QStringLiteral("LXDictLinks"), Hex(S.DictLinkColor))
-          << QStringLiteral(" .%1 {color: #%2; background-color:#%3; font-weight:bold; -ms-high-contrast-adjust: none;}")
+          << QStringLiteral(
+                 " .%1 {color: #%2; background-color:#%3; font-weight:bold; -ms-high-contrast-adjust: none;}")
                  .arg(QStringLiteral("JlxMatchHighlight"), Hex(S.TextColor), Hex(S.KeyHilightColor));
     const QString halo = QStringLiteral("text-shadow: %1 -1px -1px, %1 1px 1px, %1 1px -1px, %1 -1px 1px, %1 1px 0px, "
                                         "%1 -1px 0px, %1 0px 1px, %1 0px -1px;")
@@ -137,9 +138,9 @@ void TVersePageBuilder::Head()
     if (Props.ShowFootnotes && MarginShown)
         Lines << QStringLiteral(".LXFootnoteSup {") << QStringLiteral("font-weight: normal;")
               << QStringLiteral("font-style: normal;") << QStringLiteral("vertical-align: text-top;")
-              << QStringLiteral("line-height: 0;") << QStringLiteral("position: relative;") << QStringLiteral("top: -0.25em;")
-              << QStringLiteral("background-color: transparent;") << QStringLiteral("font-size:0.75em;")
-              << QStringLiteral("white-space: nowrap;") << halo
+              << QStringLiteral("line-height: 0;") << QStringLiteral("position: relative;")
+              << QStringLiteral("top: -0.25em;") << QStringLiteral("background-color: transparent;")
+              << QStringLiteral("font-size:0.75em;") << QStringLiteral("white-space: nowrap;") << halo
               << QStringLiteral("color: %1;").arg(WebColor(S.FootnotesColor)) << QStringLiteral("}")
               << QStringLiteral(".LXFootnoteSupRP {") << QStringLiteral("padding-right: 0.10em;") << QStringLiteral("}")
               << QStringLiteral(".LXFootnoteSupLP {") << QStringLiteral("padding-left: 0.10em;") << QStringLiteral("}");
@@ -179,13 +180,13 @@ void TVersePageBuilder::MarkHits(const TLXBibleModule &module, QString &text)
         return;
     const bool includeFootnotes = keys.SearchProperties.IncludeFootnotes;
     const bool bibleFootnotes = In.Bible->HasFootnotes();
-    HighlightSearchMatches(text, WordSeparatorChars, keys,
-                           QStringLiteral("<!--lxcopymatchstart--><span class=\"JlxMatchHighlight\" id=\"") +
-                               HitIdPlaceholder + QStringLiteral("\">"),
-                           QStringLiteral("</span><!--lxcopymatchend-->"), nullptr,
-                           !(KeysContainStrongs && module.StrongsAvailable()), true, !includeFootnotes && bibleFootnotes,
-                           includeFootnotes && bibleFootnotes && Props.ShowFootnotes && MarginShown, nullptr, false,
-                           false, -1, true);
+    HighlightSearchMatches(
+        text, WordSeparatorChars, keys,
+        QStringLiteral("<!--lxcopymatchstart--><span class=\"JlxMatchHighlight\" id=\"") + HitIdPlaceholder +
+            QStringLiteral("\">"),
+        QStringLiteral("</span><!--lxcopymatchend-->"), nullptr, !(KeysContainStrongs && module.StrongsAvailable()),
+        true, !includeFootnotes && bibleFootnotes,
+        includeFootnotes && bibleFootnotes && Props.ShowFootnotes && MarginShown, nullptr, false, false, -1, true);
     if (!text.contains(HitIdPlaceholder))
         return;
     QString numbered;
@@ -202,10 +203,10 @@ void TVersePageBuilder::MarkHits(const TLXBibleModule &module, QString &text)
 QString TVersePageBuilder::MarkedVerse(const TLXBibleModule &module, int32_t verse, const QString &bracketClass,
                                        bool &taller)
 {
-    QString text = module.GetVerseText(verse, module.ShowStrongs() || KeysContainStrongs,
-                                       Props.ShowFootnotes && MarginShown, S.ShowRedLettersRed, false, false,
-                                       StripPScripts) +
-                   u' ';
+    QString text =
+        module.GetVerseText(verse, module.ShowStrongs() || KeysContainStrongs, Props.ShowFootnotes && MarginShown,
+                            S.ShowRedLettersRed, false, false, StripPScripts) +
+        u' ';
     if (module.ShowStrongs()) {
         text.replace(QChar(2), QStringLiteral(" \x02"));
         text.replace(QChar(3), QStringLiteral(" \x03"));
@@ -268,15 +269,16 @@ void TVersePageBuilder::StrongsLinks(QString &text) const
         }
         const bool hebrew = c == QChar(2);
         const QString word = In.StrongsData == nullptr ? QString()
-                             : hebrew               ? In.StrongsData->HebrewWordU(number)
-                                                    : In.StrongsData->GreekWordU(number);
-        const QString href = QLatin1String(LectrixLinkPrefix) + (hebrew ? QStringLiteral("strongs/h%1")
-                                                                         : QStringLiteral("strongs/g%1"))
-                                                                    .arg(number);
+                             : hebrew                  ? In.StrongsData->HebrewWordU(number)
+                                                       : In.StrongsData->GreekWordU(number);
+        const QString href = QLatin1String(LectrixLinkPrefix) +
+                             (hebrew ? QStringLiteral("strongs/h%1") : QStringLiteral("strongs/g%1")).arg(number);
         if (S.StrongsNumberAsWord && !word.isEmpty())
-            out += hebrew ? QStringLiteral("<a href=\"%1\" class=\"lxunicodehebrew FlxStrongsWord\">%2</a>")
-                                .arg(href, EscapeHTMLText(word))
-                          : QStringLiteral("<a href=\"%1\" class=\"FlxStrongsWord\">%2</a>").arg(href, EscapeHTMLText(word));
+            out +=
+                hebrew
+                    ? QStringLiteral("<a href=\"%1\" class=\"lxunicodehebrew FlxStrongsWord\">%2</a>")
+                          .arg(href, EscapeHTMLText(word))
+                    : QStringLiteral("<a href=\"%1\" class=\"FlxStrongsWord\">%2</a>").arg(href, EscapeHTMLText(word));
         else
             out += QStringLiteral("<a href=\"%1\" class=\"FlxStrongsWord\">%2%3</a>")
                        .arg(href, hebrew ? QStringLiteral("H") : QStringLiteral("G"), QString::number(number));
@@ -343,8 +345,9 @@ QString TVersePageBuilder::VerseText(const TLXBibleModule &module, int32_t verse
     if (module.HasFootnotes() && Props.ShowFootnotes && MarginShown)
         Footnotes(module, text, !(comparePass && sameRoot), margin);
     if (module.HasItalics())
-        FormatVerseItalics(text, Props.ItalicsMode, !bracketClass.isEmpty(), KeyCount > 0, KeepBrackets, true, QString(),
-                           QString(), QStringLiteral("<!--lxcopyitalicon-->"), QStringLiteral("<!--lxcopyitalicoff-->"));
+        FormatVerseItalics(text, Props.ItalicsMode, !bracketClass.isEmpty(), KeyCount > 0, KeepBrackets, true,
+                           QString(), QString(), QStringLiteral("<!--lxcopyitalicon-->"),
+                           QStringLiteral("<!--lxcopyitalicoff-->"));
     if (module.UsesSpecialFont())
         text = QStringLiteral("<font face=\"%1\">%2</font>").arg(EscapeHTMLText(module.SpecialFontName()), text);
     if (!RedWordsOnly && !module.LinkTSK())
@@ -354,7 +357,8 @@ QString TVersePageBuilder::VerseText(const TLXBibleModule &module, int32_t verse
     if (Props.ShowParaMarks && !Props.ParaMode && ParagraphStarts(verse))
         text = QStringLiteral("&para; ") + text;
     if (Compare)
-        text += QStringLiteral(" <span style=\"white-space:nowrap\">(%1)</span>").arg(EscapeHTMLText(module.ShortTitle()));
+        text +=
+            QStringLiteral(" <span style=\"white-space:nowrap\">(%1)</span>").arg(EscapeHTMLText(module.ShortTitle()));
     if (Props.ParaMode)
         return CopyOn + QStringLiteral("&nbsp;") + text + u' ' + CopyOff;
     return CopyOn + text + QStringLiteral("<!--lxcopybr-->") + CopyOff;
@@ -378,11 +382,11 @@ QString TVersePageBuilder::MarginLinks(int32_t verse) const
             if (!commentary->Link || !commentary->DoesEntryExist(verse - 1))
                 continue;
             const QString title = EscapeHTMLText(commentary->ShortTitle());
-            const QString href =
-                prefix + LinkEncode(QStringLiteral("cmty+") + commentary->ShortTitle() + u'/' +
-                                    LinkVerseRefs(verse, *ReferenceBible));
+            const QString href = prefix + LinkEncode(QStringLiteral("cmty+") + commentary->ShortTitle() + u'/' +
+                                                     LinkVerseRefs(verse, *ReferenceBible));
             const bool bold = S.BoldUserModuleLinks && !commentary->IsReadOnly();
-            links += QStringLiteral("<a href=\"%1\">%2</a> ").arg(href, bold ? QStringLiteral("<b>") + title + QStringLiteral("</b>") : title);
+            links += QStringLiteral("<a href=\"%1\">%2</a> ")
+                         .arg(href, bold ? QStringLiteral("<b>") + title + QStringLiteral("</b>") : title);
         }
         addGroup(QStringLiteral("LXCmtyLinks"), links);
     }
@@ -418,7 +422,8 @@ QString TVersePageBuilder::MarginLinks(int32_t verse) const
 QString TVersePageBuilder::Label(qsizetype j, int32_t verse) const
 {
     const TLXBibleModule &bible = *In.Bible;
-    const QString widgets = In.MarginWidgets ? In.MarginWidgets(In.AsVerseList, static_cast<int32_t>(j), verse) : QString();
+    const QString widgets =
+        In.MarginWidgets ? In.MarginWidgets(In.AsVerseList, static_cast<int32_t>(j), verse) : QString();
     const int32_t rangeEnd = In.ProxRangeList.empty() || static_cast<size_t>(j) >= In.ProxRangeList.size()
                                  ? 0
                                  : In.ProxRangeList[static_cast<size_t>(j)];
@@ -448,11 +453,10 @@ QString TVersePageBuilder::ReadingDoneBlock(int32_t verse) const
     const TActiveReadingSegment &segment = In.ReadingSegment;
     if (!segment.ValidAndUnread || verse != segment.VerseRange.Last || ReferenceBible == nullptr)
         return {};
-    const QString link =
-        QStringLiteral("<a href=\"lxmarkreadingdone://done\">&#10004; Mark %1 Read.</a>")
-            .arg(EscapeHTMLText(ReferenceBible->ReadableVerseRefs(segment.VerseRange.First, segment.VerseRange.Last,
-                                                                  S.PreferFullBookNamesTags, true,
-                                                                  DefaultOmitSingleBookChapterNumber)));
+    const QString link = QStringLiteral("<a href=\"lxmarkreadingdone://done\">&#10004; Mark %1 Read.</a>")
+                             .arg(EscapeHTMLText(ReferenceBible->ReadableVerseRefs(
+                                 segment.VerseRange.First, segment.VerseRange.Last, S.PreferFullBookNamesTags, true,
+                                 DefaultOmitSingleBookChapterNumber)));
     if (Props.ParaMode)
         return QStringLiteral("<div id=\"Vmarkreadingdone\" class=\"Umarkreadingdoneclass\">%1</div>").arg(link);
     return QStringLiteral("<tr id=\"Vmarkreadingdone\"><td colspan=\"2\" class=\"Umarkreadingdoneclass\">%1</td></tr>")
@@ -465,9 +469,10 @@ void TVersePageBuilder::VerseRow(qsizetype j)
     const int32_t verse = In.VerseList[static_cast<size_t>(j)];
     if (verse < 1 || verse > bible.NumberOfVerses())
         return;
-    const bool breakRule =
-        In.DrawBreakBetweenNonConsecVerses && j > In.NextPrev.First && verse != In.VerseList[static_cast<size_t>(j - 1)] + 1;
-    const int32_t proximityEnd = static_cast<size_t>(j) < In.ProxRangeList.size() ? In.ProxRangeList[static_cast<size_t>(j)] : 0;
+    const bool breakRule = In.DrawBreakBetweenNonConsecVerses && j > In.NextPrev.First &&
+                           verse != In.VerseList[static_cast<size_t>(j - 1)] + 1;
+    const int32_t proximityEnd =
+        static_cast<size_t>(j) < In.ProxRangeList.size() ? In.ProxRangeList[static_cast<size_t>(j)] : 0;
     QString margin;
     const char16_t letterBefore = FootnoteLetter;
     const QString text = VerseText(bible, verse, proximityEnd, false, false, margin);
@@ -484,10 +489,10 @@ void TVersePageBuilder::VerseRow(qsizetype j)
     QString container;
     if (Props.ParaMode) {
         if (ParagraphStarts(verse))
-            container = QStringLiteral("%1<p><span id=\"Zlxbidvctnr%2\" class=\"%3\">%4%5%6%7 </span>")
-                            .arg(CopyOn, QString::number(verse), listClass,
-                                 S.ParaModeNewlines ? QString() : QStringLiteral("&nbsp;&nbsp;&nbsp;"), label, CopyOff,
-                                 text);
+            container =
+                QStringLiteral("%1<p><span id=\"Zlxbidvctnr%2\" class=\"%3\">%4%5%6%7 </span>")
+                    .arg(CopyOn, QString::number(verse), listClass,
+                         S.ParaModeNewlines ? QString() : QStringLiteral("&nbsp;&nbsp;&nbsp;"), label, CopyOff, text);
         else
             container = (S.ParaModeNewlines ? CopyOn + QStringLiteral("<br>") + CopyOff : QString()) +
                         QStringLiteral("<span id=\"Zlxbidvctnr%1\" class=\"%2\">%3%4%5%6 </span>")
@@ -498,8 +503,9 @@ void TVersePageBuilder::VerseRow(qsizetype j)
         const QString rowStyle =
             breakRule ? QStringLiteral("border-top:1pt solid %1;").arg(WebColor(DarkenLuminance(S.BackgroundColor, 50)))
                       : QString();
-        const QString textCell = QStringLiteral("<td style=\"%1\">")
-                                     .arg(bible.DisplayVerseRTL(verse) ? rowStyle + QStringLiteral("direction:rtl") : rowStyle);
+        const QString textCell =
+            QStringLiteral("<td style=\"%1\">")
+                .arg(bible.DisplayVerseRTL(verse) ? rowStyle + QStringLiteral("direction:rtl") : rowStyle);
         const bool compareRTL = Compare && In.CompareBible->DisplayVerseRTL(verse);
         const QString compareCell =
             QStringLiteral("<td style=\"%1\">").arg(compareRTL ? rowStyle + QStringLiteral("direction:rtl") : rowStyle);
@@ -507,12 +513,15 @@ void TVersePageBuilder::VerseRow(qsizetype j)
                         .arg(QString::number(verse), rowStyle, CopyOn, label, CopyOff, textCell, text, compareCell,
                              compareText);
         container.remove(CopyOn + CopyOff);
-        const QString row = QStringLiteral("\r\n\r\n<tr id=\"Zlxbidvctnr%1\" class=\"%2\">%3").arg(QString::number(verse), listClass, container);
+        const QString row = QStringLiteral("\r\n\r\n<tr id=\"Zlxbidvctnr%1\" class=\"%2\">%3")
+                                .arg(QString::number(verse), listClass, container);
         if (margin.isEmpty())
             Lines << row + QStringLiteral("<td class=\"Elxtblvsmargin\" style=\"%1\"></td></tr>").arg(rowStyle);
         else
-            Lines << row + QStringLiteral("<td class=\"Elxtblvsmargin\" style=\"%1\"><!--lxms--><b>%2.</b> %3<!--lxme--></td></tr>")
-                               .arg(rowStyle, QString::number(bible.GetVerseForVerseNum(verse)), margin);
+            Lines << row +
+                         QStringLiteral(
+                             "<td class=\"Elxtblvsmargin\" style=\"%1\"><!--lxms--><b>%2.</b> %3<!--lxme--></td></tr>")
+                             .arg(rowStyle, QString::number(bible.GetVerseForVerseNum(verse)), margin);
     }
     Lines << QString();
     const QString done = ReadingDoneBlock(verse);
@@ -532,8 +541,9 @@ TLXVersePageResult TVersePageBuilder::Build()
     if (!pagingBar.isEmpty())
         Lines << pagingBar;
     Lines << (Props.ParaMode ? QStringLiteral("<table>") : ChapterBlockStart) << QString();
-    const qsizetype first = std::max<qsizetype>(In.NextPrev.First, 0);
-    const qsizetype last = std::min<qsizetype>(In.NextPrev.Last, count - 1);
+    // Without paging the whole list is the page, whatever First and Last hold.
+    const qsizetype first = In.NextPrev.Show ? std::max<qsizetype>(In.NextPrev.First, 0) : 0;
+    const qsizetype last = In.NextPrev.Show ? std::min<qsizetype>(In.NextPrev.Last, count - 1) : count - 1;
     bool cancelled = false;
     int32_t previousChapter = -1;
     for (qsizetype j = first; j <= last; ++j) {
@@ -645,8 +655,9 @@ QString VerseListPagingBar(const TVLNextPrev &nextPrev, qsizetype listSize, bool
     if (!nextPrev.Show || (nextPrev.First == 0 && nextPrev.Last == listSize - 1 && !hasResultMap))
         return {};
     const qsizetype page = VerseListPageSize;
-    QString text = QStringLiteral("Showing %1 to %2 of %3.")
-                       .arg(QString::number(nextPrev.First + 1), QString::number(nextPrev.Last + 1), QString::number(listSize));
+    QString text =
+        QStringLiteral("Showing %1 to %2 of %3.")
+            .arg(QString::number(nextPrev.First + 1), QString::number(nextPrev.Last + 1), QString::number(listSize));
     if (nextPrev.First > 0)
         text += QStringLiteral(" <a href=\"pn:%1\">&larr;&nbsp;Previous&nbsp;%2</a>")
                     .arg(QString::number(std::max<qsizetype>(nextPrev.First - page, 0)), QString::number(page));

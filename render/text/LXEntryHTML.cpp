@@ -139,7 +139,7 @@ void UpgradeStrongsSearchLinks(QString &html)
 {
     if (StrongsLinkedBible == nullptr || !html.contains(QStringLiteral("stgsrch:"), Qt::CaseInsensitive))
         return;
-    TPerlRegEx regex(QByteArrayLiteral(R"re((<a\s[^>]*?href\s*=\s*"?)stgsrch:(?=[gh]\d))re"), true);
+    TPerlRegEx regex(QByteArrayLiteral(R"((<a\s[^>]*?href\s*=\s*"?)stgsrch:(?=[gh]\d))"), true);
     const QByteArray prefix =
         QByteArray(LectrixLinkPrefix) + "search+" + LinkEncode(StrongsLinkedBible->ShortTitle()).toUtf8() + '/';
     ReplaceMatches(html, regex,
@@ -151,7 +151,7 @@ void UpgradeLexiconLinks(QString &html)
     if (!html.contains(QStringLiteral("g:"), Qt::CaseInsensitive) &&
         !html.contains(QStringLiteral("h:"), Qt::CaseInsensitive))
         return;
-    TPerlRegEx regex(QByteArrayLiteral(R"re((<a\s[^>]*?href\s*=\s*["']?)([gh]):(\d+)(?=["'\s>]))re"), true);
+    TPerlRegEx regex(QByteArrayLiteral(R"((<a\s[^>]*?href\s*=\s*["']?)([gh]):(\d+)(?=["'\s>]))"), true);
     ReplaceMatches(html, regex, [](const TPerlRegEx &match) -> std::optional<QByteArray> {
         return match.Group(1) + LectrixLinkPrefix + "strongs/" + match.Group(2) + match.Group(3);
     });
@@ -282,7 +282,7 @@ std::optional<QString> ResolvedValue(const QString &name, const QString &value, 
         return inside ? AssetURL(CleanFolder(folder), *inside) : QString();
     }
     static const QByteArray assetsPattern =
-        QByteArrayLiteral(R"re(^(?:file:/*)?(?:\{ModuleAssets\}|%7BModuleAssets%7D)/(.*)$)re");
+        QByteArrayLiteral(R"(^(?:file:/*)?(?:\{ModuleAssets\}|%7BModuleAssets%7D)/(.*)$)");
     TPerlRegEx regex(assetsPattern, true);
     const QByteArray bytes = value.toUtf8();
     regex.SetSubject(bytes);
@@ -331,13 +331,13 @@ void CompleteSchemelessLinks(QString &html)
 
 QString SpacingFixes(QString html)
 {
-    TPerlRegEx beforeTag(QByteArrayLiteral(R"re((*UCP)(\w)(<[a-z]))re"), true);
+    TPerlRegEx beforeTag(QByteArrayLiteral(R"((*UCP)(\w)(<[a-z]))"), true);
     ReplaceMatches(html, beforeTag,
                    [](const TPerlRegEx &m) -> std::optional<QByteArray> { return m.Group(1) + ' ' + m.Group(2); });
-    TPerlRegEx afterTag(QByteArrayLiteral(R"re((*UCP)(</[a-z][^>]*>)(\w))re"), true);
+    TPerlRegEx afterTag(QByteArrayLiteral(R"((*UCP)(</[a-z][^>]*>)(\w))"), true);
     ReplaceMatches(html, afterTag,
                    [](const TPerlRegEx &m) -> std::optional<QByteArray> { return m.Group(1) + ' ' + m.Group(2); });
-    TPerlRegEx image(QByteArrayLiteral(R"re(<img\b[^>]*>)re"), true);
+    TPerlRegEx image(QByteArrayLiteral(R"(<img\b[^>]*>)"), true);
     ReplaceMatches(html, image,
                    [](const TPerlRegEx &) -> std::optional<QByteArray> { return QByteArrayLiteral(" [Image] "); });
     html.replace(QStringLiteral("</td>"), QStringLiteral("&nbsp;"), Qt::CaseInsensitive);
@@ -463,13 +463,13 @@ bool MakeAssetPathsRelative(const TLXDictionaryModule &module, QString &html)
     folderName.chop(1);
     QString literal = folderName;
     literal.replace(QStringLiteral("\\E"), QStringLiteral("\\E\\\\E\\Q"));
-    TPerlRegEx fileURLs(QByteArrayLiteral(R"re((["'])(file:/{2,3})(?:[^"']*?/)?\Q)re") + literal.toUtf8() +
-                            QByteArrayLiteral(R"re(\E/([^"']*)\1)re"),
+    TPerlRegEx fileURLs(QByteArrayLiteral(R"((["'])(file:/{2,3})(?:[^"']*?/)?\Q)") + literal.toUtf8() +
+                            QByteArrayLiteral(R"(\E/([^"']*)\1)"),
                         true);
     bool changed = ReplaceMatches(html, fileURLs, [](const TPerlRegEx &m) -> std::optional<QByteArray> {
         return m.Group(1) + m.Group(2) + "{ModuleAssets}/" + m.Group(3) + m.Group(1);
     });
-    TPerlRegEx assetURLs(QByteArrayLiteral(R"re((["'])(lectrix://asset/[^"']*)\1)re"), true);
+    TPerlRegEx assetURLs(QByteArrayLiteral(R"((["'])(lectrix://asset/[^"']*)\1)"), true);
     changed |= ReplaceMatches(html, assetURLs, [&](const TPerlRegEx &m) -> std::optional<QByteArray> {
         QString folder;
         QString relative;

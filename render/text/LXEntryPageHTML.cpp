@@ -32,8 +32,9 @@ bool Cancelled(const TLXEntryPageInput &in)
 
 QString StripHTML4DocType(const QString &text)
 {
-    static const QRegularExpression docType(QStringLiteral("^\\s*<!DOCTYPE\\s+HTML\\s+PUBLIC\\s+\"-//W3C//DTD HTML 4[^>]*>"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression docType(
+        QStringLiteral("^\\s*<!DOCTYPE\\s+HTML\\s+PUBLIC\\s+\"-//W3C//DTD HTML 4[^>]*>"),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = docType.match(text);
     return match.hasMatch() ? text.mid(match.capturedEnd()) : text;
 }
@@ -53,7 +54,8 @@ void InsertTitleBlock(QString &text, const TLXEntryPageInput &in)
     if (!in.SpecialSubTitle.isEmpty())
         block += QStringLiteral("<br><span class=\"lxsmallerfont\">%1</span>").arg(in.SpecialSubTitle);
     block += QStringLiteral("</div>");
-    const QString framed = QStringLiteral("<!--LX_PANEL_TITLE_START-->") + block + TitleEndMarker + QStringLiteral("\r\n\r\n");
+    const QString framed =
+        QStringLiteral("<!--LX_PANEL_TITLE_START-->") + block + TitleEndMarker + QStringLiteral("\r\n\r\n");
     static const QRegularExpression body(QStringLiteral("<body\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = body.match(text);
     if (match.hasMatch()) {
@@ -149,9 +151,10 @@ void MarkVerseLinksInRange(QString &text, int32_t low, int32_t high, IVerseRefSt
     regex.ClearSubject();
     if (marked.empty())
         return;
-    const QString opening = QStringLiteral("<span style=\"background-color:#%1;font-weight:bold;-ms-high-contrast-adjust: "
-                                           "none;\" id=\"%2\">")
-                                .arg(WebColor(keyHilightColor).mid(1), Placeholder);
+    const QString opening =
+        QStringLiteral("<span style=\"background-color:#%1;font-weight:bold;-ms-high-contrast-adjust: "
+                       "none;\" id=\"%2\">")
+            .arg(WebColor(keyHilightColor).mid(1), Placeholder);
     QString out;
     out.reserve(text.size() + static_cast<qsizetype>(marked.size()) * (opening.size() + 7));
     qsizetype from = 0;
@@ -188,19 +191,21 @@ TLXEntryPageResult BuildResourceTextSource(const TLXEntryPageInput &input)
     result.HasVersesLinked = result.HasVersesLinked || (found && result.VersesLinked.count(true) > 0);
     if (cancelled || Cancelled(input))
         return result;
-    text.replace(QStringLiteral("<lxgreek>"), QStringLiteral("<font face=\"%1\">").arg(EscapeHTMLText(input.GreekFontName)));
+    text.replace(QStringLiteral("<lxgreek>"),
+                 QStringLiteral("<font face=\"%1\">").arg(EscapeHTMLText(input.GreekFontName)));
     text.replace(QStringLiteral("</lxgreek>"), QStringLiteral("</font>"));
-    text.replace(QStringLiteral("<lxhebrew>"), QStringLiteral("<font face=\"%1\">").arg(EscapeHTMLText(input.HebrewFontName)));
+    text.replace(QStringLiteral("<lxhebrew>"),
+                 QStringLiteral("<font face=\"%1\">").arg(EscapeHTMLText(input.HebrewFontName)));
     text.replace(QStringLiteral("</lxhebrew>"), QStringLiteral("</font>"));
     text.replace(QStringLiteral("&#8209;"), QStringLiteral("-"));
     ResolveImageAndAssetPaths(text, input.AssetFolder);
     int32_t keyCount = input.KeyCount;
     if (input.SearchKeys.Count() > 0) {
         const QString first = KeyHighlightID(keyCount);
-        const QString opening = QStringLiteral("<span style=\"color:#%1;background-color:#%2;font-weight:bold;-ms-high-"
-                                               "contrast-adjust:none\" id=\"%3\"> ")
-                                    .arg(WebColor(input.MainColor).mid(1), WebColor(input.KeyHilightColor).mid(1),
-                                         Placeholder);
+        const QString opening =
+            QStringLiteral("<span style=\"color:#%1;background-color:#%2;font-weight:bold;-ms-high-"
+                           "contrast-adjust:none\" id=\"%3\"> ")
+                .arg(WebColor(input.MainColor).mid(1), WebColor(input.KeyHilightColor).mid(1), Placeholder);
         HighlightSearchMatches(text, WordSeparatorChars, input.SearchKeys, opening, QStringLiteral("</span>"), nullptr,
                                true, true, false, false, nullptr, false, false, -1, false);
         const int32_t before = keyCount;

@@ -64,7 +64,7 @@ QString DecodeReferences(QStringView value)
             if (j < value.size() && value[j] == u';')
                 ++j;
             out += code < 0x10000 ? QString(QChar(static_cast<char16_t>(code)))
-                                  : QChar::fromUcs4(static_cast<char32_t>(code)).operator QStringView().toString();
+                                  : QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
             i = j - 1;
             continue;
         }

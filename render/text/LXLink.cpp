@@ -429,7 +429,8 @@ bool ParseBook(TLXLink &link, TLXModuleRef defaultModule)
         link.EntryNum = IndexOfTitle(*target, link.Entry);
     }
     if (link.EntryNum < 0)
-        return Fail(link, QStringLiteral("Entry \"%1\" not found in book \"%2\".").arg(link.Entry, target->ShortTitle()));
+        return Fail(link,
+                    QStringLiteral("Entry \"%1\" not found in book \"%2\".").arg(link.Entry, target->ShortTitle()));
     return true;
 }
 
@@ -440,8 +441,9 @@ bool ParseAction(TLXLinkRegexes &regexes, TLXLink &link, TLXModuleRef defaultMod
         return ParseEdit(regexes, link);
     if (action == u"tvg") {
         link.Entry = Trim(link.Entry);
-        return link.Entry.isEmpty() ? Fail(link, QStringLiteral("No topic or verse specified for Topic and Verse Guide."))
-                                    : true;
+        return link.Entry.isEmpty()
+                   ? Fail(link, QStringLiteral("No topic or verse specified for Topic and Verse Guide."))
+                   : true;
     }
     if (action == u"tskrefs")
         return ParseTSKRefs(regexes, link);
@@ -646,8 +648,7 @@ QString BibleLinkReferences(const TVerseRangeList &verseRangeList, const TLXBibl
     return refs;
 }
 
-QString BuildBibleLink(const TVerseRangeList &verseRangeList, const TLXBibleModule &bible, bool withModule,
-                       bool active)
+QString BuildBibleLink(const TVerseRangeList &verseRangeList, const TLXBibleModule &bible, bool withModule, bool active)
 {
     const QString action = active ? QStringLiteral("activeverselist") : QStringLiteral("bible");
     const QString refs = BibleLinkReferences(verseRangeList, bible);
@@ -672,8 +673,7 @@ QString BuildWordTreeLink(const TVerseRangeList &verseRangeList, const TLXBibleM
     const QString prefix = QLatin1String(LectrixLinkPrefix) + QStringLiteral("tree+") + bible.ShortTitle();
     if (verseRangeList.empty())
         return prefix + u'/' + escaped;
-    return prefix + QStringLiteral("[r=") + BibleLinkReferences(verseRangeList, bible) + QStringLiteral("]/") +
-           escaped;
+    return prefix + QStringLiteral("[r=") + BibleLinkReferences(verseRangeList, bible) + QStringLiteral("]/") + escaped;
 }
 
 QString FilePathToURL(const QString &path)

@@ -10,9 +10,9 @@
 #include "render/text/LXBaseStyleSheet.h"
 #include "render/text/LXEntryHTML.h"
 #include "render/text/LXHtmlText.h"
-#include "settings/LXColorProfile.h"
 #include "render/text/LXLink.h"
 #include "render/text/LXStrongsHTML.h"
+#include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 #include "uikit/ovStyleSupport.h"
 #include "uikit/ovWinHelpers.h"
@@ -79,12 +79,16 @@ QString PreviewVerseText(const TLXBibleModule &bible, int32_t verse)
     return Trim(text);
 }
 
-// The verse text as it stands, trimmed: the preview of verse ranges turns its marks into markup as a whole.
+// The verse text with its italics in the view's mode, trimmed; "<<" and ">>" stay for the preview of verse ranges
+// to turn into markup as a whole. Italics are applied per verse, not to the whole preview, so that the cut mark
+// "[...]" and brackets in references stay as they are.
 QString RawVerseText(const TLXBibleModule &bible, int32_t verse)
 {
     if (verse < 1 || verse > bible.NumberOfVerses())
         return {};
-    return Trim(bible.GetVerseText(verse));
+    QString text = bible.GetVerseText(verse);
+    ApplyItalicsModePlain(text, bible);
+    return Trim(text);
 }
 
 // The cut of TrimPreviewText without the mark; true when anything was cut.
@@ -122,17 +126,17 @@ bool CutPreviewText(QString &text)
 // The plain preview text of a library entry, prepared and cut, as HTML.
 QString EntryPreviewHTML(const TLXDictionaryModule &module, int32_t entry)
 {
-    const QString text = PrepareEntryHTML(module.GetEntryText(entry), &module, ReferenceBible, true, true, true, true,
-                                          true, false);
+    const QString text =
+        PrepareEntryHTML(module.GetEntryText(entry), &module, ReferenceBible, true, true, true, true, true, false);
     return PreviewTextHTML(text);
 }
 
 QString ReadableRange(const TVerseRangeList &ranges)
 {
     const TLXBibleModule *bible = ReferenceBible;
-    return bible != nullptr ? EscapeHTMLText(bible->ReadableVerseRefs(ranges, true, true, true,
-                                                                       DefaultOmitSingleBookChapterNumber))
-                            : QString();
+    return bible != nullptr
+               ? EscapeHTMLText(bible->ReadableVerseRefs(ranges, true, true, true, DefaultOmitSingleBookChapterNumber))
+               : QString();
 }
 
 // Orders and clamps a range to the Bible.
@@ -165,16 +169,18 @@ QString OneRangePreview(const TVerseRange &range, const TLXBibleModule &bible, c
     const bool oneChapter = first.Book == last.Book && first.Chapter == last.Chapter;
     const QString refs = EscapeHTMLText(bible.ReadableVerseRefs(range.First, range.Last, true, true, true));
     const QString title = EscapeHTMLText(bible.ShortTitle());
-    QString out = prefix.isEmpty() ? QStringLiteral("<b>%1</b> (%2)<hr><br>").arg(refs, title)
-                                   : QStringLiteral("%1<br><b>%2</b> (%3)<hr><br>").arg(EscapeHTMLText(prefix), refs, title);
+    QString out = prefix.isEmpty()
+                      ? QStringLiteral("<b>%1</b> (%2)<hr><br>").arg(refs, title)
+                      : QStringLiteral("%1<br><b>%2</b> (%3)<hr><br>").arg(EscapeHTMLText(prefix), refs, title);
     const int32_t end = std::min(range.Last, range.First + 15);
     for (int32_t verse = range.First; verse <= end; ++verse) {
         const TRef ref = RefOf(bible, verse);
         if (verse > range.First)
             out += QStringLiteral("<br>");
-        out += oneChapter ? QStringLiteral("  <b>%1</b> %2").arg(QString::number(ref.Verse), RawVerseText(bible, verse))
-                          : QStringLiteral("  <b>%1:%2</b> %3")
-                                .arg(QString::number(ref.Chapter), QString::number(ref.Verse), RawVerseText(bible, verse));
+        out += oneChapter
+                   ? QStringLiteral("  <b>%1</b> %2").arg(QString::number(ref.Verse), RawVerseText(bible, verse))
+                   : QStringLiteral("  <b>%1:%2</b> %3")
+                         .arg(QString::number(ref.Chapter), QString::number(ref.Verse), RawVerseText(bible, verse));
     }
     cut = range.Last > range.First + 15;
     return out;
@@ -257,10 +263,9 @@ QString ContextPreviewHTML(const TVerseRangeList &ranges, const TLXBibleModule &
         if (a.Verse < lo)
             lo = a.Verse;
         const bool context = lo < a.Verse || b.Verse < hi;
-        const QString markStart =
-            context ? QStringLiteral("<font color=\"%1\" bgcolor=\"%2\"> ").arg(WebColor(ToolTipBackground()),
-                                                                                  WebColor(ToolTipText()))
-                    : QString();
+        const QString markStart = context ? QStringLiteral("<font color=\"%1\" bgcolor=\"%2\"> ")
+                                                .arg(WebColor(ToolTipBackground()), WebColor(ToolTipText()))
+                                          : QString();
         const QString markEnd = context ? QStringLiteral(" </font>") : QString();
         const QString otherColor = WebColor(LightenLuminance(ToolTipText(), 55));
         for (int32_t v = lo; v <= hi; ++v) {
@@ -270,7 +275,8 @@ QString ContextPreviewHTML(const TVerseRangeList &ranges, const TLXBibleModule &
             else if (HighContrast())
                 out += QStringLiteral("<br>  %1 %2").arg(QString::number(v), text);
             else
-                out += QStringLiteral("<br><font color=\"%1\">  %2 %3</font>").arg(otherColor, QString::number(v), text);
+                out +=
+                    QStringLiteral("<br><font color=\"%1\">  %2 %3</font>").arg(otherColor, QString::number(v), text);
         }
     } else {
         for (int32_t verse = range.First; verse <= std::min(range.First + 4, range.Last); ++verse) {
@@ -301,7 +307,6 @@ QString VerseRangesPreviewHTML(const TVerseRangeList &ranges, const TLXBibleModu
     const QString fontSize = QString::number(std::max(ToolTipFontSize - 1, 6));
     out.replace(QStringLiteral("<<"), QStringLiteral("<font size=\"%1\">").arg(fontSize));
     out.replace(QStringLiteral(">>"), QStringLiteral("</font>"));
-    ApplyItalicsModePlain(out, bible);
     CutVersePreview(out, cut);
     if (cut)
         out += QStringLiteral("<br><b>[...]</b>");
@@ -347,8 +352,8 @@ QString LinkHintHTML(const QString &linkText, TLXLink &link, TLXModuleRef contex
 {
     if (!ParseLink(link, linkText, contextModule))
         return EscapeHTMLText(link.Error);
-    TLXBibleModule *bible = link.TargetSpecified && link.TargetModule.Bible() != nullptr ? link.TargetModule.Bible()
-                                                                                         : GetPopupVerseBible();
+    TLXBibleModule *bible =
+        link.TargetSpecified && link.TargetModule.Bible() != nullptr ? link.TargetModule.Bible() : GetPopupVerseBible();
     const QString action = link.Action;
     const QString entry = EscapeHTMLText(link.Entry);
     if (action == u"edit") {
@@ -372,9 +377,11 @@ QString LinkHintHTML(const QString &linkText, TLXLink &link, TLXModuleRef contex
         return VerseRangesPreviewHTML(link.ParsedVerseRanges, *bible, QString());
     if (action == u"cmty") {
         const TLXDictionaryModule *module = link.TargetModule.Library();
-        const QString ref =
-            link.ParsedVerseList.empty() ? QString() : ReferenceBible->ReadableVerseRef(link.ParsedVerseList.front(), true, true);
-        return QStringLiteral("<b>%1:<br>%2</b> (preview)<hr><br>").arg(EscapeHTMLText(module->Title()), EscapeHTMLText(ref)) +
+        const QString ref = link.ParsedVerseList.empty()
+                                ? QString()
+                                : ReferenceBible->ReadableVerseRef(link.ParsedVerseList.front(), true, true);
+        return QStringLiteral("<b>%1:<br>%2</b> (preview)<hr><br>")
+                   .arg(EscapeHTMLText(module->Title()), EscapeHTMLText(ref)) +
                EntryPreviewHTML(*module, link.EntryNum);
     }
     if (action == u"book") {
@@ -392,8 +399,8 @@ QString LinkHintHTML(const QString &linkText, TLXLink &link, TLXModuleRef contex
         QString hint = QStringLiteral("Search %1:<br><b>%2</b>").arg(EscapeHTMLText(link.Resource), entry);
         if (link.BibleSearchRange.empty()) {
             if (link.TargetModule.Bible() != nullptr && OnMainThread() && MainFormIntf != nullptr)
-                hint += u' ' +
-                        MainFormIntf->GetHoverClickBibleSearchPreview(link.TargetModule.Bible(), link.Entry, true, false);
+                hint += u' ' + MainFormIntf->GetHoverClickBibleSearchPreview(link.TargetModule.Bible(), link.Entry,
+                                                                             true, false);
         } else {
             hint += QStringLiteral("<br>(%1)").arg(ReadableRange(link.BibleSearchRange));
             if (hint.size() > 200)

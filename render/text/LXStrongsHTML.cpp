@@ -62,8 +62,9 @@ QString RewriteSpans(const QString &definition, const QString &spanClass, const 
         if (end < 0)
             break;
         out += QStringView(definition).mid(from, match.capturedStart() - from);
-        out += headWord.isNull() ? QStringView(definition).mid(match.capturedEnd(), end - match.capturedEnd()).toString()
-                                 : headWord;
+        out += headWord.isNull()
+                   ? QStringView(definition).mid(match.capturedEnd(), end - match.capturedEnd()).toString()
+                   : headWord;
         if (!dropEnd)
             out += QStringLiteral("</span>");
         from = end + 7;

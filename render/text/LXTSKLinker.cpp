@@ -56,8 +56,8 @@ TLXTSKLinker::TLXTSKLinker(const TLXCommentaryModule *tskModule) : FTSK(tskModul
 {
     if (tskModule == nullptr)
         throw Exception(QStringLiteral("TSK module not assigned"));
-    FRegexPhrase = std::make_unique<TPerlRegEx>(QByteArrayLiteral(R"(<p class="LXeTSKphrase"><b>([^<]+)</b>(\V+)</p>)"),
-                                                false);
+    FRegexPhrase =
+        std::make_unique<TPerlRegEx>(QByteArrayLiteral(R"(<p class="LXeTSKphrase"><b>([^<]+)</b>(\V+)</p>)"), false);
     FRegexVRL = std::make_unique<TPerlRegEx>(QByteArrayLiteral(R"(<vrl:([^>]+)>|<i>exp)"), false);
     FRegexRecip = std::make_unique<TPerlRegEx>(QByteArrayLiteral(R"(<p class="LXeTSKmore">(.*)</p>)"), false);
     FRegexHexVerseRange = std::make_unique<TPerlRegEx>(QByteArrayLiteral(R"(([0-9A-F]+)(?:\+([0-9A-F]+))?)"), false);
@@ -116,7 +116,8 @@ bool TLXTSKLinker::InitVerse(int32_t verseNum)
     for (const auto &[phrase, references] : phrases) {
         TLXTSKPhraseLink link{QString::fromUtf8(phrase).remove(u'-'), {}};
         ReadReferences(references, link.Verses);
-        std::erase_if(link.Verses, [verseNum](const TVerseRange &r) { return r.First == verseNum && r.Last == verseNum; });
+        std::erase_if(link.Verses,
+                      [verseNum](const TVerseRange &r) { return r.First == verseNum && r.Last == verseNum; });
         if (!link.Verses.empty())
             FPhraseLinks.push_back(std::move(link));
     }
@@ -171,8 +172,8 @@ QString TLXTSKLinker::LinkText(const QString &title, QChar glyph, const TVerseRa
                                const QString &after) const
 {
     const QString refs = ReferenceBible != nullptr ? BibleLinkReferences(ranges, *ReferenceBible) : QString();
-    const QString link =
-        LinkEncode(QLatin1String(LectrixLinkPrefix) + QStringLiteral("tskrefs/%1/%2/%3").arg(FVerseNum).arg(title, refs));
+    const QString link = LinkEncode(QLatin1String(LectrixLinkPrefix) +
+                                    QStringLiteral("tskrefs/%1/%2/%3").arg(FVerseNum).arg(title, refs));
     QString cssClass = linkClass;
     if (redLinkVerse > 0 && InRanges(redLinkVerse, ranges))
         cssClass += u' ' + redLinkClass;

@@ -143,8 +143,8 @@ QString AssetURL(const QString &folder, const QString &relativePath)
 
 bool SplitAssetURL(const QUrl &url, QString &folder, QString &relativePath)
 {
-    if (!url.isValid() || !IsLectrixURLWithHost(url, LectrixAssetHost) || url.hasQuery() ||
-        !url.userInfo().isEmpty() || url.port() != -1)
+    if (!url.isValid() || !IsLectrixURLWithHost(url, LectrixAssetHost) || url.hasQuery() || !url.userInfo().isEmpty() ||
+        url.port() != -1)
         return false;
     QStringList segments = PathSegments(url);
     if (segments.size() < 2)

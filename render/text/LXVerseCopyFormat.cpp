@@ -77,7 +77,7 @@ private:
         const QString chapter = QString::number(r.Chapter);
         const QString verse = QString::number(r.Verse);
         return Bible.GetBookIsSingleChapter(r.Book) ? QStringLiteral("%1 %2").arg(BookName(r.Book), verse)
-                                                     : QStringLiteral("%1 %2:%3").arg(BookName(r.Book), chapter, verse);
+                                                    : QStringLiteral("%1 %2:%3").arg(BookName(r.Book), chapter, verse);
     }
     QString Linked(const QString &text, int32_t first, int32_t last) const
     {
@@ -137,12 +137,17 @@ void TRangeFormatter::StrongsMarkers(QString &text) const
         number = std::abs(number);
         const bool hebrew = c == QChar(2);
         if (Html) {
-            const QString word = data == nullptr ? QString() : hebrew ? data->HebrewWordU(number) : data->GreekWordU(number);
-            out += hebrew ? QStringLiteral(" <font face=\"Ezra SIL\" color=\"%1\">%2</font>").arg(color, EscapeHTMLText(word))
-                          : QStringLiteral(" <font color=\"%1\">%2</font>").arg(color, EscapeHTMLText(word));
+            const QString word = data == nullptr ? QString()
+                                 : hebrew        ? data->HebrewWordU(number)
+                                                 : data->GreekWordU(number);
+            out +=
+                hebrew
+                    ? QStringLiteral(" <font face=\"Ezra SIL\" color=\"%1\">%2</font>").arg(color, EscapeHTMLText(word))
+                    : QStringLiteral(" <font color=\"%1\">%2</font>").arg(color, EscapeHTMLText(word));
         } else {
-            const QString word =
-                data == nullptr ? QString() : hebrew ? data->HebrewTranslit(number) : data->GreekTranslit(number);
+            const QString word = data == nullptr ? QString()
+                                 : hebrew        ? data->HebrewTranslit(number)
+                                                 : data->GreekTranslit(number);
             out += QStringLiteral(" <%1>").arg(word);
         }
         i += 6;
@@ -174,7 +179,8 @@ QString TRangeFormatter::VerseText(int32_t verse) const
             text.replace(QStringLiteral("-r/"), QStringLiteral("</font>"));
         }
         if (Bible.UsesSpecialFont())
-            text = QStringLiteral("<font face=\"%1\" size=+1>%2</font>").arg(EscapeHTMLText(Bible.SpecialFontName()), text);
+            text = QStringLiteral("<font face=\"%1\" size=+1>%2</font>")
+                       .arg(EscapeHTMLText(Bible.SpecialFontName()), text);
     } else {
         if (!F.IncludeBrackets) {
             text.remove(u'[');
@@ -251,7 +257,8 @@ QString TRangeFormatter::Format(int32_t first, int32_t last, bool forceFont)
     if (refBefore || refAfter)
         reference = RangeReference(first, last);
     if (refBefore) {
-        head = F.IncludeVersionTag ? QStringLiteral("%1 (%2)  ").arg(reference, Citation) : reference + QStringLiteral("  ");
+        head = F.IncludeVersionTag ? QStringLiteral("%1 (%2)  ").arg(reference, Citation)
+                                   : reference + QStringLiteral("  ");
         if (Html && F.BoldTags && !Links)
             head = QStringLiteral("<b>") + head + QStringLiteral("</b>");
     }
@@ -263,7 +270,8 @@ QString TRangeFormatter::Format(int32_t first, int32_t last, bool forceFont)
     }
     if (refAfter) {
         const QString inner = F.IncludeVersionTag ? reference + u' ' + Citation : reference;
-        text += Html && F.BoldTags && !Links ? QStringLiteral("<b>(%1)</b>").arg(inner) : QStringLiteral("(%1)").arg(inner);
+        text +=
+            Html && F.BoldTags && !Links ? QStringLiteral("<b>(%1)</b>").arg(inner) : QStringLiteral("(%1)").arg(inner);
     }
     if (afterNumbers)
         text = Trim(text) + QStringLiteral("  ") + Trim(head);
@@ -283,9 +291,9 @@ QString TRangeFormatter::Format(int32_t first, int32_t last, bool forceFont)
 // The elements still open at the end of HTML, innermost last; void elements and comments ignored.
 QStringList OpenElements(const QString &html)
 {
-    static const QStringList voids = {QStringLiteral("br"),   QStringLiteral("hr"),   QStringLiteral("img"),
-                                      QStringLiteral("meta"), QStringLiteral("link"), QStringLiteral("input"),
-                                      QStringLiteral("col"),  QStringLiteral("area"), QStringLiteral("base"),
+    static const QStringList voids = {QStringLiteral("br"),   QStringLiteral("hr"),    QStringLiteral("img"),
+                                      QStringLiteral("meta"), QStringLiteral("link"),  QStringLiteral("input"),
+                                      QStringLiteral("col"),  QStringLiteral("area"),  QStringLiteral("base"),
                                       QStringLiteral("wbr"),  QStringLiteral("source")};
     QStringList open;
     for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
@@ -346,8 +354,8 @@ QString FormatVerseRange(int32_t firstVerse, int32_t lastVerse, const TLXBibleMo
     return formatter.Format(firstVerse, lastVerse, forceFont);
 }
 
-QString FormatVerseRanges(const TVerseRangeList &ranges, const TLXBibleModule &bible, const TPropertiesFormatting &format,
-                          bool html, bool withLinks, bool forceFont)
+QString FormatVerseRanges(const TVerseRangeList &ranges, const TLXBibleModule &bible,
+                          const TPropertiesFormatting &format, bool html, bool withLinks, bool forceFont)
 {
     QString text;
     for (size_t i = 0; i < ranges.size(); ++i) {
@@ -402,16 +410,16 @@ bool CopyVerseRangesToClipboard(const TVerseRangeList &ranges, const TLXBibleMod
     const bool unlimited = source.ShortTitle() == u"KJV" || source.ShortTitle() == u"KJVSL";
     const qsizetype limit = unlimited ? std::numeric_limits<qsizetype>::max() : ClipboardCharacterLimit;
     bool plainCut = false;
-    const QString plain =
-        CutClipboardText(FormatVerseRanges(ranges, source, CopyFormatting, false, false, false), limit, false, plainCut);
+    const QString plain = CutClipboardText(FormatVerseRanges(ranges, source, CopyFormatting, false, false, false),
+                                           limit, false, plainCut);
     if (CopyFormatting.PlainTextClipboard) {
         SafeClipboardSetText(plain);
         return plainCut;
     }
     bool htmlCut = false;
     const QString html = CutClipboardText(
-        FormatVerseRanges(ranges, source, CopyFormatting, true, false, CopyFormatting.ForceFontOnClipboard), limit, true,
-        htmlCut);
+        FormatVerseRanges(ranges, source, CopyFormatting, true, false, CopyFormatting.ForceFontOnClipboard), limit,
+        true, htmlCut);
     SafeClipboardSetHTML(plain, html);
     return plainCut || htmlCut;
 }
@@ -451,7 +459,8 @@ QString CommentaryTextForRanges(const TVerseRangeList &ranges, const TLXBibleMod
             if (plainText)
                 text += QStringLiteral("[[%1]]\r\n\r\n").arg(reference) + entry + QStringLiteral("\r\n\r\n");
             else
-                text += QStringLiteral("<p><font size=+2><u><b>%1</b></u></font><p>").arg(EscapeHTMLText(reference)) + entry;
+                text += QStringLiteral("<p><font size=+2><u><b>%1</b></u></font><p>").arg(EscapeHTMLText(reference)) +
+                        entry;
             full = maxLength >= 0 && text.size() > maxLength;
         }
     }
@@ -485,6 +494,7 @@ QString BookTextForEntryRange(int32_t firstEntry, int32_t lastEntry, const TLXBi
         return text;
     if (plainText)
         return QStringLiteral("%1 (%2)\r\n\r\n").arg(book.Title(), book.ShortTitle()) + text;
-    return QStringLiteral("<p><b><i>%1 (%2)</i></b></p>").arg(EscapeHTMLText(book.Title()), EscapeHTMLText(book.ShortTitle())) +
+    return QStringLiteral("<p><b><i>%1 (%2)</i></b></p>")
+               .arg(EscapeHTMLText(book.Title()), EscapeHTMLText(book.ShortTitle())) +
            text;
 }

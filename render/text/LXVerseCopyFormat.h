@@ -15,17 +15,17 @@ class TLXDictionaryModule;
 
 // The styles of TPropertiesFormatting.VerseExportStyle, "A" to "L" in the format dialog.
 enum TLXVerseExportStyle : int32_t {
-    vesRefBeforeLong, // A: reference before the text, long book names, verses joined
-    vesRefBeforeShort, // B
-    vesRefAfterLong, // C: reference after the text in parentheses
-    vesRefAfterShort, // D
-    vesChapterRefLong, // E: reference at each chapter's first verse, other verses by number, one verse per line
-    vesChapterRefShort, // F
-    vesEveryRefLong, // G: reference at every verse, one verse per line
-    vesEveryRefShort, // H
-    vesNumbersLong, // I: reference before, verse numbers before every verse but the first
-    vesNumbersShort, // J
-    vesNumbersAfterLong, // K: reference after, every verse numbered in a range of several
+    vesRefBeforeLong,     // A: reference before the text, long book names, verses joined
+    vesRefBeforeShort,    // B
+    vesRefAfterLong,      // C: reference after the text in parentheses
+    vesRefAfterShort,     // D
+    vesChapterRefLong,    // E: reference at each chapter's first verse, other verses by number, one verse per line
+    vesChapterRefShort,   // F
+    vesEveryRefLong,      // G: reference at every verse, one verse per line
+    vesEveryRefShort,     // H
+    vesNumbersLong,       // I: reference before, verse numbers before every verse but the first
+    vesNumbersShort,      // J
+    vesNumbersAfterLong,  // K: reference after, every verse numbered in a range of several
     vesNumbersAfterShort, // L
 };
 
@@ -38,8 +38,8 @@ inline constexpr qsizetype ClipboardCharacterLimit = 40000;
 QString FormatVerseRange(int32_t firstVerse, int32_t lastVerse, const TLXBibleModule &bible,
                          const TPropertiesFormatting &format, bool html, bool withLinks, bool forceFont);
 // The ranges one after the other (a blank line between; in HTML without links "<br><br>" as well).
-QString FormatVerseRanges(const TVerseRangeList &ranges, const TLXBibleModule &bible, const TPropertiesFormatting &format,
-                          bool html, bool withLinks, bool forceFont);
+QString FormatVerseRanges(const TVerseRangeList &ranges, const TLXBibleModule &bible,
+                          const TPropertiesFormatting &format, bool html, bool withLinks, bool forceFont);
 // HTML or plain text cut to at most MaxLength characters outside tags, character references and surrogate pairs,
 // the HTML elements still open at the cut closed; Cut tells whether anything was cut.
 QString CutClipboardText(const QString &text, qsizetype maxLength, bool html, bool &cut);

@@ -82,7 +82,8 @@ int32_t ReferenceVerseCount()
 
 QString BookTitle(const TLXBibleModule &bible, int32_t book)
 {
-    return EscapeHTMLText(PreferFullBookNamesLinks ? bible.GetLongBookTitleForRef(book) : bible.GetShortBookTitle(book));
+    return EscapeHTMLText(PreferFullBookNamesLinks ? bible.GetLongBookTitleForRef(book)
+                                                   : bible.GetShortBookTitle(book));
 }
 
 // Book, chapter and verse of a global verse.
@@ -166,7 +167,8 @@ private:
         else if (b.Book == a.Book)
             text += QStringLiteral("%1-%2").arg(a.Chapter).arg(b.Chapter);
         else
-            text += QStringLiteral("%1-").arg(a.Chapter) + BookTitle(FBible, b.Book) + QStringLiteral(" %1").arg(b.Chapter);
+            text +=
+                QStringLiteral("%1-").arg(a.Chapter) + BookTitle(FBible, b.Book) + QStringLiteral(" %1").arg(b.Chapter);
         FPrevBook = a.Book;
         // A following verse item of the same book starts with "; " and a chapter and verse.
         FPrevChapter = 0;

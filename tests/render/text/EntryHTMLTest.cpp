@@ -7,6 +7,8 @@
 #include "settings/LXSettings.h"
 #include "tests/render/text/RenderTestEnvironment.h"
 
+#include <QRegularExpression>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +56,13 @@ protected:
 
     // Replaces the test's own folder in generated text so golden files stay the same on every machine.
     QString WithoutFolder(QString text) const { return text.replace(Folder.path(), QStringLiteral("{FOLDER}")); }
+    // Also the asset folder's key as NAME~N: a second folder of one name gets a number, and folders register in the
+    // order the tests of the process run.
+    QString Normalised(const QString &text) const
+    {
+        return WithoutFolder(text).replace(QRegularExpression(QStringLiteral("(lectrix://asset/[^/~\"]+)(?:~\\d+)?/")),
+                                           QStringLiteral("\\1~N/"));
+    }
 
     TLXDictionaryModule *Book = nullptr;
     TLXCommentaryModule *Commentary = nullptr;
@@ -69,28 +78,30 @@ TEST_F(TEntryHTMLTest, LegacyLinksBecomeInternalLinks)
         const char *After;
         bool InCommentary;
     } cases[] = {
-        {R"(<a href="cen:$1F">x</a>)", R"(<a href="lectrix://cmty+FIXC/Gen2.1">x</a>)", true},
-        {R"(<a href=cen:$3>x</a>)", R"(<a href="lectrix://book+FIXB/Topic%203">x</a>)", false},
-        {R"(<a href="cen:$FFFF">x</a>)", R"(<a href="cen:$FFFF">x</a>)", false},
-        {R"(<a href="g:1234">x</a>)", R"(<a href="lectrix://strongs/g1234">x</a>)", false},
-        {R"(<A HREF="H:10">x</A>)", R"(<A HREF="lectrix://strongs/H10">x</A>)", false},
-        {R"(<a href="g:12x">x</a>)", R"(<a href="g:12x">x</a>)", false},
-        {R"(<a href="lxcmt:Gen 1:1">x</a>)", R"(<a href="lectrix://cmty/Gen1.1">x</a>)", false},
-        {R"(<a href="lxcmt:FIXC|John%203:16">x</a>)", R"(<a href="lectrix://cmty+FIXC/John3.16">x</a>)", false},
-        {R"(<a href="lxcmt:not a verse">x</a>)", R"(<a href="lectrix://cmty/not%20a%20verse">x</a>)", false},
-        {R"(<a href="lxbook:FIXB|Topic 1">x</a>)", R"(<a href="lectrix://book+FIXB/Topic%201">x</a>)", false},
-        {R"(<a href="lximage:maps/one.png">x</a>)", R"(<a href="lectrix://image/maps/one.png">x</a>)", false},
-        {R"(<a href="vr:1+2">x</a>)", R"(<a href="lectrix://bible/Gen1.1-3">x</a>)", false},
-        {R"(<a href="vrl:1,3">x</a>)", R"(<a href="lectrix://verselist/Gen1.1,3">x</a>)", false},
-        {R"(<a href="vr:zz">x</a>)", R"(<a href="vr:zz">x</a>)", false},
-        {R"(<a href="stgsrch:g123">x</a>)", R"(<a href="stgsrch:g123">x</a>)", false},
+        {R"t(<a href="cen:$1F">x</a>)t", R"t(<a href="lectrix://cmty+FIXC/Gen2.1">x</a>)t", true},
+        {R"t(<a href=cen:$3>x</a>)t", R"t(<a href="lectrix://book+FIXB/Topic%203">x</a>)t", false},
+        {R"t(<a href="cen:$FFFF">x</a>)t", R"t(<a href="cen:$FFFF">x</a>)t", false},
+        {R"t(<a href="g:1234">x</a>)t", R"t(<a href="lectrix://strongs/g1234">x</a>)t", false},
+        {R"t(<A HREF="H:10">x</A>)t", R"t(<A HREF="lectrix://strongs/H10">x</A>)t", false},
+        {R"t(<a href="g:12x">x</a>)t", R"t(<a href="g:12x">x</a>)t", false},
+        {R"t(<a href="lxcmt:Gen 1:1">x</a>)t", R"t(<a href="lectrix://cmty/Gen1.1">x</a>)t", false},
+        {R"t(<a href="lxcmt:FIXC|John%203:16">x</a>)t", R"t(<a href="lectrix://cmty+FIXC/John3.16">x</a>)t", false},
+        {R"t(<a href="lxcmt:not a verse">x</a>)t", R"t(<a href="lectrix://cmty/not%20a%20verse">x</a>)t", false},
+        {R"t(<a href="lxbook:FIXB|Topic 1">x</a>)t", R"t(<a href="lectrix://book+FIXB/Topic%201">x</a>)t", false},
+        {R"t(<a href="lximage:maps/one.png">x</a>)t", R"t(<a href="lectrix://image/maps/one.png">x</a>)t", false},
+        {R"t(<a href="vr:1+2">x</a>)t", R"t(<a href="lectrix://bible/Gen1.1-3">x</a>)t", false},
+        {R"t(<a href="vrl:1,3">x</a>)t", R"t(<a href="lectrix://verselist/Gen1.1,3">x</a>)t", false},
+        {R"t(<a href="vr:zz">x</a>)t", R"t(<a href="vr:zz">x</a>)t", false},
+        {R"t(<a href="stgsrch:g123">x</a>)t", R"t(<a href="stgsrch:g123">x</a>)t", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Upgraded(QLatin1String(c.Before), c.InCommentary ? static_cast<TLXDictionaryModule *>(Commentary) : Book),
-                  QLatin1String(c.After))
+        EXPECT_EQ(
+            Upgraded(QLatin1String(c.Before), c.InCommentary ? static_cast<TLXDictionaryModule *>(Commentary) : Book),
+            QLatin1String(c.After))
             << c.Before;
     // Without a module, entry numbers stay.
-    EXPECT_EQ(Upgraded(QStringLiteral("<a href=\"cen:$1\">x</a>"), nullptr), QStringLiteral("<a href=\"cen:$1\">x</a>"));
+    EXPECT_EQ(Upgraded(QStringLiteral("<a href=\"cen:$1\">x</a>"), nullptr),
+              QStringLiteral("<a href=\"cen:$1\">x</a>"));
     StrongsLinkedBible = &KJV();
     EXPECT_EQ(Upgraded(QStringLiteral("<a href=\"stgsrch:g123\">x</a>"), nullptr),
               QStringLiteral("<a href=\"lectrix://search+KJV/g123\">x</a>"));
@@ -103,13 +114,13 @@ TEST_F(TEntryHTMLTest, CanonicalLinks)
         const char *Before;
         const char *After;
     } cases[] = {
-        {R"(<a href="/bible/Gen1.1">)", R"(<a href="lectrix://bible/Gen1.1">)"},
-        {R"(<a href="bible/Gen1.1">)", R"(<a href="lectrix://bible/Gen1.1">)"},
-        {R"(<a href='lectrix:\\book+X/Y'>)", R"(<a href='lectrix://book+X/Y'>)"},
-        {R"(<a href="LECTRIX://bible/Gen1.1">)", R"(<a href="LECTRIX://bible/Gen1.1">)"},
-        {R"(<a href="lectrix://bible/Gen1.1">)", R"(<a href="lectrix://bible/Gen1.1">)"},
-        {R"(<a href="h:430">)", R"(<a href="lectrix://strongs/h430">)"},
-        {R"(<a href="http://example.com/bible">)", R"(<a href="http://example.com/bible">)"},
+        {R"t(<a href="/bible/Gen1.1">)t", R"t(<a href="lectrix://bible/Gen1.1">)t"},
+        {R"t(<a href="bible/Gen1.1">)t", R"t(<a href="lectrix://bible/Gen1.1">)t"},
+        {R"t(<a href='lectrix:\\book+X/Y'>)t", R"t(<a href='lectrix://book+X/Y'>)t"},
+        {R"t(<a href="LECTRIX://bible/Gen1.1">)t", R"t(<a href="LECTRIX://bible/Gen1.1">)t"},
+        {R"t(<a href="lectrix://bible/Gen1.1">)t", R"t(<a href="lectrix://bible/Gen1.1">)t"},
+        {R"t(<a href="h:430">)t", R"t(<a href="lectrix://strongs/h430">)t"},
+        {R"t(<a href="http://example.com/bible">)t", R"t(<a href="http://example.com/bible">)t"},
     };
     for (const auto &c : cases) {
         QString html = QLatin1String(c.Before);
@@ -120,10 +131,11 @@ TEST_F(TEntryHTMLTest, CanonicalLinks)
 
 TEST_F(TEntryHTMLTest, AssetsResolveInsideTheirFolderOnly)
 {
-    QString html = QStringLiteral(R"(<img src="{ModuleAssets}/img/a%20b.png"><img src='file:///%7BModuleAssets%7D/img/a b.png'>)"
-                                  R"(<img src="{ModuleAssets}/../secret.png"><img src="{ModuleAssets}/img/out.png">)"
-                                  R"(<a href="{ModuleAssets}/docs/a b.pdf">d</a><img src="{lximagestorepath}\map%20one.png">)"
-                                  R"(<img src="%7Blximagestorepath%7D/../x.png"><img src="http://x/{ModuleAssets}/y.png">)");
+    QString html =
+        QStringLiteral(R"(<img src="{ModuleAssets}/img/a%20b.png"><img src='file:///%7BModuleAssets%7D/img/a b.png'>)"
+                       R"(<img src="{ModuleAssets}/../secret.png"><img src="{ModuleAssets}/img/out.png">)"
+                       R"(<a href="{ModuleAssets}/docs/a b.pdf">d</a><img src="{lximagestorepath}\map%20one.png">)"
+                       R"t(<img src="%7Blximagestorepath%7D/../x.png"><img src="http://x/{ModuleAssets}/y.png">)t");
     ResolveImageAndAssetPaths(html, Assets);
     const QString asset = AssetURL(Assets, QStringLiteral("img/a b.png"));
     EXPECT_EQ(WithoutFolder(html),
@@ -158,14 +170,15 @@ TEST_F(TEntryHTMLTest, ActiveContentIsRemovedAndEverythingElseKept)
         {"<iframe src=x>fallback</iframe><object data=x><param></object><applet>j</applet>", ""},
         {"<embed src=x><frame src=y><base href=z><meta http-equiv=refresh content=0>", ""},
         {"<form action=x><input name=q>text</form>", "<input name=q>text"},
-        {R"(<a href="javascript:alert(1)" title="t">x</a>)", R"(<a title="t">x</a>)"},
-        {R"(<a href=" JaVa&#x53;cript&colon;x">x</a>)", R"(<a>x</a>)"},
+        {R"t(<a href="javascript:alert(1)" title="t">x</a>)t", R"t(<a title="t">x</a>)t"},
+        {R"t(<a href=" JaVa&#x53;cript&colon;x">x</a>)t", R"t(<a>x</a>)t"},
         {"<a href='java\tscript:x'>x</a>", "<a>x</a>"},
-        {R"(<img src=x onerror="alert(1)" ONLOAD=y alt=z>)", R"(<img src=x alt=z>)"},
-        {R"(<a href="vbscript:x">x</a>)", R"(<a>x</a>)"},
-        {R"(<p onclick=x>t</p>)", R"(<p>t</p>)"},
-        {R"(<a title="a>b" href="x">y</a>)", R"(<a title="a>b" href="x">y</a>)"},
-        {"<vrl:1A+3>Gen 1:1</vrl><!--lxcopyon--><lxgreek>x</lxgreek>", "<vrl:1A+3>Gen 1:1</vrl><!--lxcopyon--><lxgreek>x</lxgreek>"},
+        {R"t(<img src=x onerror="alert(1)" ONLOAD=y alt=z>)t", R"t(<img src=x alt=z>)t"},
+        {R"t(<a href="vbscript:x">x</a>)t", R"t(<a>x</a>)t"},
+        {R"t(<p onclick=x>t</p>)t", R"t(<p>t</p>)t"},
+        {R"t(<a title="a>b" href="x">y</a>)t", R"t(<a title="a>b" href="x">y</a>)t"},
+        {"<vrl:1A+3>Gen 1:1</vrl><!--lxcopyon--><lxgreek>x</lxgreek>",
+         "<vrl:1A+3>Gen 1:1</vrl><!--lxcopyon--><lxgreek>x</lxgreek>"},
         {"<!-- <script>x</script> -->ok", "<!-- <script>x</script> -->ok"},
         {"<!-- x --!><script>y</script>", "<!-- x --!>"},
         {"a < b and c<d", "a < b and c"},
@@ -189,21 +202,22 @@ TEST_F(TEntryHTMLTest, GoldenEntry)
         "<script>document.write('x')</script><form action=\"http://example.com\">Name</form>\r\n"
         "<table><tr><td>cell one</td><td>cell two</td></tr></table>");
     const QString display = PrepareEntryHTML(stored, Book, &KJV(), false, true, true, false, false, false);
-    EXPECT_TRUE(MatchesGolden(QStringLiteral("entry/display.html"), WithoutFolder(display)));
+    EXPECT_TRUE(MatchesGolden(QStringLiteral("entry/display.html"), Normalised(display)));
     const QString editorForm = PrepareEntryHTML(stored, Book, &KJV(), false, false, false, true, false, false);
-    EXPECT_TRUE(MatchesGolden(QStringLiteral("entry/unexpanded.html"), WithoutFolder(editorForm)));
+    EXPECT_TRUE(MatchesGolden(QStringLiteral("entry/unexpanded.html"), Normalised(editorForm)));
     const QString plain = PrepareEntryHTML(stored, Book, &KJV(), true, true, true, true, true, false);
     EXPECT_TRUE(MatchesGolden(QStringLiteral("entry/plain.txt"), plain));
 }
 
 TEST_F(TEntryHTMLTest, PreviewsAreCutBeforeASplitTag)
 {
-    const QString source = QString(29998, u'x') + QStringLiteral("<span>") + QString(10000, u'y') + QStringLiteral("</span>");
+    const QString source =
+        QString(29998, u'x') + QStringLiteral("<span>") + QString(10000, u'y') + QStringLiteral("</span>");
     EXPECT_EQ(PrepareEntryHTML(source, nullptr, nullptr, true, true, true, true, true, false), QString(29998, u'x'));
     const QString entity = QString(29997, u'x') + QStringLiteral("&amp;") + QString(100, u'y');
     EXPECT_EQ(PrepareEntryHTML(entity, nullptr, nullptr, true, true, true, true, true, false), QString(29997, u'x'));
-    // Without Truncate nothing is cut.
-    EXPECT_EQ(PrepareEntryHTML(source, nullptr, nullptr, true, true, true, true, false, false).size(), 39998);
+    // Without Truncate nothing is cut (a blank comes between the last x and the tag).
+    EXPECT_EQ(PrepareEntryHTML(source, nullptr, nullptr, true, true, true, true, false, false).size(), 39999);
     TLXCancelCounter cancel{1};
     EXPECT_EQ(PrepareEntryHTML(source, nullptr, nullptr, true, true, true, true, true, false, &cancel),
               QStringLiteral("Canceled"));
@@ -240,7 +254,8 @@ TEST_F(TEntryHTMLTest, SmallHelpers)
     EXPECT_EQ(KeyHighlightID(70000), QStringLiteral("lxskeyhFFFF"));
     EXPECT_EQ(HTMLEscape(QStringLiteral("a & <b> c"), true), QStringLiteral("a&nbsp;&amp;&nbsp;&lt;b&gt;&nbsp;c"));
     EXPECT_EQ(CollapseWhitespace(QStringLiteral("a \t\r\n b\u00A0 c")), QStringLiteral("a b\u00A0 c"));
-    EXPECT_TRUE(URLToCacheFileName(QStringLiteral("https://example.com/a/picture.png?x=1")).endsWith(u"_picture.png_x=1"));
+    EXPECT_TRUE(
+        URLToCacheFileName(QStringLiteral("https://example.com/a/picture.png?x=1")).endsWith(u"_picture.png_x=1"));
     const QString long40 = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789.png");
     EXPECT_EQ(URLToCacheFileName(QStringLiteral("http://x.com/") + long40).section(u'_', 1), long40.right(31));
     EXPECT_EQ(URLToCacheFileName(QStringLiteral("http://x/a")).size(), 10);

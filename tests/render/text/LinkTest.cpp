@@ -11,10 +11,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -55,7 +57,8 @@ protected:
         lexicon.ShortTitle = shortTitle;
         lexicon.SortEntries = false;
         for (int i = 1; i <= entries; ++i)
-            lexicon.Entries.push_back(FixtureEntry(QStringLiteral("%1").arg(i, 5, 10, QChar(u'0')), {QStringLiteral("x")}));
+            lexicon.Entries.push_back(
+                FixtureEntry(QStringLiteral("%1").arg(i, 5, 10, QChar(u'0')), {QStringLiteral("x")}));
         TLXDictionaryModule *module = AddBook(lexicon);
         BookModules.pop_back();
         return module;
@@ -96,7 +99,8 @@ TEST_F(TLinkTest, ActionsResourcesEntriesAndMessages)
         {"lectrix://asset/FIXB-Assets/bible/x.png", false, "", "", "", "",
          "Invalid link format.\nlectrix://asset/FIXB-Assets/bible/x.png"},
         {"lectrix://bible/xyz", false, "bible", "", "xyz", "", "Could not recognize verse(s) in link:\nxyz"},
-        {"lectrix://book+SGreek/5485", true, "strongs", "SGreek", "G5485", "", "Requested Strong's lexicon not loaded."},
+        {"lectrix://book+SGreek/5485", true, "strongs", "SGreek", "G5485", "",
+         "Requested Strong's lexicon not loaded."},
         {"lxbook:SGreek|5485", true, "strongs", "SGreek", "G5485", "", "Requested Strong's lexicon not loaded."},
         {"lxbook:SHebrew|430x", true, "strongs", "SHebrew", "H430", "", "Requested Strong's lexicon not loaded."},
         {"lxbook:SGreek|abc", false, "book", "SGreek", "abc", "", "Requested book \"SGreek\" not found."},
@@ -130,16 +134,17 @@ TEST_F(TLinkTest, ActionsResourcesEntriesAndMessages)
         {"lectrix://book+FIXB/Missing", false, "book", "FIXB", "Missing", "",
          "Entry \"Missing\" not found in book \"FIXB\"."},
         {"lectrix://book+NOPE/C", false, "book", "NOPE", "C", "", "Requested book \"NOPE\" not found."},
-        {"lectrix://tskrefs/23145/phrase/Mt1.1", true, "tskrefs", "", "23145/phrase/Mt1.1", "", ""},
-        {"lectrix://tskrefs/0/x/Mt1.1", false, "tskrefs", "", "0/x/Mt1.1", "", "Bad TSK reference URL"},
-        {"lectrix://tskrefs/abc/x/Mt1.1", false, "tskrefs", "", "abc/x/Mt1.1", "", "Bad TSK reference URL"},
+        {"lectrix://tskrefs/23145/phrase/Matt1.1", true, "tskrefs", "", "23145/phrase/Matt1.1", "", ""},
+        {"lectrix://tskrefs/0/x/Matt1.1", false, "tskrefs", "", "0/x/Matt1.1", "", "Bad TSK reference URL"},
+        {"lectrix://tskrefs/abc/x/Matt1.1", false, "tskrefs", "", "abc/x/Matt1.1", "", "Bad TSK reference URL"},
         {"lectrix://tskrefs/5", false, "tskrefs", "", "5", "", "Bad TSK reference URL"},
-        {"lectrix://tskrefs/31103/x/Mt1.1", false, "tskrefs", "", "31103/x/Mt1.1", "", "Bad TSK reference URL"},
+        {"lectrix://tskrefs/31103/x/Matt1.1", false, "tskrefs", "", "31103/x/Matt1.1", "", "Bad TSK reference URL"},
         {"lectrix://tskrefs/5/x/nothing", false, "tskrefs", "", "5/x/nothing", "",
          "Count not recognize links in TSK reference URL."},
         {"lectrix://edit+MYCMT/5", true, "edit", "MYCMT", "Gen 1:6", "", ""},
         {"lectrix://edit+MYCMT/Gen1.3", true, "edit", "MYCMT", "Gen 1:3", "", ""},
-        {"lectrix://edit+MYCMT/-3", false, "edit", "MYCMT", "-3", "", "Unrecognized verse reference for commentary module."},
+        {"lectrix://edit+MYCMT/-3", false, "edit", "MYCMT", "-3", "",
+         "Unrecognized verse reference for commentary module."},
         {"lectrix://edit+MYCMT/31102", false, "edit", "MYCMT", "31102", "",
          "Unrecognized verse reference for commentary module."},
         {"lectrix://edit+MYBOOK/Missing", true, "edit", "MYBOOK", "Missing", "", ""},
@@ -186,7 +191,8 @@ TEST_F(TLinkTest, ModulesIndexesAndEntryNumbers)
     EXPECT_EQ(link.ModuleNum, 0);
     EXPECT_EQ(link.EntryNum, 2);
 
-    ASSERT_TRUE(ParseLink(link, QStringLiteral("lectrix://cmty/Gen1.3"), static_cast<TLXDictionaryModule *>(UserCommentary)));
+    ASSERT_TRUE(
+        ParseLink(link, QStringLiteral("lectrix://cmty/Gen1.3"), static_cast<TLXDictionaryModule *>(UserCommentary)));
     EXPECT_EQ(link.ModuleNum, 1);
     EXPECT_FALSE(link.TargetSpecified);
 
@@ -207,7 +213,7 @@ TEST_F(TLinkTest, ModulesIndexesAndEntryNumbers)
     EXPECT_EQ(link.EntryNum, -1);
     EXPECT_EQ(link.ModuleNum, ModuleIndex(UserBook));
 
-    ASSERT_TRUE(ParseLink(link, QStringLiteral("lectrix://tskrefs/23145/in the beginning/Mt1.1;Jn1.1"), nullptr));
+    ASSERT_TRUE(ParseLink(link, QStringLiteral("lectrix://tskrefs/23145/in the beginning/Matt1.1;Jn1.1"), nullptr));
     EXPECT_EQ(link.TSKFromVerseNum, 23145);
     EXPECT_EQ(link.TSKDesc, QStringLiteral("TSK: Mal 4:6, in the beginning"));
     EXPECT_EQ(link.EntryNum, Verse(40, 1, 1));
@@ -223,8 +229,8 @@ TEST_F(TLinkTest, StrongsLinksNeedTheirLexicon)
     EXPECT_EQ(link.EntryNum, 11);
     EXPECT_EQ(link.TargetModule, TLXModuleRef(GreekLexicon));
     EXPECT_TRUE(link.Error.isEmpty());
-    for (const char *bad : {"lectrix://strongs/G0", "lectrix://strongs/G21", "lectrix://strongs/Gx1",
-                            "lectrix://strongs/G12345678901"}) {
+    for (const char *bad :
+         {"lectrix://strongs/G0", "lectrix://strongs/G21", "lectrix://strongs/Gx1", "lectrix://strongs/G12345678901"}) {
         EXPECT_FALSE(ParseLink(link, QLatin1String(bad), nullptr)) << bad;
         EXPECT_EQ(link.Error, QStringLiteral("Invalid Strong's number ") + link.Entry);
     }
@@ -236,7 +242,7 @@ TEST_F(TLinkTest, StrongsLinksNeedTheirLexicon)
 TEST_F(TLinkTest, SearchRangesAreTakenOutOfTheResource)
 {
     TLXLink link;
-    ASSERT_TRUE(ParseLink(link, QStringLiteral("lectrix://search+KJV[r=Mt-Jn]/love"), nullptr));
+    ASSERT_TRUE(ParseLink(link, QStringLiteral("lectrix://search+KJV[r=Matt-Jn]/love"), nullptr));
     EXPECT_EQ(link.Resource, QStringLiteral("KJV"));
     EXPECT_EQ(link.Entry, QStringLiteral("love"));
     EXPECT_EQ(link.BibleSearchRange, (TVerseRangeList{{Verse(40, 1, 1), Verse(43, 21, 25)}}));
@@ -280,9 +286,16 @@ TEST_F(TLinkTest, OnAWorkerThreadTheMainWindowIsNeverAsked)
         const bool ok = ParseLink(link, text, nullptr);
         return std::make_pair(ok, link.Error);
     };
-    const auto bible = QtConcurrent::run(parse, QStringLiteral("lectrix://bible/Gen1.1")).result();
-    const auto commentary = QtConcurrent::run(parse, QStringLiteral("lectrix://cmty/Gen1.1")).result();
-    const auto book = QtConcurrent::run(parse, QStringLiteral("lectrix://book/C")).result();
+    // A thread of its own: a pool task could be run on the waiting main thread.
+    const auto onWorker = [&parse](const QString &text) {
+        std::pair<bool, QString> result;
+        std::thread worker([&] { result = parse(text); });
+        worker.join();
+        return result;
+    };
+    const auto bible = onWorker(QStringLiteral("lectrix://bible/Gen1.1"));
+    const auto commentary = onWorker(QStringLiteral("lectrix://cmty/Gen1.1"));
+    const auto book = onWorker(QStringLiteral("lectrix://book/C"));
     MainFormIntf = nullptr;
     EXPECT_FALSE(bible.first);
     EXPECT_EQ(bible.second, QStringLiteral("Requested Bible module \"\" not found."));
@@ -315,7 +328,7 @@ TEST_F(TLinkTest, IsLinkTakesTheTextAsItStands)
 
 TEST_F(TLinkTest, EveryChapterRoundTripsThroughBibleLinks)
 {
-    const TLXBibleModule &kjv = KJV();
+    TLXBibleModule &kjv = KJV();
     TLXLink link;
     for (int book = 1; book <= 66; ++book)
         for (int chapter = 1; chapter <= kjv.GetMaxChapter(book); ++chapter) {
@@ -335,7 +348,8 @@ TEST_F(TLinkTest, EveryChapterRoundTripsThroughBibleLinks)
 
 TEST_F(TLinkTest, LinkBuilders)
 {
-    EXPECT_EQ(BuildBibleLink(Verse(43, 3, 16), KJV(), true, true), QStringLiteral("lectrix://activeverselist+KJV/John3.16"));
+    EXPECT_EQ(BuildBibleLink(Verse(43, 3, 16), KJV(), true, true),
+              QStringLiteral("lectrix://activeverselist+KJV/John3.16"));
     EXPECT_EQ(BuildBibleLink(TVerseRange{Verse(43, 3, 16), Verse(43, 3, 18)}, KJV(), false, false),
               QStringLiteral("lectrix://bible/John3.16-18"));
     EXPECT_EQ(BuildWordTreeLink({}, KJV(), QStringLiteral(" love ")), QStringLiteral("lectrix://tree+KJV/love"));

@@ -130,8 +130,8 @@ TLXDictionaryModule *TRenderTest::AddBook(const TLibraryFixture &fixture, bool w
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return ::testing::AssertionFailure() << "missing golden file " << path.toStdString()
-                                             << " (run with LECTRIX_UPDATE_GOLDEN=1 to write it)";
+        return ::testing::AssertionFailure()
+               << "missing golden file " << path.toStdString() << " (run with LECTRIX_UPDATE_GOLDEN=1 to write it)";
     const QString expected = QString::fromUtf8(file.readAll());
     if (expected == actual)
         return ::testing::AssertionSuccess();

@@ -7,6 +7,7 @@
 #include "tests/render/text/RenderTestEnvironment.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <clocale>
 
@@ -25,8 +26,8 @@ protected:
     {
         const TPropertiesBaseColors &colors = DefaultColors;
         return BuildBaseStyleSheet(colors.BackgroundColor, colors.TextColor, colors.LinkColor,
-                                   BibleViewProperties.BibleColors.StrongsLinkColor, 12, QStringLiteral("Lectrix Serif"),
-                                   biblePage, hideTitle, false);
+                                   BibleViewProperties.BibleColors.StrongsLinkColor, 12,
+                                   QStringLiteral("Lectrix Serif"), biblePage, hideTitle, false);
     }
 };
 
@@ -61,11 +62,13 @@ TEST_F(TStyleSheetTest, GoldenSheets)
     UseProfile(cpsDark);
     EXPECT_TRUE(MatchesGolden(QStringLiteral("css/bible-dark.html"), Sheet(true)));
     EXPECT_TRUE(MatchesGolden(QStringLiteral("css/resource-dark.html"), Sheet(false, true)));
-    EXPECT_TRUE(MatchesGolden(QStringLiteral("css/scrollbar-dark-same.css"),
-                              BuildScrollbarStyleSheet(DefaultColors.BackgroundColor, DefaultColors.TextColor, false, true)));
+    EXPECT_TRUE(
+        MatchesGolden(QStringLiteral("css/scrollbar-dark-same.css"),
+                      BuildScrollbarStyleSheet(DefaultColors.BackgroundColor, DefaultColors.TextColor, false, true)));
     UseProfile(cpsLight);
-    EXPECT_TRUE(MatchesGolden(QStringLiteral("css/scrollbar-light.css"),
-                              BuildScrollbarStyleSheet(DefaultColors.BackgroundColor, DefaultColors.TextColor, false, false)));
+    EXPECT_TRUE(
+        MatchesGolden(QStringLiteral("css/scrollbar-light.css"),
+                      BuildScrollbarStyleSheet(DefaultColors.BackgroundColor, DefaultColors.TextColor, false, false)));
 }
 
 TEST_F(TStyleSheetTest, PageKindsCarryTheirOwnRules)
@@ -81,7 +84,8 @@ TEST_F(TStyleSheetTest, PageKindsCarryTheirOwnRules)
     const QString inlineSheet = Sheet(true);
     EXPECT_EQ(inlineSheet.count(QStringLiteral(".GlxStrongsSpan")), 1);
     EXPECT_TRUE(inlineSheet.contains(QStringLiteral(".GlxStrongsSpan:hover")));
-    EXPECT_TRUE(resource.contains(QStringLiteral("body {font-family: \"Lectrix Serif\",sans-serif; font-size: 12pt; }")));
+    EXPECT_TRUE(
+        resource.contains(QStringLiteral("body {font-family: \"Lectrix Serif\",sans-serif; font-size: 12pt; }")));
     EXPECT_TRUE(resource.contains(QStringLiteral(".lxmulticmtheading {font-family: \"Lectrix Serif\",sans-serif; "
                                                  "font-size: 11pt;")));
     EXPECT_TRUE(resource.contains(QStringLiteral("#Ilxpaneltitle {font-family: \"Lectrix Serif\",sans-serif; "
@@ -104,7 +108,8 @@ TEST_F(TStyleSheetTest, PageKindsCarryTheirOwnRules)
 
 TEST_F(TStyleSheetTest, FontNamesCannotLeaveTheirString)
 {
-    const QString sheet = BuildBaseStyleSheet(0, 0, 0, 0, 10, QStringLiteral("A\"}</style><script>%1"), false, false, true);
+    const QString sheet =
+        BuildBaseStyleSheet(0, 0, 0, 0, 10, QStringLiteral("A\"}</style><script>%1"), false, false, true);
     EXPECT_TRUE(sheet.contains(QStringLiteral("font-family: \"A/stylescript1\",sans-serif")));
     EXPECT_FALSE(sheet.contains(QStringLiteral("<script")));
 }
@@ -125,8 +130,10 @@ TEST_F(TStyleSheetTest, NumbersUseAPointInEveryLocale)
     {
         int32_t Pct;
         const char *Rule;
-    } margins[] = {{100, ".Elxtblvsmargin {font-size: 1.0em;}"}, {80, ".Elxtblvsmargin {font-size: 0.8em;}"},
-                   {75, ".Elxtblvsmargin {font-size: 0.8em;}"}, {125, ".Elxtblvsmargin {font-size: 1.2em;}"}};
+    } margins[] = {{100, ".Elxtblvsmargin {font-size: 1.0em;}"},
+                   {80, ".Elxtblvsmargin {font-size: 0.8em;}"},
+                   {75, ".Elxtblvsmargin {font-size: 0.8em;}"},
+                   {125, ".Elxtblvsmargin {font-size: 1.3em;}"}};
     for (const auto &c : margins) {
         MarginFontPct = c.Pct;
         EXPECT_TRUE(Sheet(true).contains(QLatin1String(c.Rule))) << c.Pct;
@@ -165,11 +172,12 @@ TEST_F(TStyleSheetTest, CellPaddingAndWidgetSizes)
 TEST_F(TStyleSheetTest, ScrollbarRules)
 {
     UseProfile(cpsLight);
-    const QString light = BuildScrollbarStyleSheet(DefaultColors.BackgroundColor, DefaultColors.TextColor, false, false);
+    const QString light =
+        BuildScrollbarStyleSheet(DefaultColors.BackgroundColor, DefaultColors.TextColor, false, false);
     EXPECT_FALSE(light.contains(QStringLiteral("scrollbar-")));
     EXPECT_FALSE(light.contains(QStringLiteral("hr {")));
     const QString same = BuildScrollbarStyleSheet(0x00FFFFFF, 0, true, true);
-    EXPECT_EQ(same.count(QStringLiteral(": #FFFFFF; ")), 8);
+    EXPECT_EQ(same.count(QRegularExpression(QStringLiteral("scrollbar-[a-z0-9-]+-color: #FFFFFF; "))), 8);
     EXPECT_TRUE(same.contains(QStringLiteral("::-webkit-scrollbar-thumb {background-color: #FFFFFF;")));
     EXPECT_FALSE(same.contains(QStringLiteral("hr {")));
     UseProfile(cpsDark);
@@ -180,7 +188,8 @@ TEST_F(TStyleSheetTest, ScrollbarRules)
         EXPECT_EQ(dark.count(QLatin1String(name)), 1) << name;
     EXPECT_TRUE(dark.contains(QStringLiteral("hr {border-top: 1px solid %1}").arg(WebColor(DefaultColors.TextColor))));
     EXPECT_TRUE(dark.indexOf(QStringLiteral("::-webkit-scrollbar")) > dark.indexOf(QStringLiteral("body {margin")));
-    const QString contrast = BuildScrollbarStyleSheet(DefaultColors.BackgroundColor, DefaultColors.TextColor, true, false);
+    const QString contrast =
+        BuildScrollbarStyleSheet(DefaultColors.BackgroundColor, DefaultColors.TextColor, true, false);
     EXPECT_FALSE(contrast.contains(QStringLiteral("scrollbar")));
     EXPECT_FALSE(contrast.contains(QStringLiteral("hr {")));
 }

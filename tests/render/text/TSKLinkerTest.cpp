@@ -51,7 +51,8 @@ protected:
             // Gen 1:3: only reciprocal references.
             {QStringLiteral("Gen 1:3"), {}, QString(), Tag(Verse(47, 4, 6), Verse(47, 4, 6))},
             // Gen 1:4: references outside the Bible only.
-            {QStringLiteral("Gen 1:4"), {{QStringLiteral("light"), QStringLiteral("<vrl:797F>x</vrl><vrl:0>y</vrl>")}},
+            {QStringLiteral("Gen 1:4"),
+             {{QStringLiteral("light"), QStringLiteral("<vrl:797F>x</vrl><vrl:0>y</vrl>")}},
              QString(),
              QString()},
         };
@@ -93,13 +94,15 @@ TEST_F(TTSKLinkerTest, EntriesAreReadIntoPhrasesGeneralAndReciprocalReferences)
 TEST_F(TTSKLinkerTest, LinksGoBeforeTheirPhrasesAndAtTheEnd)
 {
     const QString html = Linked(1);
-    const QString phraseLink = QStringLiteral("<!--lxcopyoff--><a href=\"lectrix://tskrefs/1/In%20the%20beginning…/"
-                                              "John1.1-3\" class=\"LXTskInlineLink IlxnoselectI\">↦</a><!--lxcopyon-->");
+    const QString phraseLink =
+        QStringLiteral("<!--lxcopyoff--><a href=\"lectrix://tskrefs/1/In%20the%20beginning…/"
+                       "John1.1-3\" class=\"LXTskInlineLink IlxnoselectI\">↦</a><!--lxcopyon-->");
     EXPECT_TRUE(html.startsWith(phraseLink + QStringLiteral("In the beginning "))) << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("<!--lxcopyon-->God created"))) << html.toStdString();
     EXPECT_TRUE(html.endsWith(QStringLiteral(
-        " <!--lxcopyoff--> <a href=\"lectrix://tskrefs/1/General%20Refs/Heb1.10\" class=\"LXTskInlineLink "
-        "IlxnoselectI\">⇉</a><a href=\"lectrix://tskrefs/1/Reciprocal%20Refs/Heb1.10;Rev4.11\" class=\"LXTskInlineLink "
+        "earth.<!--lxcopyoff--> <a href=\"lectrix://tskrefs/1/General%20Refs/Heb1.10\" class=\"LXTskInlineLink "
+        "IlxnoselectI\">⇉</a><a href=\"lectrix://tskrefs/1/Reciprocal%20Refs/Heb1.10%3BRev4.11\" "
+        "class=\"LXTskInlineLink "
         "IlxnoselectI\">⇇</a>\u00A0<!--lxcopyon-->")))
         << html.toStdString();
     // Every link reads back as a tskrefs link of the verse.
@@ -140,7 +143,8 @@ TEST_F(TTSKLinkerTest, RedLinksReciprocalOnlyAndNothing)
     EXPECT_TRUE(red.contains(QStringLiteral("John1.1-3\" class=\"LXTskInlineLink IlxnoselectI LXTskInlineRedLink\"")));
     const QString general = Linked(1, Heb11);
     EXPECT_EQ(general.count(QStringLiteral("LXTskInlineRedLink")), 1);
-    EXPECT_TRUE(general.contains(QStringLiteral("General%20Refs/Heb1.10\" class=\"LXTskInlineLink IlxnoselectI LXTskInlineRedLink\"")));
+    EXPECT_TRUE(general.contains(
+        QStringLiteral("General%20Refs/Heb1.10\" class=\"LXTskInlineLink IlxnoselectI LXTskInlineRedLink\"")));
 
     const int32_t gen13 = Verse(1, 1, 3);
     const QString text = KJV().GetVerseText(gen13);
@@ -162,7 +166,8 @@ TEST_F(TTSKLinkerTest, FootnotesAndLetterCaseDoNotHideAPhrase)
     ASSERT_TRUE(linker.InitVerse(1));
     QString html = QStringLiteral("{a note: in the beginning} IN THE BEGINNING God");
     linker.InsertLinks(1, 0, LinkClass, RedClass, QString(), QString(), html);
-    EXPECT_TRUE(html.startsWith(QStringLiteral("{a note: in the beginning} <a href=\"lectrix://tskrefs/1/In%20the"))) << html.toStdString();
+    EXPECT_TRUE(html.startsWith(QStringLiteral("{a note: in the beginning} <a href=\"lectrix://tskrefs/1/In%20the")))
+        << html.toStdString();
 }
 
 } // namespace

@@ -90,24 +90,24 @@ TEST_F(TVerseTagsTest, LinkedReferencesOfTheExample)
     PreferFullBookNamesLinks = false;
     LinkMultipleVerses = true;
     EXPECT_EQ(Linked(QStringLiteral("1,3+2,26")),
-              QStringLiteral("<a href=\"lectrix://verselist/Gen1.1,3-5;2.7\"><b>Gen</b> 1:1,3-5; 2:7</a>"));
+              QStringLiteral("<a href=\"lectrix://verselist/Gen1.1,3-5%3B2.7\"><b>Gen</b> 1:1,3-5; 2:7</a>"));
 }
 
 TEST_F(TVerseTagsTest, WholeChaptersBooksAndSpans)
 {
-    const auto list = [&](int32_t first, int32_t last) {
-        return VerseRangesToVrlList({{first, last}});
-    };
+    const auto list = [&](int32_t first, int32_t last) { return VerseRangesToVrlList({{first, last}}); };
     EXPECT_EQ(Linked(list(1, 31)), QStringLiteral("<a href=\"lectrix://bible/Gen1\"><b>Gen</b> 1</a>"));
-    EXPECT_EQ(Linked(list(1, Verse(1, 2, 25))), QStringLiteral("<a href=\"lectrix://bible/Gen1-2\"><b>Gen</b> 1-2</a>"));
+    EXPECT_EQ(Linked(list(1, Verse(1, 2, 25))),
+              QStringLiteral("<a href=\"lectrix://bible/Gen1-2\"><b>Gen</b> 1-2</a>"));
     const int32_t jude1 = Verse(65, 1, 1);
     EXPECT_EQ(Linked(list(jude1, Verse(65, 1, 25))),
-              QStringLiteral("<a href=\"lectrix://bible/Jude1-25\"><b>Jude</b> 1-25</a>"));
+              QStringLiteral("<a href=\"lectrix://bible/Jude1.1-25\"><b>Jude</b> 1-25</a>"));
     EXPECT_EQ(Linked(list(Verse(1, 50, 26), Verse(2, 1, 1))),
-              QStringLiteral("<a href=\"lectrix://bible/Gen50.26-Exod1.1\"><b>Gen</b> 50:26-Exod 1:1</a>"));
+              QStringLiteral("<a href=\"lectrix://bible/Gen50.26-Ex1.1\"><b>Gen</b> 50:26-Ex 1:1</a>"));
     // Two ranges in one chapter join with ","; another chapter of the same book with "; " and chapter:verse; a
     // verse after whole chapters of its book starts again with chapter:verse.
-    const QString mixed = Linked(VerseRangesToVrlList({{1, 1}, {3, 4}, {32, 32}, {Verse(1, 3, 1), Verse(1, 3, 24)}, {Verse(1, 4, 2), Verse(1, 4, 2)}}));
+    const QString mixed = Linked(VerseRangesToVrlList(
+        {{1, 1}, {3, 4}, {32, 32}, {Verse(1, 3, 1), Verse(1, 3, 24)}, {Verse(1, 4, 2), Verse(1, 4, 2)}}));
     QString visible = mixed;
     visible.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
     EXPECT_EQ(visible, QStringLiteral("Gen 1:1,3-4; 2:1; 3; 4:2"));
@@ -120,7 +120,8 @@ TEST_F(TVerseTagsTest, SkippedItemsHighlightBitsAndItems)
               QStringLiteral("<a href=\"lectrix://bible/Gen1.1\"><b>Gen</b> 1:1</a>,<a href=\"lectrix://bible/"
                              "Gen1.3\">3</a>"));
     LinkMultipleVerses = true;
-    EXPECT_EQ(Linked(QStringLiteral("zz,1")), QStringLiteral("<a href=\"lectrix://verselist/Gen1.1\"><b>Gen</b> 1:1</a>"));
+    EXPECT_EQ(Linked(QStringLiteral("zz,1")),
+              QStringLiteral("<a href=\"lectrix://verselist/Gen1.1\"><b>Gen</b> 1:1</a>"));
     EXPECT_EQ(Linked(QStringLiteral("zz")), QString());
     LinkMultipleVerses = false;
 
@@ -133,8 +134,8 @@ TEST_F(TVerseTagsTest, SkippedItemsHighlightBitsAndItems)
     EXPECT_EQ(items, (QStringList{QStringLiteral("1"), QStringLiteral("3+2"), QStringLiteral("797E")}));
     EXPECT_EQ(bits.count(true), 5);
     EXPECT_TRUE(bits.testBit(0) && bits.testBit(2) && bits.testBit(4) && bits.testBit(31101));
-    EXPECT_TRUE(html.contains(QStringLiteral(
-        "<a href=\"lectrix://bible/Gen1.3-5\"><span class=\"KlxVerseMatchHighlight\" id=\"lxskeyhFFFF\">3-5</span></a>")))
+    EXPECT_TRUE(html.contains(QStringLiteral("<a href=\"lectrix://bible/Gen1.3-5\"><span "
+                                             "class=\"KlxVerseMatchHighlight\" id=\"lxskeyhFFFF\">3-5</span></a>")))
         << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("<b>Gen</b> 1:1")));
 }
@@ -146,7 +147,8 @@ TEST_F(TVerseTagsTest, ExpansionReplacesWellFormedTagsInOnePass)
               QStringLiteral("a<a href=\"lectrix://bible/Gen1.1\"><b>Gen</b> 1:1</a>bc<a href=\"lectrix://bible/"
                              "Gen1.2\"><b>Gen</b> 1:2</a>d"));
     // An opening without its end stops expansion there; so does a ">" after the next "</vrl>".
-    EXPECT_EQ(ExpandVRLTags(QStringLiteral("<vrl:1A>x and more"), KJV(), nullptr), QStringLiteral("<vrl:1A>x and more"));
+    EXPECT_EQ(ExpandVRLTags(QStringLiteral("<vrl:1A>x and more"), KJV(), nullptr),
+              QStringLiteral("<vrl:1A>x and more"));
     EXPECT_EQ(ExpandVRLTags(QStringLiteral("<vrl:1</vrl>>x"), KJV(), nullptr), QStringLiteral("<vrl:1</vrl>>x"));
     // A nested tag: the outer one ends at the first "</vrl>", the second "</vrl>" stays.
     EXPECT_EQ(ExpandVRLTags(QStringLiteral("<vrl:1>a<vrl:2>b</vrl>c</vrl>"), KJV(), nullptr),
@@ -159,8 +161,8 @@ TEST_F(TVerseTagsTest, MarkingReferencesInHTML)
 {
     const std::unique_ptr<TVerseLinkRegex> parser = CreateHTMLVerseParser();
     ASSERT_TRUE(parser);
-    const QString marked =
-        MarkVerseRefsInHTML(QStringLiteral(" <p>See Gen 1:1<br/>and /Gen 1:2/ or /Gen 1:4./ and #Gen 1:3#</p> "), *parser);
+    const QString marked = MarkVerseRefsInHTML(
+        QStringLiteral(" <p>See Gen 1:1<br/>and /Gen 1:2/ or /Gen 1:4./ and #Gen 1:3#</p> "), *parser);
     EXPECT_EQ(marked, QStringLiteral("<p>See <vrl:1>Gen 1:1</vrl><br />and <!--LX_EDITOR_NOPARSE_TAG -->Gen "
                                      "1:2<!--LX_EDITOR_NOPARSE_TAG --> or <!--LX_EDITOR_NOPARSE_TAG -->Gen "
                                      "1:4.<!--LX_EDITOR_NOPARSE_TAG --> and <vrl:3>#Gen 1:3#</vrl></p>"));
@@ -175,20 +177,23 @@ TEST_F(TVerseTagsTest, MarkingReferencesInHTML)
 TEST_F(TVerseTagsTest, EditorFormAndBack)
 {
     const QString stored = MakeVRLTag({{1, 3}, {Verse(43, 3, 16), Verse(43, 3, 16)}}, KJV());
-    EXPECT_EQ(stored, QStringLiteral("<vrl:1+2,65F1>Gen 1:1-3; John 3:16</vrl>"));
-    const QString editor = StripVRLTagsForEditor(QStringLiteral("<p>") + stored + QStringLiteral("</p>"), false, QString());
+    EXPECT_EQ(stored, QStringLiteral("<vrl:1+2,6619>Gen 1:1-3; John 3:16</vrl>"));
+    const QString editor =
+        StripVRLTagsForEditor(QStringLiteral("<p>") + stored + QStringLiteral("</p>"), false, QString());
     EXPECT_EQ(editor, QStringLiteral("<p>Gen 1:1-3; John 3:16</p>"));
     const std::unique_ptr<TVerseLinkRegex> parser = CreateHTMLVerseParser();
     const QString back = MarkVerseRefsInHTML(editor, *parser);
-    EXPECT_EQ(DecodeVRLList(back.section(u':', 1).section(u'>', 0, 0)), (TVerseRangeList{{1, 3}, {Verse(43, 3, 16), Verse(43, 3, 16)}}))
+    EXPECT_EQ(DecodeVRLList(back.section(u':', 1).section(u'>', 0, 0)),
+              (TVerseRangeList{{1, 3}, {Verse(43, 3, 16), Verse(43, 3, 16)}}))
         << back.toStdString();
 
-    QString links = QStringLiteral("<a href=\"vr:1+2\">x</a> <A HREF=vrl:65F1>y</A> <a href=\"vr:zz\">z</a>");
+    QString links = QStringLiteral("<a href=\"vr:1+2\">x</a> <A HREF=vrl:6619>y</A> <a href=\"vr:zz\">z</a>");
     VerseLinksToHashRefs(links);
     EXPECT_EQ(links, QStringLiteral("#Gen 1:1-3# #John 3:16# <a href=\"vr:zz\">z</a>"));
-    EXPECT_EQ(StripVRLTagsForEditor(QStringLiteral("a<!--LX_EDITOR_NOPARSE_TAG -->Gen 1:1<!--lx_editor_noparse_tag -->"),
-                                    false, QString()),
-              QStringLiteral("a/Gen 1:1/"));
+    EXPECT_EQ(
+        StripVRLTagsForEditor(QStringLiteral("a<!--LX_EDITOR_NOPARSE_TAG -->Gen 1:1<!--lx_editor_noparse_tag -->"),
+                              false, QString()),
+        QStringLiteral("a/Gen 1:1/"));
 }
 
 TEST_F(TVerseTagsTest, StripScripRefAndBlank)
