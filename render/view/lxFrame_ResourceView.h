@@ -1,0 +1,532 @@
+// The HTML view that every panel embeds: one browser at a time behind a cover, pages built in background tasks and
+// served by the scheme handler, links followed by the view itself, requests that wait for a laid-out page, display
+// properties and zoom, eased scrolling and verse synchronisation.
+#pragma once
+
+#include "contracts/ActiveReadingSegment.h"
+#include "engine/core/LXModuleCommonTypes.h"
+#include "engine/search/LXBibleSearchTypes.h"
+#include "library/LXModules.h"
+#include "render/text/LXPageBuild.h"
+#include "render/view/lxFrame_ResourceEmbeddedWB.h"
+#include "settings/LXSettingsRecords.h"
+#include "uikit/ovDPIAwareFrameBase.h"
+#include "uikit/ovEasing.h"
+
+#include <QColor>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TFrameResourceView;
+class IVerseRefStringParser;
+class TLXStrongsDataModule;
+struct TLXBuildShared;
+
+// What the view shows.
+enum TResourceTextType { rttBookCmty, rttBible, rttVerseList, rttGeneric };
+// The view's cached answer to "does the browser hold the focus".
+enum TLastKnownFocus { kfUnknown, kfFocused, kfUnfocused };
+enum TRscScrollKeyDirection { skdDown, skdUp };
+
+// An eased scroll under way in the page. Token names the request, so that a late report of an earlier one is
+// ignored; the mid-way procedure runs once when the scroll passes phase 0.3 or ends.
+struct TSmoothScrollProgress
+{
+    bool Scrolling = false;
+    TLXEasedProgress Easing;
+    std::function<void()> AudioElementHighlightOnMid;
+    int Token = 0;
+};
+
+// A finished page build, handed from the worker to the main thread. Invalid when the build was cancelled or had
+// nothing to show; ApplyOutputs carries what the builder writes back to the view and runs on the main thread before
+// the page is handed over.
+struct TLXBuiltPage
+{
+    bool Valid = false;
+    QString Source;
+    QString ScrollID;
+    std::function<void(TFrameResourceView &view)> ApplyOutputs;
+};
+// A page build: runs on a worker with copies of everything it reads; polls the counter and stops when it is set.
+using TLXPageBuild = std::function<TLXBuiltPage(const std::atomic<int64_t> *cancel)>;
+
+// The cover laid over the browser while a browser is made or replaced, while a page is prepared and while the view is
+// re-docked: a picture of the page being replaced, or plain background.
+class TPanel_WebViewHider : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TPanel_WebViewHider(QWidget *parent);
+
+    // Where the picture is drawn, and the picture itself (none when empty).
+    QPoint FCoverImageOrigin;
+    QPixmap FCoverImage;
+    // The colour style in force when the cover was last shown: after a switch the cover shows the new style's window
+    // colour instead of a stale picture.
+    int FColorStyleOnHide = 0;
+    QColor FColor;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// The focus border: a one-pixel frame around the browser, shown while the view has the focus.
+class TLXFocusBorder : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TLXFocusBorder(QWidget *parent);
+    QColor Color;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+class TFrameResourceView : public TovDPIAwareFrame_Base
+{
+    Q_OBJECT
+
+public:
+    using TNotifyEvent = std::function<void(QObject *sender)>;
+    using THoverClickEvent = std::function<void(QObject *sender, const QString &clickText, bool alt)>;
+    using THoverClickHoverHintEvent =
+        std::function<void(QObject *sender, const QString &clickText, bool alt, QString &hint)>;
+    using TResourceCustomLinkActionEvent = std::function<void(QObject *sender, bool ctrl, const QString &linkSrc,
+                                                              const TLXLinkElement &element, bool &done)>;
+    using TResourceCustomLinkHintSrcEvent =
+        std::function<void(QObject *sender, const QString &linkSrc, QString &customHintSource, bool &use)>;
+    using TResourceClickNewEntryEvent = std::function<void(int value)>;
+    using TResourceRightClickEvent =
+        std::function<void(const QString &url, const QString &target, const QString &clickedWord,
+                           const QString &selectedText, int x, int y)>;
+    using TBibleTextRightClickEvent =
+        std::function<void(const QString &url, const QString &target, const QString &clickedWord,
+                           const QString &selectedText, int clickedVerse, int clickedVerseListIndex, int x, int y)>;
+    using TBibleVersePlayAudioEvent = std::function<void(int index, bool shiftClicked)>;
+
+    explicit TFrameResourceView(QWidget *owner = nullptr);
+    ~TFrameResourceView() override;
+    TFrameResourceView(const TFrameResourceView &) = delete;
+    TFrameResourceView &operator=(const TFrameResourceView &) = delete;
+
+    // --- class operations
+    // Cancels every view's build, then frees every view's browsers.
+    static void FreeAllBrowsersNow();
+    // Program exit: no browser is made afterwards; running builds are cancelled and waited for (so that modules can
+    // be freed next), every browser and the shared profile go. Never raises.
+    static void KillBrowsersForever();
+    static bool BrowsersKilledForever();
+    // IdleUpdate on every live view.
+    static void UpdateAllResourceViewsOnIdle();
+    // Page builds of all views still running; WaitForBuilds blocks until there are none.
+    static int RunningBuildCount();
+    static void WaitForBuilds();
+
+    // --- cover and idle
+    void SetNoSelectMode();
+    void CoverForWindowChange();
+    void CoverForReload();
+    void Uncover();
+    bool IsCovered() const;
+    // The next idle pass runs: one coalesced zero-time pass after the current event.
+    void IdleUpdate();
+    void DoForwardMessage();
+    void DoBackMessage();
+
+    // --- zoom
+    void AdjustZoom(int Delta);
+    void UpdateZoom();
+    int GetRealZoomPct();
+    int ZoomPct() const { return FLastZoomAdjust; }
+    void SetZoomPct(int Value);
+
+    // --- pages
+    void CancelBuildingSource(bool Wait);
+    void UpdateDivHTML(const QString &ID, const QString &HTML, bool AllowDefer);
+    void ClearHighlightDataAfterLoad();
+    void ClearViewer();
+    void LoadResourceText(const QString &Text, const QString &Title, const QStringList &EntryTitles,
+                          int HiLightVerseLow, int HiLightVerseHi, const QString &AssetFolder,
+                          TLXDictionaryModule *Module);
+    void LoadGenericText(const QString &Text);
+    void LoadVerses(const TVerseList &NewVerseList, const TVerseList &NewProxRangeList, bool AsVerseList,
+                    const TLXSearchKeysData &SearchKeyData, bool DeferPageLoad);
+    void LoadVerses(const TVerseList &NewVerseList, bool AsVerseList);
+    void LoadPageForVerseListIndex(int ListIndex);
+    // Starts a page build on the default pool: the way every background page of the view is made. Build must own
+    // copies of what it reads.
+    void StartPageBuild(TLXPageBuild Build);
+
+    // --- display properties
+    void SetViewProperties(const TPropertiesResourceView &props);
+    void SetViewProperties(const TPropertiesBibleView &props);
+    const TPropertiesBibleView &BibleViewProperties() const { return FBibleViewProps; }
+    bool HideBorder() const { return FHideBorder; }
+    void SetHideBorder(bool Value);
+    TColor CurrentBGColor() const { return FBGColor; }
+    TColor CurrentMainColor() const { return FMainColor; }
+    // The style blocks put before entry pages and before Bible pages.
+    const QString &StylesR() const { return FStylesR; }
+    const QString &StylesB() const { return FStylesB; }
+
+    // --- scrolling and verses
+    void SetPosition(int Value, bool AllowEased);
+    void SetTopVerse(int Value, bool AllowEased);
+    void ScrollToVerse(int Verse, bool AllowEased, bool AnimateHighlightOut);
+    void ScrollIDToTop(const QString &ID);
+    void PositionToNamedAnchor(QString Anchor);
+    void ScrollToKey(TRscScrollKeyDirection Direction);
+    void ScrollMidToPercent(float ScrollPct);
+    void ScrollVerseMiddlePct(int Verse, float VersePos, bool AsVerseList);
+    bool VerseListSync(int VerseNum, bool AllowEased, bool AnimateHighlightOut);
+    void ClearActiveHighlighting();
+    int ActiveVerse() const { return FLastActiveVerse; }
+    void SetActiveVerse(int Value);
+    int FirstWordIndexVisible() const;
+    void SetFirstWordIndexVisible(int Value);
+    QString ScrollBookmark() const;
+    void SetScrollBookmark(const QString &Value);
+    int Position() const;
+    int TopVerse() const;
+    int HotVerse() const;
+    bool WordAtPosIsHighlightSpan(int ScreenX, int ScreenY) const;
+    // An eased scroll is under way.
+    bool IsSmoothScrolling() const { return FSmoothScrollingProgress.Scrolling; }
+
+    // --- queries and focus
+    void FocusViewer();
+    bool ViewerFocused();
+    bool FindFirst(const QString &FindString);
+    void FindDialog();
+    bool HasHighlights() const { return FKeyCount > 0; }
+    bool HasVerseLinks();
+    bool HasReadingSegmentLink() const;
+    TVerseList VerseLinkListChrono() const;
+    TVerseList GetVerseLinkListNonChrono() const;
+    bool SelectionExists() const;
+
+    // --- selection, copy, print and audio (their behaviour comes with the view's selection and audio support)
+    void SelectAll();
+    void SelectNone();
+    QString SelText();
+    QString SelectedTextRawHTML();
+    QString SelectionSpanExpand();
+    void SelectWordAtPos(int ScreenX, int ScreenY);
+    void CopyToClipboard();
+    void SmartBibleCopy(bool PlainText, bool Append, bool CopyAll, bool KeepMarkup);
+    TVerseRangeList GetSelectedVerseRangeList();
+    bool GetSelectedVerseListIndexRange(int &FirstIndex, int &LastIndex);
+    void Print();
+    void HighlightVerseAudio(int Verse, bool Scroll, bool NoSmooth, bool IgnoreHighlight);
+    void HighlightVerseAudioInList(int ListIndex, bool Scroll, bool NoSmooth, bool IgnoreHighlight);
+
+    // --- state
+    bool IsLoaded() const { return FLoaded; }
+    bool DocumentReady() const { return FLoaded; }
+    bool IsLoading() const { return FLoadingState; }
+    bool HasAudioLinks() const { return FHasAudioLinks; }
+    int HighlightedKeyCount() const { return FKeyCount; }
+    const QString &DocumentSource() const { return FCurrentSource; }
+    TResourceTextType ResourceTextType() const { return FResourceTextType; }
+    TLXSearchKeysData ResultHighlightData() const;
+    void SetResultHighlightData(const TLXSearchKeysData &Value);
+    TActiveReadingSegment ActiveReadingSegment() const { return FLastActiveReadingSegment; }
+    void SetActiveReadingSegment(const TActiveReadingSegment &Value);
+    QComboBox *PageSelector() const { return FPageSelector; }
+    void SetPageSelector(QComboBox *Value);
+    TBibleVersePlayAudioEvent OnBibleVersePlayAudioEvent() const { return FEventBibleVersePlayAudio; }
+    void SetOnBibleVersePlayAudioEvent(TBibleVersePlayAudioEvent Value);
+    // The number of page hand-overs waiting for the main thread.
+    int64_t DocumentLoadPendingCount() const;
+    // The browser frame shown now (null between retiring one and making the next, and after the program's exit).
+    TFrameEmbeddedWB *BrowserFrame() const { return FBrowserFrame; }
+    // Retired browser frames waiting to be freed.
+    int ExpiredBrowserFrameCount() const { return static_cast<int>(FExpiredBrowserList.size()); }
+    // The view's name in page URLs.
+    uint32_t ViewId() const { return FViewId; }
+
+    // --- plain properties
+    bool IsInClonedFrame = false;
+    bool DoDblClickAction = true;
+    bool HighlightActiveVerse = false;
+    bool ForceSmoothScrollOnNextAudioHilight = false;
+    bool DrawBreakBetweenNonConsecVerses = false;
+    bool HideTitleArea = false;
+    bool UpdateZoomOnChangeScale = true;
+    bool NoColorFix = false;
+
+    // --- modules shown and linked
+    TLXBibleModule *Bible = nullptr;
+    TLXBibleModule *CompareBible = nullptr;
+    TLXStrongsDataModule *StrongsDataModule = nullptr;
+    TLXDictionaryModule *GreekLex = nullptr;
+    TLXDictionaryModule *HebrewLex = nullptr;
+    TLXCommentaryModuleArray CommentaryModules;
+    TLXDictionaryModuleArray DictionaryModules;
+
+    // --- public fields of the owner
+    bool IsEnglishStrongsIndex = false;
+    QString SpecialSubTitle;
+    TLXModuleRef CurrentModule;
+    bool IsCommentary = false;
+    bool ShowLinkToNextVerse = false;
+    bool ShowLinkToPrevVerse = false;
+    int TSKRedLink = 0;
+    TVLNextPrev NextPrev;
+    bool HideMargin = false;
+
+    // --- events
+    TNotifyEvent OnBrowseForward;
+    TNotifyEvent OnBrowseBack;
+    TNotifyEvent OnUserHighlightKeyPress;
+    TResourceClickNewEntryEvent OnClinkNewEntry;
+    TResourceRightClickEvent OnResourceRightClick;
+    TBibleTextRightClickEvent OnBibleTextRightClickEvent;
+    TResourceCustomLinkActionEvent OnCustomLinkClick;
+    TResourceCustomLinkActionEvent OnCustomLinkHover;
+    TResourceCustomLinkHintSrcEvent OnCustomLinkHintSrc;
+    TNotifyEvent OnAfterDocumentLoad;
+    TNotifyEvent OnShouldStopAudio;
+    TNotifyEvent OnVerseListResultMapClick;
+    THoverClickHoverHintEvent OnHoverLinkGetHint;
+    THoverClickEvent OnHoverLinkClick;
+
+Q_SIGNALS:
+    // A page finished loading and is shown (after DocumentLoaded).
+    void PageLoaded();
+    // The page pushed a new scroll, size or verse state.
+    void PageStateChanged();
+    // An eased scroll or the highlight fade ended.
+    void AnimationFinished();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void ScaleChanged(int m, int d) override;
+    void HighContrastChanged() override;
+
+private:
+    // --- pool (browser frames and the cover)
+    void EnsureBrowser();
+    void ExpireBrowser(bool Force);
+    void FreeExpiredBrowsers();
+    void FreeBrowser();
+    bool DocumentLoadPending() const;
+    void TimerExpiredBrowserTrashTimer();
+    void WireBrowserFrame(TFrameEmbeddedWB *frame);
+    void RenderProcessGone();
+    void CleanUpBeforeDestroy();
+
+    // --- documents
+    void SetDocument(const QString &Source, const QString &ScrollID);
+    void BuildFinished(uint64_t Ticket, TLXBuiltPage Page);
+    void ResetForNewDocument();
+    void LoadCurrentSource();
+    void BrowserReady();
+    void BrowserLoadFinished(bool ok);
+    void DocumentLoaded();
+    QString HostStyleSheet() const;
+    void FillPageSelector(TLXBibleModule *PageBible, bool DeferPageLoad);
+    void PageSelectorChange();
+    void StartVersePageBuild();
+    void DoShouldStopAudio();
+
+    // --- links and hints
+    void ActivateLink(const QString &Link, const TLXLinkElement &Element, int Modifiers, bool Trusted);
+    void ActivateSchemeLink(const QString &Link, const QString &Scheme, const QString &Rest,
+                            const TLXLinkElement &Element, int Modifiers, bool Trusted);
+    void ActivateVersePageLink(const QString &Scheme, const QString &Rest, int Modifiers);
+    void CommentaryWidgetAction(const QString &Rest, int Modifiers);
+    void BookMarginAction(const QString &Rest, int Modifiers);
+    void OpenExternalLink(const QString &Link, const QString &Scheme, bool Trusted);
+    void UpdateLinkHint(const QString &Link);
+    QString LinkHint(const QString &Link, QString &StatusText, bool &StatusChanged, bool &Stop);
+    void ShowHintNow(const QString &Hint);
+    QWidget *PanelFrame() const;
+
+    // --- display
+    void ApplyColors();
+    bool UpdateHighContrast();
+    void UpdateBorderColor();
+    void SizeBrowserFrame();
+    void ApplyZoom(int Pct);
+    void SetVerseHighlightStyle(const QString &ElementID, int Mode);
+    void StartHighlightOut();
+    void StopHighlightOut();
+    void UpdateWidgetColorStyleSheet();
+    void RestoreTopVerseAfterZoom(int Verse);
+
+    // --- idle
+    void UpdateDisplayState();
+    void RunDeferredRequests();
+    bool RequestsRemain() const;
+    void UpdateFocusBorder(bool LeftButtonDown);
+
+    // --- scrolling
+    bool ReadyForScrolling() const;
+    void SetScrollPos(int Value, bool AllowEased, bool Fast);
+    void StartEasedScroll(int Target, bool Fast);
+    void SendEasedScroll(const QString &Command, QVariantMap Args, int Target, bool Fast);
+    void StopSmoothScroll();
+    void EaseNotified(const QString &Name, int Token);
+    void ScrollToElement(const QString &ID, const QString &Align, bool AllowEased, bool Fast);
+    void ScrollIDIntoView(const QString &ID);
+    void ScrollElementToMiddle(const QString &ID, bool Eased);
+    void ApplyMiddleScroll(int Pos, int CurrentPos);
+    void ScrollLineOrPage(bool Up, bool Page);
+    double GetBrowserZoomFactor();
+    int GetBrowserZoomPct();
+    QPoint ScalePointToZoom(const QPoint &Point);
+    QString VerseContainerID(int Verse) const;
+
+    // --- verse highlights and other page services the view offers later
+    void SetActiveVerseHighlight(int Verse);
+    void SetAudioVerseHighlight(int Verse, bool IgnoreHighlight);
+    void SetHotTrackingVerse(int Verse);
+    void HighlightStringMatches();
+    void ApplyPageColorFix();
+    void ClearHoverClick();
+    void ClearCustomSelection();
+    void ShowCopyVersePopup(int Verse);
+    void CopyVerseToClipboard(int Verse);
+    void SetCustomSelectionColors(bool Focused);
+
+    // --- the page's script
+    void PageStateUpdated();
+    void PageNotified(const QString &Name, const QVariant &Argument);
+    void PageLinkClicked(const TLXLinkElement &Element, int Button, int Modifiers, bool Trusted);
+    void PageLinkHovered(const QString &Href);
+
+    // --- browser and cover
+    const uint32_t FViewId;
+    TPanel_WebViewHider *FPanel_Hider = nullptr;
+    TLXFocusBorder *RzBorder1 = nullptr;
+    TFrameEmbeddedWB *FBrowserFrame = nullptr;
+    std::vector<TFrameEmbeddedWB *> FExpiredBrowserList;
+    QTimer TimerExpiredBrowserTrash;
+    std::atomic<int64_t> FLoadByteCount{0};
+    TLastKnownFocus FLastKnownFocus = kfUnknown;
+    bool FCleanedUpBeforeDestroy = false;
+    bool FDestroying = false;
+
+    // --- document
+    QString FCurrentSource;
+    QString FTitle;
+    TResourceTextType FResourceTextType = rttGeneric;
+    bool FLoaded = false;
+    bool FLoadingState = false;
+    bool FValidDocumentLoad = false;
+    std::vector<std::pair<QString, QString>> FDIVIDUpdates;
+    int FHilightVerseLo = 0;
+    int FHilightVerseHi = 0;
+    int FKeyCount = 0;
+    std::vector<bool> FVersesLinkedBitmap;
+    bool FHasVersesLinked = false;
+    bool FHasAudioLinks = false;
+    QTimer FReadyWatchdog;
+
+    // --- page building
+    std::shared_ptr<TLXBuildShared> FBuild;
+    // The newest build started; a finished build with another ticket was replaced by a newer request.
+    uint64_t FBuildTicket = 0;
+    TLXSearchKeysData FLoadingSearchKeyData;
+    // The reference parser of entry pages, made on the first one; builds use it one at a time.
+    std::shared_ptr<IVerseRefStringParser> FVerseParser;
+    TLXSearchKeysData FResultHighlightData;
+    TVerseList FBibleTextVerseList;
+    TVerseList FBibleTextProxRangeList;
+    bool FLAsVerseList = false;
+    TPropertiesBibleView FBibleViewProps;
+    std::array<TLXCommentaryModule *, 3> FFavoriteCommentaries{};
+    TActiveReadingSegment FLastActiveReadingSegment;
+    QPointer<QComboBox> FPageSelector;
+    TBibleVersePlayAudioEvent FEventBibleVersePlayAudio;
+
+    // --- display
+    QString FStylesR;
+    QString FStylesB;
+    TColor FBGColor = 0;
+    TColor FMainColor = 0;
+    bool FHighContrast = false;
+    bool FHideBorder = false;
+    bool FNoSelectMode = false;
+    int FLastZoomPct = 100;
+    double FLastZoomFactor = 1.0;
+    int FLastZoomAdjust = 100;
+    QElapsedTimer FLastWheelZoomTime;
+
+    // --- idle requests
+    bool FNeedIdleProcessing = true;
+    bool FIdlePosted = false;
+    QTimer FIdleRepeatTimer;
+    int64_t FLastBorderUpdateTime = 0;
+    bool FFocusOnIdle = false;
+    QString FScrollIDOnIdle;
+    QString FScrollAnchorOnIdle;
+    QString FFindFirstOnIdle;
+    QString FScrollIDToTopOnIdle;
+    int FSetScrollPosOnIdle = -1;
+    bool FSetScrollPosOnIdleAllowEased = false;
+    int FSetFirstWordIndexVisibleOnIdle = -1;
+    QString FSetScrollBookmarkOnIdle;
+    int FScrollVerseOnIdle = -1;
+    bool FScrollVerseOnIdleAllowEased = false;
+    bool FAnimateHighlightOut = false;
+    int FSetTopVerseOnIdle = -1;
+    bool FSetTopVerseOnIdleAllowEased = false;
+    int FSetActiveVerseOnIdle = -1;
+    int FProcessVerseTagDoubleClickOnIdle = 0;
+    QString FProcessWordDoubleClickOnIdle;
+    QString FProcessHoverClickOnIdle;
+    bool FProcessHoverClickOnIdleAlt = false;
+    bool FHighlightStringMatchesOnIdle = false;
+    bool FClearHighlightDataAfterLoad = false;
+
+    // --- scrolling and verses
+    TSmoothScrollProgress FSmoothScrollingProgress;
+    int64_t FLastSmoothScrollTime = 0;
+    bool FAnimatingHighlightOut = false;
+    int FHighlightFadeToken = 0;
+    int FLastScrolledKey = -1;
+    int FLastScrollPctPos = -1;
+    int FLastActiveVerse = -1;
+    int FLastActiveVerseListIndex = -1;
+    int FLastHighlightedPrimaryVerse = 0;
+    int FLastHighlightedSecondaryVerse = 0;
+    int FLastHighlightedSecondaryVerseAsListItem = -1;
+    QString FHighlightedVerseContainerElement;
+
+    // --- hints
+    QString FCurrentStatusLink;
+    QString FLastHoverLinkSrc;
+    bool FLastHoverLinkAlt = false;
+};
+
+// The live views in order of creation, and the view that had the focus at its last idle pass. Main thread only.
+extern std::vector<TFrameResourceView *> LiveResourceViews;
+extern TFrameResourceView *LastFocusedResourceView;
+// Counters printed by the crash report ("Loaded: %d; Expired: %d; Freed: %d.") and the browser's version.
+extern std::atomic<int64_t> LoadedDocumentCount;
+extern std::atomic<int64_t> ExpiredBrowserCount;
+extern std::atomic<int64_t> FreedBrowserCount;
+QString BrowserVersionText();

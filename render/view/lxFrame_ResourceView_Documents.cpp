@@ -1,0 +1,335 @@
+// Pages of the view: builds on the default pool and their hand-over, resetting for a new page, loading into the
+// browser, the page's ready report, empty pages, deferred element updates and ready HTML.
+#include "render/view/lxFrame_ResourceView.h"
+
+#include "contracts/ShellGlobals.h"
+#include "contracts/lxIntf_MainForm.h"
+#include "render/view/LXPageBuildTask.h"
+#include "settings/LXSettings.h"
+
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QThreadPool>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+
+Q_LOGGING_CATEGORY(lcPageBuild, "lectrix.view.build", QtWarningMsg)
+
+namespace {
+
+// Every build of every view: KillBrowsersForever and waiting cancels count them.
+std::mutex RunningBuildsLock; // guards RunningBuilds
+std::condition_variable RunningBuildsChanged;
+int RunningBuilds = 0;
+
+// Counts a build as running for its whole life, on the view's share and in the process.
+class TRunningBuild
+{
+public:
+    explicit TRunningBuild(std::shared_ptr<TLXBuildShared> shared) : FShared(std::move(shared))
+    {
+        FShared->Running.fetch_add(1);
+        std::lock_guard lock(RunningBuildsLock);
+        ++RunningBuilds;
+    }
+    ~TRunningBuild()
+    {
+        FShared->Running.fetch_sub(1);
+        std::lock_guard lock(RunningBuildsLock);
+        --RunningBuilds;
+        RunningBuildsChanged.notify_all();
+    }
+    TRunningBuild(const TRunningBuild &) = delete;
+    TRunningBuild &operator=(const TRunningBuild &) = delete;
+
+private:
+    std::shared_ptr<TLXBuildShared> FShared;
+};
+
+// A leading HTML 4 document-type declaration, when its ">" stands within the first 199 characters.
+QString StripHTML4DocType(const QString &text)
+{
+    if (!text.startsWith(QLatin1String("<!DOCTYPE")))
+        return text;
+    const qsizetype close = text.indexOf(u'>');
+    if (close < 1 || close > 198)
+        return text;
+    if (!QStringView(text).left(close).contains(QLatin1String("DTD HTML 4")))
+        return text;
+    return text.mid(close + 1);
+}
+
+} // namespace
+
+int TFrameResourceView::RunningBuildCount()
+{
+    std::lock_guard lock(RunningBuildsLock);
+    return RunningBuilds;
+}
+
+void TFrameResourceView::WaitForBuilds()
+{
+    std::unique_lock lock(RunningBuildsLock);
+    RunningBuildsChanged.wait(lock, [] { return RunningBuilds == 0; });
+}
+
+// --- builds
+
+void TFrameResourceView::CancelBuildingSource(bool Wait)
+{
+    {
+        std::lock_guard lock(FBuild->CancelLock);
+        if (FBuild->Cancel) {
+            FBuild->Cancel->store(1);
+            FBuild->Cancel.reset();
+        }
+    }
+    if (!Wait)
+        return;
+    // A cancelled build stops before its next verse or tag, so this wait is short.
+    std::unique_lock lock(RunningBuildsLock);
+    RunningBuildsChanged.wait(lock, [this] { return FBuild->Running.load() <= 0; });
+}
+
+void TFrameResourceView::StartPageBuild(TLXPageBuild Build)
+{
+    auto cancel = std::make_shared<TLXBuildCancel>(0);
+    {
+        std::lock_guard lock(FBuild->CancelLock);
+        FBuild->Cancel = cancel;
+    }
+    const uint64_t ticket = ++FBuildTicket;
+    auto running = std::make_shared<TRunningBuild>(FBuild);
+    QThreadPool::globalInstance()->start([shared = FBuild, cancel, ticket, running,
+                                          build = std::move(Build)]() mutable {
+        TLXBuiltPage page;
+        try {
+            QMutexLocker section(&shared->BuildingSection);
+            if (cancel->load() == 0 && !AppClosing.load())
+                page = build(cancel.get());
+        } catch (const std::exception &e) {
+            qCWarning(lcPageBuild) << "page build failed:" << e.what();
+            page.Valid = false;
+        } catch (...) {
+            qCWarning(lcPageBuild) << "page build failed";
+            page.Valid = false;
+        }
+        // The build's copies go before the view hears of it, still on this thread.
+        build = nullptr;
+        if (!page.Valid || cancel->load() != 0)
+            return;
+        std::lock_guard lock(shared->ViewLock);
+        TFrameResourceView *view = shared->View;
+        if (!view)
+            return;
+        shared->DocumentLoadPending.fetch_add(1);
+        QMetaObject::invokeMethod(
+            view, [view, ticket, page = std::move(page)]() mutable { view->BuildFinished(ticket, std::move(page)); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TFrameResourceView::BuildFinished(uint64_t Ticket, TLXBuiltPage Page)
+{
+    FBuild->DocumentLoadPending.fetch_sub(1);
+    if (AppClosing.load() || FDestroying || Ticket != FBuildTicket)
+        return;
+    if (Page.ApplyOutputs)
+        Page.ApplyOutputs(*this);
+    SetDocument(Page.Source, Page.ScrollID);
+}
+
+// --- hand-over and load
+
+void TFrameResourceView::SetDocument(const QString &Source, const QString &ScrollID)
+{
+    StopSmoothScroll();
+    FLoaded = false;
+    FCurrentSource = Source;
+    FScrollIDOnIdle = ScrollID;
+    LoadCurrentSource();
+}
+
+void TFrameResourceView::LoadCurrentSource()
+{
+    if (BrowsersKilledForever())
+        return;
+    EnsureBrowser();
+    if (!FBrowserFrame)
+        return;
+    ClearCustomSelection();
+    FLastHoverLinkSrc.clear();
+    FLastHighlightedPrimaryVerse = 0;
+    FHighlightedVerseContainerElement.clear();
+    FLastHighlightedSecondaryVerse = 0;
+    FLastHighlightedSecondaryVerseAsListItem = -1;
+    FLastScrollPctPos = -1;
+    if (FResourceTextType == rttVerseList)
+        FHighlightStringMatchesOnIdle = true;
+    // Every page starts at the global zoom; set before the load, the page is laid out once.
+    FLastZoomAdjust = std::clamp(GlobalZoomPct, 25, 400);
+    FBrowserFrame->Page()->setZoomFactor(FLastZoomAdjust / 100.0);
+    FBrowserFrame->LoadPage(FCurrentSource, HostStyleSheet());
+    FLoadByteCount.fetch_add(2 * static_cast<int64_t>(FCurrentSource.size()) + 2);
+    FValidDocumentLoad = true;
+    LoadedDocumentCount.fetch_add(1);
+    FReadyWatchdog.stop();
+    IdleUpdate();
+}
+
+void TFrameResourceView::BrowserLoadFinished(bool ok)
+{
+    if (!ok)
+        qCWarning(lcPageBuild) << "page failed to load in view" << FViewId;
+    if (FValidDocumentLoad && !FLoaded)
+        FReadyWatchdog.start();
+}
+
+void TFrameResourceView::BrowserReady()
+{
+    FReadyWatchdog.stop();
+    DocumentLoaded();
+}
+
+void TFrameResourceView::DocumentLoaded()
+{
+    FLoadingState = false;
+    FLastSmoothScrollTime = 0;
+    if (TimerExpiredBrowserTrash.isActive())
+        TimerExpiredBrowserTrash.start();
+    if (!FValidDocumentLoad)
+        return;
+    FLoaded = true;
+    std::vector<std::pair<QString, QString>> updates;
+    updates.swap(FDIVIDUpdates);
+    for (const auto &[id, html] : updates)
+        UpdateDivHTML(id, html, false);
+    UpdateWidgetColorStyleSheet();
+    ApplyZoom(GlobalZoomPct);
+    if (FSetActiveVerseOnIdle != -1)
+        SetActiveVerse(FSetActiveVerseOnIdle);
+    if (FResourceTextType != rttBible && FResourceTextType != rttVerseList && !NoColorFix)
+        ApplyPageColorFix();
+    UpdateDisplayState();
+    if (MainFormIntf)
+        MainFormIntf->AfterResourceDocumentUpdate();
+    if (OnAfterDocumentLoad)
+        OnAfterDocumentLoad(this);
+    Q_EMIT PageLoaded();
+}
+
+// --- resets and small page operations
+
+void TFrameResourceView::ResetForNewDocument()
+{
+    FCurrentStatusLink.clear();
+    FLoaded = false;
+    FValidDocumentLoad = false;
+    StopSmoothScroll();
+    StopHighlightOut();
+    if (FBrowserFrame)
+        FBrowserFrame->Page()->triggerAction(QWebEnginePage::Stop);
+    FReadyWatchdog.stop();
+    FTitle.clear();
+    FSetScrollBookmarkOnIdle.clear();
+    FScrollIDOnIdle.clear();
+    FHilightVerseHi = 0;
+    FHilightVerseLo = 0;
+    FBibleTextVerseList.clear();
+    FBibleTextProxRangeList.clear();
+    FClearHighlightDataAfterLoad = false;
+    ClearCustomSelection();
+    ClearHoverClick();
+    FLastHighlightedSecondaryVerse = 0;
+    FLastHighlightedSecondaryVerseAsListItem = -1;
+    FLastHighlightedPrimaryVerse = 0;
+    FHighlightedVerseContainerElement.clear();
+    FScrollVerseOnIdle = -1;
+    FLastActiveVerse = -1;
+    FLastActiveVerseListIndex = -1;
+    FSetFirstWordIndexVisibleOnIdle = -1;
+    FLastScrolledKey = -1;
+    FSetScrollPosOnIdle = -1;
+    FSetActiveVerseOnIdle = -1;
+    FVersesLinkedBitmap.clear();
+    FHasVersesLinked = false;
+    FHasAudioLinks = false;
+    FKeyCount = 0;
+    FDIVIDUpdates.clear();
+}
+
+void TFrameResourceView::ClearViewer()
+{
+    CancelBuildingSource(false);
+    QMutexLocker section(&FBuild->BuildingSection);
+    ResetForNewDocument();
+    const bool versePage = FResourceTextType == rttBible || FResourceTextType == rttVerseList;
+    SetDocument((versePage ? FStylesB : FStylesR) + QStringLiteral("<p>&nbsp;</p>"), QString());
+}
+
+void TFrameResourceView::UpdateDivHTML(const QString &ID, const QString &HTML, bool AllowDefer)
+{
+    if (FLoaded && FBrowserFrame && FBrowserFrame->PageReady()) {
+        FBrowserFrame->Send(QStringLiteral("setInnerHTML"),
+                            {{QStringLiteral("id"), ID}, {QStringLiteral("html"), HTML}});
+        return;
+    }
+    if (!AllowDefer)
+        return;
+    const auto it = std::find_if(FDIVIDUpdates.begin(), FDIVIDUpdates.end(),
+                                 [&ID](const auto &update) { return update.first == ID; });
+    if (it != FDIVIDUpdates.end())
+        it->second = HTML;
+    else
+        FDIVIDUpdates.emplace_back(ID, HTML);
+}
+
+void TFrameResourceView::ClearHighlightDataAfterLoad()
+{
+    if (FLoaded && FBrowserFrame && FBuild->BuildingSection.try_lock()) {
+        FClearHighlightDataAfterLoad = false;
+        FResultHighlightData = TLXSearchKeysData();
+        FBuild->BuildingSection.unlock();
+        return;
+    }
+    FClearHighlightDataAfterLoad = true;
+    IdleUpdate();
+}
+
+TLXSearchKeysData TFrameResourceView::ResultHighlightData() const
+{
+    QMutexLocker section(&FBuild->BuildingSection);
+    return FResultHighlightData;
+}
+
+void TFrameResourceView::SetResultHighlightData(const TLXSearchKeysData &Value)
+{
+    QMutexLocker section(&FBuild->BuildingSection);
+    FResultHighlightData = Value;
+}
+
+void TFrameResourceView::SetActiveReadingSegment(const TActiveReadingSegment &Value)
+{
+    QMutexLocker section(&FBuild->BuildingSection);
+    FLastActiveReadingSegment = Value;
+}
+
+void TFrameResourceView::SetOnBibleVersePlayAudioEvent(TBibleVersePlayAudioEvent Value)
+{
+    QMutexLocker section(&FBuild->BuildingSection);
+    FEventBibleVersePlayAudio = std::move(Value);
+}
+
+void TFrameResourceView::LoadGenericText(const QString &Text)
+{
+    CancelBuildingSource(false);
+    ResetForNewDocument();
+    FResourceTextType = rttGeneric;
+    EnsureBrowser();
+    FLoadingState = true;
+    SetDocument(FStylesR + StripHTML4DocType(Text), QString());
+}

@@ -1,0 +1,506 @@
+// Links of the view's pages: what a click on each scheme does, the hover hint and status text of each, and the
+// reports of the page's script that lead there.
+#include "render/view/lxFrame_ResourceView.h"
+
+#include "contracts/ShellGlobals.h"
+#include "contracts/lxIntf_BibleViewer.h"
+#include "contracts/lxIntf_CommentViewer.h"
+#include "contracts/lxIntf_DictViewer.h"
+#include "contracts/lxIntf_Editor.h"
+#include "contracts/lxIntf_MainForm.h"
+#include "engine/bible/LX5Bible.h"
+#include "engine/bible/LXBibleBooksOverride.h"
+#include "platform/SysUtils.h"
+#include "render/text/LXLink.h"
+#include "render/text/LXLinkPreviews.h"
+#include "render/text/LXStrongsHTML.h"
+#include "render/text/LXVerseTags.h"
+#include "render/view/LXFileLinks.h"
+#include "settings/LXSettings.h"
+#include "uikit/ovDialogSeams.h"
+
+#include <QGuiApplication>
+#include <QToolTip>
+
+#include <climits>
+
+namespace {
+
+enum TModifier { mShift = 1, mCtrl = 2, mAlt = 4 };
+
+// A number of link text read strictly (decimal, or hexadecimal after "$" or "0x"); anything else is no number.
+bool LinkNumber(QStringView text, int &value)
+{
+    int32_t number = 0;
+    if (!TryStrToInt(text, number))
+        return false;
+    value = number;
+    return true;
+}
+
+// Two numbers separated by a comma ("lc", "ec", "ld" links).
+bool LinkNumberPair(const QString &rest, int &first, int &second)
+{
+    const qsizetype comma = rest.indexOf(u',');
+    return comma > 0 && LinkNumber(QStringView(rest).left(comma), first) &&
+           LinkNumber(QStringView(rest).mid(comma + 1), second);
+}
+
+bool IsVersePage(TResourceTextType type)
+{
+    return type == rttBible || type == rttVerseList;
+}
+
+int KeyboardModifierBits()
+{
+    const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
+    return (keys.testFlag(Qt::ShiftModifier) ? mShift : 0) | (keys.testFlag(Qt::ControlModifier) ? mCtrl : 0) |
+           (keys.testFlag(Qt::AltModifier) ? mAlt : 0);
+}
+
+bool ValidVerse(int verse)
+{
+    return ReferenceBible && verse >= 1 && verse <= ReferenceBible->NumberOfVerses();
+}
+
+} // namespace
+
+QWidget *TFrameResourceView::PanelFrame() const
+{
+    return GetParentFrame(this);
+}
+
+// --- reports of the page's script
+
+void TFrameResourceView::PageLinkClicked(const TLXLinkElement &Element, int Button, int Modifiers, bool Trusted)
+{
+    if (Button != 0)
+        return;
+    ActivateLink(Element.Href, Element, Modifiers, Trusted);
+}
+
+void TFrameResourceView::PageLinkHovered(const QString &Href)
+{
+    // Moving onto a link while the left button is down shows nothing.
+    if (!FCurrentStatusLink.isEmpty() && QGuiApplication::mouseButtons().testFlag(Qt::LeftButton)) {
+        FCurrentStatusLink.clear();
+        UpdateLinkHint(QString());
+        return;
+    }
+    if (!FLoaded)
+        return;
+    FCurrentStatusLink = Href;
+    UpdateLinkHint(Href);
+}
+
+void TFrameResourceView::PageStateUpdated()
+{
+    if (FNeedIdleProcessing)
+        IdleUpdate();
+    Q_EMIT PageStateChanged();
+}
+
+void TFrameResourceView::PageNotified(const QString &Name, const QVariant &Argument)
+{
+    if (Name == QLatin1String("easeMid") || Name == QLatin1String("easeDone")) {
+        EaseNotified(Name, Argument.toInt());
+    } else if (Name == QLatin1String("fadeDone")) {
+        if (Argument.toInt() == FHighlightFadeToken)
+            StopHighlightOut();
+    } else if (Name == QLatin1String("back")) {
+        DoBackMessage();
+    } else if (Name == QLatin1String("forward")) {
+        DoForwardMessage();
+    } else if (Name == QLatin1String("wheelZoom")) {
+        // Turned fast, the wheel zooms at most one step per 150 ms.
+        if (FLastWheelZoomTime.elapsed() > 150 && Argument.toInt() != 0) {
+            AdjustZoom(Argument.toInt());
+            FLastWheelZoomTime.restart();
+        }
+    }
+}
+
+// --- clicks
+
+void TFrameResourceView::ActivateLink(const QString &Link, const TLXLinkElement &Element, int Modifiers, bool Trusted)
+{
+    if (!FLoaded || Link.trimmed().isEmpty() || !MainFormIntf)
+        return;
+    const bool ctrl = Modifiers & mCtrl;
+    if (OnCustomLinkClick) {
+        bool done = false;
+        OnCustomLinkClick(this, ctrl, Link, Element, done);
+        if (done)
+            return;
+    }
+    if (IsLink(Link)) {
+        MainFormIntf->LoadResourceLink(Link, ctrl, true, PanelFrame());
+        return;
+    }
+    // The paging bar's relative link reaches us as written.
+    if (Link.compare(QLatin1String("about:VerseListResultMap"), Qt::CaseInsensitive) == 0 ||
+        Link.compare(QLatin1String("VerseListResultMap"), Qt::CaseInsensitive) == 0) {
+        if (OnVerseListResultMapClick)
+            OnVerseListResultMapClick(this);
+        return;
+    }
+    if (Link.startsWith(u'#')) {
+        PositionToNamedAnchor(Link);
+        return;
+    }
+    const qsizetype colon = Link.indexOf(u':');
+    if (colon < 0)
+        return;
+    ActivateSchemeLink(Link, Link.left(colon).toLower(), Link.mid(colon + 1), Element, Modifiers, Trusted);
+}
+
+void TFrameResourceView::ActivateSchemeLink(const QString &Link, const QString &Scheme, const QString &Rest,
+                                            const TLXLinkElement &, int Modifiers, bool Trusted)
+{
+    const bool shift = Modifiers & mShift;
+    const bool alt = Modifiers & mAlt;
+    int v = 0;
+    const bool number = LinkNumber(Rest, v);
+    if (Scheme == QLatin1String("lxmarkreadingdone")) {
+        MainFormIntf->MarkScheduleItemReadFromResourceView(FLastActiveReadingSegment);
+    } else if (Scheme == QLatin1String("lxplayverse")) {
+        if (FEventBibleVersePlayAudio && number)
+            FEventBibleVersePlayAudio(v, shift);
+    } else if (Scheme == QLatin1String("lxhoverclick")) {
+        FProcessHoverClickOnIdle = LinkDecode(Rest);
+        FProcessHoverClickOnIdleAlt = alt;
+        IdleUpdate();
+    } else if (Scheme == QLatin1String("lxwidgetrelated")) {
+        if (number && ValidVerse(v))
+            MainFormIntf->ExecuteRelatedVerseSearch(Bible, v, v);
+    } else if (Scheme == QLatin1String("lxwidgetcopy")) {
+        if (number && ValidVerse(v)) {
+            if (shift && FResourceTextType != rttVerseList)
+                ShowCopyVersePopup(v);
+            else
+                CopyVerseToClipboard(v);
+        }
+    } else if (Scheme == QLatin1String("lxwidgetcmty")) {
+        CommentaryWidgetAction(Rest, Modifiers);
+    } else if (Scheme == QLatin1String("lxwidgetsync")) {
+        if (number && ValidVerse(v)) {
+            MainFormIntf->BibleVerseTagDoubleClicked(static_cast<uint16_t>(v), true);
+            SetActiveVerse(v);
+            ILXBibleViewer *biblePanel = MainFormIntf->FrameBible();
+            if (biblePanel && !biblePanel->ContainsControl(this))
+                biblePanel->SetVerseQuietly(v);
+        }
+    } else if (Scheme == QLatin1String("editd")) {
+        if (MainFormIntf->FrameDict())
+            MainFormIntf->FrameDict()->DoEdit();
+    } else if (Scheme == QLatin1String("editc")) {
+        if (MainFormIntf->FrameComment())
+            MainFormIntf->FrameComment()->DoEdit();
+    } else if (Scheme == QLatin1String("stgsrch")) {
+        if (StrongsLinkedBible)
+            MainFormIntf->ExecuteBibleSearch(Rest, StrongsLinkedBible->ShortTitle(), false, nullptr);
+    } else if (Scheme == QLatin1String("h") || Scheme == QLatin1String("g")) {
+        TLXDictionaryModule *lexicon = Scheme == QLatin1String("h") ? HebrewLexicon : GreekLexicon;
+        ILXDictViewer *dictPanel = MainFormIntf->FrameDict();
+        if (lexicon && dictPanel && number && v >= 1 && v <= lexicon->EntryCount()) {
+            dictPanel->SetDictAndEntry(lexicon, v - 1, 0, 0);
+            dictPanel->FocusViewer();
+        }
+    } else if (Scheme == QLatin1String("cen")) {
+        if (OnClinkNewEntry && number)
+            OnClinkNewEntry(v);
+    }
+
+    if (Scheme == QLatin1String("lximage") || Scheme == QLatin1String("lxbook") || Scheme == QLatin1String("lxcmt")) {
+        MainFormIntf->LoadResourceLink(Link, false, true, PanelFrame());
+        return;
+    }
+    if (Scheme == QLatin1String("vr")) {
+        const TVerseRangeList ranges = DecodeVRLList(Rest);
+        ILXBibleViewer *biblePanel = MainFormIntf->FrameBible();
+        if (!ranges.empty() && biblePanel) {
+            biblePanel->SetVerse(ranges.front().First, true, false);
+            biblePanel->FocusViewer();
+        }
+    } else if (Scheme == QLatin1String("vrl")) {
+        const TVerseList verses = DecodeVRLVerseList(Rest);
+        ILXBibleViewer *biblePanel = MainFormIntf->FrameBible();
+        if (!verses.empty())
+            MainFormIntf->LoadReferenceVerseList(verses, QStringLiteral("References"), QStringLiteral("References"),
+                                                 biblePanel ? biblePanel->CurrentBible() : ReferenceBible);
+    } else if (Scheme == QLatin1String("http") || Scheme == QLatin1String("https") ||
+               Scheme == QLatin1String("mailto") || Scheme == QLatin1String("file")) {
+        OpenExternalLink(Link, Scheme, Trusted);
+    } else if (IsVersePage(FResourceTextType)) {
+        ActivateVersePageLink(Scheme, Rest, Modifiers);
+    }
+}
+
+void TFrameResourceView::OpenExternalLink(const QString &Link, const QString &Scheme, bool Trusted)
+{
+    // Only the user's own click opens anything outside the program.
+    if (!Trusted)
+        return;
+    if (Scheme != QLatin1String("file")) {
+        OpenLinkTarget(Link);
+        return;
+    }
+    const TFileLinkDecision decision = DecideFileLink(Link);
+    if (decision.Action == TFileLinkAction::Open) {
+        OpenLinkTarget(decision.Path);
+    } else if (decision.Action == TFileLinkAction::Ask) {
+        TovMessageBoxRequest request;
+        request.Icon = QMessageBox::Question;
+        request.Caption = QStringLiteral("Open File");
+        request.Text = QStringLiteral("The link leads to the file \"%1\", which is not a document the program opens "
+                                      "by itself. Open it with the program the desktop chooses?")
+                           .arg(decision.Path);
+        request.Buttons = QMessageBox::Yes | QMessageBox::No;
+        request.DefaultButton = QMessageBox::No;
+        if (ovMessageBox(this, request) == QMessageBox::Yes)
+            OpenLinkTarget(decision.Path);
+    }
+}
+
+void TFrameResourceView::ActivateVersePageLink(const QString &Scheme, const QString &Rest, int Modifiers)
+{
+    const bool ctrl = Modifiers & mCtrl;
+    if (Scheme == QLatin1String("lp")) {
+        const qsizetype dash = Rest.indexOf(u'-');
+        int verse = 0;
+        if (!LinkNumber(dash < 0 ? QStringView(Rest) : QStringView(Rest).left(dash), verse) || !ValidVerse(verse))
+            return;
+        const QString link = BuildBibleLink(verse, *ReferenceBible, false, false);
+        MainFormIntf->LoadResourceLink(link, ctrl && FResourceTextType == rttVerseList, true, PanelFrame());
+    } else if (Scheme == QLatin1String("lc")) {
+        int module = 0, verse0 = 0;
+        if (!LinkNumberPair(Rest, module, verse0) || module < 0 || module >= int(CommentaryModules.size()) ||
+            !ValidVerse(verse0 + 1))
+            return;
+        ILXCommentViewer *target = MainFormIntf->FrameComment();
+        if (ctrl && ResourceLinkCtrlClickAction == 1 && target)
+            target = dynamic_cast<ILXCommentViewer *>(MainFormIntf->SpawnClonePanel(target, false, true));
+        if (!target)
+            return;
+        target->LoadModuleAndEntryByVerse0(module, verse0, false, 0, 0, -1, true);
+        target->FocusViewer();
+    } else if (Scheme == QLatin1String("ec")) {
+        int module = 0, verse0 = 0;
+        if (LinkNumberPair(Rest, module, verse0) && module >= 0 && module < int(UserCommentaryModules.size()) &&
+            ValidVerse(verse0 + 1))
+            EditorStartEditor(UserCommentaryModules[module], verse0);
+    } else if (Scheme == QLatin1String("pn")) {
+        int first = 0;
+        if (!LinkNumber(Rest, first) || first < 0 || first >= int(FBibleTextVerseList.size()))
+            return;
+        DoShouldStopAudio();
+        NextPrev.First = first;
+        LoadVerses(FBibleTextVerseList, FBibleTextProxRangeList, FLAsVerseList, ResultHighlightData(), false);
+    } else if (Scheme == QLatin1String("ld")) {
+        BookMarginAction(Rest, Modifiers);
+    }
+}
+
+void TFrameResourceView::CommentaryWidgetAction(const QString &Rest, int Modifiers)
+{
+    const qsizetype comma = Rest.indexOf(u',');
+    int verse = 0;
+    if (comma <= 0 || !LinkNumber(QStringView(Rest).left(comma), verse) || !ValidVerse(verse))
+        return;
+    const QString abbreviation = Rest.mid(comma + 1);
+    TLXCommentaryModule *module = nullptr;
+    for (TLXCommentaryModule *commentary : CommentaryModules) {
+        if (commentary->ShortTitle() == abbreviation) {
+            module = commentary;
+            break;
+        }
+    }
+    const bool shift = Modifiers & mShift;
+    const bool ctrl = Modifiers & mCtrl;
+    bool edit = module && !module->IsReadOnly() && (shift || !module->DoesEntryExist(verse - 1));
+    if (ctrl && edit && ResourceLinkCtrlClickAction == 1)
+        edit = shift;
+    if (!(edit && !MainFormIntf->GetCommentaryPanelShowing())) {
+        const QString link =
+            QStringLiteral("cmty+%1/%2").arg(abbreviation, ReferenceBible->ReadableVerseRef(verse, false, false));
+        MainFormIntf->LoadResourceLink(link, ctrl, !edit, PanelFrame());
+    }
+    if (edit)
+        EditorStartEditor(module, verse - 1);
+}
+
+void TFrameResourceView::BookMarginAction(const QString &Rest, int Modifiers)
+{
+    int index = 0, verse = 0;
+    if (!LinkNumberPair(Rest, index, verse) || index < 0 || index >= int(DictionaryModules.size()) ||
+        !ValidVerse(verse))
+        return;
+    TLXDictionaryModule *book = DictionaryModules[index];
+    const TEntryIndexArray entries = book->GetVerseLinks(verse - 1);
+    if (entries.empty())
+        return;
+    if (entries.size() == 1) {
+        ILXDictViewer *target = MainFormIntf->FrameDict();
+        if ((Modifiers & mCtrl) && ResourceLinkCtrlClickAction == 1 && target)
+            target = dynamic_cast<ILXDictViewer *>(MainFormIntf->SpawnClonePanel(target, false, true));
+        if (!target)
+            return;
+        target->SetDictAndEntry(book, static_cast<int>(entries.front()), verse, verse);
+        target->FocusViewer();
+        return;
+    }
+    // Several entries: the reference-links window lists them.
+    MainFormIntf->ShowBookRefControl();
+}
+
+void TFrameResourceView::DoShouldStopAudio()
+{
+    if (OnShouldStopAudio)
+        OnShouldStopAudio(this);
+}
+
+// --- hover hints
+
+void TFrameResourceView::UpdateLinkHint(const QString &Link)
+{
+    if (!FBrowserFrame || LastMouseScreenPos.x() == INT_MAX || !MainFormIntf)
+        return;
+    const int modifiers = KeyboardModifierBits();
+    FLastHoverLinkAlt = modifiers & mAlt;
+    FLastHoverLinkSrc = Link;
+    if (!FLoaded)
+        return;
+    if (OnCustomLinkHover) {
+        bool done = false;
+        OnCustomLinkHover(this, modifiers & mCtrl, Link, TLXLinkElement{Link, {}, {}, {}}, done);
+        if (done)
+            return;
+    }
+    QToolTip::hideText();
+    if (Link.isEmpty()) {
+        setToolTip(QString());
+        MainFormIntf->SetStatusText(QString(), false);
+        return;
+    }
+    QString statusText;
+    bool statusChanged = false;
+    bool stop = false;
+    QString hint = LinkHint(Link, statusText, statusChanged, stop);
+    if (stop)
+        return;
+    if (statusChanged)
+        MainFormIntf->SetStatusText(statusText, true);
+    if (QGuiApplication::mouseButtons().testFlag(Qt::LeftButton))
+        hint.clear();
+    ShowHintNow(hint);
+}
+
+QString TFrameResourceView::LinkHint(const QString &Link, QString &StatusText, bool &StatusChanged, bool &Stop)
+{
+    if (OnCustomLinkHintSrc) {
+        QString custom;
+        bool use = false;
+        OnCustomLinkHintSrc(this, Link, custom, use);
+        if (use) {
+            StatusChanged = true;
+            return custom;
+        }
+    }
+    if (IsLink(Link)) {
+        TLXLink parsed;
+        StatusChanged = true;
+        StatusText = Link;
+        const QString hint = LinkHintHTML(Link, parsed, CurrentModule);
+        if (parsed.Action == QLatin1String("tskrefs"))
+            StatusText = parsed.TSKDesc + QStringLiteral(" (click to load verse list)");
+        return hint;
+    }
+    if (Link.compare(QLatin1String("about:VerseListResultMap"), Qt::CaseInsensitive) == 0 ||
+        Link.compare(QLatin1String("VerseListResultMap"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("View search result locations by book");
+    const qsizetype colon = Link.indexOf(u':');
+    if (colon < 0) {
+        Stop = true;
+        return QString();
+    }
+    const QString scheme = Link.left(colon);
+    const QString rest = Link.mid(colon + 1);
+    const QString lower = scheme.toLower();
+    const bool versePage = IsVersePage(FResourceTextType);
+    QString webText = Link;
+    webText.replace(QLatin1String("%20"), QLatin1String("&nbsp;"));
+    if (scheme == QLatin1String("lxhoverclick")) {
+        QString hint;
+        if (OnHoverLinkGetHint)
+            OnHoverLinkGetHint(this, LinkDecode(rest), FLastHoverLinkAlt, hint);
+        return hint;
+    }
+    if (scheme == QLatin1String("lxwidgetrelated"))
+        return QStringLiteral("Find Related Verses...");
+    if (scheme == QLatin1String("lxwidgetcopy"))
+        return QStringLiteral("Click to copy this verse to the clipboard.") +
+               (FResourceTextType == rttVerseList ? QString() : QStringLiteral("<br>Shift+Click for range copy menu."));
+    if (scheme == QLatin1String("lxwidgetcmty")) {
+        const qsizetype comma = rest.indexOf(u',');
+        int verse = 0;
+        if (comma > 0 && LinkNumber(QStringView(rest).left(comma), verse))
+            return CommentaryPreviewHTML(verse, rest.mid(comma + 1));
+        return QString();
+    }
+    if (scheme == QLatin1String("lxwidgetsync"))
+        return QStringLiteral("Set active verse and perform sync actions.");
+    if (scheme == QLatin1String("lxplayverse"))
+        return (FResourceTextType == rttBible ? QStringLiteral("Click: Play chapter audio starting with this verse.")
+                                              : QStringLiteral("Click: Play audio starting with this verse.")) +
+               QStringLiteral("\n\rShift+Click: Play audio for this verse only.");
+    if (scheme == QLatin1String("lp"))
+        return Bible && versePage ? VerseNumberPreviewHTML(rest, *Bible) : QString();
+    if (scheme == QLatin1String("h") || scheme == QLatin1String("g"))
+        return StrongsDefinitionHTML(scheme + rest);
+    if (scheme == QLatin1String("vr") || scheme == QLatin1String("vrl")) {
+        TLXBibleModule *bible = ReferenceBible;
+        if (!IsEnglishStrongsIndex && MainFormIntf->FrameBible() && MainFormIntf->FrameBible()->CurrentBible())
+            bible = MainFormIntf->FrameBible()->CurrentBible();
+        return bible ? VerseRangesPreviewHTML(DecodeVRLList(rest), *bible, QString()) : QString();
+    }
+    if (lower == QLatin1String("http") || lower == QLatin1String("https"))
+        return webText + QStringLiteral("<br>Click to open in web browser.");
+    if (lower == QLatin1String("mailto"))
+        return webText + QStringLiteral("<br>Click to open email client.");
+    if (lower == QLatin1String("file"))
+        return webText + QStringLiteral("<br>Click to open file.");
+    if (lower == QLatin1String("lximage"))
+        return QStringLiteral("Click to view image.");
+    if (!versePage || !Bible)
+        return QString();
+    int first = 0, second = 0;
+    if (scheme == QLatin1String("ld") && !DictionaryModules.empty() && LinkNumberPair(rest, first, second) &&
+        first >= 0 && first < int(DictionaryModules.size()) && ValidVerse(second)) {
+        TLXDictionaryModule *book = DictionaryModules[first];
+        QString hint = QStringLiteral("<b>") + book->Title().toHtmlEscaped() + QStringLiteral("</b><br>references ") +
+                       Bible->ReadableVerseRef(second, false, DefaultOmitSingleBookChapterNumber) +
+                       QStringLiteral(" in:<ul>");
+        for (const auto entry : book->GetVerseLinks(second - 1))
+            hint += QStringLiteral("<br><li>") + book->EntryTitles().value(static_cast<int>(entry)).toHtmlEscaped();
+        return hint + QStringLiteral("</ul>");
+    }
+    if (scheme == QLatin1String("lc") && !CommentaryModules.empty() && LinkNumberPair(rest, first, second) &&
+        first >= 0 && first < int(CommentaryModules.size()) && ValidVerse(second + 1))
+        return QStringLiteral("<b>") + CommentaryModules[first]->Title().toHtmlEscaped() +
+               QStringLiteral("</b><br>Comment on ") +
+               Bible->ReadableVerseRef(second + 1, false, DefaultOmitSingleBookChapterNumber) + u'.';
+    if (scheme == QLatin1String("ec") && LinkNumberPair(rest, first, second) && first >= 0 &&
+        first < int(UserCommentaryModules.size()) && ValidVerse(second + 1))
+        return QStringLiteral("Edit ") + UserCommentaryModules[first]->Title().toHtmlEscaped() +
+               QStringLiteral(" on ") + Bible->ReadableVerseRef(second + 1, false, DefaultOmitSingleBookChapterNumber) +
+               u'.';
+    return QString();
+}
+
+void TFrameResourceView::ShowHintNow(const QString &Hint)
+{
+    setToolTip(Hint);
+    if (Hint.isEmpty())
+        return;
+    QToolTip::showText(LastMouseScreenPos, Hint, this);
+}

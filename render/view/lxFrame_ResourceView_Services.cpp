@@ -1,0 +1,160 @@
+// Page services around the view's core: the link and content queries, the browser's own selection, and the entry
+// points of the services that come with the view's custom selection, study click, margin widgets, audio
+// following, copying and printing (until then they leave the page as it is).
+#include "render/view/lxFrame_ResourceView.h"
+
+#include "engine/refs/VerseRefStringParser.h"
+#include "platform/Exception.h"
+#include "render/view/LXPageBuildTask.h"
+
+#include <QWebEnginePage>
+
+// --- link and content queries
+
+bool TFrameResourceView::HasVerseLinks()
+{
+    // Answers at once: while a page is being built there is nothing to report yet.
+    if (!FLoaded || !FBuild->BuildingSection.try_lock())
+        return false;
+    const bool linked = FHasVersesLinked;
+    FBuild->BuildingSection.unlock();
+    return linked;
+}
+
+bool TFrameResourceView::HasReadingSegmentLink() const
+{
+    return FLoaded && FCurrentSource.contains(QLatin1String("id=\"Vmarkreadingdone\""));
+}
+
+TVerseList TFrameResourceView::VerseLinkListChrono() const
+{
+    TVerseList verses;
+    if (!FLoaded)
+        return verses;
+    if (FResourceTextType == rttBible || FResourceTextType == rttVerseList)
+        throw Exception(QStringLiteral("Invalid function for Bible view"));
+    if (!FHasVersesLinked)
+        return verses;
+    for (size_t i = 0; i < FVersesLinkedBitmap.size(); ++i) {
+        if (FVersesLinkedBitmap[i])
+            verses.push_back(static_cast<uint16_t>(i + 1));
+    }
+    return verses;
+}
+
+TVerseList TFrameResourceView::GetVerseLinkListNonChrono() const
+{
+    TVerseList verses;
+    if (!ReferenceBible || FCurrentSource.isEmpty())
+        return verses;
+    // Links in the panel title do not count: everything before the title's end marker is blanked.
+    QString text = FCurrentSource;
+    const qsizetype titleEnd = text.indexOf(QLatin1String("<!--LX_PANEL_TITLE_END-->"));
+    if (titleEnd >= 0)
+        text.replace(0, titleEnd + 1, QString(titleEnd + 1, u' '));
+    const std::shared_ptr<ILXUrlBibleLinkRegex> links = NewUrlBibleLinkRegex();
+    const std::shared_ptr<IVerseRefStringParser> parser = NewVerseRefStringParser(*ReferenceBible, false);
+    TPerlRegEx &regex = links->RegexObj();
+    regex.SetSubject(text.toUtf8());
+    for (bool found = regex.Match(); found; found = regex.MatchAgain()) {
+        const TVerseRangeList ranges = parser->ParseString(QString::fromUtf8(regex.Group(3)), true, true);
+        for (const TVerseRange &range : ranges) {
+            for (int verse = range.First; verse <= range.Last; ++verse)
+                verses.push_back(static_cast<uint16_t>(verse));
+        }
+    }
+    return verses;
+}
+
+// --- the browser's own selection
+
+bool TFrameResourceView::SelectionExists() const
+{
+    return FLoaded && FBrowserFrame && FBrowserFrame->Page()->hasSelection();
+}
+
+void TFrameResourceView::SelectAll()
+{
+    if (FLoaded && FBrowserFrame)
+        FBrowserFrame->Page()->triggerAction(QWebEnginePage::SelectAll);
+}
+
+void TFrameResourceView::SelectNone()
+{
+    if (FLoaded && FBrowserFrame)
+        FBrowserFrame->Page()->triggerAction(QWebEnginePage::Unselect);
+}
+
+QString TFrameResourceView::SelText()
+{
+    return SelectionExists() ? FBrowserFrame->Page()->selectedText() : QString();
+}
+
+// --- services that come later: named here so that the view's flow already calls them
+
+void TFrameResourceView::SetAudioVerseHighlight(int, bool)
+{
+}
+void TFrameResourceView::SetHotTrackingVerse(int)
+{
+}
+void TFrameResourceView::HighlightStringMatches()
+{
+}
+void TFrameResourceView::ApplyPageColorFix()
+{
+}
+void TFrameResourceView::ClearHoverClick()
+{
+}
+void TFrameResourceView::ClearCustomSelection()
+{
+}
+void TFrameResourceView::SetCustomSelectionColors(bool)
+{
+}
+void TFrameResourceView::ShowCopyVersePopup(int)
+{
+}
+void TFrameResourceView::CopyVerseToClipboard(int)
+{
+}
+void TFrameResourceView::FindDialog()
+{
+}
+QString TFrameResourceView::SelectedTextRawHTML()
+{
+    return QString();
+}
+QString TFrameResourceView::SelectionSpanExpand()
+{
+    return QString();
+}
+void TFrameResourceView::SelectWordAtPos(int, int)
+{
+}
+void TFrameResourceView::CopyToClipboard()
+{
+}
+void TFrameResourceView::SmartBibleCopy(bool, bool, bool, bool)
+{
+}
+TVerseRangeList TFrameResourceView::GetSelectedVerseRangeList()
+{
+    return {};
+}
+bool TFrameResourceView::GetSelectedVerseListIndexRange(int &FirstIndex, int &LastIndex)
+{
+    FirstIndex = -1;
+    LastIndex = -1;
+    return false;
+}
+void TFrameResourceView::Print()
+{
+}
+void TFrameResourceView::HighlightVerseAudio(int, bool, bool, bool)
+{
+}
+void TFrameResourceView::HighlightVerseAudioInList(int, bool, bool, bool)
+{
+}

@@ -1,0 +1,639 @@
+// The resource view's own script: runs in the application world of every page a view shows (page scripts never
+// run). It reports link clicks and the link under the mouse, pushes the page's scroll and size state at most once per
+// frame, shows the page once it is laid out, and carries out the view's commands: scrolling and easing, element
+// styles and contents, the highlight fade and word positions.
+(function () {
+    'use strict';
+    if (window.lxViewStarted)
+        return;
+    window.lxViewStarted = true;
+
+    var root = document.documentElement;
+    var bridge = null;
+    var generation = -1;
+    var lastState = null;
+    var pushPending = false;
+    var hoverHref = null;
+    var hoverVerse = -1;
+    var hoverWordSpan = false;
+    var downHref = '';
+    var firstWord = 0;
+    var wordTimer = 0;
+    var ease = null;
+    var fade = null;
+
+    // --- helpers
+
+    // The next frame while the page is shown; hidden pages get no frames, so a short timer stands in.
+    function nextFrame(fn) {
+        if (document.visibilityState === 'visible')
+            requestAnimationFrame(fn);
+        else
+            setTimeout(fn, 16);
+    }
+
+    function send(name) {
+        if (!bridge)
+            return;
+        var args = Array.prototype.slice.call(arguments, 1);
+        bridge[name].apply(bridge, [generation].concat(args));
+    }
+
+    function scroller() {
+        return document.scrollingElement || root;
+    }
+
+    // Rounding of the run-time library: halves go to the even neighbour.
+    function roundHalfEven(x) {
+        var r = Math.round(x);
+        if (Math.abs(x % 1) === 0.5 && r % 2 !== 0)
+            r -= 1;
+        return r;
+    }
+
+    // The easing curves of the shared UI library, with its arguments (phase, start, distance).
+    function quartEaseInOut(p, b, c) {
+        var q = 2 * p;
+        if (q < 1)
+            return c / 2 * Math.pow(q, 4) + b;
+        return -c / 2 * (Math.pow(q - 2, 4) - 2) + b;
+    }
+
+    function expoEaseIn(p, b, c) {
+        if (p === 0)
+            return b;
+        return c * Math.pow(2, 10 * (p - 1)) + b - 0.001 * c;
+    }
+
+    function modifiers(e) {
+        return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
+    }
+
+    // The link element at or above a node: an a or area element with an href attribute.
+    function linkOf(node) {
+        for (var el = node; el && el.nodeType === 1; el = el.parentElement) {
+            var tag = el.localName;
+            if ((tag === 'a' || tag === 'area') && el.hasAttribute('href'))
+                return el;
+        }
+        return null;
+    }
+
+    // What the view learns of a clicked link element.
+    function describe(el, href) {
+        return {
+            href: href,
+            id: el ? el.id : '',
+            cls: el && typeof el.className === 'string' ? el.className : '',
+            text: el ? (el.textContent || '').substring(0, 500) : ''
+        };
+    }
+
+    function numberAfter(text, prefix) {
+        if (!text || text.indexOf(prefix) !== 0)
+            return -1;
+        var rest = text.substring(prefix.length);
+        return /^\d+$/.test(rest) ? parseInt(rest, 10) : -1;
+    }
+
+    // The verse of the verse container at or above an element, -1 when none.
+    function verseOfElement(el) {
+        for (; el && el.nodeType === 1; el = el.parentElement) {
+            if (el.id && el.id.indexOf('Zlxbidvctnr') === 0)
+                return numberAfter(el.id, 'Zlxbidvctnr');
+        }
+        return -1;
+    }
+
+    function verseAtPoint(x, y) {
+        return verseOfElement(document.elementFromPoint(x, y));
+    }
+
+    // The verse at the top edge of the view: probed across the width a little below the edge, so that a margin, a
+    // label cell or the gap between rows does not hide it.
+    function probeTopVerse() {
+        var w = scroller().clientWidth;
+        var xs = [2, w * 0.1, w * 0.25, w * 0.5, w * 0.75];
+        var ys = [2, 8, 16];
+        for (var i = 0; i < ys.length; i++) {
+            for (var j = 0; j < xs.length; j++) {
+                var v = verseAtPoint(xs[j], ys[i]);
+                if (v > 0)
+                    return v;
+            }
+        }
+        return -1;
+    }
+
+    function currentState() {
+        var s = scroller();
+        return {
+            x: Math.round(window.scrollX),
+            y: Math.round(window.scrollY),
+            sw: s.scrollWidth,
+            sh: s.scrollHeight,
+            cw: s.clientWidth,
+            ch: s.clientHeight,
+            top: probeTopVerse(),
+            hover: hoverVerse,
+            hws: hoverWordSpan,
+            word: firstWord,
+            focus: document.hasFocus(),
+            dpr: window.devicePixelRatio
+        };
+    }
+
+    function sameState(a, b) {
+        if (!a || !b)
+            return false;
+        for (var k in a) {
+            if (a[k] !== b[k])
+                return false;
+        }
+        return true;
+    }
+
+    function schedulePush() {
+        if (pushPending || !bridge)
+            return;
+        pushPending = true;
+        nextFrame(function () {
+            pushPending = false;
+            var s = currentState();
+            if (!sameState(s, lastState)) {
+                lastState = s;
+                send('state', s);
+            }
+        });
+    }
+
+    // --- words, counted as the text segmenter of the page's language counts them
+
+    var segmenter = (typeof Intl !== 'undefined' && Intl.Segmenter) ? new Intl.Segmenter(undefined, {granularity: 'word'})
+                                                                     : null;
+
+    function textWalker() {
+        return document.createTreeWalker(document.body || root, NodeFilter.SHOW_TEXT, {
+            acceptNode: function (node) {
+                for (var el = node.parentElement; el; el = el.parentElement) {
+                    var tag = el.localName;
+                    if (tag === 'style' || tag === 'script' || tag === 'noscript' || tag === 'template' ||
+                        tag === 'title')
+                        return NodeFilter.FILTER_REJECT;
+                }
+                return NodeFilter.FILTER_ACCEPT;
+            }
+        });
+    }
+
+    // Calls fn(index, start, end) for each word of the text, in order; stops when fn returns true.
+    function eachWord(text, fn) {
+        if (segmenter) {
+            var it = segmenter.segment(text)[Symbol.iterator]();
+            for (var r = it.next(); !r.done; r = it.next()) {
+                var seg = r.value;
+                if (seg.isWordLike && fn(seg.segment, seg.index, seg.index + seg.segment.length))
+                    return true;
+            }
+            return false;
+        }
+        var re = /[\p{L}\p{N}_']+/gu;
+        for (var m = re.exec(text); m; m = re.exec(text)) {
+            if (fn(m[0], m.index, m.index + m[0].length))
+                return true;
+        }
+        return false;
+    }
+
+    // The number of words before the caret position at the top left of the view.
+    function countWordsBeforeTop() {
+        var pos = document.caretRangeFromPoint ? document.caretRangeFromPoint(2, 5) : null;
+        if (!pos)
+            return 0;
+        var walker = textWalker();
+        var count = 0;
+        for (var node = walker.nextNode(); node; node = walker.nextNode()) {
+            if (node === pos.startContainer) {
+                // The word the caret stands in is the first visible one, not one before it.
+                eachWord(node.data, function (w, start, end) {
+                    if (end > pos.startOffset)
+                        return true;
+                    count++;
+                    return false;
+                });
+                return count;
+            }
+            if (pos.comparePoint(node, 0) >= 0)
+                return count;
+            eachWord(node.data, function () {
+                count++;
+                return false;
+            });
+        }
+        return count;
+    }
+
+    // The first visible word is counted a little after scrolling stops: counting reads all the text above it.
+    function scheduleWordCount() {
+        if (wordTimer)
+            clearTimeout(wordTimer);
+        wordTimer = setTimeout(function () {
+            wordTimer = 0;
+            firstWord = countWordsBeforeTop();
+            schedulePush();
+        }, 150);
+    }
+
+    // A range over the word with that 0-based index in the page's text, or null.
+    function wordRange(index) {
+        var walker = textWalker();
+        var seen = 0;
+        for (var node = walker.nextNode(); node; node = walker.nextNode()) {
+            var found = null;
+            eachWord(node.data, function (w, start, end) {
+                if (seen === index) {
+                    found = [start, end];
+                    return true;
+                }
+                seen++;
+                return false;
+            });
+            if (found) {
+                var range = document.createRange();
+                range.setStart(node, found[0]);
+                range.setEnd(node, found[1]);
+                return range;
+            }
+        }
+        return null;
+    }
+
+    // --- scrolling
+
+    function maxScrollY() {
+        var s = scroller();
+        return Math.max(0, s.scrollHeight - s.clientHeight);
+    }
+
+    function clampY(y) {
+        return Math.max(0, Math.min(Math.round(y), maxScrollY()));
+    }
+
+    function scrollToY(y) {
+        window.scrollTo(window.scrollX, clampY(y));
+    }
+
+    function elementTop(el) {
+        return Math.round(el.getBoundingClientRect().top + window.scrollY);
+    }
+
+    // The scroll position that puts an element at the top of the view, or its middle in the middle.
+    function alignedTarget(el, align) {
+        if (align === 'middle') {
+            var rect = el.getBoundingClientRect();
+            return elementTop(el) + Math.floor(rect.height / 2) - Math.floor(scroller().clientHeight / 2);
+        }
+        return elementTop(el);
+    }
+
+    // Blocks laid out only when seen move what lies below them once they are: the target is measured again on the
+    // following frames and the position corrected, at most four times.
+    function correctAfter(targetFn, frames) {
+        if (frames <= 0)
+            return;
+        nextFrame(function () {
+            var t = clampY(targetFn());
+            if (Math.abs(t - window.scrollY) > 1) {
+                scrollToY(t);
+                correctAfter(targetFn, frames - 1);
+            }
+        });
+    }
+
+    function stopEase() {
+        ease = null;
+    }
+
+    // Eases to the target over duration ms (quart in and out), reporting the mid-way point (phase 0.3) and the end
+    // with the token of the request. Without a duration the target is taken at once.
+    function easeTo(targetFn, duration, token) {
+        stopEase();
+        if (!(duration > 0)) {
+            scrollToY(targetFn());
+            correctAfter(targetFn, 4);
+            send('notify', 'easeMid', token);
+            send('notify', 'easeDone', token);
+            return;
+        }
+        var e = {start: window.scrollY, target: clampY(targetFn()), t0: 0, mid: false};
+        ease = e;
+        var step = function (now) {
+            if (ease !== e)
+                return;
+            if (!e.t0)
+                e.t0 = now;
+            var p = Math.min(1, (now - e.t0) / duration);
+            if (!e.mid && p >= 0.3) {
+                e.mid = true;
+                send('notify', 'easeMid', token);
+            }
+            if (p >= 1) {
+                ease = null;
+                scrollToY(e.target);
+                correctAfter(targetFn, 4);
+                send('notify', 'easeDone', token);
+                return;
+            }
+            scrollToY(roundHalfEven(quartEaseInOut(p, e.start, e.target - e.start)));
+            nextFrame(step);
+        };
+        nextFrame(step);
+    }
+
+    // --- the active-verse fade: background (and in high contrast the text) blended per frame
+
+    function blend(a, b, x) {
+        var out = [];
+        for (var i = 0; i < 3; i++)
+            out.push(Math.min(255, Math.max(0, roundHalfEven(a[i] + x * (b[i] - a[i])))));
+        return 'rgb(' + out.join(',') + ')';
+    }
+
+    function stopFade() {
+        fade = null;
+    }
+
+    function startFade(a) {
+        stopFade();
+        var el = document.getElementById(a.id);
+        if (!el)
+            return false;
+        var f = {t0: 0};
+        fade = f;
+        var step = function (now) {
+            if (fade !== f)
+                return;
+            if (!f.t0)
+                f.t0 = now;
+            var p = Math.min(1, (now - f.t0) / a.duration);
+            if (p >= 1) {
+                fade = null;
+                send('notify', 'fadeDone', a.token);
+                return;
+            }
+            var x = roundHalfEven(expoEaseIn(p, 1, 999)) / 1000;
+            el.style.backgroundColor = blend(a.fromBack, a.toBack, x);
+            if (a.fromText)
+                el.style.color = blend(a.fromText, a.toText, x);
+            nextFrame(step);
+        };
+        nextFrame(step);
+        return true;
+    }
+
+    // --- commands of the view
+
+    var commands = {
+        state: function () {
+            lastState = currentState();
+            return lastState;
+        },
+        scroll: function (a) {
+            easeTo(function () {
+                return a.y;
+            }, a.duration, a.token);
+            return true;
+        },
+        scrollToElement: function (a) {
+            var el = document.getElementById(a.id);
+            if (!el) {
+                send('notify', 'easeDone', a.token);
+                return false;
+            }
+            var go = function () {
+                easeTo(function () {
+                    return alignedTarget(el, a.align);
+                }, a.duration, a.token);
+            };
+            // After a zoom change the page is laid out anew once the new pixel ratio reaches it.
+            var frames = 0;
+            var waitForRatio = function () {
+                if (Math.abs(window.devicePixelRatio - a.dpr) < 0.001 || ++frames > 30)
+                    go();
+                else
+                    nextFrame(waitForRatio);
+            };
+            if (typeof a.dpr === 'number')
+                waitForRatio();
+            else
+                go();
+            return true;
+        },
+        stopEase: function () {
+            stopEase();
+            return true;
+        },
+        elementTop: function (a) {
+            var el = document.getElementById(a.id);
+            return el ? elementTop(el) : -1;
+        },
+        anchorTop: function (a) {
+            var list = document.getElementsByName(a.name);
+            return list.length ? elementTop(list[0]) : -1;
+        },
+        elementRect: function (a) {
+            var el = a.id ? document.getElementById(a.id) : document.getElementsByClassName(a.cls)[0];
+            if (!el)
+                return null;
+            var r = el.getBoundingClientRect();
+            return {x: r.left, y: r.top, w: r.width, h: r.height};
+        },
+        exists: function (a) {
+            return !!document.getElementById(a.id);
+        },
+        setInnerHTML: function (a) {
+            var el = document.getElementById(a.id);
+            if (!el)
+                return false;
+            el.innerHTML = a.html;
+            schedulePush();
+            return true;
+        },
+        verseStyle: function (a) {
+            var el = document.getElementById(a.id);
+            if (!el)
+                return false;
+            if (a.mode === 0) {
+                el.style.removeProperty('background-color');
+                el.style.removeProperty('color');
+            } else {
+                el.style.backgroundColor = a.back;
+                if (a.text)
+                    el.style.color = a.text;
+            }
+            return true;
+        },
+        fade: startFade,
+        stopFade: function () {
+            stopFade();
+            return true;
+        },
+        styleSheet: function (a) {
+            var el = document.getElementById(a.id);
+            if (!el) {
+                el = document.createElement('style');
+                el.id = a.id;
+                (document.head || root).appendChild(el);
+            }
+            el.textContent = a.css;
+            return true;
+        },
+        firstWord: function (a) {
+            if (a.index <= 1) {
+                scrollToY(0);
+                return true;
+            }
+            var range = wordRange(a.index - 1);
+            if (!range)
+                return false;
+            scrollToY(range.getBoundingClientRect().top + window.scrollY);
+            return true;
+        }
+    };
+
+    function onCommand(gen, id, name, args) {
+        if (gen !== generation)
+            return;
+        var handler = commands[name];
+        var result = null;
+        try {
+            result = handler ? handler(args || {}) : null;
+        } catch (e) {
+            result = null;
+        }
+        if (id > 0)
+            send('reply', id, result === undefined ? null : result);
+    }
+
+    // --- input: every link is the view's to follow; nothing of the page acts by itself
+
+    window.addEventListener('mousedown', function (e) {
+        var a = e.button === 0 ? linkOf(e.target) : null;
+        downHref = a ? a.getAttribute('href') : '';
+    }, true);
+
+    window.addEventListener('click', function (e) {
+        var a = linkOf(e.target);
+        var href = a ? a.getAttribute('href') : '';
+        var selection = window.getSelection();
+        if (!a && downHref && (!selection || selection.isCollapsed))
+            href = downHref;
+        downHref = '';
+        if (a || href) {
+            e.preventDefault();
+            e.stopImmediatePropagation();
+        }
+        if (href)
+            send('link', describe(a, href), e.button, modifiers(e), e.isTrusted);
+    }, true);
+
+    // Middle clicks would open windows, form submissions and drops would navigate.
+    window.addEventListener('auxclick', function (e) {
+        if (linkOf(e.target))
+            e.preventDefault();
+    }, true);
+    window.addEventListener('submit', function (e) {
+        e.preventDefault();
+        e.stopImmediatePropagation();
+    }, true);
+
+    // The mouse's back and forward buttons step the owner's history.
+    window.addEventListener('mouseup', function (e) {
+        if (e.button === 3 || e.button === 4) {
+            e.preventDefault();
+            send('notify', e.button === 3 ? 'back' : 'forward', 0);
+        }
+    }, true);
+
+    window.addEventListener('wheel', function (e) {
+        if (e.ctrlKey) {
+            e.preventDefault();
+            send('notify', 'wheelZoom', e.deltaY < 0 ? 1 : (e.deltaY > 0 ? -1 : 0));
+        }
+    }, {capture: true, passive: false});
+
+    document.addEventListener('mouseover', function (e) {
+        var a = linkOf(e.target);
+        var href = a ? (a.getAttribute('href') || '') : '';
+        if (href !== hoverHref) {
+            hoverHref = href;
+            send('hover', href);
+        }
+    }, true);
+
+    document.addEventListener('mousemove', function (e) {
+        var v = verseOfElement(e.target);
+        var span = false;
+        for (var el = e.target; el && el.nodeType === 1; el = el.parentElement) {
+            if (el.id && el.id.indexOf('lx_vw_') === 0) {
+                span = true;
+                break;
+            }
+        }
+        if (v !== hoverVerse || span !== hoverWordSpan) {
+            hoverVerse = v;
+            hoverWordSpan = span;
+            schedulePush();
+        }
+    }, true);
+
+    root.addEventListener('mouseleave', function () {
+        if (hoverHref) {
+            hoverHref = '';
+            send('hover', '');
+        }
+        if (hoverVerse !== -1 || hoverWordSpan) {
+            hoverVerse = -1;
+            hoverWordSpan = false;
+            schedulePush();
+        }
+    });
+
+    window.addEventListener('scroll', function () {
+        schedulePush();
+        scheduleWordCount();
+    }, {passive: true});
+    window.addEventListener('resize', function () {
+        schedulePush();
+        scheduleWordCount();
+    });
+    window.addEventListener('focus', schedulePush);
+    window.addEventListener('blur', schedulePush);
+
+    // --- start: join the view, show the page, and report it ready on the next frame, once it is laid out
+
+    function start() {
+        if (typeof QWebChannel === 'undefined' || typeof qt === 'undefined')
+            return;
+        new QWebChannel(qt.webChannelTransport, function (channel) {
+            var b = channel.objects.lxbridge;
+            if (!b)
+                return;
+            b.hello(location.href, function (gen) {
+                if (typeof gen !== 'number' || gen < 0)
+                    return;
+                bridge = b;
+                generation = gen;
+                bridge.command.connect(onCommand);
+                root.style.setProperty('visibility', 'visible', 'important');
+                nextFrame(function () {
+                    lastState = currentState();
+                    send('ready', lastState);
+                    scheduleWordCount();
+                });
+            });
+        });
+    }
+
+    start();
+})();

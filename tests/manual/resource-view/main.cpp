@@ -1,0 +1,240 @@
+// A window around one resource view on the default library's KJV: pick a chapter, glide to a verse and back, zoom
+// from 25 to 400 %, rest the mouse on a verse label for its preview (the verse-list mode has label links), and
+// write a screenshot. "--screenshot FILE" loads Genesis 1 (or --chapter), glides to verse 20 (at --zoom) and writes the
+// window to FILE.
+#include "contracts/ShellGlobals.h"
+#include "engine/bible/LX5Bible.h"
+#include "render/view/LXWebEnvironment.h"
+#include "render/view/lxFrame_ResourceView.h"
+#include "settings/LXColorProfile.h"
+#include "settings/LXSettings.h"
+#include "settings/LXSettingsRegistry.h"
+#include "tests/support/doubles/FakeMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+QString KJVFile()
+{
+    const QString besideProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/Modules/KJV.lx8bible");
+    return QFileInfo::exists(besideProgram)
+               ? besideProgram
+               : qEnvironmentVariable("LECTRIX_BIN") + QStringLiteral("/Modules/KJV.lx8bible");
+}
+
+TVerseList ChapterVerses(const TLXBibleModule &bible, int book, int chapter)
+{
+    TVerseList verses;
+    for (int verse = 1; verse <= bible.NumberOfVerses(); ++verse) {
+        int32_t b = 0, c = 0, v = 0;
+        bible.GetReference(verse, b, c, v);
+        if (b == book && c == chapter)
+            verses.push_back(static_cast<uint16_t>(verse));
+    }
+    return verses;
+}
+
+class TDemoWindow : public QWidget
+{
+public:
+    explicit TDemoWindow(TLXBibleModule *bible) : FBible(bible)
+    {
+        setWindowTitle(QStringLiteral("Resource view"));
+        resize(1000, 760);
+        auto *layout = new QVBoxLayout(this);
+        auto *bar = new QHBoxLayout();
+        layout->addLayout(bar);
+        FBook = AddSpin(bar, QStringLiteral("Book"), 1, 66, 1);
+        FChapter = AddSpin(bar, QStringLiteral("Chapter"), 1, 150, 1);
+        FList = new QCheckBox(QStringLiteral("Verse list"), this);
+        bar->addWidget(FList);
+        AddButton(bar, QStringLiteral("Show"), [this] { ShowChapter(); });
+        FVerse = AddSpin(bar, QStringLiteral("Verse"), 1, 176, 20);
+        AddButton(bar, QStringLiteral("Glide to verse"), [this] { GlideToVerse(); });
+        AddButton(bar, QStringLiteral("Back to top"), [this] { FView->SetPosition(0, true); });
+        AddButton(bar, QStringLiteral("Zoom -"), [this] { Zoom(-1); });
+        AddButton(bar, QStringLiteral("Zoom +"), [this] { Zoom(1); });
+        AddButton(bar, QStringLiteral("100 %"), [this] { Zoom(0); });
+        FZoom = new QLabel(this);
+        bar->addWidget(FZoom);
+        bar->addStretch();
+        AddButton(bar, QStringLiteral("Screenshot..."),
+                  [this] { WriteScreenshot(QDir::home().filePath(QStringLiteral("resource-view.png"))); });
+
+        FView = new TFrameResourceView(this);
+        layout->addWidget(FView, 1);
+        FStatus = new QStatusBar(this);
+        layout->addWidget(FStatus);
+        TPropertiesBibleView props;
+        props.Colors = DefaultColors;
+        props.Font.FontName = QStringLiteral("DejaVu Serif");
+        props.Font.Size = 13;
+        FView->SetViewProperties(props);
+        FView->Bible = FBible;
+        FView->HighlightActiveVerse = true;
+        QObject::connect(FView, &TFrameResourceView::PageStateChanged, this, [this] { ShowState(); });
+        QObject::connect(FView, &TFrameResourceView::PageLoaded, this, [this] { ShowState(); });
+    }
+
+    TFrameResourceView *View() const { return FView; }
+
+    void ShowChapter()
+    {
+        const TVerseList verses = ChapterVerses(*FBible, FBook->value(), FChapter->value());
+        if (verses.empty()) {
+            FStatus->showMessage(QStringLiteral("No such chapter."));
+            return;
+        }
+        FVerse->setMaximum(int(verses.size()));
+        FView->CoverForReload();
+        FView->LoadVerses(verses, FList->isChecked());
+    }
+
+    // "BOOK:CHAPTER" as numbers, e.g. "19:119".
+    void SetChapter(const QString &text)
+    {
+        const QStringList parts = text.split(u':');
+        if (parts.size() == 2) {
+            FBook->setValue(parts[0].toInt());
+            FChapter->setValue(parts[1].toInt());
+        }
+    }
+
+    void GlideToVerse()
+    {
+        const TVerseList verses = ChapterVerses(*FBible, FBook->value(), FChapter->value());
+        if (FVerse->value() <= int(verses.size())) {
+            FView->SetTopVerse(verses[FVerse->value() - 1], true);
+            FView->SetActiveVerse(verses[FVerse->value() - 1]);
+        }
+    }
+
+    void Zoom(int delta)
+    {
+        FView->AdjustZoom(delta);
+        ShowState();
+    }
+
+    bool WriteScreenshot(const QString &file)
+    {
+        const bool ok = grab().save(file);
+        FStatus->showMessage(ok ? QStringLiteral("Screenshot written to ") + file
+                                : QStringLiteral("Could not write ") + file);
+        return ok;
+    }
+
+private:
+    QSpinBox *AddSpin(QHBoxLayout *bar, const QString &caption, int low, int high, int value)
+    {
+        bar->addWidget(new QLabel(caption, this));
+        auto *spin = new QSpinBox(this);
+        spin->setRange(low, high);
+        spin->setValue(value);
+        bar->addWidget(spin);
+        return spin;
+    }
+
+    void AddButton(QHBoxLayout *bar, const QString &caption, std::function<void()> action)
+    {
+        auto *button = new QPushButton(caption, this);
+        QObject::connect(button, &QPushButton::clicked, this, std::move(action));
+        bar->addWidget(button);
+    }
+
+    void ShowState()
+    {
+        FZoom->setText(QStringLiteral("%1 %").arg(FView->ZoomPct()));
+        const int top = FView->TopVerse();
+        FStatus->showMessage(top > 0 ? QStringLiteral("Top verse: ") + FBible->ReadableVerseRef(top, true, true)
+                                     : QString());
+    }
+
+    TLXBibleModule *FBible;
+    TFrameResourceView *FView;
+    QSpinBox *FBook;
+    QSpinBox *FChapter;
+    QSpinBox *FVerse;
+    QCheckBox *FList;
+    QLabel *FZoom;
+    QStatusBar *FStatus;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    RegisterLectrixURLScheme();
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Show Genesis 1, glide to verse 20, write the window to FILE."),
+                                        QStringLiteral("FILE"));
+    parser.addOption(screenshot);
+    const QCommandLineOption zoom(QStringLiteral("zoom"), QStringLiteral("Zoom to PCT (25 to 400) before the picture."),
+                                  QStringLiteral("PCT"));
+    parser.addOption(zoom);
+    const QCommandLineOption chapter(QStringLiteral("chapter"), QStringLiteral("Show BOOK:CHAPTER first."),
+                                     QStringLiteral("BOOK:CHAPTER"));
+    parser.addOption(chapter);
+    parser.process(app);
+
+    if (!QFileInfo::exists(KJVFile())) {
+        QMessageBox::critical(nullptr, QStringLiteral("Resource view"),
+                              QStringLiteral("The default library's KJV was not found beside the program."));
+        return 1;
+    }
+    ApplyKeyDefaults();
+    TLXColorProfile::ApplyStartupDefaultColors();
+    TFakeMain fakeMain;
+    ApplicationIsActive = true;
+    auto bible = std::make_unique<TLXBibleModule>(KJVFile());
+    ReferenceBible = bible.get();
+    BibleModules.push_back(bible.get());
+    int result = 0;
+    {
+        TDemoWindow window(bible.get());
+        window.show();
+        if (parser.isSet(chapter))
+            window.SetChapter(parser.value(chapter));
+        window.ShowChapter();
+        if (parser.isSet(screenshot)) {
+            const QString file = parser.value(screenshot);
+            // A page opens at the global zoom: the zoom asked for is set once it is loaded, then the glide starts.
+            const int zoomPct = parser.isSet(zoom) ? parser.value(zoom).toInt() : 0;
+            QObject::connect(window.View(), &TFrameResourceView::PageLoaded, &window, [&window, zoomPct] {
+                if (zoomPct > 0)
+                    window.View()->SetZoomPct(zoomPct);
+                window.GlideToVerse();
+            });
+            QObject::connect(window.View(), &TFrameResourceView::AnimationFinished, &window, [&window, &file] {
+                // The fade of the active verse ends last; then the picture is taken.
+                if (window.View()->IsSmoothScrolling())
+                    return;
+                // A moment for the compositor to present the last frame of the glide.
+                QTimer::singleShot(300, &window,
+                                   [&window, &file] { QApplication::exit(window.WriteScreenshot(file) ? 0 : 1); });
+            });
+        }
+        result = app.exec();
+        TFrameResourceView::KillBrowsersForever();
+    }
+    BibleModules.clear();
+    ReferenceBible = nullptr;
+    return result;
+}

@@ -1,0 +1,696 @@
+// The resource view in a real browser (offscreen): pages from the scheme handler, the content policy against hostile
+// module HTML, real clicks and hovers, zoom, eased scrolling, waiting requests, page builds and a lost render
+// process. One program, one shared browser profile; every wait is for a signal or an event, never a sleep.
+#include "render/view/lxFrame_ResourceView.h"
+
+#include "contracts/ShellGlobals.h"
+#include "engine/bible/LX5Bible.h"
+#include "library/LXCommentaryModule.h"
+#include "render/text/LXLink.h"
+#include "render/text/LXLinkPreviews.h"
+#include "render/view/LXFileLinks.h"
+#include "render/view/LXWebEnvironment.h"
+#include "settings/LXColorProfile.h"
+#include "settings/LXSettings.h"
+#include "settings/LXSettingsRegistry.h"
+#include "tests/support/DefaultLibrary.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/doubles/FakeMain.h"
+#include "uikit/ovDialogSeams.h"
+#include "uikit/ovTimer.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QToolTip>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int WaitMs = 20000;
+
+// Runs the event loop until the condition holds; it wakes for events only, never on a timer of its own.
+bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = WaitMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, static_cast<int>(deadline.remainingTime()));
+    }
+    return true;
+}
+
+QVariant RunScript(TFrameResourceView *view, const QString &code)
+{
+    QVariant result;
+    bool done = false;
+    view->BrowserFrame()->Page()->runJavaScript(code, QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    WaitUntil([&done] { return done; });
+    return result;
+}
+
+TVerseList ChapterVerses(const TLXBibleModule &bible, int book, int chapter)
+{
+    TVerseList verses;
+    for (int verse = 1; verse <= bible.NumberOfVerses(); ++verse) {
+        int32_t b = 0, c = 0, v = 0;
+        bible.GetReference(verse, b, c, v);
+        if (b == book && c == chapter)
+            verses.push_back(static_cast<uint16_t>(verse));
+        else if (b > book)
+            break;
+    }
+    return verses;
+}
+
+} // namespace
+
+class TResourceViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void GenericPageIsServedWithThePolicyFirst();
+    void LargePageLoadsWhole();
+    void HostileModuleHtmlStaysInert();
+    void ClickOnInternalLinkReachesTheMainWindow();
+    void FileLinksOpenOnlyAllowedTargets();
+    void BackAndForwardButtonsStepTheOwnersHistory();
+    void DeferredElementUpdateAppliesAfterLoad();
+    void ChapterLoadsWithEveryVerseContainer();
+    void VerseLinksReachTheMainWindowAndLabelsPreview();
+    void RequestsBeforeThePageRunAfterIt();
+    void ZoomKeepsTheTopVerseWithinItsBounds();
+    void EasedScrollLandsOverSeveralFrames();
+    void ScrollRequestsWithin100MsJump();
+    void BookmarkRestoresTheFraction();
+    void RapidLoadsShowOnlyTheLastPage();
+    void ViewDeletedMidBuildLeavesNothingRunning();
+    void KilledRenderProcessGivesANewBrowser();
+    void KillBrowsersForeverStopsEverything();
+
+private:
+    TFrameResourceView *NewView();
+    bool LoadAndWait(TFrameResourceView *view, const std::function<void()> &load);
+    QPoint ElementPoint(TFrameResourceView *view, const QString &selector);
+    void Click(TFrameResourceView *view, const QString &selector, Qt::KeyboardModifiers modifiers = {});
+    bool WaitForState(TFrameResourceView *view, const std::function<bool()> &condition);
+
+    std::unique_ptr<TFakeMain> FMain;
+    std::unique_ptr<QWidget> FWindow;
+    TLXBibleModule *FKJV = nullptr;
+    QPointer<TFrameResourceView> FView;
+    int FLinksSeen = 0;
+};
+
+// --- fixture
+
+void TResourceViewTest::initTestCase()
+{
+    ApplyKeyDefaults();
+    TLXColorProfile::ApplyStartupDefaultColors();
+    ApplicationIsActive = true;
+    FMain = std::make_unique<TFakeMain>();
+    if (QFile::exists(DefaultKJVFile())) {
+        FKJV = new TLXBibleModule(DefaultKJVFile());
+        ReferenceBible = FKJV;
+        BibleModules.push_back(FKJV);
+    }
+    FWindow = std::make_unique<QWidget>();
+    FWindow->resize(900, 700);
+    new QVBoxLayout(FWindow.get());
+    FWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+}
+
+void TResourceViewTest::cleanupTestCase()
+{
+    FWindow.reset();
+    TFrameResourceView::KillBrowsersForever();
+    BibleModules.clear();
+    ReferenceBible = nullptr;
+    delete FKJV;
+    FMain.reset();
+}
+
+void TResourceViewTest::init()
+{
+    FMain->Log.Clear();
+    FLinksSeen = 0;
+    LastMouseScreenPos = QPoint(INT_MAX, INT_MAX);
+}
+
+void TResourceViewTest::cleanup()
+{
+    delete FView;
+    TFrameResourceView::WaitForBuilds();
+    QCoreApplication::processEvents();
+}
+
+TFrameResourceView *TResourceViewTest::NewView()
+{
+    delete FView;
+    FView = new TFrameResourceView(FWindow.get());
+    FWindow->layout()->addWidget(FView);
+    TPropertiesBibleView props;
+    props.Colors = DefaultColors;
+    props.Font.FontName = QStringLiteral("DejaVu Sans");
+    props.Font.Size = 12;
+    FView->SetViewProperties(props);
+    FView->Bible = FKJV;
+    // Every link the page reports passes here first (and goes on): tests wait for it.
+    FView->OnCustomLinkClick = [this](QObject *, bool, const QString &, const TLXLinkElement &, bool &) {
+        ++FLinksSeen;
+    };
+    FView->show();
+    return FView;
+}
+
+bool TResourceViewTest::LoadAndWait(TFrameResourceView *view, const std::function<void()> &load)
+{
+    QSignalSpy loaded(view, &TFrameResourceView::PageLoaded);
+    load();
+    return loaded.wait(WaitMs) && WaitUntil([view] { return !view->IsCovered(); });
+}
+
+bool TResourceViewTest::WaitForState(TFrameResourceView *view, const std::function<bool()> &condition)
+{
+    QSignalSpy changed(view, &TFrameResourceView::PageStateChanged);
+    while (!condition()) {
+        if (!changed.wait(WaitMs))
+            return condition();
+    }
+    return true;
+}
+
+QPoint TResourceViewTest::ElementPoint(TFrameResourceView *view, const QString &selector)
+{
+    const QVariantList rect =
+        RunScript(view,
+                  QStringLiteral("(function(){var e=document.querySelector(%1);e.scrollIntoView({block:'center'});"
+                                 "var r=e.getBoundingClientRect();return [r.left+Math.min(r.width/2,8),"
+                                 "r.top+r.height/2];})()")
+                      .arg(QLatin1Char('\'') + selector + QLatin1Char('\'')))
+            .toList();
+    if (rect.size() != 2)
+        return QPoint(-1, -1);
+    const double zoom = view->BrowserFrame()->Page()->zoomFactor();
+    return QPoint(qRound(rect[0].toDouble() * zoom), qRound(rect[1].toDouble() * zoom));
+}
+
+void TResourceViewTest::Click(TFrameResourceView *view, const QString &selector, Qt::KeyboardModifiers modifiers)
+{
+    const QPoint point = ElementPoint(view, selector);
+    QVERIFY2(point.x() >= 0, qPrintable(selector));
+    QWidget *target = view->BrowserFrame()->Browser()->focusProxy();
+    QVERIFY(target);
+    LastMouseScreenPos = target->mapToGlobal(point);
+    QTest::mouseClick(target, Qt::LeftButton, modifiers, point);
+}
+
+// --- pages and the policy
+
+void TResourceViewTest::GenericPageIsServedWithThePolicyFirst()
+{
+    TFrameResourceView *view = NewView();
+    QVERIFY(view->IsCovered());
+    QVERIFY(LoadAndWait(view, [view] { view->LoadGenericText(QStringLiteral("<p id=\"x\">Hello \u00E9</p>")); }));
+    QVERIFY(view->IsLoaded());
+    QCOMPARE(RunScript(view, QStringLiteral("document.head.firstElementChild.httpEquiv")).toString(),
+             QStringLiteral("Content-Security-Policy"));
+    QCOMPARE(RunScript(view, QStringLiteral("document.getElementById('x').textContent")).toString(),
+             QStringLiteral("Hello \u00E9"));
+    QCOMPARE(RunScript(view, QStringLiteral("getComputedStyle(document.documentElement).visibility")).toString(),
+             QStringLiteral("visible"));
+    QCOMPARE(view->BrowserFrame()->Page()->url().host(), QStringLiteral("page"));
+    QCOMPARE(FMain->Log.Count(QStringLiteral("AfterResourceDocumentUpdate")), 1);
+}
+
+void TResourceViewTest::LargePageLoadsWhole()
+{
+    TFrameResourceView *view = NewView();
+    QString html;
+    for (int i = 0; i < 40000; ++i)
+        html +=
+            QStringLiteral("<p id=\"p%1\">Paragraph %1 of a long entry with some words in it to fill the page.</p>\n")
+                .arg(i);
+    QVERIFY(html.toUtf8().size() > 3 * 1024 * 1024);
+    QVERIFY(LoadAndWait(view, [view, &html] { view->LoadGenericText(html); }));
+    QCOMPARE(RunScript(view, QStringLiteral("document.querySelectorAll('p').length")).toInt(), 40000);
+    QCOMPARE(RunScript(view, QStringLiteral("document.getElementById('p39999').textContent.substr(0, 15)")).toString(),
+             QStringLiteral("Paragraph 39999"));
+}
+
+void TResourceViewTest::HostileModuleHtmlStaysInert()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    connect(&server, &QTcpServer::newConnection, &server, [&connections] { ++connections; });
+    const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+    QStringList opened;
+    const TLinkOpenHook previousHook = SetLinkOpenHook([&opened](const QString &target) { opened << target; });
+
+    TFrameResourceView *view = NewView();
+    const QString attack =
+        QStringLiteral(
+            "<html><head><title>attack</title><meta http-equiv=\"refresh\" content=\"0;url=%1/refresh\">"
+            "<link rel=\"stylesheet\" href=\"%1/style.css\"><base href=\"%1/\"></head><body>"
+            "<script>document.title='pwned-script'</script>"
+            "<p id=\"clicker\" onclick=\"document.title='pwned-onclick'\">click me</p>"
+            "<img id=\"err\" src=\"lectrix:missing.png\" onerror=\"document.title='pwned-onerror'\">"
+            "<svg id=\"svg\" onload=\"document.title='pwned-svg'\" width=\"20\" height=\"20\"><rect width=\"9\" "
+            "height=\"9\"/></svg>"
+            "<p><a id=\"js\" href=\"javascript:document.title='pwned-js'\">script link</a></p>"
+            "<iframe id=\"frame\" srcdoc=\"&lt;script&gt;parent.document.title='pwned-frame'&lt;/script&gt;\">"
+            "</iframe>"
+            "<form id=\"form\" action=\"%1/form\"><input name=\"q\" value=\"x\"><button id=\"submit\">go</button>"
+            "</form>"
+            "<img id=\"remote\" src=\"%1/remote.png\"><object data=\"%1/object\"></object>"
+            "<p><a id=\"web\" href=\"%1/page\">web link</a></p>"
+            "<noscript id=\"ns\">scripts are off</noscript></body></html>")
+            .arg(origin);
+    QVERIFY(LoadAndWait(view, [view, &attack] { view->LoadGenericText(attack); }));
+    const QUrl pageUrl = view->BrowserFrame()->Page()->url();
+
+    for (const QString &id :
+         {QStringLiteral("#clicker"), QStringLiteral("#js"), QStringLiteral("#svg"), QStringLiteral("#submit")})
+        Click(view, id);
+    // The hover over the script link and a click on the web link: the link is handed over, nothing fetched.
+    QTest::mouseMove(view->BrowserFrame()->Browser()->focusProxy(), ElementPoint(view, QStringLiteral("#js")));
+    const int before = FLinksSeen;
+    Click(view, QStringLiteral("#web"));
+    QVERIFY(WaitUntil([&] { return FLinksSeen > before; }));
+    // One more page load afterwards: anything the first page started has long been decided.
+    QVERIFY(LoadAndWait(view, [view] { view->LoadGenericText(QStringLiteral("<p>next</p>")); }));
+    QVERIFY(LoadAndWait(view, [view, &attack] { view->LoadGenericText(attack); }));
+
+    QCOMPARE(RunScript(view, QStringLiteral("document.title")).toString(), QStringLiteral("attack"));
+    QCOMPARE(RunScript(view, QStringLiteral("document.head.firstElementChild.getAttribute('http-equiv')")).toString(),
+             QStringLiteral("Content-Security-Policy"));
+    QCOMPARE(RunScript(view, QStringLiteral("getComputedStyle(document.getElementById('ns')).display")).toString(),
+             QStringLiteral("none"));
+    QCOMPARE(pageUrl.host(), QStringLiteral("page"));
+    QCOMPARE(view->BrowserFrame()->Page()->url().host(), QStringLiteral("page"));
+    QCOMPARE(opened, QStringList{origin + QStringLiteral("/page")});
+    QCOMPARE(connections, 0);
+    SetLinkOpenHook(previousHook);
+}
+
+void TResourceViewTest::ClickOnInternalLinkReachesTheMainWindow()
+{
+    TFrameResourceView *view = NewView();
+    QVERIFY(LoadAndWait(view, [view] {
+        view->LoadGenericText(QStringLiteral("<p><a id=\"link\" href=\"lectrix://bible/John3.16\">John 3:16</a></p>"
+                                             "<p><a id=\"bad\" href=\"lp:x\">bad</a> <a id=\"bad2\" href=\"ld:9,\">"
+                                             "bad</a> <a id=\"bad3\" href=\"cen:$zz\">bad</a></p>"));
+    }));
+    Click(view, QStringLiteral("#link"), Qt::ControlModifier);
+    QVERIFY(WaitUntil([this] { return FMain->Log.Count(QStringLiteral("LoadResourceLink")) == 1; }));
+    const QStringList args = FMain->Log.LastArgs(QStringLiteral("LoadResourceLink"));
+    QVERIFY(args.size() >= 3);
+    QCOMPARE(args[0], QStringLiteral("lectrix://bible/John3.16"));
+    QCOMPARE(args[1], QStringLiteral("true"));
+    // Malformed view links do nothing.
+    for (const QString &id : {QStringLiteral("#bad"), QStringLiteral("#bad2"), QStringLiteral("#bad3")}) {
+        const int before = FLinksSeen;
+        Click(view, id);
+        QVERIFY(WaitUntil([&] { return FLinksSeen > before; }));
+    }
+    QCOMPARE(FMain->Log.Count(QStringLiteral("LoadResourceLink")), 1);
+    QCOMPARE(view->BrowserFrame()->Page()->url().host(), QStringLiteral("page"));
+}
+
+void TResourceViewTest::FileLinksOpenOnlyAllowedTargets()
+{
+    TTestFolder folder;
+    QDir(folder.path()).mkdir(QStringLiteral("maps"));
+    const QString pdf = folder.write(QStringLiteral("map.pdf"), "%PDF-1.4\n%%EOF\n");
+    const QString script = folder.write(QStringLiteral("map2.pdf"), "#!/bin/sh\necho hi\n");
+    const QString program = folder.write(QStringLiteral("tool"), "bytes\n");
+    QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
+    const QString link = folder.file(QStringLiteral("tool.pdf"));
+    QVERIFY(QFile::link(program, link));
+    const auto url = [](const QString &path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); };
+
+    QStringList opened;
+    const TLinkOpenHook previousHook = SetLinkOpenHook([&opened](const QString &target) { opened << target; });
+    TFrameResourceView *view = NewView();
+    const QString html =
+        QStringLiteral("<p><a id=\"folder\" href=\"%1\">folder</a></p><p><a id=\"pdf\" href=\"%2\">pdf"
+                       "</a></p><p><a id=\"script\" href=\"%3\">script</a></p><p><a id=\"program\" "
+                       "href=\"%4\">program</a></p><p><a id=\"link\" href=\"%5\">link</a></p>")
+            .arg(url(folder.file(QStringLiteral("maps"))), url(pdf), url(script), url(program), url(link));
+    QVERIFY(LoadAndWait(view, [view, &html] { view->LoadGenericText(html); }));
+    for (const QString &id : {QStringLiteral("#folder"), QStringLiteral("#pdf"), QStringLiteral("#script"),
+                              QStringLiteral("#program"), QStringLiteral("#link")}) {
+        const int before = FLinksSeen;
+        Click(view, id);
+        QVERIFY(WaitUntil([&] { return FLinksSeen > before; }));
+    }
+    QCOMPARE(opened, (QStringList{folder.file(QStringLiteral("maps")), pdf}));
+    SetLinkOpenHook(previousHook);
+}
+
+void TResourceViewTest::BackAndForwardButtonsStepTheOwnersHistory()
+{
+    TFrameResourceView *view = NewView();
+    QStringList steps;
+    view->OnBrowseBack = [&steps](QObject *) { steps << QStringLiteral("back"); };
+    view->OnBrowseForward = [&steps](QObject *) { steps << QStringLiteral("forward"); };
+    QVERIFY(LoadAndWait(view, [view] { view->LoadGenericText(QStringLiteral("<p id=\"p\">history</p>")); }));
+    QWidget *target = view->BrowserFrame()->Browser()->focusProxy();
+    const QPoint point = ElementPoint(view, QStringLiteral("#p"));
+    QTest::mouseClick(target, Qt::BackButton, {}, point);
+    QVERIFY(WaitUntil([&steps] { return steps.size() == 1; }));
+    QTest::mouseClick(target, Qt::ForwardButton, {}, point);
+    QVERIFY(WaitUntil([&steps] { return steps.size() == 2; }));
+    QCOMPARE(steps, (QStringList{QStringLiteral("back"), QStringLiteral("forward")}));
+    QCOMPARE(view->BrowserFrame()->Page()->url().host(), QStringLiteral("page"));
+}
+
+void TResourceViewTest::DeferredElementUpdateAppliesAfterLoad()
+{
+    TFrameResourceView *view = NewView();
+    QSignalSpy loaded(view, &TFrameResourceView::PageLoaded);
+    view->LoadGenericText(QStringLiteral("<div id=\"target\">old</div><div id=\"other\">keep</div>"));
+    view->UpdateDivHTML(QStringLiteral("target"), QStringLiteral("<b>new</b>"), true);
+    view->UpdateDivHTML(QStringLiteral("other"), QStringLiteral("lost"), false);
+    QVERIFY(loaded.wait(WaitMs));
+    QCOMPARE(RunScript(view, QStringLiteral("document.getElementById('target').innerHTML")).toString(),
+             QStringLiteral("<b>new</b>"));
+    QCOMPARE(RunScript(view, QStringLiteral("document.getElementById('other').innerHTML")).toString(),
+             QStringLiteral("keep"));
+}
+
+// --- verse pages
+
+void TResourceViewTest::ChapterLoadsWithEveryVerseContainer()
+{
+    if (!FKJV)
+        QFAIL("the default library was not built");
+    TFrameResourceView *view = NewView();
+    const TVerseList psalm = ChapterVerses(*FKJV, 19, 119);
+    QCOMPARE(int(psalm.size()), 176);
+    QVERIFY(LoadAndWait(view, [view, &psalm] { view->LoadVerses(psalm, false); }));
+    QCOMPARE(view->ResourceTextType(), rttBible);
+    const QVariantList ids =
+        RunScript(view, QStringLiteral("Array.from(document.querySelectorAll('[id^=Zlxbidvctnr]')).map(e=>e.id)"))
+            .toList();
+    QCOMPARE(ids.size(), 176);
+    for (int i = 0; i < 176; ++i)
+        QCOMPARE(ids[i].toString(), QStringLiteral("Zlxbidvctnr") + QString::number(psalm[i]));
+    QCOMPARE(view->TopVerse(), int(psalm.front()));
+}
+
+void TResourceViewTest::VerseLinksReachTheMainWindowAndLabelsPreview()
+{
+    if (!FKJV)
+        QFAIL("the default library was not built");
+    const QString cmtyFile = QFileInfo(DefaultKJVFile()).dir().filePath(QStringLiteral("MHCC.lx8cmty"));
+    QVERIFY(QFile::exists(cmtyFile));
+    TLXCommentaryModule commentary(cmtyFile, false);
+    TFrameResourceView *view = NewView();
+    const TVerseList john3 = ChapterVerses(*FKJV, 43, 3);
+    const int john316 = john3[15];
+
+    // A verse list: the label of each verse loads it, Ctrl asking for a new panel; resting on it previews the verse.
+    const TVerseList list{static_cast<uint16_t>(john316), static_cast<uint16_t>(1)};
+    QVERIFY(LoadAndWait(view, [view, &list] { view->LoadVerses(list, true); }));
+    QCOMPARE(view->ResourceTextType(), rttVerseList);
+    const QString label = QStringLiteral("#Xlxbidvt%1").arg(john316);
+    const QString bibleLink = BuildBibleLink(john316, *FKJV, false, false);
+    struct TClick
+    {
+        Qt::KeyboardModifiers Modifiers;
+        QString Ctrl;
+    };
+    const TClick clicks[] = {{Qt::ControlModifier, QStringLiteral("true")}, {{}, QStringLiteral("false")}};
+    for (const TClick &click : clicks) {
+        FMain->Log.Clear();
+        Click(view, label, click.Modifiers);
+        QVERIFY(WaitUntil([this] { return FMain->Log.Count(QStringLiteral("LoadResourceLink")) == 1; }));
+        const QStringList args = FMain->Log.LastArgs(QStringLiteral("LoadResourceLink"));
+        QVERIFY(args.size() >= 2);
+        QCOMPARE(args[0], bibleLink);
+        QCOMPARE(args[1], click.Ctrl);
+    }
+    const QString preview = VerseNumberPreviewHTML(QString::number(john316), *FKJV);
+    QVERIFY(preview.contains(QStringLiteral("loved")));
+    QWidget *target = view->BrowserFrame()->Browser()->focusProxy();
+    QVERIFY(target);
+    const QPoint point = ElementPoint(view, label);
+    LastMouseScreenPos = target->mapToGlobal(point);
+    QTest::mouseMove(target, point);
+    QVERIFY(WaitUntil([&] { return view->toolTip() == preview; }));
+    QCOMPARE(QToolTip::text(), preview);
+    // Leaving the link takes the hint away.
+    QTest::mouseMove(target, QPoint(point.x() + 400, point.y()));
+    QVERIFY(WaitUntil([&] { return view->toolTip().isEmpty(); }));
+
+    // A chapter with the commentary linked in the margin: a Ctrl click on the link reaches the main window.
+    commentary.Link = true;
+    view->CommentaryModules = {&commentary};
+    TPropertiesBibleView props = view->BibleViewProperties();
+    props.LinkCommentaries = true;
+    view->SetViewProperties(props);
+    QVERIFY(LoadAndWait(view, [view, &john3] { view->LoadVerses(john3, false); }));
+    QCOMPARE(view->ResourceTextType(), rttBible);
+    const QString margin = QStringLiteral(".LXCmtyLinks a");
+    const QString href =
+        RunScript(view, QStringLiteral("document.querySelector('%1').getAttribute('href')").arg(margin)).toString();
+    QVERIFY2(IsLink(href), qPrintable(href));
+    FMain->Log.Clear();
+    const int seen = FLinksSeen;
+    Click(view, margin, Qt::ControlModifier);
+    QVERIFY(WaitUntil([&] { return FLinksSeen > seen; }));
+    QVERIFY(WaitUntil([this] { return FMain->Log.Count(QStringLiteral("LoadResourceLink")) == 1; }));
+    const QStringList args = FMain->Log.LastArgs(QStringLiteral("LoadResourceLink"));
+    QVERIFY(args.size() >= 2);
+    QCOMPARE(args[0], href);
+    QCOMPARE(args[1], QStringLiteral("true"));
+    view->CommentaryModules.clear();
+}
+
+void TResourceViewTest::RequestsBeforeThePageRunAfterIt()
+{
+    if (!FKJV)
+        QFAIL("the default library was not built");
+    TFrameResourceView *view = NewView();
+    const TVerseList psalm = ChapterVerses(*FKJV, 19, 119);
+    const int target = psalm[40];
+    QSignalSpy loaded(view, &TFrameResourceView::PageLoaded);
+    view->LoadVerses(psalm, false);
+    view->SetTopVerse(target, false);
+    // Asked before the page exists, the view answers from the waiting request.
+    QCOMPARE(view->TopVerse(), target);
+    QVERIFY(loaded.wait(WaitMs));
+    QVERIFY(WaitForState(view, [&] { return view->BrowserFrame()->State().TopVerse == target; }));
+    QCOMPARE(view->TopVerse(), target);
+    QVERIFY(view->Position() > 0);
+}
+
+void TResourceViewTest::ZoomKeepsTheTopVerseWithinItsBounds()
+{
+    if (!FKJV)
+        QFAIL("the default library was not built");
+    TFrameResourceView *view = NewView();
+    const TVerseList psalm = ChapterVerses(*FKJV, 19, 119);
+    QVERIFY(LoadAndWait(view, [view, &psalm] { view->LoadVerses(psalm, false); }));
+    const int target = psalm[60];
+    view->SetTopVerse(target, false);
+    QVERIFY(WaitForState(view, [&] { return view->TopVerse() == target; }));
+    QCOMPARE(view->ZoomPct(), 100);
+
+    struct TStep
+    {
+        int Delta;
+        int Expected;
+    };
+    const TStep steps[] = {{1, 125}, {1, 150}, {-1, 125}, {0, 100}, {-1, 75}, {-1, 50}, {-1, 25}, {-1, 25}};
+    for (const TStep &step : steps) {
+        view->AdjustZoom(step.Delta);
+        QCOMPARE(view->ZoomPct(), step.Expected);
+        QVERIFY(WaitForState(view, [&] {
+            return qAbs(view->BrowserFrame()->Page()->zoomFactor() * 100 - step.Expected) < 0.5 &&
+                   view->TopVerse() == target;
+        }));
+    }
+    view->SetZoomPct(390);
+    view->AdjustZoom(1);
+    QCOMPARE(view->ZoomPct(), 400);
+    view->AdjustZoom(1);
+    QCOMPARE(view->ZoomPct(), 400);
+    QVERIFY(WaitForState(view, [&] { return view->TopVerse() == target; }));
+    QCOMPARE(view->GetRealZoomPct(), 400);
+}
+
+void TResourceViewTest::EasedScrollLandsOverSeveralFrames()
+{
+    if (!FKJV)
+        QFAIL("the default library was not built");
+    TFrameResourceView *view = NewView();
+    const TVerseList psalm = ChapterVerses(*FKJV, 19, 119);
+    QVERIFY(LoadAndWait(view, [view, &psalm] { view->LoadVerses(psalm, false); }));
+    const int target = psalm[100];
+    QList<int> positions;
+    connect(view, &TFrameResourceView::PageStateChanged, view, [view, &positions] { positions << view->Position(); });
+    QSignalSpy finished(view, &TFrameResourceView::AnimationFinished);
+    view->SetTopVerse(target, true);
+    QVERIFY(view->IsSmoothScrolling());
+    QVERIFY(finished.wait(WaitMs));
+    QVERIFY(WaitForState(view, [&] { return view->TopVerse() == target; }));
+    QSet<int> distinct(positions.begin(), positions.end());
+    QVERIFY2(distinct.size() >= 3, qPrintable(QStringLiteral("%1 positions").arg(distinct.size())));
+
+    finished.clear();
+    view->SetPosition(0, true);
+    QVERIFY(finished.wait(WaitMs));
+    QVERIFY(WaitForState(view, [view] { return view->Position() == 0; }));
+}
+
+void TResourceViewTest::ScrollRequestsWithin100MsJump()
+{
+    if (!FKJV)
+        QFAIL("the default library was not built");
+    TFrameResourceView *view = NewView();
+    const TVerseList psalm = ChapterVerses(*FKJV, 19, 119);
+    QVERIFY(LoadAndWait(view, [view, &psalm] { view->LoadVerses(psalm, false); }));
+    int64_t now = 5'000'000'000;
+    TovTimer::SetTickSourceForTesting([&now] { return now; });
+    view->SetPosition(3000, true);
+    QVERIFY(view->IsSmoothScrolling());
+    now += 50'000'000;
+    view->SetPosition(1200, true);
+    QVERIFY(!view->IsSmoothScrolling());
+    QVERIFY(WaitForState(view, [view] { return view->Position() == 1200; }));
+    now += 100'000'000;
+    view->SetPosition(2400, true);
+    QVERIFY(view->IsSmoothScrolling());
+    TovTimer::SetTickSourceForTesting({});
+    QSignalSpy finished(view, &TFrameResourceView::AnimationFinished);
+    QVERIFY(finished.wait(WaitMs));
+    QVERIFY(WaitForState(view, [view] { return view->Position() == 2400; }));
+}
+
+void TResourceViewTest::BookmarkRestoresTheFraction()
+{
+    if (!FKJV)
+        QFAIL("the default library was not built");
+    TFrameResourceView *view = NewView();
+    const TVerseList psalm = ChapterVerses(*FKJV, 19, 119);
+    QVERIFY(LoadAndWait(view, [view, &psalm] { view->LoadVerses(psalm, false); }));
+    QCOMPARE(view->ScrollBookmark(), QString());
+    const int height = view->BrowserFrame()->State().DocSize.height();
+    view->SetScrollBookmark(QStringLiteral("_LXBmark1_0,5_"));
+    QVERIFY(WaitForState(view, [&] { return qAbs(view->Position() - height / 2) <= 1; }));
+    QVERIFY(view->ScrollBookmark().startsWith(QStringLiteral("_LXBmark1_0")));
+    view->SetScrollBookmark(QStringLiteral("not a bookmark"));
+    QVERIFY(WaitForState(view, [view] { return view->Position() == 0; }));
+}
+
+void TResourceViewTest::RapidLoadsShowOnlyTheLastPage()
+{
+    if (!FKJV)
+        QFAIL("the default library was not built");
+    TFrameResourceView *view = NewView();
+    const int64_t loadsBefore = LoadedDocumentCount.load();
+    QSignalSpy loaded(view, &TFrameResourceView::PageLoaded);
+    for (int chapter = 1; chapter <= 5; ++chapter)
+        view->LoadVerses(ChapterVerses(*FKJV, 1, chapter), false);
+    QVERIFY(loaded.wait(WaitMs));
+    TFrameResourceView::WaitForBuilds();
+    QCoreApplication::processEvents();
+    QCOMPARE(view->DocumentLoadPendingCount(), int64_t(0));
+    QCOMPARE(LoadedDocumentCount.load() - loadsBefore, int64_t(1));
+    QCOMPARE(loaded.count(), 1);
+    const int firstOfChapter5 = ChapterVerses(*FKJV, 1, 5).front();
+    QVERIFY(
+        RunScript(view, QStringLiteral("!!document.getElementById('Zlxbidvctnr%1')").arg(firstOfChapter5)).toBool());
+    QVERIFY(!RunScript(view, QStringLiteral("!!document.getElementById('Zlxbidvctnr1')")).toBool());
+}
+
+void TResourceViewTest::ViewDeletedMidBuildLeavesNothingRunning()
+{
+    if (!FKJV)
+        QFAIL("the default library was not built");
+    TFrameResourceView *view = NewView();
+    TVerseList whole;
+    for (int verse = 1; verse <= FKJV->NumberOfVerses(); ++verse)
+        whole.push_back(static_cast<uint16_t>(verse));
+    const int pagesBefore = TLXPageStore::Count();
+    view->LoadVerses(whole, false);
+    QCOMPARE(TFrameResourceView::RunningBuildCount(), 1);
+    delete view;
+    TFrameResourceView::WaitForBuilds();
+    QCoreApplication::processEvents();
+    QCOMPARE(TFrameResourceView::RunningBuildCount(), 0);
+    QVERIFY(TLXPageStore::Count() <= pagesBefore);
+}
+
+void TResourceViewTest::KilledRenderProcessGivesANewBrowser()
+{
+    TFrameResourceView *view = NewView();
+    QVERIFY(LoadAndWait(view, [view] { view->LoadGenericText(QStringLiteral("<p id=\"alive\">still here</p>")); }));
+    TFrameEmbeddedWB *first = view->BrowserFrame();
+    const qint64 pid = first->Page()->renderProcessPid();
+    QVERIFY(pid > 0);
+    QSignalSpy loaded(view, &TFrameResourceView::PageLoaded);
+    QCOMPARE(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+    QVERIFY(loaded.wait(WaitMs));
+    QVERIFY(view->BrowserFrame() != first);
+    QCOMPARE(RunScript(view, QStringLiteral("document.getElementById('alive').textContent")).toString(),
+             QStringLiteral("still here"));
+    QVERIFY(WaitUntil([view] { return !view->IsCovered(); }));
+}
+
+void TResourceViewTest::KillBrowsersForeverStopsEverything()
+{
+    TFrameResourceView *view = NewView();
+    QVERIFY(LoadAndWait(view, [view] { view->LoadGenericText(QStringLiteral("<p>last</p>")); }));
+    TFrameResourceView::KillBrowsersForever();
+    QVERIFY(!view->BrowserFrame());
+    QVERIFY(!WebProfileExists());
+    view->LoadGenericText(QStringLiteral("<p>never shown</p>"));
+    QVERIFY(!view->BrowserFrame());
+    auto *later = new TFrameResourceView(FWindow.get());
+    QVERIFY(!later->BrowserFrame());
+    delete later;
+}
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    RegisterLectrixURLScheme();
+    QApplication app(argc, argv);
+    TResourceViewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ResourceViewTest.moc"
