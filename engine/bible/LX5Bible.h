@@ -6,6 +6,7 @@
 #include "engine/text/ovWordTokensIntf.h"
 
 #include <QDateTime>
+#include <QMutexLocker>
 #include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
@@ -181,8 +182,9 @@ public:
     std::shared_ptr<TWordTokenDictionary> GetWordTokenDict(bool CaseSensitive);
     // Raises "GetVerseWordTokens verse number (%d) out of range.".
     std::shared_ptr<const TWordTokenList> GetVerseWordTokens(int32_t VerseNum, bool CaseSensitive);
-    void LockWordTokens() { CritSecWordTokens.lock(); }
-    void UnlockWordTokens() { CritSecWordTokens.unlock(); }
+    // Holds the token lock for as long as the returned locker lives, so a caller can use a dictionary and token
+    // lists as one consistent state.
+    [[nodiscard]] QMutexLocker<QRecursiveMutex> LockWordTokens() { return QMutexLocker(&CritSecWordTokens); }
     void ClearWordTokenData();
 
 private:

@@ -29,28 +29,18 @@ int TThreadList::Count() const
     return int(FList.size());
 }
 
-std::vector<TThread *> &TThreadList::LockList()
-{
-    FLock.lock();
-    return FList;
-}
-
-void TThreadList::UnlockList()
-{
-    FLock.unlock();
-}
-
 bool TerminateAllThreads(int Attempts, std::chrono::milliseconds Pause)
 {
-    std::vector<TThread *> &threads = WorkerThreadList.LockList();
-    for (TThread *thread : threads) {
-        try {
-            thread->Terminate();
-        } catch (...) {
-            // One thread's failure to take the request must not keep the others running.
+    {
+        const TThreadList::TLocked threads = WorkerThreadList.LockList();
+        for (TThread *thread : threads.Items()) {
+            try {
+                thread->Terminate();
+            } catch (...) {
+                // One thread's failure to take the request must not keep the others running.
+            }
         }
     }
-    WorkerThreadList.UnlockList();
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         if (WorkerThreadList.Count() == 0)
             return true;

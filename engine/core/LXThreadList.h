@@ -4,6 +4,7 @@
 #include "platform/LXThread.h"
 
 #include <QMutex>
+#include <QMutexLocker>
 
 #include <chrono>
 #include <vector>
@@ -15,16 +16,27 @@ class QThreadPool;
 class TThreadList
 {
 public:
+    // The list, locked for as long as this object lives: no thread can leave it (and be freed) meanwhile.
+    class TLocked
+    {
+    public:
+        explicit TLocked(TThreadList &List) : FLocker(&List.FLock), FList(List.FList) {}
+        std::vector<TThread *> &Items() const { return FList; }
+
+    private:
+        QMutexLocker<QMutex> FLocker;
+        std::vector<TThread *> &FList;
+    };
+
     // Adds Thread unless it is listed already.
     void Add(TThread *Thread);
     // Removes Thread when it is listed.
     void Remove(TThread *Thread);
     int Count() const;
-    // Locks the list and gives access to it until UnlockList.
-    std::vector<TThread *> &LockList();
-    void UnlockList();
+    [[nodiscard]] TLocked LockList() { return TLocked(*this); }
 
 private:
+    // Guards FList.
     mutable QMutex FLock;
     std::vector<TThread *> FList;
 };

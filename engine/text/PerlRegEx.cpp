@@ -9,20 +9,23 @@
 #include <algorithm>
 #include <memory>
 
+namespace {
+
+// Frees one PCRE2 object with its own free function.
+template <auto Free> struct TPcreFree
+{
+    template <class T> void operator()(T *object) const { Free(object); }
+};
+
+} // namespace
+
+// One compiled form of the pattern; members are freed in reverse order (the JIT stack before its context).
 struct TPerlRegExCompiled
 {
-    pcre2_code *Code = nullptr;
-    pcre2_match_data *MatchData = nullptr;
-    pcre2_match_context *Context = nullptr;
-    pcre2_jit_stack *JitStack = nullptr;
-
-    ~TPerlRegExCompiled()
-    {
-        pcre2_jit_stack_free(JitStack);
-        pcre2_match_context_free(Context);
-        pcre2_match_data_free(MatchData);
-        pcre2_code_free(Code);
-    }
+    std::unique_ptr<pcre2_code, TPcreFree<pcre2_code_free>> Code;
+    std::unique_ptr<pcre2_match_data, TPcreFree<pcre2_match_data_free>> MatchData;
+    std::unique_ptr<pcre2_match_context, TPcreFree<pcre2_match_context_free>> Context;
+    std::unique_ptr<pcre2_jit_stack, TPcreFree<pcre2_jit_stack_free>> JitStack;
 };
 
 namespace {
@@ -90,17 +93,12 @@ TPerlRegEx::TPerlRegEx(const QByteArray &Pattern, bool CaseLess) : FRegEx(Patter
     Compile();
 }
 
-TPerlRegEx::~TPerlRegEx()
-{
-    DropCode();
-}
+TPerlRegEx::~TPerlRegEx() = default;
 
 void TPerlRegEx::DropCode()
 {
-    delete FCode;
-    delete FCodeInvalidUtf8;
-    FCode = nullptr;
-    FCodeInvalidUtf8 = nullptr;
+    FCode.reset();
+    FCodeInvalidUtf8.reset();
     FMatchCode = nullptr;
     ResetMatch();
 }
@@ -117,7 +115,7 @@ void TPerlRegEx::SetCaseLess(bool Value)
     DropCode();
 }
 
-TPerlRegExCompiled *TPerlRegEx::NewCompiled(bool TolerateInvalidUtf8) const
+std::unique_ptr<TPerlRegExCompiled> TPerlRegEx::NewCompiled(bool TolerateInvalidUtf8) const
 {
     uint32_t options = PCRE2_UTF;
     if (TolerateInvalidUtf8)
@@ -132,20 +130,20 @@ TPerlRegExCompiled *TPerlRegEx::NewCompiled(bool TolerateInvalidUtf8) const
         throw ERegExCompileError(
             QStringLiteral("%1 at offset %2 of the regular expression").arg(PcreErrorText(error)).arg(errorOffset));
     auto compiled = std::make_unique<TPerlRegExCompiled>();
-    compiled->Code = code;
-    compiled->MatchData = pcre2_match_data_create_from_pattern(code, nullptr);
-    compiled->Context = pcre2_match_context_create(nullptr);
+    compiled->Code.reset(code);
+    compiled->MatchData.reset(pcre2_match_data_create_from_pattern(code, nullptr));
+    compiled->Context.reset(pcre2_match_context_create(nullptr));
     if (!compiled->MatchData || !compiled->Context)
         throw ERegExCompileError(QStringLiteral("Out of memory for the regular expression"));
     // Without JIT the interpreter runs the same pattern, only slower.
     if (pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0) {
-        compiled->JitStack = pcre2_jit_stack_create(JitStackStart, JitStackMax, nullptr);
+        compiled->JitStack.reset(pcre2_jit_stack_create(JitStackStart, JitStackMax, nullptr));
         if (compiled->JitStack)
-            pcre2_jit_stack_assign(compiled->Context, nullptr, compiled->JitStack);
+            pcre2_jit_stack_assign(compiled->Context.get(), nullptr, compiled->JitStack.get());
     }
-    pcre2_set_match_limit(compiled->Context, FMatchLimit);
-    pcre2_set_depth_limit(compiled->Context, FDepthLimit);
-    return compiled.release();
+    pcre2_set_match_limit(compiled->Context.get(), FMatchLimit);
+    pcre2_set_depth_limit(compiled->Context.get(), FDepthLimit);
+    return compiled;
 }
 
 void TPerlRegEx::Compile()
@@ -168,18 +166,18 @@ TPerlRegExCompiled &TPerlRegEx::CodeFor(bool ValidUtf8)
 void TPerlRegEx::SetMatchLimit(uint32_t Limit)
 {
     FMatchLimit = Limit;
-    for (TPerlRegExCompiled *code : {FCode, FCodeInvalidUtf8}) {
+    for (TPerlRegExCompiled *code : {FCode.get(), FCodeInvalidUtf8.get()}) {
         if (code)
-            pcre2_set_match_limit(code->Context, Limit);
+            pcre2_set_match_limit(code->Context.get(), Limit);
     }
 }
 
 void TPerlRegEx::SetDepthLimit(uint32_t Limit)
 {
     FDepthLimit = Limit;
-    for (TPerlRegExCompiled *code : {FCode, FCodeInvalidUtf8}) {
+    for (TPerlRegExCompiled *code : {FCode.get(), FCodeInvalidUtf8.get()}) {
         if (code)
-            pcre2_set_depth_limit(code->Context, Limit);
+            pcre2_set_depth_limit(code->Context.get(), Limit);
     }
 }
 
@@ -217,8 +215,8 @@ bool TPerlRegEx::Search(const QByteArray &Text, bool ValidUtf8, qsizetype Offset
         Options |= PCRE2_NO_UTF_CHECK;
     // A null QByteArray has no data pointer; PCRE2 wants one even for an empty subject.
     const char *data = Text.isNull() ? "" : Text.constData();
-    const int rc = pcre2_match(code.Code, reinterpret_cast<PCRE2_SPTR>(data), Text.size(), Offset, Options,
-                               code.MatchData, code.Context);
+    const int rc = pcre2_match(code.Code.get(), reinterpret_cast<PCRE2_SPTR>(data), Text.size(), Offset, Options,
+                               code.MatchData.get(), code.Context.get());
     if (rc < 0) {
         if (IsLimitError(rc))
             FLimitReached = true;
@@ -268,7 +266,7 @@ qsizetype TPerlRegEx::GroupOffset(int Index) const
 {
     if (!FFound || Index < 0 || Index > FGroupCount)
         return -1;
-    const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(FMatchCode->MatchData);
+    const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(FMatchCode->MatchData.get());
     if (ovector[2 * Index] == PCRE2_UNSET)
         return -1;
     return static_cast<qsizetype>(ovector[2 * Index]);
@@ -279,7 +277,7 @@ qsizetype TPerlRegEx::GroupLength(int Index) const
     const qsizetype offset = GroupOffset(Index);
     if (offset < 0)
         return 0;
-    const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(FMatchCode->MatchData);
+    const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(FMatchCode->MatchData.get());
     return static_cast<qsizetype>(ovector[2 * Index + 1]) - offset;
 }
 
@@ -304,9 +302,9 @@ QByteArray TPerlRegEx::ReplaceAll(const QByteArray &Text, const QByteArray &Repl
     QByteArray out(Text.size() + 64, Qt::Uninitialized);
     for (int attempt = 0; attempt < 2; ++attempt) {
         PCRE2_SIZE outLength = out.size();
-        const int rc = pcre2_substitute(code.Code, reinterpret_cast<PCRE2_SPTR>(data), Text.size(), 0, options, nullptr,
-                                        code.Context, reinterpret_cast<PCRE2_SPTR>(replacement), Replacement.size(),
-                                        reinterpret_cast<PCRE2_UCHAR *>(out.data()), &outLength);
+        const int rc = pcre2_substitute(code.Code.get(), reinterpret_cast<PCRE2_SPTR>(data), Text.size(), 0, options,
+                                        nullptr, code.Context.get(), reinterpret_cast<PCRE2_SPTR>(replacement),
+                                        Replacement.size(), reinterpret_cast<PCRE2_UCHAR *>(out.data()), &outLength);
         if (rc >= 0) {
             out.truncate(static_cast<qsizetype>(outLength));
             return out;

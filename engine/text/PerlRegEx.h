@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <memory>
 
 // The pattern does not compile; the message names the error and its offset in the pattern.
 LX_DECLARE_EXCEPTION(ERegExCompileError, Exception);
@@ -75,7 +76,7 @@ public:
 private:
     // The form for Text: valid UTF-8 runs unchecked; invalid text runs in a form compiled to tolerate it.
     TPerlRegExCompiled &CodeFor(bool ValidUtf8);
-    TPerlRegExCompiled *NewCompiled(bool TolerateInvalidUtf8) const;
+    std::unique_ptr<TPerlRegExCompiled> NewCompiled(bool TolerateInvalidUtf8) const;
     bool Search(const QByteArray &Text, bool ValidUtf8, qsizetype Offset, uint32_t Options, bool KeepMatch);
     void ResetMatch();
     void DropCode();
@@ -86,8 +87,8 @@ private:
     uint32_t FDepthLimit = DefaultDepthLimit;
     QByteArray FSubject;
     bool FSubjectValidUtf8 = true;
-    TPerlRegExCompiled *FCode = nullptr;
-    TPerlRegExCompiled *FCodeInvalidUtf8 = nullptr;
+    std::unique_ptr<TPerlRegExCompiled> FCode;
+    std::unique_ptr<TPerlRegExCompiled> FCodeInvalidUtf8;
     // The form that ran the last search, whose match data holds the groups.
     TPerlRegExCompiled *FMatchCode = nullptr;
     bool FFound = false;

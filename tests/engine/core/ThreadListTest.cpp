@@ -58,9 +58,7 @@ TEST(WorkerThreadList, AddsOnceAndRemovesWhatIsListed)
     EXPECT_EQ(WorkerThreadList.Count(), 2);
     WorkerThreadList.Remove(&a);
     WorkerThreadList.Remove(&a);
-    std::vector<TThread *> &list = WorkerThreadList.LockList();
-    EXPECT_EQ(list, std::vector<TThread *>{&b});
-    WorkerThreadList.UnlockList();
+    EXPECT_EQ(WorkerThreadList.LockList().Items(), std::vector<TThread *>{&b});
     WorkerThreadList.Remove(&b);
     EXPECT_EQ(WorkerThreadList.Count(), 0);
 }
