@@ -20,15 +20,15 @@ struct TDefaultLibrarySources
     QString Mod2Imp = QStringLiteral("mod2imp");
 };
 
-// Writes "Modules/KJV.lx8bible", "Modules/WEB.lx8bible", "pmap.dat" and "stgdat.lx8" into OutputFolder. Every
+// Writes "Modules/KJV.lx8bible", "Modules/WEB.lx8bible", "pmap.dat" and "stgdat.lx8" into outputFolder. Every
 // Bible is read back after writing and compared verse by verse. Returns the log lines (remarks of the
 // conversion, file sizes). Raises on any failure; files already written stay.
-QStringList BuildDefaultLibrary(const QString &OutputFolder, const TDefaultLibrarySources &Sources = {});
+QStringList BuildDefaultLibrary(const QString &outputFolder, const TDefaultLibrarySources &sources = {});
 
 // The module descriptions of the two Bibles for converted text.
-TLXBibleModuleDescription KJVDescription(const TConvertedBible &Bible);
-TLXBibleModuleDescription WEBDescription(const TConvertedBible &Bible);
+TLXBibleModuleDescription KJVDescription(const TConvertedBible &bible);
+TLXBibleModuleDescription WEBDescription(const TConvertedBible &bible);
 
 // Opens the module file with the module reader and compares every verse (place and text with all markup kept)
 // and the pairing of the Strong's list with its verses. Raises EModuleVerifyError naming the first difference.
-void VerifyBibleModule(const QString &FileName, const TLXBibleModuleDescription &Description);
+void VerifyBibleModule(const QString &fileName, const TLXBibleModuleDescription &description);

@@ -9,17 +9,17 @@
 // Unicode simple case folding (QChar::toCaseFolded of each UTF-16 code unit); a shorter text that is a prefix of
 // the other sorts first. Texts equal after folding are ordered by their plain UTF-16 code units, so the order is
 // total and two different texts never compare equal. Writers sort with it and readers search with it.
-int CollationCompare(QStringView A, QStringView B);
+int CollationCompare(QStringView a, QStringView b);
 
 struct TCollationLess
 {
-    bool operator()(QStringView A, QStringView B) const { return CollationCompare(A, B) < 0; }
+    bool operator()(QStringView a, QStringView b) const { return CollationCompare(a, b) < 0; }
 };
 
 // Sorts a list in collation order.
-void CollationSort(QStringList &List);
-// Binary search in a list sorted in collation order: true when Key is present; Index receives its position, or
+void CollationSort(QStringList &list);
+// Binary search in a list sorted in collation order: true when key is present; index receives its position, or
 // the position where it would be inserted.
-bool CollationFind(const QStringList &Sorted, QStringView Key, int &Index);
-// Position of Key in a list sorted in collation order, or -1.
-int CollationIndexOf(const QStringList &Sorted, QStringView Key);
+bool CollationFind(const QStringList &sorted, QStringView key, int &index);
+// Position of key in a list sorted in collation order, or -1.
+int CollationIndexOf(const QStringList &sorted, QStringView key);

@@ -17,37 +17,37 @@ constexpr double MsecsPerDay = 86400000.0;
 constexpr double MinDayCount = -693593.0;
 constexpr double MaxDayCount = 2958466.0;
 
-QByteArray DoubleBytes(double Value)
+QByteArray DoubleBytes(double value)
 {
     QByteArray bytes(8, '\0');
-    qToLittleEndian(Value, bytes.data());
+    qToLittleEndian(value, bytes.data());
     return bytes;
 }
 
-std::optional<double> BytesDouble(const QByteArray &Bytes)
+std::optional<double> BytesDouble(const QByteArray &bytes)
 {
-    if (Bytes.size() != 8)
+    if (bytes.size() != 8)
         return std::nullopt;
-    return qFromLittleEndian<double>(Bytes.constData());
+    return qFromLittleEndian<double>(bytes.constData());
 }
 
 } // namespace
 
-double DateTimeToDayCount(const QDateTime &Value)
+double DateTimeToDayCount(const QDateTime &value)
 {
-    const QDateTime local = Value.toLocalTime();
+    const QDateTime local = value.toLocalTime();
     const double days = double(DayCountEpoch.daysTo(local.date()));
     const double time = local.time().msecsSinceStartOfDay() / MsecsPerDay;
     // Before the epoch the fraction still counts forward from midnight, so it is subtracted from a negative day.
     return days >= 0 ? days + time : days - time;
 }
 
-QDateTime DayCountToDateTime(double Days)
+QDateTime DayCountToDateTime(double days)
 {
-    if (!std::isfinite(Days) || Days < MinDayCount || Days >= MaxDayCount)
+    if (!std::isfinite(days) || days < MinDayCount || days >= MaxDayCount)
         return {};
-    double whole = std::trunc(Days);
-    int64_t msecs = std::llround(std::fabs(Days - whole) * MsecsPerDay);
+    double whole = std::trunc(days);
+    int64_t msecs = std::llround(std::fabs(days - whole) * MsecsPerDay);
     if (msecs >= int64_t(MsecsPerDay)) {
         msecs -= int64_t(MsecsPerDay);
         whole += whole >= 0 ? 1 : -1;
@@ -56,7 +56,7 @@ QDateTime DayCountToDateTime(double Days)
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(msecs)));
 }
 
-TRzRegIniFile::TRzRegIniFile(const QString &Path, TRzRegKey RegKey) : FPath(Path), FRegKey(RegKey)
+TRzRegIniFile::TRzRegIniFile(const QString &path, TRzRegKey regKey) : FPath(path), FRegKey(regKey)
 {
     OpenStore();
 }
@@ -70,11 +70,11 @@ TRzRegIniFile::~TRzRegIniFile()
     }
 }
 
-void TRzRegIniFile::SetRegKey(TRzRegKey RegKey)
+void TRzRegIniFile::SetRegKey(TRzRegKey regKey)
 {
-    if (RegKey == FRegKey)
+    if (regKey == FRegKey)
         return;
-    FRegKey = RegKey;
+    FRegKey = regKey;
     OpenStore();
 }
 
@@ -89,21 +89,21 @@ std::shared_ptr<TLXRegistryStore> TRzRegIniFile::Store() const
     return FStore;
 }
 
-QString TRzRegIniFile::KeyOf(const QString &Section) const
+QString TRzRegIniFile::KeyOf(const QString &section) const
 {
-    return FPath + u'\\' + Section;
+    return FPath + u'\\' + section;
 }
 
-std::optional<TLXRegValue> TRzRegIniFile::Get(const QString &Section, const QString &Ident) const
+std::optional<TLXRegValue> TRzRegIniFile::Get(const QString &section, const QString &ident) const
 {
-    return Store()->Value(KeyOf(Section), Ident);
+    return Store()->Value(KeyOf(section), ident);
 }
 
-QString TRzRegIniFile::ReadString(const QString &Section, const QString &Ident, const QString &Default) const
+QString TRzRegIniFile::ReadString(const QString &section, const QString &ident, const QString &defaultValue) const
 {
-    const auto value = Get(Section, Ident);
+    const auto value = Get(section, ident);
     if (!value)
-        return Default;
+        return defaultValue;
     switch (value->Type) {
     case TLXRegValueType::String:
         return value->Text;
@@ -112,124 +112,124 @@ QString TRzRegIniFile::ReadString(const QString &Section, const QString &Ident, 
     case TLXRegValueType::Binary:
         break;
     }
-    return Default;
+    return defaultValue;
 }
 
-int32_t TRzRegIniFile::ReadInteger(const QString &Section, const QString &Ident, int32_t Default) const
+int32_t TRzRegIniFile::ReadInteger(const QString &section, const QString &ident, int32_t defaultValue) const
 {
-    const auto value = Get(Section, Ident);
+    const auto value = Get(section, ident);
     if (!value)
-        return Default;
+        return defaultValue;
     switch (value->Type) {
     case TLXRegValueType::String:
-        return StrToIntDef(value->Text, Default);
+        return StrToIntDef(value->Text, defaultValue);
     case TLXRegValueType::Integer:
         return value->Integer;
     case TLXRegValueType::Binary:
         break;
     }
-    return Default;
+    return defaultValue;
 }
 
-bool TRzRegIniFile::ReadBool(const QString &Section, const QString &Ident, bool Default) const
+bool TRzRegIniFile::ReadBool(const QString &section, const QString &ident, bool defaultValue) const
 {
-    return ReadInteger(Section, Ident, Default ? 1 : 0) != 0;
+    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
 }
 
-double TRzRegIniFile::ReadFloat(const QString &Section, const QString &Ident, double Default) const
+double TRzRegIniFile::ReadFloat(const QString &section, const QString &ident, double defaultValue) const
 {
-    const auto value = Get(Section, Ident);
+    const auto value = Get(section, ident);
     if (!value)
-        return Default;
+        return defaultValue;
     switch (value->Type) {
     case TLXRegValueType::String: {
         bool ok = false;
         const double number = value->Text.trimmed().toDouble(&ok);
-        return ok ? number : Default;
+        return ok ? number : defaultValue;
     }
     case TLXRegValueType::Integer:
         return value->Integer;
     case TLXRegValueType::Binary:
-        return BytesDouble(value->Bytes).value_or(Default);
+        return BytesDouble(value->Bytes).value_or(defaultValue);
     }
-    return Default;
+    return defaultValue;
 }
 
-QDateTime TRzRegIniFile::ReadDate(const QString &Section, const QString &Ident, const QDateTime &Default) const
+QDateTime TRzRegIniFile::ReadDate(const QString &section, const QString &ident, const QDateTime &defaultValue) const
 {
-    const auto value = Get(Section, Ident);
+    const auto value = Get(section, ident);
     if (!value || value->Type != TLXRegValueType::Binary)
-        return Default;
+        return defaultValue;
     const auto days = BytesDouble(value->Bytes);
     const QDateTime date = days ? DayCountToDateTime(*days) : QDateTime();
-    return date.isValid() ? date : Default;
+    return date.isValid() ? date : defaultValue;
 }
 
-QByteArray TRzRegIniFile::ReadBinary(const QString &Section, const QString &Ident, const QByteArray &Default) const
+QByteArray TRzRegIniFile::ReadBinary(const QString &section, const QString &ident, const QByteArray &defaultValue) const
 {
-    const auto value = Get(Section, Ident);
-    return value && value->Type == TLXRegValueType::Binary ? value->Bytes : Default;
+    const auto value = Get(section, ident);
+    return value && value->Type == TLXRegValueType::Binary ? value->Bytes : defaultValue;
 }
 
-int64_t TRzRegIniFile::ReadBinaryStream(const QString &Section, const QString &Ident, QIODevice &Stream) const
+int64_t TRzRegIniFile::ReadBinaryStream(const QString &section, const QString &ident, QIODevice &stream) const
 {
-    const auto value = Get(Section, Ident);
+    const auto value = Get(section, ident);
     if (!value || value->Type != TLXRegValueType::Binary)
         return 0;
-    return Stream.write(value->Bytes);
+    return stream.write(value->Bytes);
 }
 
-void TRzRegIniFile::WriteString(const QString &Section, const QString &Ident, const QString &Value)
+void TRzRegIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
 {
-    Store()->SetValue(KeyOf(Section), Ident, TLXRegValue::FromString(Value));
+    Store()->SetValue(KeyOf(section), ident, TLXRegValue::FromString(value));
 }
 
-void TRzRegIniFile::WriteInteger(const QString &Section, const QString &Ident, int32_t Value)
+void TRzRegIniFile::WriteInteger(const QString &section, const QString &ident, int32_t value)
 {
-    const auto old = Get(Section, Ident);
+    const auto old = Get(section, ident);
     if (old && old->Type == TLXRegValueType::String)
-        return WriteString(Section, Ident, QString::number(Value));
-    Store()->SetValue(KeyOf(Section), Ident, TLXRegValue::FromInteger(Value));
+        return WriteString(section, ident, QString::number(value));
+    Store()->SetValue(KeyOf(section), ident, TLXRegValue::FromInteger(value));
 }
 
-void TRzRegIniFile::WriteBool(const QString &Section, const QString &Ident, bool Value)
+void TRzRegIniFile::WriteBool(const QString &section, const QString &ident, bool value)
 {
-    WriteString(Section, Ident, Value ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void TRzRegIniFile::WriteFloat(const QString &Section, const QString &Ident, double Value)
+void TRzRegIniFile::WriteFloat(const QString &section, const QString &ident, double value)
 {
-    WriteBinary(Section, Ident, DoubleBytes(Value));
+    WriteBinary(section, ident, DoubleBytes(value));
 }
 
-void TRzRegIniFile::WriteDate(const QString &Section, const QString &Ident, const QDateTime &Value)
+void TRzRegIniFile::WriteDate(const QString &section, const QString &ident, const QDateTime &value)
 {
-    WriteBinary(Section, Ident, DoubleBytes(DateTimeToDayCount(Value)));
+    WriteBinary(section, ident, DoubleBytes(DateTimeToDayCount(value)));
 }
 
-void TRzRegIniFile::WriteBinary(const QString &Section, const QString &Ident, const QByteArray &Value)
+void TRzRegIniFile::WriteBinary(const QString &section, const QString &ident, const QByteArray &value)
 {
-    Store()->SetValue(KeyOf(Section), Ident, TLXRegValue::FromBinary(Value));
+    Store()->SetValue(KeyOf(section), ident, TLXRegValue::FromBinary(value));
 }
 
-void TRzRegIniFile::WriteBinaryStream(const QString &Section, const QString &Ident, QIODevice &Stream)
+void TRzRegIniFile::WriteBinaryStream(const QString &section, const QString &ident, QIODevice &stream)
 {
-    WriteBinary(Section, Ident, Stream.readAll());
+    WriteBinary(section, ident, stream.readAll());
 }
 
-bool TRzRegIniFile::ValueExists(const QString &Section, const QString &Ident) const
+bool TRzRegIniFile::ValueExists(const QString &section, const QString &ident) const
 {
-    return Store()->ValueExists(KeyOf(Section), Ident);
+    return Store()->ValueExists(KeyOf(section), ident);
 }
 
-bool TRzRegIniFile::SectionExists(const QString &Section) const
+bool TRzRegIniFile::SectionExists(const QString &section) const
 {
-    return Store()->KeyExists(KeyOf(Section));
+    return Store()->KeyExists(KeyOf(section));
 }
 
-QStringList TRzRegIniFile::ReadSection(const QString &Section) const
+QStringList TRzRegIniFile::ReadSection(const QString &section) const
 {
-    return Store()->ValueNames(KeyOf(Section));
+    return Store()->ValueNames(KeyOf(section));
 }
 
 QStringList TRzRegIniFile::ReadSections() const
@@ -237,22 +237,22 @@ QStringList TRzRegIniFile::ReadSections() const
     return Store()->SubKeyNames(FPath);
 }
 
-QStringList TRzRegIniFile::ReadSectionValues(const QString &Section) const
+QStringList TRzRegIniFile::ReadSectionValues(const QString &section) const
 {
     QStringList lines;
-    for (const QString &name : ReadSection(Section))
-        lines << name + u'=' + ReadString(Section, name, QString());
+    for (const QString &name : ReadSection(section))
+        lines << name + u'=' + ReadString(section, name, QString());
     return lines;
 }
 
-void TRzRegIniFile::EraseSection(const QString &Section)
+void TRzRegIniFile::EraseSection(const QString &section)
 {
-    Store()->DeleteKey(KeyOf(Section));
+    Store()->DeleteKey(KeyOf(section));
 }
 
-void TRzRegIniFile::DeleteKey(const QString &Section, const QString &Ident)
+void TRzRegIniFile::DeleteKey(const QString &section, const QString &ident)
 {
-    Store()->DeleteValue(KeyOf(Section), Ident);
+    Store()->DeleteValue(KeyOf(section), ident);
 }
 
 void TRzRegIniFile::UpdateFile()

@@ -28,53 +28,53 @@ enum TRzRegKey { rkCurrentUser, rkLocalMachine };
 class TRzRegIniFile
 {
 public:
-    // Opens (or joins) the store of RegKey's root at once.
-    explicit TRzRegIniFile(const QString &Path = QString(), TRzRegKey RegKey = rkCurrentUser);
+    // Opens (or joins) the store of regKey's root at once.
+    explicit TRzRegIniFile(const QString &path = QString(), TRzRegKey regKey = rkCurrentUser);
     // Saves pending changes of the shared store; a failure is only logged (call UpdateFile to see it).
     ~TRzRegIniFile();
     TRzRegIniFile(const TRzRegIniFile &) = delete;
     TRzRegIniFile &operator=(const TRzRegIniFile &) = delete;
 
     const QString &Path() const { return FPath; }
-    void SetPath(const QString &Path) { FPath = Path; }
+    void SetPath(const QString &path) { FPath = path; }
     TRzRegKey RegKey() const { return FRegKey; }
-    void SetRegKey(TRzRegKey RegKey);
+    void SetRegKey(TRzRegKey regKey);
 
-    // Strings give integer values as decimal text; binary values give Default.
-    QString ReadString(const QString &Section, const QString &Ident, const QString &Default) const;
-    int32_t ReadInteger(const QString &Section, const QString &Ident, int32_t Default) const;
+    // Strings give integer values as decimal text; binary values give defaultValue.
+    QString ReadString(const QString &section, const QString &ident, const QString &defaultValue) const;
+    int32_t ReadInteger(const QString &section, const QString &ident, int32_t defaultValue) const;
     // True for any non-zero integer.
-    bool ReadBool(const QString &Section, const QString &Ident, bool Default) const;
+    bool ReadBool(const QString &section, const QString &ident, bool defaultValue) const;
     // Also reads integer values and string values holding a number ('.' as decimal point).
-    double ReadFloat(const QString &Section, const QString &Ident, double Default) const;
-    // Local time; Default for anything but an 8-byte binary value holding a finite day count in the date range.
-    QDateTime ReadDate(const QString &Section, const QString &Ident, const QDateTime &Default) const;
-    // Bytes of a binary value; Default for other types and missing values.
-    QByteArray ReadBinary(const QString &Section, const QString &Ident, const QByteArray &Default = {}) const;
-    // Writes the bytes of a binary value into Stream at its position; the number written (0 without a value).
-    int64_t ReadBinaryStream(const QString &Section, const QString &Ident, QIODevice &Stream) const;
+    double ReadFloat(const QString &section, const QString &ident, double defaultValue) const;
+    // Local time; defaultValue for anything but an 8-byte binary value holding a finite day count in the date range.
+    QDateTime ReadDate(const QString &section, const QString &ident, const QDateTime &defaultValue) const;
+    // Bytes of a binary value; defaultValue for other types and missing values.
+    QByteArray ReadBinary(const QString &section, const QString &ident, const QByteArray &defaultValue = {}) const;
+    // Writes the bytes of a binary value into stream at its position; the number written (0 without a value).
+    int64_t ReadBinaryStream(const QString &section, const QString &ident, QIODevice &stream) const;
 
-    void WriteString(const QString &Section, const QString &Ident, const QString &Value);
+    void WriteString(const QString &section, const QString &ident, const QString &value);
     // A value that already exists as a string value is written as decimal text and stays a string value.
-    void WriteInteger(const QString &Section, const QString &Ident, int32_t Value);
-    void WriteBool(const QString &Section, const QString &Ident, bool Value);
-    void WriteFloat(const QString &Section, const QString &Ident, double Value);
-    void WriteDate(const QString &Section, const QString &Ident, const QDateTime &Value);
-    void WriteBinary(const QString &Section, const QString &Ident, const QByteArray &Value);
-    // Writes the bytes from Stream's position to its end.
-    void WriteBinaryStream(const QString &Section, const QString &Ident, QIODevice &Stream);
+    void WriteInteger(const QString &section, const QString &ident, int32_t value);
+    void WriteBool(const QString &section, const QString &ident, bool value);
+    void WriteFloat(const QString &section, const QString &ident, double value);
+    void WriteDate(const QString &section, const QString &ident, const QDateTime &value);
+    void WriteBinary(const QString &section, const QString &ident, const QByteArray &value);
+    // Writes the bytes from stream's position to its end.
+    void WriteBinaryStream(const QString &section, const QString &ident, QIODevice &stream);
 
-    bool ValueExists(const QString &Section, const QString &Ident) const;
-    bool SectionExists(const QString &Section) const;
-    // Names of the values of Section.
-    QStringList ReadSection(const QString &Section) const;
+    bool ValueExists(const QString &section, const QString &ident) const;
+    bool SectionExists(const QString &section) const;
+    // Names of the values of section.
+    QStringList ReadSection(const QString &section) const;
     // Names of the keys directly below Path.
     QStringList ReadSections() const;
     // One "name=value" line per value, the value as ReadString gives it.
-    QStringList ReadSectionValues(const QString &Section) const;
-    // Deletes Section with everything below it.
-    void EraseSection(const QString &Section);
-    void DeleteKey(const QString &Section, const QString &Ident);
+    QStringList ReadSectionValues(const QString &section) const;
+    // Deletes section with everything below it.
+    void EraseSection(const QString &section);
+    void DeleteKey(const QString &section, const QString &ident);
 
     // Saves the store's pending changes to its file; raises ERegistryException when that fails.
     void UpdateFile();
@@ -84,8 +84,8 @@ public:
 
 private:
     void OpenStore();
-    QString KeyOf(const QString &Section) const;
-    std::optional<TLXRegValue> Get(const QString &Section, const QString &Ident) const;
+    QString KeyOf(const QString &section) const;
+    std::optional<TLXRegValue> Get(const QString &section, const QString &ident) const;
 
     QString FPath;
     TRzRegKey FRegKey;
@@ -93,5 +93,5 @@ private:
 };
 
 // The day count of a date as the settings keep it (days since 30 December 1899, fraction = time of day) and back.
-double DateTimeToDayCount(const QDateTime &Value);
-QDateTime DayCountToDateTime(double Days);
+double DateTimeToDayCount(const QDateTime &value);
+QDateTime DayCountToDateTime(double days);

@@ -7,13 +7,13 @@
 
 #include <cstdio>
 
-QString DefaultLibraryFile(const char *Argv0, const QString &RelativePath)
+QString DefaultLibraryFile(const char *argv0, const QString &relativePath)
 {
-    const QString Folder = qEnvironmentVariable("LECTRIX_BIN", QFileInfo(QString::fromLocal8Bit(Argv0)).absolutePath());
-    const QString File = Folder + u'/' + RelativePath;
-    if (QFileInfo::exists(File))
-        return File;
-    std::fprintf(stderr, "%s not found: build the default library first\n", qPrintable(File));
+    const QString folder = qEnvironmentVariable("LECTRIX_BIN", QFileInfo(QString::fromLocal8Bit(argv0)).absolutePath());
+    const QString file = folder + u'/' + relativePath;
+    if (QFileInfo::exists(file))
+        return file;
+    std::fprintf(stderr, "%s not found: build the default library first\n", qPrintable(file));
     return {};
 }
 

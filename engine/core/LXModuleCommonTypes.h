@@ -33,7 +33,7 @@ using TEntryIndexArray = std::vector<int32_t>;
 using TEntryIndexArray_16bit = std::vector<uint16_t>;
 
 // The low 16 bits of each entry number.
-TEntryIndexArray_16bit EntryIndexArrayTo16bit(const TEntryIndexArray &Source);
+TEntryIndexArray_16bit EntryIndexArrayTo16bit(const TEntryIndexArray &source);
 
 // Who built a module; decided from the header checksum when the module is opened. Stored in one byte.
 enum class TModuleBuildType : uint8_t { mbtOfficial = 0, mbtUserModule = 1, mbtUserBuild = 2 };
@@ -51,13 +51,13 @@ struct TCompressedStringData
     uint32_t UncompressedLength = 0;
 
     static constexpr int Size = 12;
-    // The record from / to its little-endian file bytes at P (P needs no alignment).
-    static TCompressedStringData Read(const uint8_t *P) { return {ReadLE32(P), ReadLE32(P + 4), ReadLE32(P + 8)}; }
-    void Write(uint8_t *P) const
+    // The record from / to its little-endian file bytes at p (p needs no alignment).
+    static TCompressedStringData Read(const uint8_t *p) { return {ReadLE32(p), ReadLE32(p + 4), ReadLE32(p + 8)}; }
+    void Write(uint8_t *p) const
     {
-        WriteLE32(P, Offset);
-        WriteLE32(P + 4, CompressedLength);
-        WriteLE32(P + 8, UncompressedLength);
+        WriteLE32(p, Offset);
+        WriteLE32(p + 4, CompressedLength);
+        WriteLE32(p + 8, UncompressedLength);
     }
 };
 using PCompressedStringData = TCompressedStringData *;
@@ -69,11 +69,11 @@ struct TIndexOffsetAndCount_16bit
     uint16_t Count = 0;
 
     static constexpr int Size = 6;
-    static TIndexOffsetAndCount_16bit Read(const uint8_t *P) { return {ReadLE32(P), ReadLE16(P + 4)}; }
-    void Write(uint8_t *P) const
+    static TIndexOffsetAndCount_16bit Read(const uint8_t *p) { return {ReadLE32(p), ReadLE16(p + 4)}; }
+    void Write(uint8_t *p) const
     {
-        WriteLE32(P, Offset);
-        WriteLE16(P + 4, Count);
+        WriteLE32(p, Offset);
+        WriteLE16(p + 4, Count);
     }
 };
 using PIndexOffsetAndCount_16bit = TIndexOffsetAndCount_16bit *;
@@ -85,11 +85,11 @@ struct TIndexOffsetAndCount_32bit
     int32_t Count = 0;
 
     static constexpr int Size = 8;
-    static TIndexOffsetAndCount_32bit Read(const uint8_t *P) { return {ReadLE32(P), ReadLE32Signed(P + 4)}; }
-    void Write(uint8_t *P) const
+    static TIndexOffsetAndCount_32bit Read(const uint8_t *p) { return {ReadLE32(p), ReadLE32Signed(p + 4)}; }
+    void Write(uint8_t *p) const
     {
-        WriteLE32(P, Offset);
-        WriteLE32(P + 4, static_cast<uint32_t>(Count));
+        WriteLE32(p, Offset);
+        WriteLE32(p + 4, static_cast<uint32_t>(Count));
     }
 };
 using PIndexOffsetAndCount_32bit = TIndexOffsetAndCount_32bit *;

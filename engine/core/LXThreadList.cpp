@@ -10,17 +10,17 @@
 
 TThreadList WorkerThreadList;
 
-void TThreadList::Add(TThread *Thread)
+void TThreadList::Add(TThread *thread)
 {
     QMutexLocker guard(&FLock);
-    if (std::find(FList.begin(), FList.end(), Thread) == FList.end())
-        FList.push_back(Thread);
+    if (std::find(FList.begin(), FList.end(), thread) == FList.end())
+        FList.push_back(thread);
 }
 
-void TThreadList::Remove(TThread *Thread)
+void TThreadList::Remove(TThread *thread)
 {
     QMutexLocker guard(&FLock);
-    FList.erase(std::remove(FList.begin(), FList.end(), Thread), FList.end());
+    FList.erase(std::remove(FList.begin(), FList.end(), thread), FList.end());
 }
 
 int TThreadList::Count() const
@@ -29,7 +29,7 @@ int TThreadList::Count() const
     return int(FList.size());
 }
 
-bool TerminateAllThreads(int Attempts, std::chrono::milliseconds Pause)
+bool TerminateAllThreads(int attempts, std::chrono::milliseconds pause)
 {
     {
         const TThreadList::TLocked threads = WorkerThreadList.LockList();
@@ -41,10 +41,10 @@ bool TerminateAllThreads(int Attempts, std::chrono::milliseconds Pause)
             }
         }
     }
-    for (int attempt = 0; attempt < Attempts; ++attempt) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         if (WorkerThreadList.Count() == 0)
             return true;
-        std::this_thread::sleep_for(Pause);
+        std::this_thread::sleep_for(pause);
     }
     return WorkerThreadList.Count() == 0;
 }

@@ -25,7 +25,7 @@ public:
 
     // The request before Start; after the end, the request with its result keys.
     TLXBibleSearchDataStruct &SearchData() { return FSearchData; }
-    void SetSearchData(const TLXBibleSearchDataStruct &Value) { FSearchData = Value; }
+    void SetSearchData(const TLXBibleSearchDataStruct &value) { FSearchData = value; }
     const TVerseList &VerseList() const { return FVerseList; }
     // The search ran to its end (not terminated, nothing raised).
     bool Complete() const { return FComplete; }
@@ -44,7 +44,7 @@ private:
 class TLXBibleGetWordFormsThread : public TThread
 {
 public:
-    TLXBibleGetWordFormsThread(const QString &Text, TLXBibleModule *Bible, QStringList *Results);
+    TLXBibleGetWordFormsThread(const QString &text, TLXBibleModule *bible, QStringList *results);
     ~TLXBibleGetWordFormsThread() override;
 
 protected:
@@ -63,7 +63,7 @@ private:
 class TLXBibleGetSuggestionThread : public TThread
 {
 public:
-    TLXBibleGetSuggestionThread(TLXBibleModule *BibleModule, const QString &Text);
+    TLXBibleGetSuggestionThread(TLXBibleModule *bibleModule, const QString &text);
     ~TLXBibleGetSuggestionThread() override;
 
     TLXBibleModule *Bible() const { return FBible; }
@@ -74,18 +74,18 @@ public:
     bool Completed() const { return FCompleted; }
     // Also suggest sequences one word longer than the typed text (set before Start).
     bool AllowExpandWords() const { return FAllowExpandWords; }
-    void SetAllowExpandWords(bool Value) { FAllowExpandWords = Value; }
+    void SetAllowExpandWords(bool value) { FAllowExpandWords = value; }
     // The words sharing the stem of a single typed word; null until the thread ran. Stays owned by the thread.
     const QStringList *WordForms() const { return FWordForms.get(); }
-    // Moves the suggestion list into AssignToPtr; the thread no longer owns it.
-    void ExchangeSuggestionListObject(TLXSuggestionListPtr &AssignToPtr);
+    // Moves the suggestion list into assignToPtr; the thread no longer owns it.
+    void ExchangeSuggestionListObject(TLXSuggestionListPtr &assignToPtr);
 
 protected:
     void Execute() override;
 
 private:
-    void BuildSuggestions(const QStringList &Words, bool PartialLastWord);
-    void StartWordForms(const QString &Word);
+    void BuildSuggestions(const QStringList &words, bool partialLastWord);
+    void StartWordForms(const QString &word);
     void EndWordForms();
 
     TLXSuggestionListPtr FSuggestionList;
@@ -103,7 +103,7 @@ private:
 // Orders suggestions for typed words (T: the words joined by blanks, lower-cased, without hyphens) the way the
 // suggestion list shows them: sequences that continue T first, shorter first, then by count and code unit. When the
 // typed text ends with a blank, sequences that begin with T plus a blank come first.
-void SortSuggestions(TLXSuggestionList &List, const QStringList &TypedWords, bool TypedTextEndsWithBlank);
+void SortSuggestions(TLXSuggestionList &list, const QStringList &typedWords, bool typedTextEndsWithBlank);
 // Drops, walking from the last item to the second, an item that has the same count as the item before it and is
 // that item's beginning followed by a blank.
-void DropCoveredSuggestions(TLXSuggestionList &List);
+void DropCoveredSuggestions(TLXSuggestionList &list);

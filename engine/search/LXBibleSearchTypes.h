@@ -37,31 +37,31 @@ class TLXBibleSearchOptions
 {
 public:
     constexpr TLXBibleSearchOptions() = default;
-    constexpr TLXBibleSearchOptions(std::initializer_list<TLXBibleSearchOption> Members)
+    constexpr TLXBibleSearchOptions(std::initializer_list<TLXBibleSearchOption> members)
     {
-        for (TLXBibleSearchOption m : Members)
+        for (TLXBibleSearchOption m : members)
             Include(m);
     }
-    // Bits that stand for no member are dropped.
-    static constexpr TLXBibleSearchOptions FromBits(uint16_t Bits)
+    // bits that stand for no member are dropped.
+    static constexpr TLXBibleSearchOptions FromBits(uint16_t bits)
     {
         TLXBibleSearchOptions result;
-        result.FBits = Bits & AllBits;
+        result.FBits = bits & AllBits;
         return result;
     }
 
     constexpr uint16_t Bits() const { return FBits; }
-    constexpr bool Contains(TLXBibleSearchOption Member) const { return (FBits >> Member) & 1u; }
+    constexpr bool Contains(TLXBibleSearchOption member) const { return (FBits >> member) & 1u; }
     constexpr bool IsEmpty() const { return FBits == 0; }
-    constexpr void Include(TLXBibleSearchOption Member) { FBits = uint16_t(FBits | (1u << Member)); }
-    constexpr void Exclude(TLXBibleSearchOption Member) { FBits = uint16_t(FBits & ~(1u << Member)); }
-    constexpr TLXBibleSearchOptions operator+(TLXBibleSearchOptions Other) const
+    constexpr void Include(TLXBibleSearchOption member) { FBits = uint16_t(FBits | (1u << member)); }
+    constexpr void Exclude(TLXBibleSearchOption member) { FBits = uint16_t(FBits & ~(1u << member)); }
+    constexpr TLXBibleSearchOptions operator+(TLXBibleSearchOptions other) const
     {
-        return FromBits(uint16_t(FBits | Other.FBits));
+        return FromBits(uint16_t(FBits | other.FBits));
     }
-    constexpr TLXBibleSearchOptions operator-(TLXBibleSearchOptions Other) const
+    constexpr TLXBibleSearchOptions operator-(TLXBibleSearchOptions other) const
     {
-        return FromBits(uint16_t(FBits & ~Other.FBits));
+        return FromBits(uint16_t(FBits & ~other.FBits));
     }
     friend constexpr bool operator==(TLXBibleSearchOptions, TLXBibleSearchOptions) = default;
 
@@ -82,13 +82,13 @@ struct TLXSearchKeyMatchingWords
 {
     QStringList WordList;
 
-    // Inserts Word at its sorted place unless present.
-    void AddWord(const QString &Word);
+    // Inserts word at its sorted place unless present.
+    void AddWord(const QString &word);
     void Sort();
     int Count() const { return int(WordList.size()); }
-    // Binary search for Word; when absent, a trailing "'s"/"'S" (length >= 3) or else a trailing "'"
+    // Binary search for word; when absent, a trailing "'s"/"'S" (length >= 3) or else a trailing "'"
     // (length >= 2) is removed and the search repeated.
-    bool WordExistsBinSearch(const QString &Word) const;
+    bool WordExistsBinSearch(const QString &word) const;
     // The words joined by single blanks.
     QString Describe() const;
 };
@@ -165,7 +165,7 @@ using PLXSearchKeysData = TLXSearchKeysData *;
 
 // True when any node carries Strong's terms or any matched word is a Strong's token; the verse text must then be
 // read with its Strong's markers to mark hits.
-bool SearchKeysContainStrongs(const TLXSearchKeysData &Keys);
+bool SearchKeysContainStrongs(const TLXSearchKeysData &keys);
 
 // One Bible search: the request and, after the search, its result keys.
 struct TLXBibleSearchDataStruct
@@ -190,6 +190,6 @@ struct TLXBibleSearchDataStruct
     bool Stopped = false;
 };
 
-// Asked during long searches; the handler clears ContinueSearch (true on entry) to stop. An empty function never
+// Asked during long searches; the handler clears continueSearch (true on entry) to stop. An empty function never
 // stops a search.
-using TShouldContinueSearch = std::function<void(TLXBibleModule *Sender, bool &ContinueSearch)>;
+using TShouldContinueSearch = std::function<void(TLXBibleModule *sender, bool &continueSearch)>;

@@ -6,9 +6,9 @@
 namespace {
 
 // Code 2 and code 3 are written as "#H" and "#G" in the table for readability.
-QString Visible(QString Text)
+QString Visible(QString text)
 {
-    return Text.replace(QChar(2), QStringLiteral("#H")).replace(QChar(3), QStringLiteral("#G"));
+    return text.replace(QChar(2), QStringLiteral("#H")).replace(QChar(3), QStringLiteral("#G"));
 }
 
 struct TMappingCase
@@ -66,7 +66,7 @@ const TMappingCase MappingCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Markup, OsisMapping, ::testing::ValuesIn(MappingCases),
-                         [](const auto &Info) { return std::string(Info.param.Name); });
+                         [](const auto &paramInfo) { return std::string(paramInfo.param.Name); });
 
 TEST(OsisParagraphs, MarksBeforeTextStartThisVerseAndAfterTextTheNext)
 {

@@ -16,8 +16,8 @@ namespace {
 class TBodyThread : public TThread
 {
 public:
-    explicit TBodyThread(std::function<void(TBodyThread &)> Body, std::atomic<bool> *Destroyed = nullptr)
-        : FBody(std::move(Body)), FDestroyed(Destroyed)
+    explicit TBodyThread(std::function<void(TBodyThread &)> body, std::atomic<bool> *destroyed = nullptr)
+        : FBody(std::move(body)), FDestroyed(destroyed)
     {
     }
     ~TBodyThread() override
@@ -36,20 +36,20 @@ private:
     std::atomic<bool> *FDestroyed;
 };
 
-// Processes events until Done holds or a generous deadline passes; returns Done().
-bool ProcessEventsUntil(const std::function<bool()> &Done)
+// Processes events until done holds or a generous deadline passes; returns done().
+bool ProcessEventsUntil(const std::function<bool()> &done)
 {
     QDeadlineTimer deadline(10000);
-    while (!Done() && !deadline.hasExpired()) {
+    while (!done() && !deadline.hasExpired()) {
         QCoreApplication::processEvents();
         QThread::msleep(1);
     }
-    return Done();
+    return done();
 }
 
-void SpinUntilTerminated(TBodyThread &Self)
+void SpinUntilTerminated(TBodyThread &self)
 {
-    while (!Self.Terminated())
+    while (!self.Terminated())
         QThread::msleep(1);
 }
 
@@ -107,9 +107,9 @@ TEST(Thread, EndHandlerRunsOnTheMainThreadThenFrees)
     bool executedBeforeHandler = false;
     auto *thread = new TBodyThread([&](TBodyThread &) { executed = true; }, &destroyed);
     thread->FreeOnTerminate = true;
-    thread->OnTerminate = [&](TThread *Sender) {
+    thread->OnTerminate = [&](TThread *sender) {
         handlerOnMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-        executedBeforeHandler = executed && Sender == thread && Sender->Finished();
+        executedBeforeHandler = executed && sender == thread && sender->Finished();
     };
     thread->Start();
     EXPECT_TRUE(ProcessEventsUntil([&] { return destroyed.load(); }));

@@ -30,10 +30,10 @@ private:
 class TEnvOverride
 {
 public:
-    TEnvOverride(const char *Name, const QByteArray &Value)
-        : FName(Name), FOld(qgetenv(Name)), FHad(qEnvironmentVariableIsSet(Name))
+    TEnvOverride(const char *name, const QByteArray &value)
+        : FName(name), FOld(qgetenv(name)), FHad(qEnvironmentVariableIsSet(name))
     {
-        qputenv(Name, Value);
+        qputenv(name, value);
     }
     ~TEnvOverride()
     {

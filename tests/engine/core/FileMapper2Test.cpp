@@ -18,32 +18,32 @@
 
 namespace {
 
-QByteArray Pattern(int Size, char Seed = 0)
+QByteArray Pattern(int size, char seed = 0)
 {
-    QByteArray bytes(Size, Qt::Uninitialized);
-    for (int i = 0; i < Size; ++i)
-        bytes[i] = char((i * 7 + Seed) & 0xFF);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + seed) & 0xFF);
     return bytes;
 }
 
-QByteArray ReadFile(const QString &Name)
+QByteArray ReadFile(const QString &name)
 {
-    QFile file(Name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(Name);
+    QFile file(name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);
     return file.readAll();
 }
 
-ino_t Inode(const QString &Name)
+ino_t Inode(const QString &name)
 {
     struct stat st;
-    EXPECT_EQ(::stat(QFile::encodeName(Name).constData(), &st), 0);
+    EXPECT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
     return st.st_ino;
 }
 
-template <class F> QString MessageOf(F &&Call)
+template <class F> QString MessageOf(F &&call)
 {
     try {
-        Call();
+        call();
     } catch (const Exception &e) {
         return e.Message();
     }
@@ -442,6 +442,6 @@ TEST(MappedFile, EveryFailingStepOfAReplacementKeepsTheOldContentsMapped)
 }
 
 INSTANTIATE_TEST_SUITE_P(WholeAndPartial, MappedFileModes, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool> &Info) {
-                             return Info.param ? std::string("WholeFile") : std::string("ViewByView");
+                         [](const ::testing::TestParamInfo<bool> &paramInfo) {
+                             return paramInfo.param ? std::string("WholeFile") : std::string("ViewByView");
                          });

@@ -41,9 +41,9 @@ protected:
     void Execute() override {}
 };
 
-void WaitUntilListed(const TListedWorker &Worker)
+void WaitUntilListed(const TListedWorker &worker)
 {
-    while (!Worker.Listed)
+    while (!worker.Listed)
         QThread::msleep(1);
 }
 

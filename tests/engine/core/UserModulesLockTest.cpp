@@ -16,7 +16,7 @@ namespace {
 class TRunner
 {
 public:
-    explicit TRunner(std::function<void()> Body) : FThread(std::move(Body)) {}
+    explicit TRunner(std::function<void()> body) : FThread(std::move(body)) {}
     ~TRunner() { FThread.join(); }
 
 private:

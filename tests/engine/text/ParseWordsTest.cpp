@@ -5,20 +5,20 @@
 
 namespace {
 
-QStringList Split(const QString &Text, const TCharSet &Separators = WordSeparatorChars, bool SkipStrongs = false,
-                  bool HTMLMode = false)
+QStringList Split(const QString &text, const TCharSet &separators = WordSeparatorChars, bool skipStrongs = false,
+                  bool htmlMode = false)
 {
     TLXParsedStringLocations locations;
     QStringList words;
-    SplitIntoWords(locations, Text, Separators, words, SkipStrongs, HTMLMode, false);
+    SplitIntoWords(locations, text, separators, words, skipStrongs, htmlMode, false);
     return words;
 }
 
-TLXParsedStringLocations Locations(const QString &Text, bool HTMLMode = false)
+TLXParsedStringLocations Locations(const QString &text, bool htmlMode = false)
 {
     TLXParsedStringLocations locations;
     QStringList words;
-    SplitIntoWords(locations, Text, WordSeparatorChars, words, false, HTMLMode, true);
+    SplitIntoWords(locations, text, WordSeparatorChars, words, false, htmlMode, true);
     EXPECT_EQ(locations.size(), std::size_t(words.size()));
     return locations;
 }
