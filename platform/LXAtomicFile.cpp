@@ -41,8 +41,8 @@ struct TFault
     int64_t BytesBefore;
 };
 
-// The failure seam's state; the mutex guards ActiveFault.
-QMutex FaultLock;
+// The failure seam's state.
+QMutex FaultLock; // guards ActiveFault
 std::optional<TFault> ActiveFault;
 
 QByteArray Native(const QString &fileName)

@@ -22,6 +22,7 @@ const QByteArray FileTrailer = "#END";
 
 struct TRootSettings
 {
+    // Guards FileNames and Open; a store's last release holds it while saving.
     QMutex Lock;
     QString FileNames[2];
     std::map<QString, std::weak_ptr<TLXRegistryStore>> Open;

@@ -120,7 +120,9 @@ private:
 
     const QString FFileName;
     const bool FReadOnly;
+    // Readers share it, writers hold it alone: guards FKeys, FLoadError, FSaveBlocked and the two generations.
     mutable QReadWriteLock FLock;
+    // Serialises saves, so an older generation never replaces a newer file.
     QMutex FSaveLock;
     TKeyMap FKeys;
     QString FLoadError;

@@ -7,7 +7,7 @@
 // Lets a queued end handler find its thread object, or learn that it was deleted meanwhile.
 struct TThread::TCallbackTarget
 {
-    std::mutex Lock;
+    std::mutex Lock; // guards Thread
     TThread *Thread = nullptr;
 
     TThread *Get()

@@ -72,10 +72,12 @@ private:
 
     std::atomic<bool> FTerminated{false};
     std::exception_ptr FFatalException;
+    // Guards FStarted and FFinished; FFinishedChanged is signalled under it.
     mutable std::mutex FStateLock;
     std::condition_variable FFinishedChanged;
     bool FStarted = false;
     bool FFinished = false;
+    // Serialises joining FThread.
     std::mutex FJoinLock;
     std::thread FThread;
     std::shared_ptr<TCallbackTarget> FCallbackTarget;

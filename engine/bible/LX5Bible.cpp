@@ -267,7 +267,7 @@ int32_t TLXBibleModule::GetMaxVerse(int32_t book, int32_t chapter) const
     return VerseRecord(GetVerseNum(book, chapter, 255)).Verse;
 }
 
-int32_t TLXBibleModule::GetBookVerseCount(int32_t book)
+int32_t TLXBibleModule::GetBookVerseCount(int32_t book) const
 {
     if (book < 1 || book > NumberOfBooks())
         throw Exception(QStringLiteral("Book value out of range"));

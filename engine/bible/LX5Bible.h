@@ -101,7 +101,7 @@ public:
     int32_t GetVerseNum(int32_t book, int32_t chapter, int32_t verse) const;
     int32_t GetMaxVerse(int32_t book, int32_t chapter) const;
     // Records of the book; raises "Book value out of range". Cached.
-    int32_t GetBookVerseCount(int32_t book);
+    int32_t GetBookVerseCount(int32_t book) const;
     TVerseRangeList GetFullVerseRange() const;
     // Raises "Invalid book number".
     TVerseRangeList GetVRLForBookNum(int32_t bookNum) const;
@@ -150,41 +150,41 @@ public:
 
     // --- word lists (built on first use under their locks; callers share, never free)
     // The stored words, case kept, unsorted; item j has index record j.
-    TLXWordListPtr CaseSenstiveWordList();
-    TLXWordListPtr IndexedWordList() { return CaseSenstiveWordList(); }
-    TLXWordListPtr IndexedFootnotesWordList();
+    TLXWordListPtr CaseSenstiveWordList() const;
+    TLXWordListPtr IndexedWordList() const { return CaseSenstiveWordList(); }
+    TLXWordListPtr IndexedFootnotesWordList() const;
     // Sorted by the collation of sorted on-disk lists, ignoring case.
-    TLXWordListPtr IndexedStrongsNumbersList();
+    TLXWordListPtr IndexedStrongsNumbersList() const;
     // Lower-cased words that begin with a letter-like character, distinct, sorted by the collation of sorted on-disk
     // lists (platform/Collation.h), so CollationFind looks words up.
-    TLXWordListPtr WordList();
+    TLXWordListPtr WordList() const;
     // The verses containing item item of each indexed list (empty outside the list).
     TVerseList WordVerses(int32_t item) const;
-    TVerseList FootnoteWordVerses(int32_t item);
-    TVerseList StrongsNumberVerses(int32_t item);
+    TVerseList FootnoteWordVerses(int32_t item) const;
+    TVerseList StrongsNumberVerses(int32_t item) const;
     // Builds the case-sensitive list when it is absent, telling whether it was there already.
-    void ForceWordListExtraction(bool &listWasAlreadyExtracted);
+    void ForceWordListExtraction(bool &listWasAlreadyExtracted) const;
     // Drops the module's reference to the case-sensitive list; readers holding it keep it alive.
     void ReclaimWordListMemory();
     // For each item of a sorted lower-case list, the number of verses containing the word in any letter case.
-    std::vector<int32_t> AssignVerseCountsToWords(const QStringList &sortedLowerCaseWordList);
-    double CalcEnglishStopWordRatio(const QStringList &stopWords);
-    bool NonEnglish();
+    std::vector<int32_t> AssignVerseCountsToWords(const QStringList &sortedLowerCaseWordList) const;
+    double CalcEnglishStopWordRatio(const QStringList &stopWords) const;
+    bool NonEnglish() const;
 
     // --- word counts (cached per setting of ShowStrongs)
     // Raises "Verse number out of range".
-    int32_t GetVerseWordCount(int32_t verse);
+    int32_t GetVerseWordCount(int32_t verse) const;
     // Raises "Book value out of range".
-    int32_t GetBookWordCount(int32_t book);
-    int32_t GetChapterWordCount(int32_t book, int32_t chapter);
+    int32_t GetBookWordCount(int32_t book) const;
+    int32_t GetChapterWordCount(int32_t book, int32_t chapter) const;
 
     // --- word tokens (guarded by one re-entrant lock)
-    std::shared_ptr<TWordTokenDictionary> GetWordTokenDict(bool caseSensitive);
+    std::shared_ptr<TWordTokenDictionary> GetWordTokenDict(bool caseSensitive) const;
     // Raises "GetVerseWordTokens verse number (%d) out of range.".
-    std::shared_ptr<const TWordTokenList> GetVerseWordTokens(int32_t verseNum, bool caseSensitive);
+    std::shared_ptr<const TWordTokenList> GetVerseWordTokens(int32_t verseNum, bool caseSensitive) const;
     // Holds the token lock for as long as the returned locker lives, so a caller can use a dictionary and token
     // lists as one consistent state.
-    [[nodiscard]] QMutexLocker<QRecursiveMutex> LockWordTokens() { return QMutexLocker(&CritSecWordTokens); }
+    [[nodiscard]] QMutexLocker<QRecursiveMutex> LockWordTokens() const { return QMutexLocker(&CritSecWordTokens); }
     void ClearWordTokenData();
 
 private:
@@ -203,17 +203,22 @@ private:
     QString DecodeVerseBlock(int32_t verse) const;
     void ReplaceStrongsMarkers(QString &text, bool asNums) const;
     int32_t ComputeVerseWordCount(int32_t verse, bool withStrongs) const;
-    std::vector<std::shared_ptr<const TWordTokenList>> &VerseTokenSlots(bool caseSensitive);
+    std::vector<std::shared_ptr<const TWordTokenList>> &VerseTokenSlots(bool caseSensitive) const;
 
-    QRecursiveMutex CritSecWordList;
-    QRecursiveMutex CritSecFootnoteWords;
-    QRecursiveMutex CritSecStrongsNumberList;
-    QRecursiveMutex CritSecCaseInsensitiveWordList;
-    QRecursiveMutex CritSecGetVerseCount;
-    QRecursiveMutex CritSecGetVerseWordCount;
-    QRecursiveMutex CritSecGetBookWordCount;
-    QRecursiveMutex CritSecWordTokens;
-    QRecursiveMutex CritSecNonEnglish;
+    // Each lock guards the lazily built members named beside it; a member is built whole under its lock and only
+    // read afterwards. Lock order: CritSecCaseInsensitiveWordList before CritSecWordList, CritSecGetBookWordCount
+    // before CritSecGetVerseWordCount.
+    mutable QRecursiveMutex CritSecWordList;                // FIWords
+    mutable QRecursiveMutex CritSecFootnoteWords;           // FIFootnotesWords
+    mutable QRecursiveMutex CritSecStrongsNumberList;       // FIStrongsNumbers, FStrongsRecordOfItem
+    mutable QRecursiveMutex CritSecCaseInsensitiveWordList; // FICaseInsensitiveAlphaWords
+    mutable QRecursiveMutex CritSecGetVerseCount;           // FBookVerseCount
+    mutable QRecursiveMutex CritSecGetVerseWordCount;       // FVerseWordCount
+    mutable QRecursiveMutex CritSecGetBookWordCount;        // FBookWordCount
+    // FWordTokensCaseSensitive, FWordTokensCaseInSensitive, FVerseWordTokensCaseSensitive,
+    // FVerseWordTokensCaseInsensitive and the dictionaries' contents
+    mutable QRecursiveMutex CritSecWordTokens;
+    mutable QRecursiveMutex CritSecNonEnglish; // FNonEnglish, FNonEnglishCalculated
 
     TLXBibleModule *FRootModule = nullptr;
     QString FFileName;
@@ -227,28 +232,28 @@ private:
     bool FSpecialHyphenationSupported = false;
     bool FSupportsTSKLinking = false;
     bool FLinkTSK = false;
-    std::vector<std::shared_ptr<const TWordTokenList>> FVerseWordTokensCaseSensitive;
-    std::vector<std::shared_ptr<const TWordTokenList>> FVerseWordTokensCaseInsensitive;
-    std::shared_ptr<TWordTokenDictionary> FWordTokensCaseSensitive;
-    std::shared_ptr<TWordTokenDictionary> FWordTokensCaseInSensitive;
-    bool FNonEnglish = false;
-    bool FNonEnglishCalculated = false;
-    std::vector<int32_t> FBookVerseCount;
+    mutable std::vector<std::shared_ptr<const TWordTokenList>> FVerseWordTokensCaseSensitive;
+    mutable std::vector<std::shared_ptr<const TWordTokenList>> FVerseWordTokensCaseInsensitive;
+    mutable std::shared_ptr<TWordTokenDictionary> FWordTokensCaseSensitive;
+    mutable std::shared_ptr<TWordTokenDictionary> FWordTokensCaseInSensitive;
+    mutable bool FNonEnglish = false;
+    mutable bool FNonEnglishCalculated = false;
+    mutable std::vector<int32_t> FBookVerseCount;
     // Indexed by ShowStrongs at the time of asking, so the display switch never leaks into the other count.
-    std::vector<int32_t> FVerseWordCount[2];
-    std::vector<int32_t> FBookWordCount[2];
+    mutable std::vector<int32_t> FVerseWordCount[2];
+    mutable std::vector<int32_t> FBookWordCount[2];
     QString FAuthorDetail;
     TLXBibleBooksOverride *FBookAbbreviationOverride = nullptr;
     QString FLongTitle;
     QString FShortTitle;
     QStringList LongBooks;
     QStringList ShortBooks;
-    TLXWordListPtr FIWords;
-    TLXWordListPtr FIFootnotesWords;
-    TLXWordListPtr FIStrongsNumbers;
+    mutable TLXWordListPtr FIWords;
+    mutable TLXWordListPtr FIFootnotesWords;
+    mutable TLXWordListPtr FIStrongsNumbers;
     // Index record of each item of FIStrongsNumbers, which the reader keeps sorted.
-    std::shared_ptr<const std::vector<int32_t>> FStrongsRecordOfItem;
-    TLXWordListPtr FICaseInsensitiveAlphaWords;
+    mutable std::shared_ptr<const std::vector<int32_t>> FStrongsRecordOfItem;
+    mutable TLXWordListPtr FICaseInsensitiveAlphaWords;
     const uint8_t *ModulePointer = nullptr;
     uint32_t FFileSize = 0;
     std::vector<uint16_t> BookVerseIndexes;

@@ -38,7 +38,7 @@ TLXWordListPtr TLXBibleModule::ReadIndexedList(const TCompressedStringData &bloc
                                                               : SplitDelimitedText(text, u',', u'"', true));
 }
 
-TLXWordListPtr TLXBibleModule::CaseSenstiveWordList()
+TLXWordListPtr TLXBibleModule::CaseSenstiveWordList() const
 {
     QMutexLocker lock(&CritSecWordList);
     if (!FIWords)
@@ -46,7 +46,7 @@ TLXWordListPtr TLXBibleModule::CaseSenstiveWordList()
     return FIWords;
 }
 
-TLXWordListPtr TLXBibleModule::IndexedFootnotesWordList()
+TLXWordListPtr TLXBibleModule::IndexedFootnotesWordList() const
 {
     QMutexLocker lock(&CritSecFootnoteWords);
     if (!FIFootnotesWords)
@@ -56,7 +56,7 @@ TLXWordListPtr TLXBibleModule::IndexedFootnotesWordList()
 
 // The list is kept in collation order; each item remembers its index record, so a file stored in another order
 // still finds the right verses.
-TLXWordListPtr TLXBibleModule::IndexedStrongsNumbersList()
+TLXWordListPtr TLXBibleModule::IndexedStrongsNumbersList() const
 {
     QMutexLocker lock(&CritSecStrongsNumberList);
     if (!FIStrongsNumbers) {
@@ -75,7 +75,7 @@ TLXWordListPtr TLXBibleModule::IndexedStrongsNumbersList()
     return FIStrongsNumbers;
 }
 
-TLXWordListPtr TLXBibleModule::WordList()
+TLXWordListPtr TLXBibleModule::WordList() const
 {
     QMutexLocker lock(&CritSecCaseInsensitiveWordList);
     if (!FICaseInsensitiveAlphaWords) {
@@ -94,7 +94,7 @@ TLXWordListPtr TLXBibleModule::WordList()
     return FICaseInsensitiveAlphaWords;
 }
 
-void TLXBibleModule::ForceWordListExtraction(bool &listWasAlreadyExtracted)
+void TLXBibleModule::ForceWordListExtraction(bool &listWasAlreadyExtracted) const
 {
     QMutexLocker lock(&CritSecWordList);
     listWasAlreadyExtracted = FIWords != nullptr;
@@ -130,12 +130,12 @@ TVerseList TLXBibleModule::WordVerses(int32_t item) const
     return IndexVerses(FInfo.OffsetWordListIndexData, FInfo.NumberOfWords, item);
 }
 
-TVerseList TLXBibleModule::FootnoteWordVerses(int32_t item)
+TVerseList TLXBibleModule::FootnoteWordVerses(int32_t item) const
 {
     return IndexVerses(FInfo.OffsetFootnotesWordListIndexData, FInfo.NumberOfFootnoteWords, item);
 }
 
-TVerseList TLXBibleModule::StrongsNumberVerses(int32_t item)
+TVerseList TLXBibleModule::StrongsNumberVerses(int32_t item) const
 {
     IndexedStrongsNumbersList();
     std::shared_ptr<const std::vector<int32_t>> recordOfItem;
@@ -148,7 +148,7 @@ TVerseList TLXBibleModule::StrongsNumberVerses(int32_t item)
     return IndexVerses(FInfo.OffsetStrongsListIndexData, FInfo.NumberOfStrongsNumbers, (*recordOfItem)[size_t(item)]);
 }
 
-std::vector<int32_t> TLXBibleModule::AssignVerseCountsToWords(const QStringList &sortedLowerCaseWordList)
+std::vector<int32_t> TLXBibleModule::AssignVerseCountsToWords(const QStringList &sortedLowerCaseWordList) const
 {
     QHash<QString, int32_t> position;
     for (int32_t i = 0; i < sortedLowerCaseWordList.size(); ++i)
@@ -172,7 +172,7 @@ std::vector<int32_t> TLXBibleModule::AssignVerseCountsToWords(const QStringList 
     return counts;
 }
 
-double TLXBibleModule::CalcEnglishStopWordRatio(const QStringList &stopWords)
+double TLXBibleModule::CalcEnglishStopWordRatio(const QStringList &stopWords) const
 {
     if (stopWords.isEmpty())
         return 0;
@@ -185,7 +185,7 @@ double TLXBibleModule::CalcEnglishStopWordRatio(const QStringList &stopWords)
     return double(found) / double(stopWords.size());
 }
 
-bool TLXBibleModule::NonEnglish()
+bool TLXBibleModule::NonEnglish() const
 {
     QMutexLocker lock(&CritSecNonEnglish);
     if (!FNonEnglishCalculated) {
@@ -205,7 +205,7 @@ int32_t TLXBibleModule::ComputeVerseWordCount(int32_t verse, bool withStrongs) c
     return int32_t(words.size());
 }
 
-int32_t TLXBibleModule::GetVerseWordCount(int32_t verse)
+int32_t TLXBibleModule::GetVerseWordCount(int32_t verse) const
 {
     if (verse < 1 || verse > NumberOfVerses())
         throw Exception(QStringLiteral("Verse number out of range"));
@@ -217,7 +217,7 @@ int32_t TLXBibleModule::GetVerseWordCount(int32_t verse)
     return cached;
 }
 
-int32_t TLXBibleModule::GetBookWordCount(int32_t book)
+int32_t TLXBibleModule::GetBookWordCount(int32_t book) const
 {
     if (book < 1 || book > NumberOfBooks())
         throw Exception(QStringLiteral("Book value out of range"));
@@ -238,7 +238,7 @@ int32_t TLXBibleModule::GetBookWordCount(int32_t book)
     return cached;
 }
 
-int32_t TLXBibleModule::GetChapterWordCount(int32_t book, int32_t chapter)
+int32_t TLXBibleModule::GetChapterWordCount(int32_t book, int32_t chapter) const
 {
     int32_t sum = 0;
     const int32_t last = GetVerseNum(book, chapter, 255);
@@ -249,7 +249,7 @@ int32_t TLXBibleModule::GetChapterWordCount(int32_t book, int32_t chapter)
 
 // --- word tokens
 
-std::shared_ptr<TWordTokenDictionary> TLXBibleModule::GetWordTokenDict(bool caseSensitive)
+std::shared_ptr<TWordTokenDictionary> TLXBibleModule::GetWordTokenDict(bool caseSensitive) const
 {
     QMutexLocker lock(&CritSecWordTokens);
     std::shared_ptr<TWordTokenDictionary> &dict = caseSensitive ? FWordTokensCaseSensitive : FWordTokensCaseInSensitive;
@@ -258,7 +258,7 @@ std::shared_ptr<TWordTokenDictionary> TLXBibleModule::GetWordTokenDict(bool case
     return dict;
 }
 
-std::vector<std::shared_ptr<const TWordTokenList>> &TLXBibleModule::VerseTokenSlots(bool caseSensitive)
+std::vector<std::shared_ptr<const TWordTokenList>> &TLXBibleModule::VerseTokenSlots(bool caseSensitive) const
 {
     auto &slots = caseSensitive ? FVerseWordTokensCaseSensitive : FVerseWordTokensCaseInsensitive;
     if (slots.empty())
@@ -266,7 +266,7 @@ std::vector<std::shared_ptr<const TWordTokenList>> &TLXBibleModule::VerseTokenSl
     return slots;
 }
 
-std::shared_ptr<const TWordTokenList> TLXBibleModule::GetVerseWordTokens(int32_t verseNum, bool caseSensitive)
+std::shared_ptr<const TWordTokenList> TLXBibleModule::GetVerseWordTokens(int32_t verseNum, bool caseSensitive) const
 {
     if (verseNum < 1 || verseNum > NumberOfVerses())
         throw Exception(QStringLiteral("GetVerseWordTokens verse number (%1) out of range.").arg(verseNum));

@@ -29,6 +29,7 @@ struct TLXMappedFileInfo2
     int32_t Count = 0;
 };
 
+// Guards MappedFileRegistry and every registration in it; taken before an object's own Lock.
 QRecursiveMutex &MappedFilesLock()
 {
     static QRecursiveMutex lock;

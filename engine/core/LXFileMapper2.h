@@ -105,6 +105,7 @@ private:
     int MoveByCopy(const QString &newFileName);
     void SwitchRegistration(const QString &newFileName, int handle);
 
+    // Guards FPartialMapViews and serialises this object's replacements and backups; taken after MappedFilesLock.
     QRecursiveMutex Lock;
     bool FFullMap = false;
     uint32_t FFileSize = 0;

@@ -21,6 +21,7 @@ public:
     void EndWrite();
 
 private:
+    // Guards every member below; FChanged is signalled under it.
     QMutex FLock;
     QWaitCondition FChanged;
     std::map<Qt::HANDLE, int> FReaders;

@@ -2,7 +2,7 @@
 #include "engine/search/LX5BibleHitMarkup.h"
 
 #include "engine/bible/LX5Bible.h"
-#include "engine/search/LX5BibleSearch.h"
+#include "engine/search/LX5BibleSearchInternal.h"
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
 
@@ -268,10 +268,10 @@ void InsertTags(QString &text, const TTagPositions &tags, const QString &openTag
     QString result;
     result.reserve(text.size() + opens * openTag.size() + closes * closeTag.size());
     qsizetype from = 0;
-    for (const auto &[At, Open] : tags) {
-        result += QStringView(text).mid(from, At - from);
-        result += Open ? openTag : closeTag;
-        from = At;
+    for (const auto &[at, isOpen] : tags) {
+        result += QStringView(text).mid(from, at - from);
+        result += isOpen ? openTag : closeTag;
+        from = at;
     }
     result += QStringView(text).mid(from);
     text = result;
@@ -342,7 +342,7 @@ int CountBibleSearchMatches(TLXBibleSearchDataStruct &searchData, const TVerseLi
         return 0;
     if (!searchData.Bible)
         throw Exception(QStringLiteral("No Bible module to count the search matches in."));
-    TLXBibleModule &bible = *searchData.Bible;
+    const TLXBibleModule &bible = *searchData.Bible;
     TSearchProperties &properties = keys.SearchProperties;
     const bool wantStrongs = bible.StrongsAvailable() && SearchKeysContainStrongs(keys);
     const bool redOnly = bible.HasRedletters() && searchData.Options.Contains(bsoWordsOfChristOnly);

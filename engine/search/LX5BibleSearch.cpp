@@ -1,5 +1,5 @@
 // The one entry point of Bible searches, the range rules of the public searches, and proximity search.
-#include "engine/search/LX5BibleSearch.h"
+#include "engine/search/LX5BibleSearchInternal.h"
 
 #include "engine/bible/LX5Bible.h"
 
@@ -24,7 +24,7 @@ TSearchBounds BoundsOf(const TLXBibleModule &bible, const TVerseRangeList &range
     return {1, bible.NumberOfVerses(), ranges.size() >= 2};
 }
 
-TVerseList MaskedResult(TLXBibleModule &bible, TVerseSet set, const TVerseRangeList &ranges, bool mask)
+TVerseList MaskedResult(const TLXBibleModule &bible, TVerseSet set, const TVerseRangeList &ranges, bool mask)
 {
     if (set && mask)
         bible.RestrictToVerseRanges(*set, ranges);
@@ -60,7 +60,7 @@ void ResetKeys(TLXSearchKeysData &keys)
 // The window around verse in which a partner may lie, cut as the proximity type asks.
 void ProximityWindow(const TLXBibleSearchDataStruct &s, int32_t verse, int32_t &lo, int32_t &hi)
 {
-    TLXBibleModule &bible = *s.Bible;
+    const TLXBibleModule &bible = *s.Bible;
     lo = std::max(verse - s.VerseProximity, 1);
     hi = std::min(verse + s.VerseProximity, bible.NumberOfVerses());
     if (s.VerseProximityType == bsptNVersesInChapter) {
@@ -99,7 +99,7 @@ std::optional<TVerseRange> ProximityRange(const TLXBibleSearchDataStruct &s, con
 
 TVerseList ProximitySearch(TLXBibleSearchDataStruct &s, const TShouldContinueSearch &shouldContinue)
 {
-    TLXBibleModule &bible = *s.Bible;
+    const TLXBibleModule &bible = *s.Bible;
     s.ProximityMatchList.clear();
     TLXSearchKeysData keysA, keysB;
     const TVerseList a = GetVersesMatchingExpression(bible, s.Text, s.Options, keysA, s.Ranges, shouldContinue);
@@ -132,8 +132,8 @@ TVerseList RegExSearch(TLXBibleSearchDataStruct &s, const TShouldContinueSearch 
         GetVersesMatchingRegEx(*s.Bible, s.Text, s.Options, s.SearchResultKeysData, s.Ranges, &matched, shouldContinue);
     TRegexMatchStringInfoArray &info = s.SearchResultKeysData.SearchProperties.StringSearch.RegExMatchStringInfo;
     info.clear();
-    for (const auto &[Text, Count] : matched)
-        info.push_back({Text, Count});
+    for (const auto &[matchedText, matchCount] : matched)
+        info.push_back({matchedText, matchCount});
     return result;
 }
 
@@ -165,7 +165,7 @@ TVerseList BooleanArrayToVerseList(const TVerseSet &set)
     return verses;
 }
 
-TVerseList GetVersesWithPhrase(TLXBibleModule &bible, const QString &text, TLXBibleSearchOptions searchOptions,
+TVerseList GetVersesWithPhrase(const TLXBibleModule &bible, const QString &text, TLXBibleSearchOptions searchOptions,
                                TLXSearchKeysData &searchKeysData, const TVerseRangeList &verseRangeList,
                                const TShouldContinueSearch &shouldContinue)
 {
@@ -177,7 +177,7 @@ TVerseList GetVersesWithPhrase(TLXBibleModule &bible, const QString &text, TLXBi
     return MaskedResult(bible, std::move(set), verseRangeList, b.Mask);
 }
 
-TVerseList GetVersesWithPhrase(TLXBibleModule &bible, const QString &text, TLXBibleSearchOptions searchOptions,
+TVerseList GetVersesWithPhrase(const TLXBibleModule &bible, const QString &text, TLXBibleSearchOptions searchOptions,
                                TLXSearchKeysData &searchKeysData, int32_t firstVerse, int32_t lastVerse,
                                const TShouldContinueSearch &shouldContinue)
 {
@@ -188,13 +188,13 @@ TVerseList GetVersesWithPhrase(TLXBibleModule &bible, const QString &text, TLXBi
                                                 shouldContinue));
 }
 
-TVerseList GetVersesWithWord(TLXBibleModule &bible, const QString &text, TLXBibleSearchOptions searchOptions,
+TVerseList GetVersesWithWord(const TLXBibleModule &bible, const QString &text, TLXBibleSearchOptions searchOptions,
                              TLXSearchKeysData &searchKeysData, const TVerseRangeList &verseRangeList)
 {
     return GetVersesWithPhrase(bible, text, searchOptions, searchKeysData, verseRangeList, {});
 }
 
-TVerseList GetVersesWithWord(TLXBibleModule &bible, const QString &text, TLXBibleSearchOptions searchOptions,
+TVerseList GetVersesWithWord(const TLXBibleModule &bible, const QString &text, TLXBibleSearchOptions searchOptions,
                              TLXSearchKeysData &searchKeysData, int32_t firstVerse, int32_t lastVerse)
 {
     SetPhraseKeys(searchKeysData, searchOptions);
@@ -205,7 +205,7 @@ TVerseList GetVersesWithWord(TLXBibleModule &bible, const QString &text, TLXBibl
                                                     LastOrDefault(bible, lastVerse), node.MatchSequence.back()));
 }
 
-TVerseList GetVersesMatchingExpression(TLXBibleModule &bible, const QString &expression,
+TVerseList GetVersesMatchingExpression(const TLXBibleModule &bible, const QString &expression,
                                        TLXBibleSearchOptions searchOptions, TLXSearchKeysData &searchKeysData,
                                        const TVerseRangeList &verseRangeList,
                                        const TShouldContinueSearch &shouldContinue)
@@ -217,7 +217,7 @@ TVerseList GetVersesMatchingExpression(TLXBibleModule &bible, const QString &exp
     return MaskedResult(bible, std::move(set), verseRangeList, b.Mask);
 }
 
-TVerseList GetVersesMatchingExpression(TLXBibleModule &bible, const QString &expression,
+TVerseList GetVersesMatchingExpression(const TLXBibleModule &bible, const QString &expression,
                                        TLXBibleSearchOptions searchOptions, TLXSearchKeysData &searchKeysData,
                                        int32_t firstVerse, int32_t lastVerse,
                                        const TShouldContinueSearch &shouldContinue)
@@ -243,7 +243,7 @@ TVerseList RunBibleSearch(TLXBibleSearchDataStruct &searchData, const TShouldCon
     auto stopped = std::make_shared<std::atomic<bool>>(false);
     TShouldContinueSearch watch;
     if (shouldContinue)
-        watch = [shouldContinue, stopped](TLXBibleModule *sender, bool &mayContinue) {
+        watch = [shouldContinue, stopped](const TLXBibleModule *sender, bool &mayContinue) {
             shouldContinue(sender, mayContinue);
             if (!mayContinue)
                 stopped->store(true);

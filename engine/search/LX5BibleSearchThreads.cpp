@@ -19,7 +19,7 @@ constexpr size_t MaxSuggestions = 15;
 
 TShouldContinueSearch StopWhenTerminated(const TThread *thread)
 {
-    return [thread](TLXBibleModule *, bool &continueSearch) {
+    return [thread](const TLXBibleModule *, bool &continueSearch) {
         if (thread->Terminated())
             continueSearch = false;
     };
@@ -120,7 +120,8 @@ void TLXBibleSearchThread::Execute()
 
 // --- word-forms thread
 
-TLXBibleGetWordFormsThread::TLXBibleGetWordFormsThread(const QString &text, TLXBibleModule *bible, QStringList *results)
+TLXBibleGetWordFormsThread::TLXBibleGetWordFormsThread(const QString &text, const TLXBibleModule *bible,
+                                                       QStringList *results)
     : FResults(results), FText(text), FBible(bible)
 {
 }
@@ -149,7 +150,7 @@ void TLXBibleGetWordFormsThread::Execute()
 
 // --- suggestion thread
 
-TLXBibleGetSuggestionThread::TLXBibleGetSuggestionThread(TLXBibleModule *bibleModule, const QString &text)
+TLXBibleGetSuggestionThread::TLXBibleGetSuggestionThread(const TLXBibleModule *bibleModule, const QString &text)
     : FBible(bibleModule), FText(text)
 {
     FreeOnTerminate = true;

@@ -44,7 +44,7 @@ private:
 class TLXBibleGetWordFormsThread : public TThread
 {
 public:
-    TLXBibleGetWordFormsThread(const QString &text, TLXBibleModule *bible, QStringList *results);
+    TLXBibleGetWordFormsThread(const QString &text, const TLXBibleModule *bible, QStringList *results);
     ~TLXBibleGetWordFormsThread() override;
 
 protected:
@@ -53,7 +53,7 @@ protected:
 private:
     QStringList *FResults;
     QString FText;
-    TLXBibleModule *FBible;
+    const TLXBibleModule *FBible;
 };
 
 // Builds the suggestion list for typed text: at most 15 word sequences of the Bible text (those with a blank in
@@ -63,10 +63,10 @@ private:
 class TLXBibleGetSuggestionThread : public TThread
 {
 public:
-    TLXBibleGetSuggestionThread(TLXBibleModule *bibleModule, const QString &text);
+    TLXBibleGetSuggestionThread(const TLXBibleModule *bibleModule, const QString &text);
     ~TLXBibleGetSuggestionThread() override;
 
-    TLXBibleModule *Bible() const { return FBible; }
+    const TLXBibleModule *Bible() const { return FBible; }
     const QString &Text() const { return FText; }
     // The first typed word, or empty.
     const QString &FirstWord() const { return FFirstWord; }
@@ -93,7 +93,7 @@ private:
     TLXSuggestionListPtr FList1;
     TLXSuggestionListPtr FList2;
     std::unique_ptr<TLXBibleGetWordFormsThread> FWordFormsThread;
-    TLXBibleModule *FBible;
+    const TLXBibleModule *FBible;
     QString FText;
     QString FFirstWord;
     bool FCompleted = false;

@@ -1,5 +1,5 @@
 // Boolean search expressions over words, phrases and Strong's numbers, evaluated recursively into verse sets.
-#include "engine/search/LX5BibleSearch.h"
+#include "engine/search/LX5BibleSearchInternal.h"
 
 #include "engine/bible/LX5Bible.h"
 #include "platform/SysUtils.h"
@@ -8,7 +8,7 @@ namespace {
 
 struct TExpressionSearch
 {
-    TLXBibleModule &Bible;
+    const TLXBibleModule &Bible;
     TLXBibleSearchOptions Options;
     int32_t FirstVerse;
     int32_t LastVerse;
@@ -102,7 +102,7 @@ TBooleanArray Combine(const TExpressionSearch &s, QChar op, const QString &left,
 
 } // namespace
 
-TVerseSet EvaluateExpression(TLXBibleModule &bible, const QString &expression, TLXBibleSearchOptions options,
+TVerseSet EvaluateExpression(const TLXBibleModule &bible, const QString &expression, TLXBibleSearchOptions options,
                              int32_t firstVerse, int32_t lastVerse, TLXSearchKeysData &keys,
                              const QStringList &strongsTerms, const TShouldContinueSearch &shouldContinue)
 {
@@ -146,7 +146,7 @@ TVerseSet EvaluateExpression(TLXBibleModule &bible, const QString &expression, T
     return Combine(s, tokens[at][0], left, right, keys);
 }
 
-TVerseSet EvaluateStrongsOperator(TLXBibleModule &bible, const QString &left, const QString &right,
+TVerseSet EvaluateStrongsOperator(const TLXBibleModule &bible, const QString &left, const QString &right,
                                   TLXBibleSearchOptions options, int32_t firstVerse, int32_t lastVerse,
                                   TLXSearchKeysData &keys, const TShouldContinueSearch &shouldContinue)
 {

@@ -1,5 +1,5 @@
 // Phrase search: candidates from the word index, confirmed against verse text in parallel on the search pool.
-#include "engine/search/LX5BibleSearch.h"
+#include "engine/search/LX5BibleSearchInternal.h"
 
 #include "engine/bible/LX5Bible.h"
 #include "engine/core/LXThreadList.h"
@@ -47,7 +47,8 @@ std::vector<int32_t> SetItems(const TBooleanArray &set)
     return items;
 }
 
-bool VerseHoldsPhrase(TLXBibleModule &bible, const TLXSearchKeyNode &node, TLXBibleSearchOptions options, int32_t verse)
+bool VerseHoldsPhrase(const TLXBibleModule &bible, const TLXSearchKeyNode &node, TLXBibleSearchOptions options,
+                      int32_t verse)
 {
     const bool skipStopWords = options.Contains(bsoPhraseSkipStopWords);
     const bool withStrongs = node.ContainsStrongsInNode;
@@ -66,7 +67,7 @@ bool VerseHoldsPhrase(TLXBibleModule &bible, const TLXSearchKeyNode &node, TLXBi
 
 } // namespace
 
-bool SearchMayContinue(const TShouldContinueSearch &shouldContinue, TLXBibleModule &bible)
+bool SearchMayContinue(const TShouldContinueSearch &shouldContinue, const TLXBibleModule &bible)
 {
     if (!shouldContinue)
         return true;
@@ -183,7 +184,7 @@ bool TextMatchesPhraseNode(const QString &text, const TCharSet &separators, cons
     return false;
 }
 
-bool ExcludeNonValidMatches(TLXBibleModule &bible, const TLXSearchKeyNode &node, TLXBibleSearchOptions options,
+bool ExcludeNonValidMatches(const TLXBibleModule &bible, const TLXSearchKeyNode &node, TLXBibleSearchOptions options,
                             TBooleanArray &candidates, const TShouldContinueSearch &shouldContinue)
 {
     const std::vector<int32_t> items = SetItems(candidates);
@@ -216,8 +217,8 @@ bool ExcludeNonValidMatches(TLXBibleModule &bible, const TLXSearchKeyNode &node,
     return !stopped.load();
 }
 
-TVerseSet SearchPhrase(TLXBibleModule &bible, const QString &phrase, TLXBibleSearchOptions options, int32_t firstVerse,
-                       int32_t lastVerse, const QStringList &strongsTerms, TLXSearchKeyNode &node,
+TVerseSet SearchPhrase(const TLXBibleModule &bible, const QString &phrase, TLXBibleSearchOptions options,
+                       int32_t firstVerse, int32_t lastVerse, const QStringList &strongsTerms, TLXSearchKeyNode &node,
                        const TShouldContinueSearch &shouldContinue)
 {
     TLXParsedStringLocations locations;

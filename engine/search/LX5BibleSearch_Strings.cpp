@@ -1,5 +1,5 @@
 // Character-string and regular-expression searches that read the verse text of every searched verse.
-#include "engine/search/LX5BibleSearch.h"
+#include "engine/search/LX5BibleSearchInternal.h"
 
 #include "engine/bible/LX5Bible.h"
 #include "engine/text/PerlRegEx.h"
@@ -8,7 +8,8 @@
 namespace {
 
 // The verse text both searches look at; empty when the verse is to be skipped.
-QString SearchableVerseText(TLXBibleModule &bible, int32_t verse, TLXBibleSearchOptions options, bool stripPScripts)
+QString SearchableVerseText(const TLXBibleModule &bible, int32_t verse, TLXBibleSearchOptions options,
+                            bool stripPScripts)
 {
     if (!bible.HasVerse(verse))
         return {};
@@ -59,7 +60,7 @@ int32_t CountOccurrences(const QString &text, const QString &wanted)
 
 // Calls search for every verse of every range until shouldContinue stops it.
 template <typename TSearchVerse>
-TVerseList SearchRanges(TLXBibleModule &bible, const TVerseRangeList &ranges,
+TVerseList SearchRanges(const TLXBibleModule &bible, const TVerseRangeList &ranges,
                         const TShouldContinueSearch &shouldContinue, TSearchVerse search)
 {
     TBooleanArray found(bible.NumberOfVerses());
@@ -92,7 +93,7 @@ int32_t CountRegExMatches(TPerlRegEx &regEx, const QString &text, bool caseSensi
 
 } // namespace
 
-TVerseList GetVersesContainingCharacterString(TLXBibleModule &bible, const QString &characterString,
+TVerseList GetVersesContainingCharacterString(const TLXBibleModule &bible, const QString &characterString,
                                               TLXBibleSearchOptions searchOptions, TLXSearchKeysData &searchKeysData,
                                               const TVerseRangeList &verseRangeList,
                                               const TShouldContinueSearch &shouldContinue)
@@ -111,7 +112,7 @@ TVerseList GetVersesContainingCharacterString(TLXBibleModule &bible, const QStri
     });
 }
 
-TVerseList GetVersesContainingCharacterString(TLXBibleModule &bible, const QString &characterString,
+TVerseList GetVersesContainingCharacterString(const TLXBibleModule &bible, const QString &characterString,
                                               TLXBibleSearchOptions searchOptions, TLXSearchKeysData &searchKeysData,
                                               int32_t firstVerse, int32_t lastVerse,
                                               const TShouldContinueSearch &shouldContinue)
@@ -120,9 +121,10 @@ TVerseList GetVersesContainingCharacterString(TLXBibleModule &bible, const QStri
                                               ClampedRange(bible, firstVerse, lastVerse), shouldContinue);
 }
 
-TVerseList GetVersesMatchingRegEx(TLXBibleModule &bible, const QString &regEx, TLXBibleSearchOptions searchOptions,
-                                  TLXSearchKeysData &searchKeysData, const TVerseRangeList &verseRangeList,
-                                  TMatchStringCounts *matchStringList, const TShouldContinueSearch &shouldContinue)
+TVerseList GetVersesMatchingRegEx(const TLXBibleModule &bible, const QString &regEx,
+                                  TLXBibleSearchOptions searchOptions, TLXSearchKeysData &searchKeysData,
+                                  const TVerseRangeList &verseRangeList, TMatchStringCounts *matchStringList,
+                                  const TShouldContinueSearch &shouldContinue)
 {
     const bool caseSensitive = searchOptions.Contains(bsoCaseSensitive);
     const bool stripPScripts = searchOptions.Contains(bsoRegExRemovePScripts);
@@ -139,9 +141,10 @@ TVerseList GetVersesMatchingRegEx(TLXBibleModule &bible, const QString &regEx, T
     });
 }
 
-TVerseList GetVersesMatchingRegEx(TLXBibleModule &bible, const QString &regEx, TLXBibleSearchOptions searchOptions,
-                                  TLXSearchKeysData &searchKeysData, int32_t firstVerse, int32_t lastVerse,
-                                  TMatchStringCounts *matchStringList, const TShouldContinueSearch &shouldContinue)
+TVerseList GetVersesMatchingRegEx(const TLXBibleModule &bible, const QString &regEx,
+                                  TLXBibleSearchOptions searchOptions, TLXSearchKeysData &searchKeysData,
+                                  int32_t firstVerse, int32_t lastVerse, TMatchStringCounts *matchStringList,
+                                  const TShouldContinueSearch &shouldContinue)
 {
     return GetVersesMatchingRegEx(bible, regEx, searchOptions, searchKeysData,
                                   ClampedRange(bible, firstVerse, lastVerse), matchStringList, shouldContinue);

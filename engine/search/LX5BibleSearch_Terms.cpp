@@ -1,5 +1,5 @@
 // Looking up one query term in a module's word index with its modifiers, and counting the verses of a word.
-#include "engine/search/LX5BibleSearch.h"
+#include "engine/search/LX5BibleSearchInternal.h"
 
 #include "engine/bible/LX5Bible.h"
 #include "engine/text/LXParseWords.h"
@@ -119,13 +119,13 @@ bool EntryMatches(TPreparedTerm &t, const QString &w, bool &hyphenFree)
 // each lookup would cost more than the lookup itself. An entry lives as long as its list.
 std::shared_ptr<const QStringList> FoldedWordList(const TLXWordListPtr &list)
 {
-    static QMutex lock;
+    static QMutex lock; // guards cache
     static std::vector<std::pair<std::weak_ptr<const QStringList>, std::shared_ptr<const QStringList>>> cache;
     QMutexLocker locker(&lock);
     std::erase_if(cache, [](const auto &entry) { return entry.first.expired(); });
-    for (const auto &[Source, Folded] : cache)
-        if (Source.lock() == list)
-            return Folded;
+    for (const auto &[source, folded] : cache)
+        if (source.lock() == list)
+            return folded;
     auto folded = std::make_shared<QStringList>();
     folded->reserve(list->size());
     for (const QString &word : *list)
@@ -135,7 +135,7 @@ std::shared_ptr<const QStringList> FoldedWordList(const TLXWordListPtr &list)
 }
 
 // The lookup; folded, when given, holds the lower-cased items of wordList.
-TBooleanArray LookupInList(TLXBibleModule &bible, const QString &term, const QStringList *wordList,
+TBooleanArray LookupInList(const TLXBibleModule &bible, const QString &term, const QStringList *wordList,
                            const QStringList *folded, const TIndexRecords &indexRecords, TLXBibleSearchOptions options,
                            int32_t firstVerse, int32_t lastVerse, TLXSearchKeyMatchingWords &matchingWords)
 {
@@ -187,7 +187,7 @@ TBooleanArray LookupInList(TLXBibleModule &bible, const QString &term, const QSt
 }
 
 // The lookup in a shared list of the module, with its folded copy when case is ignored.
-TBooleanArray LookupInSharedList(TLXBibleModule &bible, const QString &term, const TLXWordListPtr &wordList,
+TBooleanArray LookupInSharedList(const TLXBibleModule &bible, const QString &term, const TLXWordListPtr &wordList,
                                  const TIndexRecords &indexRecords, TLXBibleSearchOptions options, int32_t firstVerse,
                                  int32_t lastVerse, TLXSearchKeyMatchingWords &matchingWords)
 {
@@ -199,14 +199,14 @@ TBooleanArray LookupInSharedList(TLXBibleModule &bible, const QString &term, con
 
 } // namespace
 
-TBooleanArray LookupTermInWordList(TLXBibleModule &bible, const QString &term, const QStringList *wordList,
+TBooleanArray LookupTermInWordList(const TLXBibleModule &bible, const QString &term, const QStringList *wordList,
                                    const TIndexRecords &indexRecords, TLXBibleSearchOptions options, int32_t firstVerse,
                                    int32_t lastVerse, TLXSearchKeyMatchingWords &matchingWords)
 {
     return LookupInList(bible, term, wordList, nullptr, indexRecords, options, firstVerse, lastVerse, matchingWords);
 }
 
-TBooleanArray LookupSearchTerm(TLXBibleModule &bible, const QString &term, TLXBibleSearchOptions options,
+TBooleanArray LookupSearchTerm(const TLXBibleModule &bible, const QString &term, TLXBibleSearchOptions options,
                                int32_t firstVerse, int32_t lastVerse, TLXSearchKeyMatchingWords &matchingWords)
 {
     if (bible.StrongsAvailable() && IsStrongsToken(term)) {
@@ -231,7 +231,7 @@ TBooleanArray LookupSearchTerm(TLXBibleModule &bible, const QString &term, TLXBi
     return result;
 }
 
-int32_t CountWordVerses(TLXBibleModule &bible, const QString &word, const QStringList *wordList,
+int32_t CountWordVerses(const TLXBibleModule &bible, const QString &word, const QStringList *wordList,
                         const TIndexRecords &indexRecords, bool matchCase)
 {
     if (wordList == nullptr)
@@ -247,7 +247,7 @@ int32_t CountWordVerses(TLXBibleModule &bible, const QString &word, const QStrin
     return verses.CountSet();
 }
 
-int32_t GetVerseCountForWord(TLXBibleModule &bible, const QString &text, bool matchCase)
+int32_t GetVerseCountForWord(const TLXBibleModule &bible, const QString &text, bool matchCase)
 {
     const TLXWordListPtr words = bible.CaseSenstiveWordList();
     return CountWordVerses(

@@ -3,7 +3,7 @@
 
 #include "engine/bible/LX5Bible.h"
 #include "engine/search/LX5BibleHitMarkup.h"
-#include "engine/search/LX5BibleSearch.h"
+#include "engine/search/LX5BibleSearchInternal.h"
 #include "engine/text/LXParseWords.h"
 #include "engine/text/ujwStrcomp.h"
 #include "platform/SysUtils.h"
@@ -18,7 +18,7 @@ struct TScoredWord
     double Score = 0;
 };
 
-TLXBibleSearchOptions PhraseSuggestionOptions(TLXBibleModule &bible, bool loose)
+TLXBibleSearchOptions PhraseSuggestionOptions(const TLXBibleModule &bible, bool loose)
 {
     if (!loose)
         return {};
@@ -50,7 +50,8 @@ void SortByCountThenLength(TLXSuggestionList &list)
 
 } // namespace
 
-void GetCloseWords(TLXBibleModule &bible, const QString &aText, TLXSuggestionListPtr &newSuggestionList, int maxCount)
+void GetCloseWords(const TLXBibleModule &bible, const QString &aText, TLXSuggestionListPtr &newSuggestionList,
+                   int maxCount)
 {
     auto list = std::make_unique<TLXSuggestionList>();
     if (!aText.isEmpty()) {
@@ -81,7 +82,7 @@ void GetCloseWords(TLXBibleModule &bible, const QString &aText, TLXSuggestionLis
     newSuggestionList = std::move(list);
 }
 
-void GetPhraseSuggestions(TLXBibleModule &bible, const QString &aText, TLXSuggestionListPtr &newSuggestionList,
+void GetPhraseSuggestions(const TLXBibleModule &bible, const QString &aText, TLXSuggestionListPtr &newSuggestionList,
                           int expandWords, int limitCount, bool loose, bool partialLastWord,
                           const TShouldContinueSearch &shouldContinue)
 {
@@ -110,7 +111,7 @@ void GetPhraseSuggestions(TLXBibleModule &bible, const QString &aText, TLXSugges
     newSuggestionList = std::move(list);
 }
 
-void SearchSuggestions(TLXBibleModule &bible, const QString &aText, TLXSuggestionListPtr &newSuggestionList,
+void SearchSuggestions(const TLXBibleModule &bible, const QString &aText, TLXSuggestionListPtr &newSuggestionList,
                        int expandWords, int maxResults, bool loosePhrase, const TShouldContinueSearch &shouldContinue)
 {
     TLXParsedStringLocations locations;

@@ -181,7 +181,7 @@ struct TLXBibleSearchDataStruct
     // Where to search; empty means the whole Bible.
     TVerseRangeList Ranges;
     // The module searched; not owned.
-    TLXBibleModule *Bible = nullptr;
+    const TLXBibleModule *Bible = nullptr;
     QString Text;
     // The second expression of a proximity search.
     QString TextSecondary;
@@ -192,4 +192,4 @@ struct TLXBibleSearchDataStruct
 
 // Asked during long searches; the handler clears continueSearch (true on entry) to stop. An empty function never
 // stops a search.
-using TShouldContinueSearch = std::function<void(TLXBibleModule *sender, bool &continueSearch)>;
+using TShouldContinueSearch = std::function<void(const TLXBibleModule *sender, bool &continueSearch)>;

@@ -27,14 +27,14 @@ protected:
         delete Module;
         delete PlainModule;
     }
-    static std::vector<int> Evaluate(TLXBibleModule &bible, const QString &text, TLXBibleSearchOptions options,
+    static std::vector<int> Evaluate(const TLXBibleModule &bible, const QString &text, TLXBibleSearchOptions options,
                                      TLXSearchKeysData &keys, int32_t last = 40)
     {
         return SetVerses(EvaluateExpression(bible, u'(' + text + u')', options, 1, last, keys, {}, {}));
     }
     static inline TTestFolder *Folder = new TTestFolder;
-    static inline TLXBibleModule *Module = nullptr;
-    static inline TLXBibleModule *PlainModule = nullptr;
+    static inline const TLXBibleModule *Module = nullptr;
+    static inline const TLXBibleModule *PlainModule = nullptr;
 };
 
 } // namespace

@@ -98,7 +98,7 @@ TEST_F(BibleSearchKJV, ACancelledSearchReturnsStoppedWithConfirmedVersesOnly)
     TLXBibleSearchDataStruct s;
     s.Bible = Module;
     s.Text = QStringLiteral("of the");
-    const TVerseList some = RunBibleSearch(s, [&calls](TLXBibleModule *, bool &mayContinue) {
+    const TVerseList some = RunBibleSearch(s, [&calls](const TLXBibleModule *, bool &mayContinue) {
         if (calls.fetch_add(1) >= 50)
             mayContinue = false;
     });

@@ -35,7 +35,7 @@ TLXSearchKeyNode NodeOf(std::initializer_list<const char *> words)
 // Stops once it has been asked allowed times.
 TShouldContinueSearch StopAfter(int allowed, std::atomic<int> &calls)
 {
-    return [allowed, &calls](TLXBibleModule *, bool &mayContinue) {
+    return [allowed, &calls](const TLXBibleModule *, bool &mayContinue) {
         if (calls.fetch_add(1) >= allowed)
             mayContinue = false;
     };

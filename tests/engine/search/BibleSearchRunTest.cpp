@@ -145,7 +145,7 @@ TEST_F(BibleSearchRun, ProximityKeysAndOptions)
 
 TEST_F(BibleSearchRun, AStoppedSearchSaysSoAndHoldsOnlyConfirmedVerses)
 {
-    const TShouldContinueSearch stop = [](TLXBibleModule *, bool &mayContinue) { mayContinue = false; };
+    const TShouldContinueSearch stop = [](const TLXBibleModule *, bool &mayContinue) { mayContinue = false; };
     for (const TLXBibleSearchOptions options :
          {TLXBibleSearchOptions{}, TLXBibleSearchOptions{bsoCharacterString}, TLXBibleSearchOptions{bsoRegEx}}) {
         TLXBibleSearchDataStruct s = Request("in the beginning", options);
@@ -156,7 +156,7 @@ TEST_F(BibleSearchRun, AStoppedSearchSaysSoAndHoldsOnlyConfirmedVerses)
     expression.Evaluate = true;
     RunBibleSearch(expression, stop);
     EXPECT_TRUE(expression.Stopped);
-    const TShouldContinueSearch go = [](TLXBibleModule *, bool &) {};
+    const TShouldContinueSearch go = [](const TLXBibleModule *, bool &) {};
     TLXBibleSearchDataStruct done = Request("in the beginning");
     EXPECT_EQ(ListVerses(RunBibleSearch(done, go)), (std::vector<int>{1, 32}));
     EXPECT_FALSE(done.Stopped);

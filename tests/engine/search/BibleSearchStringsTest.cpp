@@ -117,7 +117,7 @@ TEST_F(BibleSearchStrings, BadAndRunawayPatternsAreReported)
 TEST_F(BibleSearchStrings, AStopEndsTheScan)
 {
     std::atomic<int> calls{0};
-    const TShouldContinueSearch stopAtOnce = [&calls](TLXBibleModule *, bool &mayContinue) {
+    const TShouldContinueSearch stopAtOnce = [&calls](const TLXBibleModule *, bool &mayContinue) {
         ++calls;
         mayContinue = false;
     };

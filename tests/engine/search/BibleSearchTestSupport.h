@@ -1,7 +1,7 @@
 // A small marked-up Bible module shared by the search tests, and helpers that turn verse sets into lists.
 #pragma once
 
-#include "engine/search/LX5BibleSearch.h"
+#include "engine/search/LX5BibleSearchInternal.h"
 #include "tests/engine/bible/BibleModuleTestSupport.h"
 
 #include <QString>
@@ -73,5 +73,5 @@ protected:
 
     // Never freed: suites write their module into it one after another, and a failed run keeps it to look at.
     static inline TTestFolder *Folder = new TTestFolder;
-    static inline TLXBibleModule *Module = nullptr;
+    static inline const TLXBibleModule *Module = nullptr;
 };

@@ -50,7 +50,7 @@ template <class F> bool SpinUntil(F done)
     return done();
 }
 
-TLXBibleSearchThread *MakeSearchThread(TLXBibleModule *bible, const QString &text, TSearchEnd &end,
+TLXBibleSearchThread *MakeSearchThread(const TLXBibleModule *bible, const QString &text, TSearchEnd &end,
                                        TLXBibleSearchOptions options = {})
 {
     auto *thread = new TLXBibleSearchThread;
@@ -72,7 +72,7 @@ TLXBibleSearchThread *MakeSearchThread(TLXBibleModule *bible, const QString &tex
     return thread;
 }
 
-TLXBibleGetSuggestionThread *MakeSuggestionThread(TLXBibleModule *bible, const QString &text, TSuggestionEnd &end)
+TLXBibleGetSuggestionThread *MakeSuggestionThread(const TLXBibleModule *bible, const QString &text, TSuggestionEnd &end)
 {
     auto *thread = new TLXBibleGetSuggestionThread(bible, text);
     thread->OnTerminate = [&end](TThread *sender) {

@@ -71,7 +71,7 @@ protected:
         return list ? *list : TLXSuggestionList{};
     }
     static inline TTestFolder *Folder = new TTestFolder;
-    static inline TLXBibleModule *Module = nullptr;
+    static inline const TLXBibleModule *Module = nullptr;
 };
 
 } // namespace
@@ -148,7 +148,7 @@ TEST_F(BibleSuggestions, ExpandedWordsSkipStopWordsUnlessLoose)
 TEST_F(BibleSuggestions, AStoppedRunEndsWithWhatItFound)
 {
     int asked = 0;
-    const TLXSuggestionList list = Phrases("in the beg", 0, 0, false, true, [&asked](TLXBibleModule *, bool &go) {
+    const TLXSuggestionList list = Phrases("in the beg", 0, 0, false, true, [&asked](const TLXBibleModule *, bool &go) {
         ++asked;
         go = false;
     });
