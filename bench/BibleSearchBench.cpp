@@ -3,15 +3,9 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/search/LX5BibleSearch.h"
 
-#include <QCoreApplication>
-
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
-
-std::unique_ptr<TLXBibleModule> Module;
 
 void RunSearch(benchmark::State &state, const char *text, TLXBibleSearchOptions options, bool evaluate,
                const char *secondary = nullptr)
@@ -19,7 +13,7 @@ void RunSearch(benchmark::State &state, const char *text, TLXBibleSearchOptions 
     size_t verses = 0;
     for (auto _ : state) {
         TLXBibleSearchDataStruct s;
-        s.Bible = Module.get();
+        s.Bible = &BenchKJV();
         s.Text = QString::fromUtf8(text);
         s.Options = options;
         s.Evaluate = evaluate;
@@ -89,12 +83,5 @@ BENCHMARK(BM_Proximity)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QString kjvFile = DefaultLibraryFile(argv[0], QStringLiteral("Modules/KJV.lx8bible"));
-    if (kjvFile.isEmpty())
-        return 1;
-    Module = std::make_unique<TLXBibleModule>(kjvFile);
-    const int result = RunBenchmarks(argc, argv);
-    Module.reset();
-    return result;
+    return RunBenchmarksOnKJV(argc, argv);
 }

@@ -4,20 +4,14 @@
 #include "engine/search/LX5BibleHitMarkup.h"
 #include "engine/search/LX5BibleSearch.h"
 
-#include <QCoreApplication>
-
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
-
-std::unique_ptr<TLXBibleModule> Module;
 
 TLXBibleSearchDataStruct SearchThe(TVerseList &verses)
 {
     TLXBibleSearchDataStruct s;
-    s.Bible = Module.get();
+    s.Bible = &BenchKJV();
     s.Text = QStringLiteral("the");
     verses = RunBibleSearch(s);
     return s;
@@ -49,7 +43,7 @@ void BM_MarkTheInAllItsVerses(benchmark::State &state)
     for (auto _ : state) {
         characters = 0;
         for (const auto verse : verses) {
-            QString text = Module->GetVerseText(verse);
+            QString text = BenchKJV().GetVerseText(verse);
             HighlightSearchMatches(text, WordSeparatorChars, s.SearchResultKeysData, open, close, nullptr, true, false,
                                    false, false, nullptr, true, false, -1, false);
             characters += text.size();
@@ -67,12 +61,5 @@ BENCHMARK(BM_MarkTheInAllItsVerses)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QString kjvFile = DefaultLibraryFile(argv[0], QStringLiteral("Modules/KJV.lx8bible"));
-    if (kjvFile.isEmpty())
-        return 1;
-    Module = std::make_unique<TLXBibleModule>(kjvFile);
-    const int result = RunBenchmarks(argc, argv);
-    Module.reset();
-    return result;
+    return RunBenchmarksOnKJV(argc, argv);
 }

@@ -78,6 +78,20 @@ template <typename T> bool TryParse(QStringView s, T &value)
     throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s));
 }
 
+template <typename T> T Parse(QStringView s)
+{
+    T value = 0;
+    if (!TryParse(s, value))
+        RaiseInvalidInteger(s);
+    return value;
+}
+
+template <typename T> T ParseOr(QStringView s, T defaultValue)
+{
+    T value = 0;
+    return TryParse(s, value) ? value : defaultValue;
+}
+
 bool IsTrimmed(QChar c)
 {
     return c.unicode() <= 0x20;
@@ -90,23 +104,10 @@ char16_t AsciiUpper(char16_t c)
 
 } // namespace
 
+// Each conversion next to its 64-bit twin; the parsing itself is shared above.
 bool TryStrToInt(QStringView s, int32_t &value)
 {
     return TryParse(s, value);
-}
-
-int32_t StrToInt(QStringView s)
-{
-    int32_t value = 0;
-    if (!TryParse(s, value))
-        RaiseInvalidInteger(s);
-    return value;
-}
-
-int32_t StrToIntDef(QStringView s, int32_t defaultValue)
-{
-    int32_t value = 0;
-    return TryParse(s, value) ? value : defaultValue;
 }
 
 bool TryStrToInt64(QStringView s, int64_t &value)
@@ -114,18 +115,24 @@ bool TryStrToInt64(QStringView s, int64_t &value)
     return TryParse(s, value);
 }
 
+int32_t StrToInt(QStringView s)
+{
+    return Parse<int32_t>(s);
+}
+
 int64_t StrToInt64(QStringView s)
 {
-    int64_t value = 0;
-    if (!TryParse(s, value))
-        RaiseInvalidInteger(s);
-    return value;
+    return Parse<int64_t>(s);
+}
+
+int32_t StrToIntDef(QStringView s, int32_t defaultValue)
+{
+    return ParseOr(s, defaultValue);
 }
 
 int64_t StrToInt64Def(QStringView s, int64_t defaultValue)
 {
-    int64_t value = 0;
-    return TryParse(s, value) ? value : defaultValue;
+    return ParseOr(s, defaultValue);
 }
 
 QString Trim(QStringView s)

@@ -3,7 +3,7 @@
 
 #include "engine/core/LXAdler.h"
 
-#include <QtEndian>
+#include "engine/core/LXBinaryReading.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,24 +23,15 @@ void WriteShortString(uint8_t *field, int fieldSize, const QByteArray &value)
     std::memcpy(field + 1, value.constData(), size_t(length));
 }
 
-uint16_t U16(const uint8_t *data)
-{
-    return qFromLittleEndian<uint16_t>(data);
-}
-uint32_t U32(const uint8_t *data)
-{
-    return qFromLittleEndian<uint32_t>(data);
-}
-
 } // namespace
 
 TLXBibleVerseData TLXBibleVerseData::Read(const uint8_t *record)
 {
     namespace R = LXBibleVerseRecord;
     TLXBibleVerseData result;
-    result.TextOffset = U32(record + R::TextOffset);
-    result.TextUncompressedLength = U16(record + R::TextUncompressedLength);
-    result.TextCompressedLength = U16(record + R::TextCompressedLength);
+    result.TextOffset = ReadLE32(record + R::TextOffset);
+    result.TextUncompressedLength = ReadLE16(record + R::TextUncompressedLength);
+    result.TextCompressedLength = ReadLE16(record + R::TextCompressedLength);
     result.Book = record[R::Book];
     result.Chapter = record[R::Chapter];
     result.Verse = record[R::Verse];
@@ -50,9 +41,9 @@ TLXBibleVerseData TLXBibleVerseData::Read(const uint8_t *record)
 void TLXBibleVerseData::Write(uint8_t *record) const
 {
     namespace R = LXBibleVerseRecord;
-    qToLittleEndian<uint32_t>(TextOffset, record + R::TextOffset);
-    qToLittleEndian<uint16_t>(TextUncompressedLength, record + R::TextUncompressedLength);
-    qToLittleEndian<uint16_t>(TextCompressedLength, record + R::TextCompressedLength);
+    WriteLE32(record + R::TextOffset, TextOffset);
+    WriteLE16(record + R::TextUncompressedLength, TextUncompressedLength);
+    WriteLE16(record + R::TextCompressedLength, TextCompressedLength);
     record[R::Book] = Book;
     record[R::Chapter] = Chapter;
     record[R::Verse] = Verse;
@@ -65,34 +56,34 @@ TLXBInfo TLXBInfo::Read(const uint8_t *header)
     i.Notice = ReadShortString(header + H::Notice, H::NoticeFieldSize);
     i.Title = ReadShortString(header + H::Title, H::TitleFieldSize);
     i.ShortTitle = ReadShortString(header + H::ShortTitle, H::ShortTitleFieldSize);
-    i.NumberOfBooks = U16(header + H::NumberOfBooks);
-    i.NumberOfVerses = U16(header + H::NumberOfVerses);
-    i.NumberOfWords = U32(header + H::NumberOfWords);
-    i.NumberOfFootnoteWords = U32(header + H::NumberOfFootnoteWords);
-    i.NumberOfStrongsNumbers = U32(header + H::NumberOfStrongsNumbers);
+    i.NumberOfBooks = ReadLE16(header + H::NumberOfBooks);
+    i.NumberOfVerses = ReadLE16(header + H::NumberOfVerses);
+    i.NumberOfWords = ReadLE32(header + H::NumberOfWords);
+    i.NumberOfFootnoteWords = ReadLE32(header + H::NumberOfFootnoteWords);
+    i.NumberOfStrongsNumbers = ReadLE32(header + H::NumberOfStrongsNumbers);
     i.StrongsAvailable = header[H::StrongsAvailable] != 0;
     i.HasItalics = header[H::HasItalics] != 0;
     i.UsesSpecialFont = header[H::UsesSpecialFont] != 0;
     i.HasFootnotes = header[H::HasFootnotes] != 0;
     i.SpecialFont = ReadShortString(header + H::SpecialFont, H::SpecialFontFieldSize);
-    i.OffsetVerseDataArray = U32(header + H::OffsetVerseDataArray);
-    i.OffsetBookVerseIndexTable = U32(header + H::OffsetBookVerseIndexTable);
-    i.OffsetMaxChapterTable = U32(header + H::OffsetMaxChapterTable);
-    i.OffsetWordListIndexData = U32(header + H::OffsetWordListIndexData);
-    i.OffsetStrongsListIndexData = U32(header + H::OffsetStrongsListIndexData);
-    i.OffsetFootnotesWordListIndexData = U32(header + H::OffsetFootnotesWordListIndexData);
+    i.OffsetVerseDataArray = ReadLE32(header + H::OffsetVerseDataArray);
+    i.OffsetBookVerseIndexTable = ReadLE32(header + H::OffsetBookVerseIndexTable);
+    i.OffsetMaxChapterTable = ReadLE32(header + H::OffsetMaxChapterTable);
+    i.OffsetWordListIndexData = ReadLE32(header + H::OffsetWordListIndexData);
+    i.OffsetStrongsListIndexData = ReadLE32(header + H::OffsetStrongsListIndexData);
+    i.OffsetFootnotesWordListIndexData = ReadLE32(header + H::OffsetFootnotesWordListIndexData);
     i.CSLWordList = TCompressedStringData::Read(header + H::CSLWordList);
     i.CSLStrongsList = TCompressedStringData::Read(header + H::CSLStrongsList);
     i.CSLFootnotesWordList = TCompressedStringData::Read(header + H::CSLFootnotesWordList);
     i.CSLBooksLong = TCompressedStringData::Read(header + H::CSLBooksLong);
     i.CSLBooksShort = TCompressedStringData::Read(header + H::CSLBooksShort);
     i.CSLAuthorDetail = TCompressedStringData::Read(header + H::CSLAuthorDetail);
-    i.Encoding = U16(header + H::Encoding);
+    i.Encoding = ReadLE16(header + H::Encoding);
     i.EncodeUTF8 = header[H::EncodeUTF8] != 0;
     i.RedLetter = header[H::RedLetter] != 0;
     i.CSLDirectives = TCompressedStringData::Read(header + H::CSLDirectives);
     i.LXid = ReadShortString(header + H::LXid, H::LXidFieldSize);
-    i.ModuleHash = U32(header + H::ModuleHash);
+    i.ModuleHash = ReadLE32(header + H::ModuleHash);
     return i;
 }
 
@@ -104,34 +95,34 @@ QByteArray TLXBInfo::Write() const
     WriteShortString(header + H::Notice, H::NoticeFieldSize, Notice);
     WriteShortString(header + H::Title, H::TitleFieldSize, Title);
     WriteShortString(header + H::ShortTitle, H::ShortTitleFieldSize, ShortTitle);
-    qToLittleEndian<uint16_t>(NumberOfBooks, header + H::NumberOfBooks);
-    qToLittleEndian<uint16_t>(NumberOfVerses, header + H::NumberOfVerses);
-    qToLittleEndian<uint32_t>(NumberOfWords, header + H::NumberOfWords);
-    qToLittleEndian<uint32_t>(NumberOfFootnoteWords, header + H::NumberOfFootnoteWords);
-    qToLittleEndian<uint32_t>(NumberOfStrongsNumbers, header + H::NumberOfStrongsNumbers);
+    WriteLE16(header + H::NumberOfBooks, NumberOfBooks);
+    WriteLE16(header + H::NumberOfVerses, NumberOfVerses);
+    WriteLE32(header + H::NumberOfWords, NumberOfWords);
+    WriteLE32(header + H::NumberOfFootnoteWords, NumberOfFootnoteWords);
+    WriteLE32(header + H::NumberOfStrongsNumbers, NumberOfStrongsNumbers);
     header[H::StrongsAvailable] = StrongsAvailable;
     header[H::HasItalics] = HasItalics;
     header[H::UsesSpecialFont] = UsesSpecialFont;
     header[H::HasFootnotes] = HasFootnotes;
     WriteShortString(header + H::SpecialFont, H::SpecialFontFieldSize, SpecialFont);
-    qToLittleEndian<uint32_t>(OffsetVerseDataArray, header + H::OffsetVerseDataArray);
-    qToLittleEndian<uint32_t>(OffsetBookVerseIndexTable, header + H::OffsetBookVerseIndexTable);
-    qToLittleEndian<uint32_t>(OffsetMaxChapterTable, header + H::OffsetMaxChapterTable);
-    qToLittleEndian<uint32_t>(OffsetWordListIndexData, header + H::OffsetWordListIndexData);
-    qToLittleEndian<uint32_t>(OffsetStrongsListIndexData, header + H::OffsetStrongsListIndexData);
-    qToLittleEndian<uint32_t>(OffsetFootnotesWordListIndexData, header + H::OffsetFootnotesWordListIndexData);
+    WriteLE32(header + H::OffsetVerseDataArray, OffsetVerseDataArray);
+    WriteLE32(header + H::OffsetBookVerseIndexTable, OffsetBookVerseIndexTable);
+    WriteLE32(header + H::OffsetMaxChapterTable, OffsetMaxChapterTable);
+    WriteLE32(header + H::OffsetWordListIndexData, OffsetWordListIndexData);
+    WriteLE32(header + H::OffsetStrongsListIndexData, OffsetStrongsListIndexData);
+    WriteLE32(header + H::OffsetFootnotesWordListIndexData, OffsetFootnotesWordListIndexData);
     CSLWordList.Write(header + H::CSLWordList);
     CSLStrongsList.Write(header + H::CSLStrongsList);
     CSLFootnotesWordList.Write(header + H::CSLFootnotesWordList);
     CSLBooksLong.Write(header + H::CSLBooksLong);
     CSLBooksShort.Write(header + H::CSLBooksShort);
     CSLAuthorDetail.Write(header + H::CSLAuthorDetail);
-    qToLittleEndian<uint16_t>(Encoding, header + H::Encoding);
+    WriteLE16(header + H::Encoding, Encoding);
     header[H::EncodeUTF8] = EncodeUTF8;
     header[H::RedLetter] = RedLetter;
     CSLDirectives.Write(header + H::CSLDirectives);
     WriteShortString(header + H::LXid, H::LXidFieldSize, LXid);
-    qToLittleEndian<uint32_t>(ModuleHash, header + H::ModuleHash);
+    WriteLE32(header + H::ModuleHash, ModuleHash);
     return bytes;
 }
 

@@ -43,6 +43,25 @@ inline void WriteLE64(uint8_t *p, uint64_t value)
         p[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+// A 16- or 32-bit integer of type T stored little-endian at p, and its store.
+template <typename T> T ReadLEAs(const uint8_t *p)
+{
+    static_assert(sizeof(T) == 2 || sizeof(T) == 4);
+    if constexpr (sizeof(T) == 2)
+        return static_cast<T>(ReadLE16(p));
+    else
+        return static_cast<T>(ReadLE32(p));
+}
+
+template <typename T> void WriteLEAs(uint8_t *p, T value)
+{
+    static_assert(sizeof(T) == 2 || sizeof(T) == 4);
+    if constexpr (sizeof(T) == 2)
+        WriteLE16(p, static_cast<uint16_t>(value));
+    else
+        WriteLE32(p, static_cast<uint32_t>(value));
+}
+
 // True when length bytes at offset lie wholly inside a file of fileSize bytes; never wraps.
 inline bool BlockInFile(uint64_t offset, uint64_t length, uint64_t fileSize)
 {

@@ -62,34 +62,22 @@ struct TCompressedStringData
 };
 using PCompressedStringData = TCompressedStringData *;
 
-// On-disk pointer to a run of Count unsigned 16-bit numbers: 6 bytes.
-struct TIndexOffsetAndCount_16bit
+// On-disk pointer to a run of Count numbers: a 32-bit offset and the count, little-endian.
+template <typename TCount> struct TIndexOffsetAndCount
 {
     uint32_t Offset = 0;
-    uint16_t Count = 0;
+    TCount Count = 0;
 
-    static constexpr int Size = 6;
-    static TIndexOffsetAndCount_16bit Read(const uint8_t *p) { return {ReadLE32(p), ReadLE16(p + 4)}; }
+    static constexpr int Size = 4 + int(sizeof(TCount));
+    static TIndexOffsetAndCount Read(const uint8_t *p) { return {ReadLE32(p), ReadLEAs<TCount>(p + 4)}; }
     void Write(uint8_t *p) const
     {
         WriteLE32(p, Offset);
-        WriteLE16(p + 4, Count);
+        WriteLEAs<TCount>(p + 4, Count);
     }
 };
+// The Bible format's runs of unsigned 16-bit verse numbers (6 bytes), and the library formats' runs (8 bytes).
+using TIndexOffsetAndCount_16bit = TIndexOffsetAndCount<uint16_t>;
 using PIndexOffsetAndCount_16bit = TIndexOffsetAndCount_16bit *;
-
-// On-disk pointer to a run of Count numbers used by the library module formats: 8 bytes.
-struct TIndexOffsetAndCount_32bit
-{
-    uint32_t Offset = 0;
-    int32_t Count = 0;
-
-    static constexpr int Size = 8;
-    static TIndexOffsetAndCount_32bit Read(const uint8_t *p) { return {ReadLE32(p), ReadLE32Signed(p + 4)}; }
-    void Write(uint8_t *p) const
-    {
-        WriteLE32(p, Offset);
-        WriteLE32(p + 4, static_cast<uint32_t>(Count));
-    }
-};
+using TIndexOffsetAndCount_32bit = TIndexOffsetAndCount<int32_t>;
 using PIndexOffsetAndCount_32bit = TIndexOffsetAndCount_32bit *;

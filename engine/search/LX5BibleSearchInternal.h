@@ -37,8 +37,8 @@ bool SearchMayContinue(const TShouldContinueSearch &shouldContinue, const TLXBib
 // node. Candidates come from the word index and are re-checked against the verse text in parallel on
 // SearchThreadPool. strongsTerms (from an "@" operator) require the last word to carry those Strong's numbers.
 // No value when the phrase has no words. A search stopped by shouldContinue holds only confirmed verses.
-TVerseSet SearchPhrase(const TLXBibleModule &bible, const QString &phrase, TLXBibleSearchOptions options, int32_t firstVerse,
-                       int32_t lastVerse, const QStringList &strongsTerms, TLXSearchKeyNode &node,
+TVerseSet SearchPhrase(const TLXBibleModule &bible, const QString &phrase, TLXBibleSearchOptions options,
+                       int32_t firstVerse, int32_t lastVerse, const QStringList &strongsTerms, TLXSearchKeyNode &node,
                        const TShouldContinueSearch &shouldContinue);
 // Clears the candidates whose text does not hold the phrase of node, one verse per pool task. A verse whose text
 // cannot be read is cleared too. When shouldContinue stops the search, the verses not yet confirmed are cleared

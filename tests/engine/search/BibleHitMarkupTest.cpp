@@ -9,18 +9,6 @@
 
 namespace {
 
-// Each word may list its forms separated by "|".
-TLXSearchKeyNode NodeOf(std::initializer_list<const char *> words)
-{
-    TLXSearchKeyNode node;
-    for (const char *word : words) {
-        node.GrowSequence();
-        for (const QString &form : QString::fromUtf8(word).split(u'|'))
-            node.MatchSequence.back().AddWord(form);
-    }
-    return node;
-}
-
 TLXSearchKeysData KeysOf(std::initializer_list<TLXSearchKeyNode> nodes)
 {
     TLXSearchKeysData keys;

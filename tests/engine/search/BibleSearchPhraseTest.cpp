@@ -20,18 +20,6 @@ protected:
     }
 };
 
-// Each word may list its forms separated by "|".
-TLXSearchKeyNode NodeOf(std::initializer_list<const char *> words)
-{
-    TLXSearchKeyNode node;
-    for (const char *word : words) {
-        node.GrowSequence();
-        for (const QString &form : QString::fromUtf8(word).split(u'|'))
-            node.MatchSequence.back().AddWord(form);
-    }
-    return node;
-}
-
 // Stops once it has been asked allowed times.
 TShouldContinueSearch StopAfter(int allowed, std::atomic<int> &calls)
 {

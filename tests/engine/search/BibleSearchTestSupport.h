@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,18 @@ inline TLXBibleModuleDescription SearchFixture()
     d.HasItalics = true;
     d.RedLetter = true;
     return d;
+}
+
+// A key node of one entry per word; each word may list its forms separated by "|".
+inline TLXSearchKeyNode NodeOf(std::initializer_list<const char *> words)
+{
+    TLXSearchKeyNode node;
+    for (const char *word : words) {
+        node.GrowSequence();
+        for (const QString &form : QString::fromUtf8(word).split(u'|'))
+            node.MatchSequence.back().AddWord(form);
+    }
+    return node;
 }
 
 inline std::vector<int> SetVerses(const TBooleanArray &set)
