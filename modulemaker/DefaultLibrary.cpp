@@ -3,6 +3,7 @@
 
 #include "engine/bible/LX5Bible.h"
 #include "modulemaker/BibleBookNames.h"
+#include "modulemaker/LibraryModules.h"
 #include "modulemaker/StrongsDataWriter.h"
 #include "modulemaker/SwordExport.h"
 
@@ -10,7 +11,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFuture>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <functional>
 
 namespace {
 
@@ -99,6 +103,9 @@ QStringList BuildDefaultLibrary(const QString &outputFolder, const TDefaultLibra
     QFuture<std::vector<TSwordEntry>> webExport = QtConcurrent::run(exportModule, sources.WEB);
     QFuture<std::vector<TSwordEntry>> greekExport = QtConcurrent::run(exportModule, sources.StrongsGreek);
     QFuture<std::vector<TSwordEntry>> hebrewExport = QtConcurrent::run(exportModule, sources.StrongsHebrew);
+    QFuture<std::vector<TSwordEntry>> naveExport = QtConcurrent::run(exportModule, sources.Nave);
+    QFuture<std::vector<TSwordEntry>> mhccExport =
+        QtConcurrent::run([&sources] { return ExportMhcc(sources.SwordFolder, sources.Mod2Imp); });
 
     const QStringList books = SwordBookNames(kjvExport.result());
     // The two Bibles are converted, written and read back side by side.
@@ -122,9 +129,41 @@ QStringList BuildDefaultLibrary(const QString &outputFolder, const TDefaultLibra
     const auto [web, webFile] = webBuild.result();
     log << web.Remarks << FileSizeLine(webFile, timer);
 
+    // The library modules use the KJV just written for book names and references.
+    QElapsedTimer libraryTimer;
+    libraryTimer.start();
+    const TLXBibleModule kjvModule(kjvFile);
+    const QString modules = out.filePath(QStringLiteral("Modules"));
+    int unresolvedTopics = 0;
+    // The exports are taken here, so no pool task waits for another.
+    const std::vector<TSwordEntry> mhcc = mhccExport.result(), nave = naveExport.result(), greek = greekExport.result(),
+                                   hebrew = hebrewExport.result();
+    const std::vector<std::function<TLibraryModuleSpec()>> specs = {
+        [&] { return MhccModule(mhcc, kjvModule); },
+        [&] { return NaveModule(nave, kjvModule, &unresolvedTopics); },
+        [&] { return StrongsLexiconModule(greek, false); },
+        [&] { return StrongsLexiconModule(hebrew, true); },
+    };
+    // Failures come back as text: an exception of ours cannot pass through the pool with its message.
+    const QStringList results =
+        QtConcurrent::blockingMapped<QStringList>(specs, [&](const std::function<TLibraryModuleSpec()> &spec) {
+            try {
+                return WriteLibraryModule(spec(), kjvModule, modules);
+            } catch (const std::exception &e) {
+                return QStringLiteral("ERROR ") + QString::fromUtf8(e.what());
+            }
+        });
+    for (const QString &line : results)
+        if (line.startsWith(QStringLiteral("ERROR ")))
+            throw EModuleVerifyError(line.mid(6));
+    log << results;
+    log << QStringLiteral("Nave's topic references without a topic of that name: %1").arg(unresolvedTopics);
+    log << QStringLiteral("Library modules written and read back in %1 s")
+               .arg(libraryTimer.elapsed() / 1000.0, 0, 'f', 1);
+
     const QString strongsFile = out.filePath(QStringLiteral("stgdat.lx8"));
-    WriteModuleFile(strongsFile, WriteStrongsData(ConvertStrongsDictionary(greekExport.result(), false),
-                                                  ConvertStrongsDictionary(hebrewExport.result(), true)));
+    WriteModuleFile(strongsFile,
+                    WriteStrongsData(ConvertStrongsDictionary(greek, false), ConvertStrongsDictionary(hebrew, true)));
     log << FileSizeLine(strongsFile, timer);
     return log;
 }

@@ -17,12 +17,16 @@ struct TDefaultLibrarySources
     QString WEB = QStringLiteral("engWEB2015eb");
     QString StrongsGreek = QStringLiteral("StrongsGreek");
     QString StrongsHebrew = QStringLiteral("StrongsHebrew");
+    QString Nave = QStringLiteral("Nave");
+    // The folder of the installed modules (its mods.d and modules); MHCC is exported through a corrected copy.
+    QString SwordFolder = QStringLiteral("/usr/share/sword");
     QString Mod2Imp = QStringLiteral("mod2imp");
 };
 
-// Writes "Modules/KJV.lx8bible", "Modules/WEB.lx8bible", "pmap.dat" and "stgdat.lx8" into outputFolder. Every
-// Bible is read back after writing and compared verse by verse. Returns the log lines (remarks of the
-// conversion, file sizes). Raises on any failure; files already written stay.
+// Writes "Modules/KJV.lx8bible", "Modules/WEB.lx8bible", "pmap.dat", "stgdat.lx8" and the library modules
+// "Modules/MHCC.lx8cmty", "Modules/Nave.lx8book", "Modules/StrGrk.lx8book" and "Modules/StrHeb.lx8book" into
+// outputFolder. Every module is read back after writing and compared with what was written. Returns the log lines
+// (remarks of the conversion, file sizes). Raises on any failure; files already written stay.
 QStringList BuildDefaultLibrary(const QString &outputFolder, const TDefaultLibrarySources &sources = {});
 
 // The module descriptions of the two Bibles for converted text.

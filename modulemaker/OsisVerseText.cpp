@@ -1,6 +1,8 @@
 // Tag-by-tag mapping of OSIS entries into stored verse text.
 #include "modulemaker/OsisVerseText.h"
 
+#include "modulemaker/OsisTags.h"
+
 #include <QRegularExpression>
 
 #include <vector>
@@ -16,71 +18,7 @@ struct TOpenElement
     QStringList Lemmas;
 };
 
-struct TTag
-{
-    QString Name;
-    bool Closing = false;
-    bool SelfClosing = false;
-    std::vector<std::pair<QString, QString>> Attributes;
-
-    QString Attribute(QStringView name) const
-    {
-        for (const auto &[key, value] : Attributes)
-            if (key == name)
-                return value;
-        return {};
-    }
-};
-
-// Attributes as name="value" or name='value'; anything else between them is skipped.
-void ParseAttributes(QStringView text, TTag &tag)
-{
-    qsizetype i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && !(text[i].isLetter() || text[i] == u'_'))
-            ++i;
-        const qsizetype nameStart = i;
-        while (i < text.size() &&
-               (text[i].isLetterOrNumber() || text[i] == u':' || text[i] == u'-' || text[i] == u'.' || text[i] == u'_'))
-            ++i;
-        const QStringView name = text.mid(nameStart, i - nameStart);
-        while (i < text.size() && text[i].isSpace())
-            ++i;
-        if (i >= text.size() || text[i] != u'=')
-            continue;
-        ++i;
-        while (i < text.size() && text[i].isSpace())
-            ++i;
-        if (i >= text.size() || (text[i] != u'"' && text[i] != u'\''))
-            continue;
-        const QChar quote = text[i++];
-        const qsizetype valueStart = i;
-        while (i < text.size() && text[i] != quote)
-            ++i;
-        tag.Attributes.emplace_back(name.toString(), text.mid(valueStart, i - valueStart).toString());
-        ++i;
-    }
-}
-
-TTag ParseTag(QStringView body)
-{
-    TTag tag;
-    QStringView s = body.trimmed();
-    if (s.startsWith(u'/')) {
-        tag.Closing = true;
-        s = s.mid(1);
-    }
-    if (s.endsWith(u'/')) {
-        tag.SelfClosing = true;
-        s.chop(1);
-    }
-    qsizetype n = 0;
-    while (n < s.size() && !s[n].isSpace())
-        ++n;
-    tag.Name = s.left(n).toString();
-    ParseAttributes(s.mid(n), tag);
-    return tag;
-}
+using TTag = TOsisTag;
 
 class TOsisMapper
 {
@@ -284,22 +222,9 @@ QString Collapse(const QString &text)
 
 TOsisVerseText TOsisMapper::Map(const QString &osis)
 {
-    qsizetype pos = 0;
-    while (pos < osis.size()) {
-        const qsizetype lt = osis.indexOf(u'<', pos);
-        const qsizetype gt = lt < 0 ? -1 : osis.indexOf(u'>', lt);
-        if (lt < 0 || gt < 0) {
-            AppendText(QStringView(osis).mid(pos));
-            break;
-        }
-        AppendText(QStringView(osis).mid(pos, lt - pos));
-        const TTag tag = ParseTag(QStringView(osis).mid(lt + 1, gt - lt - 1));
-        if (tag.Closing)
-            Close(tag.Name);
-        else if (!tag.Name.isEmpty() && !tag.Name.startsWith(u'!') && !tag.Name.startsWith(u'?'))
-            Open(tag);
-        pos = gt + 1;
-    }
+    ScanOsis(
+        osis, [this](QStringView text) { AppendText(text); },
+        [this](const TTag &tag) { tag.Closing ? Close(tag.Name) : Open(tag); });
     while (!FStack.empty())
         Close(FStack.back().Name);
     FlushMarkers();

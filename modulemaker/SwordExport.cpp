@@ -37,10 +37,15 @@ std::vector<TSwordEntry> ParseSwordExport(const QByteArray &utf8)
     return entries;
 }
 
-std::vector<TSwordEntry> ExportSwordModule(const QString &module, const QString &program)
+std::vector<TSwordEntry> ExportSwordModule(const QString &module, const QString &program, const QString &swordPath)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    if (!swordPath.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("SWORD_PATH"), swordPath);
+        process.setProcessEnvironment(environment);
+    }
     process.start(program, {module});
     if (!process.waitForStarted(30000))
         throw ESwordExportError(QStringLiteral("Cannot run %1: %2").arg(program, process.errorString()));

@@ -22,8 +22,10 @@ struct TSwordEntry
 std::vector<TSwordEntry> ParseSwordExport(const QByteArray &utf8);
 
 // Runs "mod2imp <Module>" as a separate process (the program is found on PATH unless program is a path) and
-// parses its output. Raises ESwordExportError when the program cannot run, fails or prints nothing.
-std::vector<TSwordEntry> ExportSwordModule(const QString &module, const QString &program = QStringLiteral("mod2imp"));
+// parses its output; a swordPath makes the program read its modules from there. Raises ESwordExportError when the
+// program cannot run, fails or prints nothing.
+std::vector<TSwordEntry> ExportSwordModule(const QString &module, const QString &program = QStringLiteral("mod2imp"),
+                                           const QString &swordPath = QString());
 
 // A Bible key "Book C:V" ("I Samuel 3:4", "Genesis 1:0", "Psalms 0:0"), split into its parts.
 struct TSwordVerseKey

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-int CollationCompare(QStringView a, QStringView b)
+int CollationCompareIgnoreCase(QStringView a, QStringView b)
 {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
@@ -14,6 +14,14 @@ int CollationCompare(QStringView a, QStringView b)
     }
     if (a.size() != b.size())
         return a.size() < b.size() ? -1 : 1;
+    return 0;
+}
+
+int CollationCompare(QStringView a, QStringView b)
+{
+    const int folded = CollationCompareIgnoreCase(a, b);
+    if (folded != 0)
+        return folded;
     const int plain = a.compare(b, Qt::CaseSensitive);
     return plain < 0 ? -1 : (plain > 0 ? 1 : 0);
 }
@@ -36,4 +44,13 @@ int CollationIndexOf(const QStringList &sorted, QStringView key)
 {
     int index = 0;
     return CollationFind(sorted, key, index) ? index : -1;
+}
+
+bool CollationFindIgnoreCase(const QStringList &sorted, QStringView key, int &index)
+{
+    const auto it = std::lower_bound(sorted.begin(), sorted.end(), key, [](const QString &item, QStringView wanted) {
+        return CollationCompareIgnoreCase(item, wanted) < 0;
+    });
+    index = int(it - sorted.begin());
+    return it != sorted.end() && CollationCompareIgnoreCase(*it, key) == 0;
 }

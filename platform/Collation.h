@@ -11,6 +11,10 @@
 // total and two different texts never compare equal. Writers sort with it and readers search with it.
 int CollationCompare(QStringView a, QStringView b);
 
+// The same rule without the tie-break: texts equal after case folding compare equal. Titles of library modules
+// are sorted and searched with it.
+int CollationCompareIgnoreCase(QStringView a, QStringView b);
+
 struct TCollationLess
 {
     bool operator()(QStringView a, QStringView b) const { return CollationCompare(a, b) < 0; }
@@ -23,3 +27,6 @@ void CollationSort(QStringList &list);
 bool CollationFind(const QStringList &sorted, QStringView key, int &index);
 // Position of key in a list sorted in collation order, or -1.
 int CollationIndexOf(const QStringList &sorted, QStringView key);
+// Binary search in a list sorted by CollationCompareIgnoreCase: true when a text equal to key after case folding is
+// present; index receives the first such position, or the position where key would be inserted.
+bool CollationFindIgnoreCase(const QStringList &sorted, QStringView key, int &index);

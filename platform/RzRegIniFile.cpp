@@ -1,8 +1,11 @@
-// The settings store in registry mode: typed reads with defaults, writes, sections, over the shared registry store.
+// The settings store: typed reads with defaults, writes, sections and batches, over the shared registry store or an
+// INI text in memory.
 #include "platform/RzRegIniFile.h"
 
 #include "platform/SysUtils.h"
 
+#include <QFile>
+#include <QLocale>
 #include <QtDebug>
 #include <QtEndian>
 
@@ -29,6 +32,81 @@ std::optional<double> BytesDouble(const QByteArray &bytes)
     if (bytes.size() != 8)
         return std::nullopt;
     return qFromLittleEndian<double>(bytes.constData());
+}
+
+// '.' first (as this program writes), then the user's locale (as older files were written).
+std::optional<double> TextDouble(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    double number = QLocale::c().toDouble(trimmed, &ok);
+    if (!ok)
+        number = QLocale().toDouble(trimmed, &ok);
+    return ok ? std::optional<double>(number) : std::nullopt;
+}
+
+QString DoubleText(double value)
+{
+    return QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// The short date forms of the user's locale, also with a four-digit year where the locale's form has two.
+QStringList LocaleDateFormats()
+{
+    const QString shortFormat = QLocale().dateFormat(QLocale::ShortFormat);
+    QStringList formats{QLocale().dateTimeFormat(QLocale::ShortFormat), shortFormat};
+    if (shortFormat.contains(QLatin1String("yy")) && !shortFormat.contains(QLatin1String("yyyy"))) {
+        QString longYear = shortFormat;
+        longYear.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+        formats << longYear;
+    }
+    return formats;
+}
+
+// A two-digit year means the year of that number within 50 years of today (Qt would take the 1900s).
+QDateTime TwoDigitYearInWindow(const QDateTime &date, const QString &format)
+{
+    if (format.contains(QLatin1String("yyyy")))
+        return date;
+    const int thisYear = QDate::currentDate().year();
+    int year = thisYear - thisYear % 100 + date.date().year() % 100;
+    if (year > thisYear + 50)
+        year -= 100;
+    else if (year <= thisYear - 50)
+        year += 100;
+    return QDateTime(QDate(year, date.date().month(), date.date().day()), date.time());
+}
+
+// ISO 8601 first (as this program writes), then the user's short date forms (as older files were written).
+QDateTime TextDate(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    QDateTime date = QDateTime::fromString(trimmed, Qt::ISODate);
+    if (date.isValid())
+        return date.toLocalTime();
+    for (const QString &format : LocaleDateFormats()) {
+        date = QLocale().toDateTime(trimmed, format);
+        if (date.isValid())
+            return TwoDigitYearInWindow(date, format);
+    }
+    return {};
+}
+
+QString DateText(const QDateTime &value)
+{
+    return value.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+
+std::optional<QByteArray> HexBytes(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() % 2 != 0)
+        return std::nullopt;
+    for (QChar c : trimmed) {
+        if (HexDigitValue(c) < 0)
+            return std::nullopt;
+    }
+    return QByteArray::fromHex(trimmed.toLatin1());
 }
 
 } // namespace
@@ -61,8 +139,16 @@ TRzRegIniFile::TRzRegIniFile(const QString &path, TRzRegKey regKey) : FPath(path
     OpenStore();
 }
 
+TRzRegIniFile::TRzRegIniFile(const QString &path, TRzRegIniPathType pathType, TRzRegKey regKey)
+    : FPath(path), FRegKey(regKey)
+{
+    SetPathType(pathType);
+}
+
 TRzRegIniFile::~TRzRegIniFile()
 {
+    if (!FStore)
+        return;
     try {
         FStore->Flush();
     } catch (const Exception &e) {
@@ -75,13 +161,46 @@ void TRzRegIniFile::SetRegKey(TRzRegKey regKey)
     if (regKey == FRegKey)
         return;
     FRegKey = regKey;
-    OpenStore();
+    if (!FIni)
+        OpenStore();
+}
+
+void TRzRegIniFile::SetPathType(TRzRegIniPathType value)
+{
+    if (value == ptRegistry) {
+        FIni.reset();
+        OpenStore();
+        return;
+    }
+    FStore.reset();
+    FIni = std::make_unique<TLXIniText>();
+    ReadIniFile();
 }
 
 void TRzRegIniFile::OpenStore()
 {
     FStore = TLXRegistryStore::OpenRoot(FRegKey == rkLocalMachine ? TLXRegistryRoot::LocalMachine
                                                                   : TLXRegistryRoot::CurrentUser);
+}
+
+void TRzRegIniFile::ReadIniFile()
+{
+    if (FPath.isEmpty())
+        return;
+    QFile file(FPath);
+    if (file.open(QIODevice::ReadOnly))
+        FIni->SetStrings(IniLinesFromBytes(file.readAll()));
+}
+
+QStringList TRzRegIniFile::GetIniStrings() const
+{
+    return FIni ? FIni->GetStrings() : QStringList();
+}
+
+void TRzRegIniFile::SetIniStrings(const QStringList &lines)
+{
+    if (FIni)
+        FIni->SetStrings(lines);
 }
 
 std::shared_ptr<TLXRegistryStore> TRzRegIniFile::Store() const
@@ -96,14 +215,79 @@ QString TRzRegIniFile::KeyOf(const QString &section) const
 
 std::optional<TLXRegValue> TRzRegIniFile::Get(const QString &section, const QString &ident) const
 {
-    return Store()->Value(KeyOf(section), ident);
+    if (FIni) {
+        const auto text = FIni->Value(section, ident);
+        return text ? std::optional<TLXRegValue>(TLXRegValue::FromString(*text)) : std::nullopt;
+    }
+    return FStore->Value(KeyOf(section), ident);
 }
 
-QString TRzRegIniFile::ReadString(const QString &section, const QString &ident, const QString &defaultValue) const
+void TRzRegIniFile::Change(TPendingChange change)
+{
+    if (FBatch)
+        FBatch->push_back(std::move(change));
+    else
+        Apply(change);
+}
+
+void TRzRegIniFile::Apply(const TPendingChange &change)
+{
+    switch (change.Kind) {
+    case TPendingChange::SetInteger: {
+        const auto old = Get(change.Section, change.Ident);
+        if (FIni || (old && old->Type == TLXRegValueType::String)) {
+            Apply({TPendingChange::Set, change.Section, change.Ident,
+                   TLXRegValue::FromString(QString::number(change.Value.Integer))});
+            return;
+        }
+        FStore->SetValue(KeyOf(change.Section), change.Ident, change.Value);
+        return;
+    }
+    case TPendingChange::Set:
+        if (FIni)
+            FIni->SetValue(change.Section, change.Ident, change.Value.Text);
+        else
+            FStore->SetValue(KeyOf(change.Section), change.Ident, change.Value);
+        return;
+    case TPendingChange::DeleteValue:
+        if (FIni)
+            FIni->DeleteValue(change.Section, change.Ident);
+        else
+            FStore->DeleteValue(KeyOf(change.Section), change.Ident);
+        return;
+    case TPendingChange::EraseSection:
+        if (FIni)
+            FIni->EraseSection(change.Section);
+        else
+            FStore->DeleteKey(KeyOf(change.Section));
+        return;
+    }
+}
+
+void TRzRegIniFile::BeginBatch()
+{
+    FBatch.emplace();
+}
+
+void TRzRegIniFile::CommitBatch()
+{
+    std::vector<TPendingChange> changes = std::move(FBatch).value_or(std::vector<TPendingChange>());
+    FBatch.reset();
+    for (const TPendingChange &change : changes)
+        Apply(change);
+    UpdateFile();
+}
+
+void TRzRegIniFile::CancelBatch()
+{
+    FBatch.reset();
+}
+
+QString TRzRegIniFile::ReadString(const QString &section, const QString &ident, const QString &Default) const
 {
     const auto value = Get(section, ident);
     if (!value)
-        return defaultValue;
+        return Default;
     switch (value->Type) {
     case TLXRegValueType::String:
         return value->Text;
@@ -112,84 +296,85 @@ QString TRzRegIniFile::ReadString(const QString &section, const QString &ident, 
     case TLXRegValueType::Binary:
         break;
     }
-    return defaultValue;
+    return Default;
 }
 
-int32_t TRzRegIniFile::ReadInteger(const QString &section, const QString &ident, int32_t defaultValue) const
+int32_t TRzRegIniFile::ReadInteger(const QString &section, const QString &ident, int32_t Default) const
 {
     const auto value = Get(section, ident);
     if (!value)
-        return defaultValue;
+        return Default;
     switch (value->Type) {
     case TLXRegValueType::String:
-        return StrToIntDef(value->Text, defaultValue);
+        return StrToIntDef(value->Text, Default);
     case TLXRegValueType::Integer:
         return value->Integer;
     case TLXRegValueType::Binary:
         break;
     }
-    return defaultValue;
+    return Default;
 }
 
-bool TRzRegIniFile::ReadBool(const QString &section, const QString &ident, bool defaultValue) const
+bool TRzRegIniFile::ReadBool(const QString &section, const QString &ident, bool Default) const
 {
-    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+    return ReadInteger(section, ident, Default ? 1 : 0) != 0;
 }
 
-double TRzRegIniFile::ReadFloat(const QString &section, const QString &ident, double defaultValue) const
+double TRzRegIniFile::ReadFloat(const QString &section, const QString &ident, double Default) const
 {
     const auto value = Get(section, ident);
     if (!value)
-        return defaultValue;
+        return Default;
     switch (value->Type) {
-    case TLXRegValueType::String: {
-        bool ok = false;
-        const double number = value->Text.trimmed().toDouble(&ok);
-        return ok ? number : defaultValue;
-    }
+    case TLXRegValueType::String:
+        return TextDouble(value->Text).value_or(Default);
     case TLXRegValueType::Integer:
         return value->Integer;
     case TLXRegValueType::Binary:
-        return BytesDouble(value->Bytes).value_or(defaultValue);
+        return BytesDouble(value->Bytes).value_or(Default);
     }
-    return defaultValue;
+    return Default;
 }
 
-QDateTime TRzRegIniFile::ReadDate(const QString &section, const QString &ident, const QDateTime &defaultValue) const
+QDateTime TRzRegIniFile::ReadDate(const QString &section, const QString &ident, const QDateTime &Default) const
 {
     const auto value = Get(section, ident);
-    if (!value || value->Type != TLXRegValueType::Binary)
-        return defaultValue;
-    const auto days = BytesDouble(value->Bytes);
-    const QDateTime date = days ? DayCountToDateTime(*days) : QDateTime();
-    return date.isValid() ? date : defaultValue;
+    // Text is a date only in INI mode: the registry keeps dates as binary values.
+    if (!value || value->Type == TLXRegValueType::Integer || (!FIni && value->Type == TLXRegValueType::String))
+        return Default;
+    QDateTime date;
+    if (value->Type == TLXRegValueType::String) {
+        date = TextDate(value->Text);
+    } else {
+        const auto days = BytesDouble(value->Bytes);
+        date = days ? DayCountToDateTime(*days) : QDateTime();
+    }
+    return date.isValid() ? date : Default;
 }
 
-QByteArray TRzRegIniFile::ReadBinary(const QString &section, const QString &ident, const QByteArray &defaultValue) const
+QByteArray TRzRegIniFile::ReadBinary(const QString &section, const QString &ident, const QByteArray &Default) const
 {
     const auto value = Get(section, ident);
-    return value && value->Type == TLXRegValueType::Binary ? value->Bytes : defaultValue;
+    if (FIni)
+        return value ? HexBytes(value->Text).value_or(Default) : Default;
+    return value && value->Type == TLXRegValueType::Binary ? value->Bytes : Default;
 }
 
 int64_t TRzRegIniFile::ReadBinaryStream(const QString &section, const QString &ident, QIODevice &stream) const
 {
-    const auto value = Get(section, ident);
-    if (!value || value->Type != TLXRegValueType::Binary)
+    if (!ValueExists(section, ident))
         return 0;
-    return stream.write(value->Bytes);
+    return stream.write(ReadBinary(section, ident));
 }
 
 void TRzRegIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
 {
-    Store()->SetValue(KeyOf(section), ident, TLXRegValue::FromString(value));
+    Change({TPendingChange::Set, section, ident, TLXRegValue::FromString(value)});
 }
 
 void TRzRegIniFile::WriteInteger(const QString &section, const QString &ident, int32_t value)
 {
-    const auto old = Get(section, ident);
-    if (old && old->Type == TLXRegValueType::String)
-        return WriteString(section, ident, QString::number(value));
-    Store()->SetValue(KeyOf(section), ident, TLXRegValue::FromInteger(value));
+    Change({TPendingChange::SetInteger, section, ident, TLXRegValue::FromInteger(value)});
 }
 
 void TRzRegIniFile::WriteBool(const QString &section, const QString &ident, bool value)
@@ -199,17 +384,26 @@ void TRzRegIniFile::WriteBool(const QString &section, const QString &ident, bool
 
 void TRzRegIniFile::WriteFloat(const QString &section, const QString &ident, double value)
 {
-    WriteBinary(section, ident, DoubleBytes(value));
+    if (FIni)
+        WriteString(section, ident, DoubleText(value));
+    else
+        WriteBinary(section, ident, DoubleBytes(value));
 }
 
 void TRzRegIniFile::WriteDate(const QString &section, const QString &ident, const QDateTime &value)
 {
-    WriteBinary(section, ident, DoubleBytes(DateTimeToDayCount(value)));
+    if (FIni)
+        WriteString(section, ident, DateText(value));
+    else
+        WriteBinary(section, ident, DoubleBytes(DateTimeToDayCount(value)));
 }
 
 void TRzRegIniFile::WriteBinary(const QString &section, const QString &ident, const QByteArray &value)
 {
-    Store()->SetValue(KeyOf(section), ident, TLXRegValue::FromBinary(value));
+    if (FIni)
+        WriteString(section, ident, QString::fromLatin1(value.toHex().toUpper()));
+    else
+        Change({TPendingChange::Set, section, ident, TLXRegValue::FromBinary(value)});
 }
 
 void TRzRegIniFile::WriteBinaryStream(const QString &section, const QString &ident, QIODevice &stream)
@@ -219,26 +413,28 @@ void TRzRegIniFile::WriteBinaryStream(const QString &section, const QString &ide
 
 bool TRzRegIniFile::ValueExists(const QString &section, const QString &ident) const
 {
-    return Store()->ValueExists(KeyOf(section), ident);
+    return FIni ? FIni->ValueExists(section, ident) : FStore->ValueExists(KeyOf(section), ident);
 }
 
 bool TRzRegIniFile::SectionExists(const QString &section) const
 {
-    return Store()->KeyExists(KeyOf(section));
+    return FIni ? FIni->SectionExists(section) : FStore->KeyExists(KeyOf(section));
 }
 
 QStringList TRzRegIniFile::ReadSection(const QString &section) const
 {
-    return Store()->ValueNames(KeyOf(section));
+    return FIni ? FIni->ValueNames(section) : FStore->ValueNames(KeyOf(section));
 }
 
 QStringList TRzRegIniFile::ReadSections() const
 {
-    return Store()->SubKeyNames(FPath);
+    return FIni ? FIni->SectionNames() : FStore->SubKeyNames(FPath);
 }
 
 QStringList TRzRegIniFile::ReadSectionValues(const QString &section) const
 {
+    if (FIni)
+        return FIni->SectionLines(section);
     QStringList lines;
     for (const QString &name : ReadSection(section))
         lines << name + u'=' + ReadString(section, name, QString());
@@ -247,20 +443,21 @@ QStringList TRzRegIniFile::ReadSectionValues(const QString &section) const
 
 void TRzRegIniFile::EraseSection(const QString &section)
 {
-    Store()->DeleteKey(KeyOf(section));
+    Change({TPendingChange::EraseSection, section, QString(), {}});
 }
 
 void TRzRegIniFile::DeleteKey(const QString &section, const QString &ident)
 {
-    Store()->DeleteValue(KeyOf(section), ident);
+    Change({TPendingChange::DeleteValue, section, ident, {}});
 }
 
 void TRzRegIniFile::UpdateFile()
 {
-    Store()->Flush();
+    if (FStore)
+        FStore->Flush();
 }
 
 QString TRzRegIniFile::LoadError() const
 {
-    return Store()->LoadError();
+    return FStore ? FStore->LoadError() : QString();
 }

@@ -211,3 +211,20 @@ int64_t Trunc(double value)
         throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
     return static_cast<int64_t>(value);
 }
+
+QString GUIDToString(const QUuid &guid)
+{
+    return guid.toString(QUuid::WithBraces).toUpper();
+}
+
+bool TryStringToGUID(QStringView text, QUuid &guid)
+{
+    if (text.size() != 38 || text.front() != u'{' || text.back() != u'}')
+        return false;
+    const QUuid parsed = QUuid::fromString(text);
+    // A null result is valid only for the all-zero GUID itself.
+    if (parsed.isNull() && text != QLatin1String("{00000000-0000-0000-0000-000000000000}"))
+        return false;
+    guid = parsed;
+    return true;
+}

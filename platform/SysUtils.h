@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QUuid>
 
 #include <cstdint>
 
@@ -47,3 +48,8 @@ QString AnsiUpperCase(const QString &s);
 // Both raise EInvalidOp "Invalid floating point operation" for values outside the 64-bit range or not a number.
 int64_t Round(double value);
 int64_t Trunc(double value);
+
+// A GUID in its braced text form, upper case: "{6F9619FF-8B86-D011-B42D-00C04FC964FF}".
+QString GUIDToString(const QUuid &guid);
+// Reads only the braced form (38 characters, braces included); false, and Guid unchanged, for any other text.
+bool TryStringToGUID(QStringView text, QUuid &guid);

@@ -2,6 +2,7 @@
 #include "uikit/lxDlg_ImportProgress.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -13,16 +14,16 @@ TFormImportProgress *FormImportProgress = nullptr;
 
 namespace {
 
-QLabel *NewLabel(const QString &Text, const char *Name, QWidget *Parent)
+QLabel *NewLabel(const QString &text, const char *name, QWidget *parent)
 {
-    auto *label = new QLabel(Text, Parent);
-    label->setObjectName(QLatin1String(Name));
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
     return label;
 }
 
 } // namespace
 
-TFormImportProgress::TFormImportProgress(QWidget *AOwner) : TovForm_Base(AOwner)
+TFormImportProgress::TFormImportProgress(QWidget *owner) : TovForm_Base(owner)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Build Progress"));
@@ -58,24 +59,39 @@ TFormImportProgress::~TFormImportProgress()
 
 void TFormImportProgress::RepaintNow()
 {
-    // The build keeps the event loop waiting, so a window shown just before it would never be mapped and
-    // exposed; window events (not user input) are let in once until it is.
-    if (isVisible() && windowHandle() && !windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    repaint();
-}
-
-void TFormImportProgress::SetMeterBounds(int Min, int Max)
-{
-    PBar->setRange(Min, Max > Min ? Max : Min + 1);
-    PBar->setValue(Min);
-}
-
-void TFormImportProgress::UpdateMeterPos(int Pos)
-{
-    if (Pos == PBar->value())
+    if (!isVisible())
         return;
-    PBar->setValue(Pos);
+    if (testAttribute(Qt::WA_Mapped)) {
+        repaint();
+        return;
+    }
+    // The build keeps the event loop waiting, so Qt never hears that a window shown just before it was mapped,
+    // and repaint() would do nothing. Running the event loop here would run timers and queued calls in the middle
+    // of the build; the window is painted into its backing store and put on the screen directly instead.
+    QBackingStore *store = backingStore();
+    QWindow *window = windowHandle();
+    if (!store || !window)
+        return;
+    const QRect area = rect();
+    if (store->size() != size())
+        store->resize(size());
+    store->beginPaint(area);
+    render(store->paintDevice(), QPoint(), QRegion(area), DrawWindowBackground | DrawChildren);
+    store->endPaint();
+    store->flush(area, window);
+}
+
+void TFormImportProgress::SetMeterBounds(int min, int max)
+{
+    PBar->setRange(min, max > min ? max : min + 1);
+    PBar->setValue(min);
+}
+
+void TFormImportProgress::UpdateMeterPos(int pos)
+{
+    if (pos == PBar->value())
+        return;
+    PBar->setValue(pos);
     RepaintNow();
 }
 
@@ -85,22 +101,22 @@ void TFormImportProgress::MeterPosInc()
     RepaintNow();
 }
 
-void TFormImportProgress::UpdateMeterPosAndProgCaption(int Pos, const QString &ProgText)
+void TFormImportProgress::UpdateMeterPosAndProgCaption(int pos, const QString &progText)
 {
-    PBar->setValue(Pos);
-    LabelProg->setText(ProgText);
+    PBar->setValue(pos);
+    LabelProg->setText(progText);
     RepaintNow();
 }
 
-void TFormImportProgress::UpdatePass(const QString &S)
+void TFormImportProgress::UpdatePass(const QString &s)
 {
-    LabelPass->setText(S);
+    LabelPass->setText(s);
     RepaintNow();
 }
 
-void TFormImportProgress::UpdateProg(const QString &S)
+void TFormImportProgress::UpdateProg(const QString &s)
 {
-    LabelProg->setText(S);
+    LabelProg->setText(s);
     RepaintNow();
 }
 
@@ -127,9 +143,9 @@ void TFormImportProgress::FormHide()
     FDisabledWindows.clear();
 }
 
-void TFormImportProgress::showEvent(QShowEvent *Event)
+void TFormImportProgress::showEvent(QShowEvent *event)
 {
-    if (!Event->spontaneous()) {
+    if (!event->spontaneous()) {
         // Centred on the main window (its owner), else on the screen.
         const QRect area = parentWidget() ? parentWidget()->window()->frameGeometry()
                                           : (screen() ? screen()->availableGeometry() : QRect());
@@ -140,26 +156,26 @@ void TFormImportProgress::showEvent(QShowEvent *Event)
         }
         FormShow();
     }
-    TovForm_Base::showEvent(Event);
+    TovForm_Base::showEvent(event);
 }
 
-void TFormImportProgress::hideEvent(QHideEvent *Event)
+void TFormImportProgress::hideEvent(QHideEvent *event)
 {
-    TovForm_Base::hideEvent(Event);
-    if (!Event->spontaneous())
+    TovForm_Base::hideEvent(event);
+    if (!event->spontaneous())
         FormHide();
 }
 
-void TFormImportProgress::closeEvent(QCloseEvent *Event)
+void TFormImportProgress::closeEvent(QCloseEvent *event)
 {
     // The window has no close button: the user cannot close it; the build hides it when done.
-    if (Event->spontaneous())
-        Event->ignore();
+    if (event->spontaneous())
+        event->ignore();
     else
-        TovForm_Base::closeEvent(Event);
+        TovForm_Base::closeEvent(event);
 }
 
-TImportProgressScope::TImportProgressScope(TFormImportProgress *Form) : FForm(Form)
+TImportProgressScope::TImportProgressScope(TFormImportProgress *form) : FForm(form)
 {
     if (FForm)
         FForm->show();

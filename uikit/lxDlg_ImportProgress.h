@@ -10,24 +10,24 @@ class QLabel;
 class QProgressBar;
 
 // "Build Progress": a small stay-on-top window without a close button. While it shows, every other visible
-// window of the program is disabled; hiding it enables them again. Every update repaints at once, because
-// the work runs on the main thread without returning to the event loop.
+// window of the program is disabled; hiding it enables them again. Every update repaints the window at once,
+// because the work runs on the main thread without returning to the event loop; no other event runs meanwhile.
 class TFormImportProgress : public TovForm_Base
 {
     Q_OBJECT
 
 public:
-    explicit TFormImportProgress(QWidget *AOwner = nullptr);
+    explicit TFormImportProgress(QWidget *owner = nullptr);
     ~TFormImportProgress() override;
 
-    // Bounds of the meter; a Max not above Min becomes Min + 1. The position goes to Min.
-    void SetMeterBounds(int Min, int Max);
-    // Sets the position and repaints, but only when Pos differs from the current one.
-    void UpdateMeterPos(int Pos);
+    // Bounds of the meter; a max not above min becomes min + 1. The position goes to min.
+    void SetMeterBounds(int min, int max);
+    // Sets the position and repaints, but only when pos differs from the current one.
+    void UpdateMeterPos(int pos);
     void MeterPosInc();
-    void UpdateMeterPosAndProgCaption(int Pos, const QString &ProgText);
-    void UpdatePass(const QString &S);
-    void UpdateProg(const QString &S);
+    void UpdateMeterPosAndProgCaption(int pos, const QString &progText);
+    void UpdatePass(const QString &s);
+    void UpdateProg(const QString &s);
 
     QLabel *LabelPass;
     QLabel *LabelProg;
@@ -35,9 +35,9 @@ public:
     QProgressBar *PBar;
 
 protected:
-    void showEvent(QShowEvent *Event) override;
-    void hideEvent(QHideEvent *Event) override;
-    void closeEvent(QCloseEvent *Event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void RepaintNow();
@@ -55,7 +55,7 @@ extern TFormImportProgress *FormImportProgress;
 class TImportProgressScope
 {
 public:
-    explicit TImportProgressScope(TFormImportProgress *Form);
+    explicit TImportProgressScope(TFormImportProgress *form);
     ~TImportProgressScope();
     TImportProgressScope(const TImportProgressScope &) = delete;
     TImportProgressScope &operator=(const TImportProgressScope &) = delete;

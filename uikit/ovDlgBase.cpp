@@ -18,29 +18,29 @@ TovHelpContextHandler &HelpHandler()
     return handler;
 }
 
-QPushButton *AddStripButton(TovBottomFormButtonsPanel *Panel, const QString &Caption, const char *Name)
+QPushButton *AddStripButton(TovBottomFormButtonsPanel *panel, const QString &caption, const char *name)
 {
-    auto *button = new QPushButton(Caption, Panel);
-    button->setObjectName(QLatin1String(Name));
+    auto *button = new QPushButton(caption, panel);
+    button->setObjectName(QLatin1String(name));
     button->setMinimumSize(75, 25);
     button->setAutoDefault(false);
-    Panel->ButtonLayout()->addWidget(button);
+    panel->ButtonLayout()->addWidget(button);
     return button;
 }
 
-bool Usable(const QPushButton *Button)
+bool Usable(const QPushButton *button)
 {
-    return Button && Button->isVisible() && Button->isEnabled();
+    return button && button->isVisible() && button->isEnabled();
 }
 
 } // namespace
 
-void SetApplicationHelpHandler(TovHelpContextHandler Handler)
+void SetApplicationHelpHandler(TovHelpContextHandler handler)
 {
-    HelpHandler() = std::move(Handler);
+    HelpHandler() = std::move(handler);
 }
 
-TovDlg_Base::TovDlg_Base(QWidget *AOwner) : TovForm_Base(AOwner)
+TovDlg_Base::TovDlg_Base(QWidget *owner) : TovForm_Base(owner)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("LXDialog"));
@@ -74,10 +74,10 @@ void TovDlg_Base::HelpBtnClick()
         HelpHandler()(FHelpContext);
 }
 
-void TovDlg_Base::keyPressEvent(QKeyEvent *Event)
+void TovDlg_Base::keyPressEvent(QKeyEvent *event)
 {
-    const bool plain = (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter)) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         // A focused button is pressed; anywhere else Enter means OK.
         auto *focused = qobject_cast<QPushButton *>(focusWidget());
         QPushButton *target = Usable(focused) ? focused : OKBtn;
@@ -85,14 +85,14 @@ void TovDlg_Base::keyPressEvent(QKeyEvent *Event)
             target->click();
             return;
         }
-    } else if (plain && Event->key() == Qt::Key_Escape && Usable(CancelBtn)) {
+    } else if (plain && event->key() == Qt::Key_Escape && Usable(CancelBtn)) {
         CancelBtn->click();
         return;
     }
-    TovForm_Base::keyPressEvent(Event);
+    TovForm_Base::keyPressEvent(event);
 }
 
-void TovDlg_Base::showEvent(QShowEvent *Event)
+void TovDlg_Base::showEvent(QShowEvent *event)
 {
     if (!FCentred) {
         FCentred = true;
@@ -103,5 +103,5 @@ void TovDlg_Base::showEvent(QShowEvent *Event)
             move(frame.topLeft());
         }
     }
-    TovForm_Base::showEvent(Event);
+    TovForm_Base::showEvent(event);
 }

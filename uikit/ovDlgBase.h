@@ -10,8 +10,8 @@ class QVBoxLayout;
 class TovBottomFormButtonsPanel;
 
 // Shows the help topic of a help context; installed once by the program's help system.
-using TovHelpContextHandler = std::function<void(int HelpContext)>;
-void SetApplicationHelpHandler(TovHelpContextHandler Handler);
+using TovHelpContextHandler = std::function<void(int helpContext)>;
+void SetApplicationHelpHandler(TovHelpContextHandler handler);
 
 // A dialog: OK (default, Enter) gives mrOk, Cancel (Escape) gives mrCancel, Help shows the dialog's help
 // context. Descendants put their controls into ContentLayout(), above the strip.
@@ -20,10 +20,10 @@ class TovDlg_Base : public TovForm_Base
     Q_OBJECT
 
 public:
-    explicit TovDlg_Base(QWidget *AOwner = nullptr);
+    explicit TovDlg_Base(QWidget *owner = nullptr);
 
     int HelpContext() const { return FHelpContext; }
-    void SetHelpContext(int Value) { FHelpContext = Value; }
+    void SetHelpContext(int value) { FHelpContext = value; }
 
     bool AllowShadowDelay() const override { return false; }
 
@@ -39,8 +39,8 @@ public Q_SLOTS:
 protected:
     QVBoxLayout *ContentLayout() const { return FContentLayout; }
 
-    void keyPressEvent(QKeyEvent *Event) override;
-    void showEvent(QShowEvent *Event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QVBoxLayout *FContentLayout;

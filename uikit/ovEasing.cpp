@@ -231,9 +231,9 @@ double TAnimateEasing::bounceEaseIn(double p, int b, int c)
     return c - bounceEaseOut(1 - p, 0, c) + b;
 }
 
-TEasingFunction TAnimateEasing::GetEasingFunc(TEasingType Easing)
+TEasingFunction TAnimateEasing::GetEasingFunc(TEasingType easing)
 {
-    switch (Easing) {
+    switch (easing) {
     case etBackEaseIn:
         return &backEaseIn;
     case etbackEaseOut:
@@ -294,18 +294,18 @@ TEasingFunction TAnimateEasing::GetEasingFunc(TEasingType Easing)
     return &quartEaseInOut;
 }
 
-double EaseValue(double Phase, int First, int Last, TEasingType EasingType)
+double EaseValue(double phase, int first, int last, TEasingType easingType)
 {
-    return TAnimateEasing::GetEasingFunc(EasingType)(Phase, First, Last - First);
+    return TAnimateEasing::GetEasingFunc(easingType)(phase, first, last - first);
 }
 
-TResultArray TAnimateEasing::GenerateValues(int Different, int StepCount, TEasingType Easing)
+TResultArray TAnimateEasing::GenerateValues(int different, int stepCount, TEasingType easing)
 {
-    const TEasingFunction curve = GetEasingFunc(Easing);
+    const TEasingFunction curve = GetEasingFunc(easing);
     TResultArray values;
-    values.reserve(std::max(StepCount, 0));
-    for (int i = 0; i < StepCount; ++i) {
-        values.push_back(curve(static_cast<double>(i) / StepCount, 0, Different));
+    values.reserve(std::max(stepCount, 0));
+    for (int i = 0; i < stepCount; ++i) {
+        values.push_back(curve(static_cast<double>(i) / stepCount, 0, different));
     }
     return values;
 }
@@ -361,50 +361,50 @@ TAnimateEasing::TAnimateEasing(QObject *parent) : QObject(parent)
 
 TAnimateEasing::~TAnimateEasing() = default;
 
-void TAnimateEasing::Animating(int StartPos, int Different, int AnimLength, TEasingType Easing)
+void TAnimateEasing::Animating(int startPos, int different, int animLength, TEasingType easing)
 {
-    Animating(StartPos, Different, AnimLength, Easing, DefaultCycleTime, -1, nullptr, nullptr);
+    Animating(startPos, different, animLength, easing, DefaultCycleTime, -1, nullptr, nullptr);
 }
 
-void TAnimateEasing::Animating(int StartPos, int Different, int AnimLength, TEasingType Easing,
-                               TAnimateTickEvent OnTickEvent, TANotifyEvent OnFinishEvent)
+void TAnimateEasing::Animating(int startPos, int different, int animLength, TEasingType easing,
+                               TAnimateTickEvent onTickEvent, TANotifyEvent onFinishEvent)
 {
-    Animating(StartPos, Different, AnimLength, Easing, DefaultCycleTime, -1, std::move(OnTickEvent),
-              std::move(OnFinishEvent));
+    Animating(startPos, different, animLength, easing, DefaultCycleTime, -1, std::move(onTickEvent),
+              std::move(onFinishEvent));
 }
 
-void TAnimateEasing::Animating(int StartPos, int Different, int AnimLength, TEasingType Easing, int CycleTime)
+void TAnimateEasing::Animating(int startPos, int different, int animLength, TEasingType easing, int cycleTime)
 {
-    Animating(StartPos, Different, AnimLength, Easing, CycleTime, -1, nullptr, nullptr);
+    Animating(startPos, different, animLength, easing, cycleTime, -1, nullptr, nullptr);
 }
 
-void TAnimateEasing::Animating(int StartPos, int Different, int AnimLength, TEasingType Easing, int CycleTime,
-                               int StartDelay)
+void TAnimateEasing::Animating(int startPos, int different, int animLength, TEasingType easing, int cycleTime,
+                               int startDelay)
 {
-    Animating(StartPos, Different, AnimLength, Easing, CycleTime, StartDelay, nullptr, nullptr);
+    Animating(startPos, different, animLength, easing, cycleTime, startDelay, nullptr, nullptr);
 }
 
-void TAnimateEasing::Animating(int StartPos, int Different, int AnimLength, TEasingType Easing, int CycleTime,
-                               int StartDelay, TAnimateTickEvent OnTickEvent, TANotifyEvent OnFinishEvent)
+void TAnimateEasing::Animating(int startPos, int different, int animLength, TEasingType easing, int cycleTime,
+                               int startDelay, TAnimateTickEvent onTickEvent, TANotifyEvent onFinishEvent)
 {
-    FEasingFunc = GetEasingFunc(Easing);
-    FStartPos = StartPos;
-    FDifferent = Different;
-    FAnimLength = AnimLength;
+    FEasingFunc = GetEasingFunc(easing);
+    FStartPos = startPos;
+    FDifferent = different;
+    FAnimLength = animLength;
     FStartTime = TovTimer::StartNew();
-    if (OnTickEvent) {
-        OnTick = std::move(OnTickEvent);
+    if (onTickEvent) {
+        OnTick = std::move(onTickEvent);
     }
-    if (OnFinishEvent) {
-        OnFinish = std::move(OnFinishEvent);
+    if (onFinishEvent) {
+        OnFinish = std::move(onFinishEvent);
     }
     FTimer->stop();
     FDelayTimer->stop();
-    FTimer->setInterval(CycleTime);
-    if (StartDelay == -1) {
+    FTimer->setInterval(cycleTime);
+    if (startDelay == -1) {
         FTimer->start();
     } else {
-        FDelayTimer->setInterval(StartDelay);
+        FDelayTimer->setInterval(startDelay);
         FDelayTimer->start();
     }
 }

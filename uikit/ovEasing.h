@@ -45,8 +45,8 @@ enum TEasingType {
 using TEasingFunction = double (*)(double p, int firstNum, int diff);
 using TResultArray = std::vector<double>;
 
-// The curve's value at Phase on the way from First to Last.
-double EaseValue(double Phase, int First, int Last, TEasingType EasingType);
+// The curve's value at phase on the way from first to last.
+double EaseValue(double phase, int first, int last, TEasingType easingType);
 
 // A value moving along a curve over a duration, polled by a window's own timer or frame tick: ask Finished
 // first and apply EndValue then, otherwise apply CurrentPosition. A zeroed record may be initialised on the
@@ -79,26 +79,26 @@ class TAnimateEasing : public QObject
     Q_OBJECT
 
 public:
-    using TAnimateTickEvent = std::function<void(TAnimateEasing *Sender, double Value)>;
-    using TANotifyEvent = std::function<void(TAnimateEasing *Sender)>;
+    using TAnimateTickEvent = std::function<void(TAnimateEasing *sender, double value)>;
+    using TANotifyEvent = std::function<void(TAnimateEasing *sender)>;
 
     explicit TAnimateEasing(QObject *parent = nullptr);
     ~TAnimateEasing() override;
 
     // The curve of an ordinal; ordinals without a curve of their own give quart-in-out.
-    static TEasingFunction GetEasingFunc(TEasingType Easing);
-    // StepCount values at phases i / StepCount from 0 over Different; the end value itself is not among them.
-    static TResultArray GenerateValues(int Different, int StepCount, TEasingType Easing);
+    static TEasingFunction GetEasingFunc(TEasingType easing);
+    // stepCount values at phases i / stepCount from 0 over different; the end value itself is not among them.
+    static TResultArray GenerateValues(int different, int stepCount, TEasingType easing);
 
-    // Starts (or restarts) a motion from StartPos over Different in AnimLength ms, a tick every CycleTime ms
-    // (10 by default), after StartDelay ms (-1: at once). Given closures replace the stored ones.
-    void Animating(int StartPos, int Different, int AnimLength, TEasingType Easing);
-    void Animating(int StartPos, int Different, int AnimLength, TEasingType Easing, TAnimateTickEvent OnTickEvent,
-                   TANotifyEvent OnFinishEvent);
-    void Animating(int StartPos, int Different, int AnimLength, TEasingType Easing, int CycleTime);
-    void Animating(int StartPos, int Different, int AnimLength, TEasingType Easing, int CycleTime, int StartDelay);
-    void Animating(int StartPos, int Different, int AnimLength, TEasingType Easing, int CycleTime, int StartDelay,
-                   TAnimateTickEvent OnTickEvent, TANotifyEvent OnFinishEvent);
+    // Starts (or restarts) a motion from startPos over different in animLength ms, a tick every cycleTime ms
+    // (10 by default), after startDelay ms (-1: at once). Given closures replace the stored ones.
+    void Animating(int startPos, int different, int animLength, TEasingType easing);
+    void Animating(int startPos, int different, int animLength, TEasingType easing, TAnimateTickEvent onTickEvent,
+                   TANotifyEvent onFinishEvent);
+    void Animating(int startPos, int different, int animLength, TEasingType easing, int cycleTime);
+    void Animating(int startPos, int different, int animLength, TEasingType easing, int cycleTime, int startDelay);
+    void Animating(int startPos, int different, int animLength, TEasingType easing, int cycleTime, int startDelay,
+                   TAnimateTickEvent onTickEvent, TANotifyEvent onFinishEvent);
     // Stops both timers and reports OnFinish, also when nothing was running.
     void StopAnimating();
 

@@ -1,7 +1,8 @@
 // The base of every window of the program: DPI change hooks, deferred layout, paint suspension, forced showing.
 #include "uikit/ovFormBase.h"
 
-#include "uikit/ovScaleUtils.h"
+#include "uikit/ovDPIAwareFrameBase.h"
+#include "uikit/ovDesktopSettings.h"
 #include "uikit/ovShadowWindow.h"
 #include "uikit/ovWinHelpers.h"
 
@@ -20,50 +21,45 @@ namespace {
 const QString SegoeUI = QStringLiteral("Segoe UI");
 const QString Tahoma = QStringLiteral("Tahoma");
 
-bool IsFontInstalled(const QString &Family)
+bool IsFontInstalled(const QString &family)
 {
-    return QFontDatabase::families().contains(Family, Qt::CaseInsensitive);
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
 }
 
 // The default font at the given pixels per inch, or nothing when neither design font is installed.
-std::optional<QFont> DesignFont(int PixelsPerInch)
+std::optional<QFont> DesignFont(int pixelsPerInch)
 {
     if (IsSegoeUIInstalled()) {
         QFont font(SegoeUI);
-        font.setPixelSize(MulDiv(12, PixelsPerInch, LayoutPixelsPerInch));
+        font.setPixelSize(MulDiv(12, pixelsPerInch, LayoutPixelsPerInch));
         return font;
     }
     if (IsFontInstalled(Tahoma)) {
         QFont font(Tahoma);
-        font.setPixelSize(MulDiv(11, PixelsPerInch, LayoutPixelsPerInch));
+        font.setPixelSize(MulDiv(11, pixelsPerInch, LayoutPixelsPerInch));
         return font;
     }
     return std::nullopt;
 }
 
-int ScaleConstraint(int Value, int M, int D)
+int ScaleConstraint(int value, int m, int d)
 {
-    if (Value <= 0 || Value >= QWIDGETSIZE_MAX)
-        return Value;
-    return std::min(MulDiv(Value, M, D), QWIDGETSIZE_MAX);
+    if (value <= 0 || value >= QWIDGETSIZE_MAX)
+        return value;
+    return std::min(MulDiv(value, m, d), QWIDGETSIZE_MAX);
 }
 
 } // namespace
 
-int MulDiv(int Value, int Numerator, int Denominator)
+QEvent::Type FormFixAlignmentEvent()
 {
-    if (Denominator == 0)
-        return -1;
-    const long long product = static_cast<long long>(Value) * Numerator;
-    const long long half = std::llabs(static_cast<long long>(Denominator)) / 2;
-    const long long magnitude = (std::llabs(product) + half) / std::llabs(static_cast<long long>(Denominator));
-    return static_cast<int>(((product < 0) != (Denominator < 0)) ? -magnitude : magnitude);
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
 }
 
 bool IsSegoeUIInstalled()
 {
-    static const bool installed = IsFontInstalled(SegoeUI);
-    return installed;
+    return IsFontInstalled(SegoeUI);
 }
 
 void SetApplicationDefaultFont()
@@ -72,9 +68,11 @@ void SetApplicationDefaultFont()
         QApplication::setFont(*font);
 }
 
-TovForm_Base::TovForm_Base(QWidget *AOwner) : QWidget(AOwner, Qt::Window), FHighContrast(CurrentHighContrast())
+TovForm_Base::TovForm_Base(QWidget *owner) : QWidget(owner, Qt::Window), FHighContrast(IsHighContrast())
 {
     resize(635, 336);
+    connect(&TovDesktopSettings::Instance(), &TovDesktopSettings::SettingChanged, this,
+            &TovForm_Base::UpdateHighContrast);
 }
 
 TovForm_Base::~TovForm_Base()
@@ -111,53 +109,48 @@ void TovForm_Base::EnablePaint()
 
 void TovForm_Base::PostFixAlignment()
 {
-    QCoreApplication::removePostedEvents(this, WM_OVFIXALIGNMENT);
-    QCoreApplication::postEvent(this, new QEvent(WM_OVFIXALIGNMENT));
+    QCoreApplication::removePostedEvents(this, FormFixAlignmentEvent());
+    QCoreApplication::postEvent(this, new QEvent(FormFixAlignmentEvent()));
 }
 
 void TovForm_Base::ScaleChanged(int, int)
 {
 }
 
-void TovForm_Base::ReportScaleChange(int M, int D)
+void TovForm_Base::ReportScaleChange(int m, int d)
 {
-    if (FLastReportedScaleChange == std::pair(M, D))
+    if (FLastReportedScaleChange == std::pair(m, d))
         return;
-    FLastReportedScaleChange = {M, D};
-    if (M != D)
-        ScaleChanged(M, D);
+    FLastReportedScaleChange = {m, d};
+    if (m != d)
+        ScaleChanged(m, d);
 }
 
-void TovForm_Base::ChangeScale(int M, int D)
+void TovForm_Base::ChangeScale(int m, int d)
 {
-    if (M <= 0 || D <= 0)
+    if (m <= 0 || d <= 0)
         return;
     const QSize minSize = minimumSize();
     const QSize maxSize = maximumSize();
     // Cleared first, so that the old constraints cannot block the new size.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    FCurrentDPI = MulDiv(FCurrentDPI, M, D);
-    QFont scaled = font();
-    if (scaled.pixelSize() > 0)
-        scaled.setPixelSize(MulDiv(scaled.pixelSize(), M, D));
-    else
-        scaled.setPointSizeF(scaled.pointSizeF() * M / D);
-    setFont(scaled);
-    resize(MulDiv(width(), M, D), MulDiv(height(), M, D));
-    ScaleChildControls(this, M, D);
-    setMinimumSize(ScaleConstraint(minSize.width(), M, D), ScaleConstraint(minSize.height(), M, D));
-    setMaximumSize(ScaleConstraint(maxSize.width(), M, D), ScaleConstraint(maxSize.height(), M, D));
-    ReportScaleChange(M, D);
+    FCurrentDPI = MulDiv(FCurrentDPI, m, d);
+    setFont(ScaleFont(font(), m, d));
+    resize(MulDiv(width(), m, d), MulDiv(height(), m, d));
+    ScaleChildControls(this, m, d);
+    setMinimumSize(ScaleConstraint(minSize.width(), m, d), ScaleConstraint(minSize.height(), m, d));
+    setMaximumSize(ScaleConstraint(maxSize.width(), m, d), ScaleConstraint(maxSize.height(), m, d));
+    ReportScaleChange(m, d);
     PostFixAlignment();
 }
 
-void TovForm_Base::ScaleForPPI(int NewPPI)
+void TovForm_Base::ScaleForPPI(int newPPI)
 {
     const int d = FCurrentDPI;
-    if (NewPPI > 0 && NewPPI != d)
-        ChangeScale(NewPPI, d);
-    ReportScaleChange(NewPPI, d);
+    if (newPPI > 0 && newPPI != d)
+        ChangeScale(newPPI, d);
+    ReportScaleChange(newPPI, d);
     PostFixAlignment();
 }
 
@@ -167,45 +160,28 @@ void TovForm_Base::SetDefaultFont()
         setFont(*design);
         return;
     }
-    QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    if (desktop.pixelSize() > 0)
-        desktop.setPixelSize(MulDiv(desktop.pixelSize(), FCurrentDPI, LayoutPixelsPerInch));
-    else
-        desktop.setPointSizeF(desktop.pointSizeF() * FCurrentDPI / LayoutPixelsPerInch);
-    setFont(desktop);
+    setFont(ScaleFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont), FCurrentDPI, LayoutPixelsPerInch));
 }
 
 void TovForm_Base::UpdateHighContrast()
 {
-    HighContrastMayHaveChanged();
-    const bool now = CurrentHighContrast();
-    if (now == FHighContrast)
-        return;
-    FHighContrast = now;
-    HighContrastChanged();
+    if (RefreshHighContrast(FHighContrast))
+        HighContrastChanged();
 }
 
 void TovForm_Base::HandleScreenScaleChange()
 {
-    const qreal ratio = devicePixelRatioF();
-    const qreal previous = FLastDevicePixelRatio;
-    FLastDevicePixelRatio = ratio;
-    if (previous <= 0 || qFuzzyCompare(previous, ratio))
+    if (!DevicePixelRatioChanged(*this, FLastDevicePixelRatio))
         return;
-    // Qt has rescaled the layout already, so the design maths stays the identity; descendants re-pick their
-    // bitmaps for the new devicePixelRatio.
-    DisablePaint();
-    try {
-        ScaleChanged(FCurrentDPI, FCurrentDPI);
-        PostFixAlignment();
-    } catch (...) {
-        EnablePaint();
-        throw;
-    }
-    EnablePaint();
+    // Qt has rescaled the layout already, so the design maths stays the identity; the form and its frames
+    // re-pick their bitmaps for the new devicePixelRatio.
+    TovPaintSuspension suspension(*this);
+    ScaleChanged(FCurrentDPI, FCurrentDPI);
+    NotifyFramesOfScreenScale(this);
+    PostFixAlignment();
 }
 
-void TovForm_Base::ForceShow(bool WantActivate)
+void TovForm_Base::ForceShow(bool wantActivate)
 {
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -215,7 +191,7 @@ void TovForm_Base::ForceShow(bool WantActivate)
     }
     if (!isVisible())
         show();
-    if (WantActivate) {
+    if (wantActivate) {
         raise();
         activateWindow();
         QueueFocusRequest();
@@ -240,18 +216,18 @@ QWidget *TovForm_Base::FocusTarget()
     return this;
 }
 
-void TovForm_Base::ForceShowOwner(QWidget *Control)
+void TovForm_Base::ForceShowOwner(QWidget *control)
 {
-    if (!Control)
+    if (!control)
         return;
-    if (auto *form = qobject_cast<TovForm_Base *>(Control->window()))
+    if (auto *form = qobject_cast<TovForm_Base *>(control->window()))
         form->ForceShow(true);
 }
 
-void TovForm_Base::SetStayOnTop(bool Value)
+void TovForm_Base::SetStayOnTop(bool value)
 {
     const bool wasVisible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, Value);
+    setWindowFlag(Qt::WindowStaysOnTopHint, value);
     // Changing the flags re-creates the window hidden.
     if (wasVisible)
         show();
@@ -288,18 +264,18 @@ int TovForm_Base::ShowModal()
     return FModalResult;
 }
 
-void TovForm_Base::SetModalResult(int Value)
+void TovForm_Base::SetModalResult(int value)
 {
-    FModalResult = Value;
-    if (Value != mrNone && FModalLoop)
+    FModalResult = value;
+    if (value != mrNone && FModalLoop)
         hide();
 }
 
-void TovForm_Base::closeEvent(QCloseEvent *Event)
+void TovForm_Base::closeEvent(QCloseEvent *event)
 {
     if (FModalLoop && FModalResult == mrNone)
         FModalResult = mrCancel;
-    QWidget::closeEvent(Event);
+    QWidget::closeEvent(event);
 }
 
 bool TovForm_Base::HasWindowManagerFrame() const
@@ -318,35 +294,33 @@ void TovForm_Base::AttachShadow()
 {
     if (FShadowWindow || !WantShadow() || HasWindowManagerFrame() || !TovShadowWindow::ShadowsAvailable())
         return;
-    auto *shadow = new TovShadowWindow(this);
+    FShadowWindow = std::make_unique<TovShadowWindow>(this);
     if (!AllowShadowDelay())
-        shadow->SetNoDelay();
+        FShadowWindow->SetNoDelay();
     else if (!parentWidget())
-        shadow->SetWasHiddenShadow(true);
-    FShadowWindow = shadow;
+        FShadowWindow->SetWasHiddenShadow(true);
     SafeUpdateShadow(isActiveWindow() ? swaActive : swaInactive);
 }
 
-void TovForm_Base::SafeUpdateShadow(TovShadowWindowActivation Activation)
+void TovForm_Base::SafeUpdateShadow(TovShadowWindowActivation activation)
 {
     if (!FShadowWindow)
         return;
     try {
-        FShadowWindow->UpdateShadow(Activation);
+        FShadowWindow->UpdateShadow(activation);
     } catch (...) {
-        delete FShadowWindow;
-        FShadowWindow = nullptr;
+        FShadowWindow.reset();
     }
 }
 
-bool TovForm_Base::event(QEvent *Event)
+bool TovForm_Base::event(QEvent *event)
 {
-    if (Event->type() == WM_OVFIXALIGNMENT) {
+    if (event->type() == FormFixAlignmentEvent()) {
         if (!QCoreApplication::closingDown() && !FDestroying)
             FixAlignment();
         return true;
     }
-    switch (Event->type()) {
+    switch (event->type()) {
     case QEvent::ThemeChange:
     case QEvent::ApplicationPaletteChange:
         UpdateHighContrast();
@@ -361,12 +335,12 @@ bool TovForm_Base::event(QEvent *Event)
     default:
         break;
     }
-    return QWidget::event(Event);
+    return QWidget::event(event);
 }
 
-void TovForm_Base::showEvent(QShowEvent *Event)
+void TovForm_Base::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(Event);
+    QWidget::showEvent(event);
     if (FLastDevicePixelRatio <= 0) {
         FLastDevicePixelRatio = devicePixelRatioF();
         if (QWindow *window = windowHandle())
@@ -378,34 +352,43 @@ void TovForm_Base::showEvent(QShowEvent *Event)
     SafeUpdateShadow(swaNoChange);
 }
 
-void TovForm_Base::hideEvent(QHideEvent *Event)
+void TovForm_Base::hideEvent(QHideEvent *event)
 {
-    QWidget::hideEvent(Event);
+    QWidget::hideEvent(event);
     SafeUpdateShadow(swaNoChange);
-    if (FModalLoop && !Event->spontaneous())
+    if (FModalLoop && !event->spontaneous())
         FModalLoop->exit();
 }
 
-void TovForm_Base::moveEvent(QMoveEvent *Event)
+void TovForm_Base::moveEvent(QMoveEvent *event)
 {
-    QWidget::moveEvent(Event);
+    QWidget::moveEvent(event);
     SafeUpdateShadow(swaNoChange);
 }
 
-void TovForm_Base::resizeEvent(QResizeEvent *Event)
+void TovForm_Base::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(Event);
+    QWidget::resizeEvent(event);
     SafeUpdateShadow(swaNoChange);
 }
 
-void TovForm_Base::changeEvent(QEvent *Event)
+void TovForm_Base::changeEvent(QEvent *event)
 {
-    QWidget::changeEvent(Event);
-    if (Event->type() != QEvent::WindowStateChange || !FShadowWindow)
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !FShadowWindow)
         return;
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) {
         FShadowWindow->SetConstantAlpha(1);
         FShadowWindow->SetWasHiddenShadow(true);
     }
     SafeUpdateShadow(swaNoChange);
+}
+
+TovPaintSuspension::~TovPaintSuspension()
+{
+    try {
+        FForm.EnablePaint();
+    } catch (const EovPaintDisableError &) {
+        // Someone else ended the suspension early; the count has been reset already.
+    }
 }

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "platform/Exception.h"
+#include "uikit/ovScaleUtils.h"
 
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <utility>
 
 class QEventLoop;
@@ -28,30 +30,23 @@ enum TModalResult : int {
     mrClose = 8
 };
 
-// Private events of the base windows (the numbers are reserved for them; other windows do not reuse them).
-constexpr QEvent::Type WM_OVFIXALIGNMENT = QEvent::Type(2025);
-constexpr QEvent::Type WM_OVFRAMEFIXALIGNMENT = QEvent::Type(2026);
+// The private event that runs a form's FixAlignment (registered once per process).
+QEvent::Type FormFixAlignmentEvent();
 
-// Layout pixels per inch: Qt lays out in device-independent pixels, so designs at 96 DPI need no scaling.
-constexpr int LayoutPixelsPerInch = 96;
-
-// Integer multiply-then-divide with rounding to the nearest, as layout values are scaled everywhere.
-int MulDiv(int Value, int Numerator, int Denominator);
-
-// True when "Segoe UI" is an installed font family (looked up once per process).
+// True when "Segoe UI" is an installed font family (application fonts included).
 bool IsSegoeUIInstalled();
 // Makes "Segoe UI" (12 px) the application font, else "Tahoma" (11 px); without either the desktop's UI font
 // stays. Called once at program start.
 void SetApplicationDefaultFont();
 
-// A top-level window. Descendants override the hooks below; windows are created hidden and owned by AOwner
+// A top-level window. Descendants override the hooks below; windows are created hidden and owned by owner
 // (shown on top of it and destroyed with it).
-class TovForm_Base : public QWidget
+class TovForm_Base : public QWidget, public IovControlDPI
 {
     Q_OBJECT
 
 public:
-    explicit TovForm_Base(QWidget *AOwner = nullptr);
+    explicit TovForm_Base(QWidget *owner = nullptr);
     ~TovForm_Base() override;
 
     // The form's pixels per inch for its 96 DPI design values: 96 unless the form was scaled with ScaleForPPI.
@@ -60,7 +55,7 @@ public:
     // While true the form keeps its active look (and its shadow's) when another window takes the activation;
     // a popup sets it on its parent form while it is open.
     bool IgnoreNCActivate() const { return FIgnoreNCActivate; }
-    void SetIgnoreNCActivate(bool Value) { FIgnoreNCActivate = Value; }
+    void SetIgnoreNCActivate(bool value) { FIgnoreNCActivate = value; }
 
     // Nestable suspension of painting; only a visible form stops painting. EnablePaint without a matching
     // DisablePaint raises EovPaintDisableError and leaves the count at zero.
@@ -72,64 +67,66 @@ public:
     // scale changes ends in one call.
     void PostFixAlignment();
 
-    // Restores, shows (owner chain first, outermost first) and, with WantActivate, activates the form and
+    // Restores, shows (owner chain first, outermost first) and, with wantActivate, activates the form and
     // queues a focus request.
-    virtual void ForceShow(bool WantActivate);
-    // ForceShow(true) on the window of Control when that window is a TovForm_Base.
-    static void ForceShowOwner(QWidget *Control);
+    virtual void ForceShow(bool wantActivate);
+    // ForceShow(true) on the window of control when that window is a TovForm_Base.
+    static void ForceShowOwner(QWidget *control);
 
     // Runs the form application-modal until its ModalResult is set or it is closed (closing gives mrCancel).
     // A stay-on-top form is a normal window while modal and stays on top again afterwards.
     virtual int ShowModal();
     int ModalResult() const { return FModalResult; }
     // Setting a result other than mrNone ends a modal run.
-    void SetModalResult(int Value);
+    void SetModalResult(int value);
     bool IsModalRunning() const { return FModalLoop != nullptr; }
 
-    // Scales the form's design to NewPPI (size, font, constraints); reports the change once and posts
+    // Scales the form's design to newPPI (size, font, constraints); reports the change once and posts
     // FixAlignment.
-    void ScaleForPPI(int NewPPI);
-    // Scales the form by M / D keeping its size constraints in step (a constraint of 0 or none stays).
-    void ChangeScale(int M, int D);
+    void ScaleForPPI(int newPPI);
+    // Scales the form by m / d keeping its size constraints in step (a constraint of 0 or none stays).
+    void ChangeScale(int m, int d) override;
+    int ControlDPI() const override { return FCurrentDPI; }
     // The default font ("Segoe UI" or "Tahoma", else the desktop's) at the form's CurrentDPI.
     void SetDefaultFont();
 
-    TovShadowWindow *ShadowWindow() const { return FShadowWindow; }
+    TovShadowWindow *ShadowWindow() const { return FShadowWindow.get(); }
 
     // Per-class switches: a soft shadow of our own around frameless windows, shown after 200 ms or at once.
     virtual bool WantShadow() const { return true; }
     virtual bool AllowShadowDelay() const { return true; }
 
 protected:
-    // The form was rescaled from D to M pixels per inch (ScaleForPPI, ChangeScale); descendants rescale their
-    // own 96 DPI design values here. A move to a screen of another scale calls it with M = D = CurrentDPI:
+    // The form was rescaled from d to m pixels per inch (ScaleForPPI, ChangeScale); descendants rescale their
+    // own 96 DPI design values here. A move to a screen of another scale calls it with m = d = CurrentDPI:
     // Qt keeps the layout in device-independent pixels, so sizes stay, and descendants pick their bitmaps for
     // the new devicePixelRatio().
-    virtual void ScaleChanged(int M, int D);
+    virtual void ScaleChanged(int m, int d);
     // Re-runs layout that depends on final sizes; runs once after a burst of scale changes.
     virtual void FixAlignment() {}
     virtual void HighContrastChanged() {}
 
     // Records a scale change and calls ScaleChanged once per distinct pair, never for an identity pair.
-    void ReportScaleChange(int M, int D);
+    void ReportScaleChange(int m, int d);
+    // Re-reads the high-contrast setting and calls HighContrastChanged when it changed.
     void UpdateHighContrast();
 
-    bool event(QEvent *Event) override;
-    void showEvent(QShowEvent *Event) override;
-    void hideEvent(QHideEvent *Event) override;
-    void closeEvent(QCloseEvent *Event) override;
-    void moveEvent(QMoveEvent *Event) override;
-    void resizeEvent(QResizeEvent *Event) override;
-    void changeEvent(QEvent *Event) override;
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void HandleScreenScaleChange();
     void AttachShadow();
-    void SafeUpdateShadow(TovShadowWindowActivation Activation);
+    void SafeUpdateShadow(TovShadowWindowActivation activation);
     void QueueFocusRequest();
     // The control that had the focus in this window, else the first one in tab order.
     QWidget *FocusTarget();
-    void SetStayOnTop(bool Value);
+    void SetStayOnTop(bool value);
     bool HasWindowManagerFrame() const;
 
     int FCurrentDPI = LayoutPixelsPerInch;
@@ -142,5 +139,20 @@ private:
     int FModalResult = mrNone;
     QEventLoop *FModalLoop = nullptr;
     qreal FLastDevicePixelRatio = 0;
-    TovShadowWindow *FShadowWindow = nullptr;
+    // A child window of the form, so it is created and destroyed with it; dropped for good after a failure.
+    std::unique_ptr<TovShadowWindow> FShadowWindow;
+};
+
+// Suspends painting of a form for the life of the guard (DisablePaint, then EnablePaint however the scope ends);
+// guards nest like the calls.
+class TovPaintSuspension
+{
+public:
+    explicit TovPaintSuspension(TovForm_Base &form) : FForm(form) { FForm.DisablePaint(); }
+    ~TovPaintSuspension();
+    TovPaintSuspension(const TovPaintSuspension &) = delete;
+    TovPaintSuspension &operator=(const TovPaintSuspension &) = delete;
+
+private:
+    TovForm_Base &FForm;
 };

@@ -1,14 +1,14 @@
 // English ordinal and plural suffixes.
 #include "uikit/ovNumericalSuffix.h"
 
-QString OrdinalSuffix(int N)
+QString OrdinalSuffix(int n)
 {
-    const int digit = N % 10; // keeps the sign of N
+    const int digit = n % 10; // keeps the sign of n
     if (digit < 0) {
         return QString();
     }
     // The teens are "th" whatever their last digit: 11th, 12th, 13th.
-    if (N % 100 >= 11 && N % 100 <= 13) {
+    if (n % 100 >= 11 && n % 100 <= 13) {
         return QStringLiteral("th");
     }
     switch (digit) {
@@ -23,7 +23,7 @@ QString OrdinalSuffix(int N)
     }
 }
 
-QString PluralSuffix(int Count, const QString &Suffix)
+QString PluralSuffix(int count, const QString &suffix)
 {
-    return Count == 1 ? QString() : Suffix;
+    return count == 1 ? QString() : suffix;
 }

@@ -6,26 +6,23 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyleOptionSizeGrip>
-#include <QVariantAnimation>
 #include <QWindow>
 
 namespace {
 
-constexpr int SlideDurationMs = 200;
-
 TovPopupForm_Base *TheOpenPopup = nullptr;
 
-QRect WorkAreaAt(const QPoint &Point)
+QRect WorkAreaAt(const QPoint &point)
 {
-    QScreen *screen = QGuiApplication::screenAt(Point);
+    QScreen *screen = QGuiApplication::screenAt(point);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-Qt::Edges EdgesOf(TovPopupForm_Base::THitTest Hit)
+Qt::Edges EdgesOf(TovPopupForm_Base::THitTest hit)
 {
-    switch (Hit) {
+    switch (hit) {
     case TovPopupForm_Base::HTLEFT:
         return Qt::LeftEdge;
     case TovPopupForm_Base::HTRIGHT:
@@ -47,9 +44,9 @@ Qt::Edges EdgesOf(TovPopupForm_Base::THitTest Hit)
     }
 }
 
-Qt::CursorShape CursorOf(TovPopupForm_Base::THitTest Hit)
+Qt::CursorShape CursorOf(TovPopupForm_Base::THitTest hit)
 {
-    switch (Hit) {
+    switch (hit) {
     case TovPopupForm_Base::HTLEFT:
     case TovPopupForm_Base::HTRIGHT:
         return Qt::SizeHorCursor;
@@ -69,7 +66,7 @@ Qt::CursorShape CursorOf(TovPopupForm_Base::THitTest Hit)
 
 } // namespace
 
-TovPopupForm_Base::TovPopupForm_Base(QWidget *AOwner) : TovForm_Base(AOwner)
+TovPopupForm_Base::TovPopupForm_Base(QWidget *owner) : TovForm_Base(owner), FAnimation(new TovSlideAnimation(this))
 {
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     // A click outside closes the popup and must not act on the window below.
@@ -93,36 +90,36 @@ TovPopupForm_Base *TovPopupForm_Base::OpenPopup()
     return TheOpenPopup;
 }
 
-void TovPopupForm_Base::ApplicationStateChanged(Qt::ApplicationState State)
+void TovPopupForm_Base::ApplicationStateChanged(Qt::ApplicationState state)
 {
-    if (State != Qt::ApplicationActive && isVisible())
+    if (state != Qt::ApplicationActive && isVisible())
         close();
 }
 
-void TovPopupForm_Base::SetBorderSizerSize(int Value)
+void TovPopupForm_Base::SetBorderSizerSize(int value)
 {
-    FBorderSizerSize = Value;
+    FBorderSizerSize = value;
     UpdatePadding();
 }
 
-void TovPopupForm_Base::SetPaddingForGrip(bool Value)
+void TovPopupForm_Base::SetPaddingForGrip(bool value)
 {
-    if (Value == FPaddingForGrip)
+    if (value == FPaddingForGrip)
         return;
-    FPaddingForGrip = Value;
+    FPaddingForGrip = value;
     UpdatePadding();
 }
 
-void TovPopupForm_Base::SetStyleAsComboBoxDropdown(bool Value)
+void TovPopupForm_Base::SetStyleAsComboBoxDropdown(bool value)
 {
-    FStyleAsComboBoxDropdown = Value;
-    setBackgroundRole(Value ? QPalette::Base : QPalette::Window);
+    FStyleAsComboBoxDropdown = value;
+    setBackgroundRole(value ? QPalette::Base : QPalette::Window);
     update();
 }
 
-void TovPopupForm_Base::SetDrawGrip(bool Value)
+void TovPopupForm_Base::SetDrawGrip(bool value)
 {
-    FDrawGrip = Value;
+    FDrawGrip = value;
     update();
 }
 
@@ -133,28 +130,28 @@ void TovPopupForm_Base::UpdatePadding()
     setContentsMargins(b, b, b, bottom);
 }
 
-void TovPopupForm_Base::ScaleChanged(int M, int D)
+void TovPopupForm_Base::ScaleChanged(int m, int d)
 {
-    FSizeGripSize = MulDiv(FSizeGripSize, M, D);
-    FBorderSizerSize = MulDiv(FBorderSizerSize, M, D);
-    TovForm_Base::ScaleChanged(M, D);
+    FSizeGripSize = MulDiv(FSizeGripSize, m, d);
+    FBorderSizerSize = MulDiv(FBorderSizerSize, m, d);
+    TovForm_Base::ScaleChanged(m, d);
     UpdatePadding();
 }
 
-QRect TovPopupForm_Base::GetGripRect(bool Full) const
+QRect TovPopupForm_Base::GetGripRect(bool full) const
 {
     // Windows-style edges: Right and Bottom lie just outside the rectangle.
     int right = width(), bottom = height();
     const int top = bottom - FSizeGripSize - FBorderSizerSize;
     const int left = right - FSizeGripSize - FBorderSizerSize;
-    if (!Full) {
+    if (!full) {
         bottom -= FBorderSizerSize + 1;
         right -= FBorderSizerSize + 1;
     }
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
-TovPopupForm_Base::THitTest TovPopupForm_Base::HitTest(const QPoint &Pos) const
+TovPopupForm_Base::THitTest TovPopupForm_Base::HitTest(const QPoint &pos) const
 {
     const QMargins padding = contentsMargins();
     int b = padding.left();
@@ -164,10 +161,10 @@ TovPopupForm_Base::THitTest TovPopupForm_Base::HitTest(const QPoint &Pos) const
     if (FPaddingForGrip)
         bottomBand = std::max(padding.bottom() - b, b);
     const int w = width(), h = height();
-    const int x = Pos.x(), y = Pos.y();
-    if (!rect().contains(Pos))
+    const int x = pos.x(), y = pos.y();
+    if (!rect().contains(pos))
         return HTCLIENT;
-    if (GetGripRect(true).contains(Pos))
+    if (GetGripRect(true).contains(pos))
         return HTBOTTOMRIGHT;
     const bool left = x < b, right = x >= w - b, top = y < b, bottomCorner = y >= h - b;
     if (left && top)
@@ -189,15 +186,15 @@ TovPopupForm_Base::THitTest TovPopupForm_Base::HitTest(const QPoint &Pos) const
     return HTCLIENT;
 }
 
-TovPopupPlacement TovPopupForm_Base::PlacePopup(const QRect &Anchor, const QRect &WorkArea, QSize Size,
-                                                bool LeftAligned)
+TovPopupPlacement TovPopupForm_Base::PlacePopup(const QRect &anchor, const QRect &workArea, QSize size,
+                                                bool leftAligned)
 {
-    const int wl = WorkArea.x(), wt = WorkArea.y();
-    const int wr = wl + WorkArea.width(), wb = wt + WorkArea.height();
-    const int al = Anchor.x(), at = Anchor.y();
-    const int ar = al + Anchor.width(), ab = at + Anchor.height();
-    const int width = std::min(Size.width(), WorkArea.width());
-    const int height = std::min(Size.height(), WorkArea.height());
+    const int wl = workArea.x(), wt = workArea.y();
+    const int wr = wl + workArea.width(), wb = wt + workArea.height();
+    const int al = anchor.x(), at = anchor.y();
+    const int ar = al + anchor.width(), ab = at + anchor.height();
+    const int width = std::min(size.width(), workArea.width());
+    const int height = std::min(size.height(), workArea.height());
 
     TovPopupPlacement result;
     bool sideways = false;
@@ -206,7 +203,7 @@ TovPopupPlacement TovPopupForm_Base::PlacePopup(const QRect &Anchor, const QRect
         top = ab;
     } else if (at - height >= wt) {
         top = at - height;
-        result.AnimateDirection = AnimateBottomToTop;
+        result.AnimateDirection = TovSlideDirection::BottomToTop;
     } else {
         sideways = true;
         top = wb < height ? wt : wb - height;
@@ -214,16 +211,16 @@ TovPopupPlacement TovPopupForm_Base::PlacePopup(const QRect &Anchor, const QRect
     const int bottom = std::min(top + height, wb);
 
     int left, right;
-    if (LeftAligned) {
+    if (leftAligned) {
         left = sideways ? ar : al;
         if (sideways)
-            result.AnimateDirection = AnimateLeftToRight;
+            result.AnimateDirection = TovSlideDirection::LeftToRight;
         right = left + width;
         if (right > wr) {
             if (sideways) {
                 right = al;
                 left = al - width;
-                result.AnimateDirection = AnimateRightToLeft;
+                result.AnimateDirection = TovSlideDirection::RightToLeft;
             } else {
                 right = wr;
                 left = wr - width;
@@ -236,13 +233,13 @@ TovPopupPlacement TovPopupForm_Base::PlacePopup(const QRect &Anchor, const QRect
     } else {
         right = sideways ? al : ar;
         if (sideways)
-            result.AnimateDirection = AnimateRightToLeft;
+            result.AnimateDirection = TovSlideDirection::RightToLeft;
         left = right - width;
         if (left < wl) {
             if (sideways) {
                 left = ar;
                 right = ar + width;
-                result.AnimateDirection = AnimateLeftToRight;
+                result.AnimateDirection = TovSlideDirection::LeftToRight;
             } else {
                 left = wl;
                 right = wl + width;
@@ -257,29 +254,29 @@ TovPopupPlacement TovPopupForm_Base::PlacePopup(const QRect &Anchor, const QRect
     return result;
 }
 
-int TovPopupForm_Base::Popup(QWidget *AnchorControl)
+int TovPopupForm_Base::Popup(QWidget *anchorControl)
 {
-    const QRect anchor(AnchorControl->mapToGlobal(QPoint(0, 0)), AnchorControl->size());
-    return Popup(anchor, AnchorControl);
+    const QRect anchor(anchorControl->mapToGlobal(QPoint(0, 0)), anchorControl->size());
+    return Popup(anchor, anchorControl);
 }
 
-int TovPopupForm_Base::Popup(const QRect &AnchorRect, QWidget *AsChildOf)
+int TovPopupForm_Base::Popup(const QRect &anchorRect, QWidget *asChildOf)
 {
-    FAnchorRect = AnchorRect;
-    FAsChildOf = AsChildOf;
+    FAnchorRect = anchorRect;
+    FAsChildOf = asChildOf;
     return ShowModal();
 }
 
-int TovPopupForm_Base::Popup(int X, int Y, QWidget *AsChildOf)
+int TovPopupForm_Base::Popup(int x, int y, QWidget *asChildOf)
 {
-    return Popup(QRect(X, Y, 1, 1), AsChildOf);
+    return Popup(QRect(x, y, 1, 1), asChildOf);
 }
 
 void TovPopupForm_Base::Place()
 {
     FovParentForm = FAsChildOf ? qobject_cast<TovForm_Base *>(FAsChildOf->window()) : nullptr;
     FClickedOutsideForm = false;
-    FAnimateDirection = AnimateTopToBottom;
+    FAnimateDirection = TovSlideDirection::TopToBottom;
     const QPoint corner(FAnchorRect.x() + FAnchorRect.width() - 1, FAnchorRect.y() + FAnchorRect.height() - 1);
     const TovPopupPlacement placement = PlacePopup(FAnchorRect, WorkAreaAt(corner), size(), FPopupLeftAligned);
     FAnimateDirection = placement.AnimateDirection;
@@ -309,62 +306,22 @@ int TovPopupForm_Base::ShowModal()
     return result;
 }
 
-void TovPopupForm_Base::showEvent(QShowEvent *Event)
+void TovPopupForm_Base::showEvent(QShowEvent *event)
 {
-    TovForm_Base::showEvent(Event);
+    TovForm_Base::showEvent(event);
     TheOpenPopup = this;
     if (FAnimateDropDown)
-        StartOpeningAnimation();
+        FAnimation->Start(FAnimateDirection);
 }
 
-void TovPopupForm_Base::StartOpeningAnimation()
+void TovPopupForm_Base::hideEvent(QHideEvent *event)
 {
-    if (!FAnimation) {
-        FAnimation = new QVariantAnimation(this);
-        FAnimation->setDuration(SlideDurationMs);
-        FAnimation->setStartValue(0.0);
-        FAnimation->setEndValue(1.0);
-        FAnimation->setEasingCurve(QEasingCurve::OutCubic);
-        connect(FAnimation, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant &Value) { ApplySlideMask(Value.toReal()); });
-        connect(FAnimation, &QVariantAnimation::finished, this, [this] { clearMask(); });
-    }
-    FAnimation->stop();
-    ApplySlideMask(0);
-    FAnimation->start();
-}
-
-void TovPopupForm_Base::ApplySlideMask(qreal Shown)
-{
-    const int w = std::max(1, qRound(width() * Shown)), h = std::max(1, qRound(height() * Shown));
-    QRect visible;
-    switch (FAnimateDirection) {
-    case AnimateLeftToRight:
-        visible = QRect(0, 0, w, height());
-        break;
-    case AnimateRightToLeft:
-        visible = QRect(width() - w, 0, w, height());
-        break;
-    case AnimateBottomToTop:
-        visible = QRect(0, height() - h, width(), h);
-        break;
-    default:
-        visible = QRect(0, 0, width(), h);
-        break;
-    }
-    setMask(QRegion(visible));
-}
-
-void TovPopupForm_Base::hideEvent(QHideEvent *Event)
-{
-    if (FAnimation && FAnimation->state() == QAbstractAnimation::Running) {
-        FAnimation->stop();
-        clearMask();
-    }
+    if (FAnimation->Running())
+        FAnimation->Stop();
     if (TheOpenPopup == this)
         TheOpenPopup = nullptr;
     FResizeEdge = HTCLIENT;
-    TovForm_Base::hideEvent(Event);
+    TovForm_Base::hideEvent(event);
     // The window manager may have handed the activation to the popup; the input goes back where it was,
     // unless the user has switched to another application meanwhile.
     if (FPreviousFocus && FPreviousFocus->isVisible() && QGuiApplication::applicationState() == Qt::ApplicationActive) {
@@ -390,41 +347,41 @@ void TovPopupForm_Base::paintEvent(QPaintEvent *)
     }
 }
 
-void TovPopupForm_Base::resizeEvent(QResizeEvent *Event)
+void TovPopupForm_Base::resizeEvent(QResizeEvent *event)
 {
-    TovForm_Base::resizeEvent(Event);
+    TovForm_Base::resizeEvent(event);
     // The padding bands hold the frame and grip, which move with the size.
     update();
 }
 
-void TovPopupForm_Base::mousePressEvent(QMouseEvent *Event)
+void TovPopupForm_Base::mousePressEvent(QMouseEvent *event)
 {
-    if (!rect().contains(Event->position().toPoint())) {
+    if (!rect().contains(event->position().toPoint())) {
         FClickedOutsideForm = true;
-        TovForm_Base::mousePressEvent(Event);
+        TovForm_Base::mousePressEvent(event);
         return;
     }
-    const THitTest hit = HitTest(Event->position().toPoint());
-    if (Event->button() != Qt::LeftButton || hit == HTCLIENT) {
-        TovForm_Base::mousePressEvent(Event);
+    const THitTest hit = HitTest(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || hit == HTCLIENT) {
+        TovForm_Base::mousePressEvent(event);
         return;
     }
-    Event->accept();
-    if (windowHandle() && windowHandle()->startSystemResize(EdgesOf(hit)))
-        return;
+    // Resized by our own code: a popup is override-redirect, so a window manager would never act on a system
+    // resize request (and without one there is nobody to ask).
+    event->accept();
     FResizeEdge = hit;
-    FResizeStart = Event->globalPosition().toPoint();
+    FResizeStart = event->globalPosition().toPoint();
     FResizeStartGeometry = geometry();
 }
 
-void TovPopupForm_Base::mouseMoveEvent(QMouseEvent *Event)
+void TovPopupForm_Base::mouseMoveEvent(QMouseEvent *event)
 {
     if (FResizeEdge == HTCLIENT) {
-        setCursor(CursorOf(HitTest(Event->position().toPoint())));
-        TovForm_Base::mouseMoveEvent(Event);
+        setCursor(CursorOf(HitTest(event->position().toPoint())));
+        TovForm_Base::mouseMoveEvent(event);
         return;
     }
-    const QPoint delta = Event->globalPosition().toPoint() - FResizeStart;
+    const QPoint delta = event->globalPosition().toPoint() - FResizeStart;
     const Qt::Edges edges = EdgesOf(FResizeEdge);
     QRect g = FResizeStartGeometry;
     const QSize minimum = minimumSizeHint()
@@ -439,15 +396,15 @@ void TovPopupForm_Base::mouseMoveEvent(QMouseEvent *Event)
     if (edges & Qt::BottomEdge)
         g.setBottom(std::max(g.bottom() + delta.y(), g.top() + minimum.height() - 1));
     setGeometry(g);
-    Event->accept();
+    event->accept();
 }
 
-void TovPopupForm_Base::mouseReleaseEvent(QMouseEvent *Event)
+void TovPopupForm_Base::mouseReleaseEvent(QMouseEvent *event)
 {
     if (FResizeEdge != HTCLIENT) {
         FResizeEdge = HTCLIENT;
-        Event->accept();
+        event->accept();
         return;
     }
-    TovForm_Base::mouseReleaseEvent(Event);
+    TovForm_Base::mouseReleaseEvent(event);
 }

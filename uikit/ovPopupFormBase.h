@@ -2,17 +2,16 @@
 #pragma once
 
 #include "uikit/ovFormBase.h"
+#include "uikit/ovSlideAnimation.h"
 
 #include <QPointer>
 #include <QRect>
-
-class QVariantAnimation;
 
 // Where a popup goes for an anchor rectangle, and the direction it slides open in.
 struct TovPopupPlacement
 {
     QRect Bounds;
-    int AnimateDirection = 4;
+    TovSlideDirection AnimateDirection = TovSlideDirection::TopToBottom;
 };
 
 // A popup window that opens under (or above, or beside) an anchor, slides open, can be resized by its edges
@@ -23,46 +22,44 @@ class TovPopupForm_Base : public TovForm_Base
     Q_OBJECT
 
 public:
-    // Slide directions of the opening animation.
-    enum { AnimateLeftToRight = 1, AnimateRightToLeft = 2, AnimateTopToBottom = 4, AnimateBottomToTop = 8 };
     // What a point of the popup does for the mouse.
     enum THitTest { HTCLIENT, HTLEFT, HTRIGHT, HTTOP, HTTOPLEFT, HTTOPRIGHT, HTBOTTOM, HTBOTTOMLEFT, HTBOTTOMRIGHT };
 
-    explicit TovPopupForm_Base(QWidget *AOwner = nullptr);
+    explicit TovPopupForm_Base(QWidget *owner = nullptr);
     ~TovPopupForm_Base() override;
 
-    // Pops up at the whole rectangle of AnchorControl, which also becomes AsChildOf; returns when it closes.
-    int Popup(QWidget *AnchorControl);
-    // Pops up at AnchorRect (global coordinates) for the control AsChildOf; returns when it closes.
-    int Popup(const QRect &AnchorRect, QWidget *AsChildOf);
-    // Pops up at the one-pixel rectangle (X, Y).
-    int Popup(int X, int Y, QWidget *AsChildOf);
+    // Pops up at the whole rectangle of anchorControl, which also becomes asChildOf; returns when it closes.
+    int Popup(QWidget *anchorControl);
+    // Pops up at anchorRect (global coordinates) for the control asChildOf; returns when it closes.
+    int Popup(const QRect &anchorRect, QWidget *asChildOf);
+    // Pops up at the one-pixel rectangle (x, y).
+    int Popup(int x, int y, QWidget *asChildOf);
 
-    // Bounds and slide direction for a popup of Size at Anchor inside the work area: below the anchor, else
+    // Bounds and slide direction for a popup of size at anchor inside the work area: below the anchor, else
     // above it, else beside it with its bottom on the work area's bottom; left or right edges aligned.
-    static TovPopupPlacement PlacePopup(const QRect &Anchor, const QRect &WorkArea, QSize Size, bool LeftAligned);
+    static TovPopupPlacement PlacePopup(const QRect &anchor, const QRect &workArea, QSize size, bool leftAligned);
     // The one open popup of the process, or none.
     static TovPopupForm_Base *OpenPopup();
 
     int BorderSizerSize() const { return FBorderSizerSize; }
-    void SetBorderSizerSize(int Value);
+    void SetBorderSizerSize(int value);
     bool PaddingForGrip() const { return FPaddingForGrip; }
-    void SetPaddingForGrip(bool Value);
+    void SetPaddingForGrip(bool value);
     int SizeGripSize() const { return FSizeGripSize; }
     QRect SizeGripRect() const { return GetGripRect(false); }
-    // Which resizing edge (or the client area) lies at Pos (client coordinates).
-    THitTest HitTest(const QPoint &Pos) const;
+    // Which resizing edge (or the client area) lies at pos (client coordinates).
+    THitTest HitTest(const QPoint &pos) const;
 
     bool StyleAsComboBoxDropdown() const { return FStyleAsComboBoxDropdown; }
-    void SetStyleAsComboBoxDropdown(bool Value);
+    void SetStyleAsComboBoxDropdown(bool value);
     bool AnimateDropDown() const { return FAnimateDropDown; }
-    void SetAnimateDropDown(bool Value) { FAnimateDropDown = Value; }
+    void SetAnimateDropDown(bool value) { FAnimateDropDown = value; }
     bool DrawGrip() const { return FDrawGrip; }
-    void SetDrawGrip(bool Value);
+    void SetDrawGrip(bool value);
     bool PopupLeftAligned() const { return FPopupLeftAligned; }
-    void SetPopupLeftAligned(bool Value) { FPopupLeftAligned = Value; }
+    void SetPopupLeftAligned(bool value) { FPopupLeftAligned = value; }
     bool ClickedOutsideForm() const { return FClickedOutsideForm; }
-    int AnimateDirection() const { return FAnimateDirection; }
+    TovSlideDirection AnimateDirection() const { return FAnimateDirection; }
     QRect AnchorRect() const { return FAnchorRect; }
     QWidget *AsChildOf() const { return FAsChildOf; }
     TovForm_Base *ParentForm() const { return FovParentForm; }
@@ -71,30 +68,27 @@ public:
 
 Q_SIGNALS:
     // The popup was hidden.
-    void Dismissed(TovPopupForm_Base *Sender);
+    void Dismissed(TovPopupForm_Base *sender);
 
 protected:
-    void ScaleChanged(int M, int D) override;
+    void ScaleChanged(int m, int d) override;
     void UpdatePadding();
-    QRect GetGripRect(bool Full) const;
+    QRect GetGripRect(bool full) const;
 
-    void showEvent(QShowEvent *Event) override;
-    void hideEvent(QHideEvent *Event) override;
-    void paintEvent(QPaintEvent *Event) override;
-    void resizeEvent(QResizeEvent *Event) override;
-    void mousePressEvent(QMouseEvent *Event) override;
-    void mouseMoveEvent(QMouseEvent *Event) override;
-    void mouseReleaseEvent(QMouseEvent *Event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void Place();
-    void StartOpeningAnimation();
-    // Shows the part Shown (0 to 1) of the popup, from the edge the slide starts at.
-    void ApplySlideMask(qreal Shown);
-    void ApplicationStateChanged(Qt::ApplicationState State);
+    void ApplicationStateChanged(Qt::ApplicationState state);
 
     QPointer<TovForm_Base> FovParentForm;
-    int FAnimateDirection = AnimateTopToBottom;
+    TovSlideDirection FAnimateDirection = TovSlideDirection::TopToBottom;
     int FBorderSizerSize = 5;
     QPointer<QWidget> FAsChildOf;
     QPointer<QWidget> FPreviousFocus;
@@ -106,7 +100,7 @@ private:
     bool FDrawGrip = true;
     bool FPaddingForGrip = true;
     bool FPopupLeftAligned = false;
-    QVariantAnimation *FAnimation = nullptr;
+    TovSlideAnimation *FAnimation; // a child object
     THitTest FResizeEdge = HTCLIENT;
     QPoint FResizeStart;
     QRect FResizeStartGeometry;

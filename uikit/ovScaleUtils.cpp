@@ -1,74 +1,96 @@
-// Finding the pixels per inch a control is laid out at, and scaling 96 DPI design values to it.
+// DPI maths of the program's windows: design values at 96 DPI, the DPI a control is laid out at, and scaling.
 #include "uikit/ovScaleUtils.h"
-
-#include "uikit/ovDPIAwareFrameBase.h"
-#include "uikit/ovFormBase.h"
 
 #include <QEvent>
 
-int GetControlDPI(const QWidget *Control)
+#include <cstdlib>
+
+int MulDiv(int value, int numerator, int denominator)
 {
-    if (!Control)
+    if (denominator == 0)
+        return -1;
+    const long long product = static_cast<long long>(value) * numerator;
+    const long long divisor = std::llabs(static_cast<long long>(denominator));
+    const long long magnitude = (std::llabs(product) + divisor / 2) / divisor;
+    return static_cast<int>(((product < 0) != (denominator < 0)) ? -magnitude : magnitude);
+}
+
+QFont ScaleFont(const QFont &font, int m, int d)
+{
+    QFont scaled = font;
+    if (scaled.pixelSize() > 0)
+        scaled.setPixelSize(MulDiv(scaled.pixelSize(), m, d));
+    else if (d > 0)
+        scaled.setPointSizeF(scaled.pointSizeF() * m / d);
+    return scaled;
+}
+
+bool DevicePixelRatioChanged(const QWidget &widget, qreal &lastSeen)
+{
+    const qreal ratio = widget.devicePixelRatioF();
+    const qreal previous = lastSeen;
+    lastSeen = ratio;
+    return previous > 0 && !qFuzzyCompare(previous, ratio);
+}
+
+int GetControlDPI(const QWidget *control)
+{
+    if (!control)
         return LayoutPixelsPerInch;
-    for (const QWidget *w = Control->parentWidget(); w; w = w->parentWidget()) {
-        if (auto *form = qobject_cast<const TovForm_Base *>(w))
-            return form->CurrentDPI();
-        if (auto *frame = qobject_cast<const TovDPIAwareFrame_Base *>(w))
-            return frame->CurrentPixelsPerInch();
-        if (auto *control = qobject_cast<const TovCustomControlWithDPI *>(w))
-            return control->CurrentPixelsPerInch();
+    for (const QWidget *w = control->parentWidget(); w; w = w->parentWidget()) {
+        if (auto *holder = dynamic_cast<const IovControlDPI *>(w))
+            return holder->ControlDPI();
         if (w->isWindow())
             return LayoutPixelsPerInch;
     }
     return LayoutPixelsPerInch;
 }
 
-int ScaleForControl(int Value, const QWidget *Control)
+int ScaleForControl(int value, const QWidget *control)
 {
-    return MulDiv(Value, GetControlDPI(Control), LayoutPixelsPerInch);
+    return MulDiv(value, GetControlDPI(control), LayoutPixelsPerInch);
 }
 
-void ScaleChildControls(QWidget *Root, int M, int D)
+void ScaleChildControls(QWidget *root, int m, int d)
 {
-    for (QObject *child : Root->children()) {
+    for (QObject *child : root->children()) {
         auto *w = qobject_cast<QWidget *>(child);
         if (!w || w->isWindow())
             continue;
-        if (auto *frame = qobject_cast<TovDPIAwareFrame_Base *>(w))
-            frame->ChangeScale(M, D);
-        else if (auto *control = qobject_cast<TovCustomControlWithDPI *>(w))
-            control->ScaleForPPI(MulDiv(control->CurrentPixelsPerInch(), M, D));
+        if (auto *holder = dynamic_cast<IovControlDPI *>(w))
+            holder->ChangeScale(m, d);
         else
-            ScaleChildControls(w, M, D);
+            ScaleChildControls(w, m, d);
     }
 }
 
-TovCustomControlWithDPI::TovCustomControlWithDPI(QWidget *AOwner)
-    : QWidget(AOwner), FPixelsPerInch(AOwner ? GetControlDPI(this) : LayoutPixelsPerInch)
+TovCustomControlWithDPI::TovCustomControlWithDPI(QWidget *owner)
+    : QWidget(owner), FPixelsPerInch(owner ? GetControlDPI(this) : LayoutPixelsPerInch)
 {
 }
 
-void TovCustomControlWithDPI::ScaleForPPI(int NewPPI)
+void TovCustomControlWithDPI::ScaleForPPI(int newPPI)
 {
-    if (NewPPI <= 0 || NewPPI == FPixelsPerInch)
+    if (newPPI <= 0 || newPPI == FPixelsPerInch)
         return;
-    if (testAttribute(Qt::WA_SetFont)) {
-        QFont scaled = font();
-        if (scaled.pixelSize() > 0)
-            scaled.setPixelSize(MulDiv(scaled.pixelSize(), NewPPI, FPixelsPerInch));
-        else
-            scaled.setPointSizeF(scaled.pointSizeF() * NewPPI / FPixelsPerInch);
-        setFont(scaled);
-    }
+    // A font inherited from the window follows it; only a font of the control's own is scaled here.
+    if (testAttribute(Qt::WA_SetFont))
+        setFont(ScaleFont(font(), newPPI, FPixelsPerInch));
     const int old = FPixelsPerInch;
-    FPixelsPerInch = NewPPI;
-    ScaleChildControls(this, NewPPI, old);
+    FPixelsPerInch = newPPI;
+    ScaleChildControls(this, newPPI, old);
 }
 
-bool TovCustomControlWithDPI::event(QEvent *Event)
+void TovCustomControlWithDPI::ChangeScale(int m, int d)
 {
-    const bool result = QWidget::event(Event);
-    if (Event->type() == QEvent::ParentChange && parentWidget())
+    if (m > 0 && d > 0)
+        ScaleForPPI(MulDiv(FPixelsPerInch, m, d));
+}
+
+bool TovCustomControlWithDPI::event(QEvent *event)
+{
+    const bool result = QWidget::event(event);
+    if (event->type() == QEvent::ParentChange && parentWidget())
         ScaleForPPI(GetControlDPI(this));
     return result;
 }

@@ -17,7 +17,7 @@ bool IsActive(const QStyleOptionSlider &bar, QStyle::SubControl part)
 }
 } // namespace
 
-TovScrollingStyleHook::TovScrollingStyleHook(QStyle *BaseStyle) : QProxyStyle(BaseStyle)
+TovScrollingStyleHook::TovScrollingStyleHook(QStyle *baseStyle) : QProxyStyle(baseStyle)
 {
 }
 
@@ -26,39 +26,39 @@ TovScrollbarColors TovScrollingStyleHook::ScrollbarColors() const
     return GetScrollbarColors();
 }
 
-void TovScrollingStyleHook::drawComplexControl(ComplexControl Control, const QStyleOptionComplex *Option,
-                                               QPainter *Painter, const QWidget *Widget) const
+void TovScrollingStyleHook::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                               QPainter *painter, const QWidget *widget) const
 {
-    if (Control == CC_ScrollBar) {
-        if (const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(Option)) {
-            DrawScrollBar(*bar, *Painter, Widget);
+    if (control == CC_ScrollBar) {
+        if (const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option)) {
+            DrawScrollBar(*bar, *painter, widget);
             return;
         }
     }
-    QProxyStyle::drawComplexControl(Control, Option, Painter, Widget);
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
-void TovScrollingStyleHook::drawPrimitive(PrimitiveElement Element, const QStyleOption *Option, QPainter *Painter,
-                                          const QWidget *Widget) const
+void TovScrollingStyleHook::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                          const QWidget *widget) const
 {
-    if (Element == PE_PanelScrollAreaCorner) {
+    if (element == PE_PanelScrollAreaCorner) {
         // The square between two bars belongs to the bars, not to the window background.
-        Painter->fillRect(Option->rect, ScrollbarColors().Track);
+        painter->fillRect(option->rect, ScrollbarColors().Track);
         return;
     }
-    QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
-void TovScrollingStyleHook::DrawScrollBar(const QStyleOptionSlider &Bar, QPainter &Painter, const QWidget *Widget) const
+void TovScrollingStyleHook::DrawScrollBar(const QStyleOptionSlider &bar, QPainter &painter, const QWidget *widget) const
 {
     const TovScrollbarColors colors = ScrollbarColors();
-    const bool horizontal = Bar.orientation == Qt::Horizontal;
-    const bool hasThumb = Bar.maximum > Bar.minimum && (Bar.state & State_Enabled);
-    const bool pressed = (Bar.state & State_Sunken) != 0;
-    const bool hot = (Bar.state & State_MouseOver) != 0;
+    const bool horizontal = bar.orientation == Qt::Horizontal;
+    const bool hasThumb = bar.maximum > bar.minimum && (bar.state & State_Enabled);
+    const bool pressed = (bar.state & State_Sunken) != 0;
+    const bool hot = (bar.state & State_MouseOver) != 0;
 
-    Painter.save();
-    Painter.fillRect(Bar.rect, colors.Track);
+    painter.save();
+    painter.fillRect(bar.rect, colors.Track);
 
     // Arrow buttons: base colour, the arrow in the arrow colour, faded when there is nothing to scroll.
     const QColor arrow = hasThumb ? colors.Arrow : BlendColors(colors.Base, colors.Arrow, 0.4);
@@ -69,38 +69,38 @@ void TovScrollingStyleHook::DrawScrollBar(const QStyleOptionSlider &Bar, QPainte
     } buttons[] = {{SC_ScrollBarSubLine, horizontal ? PE_IndicatorArrowLeft : PE_IndicatorArrowUp},
                    {SC_ScrollBarAddLine, horizontal ? PE_IndicatorArrowRight : PE_IndicatorArrowDown}};
     for (const auto &button : buttons) {
-        const QRect area = subControlRect(CC_ScrollBar, &Bar, button.Part, Widget);
+        const QRect area = subControlRect(CC_ScrollBar, &bar, button.Part, widget);
         if (area.isEmpty()) {
             continue;
         }
         QColor face = colors.Base;
-        if (hasThumb && IsActive(Bar, button.Part) && (pressed || hot)) {
+        if (hasThumb && IsActive(bar, button.Part) && (pressed || hot)) {
             face = pressed ? colors.Shadow : colors.Light3D;
         }
-        Painter.fillRect(area, face);
-        DrawArrow(Painter, area, button.Direction, arrow);
+        painter.fillRect(area, face);
+        DrawArrow(painter, area, button.Direction, arrow);
     }
 
     if (hasThumb) {
-        QRect thumb = subControlRect(CC_ScrollBar, &Bar, SC_ScrollBarSlider, Widget);
+        QRect thumb = subControlRect(CC_ScrollBar, &bar, SC_ScrollBarSlider, widget);
         thumb =
             horizontal ? thumb.adjusted(0, ThumbInset, 0, -ThumbInset) : thumb.adjusted(ThumbInset, 0, -ThumbInset, 0);
         QColor face = colors.Face;
-        if (IsActive(Bar, SC_ScrollBarSlider)) {
-            face = pressed ? colors.Highlight : (hot ? BlendColors(colors.Face, colors.DarkShadow, 0.35) : face);
+        if (IsActive(bar, SC_ScrollBarSlider)) {
+            face = pressed ? colors.Highlight : (hot ? BlendColors(colors.Face, colors.Highlight, 0.35) : face);
         }
-        Painter.fillRect(thumb, face);
+        painter.fillRect(thumb, face);
     }
-    Painter.restore();
+    painter.restore();
 }
 
-void TovScrollingStyleHook::DrawArrow(QPainter &Painter, const QRect &Button, PrimitiveElement Direction,
-                                      const QColor &Color) const
+void TovScrollingStyleHook::DrawArrow(QPainter &painter, const QRect &button, PrimitiveElement direction,
+                                      const QColor &color) const
 {
-    const QPointF c = QRectF(Button).center();
-    const double h = std::max(2.0, std::min(Button.width(), Button.height()) / 5.0);
+    const QPointF c = QRectF(button).center();
+    const double h = std::max(2.0, std::min(button.width(), button.height()) / 5.0);
     QPolygonF triangle;
-    switch (Direction) {
+    switch (direction) {
     case PE_IndicatorArrowUp:
         triangle << QPointF(c.x() - 2 * h, c.y() + h) << QPointF(c.x() + 2 * h, c.y() + h) << QPointF(c.x(), c.y() - h);
         break;
@@ -114,8 +114,8 @@ void TovScrollingStyleHook::DrawArrow(QPainter &Painter, const QRect &Button, Pr
         triangle << QPointF(c.x() - h, c.y() - 2 * h) << QPointF(c.x() - h, c.y() + 2 * h) << QPointF(c.x() + h, c.y());
         break;
     }
-    Painter.setRenderHint(QPainter::Antialiasing, true);
-    Painter.setPen(Qt::NoPen);
-    Painter.setBrush(Color);
-    Painter.drawPolygon(triangle);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPolygon(triangle);
 }

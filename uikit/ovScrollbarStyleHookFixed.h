@@ -11,19 +11,19 @@ class TovScrollingStyleHook : public QProxyStyle
     Q_OBJECT
 
 public:
-    // Takes ownership of BaseStyle (the application's style when null).
-    explicit TovScrollingStyleHook(QStyle *BaseStyle = nullptr);
+    // Takes ownership of baseStyle (the application's style when null).
+    explicit TovScrollingStyleHook(QStyle *baseStyle = nullptr);
 
-    void drawComplexControl(ComplexControl Control, const QStyleOptionComplex *Option, QPainter *Painter,
-                            const QWidget *Widget = nullptr) const override;
-    void drawPrimitive(PrimitiveElement Element, const QStyleOption *Option, QPainter *Painter,
-                       const QWidget *Widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget = nullptr) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
 
 protected:
     // The colours a bar is painted with; GetScrollbarColors unless a descendant knows better.
     virtual TovScrollbarColors ScrollbarColors() const;
 
 private:
-    void DrawScrollBar(const class QStyleOptionSlider &Bar, QPainter &Painter, const QWidget *Widget) const;
-    void DrawArrow(QPainter &Painter, const QRect &Button, PrimitiveElement Direction, const QColor &Color) const;
+    void DrawScrollBar(const class QStyleOptionSlider &bar, QPainter &painter, const QWidget *widget) const;
+    void DrawArrow(QPainter &painter, const QRect &button, PrimitiveElement direction, const QColor &color) const;
 };

@@ -66,10 +66,10 @@ bool X11CompositorRunning()
 
 } // namespace
 
-TovShadowWindow::TovShadowWindow(QWidget *Owner)
-    : QWidget(Owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
+TovShadowWindow::TovShadowWindow(QWidget *owner)
+    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
                          Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
-      FOwner(Owner)
+      FOwner(owner)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -83,8 +83,14 @@ TovShadowWindow::TovShadowWindow(QWidget *Owner)
 
 TovShadowWindow::~TovShadowWindow() = default;
 
+namespace {
+std::optional<bool> ShadowsAvailableOverride;
+} // namespace
+
 bool TovShadowWindow::ShadowsAvailable()
 {
+    if (ShadowsAvailableOverride)
+        return *ShadowsAvailableOverride;
     static const bool available = [] {
         const QString platform = QGuiApplication::platformName();
         if (platform == QLatin1String("offscreen"))
@@ -92,6 +98,11 @@ bool TovShadowWindow::ShadowsAvailable()
         return platform == QLatin1String("xcb") && X11CompositorRunning();
     }();
     return available;
+}
+
+void TovShadowWindow::SetShadowsAvailableForTesting(std::optional<bool> value)
+{
+    ShadowsAvailableOverride = value;
 }
 
 void TovShadowWindow::UpdateShadowWidth()
@@ -108,19 +119,19 @@ void TovShadowWindow::ShadowTimerTick()
     UpdateShadow(swaNoChange);
 }
 
-void TovShadowWindow::SetConstantAlpha(int Alpha)
+void TovShadowWindow::SetConstantAlpha(int alpha)
 {
-    FConstantAlpha = std::clamp(Alpha, 0, 255);
+    FConstantAlpha = std::clamp(alpha, 0, 255);
     update();
 }
 
-void TovShadowWindow::UpdateShadow(TovShadowWindowActivation Activation)
+void TovShadowWindow::UpdateShadow(TovShadowWindowActivation activation)
 {
     if (FShadowFailure)
         return;
-    if (Activation == swaActive)
+    if (activation == swaActive)
         FActive = true;
-    else if (Activation == swaInactive)
+    else if (activation == swaInactive)
         FActive = false;
     try {
         const bool ownerShows = FOwner && FOwner->isVisible() && !FOwner->isMinimized() && !FOwner->isMaximized();
@@ -155,15 +166,15 @@ void TovShadowWindow::UpdateShadow(TovShadowWindowActivation Activation)
     }
 }
 
-void TovShadowWindow::Rebuild(const QSize &Size)
+void TovShadowWindow::Rebuild(const QSize &size)
 {
-    QImage image(Size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         throw std::bad_alloc();
-    FillShadowBits(image.bits(), Size.width(), Size.height(), int(image.bytesPerLine()), FShadowWidth);
+    FillShadowBits(image.bits(), size.width(), size.height(), int(image.bytesPerLine()), FShadowWidth);
     image.setDevicePixelRatio(FOwner->devicePixelRatioF());
     FImage = std::move(image);
-    FLastSize = Size;
+    FLastSize = size;
 }
 
 void TovShadowWindow::paintEvent(QPaintEvent *)
@@ -176,44 +187,44 @@ void TovShadowWindow::paintEvent(QPaintEvent *)
     painter.drawImage(rect(), FImage);
 }
 
-void TovShadowWindow::FillShadowBits(uint8_t *Bits, int W, int H, int Stride, int ShadowWidth)
+void TovShadowWindow::FillShadowBits(uint8_t *bits, int width, int height, int stride, int shadowWidth)
 {
-    for (int y = 0; y < H; ++y)
-        std::memset(Bits + size_t(y) * size_t(Stride), 0, size_t(W) * 4);
-    const int w = ShadowWidth;
+    for (int y = 0; y < height; ++y)
+        std::memset(bits + size_t(y) * size_t(stride), 0, size_t(width) * 4);
+    const int w = shadowWidth;
     if (w <= 0)
         return;
     const std::vector<uint8_t> &mask = GetShadowMask(w);
     const int s = 6 * w;
-    for (int y = 0; y < H; ++y) {
-        const bool edgeRow = y < w || y >= H - w;
-        const int my = y < 3 * w ? y : std::max(3 * w, s + y - H);
-        auto *row = reinterpret_cast<uint32_t *>(Bits + size_t(y) * size_t(Stride));
-        for (int x = 0; x < W; ++x) {
-            if (!edgeRow && x >= w && x < W - w) {
-                x = W - w - 1;
+    for (int y = 0; y < height; ++y) {
+        const bool edgeRow = y < w || y >= height - w;
+        const int my = y < 3 * w ? y : std::max(3 * w, s + y - height);
+        auto *row = reinterpret_cast<uint32_t *>(bits + size_t(y) * size_t(stride));
+        for (int x = 0; x < width; ++x) {
+            if (!edgeRow && x >= w && x < width - w) {
+                x = width - w - 1;
                 continue;
             }
-            const int mx = x < 3 * w ? x : std::max(3 * w, s + x - W);
+            const int mx = x < 3 * w ? x : std::max(3 * w, s + x - width);
             // Black with per-pixel alpha: premultiplied colour bytes stay 0.
             row[x] = uint32_t(mask[size_t(my) * size_t(s) + size_t(mx)]) << 24;
         }
     }
 }
 
-const std::vector<uint8_t> &TovShadowWindow::GetShadowMask(int ShadowWidth)
+const std::vector<uint8_t> &TovShadowWindow::GetShadowMask(int shadowWidth)
 {
     QMutexLocker lock(&ShadowMaskLock);
     auto &cache = ShadowMaskCache();
-    auto found = cache.find(ShadowWidth);
+    auto found = cache.find(shadowWidth);
     if (found == cache.end())
-        found = cache.emplace(ShadowWidth, BuildShadowMask(ShadowWidth)).first;
+        found = cache.emplace(shadowWidth, BuildShadowMask(shadowWidth)).first;
     return found->second;
 }
 
-std::vector<uint8_t> TovShadowWindow::BuildShadowMask(int ShadowWidth)
+std::vector<uint8_t> TovShadowWindow::BuildShadowMask(int shadowWidth)
 {
-    const int w = ShadowWidth;
+    const int w = shadowWidth;
     const int s = 6 * w;
     std::vector<uint8_t> mask(size_t(s) * size_t(s), 0);
     const int left = w + w / 4;

@@ -41,15 +41,15 @@ void AddActionShortcuts(const QAction *action, const QString &category, TovShort
 }
 } // namespace
 
-bool TovShortcutList::Add(const QString &Line, const QKeySequence &Shortcut)
+bool TovShortcutList::Add(const QString &line, const QKeySequence &shortcut)
 {
-    const auto at = std::lower_bound(FLines.begin(), FLines.end(), Line, [](const TLine &entry, const QString &line) {
-        return CompareLines(entry.Text, line) < 0;
+    const auto at = std::lower_bound(FLines.begin(), FLines.end(), line, [](const TLine &entry, const QString &text) {
+        return CompareLines(entry.Text, text) < 0;
     });
-    if (at != FLines.end() && CompareLines(at->Text, Line) == 0) {
+    if (at != FLines.end() && CompareLines(at->Text, line) == 0) {
         return false;
     }
-    FLines.insert(at, TLine{Line, Shortcut});
+    FLines.insert(at, TLine{line, shortcut});
     return true;
 }
 
@@ -68,16 +68,16 @@ std::unique_ptr<TovShortcutList> NewShortcutList()
     return std::make_unique<TovShortcutList>();
 }
 
-void AddShortcutsToList(QObject *Owner, const QString &Category, TovShortcutList &List)
+void AddShortcutsToList(QObject *owner, const QString &category, TovShortcutList &list)
 {
-    if (Owner == nullptr) {
+    if (owner == nullptr) {
         return;
     }
-    for (QObject *child : Owner->children()) {
+    for (QObject *child : owner->children()) {
         if (const auto *action = qobject_cast<QAction *>(child)) {
-            AddActionShortcuts(action, Category, List);
+            AddActionShortcuts(action, category, list);
         } else {
-            AddShortcutsToList(child, Category, List);
+            AddShortcutsToList(child, category, list);
         }
     }
 }

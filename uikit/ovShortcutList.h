@@ -16,10 +16,10 @@ class TovShortcutList
 {
 public:
     // Adds the line in its sorted place; False when an equal line is already there.
-    bool Add(const QString &Line, const QKeySequence &Shortcut);
+    bool Add(const QString &line, const QKeySequence &shortcut);
     int Count() const { return static_cast<int>(FLines.size()); }
-    const QString &Line(int Index) const { return FLines.at(static_cast<size_t>(Index)).Text; }
-    const QKeySequence &Shortcut(int Index) const { return FLines.at(static_cast<size_t>(Index)).Shortcut; }
+    const QString &Line(int index) const { return FLines.at(static_cast<size_t>(index)).Text; }
+    const QKeySequence &Shortcut(int index) const { return FLines.at(static_cast<size_t>(index)).Shortcut; }
     QStringList Lines() const;
 
 private:
@@ -33,7 +33,7 @@ private:
 
 // A new empty list; the caller owns it.
 std::unique_ptr<TovShortcutList> NewShortcutList();
-// Adds "Category: Caption (Shortcut)" for every shortcut of every action owned by Owner, searching the objects
+// Adds "Category: Caption (Shortcut)" for every shortcut of every action owned by owner, searching the objects
 // it owns recursively; an action's primary shortcut comes first, then its others in order. Captions lose their
 // mnemonic "&" ("&&" shows as "&"); actions without a shortcut add nothing.
-void AddShortcutsToList(QObject *Owner, const QString &Category, TovShortcutList &List);
+void AddShortcutsToList(QObject *owner, const QString &category, TovShortcutList &list);

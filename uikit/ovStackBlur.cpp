@@ -32,54 +32,54 @@ constexpr TStackBlurTables MakeTables()
 
 constexpr TStackBlurTables Tables = MakeTables();
 
-// One line of Count pixels Step bytes apart, blurred in place.
-void BlurLine(uint8_t *Line, int Count, int Step, int Radius, std::vector<uint8_t> &Stack)
+// One line of count pixels step bytes apart, blurred in place.
+void BlurLine(uint8_t *line, int count, int step, int radius, std::vector<uint8_t> &stack)
 {
-    const int div = Radius * 2 + 1;
-    const uint64_t mul = Tables.Mul[Radius];
-    const int shr = Tables.Shr[Radius];
-    const int last = Count - 1;
+    const int div = radius * 2 + 1;
+    const uint64_t mul = Tables.Mul[radius];
+    const int shr = Tables.Shr[radius];
+    const int last = count - 1;
     uint64_t sum = 0, sumIn = 0, sumOut = 0;
 
-    const uint8_t *src = Line;
+    const uint8_t *src = line;
     uint8_t pix = *src;
-    for (int i = 0; i <= Radius; ++i) {
-        Stack[i] = pix;
+    for (int i = 0; i <= radius; ++i) {
+        stack[i] = pix;
         sum += uint64_t(pix) * uint64_t(i + 1);
         sumOut += pix;
     }
-    for (int i = 1; i <= Radius; ++i) {
+    for (int i = 1; i <= radius; ++i) {
         if (i <= last)
-            src += Step;
+            src += step;
         pix = *src;
-        Stack[i + Radius] = pix;
-        sum += uint64_t(pix) * uint64_t(Radius + 1 - i);
+        stack[i + radius] = pix;
+        sum += uint64_t(pix) * uint64_t(radius + 1 - i);
         sumIn += pix;
     }
 
-    int stackPtr = Radius;
-    int xp = std::min(Radius, last);
-    src = Line + xp * Step;
-    uint8_t *dst = Line;
-    for (int x = 0; x < Count; ++x) {
+    int stackPtr = radius;
+    int xp = std::min(radius, last);
+    src = line + xp * step;
+    uint8_t *dst = line;
+    for (int x = 0; x < count; ++x) {
         *dst = uint8_t((sum * mul) >> shr);
-        dst += Step;
+        dst += step;
         sum -= sumOut;
-        int stackStart = stackPtr + div - Radius;
+        int stackStart = stackPtr + div - radius;
         if (stackStart >= div)
             stackStart -= div;
-        sumOut -= Stack[stackStart];
+        sumOut -= stack[stackStart];
         if (xp < last) {
-            src += Step;
+            src += step;
             pix = *src;
             ++xp;
         }
-        Stack[stackStart] = pix;
+        stack[stackStart] = pix;
         sumIn += pix;
         sum += sumIn;
         if (++stackPtr >= div)
             stackPtr = 0;
-        const uint8_t stk = Stack[stackPtr];
+        const uint8_t stk = stack[stackPtr];
         sumOut += stk;
         sumIn -= stk;
     }
@@ -87,24 +87,24 @@ void BlurLine(uint8_t *Line, int Count, int Step, int Radius, std::vector<uint8_
 
 } // namespace
 
-int StackBlurMultiplier(int Radius)
+int StackBlurMultiplier(int radius)
 {
-    return Tables.Mul[std::clamp(Radius, 0, MaxRadius)];
+    return Tables.Mul[std::clamp(radius, 0, MaxRadius)];
 }
 
-int StackBlurShift(int Radius)
+int StackBlurShift(int radius)
 {
-    return Tables.Shr[std::clamp(Radius, 0, MaxRadius)];
+    return Tables.Shr[std::clamp(radius, 0, MaxRadius)];
 }
 
-void StackBlurPlane(uint8_t *Bits, int Width, int Height, int Radius)
+void StackBlurPlane(uint8_t *bits, int width, int height, int radius)
 {
-    if (Radius <= 0 || Width <= 0 || Height <= 0 || !Bits)
+    if (radius <= 0 || width <= 0 || height <= 0 || !bits)
         return;
-    Radius = std::min(Radius, MaxRadius);
-    std::vector<uint8_t> stack(size_t(Radius) * 2 + 1);
-    for (int y = 0; y < Height; ++y)
-        BlurLine(Bits + size_t(y) * size_t(Width), Width, 1, Radius, stack);
-    for (int x = 0; x < Width; ++x)
-        BlurLine(Bits + x, Height, Width, Radius, stack);
+    radius = std::min(radius, MaxRadius);
+    std::vector<uint8_t> stack(size_t(radius) * 2 + 1);
+    for (int y = 0; y < height; ++y)
+        BlurLine(bits + size_t(y) * size_t(width), width, 1, radius, stack);
+    for (int x = 0; x < width; ++x)
+        BlurLine(bits + x, height, width, radius, stack);
 }

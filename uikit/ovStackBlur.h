@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-// Blurs an 8-bit plane of Width x Height bytes in place, rows first, then columns, with a triangular kernel of
-// 2 x Radius + 1 taps and the edge pixels repeated. Radius 0 leaves the plane alone; above 254 counts as 254.
-void StackBlurPlane(uint8_t *Bits, int Width, int Height, int Radius);
+// Blurs an 8-bit plane of width x height bytes in place, rows first, then columns, with a triangular kernel of
+// 2 x radius + 1 taps and the edge pixels repeated. radius 0 leaves the plane alone; above 254 counts as 254.
+void StackBlurPlane(uint8_t *bits, int width, int height, int radius);
 
-// The multiplier and shift that divide a kernel sum by (Radius + 1)^2 for Radius 0 to 254.
-int StackBlurMultiplier(int Radius);
-int StackBlurShift(int Radius);
+// The multiplier and shift that divide a kernel sum by (radius + 1)^2 for radius 0 to 254.
+int StackBlurMultiplier(int radius);
+int StackBlurShift(int radius);

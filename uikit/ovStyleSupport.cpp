@@ -66,16 +66,16 @@ bool IsDarkTheme()
     return (3 * window.red() + 4 * window.green() + window.blue()) / 8 < 127;
 }
 
-int ColorLuminance(const QColor &Color)
+int ColorLuminance(const QColor &color)
 {
-    return RoundHalfEven(0.2126 * Color.red() + 0.7152 * Color.green() + 0.0722 * Color.blue());
+    return RoundHalfEven(0.2126 * color.red() + 0.7152 * color.green() + 0.0722 * color.blue());
 }
 
-void ColorToHSL240(const QColor &Color, int &H, int &S, int &L)
+void ColorToHSL240(const QColor &color, int &hue, int &saturation, int &luminance)
 {
-    const double r = Color.red() / 255.0;
-    const double g = Color.green() / 255.0;
-    const double b = Color.blue() / 255.0;
+    const double r = color.red() / 255.0;
+    const double g = color.green() / 255.0;
+    const double b = color.blue() / 255.0;
     const double cmax = std::max({r, g, b});
     const double cmin = std::min({r, g, b});
     const double l = (cmax + cmin) / 2;
@@ -96,17 +96,17 @@ void ColorToHSL240(const QColor &Color, int &H, int &S, int &L)
             h += 1;
         }
     }
-    H = RoundHalfEven(h * HSLRange);
-    S = RoundHalfEven(s * HSLRange);
-    L = RoundHalfEven(l * HSLRange);
+    hue = RoundHalfEven(h * HSLRange);
+    saturation = RoundHalfEven(s * HSLRange);
+    luminance = RoundHalfEven(l * HSLRange);
 }
 
-QColor HSL240ToColor(int H, int S, int L)
+QColor HSL240ToColor(int hue, int saturation, int luminance)
 {
     // The hue is divided by 239, not 240, so that 240 lands exactly on the end of the circle.
-    const double h = static_cast<double>(H) / (HSLRange - 1);
-    const double s = static_cast<double>(S) / HSLRange;
-    const double l = static_cast<double>(L) / HSLRange;
+    const double h = static_cast<double>(hue) / (HSLRange - 1);
+    const double s = static_cast<double>(saturation) / HSLRange;
+    const double l = static_cast<double>(luminance) / HSLRange;
     if (s == 0) {
         const int grey = ChannelToByte(l);
         return Rgb(grey, grey, grey);
@@ -117,30 +117,30 @@ QColor HSL240ToColor(int H, int S, int L)
                ChannelToByte(HueToChannel(m1, m2, h - 1.0 / 3.0)));
 }
 
-QColor DarkenLuminance(const QColor &Color, int Amount)
+QColor DarkenLuminance(const QColor &color, int amount)
 {
     int h = 0;
     int s = 0;
     int l = 0;
-    ColorToHSL240(Color, h, s, l);
-    return HSL240ToColor(h, s, std::max(l - Amount, 0));
+    ColorToHSL240(color, h, s, l);
+    return HSL240ToColor(h, s, std::max(l - amount, 0));
 }
 
-QColor LightenLuminance(const QColor &Color, int Amount)
+QColor LightenLuminance(const QColor &color, int amount)
 {
     int h = 0;
     int s = 0;
     int l = 0;
-    ColorToHSL240(Color, h, s, l);
-    return HSL240ToColor(h, s, std::min(l + Amount, 255));
+    ColorToHSL240(color, h, s, l);
+    return HSL240ToColor(h, s, std::min(l + amount, 255));
 }
 
-QColor ContrastGrayFor(const QColor &Color)
+QColor ContrastGrayFor(const QColor &color)
 {
     int h = 0;
     int s = 0;
     int l = 0;
-    ColorToHSL240(Color, h, s, l);
+    ColorToHSL240(color, h, s, l);
     return HSL240ToColor(0, 0, l > HSLRange / 2 ? l - 65 : l + 65);
 }
 
@@ -161,36 +161,40 @@ TovScrollbarColors GetScrollbarColors()
     }
     const QPalette palette = AppPalette();
     const auto role = [&palette](QPalette::ColorRole r) { return palette.color(QPalette::Active, r); };
-    colors.Base = role(QPalette::Button);
-    colors.Face = role(QPalette::Dark);
-    colors.Light3D = role(QPalette::Button);
+    // The thumb must stand out from its track in both themes: darker than the track in a light theme, lighter in
+    // a dark one (a thumb darker than its track reads as a hole).
+    const bool dark = IsDarkTheme();
+    const QColor button = role(QPalette::Button);
+    colors.Base = button;
+    colors.Track = dark ? DarkenLuminance(role(QPalette::Window), 10) : LightenLuminance(button, 10);
+    colors.Face = dark ? LightenLuminance(colors.Track, 70) : DarkenLuminance(colors.Track, 70);
+    colors.Light3D = dark ? LightenLuminance(button, 20) : DarkenLuminance(button, 15);
     colors.Highlight = role(QPalette::Highlight);
-    colors.Track = role(QPalette::Button);
     colors.Arrow = role(QPalette::ButtonText);
-    colors.Shadow = role(QPalette::Dark);
+    colors.Shadow = dark ? LightenLuminance(button, 35) : DarkenLuminance(button, 30);
     colors.DarkShadow = role(QPalette::Shadow);
     return colors;
 }
 
-void AppDarkModeFromColorScheme(const QVariant &Value, bool &DarkMode, bool &DarkModeKnown)
+void AppDarkModeFromColorScheme(const QVariant &value, bool &darkMode, bool &darkModeKnown)
 {
-    DarkMode = false;
-    DarkModeKnown = false;
+    darkMode = false;
+    darkModeKnown = false;
     bool isNumber = false;
-    const uint scheme = Value.toUInt(&isNumber);
-    if (!Value.isValid() || !isNumber || scheme > 2) {
+    const uint scheme = value.toUInt(&isNumber);
+    if (!value.isValid() || !isNumber || scheme > 2) {
         return;
     }
-    DarkMode = scheme == 1;
-    DarkModeKnown = true;
+    darkMode = scheme == 1;
+    darkModeKnown = true;
 }
 
-QColor TovStyleSupport::GetListItemColor(TovStyleColorListItem Element)
+QColor TovStyleSupport::GetListItemColor(TovStyleColorListItem element)
 {
     const QPalette palette = AppPalette();
     const bool dark = IsDarkTheme();
     const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
-    switch (Element) {
+    switch (element) {
     case liWindow:
     case liTextSelected:
     case liTextHot:
@@ -217,32 +221,32 @@ QColor TovStyleSupport::GetListItemColor(TovStyleColorListItem Element)
     return palette.color(QPalette::Active, QPalette::Base);
 }
 
-QColor TovStyleSupport::AdjustForTheme(const QColor &Color, int Adjustment)
+QColor TovStyleSupport::AdjustForTheme(const QColor &color, int adjustment)
 {
-    return IsDarkTheme() ? DarkenLuminance(Color, Adjustment) : LightenLuminance(Color, Adjustment);
+    return IsDarkTheme() ? DarkenLuminance(color, adjustment) : LightenLuminance(color, adjustment);
 }
 
-QColor TovStyleSupport::GetLightOrDarkThemeColor(const QColor &LightColor, const QColor &DarkColor)
+QColor TovStyleSupport::GetLightOrDarkThemeColor(const QColor &lightColor, const QColor &darkColor)
 {
-    return IsDarkTheme() ? DarkColor : LightColor;
+    return IsDarkTheme() ? darkColor : lightColor;
 }
 
-QColor TovStyleSupport::InverseIfDarkTheme(const QColor &Color)
+QColor TovStyleSupport::InverseIfDarkTheme(const QColor &color)
 {
     if (!IsDarkTheme()) {
-        return Color;
+        return color;
     }
-    return QColor(255 - Color.red(), 255 - Color.green(), 255 - Color.blue(), Color.alpha());
+    return QColor(255 - color.red(), 255 - color.green(), 255 - color.blue(), color.alpha());
 }
 
-void TovStyleSupport::GetWindowsAppDarkMode(bool &DarkMode, bool &DarkModeKnown)
+void TovStyleSupport::GetWindowsAppDarkMode(bool &darkMode, bool &darkModeKnown)
 {
-    DarkMode = false;
-    DarkModeKnown = false;
+    darkMode = false;
+    darkModeKnown = false;
     const std::optional<QVariant> scheme =
         ReadDesktopPortalSetting(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"));
     if (scheme) {
-        AppDarkModeFromColorScheme(*scheme, DarkMode, DarkModeKnown);
+        AppDarkModeFromColorScheme(*scheme, darkMode, darkModeKnown);
     }
 }
 

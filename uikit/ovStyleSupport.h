@@ -42,7 +42,7 @@ class IovStyleColorOverride
 public:
     virtual ~IovStyleColorOverride() = default;
     virtual QColor GetButtonFaceColor() = 0;
-    virtual void GetScrollbarColors(TovScrollbarColors &Colors) = 0;
+    virtual void GetScrollbarColors(TovScrollbarColors &colors) = 0;
 };
 
 // The registered override, if any. The colour profile sets it when it is created and clears it when it goes;
@@ -57,18 +57,18 @@ extern TLXColorProfileStyle CurrentColorStyle;
 // True when the application palette's window colour is dark: (3 red + 4 green + blue) / 8 below 127.
 bool IsDarkTheme();
 // Relative luminance 0..255: Round(0.2126 R + 0.7152 G + 0.0722 B).
-int ColorLuminance(const QColor &Color);
+int ColorLuminance(const QColor &color);
 
 // Hue, saturation and luminance on the 0..240 scale.
-void ColorToHSL240(const QColor &Color, int &H, int &S, int &L);
+void ColorToHSL240(const QColor &color, int &hue, int &saturation, int &luminance);
 // Back from 0..240 values; luminance may exceed 240, channels above full come out as 255.
-QColor HSL240ToColor(int H, int S, int L);
-// Luminance lowered by Amount (not below 0), hue and saturation kept.
-QColor DarkenLuminance(const QColor &Color, int Amount);
-// Luminance raised by Amount up to 255 (beyond the 240 of white, which still gives white).
-QColor LightenLuminance(const QColor &Color, int Amount);
+QColor HSL240ToColor(int hue, int saturation, int luminance);
+// Luminance lowered by amount (not below 0), hue and saturation kept.
+QColor DarkenLuminance(const QColor &color, int amount);
+// Luminance raised by amount up to 255 (beyond the 240 of white, which still gives white).
+QColor LightenLuminance(const QColor &color, int amount);
 // A grey 65 luminance steps away from the colour's luminance, towards the middle: readable on that colour.
-QColor ContrastGrayFor(const QColor &Color);
+QColor ContrastGrayFor(const QColor &color);
 
 // Button face: the override's when one is registered, else the palette's button colour.
 QColor GetButtonFaceColor();
@@ -77,21 +77,21 @@ TovScrollbarColors GetScrollbarColors();
 
 // Interprets the portal's colour-scheme value (1 prefers dark; 0 no preference and 2 prefer light);
 // anything else leaves the mode unknown.
-void AppDarkModeFromColorScheme(const QVariant &Value, bool &DarkMode, bool &DarkModeKnown);
+void AppDarkModeFromColorScheme(const QVariant &value, bool &darkMode, bool &darkModeKnown);
 
 class TovStyleSupport
 {
 public:
     TovStyleSupport() = delete;
 
-    static QColor GetListItemColor(TovStyleColorListItem Element);
+    static QColor GetListItemColor(TovStyleColorListItem element);
     // Moves a colour towards the theme's background: darker in a dark theme, lighter in a light one.
-    static QColor AdjustForTheme(const QColor &Color, int Adjustment);
-    static QColor GetLightOrDarkThemeColor(const QColor &LightColor, const QColor &DarkColor);
+    static QColor AdjustForTheme(const QColor &color, int adjustment);
+    static QColor GetLightOrDarkThemeColor(const QColor &lightColor, const QColor &darkColor);
     // The RGB complement (alpha kept) in a dark theme; the colour itself otherwise.
-    static QColor InverseIfDarkTheme(const QColor &Color);
+    static QColor InverseIfDarkTheme(const QColor &color);
     // The desktop's own light/dark app preference (the portal's colour scheme), read on every call.
     // Both stay False when the desktop does not say.
-    static void GetWindowsAppDarkMode(bool &DarkMode, bool &DarkModeKnown);
+    static void GetWindowsAppDarkMode(bool &darkMode, bool &darkModeKnown);
     static bool IsWindowsAppDarkMode();
 };

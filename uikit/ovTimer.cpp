@@ -12,7 +12,7 @@ std::function<int64_t()> &TickSource()
     return source;
 }
 
-// Ticks × Multiplier / Frequency without the 64-bit overflow that a plain product reaches after days of uptime.
+// ticks × multiplier / Frequency without the 64-bit overflow that a plain product reaches after days of uptime.
 int64_t ScaleTicks(int64_t ticks, int64_t multiplier)
 {
     const int64_t whole = ticks / PerformanceFrequency;
@@ -55,17 +55,17 @@ int64_t TovTimer::GetMillisecondsTickCount()
     return TicksToMilliseconds(CurrentTicks());
 }
 
-int64_t TovTimer::GetTickCountMod(int64_t Multiplier)
+int64_t TovTimer::GetTickCountMod(int64_t multiplier)
 {
-    return ScaleTicks(CurrentTicks(), Multiplier);
+    return ScaleTicks(CurrentTicks(), multiplier);
 }
 
-int64_t TovTimer::TicksToMilliseconds(int64_t Ticks)
+int64_t TovTimer::TicksToMilliseconds(int64_t ticks)
 {
-    return ScaleTicks(Ticks, 1000);
+    return ScaleTicks(ticks, 1000);
 }
 
-void TovTimer::SetTickSourceForTesting(std::function<int64_t()> Source)
+void TovTimer::SetTickSourceForTesting(std::function<int64_t()> source)
 {
-    TickSource() = std::move(Source);
+    TickSource() = std::move(source);
 }

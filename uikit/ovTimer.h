@@ -20,12 +20,12 @@ struct TovTimer
     // The clock in whole milliseconds.
     static int64_t GetTickCount();
     static int64_t GetMillisecondsTickCount();
-    // The clock in units of 1/Multiplier second, e.g. 1,000,000 for microseconds; exact for any uptime.
-    static int64_t GetTickCountMod(int64_t Multiplier);
-    static int64_t TicksToMilliseconds(int64_t Ticks);
+    // The clock in units of 1/multiplier second, e.g. 1,000,000 for microseconds; exact for any uptime.
+    static int64_t GetTickCountMod(int64_t multiplier);
+    static int64_t TicksToMilliseconds(int64_t ticks);
     // The raw clock in ticks.
     static int64_t CurrentTicks();
 
     // Replaces the clock (ticks in nanoseconds) so that tests decide the time; an empty function restores it.
-    static void SetTickSourceForTesting(std::function<int64_t()> Source);
+    static void SetTickSourceForTesting(std::function<int64_t()> source);
 };

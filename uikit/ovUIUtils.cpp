@@ -69,12 +69,12 @@ void ForceFormInto(QWidget *form, const QRect &area)
 }
 } // namespace
 
-QScreen *ScreenNearestTo(const QPoint &Point)
+QScreen *ScreenNearestTo(const QPoint &point)
 {
     QScreen *nearest = QGuiApplication::primaryScreen();
     long long best = LLONG_MAX;
     for (QScreen *screen : QGuiApplication::screens()) {
-        const long long distance = DistanceSquared(screen->geometry(), Point);
+        const long long distance = DistanceSquared(screen->geometry(), point);
         if (distance < best) {
             best = distance;
             nearest = screen;
@@ -83,15 +83,15 @@ QScreen *ScreenNearestTo(const QPoint &Point)
     return nearest;
 }
 
-QScreen *ScreenNearestTo(const QRect &Rect)
+QScreen *ScreenNearestTo(const QRect &rect)
 {
     QScreen *nearest = QGuiApplication::primaryScreen();
     long long bestArea = 0;
     long long bestDistance = LLONG_MAX;
     for (QScreen *screen : QGuiApplication::screens()) {
-        const QRect common = screen->geometry().intersected(Rect);
+        const QRect common = screen->geometry().intersected(rect);
         const long long area = common.isEmpty() ? 0 : 1LL * common.width() * common.height();
-        const long long distance = RectDistanceSquared(screen->geometry(), Rect);
+        const long long distance = RectDistanceSquared(screen->geometry(), rect);
         if (area > bestArea || (bestArea == 0 && area == 0 && distance < bestDistance)) {
             bestArea = area;
             bestDistance = distance;
@@ -101,41 +101,41 @@ QScreen *ScreenNearestTo(const QRect &Rect)
     return nearest;
 }
 
-bool ForceRectOnMonitor(QRect &Rect, bool ByTopLeft)
+bool ForceRectOnMonitor(QRect &rect, bool byTopLeft)
 {
-    QScreen *screen = ByTopLeft ? ScreenNearestTo(Rect.topLeft()) : ScreenNearestTo(Rect);
+    QScreen *screen = byTopLeft ? ScreenNearestTo(rect.topLeft()) : ScreenNearestTo(rect);
     if (screen == nullptr) {
         return false;
     }
     const QRect area = screen->availableGeometry();
-    const bool moved = ShiftInto(Rect, area);
+    const bool moved = ShiftInto(rect, area);
     const int areaRight = area.x() + area.width();
     const int areaBottom = area.y() + area.height();
-    if (Rect.y() + Rect.height() > areaBottom) {
-        Rect.setHeight(areaBottom - 1 - Rect.y());
+    if (rect.y() + rect.height() > areaBottom) {
+        rect.setHeight(areaBottom - 1 - rect.y());
     }
-    if (Rect.x() + Rect.width() > areaRight) {
-        Rect.setWidth(areaRight - 1 - Rect.x());
+    if (rect.x() + rect.width() > areaRight) {
+        rect.setWidth(areaRight - 1 - rect.x());
     }
     return moved;
 }
 
-void ForceFormOnMonitor(QWidget *Form)
+void ForceFormOnMonitor(QWidget *form)
 {
-    if (Form == nullptr) {
+    if (form == nullptr) {
         return;
     }
-    if (QScreen *screen = ScreenNearestTo(Form->frameGeometry())) {
-        ForceFormInto(Form, screen->availableGeometry());
+    if (QScreen *screen = ScreenNearestTo(form->frameGeometry())) {
+        ForceFormInto(form, screen->availableGeometry());
     }
 }
 
-void ForceFormOnDesktop(QWidget *Form)
+void ForceFormOnDesktop(QWidget *form)
 {
-    if (Form == nullptr) {
+    if (form == nullptr) {
         return;
     }
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        ForceFormInto(Form, screen->virtualGeometry());
+        ForceFormInto(form, screen->virtualGeometry());
     }
 }

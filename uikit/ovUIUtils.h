@@ -6,15 +6,15 @@
 class QScreen;
 class QWidget;
 
-// Moves Rect into the work area (available geometry) of the screen nearest to its top-left point (ByTopLeft)
+// Moves rect into the work area (available geometry) of the screen nearest to its top-left point (byTopLeft)
 // or to the rectangle; True when it was moved. A rectangle larger than the work area is then cut to end one
 // pixel inside the work area's right and bottom edges (the cut alone does not count as a move).
-bool ForceRectOnMonitor(QRect &Rect, bool ByTopLeft);
+bool ForceRectOnMonitor(QRect &rect, bool byTopLeft);
 // Moves a window that is not maximised into the work area of its nearest screen, keeping its size.
-void ForceFormOnMonitor(QWidget *Form);
+void ForceFormOnMonitor(QWidget *form);
 // Moves a window that is not maximised inside the virtual desktop (all screens), keeping its size.
-void ForceFormOnDesktop(QWidget *Form);
+void ForceFormOnDesktop(QWidget *form);
 // The screen whose geometry is nearest to the point (holding it when one does).
-QScreen *ScreenNearestTo(const QPoint &Point);
+QScreen *ScreenNearestTo(const QPoint &point);
 // The screen sharing most area with the rectangle, else the one nearest to it.
-QScreen *ScreenNearestTo(const QRect &Rect);
+QScreen *ScreenNearestTo(const QRect &rect);

@@ -1,16 +1,15 @@
 // The shared window helpers on Qt: desktop services, printer info, the desktop portal and the user database.
 #include "uikit/ovWinHelpers.h"
 
-#include "uikit/ovDPIAwareFrameBase.h"
 #include "uikit/ovDesktopSettings.h"
+#include "uikit/ovShortCutKeys.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPrinterInfo>
-#include <QTimer>
 #include <QTransform>
 #include <QUrl>
 #include <QWidget>
@@ -44,30 +43,30 @@ void RemoveCharBeforeEllipsis(QString &text)
 }
 } // namespace
 
-bool TrySetFocus(QWidget *Control)
+bool TrySetFocus(QWidget *control)
 {
-    if (Control == nullptr || !Control->isVisible() || !Control->isEnabled()) {
+    if (control == nullptr || !control->isVisible() || !control->isEnabled()) {
         return false;
     }
-    Control->setFocus(Qt::OtherFocusReason);
+    control->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
-void ShellOpen(const QString &FileName)
+void ShellOpen(const QString &fileName)
 {
-    const QFileInfo info(FileName);
+    const QFileInfo info(fileName);
     const QUrl url = info.isAbsolute() || info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath())
-                                                        : QUrl::fromUserInput(FileName);
+                                                        : QUrl::fromUserInput(fileName);
     QDesktopServices::openUrl(url);
 }
 
-QString EllipsisToWidth(const QFontMetrics &Metrics, int MaxWidth, const QString &Text)
+QString EllipsisToWidth(const QFontMetrics &metrics, int maxWidth, const QString &text)
 {
-    if (Text.size() <= 2 || Metrics.horizontalAdvance(Text) <= MaxWidth) {
-        return Text;
+    if (text.size() <= 2 || metrics.horizontalAdvance(text) <= maxWidth) {
+        return text;
     }
-    QString result = Text + Ellipsis;
-    while (Metrics.horizontalAdvance(result) > MaxWidth && result.size() > 2) {
+    QString result = text + Ellipsis;
+    while (metrics.horizontalAdvance(result) > maxWidth && result.size() > 2) {
         RemoveCharBeforeEllipsis(result);
     }
     return result;
@@ -78,28 +77,28 @@ bool NoPrinterInstalled()
     return QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
-QColor BlendColors(const QColor &Color1, const QColor &Color2, double Fraction)
+QColor BlendColors(const QColor &color1, const QColor &color2, double fraction)
 {
-    return QColor(BlendChannel(Color1.red(), Color2.red(), Fraction),
-                  BlendChannel(Color1.green(), Color2.green(), Fraction),
-                  BlendChannel(Color1.blue(), Color2.blue(), Fraction));
+    return QColor(BlendChannel(color1.red(), color2.red(), fraction),
+                  BlendChannel(color1.green(), color2.green(), fraction),
+                  BlendChannel(color1.blue(), color2.blue(), fraction));
 }
 
-void FillRectFrame(QPainter &Canvas, const QRect &Outer, const QRect &Inner)
+void FillRectFrame(QPainter &canvas, const QRect &outer, const QRect &inner)
 {
-    FillBetweenRects(Canvas, Outer, Inner, Canvas.brush());
+    FillBetweenRects(canvas, outer, inner, canvas.brush());
 }
 
-void FillBetweenRects(QPainter &Canvas, const QRect &Outer, const QRect &Inner, const QBrush &Brush)
+void FillBetweenRects(QPainter &canvas, const QRect &outer, const QRect &inner, const QBrush &brush)
 {
     // Edges as left/top inclusive and right/bottom exclusive, so that bands meet without gaps or overlap.
-    const int oLeft = Outer.x(), oTop = Outer.y(), oRight = Outer.x() + Outer.width(),
-              oBottom = Outer.y() + Outer.height();
-    const int iLeft = Inner.x(), iTop = Inner.y(), iRight = Inner.x() + Inner.width(),
-              iBottom = Inner.y() + Inner.height();
+    const int oLeft = outer.x(), oTop = outer.y(), oRight = outer.x() + outer.width(),
+              oBottom = outer.y() + outer.height();
+    const int iLeft = inner.x(), iTop = inner.y(), iRight = inner.x() + inner.width(),
+              iBottom = inner.y() + inner.height();
     const auto fill = [&](int left, int top, int right, int bottom) {
         if (right > left && bottom > top) {
-            Canvas.fillRect(QRect(left, top, right - left, bottom - top), Brush);
+            canvas.fillRect(QRect(left, top, right - left, bottom - top), brush);
         }
     };
     if (iTop > oTop) {
@@ -116,47 +115,37 @@ void FillBetweenRects(QPainter &Canvas, const QRect &Outer, const QRect &Inner, 
     }
 }
 
-void FillBitmapColor(const QColor &Color, int Alpha, QImage &Bitmap)
+void FillBitmapColor(const QColor &color, int alpha, QImage &bitmap)
 {
-    FillBitmapRGBA(Color.red(), Color.green(), Color.blue(), Alpha, Bitmap);
+    FillBitmapRGBA(color.red(), color.green(), color.blue(), alpha, bitmap);
 }
 
-void FillBitmapRGBA(int R, int G, int B, int A, QImage &Bitmap)
+void FillBitmapRGBA(int r, int g, int b, int a, QImage &bitmap)
 {
-    if (Bitmap.isNull()) {
+    if (bitmap.isNull()) {
         return;
     }
-    if (Bitmap.format() != QImage::Format_ARGB32) {
-        Bitmap = Bitmap.convertToFormat(QImage::Format_ARGB32);
+    if (bitmap.format() != QImage::Format_ARGB32) {
+        bitmap = bitmap.convertToFormat(QImage::Format_ARGB32);
     }
-    Bitmap.fill(qRgba(R, G, B, A));
+    bitmap.fill(qRgba(r, g, b, a));
 }
 
-void SetCanvasRotation(QPainter &Canvas, double Scale, double Degrees, double DX, double DY)
+void SetCanvasRotation(QPainter &canvas, double scale, double degrees, double dx, double dy)
 {
-    const double theta = Degrees * std::numbers::pi / 180.0;
-    const double c = Scale * std::cos(theta);
-    const double s = Scale * std::sin(theta);
-    Canvas.setWorldTransform(QTransform(c, s, -s, c, DX, DY));
+    const double theta = degrees * std::numbers::pi / 180.0;
+    const double c = scale * std::cos(theta);
+    const double s = scale * std::sin(theta);
+    canvas.setWorldTransform(QTransform(c, s, -s, c, dx, dy));
 }
 
-TovDPIAwareFrame_Base *GetParentFrame(const QWidget *Control)
-{
-    for (QWidget *parent = Control ? Control->parentWidget() : nullptr; parent; parent = parent->parentWidget()) {
-        if (auto *frame = qobject_cast<TovDPIAwareFrame_Base *>(parent)) {
-            return frame;
-        }
-    }
-    return nullptr;
-}
-
-bool HighContrastFromPortalValues(const QVariant &AppearanceContrast, const QVariant &GnomeHighContrast)
+bool HighContrastFromPortalValues(const QVariant &appearanceContrast, const QVariant &gnomeHighContrast)
 {
     bool isNumber = false;
-    if (AppearanceContrast.isValid() && AppearanceContrast.toUInt(&isNumber) == 1 && isNumber) {
+    if (appearanceContrast.isValid() && appearanceContrast.toUInt(&isNumber) == 1 && isNumber) {
         return true;
     }
-    return GnomeHighContrast.isValid() && GnomeHighContrast.userType() == QMetaType::Bool && GnomeHighContrast.toBool();
+    return gnomeHighContrast.isValid() && gnomeHighContrast.userType() == QMetaType::Bool && gnomeHighContrast.toBool();
 }
 
 bool IsHighContrast()
@@ -171,39 +160,37 @@ bool IsHighContrast()
     return gnome && HighContrastFromPortalValues(QVariant(), *gnome);
 }
 
-namespace {
-std::optional<bool> CachedHighContrast;
-bool HighContrastRereadPending = false;
-} // namespace
-
-bool CurrentHighContrast()
+bool RefreshHighContrast(bool &known)
 {
-    if (!CachedHighContrast)
-        CachedHighContrast = IsHighContrast();
-    return *CachedHighContrast;
+    const bool now = IsHighContrast();
+    if (now == known)
+        return false;
+    known = now;
+    return true;
 }
 
-void HighContrastMayHaveChanged()
+QString VirtualKeyToText(uint8_t virtualKey)
 {
-    if (HighContrastRereadPending)
-        return;
-    HighContrastRereadPending = true;
-    CachedHighContrast.reset();
-    QTimer::singleShot(0, QCoreApplication::instance(), [] { HighContrastRereadPending = false; });
+    return VirtualKeyCharacters(virtualKey, QGuiApplication::queryKeyboardModifiers());
 }
 
-QString ColorToHexRGB(const QColor &Color)
+bool IsRunningUnderWine()
+{
+    return false;
+}
+
+QString ColorToHexRGB(const QColor &color)
 {
     return QStringLiteral("%1%2%3")
-        .arg(Color.red(), 2, 16, QLatin1Char('0'))
-        .arg(Color.green(), 2, 16, QLatin1Char('0'))
-        .arg(Color.blue(), 2, 16, QLatin1Char('0'))
+        .arg(color.red(), 2, 16, QLatin1Char('0'))
+        .arg(color.green(), 2, 16, QLatin1Char('0'))
+        .arg(color.blue(), 2, 16, QLatin1Char('0'))
         .toUpper();
 }
 
-QString DisplayNameFromGecos(const QString &Gecos)
+QString DisplayNameFromGecos(const QString &gecos)
 {
-    return Gecos.section(QLatin1Char(','), 0, 0).trimmed();
+    return gecos.section(QLatin1Char(','), 0, 0).trimmed();
 }
 
 QString GetUserDisplayName()

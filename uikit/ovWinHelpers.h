@@ -9,49 +9,50 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
+
 class QFontMetrics;
 class QPainter;
 class QWidget;
-class TovDPIAwareFrame_Base;
 
 // Gives the control the focus when it can take it (shown and enabled along with its parents); False otherwise.
-bool TrySetFocus(QWidget *Control);
+bool TrySetFocus(QWidget *control);
 // Opens a file, folder or URL with the desktop's handler for it; failures are ignored. The caller decides that
 // opening is wanted: links from module text go through their own allow-list first.
-void ShellOpen(const QString &FileName);
-// Text cut at the end with "…" so that it fits MaxWidth; at least one character and the ellipsis remain.
+void ShellOpen(const QString &fileName);
+// The text cut at the end with "…" so that it fits maxWidth; at least one character and the ellipsis remain.
 // Texts of at most 2 characters come back unchanged.
-QString EllipsisToWidth(const QFontMetrics &Metrics, int MaxWidth, const QString &Text);
+QString EllipsisToWidth(const QFontMetrics &metrics, int maxWidth, const QString &text);
 // True when no printer is known to the system.
 bool NoPrinterInstalled();
-// Per channel Color1 + Fraction × (Color2 − Color1), rounded half to even and kept within 0..255; opaque.
-QColor BlendColors(const QColor &Color1, const QColor &Color2, double Fraction);
-// Fills the band between Outer and Inner with the painter's brush.
-void FillRectFrame(QPainter &Canvas, const QRect &Outer, const QRect &Inner);
-// Fills the bands above, below, left and right of Inner within Outer; a band only where Inner lies inside
-// Outer on that side, so Inner equal to Outer fills nothing.
-void FillBetweenRects(QPainter &Canvas, const QRect &Outer, const QRect &Inner, const QBrush &Brush);
+// Per channel color1 + fraction × (color2 − color1), rounded half to even and kept within 0..255; opaque.
+QColor BlendColors(const QColor &color1, const QColor &color2, double fraction);
+// Fills the band between outer and inner with the painter's brush.
+void FillRectFrame(QPainter &canvas, const QRect &outer, const QRect &inner);
+// Fills the bands above, below, left and right of inner within outer; a band only where inner lies inside
+// outer on that side, so inner equal to outer fills nothing.
+void FillBetweenRects(QPainter &canvas, const QRect &outer, const QRect &inner, const QBrush &brush);
 // Every pixel becomes the colour with this alpha, not premultiplied (the image is made 32-bit ARGB).
-void FillBitmapColor(const QColor &Color, int Alpha, QImage &Bitmap);
-void FillBitmapRGBA(int R, int G, int B, int A, QImage &Bitmap);
-// Sets the painter's world transform to a scaled rotation by Degrees followed by a move by (DX, DY).
-void SetCanvasRotation(QPainter &Canvas, double Scale, double Degrees, double DX, double DY);
-// The nearest frame among the control's parents (the control itself not included), or null.
-TovDPIAwareFrame_Base *GetParentFrame(const QWidget *Control);
-// The desktop's high-contrast setting as the desktop portal gives it; False where the desktop has none.
-// Asks the desktop on every call (a bus round trip): windows use CurrentHighContrast instead.
+void FillBitmapColor(const QColor &color, int alpha, QImage &bitmap);
+void FillBitmapRGBA(int r, int g, int b, int a, QImage &bitmap);
+// Sets the painter's world transform to a scaled rotation by degrees followed by a move by (dx, dy).
+void SetCanvasRotation(QPainter &canvas, double scale, double degrees, double dx, double dy);
+// The desktop's high-contrast setting as the desktop portal gives it (TovDesktopSettings: no bus round trip);
+// False where the desktop has none. Main thread only.
 bool IsHighContrast();
-// The high-contrast setting as last read, so that creating a window never waits on the desktop; read on first use
-// and again after HighContrastMayHaveChanged. Main thread only.
-bool CurrentHighContrast();
-// Forgets the last reading when the desktop's theme or the application palette changed; the burst of change
-// events that every window receives at once leads to one new reading.
-void HighContrastMayHaveChanged();
+// Reads IsHighContrast into known; True when that changed it. Windows call it on theme changes and on the
+// portal's change signal, then tell their descendants.
+bool RefreshHighContrast(bool &known);
+// The characters a virtual key types with the keyboard's current Shift state (US layout, see
+// VirtualKeyCharacters); empty when it types none or Ctrl or Alt is held.
+QString VirtualKeyToText(uint8_t virtualKey);
+// False: a native program never runs under the Windows compatibility layer; callers keep their Wine branches.
+bool IsRunningUnderWine();
 // Interprets the portal's answers: the appearance "contrast" (1 = high) and the GNOME "high-contrast" switch.
-bool HighContrastFromPortalValues(const QVariant &AppearanceContrast, const QVariant &GnomeHighContrast);
+bool HighContrastFromPortalValues(const QVariant &appearanceContrast, const QVariant &gnomeHighContrast);
 // Six upper-case hexadecimal digits, red first, without "#".
-QString ColorToHexRGB(const QColor &Color);
+QString ColorToHexRGB(const QColor &color);
 // The logged-on user's full name from the account's comment field; empty when the account has none.
 QString GetUserDisplayName();
 // The full name in an account comment field ("Full Name,Room,Work phone,Home phone,Other").
-QString DisplayNameFromGecos(const QString &Gecos);
+QString DisplayNameFromGecos(const QString &gecos);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 
+class TCharSet;
 class TLXBibleModule;
 
 // A search that cannot run as asked (a word list missing, a pattern that needs too much work).
@@ -61,6 +62,11 @@ TVerseList GetVersesMatchingRegEx(const TLXBibleModule &bible, const QString &re
                                   TLXBibleSearchOptions searchOptions, TLXSearchKeysData &searchKeysData,
                                   int32_t firstVerse, int32_t lastVerse, TMatchStringCounts *matchStringList,
                                   const TShouldContinueSearch &shouldContinue = {});
+
+// Whether the words of text (split with separators) hold the phrase of node somewhere; the library modules' phrase
+// search re-checks its entries with it.
+bool TextMatchesPhraseNode(const QString &text, const TCharSet &separators, const TLXSearchKeyNode &node,
+                           bool skipStrongs, bool htmlMode, bool skipStopWords);
 
 // --- the public searches over verse ranges, and the dispatcher
 // Range rules of the phrase, word and expression searches: a list of one range bounds the search; any other list

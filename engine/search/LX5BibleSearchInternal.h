@@ -45,9 +45,6 @@ TVerseSet SearchPhrase(const TLXBibleModule &bible, const QString &phrase, TLXBi
 // and the result is false.
 bool ExcludeNonValidMatches(const TLXBibleModule &bible, const TLXSearchKeyNode &node, TLXBibleSearchOptions options,
                             TBooleanArray &candidates, const TShouldContinueSearch &shouldContinue);
-// Whether the words of text (split with separators) hold the phrase of node somewhere.
-bool TextMatchesPhraseNode(const QString &text, const TCharSet &separators, const TLXSearchKeyNode &node,
-                           bool skipStrongs, bool htmlMode, bool skipStopWords);
 // Whether the entries of node from termIndex on match words from at on. Stop words between two terms are passed
 // over with skipStopWords; Strong's tokens with skipStrongsTokens unless the phrase itself holds Strong's numbers.
 // lastWord is the position of the word matched by the last entry; firstStrongs/lastStrongs the run of Strong's

@@ -17,9 +17,11 @@ constexpr size_t MaxExpandedBeforePlain = 60;
 constexpr size_t KeptBeforeDroppingTypedWord = 16;
 constexpr size_t MaxSuggestions = 15;
 
-TShouldContinueSearch StopWhenTerminated(const TThread *thread)
+TShouldContinueSearch StopWhenTerminated(const TThread *thread, const std::function<void()> &beforeCheck = {})
 {
-    return [thread](const TLXBibleModule *, bool &continueSearch) {
+    return [thread, beforeCheck](const TLXBibleModule *, bool &continueSearch) {
+        if (beforeCheck)
+            beforeCheck();
         if (thread->Terminated())
             continueSearch = false;
     };
@@ -109,7 +111,7 @@ void TLXBibleSearchThread::Execute()
 {
     TWorkerThreadListEntry listed(this);
     FVerseList.clear();
-    FVerseList = RunBibleSearch(FSearchData, StopWhenTerminated(this));
+    FVerseList = RunBibleSearch(FSearchData, StopWhenTerminated(this, BeforeStopCheck));
     if (Terminated()) {
         // A stopped search holds only part of its verses; nobody may show them.
         FVerseList.clear();

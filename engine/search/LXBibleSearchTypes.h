@@ -2,13 +2,13 @@
 #pragma once
 
 #include "engine/core/LXModuleCommonTypes.h"
+#include "platform/EnumSet.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <vector>
 
 class TLXBibleModule;
@@ -33,42 +33,7 @@ enum TLXBibleSearchOption : uint8_t {
 };
 
 // A set of TLXBibleSearchOption stored as 16 bits, bit n for the member of value n.
-class TLXBibleSearchOptions
-{
-public:
-    constexpr TLXBibleSearchOptions() = default;
-    constexpr TLXBibleSearchOptions(std::initializer_list<TLXBibleSearchOption> members)
-    {
-        for (TLXBibleSearchOption m : members)
-            Include(m);
-    }
-    // bits that stand for no member are dropped.
-    static constexpr TLXBibleSearchOptions FromBits(uint16_t bits)
-    {
-        TLXBibleSearchOptions result;
-        result.FBits = bits & AllBits;
-        return result;
-    }
-
-    constexpr uint16_t Bits() const { return FBits; }
-    constexpr bool Contains(TLXBibleSearchOption member) const { return (FBits >> member) & 1u; }
-    constexpr bool IsEmpty() const { return FBits == 0; }
-    constexpr void Include(TLXBibleSearchOption member) { FBits = uint16_t(FBits | (1u << member)); }
-    constexpr void Exclude(TLXBibleSearchOption member) { FBits = uint16_t(FBits & ~(1u << member)); }
-    constexpr TLXBibleSearchOptions operator+(TLXBibleSearchOptions other) const
-    {
-        return FromBits(uint16_t(FBits | other.FBits));
-    }
-    constexpr TLXBibleSearchOptions operator-(TLXBibleSearchOptions other) const
-    {
-        return FromBits(uint16_t(FBits & ~other.FBits));
-    }
-    friend constexpr bool operator==(TLXBibleSearchOptions, TLXBibleSearchOptions) = default;
-
-private:
-    static constexpr uint16_t AllBits = (1u << (bsoWordTree + 1)) - 1;
-    uint16_t FBits = 0;
-};
+using TLXBibleSearchOptions = TEnumSet<TLXBibleSearchOption, uint16_t, bsoWordTree>;
 
 enum TLXBibleSearchProximityType : uint8_t {
     bsptNVersesInChapter = 0,

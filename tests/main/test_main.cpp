@@ -14,6 +14,12 @@ int main(int argc, char **argv)
     // Tests run offscreen unless told otherwise, also when ctest lists them at build time.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef LECTRIX_TEST_GUI
+    // Offscreen, windows live on two screens side by side, the right one at twice the scale, so that tests can
+    // move a window to a screen of another scale.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" LECTRIX_SOURCE_DIR "/tests/data/screens/two-screens.json");
+#endif
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

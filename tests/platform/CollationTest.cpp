@@ -40,3 +40,20 @@ TEST(Collation, SortAndFindAgreeWhateverTheLocale)
     EXPECT_EQ(index, 0);
     EXPECT_EQ(CollationIndexOf({}, u"x"), -1);
 }
+
+TEST(Collation, IgnoreCaseFormHasNoTieBreakAndFindsTheFirstEqual)
+{
+    EXPECT_EQ(CollationCompareIgnoreCase(u"Abc", u"aBC"), 0);
+    EXPECT_EQ(CollationCompareIgnoreCase(u"\u00C9den", u"\u00E9DEN"), 0);
+    EXPECT_LT(CollationCompareIgnoreCase(u"ab", u"AB c"), 0);
+    EXPECT_GT(CollationCompareIgnoreCase(u"b", u"A"), 0);
+
+    const QStringList titles{u"angel"_qs, u"Angel"_qs, u"ANGEL"_qs, u"Apple"_qs, u"Zebra"_qs};
+    int index = -1;
+    EXPECT_TRUE(CollationFindIgnoreCase(titles, u"aNgEl", index));
+    EXPECT_EQ(index, 0);
+    EXPECT_FALSE(CollationFindIgnoreCase(titles, u"Mango", index));
+    EXPECT_EQ(index, 4);
+    EXPECT_FALSE(CollationFindIgnoreCase({}, u"x", index));
+    EXPECT_EQ(index, 0);
+}

@@ -155,3 +155,19 @@ TEST(SysUtils, RoundHalvesToEvenAndTruncDropsTheFraction)
     EXPECT_THROW(Round(1e19), EInvalidOp);
     EXPECT_EQ(Trunc(-9223372036854775808.0), std::numeric_limits<int64_t>::min());
 }
+
+TEST(SysUtils, GUIDsInTheirBracedTextForm)
+{
+    const QUuid guid(QStringLiteral("{6f9619ff-8b86-d011-b42d-00c04fc964ff}"));
+    EXPECT_EQ(GUIDToString(guid), QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"));
+    QUuid read;
+    EXPECT_TRUE(TryStringToGUID(GUIDToString(guid), read));
+    EXPECT_EQ(read, guid);
+    EXPECT_TRUE(TryStringToGUID(u"{00000000-0000-0000-0000-000000000000}", read));
+    EXPECT_TRUE(read.isNull());
+    read = guid;
+    for (QStringView bad : {u"abc", u"6f9619ff-8b86-d011-b42d-00c04fc964ff", u"{6f9619ff-8b86-d011-b42d-00c04fc964fg}",
+                            u"{0000000-00000-0000-0000-000000000000}", u""})
+        EXPECT_FALSE(TryStringToGUID(bad, read)) << bad.toString().toStdString();
+    EXPECT_EQ(read, guid);
+}

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <ostream>
 
 // A temporary folder that is removed when the test passed and kept (with its path printed) when it failed.
 class TTestFolder
@@ -53,3 +54,9 @@ private:
 QString TestDataFolder();
 // Folder of the built programs and the default library beside them.
 QString BuiltProgramFolder();
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}

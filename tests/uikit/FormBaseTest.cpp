@@ -1,14 +1,17 @@
 // Tests of the window base: scale reports, deferred layout, paint suspension, modal runs and forced showing.
+#include "TestFonts.h"
 #include "uikit/ovFormBase.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -22,7 +25,7 @@ public:
     std::vector<int> FixAlignmentDPIs;
 
 protected:
-    void ScaleChanged(int M, int D) override { Scales.emplace_back(M, D); }
+    void ScaleChanged(int m, int d) override { Scales.emplace_back(m, d); }
     void FixAlignment() override { FixAlignmentDPIs.push_back(CurrentDPI()); }
 };
 
@@ -169,28 +172,50 @@ TEST(FormBase, ForceShowRestoresAndShowsTheOwnerChainFirst)
     EXPECT_FALSE(tool->isMinimized());
     EXPECT_TRUE(owner.isVisible());
     EXPECT_TRUE(tool->isVisible());
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    // A window manager activates the window when it gets round to it; the focus request follows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, 5000));
     EXPECT_EQ(QApplication::activeWindow(), tool);
-    EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 
-TEST(FormBase, DefaultFontFollowsTheInstalledFamilies)
+namespace {
+
+bool HasFamily(const char *family)
 {
-    TRecordingForm form;
+    return QFontDatabase::families().contains(QLatin1String(family), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+TEST(FormBase, DefaultFontIsSegoeUIElseTahomaElseTheDesktops)
+{
+    ASSERT_FALSE(HasFamily("Segoe UI") || HasFamily("Tahoma")) << "an installed design font hides the test fonts";
     const QFont before = QApplication::font();
+    TRecordingForm form;
     form.ScaleForPPI(144);
+
+    SetApplicationDefaultFont();
+    EXPECT_EQ(QApplication::font(), before) << "neither design font: the desktop's font stays";
     form.SetDefaultFont();
-    if (IsSegoeUIInstalled()) {
+    EXPECT_NE(form.font().family(), QStringLiteral("Tahoma"));
+    {
+        TTestFont tahoma("TestTahoma.ttf");
+        ASSERT_TRUE(tahoma.Loaded());
+        EXPECT_FALSE(IsSegoeUIInstalled());
+        form.SetDefaultFont();
+        EXPECT_EQ(form.font().family(), QStringLiteral("Tahoma"));
+        EXPECT_EQ(form.font().pixelSize(), 17);
+        SetApplicationDefaultFont();
+        EXPECT_EQ(QApplication::font().family(), QStringLiteral("Tahoma"));
+        EXPECT_EQ(QApplication::font().pixelSize(), 11);
+
+        TTestFont segoe("TestSegoeUI.ttf");
+        ASSERT_TRUE(segoe.Loaded());
+        EXPECT_TRUE(IsSegoeUIInstalled());
+        form.SetDefaultFont();
         EXPECT_EQ(form.font().family(), QStringLiteral("Segoe UI"));
         EXPECT_EQ(form.font().pixelSize(), 18);
-    } else if (QFontDatabase::families().contains(QStringLiteral("Tahoma"))) {
-        EXPECT_EQ(form.font().pixelSize(), 17);
     }
-    SetApplicationDefaultFont();
-    if (!IsSegoeUIInstalled() && !QFontDatabase::families().contains(QStringLiteral("Tahoma"))) {
-        EXPECT_EQ(QApplication::font(), before);
-    }
+    EXPECT_FALSE(IsSegoeUIInstalled());
     QApplication::setFont(before);
 }
 
@@ -202,4 +227,22 @@ TEST(FormBase, MulDivRoundsToTheNearest)
     };
     for (const auto &[v, m, d, expected] : cases)
         EXPECT_EQ(MulDiv(v, m, d), expected) << v << "*" << m << "/" << d;
+}
+
+TEST(FormBase, PaintSuspensionGuardsNestAndEndWithTheirScope)
+{
+    TRecordingForm form;
+    form.show();
+    try {
+        TovPaintSuspension outer(form);
+        {
+            TovPaintSuspension inner(form);
+            EXPECT_FALSE(form.updatesEnabled());
+        }
+        EXPECT_TRUE(form.PaintDisabled());
+        throw std::runtime_error("layout failed");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_FALSE(form.PaintDisabled());
+    EXPECT_TRUE(form.updatesEnabled());
 }

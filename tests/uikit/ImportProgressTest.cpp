@@ -3,6 +3,8 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -19,9 +21,9 @@ public:
     int Paints = 0;
 
 protected:
-    bool eventFilter(QObject *, QEvent *Event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        if (Event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint)
             ++Paints;
         return false;
     }
@@ -72,6 +74,29 @@ TEST(ImportProgress, UpdatesRepaintAtOnceButNotForAnUnchangedPosition)
     form.UpdateMeterPosAndProgCaption(9, QStringLiteral("Entry 9"));
     EXPECT_EQ(form.PBar->value(), 9);
     EXPECT_EQ(form.LabelProg->text(), QStringLiteral("Entry 9"));
+}
+
+TEST(ImportProgress, UpdatesRunNoOtherEvents)
+{
+    TovForm_Base main;
+    main.show();
+    TFormImportProgress form(&main);
+    TImportProgressScope showing(&form);
+    form.SetMeterBounds(0, 10);
+    TPaintCounter counter;
+    form.PBar->installEventFilter(&counter);
+    int queuedRuns = 0;
+    int timerRuns = 0;
+    QMetaObject::invokeMethod(
+        &main, [&] { ++queuedRuns; }, Qt::QueuedConnection);
+    QTimer::singleShot(0, &main, [&] { ++timerRuns; });
+    for (int pos = 1; pos <= 10; ++pos)
+        form.UpdateMeterPosAndProgCaption(pos, QStringLiteral("Entry %1").arg(pos));
+    form.UpdatePass(QStringLiteral("Saving..."));
+    EXPECT_GT(counter.Paints, 0) << "each update paints the window";
+    EXPECT_EQ(queuedRuns, 0);
+    EXPECT_EQ(timerRuns, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return queuedRuns == 1 && timerRuns == 1; }, 5000));
 }
 
 TEST(ImportProgress, OtherWindowsAreDisabledWhileItShows)

@@ -28,9 +28,9 @@ class TDarkProfile : public IovStyleColorOverride
 {
 public:
     QColor GetButtonFaceColor() override { return QColor(45, 45, 45); }
-    void GetScrollbarColors(TovScrollbarColors &Colors) override
+    void GetScrollbarColors(TovScrollbarColors &colors) override
     {
-        Colors = TovScrollbarColors{BaseColor,  FaceColor,  QColor(60, 60, 60), HighlightColor,
+        colors = TovScrollbarColors{BaseColor,  FaceColor,  QColor(60, 60, 60), HighlightColor,
                                     TrackColor, ArrowColor, QColor(70, 70, 70), QColor(0, 0, 0)};
     }
 };

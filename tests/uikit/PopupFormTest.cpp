@@ -15,6 +15,7 @@
 
 TEST(PopupForm, PlacementAtTheAnchor)
 {
+    using D = TovSlideDirection;
     struct TCase
     {
         const char *Name;
@@ -22,20 +23,35 @@ TEST(PopupForm, PlacementAtTheAnchor)
         QSize Size;
         bool LeftAligned;
         QRect Expected;
-        int Direction;
+        D Direction;
     };
     const QRect work(0, 0, 1000, 800);
     const std::vector<TCase> cases = {
-        {"below, right edges aligned", {100, 100, 80, 20}, {162, 188}, false, {18, 120, 162, 188}, 4},
-        {"below, left edges aligned", {100, 100, 80, 20}, {162, 188}, true, {100, 120, 162, 188}, 4},
-        {"above near the bottom", {100, 700, 80, 20}, {162, 188}, false, {18, 512, 162, 188}, 8},
-        {"kept inside on the left", {10, 100, 40, 20}, {162, 188}, false, {0, 120, 162, 188}, 4},
-        {"kept inside on the right", {950, 100, 40, 20}, {162, 188}, true, {838, 120, 162, 188}, 4},
-        {"beside, to the left", {900, 300, 80, 20}, {162, 700}, false, {738, 100, 162, 700}, 2},
-        {"beside, to the right when no room left", {50, 300, 80, 20}, {162, 700}, false, {130, 100, 162, 700}, 1},
-        {"beside left-aligned, to the right", {100, 300, 80, 20}, {162, 700}, true, {180, 100, 162, 700}, 1},
-        {"beside left-aligned, to the left at the edge", {900, 300, 80, 20}, {162, 700}, true, {738, 100, 162, 700}, 2},
-        {"cut to the work area's height", {100, 100, 80, 20}, {162, 900}, false, {180, 0, 162, 800}, 1},
+        {"below, right edges aligned", {100, 100, 80, 20}, {162, 188}, false, {18, 120, 162, 188}, D::TopToBottom},
+        {"below, left edges aligned", {100, 100, 80, 20}, {162, 188}, true, {100, 120, 162, 188}, D::TopToBottom},
+        {"above near the bottom", {100, 700, 80, 20}, {162, 188}, false, {18, 512, 162, 188}, D::BottomToTop},
+        {"kept inside on the left", {10, 100, 40, 20}, {162, 188}, false, {0, 120, 162, 188}, D::TopToBottom},
+        {"kept inside on the right", {950, 100, 40, 20}, {162, 188}, true, {838, 120, 162, 188}, D::TopToBottom},
+        {"beside, to the left", {900, 300, 80, 20}, {162, 700}, false, {738, 100, 162, 700}, D::RightToLeft},
+        {"beside, to the right when no room left",
+         {50, 300, 80, 20},
+         {162, 700},
+         false,
+         {130, 100, 162, 700},
+         D::LeftToRight},
+        {"beside left-aligned, to the right",
+         {100, 300, 80, 20},
+         {162, 700},
+         true,
+         {180, 100, 162, 700},
+         D::LeftToRight},
+        {"beside left-aligned, to the left at the edge",
+         {900, 300, 80, 20},
+         {162, 700},
+         true,
+         {738, 100, 162, 700},
+         D::RightToLeft},
+        {"cut to the work area's height", {100, 100, 80, 20}, {162, 900}, false, {180, 0, 162, 800}, D::LeftToRight},
     };
     for (const TCase &c : cases) {
         const TovPopupPlacement p = TovPopupForm_Base::PlacePopup(c.Anchor, work, c.Size, c.LeftAligned);
@@ -117,7 +133,8 @@ struct TPopupScene
         Main.show();
         Main.activateWindow();
         Edit->setFocus();
-        QApplication::processEvents();
+        // A window manager activates the window when it gets round to it.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Main));
 
         Popup = new TovPopupForm_Base(&Main);
         Popup->SetAnimateDropDown(false);
@@ -148,20 +165,21 @@ TEST(PopupForm, OutsideClickClosesSwallowsTheClickAndGivesFocusBack)
     });
     const int result = scene.Popup->Popup(scene.Anchor);
     EXPECT_TRUE(openWhileRunning);
-    EXPECT_TRUE(shadowShown);
+    EXPECT_EQ(shadowShown, TovShadowWindow::ShadowsAvailable());
     EXPECT_TRUE(parentKeepsLook);
     EXPECT_FALSE(scene.Main.IgnoreNCActivate());
     EXPECT_EQ(scene.Popup->ParentForm(), &scene.Main);
-    EXPECT_FALSE(scene.Popup->ShadowWindow()->isVisible());
+    if (TovShadowWindow *shadow = scene.Popup->ShadowWindow()) {
+        EXPECT_FALSE(shadow->isVisible());
+    }
     EXPECT_EQ(result, mrCancel);
     EXPECT_TRUE(scene.Popup->ClickedOutsideForm());
     EXPECT_FALSE(scene.Popup->isVisible());
     EXPECT_EQ(TovPopupForm_Base::OpenPopup(), nullptr);
     EXPECT_EQ(scene.Dismissed, 1);
-    QApplication::processEvents();
-    EXPECT_EQ(scene.OtherClicks, 0);
-    EXPECT_EQ(QApplication::focusWidget(), scene.Edit)
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == scene.Edit; }, 5000))
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EXPECT_EQ(scene.OtherClicks, 0);
     EXPECT_EQ(scene.Popup->geometry().topLeft(), scene.Anchor->mapToGlobal(QPoint(0, scene.Anchor->height())) -
                                                      QPoint(scene.Popup->width() - scene.Anchor->width(), 0));
 }
@@ -189,12 +207,13 @@ TEST(PopupForm, SlidesOpenAndEndsUnmasked)
     TPopupScene scene;
     scene.Popup->SetAnimateDropDown(true);
     bool maskedAtStart = false;
+    bool unmaskedAtTheEnd = false;
     QTimer::singleShot(0, scene.Popup, [&] {
         maskedAtStart = !scene.Popup->mask().isEmpty();
-        QTest::qWait(400);
+        unmaskedAtTheEnd = QTest::qWaitFor([&] { return scene.Popup->mask().isEmpty(); }, 5000);
         scene.Popup->SetModalResult(mrCancel);
     });
     EXPECT_EQ(scene.Popup->Popup(scene.Anchor), mrCancel);
     EXPECT_TRUE(maskedAtStart);
-    EXPECT_TRUE(scene.Popup->mask().isEmpty());
+    EXPECT_TRUE(unmaskedAtTheEnd);
 }

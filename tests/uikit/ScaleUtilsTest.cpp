@@ -3,7 +3,10 @@
 #include "uikit/ovFormBase.h"
 #include "uikit/ovScaleUtils.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +23,7 @@ public:
     int FixAlignments = 0;
 
 protected:
-    void ScaleChanged(int M, int D) override { Scales.emplace_back(M, D); }
+    void ScaleChanged(int m, int d) override { Scales.emplace_back(m, d); }
     void FixAlignment() override { ++FixAlignments; }
 };
 
@@ -78,4 +81,46 @@ TEST(ScaleUtils, ScalingAFormCarriesNestedFramesAndControlsAlong)
     auto *moved = new TovCustomControlWithDPI;
     moved->setParent(inner);
     EXPECT_EQ(moved->CurrentPixelsPerInch(), 120);
+}
+
+namespace {
+
+QScreen *ScreenOfScale(qreal ratio)
+{
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (qFuzzyCompare(screen->devicePixelRatio(), ratio))
+            return screen;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(ScaleUtils, FramesHearWhenTheirWindowMovesToAScreenOfAnotherScale)
+{
+    QScreen *normal = ScreenOfScale(1);
+    QScreen *doubled = ScreenOfScale(2);
+    if (!normal || !doubled)
+        GTEST_SKIP() << "needs screens at scale 1 and 2 (the offscreen test screens)";
+    TovForm_Base form;
+    auto *frame = new TRecordingFrame(&form);
+    auto *inner = new TRecordingFrame(frame);
+    QWidget plain;
+    auto *alone = new TRecordingFrame(&plain);
+    for (QWidget *window : {static_cast<QWidget *>(&form), &plain}) {
+        window->setGeometry(QRect(normal->geometry().topLeft() + QPoint(100, 100), QSize(300, 200)));
+        window->show();
+    }
+    for (QWidget *window : {static_cast<QWidget *>(&form), &plain})
+        window->move(doubled->geometry().topLeft() + QPoint(100, 100));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alone->devicePixelRatioF() == 2 && frame->devicePixelRatioF() == 2; }));
+    const std::vector<std::pair<int, int>> once = {{96, 96}};
+    EXPECT_EQ(frame->Scales, once);
+    EXPECT_EQ(inner->Scales, once);
+    EXPECT_EQ(alone->Scales, once) << "a frame in a window of another kind watches the screen itself";
+
+    form.move(normal->geometry().topLeft() + QPoint(100, 100));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->devicePixelRatioF() == 1; }));
+    EXPECT_EQ(frame->Scales.size(), 2u);
+    EXPECT_EQ(inner->Scales.size(), 2u);
 }

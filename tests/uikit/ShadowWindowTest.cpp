@@ -13,15 +13,24 @@
 
 namespace {
 
-uint8_t AlphaAt(const std::vector<uint32_t> &Pixels, int W, int X, int Y)
+uint8_t AlphaAt(const std::vector<uint32_t> &pixels, int w, int x, int y)
 {
-    return uint8_t(Pixels[size_t(Y) * size_t(W) + size_t(X)] >> 24);
+    return uint8_t(pixels[size_t(y) * size_t(w) + size_t(x)] >> 24);
 }
+
+// Shadows for the time of a test, also on a screen without a compositing manager, where the shadow's logic
+// runs all the same (only its translucency would not show).
+class TShadowsOn
+{
+public:
+    TShadowsOn() { TovShadowWindow::SetShadowsAvailableForTesting(true); }
+    ~TShadowsOn() { TovShadowWindow::SetShadowsAvailableForTesting(std::nullopt); }
+};
 
 class TFramelessForm : public TovForm_Base
 {
 public:
-    explicit TFramelessForm(bool Delay) : FDelay(Delay) { setWindowFlag(Qt::FramelessWindowHint); }
+    explicit TFramelessForm(bool delay) : FDelay(delay) { setWindowFlag(Qt::FramelessWindowHint); }
     bool AllowShadowDelay() const override { return FDelay; }
 
 private:
@@ -101,28 +110,38 @@ TEST(ShadowMask, IsBuiltOncePerWidthAndHeavierBelow)
 
 TEST(ShadowMask, BitmapKeepsCornersRepeatsSidesAndLeavesTheInsideClear)
 {
-    const int w = 30, s = 6 * w, W = 400, H = 260;
-    std::vector<uint32_t> pixels(size_t(W) * H, 0xFFFFFFFFu);
-    TovShadowWindow::FillShadowBits(reinterpret_cast<uint8_t *>(pixels.data()), W, H, W * 4, w);
+    const int w = 30, s = 6 * w, width = 400, height = 260;
+    std::vector<uint32_t> pixels(size_t(width) * height, 0xFFFFFFFFu);
+    TovShadowWindow::FillShadowBits(reinterpret_cast<uint8_t *>(pixels.data()), width, height, width * 4, w);
     const std::vector<uint8_t> &mask = TovShadowWindow::GetShadowMask(w);
     auto m = [&](int x, int y) { return mask[size_t(y) * s + size_t(x)]; };
-    EXPECT_EQ(AlphaAt(pixels, W, 0, 0), m(0, 0));
-    EXPECT_EQ(AlphaAt(pixels, W, W - 1, H - 1), m(s - 1, s - 1));
-    EXPECT_EQ(AlphaAt(pixels, W, W - 10, 5), m(s - 10, 5));
-    EXPECT_EQ(AlphaAt(pixels, W, 5, H - 3), m(5, s - 3));
-    for (int x : {3 * w, W / 2, W - 3 * w - 1})
-        EXPECT_EQ(AlphaAt(pixels, W, x, 12), m(3 * w, 12)) << x;
-    for (int y : {3 * w, H / 2, H - 3 * w - 1})
-        EXPECT_EQ(AlphaAt(pixels, W, W - 7, y), m(s - 7, 3 * w)) << y;
-    EXPECT_EQ(pixels[size_t(H / 2) * W + W / 2], 0u);
-    EXPECT_EQ(pixels[size_t(w) * W + w], 0u);
+    EXPECT_EQ(AlphaAt(pixels, width, 0, 0), m(0, 0));
+    EXPECT_EQ(AlphaAt(pixels, width, width - 1, height - 1), m(s - 1, s - 1));
+    EXPECT_EQ(AlphaAt(pixels, width, width - 10, 5), m(s - 10, 5));
+    EXPECT_EQ(AlphaAt(pixels, width, 5, height - 3), m(5, s - 3));
+    for (int x : {3 * w, width / 2, width - 3 * w - 1})
+        EXPECT_EQ(AlphaAt(pixels, width, x, 12), m(3 * w, 12)) << x;
+    for (int y : {3 * w, height / 2, height - 3 * w - 1})
+        EXPECT_EQ(AlphaAt(pixels, width, width - 7, y), m(s - 7, 3 * w)) << y;
+    EXPECT_EQ(pixels[size_t(height / 2) * width + width / 2], 0u);
+    EXPECT_EQ(pixels[size_t(w) * width + w], 0u);
     for (uint32_t p : pixels)
         ASSERT_EQ(p & 0x00FFFFFFu, 0u);
 }
 
+TEST(ShadowWindow, AvailableOffscreenAndWhereACompositorRuns)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        EXPECT_TRUE(TovShadowWindow::ShadowsAvailable());
+    }
+    TFramelessForm form(false);
+    form.show();
+    EXPECT_EQ(form.ShadowWindow() != nullptr, TovShadowWindow::ShadowsAvailable());
+}
+
 TEST(ShadowWindow, FramelessFormsGetAShadowFramedFormsKeepTheWindowManagers)
 {
-    ASSERT_TRUE(TovShadowWindow::ShadowsAvailable());
+    TShadowsOn shadows;
     TovForm_Base framed;
     framed.show();
     EXPECT_EQ(framed.ShadowWindow(), nullptr);
@@ -143,7 +162,9 @@ TEST(ShadowWindow, FramelessFormsGetAShadowFramedFormsKeepTheWindowManagers)
     shadow->UpdateShadow(swaActive);
     EXPECT_EQ(shadow->ConstantAlpha(), 255);
 
+    // A window manager moves a managed window when it gets round to it.
     form.move(150, 160);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.pos() == QPoint(150, 160); }, 5000));
     EXPECT_EQ(shadow->geometry().topLeft(), form.frameGeometry().topLeft() - QPoint(30, 30));
     form.hide();
     EXPECT_FALSE(shadow->isVisible());
@@ -151,6 +172,7 @@ TEST(ShadowWindow, FramelessFormsGetAShadowFramedFormsKeepTheWindowManagers)
 
 TEST(ShadowWindow, UnownedWindowsWaitForTheDelayAfterMaximising)
 {
+    TShadowsOn shadows;
     TFramelessForm form(true);
     form.setGeometry(100, 120, 300, 200);
     form.show();
@@ -169,6 +191,7 @@ TEST(ShadowWindow, UnownedWindowsWaitForTheDelayAfterMaximising)
 
 TEST(ShadowWindow, KeepsTheActiveLookWhileTheFormIgnoresDeactivation)
 {
+    TShadowsOn shadows;
     TFramelessForm form(false);
     form.setGeometry(100, 120, 300, 200);
     form.show();

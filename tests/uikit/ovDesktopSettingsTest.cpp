@@ -1,5 +1,7 @@
 // Desktop settings read over D-Bus from a portal that the test runs on a private bus of its own.
 #include "uikit/ovDesktopSettings.h"
+#include "uikit/ovDPIAwareFrameBase.h"
+#include "uikit/ovFormBase.h"
 #include "uikit/ovStyleSupport.h"
 #include "uikit/ovWinHelpers.h"
 
@@ -8,9 +10,11 @@
 #ifdef QT_DBUS_LIB
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QMap>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -18,7 +22,9 @@
 
 namespace {
 
-// Answers Settings.Read from a table, each value wrapped in a second variant as real portals do.
+using TNamespaceValues = QMap<QString, QVariantMap>;
+
+// Answers Settings.ReadAll from a table ("namespace/key" to value) and announces changes as real portals do.
 class TFakePortal : public QObject
 {
     Q_OBJECT
@@ -26,16 +32,30 @@ class TFakePortal : public QObject
 
 public:
     QMap<QString, QVariant> Values;
+    int ReadAllCalls = 0;
+
+    void Change(const QString &name, const QVariant &value)
+    {
+        Values[name] = value;
+        Q_EMIT SettingChanged(name.section(QLatin1Char('/'), 0, 0), name.section(QLatin1Char('/'), 1),
+                              QDBusVariant(value));
+    }
 
 public Q_SLOTS:
-    QDBusVariant Read(const QString &settingNamespace, const QString &key)
+    TNamespaceValues ReadAll(const QStringList &namespaces)
     {
-        const auto found = Values.constFind(settingNamespace + QLatin1Char('/') + key);
-        if (found == Values.constEnd()) {
-            return QDBusVariant(QVariant());
+        ++ReadAllCalls;
+        TNamespaceValues all;
+        for (auto value = Values.constBegin(); value != Values.constEnd(); ++value) {
+            const QString space = value.key().section(QLatin1Char('/'), 0, 0);
+            if (namespaces.contains(space))
+                all[space][value.key().section(QLatin1Char('/'), 1)] = QVariant::fromValue(QDBusVariant(*value));
         }
-        return QDBusVariant(QVariant::fromValue(QDBusVariant(*found)));
+        return all;
     }
+
+Q_SIGNALS:
+    void SettingChanged(const QString &settingNamespace, const QString &key, const QDBusVariant &value);
 };
 
 // A private bus with the fake portal served from a thread of its own (the reader blocks the main thread).
@@ -45,9 +65,8 @@ protected:
     void SetUp() override
     {
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty()) {
-            GTEST_SKIP() << "dbus-daemon is not installed";
-        }
+        // scripts/install-deps installs it: without it these tests would prove nothing.
+        ASSERT_FALSE(daemon.isEmpty()) << "dbus-daemon is not installed";
         FDaemon.start(daemon,
                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         ASSERT_TRUE(FDaemon.waitForStarted());
@@ -55,6 +74,7 @@ protected:
         FAddress = QString::fromUtf8(FDaemon.readLine()).trimmed();
         ASSERT_FALSE(FAddress.isEmpty());
 
+        qDBusRegisterMetaType<TNamespaceValues>();
         FPortal = new TFakePortal;
         FPortal->Values[QStringLiteral("org.freedesktop.appearance/color-scheme")] = QVariant(1u);
         FPortal->Values[QStringLiteral("org.freedesktop.appearance/contrast")] = QVariant(1u);
@@ -67,7 +87,7 @@ protected:
                 QDBusConnection bus = QDBusConnection::connectToBus(FAddress, QStringLiteral("fake-portal"));
                 registered = bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")) &&
                              bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), FPortal,
-                                                QDBusConnection::ExportAllSlots);
+                                                QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
             },
             Qt::BlockingQueuedConnection);
         ASSERT_TRUE(registered);
@@ -94,10 +114,21 @@ protected:
         }
     }
 
-    void SetValue(const QString &name, const QVariant &value)
+    // Changes a value in the portal, which announces it, and waits until the settings have taken it.
+    void ChangeValue(const QString &name, const QVariant &value)
     {
+        QSignalSpy changes(&TovDesktopSettings::Instance(), &TovDesktopSettings::SettingChanged);
         QMetaObject::invokeMethod(
-            FPortal, [this, name, value] { FPortal->Values[name] = value; }, Qt::BlockingQueuedConnection);
+            FPortal, [this, name, value] { FPortal->Change(name, value); }, Qt::BlockingQueuedConnection);
+        ASSERT_TRUE(changes.wait(5000)) << qPrintable(name);
+    }
+
+    int ReadAllCalls()
+    {
+        int calls = 0;
+        QMetaObject::invokeMethod(
+            FPortal, [this, &calls] { calls = FPortal->ReadAllCalls; }, Qt::BlockingQueuedConnection);
+        return calls;
     }
 
     QProcess FDaemon;
@@ -122,7 +153,7 @@ TEST_F(DesktopPortal, ColourSchemeComesFromThePortal)
     EXPECT_TRUE(known);
     EXPECT_TRUE(TovStyleSupport::IsWindowsAppDarkMode());
 
-    SetValue(QStringLiteral("org.freedesktop.appearance/color-scheme"), QVariant(2u));
+    ChangeValue(QStringLiteral("org.freedesktop.appearance/color-scheme"), QVariant(2u));
     TovStyleSupport::GetWindowsAppDarkMode(dark, known);
     EXPECT_FALSE(dark);
     EXPECT_TRUE(known);
@@ -131,24 +162,46 @@ TEST_F(DesktopPortal, ColourSchemeComesFromThePortal)
 TEST_F(DesktopPortal, HighContrastFromEitherSetting)
 {
     EXPECT_TRUE(IsHighContrast());
-    SetValue(QStringLiteral("org.freedesktop.appearance/contrast"), QVariant(0u));
+    ChangeValue(QStringLiteral("org.freedesktop.appearance/contrast"), QVariant(0u));
     EXPECT_FALSE(IsHighContrast());
-    SetValue(QStringLiteral("org.gnome.desktop.a11y.interface/high-contrast"), QVariant(true));
+    ChangeValue(QStringLiteral("org.gnome.desktop.a11y.interface/high-contrast"), QVariant(true));
     EXPECT_TRUE(IsHighContrast());
 }
 
-TEST_F(DesktopPortal, WindowsReadHighContrastOncePerBurstOfChanges)
+TEST_F(DesktopPortal, ReadOnceThenFollowedThroughTheChangeSignal)
 {
-    QCoreApplication::processEvents(); // ends any burst an earlier test began
-    HighContrastMayHaveChanged();
-    EXPECT_TRUE(CurrentHighContrast());
-    SetValue(QStringLiteral("org.freedesktop.appearance/contrast"), QVariant(0u));
-    EXPECT_TRUE(CurrentHighContrast()) << "read again without a change event";
-    HighContrastMayHaveChanged();
-    EXPECT_TRUE(CurrentHighContrast()) << "the burst that read it already is still going on";
-    QCoreApplication::processEvents();
-    HighContrastMayHaveChanged();
-    EXPECT_FALSE(CurrentHighContrast());
+    EXPECT_EQ(ReadAllCalls(), 1);
+    for (int i = 0; i < 5; ++i) {
+        IsHighContrast();
+        TovStyleSupport::IsWindowsAppDarkMode();
+    }
+    EXPECT_EQ(ReadAllCalls(), 1) << "no call after the first one asks the bus";
+    ChangeValue(QStringLiteral("org.freedesktop.appearance/contrast"), QVariant(0u));
+    EXPECT_FALSE(IsHighContrast());
+    EXPECT_EQ(ReadAllCalls(), 1);
+}
+
+TEST_F(DesktopPortal, WindowsAndFramesHearOfAHighContrastChange)
+{
+    struct TForm : TovForm_Base
+    {
+        int Changes = 0;
+        void HighContrastChanged() override { ++Changes; }
+    } form;
+    struct TFrame : TovDPIAwareFrame_Base
+    {
+        using TovDPIAwareFrame_Base::TovDPIAwareFrame_Base;
+        int Changes = 0;
+        void HighContrastChanged() override { ++Changes; }
+    } *frame = new TFrame(&form);
+    EXPECT_TRUE(form.HighContrast());
+    ChangeValue(QStringLiteral("org.freedesktop.appearance/contrast"), QVariant(0u));
+    EXPECT_FALSE(form.HighContrast());
+    EXPECT_FALSE(frame->HighContrast());
+    EXPECT_EQ(form.Changes, 1);
+    EXPECT_EQ(frame->Changes, 1);
+    ChangeValue(QStringLiteral("org.freedesktop.appearance/color-scheme"), QVariant(0u));
+    EXPECT_EQ(form.Changes, 1) << "another setting leaves the contrast alone";
 }
 
 TEST_F(DesktopPortal, WithoutThePortalNothingIsKnown)

@@ -53,7 +53,8 @@ TEST(ScreenKeeping, WindowsMoveOnScreenUnlessMaximised)
     QWidget window;
     window.resize(200, 150);
     window.show();
-    window.move(area.x() + area.width() - 50, area.y() + area.height() - 40);
+    // Mostly on this screen (another one may lie to its right), poking out at the right and the bottom.
+    window.move(area.x() + area.width() - 150, area.y() + area.height() - 40);
     ForceFormOnMonitor(&window);
     EXPECT_EQ(window.frameGeometry().bottomRight(), area.bottomRight());
     EXPECT_EQ(window.size(), QSize(200, 150));

@@ -210,9 +210,9 @@ class TFixedOverride : public IovStyleColorOverride
 {
 public:
     QColor GetButtonFaceColor() override { return QColor(1, 2, 3); }
-    void GetScrollbarColors(TovScrollbarColors &Colors) override
+    void GetScrollbarColors(TovScrollbarColors &colors) override
     {
-        Colors = TovScrollbarColors{QColor(10, 0, 0), QColor(20, 0, 0), QColor(30, 0, 0), QColor(40, 0, 0),
+        colors = TovScrollbarColors{QColor(10, 0, 0), QColor(20, 0, 0), QColor(30, 0, 0), QColor(40, 0, 0),
                                     QColor(50, 0, 0), QColor(60, 0, 0), QColor(70, 0, 0), QColor(80, 0, 0)};
     }
 };
@@ -236,14 +236,29 @@ TEST(StyleSupport, RegisteredOverrideDecidesUntilItGoes)
     EXPECT_EQ(GetButtonFaceColor(), palette.color(QPalette::Button));
     const TovScrollbarColors fromPalette = GetScrollbarColors();
     EXPECT_EQ(fromPalette.Base, palette.color(QPalette::Button));
-    EXPECT_EQ(fromPalette.Face, palette.color(QPalette::Dark));
-    EXPECT_EQ(fromPalette.Light3D, palette.color(QPalette::Button));
     EXPECT_EQ(fromPalette.Highlight, palette.color(QPalette::Highlight));
-    EXPECT_EQ(fromPalette.Track, palette.color(QPalette::Button));
     EXPECT_EQ(fromPalette.Arrow, palette.color(QPalette::ButtonText));
-    EXPECT_EQ(fromPalette.Shadow, palette.color(QPalette::Dark));
     EXPECT_EQ(fromPalette.DarkShadow, palette.color(QPalette::Shadow));
     StyleColorOverride.reset();
+}
+
+TEST(StyleSupport, ScrollBarThumbsStandOutFromTheirTracks)
+{
+    TPaletteScope scope;
+    for (const bool dark : {false, true}) {
+        TPaletteScope::UseTheme(dark);
+        const TovScrollbarColors colors = GetScrollbarColors();
+        const int thumb = ColorLuminance(colors.Face), track = ColorLuminance(colors.Track);
+        EXPECT_GE(std::abs(thumb - track), 40) << (dark ? "dark" : "light");
+        if (dark) {
+            EXPECT_GT(thumb, track) << "a darker thumb would read as a hole";
+        } else {
+            EXPECT_LT(thumb, track);
+        }
+        EXPECT_GT(
+            std::abs(ColorLuminance(colors.Track) - ColorLuminance(QApplication::palette().color(QPalette::Text))), 100)
+            << "the track stays a background";
+    }
 }
 
 TEST(StyleSupport, PortalColourSchemeValues)

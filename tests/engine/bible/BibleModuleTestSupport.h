@@ -65,9 +65,3 @@ inline std::unique_ptr<TLXBibleModule> OpenFixture(const TTestFolder &folder, co
 {
     return OpenImage(folder, WriteBibleModule(d), name);
 }
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}

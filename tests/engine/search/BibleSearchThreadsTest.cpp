@@ -6,13 +6,15 @@
 #include "engine/text/PerlRegEx.h"
 #include "tests/engine/search/BibleSearchTestSupport.h"
 #include "tests/support/DefaultLibrary.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QSemaphore>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -38,17 +40,6 @@ struct TSuggestionEnd
     QStringList WordForms;
     TLXSuggestionListPtr List;
 };
-
-// Spins the event loop until done or a generous deadline, so queued end handlers run.
-template <class F> bool SpinUntil(F done)
-{
-    QDeadlineTimer deadline(60000);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return done();
-}
 
 TLXBibleSearchThread *MakeSearchThread(const TLXBibleModule *bible, const QString &text, TSearchEnd &end,
                                        TLXBibleSearchOptions options = {})
@@ -109,7 +100,7 @@ TEST_F(BibleSearchThreads, SearchResultsArriveInTheEndHandler)
     TLXBibleSearchThread *thread = MakeSearchThread(Module, QStringLiteral("love"), end);
     EXPECT_TRUE(thread->FreeOnTerminate);
     thread->Start();
-    ASSERT_TRUE(SpinUntil([&end] { return end.Ran; }));
+    RunEventsUntil([&end] { return end.Ran; });
     EXPECT_TRUE(end.OnMainThread);
     EXPECT_TRUE(end.Complete);
     EXPECT_FALSE(end.Stopped);
@@ -122,7 +113,7 @@ TEST_F(BibleSearchThreads, ATerminatedSearchHandsOverNothing)
     TLXBibleSearchThread *thread = MakeSearchThread(Module, QStringLiteral("love"), end);
     thread->Terminate();
     thread->Start();
-    ASSERT_TRUE(SpinUntil([&end] { return end.Ran; }));
+    RunEventsUntil([&end] { return end.Ran; });
     EXPECT_TRUE(end.Terminated);
     EXPECT_FALSE(end.Complete);
     EXPECT_TRUE(end.Verses.empty());
@@ -133,7 +124,7 @@ TEST_F(BibleSearchThreads, ASearchThatRaisesKeepsTheErrorAndLeavesTheList)
     TSearchEnd end;
     TLXBibleSearchThread *thread = MakeSearchThread(Module, QStringLiteral("(unclosed"), end, {bsoRegEx});
     thread->Start();
-    ASSERT_TRUE(SpinUntil([&end] { return end.Ran; }));
+    RunEventsUntil([&end] { return end.Ran; });
     EXPECT_TRUE(end.Raised);
     EXPECT_FALSE(end.Complete);
 }
@@ -160,7 +151,7 @@ TEST_F(BibleSearchThreads, SuggestionsForTypedWords)
     EXPECT_TRUE(thread->FreeOnTerminate);
     EXPECT_TRUE(thread->AllowExpandWords());
     thread->Start();
-    ASSERT_TRUE(SpinUntil([&end] { return end.Ran; }));
+    RunEventsUntil([&end] { return end.Ran; });
     EXPECT_TRUE(end.Completed);
     EXPECT_EQ(end.FirstWord, QStringLiteral("in"));
     ASSERT_NE(end.List, nullptr);
@@ -172,7 +163,7 @@ TEST_F(BibleSearchThreads, OneTypedWordGetsItsFormsButNotItself)
 {
     TSuggestionEnd end;
     MakeSuggestionThread(Module, QStringLiteral("love"), end)->Start();
-    ASSERT_TRUE(SpinUntil([&end] { return end.Ran; }));
+    RunEventsUntil([&end] { return end.Ran; });
     EXPECT_TRUE(end.Completed);
     ASSERT_NE(end.List, nullptr);
     EXPECT_FALSE(Texts(*end.List).contains(QStringLiteral("love")));
@@ -187,7 +178,7 @@ TEST_F(BibleSearchThreads, ExpandedSequencesOnlyWhenAllowed)
         TLXBibleGetSuggestionThread *thread = MakeSuggestionThread(Module, QStringLiteral("the lord"), end);
         thread->SetAllowExpandWords(allow);
         thread->Start();
-        ASSERT_TRUE(SpinUntil([&end] { return end.Ran; }));
+        RunEventsUntil([&end] { return end.Ran; });
         ASSERT_NE(end.List, nullptr);
         const QStringList items = Texts(*end.List);
         EXPECT_EQ(items.contains(QStringLiteral("\"the lord's house\"")), allow) << items.join(u'|').toStdString();
@@ -207,7 +198,7 @@ TEST_F(BibleSearchThreads, NothingToSuggestOrTerminatedLeavesCompletedFalse)
         if (terminateFirst)
             thread->Terminate();
         thread->Start();
-        ASSERT_TRUE(SpinUntil([&end] { return end.Ran; }));
+        RunEventsUntil([&end] { return end.Ran; });
         EXPECT_FALSE(end.Completed) << terminateFirst;
         if (!terminateFirst) {
             EXPECT_EQ(end.List, nullptr);
@@ -221,9 +212,9 @@ TEST(SuggestionOrder, SortsContinuationsOfTheTypedTextFirst)
 {
     struct TCase
     {
-        QStringList Typed;
+        QStringList typed;
         bool EndsWithBlank;
-        TLXSuggestionList Items;
+        TLXSuggestionList items;
         QStringList Expected;
     };
     const TCase cases[] = {
@@ -240,9 +231,9 @@ TEST(SuggestionOrder, SortsContinuationsOfTheTypedTextFirst)
         {{"in", "the"}, true, {{"in thee", 9}, {"in the day", 1}, {"in the", 4}}, {"in the day", "in the", "in thee"}},
     };
     for (const TCase &c : cases) {
-        TLXSuggestionList list = c.Items;
-        SortSuggestions(list, c.Typed, c.EndsWithBlank);
-        EXPECT_EQ(Texts(list), c.Expected) << c.Typed.join(u' ').toStdString();
+        TLXSuggestionList list = c.items;
+        SortSuggestions(list, c.typed, c.EndsWithBlank);
+        EXPECT_EQ(Texts(list), c.Expected) << c.typed.join(u' ').toStdString();
     }
 }
 
@@ -274,23 +265,28 @@ TEST_F(BibleSearchThreadsKJV, TerminatedMidRunEndsIncomplete)
     // A phrase with a parallel re-check of thousands of verses, and a regular expression read over every verse.
     const TCase cases[] = {{"and the", {bsoFuzzy}}, {"(a|e|i|o|u)+.*(x|z)+.*q", {bsoRegEx}}};
     for (const TCase &c : cases) {
-        // The terminate request races the search; a search that won the race is run again, so a loaded machine
-        // cannot make the test fail, while a search that ignores the request still fails every attempt.
-        bool stoppedMidRun = false;
-        for (int attempt = 0; attempt < 20 && !stoppedMidRun; ++attempt) {
-            TSearchEnd end;
-            TLXBibleSearchThread *thread = MakeSearchThread(Module, QString::fromUtf8(c.Text), end, c.Options);
-            thread->Start();
-            ASSERT_TRUE(SpinUntil([] { return WorkerThreadList.Count() > 0; }) || end.Ran);
-            thread->Terminate();
-            ASSERT_TRUE(SpinUntil([&end] { return end.Ran; })) << c.Text;
-            EXPECT_TRUE(end.Terminated) << c.Text;
-            if (end.Complete)
-                continue;
-            EXPECT_TRUE(end.Verses.empty()) << c.Text;
-            stoppedMidRun = end.Stopped;
-        }
-        EXPECT_TRUE(stoppedMidRun) << c.Text;
+        TSearchEnd end;
+        TLXBibleSearchThread *thread = MakeSearchThread(Module, QString::fromUtf8(c.Text), end, c.Options);
+        // The search's first question whether to go on waits until the terminate request is in, so the request
+        // arrives mid-run for certain; later questions (other pool threads) pass.
+        QSemaphore searchAsks;
+        QSemaphore terminateSent;
+        std::atomic<bool> firstQuestion{true};
+        thread->BeforeStopCheck = [&] {
+            if (firstQuestion.exchange(false)) {
+                searchAsks.release();
+                terminateSent.acquire();
+            }
+        };
+        thread->Start();
+        searchAsks.acquire();
+        thread->Terminate();
+        terminateSent.release();
+        RunEventsUntil([&end] { return end.Ran; });
+        EXPECT_TRUE(end.Terminated) << c.Text;
+        EXPECT_FALSE(end.Complete) << c.Text;
+        EXPECT_TRUE(end.Verses.empty()) << c.Text;
+        EXPECT_TRUE(end.Stopped) << c.Text;
     }
 }
 
@@ -299,7 +295,7 @@ TEST_F(BibleSearchThreadsKJV, TypedPhraseSuggestionsAreQuotedAndAtMostFifteen)
     for (const char *typed : {"in the beg", "in the"}) {
         TSuggestionEnd end;
         MakeSuggestionThread(Module, QString::fromUtf8(typed), end)->Start();
-        ASSERT_TRUE(SpinUntil([&end] { return end.Ran; }));
+        RunEventsUntil([&end] { return end.Ran; });
         EXPECT_TRUE(end.Completed);
         ASSERT_NE(end.List, nullptr);
         EXPECT_FALSE(end.List->empty());
@@ -316,7 +312,7 @@ TEST_F(BibleSearchThreadsKJV, OneWordLoveListsItsFormsAndDropsItself)
 {
     TSuggestionEnd end;
     MakeSuggestionThread(Module, QStringLiteral("love"), end)->Start();
-    ASSERT_TRUE(SpinUntil([&end] { return end.Ran; }));
+    RunEventsUntil([&end] { return end.Ran; });
     EXPECT_TRUE(end.Completed);
     ASSERT_NE(end.List, nullptr);
     EXPECT_FALSE(end.List->empty());
@@ -338,7 +334,7 @@ TEST_F(BibleSearchThreadsKJV, HostileTypedTextEndsWithABoundedList)
     for (const QString &typed : texts) {
         TSuggestionEnd end;
         MakeSuggestionThread(Module, typed, end)->Start();
-        ASSERT_TRUE(SpinUntil([&end] { return end.Ran; })) << typed.left(20).toStdString();
+        RunEventsUntil([&end] { return end.Ran; });
         EXPECT_TRUE(end.Completed) << typed.left(20).toStdString();
         ASSERT_NE(end.List, nullptr);
         EXPECT_LE(end.List->size(), 15u);

@@ -3,6 +3,8 @@
 
 #include "uikit/lxCtrl_FlowBar.h"
 #include "uikit/lxDlg_ImportProgress.h"
+#include "uikit/lxForm_GlobalImageLists.h"
+#include "uikit/lxForm_ProgressStayOnTop.h"
 #include "uikit/ovAutoSizeWrapFlowPanel.h"
 #include "uikit/ovBottomFormButtonsPanel.h"
 #include "uikit/ovStyleSupport.h"
@@ -16,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -52,34 +53,48 @@ const TListColour ListColours[] = {
     {liBorderSelected, "Border selected"},
 };
 
-QLabel *Swatch(const QColor &Color, const QSize &Size)
+void PaintSwatch(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, color);
+    palette.setColor(QPalette::WindowText, ContrastGrayFor(color));
+    label->setPalette(palette);
+}
+
+QLabel *Swatch(const QColor &color, const QSize &size)
 {
     auto *label = new QLabel;
-    label->setFixedSize(Size);
+    label->setFixedSize(size);
     label->setAutoFillBackground(true);
     label->setFrameShape(QFrame::Box);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, Color);
-    label->setPalette(palette);
+    PaintSwatch(label, color);
     return label;
 }
 
-QToolButton *BarButton(const QString &Text, QStyle::StandardPixmap Icon, QWidget *Parent)
+QToolButton *BarButton(const QString &text, int icon, QWidget *parent)
 {
-    auto *button = new QToolButton(Parent);
-    button->setText(Text);
-    button->setIcon(Parent->style()->standardIcon(Icon));
+    auto *button = new QToolButton(parent);
+    button->setText(text);
+    button->setIcon(GlobalIcon(GlobalIconSet, icon));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     return button;
 }
 
+QGroupBox *Group(const QString &title, QWidget *content, QWidget *parent)
+{
+    auto *group = new QGroupBox(title, parent);
+    auto *layout = new QVBoxLayout(group);
+    layout->addWidget(content);
+    return group;
+}
+
 } // namespace
 
-void ApplyGalleryPalette(bool Dark)
+void ApplyGalleryPalette(bool dark)
 {
     QPalette palette = QApplication::style()->standardPalette();
-    if (Dark) {
+    if (dark) {
         // Fusion draws frames in the window colour darkened; with lists and edits a little lighter than the
         // window those frames stay visible on the dialogs' list-coloured background.
         const QColor window(0x26, 0x26, 0x26), text(0xe6, 0xe6, 0xe6), base(0x31, 0x31, 0x31);
@@ -105,10 +120,11 @@ void ApplyGalleryPalette(bool Dark)
         for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             palette.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
     }
+    CurrentColorStyle = dark ? cpsDark : cpsLight;
     QApplication::setPalette(palette);
 }
 
-TGalleryDialog::TGalleryDialog(QWidget *AOwner) : TovDlg_Base(AOwner)
+TGalleryDialog::TGalleryDialog(QWidget *owner) : TovDlg_Base(owner)
 {
     setWindowTitle(QStringLiteral("Search options"));
     SetHelpContext(310);
@@ -124,23 +140,24 @@ TGalleryDialog::TGalleryDialog(QWidget *AOwner) : TovDlg_Base(AOwner)
     ContentLayout()->addStretch(1);
 }
 
-TGalleryPopup::TGalleryPopup(QWidget *AOwner) : TovPopupForm_Base(AOwner)
+TGalleryPopup::TGalleryPopup(QWidget *owner) : TovPopupForm_Base(owner)
 {
     auto *list = new QListWidget(this);
     list->setFrameShape(QFrame::NoFrame);
     for (const char *book : Books)
         list->addItem(QString::fromLatin1(book));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(contentsMargins());
+    // The popup's own padding holds the sizing border and the grip: the layout adds none of its own.
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(list);
-    connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem *Item) {
-        FChosen = Item->text();
+    connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        FChosen = item->text();
         SetModalResult(mrOk);
     });
     resize(180, 240);
 }
 
-TGalleryFrame::TGalleryFrame(QWidget *AOwner) : TovDPIAwareFrame_Base(AOwner)
+TGalleryFrame::TGalleryFrame(QWidget *owner) : TovDPIAwareFrame_Base(owner)
 {
     FLabel = new QLabel(this);
     FLabel->setWordWrap(true);
@@ -150,14 +167,16 @@ TGalleryFrame::TGalleryFrame(QWidget *AOwner) : TovDPIAwareFrame_Base(AOwner)
     ScaleChanged(CurrentPixelsPerInch(), CurrentPixelsPerInch());
 }
 
-void TGalleryFrame::ScaleChanged(int M, int)
+void TGalleryFrame::ScaleChanged(int m, int)
 {
-    FLabel->setText(QStringLiteral("An embedded frame laid out at %1 DPI; a 4 px design gap is %2 px here.")
-                        .arg(M)
-                        .arg(MulDiv(4, M, LayoutPixelsPerInch)));
+    FLabel->setText(QStringLiteral("An embedded frame laid out at %1 DPI (device pixel ratio %2); a 4 px design gap "
+                                   "is %3 px here.")
+                        .arg(m)
+                        .arg(devicePixelRatioF())
+                        .arg(MulDiv(4, m, LayoutPixelsPerInch)));
 }
 
-TGalleryWindow::TGalleryWindow(QWidget *AOwner) : TovForm_Base(AOwner)
+TGalleryWindow::TGalleryWindow(const TGalleryBooks &books, QWidget *owner) : TovForm_Base(owner)
 {
     setWindowTitle(QStringLiteral("Lectrix widget gallery"));
     auto *layout = new QVBoxLayout(this);
@@ -165,28 +184,41 @@ TGalleryWindow::TGalleryWindow(QWidget *AOwner) : TovForm_Base(AOwner)
     layout->setSpacing(0);
 
     auto *bar = new TlxFlowBar(this);
-    QToolButton *dialog = BarButton(QStringLiteral("Dialog..."), QStyle::SP_FileDialogDetailedView, bar);
-    FPopupAnchor = new QPushButton(QStringLiteral("Drop-down"), bar);
+    QToolButton *dialog = BarButton(QStringLiteral("Dialog..."), 123, bar);
+    FPopupAnchor = new QPushButton(GlobalIcon(GlobalIconSet, 64), QStringLiteral("Drop-down"), bar);
     FPopupAnchor->setFlat(true);
-    QToolButton *build = BarButton(QStringLiteral("Build progress..."), QStyle::SP_BrowserReload, bar);
-    QToolButton *theme = BarButton(QStringLiteral("Light / dark"), QStyle::SP_DesktopIcon, bar);
-    for (QWidget *w : std::initializer_list<QWidget *>{dialog, FPopupAnchor, build, theme})
+    QToolButton *build = BarButton(QStringLiteral("Build progress..."), 80, bar);
+    QToolButton *busy = BarButton(QStringLiteral("Busy bar"), 81, bar);
+    QToolButton *theme = BarButton(QStringLiteral("Light / dark"), 129, bar);
+    for (QWidget *w : std::initializer_list<QWidget *>{dialog, FPopupAnchor, build, busy, theme})
         bar->FlowLayout()->addWidget(w);
     connect(dialog, &QToolButton::clicked, this, &TGalleryWindow::ShowDialog);
     connect(FPopupAnchor, &QPushButton::clicked, this, &TGalleryWindow::ShowPopup);
     connect(build, &QToolButton::clicked, this, &TGalleryWindow::RunBuild);
+    connect(busy, &QToolButton::clicked, this, &TGalleryWindow::ShowBusyBar);
     connect(theme, &QToolButton::clicked, this, &TGalleryWindow::ToggleTheme);
     layout->addWidget(bar);
 
+    FCombos = new TComboSection(books, this);
+    FChooser = new TChooserSection(this);
+    FSmall = new TSmallControlsSection(this);
+    FIcons = new TIconSetsView(this);
     auto *grid = new QGridLayout;
     grid->setContentsMargins(10, 10, 10, 10);
     grid->setSpacing(10);
-    grid->addWidget(NewFlowGroup(), 0, 0);
-    grid->addWidget(NewAnimationGroup(), 0, 1);
-    grid->addWidget(NewColoursGroup(), 1, 0);
-    grid->addWidget(NewBasesGroup(), 1, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
+    grid->addWidget(Group(QStringLiteral("Combo edits"), FCombos, this), 0, 0);
+    grid->addWidget(Group(QStringLiteral("Lazy tree"), new TTreeSection(books, this), this), 0, 1);
+    grid->addWidget(Group(QStringLiteral("Picture to zoom and pan"), new TPictureSection(this), this), 0, 2);
+    grid->addWidget(Group(QStringLiteral("Module chooser"), FChooser, this), 0, 3);
+    grid->addWidget(Group(QStringLiteral("Small controls"), FSmall, this), 1, 0);
+    grid->addWidget(NewFlowGroup(), 1, 1);
+    grid->addWidget(NewColoursGroup(), 1, 2);
+    grid->addWidget(NewBasesGroup(), 1, 3);
+    grid->addWidget(Group(QStringLiteral("Icon sets (the dark palette recolours some)"), FIcons, this), 2, 0, 1, 4);
+    for (int column = 0; column < 4; ++column)
+        grid->setColumnStretch(column, 1);
+    grid->setRowStretch(0, 3);
+    grid->setRowStretch(1, 2);
     layout->addLayout(grid, 1);
 
     auto *strip = new TovBottomFormButtonsPanel(this);
@@ -199,43 +231,41 @@ TGalleryWindow::TGalleryWindow(QWidget *AOwner) : TovForm_Base(AOwner)
 
     FAnimationTimer.setInterval(15);
     connect(&FAnimationTimer, &QTimer::timeout, this, &TGalleryWindow::AnimationTick);
-    resize(780, 560);
+    resize(1560, 930);
 }
 
 QWidget *TGalleryWindow::NewFlowGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Wrapping flow panel"), this);
+    auto *group = new QGroupBox(QStringLiteral("Wrapping flow panel, eased scroll"), this);
     auto *layout = new QVBoxLayout(group);
     auto *flow = new TovAutoSizeWrapFlowPanel(group);
-    for (const char *book : Books) {
-        auto *chip = new QPushButton(QString::fromLatin1(book), flow);
+    flow->FlowLayout()->setSpacing(4);
+    for (int i = 0; i < 12; ++i) {
+        auto *chip = new QPushButton(QString::fromLatin1(Books[i]), flow);
         chip->setCheckable(true);
+        chip->setChecked(i == 0 || i == 5);
         flow->FlowLayout()->addWidget(chip);
     }
     layout->addWidget(flow);
-    layout->addStretch(1);
-    return group;
-}
-
-QWidget *TGalleryWindow::NewAnimationGroup()
-{
-    auto *group = new QGroupBox(QStringLiteral("Eased fade and scroll"), this);
-    auto *layout = new QGridLayout(group);
-    FFadeSwatch = Swatch(palette().color(QPalette::Base), QSize(120, 60));
-    FFadeSwatch->setAlignment(Qt::AlignCenter);
-    FFadeSwatch->setText(QStringLiteral("cubic in-out"));
     FScrollList = new QListWidget(group);
     for (int verse = 1; verse <= 60; ++verse)
         FScrollList->addItem(QStringLiteral("Psalm 119:%1").arg(verse));
+    auto *row = new QHBoxLayout;
+    FFadeSwatch = Swatch(palette().color(QPalette::Base), QSize(110, 40));
+    FFadeSwatch->setAlignment(Qt::AlignCenter);
+    FFadeSwatch->setText(QStringLiteral("cubic in-out"));
+    auto *buttons = new QVBoxLayout;
     auto *fade = new QPushButton(QStringLiteral("Fade"), group);
     auto *scroll = new QPushButton(QStringLiteral("Scroll"), group);
     connect(fade, &QPushButton::clicked, this, &TGalleryWindow::StartFade);
     connect(scroll, &QPushButton::clicked, this, &TGalleryWindow::StartScroll);
-    layout->addWidget(FFadeSwatch, 0, 0);
-    layout->addWidget(fade, 1, 0);
-    layout->addWidget(FScrollList, 0, 1, 3, 1);
-    layout->addWidget(scroll, 2, 0, Qt::AlignBottom);
-    layout->setColumnStretch(1, 1);
+    buttons->addWidget(FFadeSwatch);
+    buttons->addWidget(fade);
+    buttons->addWidget(scroll);
+    buttons->addStretch(1);
+    row->addLayout(buttons);
+    row->addWidget(FScrollList, 1);
+    layout->addLayout(row, 1);
     return group;
 }
 
@@ -260,8 +290,8 @@ QWidget *TGalleryWindow::NewColoursGroup()
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     outer->addWidget(FColours);
-    outer->addWidget(
-        new QLabel(IsDarkTheme() ? QStringLiteral("Palette: dark") : QStringLiteral("Palette: light"), group));
+    FPaletteLabel = new QLabel(group);
+    outer->addWidget(FPaletteLabel);
     outer->addStretch(1);
     return group;
 }
@@ -271,7 +301,9 @@ QWidget *TGalleryWindow::NewBasesGroup()
     auto *group = new QGroupBox(QStringLiteral("Frame and results"), this);
     auto *layout = new QVBoxLayout(group);
     layout->addWidget(new TGalleryFrame(group));
-    FResult = new QLabel(QStringLiteral("Open the dialog or the drop-down from the bar above."), group);
+    FResult = new QLabel(QStringLiteral("Open the dialog, the drop-down, the build progress or the busy bar from the "
+                                        "bar above."),
+                         group);
     FResult->setWordWrap(true);
     layout->addWidget(FResult);
     layout->addStretch(1);
@@ -281,7 +313,7 @@ QWidget *TGalleryWindow::NewBasesGroup()
 void TGalleryWindow::ShowDialog()
 {
     SetApplicationHelpHandler(
-        [this](int Context) { FResult->setText(QStringLiteral("Help asked for topic %1.").arg(Context)); });
+        [this](int context) { FResult->setText(QStringLiteral("Help asked for topic %1.").arg(context)); });
     TGalleryDialog dialog(this);
     const int result = dialog.ShowModal();
     FResult->setText(result == mrOk ? QStringLiteral("The dialog closed with OK.")
@@ -314,6 +346,18 @@ void TGalleryWindow::RunBuild()
     QThread::msleep(300);
 }
 
+void TGalleryWindow::ShowBusyBar()
+{
+    if (!FBusyBar)
+        FBusyBar = new TFormProgressBar(this);
+    if (FBusyBar->isVisible()) {
+        FBusyBar->hide();
+        return;
+    }
+    FBusyBar->move(FPopupAnchor->mapToGlobal(QPoint(0, FPopupAnchor->height() + 4)));
+    FBusyBar->show();
+}
+
 void TGalleryWindow::StartFade()
 {
     FFade.Init(FFade.Initialized && FFade.EndValue == 1000 ? 1000 : 0,
@@ -336,12 +380,8 @@ void TGalleryWindow::AnimationTick()
     if (FFading) {
         const bool done = FFade.Finished();
         const int value = done ? FFade.EndValue : FFade.CurrentPosition();
-        const QColor colour = BlendColors(palette().color(QPalette::Base), palette().color(QPalette::Highlight),
-                                          std::clamp(value, 0, 1000) / 1000.0);
-        QPalette p = FFadeSwatch->palette();
-        p.setColor(QPalette::Window, colour);
-        p.setColor(QPalette::WindowText, ContrastGrayFor(colour));
-        FFadeSwatch->setPalette(p);
+        PaintSwatch(FFadeSwatch, BlendColors(palette().color(QPalette::Base), palette().color(QPalette::Highlight),
+                                             std::clamp(value, 0, 1000) / 1000.0));
         FFading = !done;
     }
     if (FScrolling) {
@@ -362,14 +402,23 @@ void TGalleryWindow::FinishAnimations()
     AnimationTick();
 }
 
+void TGalleryWindow::ApplyTheme()
+{
+    for (const TListColour &colour : ListColours) {
+        if (auto *swatch = FColours->findChild<QLabel *>(QString::number(colour.Item)))
+            PaintSwatch(swatch, TovStyleSupport::GetListItemColor(colour.Item));
+    }
+    FPaletteLabel->setText(IsDarkTheme() ? QStringLiteral("Palette: dark") : QStringLiteral("Palette: light"));
+    const int fade =
+        FFade.Initialized ? std::clamp(FFade.Finished() ? FFade.EndValue : FFade.CurrentPosition(), 0, 1000) : 0;
+    PaintSwatch(FFadeSwatch,
+                BlendColors(palette().color(QPalette::Base), palette().color(QPalette::Highlight), fade / 1000.0));
+    FChooser->ApplyColours();
+    FIcons->update();
+}
+
 void TGalleryWindow::ToggleTheme()
 {
     ApplyGalleryPalette(!IsDarkTheme());
-    for (const TListColour &colour : ListColours) {
-        if (auto *swatch = FColours->findChild<QLabel *>(QString::number(colour.Item))) {
-            QPalette p = swatch->palette();
-            p.setColor(QPalette::Window, TovStyleSupport::GetListItemColor(colour.Item));
-            swatch->setPalette(p);
-        }
-    }
+    ApplyTheme();
 }

@@ -1,6 +1,7 @@
 // The gallery window: every base window and control of the shared library, in the current light or dark palette.
 #pragma once
 
+#include "GallerySections.h"
 #include "uikit/ovDPIAwareFrameBase.h"
 #include "uikit/ovDlgBase.h"
 #include "uikit/ovEasing.h"
@@ -12,10 +13,10 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
-class TFormImportProgress;
+class TFormProgressBar;
 
-// Light or dark application palette (Fusion), as the program's colour profiles will set it.
-void ApplyGalleryPalette(bool Dark);
+// Light or dark application palette (Fusion) and colour profile, as the program's colour profiles will set them.
+void ApplyGalleryPalette(bool dark);
 
 // A dialog with a few options above the OK, Cancel and Help strip.
 class TGalleryDialog : public TovDlg_Base
@@ -23,7 +24,7 @@ class TGalleryDialog : public TovDlg_Base
     Q_OBJECT
 
 public:
-    explicit TGalleryDialog(QWidget *AOwner = nullptr);
+    explicit TGalleryDialog(QWidget *owner = nullptr);
 };
 
 // A drop-down with a short list to choose from.
@@ -32,7 +33,7 @@ class TGalleryPopup : public TovPopupForm_Base
     Q_OBJECT
 
 public:
-    explicit TGalleryPopup(QWidget *AOwner = nullptr);
+    explicit TGalleryPopup(QWidget *owner = nullptr);
     QString Chosen() const { return FChosen; }
 
 private:
@@ -45,10 +46,10 @@ class TGalleryFrame : public TovDPIAwareFrame_Base
     Q_OBJECT
 
 public:
-    explicit TGalleryFrame(QWidget *AOwner = nullptr);
+    explicit TGalleryFrame(QWidget *owner = nullptr);
 
 protected:
-    void ScaleChanged(int M, int D) override;
+    void ScaleChanged(int m, int d) override;
 
 private:
     QLabel *FLabel;
@@ -59,20 +60,24 @@ class TGalleryWindow : public TovForm_Base
     Q_OBJECT
 
 public:
-    explicit TGalleryWindow(QWidget *AOwner = nullptr);
+    TGalleryWindow(const TGalleryBooks &books, QWidget *owner = nullptr);
 
     QPushButton *PopupAnchor() const { return FPopupAnchor; }
+    TComboSection *Combos() const { return FCombos; }
+    TSmallControlsSection *SmallControls() const { return FSmall; }
     // Starts the fade and the scroll and lets them reach their ends at once (for still pictures).
     void FinishAnimations();
+    // Brings every colour in step with the application palette.
+    void ApplyTheme();
 
 private:
     QWidget *NewBasesGroup();
     QWidget *NewFlowGroup();
-    QWidget *NewAnimationGroup();
     QWidget *NewColoursGroup();
     void ShowDialog();
     void ShowPopup();
     void RunBuild();
+    void ShowBusyBar();
     void StartFade();
     void StartScroll();
     void AnimationTick();
@@ -80,9 +85,15 @@ private:
 
     QPushButton *FPopupAnchor = nullptr;
     QLabel *FResult = nullptr;
+    QLabel *FPaletteLabel = nullptr;
     QLabel *FFadeSwatch = nullptr;
     QListWidget *FScrollList = nullptr;
     QWidget *FColours = nullptr;
+    TComboSection *FCombos = nullptr;
+    TChooserSection *FChooser = nullptr;
+    TSmallControlsSection *FSmall = nullptr;
+    TIconSetsView *FIcons = nullptr;
+    TFormProgressBar *FBusyBar = nullptr;
     TLXEasedProgress FFade;
     TLXEasedProgress FScroll;
     bool FFading = false;

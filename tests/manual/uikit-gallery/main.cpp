@@ -1,109 +1,118 @@
-// The widget gallery: shows the shared library's windows and controls; with --screenshot it writes a picture
-// of all of them in the light and the dark palette and quits.
+// The widget gallery: shows the shared library's windows and controls; with --screenshot it writes one picture of
+// the gallery in the light and the dark palette, drop-down lists and menus open, as the screen shows them, and quits.
 #include "GalleryWindow.h"
 
+#include "uikit/LXHTMLHintWindow.h"
 #include "uikit/LXStyleFixes.h"
 #include "uikit/lxDlg_ImportProgress.h"
-#include "uikit/ovShadowWindow.h"
+#include "uikit/lxForm_GlobalImageLists.h"
+#include "uikit/ovVirtualComboEdit.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLabel>
+#include <QElapsedTimer>
 #include <QPainter>
-#include <QProgressBar>
+#include <QScreen>
 #include <QStyleFactory>
-
-#include <vector>
+#include <QWindow>
 
 namespace {
 
-constexpr int Gap = 24;
-constexpr int ShadowWidth = 30;
+constexpr int Gap = 16;
 
-QImage Grab(QWidget &Window)
+// Runs the event loop until condition holds (windows shown, exposed and painted by the window system), for five
+// seconds at most.
+template <typename Condition> void RunUntil(Condition condition)
 {
-    QCoreApplication::processEvents();
-    return Window.grab().toImage();
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
-// A frameless window's picture with the soft shadow it has on screen.
-QImage WithShadow(const QImage &Window)
+// Lets queued layouts run and their paints reach the screen.
+void Settle()
 {
-    const int w = Window.width() + 2 * ShadowWidth, h = Window.height() + 2 * ShadowWidth;
-    QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
-    TovShadowWindow::FillShadowBits(shadow.bits(), w, h, int(shadow.bytesPerLine()), ShadowWidth);
-    QPainter painter(&shadow);
-    painter.drawImage(ShadowWidth, ShadowWidth, Window);
-    return shadow;
+    QElapsedTimer clock;
+    clock.start();
+    RunUntil([&] { return clock.elapsed() > 300; });
 }
 
-// One row of the picture: the gallery window, then the dialog, the drop-down and the progress window.
-QImage ThemeRow(bool Dark)
+// The screen's picture of the gallery and of every window open above it, grabbed in one piece.
+QImage ThemeShot(const TGalleryBooks &books, bool dark)
 {
-    ApplyGalleryPalette(Dark);
-    TGalleryWindow gallery;
+    ApplyGalleryPalette(dark);
+    TGalleryWindow gallery(books);
+    gallery.ApplyTheme();
+    gallery.move(Gap, Gap);
     gallery.show();
+    gallery.activateWindow();
+    RunUntil([&] { return gallery.windowHandle() && gallery.windowHandle()->isExposed(); });
     gallery.FinishAnimations();
-    const QImage main = Grab(gallery);
-
-    TGalleryDialog dialog(&gallery);
-    dialog.show();
-    const QImage dialogImage = Grab(dialog);
-    dialog.hide();
-
-    TGalleryPopup popup(&gallery);
-    popup.SetAnimateDropDown(false);
-    popup.show();
-    const QImage popupImage = WithShadow(Grab(popup));
-    popup.hide();
-
-    // Grabbed without showing: shown, it would disable the gallery for the picture too.
-    TFormImportProgress progress(&gallery);
-    progress.UpdatePass(QStringLiteral("Compiling module..."));
-    progress.SetMeterBounds(0, 100);
-    progress.PBar->setValue(62);
-    progress.LabelProg->setText(QStringLiteral("Entry 62 of 100"));
-    progress.ensurePolished();
-    const QImage progressImage = progress.grab().toImage();
-
-    const int sideWidth = std::max({dialogImage.width(), popupImage.width() + progressImage.width() + Gap});
-    const int sideHeight = dialogImage.height() + Gap + std::max(popupImage.height(), progressImage.height());
-    QImage row(main.width() + Gap + sideWidth + 2 * Gap, std::max(main.height(), sideHeight) + 2 * Gap,
-               QImage::Format_ARGB32_Premultiplied);
-    row.fill(Dark ? QColor(0x50, 0x50, 0x58) : QColor(0xc8, 0xcc, 0xd4));
-    QPainter painter(&row);
-    painter.drawImage(Gap, Gap, main);
-    const int x = Gap + main.width() + Gap;
-    painter.drawImage(x, Gap, dialogImage);
-    const int y = Gap + dialogImage.height() + Gap;
-    painter.drawImage(x - ShadowWidth, y - ShadowWidth / 2, popupImage);
-    painter.drawImage(x + popupImage.width() + Gap / 2, y, progressImage);
-    return row;
+    if (dark) {
+        gallery.Combos()->OpenSearchList();
+    } else {
+        gallery.Combos()->OpenBookList();
+        gallery.SmallControls()->OpenStatusMenu();
+    }
+    Settle();
+    // Drop-down lists slide open: the picture is taken once they are whole.
+    RunUntil([] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && !window->mask().isEmpty())
+                return false;
+        }
+        return true;
+    });
+    Settle();
+    QRect area = gallery.frameGeometry();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window != &gallery && window->windowType() != Qt::ToolTip)
+            area |= window->frameGeometry();
+        else if (window->isVisible() && qobject_cast<TovFormVCEDropDown *>(window))
+            area |= window->frameGeometry();
+    }
+    area.adjust(-Gap, -Gap, Gap, Gap);
+    QScreen *screen = gallery.screen();
+    area &= screen->geometry();
+    const QImage shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != &gallery)
+            window->hide();
+    }
+    return shot;
 }
 
-int WriteScreenshot(const QString &FileName)
+int WriteScreenshot(const TGalleryBooks &books, const QString &fileName)
 {
-    const QImage light = ThemeRow(false);
-    const QImage dark = ThemeRow(true);
-    QImage picture(std::max(light.width(), dark.width()), light.height() + dark.height(),
-                   QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::white);
+    // Composed in the screen's own pixels, whatever its scale.
+    QImage light = ThemeShot(books, false);
+    QImage dark = ThemeShot(books, true);
+    light.setDevicePixelRatio(1);
+    dark.setDevicePixelRatio(1);
+    QImage picture(std::max(light.width(), dark.width()), light.height() + dark.height(), QImage::Format_RGB32);
+    picture.fill(QColor(0x80, 0x80, 0x88));
     QPainter painter(&picture);
-    painter.drawImage(0, 0, light);
-    painter.drawImage(0, light.height(), dark);
+    painter.drawImage(QPoint(0, 0), light);
+    painter.drawImage(QPoint(0, light.height()), dark);
     painter.end();
-    return picture.save(FileName) ? 0 : 1;
+    return picture.save(fileName) ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // Offscreen (no display), the gallery gets a screen as large as the one it is made for.
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen"))
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" LECTRIX_SOURCE_DIR "/tests/data/screens/two-screens.json");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("uikit-gallery"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     SetApplicationDefaultFont();
     InstallStyleFixes();
+    TLXHTMLHintWindow::Install();
+    TFormGlobalImageLists lists;
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -111,15 +120,21 @@ int main(int argc, char **argv)
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         QStringLiteral("Write a picture of everything, light and dark, and quit."),
                                         QStringLiteral("file"));
+    const QCommandLineOption library(QStringLiteral("library"),
+                                     QStringLiteral("Folder of the default library (default: beside the program)."),
+                                     QStringLiteral("folder"), QCoreApplication::applicationDirPath());
     parser.addOption(dark);
     parser.addOption(screenshot);
+    parser.addOption(library);
     parser.process(app);
+    const TGalleryBooks books = TGalleryBooks::Load(parser.value(library));
 
     if (parser.isSet(screenshot))
-        return WriteScreenshot(parser.value(screenshot));
+        return WriteScreenshot(books, parser.value(screenshot));
 
     ApplyGalleryPalette(parser.isSet(dark));
-    TGalleryWindow gallery;
+    TGalleryWindow gallery(books);
+    gallery.ApplyTheme();
     FormImportProgress = new TFormImportProgress(&gallery);
     gallery.show();
     return QApplication::exec();

@@ -1,0 +1,4 @@
+// The global of the Bible-information interface.
+#include "contracts/lxBibleInfoHelperIntf.h"
+
+std::shared_ptr<IlxBibleInfoHelper> BibleInfoHelperIntf;

@@ -1,0 +1,108 @@
+// The editor's registration and the accessors that wrap its getter.
+#include "contracts/lxIntf_Editor.h"
+
+#include "engine/bible/LX5Bible.h"
+
+namespace {
+
+// Main thread only.
+EditorFormGetter RegisteredGetter;
+TEditorFormClass RegisteredClass;
+
+const EditorFormGetter &Getter()
+{
+    if (!RegisteredGetter)
+        throw EEditorNotRegistered(QStringLiteral("Form getter not registered."));
+    return RegisteredGetter;
+}
+
+// The existing editor, or null; never creates one.
+ILXModuleEntryEditor *ExistingEditor()
+{
+    return Getter()(false);
+}
+
+} // namespace
+
+void RegisterEditorFormGetter(EditorFormGetter Getter, TEditorFormClass FormClass)
+{
+    RegisteredGetter = std::move(Getter);
+    RegisteredClass = std::move(FormClass);
+}
+
+TEditorFormClass GetEditorFormClass()
+{
+    Getter();
+    return RegisteredClass;
+}
+
+void EditorStartEditor(TLXModuleRef Module, int Entry)
+{
+    if (ILXModuleEntryEditor *editor = Getter()(true))
+        editor->StartEditor(Module, Entry);
+}
+
+bool EditorIsEditing()
+{
+    const ILXModuleEntryEditor *editor = ExistingEditor();
+    return editor && editor->Editing();
+}
+
+TLXModuleRef GetEditorEditingModule()
+{
+    const ILXModuleEntryEditor *editor = ExistingEditor();
+    return editor && editor->Editing() ? editor->EditingModule() : TLXModuleRef();
+}
+
+void EditorInsertText(const QString &Text, bool Focus)
+{
+    ILXModuleEntryEditor *editor = ExistingEditor();
+    if (!editor)
+        return;
+    editor->InsertResourceLink(Text);
+    if (Focus)
+        editor->FocusEditor();
+}
+
+void EditorInsertVerseRef(int VerseNum)
+{
+    if (!EditorIsEditing() || VerseNum < 1 || VerseNum > BibleVerseCount || !ReferenceBible)
+        return;
+    EditorInsertText(QStringLiteral("#%1# ").arg(ReferenceBible->ReadableVerseRef(VerseNum, false, true)), true);
+}
+
+void EditorFocus()
+{
+    if (ILXModuleEntryEditor *editor = ExistingEditor())
+        editor->FocusEditor();
+}
+
+bool EditorIsShowing()
+{
+    const ILXModuleEntryEditor *editor = ExistingEditor();
+    return editor && editor->GetEditorShowing();
+}
+
+bool EditorCloseQuery()
+{
+    ILXModuleEntryEditor *editor = ExistingEditor();
+    return !editor || editor->CloseQuery();
+}
+
+void EditorUpdateDesignScale()
+{
+    if (ILXModuleEntryEditor *editor = ExistingEditor())
+        editor->UpdateDesignScale();
+}
+
+void EditorDoPaste()
+{
+    if (ILXModuleEntryEditor *editor = ExistingEditor())
+        editor->DoPaste();
+}
+
+bool EditorSameHWND(const QWidget *Window)
+{
+    const ILXModuleEntryEditor *editor = ExistingEditor();
+    return editor && editor->SameHWND(Window);
+}

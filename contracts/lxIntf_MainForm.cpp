@@ -1,0 +1,4 @@
+// The global of the main window's interface.
+#include "contracts/lxIntf_MainForm.h"
+
+ILXMain *MainFormIntf = nullptr;

@@ -1,0 +1,74 @@
+// Commentary files: existence of a comment per verse and the text of verses without one.
+#include "library/LXCommentaryModule.h"
+
+#include <algorithm>
+
+TLXCommentaryModule::TLXCommentaryModule(const QString &ModuleFileName, bool AttemptWritable)
+    : TLXDictionaryModule(ModuleFileName, AttemptWritable)
+{
+    CheckCommentaryFlag();
+}
+
+TLXCommentaryModule::TLXCommentaryModule(const QByteArray &ModuleMemoryStream, const QString &NewModuleFileName,
+                                         TCreateNewTag Tag)
+    : TLXDictionaryModule(ModuleMemoryStream, NewModuleFileName, Tag)
+{
+    CheckCommentaryFlag();
+}
+
+std::unique_ptr<TLXCommentaryModule> TLXCommentaryModule::CreateNew(const QByteArray &ModuleMemoryStream,
+                                                                    const QString &NewModuleFileName)
+{
+    return std::unique_ptr<TLXCommentaryModule>(
+        new TLXCommentaryModule(ModuleMemoryStream, NewModuleFileName, TCreateNewTag{}));
+}
+
+void TLXCommentaryModule::CheckCommentaryFlag() const
+{
+    if (!IsCommentary())
+        throw EModuleLoadError(
+            QStringLiteral("Module %1 initialized as commentary does not have commentary flag set.").arg(ShortTitle()));
+}
+
+QString TLXCommentaryModule::GetEntryText(int32_t EntryIndex) const
+{
+    if (FModifying)
+        throw Exception(QStringLiteral("Attempt to access module while being updated."));
+    if (DoesEntryExist(EntryIndex))
+        return TLXDictionaryModule::GetEntryText(EntryIndex);
+    return QStringLiteral("No %1 text for this verse.").arg(ShortTitle());
+}
+
+bool TLXCommentaryModule::DoesEntryExist(int32_t VerseIndex) const
+{
+    if (FModifying || !ValidEntryIndex(VerseIndex))
+        return false;
+    return EntryRecord(VerseIndex).Offset != 0;
+}
+
+bool TLXCommentaryModule::DoesEntryExistInRange(int32_t StartVerseIndex, int32_t EndVerseIndex) const
+{
+    if (FModifying)
+        return false;
+    const int32_t first = std::max(StartVerseIndex, 0);
+    const int32_t last = std::min(EndVerseIndex, EntryCount() - 1);
+    for (int32_t verseIndex = first; verseIndex <= last; ++verseIndex)
+        if (DoesEntryExist(verseIndex))
+            return true;
+    return false;
+}
+
+bool TLXCommentaryModule::AnyEntryExists() const
+{
+    return DoesEntryExistInRange(0, EntryCount() - 1);
+}
+
+int32_t TLXCommentaryModule::RealEntryCount() const
+{
+    if (FModifying)
+        return 0;
+    int32_t count = 0;
+    for (int32_t verseIndex = 0; verseIndex < EntryCount(); ++verseIndex)
+        count += DoesEntryExist(verseIndex) ? 1 : 0;
+    return count;
+}

@@ -1,0 +1,34 @@
+// An open commentary file: a library module with one entry slot per verse (entry index = global verse number - 1).
+#pragma once
+
+#include "library/LXDictionaryModule.h"
+
+#include <memory>
+#include <vector>
+
+class TLXCommentaryModule : public TLXDictionaryModule
+{
+public:
+    // Opens the file as TLXDictionaryModule does; a file without the commentary flag raises EModuleLoadError
+    // "Module <short title> initialized as commentary does not have commentary flag set.".
+    TLXCommentaryModule(const QString &ModuleFileName, bool AttemptWritable);
+    static std::unique_ptr<TLXCommentaryModule> CreateNew(const QByteArray &ModuleMemoryStream,
+                                                          const QString &NewModuleFileName);
+
+    // The comment on the verse; "No <short title> text for this verse." for a verse without one or an index outside
+    // the module. Raises "Attempt to access module while being updated." while the file is being replaced.
+    QString GetEntryText(int32_t EntryIndex) const override;
+    // False while the file is being replaced and for an index outside the module.
+    bool DoesEntryExist(int32_t VerseIndex) const;
+    // Whether a verse index from Start to End (both included, only those inside the module) has a comment.
+    bool DoesEntryExistInRange(int32_t StartVerseIndex, int32_t EndVerseIndex) const;
+    bool AnyEntryExists() const;
+    // The verses that have a comment; 0 while the file is being replaced.
+    int32_t RealEntryCount() const;
+
+private:
+    TLXCommentaryModule(const QByteArray &ModuleMemoryStream, const QString &NewModuleFileName, TCreateNewTag);
+    void CheckCommentaryFlag() const;
+};
+
+using TLXCommentaryModuleArray = std::vector<TLXCommentaryModule *>;

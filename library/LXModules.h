@@ -1,0 +1,124 @@
+// The process-wide arrays of open modules, the shared module globals, and the lookups from an object, a title or an
+// abbreviation to a module.
+#pragma once
+
+#include "library/LXCommentaryModule.h"
+#include "library/LXDictionaryModule.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <vector>
+
+class TLXBibleModule;
+
+// Any open module object: none, a Bible, or a library module (book, dictionary or commentary). Compares by identity.
+class TLXModuleRef
+{
+public:
+    TLXModuleRef() = default;
+    TLXModuleRef(std::nullptr_t) {}
+    TLXModuleRef(TLXBibleModule *Bible) : FBible(Bible) {}
+    TLXModuleRef(TLXDictionaryModule *Library) : FLibrary(Library) {}
+
+    TLXBibleModule *Bible() const { return FBible; }
+    // A book, dictionary or commentary.
+    TLXDictionaryModule *Library() const { return FLibrary; }
+    // The library module when it is a commentary, else null.
+    TLXCommentaryModule *Commentary() const { return dynamic_cast<TLXCommentaryModule *>(FLibrary); }
+    const void *Object() const
+    {
+        return FBible ? static_cast<const void *>(FBible) : static_cast<const void *>(FLibrary);
+    }
+    bool IsNull() const { return Object() == nullptr; }
+    explicit operator bool() const { return !IsNull(); }
+    friend bool operator==(const TLXModuleRef &A, const TLXModuleRef &B) { return A.Object() == B.Object(); }
+
+private:
+    TLXBibleModule *FBible = nullptr;
+    TLXDictionaryModule *FLibrary = nullptr;
+};
+
+using TLXBibleModuleArray = std::vector<TLXBibleModule *>;
+using TLXDictionaryModuleArray = std::vector<TLXDictionaryModule *>;
+
+// The open modules, owned by the main window, which fills and empties the arrays; readers take no lock.
+extern TLXBibleModuleArray BibleModules;
+extern TLXDictionaryModuleArray BookModules;
+// Kept sorted by short title by the main window.
+extern TLXCommentaryModuleArray CommentaryModules;
+// The open commentaries that are not read-only.
+extern TLXCommentaryModuleArray UserCommentaryModules;
+// The open Bible whose short title is "KJV": the Bible used wherever no other is given; set at start-up.
+extern TLXBibleModule *ReferenceBible;
+
+// Set by the main window while it loads modules; null when not loaded.
+// The first open Bible with cross-reference linking whose short title is "KJV-TSK".
+extern TLXBibleModule *ReferenceTSKBible;
+// The Strong's lexicons: entry n - 1 is number n.
+extern TLXDictionaryModule *GreekLexicon;
+extern TLXDictionaryModule *HebrewLexicon;
+// The KJV opened a second time with Strong's links shown.
+extern TLXBibleModule *StrongsLinkedBible;
+extern TLXDictionaryModule *Dictionary1828;
+extern TLXDictionaryModule *Dictionary1913;
+// The cross-reference commentary, short title "ETSKLX".
+extern TLXCommentaryModule *TSKCommentaryModule;
+
+// The title and the short title of every loaded module, each with its module, sorted ignoring case.
+class TLoadedModuleNames
+{
+public:
+    // Adds Name at its sorted place (equal names ignoring case are kept, the new one after them).
+    void Add(const QString &Name, TLXModuleRef Module);
+    // Drops every name of Module.
+    void Remove(TLXModuleRef Module);
+    void Clear();
+    // The first name equal to Name ignoring case, or -1.
+    int IndexOf(const QString &Name) const;
+    bool Contains(const QString &Name) const { return IndexOf(Name) >= 0; }
+    int Count() const { return static_cast<int>(FNames.size()); }
+    const QString &Name(int Index) const { return FNames[static_cast<size_t>(Index)].Name; }
+    TLXModuleRef Module(int Index) const { return FNames[static_cast<size_t>(Index)].Module; }
+
+private:
+    struct TItem
+    {
+        QString Name;
+        TLXModuleRef Module;
+    };
+    std::vector<TItem> FNames;
+};
+extern TLoadedModuleNames LoadedModuleNames;
+
+// Index in BibleModules, else CommentaryModules, else BookModules (the index does not say which); -1 in none.
+int ModuleIndex(TLXModuleRef Module);
+// The book (commentary) whose short title equals Text after both are lower-cased by the user's locale; the last of
+// several; null when none.
+TLXDictionaryModule *FindBookByShortTitle(const QString &Text);
+TLXCommentaryModule *FindCommentaryByShortTitle(const QString &Text);
+// The same over the Bibles, but the first of several.
+TLXBibleModule *FindBibleByShortTitle(const QString &Text);
+// The title and short title of a Bible or library module; false with both empty for none.
+bool GetModuleTitles(TLXModuleRef Module, QString &Title, QString &ShortTitle);
+QString ModuleTitle(TLXModuleRef Module);
+QString ModuleShortTitle(TLXModuleRef Module);
+// "[short title] title"; empty for none.
+QString ModuleDisplayName(TLXModuleRef Module);
+// Whether the object is in BibleModules, BookModules or CommentaryModules.
+bool IsOpenModule(TLXModuleRef Module);
+// The first module whose title (short title) equals the text exactly, searching Bibles, books, then commentaries;
+// none for an empty text or no match.
+TLXModuleRef FindModuleByTitle(const QString &Title);
+TLXModuleRef FindModuleByShortTitle(const QString &ShortTitle);
+bool AnyEditableCommentaryOpen();
+bool AnyEditableBookOpen();
+bool AnyEditableModuleOpen();
+// Short titles of the open Bibles, books, then commentaries whose file lies directly in Folder (given with its
+// trailing "/", compared ignoring case), each followed by a blank, the whole trimmed.
+QString ModulesInFolder(const QString &Folder);
+// Whether the Bible's root module is ReferenceBible.
+bool BibleIsKJV(const TLXBibleModule *Bible);
+// Whether the file name without folder and extension is "tsk" in any case; the full-map callback of library modules.
+bool IsTSKModuleFileName(const QString &FileName);

@@ -1,0 +1,99 @@
+// The library search result store: one search over many modules, node by node.
+#include "library/LibrarySearchResultStore.h"
+
+#include "engine/bible/LX5Bible.h"
+#include "engine/search/LX5BibleSearch.h"
+
+QStringList &TBigSearchNode::GetMatchedEntryTitlesStringList()
+{
+    if (!FEntryTitles)
+        FEntryTitles = std::make_shared<QStringList>();
+    return *FEntryTitles;
+}
+
+TSearchResultStore::TSearchResultStore(const QString &SearchString) : FSearchString(SearchString)
+{
+}
+
+int TSearchResultStore::AddNode(TLXModuleRef Module, int32_t EntryCount)
+{
+    auto node = std::make_unique<TBigSearchNode>();
+    node->Module = Module;
+    node->Matches = std::make_shared<TBooleanArray>(EntryCount);
+    node->SearchKeysData = std::make_shared<TLXSearchKeysData>();
+    FResultNodes.push_back(std::move(node));
+    return Count() - 1;
+}
+
+void TSearchResultStore::CheckIndex(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw Exception(QStringLiteral("Index out of range (%1)").arg(Index));
+}
+
+TBigSearchNode TSearchResultStore::GetResultNode(int Index) const
+{
+    CheckIndex(Index);
+    return *FResultNodes[static_cast<size_t>(Index)];
+}
+
+PBigSearchNode TSearchResultStore::GetResultNodePointer(int Index)
+{
+    CheckIndex(Index);
+    return FResultNodes[static_cast<size_t>(Index)].get();
+}
+
+void TSearchResultStore::NilModuleInResults(TLXModuleRef Module)
+{
+    for (const auto &node : FResultNodes)
+        if (node->Module == Module)
+            node->Module = {};
+}
+
+void TSearchResultStore::ExecuteSearch(int SearchResultsIndex, const TShouldContinueSearch &OnShouldContinueSearch,
+                                       bool ManageMemory)
+{
+    if (!LibrarySearchMayContinue(OnShouldContinueSearch))
+        return;
+    TBigSearchNode &node = *GetResultNodePointer(SearchResultsIndex);
+    TLXSearchKeysData &keys = *node.SearchKeysData;
+    bool wasExtracted = true;
+    bool stopped = false;
+    std::vector<int32_t> found;
+    if (TLXBibleModule *bible = node.Module.Bible()) {
+        bible->ForceWordListExtraction(wasExtracted);
+        const TVerseList verses =
+            EvaluateString ? GetVersesMatchingExpression(*bible, FSearchString, BibleSearchOptions, keys, -1, -1, {})
+                           : GetVersesWithPhrase(*bible, FSearchString, BibleSearchOptions, keys, -1, -1, {});
+        for (const uint16_t verse : verses)
+            found.push_back(static_cast<int32_t>(verse) - 1);
+    } else if (const TLXDictionaryModule *library = node.Module.Library()) {
+        library->ForceWordListExtraction(wasExtracted);
+        found = EvaluateString ? library->GetEntriesMatchingExpression(FSearchString, ResourceSearchOptions, keys,
+                                                                       OnShouldContinueSearch, -1, -1, &stopped)
+                               : library->GetEntriesWithPhrase(FSearchString, ResourceSearchOptions, keys,
+                                                               OnShouldContinueSearch, -1, -1, &stopped);
+    }
+
+    int32_t matches = 0;
+    // A search cut short stores nothing: a part of a module's hits would read as all of them.
+    if (!stopped && LibrarySearchMayContinue(OnShouldContinueSearch)) {
+        const TLXDictionaryModule *book = node.Module.Commentary() ? nullptr : node.Module.Library();
+        const bool editableBook = book && !book->IsReadOnly();
+        for (const int32_t bit : found) {
+            if (bit < 0 || bit >= node.Matches->Count())
+                continue;
+            node.Matches->SetItemValue(bit, true);
+            ++matches;
+            if (editableBook)
+                node.GetMatchedEntryTitlesStringList().append(book->EntryTitles().value(bit));
+        }
+    }
+    if (ManageMemory && !wasExtracted) {
+        if (TLXBibleModule *bible = node.Module.Bible())
+            bible->ReclaimWordListMemory();
+        else if (const TLXDictionaryModule *library = node.Module.Library())
+            library->ReclaimWordListMemory();
+    }
+    FResultCount.fetch_add(matches);
+}

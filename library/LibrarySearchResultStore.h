@@ -1,0 +1,72 @@
+// One library-wide search: its text and options, and one result node per searched module with the verses or
+// entries that matched.
+#pragma once
+
+#include "engine/core/ovBooleanArray.h"
+#include "engine/search/LXBibleSearchTypes.h"
+#include "library/LXModules.h"
+#include "library/LXResourceSearchTypes.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// One searched module. Copies share the matches, keys and titles, as a copied record of pointers would.
+struct TBigSearchNode
+{
+    // Titles of the matched entries of an editable user book, in result order; made on first use.
+    std::shared_ptr<QStringList> FEntryTitles;
+    // A Bible, commentary or book; none after NilModuleInResults.
+    TLXModuleRef Module;
+    // Bit v-1 for global verse v of a Bible; bit e for entry e of a book or commentary (e = verse - 1).
+    std::shared_ptr<TBooleanArray> Matches;
+    // The keys the search found, for marking hits.
+    std::shared_ptr<TLXSearchKeysData> SearchKeysData;
+
+    QStringList &GetMatchedEntryTitlesStringList();
+    bool HasMatchedEntryTitlesByStringList() const { return FEntryTitles != nullptr; }
+};
+using PBigSearchNode = TBigSearchNode *;
+
+// Made on the main thread, searched node by node on a search thread (ExecuteSearch, which the caller runs under
+// UserModulesLock held for reading), read by the main thread afterwards. ResultCount may be read meanwhile.
+class TSearchResultStore
+{
+public:
+    explicit TSearchResultStore(const QString &SearchString);
+    TSearchResultStore(const TSearchResultStore &) = delete;
+    TSearchResultStore &operator=(const TSearchResultStore &) = delete;
+
+    // Appends a node for Module (none allowed) with EntryCount bits and new, empty keys; returns its index.
+    int AddNode(TLXModuleRef Module, int32_t EntryCount);
+    // Searches node Index with the store's text and options: a Bible by expression or as one phrase over the whole
+    // Bible (not interruptible), a commentary or book by its entry search (stoppable). Results are stored, and
+    // their number added to ResultCount, only when OnShouldContinueSearch still says continue afterwards and the
+    // search was not stopped. With ManageMemory a word list that the search had to extract is released again.
+    void ExecuteSearch(int SearchResultsIndex, const TShouldContinueSearch &OnShouldContinueSearch, bool ManageMemory);
+    // Raise "Index out of range (%d)".
+    TBigSearchNode GetResultNode(int Index) const;
+    PBigSearchNode GetResultNodePointer(int Index);
+    // Drops Module from every node that refers to it.
+    void NilModuleInResults(TLXModuleRef Module);
+
+    int Count() const { return static_cast<int>(FResultNodes.size()); }
+    const QString &SearchString() const { return FSearchString; }
+    // Matches found so far over all nodes; added atomically by the search thread.
+    int32_t ResultCount() const { return FResultCount.load(); }
+
+    TLXBibleSearchOptions BibleSearchOptions;
+    TLXResourceSearchOptions ResourceSearchOptions;
+    // True: the text is a boolean expression; false: it is searched as words or a phrase.
+    bool EvaluateString = false;
+
+private:
+    void CheckIndex(int Index) const;
+
+    QString FSearchString;
+    std::vector<std::unique_ptr<TBigSearchNode>> FResultNodes;
+    std::atomic<int32_t> FResultCount{0};
+};

@@ -1,0 +1,61 @@
+// INI text in memory: sections of name=value lines in the order they were first written, and the encodings the
+// program reads and writes such text in.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// Sections and names are compared without case (ASCII). A section keeps its lines in order; a line without '=' is
+// kept as a name with no value. Reads find the first line of a name.
+class TLXIniText
+{
+public:
+    // Replaces everything with the parsed lines: "[name]" starts a section; every other non-blank line that does not
+    // start with ';' belongs to the section above it (lines before the first section are dropped). Names lose
+    // surrounding blanks, values are kept as they follow the first '='.
+    void SetStrings(const QStringList &Lines);
+    // Each section as "[name]", its lines "name=value", then one empty line.
+    QStringList GetStrings() const;
+
+    std::optional<QString> Value(const QString &Section, const QString &Name) const;
+    bool ValueExists(const QString &Section, const QString &Name) const { return Value(Section, Name).has_value(); }
+    bool SectionExists(const QString &Section) const;
+    // Replaces the first line of the name, or appends one (and the section when it is new).
+    void SetValue(const QString &Section, const QString &Name, const QString &Value);
+    // Deletes every line of the name; false when there was none.
+    bool DeleteValue(const QString &Section, const QString &Name);
+    bool EraseSection(const QString &Section);
+    QStringList SectionNames() const;
+    QStringList ValueNames(const QString &Section) const;
+    // The section's lines as they stand ("name=value", or the name alone for a line without '=').
+    QStringList SectionLines(const QString &Section) const;
+    void Clear() { FSections.clear(); }
+
+private:
+    struct TLine
+    {
+        QString Name;
+        QString Value;
+        bool HasValue = true;
+    };
+    struct TSection
+    {
+        QString Name;
+        std::vector<TLine> Lines;
+    };
+
+    const TSection *Find(const QString &Section) const;
+    TSection *Find(const QString &Section);
+
+    std::vector<TSection> FSections;
+};
+
+// INI text from file bytes: UTF-8 or UTF-16 after their byte-order mark, otherwise Windows-1252 (older files were
+// written in that code page). Lines end at CR LF, LF or CR.
+QStringList IniLinesFromBytes(const QByteArray &Bytes);
+// The lines as UTF-8 with a byte-order mark, each ended by CR LF, so that any character survives.
+QByteArray IniBytesFromLines(const QStringList &Lines);

@@ -1,0 +1,131 @@
+// Module sets: named lists of module titles, where "?BIBLES", "?BOOKS" and "?COMMENTARIES" stand for every module of a
+// kind, each identified by a GUID; and the collection of all sets, stored in the section "Reference Sets".
+#pragma once
+
+#include "library/LXModules.h"
+#include "platform/Exception.h"
+#include "platform/LXSortedStringList.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TRzRegIniFile;
+
+// "A set with the name ... already exists.", "Name already exists in collection" and "Unknown ResourceModule class.".
+LX_DECLARE_EXCEPTION(EReferenceSetError, Exception);
+
+// Main thread only.
+class TLXReferenceSet
+{
+public:
+    static const QString AllBiblesMarker;
+    static const QString AllBooksMarker;
+    static const QString AllCommentariesMarker;
+
+    // An empty set with a new GUID.
+    TLXReferenceSet();
+
+    void Clear() { FReferenceList.Clear(); }
+    // Adds a title as it is; nothing when it is listed already in any letter case.
+    void Add(const QString &Title) { FReferenceList.Add(Title); }
+    bool TitleExists(const QString &Title) const { return FReferenceList.Contains(Title); }
+    void RemoveIfSpecified(const QString &Title) { FReferenceList.Remove(Title); }
+    // Replaces OldTitle when it is listed.
+    void Rename(const QString &OldTitle, const QString &NewTitle);
+
+    // The marker of the kind is listed.
+    bool AllBibles() const { return TitleExists(AllBiblesMarker); }
+    bool AllBooks() const { return TitleExists(AllBooksMarker); }
+    bool AllCommentaries() const { return TitleExists(AllCommentariesMarker); }
+    void SetAllBibles(bool Value) { SetMarker(AllBiblesMarker, Value); }
+    void SetAllBooks(bool Value) { SetMarker(AllBooksMarker, Value); }
+    void SetAllCommentaries(bool Value) { SetMarker(AllCommentariesMarker, Value); }
+    bool Empty() const { return FReferenceList.IsEmpty(); }
+    const QUuid &Guid() const { return FGuid; }
+    // The GUID of the set this one was last assigned from (not stored).
+    const QUuid &CopiedFromGuid() const { return FCopiedFromGuid; }
+    // The titles and markers, sorted.
+    const TLXSortedStringList &ReferenceList() const { return FReferenceList; }
+
+    // A Bible is in the set with the all-Bibles marker or its title listed; a commentary with the all-commentaries
+    // marker or its title; any other book with the all-books marker or its title. Titles compare ignoring case.
+    // Raises EReferenceSetError "Unknown ResourceModule class." for no module.
+    bool ModuleInSet(TLXModuleRef ResourceModule) const;
+    // Adds the module's title when it is not in the set yet.
+    void AddModule(TLXModuleRef ResourceModule);
+    // Takes the module out of the set: a marker of its kind is replaced by the titles of every other module of the
+    // kind's array, then its own title is removed. Nothing when the module is not in the set.
+    void ExcludeModule(TLXModuleRef ResourceModule, const TLXBibleModuleArray &Bibles,
+                       const TLXDictionaryModuleArray &Books, const TLXCommentaryModuleArray &Commentaries);
+    // How many modules of the array are in the set (the whole array with the kind's marker).
+    int BibleCount(const TLXBibleModuleArray &Bibles) const;
+    int BookCount(const TLXDictionaryModuleArray &Books) const;
+    int CommentaryCount(const TLXCommentaryModuleArray &Commentaries) const;
+
+    // Copies the list; CopiedFromGuid becomes the source's GUID, and with AssignGUID the GUID is copied too.
+    void Assign(const TLXReferenceSet &Source, bool AssignGUID);
+
+    // The list from the comma text of value Name (emptied when there is none), then the GUID of Name + "_guid" when
+    // it holds a valid one.
+    void ReadFromRegIni(const TRzRegIniFile &RzRegIni, const QString &Section, const QString &Name);
+    void WriteToRegIni(TRzRegIniFile &RzRegIni, const QString &Section, const QString &Name) const;
+
+private:
+    void SetMarker(const QString &Marker, bool Value);
+
+    TLXSortedStringList FReferenceList;
+    QUuid FGuid;
+    QUuid FCopiedFromGuid;
+};
+
+// All sets by name: names sorted without regard to letter case, each owning its set. Index arguments outside
+// 0..Count-1 raise EListError.
+class TLXReferenceSetCollection
+{
+public:
+    int Count() const { return int(FReferenceSets.size()); }
+    TLXReferenceSet *GetReferenceSet(int Index) const;
+    QString GetReferenceSetName(int Index) const;
+    TLXReferenceSet *ReferenceSets(int Index) const { return GetReferenceSet(Index); }
+    QString ReferenceSetNames(int Index) const { return GetReferenceSetName(Index); }
+
+    // Frees every set.
+    void Clear() { FReferenceSets.clear(); }
+    // A new set for each source set under the same name, assigned from it.
+    void Assign(const TLXReferenceSetCollection &Source, bool AssignGUIDs);
+    // A new empty set with a new GUID; raises EReferenceSetError when a set of that name exists in any letter case.
+    TLXReferenceSet *New(const QString &ReferenceSetName);
+    bool Find(const QString &ReferenceSetName, int &Index) const;
+    // -1 when the set is not in the collection.
+    int IndexOf(const TLXReferenceSet *ReferenceSet) const;
+    // Searched from the last set to the first; null when none has the GUID.
+    TLXReferenceSet *GetReferenceSetByGUID(const QUuid &Guid) const;
+    TLXReferenceSet *ReferenceSetsByGuid(const QUuid &Guid) const { return GetReferenceSetByGUID(Guid); }
+    // False with an empty name, index -1 and no set when no set has the GUID.
+    bool ReferenceSetInfoByGuid(const QUuid &Guid, QString &Name, int &Index, TLXReferenceSet *&RefSet) const;
+    void Delete(int Index);
+    // Raises EReferenceSetError when another set has the name (ignoring letter case); the set keeps its GUID.
+    void Rename(int Index, const QString &NewTitle);
+
+    bool ModuleIncludedInAnySet(TLXModuleRef ResourceModule) const;
+    // Remove or rename a module title in every set.
+    void DeleteModule(const QString &Title);
+    void RenameModule(const QString &OldTitle, const QString &NewTitle);
+
+    // Empties the collection, then reads the sets named by "RefSets" (none when it is missing). A set read from a
+    // section that does not say "KnowsQuorran8" and that lists a half of the split 1828 dictionary gets the merged
+    // dictionary too.
+    void ReadFromRegIni(const TRzRegIniFile &RzRegIni, const QString &Section);
+    // "RefSets", "KnowsQuorran8" and each set under its position. Keys of sets beyond the count are left alone.
+    void WriteToRegIni(TRzRegIniFile &RzRegIni, const QString &Section) const;
+
+private:
+    void CheckIndex(int Index) const;
+    void SortByName();
+
+    std::vector<std::pair<QString, std::unique_ptr<TLXReferenceSet>>> FReferenceSets;
+};

@@ -1,0 +1,249 @@
+// Settings files, automatic backups and the custom layouts they carry.
+#include "settings/LXSettingsFiles.h"
+
+#include "engine/core/ovZDecompress.h"
+#include "platform/LXAtomicFile.h"
+#include "platform/RzRegIniFile.h"
+#include "settings/LXSettings.h"
+#include "settings/LXSettingsHost.h"
+#include "settings/LXSettingsRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+
+ILXSettingsHost *SettingsHost = nullptr;
+
+const QByteArray SettingsFileHeader("Lectrix Bible Software Settings File ");
+const QString SavedSectionsSection = QStringLiteral("Lectrix Settings File Saved Sections");
+TLXSettingsSections SavedSectionsChoice{lxssTabs,
+                                        lxssLinks,
+                                        lxssModuleSets,
+                                        lxssModuleShortcuts,
+                                        lxssBibleAbbreviations,
+                                        lxssBookmarks,
+                                        lxssModuleFileLocations,
+                                        lxssCustomLayouts,
+                                        lxssMost};
+
+namespace {
+
+// The largest INI text a settings file may inflate to; real files hold well under a megabyte.
+constexpr qsizetype MaxSettingsText = 16 * 1024 * 1024;
+
+// The ten groups of the saved-sections list, in its order.
+const std::pair<TLXSettingsSection, const char *> SavedSectionNames[] = {
+    {lxssAll, "lxssAll"},
+    {lxssBookmarks, "lxssBookmarks"},
+    {lxssMost, "lxssMost"},
+    {lxssModuleSets, "lxssModuleSets"},
+    {lxssModuleShortcuts, "lxssModuleShortcuts"},
+    {lxssBibleAbbreviations, "lxssBibleAbbreviations"},
+    {lxssTabs, "lxssTabs"},
+    {lxssLinks, "lxssLinks"},
+    {lxssModuleFileLocations, "lxssModuleFileLocations"},
+    {lxssCustomLayouts, "lxssCustomLayouts"},
+};
+
+// The values a custom layout is carried with.
+const std::pair<const char *, TLXIniValueKind> LayoutValues[] = {
+    {"Bottom", ivkInteger},
+    {"Left", ivkInteger},
+    {"Right", ivkInteger},
+    {"Top", ivkInteger},
+    {"Maximized", ivkBoolean},
+    {"DockingBin", ivkBinary},
+    {"gtvLeft", ivkInteger},
+    {"gtvTop", ivkInteger},
+    {"qbsLeft", ivkInteger},
+    {"qbsTop", ivkInteger},
+    {"tblLeft", ivkInteger},
+    {"tblRight", ivkInteger},
+    {"tbsLeft", ivkInteger},
+    {"tbsRight", ivkInteger},
+    {"tbcLeft", ivkInteger},
+    {"tbcRight", ivkInteger},
+    {"gtvVisible", ivkBoolean},
+    {"qbsVisible", ivkBoolean},
+    {"tblVisible", ivkBoolean},
+    {"tbsVisible", ivkBoolean},
+    {"tbcVisible", ivkBoolean},
+    {"PanelContents", ivkString},
+    {"Panels", ivkString},
+    {"Title", ivkString},
+    {"LastSetUserLayout", ivkString},
+};
+
+const QString LayoutSectionPrefix = QStringLiteral("Layout_");
+
+// "{description}number.lxsettings": the names automatic backups get.
+const QRegularExpression &BackupNamePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\{([^}]*)\\}-?[0-9]+\\.lxsettings$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+} // namespace
+
+int32_t DosDateTime(const QDateTime &Time)
+{
+    const QDateTime local = Time.toLocalTime();
+    const QDate d = local.date();
+    const QTime t = local.time();
+    const uint32_t date = uint32_t(((d.year() - 1980) << 9) | (d.month() << 5) | d.day());
+    const uint32_t time = uint32_t((t.hour() << 11) | (t.minute() << 5) | (t.second() / 2));
+    return int32_t((date << 16) | time);
+}
+
+void WriteSavedSections(TLXSettingsSections Sections, TRzRegIniFile &Ini)
+{
+    Ini.EraseSection(SavedSectionsSection);
+    for (const auto &[section, name] : SavedSectionNames)
+        Ini.WriteBool(SavedSectionsSection, QString::fromLatin1(name), SettingsSectionIncluded(section, Sections));
+}
+
+TLXSettingsSections ReadSavedSections(const TRzRegIniFile &Ini)
+{
+    TLXSettingsSections result;
+    if (!Ini.SectionExists(SavedSectionsSection))
+        return result;
+    for (const auto &[section, name] : SavedSectionNames) {
+        if (section != lxssAll && Ini.ReadBool(SavedSectionsSection, QString::fromLatin1(name), false))
+            result.Include(section);
+    }
+    return result;
+}
+
+void SaveSettingsToFile(TLXSettingsSections Sections, const QString &FileName)
+{
+    TRzRegIniFile store(QString(), ptIniFile);
+    WriteSavedSections(Sections, store);
+    WriteSettings(store, Sections);
+    // A backup of every group carries the layouts too: its saved-sections list says so.
+    if (SettingsSectionIncluded(lxssCustomLayouts, Sections) && SettingsHost && SettingsHost->LayoutStore())
+        ExportCustomLayouts(*SettingsHost->LayoutStore(), store);
+    const QByteArray text = IniBytesFromLines(store.GetIniStrings());
+    TLXAtomicFile::WriteFile(FileName, SettingsFileHeader + ZCompressBuffer(text.constData(), text.size()));
+}
+
+std::unique_ptr<TRzRegIniFile> ReadSettingsFile(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EOSError(errno, FileName);
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < SettingsFileHeader.size() + 1 || !bytes.startsWith(SettingsFileHeader))
+        throw ESettingsFileError(QStringLiteral("Invalid settings file."));
+    QByteArray text;
+    try {
+        const qsizetype start = SettingsFileHeader.size();
+        text = ZDecompressBuffer(bytes.constData() + start, bytes.size() - start, MaxSettingsText);
+    } catch (const Exception &) {
+        throw ESettingsFileDamaged(QStringLiteral("Invalid or damaged settings file."));
+    }
+    auto store = std::make_unique<TRzRegIniFile>(QString(), ptIniFile);
+    store->SetIniStrings(IniLinesFromBytes(text));
+    return store;
+}
+
+void CopyIniValue(const TRzRegIniFile &Source, TRzRegIniFile &Dest, const QString &SourceSection,
+                  const QString &DestSection, const QString &Name, TLXIniValueKind Kind)
+{
+    if (!Source.ValueExists(SourceSection, Name))
+        return;
+    switch (Kind) {
+    case ivkBinary:
+        Dest.WriteBinary(DestSection, Name, Source.ReadBinary(SourceSection, Name));
+        break;
+    case ivkString:
+        Dest.WriteString(DestSection, Name, Source.ReadString(SourceSection, Name, QString()));
+        break;
+    case ivkInteger:
+        Dest.WriteInteger(DestSection, Name, Source.ReadInteger(SourceSection, Name, 0));
+        break;
+    case ivkBoolean:
+        Dest.WriteBool(DestSection, Name, Source.ReadBool(SourceSection, Name, false));
+        break;
+    }
+}
+
+void CopyLayoutSection(const TRzRegIniFile &Source, TRzRegIniFile &Dest, const QString &SourceSection,
+                       const QString &DestSection)
+{
+    if (Dest.SectionExists(DestSection))
+        Dest.EraseSection(DestSection);
+    for (const auto &[name, kind] : LayoutValues)
+        CopyIniValue(Source, Dest, SourceSection, DestSection, QString::fromLatin1(name), kind);
+}
+
+void ExportCustomLayouts(const TRzRegIniFile &LayoutStore, TRzRegIniFile &FileIni)
+{
+    for (const QString &layout : LayoutStore.ReadSections())
+        CopyLayoutSection(LayoutStore, FileIni, layout, LayoutSectionPrefix + layout);
+}
+
+void ImportCustomLayouts(const TRzRegIniFile &FileIni, TRzRegIniFile &LayoutStore)
+{
+    for (const QString &layout : LayoutStore.ReadSections())
+        LayoutStore.EraseSection(layout);
+    for (const QString &section : FileIni.ReadSections()) {
+        if (section.startsWith(LayoutSectionPrefix, Qt::CaseSensitive))
+            CopyLayoutSection(FileIni, LayoutStore, section, section.mid(LayoutSectionPrefix.size()));
+    }
+}
+
+void AutoBackupSettings(const QString &Description, const QString &Folder)
+{
+    if (!QDir().mkpath(Folder))
+        return;
+    const QString name =
+        QStringLiteral("{%1}%2.lxsettings").arg(Description).arg(DosDateTime(QDateTime::currentDateTime()));
+    SaveSettingsToFile({lxssAll}, QDir(Folder).filePath(name));
+}
+
+void GetAutoSettingsBackupFiles(const QString &Folder, std::vector<TAutoSettingsFileInfo> &List, bool Ascending)
+{
+    List.clear();
+    const QFileInfoList files = QDir(Folder).entryInfoList({QStringLiteral("*.lxsettings")}, QDir::Files);
+    for (const QFileInfo &file : files) {
+        const QRegularExpressionMatch match = BackupNamePattern().match(file.fileName());
+        if (match.hasMatch())
+            List.push_back({file.absoluteFilePath(), match.captured(1), file.lastModified().toLocalTime()});
+    }
+    std::stable_sort(List.begin(), List.end(), [Ascending](const auto &A, const auto &B) {
+        return Ascending ? A.SaveTime < B.SaveTime : B.SaveTime < A.SaveTime;
+    });
+}
+
+void PruneAutoSettingsBackups(const QString &Folder)
+{
+    std::vector<TAutoSettingsFileInfo> backups;
+    GetAutoSettingsBackupFiles(Folder, backups, true);
+    auto deleteBackup = [&](std::vector<TAutoSettingsFileInfo>::iterator It) {
+        QFile::remove(It->FileName);
+        return backups.erase(It);
+    };
+    // The two most recent backup days stay whole.
+    for (int day = 0; day < 2 && !backups.empty(); ++day) {
+        const QDate newest = backups.back().SaveTime.date();
+        while (!backups.empty() && backups.back().SaveTime.date() == newest)
+            backups.pop_back();
+    }
+    // Each older day keeps its first backup.
+    QDate reference;
+    for (auto it = backups.begin(); it != backups.end();) {
+        if (reference.isValid() && it->SaveTime.date() == reference) {
+            it = deleteBackup(it);
+        } else {
+            reference = it->SaveTime.date();
+            ++it;
+        }
+    }
+    while (backups.size() > 20)
+        deleteBackup(backups.begin());
+}

@@ -1,0 +1,49 @@
+// A fixture for settings tests: the user's and the machine's registry stores in a temporary folder, injected fonts
+// and screen, the light profile, and fresh defaults; everything put back afterwards.
+#pragma once
+
+#include "platform/LXRegistryStore.h"
+#include "platform/RzRegIniFile.h"
+#include "settings/LXSettings.h"
+#include "tests/support/TestSupport.h"
+#include "uikit/ovStyleSupport.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+class TSettingsTest : public ::testing::Test
+{
+protected:
+    TSettingsTest();
+    ~TSettingsTest() override;
+
+    // Installed fonts and the screen's pixels per inch as the settings see them.
+    void SetInstalledFonts(const QStringList &Fonts);
+    void SetScreenDpi(int Dpi) { SettingsEnvironment.ScreenPixelsPerInch = Dpi; }
+    // The raw value of the user's store under "Software\Lectrix\<Section>".
+    std::optional<TLXRegValue> Raw(const QString &Section, const QString &Ident) const;
+    // Every key and value of the user's store as text lines, to compare before and after.
+    QStringList Dump() const;
+    // Writes the machine-wide store's file (read-only for the program): integer values of one key.
+    void WriteMachineValues(const QString &Key, const std::vector<std::pair<QString, int32_t>> &Values);
+
+    TTestFolder Folder;
+    QString UserFile = Folder.file(QStringLiteral("user/registry.ini"));
+    QString MachineFile = Folder.file(QStringLiteral("machine/registry.ini"));
+
+private:
+    TLXSettingsEnvironment FOldEnvironment;
+    TLXColorProfileStyle FOldStyle;
+};
+
+// Switches the default locale for a test and back.
+class TLocaleOverride
+{
+public:
+    explicit TLocaleOverride(const QLocale &Locale) { QLocale::setDefault(Locale); }
+    ~TLocaleOverride() { QLocale::setDefault(FOld); }
+
+private:
+    QLocale FOld;
+};

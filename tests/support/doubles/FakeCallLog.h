@@ -1,0 +1,65 @@
+// The record of calls that the test doubles keep: each call's name and its arguments as text, in order.
+#pragma once
+
+#include "engine/core/LXModuleCommonTypes.h"
+#include "library/LXModules.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <concepts>
+#include <vector>
+
+class QWidget;
+struct TActiveReadingSegment;
+
+struct TFakeCall
+{
+    QString Name;
+    QStringList Args;
+
+    // "Name(arg1, arg2)".
+    QString ToString() const;
+};
+
+class TFakeCallLog
+{
+public:
+    void Record(const QString &Name, const QStringList &Args = {});
+    const std::vector<TFakeCall> &Calls() const { return FCalls; }
+    // The names in call order.
+    QStringList Names() const;
+    // One "Name(args)" line per call, in call order.
+    QStringList Lines() const;
+    int Count(const QString &Name) const;
+    // The arguments of the latest call of Name; empty when there was none.
+    QStringList LastArgs(const QString &Name) const;
+    void Clear() { FCalls.clear(); }
+
+private:
+    std::vector<TFakeCall> FCalls;
+};
+
+// Arguments as the log writes them. Booleans take this form only, so that no pointer is ever written as a Boolean.
+template <typename T>
+requires std::same_as<T, bool> QString FakeArg(T Value)
+{
+    return Value ? QStringLiteral("true") : QStringLiteral("false");
+}
+QString FakeArg(int Value);
+QString FakeArg(const QString &Value);
+QString FakeArg(const QUuid &Value);
+// "1-31;40-40".
+QString FakeArg(const TVerseRangeList &Value);
+QString FakeArg(const TVerseRange &Value);
+// "1,2,3".
+QString FakeArg(const TVerseList &Value);
+// The widget's object name, or "null".
+QString FakeArg(const QWidget *Value);
+// A module's short title, or "null".
+QString FakeArg(TLXModuleRef Value);
+QString FakeArg(const TLXBibleModule *Value);
+QString FakeArg(const TLXDictionaryModule *Value);
+// "valid|unread" state, plan title, range, day and reading.
+QString FakeArg(const TActiveReadingSegment &Value);

@@ -1,0 +1,27 @@
+// A tab-painting helper for tests: records the paint calls of tab strips and answers with settable values.
+#pragma once
+
+#include "contracts/lxIntf_RzTabHelper.h"
+#include "tests/support/doubles/FakeCallLog.h"
+
+#include <QColor>
+
+// Sits in RzTabHelperIntf for its life.
+class TRecordingTabHelper : public ILXRzTabHelper
+{
+public:
+    TRecordingTabHelper();
+    ~TRecordingTabHelper() override;
+    TRecordingTabHelper(const TRecordingTabHelper &) = delete;
+    TRecordingTabHelper &operator=(const TRecordingTabHelper &) = delete;
+
+    void DrawTabBackground(QTabBar *Sender, QPainter *ACanvas, const QRect &ARect, int ATabIndex) override;
+    void DrawTabControlBackground(QTabBar *Sender, QPainter *ACanvas, const QRect &ARect, const QRect &BoundsRect,
+                                  bool &Handled) override;
+    void GetTabTextColor(QTabBar *Sender, int ATabIndex, QTabBar::Shape AStyle, QColor &AColor, bool &Handled) override;
+
+    TFakeCallLog Log;
+    // What the two callbacks with a Handled flag answer; a text colour is set only when it is valid.
+    bool HandleBackground = true;
+    QColor TextColor;
+};
