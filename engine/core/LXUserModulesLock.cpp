@@ -21,7 +21,7 @@ void TMultiReadExclusiveWriteSynchronizer::BeginRead()
         return;
     }
     while (FWriter != nullptr || FWaitingWriters > 0)
-        FChanged.wait(&FLock);
+        Wait();
     FReaders[self] = 1;
 }
 
@@ -61,7 +61,7 @@ bool TMultiReadExclusiveWriteSynchronizer::BeginWrite()
     const unsigned sequence = FWriteSequence;
     ++FWaitingWriters;
     while (FWriter != nullptr || !FReaders.empty())
-        FChanged.wait(&FLock);
+        Wait();
     --FWaitingWriters;
     FWriter = self;
     FWriteDepth = 1;
@@ -79,4 +79,17 @@ void TMultiReadExclusiveWriteSynchronizer::EndWrite()
         FReaders[QThread::currentThreadId()] = FWriterSavedReads;
     FWriterSavedReads = 0;
     FChanged.wakeAll();
+}
+
+void TMultiReadExclusiveWriteSynchronizer::SetWaitObserver(std::function<void()> observer)
+{
+    QMutexLocker guard(&FLock);
+    FWaitObserver = std::move(observer);
+}
+
+void TMultiReadExclusiveWriteSynchronizer::Wait()
+{
+    if (FWaitObserver)
+        FWaitObserver();
+    FChanged.wait(&FLock);
 }

@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QWaitCondition>
 
+#include <functional>
 #include <map>
 
 // A multi-reader, exclusive-writer lock. Readers share it while no writer holds it or waits for it; a writer waits
@@ -20,7 +21,13 @@ public:
     bool BeginWrite();
     void EndWrite();
 
+    // Test seam: called, with the lock's mutex held, each time a thread is about to wait in BeginRead or
+    // BeginWrite, so a test learns that the other side is blocked without sleeping. Set while no thread waits.
+    void SetWaitObserver(std::function<void()> observer);
+
 private:
+    void Wait();
+
     // Guards every member below; FChanged is signalled under it.
     QMutex FLock;
     QWaitCondition FChanged;
@@ -30,6 +37,7 @@ private:
     int FWriterSavedReads = 0;
     int FWaitingWriters = 0;
     unsigned FWriteSequence = 0;
+    std::function<void()> FWaitObserver;
 };
 
 // Held for writing by every change of a user module file, for reading by everything that reads library module

@@ -1,8 +1,10 @@
 // Tests of the worker thread base: starting, terminating, waiting, failures and the end handler on the main thread.
 #include "platform/LXThread.h"
 
+#include "tests/support/WaitUntil.h"
+
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QSemaphore>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -28,29 +30,27 @@ public:
     }
     using TThread::Terminated;
 
+    // Wakes a body waiting in WaitForTerminate.
+    void Terminate() override
+    {
+        TThread::Terminate();
+        FTerminateRequested.release();
+    }
+    void WaitForTerminate() { FTerminateRequested.acquire(); }
+
 protected:
     void Execute() override { FBody(*this); }
 
 private:
     std::function<void(TBodyThread &)> FBody;
     std::atomic<bool> *FDestroyed;
+    QSemaphore FTerminateRequested;
 };
 
-// Processes events until done holds or a generous deadline passes; returns done().
-bool ProcessEventsUntil(const std::function<bool()> &done)
+// The body of a worker that runs until asked to stop.
+void RunUntilTerminated(TBodyThread &self)
 {
-    QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
-    return done();
-}
-
-void SpinUntilTerminated(TBodyThread &self)
-{
-    while (!self.Terminated())
-        QThread::msleep(1);
+    self.WaitForTerminate();
 }
 
 } // namespace
@@ -59,7 +59,9 @@ TEST(Thread, RunsOnlyAfterStart)
 {
     std::atomic<int> runs{0};
     TBodyThread thread([&](TBodyThread &) { ++runs; });
-    QThread::msleep(20);
+    // Waiting for a thread never started returns at once; had the constructor started it, this would wait for
+    // its body to finish, so the count below would be 1.
+    thread.WaitFor();
     EXPECT_EQ(runs.load(), 0);
     EXPECT_FALSE(thread.Finished());
     thread.Start();
@@ -78,7 +80,7 @@ TEST(Thread, WaitForAThreadNeverStartedReturns)
 
 TEST(Thread, TerminateEndsAPollingThread)
 {
-    std::unique_ptr<TBodyThread> thread(TThread::CreateRunning<TBodyThread>(SpinUntilTerminated));
+    std::unique_ptr<TBodyThread> thread(TThread::CreateRunning<TBodyThread>(RunUntilTerminated));
     EXPECT_FALSE(thread->Terminated());
     thread->Terminate();
     thread->WaitFor();
@@ -112,7 +114,7 @@ TEST(Thread, EndHandlerRunsOnTheMainThreadThenFrees)
         executedBeforeHandler = executed && sender == thread && sender->Finished();
     };
     thread->Start();
-    EXPECT_TRUE(ProcessEventsUntil([&] { return destroyed.load(); }));
+    RunEventsUntil([&] { return destroyed.load(); });
     EXPECT_TRUE(handlerOnMainThread);
     EXPECT_TRUE(executedBeforeHandler);
 }
@@ -132,7 +134,7 @@ TEST(Thread, EndHandlerOfADeletedThreadIsDropped)
     auto kept = std::make_unique<TBodyThread>([](TBodyThread &) {});
     kept->OnTerminate = [&](TThread *) { ++handlerRuns; };
     kept->Start();
-    EXPECT_TRUE(ProcessEventsUntil([&] { return handlerRuns == 1; }));
+    RunEventsUntil([&] { return handlerRuns == 1; });
     QCoreApplication::processEvents();
     EXPECT_EQ(handlerRuns, 1);
 }

@@ -2,7 +2,6 @@
 #include "engine/core/LXUserModulesLock.h"
 
 #include <QSemaphore>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +20,22 @@ public:
 
 private:
     std::thread FThread;
+};
+
+// Releases a semaphore each time a thread is about to wait for the lock, for the life of the object.
+class TWaitSignal
+{
+public:
+    TWaitSignal()
+    {
+        UserModulesLock.SetWaitObserver([this] { FWaiting.release(); });
+    }
+    ~TWaitSignal() { UserModulesLock.SetWaitObserver({}); }
+    // Returns once a thread has begun to wait.
+    void AwaitBlockedThread() { FWaiting.acquire(); }
+
+private:
+    QSemaphore FWaiting;
 };
 
 } // namespace
@@ -47,28 +62,40 @@ TEST(UserModulesLock, ReadersHoldItTogether)
 
 TEST(UserModulesLock, WriterExcludesReadersAndWaitsForThem)
 {
+    TWaitSignal waits;
     std::atomic<int> step{0};
+    QSemaphore writerInside;
+    QSemaphore writerMayLeave;
     UserModulesLock.BeginRead();
     {
         TRunner writer([&] {
             TUserModulesWriteGuard guard;
             step = 1;
-            QThread::msleep(20);
+            writerInside.release();
+            writerMayLeave.acquire();
             step = 2;
         });
-        QThread::msleep(20);
+        waits.AwaitBlockedThread();
         EXPECT_EQ(step.load(), 0) << "the writer entered while a reader held the lock";
         UserModulesLock.EndRead();
-        while (step.load() == 0)
-            QThread::msleep(1);
+        writerInside.acquire();
         // A reader arriving now waits for the writer to leave.
-        TUserModulesReadGuard reader;
-        EXPECT_EQ(step.load(), 2);
+        int seenByReader = -1;
+        {
+            TRunner reader([&] {
+                TUserModulesReadGuard guard;
+                seenByReader = step.load();
+            });
+            waits.AwaitBlockedThread();
+            writerMayLeave.release();
+        }
+        EXPECT_EQ(seenByReader, 2);
     }
 }
 
 TEST(UserModulesLock, WriterMayEnterAgainAndRead)
 {
+    TWaitSignal waits;
     std::atomic<bool> otherRead{false};
     ASSERT_TRUE(UserModulesLock.BeginWrite());
     EXPECT_TRUE(UserModulesLock.BeginWrite());
@@ -81,7 +108,7 @@ TEST(UserModulesLock, WriterMayEnterAgainAndRead)
             TUserModulesReadGuard guard;
             otherRead = true;
         });
-        QThread::msleep(20);
+        waits.AwaitBlockedThread();
         EXPECT_FALSE(otherRead.load());
         UserModulesLock.EndWrite();
     }
