@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -228,6 +229,9 @@ void TLXMappedFile2::MapFile()
     const struct stat st = StatHandle(info.FileHandle, FFileName);
     if (st.st_size == 0)
         throw EOSError(EINVAL, FFileName);
+    // Offsets and sizes are 32-bit throughout; a larger file would be read truncated.
+    if (uint64_t(st.st_size) > std::numeric_limits<uint32_t>::max())
+        throw EMappedFileError(QStringLiteral("The file %1 is larger than 4 GB and cannot be opened.").arg(FFileName));
     uint64_t size = uint64_t(st.st_size);
     if (FFullMap) {
         if (info.FullFileMappedData == nullptr) {

@@ -168,6 +168,24 @@ TEST(MappedFile, MissingAndEmptyFilesCannotBeOpened)
     EXPECT_EQ(TLXMappedFile2::RegisteredCount(empty), 0);
 }
 
+TEST(MappedFile, FilesOver4GBAreRejectedNotTruncated)
+{
+    TTestFolder folder;
+    const QString name = folder.write(QStringLiteral("huge.lx9bible"), Pattern(64));
+    // Sparse: the size is 4 GB and one byte without the blocks on disk.
+    ASSERT_EQ(::truncate(QFile::encodeName(name).constData(), off_t(1) << 32 | 1), 0);
+    for (bool whole : {true, false}) {
+        try {
+            TLXMappedFile2 file(name, false, whole);
+            ADD_FAILURE() << "opened with size " << file.FileSize();
+        } catch (const EMappedFileError &e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("larger than 4 GB"))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(name)) << e.Message().toStdString();
+        }
+    }
+    EXPECT_EQ(TLXMappedFile2::RegisteredCount(name), 0);
+}
+
 TEST(MappedFile, ReportsSizeTimeAndExistence)
 {
     TTestFolder folder;
