@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <thread>
 
 #include <fcntl.h>
@@ -52,6 +54,17 @@ struct TLayoutCase
     uint32_t Seed;
     TModuleBuildType BuildType;
 };
+
+std::string LayoutName(const TLayoutCase &layout)
+{
+    return "Version" + std::to_string(layout.Version) + (layout.StemmedHashes ? "Stemmed" : "") + "Build" +
+           std::to_string(static_cast<int>(layout.BuildType));
+}
+
+void PrintTo(const TLayoutCase &layout, std::ostream *out)
+{
+    *out << LayoutName(layout) << " seed " << layout.Seed;
+}
 
 class BookRoundTrip : public ::testing::TestWithParam<TLayoutCase>
 {
@@ -145,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TLayoutCase{7, false, LXModuleHashStartUserBuild, TModuleBuildType::mbtUserBuild},
                       TLayoutCase{8, true, LXModuleHashStartOfficial, TModuleBuildType::mbtOfficial},
                       TLayoutCase{9, false, LXModuleHashStartUserModule, TModuleBuildType::mbtUserModule},
-                      TLayoutCase{8, false, LXModuleHashStartUserBuild, TModuleBuildType::mbtUserBuild}));
+                      TLayoutCase{8, false, LXModuleHashStartUserBuild, TModuleBuildType::mbtUserBuild}),
+    [](const ::testing::TestParamInfo<TLayoutCase> &paramInfo) { return LayoutName(paramInfo.param); });
 
 TEST(CommentaryRoundTrip, VerseSlotsTitlesAndLinksInBothLayouts)
 {

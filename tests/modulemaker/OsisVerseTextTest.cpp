@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 // Code 2 and code 3 are written as "#H" and "#G" in the table for readability.
@@ -17,6 +19,11 @@ struct TMappingCase
     const char *Osis;
     const char *Expected;
 };
+
+void PrintTo(const TMappingCase &mappingCase, std::ostream *out)
+{
+    *out << mappingCase.Name << ": " << mappingCase.Osis;
+}
 
 class OsisMapping : public ::testing::TestWithParam<TMappingCase>
 {
