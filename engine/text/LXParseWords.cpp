@@ -448,16 +448,30 @@ bool IsStrongsToken(QStringView word)
     return std::all_of(word.begin() + 1, word.end(), IsAsciiDigit);
 }
 
+namespace {
+
+// The end of a Strong's number's digits that begin at start (just after its letter): any leading zeros, then at
+// most four digits, so "H00430" names H430 like "H0430" and "H430"; start when no digit follows.
+qsizetype StrongsDigitsEnd(QStringView text, qsizetype start)
+{
+    qsizetype j = start;
+    while (j < text.size() && text[j] == u'0')
+        ++j;
+    const qsizetype significant = j;
+    while (j < text.size() && j - significant < 4 && IsAsciiDigit(text[j]))
+        ++j;
+    return j;
+}
+
+} // namespace
+
 bool ContainsStrongsNumber(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (!IsStrongsLetter(text[i]) || (i > 0 && IsAsciiWordChar(text[i - 1])))
             continue;
-        qsizetype j = i + 1;
-        while (j < text.size() && IsAsciiDigit(text[j]))
-            ++j;
-        const qsizetype digits = j - i - 1;
-        if (digits >= 1 && digits <= 4 && (j == text.size() || !IsAsciiWordChar(text[j])))
+        const qsizetype j = StrongsDigitsEnd(text, i + 1);
+        if (j > i + 1 && (j == text.size() || !IsAsciiWordChar(text[j])))
             return true;
     }
     return false;
@@ -482,9 +496,7 @@ bool IsStrongsNumberQuery(QStringView text)
     skipBlanks();
     int numbers = 0;
     while (i < n && IsStrongsLetter(text[i])) {
-        qsizetype j = i + 1;
-        while (j < n && j - i <= 4 && IsAsciiDigit(text[j]))
-            ++j;
+        const qsizetype j = StrongsDigitsEnd(text, i + 1);
         if (j == i + 1)
             return false;
         i = j;
@@ -509,9 +521,7 @@ QStringList ExtractStrongsTerms(const QString &text)
             ++i;
             continue;
         }
-        qsizetype j = i + 1;
-        while (IsStrongsLetter(c) && j < text.size() && j - i <= 4 && IsAsciiDigit(text[j]))
-            ++j;
+        const qsizetype j = IsStrongsLetter(c) ? StrongsDigitsEnd(text, i + 1) : i + 1;
         if (j == i + 1) {
             ++i;
             continue;

@@ -114,8 +114,8 @@ bool IsStrongsToken(QStringView word);
 bool ContainsStrongsNumber(QStringView text);
 // True when the whole text is a query of Strong's numbers: optional "!" and double quotes around numbers.
 bool IsStrongsNumberQuery(QStringView text);
-// Every "!", double quote and Strong's number (G/H and one to four digits) in order; numbers are upper-cased
-// and lose leading zeros ("g0026" gives "G26").
+// Every "!", double quote and Strong's number (G/H, any leading zeros and one to four digits) in order; numbers
+// are upper-cased and lose leading zeros ("g0026" and "g00026" give "G26").
 QStringList ExtractStrongsTerms(const QString &text);
 
 // pattern match where "?" (on either side) stands for one character and "*" for any run, with backtracking,
