@@ -70,10 +70,11 @@ bool KindMatches(const TPreparedTerm &t, QStringView w)
     return false;
 }
 
+// A run item comes from the file: 0 or a number past the module's verses (a damaged index) is passed over.
 void SetVersesInBounds(TBooleanArray &result, const TVerseList &verses, int32_t firstVerse, int32_t lastVerse)
 {
     for (const uint16_t v : verses)
-        if (v >= firstVerse && v <= lastVerse && v <= result.Count())
+        if (v >= 1 && v >= firstVerse && v <= lastVerse && v <= result.Count())
             result.SetItemValue(v - 1, true);
 }
 

@@ -67,6 +67,31 @@ TEST_F(BibleSearchTerms, BoundsLimitTheVersesAndStarsCoverThem)
     }
 }
 
+TEST(BibleSearchTermsDamaged, VerseNumbersOutsideTheModuleInTheIndexAreIgnored)
+{
+    // A hand-made word index whose run of "love" holds 0 and a number past the last verse beside verse 7.
+    TLXBibleModuleDescription d = SearchFixture();
+    d.Words = TLXWriterIndexedList{{QStringLiteral("love"), {0, 7, 40000}}};
+    TTestFolder folder;
+    const std::unique_ptr<TLXBibleModule> bible = OpenFixture(folder, d);
+    const int32_t last = bible->NumberOfVerses();
+    for (const int32_t first : {-5, 0, 1}) {
+        TLXSearchKeyMatchingWords words;
+        EXPECT_EQ(SetVerses(LookupSearchTerm(*bible, QStringLiteral("love"), {}, first, last, words)),
+                  std::vector<int>{7})
+            << first;
+        TLXSearchKeysData keys;
+        EXPECT_EQ(ListVerses(GetVersesWithWord(*bible, QStringLiteral("love"), {}, keys, first, last)),
+                  std::vector<int>{7})
+            << first;
+        TLXBibleSearchDataStruct request;
+        request.Bible = bible.get();
+        request.Text = QStringLiteral("love");
+        request.Ranges = {{first, last}};
+        EXPECT_EQ(ListVerses(RunBibleSearch(request)), std::vector<int>{7}) << first;
+    }
+}
+
 TEST_F(BibleSearchTerms, MissingListsAndEmptyTermsFindNothing)
 {
     TLXSearchKeyMatchingWords words;
