@@ -11,8 +11,9 @@
 // No temporary file can be made where one was asked for.
 LX_DECLARE_EXCEPTION(ETempFileError, Exception);
 
-// What GetTempFolder returns when the system's temporary folder cannot be used.
-inline const QString NoTempFolder = QStringLiteral("/");
+// What GetTempFolder returns when the system's temporary folder cannot be used: empty, so that a caller that
+// forgets to compare builds a relative name rather than one in the root folder.
+inline const QString NoTempFolder;
 
 // Moves a file or folder to the desktop trash. Returns 0 on success, otherwise an error number
 // (ENOENT when path does not exist).

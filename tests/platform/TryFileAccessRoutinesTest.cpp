@@ -135,7 +135,9 @@ TEST(FileRoutines, GetTempFolderEndsWithSlashOrIsUnusable)
         TEnvOverride tmp("TMPDIR", QFile::encodeName(folder.path()));
         EXPECT_EQ(GetTempFolder(), QFileInfo(folder.path()).canonicalFilePath() + QLatin1Char('/'));
     }
+    // Empty, never the root folder: a caller that forgot to compare then writes beside itself, not into "/".
     TEnvOverride tmp("TMPDIR", QFile::encodeName(UnusableFolder(folder)));
+    EXPECT_TRUE(GetTempFolder().isEmpty()) << GetTempFolder().toStdString();
     EXPECT_EQ(GetTempFolder(), NoTempFolder);
 }
 
