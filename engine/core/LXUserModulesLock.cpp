@@ -36,7 +36,7 @@ void TMultiReadExclusiveWriteSynchronizer::EndRead()
     }
     auto it = FReaders.find(self);
     if (it == FReaders.end())
-        return;
+        throw EUnbalancedLock(QStringLiteral("EndRead without BeginRead"));
     if (--it->second == 0) {
         FReaders.erase(it);
         FChanged.wakeAll();
@@ -72,7 +72,9 @@ bool TMultiReadExclusiveWriteSynchronizer::BeginWrite()
 void TMultiReadExclusiveWriteSynchronizer::EndWrite()
 {
     QMutexLocker guard(&FLock);
-    if (FWriter != QThread::currentThreadId() || --FWriteDepth > 0)
+    if (FWriter != QThread::currentThreadId())
+        throw EUnbalancedLock(QStringLiteral("EndWrite without BeginWrite"));
+    if (--FWriteDepth > 0)
         return;
     FWriter = nullptr;
     if (FWriterSavedReads > 0)

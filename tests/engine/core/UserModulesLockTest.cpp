@@ -145,3 +145,39 @@ TEST(UserModulesLock, ReaderMayBeginWritingAndLearnsOfWritesMeanwhile)
     }
     EXPECT_EQ(unchanged.load(), 1);
 }
+
+TEST(UserModulesLock, EndingWhatWasNeverBegunRaises)
+{
+    EXPECT_THROW(UserModulesLock.EndRead(), EUnbalancedLock);
+    EXPECT_THROW(UserModulesLock.EndWrite(), EUnbalancedLock);
+    // A reader cannot end a write, and the lock stays usable after the refusals.
+    {
+        TUserModulesReadGuard reader;
+        EXPECT_THROW(UserModulesLock.EndWrite(), EUnbalancedLock);
+    }
+    TUserModulesWriteGuard writer;
+    EXPECT_TRUE(writer.Unchanged());
+}
+
+TEST(UserModulesLock, AWriteGuardTellsWhetherAnotherWriterCameFirst)
+{
+    // Two readers that both begin writing through the guard: exactly one finds nothing changed.
+    QSemaphore bothReading;
+    QSemaphore go;
+    std::atomic<int> unchanged{0};
+    auto body = [&] {
+        TUserModulesReadGuard reader;
+        bothReading.release();
+        go.acquire();
+        TUserModulesWriteGuard writer;
+        if (writer.Unchanged())
+            ++unchanged;
+    };
+    {
+        TRunner a(body);
+        TRunner b(body);
+        ASSERT_TRUE(bothReading.tryAcquire(2, 10000));
+        go.release(2);
+    }
+    EXPECT_EQ(unchanged.load(), 1);
+}
