@@ -158,6 +158,10 @@ TLXMappedFile2::TLXMappedFile2(const QString &fileName, bool tryWritable, bool f
     auto it = key.isEmpty() ? MappedFileRegistry().end() : MappedFileRegistry().find(key);
     if (it != MappedFileRegistry().end()) {
         ++it->second.Count;
+        // Only the first object of a file may write it; say so, for a later "cannot edit" message.
+        if (tryWritable)
+            FWritableFailedOSError =
+                QStringLiteral("The file is already open elsewhere in this program; only that opening may change it.");
     } else {
         int handle = -1;
         if (tryWritable) {

@@ -103,6 +103,10 @@ TEST(MappedFile, SecondObjectIsNeverWritable)
 
     TLXMappedFile2 reader(name, true, false);
     EXPECT_FALSE(reader.Writable());
+    EXPECT_FALSE(reader.WriteableFailedOSError().isEmpty());
+    // Asked only for reading, nothing was refused.
+    TLXMappedFile2 plainReader(name, false, false);
+    EXPECT_TRUE(plainReader.WriteableFailedOSError().isEmpty());
     EXPECT_EQ(MessageOf([&] { reader.ReplaceFileContents(Pattern(10)); }),
               QStringLiteral("File not writable: ") + name);
     const uint8_t bytes[2] = {1, 2};
