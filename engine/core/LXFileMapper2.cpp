@@ -386,7 +386,15 @@ void TLXMappedFile2::ReplaceFile(const std::function<void(int oldHandle, TLXAtom
         RemapAfterFailure();
         throw;
     }
-    MapFile();
+    try {
+        MapFile();
+    } catch (const std::exception &e) {
+        // The new contents are on disk; the old ones are gone. Say so, and map nothing rather than a stale size.
+        FFileSize = 0;
+        throw EMappedFileError(QStringLiteral("The new contents of %1 were saved, but the file cannot be read "
+                                              "again: %2")
+                                   .arg(FFileName, QString::fromUtf8(e.what())));
+    }
 }
 
 void TLXMappedFile2::RemapAfterFailure()

@@ -60,6 +60,9 @@ public:
     void UnMapView(const void *ptr);
 
     // Writes count bytes at filePosition; the rest of the file is kept (it grows when the bytes pass its end).
+    // Both replacements raise with the old file kept when the new one cannot be written; when the new file is
+    // saved but cannot be mapped again (it is empty, say), they raise "The new contents of <file> were saved, but
+    // the file cannot be read again: …" and the object maps nothing (FileSize 0) until it is opened anew.
     void ReplaceFileBytes(const void *sourceBuf, uint32_t count, uint32_t filePosition);
     // Makes content the file's whole contents.
     void ReplaceFileContents(const QByteArray &content);

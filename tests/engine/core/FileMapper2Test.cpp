@@ -172,6 +172,27 @@ TEST(MappedFile, MissingAndEmptyFilesCannotBeOpened)
     EXPECT_EQ(TLXMappedFile2::RegisteredCount(empty), 0);
 }
 
+TEST(MappedFile, ASavedReplacementThatCannotBeMappedSaysItWasSaved)
+{
+    TTestFolder folder;
+    const QString name = folder.write(QStringLiteral("w.lx9cmty"), Pattern(100));
+    for (bool whole : {true, false}) {
+        TLXMappedFile2 file(name, true, whole);
+        ASSERT_TRUE(file.Writable());
+        // An empty file is written, then refused by the mapping: the caller must not think the old bytes stay.
+        const QString message = MessageOf([&] { file.ReplaceFileContents(QByteArray()); });
+        EXPECT_TRUE(message.startsWith(QStringLiteral("The new contents of ") + name + QStringLiteral(" were saved")))
+            << message.toStdString();
+        EXPECT_EQ(QFileInfo(name).size(), 0);
+        EXPECT_EQ(file.FileSize(), 0u);
+        EXPECT_THROW(file.MapView(0, 1), EMappedFileError);
+        // Put the bytes back for the next mode.
+        QFile restore(name);
+        ASSERT_TRUE(restore.open(QIODevice::WriteOnly));
+        restore.write(Pattern(100));
+    }
+}
+
 TEST(MappedFile, FilesOver4GBAreRejectedNotTruncated)
 {
     TTestFolder folder;
