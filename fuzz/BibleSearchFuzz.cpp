@@ -8,11 +8,10 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include <memory>
-
 namespace {
 
-std::unique_ptr<TLXBibleModule> Bible;
+// Never freed: the module must outlive the registry of mapped files, a static of its own, at exit.
+TLXBibleModule *Bible = nullptr;
 
 TLXBibleModuleDescription SmallModule()
 {
@@ -45,7 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     static QTemporaryDir folder;
     const QString fileName = folder.filePath(QStringLiteral("FZB.lx8bible"));
     WriteBibleModuleFile(SmallModule(), fileName);
-    Bible = std::make_unique<TLXBibleModule>(fileName);
+    Bible = new TLXBibleModule(fileName);
     return 0;
 }
 
@@ -54,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 2)
         return 0;
     TLXBibleSearchDataStruct request;
-    request.Bible = Bible.get();
+    request.Bible = Bible;
     request.Options = TLXBibleSearchOptions::FromBits(uint16_t(data[0] | (data[1] & 0x3f) << 8));
     request.Evaluate = data[1] & 0x40;
     if (data[1] & 0x80)
