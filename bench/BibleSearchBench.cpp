@@ -3,75 +3,69 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/search/LX5BibleSearch.h"
 
-#include <QCoreApplication>
-
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace {
 
-std::unique_ptr<TLXBibleModule> Module;
-
-void RunSearch(benchmark::State &State, const char *Text, TLXBibleSearchOptions Options, bool Evaluate,
-               const char *Secondary = nullptr)
+void RunSearch(benchmark::State &state, const char *text, TLXBibleSearchOptions options, bool evaluate,
+               const char *secondary = nullptr)
 {
-    size_t Verses = 0;
-    for (auto _ : State) {
-        TLXBibleSearchDataStruct S;
-        S.Bible = Module.get();
-        S.Text = QString::fromUtf8(Text);
-        S.Options = Options;
-        S.Evaluate = Evaluate;
-        if (Secondary != nullptr) {
-            S.TextSecondary = QString::fromUtf8(Secondary);
-            S.VerseProximity = 2;
+    size_t verses = 0;
+    for (auto _ : state) {
+        TLXBibleSearchDataStruct s;
+        s.Bible = &BenchKJV();
+        s.Text = QString::fromUtf8(text);
+        s.Options = options;
+        s.Evaluate = evaluate;
+        if (secondary != nullptr) {
+            s.TextSecondary = QString::fromUtf8(secondary);
+            s.VerseProximity = 2;
         }
-        Verses = RunBibleSearch(S).size();
-        benchmark::DoNotOptimize(Verses);
+        verses = RunBibleSearch(s).size();
+        benchmark::DoNotOptimize(verses);
     }
-    State.counters["verses"] = double(Verses);
+    state.counters["verses"] = double(verses);
 }
 
-void BM_Word(benchmark::State &S)
+void BM_Word(benchmark::State &s)
 {
-    RunSearch(S, "love", {}, false);
+    RunSearch(s, "love", {}, false);
 }
-void BM_Phrase(benchmark::State &S)
+void BM_Phrase(benchmark::State &s)
 {
-    RunSearch(S, "in the beginning", {}, false);
+    RunSearch(s, "in the beginning", {}, false);
 }
-void BM_Boolean(benchmark::State &S)
+void BM_Boolean(benchmark::State &s)
 {
-    RunSearch(S, "faith & hope | charity ! love", {}, true);
+    RunSearch(s, "faith & hope | charity ! love", {}, true);
 }
-void BM_Strongs(benchmark::State &S)
+void BM_Strongs(benchmark::State &s)
 {
-    RunSearch(S, "H430", {}, true);
+    RunSearch(s, "H430", {}, true);
 }
-void BM_StrongsOperator(benchmark::State &S)
+void BM_StrongsOperator(benchmark::State &s)
 {
-    RunSearch(S, "love@G26", {}, true);
+    RunSearch(s, "love@G26", {}, true);
 }
-void BM_Stem(benchmark::State &S)
+void BM_Stem(benchmark::State &s)
 {
-    RunSearch(S, "love", {bsoStemming}, false);
+    RunSearch(s, "love", {bsoStemming}, false);
 }
-void BM_SimilarSpelling(benchmark::State &S)
+void BM_SimilarSpelling(benchmark::State &s)
 {
-    RunSearch(S, "Jerusalme", {bsoFuzzy}, false);
+    RunSearch(s, "Jerusalme", {bsoFuzzy}, false);
 }
-void BM_CharacterString(benchmark::State &S)
+void BM_CharacterString(benchmark::State &s)
 {
-    RunSearch(S, "lovingkindness", {bsoCharacterString}, false);
+    RunSearch(s, "lovingkindness", {bsoCharacterString}, false);
 }
-void BM_RegEx(benchmark::State &S)
+void BM_RegEx(benchmark::State &s)
 {
-    RunSearch(S, "\\bgr[ae]ce\\b", {bsoRegEx}, false);
+    RunSearch(s, "\\bgr[ae]ce\\b", {bsoRegEx}, false);
 }
-void BM_Proximity(benchmark::State &S)
+void BM_Proximity(benchmark::State &s)
 {
-    RunSearch(S, "faith", {bsoProximity}, true, "hope");
+    RunSearch(s, "faith", {bsoProximity}, true, "hope");
 }
 
 BENCHMARK(BM_Word)->Unit(benchmark::kMicrosecond);
@@ -89,12 +83,5 @@ BENCHMARK(BM_Proximity)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication App(argc, argv);
-    const QString KJVFile = DefaultLibraryFile(argv[0], QStringLiteral("Modules/KJV.lx8bible"));
-    if (KJVFile.isEmpty())
-        return 1;
-    Module = std::make_unique<TLXBibleModule>(KJVFile);
-    const int Result = RunBenchmarks(argc, argv);
-    Module.reset();
-    return Result;
+    return RunBenchmarksOnKJV(argc, argv);
 }

@@ -9,31 +9,31 @@
 
 namespace {
 
-QByteArray SampleText(int Lines)
+QByteArray SampleText(int lines)
 {
     QByteArray text;
-    for (int i = 0; i < Lines; ++i)
+    for (int i = 0; i < lines; ++i)
         text += "And God said, Let there be light: and there was light. " + QByteArray::number(i) + '\n';
     return text;
 }
 
-void BM_InflateBlock(benchmark::State &State)
+void BM_InflateBlock(benchmark::State &state)
 {
-    const QByteArray text = SampleText(static_cast<int>(State.range(0)));
+    const QByteArray text = SampleText(static_cast<int>(state.range(0)));
     const QByteArray block = ZCompressBuffer(text.constData(), text.size());
-    for (auto _ : State)
+    for (auto _ : state)
         benchmark::DoNotOptimize(ZDecompressBuffer(block.constData(), block.size(), text.size()));
-    State.SetBytesProcessed(State.iterations() * text.size());
+    state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(BM_InflateBlock)->Arg(1)->Arg(64)->Arg(4096);
 
-void BM_VerseSetAndMask(benchmark::State &State)
+void BM_VerseSetAndMask(benchmark::State &state)
 {
     TBooleanArray set(BibleVerseCount);
     TBooleanArray mask(BibleVerseCount);
     for (int32_t i = 0; i < BibleVerseCount; i += 3)
         mask.SetItemValue(i, true);
-    for (auto _ : State) {
+    for (auto _ : state) {
         set.FlipAll();
         set.AndMask(&mask);
         benchmark::DoNotOptimize(set.CountSet());
@@ -41,22 +41,22 @@ void BM_VerseSetAndMask(benchmark::State &State)
 }
 BENCHMARK(BM_VerseSetAndMask);
 
-void BM_Adler32(benchmark::State &State)
+void BM_Adler32(benchmark::State &state)
 {
     const QByteArray text = SampleText(1000);
-    for (auto _ : State) {
+    for (auto _ : state) {
         uint32_t value = 1;
         Adler32Update(value, text.constData(), text.size());
         benchmark::DoNotOptimize(value);
     }
-    State.SetBytesProcessed(State.iterations() * text.size());
+    state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(BM_Adler32);
 
-void BM_FNV1a32String(benchmark::State &State)
+void BM_FNV1a32String(benchmark::State &state)
 {
     const QString word = QStringLiteral("righteousness");
-    for (auto _ : State)
+    for (auto _ : state)
         benchmark::DoNotOptimize(FNV1a32String(word));
 }
 BENCHMARK(BM_FNV1a32String);

@@ -4,60 +4,54 @@
 #include "engine/search/LX5BibleHitMarkup.h"
 #include "engine/search/LX5BibleSearch.h"
 
-#include <QCoreApplication>
-
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace {
 
-std::unique_ptr<TLXBibleModule> Module;
-
-TLXBibleSearchDataStruct SearchThe(TVerseList &Verses)
+TLXBibleSearchDataStruct SearchThe(TVerseList &verses)
 {
-    TLXBibleSearchDataStruct S;
-    S.Bible = Module.get();
-    S.Text = QStringLiteral("the");
-    Verses = RunBibleSearch(S);
-    return S;
+    TLXBibleSearchDataStruct s;
+    s.Bible = &BenchKJV();
+    s.Text = QStringLiteral("the");
+    verses = RunBibleSearch(s);
+    return s;
 }
 
 // CountBibleSearchMatches over every verse holding "the", with the list of matched words.
-void BM_CountTheInAllItsVerses(benchmark::State &State)
+void BM_CountTheInAllItsVerses(benchmark::State &state)
 {
-    TVerseList Verses;
-    TLXBibleSearchDataStruct S = SearchThe(Verses);
-    int Total = 0;
-    for (auto _ : State) {
-        TMatchedWordList Words;
-        Total = CountBibleSearchMatches(S, Verses, &Words);
-        benchmark::DoNotOptimize(Total);
+    TVerseList verses;
+    TLXBibleSearchDataStruct s = SearchThe(verses);
+    int total = 0;
+    for (auto _ : state) {
+        TMatchedWordList words;
+        total = CountBibleSearchMatches(s, verses, &words);
+        benchmark::DoNotOptimize(total);
     }
-    State.counters["verses"] = double(Verses.size());
-    State.counters["hits"] = Total;
+    state.counters["verses"] = double(verses.size());
+    state.counters["hits"] = total;
 }
 
 // Reads each verse and wraps every hit in markup, as a page of all the results would.
-void BM_MarkTheInAllItsVerses(benchmark::State &State)
+void BM_MarkTheInAllItsVerses(benchmark::State &state)
 {
-    TVerseList Verses;
-    const TLXBibleSearchDataStruct S = SearchThe(Verses);
-    const QString Open = QStringLiteral("<span class=\"JlxMatchHighlight\">");
-    const QString Close = QStringLiteral("</span>");
-    qint64 Characters = 0;
-    for (auto _ : State) {
-        Characters = 0;
-        for (const auto Verse : Verses) {
-            QString Text = Module->GetVerseText(Verse);
-            HighlightSearchMatches(Text, WordSeparatorChars, S.SearchResultKeysData, Open, Close, nullptr, true, false,
+    TVerseList verses;
+    const TLXBibleSearchDataStruct s = SearchThe(verses);
+    const QString open = QStringLiteral("<span class=\"JlxMatchHighlight\">");
+    const QString close = QStringLiteral("</span>");
+    qint64 characters = 0;
+    for (auto _ : state) {
+        characters = 0;
+        for (const auto verse : verses) {
+            QString text = BenchKJV().GetVerseText(verse);
+            HighlightSearchMatches(text, WordSeparatorChars, s.SearchResultKeysData, open, close, nullptr, true, false,
                                    false, false, nullptr, true, false, -1, false);
-            Characters += Text.size();
+            characters += text.size();
         }
-        benchmark::DoNotOptimize(Characters);
+        benchmark::DoNotOptimize(characters);
     }
-    State.counters["verses"] = double(Verses.size());
-    State.counters["marked chars"] = double(Characters);
+    state.counters["verses"] = double(verses.size());
+    state.counters["marked chars"] = double(characters);
 }
 
 BENCHMARK(BM_CountTheInAllItsVerses)->Unit(benchmark::kMillisecond);
@@ -67,12 +61,5 @@ BENCHMARK(BM_MarkTheInAllItsVerses)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication App(argc, argv);
-    const QString KJVFile = DefaultLibraryFile(argv[0], QStringLiteral("Modules/KJV.lx8bible"));
-    if (KJVFile.isEmpty())
-        return 1;
-    Module = std::make_unique<TLXBibleModule>(KJVFile);
-    const int Result = RunBenchmarks(argc, argv);
-    Module.reset();
-    return Result;
+    return RunBenchmarksOnKJV(argc, argv);
 }

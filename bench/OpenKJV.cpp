@@ -24,54 +24,54 @@ double HeapInUse()
 // Resident memory of the process, mapped file pages included, in bytes.
 double ResidentBytes()
 {
-    QFile Status(QStringLiteral("/proc/self/status"));
-    if (!Status.open(QIODevice::ReadOnly))
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
         return 0;
-    for (const QByteArray &Line : Status.readAll().split('\n'))
-        if (Line.startsWith("VmRSS:"))
-            return Line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
     return 0;
 }
 
 // Opening checks the header, tables and index runs and reads names and the lower-case word list; the verse
 // records, texts and indexes stay in the mapping, so the heap an open module keeps is far below the file size.
-void BM_OpenKJV(benchmark::State &State)
+void BM_OpenKJV(benchmark::State &state)
 {
-    double Kept = 0;
-    for (auto _ : State) {
-        const double Before = HeapInUse();
-        TLXBibleModule Module(KJVFile);
-        Kept = HeapInUse() - Before;
-        benchmark::DoNotOptimize(Module.NumberOfVerses());
+    double kept = 0;
+    for (auto _ : state) {
+        const double before = HeapInUse();
+        TLXBibleModule module(KJVFile);
+        kept = HeapInUse() - before;
+        benchmark::DoNotOptimize(module.NumberOfVerses());
     }
-    State.counters["heap_kept_bytes"] = Kept;
-    State.counters["file_bytes"] = double(QFileInfo(KJVFile).size());
+    state.counters["heap_kept_bytes"] = kept;
+    state.counters["file_bytes"] = double(QFileInfo(KJVFile).size());
 }
 BENCHMARK(BM_OpenKJV)->Unit(benchmark::kMillisecond);
 
-void DecodeAll(benchmark::State &State, bool StrongsAsNums)
+void DecodeAll(benchmark::State &state, bool strongsAsNums)
 {
-    const TLXBibleModule Module(KJVFile);
-    int64_t Characters = 0;
-    for (auto _ : State) {
-        Characters = 0;
-        for (int32_t Verse = 1; Verse <= Module.NumberOfVerses(); ++Verse)
-            Characters += Module.GetVerseText(Verse, false, false, false, StrongsAsNums).size();
+    const TLXBibleModule module(KJVFile);
+    int64_t characters = 0;
+    for (auto _ : state) {
+        characters = 0;
+        for (int32_t verse = 1; verse <= module.NumberOfVerses(); ++verse)
+            characters += module.GetVerseText(verse, false, false, false, strongsAsNums).size();
     }
-    State.SetItemsProcessed(State.iterations() * Module.NumberOfVerses());
-    State.counters["characters"] = double(Characters);
-    State.counters["resident_bytes"] = ResidentBytes();
+    state.SetItemsProcessed(state.iterations() * module.NumberOfVerses());
+    state.counters["characters"] = double(characters);
+    state.counters["resident_bytes"] = ResidentBytes();
 }
 
-void BM_DecodeAllVerses(benchmark::State &State)
+void BM_DecodeAllVerses(benchmark::State &state)
 {
-    DecodeAll(State, false);
+    DecodeAll(state, false);
 }
 BENCHMARK(BM_DecodeAllVerses)->Unit(benchmark::kMillisecond);
 
-void BM_DecodeAllVersesWithStrongsNumbers(benchmark::State &State)
+void BM_DecodeAllVersesWithStrongsNumbers(benchmark::State &state)
 {
-    DecodeAll(State, true);
+    DecodeAll(state, true);
 }
 BENCHMARK(BM_DecodeAllVersesWithStrongsNumbers)->Unit(benchmark::kMillisecond);
 

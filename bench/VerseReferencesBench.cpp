@@ -8,14 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
 
-std::unique_ptr<TLXBibleModule> Bible;
-
-// About Bytes of commentary-like HTML: prose with references in the usual forms, links, entities and verse tags.
-QString CommentaryText(qsizetype Bytes)
+// About bytes of commentary-like HTML: prose with references in the usual forms, links, entities and verse tags.
+QString CommentaryText(qsizetype bytes)
 {
     static const char *const paragraphs[] = {
         "<p>The love of God is shown in John 3:16-18 and again in Rom 5:8, 10; 6:1-4, where the apostle argues "
@@ -27,57 +23,57 @@ QString CommentaryText(qsizetype Bytes)
         "<p>Jn 3.16-18 is often quoted; <vrl:5A3D>Mt 5:3</vrl> begins the sermon, and Heb 11 lists the faithful "
         "(v. 6, vs 8-10). Gen 1 - Exod 2 tells of beginnings; 2 Kings 4:1-7 of the widow's oil.</p>\n"};
     QString text;
-    for (int i = 0; text.size() < Bytes; ++i)
+    for (int i = 0; text.size() < bytes; ++i)
         text += QString::fromLatin1(paragraphs[i % 4]);
     return text;
 }
 
-void BM_RecognizeCommentary(benchmark::State &State)
+void BM_RecognizeCommentary(benchmark::State &state)
 {
-    const QString text = CommentaryText(State.range(0));
-    TVerseLinkRegex recognizer(*Bible, false, QStringList(), false, true, false, true);
+    const QString text = CommentaryText(state.range(0));
+    TVerseLinkRegex recognizer(BenchKJV(), false, QStringList(), false, true, false, true);
     int ranges = 0;
-    for (auto _ : State) {
+    for (auto _ : state) {
         recognizer.ParseFull(text, true);
         ranges = recognizer.VerseRangesFound();
     }
-    State.SetBytesProcessed(State.iterations() * text.size());
-    State.counters["ranges"] = ranges;
+    state.SetBytesProcessed(state.iterations() * text.size());
+    state.counters["ranges"] = ranges;
 }
 BENCHMARK(BM_RecognizeCommentary)->Arg(16 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
-void BM_ParseTypedReferences(benchmark::State &State)
+void BM_ParseTypedReferences(benchmark::State &state)
 {
     static const char *const typed[] = {"John 3:16",   "Rom 5:8, 10; 6:1-4", "1 Cor 13",         "Gen 1:1-2:3",
                                         "Psalm xxiii", "Jn 3.16-18",         "ch. 3 vs 4 and 6", "Gen 1 - Exod 2",
                                         "Jude 5",      "Revelation 22:21",   "2 kgs 4:1-7",      "Ps 119"};
-    const auto parser = NewVerseRefStringParser(*Bible, true);
-    for (auto _ : State) {
+    const auto parser = NewVerseRefStringParser(BenchKJV(), true);
+    for (auto _ : state) {
         for (const char *reference : typed)
             benchmark::DoNotOptimize(parser->ParseString(QString::fromLatin1(reference), true, false));
     }
-    State.SetItemsProcessed(State.iterations() * std::size(typed));
+    state.SetItemsProcessed(state.iterations() * std::size(typed));
 }
 BENCHMARK(BM_ParseTypedReferences);
 
-void BM_BuildRecognizer(benchmark::State &State)
+void BM_BuildRecognizer(benchmark::State &state)
 {
-    for (auto _ : State)
+    for (auto _ : state)
         benchmark::DoNotOptimize(
-            TVerseLinkRegex(*Bible, false, QStringList(), false, true, false, true).ParseNodeCount());
+            TVerseLinkRegex(BenchKJV(), false, QStringList(), false, true, false, true).ParseNodeCount());
 }
 BENCHMARK(BM_BuildRecognizer)->Unit(benchmark::kMillisecond);
 
-void BM_ReadableReferencesOfEveryChapter(benchmark::State &State)
+void BM_ReadableReferencesOfEveryChapter(benchmark::State &state)
 {
     TVerseRangeList chapters;
-    for (int32_t book = 1; book <= Bible->NumberOfBooks(); ++book) {
-        for (int32_t chapter = 1; chapter <= Bible->GetMaxChapter(book); ++chapter)
-            chapters.push_back({Bible->GetVerseNum(book, chapter, 1), Bible->GetVerseNum(book, chapter, 255)});
+    for (int32_t book = 1; book <= BenchKJV().NumberOfBooks(); ++book) {
+        for (int32_t chapter = 1; chapter <= BenchKJV().GetMaxChapter(book); ++chapter)
+            chapters.push_back({BenchKJV().GetVerseNum(book, chapter, 1), BenchKJV().GetVerseNum(book, chapter, 255)});
     }
-    for (auto _ : State)
-        benchmark::DoNotOptimize(Bible->ReadableVerseRefs(chapters, false, false, false, true));
-    State.SetItemsProcessed(State.iterations() * chapters.size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BenchKJV().ReadableVerseRefs(chapters, false, false, false, true));
+    state.SetItemsProcessed(state.iterations() * chapters.size());
 }
 BENCHMARK(BM_ReadableReferencesOfEveryChapter)->Unit(benchmark::kMillisecond);
 
@@ -85,11 +81,5 @@ BENCHMARK(BM_ReadableReferencesOfEveryChapter)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    const QString kjv = DefaultLibraryFile(argv[0], QStringLiteral("Modules/KJV.lx8bible"));
-    if (kjv.isEmpty())
-        return 1;
-    Bible = std::make_unique<TLXBibleModule>(kjv);
-    const int result = RunBenchmarks(argc, argv);
-    Bible.reset();
-    return result;
+    return RunBenchmarksOnKJV(argc, argv);
 }

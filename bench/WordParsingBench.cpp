@@ -7,52 +7,52 @@
 
 namespace {
 
-QString SampleVerses(int Count)
+QString SampleVerses(int count)
 {
     QString text;
-    for (int i = 0; i < Count; ++i)
+    for (int i = 0; i < count; ++i)
         text += QStringLiteral("And God\x02"
                                "00430 said, Let there be light: and there was light--[the] Lord's "
                                "{footnote} +r/words of Christ-r/ ");
     return text;
 }
 
-void BM_SplitIntoWords(benchmark::State &State)
+void BM_SplitIntoWords(benchmark::State &state)
 {
-    const QString text = SampleVerses(int(State.range(0)));
+    const QString text = SampleVerses(int(state.range(0)));
     TLXParsedStringLocations locations;
     QStringList words;
-    for (auto _ : State) {
+    for (auto _ : state) {
         SplitIntoWords(locations, text, WordSeparatorChars, words, false, false, true);
         benchmark::DoNotOptimize(words.size());
     }
-    State.SetBytesProcessed(State.iterations() * text.size() * qsizetype(sizeof(QChar)));
+    state.SetBytesProcessed(state.iterations() * text.size() * qsizetype(sizeof(QChar)));
 }
 BENCHMARK(BM_SplitIntoWords)->Arg(1)->Arg(1000);
 
-void BM_PorterStem(benchmark::State &State)
+void BM_PorterStem(benchmark::State &state)
 {
     const QStringList words{QStringLiteral("righteousness"),  QStringLiteral("forsaketh"),   QStringLiteral("loved"),
                             QStringLiteral("generalization"), QStringLiteral("exceedingly"), QStringLiteral("the")};
-    for (auto _ : State)
+    for (auto _ : state)
         for (const QString &word : words)
             benchmark::DoNotOptimize(PorterStem(word));
-    State.SetItemsProcessed(State.iterations() * words.size());
+    state.SetItemsProcessed(state.iterations() * words.size());
 }
 BENCHMARK(BM_PorterStem);
 
-void BM_StrComp95(benchmark::State &State)
+void BM_StrComp95(benchmark::State &state)
 {
     TjwStrComp2k comparator;
     comparator.SetString1(QStringLiteral("righteousness"));
     const QStringList words{QStringLiteral("righteous"), QStringLiteral("rightness"), QStringLiteral("brightness"),
                             QStringLiteral("unrighteousness"), QStringLiteral("right")};
-    for (auto _ : State)
+    for (auto _ : state)
         for (const QString &word : words) {
             comparator.SetString2(word);
             benchmark::DoNotOptimize(comparator.Match());
         }
-    State.SetItemsProcessed(State.iterations() * words.size());
+    state.SetItemsProcessed(state.iterations() * words.size());
 }
 BENCHMARK(BM_StrComp95);
 

@@ -6,8 +6,10 @@ target_include_directories(lx_compile_policy INTERFACE "${PROJECT_SOURCE_DIR}")
 # Qt API deprecated up to 6.4, the oldest Qt we build with, is an error rather than a warning.
 target_compile_definitions(lx_compile_policy INTERFACE QT_NO_KEYWORDS QT_NO_CONTEXTLESS_CONNECT
                                                        QT_DISABLE_DEPRECATED_UP_TO=0x060400)
+# A local that shadows another name is an error too: with camelCase locals and parameters, a clash would otherwise
+# quietly change which variable code reads.
 target_compile_options(lx_compile_policy INTERFACE -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual
-                                                   -Wold-style-cast)
+                                                   -Wold-style-cast -Wshadow)
 if(LECTRIX_WERROR)
   target_compile_options(lx_compile_policy INTERFACE -Werror)
 endif()

@@ -28,10 +28,10 @@ struct TFuzzWorld
 TFuzzWorld *World = nullptr;
 
 // Every verse named lies in the Bible (a span written backwards, "Exod 2 - Gen 1", gives a reversed range).
-void CheckRanges(const TLXBibleModule &Bible, const TVerseRangeList &Ranges)
+void CheckRanges(const TLXBibleModule &bible, const TVerseRangeList &ranges)
 {
-    for (const TVerseRange &range : Ranges) {
-        if (std::min(range.First, range.Last) < 1 || std::max(range.First, range.Last) > Bible.NumberOfVerses())
+    for (const TVerseRange &range : ranges) {
+        if (std::min(range.First, range.Last) < 1 || std::max(range.First, range.Last) > bible.NumberOfVerses())
             std::abort();
     }
 }
@@ -58,13 +58,13 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (Size < 1)
+    if (size < 1)
         return 0;
     // The first byte picks the options; the rest is the text, read as UTF-8 and as Latin-1.
-    const uint8_t options = Data[0];
-    const QByteArray bytes(reinterpret_cast<const char *>(Data + 1), static_cast<qsizetype>(Size - 1));
+    const uint8_t options = data[0];
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
     const QString text = options & 1 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
     TVerseLinkRegex &recognizer = *World->Recognizer;
     recognizer.OutOfRangeChapters = options & 2 ? pehAllow : pehFail;

@@ -18,13 +18,13 @@
 
 namespace {
 
-TLXBibleModuleDescription BibleDescription(const TConvertedBible &Bible)
+TLXBibleModuleDescription BibleDescription(const TConvertedBible &bible)
 {
     TLXBibleModuleDescription d;
     d.Notice = QByteArrayLiteral("Public domain text.");
     d.LongBooks = BibleLongBookNames();
     d.ShortBooks = BibleShortBookNames();
-    d.Verses = Bible.Verses;
+    d.Verses = bible.Verses;
     d.EncodeUTF8 = true;
     d.StrongsAvailable = true;
     d.HasFootnotes = true;
@@ -32,19 +32,19 @@ TLXBibleModuleDescription BibleDescription(const TConvertedBible &Bible)
     return d;
 }
 
-QString FileSizeLine(const QString &FileName, const QElapsedTimer &Timer)
+QString FileSizeLine(const QString &fileName, const QElapsedTimer &timer)
 {
     return QStringLiteral("%1: %2 bytes (%3 s)")
-        .arg(FileName)
-        .arg(QFileInfo(FileName).size())
-        .arg(Timer.elapsed() / 1000.0, 0, 'f', 1);
+        .arg(fileName)
+        .arg(QFileInfo(fileName).size())
+        .arg(timer.elapsed() / 1000.0, 0, 'f', 1);
 }
 
 } // namespace
 
-TLXBibleModuleDescription KJVDescription(const TConvertedBible &Bible)
+TLXBibleModuleDescription KJVDescription(const TConvertedBible &bible)
 {
-    TLXBibleModuleDescription d = BibleDescription(Bible);
+    TLXBibleModuleDescription d = BibleDescription(bible);
     d.Title = QStringLiteral("King James Version");
     d.ShortTitle = QStringLiteral("KJV");
     d.HasItalics = true;
@@ -53,25 +53,25 @@ TLXBibleModuleDescription KJVDescription(const TConvertedBible &Bible)
     return d;
 }
 
-TLXBibleModuleDescription WEBDescription(const TConvertedBible &Bible)
+TLXBibleModuleDescription WEBDescription(const TConvertedBible &bible)
 {
-    TLXBibleModuleDescription d = BibleDescription(Bible);
+    TLXBibleModuleDescription d = BibleDescription(bible);
     d.Title = QStringLiteral("World English Bible");
     d.ShortTitle = QStringLiteral("WEB");
     d.AuthorDetail = QStringLiteral("The World English Bible with Strong's numbers, public domain.");
     return d;
 }
 
-void VerifyBibleModule(const QString &FileName, const TLXBibleModuleDescription &Description)
+void VerifyBibleModule(const QString &fileName, const TLXBibleModuleDescription &description)
 {
-    auto fail = [&](const QString &What) { throw EModuleVerifyError(QStringLiteral("%1: %2").arg(FileName, What)); };
-    TLXBibleModule bible(FileName);
-    if (bible.ModuleBuildType() != Description.BuildType)
+    auto fail = [&](const QString &what) { throw EModuleVerifyError(QStringLiteral("%1: %2").arg(fileName, what)); };
+    TLXBibleModule bible(fileName);
+    if (bible.ModuleBuildType() != description.BuildType)
         fail(QStringLiteral("the header checksum gives another build type"));
-    if (bible.NumberOfVerses() != int32_t(Description.Verses.size()))
+    if (bible.NumberOfVerses() != int32_t(description.Verses.size()))
         fail(QStringLiteral("%1 verse records").arg(bible.NumberOfVerses()));
     for (int32_t v = 1; v <= bible.NumberOfVerses(); ++v) {
-        const auto &want = Description.Verses[v - 1];
+        const auto &want = description.Verses[v - 1];
         int32_t book = 0, chapter = 0, verse = 0;
         bible.GetReference(v, book, chapter, verse);
         if (book != want.Book || chapter != want.Chapter || verse != want.Verse)
@@ -82,38 +82,38 @@ void VerifyBibleModule(const QString &FileName, const TLXBibleModuleDescription 
     }
     // The reader keeps the Strong's list sorted by its own rule; the index records must pair with it.
     const auto strongs = bible.IndexedStrongsNumbersList();
-    const TLXBibleWordIndexes written = ComputeWordIndexes(Description);
-    const auto &expected = Description.StrongsNumbers ? *Description.StrongsNumbers : written.StrongsNumbers;
+    const TLXBibleWordIndexes written = ComputeWordIndexes(description);
+    const auto &expected = description.StrongsNumbers ? *description.StrongsNumbers : written.StrongsNumbers;
     for (int32_t i = 0; i < int32_t(expected.size()); ++i)
         if (strongs->value(i) != expected[i].Item || bible.StrongsNumberVerses(i) != expected[i].Verses)
             fail(QStringLiteral("Strong's item %1 (%2) does not pair with its verses").arg(i).arg(expected[i].Item));
 }
 
-QStringList BuildDefaultLibrary(const QString &OutputFolder, const TDefaultLibrarySources &Sources)
+QStringList BuildDefaultLibrary(const QString &outputFolder, const TDefaultLibrarySources &sources)
 {
     QStringList log;
     QElapsedTimer timer;
     timer.start();
-    const QDir out(OutputFolder);
+    const QDir out(outputFolder);
     if (!out.mkpath(QStringLiteral("Modules")))
-        throw EBibleModuleWriteError(QStringLiteral("Cannot create %1/Modules").arg(OutputFolder));
+        throw EBibleModuleWriteError(QStringLiteral("Cannot create %1/Modules").arg(outputFolder));
 
-    auto exportModule = [&](const QString &Module) { return ExportSwordModule(Module, Sources.Mod2Imp); };
-    QFuture<std::vector<TSwordEntry>> kjvExport = QtConcurrent::run(exportModule, Sources.KJV);
-    QFuture<std::vector<TSwordEntry>> webExport = QtConcurrent::run(exportModule, Sources.WEB);
-    QFuture<std::vector<TSwordEntry>> greekExport = QtConcurrent::run(exportModule, Sources.StrongsGreek);
-    QFuture<std::vector<TSwordEntry>> hebrewExport = QtConcurrent::run(exportModule, Sources.StrongsHebrew);
-    QFuture<std::vector<TSwordEntry>> naveExport = QtConcurrent::run(exportModule, Sources.Nave);
+    auto exportModule = [&](const QString &module) { return ExportSwordModule(module, sources.Mod2Imp); };
+    QFuture<std::vector<TSwordEntry>> kjvExport = QtConcurrent::run(exportModule, sources.KJV);
+    QFuture<std::vector<TSwordEntry>> webExport = QtConcurrent::run(exportModule, sources.WEB);
+    QFuture<std::vector<TSwordEntry>> greekExport = QtConcurrent::run(exportModule, sources.StrongsGreek);
+    QFuture<std::vector<TSwordEntry>> hebrewExport = QtConcurrent::run(exportModule, sources.StrongsHebrew);
+    QFuture<std::vector<TSwordEntry>> naveExport = QtConcurrent::run(exportModule, sources.Nave);
     QFuture<std::vector<TSwordEntry>> mhccExport =
-        QtConcurrent::run([&Sources] { return ExportMhcc(Sources.SwordFolder, Sources.Mod2Imp); });
+        QtConcurrent::run([&sources] { return ExportMhcc(sources.SwordFolder, sources.Mod2Imp); });
 
     const QStringList books = SwordBookNames(kjvExport.result());
     // The two Bibles are converted, written and read back side by side.
-    auto makeBible = [&](QFuture<std::vector<TSwordEntry>> Export, bool IsKJV) {
-        const TConvertedBible bible = ConvertSwordBible(Export.result(), books, IsKJV);
-        const TLXBibleModuleDescription module = IsKJV ? KJVDescription(bible) : WEBDescription(bible);
+    auto makeBible = [&](QFuture<std::vector<TSwordEntry>> exported, bool isKjv) {
+        const TConvertedBible bible = ConvertSwordBible(exported.result(), books, isKjv);
+        const TLXBibleModuleDescription module = isKjv ? KJVDescription(bible) : WEBDescription(bible);
         const QString file =
-            out.filePath(IsKJV ? QStringLiteral("Modules/KJV.lx8bible") : QStringLiteral("Modules/WEB.lx8bible"));
+            out.filePath(isKjv ? QStringLiteral("Modules/KJV.lx8bible") : QStringLiteral("Modules/WEB.lx8bible"));
         WriteBibleModuleFile(module, file);
         VerifyBibleModule(file, module);
         return std::make_pair(bible, file);
@@ -146,9 +146,9 @@ QStringList BuildDefaultLibrary(const QString &OutputFolder, const TDefaultLibra
     };
     // Failures come back as text: an exception of ours cannot pass through the pool with its message.
     const QStringList results =
-        QtConcurrent::blockingMapped<QStringList>(specs, [&](const std::function<TLibraryModuleSpec()> &Spec) {
+        QtConcurrent::blockingMapped<QStringList>(specs, [&](const std::function<TLibraryModuleSpec()> &spec) {
             try {
-                return WriteLibraryModule(Spec(), kjvModule, modules);
+                return WriteLibraryModule(spec(), kjvModule, modules);
             } catch (const std::exception &e) {
                 return QStringLiteral("ERROR ") + QString::fromUtf8(e.what());
             }

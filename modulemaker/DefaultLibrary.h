@@ -25,14 +25,14 @@ struct TDefaultLibrarySources
 
 // Writes "Modules/KJV.lx8bible", "Modules/WEB.lx8bible", "pmap.dat", "stgdat.lx8" and the library modules
 // "Modules/MHCC.lx8cmty", "Modules/Nave.lx8book", "Modules/StrGrk.lx8book" and "Modules/StrHeb.lx8book" into
-// OutputFolder. Every module is read back after writing and compared with what was written. Returns the log lines
+// outputFolder. Every module is read back after writing and compared with what was written. Returns the log lines
 // (remarks of the conversion, file sizes). Raises on any failure; files already written stay.
-QStringList BuildDefaultLibrary(const QString &OutputFolder, const TDefaultLibrarySources &Sources = {});
+QStringList BuildDefaultLibrary(const QString &outputFolder, const TDefaultLibrarySources &sources = {});
 
 // The module descriptions of the two Bibles for converted text.
-TLXBibleModuleDescription KJVDescription(const TConvertedBible &Bible);
-TLXBibleModuleDescription WEBDescription(const TConvertedBible &Bible);
+TLXBibleModuleDescription KJVDescription(const TConvertedBible &bible);
+TLXBibleModuleDescription WEBDescription(const TConvertedBible &bible);
 
 // Opens the module file with the module reader and compares every verse (place and text with all markup kept)
 // and the pairing of the Strong's list with its verses. Raises EModuleVerifyError naming the first difference.
-void VerifyBibleModule(const QString &FileName, const TLXBibleModuleDescription &Description);
+void VerifyBibleModule(const QString &fileName, const TLXBibleModuleDescription &description);

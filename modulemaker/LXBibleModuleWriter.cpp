@@ -23,82 +23,82 @@ constexpr QChar GreekMarker = QChar(3);
 constexpr int StrongsMarkerLength = 6;
 
 // Deletes every code 2 / code 3 with the five characters after it, as the reader does with no Strong's option.
-void RemoveStrongsMarkers(QString &Text)
+void RemoveStrongsMarkers(QString &text)
 {
     for (QChar marker : {HebrewMarker, GreekMarker}) {
         qsizetype at;
-        while ((at = Text.indexOf(marker)) >= 0)
-            Text.remove(at, StrongsMarkerLength);
+        while ((at = text.indexOf(marker)) >= 0)
+            text.remove(at, StrongsMarkerLength);
     }
 }
 
 // Footnote spans from "{" to the next "}" (or the end), as the reader removes them.
-std::vector<std::pair<qsizetype, qsizetype>> FootnoteSpans(const QString &Text)
+std::vector<std::pair<qsizetype, qsizetype>> FootnoteSpans(const QString &text)
 {
     std::vector<std::pair<qsizetype, qsizetype>> spans;
     qsizetype from = 0;
-    while ((from = Text.indexOf(u'{', from)) >= 0) {
-        qsizetype close = Text.indexOf(u'}', from + 1);
-        const qsizetype end = close < 0 ? Text.size() : close + 1;
+    while ((from = text.indexOf(u'{', from)) >= 0) {
+        qsizetype close = text.indexOf(u'}', from + 1);
+        const qsizetype end = close < 0 ? text.size() : close + 1;
         spans.emplace_back(from, end);
         from = end;
     }
     return spans;
 }
 
-QString WithoutMarkers(const QString &Text, bool StrongsAvailable, bool RedLetter)
+QString WithoutMarkers(const QString &text, bool strongsAvailable, bool redLetter)
 {
-    QString s = Text;
-    if (RedLetter) {
+    QString s = text;
+    if (redLetter) {
         s.remove(QStringLiteral("+r/"));
         s.remove(QStringLiteral("-r/"));
     }
-    if (StrongsAvailable)
+    if (strongsAvailable)
         RemoveStrongsMarkers(s);
     return s;
 }
 
-QString TrimBlanks(const QString &Text)
+QString TrimBlanks(const QString &text)
 {
     qsizetype first = 0;
-    qsizetype last = Text.size();
-    while (last > 0 && Text[last - 1] == u' ')
+    qsizetype last = text.size();
+    while (last > 0 && text[last - 1] == u' ')
         --last;
-    while (first < last && Text[first] == u' ')
+    while (first < last && text[first] == u' ')
         ++first;
-    return Text.mid(first, last - first);
+    return text.mid(first, last - first);
 }
 
 // One Strong's marker's number: the (up to) five characters after the code read as an integer the way the reader does
 // ("$01AE" and "00430" alike); nothing when they do not form one.
-std::optional<int> MarkerNumber(QStringView Digits)
+std::optional<int> MarkerNumber(QStringView digits)
 {
     int32_t n = 0;
-    if (!TryStrToInt(Digits, n) || n < 0)
+    if (!TryStrToInt(digits, n) || n < 0)
         return std::nullopt;
     return n;
 }
 
-QStringList WordsOf(const QString &Text)
+QStringList WordsOf(const QString &text)
 {
-    return SplitIntoWords(Text);
+    return SplitIntoWords(text);
 }
 
 // Indexed lists: only commas separate items, blanks belong to them.
-QString JoinList(const QStringList &Items)
+QString JoinList(const QStringList &items)
 {
-    return JoinDelimitedText(Items, u',', u'"', true);
+    return JoinDelimitedText(items, u',', u'"', true);
 }
 
 // Collects items with their verses; verses arrive in ascending order, each verse at most once per item.
 class TIndexCollector
 {
 public:
-    void Add(const QString &Item, uint16_t Verse)
+    void Add(const QString &item, uint16_t verse)
     {
-        auto &verses = FItems[Item];
-        if (verses.empty() || verses.back() != Verse)
-            verses.push_back(Verse);
+        auto &verses = FItems[item];
+        if (verses.empty() || verses.back() != verse)
+            verses.push_back(verse);
     }
     TLXWriterIndexedList Take()
     {
@@ -113,9 +113,9 @@ private:
     std::map<QString, std::vector<uint16_t>> FItems;
 };
 
-void SortLikeReader(TLXWriterIndexedList &List)
+void SortLikeReader(TLXWriterIndexedList &list)
 {
-    std::stable_sort(List.begin(), List.end(),
+    std::stable_sort(list.begin(), list.end(),
                      [](const auto &a, const auto &b) { return CollationCompare(a.Item, b.Item) < 0; });
 }
 
@@ -124,9 +124,9 @@ void SortLikeReader(TLXWriterIndexedList &List)
 class TBibleFileBuilder
 {
 public:
-    explicit TBibleFileBuilder(const TLXBibleModuleDescription &Description) : D(Description) {}
+    explicit TBibleFileBuilder(const TLXBibleModuleDescription &description) : D(description) {}
 
-    QByteArray Build(TLXBibleModuleLayout *Layout);
+    QByteArray Build(TLXBibleModuleLayout *layout);
 
 private:
     const TLXBibleModuleDescription &D;
@@ -134,26 +134,26 @@ private:
     TLXBInfo FInfo;
 
     uint32_t Here() const { return static_cast<uint32_t>(FFile.size()); }
-    uint8_t *At(uint32_t Offset) { return reinterpret_cast<uint8_t *>(FFile.data()) + Offset; }
-    void Reserve(qsizetype Bytes) { FFile.append(Bytes, '\0'); }
-    TCompressedStringData AppendBlock(const QByteArray &Data);
-    TCompressedStringData AppendText(const QString &Text) { return AppendBlock(EncodeModuleText(Text, D)); }
+    uint8_t *At(uint32_t offset) { return reinterpret_cast<uint8_t *>(FFile.data()) + offset; }
+    void Reserve(qsizetype bytes) { FFile.append(bytes, '\0'); }
+    TCompressedStringData AppendBlock(const QByteArray &data);
+    TCompressedStringData AppendText(const QString &text) { return AppendBlock(EncodeModuleText(text, D)); }
     void CheckVerses() const;
     void WriteBookTables();
-    void WriteIndex(const TLXWriterIndexedList &List, uint32_t &IndexOffset, uint32_t &ItemCount);
+    void WriteIndex(const TLXWriterIndexedList &list, uint32_t &indexOffset, uint32_t &itemCount);
     void WriteVerseTexts();
 };
 
-void CheckFits(bool Fits, const QString &What)
+void CheckFits(bool fits, const QString &what)
 {
-    if (!Fits)
-        throw EBibleModuleWriteError(What);
+    if (!fits)
+        throw EBibleModuleWriteError(what);
 }
 
-QByteArray ShortString(const QByteArray &Value, int FieldSize, const char *Field)
+QByteArray ShortString(const QByteArray &value, int fieldSize, const char *field)
 {
-    CheckFits(Value.size() < FieldSize, QStringLiteral("%1 is longer than %2 bytes").arg(Field).arg(FieldSize - 1));
-    return Value;
+    CheckFits(value.size() < fieldSize, QStringLiteral("%1 is longer than %2 bytes").arg(field).arg(fieldSize - 1));
+    return value;
 }
 
 void TBibleFileBuilder::CheckVerses() const
@@ -173,15 +173,15 @@ void TBibleFileBuilder::CheckVerses() const
     }
 }
 
-TCompressedStringData TBibleFileBuilder::AppendBlock(const QByteArray &Data)
+TCompressedStringData TBibleFileBuilder::AppendBlock(const QByteArray &data)
 {
     TCompressedStringData block;
-    if (Data.isEmpty())
+    if (data.isEmpty())
         return block;
-    const QByteArray packed = ZCompressBuffer(Data.constData(), Data.size());
+    const QByteArray packed = ZCompressBuffer(data.constData(), data.size());
     block.Offset = Here();
     block.CompressedLength = static_cast<uint32_t>(packed.size());
-    block.UncompressedLength = static_cast<uint32_t>(Data.size());
+    block.UncompressedLength = static_cast<uint32_t>(data.size());
     FFile.append(packed);
     return block;
 }
@@ -205,16 +205,16 @@ void TBibleFileBuilder::WriteBookTables()
         FFile.append(static_cast<char>(chapters[b]));
 }
 
-void TBibleFileBuilder::WriteIndex(const TLXWriterIndexedList &List, uint32_t &IndexOffset, uint32_t &ItemCount)
+void TBibleFileBuilder::WriteIndex(const TLXWriterIndexedList &list, uint32_t &indexOffset, uint32_t &itemCount)
 {
-    IndexOffset = Here();
-    ItemCount = static_cast<uint32_t>(List.size());
-    Reserve(qsizetype(List.size()) * TIndexOffsetAndCount_16bit::Size);
-    for (size_t j = 0; j < List.size(); ++j) {
-        const auto &verses = List[j].Verses;
+    indexOffset = Here();
+    itemCount = static_cast<uint32_t>(list.size());
+    Reserve(qsizetype(list.size()) * TIndexOffsetAndCount_16bit::Size);
+    for (size_t j = 0; j < list.size(); ++j) {
+        const auto &verses = list[j].Verses;
         CheckFits(verses.size() <= 65535, QStringLiteral("Too many verses for one index item"));
         const TIndexOffsetAndCount_16bit record{Here(), static_cast<uint16_t>(verses.size())};
-        record.Write(At(IndexOffset + uint32_t(j) * TIndexOffsetAndCount_16bit::Size));
+        record.Write(At(indexOffset + uint32_t(j) * TIndexOffsetAndCount_16bit::Size));
         for (uint16_t v : verses) {
             char bytes[2];
             WriteLE16(reinterpret_cast<uint8_t *>(bytes), v);
@@ -231,8 +231,8 @@ void TBibleFileBuilder::WriteVerseTexts()
     const std::vector<QByteArray> texts = QtConcurrent::blockingMapped<std::vector<QByteArray>>(
         order, [this](int i) { return D.Verses[i].HasText ? EncodeModuleText(D.Verses[i].Text, D) : QByteArray(); });
     const std::vector<QByteArray> packed =
-        QtConcurrent::blockingMapped<std::vector<QByteArray>>(texts, [](const QByteArray &Text) {
-            return Text.isEmpty() ? QByteArray() : ZCompressBuffer(Text.constData(), Text.size());
+        QtConcurrent::blockingMapped<std::vector<QByteArray>>(texts, [](const QByteArray &text) {
+            return text.isEmpty() ? QByteArray() : ZCompressBuffer(text.constData(), text.size());
         });
     for (size_t i = 0; i < D.Verses.size(); ++i) {
         const auto &v = D.Verses[i];
@@ -253,7 +253,7 @@ void TBibleFileBuilder::WriteVerseTexts()
     }
 }
 
-QByteArray TBibleFileBuilder::Build(TLXBibleModuleLayout *Layout)
+QByteArray TBibleFileBuilder::Build(TLXBibleModuleLayout *layout)
 {
     CheckVerses();
     const TLXBibleWordIndexes computed = ComputeWordIndexes(D);
@@ -280,14 +280,14 @@ QByteArray TBibleFileBuilder::Build(TLXBibleModuleLayout *Layout)
     const auto &words = D.Words ? *D.Words : computed.Words;
     const auto &strongs = D.StrongsNumbers ? *D.StrongsNumbers : computed.StrongsNumbers;
     const auto &footnotes = D.FootnoteWords ? *D.FootnoteWords : computed.FootnoteWords;
-    if (Layout)
-        Layout->IndexRunsOffset = Here();
+    if (layout)
+        layout->IndexRunsOffset = Here();
     WriteIndex(words, FInfo.OffsetWordListIndexData, FInfo.NumberOfWords);
     WriteIndex(strongs, FInfo.OffsetStrongsListIndexData, FInfo.NumberOfStrongsNumbers);
     WriteIndex(footnotes, FInfo.OffsetFootnotesWordListIndexData, FInfo.NumberOfFootnoteWords);
 
-    if (Layout)
-        Layout->ListBlocksOffset = Here();
+    if (layout)
+        layout->ListBlocksOffset = Here();
     auto items = [](const TLXWriterIndexedList &list) {
         QStringList out;
         for (const auto &item : list)
@@ -302,8 +302,8 @@ QByteArray TBibleFileBuilder::Build(TLXBibleModuleLayout *Layout)
     FInfo.CSLAuthorDetail = AppendText(D.AuthorDetail);
     FInfo.CSLDirectives = AppendText(D.Directives);
 
-    if (Layout)
-        Layout->VerseTextsOffset = Here();
+    if (layout)
+        layout->VerseTextsOffset = Here();
     WriteVerseTexts();
 
     FFile.replace(0, LXBibleHeader::Size, FInfo.Write());
@@ -313,10 +313,10 @@ QByteArray TBibleFileBuilder::Build(TLXBibleModuleLayout *Layout)
 
 } // namespace
 
-QString VerseTextWithoutMarkup(const QString &Text, bool StrongsAvailable, bool RedLetter, bool HasFootnotes)
+QString VerseTextWithoutMarkup(const QString &text, bool strongsAvailable, bool redLetter, bool hasFootnotes)
 {
-    QString s = WithoutMarkers(Text, StrongsAvailable, RedLetter);
-    if (HasFootnotes) {
+    QString s = WithoutMarkers(text, strongsAvailable, redLetter);
+    if (hasFootnotes) {
         const auto spans = FootnoteSpans(s);
         for (auto it = spans.rbegin(); it != spans.rend(); ++it)
             s.remove(it->first, it->second - it->first);
@@ -324,9 +324,9 @@ QString VerseTextWithoutMarkup(const QString &Text, bool StrongsAvailable, bool 
     return TrimBlanks(s);
 }
 
-QStringList VerseFootnotes(const QString &Text, bool StrongsAvailable, bool RedLetter)
+QStringList VerseFootnotes(const QString &text, bool strongsAvailable, bool redLetter)
 {
-    const QString s = WithoutMarkers(Text, StrongsAvailable, RedLetter);
+    const QString s = WithoutMarkers(text, strongsAvailable, redLetter);
     QStringList notes;
     for (const auto &[start, end] : FootnoteSpans(s)) {
         const bool closed = s[end - 1] == u'}' && end - start >= 2;
@@ -335,39 +335,39 @@ QStringList VerseFootnotes(const QString &Text, bool StrongsAvailable, bool RedL
     return notes;
 }
 
-QStringList VerseStrongsItems(const QString &Text)
+QStringList VerseStrongsItems(const QString &text)
 {
     QStringList items;
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const QChar c = Text[i];
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (c != HebrewMarker && c != GreekMarker)
             continue;
-        if (auto n = MarkerNumber(QStringView(Text).mid(i + 1, StrongsMarkerLength - 1)))
+        if (auto n = MarkerNumber(QStringView(text).mid(i + 1, StrongsMarkerLength - 1)))
             items << (c == HebrewMarker ? u'H' : u'G') + QString::number(*n);
     }
     return items;
 }
 
-TLXBibleWordIndexes ComputeWordIndexes(const TLXBibleModuleDescription &D)
+TLXBibleWordIndexes ComputeWordIndexes(const TLXBibleModuleDescription &d)
 {
     TIndexCollector words, strongs, footnotes;
-    for (size_t i = 0; i < D.Verses.size(); ++i) {
-        const auto &v = D.Verses[i];
+    for (size_t i = 0; i < d.Verses.size(); ++i) {
+        const auto &v = d.Verses[i];
         if (!v.HasText)
             continue;
         const auto verse = static_cast<uint16_t>(i + 1);
-        QString plain = VerseTextWithoutMarkup(v.Text, D.StrongsAvailable, D.RedLetter, D.HasFootnotes);
-        if (D.HasItalics) {
+        QString plain = VerseTextWithoutMarkup(v.Text, d.StrongsAvailable, d.RedLetter, d.HasFootnotes);
+        if (d.HasItalics) {
             plain.remove(u'[');
             plain.remove(u']');
         }
         for (const QString &w : WordsOf(plain))
             words.Add(w, verse);
-        if (D.StrongsAvailable)
+        if (d.StrongsAvailable)
             for (const QString &s : VerseStrongsItems(v.Text))
                 strongs.Add(s, verse);
-        if (D.HasFootnotes)
-            for (const QString &note : VerseFootnotes(v.Text, D.StrongsAvailable, D.RedLetter))
+        if (d.HasFootnotes)
+            for (const QString &note : VerseFootnotes(v.Text, d.StrongsAvailable, d.RedLetter))
                 for (const QString &w : WordsOf(note))
                     footnotes.Add(w, verse);
     }
@@ -376,45 +376,45 @@ TLXBibleWordIndexes ComputeWordIndexes(const TLXBibleModuleDescription &D)
     return result;
 }
 
-QByteArray EncodeModuleText(const QString &Text, const TLXBibleModuleDescription &Description)
+QByteArray EncodeModuleText(const QString &text, const TLXBibleModuleDescription &description)
 {
-    if (Description.Encoding == LXBibleEncodingUTF16LE) {
-        QByteArray bytes(Text.size() * 2, '\0');
-        for (qsizetype i = 0; i < Text.size(); ++i)
-            WriteLE16(reinterpret_cast<uint8_t *>(bytes.data()) + 2 * i, Text[i].unicode());
+    if (description.Encoding == LXBibleEncodingUTF16LE) {
+        QByteArray bytes(text.size() * 2, '\0');
+        for (qsizetype i = 0; i < text.size(); ++i)
+            WriteLE16(reinterpret_cast<uint8_t *>(bytes.data()) + 2 * i, text[i].unicode());
         return bytes;
     }
-    if (Description.EncodeUTF8) {
-        const QByteArray utf8 = Text.toUtf8();
-        return Description.Utf8Bom && !utf8.isEmpty() ? QByteArray("\xEF\xBB\xBF") + utf8 : utf8;
+    if (description.EncodeUTF8) {
+        const QByteArray utf8 = text.toUtf8();
+        return description.Utf8Bom && !utf8.isEmpty() ? QByteArray("\xEF\xBB\xBF") + utf8 : utf8;
     }
-    return CP1252Encode(Text);
+    return CP1252Encode(text);
 }
 
-void RehashBibleModule(QByteArray &File, TModuleBuildType BuildType)
+void RehashBibleModule(QByteArray &file, TModuleBuildType buildType)
 {
-    CheckFits(File.size() >= LXBibleHeader::Size, QStringLiteral("The file is shorter than its header"));
+    CheckFits(file.size() >= LXBibleHeader::Size, QStringLiteral("The file is shorter than its header"));
     const uint32_t start =
-        BuildType == TModuleBuildType::mbtUserBuild ? LXModuleHashStartUserBuild : LXModuleHashStartOfficial;
-    auto *header = reinterpret_cast<uint8_t *>(File.data());
+        buildType == TModuleBuildType::mbtUserBuild ? LXModuleHashStartUserBuild : LXModuleHashStartOfficial;
+    auto *header = reinterpret_cast<uint8_t *>(file.data());
     WriteLE32(header + LXBibleHeader::ModuleHash, ComputeBibleHeaderHash(header, start));
 }
 
-QByteArray WriteBibleModule(const TLXBibleModuleDescription &Description, TLXBibleModuleLayout *Layout)
+QByteArray WriteBibleModule(const TLXBibleModuleDescription &description, TLXBibleModuleLayout *layout)
 {
-    return TBibleFileBuilder(Description).Build(Layout);
+    return TBibleFileBuilder(description).Build(layout);
 }
 
-void WriteBibleModuleFile(const TLXBibleModuleDescription &Description, const QString &FileName)
+void WriteBibleModuleFile(const TLXBibleModuleDescription &description, const QString &fileName)
 {
-    WriteModuleFile(FileName, WriteBibleModule(Description));
+    WriteModuleFile(fileName, WriteBibleModule(description));
 }
 
-void WriteModuleFile(const QString &FileName, const QByteArray &Bytes)
+void WriteModuleFile(const QString &fileName, const QByteArray &bytes)
 {
     try {
-        TLXAtomicFile::WriteFile(FileName, Bytes);
+        TLXAtomicFile::WriteFile(fileName, bytes);
     } catch (const EOSError &e) {
-        throw EBibleModuleWriteError(QStringLiteral("Cannot write %1: %2").arg(FileName, e.Message()));
+        throw EBibleModuleWriteError(QStringLiteral("Cannot write %1: %2").arg(fileName, e.Message()));
     }
 }

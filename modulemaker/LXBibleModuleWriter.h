@@ -83,24 +83,24 @@ struct TLXBibleModuleLayout
 
 // The complete file image. NumberOfBooks is the number of long book names; every record's book must lie in
 // 1..NumberOfBooks, books ascend and chapters ascend within a book.
-QByteArray WriteBibleModule(const TLXBibleModuleDescription &Description, TLXBibleModuleLayout *Layout = nullptr);
-// Writes the file image to FileName through a new file beside it and a rename (TLXAtomicFile).
-void WriteBibleModuleFile(const TLXBibleModuleDescription &Description, const QString &FileName);
+QByteArray WriteBibleModule(const TLXBibleModuleDescription &description, TLXBibleModuleLayout *layout = nullptr);
+// Writes the file image to fileName through a new file beside it and a rename (TLXAtomicFile).
+void WriteBibleModuleFile(const TLXBibleModuleDescription &description, const QString &fileName);
 // Writes any file the maker makes the same way; raises EBibleModuleWriteError with the reason on failure.
-void WriteModuleFile(const QString &FileName, const QByteArray &Bytes);
+void WriteModuleFile(const QString &fileName, const QByteArray &bytes);
 
 // The verse's text as the reader gives it with every option off: Strong's markers, words-of-Christ marks and
 // footnotes removed as the header flags say, blanks trimmed at both ends.
-QString VerseTextWithoutMarkup(const QString &Text, bool StrongsAvailable, bool RedLetter, bool HasFootnotes);
+QString VerseTextWithoutMarkup(const QString &text, bool strongsAvailable, bool redLetter, bool hasFootnotes);
 // The footnote texts of a verse (without braces), after removing Strong's markers and words-of-Christ marks.
-QStringList VerseFootnotes(const QString &Text, bool StrongsAvailable, bool RedLetter);
+QStringList VerseFootnotes(const QString &text, bool strongsAvailable, bool redLetter);
 // The Strong's items of a verse's markers ("H430", "G26"), in text order; malformed markers are skipped.
-QStringList VerseStrongsItems(const QString &Text);
+QStringList VerseStrongsItems(const QString &text);
 // The indexed lists computed from the verse texts: distinct words with case kept (italic brackets removed),
 // distinct footnote words, and the Strong's items sorted as the reader keeps them; each with ascending verses.
-TLXBibleWordIndexes ComputeWordIndexes(const TLXBibleModuleDescription &Description);
+TLXBibleWordIndexes ComputeWordIndexes(const TLXBibleModuleDescription &description);
 
 // Encodes a text block in the description's encoding.
-QByteArray EncodeModuleText(const QString &Text, const TLXBibleModuleDescription &Description);
+QByteArray EncodeModuleText(const QString &text, const TLXBibleModuleDescription &description);
 // Recomputes the header checksum of a file image after its header bytes were changed.
-void RehashBibleModule(QByteArray &File, TModuleBuildType BuildType = TModuleBuildType::mbtOfficial);
+void RehashBibleModule(QByteArray &file, TModuleBuildType buildType = TModuleBuildType::mbtOfficial);

@@ -23,7 +23,7 @@ using TTag = TOsisTag;
 class TOsisMapper
 {
 public:
-    TOsisVerseText Map(const QString &Osis);
+    TOsisVerseText Map(const QString &osis);
 
 private:
     QString FOut;
@@ -37,70 +37,70 @@ private:
     bool FTextSeen = false;
 
     bool Suppressed() const { return Inside(TKind::Drop); }
-    bool Inside(TKind Kind) const
+    bool Inside(TKind kind) const
     {
         for (const auto &e : FStack)
-            if (e.Kind == Kind)
+            if (e.Kind == kind)
                 return true;
         return false;
     }
     bool InFootnote() const { return Inside(TKind::Footnote); }
-    void AppendText(QStringView Text);
+    void AppendText(QStringView text);
     void FlushMarkers()
     {
         FOut += FPendingMarkers;
         FPendingMarkers.clear();
     }
-    void Open(const TTag &Tag);
-    void Close(const QString &Name);
-    void Emit(const TOpenElement &Element, bool Opening);
-    TKind KindOf(const TTag &Tag, QStringList &Lemmas) const;
+    void Open(const TTag &tag);
+    void Close(const QString &name);
+    void Emit(const TOpenElement &element, bool opening);
+    TKind KindOf(const TTag &tag, QStringList &lemmas) const;
 };
 
-TKind TOsisMapper::KindOf(const TTag &Tag, QStringList &Lemmas) const
+TKind TOsisMapper::KindOf(const TTag &tag, QStringList &lemmas) const
 {
-    if (Tag.Name == u"w") {
+    if (tag.Name == u"w") {
         if (InFootnote())
             return TKind::Plain;
-        for (const QString &lemma : Tag.Attribute(u"lemma").split(u' ', Qt::SkipEmptyParts))
+        for (const QString &lemma : tag.Attribute(u"lemma").split(u' ', Qt::SkipEmptyParts))
             if (lemma.startsWith(u"strong:"))
-                Lemmas << lemma.mid(7);
-        return Lemmas.isEmpty() ? TKind::Plain : TKind::Strongs;
+                lemmas << lemma.mid(7);
+        return lemmas.isEmpty() ? TKind::Plain : TKind::Strongs;
     }
-    if (Tag.Name == u"transChange")
-        return Tag.Attribute(u"type") == u"added" ? TKind::Added : TKind::Plain;
-    if (Tag.Name == u"note")
-        return Tag.Attribute(u"placement") == u"foot" && !InFootnote() ? TKind::Footnote : TKind::Drop;
-    if (Tag.Name == u"reference" && InFootnote() && Tag.Attribute(u"type") == u"annotateRef")
+    if (tag.Name == u"transChange")
+        return tag.Attribute(u"type") == u"added" ? TKind::Added : TKind::Plain;
+    if (tag.Name == u"note")
+        return tag.Attribute(u"placement") == u"foot" && !InFootnote() ? TKind::Footnote : TKind::Drop;
+    if (tag.Name == u"reference" && InFootnote() && tag.Attribute(u"type") == u"annotateRef")
         return TKind::Drop;
-    if (Tag.Name == u"q")
-        return Tag.Attribute(u"who") == u"Jesus" ? TKind::Jesus : TKind::Plain;
-    if (Tag.Name == u"title")
+    if (tag.Name == u"q")
+        return tag.Attribute(u"who") == u"Jesus" ? TKind::Jesus : TKind::Plain;
+    if (tag.Name == u"title")
         return TKind::Title;
     return TKind::Plain;
 }
 
-void TOsisMapper::Emit(const TOpenElement &Element, bool Opening)
+void TOsisMapper::Emit(const TOpenElement &element, bool opening)
 {
     if (Suppressed())
         return;
     FlushMarkers();
-    switch (Element.Kind) {
+    switch (element.Kind) {
     case TKind::Added:
-        FOut += Opening ? u"[" : u"]";
+        FOut += opening ? u"[" : u"]";
         break;
     case TKind::Footnote:
-        FOut += Opening ? u"{" : u"}";
+        FOut += opening ? u"{" : u"}";
         break;
     case TKind::Jesus:
-        FOut += Opening ? u"+r/" : u"-r/";
+        FOut += opening ? u"+r/" : u"-r/";
         break;
     case TKind::Title:
-        FOut += Opening ? u"<<" : u">>";
+        FOut += opening ? u"<<" : u">>";
         break;
     case TKind::Strongs:
-        if (!Opening)
-            for (const QString &lemma : Element.Lemmas) {
+        if (!opening)
+            for (const QString &lemma : element.Lemmas) {
                 bool ok = false;
                 const int n = lemma.mid(1).toInt(&ok);
                 if (ok && (lemma.startsWith(u'H') || lemma.startsWith(u'G')))
@@ -113,23 +113,23 @@ void TOsisMapper::Emit(const TOpenElement &Element, bool Opening)
     }
 }
 
-void TOsisMapper::Open(const TTag &Tag)
+void TOsisMapper::Open(const TTag &tag)
 {
-    const QString type = Tag.Attribute(u"type");
-    if ((Tag.Name == u"div" && type == u"x-p" && !Tag.Attribute(u"sID").isEmpty()) ||
-        (Tag.Name == u"lb" && type == u"x-p"))
+    const QString type = tag.Attribute(u"type");
+    if ((tag.Name == u"div" && type == u"x-p" && !tag.Attribute(u"sID").isEmpty()) ||
+        (tag.Name == u"lb" && type == u"x-p"))
         (FTextSeen ? FParagraphNext : FParagraph) = true;
-    TOpenElement element{Tag.Name, TKind::Plain, {}};
-    element.Kind = KindOf(Tag, element.Lemmas);
+    TOpenElement element{tag.Name, TKind::Plain, {}};
+    element.Kind = KindOf(tag, element.Lemmas);
     // Milestone forms of the words of Christ: <q who="Jesus" sID=.../> opens, <q eID=.../> closes.
-    if (Tag.SelfClosing) {
-        const QString sID = Tag.Attribute(u"sID");
-        const QString eID = Tag.Attribute(u"eID");
-        if (Tag.Name == u"q" && element.Kind == TKind::Jesus && !sID.isEmpty()) {
+    if (tag.SelfClosing) {
+        const QString sID = tag.Attribute(u"sID");
+        const QString eID = tag.Attribute(u"eID");
+        if (tag.Name == u"q" && element.Kind == TKind::Jesus && !sID.isEmpty()) {
             FJesusMilestones << sID;
             FlushMarkers();
             FOut += u"+r/";
-        } else if (Tag.Name == u"q" && !eID.isEmpty() && FJesusMilestones.removeOne(eID)) {
+        } else if (tag.Name == u"q" && !eID.isEmpty() && FJesusMilestones.removeOne(eID)) {
             FlushMarkers();
             FOut += u"-r/";
         }
@@ -139,10 +139,10 @@ void TOsisMapper::Open(const TTag &Tag)
     FStack.push_back(std::move(element));
 }
 
-void TOsisMapper::Close(const QString &Name)
+void TOsisMapper::Close(const QString &name)
 {
     for (auto i = FStack.size(); i-- > 0;) {
-        if (FStack[i].Name != Name)
+        if (FStack[i].Name != name)
             continue;
         // Elements left open inside it end with it.
         while (FStack.size() > i) {
@@ -154,12 +154,12 @@ void TOsisMapper::Close(const QString &Name)
     }
 }
 
-void TOsisMapper::AppendText(QStringView Text)
+void TOsisMapper::AppendText(QStringView text)
 {
     if (Suppressed())
         return;
     static const QRegularExpression strayCode(QStringLiteral(R"(\\\+?[a-z]+\d?\*?)"));
-    QString s = Text.toString();
+    QString s = text.toString();
     if (s.contains(u'\\'))
         s.remove(strayCode);
     if (s.contains(u'¶')) {
@@ -186,27 +186,27 @@ void TOsisMapper::AppendText(QStringView Text)
     FOut += s;
 }
 
-bool RunsIntoFootnote(const QString &Text, qsizetype After)
+bool RunsIntoFootnote(const QString &text, qsizetype after)
 {
-    if (After >= Text.size())
+    if (after >= text.size())
         return false;
-    const QChar c = Text[After];
-    return c.isLetterOrNumber() || c == u'[' || QStringView(Text).mid(After).startsWith(u"+r/");
+    const QChar c = text[after];
+    return c.isLetterOrNumber() || c == u'[' || QStringView(text).mid(after).startsWith(u"+r/");
 }
 
-QString Collapse(const QString &Text)
+QString Collapse(const QString &text)
 {
     QString out;
-    out.reserve(Text.size());
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const QChar c = Text[i];
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (c.isSpace()) {
             if (!out.isEmpty() && !out.endsWith(u' '))
                 out += u' ';
             continue;
         }
         out += c;
-        if (c == u'}' && RunsIntoFootnote(Text, i + 1))
+        if (c == u'}' && RunsIntoFootnote(text, i + 1))
             out += u' ';
     }
     // No blank just inside the markup's brackets: a footnote's inner blank goes, any other moves outside, so
@@ -220,11 +220,11 @@ QString Collapse(const QString &Text)
     return out.simplified();
 }
 
-TOsisVerseText TOsisMapper::Map(const QString &Osis)
+TOsisVerseText TOsisMapper::Map(const QString &osis)
 {
     ScanOsis(
-        Osis, [this](QStringView Text) { AppendText(Text); },
-        [this](const TTag &Tag) { Tag.Closing ? Close(Tag.Name) : Open(Tag); });
+        osis, [this](QStringView text) { AppendText(text); },
+        [this](const TTag &tag) { tag.Closing ? Close(tag.Name) : Open(tag); });
     while (!FStack.empty())
         Close(FStack.back().Name);
     FlushMarkers();
@@ -233,12 +233,12 @@ TOsisVerseText TOsisMapper::Map(const QString &Osis)
 
 } // namespace
 
-TOsisVerseText OsisToVerseText(const QString &Osis)
+TOsisVerseText OsisToVerseText(const QString &osis)
 {
-    return TOsisMapper().Map(Osis);
+    return TOsisMapper().Map(osis);
 }
 
-QString StrongsMarker(bool Hebrew, int Number)
+QString StrongsMarker(bool hebrew, int number)
 {
-    return QChar(Hebrew ? 2 : 3) + QStringLiteral("$%1").arg(Number, 4, 16, QChar(u'0')).toUpper();
+    return QChar(hebrew ? 2 : 3) + QStringLiteral("$%1").arg(number, 4, 16, QChar(u'0')).toUpper();
 }

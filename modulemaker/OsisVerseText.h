@@ -21,7 +21,7 @@ struct TOsisVerseText
 // - every other element is dropped and its content kept; stray "\nd " and "\+nd*" codes are dropped;
 // - "¶" is removed and marks a paragraph start, as do x-p paragraph starts; U+2019 becomes "'"; the entities
 //   &amp; &lt; &gt; &quot; &apos; are decoded; white space runs become one blank and both ends are trimmed.
-TOsisVerseText OsisToVerseText(const QString &Osis);
+TOsisVerseText OsisToVerseText(const QString &osis);
 
 // The Strong's marker of a number: code 2 or 3, "$" and four upper-case hexadecimal digits.
-QString StrongsMarker(bool Hebrew, int Number);
+QString StrongsMarker(bool hebrew, int number);

@@ -14,10 +14,10 @@
 
 namespace {
 
-QString InnerText(const QString &Xml)
+QString InnerText(const QString &xml)
 {
     static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
-    QString s = Xml;
+    QString s = xml;
     s.remove(tags);
     s.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
     s.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
@@ -27,27 +27,27 @@ QString InnerText(const QString &Xml)
     return s.simplified();
 }
 
-// Content of the first element Name whose attributes satisfy Want (nested elements of other names allowed).
-template <typename TWant> QString FirstElement(const QString &Entry, const QString &Name, TWant Want)
+// Content of the first element name whose attributes satisfy want (nested elements of other names allowed).
+template <typename TWant> QString FirstElement(const QString &entry, const QString &name, TWant want)
 {
-    const QRegularExpression open(QStringLiteral("<%1(\\s[^>]*)?>").arg(Name));
-    for (auto it = open.globalMatch(Entry); it.hasNext();) {
+    const QRegularExpression open(QStringLiteral("<%1(\\s[^>]*)?>").arg(name));
+    for (auto it = open.globalMatch(entry); it.hasNext();) {
         const auto m = it.next();
-        if (m.captured(0).endsWith(u"/>") || !Want(m.captured(1)))
+        if (m.captured(0).endsWith(u"/>") || !want(m.captured(1)))
             continue;
-        const qsizetype close = Entry.indexOf(QStringLiteral("</%1>").arg(Name), m.capturedEnd());
+        const qsizetype close = entry.indexOf(QStringLiteral("</%1>").arg(name), m.capturedEnd());
         if (close < 0)
             continue;
-        return InnerText(Entry.mid(m.capturedEnd(), close - m.capturedEnd()));
+        return InnerText(entry.mid(m.capturedEnd(), close - m.capturedEnd()));
     }
     return {};
 }
 
-QString Transliterate(const QString &Text, const QHash<char16_t, QString> &Table)
+QString Transliterate(const QString &text, const QHash<char16_t, QString> &table)
 {
     QString out;
-    for (QChar c : Text) {
-        if (auto it = Table.constFind(c.unicode()); it != Table.constEnd())
+    for (QChar c : text) {
+        if (auto it = table.constFind(c.unicode()); it != table.constEnd())
             out += *it;
         else if (c.unicode() < 0x80)
             out += c;
@@ -88,11 +88,11 @@ const QHash<char16_t, QString> &HebrewTable()
     return table;
 }
 
-QByteArray Utf16Lines(const TStrongsList &List, QString TStrongsForms::*Field)
+QByteArray Utf16Lines(const TStrongsList &list, QString TStrongsForms::*field)
 {
     QString text;
-    for (const auto &forms : List)
-        text += forms.*Field + QStringLiteral("\r\n");
+    for (const auto &forms : list)
+        text += forms.*field + QStringLiteral("\r\n");
     QByteArray bytes(text.size() * 2, '\0');
     for (qsizetype i = 0; i < text.size(); ++i)
         WriteLE16(reinterpret_cast<uint8_t *>(bytes.data()) + 2 * i, text[i].unicode());
@@ -101,46 +101,46 @@ QByteArray Utf16Lines(const TStrongsList &List, QString TStrongsForms::*Field)
 
 } // namespace
 
-QString GreekTo7bit(const QString &Word)
+QString GreekTo7bit(const QString &word)
 {
     QString bare;
-    for (QChar c : Word.normalized(QString::NormalizationForm_D))
+    for (QChar c : word.normalized(QString::NormalizationForm_D))
         if (c.category() != QChar::Mark_NonSpacing)
             bare += c;
     return Transliterate(bare, GreekTable());
 }
 
-QString HebrewTo7bit(const QString &Word)
+QString HebrewTo7bit(const QString &word)
 {
-    return Transliterate(Word, HebrewTable());
+    return Transliterate(word, HebrewTable());
 }
 
-QString HebrewWithoutPoints(const QString &Word)
+QString HebrewWithoutPoints(const QString &word)
 {
     QString out;
-    for (QChar c : Word)
+    for (QChar c : word)
         if (c.unicode() < 0x0591 || c.unicode() > 0x05C7)
             out += c;
     return out;
 }
 
-TStrongsForms ParseStrongsEntry(const QString &Entry, bool Hebrew)
+TStrongsForms ParseStrongsEntry(const QString &entry, bool hebrew)
 {
-    auto hasType = [](const QString &Attributes) { return Attributes.contains(QStringLiteral("type=")); };
-    auto isTrans = [](const QString &Attributes) { return Attributes.contains(QStringLiteral("type=\"trans\"")); };
+    auto hasType = [](const QString &attributes) { return attributes.contains(QStringLiteral("type=")); };
+    auto isTrans = [](const QString &attributes) { return attributes.contains(QStringLiteral("type=\"trans\"")); };
     TStrongsForms forms;
-    forms.Word = FirstElement(Entry, QStringLiteral("orth"), [&](const QString &a) { return !hasType(a); });
-    forms.Translit = FirstElement(Entry, QStringLiteral("orth"), isTrans);
-    forms.Pron = FirstElement(Entry, QStringLiteral("pron"), [](const QString &) { return true; });
-    forms.Word7bit = Hebrew ? HebrewTo7bit(forms.Word) : GreekTo7bit(forms.Word);
+    forms.Word = FirstElement(entry, QStringLiteral("orth"), [&](const QString &a) { return !hasType(a); });
+    forms.Translit = FirstElement(entry, QStringLiteral("orth"), isTrans);
+    forms.Pron = FirstElement(entry, QStringLiteral("pron"), [](const QString &) { return true; });
+    forms.Word7bit = hebrew ? HebrewTo7bit(forms.Word) : GreekTo7bit(forms.Word);
     return forms;
 }
 
-TStrongsList ConvertStrongsDictionary(const std::vector<TSwordEntry> &Entries, bool Hebrew)
+TStrongsList ConvertStrongsDictionary(const std::vector<TSwordEntry> &entries, bool hebrew)
 {
     TStrongsList list;
     std::vector<bool> seen;
-    for (const auto &e : Entries) {
+    for (const auto &e : entries) {
         bool ok = false;
         const int number = e.Key.toInt(&ok, 10);
         if (!ok || number < 1 || number > 65535)
@@ -152,25 +152,25 @@ TStrongsList ConvertStrongsDictionary(const std::vector<TSwordEntry> &Entries, b
         if (seen[number - 1])
             continue;
         seen[number - 1] = true;
-        list[number - 1] = ParseStrongsEntry(e.Text, Hebrew);
+        list[number - 1] = ParseStrongsEntry(e.Text, hebrew);
     }
     return list;
 }
 
-QByteArray WriteStrongsData(const TStrongsList &Greek, const TStrongsList &Hebrew)
+QByteArray WriteStrongsData(const TStrongsList &greek, const TStrongsList &hebrew)
 {
     std::vector<QByteArray> blocks = {
-        Utf16Lines(Greek, &TStrongsForms::Word),     Utf16Lines(Greek, &TStrongsForms::Word7bit),
-        Utf16Lines(Greek, &TStrongsForms::Translit), Utf16Lines(Greek, &TStrongsForms::Pron),
-        Utf16Lines(Hebrew, &TStrongsForms::Word),
+        Utf16Lines(greek, &TStrongsForms::Word),     Utf16Lines(greek, &TStrongsForms::Word7bit),
+        Utf16Lines(greek, &TStrongsForms::Translit), Utf16Lines(greek, &TStrongsForms::Pron),
+        Utf16Lines(hebrew, &TStrongsForms::Word),
     };
-    TStrongsList noPoints = Hebrew;
+    TStrongsList noPoints = hebrew;
     for (auto &forms : noPoints)
         forms.Word = HebrewWithoutPoints(forms.Word);
     blocks.push_back(Utf16Lines(noPoints, &TStrongsForms::Word));
-    blocks.push_back(Utf16Lines(Hebrew, &TStrongsForms::Word7bit));
-    blocks.push_back(Utf16Lines(Hebrew, &TStrongsForms::Translit));
-    blocks.push_back(Utf16Lines(Hebrew, &TStrongsForms::Pron));
+    blocks.push_back(Utf16Lines(hebrew, &TStrongsForms::Word7bit));
+    blocks.push_back(Utf16Lines(hebrew, &TStrongsForms::Translit));
+    blocks.push_back(Utf16Lines(hebrew, &TStrongsForms::Pron));
 
     QByteArray file(LXStrongsDataFile::HeaderSize, '\0');
     for (int i = 0; i < LXStrongsDataFile::BlockCount; ++i) {
@@ -180,8 +180,8 @@ QByteArray WriteStrongsData(const TStrongsList &Greek, const TStrongsList &Hebre
         file.append(packed);
     }
     auto *header = reinterpret_cast<uint8_t *>(file.data());
-    WriteLE32(header + LXStrongsDataFile::MaxGreekNumber, uint32_t(Greek.size()));
-    WriteLE32(header + LXStrongsDataFile::MaxHebrewNumber, uint32_t(Hebrew.size()));
+    WriteLE32(header + LXStrongsDataFile::MaxGreekNumber, uint32_t(greek.size()));
+    WriteLE32(header + LXStrongsDataFile::MaxHebrewNumber, uint32_t(hebrew.size()));
     header[LXStrongsDataFile::Id] = 9;
     memcpy(header + LXStrongsDataFile::Id + 1, LXStrongsDataFile::IdCurrent, 9);
     return file;

@@ -22,19 +22,19 @@ using TStrongsList = std::vector<TStrongsForms>;
 
 // The forms of one dictionary entry: the first plain <orth> (the word), the <orth type="trans"> and the <pron>,
 // each with inner tags removed and white space collapsed; the 7-bit form is derived from the word.
-TStrongsForms ParseStrongsEntry(const QString &Entry, bool Hebrew);
+TStrongsForms ParseStrongsEntry(const QString &entry, bool hebrew);
 // All entries of a dictionary export by number (keys are the numbers; a repeated key keeps its first entry).
-TStrongsList ConvertStrongsDictionary(const std::vector<TSwordEntry> &Entries, bool Hebrew);
+TStrongsList ConvertStrongsDictionary(const std::vector<TSwordEntry> &entries, bool hebrew);
 
 // Greek letters (accents and breathings dropped) to Latin letters by a fixed table: th, ph, ch, ps for the
 // double sounds, e for eta, o for omega. Other characters are kept when they are 7-bit, dropped otherwise.
-QString GreekTo7bit(const QString &Word);
+QString GreekTo7bit(const QString &word);
 // Hebrew consonants to Latin letters by a fixed table (aleph "'", ayin "`", shin "sh", tsade "ts", ...); points and
 // other characters are dropped, 7-bit characters kept.
-QString HebrewTo7bit(const QString &Word);
+QString HebrewTo7bit(const QString &word);
 // The word without its points and accents: every character from U+0591 to U+05C7 removed.
-QString HebrewWithoutPoints(const QString &Word);
+QString HebrewWithoutPoints(const QString &word);
 
 // The file image: nine blocks of UTF-16LE lines ending in CR LF (line k for number k), the two highest numbers
 // and the id "LX8STGDTA".
-QByteArray WriteStrongsData(const TStrongsList &Greek, const TStrongsList &Hebrew);
+QByteArray WriteStrongsData(const TStrongsList &greek, const TStrongsList &hebrew);

@@ -29,29 +29,29 @@ struct TChapterTable
         }
     }
     // Global verse number, or 0 when the place is outside the versification.
-    int Verse(int Book, int Chapter, int Verse) const
+    int Verse(int book, int chapter, int verse) const
     {
-        if (Book < 1 || Book > BibleBookCount || Chapter < 1 || Chapter > int(First[Book - 1].size()))
+        if (book < 1 || book > BibleBookCount || chapter < 1 || chapter > int(First[book - 1].size()))
             return 0;
-        if (Verse < 1 || Verse > Count[Book - 1][Chapter - 1])
+        if (verse < 1 || verse > Count[book - 1][chapter - 1])
             return 0;
-        return First[Book - 1][Chapter - 1] + Verse - 1;
+        return First[book - 1][chapter - 1] + verse - 1;
     }
 };
 
 class TConversion
 {
 public:
-    TConversion(const QStringList &BookNames, bool Strict) : FStrict(Strict)
+    TConversion(const QStringList &bookNames, bool strict) : FStrict(strict)
     {
-        for (int i = 0; i < BookNames.size(); ++i)
-            FBooks.insert(BookNames[i], i + 1);
+        for (int i = 0; i < bookNames.size(); ++i)
+            FBooks.insert(bookNames[i], i + 1);
         FResult.Verses = WholeBibleVerses();
         FResult.ParagraphMap = QByteArray(BibleVerseCount, '\0');
         FFilled.assign(BibleVerseCount, false);
     }
 
-    void Add(const TSwordEntry &Entry);
+    void Add(const TSwordEntry &entry);
     TConvertedBible Finish();
 
 private:
@@ -64,20 +64,20 @@ private:
     QString FPendingText;
     bool FPendingParagraph = false;
 
-    [[noreturn]] void Fail(const QString &Message) const { throw EBibleConversionError(Message); }
-    void Place(int Verse, const TOsisVerseText &Mapped, const QString &Key);
-    void AppendToLast(const TOsisVerseText &Mapped, const QString &Key);
+    [[noreturn]] void Fail(const QString &message) const { throw EBibleConversionError(message); }
+    void Place(int verse, const TOsisVerseText &mapped, const QString &key);
+    void AppendToLast(const TOsisVerseText &mapped, const QString &key);
 };
 
-void TConversion::Add(const TSwordEntry &Entry)
+void TConversion::Add(const TSwordEntry &entry)
 {
     TSwordVerseKey key;
-    if (!ParseSwordVerseKey(Entry.Key, key))
+    if (!ParseSwordVerseKey(entry.Key, key))
         return;
     const int book = FBooks.value(key.Book, 0);
     if (book == 0)
         return;
-    const TOsisVerseText mapped = OsisToVerseText(Entry.Text);
+    const TOsisVerseText mapped = OsisToVerseText(entry.Text);
     if (key.Verse == 0) {
         // Book and chapter headings: only their paragraph marks count, and a chapter heading's text (the first
         // acrostic title of Psalm 119) belongs to the chapter's first verse.
@@ -89,45 +89,45 @@ void TConversion::Add(const TSwordEntry &Entry)
     const int verse = FTable.Verse(book, key.Chapter, key.Verse);
     if (verse == 0) {
         if (FStrict)
-            Fail(QStringLiteral("%1 lies outside the versification").arg(Entry.Key));
-        AppendToLast(mapped, Entry.Key);
+            Fail(QStringLiteral("%1 lies outside the versification").arg(entry.Key));
+        AppendToLast(mapped, entry.Key);
         return;
     }
     if (FStrict && verse != FLastVerse + 1)
         Fail(QStringLiteral("%1 is out of canonical order (global verse %2 after %3)")
-                 .arg(Entry.Key)
+                 .arg(entry.Key)
                  .arg(verse)
                  .arg(FLastVerse));
-    Place(verse, mapped, Entry.Key);
+    Place(verse, mapped, entry.Key);
 }
 
-void TConversion::Place(int Verse, const TOsisVerseText &Mapped, const QString &Key)
+void TConversion::Place(int verse, const TOsisVerseText &mapped, const QString &key)
 {
-    if (FFilled[Verse - 1])
-        Fail(QStringLiteral("%1 occurs twice").arg(Key));
-    FFilled[Verse - 1] = true;
-    QString text = Mapped.Text;
+    if (FFilled[verse - 1])
+        Fail(QStringLiteral("%1 occurs twice").arg(key));
+    FFilled[verse - 1] = true;
+    QString text = mapped.Text;
     if (!FPendingText.isEmpty())
         text = text.isEmpty() ? FPendingText : FPendingText + u' ' + text;
-    auto &record = FResult.Verses[Verse - 1];
+    auto &record = FResult.Verses[verse - 1];
     record.Text = text;
     record.HasText = !text.isEmpty();
-    if (Mapped.ParagraphStart || FPendingParagraph || record.Verse == 1)
-        FResult.ParagraphMap[Verse - 1] = 1;
+    if (mapped.ParagraphStart || FPendingParagraph || record.Verse == 1)
+        FResult.ParagraphMap[verse - 1] = 1;
     FPendingText.clear();
-    FPendingParagraph = Mapped.ParagraphNext;
-    FLastVerse = Verse;
+    FPendingParagraph = mapped.ParagraphNext;
+    FLastVerse = verse;
 }
 
-void TConversion::AppendToLast(const TOsisVerseText &Mapped, const QString &Key)
+void TConversion::AppendToLast(const TOsisVerseText &mapped, const QString &key)
 {
-    if (FLastVerse == 0 || Mapped.Text.isEmpty())
+    if (FLastVerse == 0 || mapped.Text.isEmpty())
         return;
     auto &record = FResult.Verses[FLastVerse - 1];
-    record.Text = record.Text.isEmpty() ? Mapped.Text : record.Text + u' ' + Mapped.Text;
+    record.Text = record.Text.isEmpty() ? mapped.Text : record.Text + u' ' + mapped.Text;
     record.HasText = true;
     FResult.Remarks << QStringLiteral("%1 has no place in the versification; its text was appended to global verse %2")
-                           .arg(Key)
+                           .arg(key)
                            .arg(FLastVerse);
 }
 
@@ -157,24 +157,24 @@ TConvertedBible TConversion::Finish()
 
 } // namespace
 
-QStringList SwordBookNames(const std::vector<TSwordEntry> &Entries)
+QStringList SwordBookNames(const std::vector<TSwordEntry> &entries)
 {
     QStringList names;
     TSwordVerseKey key;
-    for (const auto &e : Entries)
+    for (const auto &e : entries)
         if (ParseSwordVerseKey(e.Key, key) && (names.isEmpty() || names.back() != key.Book) &&
             !names.contains(key.Book))
             names << key.Book;
     return names;
 }
 
-TConvertedBible ConvertSwordBible(const std::vector<TSwordEntry> &Entries, const QStringList &BookNames, bool Strict)
+TConvertedBible ConvertSwordBible(const std::vector<TSwordEntry> &entries, const QStringList &bookNames, bool strict)
 {
-    if (BookNames.size() != BibleBookCount)
+    if (bookNames.size() != BibleBookCount)
         throw EBibleConversionError(
-            QStringLiteral("Expected %1 book names, got %2").arg(BibleBookCount).arg(BookNames.size()));
-    TConversion conversion(BookNames, Strict);
-    for (const auto &e : Entries)
+            QStringLiteral("Expected %1 book names, got %2").arg(BibleBookCount).arg(bookNames.size()));
+    TConversion conversion(bookNames, strict);
+    for (const auto &e : entries)
         conversion.Add(e);
     return conversion.Finish();
 }

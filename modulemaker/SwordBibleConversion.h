@@ -23,11 +23,11 @@ struct TConvertedBible
 };
 
 // The distinct book names of the export's verse keys, in order of first appearance.
-QStringList SwordBookNames(const std::vector<TSwordEntry> &Entries);
+QStringList SwordBookNames(const std::vector<TSwordEntry> &entries);
 
-// BookNames are the export's names of books 1 to 66; entries of other books are skipped. Each entry's OSIS goes
+// bookNames are the export's names of books 1 to 66; entries of other books are skipped. Each entry's OSIS goes
 // through OsisToVerseText. The text of a chapter heading entry ("C:0") goes in front of verse 1 of that chapter.
-// Strict: every verse key must lie inside our versification, in canonical order, once, and every chapter must have
+// strict: every verse key must lie inside our versification, in canonical order, once, and every chapter must have
 // exactly its verses (else EBibleConversionError names the first fault). Not strict: a key past the end of its
 // chapter or book is appended to the last verse before it, and is reported in Remarks.
-TConvertedBible ConvertSwordBible(const std::vector<TSwordEntry> &Entries, const QStringList &BookNames, bool Strict);
+TConvertedBible ConvertSwordBible(const std::vector<TSwordEntry> &entries, const QStringList &bookNames, bool strict);

@@ -4,10 +4,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-std::vector<TSwordEntry> ParseSwordExport(const QByteArray &Utf8)
+std::vector<TSwordEntry> ParseSwordExport(const QByteArray &utf8)
 {
     std::vector<TSwordEntry> entries;
-    const QString text = QString::fromUtf8(Utf8);
+    const QString text = QString::fromUtf8(utf8);
     qsizetype pos = 0;
     QStringList lines;
     auto finish = [&] {
@@ -37,18 +37,18 @@ std::vector<TSwordEntry> ParseSwordExport(const QByteArray &Utf8)
     return entries;
 }
 
-std::vector<TSwordEntry> ExportSwordModule(const QString &Module, const QString &Program, const QString &SwordPath)
+std::vector<TSwordEntry> ExportSwordModule(const QString &module, const QString &program, const QString &swordPath)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    if (!SwordPath.isEmpty()) {
+    if (!swordPath.isEmpty()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("SWORD_PATH"), SwordPath);
+        environment.insert(QStringLiteral("SWORD_PATH"), swordPath);
         process.setProcessEnvironment(environment);
     }
-    process.start(Program, {Module});
+    process.start(program, {module});
     if (!process.waitForStarted(30000))
-        throw ESwordExportError(QStringLiteral("Cannot run %1: %2").arg(Program, process.errorString()));
+        throw ESwordExportError(QStringLiteral("Cannot run %1: %2").arg(program, process.errorString()));
     process.closeWriteChannel();
     QByteArray output;
     while (process.state() != QProcess::NotRunning) {
@@ -58,20 +58,20 @@ std::vector<TSwordEntry> ExportSwordModule(const QString &Module, const QString 
     output += process.readAllStandardOutput();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         throw ESwordExportError(QStringLiteral("%1 %2 failed: %3")
-                                    .arg(Program, Module, QString::fromLocal8Bit(process.readAllStandardError())));
+                                    .arg(program, module, QString::fromLocal8Bit(process.readAllStandardError())));
     auto entries = ParseSwordExport(output);
     if (entries.empty())
         throw ESwordExportError(
-            QStringLiteral("%1 %2 printed no entries (is the module installed?)").arg(Program, Module));
+            QStringLiteral("%1 %2 printed no entries (is the module installed?)").arg(program, module));
     return entries;
 }
 
-bool ParseSwordVerseKey(const QString &Key, TSwordVerseKey &Result)
+bool ParseSwordVerseKey(const QString &key, TSwordVerseKey &result)
 {
-    static const QRegularExpression key(QStringLiteral(R"(^(.+) (\d+):(\d+)$)"));
-    const auto m = key.match(Key);
+    static const QRegularExpression pattern(QStringLiteral(R"(^(.+) (\d+):(\d+)$)"));
+    const auto m = pattern.match(key);
     if (!m.hasMatch())
         return false;
-    Result = {m.captured(1), m.captured(2).toInt(), m.captured(3).toInt()};
+    result = {m.captured(1), m.captured(2).toInt(), m.captured(3).toInt()};
     return true;
 }

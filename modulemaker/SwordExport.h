@@ -19,13 +19,13 @@ struct TSwordEntry
 
 // Splits the export text into its entries in order. Lines before the first "$$$" line are ignored; an entry's
 // text is every line up to the next "$$$" line, joined by line breaks, without the last line break.
-std::vector<TSwordEntry> ParseSwordExport(const QByteArray &Utf8);
+std::vector<TSwordEntry> ParseSwordExport(const QByteArray &utf8);
 
-// Runs "mod2imp <Module>" as a separate process (the program is found on PATH unless Program is a path) and
-// parses its output; a SwordPath makes the program read its modules from there. Raises ESwordExportError when the
+// Runs "mod2imp <Module>" as a separate process (the program is found on PATH unless program is a path) and
+// parses its output; a swordPath makes the program read its modules from there. Raises ESwordExportError when the
 // program cannot run, fails or prints nothing.
-std::vector<TSwordEntry> ExportSwordModule(const QString &Module, const QString &Program = QStringLiteral("mod2imp"),
-                                           const QString &SwordPath = QString());
+std::vector<TSwordEntry> ExportSwordModule(const QString &module, const QString &program = QStringLiteral("mod2imp"),
+                                           const QString &swordPath = QString());
 
 // A Bible key "Book C:V" ("I Samuel 3:4", "Genesis 1:0", "Psalms 0:0"), split into its parts.
 struct TSwordVerseKey
@@ -35,4 +35,4 @@ struct TSwordVerseKey
     int Verse = 0;
 };
 // False for keys that are not of that form (module and testament headings).
-bool ParseSwordVerseKey(const QString &Key, TSwordVerseKey &Result);
+bool ParseSwordVerseKey(const QString &key, TSwordVerseKey &result);

@@ -13,48 +13,48 @@ constexpr std::array<char16_t, 32> HighTable = {0x20AC, 0x0081, 0x201A, 0x0192, 
 
 } // namespace
 
-char16_t CP1252ToUnicode(uint8_t Byte)
+char16_t CP1252ToUnicode(uint8_t byte)
 {
-    return (Byte >= 0x80 && Byte <= 0x9F) ? HighTable[Byte - 0x80] : char16_t(Byte);
+    return (byte >= 0x80 && byte <= 0x9F) ? HighTable[byte - 0x80] : char16_t(byte);
 }
 
-bool UnicodeToCP1252(char16_t Char, uint8_t &Byte)
+bool UnicodeToCP1252(char16_t ch, uint8_t &byte)
 {
-    if (Char < 0x80 || (Char >= 0xA0 && Char <= 0xFF)) {
-        Byte = uint8_t(Char);
+    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) {
+        byte = uint8_t(ch);
         return true;
     }
     for (std::size_t i = 0; i < HighTable.size(); ++i) {
-        if (HighTable[i] == Char) {
-            Byte = uint8_t(0x80 + i);
+        if (HighTable[i] == ch) {
+            byte = uint8_t(0x80 + i);
             return true;
         }
     }
     return false;
 }
 
-QString CP1252Decode(QByteArrayView Bytes)
+QString CP1252Decode(QByteArrayView bytes)
 {
-    QString result(Bytes.size(), Qt::Uninitialized);
+    QString result(bytes.size(), Qt::Uninitialized);
     QChar *out = result.data();
-    for (qsizetype i = 0; i < Bytes.size(); ++i)
-        out[i] = QChar(CP1252ToUnicode(uint8_t(Bytes[i])));
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = QChar(CP1252ToUnicode(uint8_t(bytes[i])));
     return result;
 }
 
-QByteArray CP1252Encode(QStringView Text)
+QByteArray CP1252Encode(QStringView text)
 {
     QByteArray result;
-    result.reserve(Text.size());
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const char16_t c = Text[i].unicode();
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
         uint8_t byte = 0;
         if (UnicodeToCP1252(c, byte)) {
             result.append(char(byte));
             continue;
         }
         result.append('?');
-        if (QChar::isHighSurrogate(c) && i + 1 < Text.size() && Text[i + 1].isLowSurrogate())
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
     }
     return result;

@@ -3,54 +3,54 @@
 
 #include <algorithm>
 
-int CollationCompareIgnoreCase(QStringView A, QStringView B)
+int CollationCompareIgnoreCase(QStringView a, QStringView b)
 {
-    const qsizetype n = std::min(A.size(), B.size());
+    const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t a = A[i].toCaseFolded().unicode();
-        const char16_t b = B[i].toCaseFolded().unicode();
-        if (a != b)
-            return a < b ? -1 : 1;
+        const char16_t foldedA = a[i].toCaseFolded().unicode();
+        const char16_t foldedB = b[i].toCaseFolded().unicode();
+        if (foldedA != foldedB)
+            return foldedA < foldedB ? -1 : 1;
     }
-    if (A.size() != B.size())
-        return A.size() < B.size() ? -1 : 1;
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
     return 0;
 }
 
-int CollationCompare(QStringView A, QStringView B)
+int CollationCompare(QStringView a, QStringView b)
 {
-    const int folded = CollationCompareIgnoreCase(A, B);
+    const int folded = CollationCompareIgnoreCase(a, b);
     if (folded != 0)
         return folded;
-    const int plain = A.compare(B, Qt::CaseSensitive);
+    const int plain = a.compare(b, Qt::CaseSensitive);
     return plain < 0 ? -1 : (plain > 0 ? 1 : 0);
 }
 
-void CollationSort(QStringList &List)
+void CollationSort(QStringList &list)
 {
-    std::sort(List.begin(), List.end(), [](const QString &a, const QString &b) { return CollationCompare(a, b) < 0; });
+    std::sort(list.begin(), list.end(), [](const QString &a, const QString &b) { return CollationCompare(a, b) < 0; });
 }
 
-bool CollationFind(const QStringList &Sorted, QStringView Key, int &Index)
+bool CollationFind(const QStringList &sorted, QStringView key, int &index)
 {
-    const auto it = std::lower_bound(Sorted.begin(), Sorted.end(), Key, [](const QString &item, QStringView key) {
-        return CollationCompare(item, key) < 0;
+    const auto it = std::lower_bound(sorted.begin(), sorted.end(), key, [](const QString &item, QStringView wanted) {
+        return CollationCompare(item, wanted) < 0;
     });
-    Index = int(it - Sorted.begin());
-    return it != Sorted.end() && CollationCompare(*it, Key) == 0;
+    index = int(it - sorted.begin());
+    return it != sorted.end() && CollationCompare(*it, key) == 0;
 }
 
-int CollationIndexOf(const QStringList &Sorted, QStringView Key)
+int CollationIndexOf(const QStringList &sorted, QStringView key)
 {
     int index = 0;
-    return CollationFind(Sorted, Key, index) ? index : -1;
+    return CollationFind(sorted, key, index) ? index : -1;
 }
 
-bool CollationFindIgnoreCase(const QStringList &Sorted, QStringView Key, int &Index)
+bool CollationFindIgnoreCase(const QStringList &sorted, QStringView key, int &index)
 {
-    const auto it = std::lower_bound(Sorted.begin(), Sorted.end(), Key, [](const QString &item, QStringView key) {
-        return CollationCompareIgnoreCase(item, key) < 0;
+    const auto it = std::lower_bound(sorted.begin(), sorted.end(), key, [](const QString &item, QStringView wanted) {
+        return CollationCompareIgnoreCase(item, wanted) < 0;
     });
-    Index = int(it - Sorted.begin());
-    return it != Sorted.end() && CollationCompareIgnoreCase(*it, Key) == 0;
+    index = int(it - sorted.begin());
+    return it != sorted.end() && CollationCompareIgnoreCase(*it, key) == 0;
 }

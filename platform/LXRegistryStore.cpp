@@ -22,6 +22,7 @@ const QByteArray FileTrailer = "#END";
 
 struct TRootSettings
 {
+    // Guards FileNames and Open; a store's last release holds it while saving.
     QMutex Lock;
     QString FileNames[2];
     std::map<QString, std::weak_ptr<TLXRegistryStore>> Open;
@@ -34,42 +35,42 @@ TRootSettings &Roots()
     return *roots;
 }
 
-QStringList KeyParts(const QString &Key)
+QStringList KeyParts(const QString &key)
 {
-    return Key.split(u'\\', Qt::SkipEmptyParts);
+    return key.split(u'\\', Qt::SkipEmptyParts);
 }
 
-QString FoldedPath(const QStringList &Parts)
+QString FoldedPath(const QStringList &parts)
 {
-    return Parts.join(u'\\').toCaseFolded();
+    return parts.join(u'\\').toCaseFolded();
 }
 
-bool SameName(const QString &A, const QString &B)
+bool SameName(const QString &a, const QString &b)
 {
-    return A.compare(B, Qt::CaseInsensitive) == 0;
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-bool NeedsEscape(const QString &Text, qsizetype I)
+bool NeedsEscape(const QString &text, qsizetype i)
 {
-    const char16_t c = Text.at(I).unicode();
+    const char16_t c = text.at(i).unicode();
     if (c < 0x20 || c == 0x7F || c == u'=' || c == u'[' || c == u']')
         return true;
     if (QChar::isHighSurrogate(c))
-        return I + 1 >= Text.size() || !Text.at(I + 1).isLowSurrogate();
+        return i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate();
     if (QChar::isLowSurrogate(c))
-        return I == 0 || !Text.at(I - 1).isHighSurrogate();
+        return i == 0 || !text.at(i - 1).isHighSurrogate();
     return false;
 }
 
-QString Escape(const QString &Text)
+QString Escape(const QString &text)
 {
     QString out;
-    out.reserve(Text.size());
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const QChar c = Text.at(i);
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         if (c == u'\\')
             out += QStringLiteral("\\\\");
-        else if (NeedsEscape(Text, i))
+        else if (NeedsEscape(text, i))
             out += QStringLiteral("\\x%1").arg(c.unicode(), 4, 16, QChar(u'0'));
         else
             out += c;
@@ -78,28 +79,28 @@ QString Escape(const QString &Text)
 }
 
 // Reverses Escape; nullopt for a stray backslash, a bad "\x" sequence or a character that should have been escaped.
-std::optional<QString> Unescape(QStringView Text)
+std::optional<QString> Unescape(QStringView text)
 {
     QString out;
-    out.reserve(Text.size());
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const char16_t c = Text.at(i).unicode();
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
         if (c < 0x20 || c == 0x7F || c == u'=' || c == u'[' || c == u']')
             return std::nullopt;
         if (c != u'\\') {
             out += QChar(c);
             continue;
         }
-        if (i + 1 < Text.size() && Text.at(i + 1) == u'\\') {
+        if (i + 1 < text.size() && text.at(i + 1) == u'\\') {
             out += QChar(u'\\');
             ++i;
             continue;
         }
-        if (i + 5 >= Text.size() || Text.at(i + 1) != u'x')
+        if (i + 5 >= text.size() || text.at(i + 1) != u'x')
             return std::nullopt;
         char16_t code = 0;
         for (qsizetype k = i + 2; k < i + 6; ++k) {
-            const int digit = HexDigitValue(Text.at(k));
+            const int digit = HexDigitValue(text.at(k));
             if (digit < 0)
                 return std::nullopt;
             code = char16_t(code * 16 + digit);
@@ -110,38 +111,38 @@ std::optional<QString> Unescape(QStringView Text)
     return out;
 }
 
-std::optional<QByteArray> ParseHex(QStringView Text)
+std::optional<QByteArray> ParseHex(QStringView text)
 {
-    if (Text.size() % 2 != 0)
+    if (text.size() % 2 != 0)
         return std::nullopt;
-    for (QChar c : Text)
+    for (QChar c : text)
         if (HexDigitValue(c) < 0)
             return std::nullopt;
-    return QByteArray::fromHex(Text.toLatin1());
+    return QByteArray::fromHex(text.toLatin1());
 }
 
-std::optional<int32_t> ParseInteger(QStringView Text)
+std::optional<int32_t> ParseInteger(QStringView text)
 {
-    qsizetype digits = Text.startsWith(u'-') ? 1 : 0;
-    if (digits == Text.size())
+    qsizetype digits = text.startsWith(u'-') ? 1 : 0;
+    if (digits == text.size())
         return std::nullopt;
-    for (qsizetype i = digits; i < Text.size(); ++i)
-        if (Text.at(i) < u'0' || Text.at(i) > u'9')
+    for (qsizetype i = digits; i < text.size(); ++i)
+        if (text.at(i) < u'0' || text.at(i) > u'9')
             return std::nullopt;
     bool ok = false;
-    const int32_t value = Text.toInt(&ok);
+    const int32_t value = text.toInt(&ok);
     return ok ? std::optional<int32_t>(value) : std::nullopt;
 }
 
-std::optional<TLXRegValue> ParseValue(QStringView Text)
+std::optional<TLXRegValue> ParseValue(QStringView text)
 {
-    if (Text.size() < 2 || Text.at(1) != u':')
+    if (text.size() < 2 || text.at(1) != u':')
         return std::nullopt;
-    const QStringView payload = Text.mid(2);
-    switch (Text.at(0).unicode()) {
+    const QStringView payload = text.mid(2);
+    switch (text.at(0).unicode()) {
     case u's':
-        if (auto text = Unescape(payload))
-            return TLXRegValue::FromString(*text);
+        if (auto unescaped = Unescape(payload))
+            return TLXRegValue::FromString(*unescaped);
         return std::nullopt;
     case u'i':
         if (auto value = ParseInteger(payload))
@@ -156,35 +157,35 @@ std::optional<TLXRegValue> ParseValue(QStringView Text)
     }
 }
 
-QString ValueText(const TLXRegValue &Value)
+QString ValueText(const TLXRegValue &value)
 {
-    switch (Value.Type) {
+    switch (value.Type) {
     case TLXRegValueType::String:
-        return QStringLiteral("s:") + Escape(Value.Text);
+        return QStringLiteral("s:") + Escape(value.Text);
     case TLXRegValueType::Integer:
-        return QStringLiteral("i:") + QString::number(Value.Integer);
+        return QStringLiteral("i:") + QString::number(value.Integer);
     case TLXRegValueType::Binary:
-        return QStringLiteral("x:") + QString::fromLatin1(Value.Bytes.toHex());
+        return QStringLiteral("x:") + QString::fromLatin1(value.Bytes.toHex());
     }
     return {};
 }
 
-QString DefaultRootFileName(TLXRegistryRoot Root)
+QString DefaultRootFileName(TLXRegistryRoot root)
 {
-    if (Root == TLXRegistryRoot::LocalMachine)
+    if (root == TLXRegistryRoot::LocalMachine)
         return QStringLiteral("/etc/xdg/Lectrix/registry.ini");
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/Lectrix/registry.ini");
 }
 
-QString ErrorText(int Error)
+QString ErrorText(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(Error));
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QString StepText(TLXAtomicFileStep Step)
+QString StepText(TLXAtomicFileStep step)
 {
-    switch (Step) {
+    switch (step) {
     case TLXAtomicFileStep::Create:
         return QStringLiteral("cannot create a new file");
     case TLXAtomicFileStep::Write:
@@ -204,92 +205,92 @@ struct TParseResult
     QString Error;
 };
 
-QString LineError(qsizetype Line, const char *What)
+QString LineError(qsizetype line, const char *what)
 {
-    return QStringLiteral("line %1: %2").arg(Line).arg(QLatin1String(What));
+    return QStringLiteral("line %1: %2").arg(line).arg(QLatin1String(what));
 }
 
 } // namespace
 
-TLXRegValue TLXRegValue::FromString(const QString &Text)
+TLXRegValue TLXRegValue::FromString(const QString &text)
 {
     TLXRegValue v;
     v.Type = TLXRegValueType::String;
-    v.Text = Text;
+    v.Text = text;
     return v;
 }
 
-TLXRegValue TLXRegValue::FromInteger(int32_t Value)
+TLXRegValue TLXRegValue::FromInteger(int32_t value)
 {
     TLXRegValue v;
     v.Type = TLXRegValueType::Integer;
-    v.Integer = Value;
+    v.Integer = value;
     return v;
 }
 
-TLXRegValue TLXRegValue::FromBinary(const QByteArray &Bytes)
+TLXRegValue TLXRegValue::FromBinary(const QByteArray &bytes)
 {
     TLXRegValue v;
     v.Type = TLXRegValueType::Binary;
-    v.Bytes = Bytes;
+    v.Bytes = bytes;
     return v;
 }
 
-bool TLXRegValue::operator==(const TLXRegValue &Other) const
+bool TLXRegValue::operator==(const TLXRegValue &other) const
 {
-    if (Type != Other.Type)
+    if (Type != other.Type)
         return false;
     switch (Type) {
     case TLXRegValueType::String:
-        return Text == Other.Text;
+        return Text == other.Text;
     case TLXRegValueType::Integer:
-        return Integer == Other.Integer;
+        return Integer == other.Integer;
     case TLXRegValueType::Binary:
-        return Bytes == Other.Bytes;
+        return Bytes == other.Bytes;
     }
     return false;
 }
 
-std::shared_ptr<TLXRegistryStore> TLXRegistryStore::Open(const QString &FileName, bool ReadOnly)
+std::shared_ptr<TLXRegistryStore> TLXRegistryStore::Open(const QString &fileName, bool readOnly)
 {
-    const QString path = QDir::cleanPath(QFileInfo(FileName).absoluteFilePath());
+    const QString path = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
     TRootSettings &roots = Roots();
     QMutexLocker locker(&roots.Lock);
     if (auto existing = roots.Open[path].lock())
         return existing;
     // The last user's release saves under the same lock, so that a store opened again meanwhile reads the
     // saved file instead of the one before it.
-    std::shared_ptr<TLXRegistryStore> store(new TLXRegistryStore(path, ReadOnly), [](TLXRegistryStore *Store) {
+    std::shared_ptr<TLXRegistryStore> store(new TLXRegistryStore(path, readOnly), [](TLXRegistryStore *released) {
         QMutexLocker releaseLocker(&Roots().Lock);
-        delete Store;
+        delete released;
     });
     store->Load();
     roots.Open[path] = store;
     return store;
 }
 
-std::shared_ptr<TLXRegistryStore> TLXRegistryStore::OpenRoot(TLXRegistryRoot Root)
+std::shared_ptr<TLXRegistryStore> TLXRegistryStore::OpenRoot(TLXRegistryRoot root)
 {
-    return Open(RootFileName(Root), Root == TLXRegistryRoot::LocalMachine);
+    return Open(RootFileName(root), root == TLXRegistryRoot::LocalMachine);
 }
 
-QString TLXRegistryStore::RootFileName(TLXRegistryRoot Root)
-{
-    TRootSettings &roots = Roots();
-    QMutexLocker locker(&roots.Lock);
-    const QString &name = roots.FileNames[int(Root)];
-    return name.isEmpty() ? DefaultRootFileName(Root) : name;
-}
-
-void TLXRegistryStore::SetRootFileName(TLXRegistryRoot Root, const QString &FileName)
+QString TLXRegistryStore::RootFileName(TLXRegistryRoot root)
 {
     TRootSettings &roots = Roots();
     QMutexLocker locker(&roots.Lock);
-    roots.FileNames[int(Root)] = FileName;
+    const QString &name = roots.FileNames[int(root)];
+    return name.isEmpty() ? DefaultRootFileName(root) : name;
 }
 
-TLXRegistryStore::TLXRegistryStore(QString FileName, bool ReadOnly)
-    : FFileName(std::move(FileName)), FReadOnly(ReadOnly)
+void TLXRegistryStore::SetRootFileName(TLXRegistryRoot root, const QString &fileName)
+{
+    TRootSettings &roots = Roots();
+    QMutexLocker locker(&roots.Lock);
+    roots.FileNames[int(root)] = fileName;
+}
+
+TLXRegistryStore::TLXRegistryStore(QString fileName, bool readOnly)
+    : FFileName(std::move(fileName)), FReadOnly(readOnly)
 {
     FKeys.emplace(QString(), TKey{});
 }
@@ -303,11 +304,11 @@ TLXRegistryStore::~TLXRegistryStore()
     }
 }
 
-static TParseResult ParseFile(const QByteArray &Bytes)
+static TParseResult ParseFile(const QByteArray &bytes)
 {
     TParseResult result;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(Bytes);
+    const QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
         result.Error = QStringLiteral("the text is not valid UTF-8");
         return result;
@@ -379,11 +380,11 @@ void TLXRegistryStore::Load()
     }
 }
 
-void TLXRegistryStore::SetAside(const QString &Reason)
+void TLXRegistryStore::SetAside(const QString &reason)
 {
     if (FReadOnly) {
         FLoadError = QStringLiteral("The settings file \"%1\" appears to be corrupt (%2). Its settings are ignored.")
-                         .arg(FFileName, Reason);
+                         .arg(FFileName, reason);
         return;
     }
     QString corrupt;
@@ -393,12 +394,12 @@ void TLXRegistryStore::SetAside(const QString &Reason)
         FSaveBlocked = true;
         FLoadError = QStringLiteral("The settings file \"%1\" appears to be corrupt (%2) and could not be renamed "
                                     "(%3). Changes to the settings will not be saved.")
-                         .arg(FFileName, Reason, ErrorText(e.ErrorCode()));
+                         .arg(FFileName, reason, ErrorText(e.ErrorCode()));
         return;
     }
     FLoadError = QStringLiteral("The settings file appears to be corrupt (%1). To avoid further problems, this file "
                                 "has been renamed to \"%2\", and the settings have been reset.")
-                     .arg(Reason, corrupt);
+                     .arg(reason, corrupt);
 }
 
 QString TLXRegistryStore::LoadError() const
@@ -407,15 +408,15 @@ QString TLXRegistryStore::LoadError() const
     return FLoadError;
 }
 
-bool TLXRegistryStore::KeyExists(const QString &Key) const
+bool TLXRegistryStore::KeyExists(const QString &key) const
 {
     QReadLocker locker(&FLock);
-    return FKeys.count(FoldedPath(KeyParts(Key))) != 0;
+    return FKeys.count(FoldedPath(KeyParts(key))) != 0;
 }
 
-QStringList TLXRegistryStore::SubKeyNames(const QString &Key) const
+QStringList TLXRegistryStore::SubKeyNames(const QString &key) const
 {
-    const QString folded = FoldedPath(KeyParts(Key));
+    const QString folded = FoldedPath(KeyParts(key));
     const QString prefix = folded.isEmpty() ? folded : folded + u'\\';
     QStringList names;
     QReadLocker locker(&FLock);
@@ -426,32 +427,32 @@ QStringList TLXRegistryStore::SubKeyNames(const QString &Key) const
     return names;
 }
 
-QStringList TLXRegistryStore::ValueNames(const QString &Key) const
+QStringList TLXRegistryStore::ValueNames(const QString &key) const
 {
     QStringList names;
     QReadLocker locker(&FLock);
-    const auto it = FKeys.find(FoldedPath(KeyParts(Key)));
+    const auto it = FKeys.find(FoldedPath(KeyParts(key)));
     if (it != FKeys.end())
         for (const auto &value : it->second.Values)
             names << value.first;
     return names;
 }
 
-std::optional<TLXRegValue> TLXRegistryStore::Value(const QString &Key, const QString &Name) const
+std::optional<TLXRegValue> TLXRegistryStore::Value(const QString &key, const QString &name) const
 {
     QReadLocker locker(&FLock);
-    const auto it = FKeys.find(FoldedPath(KeyParts(Key)));
+    const auto it = FKeys.find(FoldedPath(KeyParts(key)));
     if (it == FKeys.end())
         return std::nullopt;
     for (const auto &value : it->second.Values)
-        if (SameName(value.first, Name))
+        if (SameName(value.first, name))
             return value.second;
     return std::nullopt;
 }
 
-bool TLXRegistryStore::ValueExists(const QString &Key, const QString &Name) const
+bool TLXRegistryStore::ValueExists(const QString &key, const QString &name) const
 {
-    return Value(Key, Name).has_value();
+    return Value(key, name).has_value();
 }
 
 void TLXRegistryStore::CheckWritable() const
@@ -461,11 +462,11 @@ void TLXRegistryStore::CheckWritable() const
             QStringLiteral("The registry file \"%1\" is read-only; the value was not written.").arg(FFileName));
 }
 
-TLXRegistryStore::TKey &TLXRegistryStore::EnsureKey(const QStringList &Parts)
+TLXRegistryStore::TKey &TLXRegistryStore::EnsureKey(const QStringList &parts)
 {
     TKey *key = &FKeys[QString()];
-    for (qsizetype n = 1; n <= Parts.size(); ++n) {
-        const QStringList path = Parts.mid(0, n);
+    for (qsizetype n = 1; n <= parts.size(); ++n) {
+        const QStringList path = parts.mid(0, n);
         key = &FKeys[FoldedPath(path)];
         if (key->Path.isEmpty())
             key->Path = path.join(u'\\');
@@ -473,39 +474,39 @@ TLXRegistryStore::TKey &TLXRegistryStore::EnsureKey(const QStringList &Parts)
     return *key;
 }
 
-void TLXRegistryStore::CreateKey(const QString &Key)
+void TLXRegistryStore::CreateKey(const QString &key)
 {
     CheckWritable();
     QWriteLocker locker(&FLock);
-    const QStringList parts = KeyParts(Key);
+    const QStringList parts = KeyParts(key);
     if (FKeys.count(FoldedPath(parts)) != 0)
         return;
     EnsureKey(parts);
     ++FGeneration;
 }
 
-void TLXRegistryStore::SetValue(const QString &Key, const QString &Name, const TLXRegValue &Value)
+void TLXRegistryStore::SetValue(const QString &key, const QString &name, const TLXRegValue &value)
 {
     CheckWritable();
     QWriteLocker locker(&FLock);
-    auto &values = EnsureKey(KeyParts(Key)).Values;
-    auto it = std::find_if(values.begin(), values.end(), [&](const auto &v) { return SameName(v.first, Name); });
+    auto &values = EnsureKey(KeyParts(key)).Values;
+    auto it = std::find_if(values.begin(), values.end(), [&](const auto &v) { return SameName(v.first, name); });
     if (it != values.end())
-        it->second = Value;
+        it->second = value;
     else
-        values.emplace_back(Name, Value);
+        values.emplace_back(name, value);
     ++FGeneration;
 }
 
-bool TLXRegistryStore::DeleteValue(const QString &Key, const QString &Name)
+bool TLXRegistryStore::DeleteValue(const QString &key, const QString &name)
 {
     CheckWritable();
     QWriteLocker locker(&FLock);
-    const auto key = FKeys.find(FoldedPath(KeyParts(Key)));
-    if (key == FKeys.end())
+    const auto found = FKeys.find(FoldedPath(KeyParts(key)));
+    if (found == FKeys.end())
         return false;
-    auto &values = key->second.Values;
-    auto it = std::find_if(values.begin(), values.end(), [&](const auto &v) { return SameName(v.first, Name); });
+    auto &values = found->second.Values;
+    auto it = std::find_if(values.begin(), values.end(), [&](const auto &v) { return SameName(v.first, name); });
     if (it == values.end())
         return false;
     values.erase(it);
@@ -513,10 +514,10 @@ bool TLXRegistryStore::DeleteValue(const QString &Key, const QString &Name)
     return true;
 }
 
-bool TLXRegistryStore::DeleteKey(const QString &Key)
+bool TLXRegistryStore::DeleteKey(const QString &key)
 {
     CheckWritable();
-    const QString folded = FoldedPath(KeyParts(Key));
+    const QString folded = FoldedPath(KeyParts(key));
     QWriteLocker locker(&FLock);
     if (folded.isEmpty()) {
         FKeys.clear();
@@ -578,19 +579,19 @@ void TLXRegistryStore::Flush()
     FSavedGeneration = generation;
 }
 
-void TLXRegistryStore::WriteFileAtomically(const QByteArray &Bytes) const
+void TLXRegistryStore::WriteFileAtomically(const QByteArray &bytes) const
 {
-    const auto fail = [this](const QString &What, int Error) {
+    const auto fail = [this](const QString &what, int error) {
         throw ERegistryException(QStringLiteral("The settings could not be saved to \"%1\" (%2: %3). The previous "
                                                 "file was kept.")
-                                     .arg(FFileName, What, ErrorText(Error)));
+                                     .arg(FFileName, what, ErrorText(error)));
     };
     if (!QDir().mkpath(QFileInfo(FFileName).absolutePath()))
         fail(QStringLiteral("cannot create the folder"), errno ? errno : EACCES);
     try {
         TLXAtomicFileOptions options;
         options.NewFileMode = 0600;
-        TLXAtomicFile::WriteFile(FFileName, Bytes, options);
+        TLXAtomicFile::WriteFile(FFileName, bytes, options);
     } catch (const EAtomicFileError &e) {
         fail(StepText(e.Step()), e.ErrorCode());
     }

@@ -28,10 +28,10 @@ struct TLXRegValue
     int32_t Integer = 0;
     QByteArray Bytes;
 
-    static TLXRegValue FromString(const QString &Text);
-    static TLXRegValue FromInteger(int32_t Value);
-    static TLXRegValue FromBinary(const QByteArray &Bytes);
-    bool operator==(const TLXRegValue &Other) const;
+    static TLXRegValue FromString(const QString &text);
+    static TLXRegValue FromInteger(int32_t value);
+    static TLXRegValue FromBinary(const QByteArray &bytes);
+    bool operator==(const TLXRegValue &other) const;
 };
 
 // The two registry roots the program uses: the user's own, and the machine-wide one (read-only).
@@ -55,17 +55,17 @@ enum class TLXRegistryRoot { CurrentUser, LocalMachine };
 class TLXRegistryStore
 {
 public:
-    // The one store of FileName in this process, shared by every user and loaded on first use. A file that
-    // does not exist gives an empty store. A damaged file is set aside as FileName + ".corrupt" (numbered when
+    // The one store of fileName in this process, shared by every user and loaded on first use. A file that
+    // does not exist gives an empty store. A damaged file is set aside as fileName + ".corrupt" (numbered when
     // that name is taken: an older damaged file is never replaced), the store starts empty and LoadError says
     // what happened; a read-only store leaves the damaged file where it is.
-    static std::shared_ptr<TLXRegistryStore> Open(const QString &FileName, bool ReadOnly);
+    static std::shared_ptr<TLXRegistryStore> Open(const QString &fileName, bool readOnly);
     // The store of a root: CurrentUser is writable, LocalMachine read-only.
-    static std::shared_ptr<TLXRegistryStore> OpenRoot(TLXRegistryRoot Root);
+    static std::shared_ptr<TLXRegistryStore> OpenRoot(TLXRegistryRoot root);
     // The file of a root: by default the user's configuration folder + "/Lectrix/registry.ini" and
     // "/etc/xdg/Lectrix/registry.ini". SetRootFileName points a root elsewhere (an empty name restores the default).
-    static QString RootFileName(TLXRegistryRoot Root);
-    static void SetRootFileName(TLXRegistryRoot Root, const QString &FileName);
+    static QString RootFileName(TLXRegistryRoot root);
+    static void SetRootFileName(TLXRegistryRoot root, const QString &fileName);
 
     // Saves pending changes; a failure there is only logged, since destructors must not throw.
     ~TLXRegistryStore();
@@ -77,22 +77,22 @@ public:
     // What went wrong when the file was loaded; empty when it loaded (or did not exist).
     QString LoadError() const;
 
-    bool KeyExists(const QString &Key) const;
-    // Names of the keys directly below Key, in the order of their folded names.
-    QStringList SubKeyNames(const QString &Key) const;
-    // Names of the values of Key in the order they were created.
-    QStringList ValueNames(const QString &Key) const;
-    std::optional<TLXRegValue> Value(const QString &Key, const QString &Name) const;
-    bool ValueExists(const QString &Key, const QString &Name) const;
+    bool KeyExists(const QString &key) const;
+    // Names of the keys directly below key, in the order of their folded names.
+    QStringList SubKeyNames(const QString &key) const;
+    // Names of the values of key in the order they were created.
+    QStringList ValueNames(const QString &key) const;
+    std::optional<TLXRegValue> Value(const QString &key, const QString &name) const;
+    bool ValueExists(const QString &key, const QString &name) const;
 
     // The writers raise ERegistryException on a read-only store.
-    void CreateKey(const QString &Key);
+    void CreateKey(const QString &key);
     // Replaces a value of the same name (keeping its place) or appends a new one.
-    void SetValue(const QString &Key, const QString &Name, const TLXRegValue &Value);
+    void SetValue(const QString &key, const QString &name, const TLXRegValue &value);
     // False when there was nothing to delete.
-    bool DeleteValue(const QString &Key, const QString &Name);
-    // Deletes Key with every key below it; the root key itself is only emptied.
-    bool DeleteKey(const QString &Key);
+    bool DeleteValue(const QString &key, const QString &name);
+    // Deletes key with every key below it; the root key itself is only emptied.
+    bool DeleteKey(const QString &key);
 
     // Whether there are changes not yet saved.
     bool Modified() const;
@@ -110,17 +110,19 @@ private:
     };
     using TKeyMap = std::map<QString, TKey>;
 
-    TLXRegistryStore(QString FileName, bool ReadOnly);
+    TLXRegistryStore(QString fileName, bool readOnly);
     void Load();
-    void SetAside(const QString &Reason);
+    void SetAside(const QString &reason);
     void CheckWritable() const;
-    TKey &EnsureKey(const QStringList &Parts);
+    TKey &EnsureKey(const QStringList &parts);
     QByteArray Serialize() const;
-    void WriteFileAtomically(const QByteArray &Bytes) const;
+    void WriteFileAtomically(const QByteArray &bytes) const;
 
     const QString FFileName;
     const bool FReadOnly;
+    // Readers share it, writers hold it alone: guards FKeys, FLoadError, FSaveBlocked and the two generations.
     mutable QReadWriteLock FLock;
+    // Serialises saves, so an older generation never replaces a newer file.
     QMutex FSaveLock;
     TKeyMap FKeys;
     QString FLoadError;

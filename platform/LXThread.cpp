@@ -7,7 +7,7 @@
 // Lets a queued end handler find its thread object, or learn that it was deleted meanwhile.
 struct TThread::TCallbackTarget
 {
-    std::mutex Lock;
+    std::mutex Lock; // guards Thread
     TThread *Thread = nullptr;
 
     TThread *Get()
@@ -99,14 +99,14 @@ void TThread::Run()
         RunEndHandler(target);
 }
 
-void TThread::RunEndHandler(const std::shared_ptr<TCallbackTarget> &Target)
+void TThread::RunEndHandler(const std::shared_ptr<TCallbackTarget> &target)
 {
-    TThread *thread = Target->Get();
+    TThread *thread = target->Get();
     if (thread == nullptr)
         return;
     if (thread->OnTerminate)
         thread->OnTerminate(thread);
-    thread = Target->Get();
+    thread = target->Get();
     if (thread != nullptr && thread->FreeOnTerminate)
         delete thread;
 }

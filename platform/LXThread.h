@@ -57,7 +57,7 @@ public:
     // Delete the object on the main thread after OnTerminate.
     bool FreeOnTerminate = false;
     // Runs on the main thread after Execute returned.
-    std::function<void(TThread *Sender)> OnTerminate;
+    std::function<void(TThread *sender)> OnTerminate;
 
 protected:
     virtual void Execute() = 0;
@@ -68,14 +68,16 @@ private:
     void Run();
     void JoinIfNeeded();
     // Runs OnTerminate, then frees the thread when asked to; a thread deleted meanwhile is left alone.
-    static void RunEndHandler(const std::shared_ptr<TCallbackTarget> &Target);
+    static void RunEndHandler(const std::shared_ptr<TCallbackTarget> &target);
 
     std::atomic<bool> FTerminated{false};
     std::exception_ptr FFatalException;
+    // Guards FStarted and FFinished; FFinishedChanged is signalled under it.
     mutable std::mutex FStateLock;
     std::condition_variable FFinishedChanged;
     bool FStarted = false;
     bool FFinished = false;
+    // Serialises joining FThread.
     std::mutex FJoinLock;
     std::thread FThread;
     std::shared_ptr<TCallbackTarget> FCallbackTarget;

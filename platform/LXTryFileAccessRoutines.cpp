@@ -16,9 +16,9 @@
 #include <thread>
 #include <unistd.h>
 
-static QString WithTrailingSlash(const QString &Folder)
+static QString WithTrailingSlash(const QString &folder)
 {
-    return Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
 static QString NewGuidText()
@@ -26,40 +26,40 @@ static QString NewGuidText()
     return QUuid::createUuid().toString(QUuid::Id128).toUpper();
 }
 
-static bool PathExists(const QString &Path)
+static bool PathExists(const QString &path)
 {
     struct stat st;
-    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-int DeleteToRecycleBin(const QString &Path)
+int DeleteToRecycleBin(const QString &path)
 {
-    if (!PathExists(Path))
+    if (!PathExists(path))
         return ENOENT;
     // Without the data folder, the trash cannot be made there and the file ends up in a "files" folder of the
     // current directory instead.
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     errno = 0;
-    if (QFile::moveToTrash(Path))
+    if (QFile::moveToTrash(path))
         return 0;
     return errno != 0 ? errno : EIO;
 }
 
 // Moves one file over a possible file of the same name. A move between file systems copies to a new file beside
 // the target first, so the target is replaced whole or not at all.
-static bool MoveOneFile(const QString &Source, const QString &Target)
+static bool MoveOneFile(const QString &source, const QString &target)
 {
-    const QByteArray source = QFile::encodeName(Source);
-    if (::rename(source.constData(), QFile::encodeName(Target).constData()) == 0)
+    const QByteArray sourceName = QFile::encodeName(source);
+    if (::rename(sourceName.constData(), QFile::encodeName(target).constData()) == 0)
         return true;
-    if (errno != EXDEV || QFileInfo(Source).isDir())
+    if (errno != EXDEV || QFileInfo(source).isDir())
         return false;
     try {
-        const TLXFileHandle input(::open(source.constData(), O_RDONLY | O_CLOEXEC));
+        const TLXFileHandle input(::open(sourceName.constData(), O_RDONLY | O_CLOEXEC));
         struct stat st;
         if (!input.IsOpen() || ::fstat(input.Get(), &st) != 0)
             return false;
-        TLXAtomicFile copy(Target);
+        TLXAtomicFile copy(target);
         ::fchmod(copy.Handle(), st.st_mode & 07777);
         if (copy.CopyFrom(input.Get(), uint64_t(st.st_size)) != uint64_t(st.st_size))
             return false;
@@ -67,38 +67,38 @@ static bool MoveOneFile(const QString &Source, const QString &Target)
     } catch (const EOSError &) {
         return false;
     }
-    return ::unlink(source.constData()) == 0;
+    return ::unlink(sourceName.constData()) == 0;
 }
 
-bool MoveFilesToFolder(const QStringList &Files, const QString &Folder)
+bool MoveFilesToFolder(const QStringList &files, const QString &folder)
 {
-    if (Files.isEmpty() || !QFileInfo(Folder).isDir())
+    if (files.isEmpty() || !QFileInfo(folder).isDir())
         return false;
-    const QString folder = WithTrailingSlash(Folder);
-    for (const QString &file : Files) {
-        if (!MoveOneFile(file, folder + QFileInfo(file).fileName()))
+    const QString target = WithTrailingSlash(folder);
+    for (const QString &file : files) {
+        if (!MoveOneFile(file, target + QFileInfo(file).fileName()))
             return false;
     }
     return true;
 }
 
-bool DeleteFilesToRecycleBin(const QStringList &Files)
+bool DeleteFilesToRecycleBin(const QStringList &files)
 {
-    if (Files.isEmpty())
+    if (files.isEmpty())
         return false;
-    for (const QString &file : Files) {
+    for (const QString &file : files) {
         if (DeleteToRecycleBin(file) != 0)
             return false;
     }
     return true;
 }
 
-bool IsFolderWritable(const QString &Folder)
+bool IsFolderWritable(const QString &folder)
 {
-    const QString folder = WithTrailingSlash(Folder);
-    if (!QFileInfo(folder).isDir())
+    const QString folderPath = WithTrailingSlash(folder);
+    if (!QFileInfo(folderPath).isDir())
         return false;
-    const QByteArray probe = QFile::encodeName(folder + NewGuidText() + QStringLiteral(".lxtmp"));
+    const QByteArray probe = QFile::encodeName(folderPath + NewGuidText() + QStringLiteral(".lxtmp"));
     const int handle = ::open(probe.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (handle < 0)
         return false;
@@ -107,16 +107,16 @@ bool IsFolderWritable(const QString &Folder)
     return true;
 }
 
-bool RetryDeleteFile(const QString &FileName, int Attempts, std::chrono::milliseconds Pause)
+bool RetryDeleteFile(const QString &fileName, int attempts, std::chrono::milliseconds pause)
 {
-    if (!PathExists(FileName))
+    if (!PathExists(fileName))
         return false;
-    const QByteArray name = QFile::encodeName(FileName);
-    for (int attempt = 1; attempt <= Attempts; ++attempt) {
+    const QByteArray name = QFile::encodeName(fileName);
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
         if (::unlink(name.constData()) == 0)
             return true;
-        if (attempt < Attempts)
-            std::this_thread::sleep_for(Pause);
+        if (attempt < attempts)
+            std::this_thread::sleep_for(pause);
     }
     return false;
 }
@@ -129,40 +129,40 @@ QString GetTempFolder()
     return WithTrailingSlash(temp);
 }
 
-QString GetUniqueTempFileName(const QString &Folder, const QString &Suffix)
+QString GetUniqueTempFileName(const QString &folder, const QString &suffix)
 {
     QString base = GetTempFolder();
     if (base == NoTempFolder) {
-        base = WithTrailingSlash(Folder);
+        base = WithTrailingSlash(folder);
         if (!IsFolderWritable(base))
-            throw ETempFileError(QStringLiteral("Unable to create a temporary file in ") + Folder);
+            throw ETempFileError(QStringLiteral("Unable to create a temporary file in ") + folder);
     }
-    return base + NewGuidText() + QLatin1Char('_') + Suffix;
+    return base + NewGuidText() + QLatin1Char('_') + suffix;
 }
 
-bool RenameWithoutReplacing(const QString &From, const QString &To)
+bool RenameWithoutReplacing(const QString &from, const QString &to)
 {
-    const QByteArray from = QFile::encodeName(From);
-    const QByteArray to = QFile::encodeName(To);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    const QByteArray fromName = QFile::encodeName(from);
+    const QByteArray toName = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, fromName.constData(), AT_FDCWD, toName.constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     // A file system without the no-replace rename: a hard link is never made over an existing name.
-    if (::link(from.constData(), to.constData()) != 0)
+    if (::link(fromName.constData(), toName.constData()) != 0)
         return false;
-    ::unlink(from.constData());
+    ::unlink(fromName.constData());
     return true;
 }
 
-QString SetAsideDamagedFile(const QString &FileName)
+QString SetAsideDamagedFile(const QString &fileName)
 {
-    const QString base = FileName + QStringLiteral(".corrupt");
+    const QString base = fileName + QStringLiteral(".corrupt");
     for (int number = 0;; ++number) {
         const QString name = number == 0 ? base : base + QString::number(number);
-        if (RenameWithoutReplacing(FileName, name))
+        if (RenameWithoutReplacing(fileName, name))
             return name;
         if (errno != EEXIST || number == std::numeric_limits<int>::max())
-            throw EOSError(errno, FileName);
+            throw EOSError(errno, fileName);
     }
 }

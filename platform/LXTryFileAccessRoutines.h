@@ -11,41 +11,42 @@
 // No temporary file can be made where one was asked for.
 LX_DECLARE_EXCEPTION(ETempFileError, Exception);
 
-// What GetTempFolder returns when the system's temporary folder cannot be used.
-inline const QString NoTempFolder = QStringLiteral("/");
+// What GetTempFolder returns when the system's temporary folder cannot be used: empty, so that a caller that
+// forgets to compare builds a relative name rather than one in the root folder.
+inline const QString NoTempFolder;
 
 // Moves a file or folder to the desktop trash. Returns 0 on success, otherwise an error number
-// (ENOENT when Path does not exist).
-int DeleteToRecycleBin(const QString &Path);
+// (ENOENT when path does not exist).
+int DeleteToRecycleBin(const QString &path);
 
-// Moves every file into Folder, replacing files of the same name there. False when the list is empty, the
+// Moves every file into folder, replacing files of the same name there. False when the list is empty, the
 // folder does not exist or a move failed (the files moved before it stay moved).
-bool MoveFilesToFolder(const QStringList &Files, const QString &Folder);
+bool MoveFilesToFolder(const QStringList &files, const QString &folder);
 
 // Moves every file to the desktop trash. False for an empty list or when a file could not be moved.
-bool DeleteFilesToRecycleBin(const QStringList &Files);
+bool DeleteFilesToRecycleBin(const QStringList &files);
 
-// Whether a new file can be created in Folder: a probe file named by a new GUID plus ".lxtmp" is created and
+// Whether a new file can be created in folder: a probe file named by a new GUID plus ".lxtmp" is created and
 // removed at once. False when the folder does not exist.
-bool IsFolderWritable(const QString &Folder);
+bool IsFolderWritable(const QString &folder);
 
-// Deletes a file, trying Attempts times with Pause after each failed try but the last. False at once when the
+// Deletes a file, trying attempts times with pause after each failed try but the last. False at once when the
 // file does not exist, and when every try failed.
-bool RetryDeleteFile(const QString &FileName, int Attempts = 8,
-                     std::chrono::milliseconds Pause = std::chrono::milliseconds(250));
+bool RetryDeleteFile(const QString &fileName, int attempts = 8,
+                     std::chrono::milliseconds pause = std::chrono::milliseconds(250));
 
 // The system's temporary folder (canonical, with a trailing '/') when it exists and is writable, else NoTempFolder.
 QString GetTempFolder();
 
-// A new name in the temporary folder, or in Folder when that one is unusable: folder + GUID (32 hexadecimal
-// digits) + "_" + Suffix. The file is not created. Raises ETempFileError "Unable to create a temporary file in "
-// + Folder when neither folder is writable.
-QString GetUniqueTempFileName(const QString &Folder, const QString &Suffix);
+// A new name in the temporary folder, or in folder when that one is unusable: folder + GUID (32 hexadecimal
+// digits) + "_" + suffix. The file is not created. Raises ETempFileError "Unable to create a temporary file in "
+// + folder when neither folder is writable.
+QString GetUniqueTempFileName(const QString &folder, const QString &suffix);
 
-// Renames From to To unless a file or folder named To exists; false with errno set (EEXIST then) otherwise.
-bool RenameWithoutReplacing(const QString &From, const QString &To);
+// Renames from to to unless a file or folder named to exists; false with errno set (EEXIST then) otherwise.
+bool RenameWithoutReplacing(const QString &from, const QString &to);
 
-// Sets a damaged file aside for the user to inspect: renames it to FileName + ".corrupt", or + ".corrupt1",
+// Sets a damaged file aside for the user to inspect: renames it to fileName + ".corrupt", or + ".corrupt1",
 // ".corrupt2", … when that name is taken, so an older damaged file is never replaced. Returns the new name;
 // raises EOSError when the file cannot be renamed.
-QString SetAsideDamagedFile(const QString &FileName);
+QString SetAsideDamagedFile(const QString &fileName);

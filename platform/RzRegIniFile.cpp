@@ -20,24 +20,24 @@ constexpr double MsecsPerDay = 86400000.0;
 constexpr double MinDayCount = -693593.0;
 constexpr double MaxDayCount = 2958466.0;
 
-QByteArray DoubleBytes(double Value)
+QByteArray DoubleBytes(double value)
 {
     QByteArray bytes(8, '\0');
-    qToLittleEndian(Value, bytes.data());
+    qToLittleEndian(value, bytes.data());
     return bytes;
 }
 
-std::optional<double> BytesDouble(const QByteArray &Bytes)
+std::optional<double> BytesDouble(const QByteArray &bytes)
 {
-    if (Bytes.size() != 8)
+    if (bytes.size() != 8)
         return std::nullopt;
-    return qFromLittleEndian<double>(Bytes.constData());
+    return qFromLittleEndian<double>(bytes.constData());
 }
 
 // '.' first (as this program writes), then the user's locale (as older files were written).
-std::optional<double> TextDouble(const QString &Text)
+std::optional<double> TextDouble(const QString &text)
 {
-    const QString trimmed = Text.trimmed();
+    const QString trimmed = text.trimmed();
     bool ok = false;
     double number = QLocale::c().toDouble(trimmed, &ok);
     if (!ok)
@@ -45,9 +45,9 @@ std::optional<double> TextDouble(const QString &Text)
     return ok ? std::optional<double>(number) : std::nullopt;
 }
 
-QString DoubleText(double Value)
+QString DoubleText(double value)
 {
-    return QLocale::c().toString(Value, 'g', QLocale::FloatingPointShortest);
+    return QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
 // The short date forms of the user's locale, also with a four-digit year where the locale's form has two.
@@ -64,23 +64,23 @@ QStringList LocaleDateFormats()
 }
 
 // A two-digit year means the year of that number within 50 years of today (Qt would take the 1900s).
-QDateTime TwoDigitYearInWindow(const QDateTime &Date, const QString &Format)
+QDateTime TwoDigitYearInWindow(const QDateTime &date, const QString &format)
 {
-    if (Format.contains(QLatin1String("yyyy")))
-        return Date;
+    if (format.contains(QLatin1String("yyyy")))
+        return date;
     const int thisYear = QDate::currentDate().year();
-    int year = thisYear - thisYear % 100 + Date.date().year() % 100;
+    int year = thisYear - thisYear % 100 + date.date().year() % 100;
     if (year > thisYear + 50)
         year -= 100;
     else if (year <= thisYear - 50)
         year += 100;
-    return QDateTime(QDate(year, Date.date().month(), Date.date().day()), Date.time());
+    return QDateTime(QDate(year, date.date().month(), date.date().day()), date.time());
 }
 
 // ISO 8601 first (as this program writes), then the user's short date forms (as older files were written).
-QDateTime TextDate(const QString &Text)
+QDateTime TextDate(const QString &text)
 {
-    const QString trimmed = Text.trimmed();
+    const QString trimmed = text.trimmed();
     QDateTime date = QDateTime::fromString(trimmed, Qt::ISODate);
     if (date.isValid())
         return date.toLocalTime();
@@ -92,14 +92,14 @@ QDateTime TextDate(const QString &Text)
     return {};
 }
 
-QString DateText(const QDateTime &Value)
+QString DateText(const QDateTime &value)
 {
-    return Value.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    return value.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
-std::optional<QByteArray> HexBytes(const QString &Text)
+std::optional<QByteArray> HexBytes(const QString &text)
 {
-    const QString trimmed = Text.trimmed();
+    const QString trimmed = text.trimmed();
     if (trimmed.size() % 2 != 0)
         return std::nullopt;
     for (QChar c : trimmed) {
@@ -111,21 +111,21 @@ std::optional<QByteArray> HexBytes(const QString &Text)
 
 } // namespace
 
-double DateTimeToDayCount(const QDateTime &Value)
+double DateTimeToDayCount(const QDateTime &value)
 {
-    const QDateTime local = Value.toLocalTime();
+    const QDateTime local = value.toLocalTime();
     const double days = double(DayCountEpoch.daysTo(local.date()));
     const double time = local.time().msecsSinceStartOfDay() / MsecsPerDay;
     // Before the epoch the fraction still counts forward from midnight, so it is subtracted from a negative day.
     return days >= 0 ? days + time : days - time;
 }
 
-QDateTime DayCountToDateTime(double Days)
+QDateTime DayCountToDateTime(double days)
 {
-    if (!std::isfinite(Days) || Days < MinDayCount || Days >= MaxDayCount)
+    if (!std::isfinite(days) || days < MinDayCount || days >= MaxDayCount)
         return {};
-    double whole = std::trunc(Days);
-    int64_t msecs = std::llround(std::fabs(Days - whole) * MsecsPerDay);
+    double whole = std::trunc(days);
+    int64_t msecs = std::llround(std::fabs(days - whole) * MsecsPerDay);
     if (msecs >= int64_t(MsecsPerDay)) {
         msecs -= int64_t(MsecsPerDay);
         whole += whole >= 0 ? 1 : -1;
@@ -134,15 +134,15 @@ QDateTime DayCountToDateTime(double Days)
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(msecs)));
 }
 
-TRzRegIniFile::TRzRegIniFile(const QString &Path, TRzRegKey RegKey) : FPath(Path), FRegKey(RegKey)
+TRzRegIniFile::TRzRegIniFile(const QString &path, TRzRegKey regKey) : FPath(path), FRegKey(regKey)
 {
     OpenStore();
 }
 
-TRzRegIniFile::TRzRegIniFile(const QString &Path, TRzRegIniPathType PathType, TRzRegKey RegKey)
-    : FPath(Path), FRegKey(RegKey)
+TRzRegIniFile::TRzRegIniFile(const QString &path, TRzRegIniPathType pathType, TRzRegKey regKey)
+    : FPath(path), FRegKey(regKey)
 {
-    SetPathType(PathType);
+    SetPathType(pathType);
 }
 
 TRzRegIniFile::~TRzRegIniFile()
@@ -156,18 +156,18 @@ TRzRegIniFile::~TRzRegIniFile()
     }
 }
 
-void TRzRegIniFile::SetRegKey(TRzRegKey RegKey)
+void TRzRegIniFile::SetRegKey(TRzRegKey regKey)
 {
-    if (RegKey == FRegKey)
+    if (regKey == FRegKey)
         return;
-    FRegKey = RegKey;
+    FRegKey = regKey;
     if (!FIni)
         OpenStore();
 }
 
-void TRzRegIniFile::SetPathType(TRzRegIniPathType Value)
+void TRzRegIniFile::SetPathType(TRzRegIniPathType value)
 {
-    if (Value == ptRegistry) {
+    if (value == ptRegistry) {
         FIni.reset();
         OpenStore();
         return;
@@ -197,10 +197,10 @@ QStringList TRzRegIniFile::GetIniStrings() const
     return FIni ? FIni->GetStrings() : QStringList();
 }
 
-void TRzRegIniFile::SetIniStrings(const QStringList &Lines)
+void TRzRegIniFile::SetIniStrings(const QStringList &lines)
 {
     if (FIni)
-        FIni->SetStrings(Lines);
+        FIni->SetStrings(lines);
 }
 
 std::shared_ptr<TLXRegistryStore> TRzRegIniFile::Store() const
@@ -208,58 +208,58 @@ std::shared_ptr<TLXRegistryStore> TRzRegIniFile::Store() const
     return FStore;
 }
 
-QString TRzRegIniFile::KeyOf(const QString &Section) const
+QString TRzRegIniFile::KeyOf(const QString &section) const
 {
-    return FPath + u'\\' + Section;
+    return FPath + u'\\' + section;
 }
 
-std::optional<TLXRegValue> TRzRegIniFile::Get(const QString &Section, const QString &Ident) const
+std::optional<TLXRegValue> TRzRegIniFile::Get(const QString &section, const QString &ident) const
 {
     if (FIni) {
-        const auto text = FIni->Value(Section, Ident);
+        const auto text = FIni->Value(section, ident);
         return text ? std::optional<TLXRegValue>(TLXRegValue::FromString(*text)) : std::nullopt;
     }
-    return FStore->Value(KeyOf(Section), Ident);
+    return FStore->Value(KeyOf(section), ident);
 }
 
-void TRzRegIniFile::Change(TPendingChange Change)
+void TRzRegIniFile::Change(TPendingChange change)
 {
     if (FBatch)
-        FBatch->push_back(std::move(Change));
+        FBatch->push_back(std::move(change));
     else
-        Apply(Change);
+        Apply(change);
 }
 
-void TRzRegIniFile::Apply(const TPendingChange &Change)
+void TRzRegIniFile::Apply(const TPendingChange &change)
 {
-    switch (Change.Kind) {
+    switch (change.Kind) {
     case TPendingChange::SetInteger: {
-        const auto old = Get(Change.Section, Change.Ident);
+        const auto old = Get(change.Section, change.Ident);
         if (FIni || (old && old->Type == TLXRegValueType::String)) {
-            Apply({TPendingChange::Set, Change.Section, Change.Ident,
-                   TLXRegValue::FromString(QString::number(Change.Value.Integer))});
+            Apply({TPendingChange::Set, change.Section, change.Ident,
+                   TLXRegValue::FromString(QString::number(change.Value.Integer))});
             return;
         }
-        FStore->SetValue(KeyOf(Change.Section), Change.Ident, Change.Value);
+        FStore->SetValue(KeyOf(change.Section), change.Ident, change.Value);
         return;
     }
     case TPendingChange::Set:
         if (FIni)
-            FIni->SetValue(Change.Section, Change.Ident, Change.Value.Text);
+            FIni->SetValue(change.Section, change.Ident, change.Value.Text);
         else
-            FStore->SetValue(KeyOf(Change.Section), Change.Ident, Change.Value);
+            FStore->SetValue(KeyOf(change.Section), change.Ident, change.Value);
         return;
     case TPendingChange::DeleteValue:
         if (FIni)
-            FIni->DeleteValue(Change.Section, Change.Ident);
+            FIni->DeleteValue(change.Section, change.Ident);
         else
-            FStore->DeleteValue(KeyOf(Change.Section), Change.Ident);
+            FStore->DeleteValue(KeyOf(change.Section), change.Ident);
         return;
     case TPendingChange::EraseSection:
         if (FIni)
-            FIni->EraseSection(Change.Section);
+            FIni->EraseSection(change.Section);
         else
-            FStore->DeleteKey(KeyOf(Change.Section));
+            FStore->DeleteKey(KeyOf(change.Section));
         return;
     }
 }
@@ -283,9 +283,9 @@ void TRzRegIniFile::CancelBatch()
     FBatch.reset();
 }
 
-QString TRzRegIniFile::ReadString(const QString &Section, const QString &Ident, const QString &Default) const
+QString TRzRegIniFile::ReadString(const QString &section, const QString &ident, const QString &Default) const
 {
-    const auto value = Get(Section, Ident);
+    const auto value = Get(section, ident);
     if (!value)
         return Default;
     switch (value->Type) {
@@ -299,9 +299,9 @@ QString TRzRegIniFile::ReadString(const QString &Section, const QString &Ident, 
     return Default;
 }
 
-int32_t TRzRegIniFile::ReadInteger(const QString &Section, const QString &Ident, int32_t Default) const
+int32_t TRzRegIniFile::ReadInteger(const QString &section, const QString &ident, int32_t Default) const
 {
-    const auto value = Get(Section, Ident);
+    const auto value = Get(section, ident);
     if (!value)
         return Default;
     switch (value->Type) {
@@ -315,14 +315,14 @@ int32_t TRzRegIniFile::ReadInteger(const QString &Section, const QString &Ident,
     return Default;
 }
 
-bool TRzRegIniFile::ReadBool(const QString &Section, const QString &Ident, bool Default) const
+bool TRzRegIniFile::ReadBool(const QString &section, const QString &ident, bool Default) const
 {
-    return ReadInteger(Section, Ident, Default ? 1 : 0) != 0;
+    return ReadInteger(section, ident, Default ? 1 : 0) != 0;
 }
 
-double TRzRegIniFile::ReadFloat(const QString &Section, const QString &Ident, double Default) const
+double TRzRegIniFile::ReadFloat(const QString &section, const QString &ident, double Default) const
 {
-    const auto value = Get(Section, Ident);
+    const auto value = Get(section, ident);
     if (!value)
         return Default;
     switch (value->Type) {
@@ -336,9 +336,9 @@ double TRzRegIniFile::ReadFloat(const QString &Section, const QString &Ident, do
     return Default;
 }
 
-QDateTime TRzRegIniFile::ReadDate(const QString &Section, const QString &Ident, const QDateTime &Default) const
+QDateTime TRzRegIniFile::ReadDate(const QString &section, const QString &ident, const QDateTime &Default) const
 {
-    const auto value = Get(Section, Ident);
+    const auto value = Get(section, ident);
     // Text is a date only in INI mode: the registry keeps dates as binary values.
     if (!value || value->Type == TLXRegValueType::Integer || (!FIni && value->Type == TLXRegValueType::String))
         return Default;
@@ -352,78 +352,78 @@ QDateTime TRzRegIniFile::ReadDate(const QString &Section, const QString &Ident, 
     return date.isValid() ? date : Default;
 }
 
-QByteArray TRzRegIniFile::ReadBinary(const QString &Section, const QString &Ident, const QByteArray &Default) const
+QByteArray TRzRegIniFile::ReadBinary(const QString &section, const QString &ident, const QByteArray &Default) const
 {
-    const auto value = Get(Section, Ident);
+    const auto value = Get(section, ident);
     if (FIni)
         return value ? HexBytes(value->Text).value_or(Default) : Default;
     return value && value->Type == TLXRegValueType::Binary ? value->Bytes : Default;
 }
 
-int64_t TRzRegIniFile::ReadBinaryStream(const QString &Section, const QString &Ident, QIODevice &Stream) const
+int64_t TRzRegIniFile::ReadBinaryStream(const QString &section, const QString &ident, QIODevice &stream) const
 {
-    if (!ValueExists(Section, Ident))
+    if (!ValueExists(section, ident))
         return 0;
-    return Stream.write(ReadBinary(Section, Ident));
+    return stream.write(ReadBinary(section, ident));
 }
 
-void TRzRegIniFile::WriteString(const QString &Section, const QString &Ident, const QString &Value)
+void TRzRegIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
 {
-    Change({TPendingChange::Set, Section, Ident, TLXRegValue::FromString(Value)});
+    Change({TPendingChange::Set, section, ident, TLXRegValue::FromString(value)});
 }
 
-void TRzRegIniFile::WriteInteger(const QString &Section, const QString &Ident, int32_t Value)
+void TRzRegIniFile::WriteInteger(const QString &section, const QString &ident, int32_t value)
 {
-    Change({TPendingChange::SetInteger, Section, Ident, TLXRegValue::FromInteger(Value)});
+    Change({TPendingChange::SetInteger, section, ident, TLXRegValue::FromInteger(value)});
 }
 
-void TRzRegIniFile::WriteBool(const QString &Section, const QString &Ident, bool Value)
+void TRzRegIniFile::WriteBool(const QString &section, const QString &ident, bool value)
 {
-    WriteString(Section, Ident, Value ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void TRzRegIniFile::WriteFloat(const QString &Section, const QString &Ident, double Value)
-{
-    if (FIni)
-        WriteString(Section, Ident, DoubleText(Value));
-    else
-        WriteBinary(Section, Ident, DoubleBytes(Value));
-}
-
-void TRzRegIniFile::WriteDate(const QString &Section, const QString &Ident, const QDateTime &Value)
+void TRzRegIniFile::WriteFloat(const QString &section, const QString &ident, double value)
 {
     if (FIni)
-        WriteString(Section, Ident, DateText(Value));
+        WriteString(section, ident, DoubleText(value));
     else
-        WriteBinary(Section, Ident, DoubleBytes(DateTimeToDayCount(Value)));
+        WriteBinary(section, ident, DoubleBytes(value));
 }
 
-void TRzRegIniFile::WriteBinary(const QString &Section, const QString &Ident, const QByteArray &Value)
+void TRzRegIniFile::WriteDate(const QString &section, const QString &ident, const QDateTime &value)
 {
     if (FIni)
-        WriteString(Section, Ident, QString::fromLatin1(Value.toHex().toUpper()));
+        WriteString(section, ident, DateText(value));
     else
-        Change({TPendingChange::Set, Section, Ident, TLXRegValue::FromBinary(Value)});
+        WriteBinary(section, ident, DoubleBytes(DateTimeToDayCount(value)));
 }
 
-void TRzRegIniFile::WriteBinaryStream(const QString &Section, const QString &Ident, QIODevice &Stream)
+void TRzRegIniFile::WriteBinary(const QString &section, const QString &ident, const QByteArray &value)
 {
-    WriteBinary(Section, Ident, Stream.readAll());
+    if (FIni)
+        WriteString(section, ident, QString::fromLatin1(value.toHex().toUpper()));
+    else
+        Change({TPendingChange::Set, section, ident, TLXRegValue::FromBinary(value)});
 }
 
-bool TRzRegIniFile::ValueExists(const QString &Section, const QString &Ident) const
+void TRzRegIniFile::WriteBinaryStream(const QString &section, const QString &ident, QIODevice &stream)
 {
-    return FIni ? FIni->ValueExists(Section, Ident) : FStore->ValueExists(KeyOf(Section), Ident);
+    WriteBinary(section, ident, stream.readAll());
 }
 
-bool TRzRegIniFile::SectionExists(const QString &Section) const
+bool TRzRegIniFile::ValueExists(const QString &section, const QString &ident) const
 {
-    return FIni ? FIni->SectionExists(Section) : FStore->KeyExists(KeyOf(Section));
+    return FIni ? FIni->ValueExists(section, ident) : FStore->ValueExists(KeyOf(section), ident);
 }
 
-QStringList TRzRegIniFile::ReadSection(const QString &Section) const
+bool TRzRegIniFile::SectionExists(const QString &section) const
 {
-    return FIni ? FIni->ValueNames(Section) : FStore->ValueNames(KeyOf(Section));
+    return FIni ? FIni->SectionExists(section) : FStore->KeyExists(KeyOf(section));
+}
+
+QStringList TRzRegIniFile::ReadSection(const QString &section) const
+{
+    return FIni ? FIni->ValueNames(section) : FStore->ValueNames(KeyOf(section));
 }
 
 QStringList TRzRegIniFile::ReadSections() const
@@ -431,24 +431,24 @@ QStringList TRzRegIniFile::ReadSections() const
     return FIni ? FIni->SectionNames() : FStore->SubKeyNames(FPath);
 }
 
-QStringList TRzRegIniFile::ReadSectionValues(const QString &Section) const
+QStringList TRzRegIniFile::ReadSectionValues(const QString &section) const
 {
     if (FIni)
-        return FIni->SectionLines(Section);
+        return FIni->SectionLines(section);
     QStringList lines;
-    for (const QString &name : ReadSection(Section))
-        lines << name + u'=' + ReadString(Section, name, QString());
+    for (const QString &name : ReadSection(section))
+        lines << name + u'=' + ReadString(section, name, QString());
     return lines;
 }
 
-void TRzRegIniFile::EraseSection(const QString &Section)
+void TRzRegIniFile::EraseSection(const QString &section)
 {
-    Change({TPendingChange::EraseSection, Section, QString(), {}});
+    Change({TPendingChange::EraseSection, section, QString(), {}});
 }
 
-void TRzRegIniFile::DeleteKey(const QString &Section, const QString &Ident)
+void TRzRegIniFile::DeleteKey(const QString &section, const QString &ident)
 {
-    Change({TPendingChange::DeleteValue, Section, Ident, {}});
+    Change({TPendingChange::DeleteValue, section, ident, {}});
 }
 
 void TRzRegIniFile::UpdateFile()

@@ -42,9 +42,9 @@ class TRzRegIniFile
 {
 public:
     // Registry mode: opens (or joins) the store of RegKey's root at once.
-    explicit TRzRegIniFile(const QString &Path = QString(), TRzRegKey RegKey = rkCurrentUser);
+    explicit TRzRegIniFile(const QString &path = QString(), TRzRegKey regKey = rkCurrentUser);
     // The given mode; INI mode reads the INI file Path names.
-    TRzRegIniFile(const QString &Path, TRzRegIniPathType PathType, TRzRegKey RegKey = rkCurrentUser);
+    TRzRegIniFile(const QString &path, TRzRegIniPathType pathType, TRzRegKey regKey = rkCurrentUser);
     // Saves pending changes of the shared store; a failure is only logged (call UpdateFile to see it).
     ~TRzRegIniFile();
     TRzRegIniFile(const TRzRegIniFile &) = delete;
@@ -52,54 +52,54 @@ public:
 
     const QString &Path() const { return FPath; }
     // Takes effect for INI mode when the mode is chosen next.
-    void SetPath(const QString &Path) { FPath = Path; }
+    void SetPath(const QString &path) { FPath = path; }
     TRzRegKey RegKey() const { return FRegKey; }
-    void SetRegKey(TRzRegKey RegKey);
+    void SetRegKey(TRzRegKey regKey);
     TRzRegIniPathType PathType() const { return FIni ? ptIniFile : ptRegistry; }
     // Switches the mode: the registry store of RegKey's root, or the INI file Path names read into memory.
-    void SetPathType(TRzRegIniPathType Value);
+    void SetPathType(TRzRegIniPathType value);
 
     // INI mode only (registry mode gives nothing and ignores a text): the whole INI text as lines.
     QStringList GetIniStrings() const;
-    void SetIniStrings(const QStringList &Lines);
+    void SetIniStrings(const QStringList &lines);
 
     // Strings give integer values as decimal text; binary values give Default.
-    QString ReadString(const QString &Section, const QString &Ident, const QString &Default) const;
-    int32_t ReadInteger(const QString &Section, const QString &Ident, int32_t Default) const;
+    QString ReadString(const QString &section, const QString &ident, const QString &Default) const;
+    int32_t ReadInteger(const QString &section, const QString &ident, int32_t Default) const;
     // True for any non-zero integer.
-    bool ReadBool(const QString &Section, const QString &Ident, bool Default) const;
+    bool ReadBool(const QString &section, const QString &ident, bool Default) const;
     // Also reads integer values and string values holding a number ('.' as decimal point, else the user's locale).
-    double ReadFloat(const QString &Section, const QString &Ident, double Default) const;
+    double ReadFloat(const QString &section, const QString &ident, double Default) const;
     // Local time; Default for anything but an 8-byte binary value holding a finite day count in the date range (in
     // INI mode: text that is no date).
-    QDateTime ReadDate(const QString &Section, const QString &Ident, const QDateTime &Default) const;
+    QDateTime ReadDate(const QString &section, const QString &ident, const QDateTime &Default) const;
     // Bytes of a binary value; Default for other types and missing values.
-    QByteArray ReadBinary(const QString &Section, const QString &Ident, const QByteArray &Default = {}) const;
+    QByteArray ReadBinary(const QString &section, const QString &ident, const QByteArray &Default = {}) const;
     // Writes the bytes of a binary value into Stream at its position; the number written (0 without a value).
-    int64_t ReadBinaryStream(const QString &Section, const QString &Ident, QIODevice &Stream) const;
+    int64_t ReadBinaryStream(const QString &section, const QString &ident, QIODevice &stream) const;
 
-    void WriteString(const QString &Section, const QString &Ident, const QString &Value);
+    void WriteString(const QString &section, const QString &ident, const QString &value);
     // A value that already exists as a string value is written as decimal text and stays a string value.
-    void WriteInteger(const QString &Section, const QString &Ident, int32_t Value);
-    void WriteBool(const QString &Section, const QString &Ident, bool Value);
-    void WriteFloat(const QString &Section, const QString &Ident, double Value);
-    void WriteDate(const QString &Section, const QString &Ident, const QDateTime &Value);
-    void WriteBinary(const QString &Section, const QString &Ident, const QByteArray &Value);
+    void WriteInteger(const QString &section, const QString &ident, int32_t value);
+    void WriteBool(const QString &section, const QString &ident, bool value);
+    void WriteFloat(const QString &section, const QString &ident, double value);
+    void WriteDate(const QString &section, const QString &ident, const QDateTime &value);
+    void WriteBinary(const QString &section, const QString &ident, const QByteArray &value);
     // Writes the bytes from Stream's position to its end.
-    void WriteBinaryStream(const QString &Section, const QString &Ident, QIODevice &Stream);
+    void WriteBinaryStream(const QString &section, const QString &ident, QIODevice &stream);
 
-    bool ValueExists(const QString &Section, const QString &Ident) const;
-    bool SectionExists(const QString &Section) const;
+    bool ValueExists(const QString &section, const QString &ident) const;
+    bool SectionExists(const QString &section) const;
     // Names of the values of Section.
-    QStringList ReadSection(const QString &Section) const;
+    QStringList ReadSection(const QString &section) const;
     // Names of the keys directly below Path.
     QStringList ReadSections() const;
     // One "name=value" line per value, the value as ReadString gives it; in INI mode the section's lines as they
     // stand (a line without '=' too).
-    QStringList ReadSectionValues(const QString &Section) const;
+    QStringList ReadSectionValues(const QString &section) const;
     // Deletes Section with everything below it.
-    void EraseSection(const QString &Section);
-    void DeleteKey(const QString &Section, const QString &Ident);
+    void EraseSection(const QString &section);
+    void DeleteKey(const QString &section, const QString &ident);
 
     // Registry mode: saves the store's pending changes to its file; raises ERegistryException when that fails.
     // Nothing in INI mode.
@@ -128,10 +128,10 @@ private:
 
     void OpenStore();
     void ReadIniFile();
-    QString KeyOf(const QString &Section) const;
-    std::optional<TLXRegValue> Get(const QString &Section, const QString &Ident) const;
-    void Change(TPendingChange Change);
-    void Apply(const TPendingChange &Change);
+    QString KeyOf(const QString &section) const;
+    std::optional<TLXRegValue> Get(const QString &section, const QString &ident) const;
+    void Change(TPendingChange change);
+    void Apply(const TPendingChange &change);
 
     QString FPath;
     TRzRegKey FRegKey;
@@ -144,7 +144,7 @@ private:
 class TRzRegIniBatch
 {
 public:
-    explicit TRzRegIniBatch(TRzRegIniFile &Store) : FStore(Store) { FStore.BeginBatch(); }
+    explicit TRzRegIniBatch(TRzRegIniFile &store) : FStore(store) { FStore.BeginBatch(); }
     ~TRzRegIniBatch()
     {
         if (FStore.InBatch())
@@ -160,5 +160,5 @@ private:
 };
 
 // The day count of a date as the settings keep it (days since 30 December 1899, fraction = time of day) and back.
-double DateTimeToDayCount(const QDateTime &Value);
-QDateTime DayCountToDateTime(double Days);
+double DateTimeToDayCount(const QDateTime &value);
+QDateTime DayCountToDateTime(double days);

@@ -10,84 +10,84 @@ bool IsBlankOrControl(QChar c)
     return c.unicode() >= 1 && c.unicode() <= 0x20;
 }
 
-// Reads a quoted item starting at Text[Pos] (the opening quote); Pos ends after the closing quote, or at the end
+// Reads a quoted item starting at text[pos] (the opening quote); pos ends after the closing quote, or at the end
 // when the quote is never closed.
-QString ExtractQuoted(const QString &Text, qsizetype &Pos, qsizetype End, QChar QuoteChar)
+QString ExtractQuoted(const QString &text, qsizetype &pos, qsizetype end, QChar quoteChar)
 {
     QString result;
-    ++Pos;
-    while (Pos < End) {
-        const QChar c = Text[Pos];
-        if (c == QuoteChar) {
-            if (Pos + 1 < End && Text[Pos + 1] == QuoteChar) {
-                result += QuoteChar;
-                Pos += 2;
+    ++pos;
+    while (pos < end) {
+        const QChar c = text[pos];
+        if (c == quoteChar) {
+            if (pos + 1 < end && text[pos + 1] == quoteChar) {
+                result += quoteChar;
+                pos += 2;
                 continue;
             }
-            ++Pos;
+            ++pos;
             return result;
         }
         result += c;
-        ++Pos;
+        ++pos;
     }
     return result;
 }
 
-QString Quoted(const QString &S, QChar QuoteChar)
+QString Quoted(const QString &s, QChar quoteChar)
 {
-    QString result(QuoteChar);
-    for (QChar c : S) {
+    QString result(quoteChar);
+    for (QChar c : s) {
         result += c;
-        if (c == QuoteChar)
+        if (c == quoteChar)
             result += c;
     }
-    result += QuoteChar;
+    result += quoteChar;
     return result;
 }
 
-bool NeedsQuotes(const QString &S, QChar Delimiter, QChar QuoteChar, bool StrictDelimiter)
+bool NeedsQuotes(const QString &s, QChar delimiter, QChar quoteChar, bool strictDelimiter)
 {
-    for (QChar c : S) {
+    for (QChar c : s) {
         // A U+0000 ends the scan without quoting, as the text ends there for every reader.
         if (c.unicode() == 0)
             return false;
-        if (c == QuoteChar || c == Delimiter || (!StrictDelimiter && IsBlankOrControl(c)))
+        if (c == quoteChar || c == delimiter || (!strictDelimiter && IsBlankOrControl(c)))
             return true;
     }
     return false;
 }
 
-qsizetype SeparatorPosition(const QString &Item)
+qsizetype SeparatorPosition(const QString &item)
 {
-    return Item.indexOf(u'=');
+    return item.indexOf(u'=');
 }
 
 } // namespace
 
-QStringList SplitDelimitedText(const QString &Text, QChar Delimiter, QChar QuoteChar, bool StrictDelimiter)
+QStringList SplitDelimitedText(const QString &text, QChar delimiter, QChar quoteChar, bool strictDelimiter)
 {
     QStringList result;
-    qsizetype end = Text.indexOf(QChar(0));
+    qsizetype end = text.indexOf(QChar(0));
     if (end < 0)
-        end = Text.size();
+        end = text.size();
     qsizetype p = 0;
     auto skipBlanks = [&] {
-        if (!StrictDelimiter)
-            while (p < end && IsBlankOrControl(Text[p]))
+        if (!strictDelimiter)
+            while (p < end && IsBlankOrControl(text[p]))
                 ++p;
     };
     skipBlanks();
     while (p < end) {
-        if (Text[p] == QuoteChar) {
-            result.append(ExtractQuoted(Text, p, end, QuoteChar));
+        if (text[p] == quoteChar) {
+            result.append(ExtractQuoted(text, p, end, quoteChar));
         } else {
             const qsizetype start = p;
-            while (p < end && (StrictDelimiter || !IsBlankOrControl(Text[p])) && Text[p] != Delimiter)
+            while (p < end && (strictDelimiter || !IsBlankOrControl(text[p])) && text[p] != delimiter)
                 ++p;
-            result.append(Text.mid(start, p - start));
+            result.append(text.mid(start, p - start));
         }
         skipBlanks();
-        if (p < end && Text[p] == Delimiter) {
+        if (p < end && text[p] == delimiter) {
             if (p + 1 == end)
                 result.append(QString());
             ++p;
@@ -97,74 +97,74 @@ QStringList SplitDelimitedText(const QString &Text, QChar Delimiter, QChar Quote
     return result;
 }
 
-QString JoinDelimitedText(const QStringList &Items, QChar Delimiter, QChar QuoteChar, bool StrictDelimiter)
+QString JoinDelimitedText(const QStringList &items, QChar delimiter, QChar quoteChar, bool strictDelimiter)
 {
-    if (Items.size() == 1 && Items.front().isEmpty())
-        return QString(2, QuoteChar);
+    if (items.size() == 1 && items.front().isEmpty())
+        return QString(2, quoteChar);
     QString result;
-    for (qsizetype i = 0; i < Items.size(); ++i) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
         if (i > 0)
-            result += Delimiter;
-        const QString &item = Items[i];
-        result += NeedsQuotes(item, Delimiter, QuoteChar, StrictDelimiter) ? Quoted(item, QuoteChar) : item;
+            result += delimiter;
+        const QString &item = items[i];
+        result += NeedsQuotes(item, delimiter, quoteChar, strictDelimiter) ? Quoted(item, quoteChar) : item;
     }
     return result;
 }
 
-QStringList SplitCommaText(const QString &Text)
+QStringList SplitCommaText(const QString &text)
 {
-    return SplitDelimitedText(Text, u',', u'"', false);
+    return SplitDelimitedText(text, u',', u'"', false);
 }
 
-QString JoinCommaText(const QStringList &Items)
+QString JoinCommaText(const QStringList &items)
 {
-    return JoinDelimitedText(Items, u',', u'"', false);
+    return JoinDelimitedText(items, u',', u'"', false);
 }
 
-QString Names(const QStringList &List, int Index)
+QString Names(const QStringList &list, int index)
 {
-    if (Index < 0 || Index >= List.size())
+    if (index < 0 || index >= list.size())
         return QString();
-    const QString &item = List.at(Index);
+    const QString &item = list.at(index);
     const qsizetype sep = SeparatorPosition(item);
     return sep < 0 ? QString() : item.left(sep);
 }
 
-QString ValueFromIndex(const QStringList &List, int Index)
+QString ValueFromIndex(const QStringList &list, int index)
 {
-    if (Index < 0 || Index >= List.size())
+    if (index < 0 || index >= list.size())
         return QString();
-    const QString &item = List.at(Index);
+    const QString &item = list.at(index);
     const qsizetype sep = SeparatorPosition(item);
     return sep < 0 ? QString() : item.mid(sep + 1);
 }
 
-int IndexOfName(const QStringList &List, const QString &Name)
+int IndexOfName(const QStringList &list, const QString &name)
 {
-    for (int i = 0; i < List.size(); ++i) {
-        const qsizetype sep = SeparatorPosition(List[i]);
-        if (sep >= 0 && AnsiSameText(List[i].left(sep), Name))
+    for (int i = 0; i < list.size(); ++i) {
+        const qsizetype sep = SeparatorPosition(list[i]);
+        if (sep >= 0 && AnsiSameText(list[i].left(sep), name))
             return i;
     }
     return -1;
 }
 
-QString Values(const QStringList &List, const QString &Name)
+QString Values(const QStringList &list, const QString &name)
 {
-    return ValueFromIndex(List, IndexOfName(List, Name));
+    return ValueFromIndex(list, IndexOfName(list, name));
 }
 
-void SetValue(QStringList &List, const QString &Name, const QString &Value)
+void SetValue(QStringList &list, const QString &name, const QString &value)
 {
-    const int index = IndexOfName(List, Name);
-    if (Value.isEmpty()) {
+    const int index = IndexOfName(list, name);
+    if (value.isEmpty()) {
         if (index >= 0)
-            List.removeAt(index);
+            list.removeAt(index);
         return;
     }
-    const QString item = Name + u'=' + Value;
+    const QString item = name + u'=' + value;
     if (index >= 0)
-        List[index] = item;
+        list[index] = item;
     else
-        List.append(item);
+        list.append(item);
 }

@@ -20,62 +20,76 @@ int HexDigitValue(QChar c)
 
 namespace {
 
-// Reads the magnitude as an unsigned number of Bits bits. Hexadecimal may fill every bit; decimal must stay within
+// Reads the magnitude as an unsigned number of bits bits. Hexadecimal may fill every bit; decimal must stay within
 // the signed maximum, or one more when negative.
-bool ParseInteger(QStringView S, int Bits, uint64_t &Magnitude, bool &Negative)
+bool ParseInteger(QStringView s, int bits, uint64_t &magnitude, bool &negative)
 {
     qsizetype i = 0;
-    const qsizetype n = S.size();
-    while (i < n && S[i] == u' ')
+    const qsizetype n = s.size();
+    while (i < n && s[i] == u' ')
         ++i;
-    Negative = false;
-    if (i < n && (S[i] == u'+' || S[i] == u'-')) {
-        Negative = S[i] == u'-';
+    negative = false;
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) {
+        negative = s[i] == u'-';
         ++i;
     }
     bool hex = false;
-    if (i < n && S[i] == u'$') {
+    if (i < n && s[i] == u'$') {
         hex = true;
         ++i;
-    } else if (i + 1 < n && S[i] == u'0' && (S[i + 1] == u'x' || S[i + 1] == u'X')) {
+    } else if (i + 1 < n && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
         hex = true;
         i += 2;
     }
     if (i >= n)
         return false;
-    const uint64_t unsignedMax = Bits == 64 ? std::numeric_limits<uint64_t>::max() : (uint64_t(1) << Bits) - 1;
+    const uint64_t unsignedMax = bits == 64 ? std::numeric_limits<uint64_t>::max() : (uint64_t(1) << bits) - 1;
     const uint64_t signedMax = unsignedMax >> 1;
-    const uint64_t limit = hex ? unsignedMax : (Negative ? signedMax + 1 : signedMax);
+    const uint64_t limit = hex ? unsignedMax : (negative ? signedMax + 1 : signedMax);
     const uint64_t base = hex ? 16 : 10;
     uint64_t value = 0;
     for (; i < n; ++i) {
         const int digit =
-            hex ? HexDigitValue(S[i]) : (S[i].unicode() >= u'0' && S[i].unicode() <= u'9' ? S[i].unicode() - u'0' : -1);
+            hex ? HexDigitValue(s[i]) : (s[i].unicode() >= u'0' && s[i].unicode() <= u'9' ? s[i].unicode() - u'0' : -1);
         if (digit < 0)
             return false;
         if (value > (limit - uint64_t(digit)) / base)
             return false;
         value = value * base + uint64_t(digit);
     }
-    Magnitude = value;
+    magnitude = value;
     return true;
 }
 
-template <typename T> bool TryParse(QStringView S, T &Value)
+template <typename T> bool TryParse(QStringView s, T &value)
 {
     uint64_t magnitude = 0;
     bool negative = false;
-    if (!ParseInteger(S, sizeof(T) * 8, magnitude, negative))
+    if (!ParseInteger(s, sizeof(T) * 8, magnitude, negative))
         return false;
     using U = std::make_unsigned_t<T>;
     const U bits = static_cast<U>(magnitude);
-    Value = static_cast<T>(negative ? U(0) - bits : bits);
+    value = static_cast<T>(negative ? U(0) - bits : bits);
     return true;
 }
 
-[[noreturn]] void RaiseInvalidInteger(QStringView S)
+[[noreturn]] void RaiseInvalidInteger(QStringView s)
 {
-    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(S));
+    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+}
+
+template <typename T> T Parse(QStringView s)
+{
+    T value = 0;
+    if (!TryParse(s, value))
+        RaiseInvalidInteger(s);
+    return value;
+}
+
+template <typename T> T ParseOr(QStringView s, T defaultValue)
+{
+    T value = 0;
+    return TryParse(s, value) ? value : defaultValue;
 }
 
 bool IsTrimmed(QChar c)
@@ -90,134 +104,127 @@ char16_t AsciiUpper(char16_t c)
 
 } // namespace
 
-bool TryStrToInt(QStringView S, int32_t &Value)
+// Each conversion next to its 64-bit twin; the parsing itself is shared above.
+bool TryStrToInt(QStringView s, int32_t &value)
 {
-    return TryParse(S, Value);
+    return TryParse(s, value);
 }
 
-int32_t StrToInt(QStringView S)
+bool TryStrToInt64(QStringView s, int64_t &value)
 {
-    int32_t value = 0;
-    if (!TryParse(S, value))
-        RaiseInvalidInteger(S);
-    return value;
+    return TryParse(s, value);
 }
 
-int32_t StrToIntDef(QStringView S, int32_t Default)
+int32_t StrToInt(QStringView s)
 {
-    int32_t value = 0;
-    return TryParse(S, value) ? value : Default;
+    return Parse<int32_t>(s);
 }
 
-bool TryStrToInt64(QStringView S, int64_t &Value)
+int64_t StrToInt64(QStringView s)
 {
-    return TryParse(S, Value);
+    return Parse<int64_t>(s);
 }
 
-int64_t StrToInt64(QStringView S)
+int32_t StrToIntDef(QStringView s, int32_t defaultValue)
 {
-    int64_t value = 0;
-    if (!TryParse(S, value))
-        RaiseInvalidInteger(S);
-    return value;
+    return ParseOr(s, defaultValue);
 }
 
-int64_t StrToInt64Def(QStringView S, int64_t Default)
+int64_t StrToInt64Def(QStringView s, int64_t defaultValue)
 {
-    int64_t value = 0;
-    return TryParse(S, value) ? value : Default;
+    return ParseOr(s, defaultValue);
 }
 
-QString Trim(QStringView S)
+QString Trim(QStringView s)
 {
     qsizetype first = 0;
-    qsizetype end = S.size();
-    while (first < end && IsTrimmed(S[first]))
+    qsizetype end = s.size();
+    while (first < end && IsTrimmed(s[first]))
         ++first;
-    while (end > first && IsTrimmed(S[end - 1]))
+    while (end > first && IsTrimmed(s[end - 1]))
         --end;
-    return S.sliced(first, end - first).toString();
+    return s.sliced(first, end - first).toString();
 }
 
-QString TrimLeft(QStringView S)
+QString TrimLeft(QStringView s)
 {
     qsizetype i = 0;
-    while (i < S.size() && IsTrimmed(S[i]))
+    while (i < s.size() && IsTrimmed(s[i]))
         ++i;
-    return S.mid(i).toString();
+    return s.mid(i).toString();
 }
 
-QString TrimRight(QStringView S)
+QString TrimRight(QStringView s)
 {
-    qsizetype n = S.size();
-    while (n > 0 && IsTrimmed(S[n - 1]))
+    qsizetype n = s.size();
+    while (n > 0 && IsTrimmed(s[n - 1]))
         --n;
-    return S.left(n).toString();
+    return s.left(n).toString();
 }
 
-int CompareText(QStringView A, QStringView B)
+int CompareText(QStringView a, QStringView b)
 {
-    const qsizetype n = std::min(A.size(), B.size());
+    const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const int d = int(AsciiUpper(A[i].unicode())) - int(AsciiUpper(B[i].unicode()));
+        const int d = int(AsciiUpper(a[i].unicode())) - int(AsciiUpper(b[i].unicode()));
         if (d != 0)
             return d;
     }
-    return A.size() < B.size() ? -1 : (A.size() > B.size() ? 1 : 0);
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-bool SameText(QStringView A, QStringView B)
+bool SameText(QStringView a, QStringView b)
 {
-    return A.size() == B.size() && CompareText(A, B) == 0;
+    return a.size() == b.size() && CompareText(a, b) == 0;
 }
 
-int AnsiCompareText(const QString &A, const QString &B)
+int AnsiCompareText(const QString &a, const QString &b)
 {
-    return QString::localeAwareCompare(QLocale().toLower(A), QLocale().toLower(B));
+    return QString::localeAwareCompare(QLocale().toLower(a), QLocale().toLower(b));
 }
 
-bool AnsiSameText(const QString &A, const QString &B)
+bool AnsiSameText(const QString &a, const QString &b)
 {
-    return AnsiCompareText(A, B) == 0;
+    return AnsiCompareText(a, b) == 0;
 }
 
-QString AnsiLowerCase(const QString &S)
+QString AnsiLowerCase(const QString &s)
 {
-    return QLocale().toLower(S);
+    return QLocale().toLower(s);
 }
 
-QString AnsiUpperCase(const QString &S)
+QString AnsiUpperCase(const QString &s)
 {
-    return QLocale().toUpper(S);
+    return QLocale().toUpper(s);
 }
 
-int64_t Round(double Value)
+int64_t Round(double value)
 {
-    return Trunc(std::nearbyint(Value));
+    return Trunc(std::nearbyint(value));
 }
 
-int64_t Trunc(double Value)
+int64_t Trunc(double value)
 {
     // 2^63 is exactly representable; anything at or beyond it (or NaN) has no 64-bit integer.
     constexpr double limit = 9223372036854775808.0;
-    if (!(Value >= -limit && Value < limit))
+    if (!(value >= -limit && value < limit))
         throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
-    return static_cast<int64_t>(Value);
+    return static_cast<int64_t>(value);
 }
 
-QString GUIDToString(const QUuid &Guid)
+QString GUIDToString(const QUuid &guid)
 {
-    return Guid.toString(QUuid::WithBraces).toUpper();
+    return guid.toString(QUuid::WithBraces).toUpper();
 }
 
-bool TryStringToGUID(QStringView Text, QUuid &Guid)
+bool TryStringToGUID(QStringView text, QUuid &guid)
 {
-    if (Text.size() != 38 || Text.front() != u'{' || Text.back() != u'}')
+    if (text.size() != 38 || text.front() != u'{' || text.back() != u'}')
         return false;
-    const QUuid parsed = QUuid::fromString(Text);
+    const QUuid parsed = QUuid::fromString(text);
     // A null result is valid only for the all-zero GUID itself.
-    if (parsed.isNull() && Text != QLatin1String("{00000000-0000-0000-0000-000000000000}"))
+    if (parsed.isNull() && text != QLatin1String("{00000000-0000-0000-0000-000000000000}"))
         return false;
-    Guid = parsed;
+    guid = parsed;
     return true;
 }

@@ -19,37 +19,37 @@ LX_DECLARE_EXCEPTION(EInvalidOp, Exception);
 // or hexadecimal digits after "$", "0x" or "0X". Nothing may follow the digits. Hexadecimal values may use the
 // full width of the type (so "$FFFFFFFF" reads as -1); decimal values must fit the signed type.
 // StrToInt raises EConvertError "'<text>' is not a valid integer value".
-bool TryStrToInt(QStringView S, int32_t &Value);
-int32_t StrToInt(QStringView S);
-int32_t StrToIntDef(QStringView S, int32_t Default);
-bool TryStrToInt64(QStringView S, int64_t &Value);
-int64_t StrToInt64(QStringView S);
-int64_t StrToInt64Def(QStringView S, int64_t Default);
+bool TryStrToInt(QStringView s, int32_t &value);
+int32_t StrToInt(QStringView s);
+int32_t StrToIntDef(QStringView s, int32_t defaultValue);
+bool TryStrToInt64(QStringView s, int64_t &value);
+int64_t StrToInt64(QStringView s);
+int64_t StrToInt64Def(QStringView s, int64_t defaultValue);
 
 // The value of one hexadecimal digit (0-9, a-f, A-F), or -1 for any other character.
 int HexDigitValue(QChar c);
 
 // Remove every character <= U+0020 from both ends, the start or the end.
-QString Trim(QStringView S);
-QString TrimLeft(QStringView S);
-QString TrimRight(QStringView S);
+QString Trim(QStringView s);
+QString TrimLeft(QStringView s);
+QString TrimRight(QStringView s);
 
-// Compare by UTF-16 code unit after mapping only a-z to A-Z; CompareText returns <0, 0 or >0.
-int CompareText(QStringView A, QStringView B);
-bool SameText(QStringView A, QStringView B);
+// Compare by UTF-16 code unit after mapping only a-z to a-Z; CompareText returns <0, 0 or >0.
+int CompareText(QStringView a, QStringView b);
+bool SameText(QStringView a, QStringView b);
 
 // Case-insensitive comparison and case mapping by the rules of the user's locale.
-int AnsiCompareText(const QString &A, const QString &B);
-bool AnsiSameText(const QString &A, const QString &B);
-QString AnsiLowerCase(const QString &S);
-QString AnsiUpperCase(const QString &S);
+int AnsiCompareText(const QString &a, const QString &b);
+bool AnsiSameText(const QString &a, const QString &b);
+QString AnsiLowerCase(const QString &s);
+QString AnsiUpperCase(const QString &s);
 
 // Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4); Trunc drops the fraction.
 // Both raise EInvalidOp "Invalid floating point operation" for values outside the 64-bit range or not a number.
-int64_t Round(double Value);
-int64_t Trunc(double Value);
+int64_t Round(double value);
+int64_t Trunc(double value);
 
 // A GUID in its braced text form, upper case: "{6F9619FF-8B86-D011-B42D-00C04FC964FF}".
-QString GUIDToString(const QUuid &Guid);
+QString GUIDToString(const QUuid &guid);
 // Reads only the braced form (38 characters, braces included); false, and Guid unchanged, for any other text.
-bool TryStringToGUID(QStringView Text, QUuid &Guid);
+bool TryStringToGUID(QStringView text, QUuid &guid);

@@ -1,19 +1,29 @@
 // Shared start of the benchmark programs.
 #include "bench/support/BenchSupport.h"
 
+#include "engine/bible/LX5Bible.h"
+
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 
-QString DefaultLibraryFile(const char *Argv0, const QString &RelativePath)
+namespace {
+
+std::unique_ptr<TLXBibleModule> KJV;
+
+} // namespace
+
+QString DefaultLibraryFile(const char *argv0, const QString &relativePath)
 {
-    const QString Folder = qEnvironmentVariable("LECTRIX_BIN", QFileInfo(QString::fromLocal8Bit(Argv0)).absolutePath());
-    const QString File = Folder + u'/' + RelativePath;
-    if (QFileInfo::exists(File))
-        return File;
-    std::fprintf(stderr, "%s not found: build the default library first\n", qPrintable(File));
+    const QString folder = qEnvironmentVariable("LECTRIX_BIN", QFileInfo(QString::fromLocal8Bit(argv0)).absolutePath());
+    const QString file = folder + u'/' + relativePath;
+    if (QFileInfo::exists(file))
+        return file;
+    std::fprintf(stderr, "%s not found: build the default library first\n", qPrintable(file));
     return {};
 }
 
@@ -25,4 +35,21 @@ int RunBenchmarks(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+const TLXBibleModule &BenchKJV()
+{
+    return *KJV;
+}
+
+int RunBenchmarksOnKJV(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString kjvFile = DefaultLibraryFile(argv[0], QStringLiteral("Modules/KJV.lx8bible"));
+    if (kjvFile.isEmpty())
+        return 1;
+    KJV = std::make_unique<TLXBibleModule>(kjvFile);
+    const int result = RunBenchmarks(argc, argv);
+    KJV.reset();
+    return result;
 }

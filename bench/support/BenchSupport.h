@@ -1,11 +1,19 @@
-// Shared start of the benchmark programs that read the default library.
+// Shared start of the benchmark programs, and the default library's KJV for those that read it.
 #pragma once
 
 #include <QString>
 
+class TLXBibleModule;
+
 // Full path of a file of the default library, looked for beside the program (the build writes it there) or in
 // $LECTRIX_BIN; empty, with a message on stderr, when it is missing.
-QString DefaultLibraryFile(const char *Argv0, const QString &RelativePath);
+QString DefaultLibraryFile(const char *argv0, const QString &relativePath);
 
 // Google Benchmark's usual main: parses the arguments, runs the benchmarks, returns the exit code.
 int RunBenchmarks(int argc, char **argv);
+
+// The default library's KJV, open while RunBenchmarksOnKJV runs the benchmarks.
+const TLXBibleModule &BenchKJV();
+// Opens the default library's KJV, runs the benchmarks with a QCoreApplication and closes the module again.
+// Returns 1 when the KJV is missing.
+int RunBenchmarksOnKJV(int argc, char **argv);

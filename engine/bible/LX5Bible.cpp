@@ -16,25 +16,25 @@
 
 namespace {
 
-QString CorruptBlockMessage(const QString &FileName)
+QString CorruptBlockMessage(const QString &fileName)
 {
-    return QStringLiteral("Entry data pointer beyond file size. This module file is corrupt: ") + FileName;
+    return QStringLiteral("Entry data pointer beyond file size. This module file is corrupt: ") + fileName;
 }
 
 // A deflate stream cannot expand by more than about 1032:1, so a larger stated size can only come from a damaged
 // pointer; asking for no more keeps such a pointer from reserving gigabytes while giving the same result.
-qsizetype InflateLimit(uint32_t CompressedLength, uint32_t UncompressedLength)
+qsizetype InflateLimit(uint32_t compressedLength, uint32_t uncompressedLength)
 {
-    const uint64_t Limit = uint64_t{CompressedLength} * 1040 + 1024;
-    return qsizetype(std::min<uint64_t>(UncompressedLength, Limit));
+    const uint64_t limit = uint64_t{compressedLength} * 1040 + 1024;
+    return qsizetype(std::min<uint64_t>(uncompressedLength, limit));
 }
 
 } // namespace
 
-TLXBibleModule::TLXBibleModule(const QString &LXBibleFile) : FFileName(LXBibleFile)
+TLXBibleModule::TLXBibleModule(const QString &lxBibleFile) : FFileName(lxBibleFile)
 {
-    if (!QFileInfo(LXBibleFile).isFile())
-        throw EModuleLoadError(QStringLiteral("%1 does not exist.").arg(LXBibleFile));
+    if (!QFileInfo(lxBibleFile).isFile())
+        throw EModuleLoadError(QStringLiteral("%1 does not exist.").arg(lxBibleFile));
     OpenFile();
     CheckFileLayout();
     ReadBookTables();
@@ -55,9 +55,9 @@ void TLXBibleModule::OpenFile()
     if (FFileSize < uint32_t(LXBibleHeader::Size))
         throw EModuleLoadError(QStringLiteral("Invalid Bible module file header (%1).").arg(QString()));
     FInfo = TLXBInfo::Read(ModulePointer);
-    const bool Accepted =
-        std::any_of(std::begin(LXBibleIds), std::end(LXBibleIds), [this](const char *Id) { return FInfo.LXid == Id; });
-    if (!Accepted)
+    const bool accepted =
+        std::any_of(std::begin(LXBibleIds), std::end(LXBibleIds), [this](const char *id) { return FInfo.LXid == id; });
+    if (!accepted)
         throw EModuleLoadError(
             QStringLiteral("Invalid Bible module file header (%1).").arg(QString::fromLatin1(FInfo.LXid)));
     FLongTitle = QString::fromUtf8(FInfo.Title);
@@ -67,43 +67,43 @@ void TLXBibleModule::OpenFile()
 // Every table, record array and index run must lie inside the file before anything reads it in place.
 void TLXBibleModule::CheckFileLayout() const
 {
-    const bool TablesInFile =
+    const bool tablesInFile =
         ArrayInFile(FInfo.OffsetVerseDataArray, FInfo.NumberOfVerses, LXBibleVerseRecord::Size, FFileSize) &&
         ArrayInFile(FInfo.OffsetBookVerseIndexTable, FInfo.NumberOfBooks, LXBookVerseIndexEntrySize, FFileSize) &&
         ArrayInFile(FInfo.OffsetMaxChapterTable, FInfo.NumberOfBooks, LXMaxChapterEntrySize, FFileSize);
-    if (!TablesInFile)
+    if (!tablesInFile)
         throw EModuleLoadError(CorruptBlockMessage(FFileName));
     CheckIndexRuns(FInfo.OffsetWordListIndexData, FInfo.NumberOfWords);
     CheckIndexRuns(FInfo.OffsetStrongsListIndexData, FInfo.NumberOfStrongsNumbers);
     CheckIndexRuns(FInfo.OffsetFootnotesWordListIndexData, FInfo.NumberOfFootnoteWords);
 }
 
-void TLXBibleModule::CheckIndexRuns(uint32_t TableOffset, uint32_t Count) const
+void TLXBibleModule::CheckIndexRuns(uint32_t tableOffset, uint32_t count) const
 {
-    if (!ArrayInFile(TableOffset, Count, TIndexOffsetAndCount_16bit::Size, FFileSize))
+    if (!ArrayInFile(tableOffset, count, TIndexOffsetAndCount_16bit::Size, FFileSize))
         throw EModuleLoadError(CorruptBlockMessage(FFileName));
-    for (uint32_t Item = 0; Item < Count; ++Item) {
-        const auto Run = TIndexOffsetAndCount_16bit::Read(ModulePointer + TableOffset +
-                                                          uint64_t{Item} * TIndexOffsetAndCount_16bit::Size);
-        if (!ArrayInFile(Run.Offset, Run.Count, LXIndexVerseEntrySize, FFileSize))
+    for (uint32_t item = 0; item < count; ++item) {
+        const auto run = TIndexOffsetAndCount_16bit::Read(ModulePointer + tableOffset +
+                                                          uint64_t{item} * TIndexOffsetAndCount_16bit::Size);
+        if (!ArrayInFile(run.Offset, run.Count, LXIndexVerseEntrySize, FFileSize))
             throw EModuleLoadError(CorruptBlockMessage(FFileName));
     }
 }
 
 void TLXBibleModule::ReadBookTables()
 {
-    const int Books = FInfo.NumberOfBooks;
-    BookVerseIndexes.resize(size_t(Books));
-    MaxChapters.resize(size_t(Books));
-    for (int B = 0; B < Books; ++B) {
-        BookVerseIndexes[size_t(B)] =
-            ReadLE16(ModulePointer + FInfo.OffsetBookVerseIndexTable + B * LXBookVerseIndexEntrySize);
-        MaxChapters[size_t(B)] = ModulePointer[FInfo.OffsetMaxChapterTable + uint64_t(B)];
+    const int books = FInfo.NumberOfBooks;
+    BookVerseIndexes.resize(size_t(books));
+    MaxChapters.resize(size_t(books));
+    for (int b = 0; b < books; ++b) {
+        BookVerseIndexes[size_t(b)] =
+            ReadLE16(ModulePointer + FInfo.OffsetBookVerseIndexTable + b * LXBookVerseIndexEntrySize);
+        MaxChapters[size_t(b)] = ModulePointer[FInfo.OffsetMaxChapterTable + uint64_t(b)];
     }
-    FBookVerseCount.assign(size_t(Books), -1);
-    for (int ShowingStrongs = 0; ShowingStrongs < 2; ++ShowingStrongs) {
-        FBookWordCount[ShowingStrongs].assign(size_t(Books), -1);
-        FVerseWordCount[ShowingStrongs].assign(FInfo.NumberOfVerses, -1);
+    FBookVerseCount.assign(size_t(books), -1);
+    for (int showingStrongs = 0; showingStrongs < 2; ++showingStrongs) {
+        FBookWordCount[showingStrongs].assign(size_t(books), -1);
+        FVerseWordCount[showingStrongs].assign(FInfo.NumberOfVerses, -1);
     }
 }
 
@@ -112,12 +112,12 @@ void TLXBibleModule::ReadNamesAndDirectives()
     LongBooks = ReadCommaList(FInfo.CSLBooksLong);
     ShortBooks = ReadCommaList(FInfo.CSLBooksShort);
     FAuthorDetail = DecodeBlock(FInfo.CSLAuthorDetail, true);
-    const QString Directives = DecodeBlock(FInfo.CSLDirectives, true);
-    FHebrewOldTestament = Directives.contains(QLatin1String("[HebrewOldTestament]"));
-    FRightToLeft = Directives.contains(QLatin1String("[RightToLeft]"));
-    FAllHebrew = Directives.contains(QLatin1String("[AllHebrew]"));
-    FSpecialHyphenationSupported = Directives.contains(QLatin1String("[SpecHyphen]"));
-    FSupportsTSKLinking = Directives.contains(QLatin1String("[TSKSupport]"));
+    const QString directives = DecodeBlock(FInfo.CSLDirectives, true);
+    FHebrewOldTestament = directives.contains(QLatin1String("[HebrewOldTestament]"));
+    FRightToLeft = directives.contains(QLatin1String("[RightToLeft]"));
+    FAllHebrew = directives.contains(QLatin1String("[AllHebrew]"));
+    FSpecialHyphenationSupported = directives.contains(QLatin1String("[SpecHyphen]"));
+    FSupportsTSKLinking = directives.contains(QLatin1String("[TSKSupport]"));
     FHebrewOldTestament = FHebrewOldTestament || FAllHebrew;
 }
 
@@ -131,55 +131,55 @@ void TLXBibleModule::DecideBuildType()
         throw EModuleLoadError(QStringLiteral("Module file has invalid or corrupt hash."));
 }
 
-uint32_t TLXBibleModule::ComputeHeaderHash(uint32_t Init) const
+uint32_t TLXBibleModule::ComputeHeaderHash(uint32_t init) const
 {
-    return ComputeBibleHeaderHash(ModulePointer, Init);
+    return ComputeBibleHeaderHash(ModulePointer, init);
 }
 
-QString TLXBibleModule::DecodeBlock(const TCompressedStringData &Block, bool EmptyForZeroOffset) const
+QString TLXBibleModule::DecodeBlock(const TCompressedStringData &block, bool emptyForZeroOffset) const
 {
-    if (Block.UncompressedLength == 0 || (EmptyForZeroOffset && Block.Offset == 0))
+    if (block.UncompressedLength == 0 || (emptyForZeroOffset && block.Offset == 0))
         return {};
-    if (!BlockInFile(Block.Offset, Block.CompressedLength, FFileSize))
+    if (!BlockInFile(block.Offset, block.CompressedLength, FFileSize))
         throw EModuleLoadError(CorruptBlockMessage(FFileName));
-    const QByteArray Data =
-        ZDecompressBuffer(ModulePointer + Block.Offset, Block.CompressedLength,
-                          InflateLimit(Block.CompressedLength, Block.UncompressedLength), FFileName);
-    return DecodeText(Data.constData(), Data.size());
+    const QByteArray data =
+        ZDecompressBuffer(ModulePointer + block.Offset, block.CompressedLength,
+                          InflateLimit(block.CompressedLength, block.UncompressedLength), FFileName);
+    return DecodeText(data.constData(), data.size());
 }
 
-QString TLXBibleModule::DecodeText(const char *Data, int64_t Length) const
+QString TLXBibleModule::DecodeText(const char *data, int64_t length) const
 {
     if (FInfo.Encoding == LXBibleEncodingBytes) {
         // Only a stateless decoder keeps a lone byte-order mark as text.
-        auto Utf8 = [](const char *Bytes, int64_t Count) {
-            QStringDecoder Decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-            return QString(Decoder(QByteArrayView(Bytes, qsizetype(Count))));
+        auto utf8 = [](const char *bytes, int64_t count) {
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+            return QString(decoder(QByteArrayView(bytes, qsizetype(count))));
         };
-        if (Length > 3 && uint8_t(Data[0]) == 0xEF && uint8_t(Data[1]) == 0xBB && uint8_t(Data[2]) == 0xBF)
-            return Utf8(Data + 3, Length - 3);
+        if (length > 3 && uint8_t(data[0]) == 0xEF && uint8_t(data[1]) == 0xBB && uint8_t(data[2]) == 0xBF)
+            return utf8(data + 3, length - 3);
         if (FInfo.EncodeUTF8)
-            return Utf8(Data, Length);
+            return utf8(data, length);
         // The ANSI code page of user-built modules is code page 1252 here as well.
-        return CP1252Decode(QByteArrayView(Data, qsizetype(Length)));
+        return CP1252Decode(QByteArrayView(data, qsizetype(length)));
     }
     if (FInfo.Encoding == LXBibleEncodingUTF16LE) {
-        QString Text(qsizetype(Length / 2), Qt::Uninitialized);
-        for (int64_t I = 0; I < Length / 2; ++I)
-            Text[qsizetype(I)] = QChar(ReadLE16(reinterpret_cast<const uint8_t *>(Data) + 2 * I));
-        if (Length % 2 != 0)
-            Text.append(QChar(char16_t(uint8_t(Data[Length - 1]))));
-        return Text;
+        QString text(qsizetype(length / 2), Qt::Uninitialized);
+        for (int64_t i = 0; i < length / 2; ++i)
+            text[qsizetype(i)] = QChar(ReadLE16(reinterpret_cast<const uint8_t *>(data) + 2 * i));
+        if (length % 2 != 0)
+            text.append(QChar(char16_t(uint8_t(data[length - 1]))));
+        return text;
     }
     return {};
 }
 
-QStringList TLXBibleModule::ReadCommaList(const TCompressedStringData &Block) const
+QStringList TLXBibleModule::ReadCommaList(const TCompressedStringData &block) const
 {
-    const QString Text = DecodeBlock(Block, true);
-    if (Text.isEmpty())
+    const QString text = DecodeBlock(block, true);
+    if (text.isEmpty())
         return {};
-    return SplitDelimitedText(Text, u',', u'"', true);
+    return SplitDelimitedText(text, u',', u'"', true);
 }
 
 QString TLXBibleModule::SpecialFontName() const
@@ -199,87 +199,87 @@ bool TLXBibleModule::TestFileStillExists() const
 
 // --- navigation
 
-TLXBibleVerseData TLXBibleModule::VerseRecord(int32_t VerseNum) const
+TLXBibleVerseData TLXBibleModule::VerseRecord(int32_t verseNum) const
 {
-    if (VerseNum < 1 || VerseNum > NumberOfVerses())
+    if (verseNum < 1 || verseNum > NumberOfVerses())
         return {};
     return TLXBibleVerseData::Read(ModulePointer + FInfo.OffsetVerseDataArray +
-                                   int64_t(VerseNum - 1) * LXBibleVerseRecord::Size);
+                                   int64_t(verseNum - 1) * LXBibleVerseRecord::Size);
 }
 
-void TLXBibleModule::GetReference(int32_t NVerse, int32_t &GBook, int32_t &GChapter, int32_t &GVerse) const
+void TLXBibleModule::GetReference(int32_t nVerse, int32_t &gBook, int32_t &gChapter, int32_t &gVerse) const
 {
-    const TLXBibleVerseData Record = VerseRecord(NVerse);
-    GBook = Record.Book;
-    GChapter = Record.Chapter;
-    GVerse = Record.Verse;
+    const TLXBibleVerseData record = VerseRecord(nVerse);
+    gBook = record.Book;
+    gChapter = record.Chapter;
+    gVerse = record.Verse;
 }
 
-int32_t TLXBibleModule::GetBookFirstVerse(int32_t Book) const
+int32_t TLXBibleModule::GetBookFirstVerse(int32_t book) const
 {
-    if (Book < 1)
+    if (book < 1)
         return 1;
-    if (Book > NumberOfBooks())
+    if (book > NumberOfBooks())
         return NumberOfVerses();
-    return BookVerseIndexes[size_t(Book - 1)];
+    return BookVerseIndexes[size_t(book - 1)];
 }
 
-int32_t TLXBibleModule::GetMaxChapter(int32_t Book) const
+int32_t TLXBibleModule::GetMaxChapter(int32_t book) const
 {
-    if (Book < 1 || Book > NumberOfBooks())
+    if (book < 1 || book > NumberOfBooks())
         return 0;
-    return MaxChapters[size_t(Book - 1)];
+    return MaxChapters[size_t(book - 1)];
 }
 
 int32_t TLXBibleModule::NumberOfChaptersInBible() const
 {
-    int32_t Sum = 0;
-    for (int32_t Book = 1; Book <= NumberOfBooks(); ++Book)
-        Sum += GetMaxChapter(Book);
-    return Sum;
+    int32_t sum = 0;
+    for (int32_t book = 1; book <= NumberOfBooks(); ++book)
+        sum += GetMaxChapter(book);
+    return sum;
 }
 
-int32_t TLXBibleModule::GetVerseNum(int32_t Book, int32_t Chapter, int32_t Verse) const
+int32_t TLXBibleModule::GetVerseNum(int32_t book, int32_t chapter, int32_t verse) const
 {
-    if (Book < 1)
+    if (book < 1)
         return 1;
-    const int32_t Last = NumberOfVerses();
-    if (Book > NumberOfBooks())
-        return Last;
-    int32_t A = GetBookFirstVerse(Book);
-    if (Chapter == 1 && Verse == 1)
-        return A;
-    while (A < Last && VerseRecord(A).Chapter < Chapter && VerseRecord(A).Book == Book)
-        ++A;
-    if (A < Last && VerseRecord(A).Book > Book)
-        --A;
-    while (A < Last && VerseRecord(A).Verse < Verse && VerseRecord(A).Book == Book && VerseRecord(A).Chapter == Chapter)
-        ++A;
-    A = std::min(A, Last);
-    const TLXBibleVerseData Record = VerseRecord(A);
-    if (Record.Book > Book || Record.Chapter > Chapter)
-        --A;
-    return A;
+    const int32_t last = NumberOfVerses();
+    if (book > NumberOfBooks())
+        return last;
+    int32_t a = GetBookFirstVerse(book);
+    if (chapter == 1 && verse == 1)
+        return a;
+    while (a < last && VerseRecord(a).Chapter < chapter && VerseRecord(a).Book == book)
+        ++a;
+    if (a < last && VerseRecord(a).Book > book)
+        --a;
+    while (a < last && VerseRecord(a).Verse < verse && VerseRecord(a).Book == book && VerseRecord(a).Chapter == chapter)
+        ++a;
+    a = std::min(a, last);
+    const TLXBibleVerseData record = VerseRecord(a);
+    if (record.Book > book || record.Chapter > chapter)
+        --a;
+    return a;
 }
 
-int32_t TLXBibleModule::GetMaxVerse(int32_t Book, int32_t Chapter) const
+int32_t TLXBibleModule::GetMaxVerse(int32_t book, int32_t chapter) const
 {
-    return VerseRecord(GetVerseNum(Book, Chapter, 255)).Verse;
+    return VerseRecord(GetVerseNum(book, chapter, 255)).Verse;
 }
 
-int32_t TLXBibleModule::GetBookVerseCount(int32_t Book)
+int32_t TLXBibleModule::GetBookVerseCount(int32_t book) const
 {
-    if (Book < 1 || Book > NumberOfBooks())
+    if (book < 1 || book > NumberOfBooks())
         throw Exception(QStringLiteral("Book value out of range"));
-    QMutexLocker Lock(&CritSecGetVerseCount);
-    int32_t &Cached = FBookVerseCount[size_t(Book - 1)];
-    if (Cached == -1) {
-        int32_t Count = 0;
-        for (int32_t V = GetBookFirstVerse(Book); V <= NumberOfVerses() && VerseRecord(V).Book == Book; ++V)
-            ++Count;
-        Cached = Count;
+    QMutexLocker lock(&CritSecGetVerseCount);
+    int32_t &cached = FBookVerseCount[size_t(book - 1)];
+    if (cached == -1) {
+        int32_t count = 0;
+        for (int32_t v = GetBookFirstVerse(book); v <= NumberOfVerses() && VerseRecord(v).Book == book; ++v)
+            ++count;
+        cached = count;
     }
-    return Cached;
+    return cached;
 }
 
 TVerseRangeList TLXBibleModule::GetFullVerseRange() const
@@ -287,133 +287,133 @@ TVerseRangeList TLXBibleModule::GetFullVerseRange() const
     return {TVerseRange{1, NumberOfVerses()}};
 }
 
-TVerseRangeList TLXBibleModule::GetVRLForBookNum(int32_t BookNum) const
+TVerseRangeList TLXBibleModule::GetVRLForBookNum(int32_t bookNum) const
 {
-    if (BookNum < 1 || BookNum > NumberOfBooks())
+    if (bookNum < 1 || bookNum > NumberOfBooks())
         throw Exception(QStringLiteral("Invalid book number"));
-    return {TVerseRange{GetVerseNum(BookNum, 1, 1), GetVerseNum(BookNum, 255, 255)}};
+    return {TVerseRange{GetVerseNum(bookNum, 1, 1), GetVerseNum(bookNum, 255, 255)}};
 }
 
-bool TLXBibleModule::HasVerseInChapter(int32_t Book, int32_t Chapter) const
+bool TLXBibleModule::HasVerseInChapter(int32_t book, int32_t chapter) const
 {
-    const int32_t Last = GetVerseNum(Book, Chapter, GetMaxVerse(Book, Chapter));
-    for (int32_t V = GetVerseNum(Book, Chapter, 1); V <= Last; ++V)
-        if (HasVerse(V))
+    const int32_t last = GetVerseNum(book, chapter, GetMaxVerse(book, chapter));
+    for (int32_t v = GetVerseNum(book, chapter, 1); v <= last; ++v)
+        if (HasVerse(v))
             return true;
     return false;
 }
 
-bool TLXBibleModule::HasVerseInBook(int32_t Book) const
+bool TLXBibleModule::HasVerseInBook(int32_t book) const
 {
-    for (int32_t Chapter = 1; Chapter <= GetMaxChapter(Book); ++Chapter)
-        if (HasVerseInChapter(Book, Chapter))
+    for (int32_t chapter = 1; chapter <= GetMaxChapter(book); ++chapter)
+        if (HasVerseInChapter(book, chapter))
             return true;
     return false;
 }
 
-bool TLXBibleModule::VerseIsFirstInBook(int32_t VerseNum) const
+bool TLXBibleModule::VerseIsFirstInBook(int32_t verseNum) const
 {
-    const TLXBibleVerseData Record = VerseRecord(VerseNum);
-    return Record.Chapter == 1 && Record.Verse == 1;
+    const TLXBibleVerseData record = VerseRecord(verseNum);
+    return record.Chapter == 1 && record.Verse == 1;
 }
 
-bool TLXBibleModule::VerseIsLastInChapter(int32_t VerseNum) const
+bool TLXBibleModule::VerseIsLastInChapter(int32_t verseNum) const
 {
-    const TLXBibleVerseData Record = VerseRecord(VerseNum);
-    return VerseNum == GetVerseNum(Record.Book, Record.Chapter, GetMaxVerse(Record.Book, Record.Chapter));
+    const TLXBibleVerseData record = VerseRecord(verseNum);
+    return verseNum == GetVerseNum(record.Book, record.Chapter, GetMaxVerse(record.Book, record.Chapter));
 }
 
-bool TLXBibleModule::VerseIsLastInBook(int32_t VerseNum) const
+bool TLXBibleModule::VerseIsLastInBook(int32_t verseNum) const
 {
-    const int32_t Book = VerseRecord(VerseNum).Book;
-    const int32_t Chapter = GetMaxChapter(Book);
-    return VerseNum == GetVerseNum(Book, Chapter, GetMaxVerse(Book, Chapter));
+    const int32_t book = VerseRecord(verseNum).Book;
+    const int32_t chapter = GetMaxChapter(book);
+    return verseNum == GetVerseNum(book, chapter, GetMaxVerse(book, chapter));
 }
 
-bool TLXBibleModule::VersesInSameChapter(int32_t Verse1, int32_t Verse2) const
+bool TLXBibleModule::VersesInSameChapter(int32_t verse1, int32_t verse2) const
 {
-    const TLXBibleVerseData A = VerseRecord(Verse1);
-    const TLXBibleVerseData B = VerseRecord(Verse2);
-    return A.Book == B.Book && A.Chapter == B.Chapter;
+    const TLXBibleVerseData a = VerseRecord(verse1);
+    const TLXBibleVerseData b = VerseRecord(verse2);
+    return a.Book == b.Book && a.Chapter == b.Chapter;
 }
 
-bool TLXBibleModule::VersesAreWholeChapter(int32_t FirstVerse, int32_t LastVerse) const
+bool TLXBibleModule::VersesAreWholeChapter(int32_t firstVerse, int32_t lastVerse) const
 {
-    const TLXBibleVerseData First = VerseRecord(FirstVerse);
-    const TLXBibleVerseData Last = VerseRecord(LastVerse);
-    return First.Book == Last.Book && First.Chapter == Last.Chapter && First.Verse == 1 &&
-           Last.Verse == GetMaxVerse(First.Book, First.Chapter);
+    const TLXBibleVerseData first = VerseRecord(firstVerse);
+    const TLXBibleVerseData last = VerseRecord(lastVerse);
+    return first.Book == last.Book && first.Chapter == last.Chapter && first.Verse == 1 &&
+           last.Verse == GetMaxVerse(first.Book, first.Chapter);
 }
 
-void TLXBibleModule::RestrictToVerseRanges(TBooleanArray &Results, const TVerseRangeList &Ranges) const
+void TLXBibleModule::RestrictToVerseRanges(TBooleanArray &results, const TVerseRangeList &ranges) const
 {
-    if (Ranges.size() == 1 && Ranges[0].First == 1 && Ranges[0].Last == NumberOfVerses())
+    if (ranges.size() == 1 && ranges[0].First == 1 && ranges[0].Last == NumberOfVerses())
         return;
-    TBooleanArray Mask(NumberOfVerses());
-    for (const TVerseRange &Range : Ranges) {
-        const int32_t First = std::max(Range.First, 1);
-        const int32_t Last = std::min(Range.Last, NumberOfVerses());
-        for (int32_t V = First; V <= Last; ++V)
-            Mask.SetItemValue(V - 1, true);
+    TBooleanArray mask(NumberOfVerses());
+    for (const TVerseRange &range : ranges) {
+        const int32_t first = std::max(range.First, 1);
+        const int32_t last = std::min(range.Last, NumberOfVerses());
+        for (int32_t v = first; v <= last; ++v)
+            mask.SetItemValue(v - 1, true);
     }
-    Results.AndMask(&Mask);
+    results.AndMask(&mask);
 }
 
 // --- book names
 
 namespace {
 
-QString ListItem(const QStringList &List, int32_t Book)
+QString ListItem(const QStringList &list, int32_t book)
 {
-    if (Book < 1 || Book > List.size())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Book - 1));
-    return List[Book - 1];
+    if (book < 1 || book > list.size())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(book - 1));
+    return list[book - 1];
 }
 
 } // namespace
 
-QString TLXBibleModule::GetLongBookTitle(int32_t Book) const
+QString TLXBibleModule::GetLongBookTitle(int32_t book) const
 {
-    return ListItem(LongBooks, Book);
+    return ListItem(LongBooks, book);
 }
 
-QString TLXBibleModule::GetLongBookTitleForRef(int32_t Book) const
+QString TLXBibleModule::GetLongBookTitleForRef(int32_t book) const
 {
-    const QString Title = GetLongBookTitle(Book);
-    if (Book == 19 && Title == QLatin1String("Psalms"))
+    const QString title = GetLongBookTitle(book);
+    if (book == 19 && title == QLatin1String("Psalms"))
         return QStringLiteral("Psalm");
-    return Title;
+    return title;
 }
 
-QString TLXBibleModule::GetShortBookTitle(int32_t Book) const
+QString TLXBibleModule::GetShortBookTitle(int32_t book) const
 {
-    if (FBookAbbreviationOverride != nullptr && Book >= 1 && Book <= TLXBibleBooksOverride::BookCount &&
-        FBookAbbreviationOverride->GetOverrideExists(Book))
-        return FBookAbbreviationOverride->GetOverrideName(Book);
-    return GetShortBookTitleNoOverride(Book);
+    if (FBookAbbreviationOverride != nullptr && book >= 1 && book <= TLXBibleBooksOverride::BookCount &&
+        FBookAbbreviationOverride->GetOverrideExists(book))
+        return FBookAbbreviationOverride->GetOverrideName(book);
+    return GetShortBookTitleNoOverride(book);
 }
 
-QString TLXBibleModule::GetShortBookTitleNoOverride(int32_t Book) const
+QString TLXBibleModule::GetShortBookTitleNoOverride(int32_t book) const
 {
-    return ListItem(ShortBooks, Book);
+    return ListItem(ShortBooks, book);
 }
 
-bool TLXBibleModule::DisplayVerseRTL(int32_t VerseNum) const
+bool TLXBibleModule::DisplayVerseRTL(int32_t verseNum) const
 {
-    return FRightToLeft || FAllHebrew || (VerseNum < NewTestamentFirstVerse && FHebrewOldTestament);
+    return FRightToLeft || FAllHebrew || (verseNum < NewTestamentFirstVerse && FHebrewOldTestament);
 }
 
-bool VerseRangeIsSingleVerse(const TVerseRange &Range)
+bool VerseRangeIsSingleVerse(const TVerseRange &range)
 {
-    return Range.First == Range.Last;
+    return range.First == range.Last;
 }
 
-bool VerseRangeIsPartialChapter(const TVerseRange &Range, const TLXBibleModule &Bible)
+bool VerseRangeIsPartialChapter(const TVerseRange &range, const TLXBibleModule &bible)
 {
-    if (!Bible.VersesInSameChapter(Range.First, Range.Last))
+    if (!bible.VersesInSameChapter(range.First, range.Last))
         return false;
-    const TLXBibleVerseData First = Bible.VerseRecord(Range.First);
-    if (First.Verse != 1)
+    const TLXBibleVerseData first = bible.VerseRecord(range.First);
+    if (first.Verse != 1)
         return true;
-    return Range.Last != Bible.GetVerseNum(First.Book, First.Chapter, 255);
+    return range.Last != bible.GetVerseNum(first.Book, first.Chapter, 255);
 }

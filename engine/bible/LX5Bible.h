@@ -6,6 +6,7 @@
 #include "engine/text/ovWordTokensIntf.h"
 
 #include <QDateTime>
+#include <QMutexLocker>
 #include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
@@ -32,7 +33,7 @@ class TLXBibleModule
 public:
     // Opens and checks the file. Raises EModuleLoadError (missing file, bad id, block beyond the file, table or
     // index outside the file, bad checksum), the inflation errors and EOSError.
-    explicit TLXBibleModule(const QString &LXBibleFile);
+    explicit TLXBibleModule(const QString &lxBibleFile);
     ~TLXBibleModule();
     TLXBibleModule(const TLXBibleModule &) = delete;
     TLXBibleModule &operator=(const TLXBibleModule &) = delete;
@@ -61,157 +62,163 @@ public:
     bool SupportsOptionalHyphenation() const { return FSpecialHyphenationSupported; }
     bool SupportsTSKLinking() const { return FSupportsTSKLinking; }
     uint32_t StoredHeaderHash() const { return FInfo.ModuleHash; }
-    uint32_t ComputeHeaderHash(uint32_t Init) const;
+    uint32_t ComputeHeaderHash(uint32_t init) const;
     // The file's last write time.
     QDateTime BuildTime() const;
     bool TestFileStillExists() const;
 
     // --- properties the owner sets on the main thread
     TLXBibleBooksOverride *BookAbbreviationOverride() const { return FBookAbbreviationOverride; }
-    void SetBookAbbreviationOverride(TLXBibleBooksOverride *Value) { FBookAbbreviationOverride = Value; }
+    void SetBookAbbreviationOverride(TLXBibleBooksOverride *value) { FBookAbbreviationOverride = value; }
     const QString &Title() const { return FLongTitle; }
-    void SetTitle(const QString &Value) { FLongTitle = Value; }
+    void SetTitle(const QString &value) { FLongTitle = value; }
     const QString &ShortTitle() const { return FShortTitle; }
-    void SetShortTitle(const QString &Value) { FShortTitle = Value; }
+    void SetShortTitle(const QString &value) { FShortTitle = value; }
     bool ShowStrongs() const { return WillShowStrongs.load(std::memory_order_relaxed); }
-    void SetShowStrongs(bool Value) { WillShowStrongs.store(Value, std::memory_order_relaxed); }
+    void SetShowStrongs(bool value) { WillShowStrongs.store(value, std::memory_order_relaxed); }
     bool LinkTSK() const { return FLinkTSK; }
     // Stays false for a module without "[TSKSupport]".
-    void SetLinkTSK(bool Value) { FLinkTSK = Value && FSupportsTSKLinking; }
+    void SetLinkTSK(bool value) { FLinkTSK = value && FSupportsTSKLinking; }
     TLXBibleModule *RootModule() const { return FRootModule; }
-    void SetRootModule(TLXBibleModule *Value) { FRootModule = Value; }
+    void SetRootModule(TLXBibleModule *value) { FRootModule = value; }
     bool ShowTab = true;
 
     // --- navigation (no locks)
     // Book, chapter and verse of a global verse; all three 0 outside 1..NumberOfVerses.
-    void GetReference(int32_t NVerse, int32_t &GBook, int32_t &GChapter, int32_t &GVerse) const;
+    void GetReference(int32_t nVerse, int32_t &gBook, int32_t &gChapter, int32_t &gVerse) const;
     // The record of a global verse; a zeroed record outside 1..NumberOfVerses.
-    TLXBibleVerseData VerseRecord(int32_t VerseNum) const;
-    int32_t GetBookForVerseNum(int32_t Verse) const { return VerseRecord(Verse).Book; }
-    int32_t GetChapterForVerseNum(int32_t Verse) const { return VerseRecord(Verse).Chapter; }
-    int32_t GetVerseForVerseNum(int32_t Verse) const { return VerseRecord(Verse).Verse; }
-    // 1 for Book < 1, NumberOfVerses for Book > NumberOfBooks.
-    int32_t GetBookFirstVerse(int32_t Book) const;
+    TLXBibleVerseData VerseRecord(int32_t verseNum) const;
+    int32_t GetBookForVerseNum(int32_t verse) const { return VerseRecord(verse).Book; }
+    int32_t GetChapterForVerseNum(int32_t verse) const { return VerseRecord(verse).Chapter; }
+    int32_t GetVerseForVerseNum(int32_t verse) const { return VerseRecord(verse).Verse; }
+    // 1 for book < 1, NumberOfVerses for book > NumberOfBooks.
+    int32_t GetBookFirstVerse(int32_t book) const;
     // 0 outside 1..NumberOfBooks.
-    int32_t GetMaxChapter(int32_t Book) const;
-    bool GetBookIsSingleChapter(int32_t Book) const { return GetMaxChapter(Book) == 1; }
+    int32_t GetMaxChapter(int32_t book) const;
+    bool GetBookIsSingleChapter(int32_t book) const { return GetMaxChapter(book) == 1; }
     // Global verse number; 255 as chapter or verse means the last one, a verse past the chapter's end gives its
     // last verse, book < 1 gives 1 and book > NumberOfBooks gives NumberOfVerses.
-    int32_t GetVerseNum(int32_t Book, int32_t Chapter, int32_t Verse) const;
-    int32_t GetMaxVerse(int32_t Book, int32_t Chapter) const;
+    int32_t GetVerseNum(int32_t book, int32_t chapter, int32_t verse) const;
+    int32_t GetMaxVerse(int32_t book, int32_t chapter) const;
     // Records of the book; raises "Book value out of range". Cached.
-    int32_t GetBookVerseCount(int32_t Book);
+    int32_t GetBookVerseCount(int32_t book) const;
     TVerseRangeList GetFullVerseRange() const;
     // Raises "Invalid book number".
-    TVerseRangeList GetVRLForBookNum(int32_t BookNum) const;
-    bool HasVerse(int32_t VerseNum) const { return VerseRecord(VerseNum).TextOffset != 0; }
-    bool HasVerseInChapter(int32_t Book, int32_t Chapter) const;
-    bool HasVerseInBook(int32_t Book) const;
-    bool VerseIsFirstInBook(int32_t VerseNum) const;
-    bool VerseIsLastInChapter(int32_t VerseNum) const;
-    bool VerseIsLastInBook(int32_t VerseNum) const;
-    bool VersesInSameChapter(int32_t Verse1, int32_t Verse2) const;
-    bool VersesAreWholeChapter(int32_t FirstVerse, int32_t LastVerse) const;
-    // ANDs Results with the verses of Ranges, unless Ranges is exactly the whole module.
-    void RestrictToVerseRanges(TBooleanArray &Results, const TVerseRangeList &Ranges) const;
+    TVerseRangeList GetVRLForBookNum(int32_t bookNum) const;
+    bool HasVerse(int32_t verseNum) const { return VerseRecord(verseNum).TextOffset != 0; }
+    bool HasVerseInChapter(int32_t book, int32_t chapter) const;
+    bool HasVerseInBook(int32_t book) const;
+    bool VerseIsFirstInBook(int32_t verseNum) const;
+    bool VerseIsLastInChapter(int32_t verseNum) const;
+    bool VerseIsLastInBook(int32_t verseNum) const;
+    bool VersesInSameChapter(int32_t verse1, int32_t verse2) const;
+    bool VersesAreWholeChapter(int32_t firstVerse, int32_t lastVerse) const;
+    // ANDs results with the verses of ranges, unless ranges is exactly the whole module.
+    void RestrictToVerseRanges(TBooleanArray &results, const TVerseRangeList &ranges) const;
 
     // --- book names; a book outside the name list raises EListError
-    QString GetLongBookTitle(int32_t Book) const;
+    QString GetLongBookTitle(int32_t book) const;
     // "Psalms" of book 19 becomes "Psalm".
-    QString GetLongBookTitleForRef(int32_t Book) const;
+    QString GetLongBookTitleForRef(int32_t book) const;
     // The user's override name when there is one.
-    QString GetShortBookTitle(int32_t Book) const;
-    QString GetShortBookTitleNoOverride(int32_t Book) const;
+    QString GetShortBookTitle(int32_t book) const;
+    QString GetShortBookTitleNoOverride(int32_t book) const;
 
     // --- display flags
-    bool DisplayVerseRTL(int32_t VerseNum) const;
+    bool DisplayVerseRTL(int32_t verseNum) const;
     bool HasHebrew() const { return FHebrewOldTestament || FAllHebrew; }
     bool HasRTLVerses() const { return FRightToLeft || FAllHebrew || FHebrewOldTestament; }
 
     // --- readable references (defined with the book-name overrides)
     // Takes 32 bits so that a number past the Bible reads as out of range instead of wrapping onto another verse.
-    QString ReadableVerseRef(int32_t VerseNum, bool LongTitle, bool OmitSingleBookChapterNumber) const;
-    QString ReadableVerseRefs(const TVerseRangeList &VerseRangeList, bool LongTitle, bool CompactBooks,
-                              bool BookTagOnEachChapter, bool OmitSingleBookChapterNumber) const;
-    QString ReadableVerseRefs(int32_t FirstVerse, int32_t LastVerse, bool LongTitle, bool CompactBooks,
-                              bool OmitSingleBookChapterNumber) const;
-    QString ReadableVerseRefs(const TVerseRange &VerseRange, bool LongTitle, bool CompactBooks,
-                              bool OmitSingleBookChapterNumber) const;
+    QString ReadableVerseRef(int32_t verseNum, bool longTitle, bool omitSingleBookChapterNumber) const;
+    QString ReadableVerseRefs(const TVerseRangeList &verseRangeList, bool longTitle, bool compactBooks,
+                              bool bookTagOnEachChapter, bool omitSingleBookChapterNumber) const;
+    QString ReadableVerseRefs(int32_t firstVerse, int32_t lastVerse, bool longTitle, bool compactBooks,
+                              bool omitSingleBookChapterNumber) const;
+    QString ReadableVerseRefs(const TVerseRange &verseRange, bool longTitle, bool compactBooks,
+                              bool omitSingleBookChapterNumber) const;
 
     // --- verse text (no locks; any thread)
     // The verse's text with the markup the options keep. Raises "GetVerseText verse number (%d) out of range.";
     // a verse without text gives "-". A malformed Strong's marker is dropped when numbers or words are asked for.
-    QString GetVerseText(int32_t Verse, bool WantStrongsMarkers = false, bool WantFootnotes = false,
-                         bool WantRedletterMarkers = false, bool StrongsAsNums = false, bool StrongsAsWords = false,
-                         bool StripPScripts = false) const;
+    QString GetVerseText(int32_t verse, bool wantStrongsMarkers = false, bool wantFootnotes = false,
+                         bool wantRedletterMarkers = false, bool strongsAsNums = false, bool strongsAsWords = false,
+                         bool stripPScripts = false) const;
     // Removes the optional hyphens of one verse's text; nothing for a module without "[SpecHyphen]".
-    void StripOptionalHyphens(int32_t VerseNum, QString &Text) const;
+    void StripOptionalHyphens(int32_t verseNum, QString &text) const;
 
     // --- word lists (built on first use under their locks; callers share, never free)
     // The stored words, case kept, unsorted; item j has index record j.
-    TLXWordListPtr CaseSenstiveWordList();
-    TLXWordListPtr IndexedWordList() { return CaseSenstiveWordList(); }
-    TLXWordListPtr IndexedFootnotesWordList();
+    TLXWordListPtr CaseSenstiveWordList() const;
+    TLXWordListPtr IndexedWordList() const { return CaseSenstiveWordList(); }
+    TLXWordListPtr IndexedFootnotesWordList() const;
     // Sorted by the collation of sorted on-disk lists, ignoring case.
-    TLXWordListPtr IndexedStrongsNumbersList();
+    TLXWordListPtr IndexedStrongsNumbersList() const;
     // Lower-cased words that begin with a letter-like character, distinct, sorted by the collation of sorted on-disk
     // lists (platform/Collation.h), so CollationFind looks words up.
-    TLXWordListPtr WordList();
-    // The verses containing item Item of each indexed list (empty outside the list).
-    TVerseList WordVerses(int32_t Item) const;
-    TVerseList FootnoteWordVerses(int32_t Item);
-    TVerseList StrongsNumberVerses(int32_t Item);
+    TLXWordListPtr WordList() const;
+    // The verses containing item item of each indexed list (empty outside the list).
+    TVerseList WordVerses(int32_t item) const;
+    TVerseList FootnoteWordVerses(int32_t item) const;
+    TVerseList StrongsNumberVerses(int32_t item) const;
     // Builds the case-sensitive list when it is absent, telling whether it was there already.
-    void ForceWordListExtraction(bool &ListWasAlreadyExtracted);
+    void ForceWordListExtraction(bool &listWasAlreadyExtracted) const;
     // Drops the module's reference to the case-sensitive list; readers holding it keep it alive.
     void ReclaimWordListMemory();
     // For each item of a sorted lower-case list, the number of verses containing the word in any letter case.
-    std::vector<int32_t> AssignVerseCountsToWords(const QStringList &SortedLowerCaseWordList);
-    double CalcEnglishStopWordRatio(const QStringList &StopWords);
-    bool NonEnglish();
+    std::vector<int32_t> AssignVerseCountsToWords(const QStringList &sortedLowerCaseWordList) const;
+    double CalcEnglishStopWordRatio(const QStringList &stopWords) const;
+    bool NonEnglish() const;
 
     // --- word counts (cached per setting of ShowStrongs)
     // Raises "Verse number out of range".
-    int32_t GetVerseWordCount(int32_t Verse);
+    int32_t GetVerseWordCount(int32_t verse) const;
     // Raises "Book value out of range".
-    int32_t GetBookWordCount(int32_t Book);
-    int32_t GetChapterWordCount(int32_t Book, int32_t Chapter);
+    int32_t GetBookWordCount(int32_t book) const;
+    int32_t GetChapterWordCount(int32_t book, int32_t chapter) const;
 
     // --- word tokens (guarded by one re-entrant lock)
-    std::shared_ptr<TWordTokenDictionary> GetWordTokenDict(bool CaseSensitive);
+    std::shared_ptr<TWordTokenDictionary> GetWordTokenDict(bool caseSensitive) const;
     // Raises "GetVerseWordTokens verse number (%d) out of range.".
-    std::shared_ptr<const TWordTokenList> GetVerseWordTokens(int32_t VerseNum, bool CaseSensitive);
-    void LockWordTokens() { CritSecWordTokens.lock(); }
-    void UnlockWordTokens() { CritSecWordTokens.unlock(); }
+    std::shared_ptr<const TWordTokenList> GetVerseWordTokens(int32_t verseNum, bool caseSensitive) const;
+    // Holds the token lock for as long as the returned locker lives, so a caller can use a dictionary and token
+    // lists as one consistent state.
+    [[nodiscard]] QMutexLocker<QRecursiveMutex> LockWordTokens() const { return QMutexLocker(&CritSecWordTokens); }
     void ClearWordTokenData();
 
 private:
     void OpenFile();
     void CheckFileLayout() const;
-    void CheckIndexRuns(uint32_t TableOffset, uint32_t Count) const;
+    void CheckIndexRuns(uint32_t tableOffset, uint32_t count) const;
     void ReadBookTables();
     void ReadNamesAndDirectives();
     void DecideBuildType();
-    QString DecodeBlock(const TCompressedStringData &Block, bool EmptyForZeroOffset) const;
-    QString DecodeText(const char *Data, int64_t Length) const;
-    QStringList ReadCommaList(const TCompressedStringData &Block) const;
-    TLXWordListPtr ReadIndexedList(const TCompressedStringData &Block, uint32_t Count) const;
-    TIndexOffsetAndCount_16bit IndexRecord(uint32_t TableOffset, uint32_t Count, int64_t Item) const;
-    TVerseList IndexVerses(uint32_t TableOffset, uint32_t Count, int64_t Item) const;
-    QString DecodeVerseBlock(int32_t Verse) const;
-    void ReplaceStrongsMarkers(QString &Text, bool AsNums) const;
-    int32_t ComputeVerseWordCount(int32_t Verse, bool WithStrongs) const;
-    std::vector<std::shared_ptr<const TWordTokenList>> &VerseTokenSlots(bool CaseSensitive);
+    QString DecodeBlock(const TCompressedStringData &block, bool emptyForZeroOffset) const;
+    QString DecodeText(const char *data, int64_t length) const;
+    QStringList ReadCommaList(const TCompressedStringData &block) const;
+    TLXWordListPtr ReadIndexedList(const TCompressedStringData &block, uint32_t count) const;
+    TIndexOffsetAndCount_16bit IndexRecord(uint32_t tableOffset, uint32_t count, int64_t item) const;
+    TVerseList IndexVerses(uint32_t tableOffset, uint32_t count, int64_t item) const;
+    QString DecodeVerseBlock(int32_t verse) const;
+    void ReplaceStrongsMarkers(QString &text, bool asNums) const;
+    int32_t ComputeVerseWordCount(int32_t verse, bool withStrongs) const;
+    std::vector<std::shared_ptr<const TWordTokenList>> &VerseTokenSlots(bool caseSensitive) const;
 
-    QRecursiveMutex CritSecWordList;
-    QRecursiveMutex CritSecFootnoteWords;
-    QRecursiveMutex CritSecStrongsNumberList;
-    QRecursiveMutex CritSecCaseInsensitiveWordList;
-    QRecursiveMutex CritSecGetVerseCount;
-    QRecursiveMutex CritSecGetVerseWordCount;
-    QRecursiveMutex CritSecGetBookWordCount;
-    QRecursiveMutex CritSecWordTokens;
-    QRecursiveMutex CritSecNonEnglish;
+    // Each lock guards the lazily built members named beside it; a member is built whole under its lock and only
+    // read afterwards. Lock order: CritSecCaseInsensitiveWordList before CritSecWordList, CritSecGetBookWordCount
+    // before CritSecGetVerseWordCount.
+    mutable QRecursiveMutex CritSecWordList;                // FIWords
+    mutable QRecursiveMutex CritSecFootnoteWords;           // FIFootnotesWords
+    mutable QRecursiveMutex CritSecStrongsNumberList;       // FIStrongsNumbers, FStrongsRecordOfItem
+    mutable QRecursiveMutex CritSecCaseInsensitiveWordList; // FICaseInsensitiveAlphaWords
+    mutable QRecursiveMutex CritSecGetVerseCount;           // FBookVerseCount
+    mutable QRecursiveMutex CritSecGetVerseWordCount;       // FVerseWordCount
+    mutable QRecursiveMutex CritSecGetBookWordCount;        // FBookWordCount
+    // FWordTokensCaseSensitive, FWordTokensCaseInSensitive, FVerseWordTokensCaseSensitive,
+    // FVerseWordTokensCaseInsensitive and the dictionaries' contents
+    mutable QRecursiveMutex CritSecWordTokens;
+    mutable QRecursiveMutex CritSecNonEnglish; // FNonEnglish, FNonEnglishCalculated
 
     TLXBibleModule *FRootModule = nullptr;
     QString FFileName;
@@ -225,28 +232,28 @@ private:
     bool FSpecialHyphenationSupported = false;
     bool FSupportsTSKLinking = false;
     bool FLinkTSK = false;
-    std::vector<std::shared_ptr<const TWordTokenList>> FVerseWordTokensCaseSensitive;
-    std::vector<std::shared_ptr<const TWordTokenList>> FVerseWordTokensCaseInsensitive;
-    std::shared_ptr<TWordTokenDictionary> FWordTokensCaseSensitive;
-    std::shared_ptr<TWordTokenDictionary> FWordTokensCaseInSensitive;
-    bool FNonEnglish = false;
-    bool FNonEnglishCalculated = false;
-    std::vector<int32_t> FBookVerseCount;
+    mutable std::vector<std::shared_ptr<const TWordTokenList>> FVerseWordTokensCaseSensitive;
+    mutable std::vector<std::shared_ptr<const TWordTokenList>> FVerseWordTokensCaseInsensitive;
+    mutable std::shared_ptr<TWordTokenDictionary> FWordTokensCaseSensitive;
+    mutable std::shared_ptr<TWordTokenDictionary> FWordTokensCaseInSensitive;
+    mutable bool FNonEnglish = false;
+    mutable bool FNonEnglishCalculated = false;
+    mutable std::vector<int32_t> FBookVerseCount;
     // Indexed by ShowStrongs at the time of asking, so the display switch never leaks into the other count.
-    std::vector<int32_t> FVerseWordCount[2];
-    std::vector<int32_t> FBookWordCount[2];
+    mutable std::vector<int32_t> FVerseWordCount[2];
+    mutable std::vector<int32_t> FBookWordCount[2];
     QString FAuthorDetail;
     TLXBibleBooksOverride *FBookAbbreviationOverride = nullptr;
     QString FLongTitle;
     QString FShortTitle;
     QStringList LongBooks;
     QStringList ShortBooks;
-    TLXWordListPtr FIWords;
-    TLXWordListPtr FIFootnotesWords;
-    TLXWordListPtr FIStrongsNumbers;
+    mutable TLXWordListPtr FIWords;
+    mutable TLXWordListPtr FIFootnotesWords;
+    mutable TLXWordListPtr FIStrongsNumbers;
     // Index record of each item of FIStrongsNumbers, which the reader keeps sorted.
-    std::shared_ptr<const std::vector<int32_t>> FStrongsRecordOfItem;
-    TLXWordListPtr FICaseInsensitiveAlphaWords;
+    mutable std::shared_ptr<const std::vector<int32_t>> FStrongsRecordOfItem;
+    mutable TLXWordListPtr FICaseInsensitiveAlphaWords;
     const uint8_t *ModulePointer = nullptr;
     uint32_t FFileSize = 0;
     std::vector<uint16_t> BookVerseIndexes;
@@ -255,6 +262,6 @@ private:
 };
 
 // First equals Last.
-bool VerseRangeIsSingleVerse(const TVerseRange &Range);
-// Whether Range covers part of one chapter: false across books or chapters.
-bool VerseRangeIsPartialChapter(const TVerseRange &Range, const TLXBibleModule &Bible);
+bool VerseRangeIsSingleVerse(const TVerseRange &range);
+// Whether range covers part of one chapter: false across books or chapters.
+bool VerseRangeIsPartialChapter(const TVerseRange &range, const TLXBibleModule &bible);

@@ -3,141 +3,132 @@
 
 #include "engine/core/LXAdler.h"
 
-#include <QtEndian>
+#include "engine/core/LXBinaryReading.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-QByteArray ReadShortString(const uint8_t *Field, int FieldSize)
+QByteArray ReadShortString(const uint8_t *field, int fieldSize)
 {
-    const int Length = std::min<int>(Field[0], FieldSize - 1);
-    return QByteArray(reinterpret_cast<const char *>(Field + 1), Length);
+    const int length = std::min<int>(field[0], fieldSize - 1);
+    return QByteArray(reinterpret_cast<const char *>(field + 1), length);
 }
 
-void WriteShortString(uint8_t *Field, int FieldSize, const QByteArray &Value)
+void WriteShortString(uint8_t *field, int fieldSize, const QByteArray &value)
 {
-    const int Length = std::min<int>(int(Value.size()), FieldSize - 1);
-    Field[0] = uint8_t(Length);
-    std::memcpy(Field + 1, Value.constData(), size_t(Length));
-}
-
-uint16_t U16(const uint8_t *Data)
-{
-    return qFromLittleEndian<uint16_t>(Data);
-}
-uint32_t U32(const uint8_t *Data)
-{
-    return qFromLittleEndian<uint32_t>(Data);
+    const int length = std::min<int>(int(value.size()), fieldSize - 1);
+    field[0] = uint8_t(length);
+    std::memcpy(field + 1, value.constData(), size_t(length));
 }
 
 } // namespace
 
-TLXBibleVerseData TLXBibleVerseData::Read(const uint8_t *Record)
+TLXBibleVerseData TLXBibleVerseData::Read(const uint8_t *record)
 {
     namespace R = LXBibleVerseRecord;
-    TLXBibleVerseData Result;
-    Result.TextOffset = U32(Record + R::TextOffset);
-    Result.TextUncompressedLength = U16(Record + R::TextUncompressedLength);
-    Result.TextCompressedLength = U16(Record + R::TextCompressedLength);
-    Result.Book = Record[R::Book];
-    Result.Chapter = Record[R::Chapter];
-    Result.Verse = Record[R::Verse];
-    return Result;
+    TLXBibleVerseData result;
+    result.TextOffset = ReadLE32(record + R::TextOffset);
+    result.TextUncompressedLength = ReadLE16(record + R::TextUncompressedLength);
+    result.TextCompressedLength = ReadLE16(record + R::TextCompressedLength);
+    result.Book = record[R::Book];
+    result.Chapter = record[R::Chapter];
+    result.Verse = record[R::Verse];
+    return result;
 }
 
-void TLXBibleVerseData::Write(uint8_t *Record) const
+void TLXBibleVerseData::Write(uint8_t *record) const
 {
     namespace R = LXBibleVerseRecord;
-    qToLittleEndian<uint32_t>(TextOffset, Record + R::TextOffset);
-    qToLittleEndian<uint16_t>(TextUncompressedLength, Record + R::TextUncompressedLength);
-    qToLittleEndian<uint16_t>(TextCompressedLength, Record + R::TextCompressedLength);
-    Record[R::Book] = Book;
-    Record[R::Chapter] = Chapter;
-    Record[R::Verse] = Verse;
+    WriteLE32(record + R::TextOffset, TextOffset);
+    WriteLE16(record + R::TextUncompressedLength, TextUncompressedLength);
+    WriteLE16(record + R::TextCompressedLength, TextCompressedLength);
+    record[R::Book] = Book;
+    record[R::Chapter] = Chapter;
+    record[R::Verse] = Verse;
 }
 
-TLXBInfo TLXBInfo::Read(const uint8_t *Header)
+TLXBInfo TLXBInfo::Read(const uint8_t *header)
 {
     namespace H = LXBibleHeader;
-    TLXBInfo I;
-    I.Notice = ReadShortString(Header + H::Notice, H::NoticeFieldSize);
-    I.Title = ReadShortString(Header + H::Title, H::TitleFieldSize);
-    I.ShortTitle = ReadShortString(Header + H::ShortTitle, H::ShortTitleFieldSize);
-    I.NumberOfBooks = U16(Header + H::NumberOfBooks);
-    I.NumberOfVerses = U16(Header + H::NumberOfVerses);
-    I.NumberOfWords = U32(Header + H::NumberOfWords);
-    I.NumberOfFootnoteWords = U32(Header + H::NumberOfFootnoteWords);
-    I.NumberOfStrongsNumbers = U32(Header + H::NumberOfStrongsNumbers);
-    I.StrongsAvailable = Header[H::StrongsAvailable] != 0;
-    I.HasItalics = Header[H::HasItalics] != 0;
-    I.UsesSpecialFont = Header[H::UsesSpecialFont] != 0;
-    I.HasFootnotes = Header[H::HasFootnotes] != 0;
-    I.SpecialFont = ReadShortString(Header + H::SpecialFont, H::SpecialFontFieldSize);
-    I.OffsetVerseDataArray = U32(Header + H::OffsetVerseDataArray);
-    I.OffsetBookVerseIndexTable = U32(Header + H::OffsetBookVerseIndexTable);
-    I.OffsetMaxChapterTable = U32(Header + H::OffsetMaxChapterTable);
-    I.OffsetWordListIndexData = U32(Header + H::OffsetWordListIndexData);
-    I.OffsetStrongsListIndexData = U32(Header + H::OffsetStrongsListIndexData);
-    I.OffsetFootnotesWordListIndexData = U32(Header + H::OffsetFootnotesWordListIndexData);
-    I.CSLWordList = TCompressedStringData::Read(Header + H::CSLWordList);
-    I.CSLStrongsList = TCompressedStringData::Read(Header + H::CSLStrongsList);
-    I.CSLFootnotesWordList = TCompressedStringData::Read(Header + H::CSLFootnotesWordList);
-    I.CSLBooksLong = TCompressedStringData::Read(Header + H::CSLBooksLong);
-    I.CSLBooksShort = TCompressedStringData::Read(Header + H::CSLBooksShort);
-    I.CSLAuthorDetail = TCompressedStringData::Read(Header + H::CSLAuthorDetail);
-    I.Encoding = U16(Header + H::Encoding);
-    I.EncodeUTF8 = Header[H::EncodeUTF8] != 0;
-    I.RedLetter = Header[H::RedLetter] != 0;
-    I.CSLDirectives = TCompressedStringData::Read(Header + H::CSLDirectives);
-    I.LXid = ReadShortString(Header + H::LXid, H::LXidFieldSize);
-    I.ModuleHash = U32(Header + H::ModuleHash);
-    return I;
+    TLXBInfo i;
+    i.Notice = ReadShortString(header + H::Notice, H::NoticeFieldSize);
+    i.Title = ReadShortString(header + H::Title, H::TitleFieldSize);
+    i.ShortTitle = ReadShortString(header + H::ShortTitle, H::ShortTitleFieldSize);
+    i.NumberOfBooks = ReadLE16(header + H::NumberOfBooks);
+    i.NumberOfVerses = ReadLE16(header + H::NumberOfVerses);
+    i.NumberOfWords = ReadLE32(header + H::NumberOfWords);
+    i.NumberOfFootnoteWords = ReadLE32(header + H::NumberOfFootnoteWords);
+    i.NumberOfStrongsNumbers = ReadLE32(header + H::NumberOfStrongsNumbers);
+    i.StrongsAvailable = header[H::StrongsAvailable] != 0;
+    i.HasItalics = header[H::HasItalics] != 0;
+    i.UsesSpecialFont = header[H::UsesSpecialFont] != 0;
+    i.HasFootnotes = header[H::HasFootnotes] != 0;
+    i.SpecialFont = ReadShortString(header + H::SpecialFont, H::SpecialFontFieldSize);
+    i.OffsetVerseDataArray = ReadLE32(header + H::OffsetVerseDataArray);
+    i.OffsetBookVerseIndexTable = ReadLE32(header + H::OffsetBookVerseIndexTable);
+    i.OffsetMaxChapterTable = ReadLE32(header + H::OffsetMaxChapterTable);
+    i.OffsetWordListIndexData = ReadLE32(header + H::OffsetWordListIndexData);
+    i.OffsetStrongsListIndexData = ReadLE32(header + H::OffsetStrongsListIndexData);
+    i.OffsetFootnotesWordListIndexData = ReadLE32(header + H::OffsetFootnotesWordListIndexData);
+    i.CSLWordList = TCompressedStringData::Read(header + H::CSLWordList);
+    i.CSLStrongsList = TCompressedStringData::Read(header + H::CSLStrongsList);
+    i.CSLFootnotesWordList = TCompressedStringData::Read(header + H::CSLFootnotesWordList);
+    i.CSLBooksLong = TCompressedStringData::Read(header + H::CSLBooksLong);
+    i.CSLBooksShort = TCompressedStringData::Read(header + H::CSLBooksShort);
+    i.CSLAuthorDetail = TCompressedStringData::Read(header + H::CSLAuthorDetail);
+    i.Encoding = ReadLE16(header + H::Encoding);
+    i.EncodeUTF8 = header[H::EncodeUTF8] != 0;
+    i.RedLetter = header[H::RedLetter] != 0;
+    i.CSLDirectives = TCompressedStringData::Read(header + H::CSLDirectives);
+    i.LXid = ReadShortString(header + H::LXid, H::LXidFieldSize);
+    i.ModuleHash = ReadLE32(header + H::ModuleHash);
+    return i;
 }
 
 QByteArray TLXBInfo::Write() const
 {
     namespace H = LXBibleHeader;
-    QByteArray Bytes(H::Size, '\0');
-    auto *Header = reinterpret_cast<uint8_t *>(Bytes.data());
-    WriteShortString(Header + H::Notice, H::NoticeFieldSize, Notice);
-    WriteShortString(Header + H::Title, H::TitleFieldSize, Title);
-    WriteShortString(Header + H::ShortTitle, H::ShortTitleFieldSize, ShortTitle);
-    qToLittleEndian<uint16_t>(NumberOfBooks, Header + H::NumberOfBooks);
-    qToLittleEndian<uint16_t>(NumberOfVerses, Header + H::NumberOfVerses);
-    qToLittleEndian<uint32_t>(NumberOfWords, Header + H::NumberOfWords);
-    qToLittleEndian<uint32_t>(NumberOfFootnoteWords, Header + H::NumberOfFootnoteWords);
-    qToLittleEndian<uint32_t>(NumberOfStrongsNumbers, Header + H::NumberOfStrongsNumbers);
-    Header[H::StrongsAvailable] = StrongsAvailable;
-    Header[H::HasItalics] = HasItalics;
-    Header[H::UsesSpecialFont] = UsesSpecialFont;
-    Header[H::HasFootnotes] = HasFootnotes;
-    WriteShortString(Header + H::SpecialFont, H::SpecialFontFieldSize, SpecialFont);
-    qToLittleEndian<uint32_t>(OffsetVerseDataArray, Header + H::OffsetVerseDataArray);
-    qToLittleEndian<uint32_t>(OffsetBookVerseIndexTable, Header + H::OffsetBookVerseIndexTable);
-    qToLittleEndian<uint32_t>(OffsetMaxChapterTable, Header + H::OffsetMaxChapterTable);
-    qToLittleEndian<uint32_t>(OffsetWordListIndexData, Header + H::OffsetWordListIndexData);
-    qToLittleEndian<uint32_t>(OffsetStrongsListIndexData, Header + H::OffsetStrongsListIndexData);
-    qToLittleEndian<uint32_t>(OffsetFootnotesWordListIndexData, Header + H::OffsetFootnotesWordListIndexData);
-    CSLWordList.Write(Header + H::CSLWordList);
-    CSLStrongsList.Write(Header + H::CSLStrongsList);
-    CSLFootnotesWordList.Write(Header + H::CSLFootnotesWordList);
-    CSLBooksLong.Write(Header + H::CSLBooksLong);
-    CSLBooksShort.Write(Header + H::CSLBooksShort);
-    CSLAuthorDetail.Write(Header + H::CSLAuthorDetail);
-    qToLittleEndian<uint16_t>(Encoding, Header + H::Encoding);
-    Header[H::EncodeUTF8] = EncodeUTF8;
-    Header[H::RedLetter] = RedLetter;
-    CSLDirectives.Write(Header + H::CSLDirectives);
-    WriteShortString(Header + H::LXid, H::LXidFieldSize, LXid);
-    qToLittleEndian<uint32_t>(ModuleHash, Header + H::ModuleHash);
-    return Bytes;
+    QByteArray bytes(H::Size, '\0');
+    auto *header = reinterpret_cast<uint8_t *>(bytes.data());
+    WriteShortString(header + H::Notice, H::NoticeFieldSize, Notice);
+    WriteShortString(header + H::Title, H::TitleFieldSize, Title);
+    WriteShortString(header + H::ShortTitle, H::ShortTitleFieldSize, ShortTitle);
+    WriteLE16(header + H::NumberOfBooks, NumberOfBooks);
+    WriteLE16(header + H::NumberOfVerses, NumberOfVerses);
+    WriteLE32(header + H::NumberOfWords, NumberOfWords);
+    WriteLE32(header + H::NumberOfFootnoteWords, NumberOfFootnoteWords);
+    WriteLE32(header + H::NumberOfStrongsNumbers, NumberOfStrongsNumbers);
+    header[H::StrongsAvailable] = StrongsAvailable;
+    header[H::HasItalics] = HasItalics;
+    header[H::UsesSpecialFont] = UsesSpecialFont;
+    header[H::HasFootnotes] = HasFootnotes;
+    WriteShortString(header + H::SpecialFont, H::SpecialFontFieldSize, SpecialFont);
+    WriteLE32(header + H::OffsetVerseDataArray, OffsetVerseDataArray);
+    WriteLE32(header + H::OffsetBookVerseIndexTable, OffsetBookVerseIndexTable);
+    WriteLE32(header + H::OffsetMaxChapterTable, OffsetMaxChapterTable);
+    WriteLE32(header + H::OffsetWordListIndexData, OffsetWordListIndexData);
+    WriteLE32(header + H::OffsetStrongsListIndexData, OffsetStrongsListIndexData);
+    WriteLE32(header + H::OffsetFootnotesWordListIndexData, OffsetFootnotesWordListIndexData);
+    CSLWordList.Write(header + H::CSLWordList);
+    CSLStrongsList.Write(header + H::CSLStrongsList);
+    CSLFootnotesWordList.Write(header + H::CSLFootnotesWordList);
+    CSLBooksLong.Write(header + H::CSLBooksLong);
+    CSLBooksShort.Write(header + H::CSLBooksShort);
+    CSLAuthorDetail.Write(header + H::CSLAuthorDetail);
+    WriteLE16(header + H::Encoding, Encoding);
+    header[H::EncodeUTF8] = EncodeUTF8;
+    header[H::RedLetter] = RedLetter;
+    CSLDirectives.Write(header + H::CSLDirectives);
+    WriteShortString(header + H::LXid, H::LXidFieldSize, LXid);
+    WriteLE32(header + H::ModuleHash, ModuleHash);
+    return bytes;
 }
 
-uint32_t ComputeBibleHeaderHash(const uint8_t *Header, uint32_t Start)
+uint32_t ComputeBibleHeaderHash(const uint8_t *header, uint32_t start)
 {
-    uint32_t Value = Start;
-    Adler32Update(Value, Header, LXBibleHeader::HashedLength);
-    return Value;
+    uint32_t value = start;
+    Adler32Update(value, header, LXBibleHeader::HashedLength);
+    return value;
 }

@@ -103,8 +103,8 @@ struct TLXBibleVerseData
     uint8_t Chapter = 0;
     uint8_t Verse = 0;
 
-    static TLXBibleVerseData Read(const uint8_t *Record);
-    void Write(uint8_t *Record) const;
+    static TLXBibleVerseData Read(const uint8_t *record);
+    void Write(uint8_t *record) const;
 };
 
 // The header, decoded. Short strings hold their raw bytes (UTF-8 for titles and font name).
@@ -142,11 +142,11 @@ struct TLXBInfo
     QByteArray LXid;
     uint32_t ModuleHash = 0;
 
-    // Decodes the 618 header bytes at Header.
-    static TLXBInfo Read(const uint8_t *Header);
+    // Decodes the 618 header bytes at header.
+    static TLXBInfo Read(const uint8_t *header);
     // The 618 header bytes; reserved fields are zero. ModuleHash is written as it stands (see ComputeBibleHeaderHash).
     QByteArray Write() const;
 };
 
-// The header checksum over bytes 0..613 of a 618-byte header, continued from Start.
-uint32_t ComputeBibleHeaderHash(const uint8_t *Header, uint32_t Start);
+// The header checksum over bytes 0..613 of a 618-byte header, continued from start.
+uint32_t ComputeBibleHeaderHash(const uint8_t *header, uint32_t start);

@@ -189,17 +189,17 @@ const uint8_t BookChapterCount[66] = {50, 40,  27, 36, 34, 24, 21, 4,  31, 24, 2
                                       3,  3,   2,  14, 4,  28, 16, 24, 21, 28, 16, 16, 13, 6,  6,  4,  4,
                                       5,  3,   6,  4,  3,  1,  13, 5,  5,  3,  5,  1,  1,  1,  22};
 
-int VerseToChapterIndex(int VerseNum)
+int VerseToChapterIndex(int verseNum)
 {
     // Callers hand in numbers from 16-bit verse lists, so the lookup works on the low 16 bits as those do.
-    const auto verse = static_cast<uint16_t>(VerseNum);
+    const auto verse = static_cast<uint16_t>(verseNum);
     const auto found = std::lower_bound(std::begin(ChapterLastVerses), std::end(ChapterLastVerses), verse);
     const auto index = static_cast<int>(found - std::begin(ChapterLastVerses));
     return std::min(index, static_cast<int>(std::size(ChapterLastVerses)) - 1);
 }
 
-bool IsLastVerseOfChapter(int VerseNum)
+bool IsLastVerseOfChapter(int verseNum)
 {
     return std::binary_search(std::begin(ChapterLastVerses), std::end(ChapterLastVerses),
-                              static_cast<uint16_t>(VerseNum));
+                              static_cast<uint16_t>(verseNum));
 }

@@ -10,12 +10,12 @@ struct TRefWriter
     bool LongTitle;
     bool OmitSingleBookChapterNumber;
 
-    QString name(int32_t Book) const
+    QString name(int32_t book) const
     {
-        return LongTitle ? Bible.GetLongBookTitleForRef(Book) : Bible.GetShortBookTitle(Book);
+        return LongTitle ? Bible.GetLongBookTitleForRef(book) : Bible.GetShortBookTitle(book);
     }
     // Verses of this book are written without their chapter number.
-    bool single(int32_t Book) const { return OmitSingleBookChapterNumber && Bible.GetMaxChapter(Book) == 1; }
+    bool single(int32_t book) const { return OmitSingleBookChapterNumber && Bible.GetMaxChapter(book) == 1; }
 };
 
 struct TRefPosition
@@ -23,83 +23,83 @@ struct TRefPosition
     int32_t Book = 0, Chapter = 0, Verse = 0;
 };
 
-TRefPosition PositionOf(const TLXBibleModule &Bible, int32_t VerseNum)
+TRefPosition PositionOf(const TLXBibleModule &bible, int32_t verseNum)
 {
     TRefPosition p;
-    Bible.GetReference(VerseNum, p.Book, p.Chapter, p.Verse);
+    bible.GetReference(verseNum, p.Book, p.Chapter, p.Verse);
     return p;
 }
 
-void AppendSeparator(QString &Result, QLatin1String Separator)
+void AppendSeparator(QString &result, QLatin1String separator)
 {
-    if (!Result.isEmpty())
-        Result += Separator;
+    if (!result.isEmpty())
+        result += separator;
 }
 
-QString WholeBooksPiece(const TRefWriter &W, const TRefPosition &F, const TRefPosition &L)
+QString WholeBooksPiece(const TRefWriter &w, const TRefPosition &f, const TRefPosition &l)
 {
     // Whole books take the stored long name, not the reference form ("Psalms", not "Psalm").
-    if (!W.LongTitle) {
-        QString piece = W.Bible.GetShortBookTitle(F.Book);
-        if (L.Book != F.Book)
-            piece += QLatin1Char('-') + W.Bible.GetShortBookTitle(L.Book);
+    if (!w.LongTitle) {
+        QString piece = w.Bible.GetShortBookTitle(f.Book);
+        if (l.Book != f.Book)
+            piece += QLatin1Char('-') + w.Bible.GetShortBookTitle(l.Book);
         return piece;
     }
-    QString piece = W.Bible.GetLongBookTitle(F.Book);
-    if (L.Book != F.Book)
-        piece += QLatin1String(" - ") + W.Bible.GetLongBookTitle(L.Book);
+    QString piece = w.Bible.GetLongBookTitle(f.Book);
+    if (l.Book != f.Book)
+        piece += QLatin1String(" - ") + w.Bible.GetLongBookTitle(l.Book);
     return piece;
 }
 
-QString WholeChaptersPiece(const TRefWriter &W, const TRefPosition &F, const TRefPosition &L, int32_t PrevBook)
+QString WholeChaptersPiece(const TRefWriter &w, const TRefPosition &f, const TRefPosition &l, int32_t prevBook)
 {
-    QString piece = F.Book != PrevBook ? W.name(F.Book) + QLatin1Char(' ') : QString();
-    if (F.Book != L.Book)
-        return piece + QStringLiteral("%1-%2 %3").arg(F.Chapter).arg(W.name(L.Book)).arg(L.Chapter);
-    if (F.Chapter == L.Chapter)
-        return piece + QString::number(F.Chapter);
-    return piece + QStringLiteral("%1-%2").arg(F.Chapter).arg(L.Chapter);
+    QString piece = f.Book != prevBook ? w.name(f.Book) + QLatin1Char(' ') : QString();
+    if (f.Book != l.Book)
+        return piece + QStringLiteral("%1-%2 %3").arg(f.Chapter).arg(w.name(l.Book)).arg(l.Chapter);
+    if (f.Chapter == l.Chapter)
+        return piece + QString::number(f.Chapter);
+    return piece + QStringLiteral("%1-%2").arg(f.Chapter).arg(l.Chapter);
 }
 
-QString RangeEndText(const TRefWriter &W, const TRefPosition &F, const TRefPosition &L)
+QString RangeEndText(const TRefWriter &w, const TRefPosition &f, const TRefPosition &l)
 {
-    if (F.Book == L.Book && F.Chapter == L.Chapter)
-        return QString::number(L.Verse);
+    if (f.Book == l.Book && f.Chapter == l.Chapter)
+        return QString::number(l.Verse);
     const QString chapterVerse =
-        W.single(L.Book) ? QString::number(L.Verse) : QStringLiteral("%1:%2").arg(L.Chapter).arg(L.Verse);
-    if (F.Book == L.Book)
+        w.single(l.Book) ? QString::number(l.Verse) : QStringLiteral("%1:%2").arg(l.Chapter).arg(l.Verse);
+    if (f.Book == l.Book)
         return chapterVerse;
-    return W.name(L.Book) + QLatin1Char(' ') + chapterVerse;
+    return w.name(l.Book) + QLatin1Char(' ') + chapterVerse;
 }
 
 } // namespace
 
-QString TLXBibleModule::ReadableVerseRef(int32_t VerseNum, bool LongTitle, bool OmitSingleBookChapterNumber) const
+QString TLXBibleModule::ReadableVerseRef(int32_t verseNum, bool longTitle, bool omitSingleBookChapterNumber) const
 {
-    if (VerseNum < 1 || VerseNum > NumberOfVerses())
+    if (verseNum < 1 || verseNum > NumberOfVerses())
         return QStringLiteral("Verse index out of range.");
-    const TRefWriter w{*this, LongTitle, OmitSingleBookChapterNumber};
-    const TRefPosition p = PositionOf(*this, VerseNum);
+    const TRefWriter w{*this, longTitle, omitSingleBookChapterNumber};
+    const TRefPosition p = PositionOf(*this, verseNum);
     if (w.single(p.Book))
         return QStringLiteral("%1 %2").arg(w.name(p.Book)).arg(p.Verse);
     return QStringLiteral("%1 %2:%3").arg(w.name(p.Book)).arg(p.Chapter).arg(p.Verse);
 }
 
-QString TLXBibleModule::ReadableVerseRefs(const TVerseRangeList &VerseRangeList, bool LongTitle, bool CompactBooks,
-                                          bool BookTagOnEachChapter, bool OmitSingleBookChapterNumber) const
+QString TLXBibleModule::ReadableVerseRefs(const TVerseRangeList &verseRangeList, bool longTitle, bool compactBooks,
+                                          bool bookTagOnEachChapter, bool omitSingleBookChapterNumber) const
 {
-    const TRefWriter w{*this, LongTitle, OmitSingleBookChapterNumber};
+    const TRefWriter w{*this, longTitle, omitSingleBookChapterNumber};
     QString result;
     int32_t prevBook = -1;
     int32_t prevChapter = -1;
-    for (const TVerseRange &range : VerseRangeList) {
+    for (const TVerseRange &range : verseRangeList) {
         if (range.First < 1 || range.First > NumberOfVerses())
             continue;
         const int32_t last = range.Last < range.First || range.Last > NumberOfVerses() ? range.First : range.Last;
         const TRefPosition f = PositionOf(*this, range.First);
         const TRefPosition l = PositionOf(*this, last);
         QString piece;
-        if (CompactBooks && f.Chapter == 1 && f.Verse == 1 && l.Chapter == GetMaxChapter(l.Book) &&
+        if (compactBooks && f.Chapter == 1 && f.Verse == 1 && l.Chapter == GetMaxChapter(l.Book) &&
             l.Verse == GetMaxVerse(l.Book, l.Chapter)) {
             AppendSeparator(result, QLatin1String("; "));
             piece = WholeBooksPiece(w, f, l);
@@ -107,14 +107,14 @@ QString TLXBibleModule::ReadableVerseRefs(const TVerseRangeList &VerseRangeList,
             prevChapter = 0;
         } else if (f.Verse == 1 && l.Verse == GetMaxVerse(l.Book, l.Chapter) && GetMaxChapter(f.Book) != 1 &&
                    GetMaxChapter(l.Book) != 1) {
-            if (BookTagOnEachChapter)
+            if (bookTagOnEachChapter)
                 prevBook = -1;
             AppendSeparator(result, QLatin1String("; "));
             piece = WholeChaptersPiece(w, f, l, prevBook);
             prevBook = f.Book;
             prevChapter = 0;
         } else {
-            if (f.Book != prevBook || (BookTagOnEachChapter && f.Chapter != prevChapter)) {
+            if (f.Book != prevBook || (bookTagOnEachChapter && f.Chapter != prevChapter)) {
                 AppendSeparator(result, QLatin1String("; "));
                 piece = w.single(f.Book) ? QStringLiteral("%1 %2").arg(w.name(f.Book)).arg(f.Verse)
                                          : QStringLiteral("%1 %2:%3").arg(w.name(f.Book)).arg(f.Chapter).arg(f.Verse);
@@ -136,15 +136,15 @@ QString TLXBibleModule::ReadableVerseRefs(const TVerseRangeList &VerseRangeList,
     return result;
 }
 
-QString TLXBibleModule::ReadableVerseRefs(int32_t FirstVerse, int32_t LastVerse, bool LongTitle, bool CompactBooks,
-                                          bool OmitSingleBookChapterNumber) const
+QString TLXBibleModule::ReadableVerseRefs(int32_t firstVerse, int32_t lastVerse, bool longTitle, bool compactBooks,
+                                          bool omitSingleBookChapterNumber) const
 {
-    return ReadableVerseRefs(TVerseRangeList{{FirstVerse, LastVerse}}, LongTitle, CompactBooks, true,
-                             OmitSingleBookChapterNumber);
+    return ReadableVerseRefs(TVerseRangeList{{firstVerse, lastVerse}}, longTitle, compactBooks, true,
+                             omitSingleBookChapterNumber);
 }
 
-QString TLXBibleModule::ReadableVerseRefs(const TVerseRange &VerseRange, bool LongTitle, bool CompactBooks,
-                                          bool OmitSingleBookChapterNumber) const
+QString TLXBibleModule::ReadableVerseRefs(const TVerseRange &verseRange, bool longTitle, bool compactBooks,
+                                          bool omitSingleBookChapterNumber) const
 {
-    return ReadableVerseRefs(VerseRange.First, VerseRange.Last, LongTitle, CompactBooks, OmitSingleBookChapterNumber);
+    return ReadableVerseRefs(verseRange.First, verseRange.Last, longTitle, compactBooks, omitSingleBookChapterNumber);
 }

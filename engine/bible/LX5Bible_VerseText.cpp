@@ -21,127 +21,127 @@ constexpr std::array<int32_t, 14> RealHyphenVerses = {2019,  5810,  7711,  14531
                                                       28813, 28846, 29047, 29226, 29254, 29569, 30532};
 constexpr int32_t ElohIsraelVerse = 981;
 
-// Deletes from each Open through the next Close (or, without a Close and with ToEndWhenOpen, to the end).
-// Close is searched from the character after Open's first character.
-void DeleteSpans(QString &Text, QLatin1String Open, QLatin1String Close, bool ToEndWhenOpen)
+// Deletes from each open through the next close (or, without a close and with toEndWhenOpen, to the end).
+// close is searched from the character after open's first character.
+void DeleteSpans(QString &text, QLatin1String open, QLatin1String close, bool toEndWhenOpen)
 {
-    qsizetype Start = Text.indexOf(Open);
-    while (Start >= 0) {
-        const qsizetype End = Text.indexOf(Close, Start + 1);
-        if (End < 0) {
-            if (ToEndWhenOpen)
-                Text.truncate(Start);
+    qsizetype start = text.indexOf(open);
+    while (start >= 0) {
+        const qsizetype end = text.indexOf(close, start + 1);
+        if (end < 0) {
+            if (toEndWhenOpen)
+                text.truncate(start);
             return;
         }
-        Text.remove(Start, End + Close.size() - Start);
-        Start = Text.indexOf(Open, Start);
+        text.remove(start, end + close.size() - start);
+        start = text.indexOf(open, start);
     }
 }
 
-void DeleteMarkers(QString &Text, QChar Code)
+void DeleteMarkers(QString &text, QChar code)
 {
-    qsizetype At = Text.indexOf(Code);
-    while (At >= 0) {
-        Text.remove(At, MarkerLength);
-        At = Text.indexOf(Code, At);
+    qsizetype at = text.indexOf(code);
+    while (at >= 0) {
+        text.remove(at, MarkerLength);
+        at = text.indexOf(code, at);
     }
 }
 
-void TrimBlanks(QString &Text)
+void TrimBlanks(QString &text)
 {
-    qsizetype End = Text.size();
-    while (End > 0 && Text[End - 1] == u' ')
-        --End;
-    qsizetype Start = 0;
-    while (Start < End && Text[Start] == u' ')
-        ++Start;
-    Text = Text.mid(Start, End - Start);
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    qsizetype start = 0;
+    while (start < end && text[start] == u' ')
+        ++start;
+    text = text.mid(start, end - start);
 }
 
 } // namespace
 
-QString TLXBibleModule::DecodeVerseBlock(int32_t Verse) const
+QString TLXBibleModule::DecodeVerseBlock(int32_t verse) const
 {
-    const TLXBibleVerseData Record = VerseRecord(Verse);
-    TCompressedStringData Block;
-    Block.Offset = Record.TextOffset;
-    Block.CompressedLength = Record.TextCompressedLength;
-    Block.UncompressedLength = Record.TextUncompressedLength;
-    return DecodeBlock(Block, false);
+    const TLXBibleVerseData record = VerseRecord(verse);
+    TCompressedStringData block;
+    block.Offset = record.TextOffset;
+    block.CompressedLength = record.TextCompressedLength;
+    block.UncompressedLength = record.TextUncompressedLength;
+    return DecodeBlock(block, false);
 }
 
-QString TLXBibleModule::GetVerseText(int32_t Verse, bool WantStrongsMarkers, bool WantFootnotes,
-                                     bool WantRedletterMarkers, bool StrongsAsNums, bool StrongsAsWords,
-                                     bool StripPScripts) const
+QString TLXBibleModule::GetVerseText(int32_t verse, bool wantStrongsMarkers, bool wantFootnotes,
+                                     bool wantRedletterMarkers, bool strongsAsNums, bool strongsAsWords,
+                                     bool stripPScripts) const
 {
-    if (Verse < 1 || Verse > NumberOfVerses())
-        throw Exception(QStringLiteral("GetVerseText verse number (%1) out of range.").arg(Verse));
-    if (VerseRecord(Verse).TextOffset == 0)
+    if (verse < 1 || verse > NumberOfVerses())
+        throw Exception(QStringLiteral("GetVerseText verse number (%1) out of range.").arg(verse));
+    if (VerseRecord(verse).TextOffset == 0)
         return QStringLiteral("-");
-    QString Text = DecodeVerseBlock(Verse);
-    if (StripPScripts)
-        DeleteSpans(Text, QLatin1String("<<"), QLatin1String(">>"), false);
-    if (!WantRedletterMarkers && FInfo.RedLetter) {
-        Text.remove(QLatin1String("+r/"));
-        Text.remove(QLatin1String("-r/"));
+    QString text = DecodeVerseBlock(verse);
+    if (stripPScripts)
+        DeleteSpans(text, QLatin1String("<<"), QLatin1String(">>"), false);
+    if (!wantRedletterMarkers && FInfo.RedLetter) {
+        text.remove(QLatin1String("+r/"));
+        text.remove(QLatin1String("-r/"));
     }
-    const bool ConvertStrongs = StrongsAsNums || StrongsAsWords;
-    if (!WantStrongsMarkers && !ConvertStrongs && FInfo.StrongsAvailable) {
-        DeleteMarkers(Text, HebrewMarker);
-        DeleteMarkers(Text, GreekMarker);
+    const bool convertStrongs = strongsAsNums || strongsAsWords;
+    if (!wantStrongsMarkers && !convertStrongs && FInfo.StrongsAvailable) {
+        DeleteMarkers(text, HebrewMarker);
+        DeleteMarkers(text, GreekMarker);
     }
-    if (!WantFootnotes && FInfo.HasFootnotes)
-        DeleteSpans(Text, QLatin1String("{"), QLatin1String("}"), true);
-    if (ConvertStrongs && FInfo.StrongsAvailable) {
-        ReplaceStrongsMarkers(Text, StrongsAsNums);
+    if (!wantFootnotes && FInfo.HasFootnotes)
+        DeleteSpans(text, QLatin1String("{"), QLatin1String("}"), true);
+    if (convertStrongs && FInfo.StrongsAvailable) {
+        ReplaceStrongsMarkers(text, strongsAsNums);
     }
-    TrimBlanks(Text);
+    TrimBlanks(text);
     if (RemoveOptionalHyphens.load(std::memory_order_relaxed) && FSpecialHyphenationSupported)
-        StripOptionalHyphens(Verse, Text);
-    return Text;
+        StripOptionalHyphens(verse, text);
+    return text;
 }
 
 // Hebrew markers first, then Greek ones. A marker whose characters do not read as a number is dropped on its own,
 // so one damaged marker never costs the caller the whole verse.
-void TLXBibleModule::ReplaceStrongsMarkers(QString &Text, bool AsNums) const
+void TLXBibleModule::ReplaceStrongsMarkers(QString &text, bool asNums) const
 {
-    for (const QChar Code : {HebrewMarker, GreekMarker}) {
-        const bool Hebrew = Code == HebrewMarker;
-        qsizetype At = Text.indexOf(Code);
-        while (At >= 0) {
-            int32_t Number = 0;
-            const bool IsNumber = TryStrToInt(QStringView(Text).mid(At + 1, MarkerLength - 1), Number);
-            Text.remove(At, MarkerLength);
-            QString Insert;
-            if (IsNumber && AsNums)
-                Insert = (Hebrew ? QStringLiteral(" H") : QStringLiteral(" G")) + QString::number(Number);
-            else if (IsNumber && GlobalStrongsData != nullptr)
-                Insert =
-                    u' ' + (Hebrew ? GlobalStrongsData->HebrewWordU(Number) : GlobalStrongsData->GreekWordU(Number));
-            Text.insert(At, Insert);
-            At = Text.indexOf(Code, At + Insert.size());
+    for (const QChar code : {HebrewMarker, GreekMarker}) {
+        const bool hebrew = code == HebrewMarker;
+        qsizetype at = text.indexOf(code);
+        while (at >= 0) {
+            int32_t number = 0;
+            const bool isNumber = TryStrToInt(QStringView(text).mid(at + 1, MarkerLength - 1), number);
+            text.remove(at, MarkerLength);
+            QString insert;
+            if (isNumber && asNums)
+                insert = (hebrew ? QStringLiteral(" H") : QStringLiteral(" G")) + QString::number(number);
+            else if (isNumber && GlobalStrongsData != nullptr)
+                insert =
+                    u' ' + (hebrew ? GlobalStrongsData->HebrewWordU(number) : GlobalStrongsData->GreekWordU(number));
+            text.insert(at, insert);
+            at = text.indexOf(code, at + insert.size());
         }
     }
 }
 
-void TLXBibleModule::StripOptionalHyphens(int32_t VerseNum, QString &Text) const
+void TLXBibleModule::StripOptionalHyphens(int32_t verseNum, QString &text) const
 {
     if (!FSpecialHyphenationSupported)
         return;
-    if (VerseNum == ElohIsraelVerse) {
-        const qsizetype At = Text.indexOf(QLatin1String("-elohe-Israel"));
-        if (At >= 0)
-            Text.remove(At, 1);
+    if (verseNum == ElohIsraelVerse) {
+        const qsizetype at = text.indexOf(QLatin1String("-elohe-Israel"));
+        if (at >= 0)
+            text.remove(at, 1);
         return;
     }
-    if (std::find(RealHyphenVerses.begin(), RealHyphenVerses.end(), VerseNum) != RealHyphenVerses.end())
+    if (std::find(RealHyphenVerses.begin(), RealHyphenVerses.end(), verseNum) != RealHyphenVerses.end())
         return;
-    for (qsizetype I = Text.size() - 1; I >= 0; --I) {
-        if (Text[I] != u'-')
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (text[i] != u'-')
             continue;
         // The end mark "-r/" of the words of Christ is not a hyphen.
-        if (QStringView(Text).mid(I + 1, 2) == QLatin1String("r/"))
+        if (QStringView(text).mid(i + 1, 2) == QLatin1String("r/"))
             continue;
-        Text.remove(I, 1);
+        text.remove(i, 1);
     }
 }

@@ -15,40 +15,40 @@
 namespace {
 
 // Words that the lower-case list leaves out: they begin with a quote, "&", "*", "+", "-", a digit or "\".
-bool StartsLikeAWord(const QString &Word)
+bool StartsLikeAWord(const QString &word)
 {
-    if (Word.isEmpty())
+    if (word.isEmpty())
         return false;
-    const QChar First = Word[0];
-    if (First >= u'0' && First <= u'9')
+    const QChar first = word[0];
+    if (first >= u'0' && first <= u'9')
         return false;
-    return !QStringView(u"\"&'*+-\\").contains(First);
+    return !QStringView(u"\"&'*+-\\").contains(first);
 }
 
 } // namespace
 
 // --- stored lists
 
-TLXWordListPtr TLXBibleModule::ReadIndexedList(const TCompressedStringData &Block, uint32_t Count) const
+TLXWordListPtr TLXBibleModule::ReadIndexedList(const TCompressedStringData &block, uint32_t count) const
 {
-    if (Count == 0)
+    if (count == 0)
         return std::make_shared<const QStringList>();
-    const QString Text = DecodeBlock(Block, true);
-    return std::make_shared<const QStringList>(Text.isEmpty() ? QStringList()
-                                                              : SplitDelimitedText(Text, u',', u'"', true));
+    const QString text = DecodeBlock(block, true);
+    return std::make_shared<const QStringList>(text.isEmpty() ? QStringList()
+                                                              : SplitDelimitedText(text, u',', u'"', true));
 }
 
-TLXWordListPtr TLXBibleModule::CaseSenstiveWordList()
+TLXWordListPtr TLXBibleModule::CaseSenstiveWordList() const
 {
-    QMutexLocker Lock(&CritSecWordList);
+    QMutexLocker lock(&CritSecWordList);
     if (!FIWords)
         FIWords = ReadIndexedList(FInfo.CSLWordList, FInfo.NumberOfWords);
     return FIWords;
 }
 
-TLXWordListPtr TLXBibleModule::IndexedFootnotesWordList()
+TLXWordListPtr TLXBibleModule::IndexedFootnotesWordList() const
 {
-    QMutexLocker Lock(&CritSecFootnoteWords);
+    QMutexLocker lock(&CritSecFootnoteWords);
     if (!FIFootnotesWords)
         FIFootnotesWords = ReadIndexedList(FInfo.CSLFootnotesWordList, FInfo.NumberOfFootnoteWords);
     return FIFootnotesWords;
@@ -56,138 +56,138 @@ TLXWordListPtr TLXBibleModule::IndexedFootnotesWordList()
 
 // The list is kept in collation order; each item remembers its index record, so a file stored in another order
 // still finds the right verses.
-TLXWordListPtr TLXBibleModule::IndexedStrongsNumbersList()
+TLXWordListPtr TLXBibleModule::IndexedStrongsNumbersList() const
 {
-    QMutexLocker Lock(&CritSecStrongsNumberList);
+    QMutexLocker lock(&CritSecStrongsNumberList);
     if (!FIStrongsNumbers) {
-        const TLXWordListPtr Stored = ReadIndexedList(FInfo.CSLStrongsList, FInfo.NumberOfStrongsNumbers);
-        std::vector<int32_t> Order(size_t(Stored->size()));
-        std::iota(Order.begin(), Order.end(), 0);
-        std::stable_sort(Order.begin(), Order.end(),
-                         [&Stored](int32_t A, int32_t B) { return CollationCompare((*Stored)[A], (*Stored)[B]) < 0; });
-        QStringList Sorted;
-        Sorted.reserve(Stored->size());
-        for (const int32_t Item : Order)
-            Sorted.append((*Stored)[Item]);
-        FStrongsRecordOfItem = std::make_shared<const std::vector<int32_t>>(std::move(Order));
-        FIStrongsNumbers = std::make_shared<const QStringList>(std::move(Sorted));
+        const TLXWordListPtr stored = ReadIndexedList(FInfo.CSLStrongsList, FInfo.NumberOfStrongsNumbers);
+        std::vector<int32_t> order(size_t(stored->size()));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&stored](int32_t a, int32_t b) { return CollationCompare((*stored)[a], (*stored)[b]) < 0; });
+        QStringList sorted;
+        sorted.reserve(stored->size());
+        for (const int32_t item : order)
+            sorted.append((*stored)[item]);
+        FStrongsRecordOfItem = std::make_shared<const std::vector<int32_t>>(std::move(order));
+        FIStrongsNumbers = std::make_shared<const QStringList>(std::move(sorted));
     }
     return FIStrongsNumbers;
 }
 
-TLXWordListPtr TLXBibleModule::WordList()
+TLXWordListPtr TLXBibleModule::WordList() const
 {
-    QMutexLocker Lock(&CritSecCaseInsensitiveWordList);
+    QMutexLocker lock(&CritSecCaseInsensitiveWordList);
     if (!FICaseInsensitiveAlphaWords) {
-        const TLXWordListPtr Words = CaseSenstiveWordList();
-        QStringList Lower;
-        for (const QString &Word : *Words)
-            if (StartsLikeAWord(Word))
-                Lower.append(AnsiLowerCase(Word));
-        CollationSort(Lower);
-        QStringList Distinct;
-        for (const QString &Word : Lower)
-            if (Distinct.isEmpty() || Distinct.last().toCaseFolded() != Word.toCaseFolded())
-                Distinct.append(Word);
-        FICaseInsensitiveAlphaWords = std::make_shared<const QStringList>(std::move(Distinct));
+        const TLXWordListPtr words = CaseSenstiveWordList();
+        QStringList lower;
+        for (const QString &word : *words)
+            if (StartsLikeAWord(word))
+                lower.append(AnsiLowerCase(word));
+        CollationSort(lower);
+        QStringList distinct;
+        for (const QString &word : lower)
+            if (distinct.isEmpty() || distinct.last().toCaseFolded() != word.toCaseFolded())
+                distinct.append(word);
+        FICaseInsensitiveAlphaWords = std::make_shared<const QStringList>(std::move(distinct));
     }
     return FICaseInsensitiveAlphaWords;
 }
 
-void TLXBibleModule::ForceWordListExtraction(bool &ListWasAlreadyExtracted)
+void TLXBibleModule::ForceWordListExtraction(bool &listWasAlreadyExtracted) const
 {
-    QMutexLocker Lock(&CritSecWordList);
-    ListWasAlreadyExtracted = FIWords != nullptr;
+    QMutexLocker lock(&CritSecWordList);
+    listWasAlreadyExtracted = FIWords != nullptr;
     CaseSenstiveWordList();
 }
 
 void TLXBibleModule::ReclaimWordListMemory()
 {
-    QMutexLocker Lock(&CritSecWordList);
+    QMutexLocker lock(&CritSecWordList);
     FIWords.reset();
 }
 
 // --- index runs (checked against the file size when the module was opened)
 
-TIndexOffsetAndCount_16bit TLXBibleModule::IndexRecord(uint32_t TableOffset, uint32_t Count, int64_t Item) const
+TIndexOffsetAndCount_16bit TLXBibleModule::IndexRecord(uint32_t tableOffset, uint32_t count, int64_t item) const
 {
-    if (Item < 0 || Item >= Count)
+    if (item < 0 || item >= count)
         return {};
-    return TIndexOffsetAndCount_16bit::Read(ModulePointer + TableOffset + Item * TIndexOffsetAndCount_16bit::Size);
+    return TIndexOffsetAndCount_16bit::Read(ModulePointer + tableOffset + item * TIndexOffsetAndCount_16bit::Size);
 }
 
-TVerseList TLXBibleModule::IndexVerses(uint32_t TableOffset, uint32_t Count, int64_t Item) const
+TVerseList TLXBibleModule::IndexVerses(uint32_t tableOffset, uint32_t count, int64_t item) const
 {
-    const TIndexOffsetAndCount_16bit Run = IndexRecord(TableOffset, Count, Item);
-    TVerseList Verses(Run.Count);
-    for (uint32_t I = 0; I < Run.Count; ++I)
-        Verses[I] = ReadLE16(ModulePointer + Run.Offset + uint64_t{I} * LXIndexVerseEntrySize);
-    return Verses;
+    const TIndexOffsetAndCount_16bit run = IndexRecord(tableOffset, count, item);
+    TVerseList verses(run.Count);
+    for (uint32_t i = 0; i < run.Count; ++i)
+        verses[i] = ReadLE16(ModulePointer + run.Offset + uint64_t{i} * LXIndexVerseEntrySize);
+    return verses;
 }
 
-TVerseList TLXBibleModule::WordVerses(int32_t Item) const
+TVerseList TLXBibleModule::WordVerses(int32_t item) const
 {
-    return IndexVerses(FInfo.OffsetWordListIndexData, FInfo.NumberOfWords, Item);
+    return IndexVerses(FInfo.OffsetWordListIndexData, FInfo.NumberOfWords, item);
 }
 
-TVerseList TLXBibleModule::FootnoteWordVerses(int32_t Item)
+TVerseList TLXBibleModule::FootnoteWordVerses(int32_t item) const
 {
-    return IndexVerses(FInfo.OffsetFootnotesWordListIndexData, FInfo.NumberOfFootnoteWords, Item);
+    return IndexVerses(FInfo.OffsetFootnotesWordListIndexData, FInfo.NumberOfFootnoteWords, item);
 }
 
-TVerseList TLXBibleModule::StrongsNumberVerses(int32_t Item)
+TVerseList TLXBibleModule::StrongsNumberVerses(int32_t item) const
 {
     IndexedStrongsNumbersList();
-    std::shared_ptr<const std::vector<int32_t>> RecordOfItem;
+    std::shared_ptr<const std::vector<int32_t>> recordOfItem;
     {
-        QMutexLocker Lock(&CritSecStrongsNumberList);
-        RecordOfItem = FStrongsRecordOfItem;
+        QMutexLocker lock(&CritSecStrongsNumberList);
+        recordOfItem = FStrongsRecordOfItem;
     }
-    if (Item < 0 || size_t(Item) >= RecordOfItem->size())
+    if (item < 0 || size_t(item) >= recordOfItem->size())
         return {};
-    return IndexVerses(FInfo.OffsetStrongsListIndexData, FInfo.NumberOfStrongsNumbers, (*RecordOfItem)[size_t(Item)]);
+    return IndexVerses(FInfo.OffsetStrongsListIndexData, FInfo.NumberOfStrongsNumbers, (*recordOfItem)[size_t(item)]);
 }
 
-std::vector<int32_t> TLXBibleModule::AssignVerseCountsToWords(const QStringList &SortedLowerCaseWordList)
+std::vector<int32_t> TLXBibleModule::AssignVerseCountsToWords(const QStringList &sortedLowerCaseWordList) const
 {
-    QHash<QString, int32_t> Position;
-    for (int32_t I = 0; I < SortedLowerCaseWordList.size(); ++I)
-        Position.insert(SortedLowerCaseWordList[I], I);
-    std::vector<TVerseList> Verses(size_t(SortedLowerCaseWordList.size()));
-    const TLXWordListPtr Words = CaseSenstiveWordList();
-    for (int32_t J = 0; J < Words->size(); ++J) {
-        const auto Found = Position.constFind(AnsiLowerCase((*Words)[J]));
-        if (Found == Position.constEnd())
+    QHash<QString, int32_t> position;
+    for (int32_t i = 0; i < sortedLowerCaseWordList.size(); ++i)
+        position.insert(sortedLowerCaseWordList[i], i);
+    std::vector<TVerseList> verses(size_t(sortedLowerCaseWordList.size()));
+    const TLXWordListPtr words = CaseSenstiveWordList();
+    for (int32_t j = 0; j < words->size(); ++j) {
+        const auto found = position.constFind(AnsiLowerCase((*words)[j]));
+        if (found == position.constEnd())
             continue;
-        const TVerseList Run = WordVerses(J);
-        TVerseList &Into = Verses[size_t(*Found)];
-        Into.insert(Into.end(), Run.begin(), Run.end());
+        const TVerseList run = WordVerses(j);
+        TVerseList &into = verses[size_t(*found)];
+        into.insert(into.end(), run.begin(), run.end());
     }
-    std::vector<int32_t> Counts(Verses.size(), 0);
-    for (size_t I = 0; I < Verses.size(); ++I) {
-        TVerseList &List = Verses[I];
-        std::sort(List.begin(), List.end());
-        Counts[I] = int32_t(std::unique(List.begin(), List.end()) - List.begin());
+    std::vector<int32_t> counts(verses.size(), 0);
+    for (size_t i = 0; i < verses.size(); ++i) {
+        TVerseList &list = verses[i];
+        std::sort(list.begin(), list.end());
+        counts[i] = int32_t(std::unique(list.begin(), list.end()) - list.begin());
     }
-    return Counts;
+    return counts;
 }
 
-double TLXBibleModule::CalcEnglishStopWordRatio(const QStringList &StopWords)
+double TLXBibleModule::CalcEnglishStopWordRatio(const QStringList &stopWords) const
 {
-    if (StopWords.isEmpty())
+    if (stopWords.isEmpty())
         return 0;
-    const TLXWordListPtr Words = WordList();
-    int Found = 0;
+    const TLXWordListPtr words = WordList();
+    int found = 0;
     // The list holds lower-case words only.
-    for (const QString &StopWord : StopWords)
-        if (CollationIndexOf(*Words, AnsiLowerCase(StopWord)) >= 0)
-            ++Found;
-    return double(Found) / double(StopWords.size());
+    for (const QString &stopWord : stopWords)
+        if (CollationIndexOf(*words, AnsiLowerCase(stopWord)) >= 0)
+            ++found;
+    return double(found) / double(stopWords.size());
 }
 
-bool TLXBibleModule::NonEnglish()
+bool TLXBibleModule::NonEnglish() const
 {
-    QMutexLocker Lock(&CritSecNonEnglish);
+    QMutexLocker lock(&CritSecNonEnglish);
     if (!FNonEnglishCalculated) {
         FNonEnglish = CalcEnglishStopWordRatio(StopWordList().Words()) < 0.5;
         FNonEnglishCalculated = true;
@@ -197,102 +197,102 @@ bool TLXBibleModule::NonEnglish()
 
 // --- word counts
 
-int32_t TLXBibleModule::ComputeVerseWordCount(int32_t Verse, bool WithStrongs) const
+int32_t TLXBibleModule::ComputeVerseWordCount(int32_t verse, bool withStrongs) const
 {
-    TLXParsedStringLocations Locations;
-    QStringList Words;
-    SplitIntoWords(Locations, GetVerseText(Verse, WithStrongs), QueryWordSeparatorChars, Words, false, false, false);
-    return int32_t(Words.size());
+    TLXParsedStringLocations locations;
+    QStringList words;
+    SplitIntoWords(locations, GetVerseText(verse, withStrongs), QueryWordSeparatorChars, words, false, false, false);
+    return int32_t(words.size());
 }
 
-int32_t TLXBibleModule::GetVerseWordCount(int32_t Verse)
+int32_t TLXBibleModule::GetVerseWordCount(int32_t verse) const
 {
-    if (Verse < 1 || Verse > NumberOfVerses())
+    if (verse < 1 || verse > NumberOfVerses())
         throw Exception(QStringLiteral("Verse number out of range"));
-    const bool WithStrongs = ShowStrongs();
-    QMutexLocker Lock(&CritSecGetVerseWordCount);
-    int32_t &Cached = FVerseWordCount[WithStrongs][size_t(Verse - 1)];
-    if (Cached == -1)
-        Cached = ComputeVerseWordCount(Verse, WithStrongs);
-    return Cached;
+    const bool withStrongs = ShowStrongs();
+    QMutexLocker lock(&CritSecGetVerseWordCount);
+    int32_t &cached = FVerseWordCount[withStrongs][size_t(verse - 1)];
+    if (cached == -1)
+        cached = ComputeVerseWordCount(verse, withStrongs);
+    return cached;
 }
 
-int32_t TLXBibleModule::GetBookWordCount(int32_t Book)
+int32_t TLXBibleModule::GetBookWordCount(int32_t book) const
 {
-    if (Book < 1 || Book > NumberOfBooks())
+    if (book < 1 || book > NumberOfBooks())
         throw Exception(QStringLiteral("Book value out of range"));
-    const bool WithStrongs = ShowStrongs();
-    QMutexLocker Lock(&CritSecGetBookWordCount);
-    int32_t &Cached = FBookWordCount[WithStrongs][size_t(Book - 1)];
-    if (Cached == -1) {
-        int32_t Sum = 0;
-        QMutexLocker VerseLock(&CritSecGetVerseWordCount);
-        for (int32_t V = GetBookFirstVerse(Book); V <= NumberOfVerses() && VerseRecord(V).Book == Book; ++V) {
-            int32_t &Verse = FVerseWordCount[WithStrongs][size_t(V - 1)];
-            if (Verse == -1)
-                Verse = ComputeVerseWordCount(V, WithStrongs);
-            Sum += Verse;
+    const bool withStrongs = ShowStrongs();
+    QMutexLocker lock(&CritSecGetBookWordCount);
+    int32_t &cached = FBookWordCount[withStrongs][size_t(book - 1)];
+    if (cached == -1) {
+        int32_t sum = 0;
+        QMutexLocker verseLock(&CritSecGetVerseWordCount);
+        for (int32_t v = GetBookFirstVerse(book); v <= NumberOfVerses() && VerseRecord(v).Book == book; ++v) {
+            int32_t &verse = FVerseWordCount[withStrongs][size_t(v - 1)];
+            if (verse == -1)
+                verse = ComputeVerseWordCount(v, withStrongs);
+            sum += verse;
         }
-        Cached = Sum;
+        cached = sum;
     }
-    return Cached;
+    return cached;
 }
 
-int32_t TLXBibleModule::GetChapterWordCount(int32_t Book, int32_t Chapter)
+int32_t TLXBibleModule::GetChapterWordCount(int32_t book, int32_t chapter) const
 {
-    int32_t Sum = 0;
-    const int32_t Last = GetVerseNum(Book, Chapter, 255);
-    for (int32_t V = GetVerseNum(Book, Chapter, 1); V <= Last; ++V)
-        Sum += GetVerseWordCount(V);
-    return Sum;
+    int32_t sum = 0;
+    const int32_t last = GetVerseNum(book, chapter, 255);
+    for (int32_t v = GetVerseNum(book, chapter, 1); v <= last; ++v)
+        sum += GetVerseWordCount(v);
+    return sum;
 }
 
 // --- word tokens
 
-std::shared_ptr<TWordTokenDictionary> TLXBibleModule::GetWordTokenDict(bool CaseSensitive)
+std::shared_ptr<TWordTokenDictionary> TLXBibleModule::GetWordTokenDict(bool caseSensitive) const
 {
-    QMutexLocker Lock(&CritSecWordTokens);
-    std::shared_ptr<TWordTokenDictionary> &Dict = CaseSensitive ? FWordTokensCaseSensitive : FWordTokensCaseInSensitive;
-    if (!Dict)
-        Dict = std::make_shared<TWordTokenDictionary>();
-    return Dict;
+    QMutexLocker lock(&CritSecWordTokens);
+    std::shared_ptr<TWordTokenDictionary> &dict = caseSensitive ? FWordTokensCaseSensitive : FWordTokensCaseInSensitive;
+    if (!dict)
+        dict = std::make_shared<TWordTokenDictionary>();
+    return dict;
 }
 
-std::vector<std::shared_ptr<const TWordTokenList>> &TLXBibleModule::VerseTokenSlots(bool CaseSensitive)
+std::vector<std::shared_ptr<const TWordTokenList>> &TLXBibleModule::VerseTokenSlots(bool caseSensitive) const
 {
-    auto &Slots = CaseSensitive ? FVerseWordTokensCaseSensitive : FVerseWordTokensCaseInsensitive;
-    if (Slots.empty())
-        Slots.resize(size_t(NumberOfVerses()));
-    return Slots;
+    auto &slots = caseSensitive ? FVerseWordTokensCaseSensitive : FVerseWordTokensCaseInsensitive;
+    if (slots.empty())
+        slots.resize(size_t(NumberOfVerses()));
+    return slots;
 }
 
-std::shared_ptr<const TWordTokenList> TLXBibleModule::GetVerseWordTokens(int32_t VerseNum, bool CaseSensitive)
+std::shared_ptr<const TWordTokenList> TLXBibleModule::GetVerseWordTokens(int32_t verseNum, bool caseSensitive) const
 {
-    if (VerseNum < 1 || VerseNum > NumberOfVerses())
-        throw Exception(QStringLiteral("GetVerseWordTokens verse number (%1) out of range.").arg(VerseNum));
-    QMutexLocker Lock(&CritSecWordTokens);
-    const std::shared_ptr<TWordTokenDictionary> Dict = GetWordTokenDict(CaseSensitive);
-    std::shared_ptr<const TWordTokenList> &Slot = VerseTokenSlots(CaseSensitive)[size_t(VerseNum - 1)];
-    if (!Slot) {
-        auto Tokens = std::make_shared<TWordTokenList>();
-        if (HasVerse(VerseNum)) {
-            QString Text = GetVerseText(VerseNum);
+    if (verseNum < 1 || verseNum > NumberOfVerses())
+        throw Exception(QStringLiteral("GetVerseWordTokens verse number (%1) out of range.").arg(verseNum));
+    QMutexLocker lock(&CritSecWordTokens);
+    const std::shared_ptr<TWordTokenDictionary> dict = GetWordTokenDict(caseSensitive);
+    std::shared_ptr<const TWordTokenList> &slot = VerseTokenSlots(caseSensitive)[size_t(verseNum - 1)];
+    if (!slot) {
+        auto tokens = std::make_shared<TWordTokenList>();
+        if (HasVerse(verseNum)) {
+            QString text = GetVerseText(verseNum);
             if (HasItalics()) {
-                Text.remove(u'[');
-                Text.remove(u']');
+                text.remove(u'[');
+                text.remove(u']');
             }
-            Text.remove(QLatin1String("<<"));
-            Text.remove(QLatin1String(">>"));
-            TextToWordTokens(Text, CaseSensitive, *Tokens, *Dict, true);
+            text.remove(QLatin1String("<<"));
+            text.remove(QLatin1String(">>"));
+            TextToWordTokens(text, caseSensitive, *tokens, *dict, true);
         }
-        Slot = std::move(Tokens);
+        slot = std::move(tokens);
     }
-    return Slot;
+    return slot;
 }
 
 void TLXBibleModule::ClearWordTokenData()
 {
-    QMutexLocker Lock(&CritSecWordTokens);
+    QMutexLocker lock(&CritSecWordTokens);
     FWordTokensCaseSensitive.reset();
     FWordTokensCaseInSensitive.reset();
     FVerseWordTokensCaseSensitive.clear();

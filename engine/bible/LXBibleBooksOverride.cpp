@@ -16,26 +16,26 @@ void TLXBibleBooksOverride::Reset()
         OverrideNames.append(QString());
 }
 
-int TLXBibleBooksOverride::IndexOfBook(int Book) const
+int TLXBibleBooksOverride::IndexOfBook(int book) const
 {
-    if (Book < 1 || Book > OverrideNames.size())
-        throw EBooksOverrideIndexError(QStringLiteral("List index out of bounds (%1)").arg(Book - 1));
-    return Book - 1;
+    if (book < 1 || book > OverrideNames.size())
+        throw EBooksOverrideIndexError(QStringLiteral("List index out of bounds (%1)").arg(book - 1));
+    return book - 1;
 }
 
-bool TLXBibleBooksOverride::GetOverrideExists(int Book) const
+bool TLXBibleBooksOverride::GetOverrideExists(int book) const
 {
-    return !OverrideNames.at(IndexOfBook(Book)).isEmpty();
+    return !OverrideNames.at(IndexOfBook(book)).isEmpty();
 }
 
-QString TLXBibleBooksOverride::GetOverrideName(int Book) const
+QString TLXBibleBooksOverride::GetOverrideName(int book) const
 {
-    return OverrideNames.at(IndexOfBook(Book));
+    return OverrideNames.at(IndexOfBook(book));
 }
 
-void TLXBibleBooksOverride::SetOverrideName(int Book, const QString &Value)
+void TLXBibleBooksOverride::SetOverrideName(int book, const QString &value)
 {
-    OverrideNames[IndexOfBook(Book)] = Trim(Value);
+    OverrideNames[IndexOfBook(book)] = Trim(value);
 }
 
 QString TLXBibleBooksOverride::GetCommaDelimList() const
@@ -43,9 +43,9 @@ QString TLXBibleBooksOverride::GetCommaDelimList() const
     return JoinDelimitedText(OverrideNames, u',', u'"', true);
 }
 
-void TLXBibleBooksOverride::SetCommaDelimList(const QString &Value)
+void TLXBibleBooksOverride::SetCommaDelimList(const QString &value)
 {
-    const QStringList items = SplitDelimitedText(Value, u',', u'"', true);
+    const QStringList items = SplitDelimitedText(value, u',', u'"', true);
     if (items.size() != BookCount) {
         Reset();
         return;

@@ -24,27 +24,27 @@ public:
     // Back to 66 empty names.
     void Reset();
 
-    // Book is 1..66; other numbers raise EBooksOverrideIndexError.
-    bool GetOverrideExists(int Book) const;
-    QString GetOverrideName(int Book) const;
-    // Stores Value without leading and trailing blanks and control characters.
-    void SetOverrideName(int Book, const QString &Value);
+    // book is 1..66; other numbers raise EBooksOverrideIndexError.
+    bool GetOverrideExists(int book) const;
+    QString GetOverrideName(int book) const;
+    // Stores value without leading and trailing blanks and control characters.
+    void SetOverrideName(int book, const QString &value);
 
     // The 66 names as comma text; only commas separate items, names holding a comma or a double quote are quoted.
     QString GetCommaDelimList() const;
     // Reads comma text; anything but exactly 66 items resets every name.
-    void SetCommaDelimList(const QString &Value);
+    void SetCommaDelimList(const QString &value);
 
     // Some book has an override.
     bool GetContainsOverrides() const;
 
-    bool OverrideExists(int Book) const { return GetOverrideExists(Book); }
-    QString OverrideName(int Book) const { return GetOverrideName(Book); }
+    bool OverrideExists(int book) const { return GetOverrideExists(book); }
+    QString OverrideName(int book) const { return GetOverrideName(book); }
     QString CommaDelimList() const { return GetCommaDelimList(); }
     bool ContainsOverrides() const { return GetContainsOverrides(); }
 
 private:
-    int IndexOfBook(int Book) const;
+    int IndexOfBook(int book) const;
 
     QStringList OverrideNames;
 };

@@ -16,84 +16,84 @@ namespace {
 
 const QString InvalidHeader = QStringLiteral("Invalid Strong's Data File Header");
 
-bool IdAccepted(const uint8_t *Id)
+bool IdAccepted(const uint8_t *id)
 {
-    return std::any_of(std::begin(LXStrongsDataFile::Ids), std::end(LXStrongsDataFile::Ids), [Id](const char *Each) {
-        return Id[0] == std::strlen(Each) && std::memcmp(Id + 1, Each, Id[0]) == 0;
+    return std::any_of(std::begin(LXStrongsDataFile::Ids), std::end(LXStrongsDataFile::Ids), [id](const char *each) {
+        return id[0] == std::strlen(each) && std::memcmp(id + 1, each, id[0]) == 0;
     });
 }
 
-QString DecodeUtf16LE(const QByteArray &Bytes)
+QString DecodeUtf16LE(const QByteArray &bytes)
 {
-    QString Text(Bytes.size() / 2, Qt::Uninitialized);
-    for (qsizetype I = 0; I < Text.size(); ++I)
-        Text[I] = QChar(ReadLE16(reinterpret_cast<const uint8_t *>(Bytes.constData()) + 2 * I));
-    return Text;
+    QString text(bytes.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = QChar(ReadLE16(reinterpret_cast<const uint8_t *>(bytes.constData()) + 2 * i));
+    return text;
 }
 
 } // namespace
 
-QStringList SplitStrongsDataLines(const QString &Text)
+QStringList SplitStrongsDataLines(const QString &text)
 {
-    QStringList Lines;
-    qsizetype Start = 0;
-    for (qsizetype I = 0; I < Text.size(); ++I) {
-        if (Text[I] != u'\r' && Text[I] != u'\n')
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n')
             continue;
-        Lines.append(Text.mid(Start, I - Start));
-        if (Text[I] == u'\r' && I + 1 < Text.size() && Text[I + 1] == u'\n')
-            ++I;
-        Start = I + 1;
+        lines.append(text.mid(start, i - start));
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
     }
-    if (Start < Text.size())
-        Lines.append(Text.mid(Start));
-    return Lines;
+    if (start < text.size())
+        lines.append(text.mid(start));
+    return lines;
 }
 
-TLXStrongsDataModule::TLXStrongsDataModule(const QString &LXStrongsData6File) : FFilename(LXStrongsData6File)
+TLXStrongsDataModule::TLXStrongsDataModule(const QString &lxStrongsData6File) : FFilename(lxStrongsData6File)
 {
-    auto Mapped = std::make_unique<TLXMappedFile2>(LXStrongsData6File, false, true);
-    const uint8_t *File = Mapped->GetFullMapView();
-    const uint64_t FileSize = Mapped->FileSize();
-    if (FileSize < uint64_t(LXStrongsDataFile::HeaderSize) || !IdAccepted(File + LXStrongsDataFile::Id))
+    auto mapped = std::make_unique<TLXMappedFile2>(lxStrongsData6File, false, true);
+    const uint8_t *file = mapped->GetFullMapView();
+    const uint64_t fileSize = mapped->FileSize();
+    if (fileSize < uint64_t(LXStrongsDataFile::HeaderSize) || !IdAccepted(file + LXStrongsDataFile::Id))
         throw ESCreateError(InvalidHeader);
-    FMaxGreekNumber = ReadLE32Signed(File + LXStrongsDataFile::MaxGreekNumber);
-    FMaxHebrewNumber = ReadLE32Signed(File + LXStrongsDataFile::MaxHebrewNumber);
-    for (int Block = 0; Block < LXStrongsDataFile::BlockCount; ++Block) {
-        const uint8_t *Pointer = File + Block * TCompressedStringData::Size;
-        const uint32_t Offset = ReadLE32(Pointer);
-        const uint32_t Compressed = ReadLE32(Pointer + 4);
-        const uint32_t Uncompressed = ReadLE32(Pointer + 8);
-        if (Uncompressed == 0)
+    FMaxGreekNumber = ReadLE32Signed(file + LXStrongsDataFile::MaxGreekNumber);
+    FMaxHebrewNumber = ReadLE32Signed(file + LXStrongsDataFile::MaxHebrewNumber);
+    for (int block = 0; block < LXStrongsDataFile::BlockCount; ++block) {
+        const uint8_t *pointer = file + block * TCompressedStringData::Size;
+        const uint32_t offset = ReadLE32(pointer);
+        const uint32_t compressed = ReadLE32(pointer + 4);
+        const uint32_t uncompressed = ReadLE32(pointer + 8);
+        if (uncompressed == 0)
             continue;
-        if (!BlockInFile(Offset, Compressed, FileSize))
+        if (!BlockInFile(offset, compressed, fileSize))
             throw ESCreateError(QStringLiteral("Entry data pointer beyond file size. This file is corrupt: ") +
-                                LXStrongsData6File);
+                                lxStrongsData6File);
         // A deflate stream expands at most about 1032:1; a larger stated size is a damaged pointer.
-        const uint64_t Limit = std::min<uint64_t>(Uncompressed, uint64_t{Compressed} * 1040 + 1024);
-        *List(Block) = SplitStrongsDataLines(
-            DecodeUtf16LE(ZDecompressBuffer(File + Offset, Compressed, qsizetype(Limit), LXStrongsData6File)));
+        const uint64_t limit = std::min<uint64_t>(uncompressed, uint64_t{compressed} * 1040 + 1024);
+        *List(block) = SplitStrongsDataLines(
+            DecodeUtf16LE(ZDecompressBuffer(file + offset, compressed, qsizetype(limit), lxStrongsData6File)));
     }
-    for (int Block = 0; Block < LXStrongsDataFile::BlockCount; ++Block) {
-        const int32_t Max = Block < LXStrongsDataFile::GreekBlockCount ? FMaxGreekNumber : FMaxHebrewNumber;
-        if (List(Block)->size() != Max)
+    for (int block = 0; block < LXStrongsDataFile::BlockCount; ++block) {
+        const int32_t max = block < LXStrongsDataFile::GreekBlockCount ? FMaxGreekNumber : FMaxHebrewNumber;
+        if (List(block)->size() != max)
             throw ESCreateError(QStringLiteral("Strong's count mismatch"));
     }
 }
 
 TLXStrongsDataModule::~TLXStrongsDataModule() = default;
 
-QStringList *TLXStrongsDataModule::List(int Block)
+QStringList *TLXStrongsDataModule::List(int block)
 {
-    QStringList *Lists[LXStrongsDataFile::BlockCount] = {&FGreekWordsU,     &FGreekWords7bit, &FGreekTranslit,
+    QStringList *lists[LXStrongsDataFile::BlockCount] = {&FGreekWordsU,     &FGreekWords7bit, &FGreekTranslit,
                                                          &FGreekPron,       &FHebrewWordsU,   &FHebrewWordsU_NoPoints,
                                                          &FHebrewWords7bit, &FHebrewTransit,  &FHebrewPron};
-    return Lists[Block];
+    return lists[block];
 }
 
-QString TLXStrongsDataModule::Line(const QStringList &List, int32_t Max, int32_t Num)
+QString TLXStrongsDataModule::Line(const QStringList &list, int32_t max, int32_t num)
 {
-    if (Num < 1 || Num > Max || Num > List.size())
+    if (num < 1 || num > max || num > list.size())
         return QStringLiteral("Not used");
-    return List[Num - 1];
+    return list[num - 1];
 }

@@ -29,29 +29,29 @@ class TLXStrongsDataModule
 {
 public:
     // Reads the whole file. Raises ESCreateError, the inflation errors and EOSError.
-    explicit TLXStrongsDataModule(const QString &LXStrongsData6File);
+    explicit TLXStrongsDataModule(const QString &lxStrongsData6File);
     virtual ~TLXStrongsDataModule();
 
     int32_t MaxGreekNumber() const { return FMaxGreekNumber; }
     int32_t MaxHebrewNumber() const { return FMaxHebrewNumber; }
     const QString &FileName() const { return FFilename; }
 
-    // Line StrongsNum of the list; "Not used" outside 1..the list's maximum.
-    QString GreekWordU(int32_t StrongsNum) const { return Greek(FGreekWordsU, StrongsNum); }
-    QString GreekWord7bit(int32_t StrongsNum) const { return Greek(FGreekWords7bit, StrongsNum); }
-    QString GreekTranslit(int32_t StrongsNum) const { return Greek(FGreekTranslit, StrongsNum); }
-    QString GreekPron(int32_t StrongsNum) const { return Greek(FGreekPron, StrongsNum); }
-    QString HebrewWordU(int32_t StrongsNum) const { return Hebrew(FHebrewWordsU, StrongsNum); }
-    QString HebrewWordU_NoPoints(int32_t StrongsNum) const { return Hebrew(FHebrewWordsU_NoPoints, StrongsNum); }
-    QString HebrewWord7bit(int32_t StrongsNum) const { return Hebrew(FHebrewWords7bit, StrongsNum); }
-    QString HebrewTranslit(int32_t StrongsNum) const { return Hebrew(FHebrewTransit, StrongsNum); }
-    QString HebrewPron(int32_t StrongsNum) const { return Hebrew(FHebrewPron, StrongsNum); }
+    // Line strongsNum of the list; "Not used" outside 1..the list's maximum.
+    QString GreekWordU(int32_t strongsNum) const { return Greek(FGreekWordsU, strongsNum); }
+    QString GreekWord7bit(int32_t strongsNum) const { return Greek(FGreekWords7bit, strongsNum); }
+    QString GreekTranslit(int32_t strongsNum) const { return Greek(FGreekTranslit, strongsNum); }
+    QString GreekPron(int32_t strongsNum) const { return Greek(FGreekPron, strongsNum); }
+    QString HebrewWordU(int32_t strongsNum) const { return Hebrew(FHebrewWordsU, strongsNum); }
+    QString HebrewWordU_NoPoints(int32_t strongsNum) const { return Hebrew(FHebrewWordsU_NoPoints, strongsNum); }
+    QString HebrewWord7bit(int32_t strongsNum) const { return Hebrew(FHebrewWords7bit, strongsNum); }
+    QString HebrewTranslit(int32_t strongsNum) const { return Hebrew(FHebrewTransit, strongsNum); }
+    QString HebrewPron(int32_t strongsNum) const { return Hebrew(FHebrewPron, strongsNum); }
 
 private:
-    QString Greek(const QStringList &List, int32_t Num) const { return Line(List, FMaxGreekNumber, Num); }
-    QString Hebrew(const QStringList &List, int32_t Num) const { return Line(List, FMaxHebrewNumber, Num); }
-    static QString Line(const QStringList &List, int32_t Max, int32_t Num);
-    QStringList *List(int Block);
+    QString Greek(const QStringList &list, int32_t num) const { return Line(list, FMaxGreekNumber, num); }
+    QString Hebrew(const QStringList &list, int32_t num) const { return Line(list, FMaxHebrewNumber, num); }
+    static QString Line(const QStringList &list, int32_t max, int32_t num);
+    QStringList *List(int block);
 
     QString FFilename;
     int32_t FMaxGreekNumber = 0;
@@ -69,7 +69,7 @@ private:
 
 // Splits text into lines as the data file stores them: CR LF, a lone CR or a lone LF ends a line, and a final
 // line break adds no empty line.
-QStringList SplitStrongsDataLines(const QString &Text);
+QStringList SplitStrongsDataLines(const QString &text);
 
 // The process-wide Strong's data; absent until the main window has loaded it.
 extern TLXStrongsDataModule *GlobalStrongsData;

@@ -13,33 +13,33 @@ namespace {
 
 constexpr int32_t LargestListVerse = std::numeric_limits<uint16_t>::max();
 
-// The last verse of the piece starting at Verse that stays in Verse's book and chapter, at most Limit.
-int32_t EndOfChapterPiece(const TLXBibleModule &Bible, int32_t Verse, int32_t Limit)
+// The last verse of the piece starting at start that stays in its book and chapter, at most limit.
+int32_t EndOfChapterPiece(const TLXBibleModule &bible, int32_t start, int32_t limit)
 {
     int32_t book = 0, chapter = 0, verse = 0;
-    Bible.GetReference(Verse, book, chapter, verse);
+    bible.GetReference(start, book, chapter, verse);
     if (book == 0) // outside the module: every verse on this side of it reads as book 0, chapter 0
-        return Verse < 1 ? std::min(Limit, 0) : Limit;
-    return std::min(Limit, std::max(Verse, Bible.GetVerseNum(book, chapter, 255)));
+        return start < 1 ? std::min(limit, 0) : limit;
+    return std::min(limit, std::max(start, bible.GetVerseNum(book, chapter, 255)));
 }
 
 } // namespace
 
-int AppendVerseRanges(const TVerseRangeList &Source, TVerseRangeList &Dest)
+int AppendVerseRanges(const TVerseRangeList &source, TVerseRangeList &dest)
 {
-    Dest.insert(Dest.end(), Source.begin(), Source.end());
-    return static_cast<int>(Source.size());
+    dest.insert(dest.end(), source.begin(), source.end());
+    return static_cast<int>(source.size());
 }
 
-TVerseRangeList SplitVerseRangesByChapter(const TVerseRangeList &Ranges, const TLXBibleModule &Bible)
+TVerseRangeList SplitVerseRangesByChapter(const TVerseRangeList &ranges, const TLXBibleModule &bible)
 {
     TVerseRangeList result;
-    for (TVerseRange range : Ranges) {
+    for (TVerseRange range : ranges) {
         if (range.Last < range.First)
             std::swap(range.First, range.Last);
         int32_t first = range.First;
         while (true) {
-            const int32_t last = EndOfChapterPiece(Bible, first, range.Last);
+            const int32_t last = EndOfChapterPiece(bible, first, range.Last);
             result.push_back({first, last});
             if (last >= range.Last)
                 break;
@@ -49,39 +49,39 @@ TVerseRangeList SplitVerseRangesByChapter(const TVerseRangeList &Ranges, const T
     return result;
 }
 
-TVerseRangeList MakeVerseRangeList(int32_t First, int32_t Last)
+TVerseRangeList MakeVerseRangeList(int32_t first, int32_t last)
 {
-    return {TVerseRange{First, Last}};
+    return {TVerseRange{first, last}};
 }
 
-TVerseRangeList JoinVerseRangeLists(const std::vector<TVerseRangeList> &Lists)
+TVerseRangeList JoinVerseRangeLists(const std::vector<TVerseRangeList> &lists)
 {
     TVerseRangeList result;
-    for (const TVerseRangeList &list : Lists)
+    for (const TVerseRangeList &list : lists)
         AppendVerseRanges(list, result);
     return result;
 }
 
-bool VerseInRangeList(int32_t Verse, const TVerseRangeList &Ranges)
+bool VerseInRangeList(int32_t verse, const TVerseRangeList &ranges)
 {
-    return std::any_of(Ranges.begin(), Ranges.end(),
-                       [Verse](const TVerseRange &r) { return r.First <= Verse && Verse <= r.Last; });
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [verse](const TVerseRange &r) { return r.First <= verse && verse <= r.Last; });
 }
 
-TVerseList SortedUniqueVerses(const TVerseList &Verses)
+TVerseList SortedUniqueVerses(const TVerseList &verses)
 {
-    if (Verses.size() < 2 || std::adjacent_find(Verses.begin(), Verses.end(), std::greater_equal<>()) == Verses.end())
-        return Verses;
-    TVerseList result = Verses;
+    if (verses.size() < 2 || std::adjacent_find(verses.begin(), verses.end(), std::greater_equal<>()) == verses.end())
+        return verses;
+    TVerseList result = verses;
     std::sort(result.begin(), result.end());
     result.erase(std::unique(result.begin(), result.end()), result.end());
     return result;
 }
 
-TVerseRangeList VerseListToRangeList(const TVerseList &Verses)
+TVerseRangeList VerseListToRangeList(const TVerseList &verses)
 {
     TVerseRangeList result;
-    for (uint16_t verse : Verses) {
+    for (uint16_t verse : verses) {
         if (!result.empty() && verse == result.back().Last + 1)
             result.back().Last = verse;
         else
@@ -90,13 +90,13 @@ TVerseRangeList VerseListToRangeList(const TVerseList &Verses)
     return result;
 }
 
-TVerseRangeList GroupVersesIntoRanges(const TVerseList &Verses, const TLXBibleModule &Bible, bool ByBook)
+TVerseRangeList GroupVersesIntoRanges(const TVerseList &verses, const TLXBibleModule &bible, bool byBook)
 {
     TVerseRangeList result;
     TLXBibleVerseData previous;
-    for (uint16_t verse : Verses) {
-        const TLXBibleVerseData record = Bible.VerseRecord(verse);
-        const bool sameGroup = record.Book == previous.Book && (ByBook || record.Chapter == previous.Chapter);
+    for (uint16_t verse : verses) {
+        const TLXBibleVerseData record = bible.VerseRecord(verse);
+        const bool sameGroup = record.Book == previous.Book && (byBook || record.Chapter == previous.Chapter);
         if (!result.empty() && verse == result.back().Last + 1 && sameGroup)
             result.back().Last = verse;
         else
@@ -106,61 +106,61 @@ TVerseRangeList GroupVersesIntoRanges(const TVerseList &Verses, const TLXBibleMo
     return result;
 }
 
-TVerseRangeList ConsolidateVerseRangeList(const TVerseRangeList &Ranges, const TLXBibleModule &Bible)
+TVerseRangeList ConsolidateVerseRangeList(const TVerseRangeList &ranges, const TLXBibleModule &bible)
 {
-    if (Ranges.size() == 1 && Ranges.front().First <= Ranges.front().Last)
-        return Ranges;
-    TVerseList verses = VerseRangeListToVerseList(Ranges);
+    if (ranges.size() == 1 && ranges.front().First <= ranges.front().Last)
+        return ranges;
+    TVerseList verses = VerseRangeListToVerseList(ranges);
     std::sort(verses.begin(), verses.end());
     verses.erase(std::unique(verses.begin(), verses.end()), verses.end());
-    return GroupVersesIntoRanges(verses, Bible, true);
+    return GroupVersesIntoRanges(verses, bible, true);
 }
 
-QString ReadableVerseListRefs(const TVerseList &Verses, const TLXBibleModule &Bible, bool ByBook)
+QString ReadableVerseListRefs(const TVerseList &verses, const TLXBibleModule &bible, bool byBook)
 {
-    return Bible.ReadableVerseRefs(GroupVersesIntoRanges(Verses, Bible, ByBook), false, false, !ByBook,
+    return bible.ReadableVerseRefs(GroupVersesIntoRanges(verses, bible, byBook), false, false, !byBook,
                                    DefaultOmitSingleBookChapterNumber);
 }
 
-TVerseList BitsToVerseList(const TBooleanArray &Bits)
+TVerseList BitsToVerseList(const TBooleanArray &bits)
 {
     TVerseList result;
-    const int32_t count = std::min(Bits.Count(), LargestListVerse);
+    const int32_t count = std::min(bits.Count(), LargestListVerse);
     for (int32_t i = 0; i < count; ++i) {
-        if (Bits.GetItemValue(i))
+        if (bits.GetItemValue(i))
             result.push_back(static_cast<uint16_t>(i + 1));
     }
     return result;
 }
 
-TVerseRangeList BitsToVerseRanges(const TBooleanArray &Bits, bool &MoreBits, int MaxCount)
+TVerseRangeList BitsToVerseRanges(const TBooleanArray &bits, bool &moreBits, int maxCount)
 {
     // A smaller set than the Bible is read only as far as it goes.
-    const int32_t end = std::min(Bits.Count(), BibleVerseCount);
-    const size_t limit = MaxCount > 0 ? static_cast<size_t>(MaxCount) : std::numeric_limits<size_t>::max();
+    const int32_t end = std::min(bits.Count(), BibleVerseCount);
+    const size_t limit = maxCount > 0 ? static_cast<size_t>(maxCount) : std::numeric_limits<size_t>::max();
     TVerseRangeList result;
-    MoreBits = false;
+    moreBits = false;
     int32_t p = 0;
     while (p < end && result.size() < limit) {
-        while (p < end && !Bits.GetItemValue(p))
+        while (p < end && !bits.GetItemValue(p))
             ++p;
         if (p >= end)
             break;
         TVerseRange range{p + 1, p + 1};
-        while (range.Last < end && Bits.GetItemValue(range.Last) && !IsLastVerseOfChapter(range.Last))
+        while (range.Last < end && bits.GetItemValue(range.Last) && !IsLastVerseOfChapter(range.Last))
             ++range.Last;
         result.push_back(range);
         p = range.Last;
     }
-    for (; p < end && !MoreBits; ++p)
-        MoreBits = Bits.GetItemValue(p);
+    for (; p < end && !moreBits; ++p)
+        moreBits = bits.GetItemValue(p);
     return result;
 }
 
-TVerseList VerseRangeListToVerseList(const TVerseRangeList &Ranges)
+TVerseList VerseRangeListToVerseList(const TVerseRangeList &ranges)
 {
     TVerseList result;
-    for (const TVerseRange &range : Ranges) {
+    for (const TVerseRange &range : ranges) {
         const int32_t first = std::max(range.First, 1);
         const int32_t last = std::min(range.Last, LargestListVerse);
         for (int32_t verse = first; verse <= last; ++verse)
@@ -169,31 +169,31 @@ TVerseList VerseRangeListToVerseList(const TVerseRangeList &Ranges)
     return result;
 }
 
-bool VerseRangeListsEqual(const TVerseRangeList &A, const TVerseRangeList &B)
+bool VerseRangeListsEqual(const TVerseRangeList &a, const TVerseRangeList &b)
 {
-    return A == B;
+    return a == b;
 }
 
-bool VerseRangeListIsWholeBible(const TVerseRangeList &Ranges, const TLXBibleModule &Bible)
+bool VerseRangeListIsWholeBible(const TVerseRangeList &ranges, const TLXBibleModule &bible)
 {
-    const TVerseRangeList consolidated = ConsolidateVerseRangeList(Ranges, Bible);
+    const TVerseRangeList consolidated = ConsolidateVerseRangeList(ranges, bible);
     return consolidated.size() == 1 && consolidated.front().First == 1 &&
-           consolidated.front().Last == Bible.NumberOfVerses();
+           consolidated.front().Last == bible.NumberOfVerses();
 }
 
-int CountVersesInRangeList(const TVerseRangeList &Ranges)
+int CountVersesInRangeList(const TVerseRangeList &ranges)
 {
     // Merging sorted intervals gives the count of a bit set without allocating one per largest number.
-    std::vector<TVerseRange> ranges;
-    for (const TVerseRange &range : Ranges) {
+    std::vector<TVerseRange> sorted;
+    for (const TVerseRange &range : ranges) {
         if (range.Last >= range.First && range.Last >= 1)
-            ranges.push_back({std::max(range.First, 1), range.Last});
+            sorted.push_back({std::max(range.First, 1), range.Last});
     }
-    std::sort(ranges.begin(), ranges.end(),
+    std::sort(sorted.begin(), sorted.end(),
               [](const TVerseRange &a, const TVerseRange &b) { return a.First < b.First; });
     int64_t count = 0;
     int64_t coveredTo = 0;
-    for (const TVerseRange &range : ranges) {
+    for (const TVerseRange &range : sorted) {
         const int64_t from = std::max<int64_t>(range.First, coveredTo + 1);
         if (range.Last >= from)
             count += range.Last - from + 1;

@@ -3,6 +3,6 @@
 
 #include <cstdint>
 
-// Continues an Adler-32 over Length bytes: the low 16 bits of Value are s1, the high 16 bits s2.
-// Start value 1 gives the standard Adler-32 of RFC 1950. No range check is made on Data.
-void Adler32Update(uint32_t &Value, const void *Data, int64_t Length);
+// Continues an Adler-32 over length bytes: the low 16 bits of value are s1, the high 16 bits s2.
+// Start value 1 gives the standard Adler-32 of RFC 1950. No range check is made on data.
+void Adler32Update(uint32_t &value, const void *data, int64_t length);

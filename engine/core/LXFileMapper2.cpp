@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -29,6 +30,7 @@ struct TLXMappedFileInfo2
     int32_t Count = 0;
 };
 
+// Guards MappedFileRegistry and every registration in it; taken before an object's own Lock.
 QRecursiveMutex &MappedFilesLock()
 {
     static QRecursiveMutex lock;
@@ -48,37 +50,37 @@ std::atomic<bool> &WholeFileDefaultFlag()
     return flag;
 }
 
-TLXMappedFileInfo2 &RegistryEntry(const QString &Key)
+TLXMappedFileInfo2 &RegistryEntry(const QString &key)
 {
-    auto it = MappedFileRegistry().find(Key);
+    auto it = MappedFileRegistry().find(key);
     if (it == MappedFileRegistry().end())
         throw EMappedFileError(QStringLiteral("Item not found"));
     return it->second;
 }
 
 // The registry key of a file: its canonical path, so every spelling of one file shares one registration.
-QString CanonicalKey(const QString &FileName)
+QString CanonicalKey(const QString &fileName)
 {
-    return QFileInfo(FileName).canonicalFilePath();
+    return QFileInfo(fileName).canonicalFilePath();
 }
 
-QByteArray Native(const QString &FileName)
+QByteArray Native(const QString &fileName)
 {
-    return QFile::encodeName(FileName);
+    return QFile::encodeName(fileName);
 }
 
-QString OSErrorText(int Code)
+QString OSErrorText(int code)
 {
-    return QStringLiteral("%1 (%2)").arg(Code).arg(QString::fromLocal8Bit(std::strerror(Code)));
+    return QStringLiteral("%1 (%2)").arg(code).arg(QString::fromLocal8Bit(std::strerror(code)));
 }
 
 // Opens a file and takes its flock without waiting; -1 with errno set when either fails.
-int OpenLocked(const QString &FileName, int Flags, int LockMode)
+int OpenLocked(const QString &fileName, int flags, int lockMode)
 {
-    const int handle = ::open(Native(FileName).constData(), Flags | O_CLOEXEC, 0666);
+    const int handle = ::open(Native(fileName).constData(), flags | O_CLOEXEC, 0666);
     if (handle < 0)
         return -1;
-    if (::flock(handle, LockMode | LOCK_NB) != 0) {
+    if (::flock(handle, lockMode | LOCK_NB) != 0) {
         const int error = errno;
         ::close(handle);
         errno = error;
@@ -87,45 +89,45 @@ int OpenLocked(const QString &FileName, int Flags, int LockMode)
     return handle;
 }
 
-int OpenReadOnly(const QString &FileName)
+int OpenReadOnly(const QString &fileName)
 {
-    const int handle = OpenLocked(FileName, O_RDONLY, LOCK_SH);
+    const int handle = OpenLocked(fileName, O_RDONLY, LOCK_SH);
     if (handle < 0)
-        throw EOSError(errno, FileName);
+        throw EOSError(errno, fileName);
     ::posix_fadvise(handle, 0, 0, POSIX_FADV_RANDOM);
     return handle;
 }
 
-int OpenWritable(const QString &FileName, bool Create)
+int OpenWritable(const QString &fileName, bool create)
 {
-    return OpenLocked(FileName, O_RDWR | (Create ? O_CREAT : 0), LOCK_EX);
+    return OpenLocked(fileName, O_RDWR | (create ? O_CREAT : 0), LOCK_EX);
 }
 
 // Copies the whole old file into the new one; a copy that comes out short raises the Part's message.
-void CopyWholeFile(int Source, TLXAtomicFile &Target, uint64_t Count)
+void CopyWholeFile(int source, TLXAtomicFile &target, uint64_t count)
 {
-    const uint64_t written = Target.CopyFrom(Source, Count);
-    if (written != Count)
+    const uint64_t written = target.CopyFrom(source, count);
+    if (written != count)
         throw EMappedFileError(
-            QStringLiteral("File copy failed. Bytes written: %1. Expected: %2").arg(written).arg(Count));
+            QStringLiteral("File copy failed. Bytes written: %1. Expected: %2").arg(written).arg(count));
 }
 
 // Makes the folder's new entries durable; a failure only weakens that, the data are already in place.
-void SyncFolderOf(const QString &FileName)
+void SyncFolderOf(const QString &fileName)
 {
     const int folder =
-        ::open(Native(QFileInfo(FileName).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::open(Native(QFileInfo(fileName).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
     }
 }
 
-struct stat StatHandle(int Handle, const QString &FileName)
+struct stat StatHandle(int handle, const QString &fileName)
 {
     struct stat st;
-    if (::fstat(Handle, &st) != 0)
-        throw EOSError(errno, FileName);
+    if (::fstat(handle, &st) != 0)
+        throw EOSError(errno, fileName);
     return st;
 }
 
@@ -136,41 +138,45 @@ bool TLXMappedFile2::WholeFileDefault()
     return WholeFileDefaultFlag().load();
 }
 
-void TLXMappedFile2::SetWholeFileDefault(bool Value)
+void TLXMappedFile2::SetWholeFileDefault(bool value)
 {
-    WholeFileDefaultFlag().store(Value);
+    WholeFileDefaultFlag().store(value);
 }
 
-int TLXMappedFile2::RegisteredCount(const QString &Path)
+int TLXMappedFile2::RegisteredCount(const QString &path)
 {
     QMutexLocker registryLock(&MappedFilesLock());
-    auto it = MappedFileRegistry().find(CanonicalKey(Path));
+    auto it = MappedFileRegistry().find(CanonicalKey(path));
     return it == MappedFileRegistry().end() ? 0 : it->second.Count;
 }
 
-TLXMappedFile2::TLXMappedFile2(const QString &FileName, bool TryWritable, bool ForceFullMap)
-    : FFullMap(ForceFullMap || WholeFileDefault()), FFileName(FileName)
+TLXMappedFile2::TLXMappedFile2(const QString &fileName, bool tryWritable, bool forceFullMap)
+    : FFullMap(forceFullMap || WholeFileDefault()), FFileName(fileName)
 {
     QMutexLocker registryLock(&MappedFilesLock());
-    QString key = CanonicalKey(FileName);
+    QString key = CanonicalKey(fileName);
     auto it = key.isEmpty() ? MappedFileRegistry().end() : MappedFileRegistry().find(key);
     if (it != MappedFileRegistry().end()) {
         ++it->second.Count;
+        // Only the first object of a file may write it; say so, for a later "cannot edit" message.
+        if (tryWritable)
+            FWritableFailedOSError =
+                QStringLiteral("The file is already open elsewhere in this program; only that opening may change it.");
     } else {
         int handle = -1;
-        if (TryWritable) {
-            handle = OpenWritable(FileName, false);
+        if (tryWritable) {
+            handle = OpenWritable(fileName, false);
             FWritable = handle >= 0;
             if (!FWritable)
                 FWritableFailedOSError = OSErrorText(errno);
         }
         if (handle < 0)
-            handle = OpenReadOnly(FileName);
-        key = CanonicalKey(FileName);
+            handle = OpenReadOnly(fileName);
+        key = CanonicalKey(fileName);
         if (key.isEmpty() || MappedFileRegistry().count(key) != 0) {
             // The file vanished or was renamed onto another open file since it was opened.
             ::close(handle);
-            throw EOSError(ENOENT, FileName);
+            throw EOSError(ENOENT, fileName);
         }
         MappedFileRegistry()[key] = TLXMappedFileInfo2{handle, nullptr, 0, 1};
     }
@@ -184,26 +190,26 @@ TLXMappedFile2::TLXMappedFile2(const QString &FileName, bool TryWritable, bool F
     }
 }
 
-TLXMappedFile2::TLXMappedFile2(const QString &FileName, bool ForceFullMap, TCreateNew)
-    : FFullMap(ForceFullMap || WholeFileDefault()), FFileName(FileName), FWritable(true)
+TLXMappedFile2::TLXMappedFile2(const QString &fileName, bool forceFullMap, TCreateNew)
+    : FFullMap(forceFullMap || WholeFileDefault()), FFileName(fileName), FWritable(true)
 {
     QMutexLocker registryLock(&MappedFilesLock());
-    const QString existing = CanonicalKey(FileName);
+    const QString existing = CanonicalKey(fileName);
     if (!existing.isEmpty() && MappedFileRegistry().count(existing) != 0)
         throw EMappedFileError(QStringLiteral("Can't create a new file with a name of an existing mapped file."));
-    const int handle = OpenWritable(FileName, true);
+    const int handle = OpenWritable(fileName, true);
     if (handle < 0)
-        throw EOSError(errno, FileName);
-    FRegistryKey = CanonicalKey(FileName);
+        throw EOSError(errno, fileName);
+    FRegistryKey = CanonicalKey(fileName);
     MappedFileRegistry()[FRegistryKey] = TLXMappedFileInfo2{handle, nullptr, 0, 1};
     FRegistered = true;
 }
 
-std::unique_ptr<TLXMappedFile2> TLXMappedFile2::CreateNewFile(const QByteArray &Content, const QString &FileName,
-                                                              bool ForceFullMap)
+std::unique_ptr<TLXMappedFile2> TLXMappedFile2::CreateNewFile(const QByteArray &content, const QString &fileName,
+                                                              bool forceFullMap)
 {
-    std::unique_ptr<TLXMappedFile2> file(new TLXMappedFile2(FileName, ForceFullMap, TCreateNew()));
-    file->ReplaceFileContents(Content);
+    std::unique_ptr<TLXMappedFile2> file(new TLXMappedFile2(fileName, forceFullMap, TCreateNew()));
+    file->ReplaceFileContents(content);
     return file;
 }
 
@@ -227,6 +233,9 @@ void TLXMappedFile2::MapFile()
     const struct stat st = StatHandle(info.FileHandle, FFileName);
     if (st.st_size == 0)
         throw EOSError(EINVAL, FFileName);
+    // Offsets and sizes are 32-bit throughout; a larger file would be read truncated.
+    if (uint64_t(st.st_size) > std::numeric_limits<uint32_t>::max())
+        throw EMappedFileError(QStringLiteral("The file %1 is larger than 4 GB and cannot be opened.").arg(FFileName));
     uint64_t size = uint64_t(st.st_size);
     if (FFullMap) {
         if (info.FullFileMappedData == nullptr) {
@@ -250,21 +259,21 @@ const uint8_t *TLXMappedFile2::GetFullMapView()
     return MapView(0, FFileSize);
 }
 
-const uint8_t *TLXMappedFile2::MapView(uint32_t Offset, uint32_t Count)
+const uint8_t *TLXMappedFile2::MapView(uint32_t offset, uint32_t count)
 {
-    if (uint64_t(Offset) + Count > FFileSize)
+    if (uint64_t(offset) + count > FFileSize)
         throw EMappedFileError(QStringLiteral("Requested view is larger than the file"));
     if (FWholeFileMappedView != nullptr)
-        return FWholeFileMappedView + Offset;
+        return FWholeFileMappedView + offset;
     QMutexLocker registryLock(&MappedFilesLock());
     QMutexLocker objectLock(&Lock);
     static const uint64_t granularity = uint64_t(::sysconf(_SC_PAGESIZE));
-    const uint64_t base = Offset / granularity * granularity;
-    const size_t length = size_t(Count + (Offset - base));
+    const uint64_t base = offset / granularity * granularity;
+    const size_t length = size_t(count + (offset - base));
     void *view = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, RegistryEntry(FRegistryKey).FileHandle, off_t(base));
     if (view == MAP_FAILED)
         throw EOSError(errno, FFileName);
-    const uint8_t *result = static_cast<const uint8_t *>(view) + (Offset - base);
+    const uint8_t *result = static_cast<const uint8_t *>(view) + (offset - base);
     if (!FPartialMapViews.emplace(result, std::make_pair(view, length)).second) {
         ::munmap(view, length);
         throw EMappedFileError(QStringLiteral("Duplicates not allowed"));
@@ -272,14 +281,14 @@ const uint8_t *TLXMappedFile2::MapView(uint32_t Offset, uint32_t Count)
     return result;
 }
 
-void TLXMappedFile2::UnMapView(const void *Ptr)
+void TLXMappedFile2::UnMapView(const void *ptr)
 {
-    const auto address = reinterpret_cast<uintptr_t>(Ptr);
+    const auto address = reinterpret_cast<uintptr_t>(ptr);
     const auto whole = reinterpret_cast<uintptr_t>(FWholeFileMappedView);
     if (FWholeFileMappedView != nullptr && address >= whole && address <= whole + FFileSize)
         return;
     QMutexLocker objectLock(&Lock);
-    auto it = FPartialMapViews.find(static_cast<const uint8_t *>(Ptr));
+    auto it = FPartialMapViews.find(static_cast<const uint8_t *>(ptr));
     if (it == FPartialMapViews.end())
         throw EMappedFileError(QStringLiteral("Pointer map view not found"));
     const auto [view, length] = it->second;
@@ -303,12 +312,12 @@ void TLXMappedFile2::ReleaseViews()
 }
 
 // Drops the shared whole view; the registry lock is held by the caller.
-static void ReleaseWholeView(TLXMappedFileInfo2 &Info)
+static void ReleaseWholeView(TLXMappedFileInfo2 &info)
 {
-    if (Info.FullFileMappedData != nullptr)
-        ::munmap(const_cast<uint8_t *>(Info.FullFileMappedData), Info.FullFileMappedLength);
-    Info.FullFileMappedData = nullptr;
-    Info.FullFileMappedLength = 0;
+    if (info.FullFileMappedData != nullptr)
+        ::munmap(const_cast<uint8_t *>(info.FullFileMappedData), info.FullFileMappedLength);
+    info.FullFileMappedData = nullptr;
+    info.FullFileMappedLength = 0;
 }
 
 void TLXMappedFile2::ReleaseRegistration()
@@ -339,26 +348,26 @@ void TLXMappedFile2::CheckSoleWriter() const
             QStringLiteral("Cannot replace contents of a file used by more than one mapping object"));
 }
 
-void TLXMappedFile2::ReplaceFileBytes(const void *SourceBuf, uint32_t Count, uint32_t FilePosition)
+void TLXMappedFile2::ReplaceFileBytes(const void *sourceBuf, uint32_t count, uint32_t filePosition)
 {
     QMutexLocker registryLock(&MappedFilesLock());
     QMutexLocker objectLock(&Lock);
     CheckSoleWriter();
-    ReplaceFile([&](int OldHandle, TLXAtomicFile &NewFile) {
-        CopyWholeFile(OldHandle, NewFile, uint64_t(StatHandle(OldHandle, FFileName).st_size));
-        NewFile.WriteAt(FilePosition, SourceBuf, Count);
+    ReplaceFile([&](int oldHandle, TLXAtomicFile &newFile) {
+        CopyWholeFile(oldHandle, newFile, uint64_t(StatHandle(oldHandle, FFileName).st_size));
+        newFile.WriteAt(filePosition, sourceBuf, count);
     });
 }
 
-void TLXMappedFile2::ReplaceFileContents(const QByteArray &Content)
+void TLXMappedFile2::ReplaceFileContents(const QByteArray &content)
 {
     QMutexLocker registryLock(&MappedFilesLock());
     QMutexLocker objectLock(&Lock);
     CheckSoleWriter();
-    ReplaceFile([&](int, TLXAtomicFile &NewFile) { NewFile.Write(Content); });
+    ReplaceFile([&](int, TLXAtomicFile &newFile) { newFile.Write(content); });
 }
 
-void TLXMappedFile2::ReplaceFile(const std::function<void(int OldHandle, TLXAtomicFile &NewFile)> &Fill)
+void TLXMappedFile2::ReplaceFile(const std::function<void(int oldHandle, TLXAtomicFile &newFile)> &fill)
 {
     ReleaseViews();
     TLXMappedFileInfo2 &info = RegistryEntry(FRegistryKey);
@@ -369,7 +378,7 @@ void TLXMappedFile2::ReplaceFile(const std::function<void(int OldHandle, TLXAtom
         TLXAtomicFileOptions options;
         options.KeepOpen = true;
         TLXAtomicFile replacement(FRegistryKey, options);
-        Fill(info.FileHandle, replacement);
+        fill(info.FileHandle, replacement);
         TLXFileHandle newHandle = replacement.Commit();
         ::close(info.FileHandle);
         info.FileHandle = newHandle.Release();
@@ -377,7 +386,15 @@ void TLXMappedFile2::ReplaceFile(const std::function<void(int OldHandle, TLXAtom
         RemapAfterFailure();
         throw;
     }
-    MapFile();
+    try {
+        MapFile();
+    } catch (const std::exception &e) {
+        // The new contents are on disk; the old ones are gone. Say so, and map nothing rather than a stale size.
+        FFileSize = 0;
+        throw EMappedFileError(QStringLiteral("The new contents of %1 were saved, but the file cannot be read "
+                                              "again: %2")
+                                   .arg(FFileName, QString::fromUtf8(e.what())));
+    }
 }
 
 void TLXMappedFile2::RemapAfterFailure()
@@ -389,30 +406,30 @@ void TLXMappedFile2::RemapAfterFailure()
     }
 }
 
-bool TLXMappedFile2::RenameMappedFile(const QString &NewFileName)
+bool TLXMappedFile2::RenameMappedFile(const QString &newFileName)
 {
-    if (NewFileName.compare(FFileName, Qt::CaseInsensitive) == 0)
+    if (newFileName.compare(FFileName, Qt::CaseInsensitive) == 0)
         throw EMappedFileError(QStringLiteral("Identical file names."));
     QMutexLocker registryLock(&MappedFilesLock());
     QMutexLocker objectLock(&Lock);
     CheckSoleWriter();
     TLXMappedFileInfo2 &info = RegistryEntry(FRegistryKey);
     int handle = info.FileHandle;
-    if (::renameat2(AT_FDCWD, Native(FRegistryKey).constData(), AT_FDCWD, Native(NewFileName).constData(),
+    if (::renameat2(AT_FDCWD, Native(FRegistryKey).constData(), AT_FDCWD, Native(newFileName).constData(),
                     RENAME_NOREPLACE) == 0) {
-        SyncFolderOf(NewFileName);
+        SyncFolderOf(newFileName);
     } else if (errno == EXDEV || errno == EINVAL) {
-        handle = MoveByCopy(NewFileName);
+        handle = MoveByCopy(newFileName);
         if (handle < 0)
             return false;
     } else {
         return false;
     }
-    SwitchRegistration(NewFileName, handle);
+    SwitchRegistration(newFileName, handle);
     return true;
 }
 
-int TLXMappedFile2::MoveByCopy(const QString &NewFileName)
+int TLXMappedFile2::MoveByCopy(const QString &newFileName)
 {
     const int oldHandle = RegistryEntry(FRegistryKey).FileHandle;
     TLXFileHandle handle;
@@ -421,7 +438,7 @@ int TLXMappedFile2::MoveByCopy(const QString &NewFileName)
         TLXAtomicFileOptions options;
         options.KeepOpen = true;
         options.NeverReplace = true;
-        TLXAtomicFile copy(NewFileName, options);
+        TLXAtomicFile copy(newFileName, options);
         ::fchmod(copy.Handle(), StatHandle(oldHandle, FFileName).st_mode & 07777);
         CopyWholeFile(oldHandle, copy, uint64_t(StatHandle(oldHandle, FFileName).st_size));
         handle = copy.Commit();
@@ -430,47 +447,47 @@ int TLXMappedFile2::MoveByCopy(const QString &NewFileName)
     }
     // The move is complete only when the old file is gone; otherwise keep everything as it was.
     if (!RetryDeleteFile(FRegistryKey)) {
-        ::unlink(Native(NewFileName).constData());
+        ::unlink(Native(newFileName).constData());
         return -1;
     }
     SyncFolderOf(FRegistryKey);
     return handle.Release();
 }
 
-void TLXMappedFile2::SwitchRegistration(const QString &NewFileName, int Handle)
+void TLXMappedFile2::SwitchRegistration(const QString &newFileName, int handle)
 {
     ReleaseViews();
     TLXMappedFileInfo2 &info = RegistryEntry(FRegistryKey);
     ReleaseWholeView(info);
     FWholeFileMappedView = nullptr;
-    if (info.FileHandle != Handle)
+    if (info.FileHandle != handle)
         ::close(info.FileHandle);
     MappedFileRegistry().erase(FRegistryKey);
     FRegistered = false;
-    const QString key = CanonicalKey(NewFileName);
+    const QString key = CanonicalKey(newFileName);
     if (MappedFileRegistry().count(key) != 0) {
-        ::close(Handle);
-        throw EMappedFileError(QStringLiteral("File %1 has already been initialized").arg(NewFileName));
+        ::close(handle);
+        throw EMappedFileError(QStringLiteral("File %1 has already been initialized").arg(newFileName));
     }
-    MappedFileRegistry()[key] = TLXMappedFileInfo2{Handle, nullptr, 0, 1};
+    MappedFileRegistry()[key] = TLXMappedFileInfo2{handle, nullptr, 0, 1};
     FRegistryKey = key;
-    FFileName = NewFileName;
+    FFileName = newFileName;
     FRegistered = true;
     MapFile();
 }
 
-bool TLXMappedFile2::BackupToFile(const QString &BackupFileName)
+bool TLXMappedFile2::BackupToFile(const QString &backupFileName)
 {
     QMutexLocker registryLock(&MappedFilesLock());
     QMutexLocker objectLock(&Lock);
     // Truncating an open module file (this one or another) would pull the pages from under its readers.
-    const QString backupKey = CanonicalKey(BackupFileName);
+    const QString backupKey = CanonicalKey(backupFileName);
     if (!backupKey.isEmpty() && MappedFileRegistry().count(backupKey) != 0)
         return false;
     // The copy is written beside the backup and renamed over it, so a failure keeps the previous backup whole.
     const int source = RegistryEntry(FRegistryKey).FileHandle;
     try {
-        TLXAtomicFile backup(BackupFileName);
+        TLXAtomicFile backup(backupFileName);
         CopyWholeFile(source, backup, uint64_t(StatHandle(source, FFileName).st_size));
         backup.Commit();
     } catch (const Exception &) {

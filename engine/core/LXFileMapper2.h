@@ -35,16 +35,16 @@ LX_DECLARE_EXCEPTION(EMappedFileError, Exception);
 class TLXMappedFile2
 {
 public:
-    // Opens an existing file. With TryWritable the file is opened for writing when it is not open yet and no one
+    // Opens an existing file. With tryWritable the file is opened for writing when it is not open yet and no one
     // else holds it; otherwise (and for a second object on the same file) it is opened read-only and
-    // WriteableFailedOSError tells why writing was refused. ForceFullMap maps the whole file even where the
+    // WriteableFailedOSError tells why writing was refused. forceFullMap maps the whole file even where the
     // process default would map views one by one. Raises EOSError when the file cannot be opened or mapped
     // (a zero-length file cannot be mapped).
-    TLXMappedFile2(const QString &FileName, bool TryWritable, bool ForceFullMap);
-    // Creates or overwrites FileName with Content and opens it writable. Raises "Can't create a new file with a
+    TLXMappedFile2(const QString &fileName, bool tryWritable, bool forceFullMap);
+    // Creates or overwrites fileName with content and opens it writable. Raises "Can't create a new file with a
     // name of an existing mapped file." when the file is open already, EOSError when it cannot be written.
-    static std::unique_ptr<TLXMappedFile2> CreateNewFile(const QByteArray &Content, const QString &FileName,
-                                                         bool ForceFullMap);
+    static std::unique_ptr<TLXMappedFile2> CreateNewFile(const QByteArray &content, const QString &fileName,
+                                                         bool forceFullMap);
     virtual ~TLXMappedFile2();
 
     TLXMappedFile2(const TLXMappedFile2 &) = delete;
@@ -52,24 +52,27 @@ public:
 
     // The whole file: MapView(0, FileSize()).
     const uint8_t *GetFullMapView();
-    // Count bytes from byte Offset. Raises "Requested view is larger than the file" when they pass the end.
+    // count bytes from byte offset. Raises "Requested view is larger than the file" when they pass the end.
     // With the whole-file view this is a pointer into it; otherwise a view of its own, released by UnMapView.
-    const uint8_t *MapView(uint32_t Offset, uint32_t Count);
+    const uint8_t *MapView(uint32_t offset, uint32_t count);
     // Releases a view of MapView. Pointers into the whole-file view (up to one past its end) are ignored; any
     // other pointer not handed out raises "Pointer map view not found".
-    void UnMapView(const void *Ptr);
+    void UnMapView(const void *ptr);
 
-    // Writes Count bytes at FilePosition; the rest of the file is kept (it grows when the bytes pass its end).
-    void ReplaceFileBytes(const void *SourceBuf, uint32_t Count, uint32_t FilePosition);
-    // Makes Content the file's whole contents.
-    void ReplaceFileContents(const QByteArray &Content);
-    // Moves the open file to NewFileName. Returns false, with the old file still open and unchanged, when the new
+    // Writes count bytes at filePosition; the rest of the file is kept (it grows when the bytes pass its end).
+    // Both replacements raise with the old file kept when the new one cannot be written; when the new file is
+    // saved but cannot be mapped again (it is empty, say), they raise "The new contents of <file> were saved, but
+    // the file cannot be read again: …" and the object maps nothing (FileSize 0) until it is opened anew.
+    void ReplaceFileBytes(const void *sourceBuf, uint32_t count, uint32_t filePosition);
+    // Makes content the file's whole contents.
+    void ReplaceFileContents(const QByteArray &content);
+    // Moves the open file to newFileName. Returns false, with the old file still open and unchanged, when the new
     // file cannot be made, a file of that name exists already, or the old file cannot be removed. Raises
     // "Identical file names." when the names differ only in letter case.
-    bool RenameMappedFile(const QString &NewFileName);
-    // Copies the file's bytes to BackupFileName (created, or replaced whole through a new file beside it); false,
+    bool RenameMappedFile(const QString &newFileName);
+    // Copies the file's bytes to backupFileName (created, or replaced whole through a new file beside it); false,
     // with a previous backup of that name kept as it was, when that fails.
-    bool BackupToFile(const QString &BackupFileName);
+    bool BackupToFile(const QString &backupFileName);
     // Whether a file of FileName() is still on disk.
     bool TestFileStillExists() const;
 
@@ -84,27 +87,28 @@ public:
     // Whether objects map whole files unless told otherwise; true in every 64-bit process. Tests switch it off
     // to exercise the views that MapView makes one by one.
     static bool WholeFileDefault();
-    static void SetWholeFileDefault(bool Value);
-    // How many objects share the registration of the file at Path (its canonical path); 0 when none.
-    static int RegisteredCount(const QString &Path);
+    static void SetWholeFileDefault(bool value);
+    // How many objects share the registration of the file at path (its canonical path); 0 when none.
+    static int RegisteredCount(const QString &path);
 
 private:
     struct TCreateNew
     {
     };
-    TLXMappedFile2(const QString &FileName, bool ForceFullMap, TCreateNew);
+    TLXMappedFile2(const QString &fileName, bool forceFullMap, TCreateNew);
 
     void MapFile();
     void ReleaseViews();
     void CheckSoleWriter() const;
     void ReleaseRegistration();
-    // Writes a new file with Fill, renames it over this one and maps it; on failure the old file stays mapped.
-    void ReplaceFile(const std::function<void(int OldHandle, TLXAtomicFile &NewFile)> &Fill);
+    // Writes a new file with fill, renames it over this one and maps it; on failure the old file stays mapped.
+    void ReplaceFile(const std::function<void(int oldHandle, TLXAtomicFile &newFile)> &fill);
     void RemapAfterFailure();
-    // Copies the file to NewFileName and deletes the old one; the new handle, or -1 when nothing changed.
-    int MoveByCopy(const QString &NewFileName);
-    void SwitchRegistration(const QString &NewFileName, int Handle);
+    // Copies the file to newFileName and deletes the old one; the new handle, or -1 when nothing changed.
+    int MoveByCopy(const QString &newFileName);
+    void SwitchRegistration(const QString &newFileName, int handle);
 
+    // Guards FPartialMapViews and serialises this object's replacements and backups; taken after MappedFilesLock.
     QRecursiveMutex Lock;
     bool FFullMap = false;
     uint32_t FFileSize = 0;

@@ -33,7 +33,7 @@ using TEntryIndexArray = std::vector<int32_t>;
 using TEntryIndexArray_16bit = std::vector<uint16_t>;
 
 // The low 16 bits of each entry number.
-TEntryIndexArray_16bit EntryIndexArrayTo16bit(const TEntryIndexArray &Source);
+TEntryIndexArray_16bit EntryIndexArrayTo16bit(const TEntryIndexArray &source);
 
 // Who built a module; decided from the header checksum when the module is opened. Stored in one byte.
 enum class TModuleBuildType : uint8_t { mbtOfficial = 0, mbtUserModule = 1, mbtUserBuild = 2 };
@@ -51,45 +51,33 @@ struct TCompressedStringData
     uint32_t UncompressedLength = 0;
 
     static constexpr int Size = 12;
-    // The record from / to its little-endian file bytes at P (P needs no alignment).
-    static TCompressedStringData Read(const uint8_t *P) { return {ReadLE32(P), ReadLE32(P + 4), ReadLE32(P + 8)}; }
-    void Write(uint8_t *P) const
+    // The record from / to its little-endian file bytes at p (p needs no alignment).
+    static TCompressedStringData Read(const uint8_t *p) { return {ReadLE32(p), ReadLE32(p + 4), ReadLE32(p + 8)}; }
+    void Write(uint8_t *p) const
     {
-        WriteLE32(P, Offset);
-        WriteLE32(P + 4, CompressedLength);
-        WriteLE32(P + 8, UncompressedLength);
+        WriteLE32(p, Offset);
+        WriteLE32(p + 4, CompressedLength);
+        WriteLE32(p + 8, UncompressedLength);
     }
 };
 using PCompressedStringData = TCompressedStringData *;
 
-// On-disk pointer to a run of Count unsigned 16-bit numbers: 6 bytes.
-struct TIndexOffsetAndCount_16bit
+// On-disk pointer to a run of Count numbers: a 32-bit offset and the count, little-endian.
+template <typename TCount> struct TIndexOffsetAndCount
 {
     uint32_t Offset = 0;
-    uint16_t Count = 0;
+    TCount Count = 0;
 
-    static constexpr int Size = 6;
-    static TIndexOffsetAndCount_16bit Read(const uint8_t *P) { return {ReadLE32(P), ReadLE16(P + 4)}; }
-    void Write(uint8_t *P) const
+    static constexpr int Size = 4 + int(sizeof(TCount));
+    static TIndexOffsetAndCount Read(const uint8_t *p) { return {ReadLE32(p), ReadLEAs<TCount>(p + 4)}; }
+    void Write(uint8_t *p) const
     {
-        WriteLE32(P, Offset);
-        WriteLE16(P + 4, Count);
+        WriteLE32(p, Offset);
+        WriteLEAs<TCount>(p + 4, Count);
     }
 };
+// The Bible format's runs of unsigned 16-bit verse numbers (6 bytes), and the library formats' runs (8 bytes).
+using TIndexOffsetAndCount_16bit = TIndexOffsetAndCount<uint16_t>;
 using PIndexOffsetAndCount_16bit = TIndexOffsetAndCount_16bit *;
-
-// On-disk pointer to a run of Count numbers used by the library module formats: 8 bytes.
-struct TIndexOffsetAndCount_32bit
-{
-    uint32_t Offset = 0;
-    int32_t Count = 0;
-
-    static constexpr int Size = 8;
-    static TIndexOffsetAndCount_32bit Read(const uint8_t *P) { return {ReadLE32(P), ReadLE32Signed(P + 4)}; }
-    void Write(uint8_t *P) const
-    {
-        WriteLE32(P, Offset);
-        WriteLE32(P + 4, static_cast<uint32_t>(Count));
-    }
-};
+using TIndexOffsetAndCount_32bit = TIndexOffsetAndCount<int32_t>;
 using PIndexOffsetAndCount_32bit = TIndexOffsetAndCount_32bit *;

@@ -16,9 +16,9 @@ namespace {
 const QString UserPathsValue = QStringLiteral("UserPaths");
 const QString HighlightPathValue = QStringLiteral("HighlightPath");
 
-QString WithSeparator(const QString &Path)
+QString WithSeparator(const QString &path)
 {
-    return Path.endsWith(u'/') ? Path : Path + u'/';
+    return path.endsWith(u'/') ? path : path + u'/';
 }
 
 QString ProgramFolder()
@@ -69,19 +69,19 @@ void TLXModuleLocations::AddDefaults()
         Add(LegacyV4UserModulePath());
 }
 
-qsizetype TLXModuleLocations::IndexOf(const QString &Path) const
+qsizetype TLXModuleLocations::IndexOf(const QString &path) const
 {
     for (qsizetype i = 0; i < FUserPaths.size(); ++i)
-        if (AnsiSameText(FUserPaths.at(i), Path))
+        if (AnsiSameText(FUserPaths.at(i), path))
             return i;
     return -1;
 }
 
-void TLXModuleLocations::Add(const QString &Path)
+void TLXModuleLocations::Add(const QString &path)
 {
-    if (Path.isEmpty())
+    if (path.isEmpty())
         return;
-    const QString folder = WithSeparator(Path);
+    const QString folder = WithSeparator(path);
     if (IndexOf(folder) < 0)
         FUserPaths.append(folder);
 }
@@ -92,18 +92,18 @@ void TLXModuleLocations::Clear()
     FHighlightIndex = 0;
 }
 
-QString TLXModuleLocations::GetUserPath(int32_t Index) const
+QString TLXModuleLocations::GetUserPath(int32_t index) const
 {
-    if (Index < 0 || Index >= Count())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-    return FUserPaths.at(Index);
+    if (index < 0 || index >= Count())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return FUserPaths.at(index);
 }
 
-void TLXModuleLocations::SetHighlighterFileLocationIndex(int32_t Value)
+void TLXModuleLocations::SetHighlighterFileLocationIndex(int32_t value)
 {
-    if (Value < 0 || Value >= Count())
-        throw Exception(QStringLiteral("Primary index %1 out of available path range.").arg(Value));
-    FHighlightIndex = Value;
+    if (value < 0 || value >= Count())
+        throw Exception(QStringLiteral("Primary index %1 out of available path range.").arg(value));
+    FHighlightIndex = value;
 }
 
 QString TLXModuleLocations::HighlighterFilePath() const
@@ -111,21 +111,21 @@ QString TLXModuleLocations::HighlighterFilePath() const
     return FHighlightIndex >= 0 && FHighlightIndex < Count() ? FUserPaths.at(FHighlightIndex) : QString();
 }
 
-bool TLXModuleLocations::CanReadFromRegIni(const TRzRegIniFile &RegIni, const QString &Section) const
+bool TLXModuleLocations::CanReadFromRegIni(const TRzRegIniFile &regIni, const QString &section) const
 {
-    return RegIni.ValueExists(Section, UserPathsValue) && RegIni.ValueExists(Section, HighlightPathValue);
+    return regIni.ValueExists(section, UserPathsValue) && regIni.ValueExists(section, HighlightPathValue);
 }
 
-void TLXModuleLocations::ReadFromRegIni(const TRzRegIniFile &RegIni, const QString &Section)
+void TLXModuleLocations::ReadFromRegIni(const TRzRegIniFile &regIni, const QString &section)
 {
     QString highlightPath = HighlighterFilePath();
-    if (RegIni.ValueExists(Section, UserPathsValue)) {
+    if (regIni.ValueExists(section, UserPathsValue)) {
         const QString previous = JoinDelimitedText(FUserPaths, u',', u'"', true);
         Clear();
-        FUserPaths = SplitDelimitedText(RegIni.ReadString(Section, UserPathsValue, previous), u',', u'"', true);
+        FUserPaths = SplitDelimitedText(regIni.ReadString(section, UserPathsValue, previous), u',', u'"', true);
     }
-    if (RegIni.ValueExists(Section, HighlightPathValue)) {
-        highlightPath = RegIni.ReadString(Section, HighlightPathValue, highlightPath);
+    if (regIni.ValueExists(section, HighlightPathValue)) {
+        highlightPath = regIni.ReadString(section, HighlightPathValue, highlightPath);
         if (!highlightPath.isEmpty()) {
             highlightPath = WithSeparator(highlightPath);
             Add(highlightPath);
@@ -148,27 +148,27 @@ void TLXModuleLocations::ReadFromRegIni(const TRzRegIniFile &RegIni, const QStri
         AddDefaults();
 }
 
-void TLXModuleLocations::WriteToRegIni(TRzRegIniFile &RegIni, const QString &Section) const
+void TLXModuleLocations::WriteToRegIni(TRzRegIniFile &regIni, const QString &section) const
 {
     if (!FUserPaths.isEmpty())
-        RegIni.WriteString(Section, UserPathsValue, JoinDelimitedText(FUserPaths, u',', u'"', true));
-    else if (RegIni.ValueExists(Section, UserPathsValue))
-        RegIni.DeleteKey(Section, UserPathsValue);
+        regIni.WriteString(section, UserPathsValue, JoinDelimitedText(FUserPaths, u',', u'"', true));
+    else if (regIni.ValueExists(section, UserPathsValue))
+        regIni.DeleteKey(section, UserPathsValue);
     const QString highlightPath = HighlighterFilePath();
     if (!highlightPath.isEmpty())
-        RegIni.WriteString(Section, HighlightPathValue, highlightPath);
-    else if (RegIni.ValueExists(Section, HighlightPathValue))
-        RegIni.DeleteKey(Section, HighlightPathValue);
+        regIni.WriteString(section, HighlightPathValue, highlightPath);
+    else if (regIni.ValueExists(section, HighlightPathValue))
+        regIni.DeleteKey(section, HighlightPathValue);
 }
 
-void TLXModuleLocations::ListWritableLocations(QStringList &StringList) const
+void TLXModuleLocations::ListWritableLocations(QStringList &stringList) const
 {
-    StringList.clear();
+    stringList.clear();
     for (const QString &folder : FUserPaths)
         if (QDir(folder).exists() && IsFolderWritable(folder))
-            StringList.append(folder);
+            stringList.append(folder);
     const QString defaultPath = DefaultUserModulePath();
-    if (!std::any_of(StringList.cbegin(), StringList.cend(),
+    if (!std::any_of(stringList.cbegin(), stringList.cend(),
                      [&](const QString &f) { return AnsiSameText(f, defaultPath); }))
-        StringList.append(defaultPath);
+        stringList.append(defaultPath);
 }

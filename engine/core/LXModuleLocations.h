@@ -14,7 +14,7 @@ class TLXModuleLocations;
 class TLXModuleLocationEnumerator
 {
 public:
-    explicit TLXModuleLocationEnumerator(const TLXModuleLocations *ML) : ML(ML) {}
+    explicit TLXModuleLocationEnumerator(const TLXModuleLocations *ml) : ML(ml) {}
     // Steps to the next folder; false (and no step) after the last one.
     bool MoveNext();
     QString Current() const;
@@ -39,35 +39,35 @@ public:
     // The program's folder + "/User/", where older versions kept user modules.
     static QString LegacyV4UserModulePath();
 
-    // Appends Path (with '/' added when missing) unless it is empty or already listed.
-    void Add(const QString &Path);
+    // Appends path (with '/' added when missing) unless it is empty or already listed.
+    void Add(const QString &path);
     // Empties the list; the highlighter index becomes 0.
     void Clear();
     int32_t Count() const { return int32_t(FUserPaths.size()); }
     // Raises EListError "List index out of bounds (%d)" outside 0..Count-1.
-    QString GetUserPath(int32_t Index) const;
-    QString UserPath(int32_t Index) const { return GetUserPath(Index); }
-    QString operator[](int32_t Index) const { return GetUserPath(Index); }
+    QString GetUserPath(int32_t index) const;
+    QString UserPath(int32_t index) const { return GetUserPath(index); }
+    QString operator[](int32_t index) const { return GetUserPath(index); }
 
     int32_t HighlighterFileLocationIndex() const { return FHighlightIndex; }
-    // Raises Exception "Primary index %d out of available path range." for a Value outside 0..Count-1 and then
+    // Raises Exception "Primary index %d out of available path range." for a value outside 0..Count-1 and then
     // leaves the index as it was.
-    void SetHighlighterFileLocationIndex(int32_t Value);
+    void SetHighlighterFileLocationIndex(int32_t value);
     // The folder at the highlighter index, or "" when the index is not below Count.
     QString HighlighterFilePath() const;
 
-    // Whether Section holds both "UserPaths" and "HighlightPath".
-    bool CanReadFromRegIni(const TRzRegIniFile &RegIni, const QString &Section) const;
-    // Reads "UserPaths" (comma text; only commas separate folders) and "HighlightPath" of Section. Values that
+    // Whether section holds both "UserPaths" and "HighlightPath".
+    bool CanReadFromRegIni(const TRzRegIniFile &regIni, const QString &section) const;
+    // Reads "UserPaths" (comma text; only commas separate folders) and "HighlightPath" of section. Values that
     // do not exist leave the current folders; blank folders are dropped, each folder is listed once, and an empty
     // result gets the default folders.
-    void ReadFromRegIni(const TRzRegIniFile &RegIni, const QString &Section);
+    void ReadFromRegIni(const TRzRegIniFile &regIni, const QString &section);
     // Writes both values, deleting a value that has nothing to hold.
-    void WriteToRegIni(TRzRegIniFile &RegIni, const QString &Section) const;
+    void WriteToRegIni(TRzRegIniFile &regIni, const QString &section) const;
 
-    // Fills StringList (cleared first) with the listed folders that exist and can be written to, in list order,
+    // Fills stringList (cleared first) with the listed folders that exist and can be written to, in list order,
     // then DefaultUserModulePath when it is not among them (whether or not it exists).
-    void ListWritableLocations(QStringList &StringList) const;
+    void ListWritableLocations(QStringList &stringList) const;
 
     TLXModuleLocationEnumerator GetEnumerator() const { return TLXModuleLocationEnumerator(this); }
     QStringList::const_iterator begin() const { return FUserPaths.cbegin(); }
@@ -75,7 +75,7 @@ public:
 
 private:
     void AddDefaults();
-    qsizetype IndexOf(const QString &Path) const;
+    qsizetype IndexOf(const QString &path) const;
 
     QStringList FUserPaths;
     int32_t FHighlightIndex = 0;

@@ -10,17 +10,17 @@
 
 TThreadList WorkerThreadList;
 
-void TThreadList::Add(TThread *Thread)
+void TThreadList::Add(TThread *thread)
 {
     QMutexLocker guard(&FLock);
-    if (std::find(FList.begin(), FList.end(), Thread) == FList.end())
-        FList.push_back(Thread);
+    if (std::find(FList.begin(), FList.end(), thread) == FList.end())
+        FList.push_back(thread);
 }
 
-void TThreadList::Remove(TThread *Thread)
+void TThreadList::Remove(TThread *thread)
 {
     QMutexLocker guard(&FLock);
-    FList.erase(std::remove(FList.begin(), FList.end(), Thread), FList.end());
+    FList.erase(std::remove(FList.begin(), FList.end(), thread), FList.end());
 }
 
 int TThreadList::Count() const
@@ -29,32 +29,22 @@ int TThreadList::Count() const
     return int(FList.size());
 }
 
-std::vector<TThread *> &TThreadList::LockList()
+bool TerminateAllThreads(int attempts, std::chrono::milliseconds pause)
 {
-    FLock.lock();
-    return FList;
-}
-
-void TThreadList::UnlockList()
-{
-    FLock.unlock();
-}
-
-bool TerminateAllThreads(int Attempts, std::chrono::milliseconds Pause)
-{
-    std::vector<TThread *> &threads = WorkerThreadList.LockList();
-    for (TThread *thread : threads) {
-        try {
-            thread->Terminate();
-        } catch (...) {
-            // One thread's failure to take the request must not keep the others running.
+    {
+        const TThreadList::TLocked threads = WorkerThreadList.LockList();
+        for (TThread *thread : threads.Items()) {
+            try {
+                thread->Terminate();
+            } catch (...) {
+                // One thread's failure to take the request must not keep the others running.
+            }
         }
     }
-    WorkerThreadList.UnlockList();
-    for (int attempt = 0; attempt < Attempts; ++attempt) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         if (WorkerThreadList.Count() == 0)
             return true;
-        std::this_thread::sleep_for(Pause);
+        std::this_thread::sleep_for(pause);
     }
     return WorkerThreadList.Count() == 0;
 }

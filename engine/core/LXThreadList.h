@@ -4,6 +4,7 @@
 #include "platform/LXThread.h"
 
 #include <QMutex>
+#include <QMutexLocker>
 
 #include <chrono>
 #include <vector>
@@ -15,16 +16,27 @@ class QThreadPool;
 class TThreadList
 {
 public:
-    // Adds Thread unless it is listed already.
-    void Add(TThread *Thread);
-    // Removes Thread when it is listed.
-    void Remove(TThread *Thread);
+    // The list, locked for as long as this object lives: no thread can leave it (and be freed) meanwhile.
+    class TLocked
+    {
+    public:
+        explicit TLocked(TThreadList &list) : FLocker(&list.FLock), FList(list.FList) {}
+        std::vector<TThread *> &Items() const { return FList; }
+
+    private:
+        QMutexLocker<QMutex> FLocker;
+        std::vector<TThread *> &FList;
+    };
+
+    // Adds thread unless it is listed already.
+    void Add(TThread *thread);
+    // Removes thread when it is listed.
+    void Remove(TThread *thread);
     int Count() const;
-    // Locks the list and gives access to it until UnlockList.
-    std::vector<TThread *> &LockList();
-    void UnlockList();
+    [[nodiscard]] TLocked LockList() { return TLocked(*this); }
 
 private:
+    // Guards FList.
     mutable QMutex FLock;
     std::vector<TThread *> FList;
 };
@@ -36,7 +48,7 @@ extern TThreadList WorkerThreadList;
 class TWorkerThreadListEntry
 {
 public:
-    explicit TWorkerThreadListEntry(TThread *Thread) : FThread(Thread) { WorkerThreadList.Add(Thread); }
+    explicit TWorkerThreadListEntry(TThread *thread) : FThread(thread) { WorkerThreadList.Add(thread); }
     ~TWorkerThreadListEntry() { WorkerThreadList.Remove(FThread); }
     TWorkerThreadListEntry(const TWorkerThreadListEntry &) = delete;
     TWorkerThreadListEntry &operator=(const TWorkerThreadListEntry &) = delete;
@@ -46,10 +58,10 @@ private:
 };
 
 // Asks every listed thread to terminate (an exception from one request does not keep the others from being
-// asked), then checks the list up to Attempts times, Pause apart, until it is empty. Returns whether it emptied.
+// asked), then checks the list up to attempts times, pause apart, until it is empty. Returns whether it emptied.
 // When it returns false, threads still run and may read shared objects: the caller must keep those objects alive
 // (or wait longer) instead of freeing them.
-bool TerminateAllThreads(int Attempts = 100, std::chrono::milliseconds Pause = std::chrono::milliseconds(100));
+bool TerminateAllThreads(int attempts = 100, std::chrono::milliseconds pause = std::chrono::milliseconds(100));
 
 // The pool that runs the parallel re-checks of phrase searches: its own threads, at most twice the processors.
 QThreadPool &SearchThreadPool();

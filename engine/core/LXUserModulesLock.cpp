@@ -21,7 +21,7 @@ void TMultiReadExclusiveWriteSynchronizer::BeginRead()
         return;
     }
     while (FWriter != nullptr || FWaitingWriters > 0)
-        FChanged.wait(&FLock);
+        Wait();
     FReaders[self] = 1;
 }
 
@@ -36,7 +36,7 @@ void TMultiReadExclusiveWriteSynchronizer::EndRead()
     }
     auto it = FReaders.find(self);
     if (it == FReaders.end())
-        return;
+        throw EUnbalancedLock(QStringLiteral("EndRead without BeginRead"));
     if (--it->second == 0) {
         FReaders.erase(it);
         FChanged.wakeAll();
@@ -61,7 +61,7 @@ bool TMultiReadExclusiveWriteSynchronizer::BeginWrite()
     const unsigned sequence = FWriteSequence;
     ++FWaitingWriters;
     while (FWriter != nullptr || !FReaders.empty())
-        FChanged.wait(&FLock);
+        Wait();
     --FWaitingWriters;
     FWriter = self;
     FWriteDepth = 1;
@@ -72,11 +72,26 @@ bool TMultiReadExclusiveWriteSynchronizer::BeginWrite()
 void TMultiReadExclusiveWriteSynchronizer::EndWrite()
 {
     QMutexLocker guard(&FLock);
-    if (FWriter != QThread::currentThreadId() || --FWriteDepth > 0)
+    if (FWriter != QThread::currentThreadId())
+        throw EUnbalancedLock(QStringLiteral("EndWrite without BeginWrite"));
+    if (--FWriteDepth > 0)
         return;
     FWriter = nullptr;
     if (FWriterSavedReads > 0)
         FReaders[QThread::currentThreadId()] = FWriterSavedReads;
     FWriterSavedReads = 0;
     FChanged.wakeAll();
+}
+
+void TMultiReadExclusiveWriteSynchronizer::SetWaitObserver(std::function<void()> observer)
+{
+    QMutexLocker guard(&FLock);
+    FWaitObserver = std::move(observer);
+}
+
+void TMultiReadExclusiveWriteSynchronizer::Wait()
+{
+    if (FWaitObserver)
+        FWaitObserver();
+    FChanged.wait(&FLock);
 }

@@ -4,53 +4,53 @@
 #include <algorithm>
 #include <bit>
 
-TBooleanArray::TBooleanArray(int32_t Count) : FCount(Count)
+TBooleanArray::TBooleanArray(int32_t count) : FCount(count)
 {
-    if (Count < 0)
-        throw EBooleanArrayError(QStringLiteral("A set of items cannot have a negative size (%1).").arg(Count));
-    BitsArray.assign(static_cast<size_t>(Count) / 32 + 2, 0);
+    if (count < 0)
+        throw EBooleanArrayError(QStringLiteral("A set of items cannot have a negative size (%1).").arg(count));
+    BitsArray.assign(static_cast<size_t>(count) / 32 + 2, 0);
 }
 
-void TBooleanArray::SetItemValue(int32_t Item, bool Value)
+void TBooleanArray::SetItemValue(int32_t item, bool value)
 {
-    if (Value)
-        BitsArray[WordOf(Item)] |= BitOf(Item);
+    if (value)
+        BitsArray[WordOf(item)] |= BitOf(item);
     else
-        BitsArray[WordOf(Item)] &= ~BitOf(Item);
+        BitsArray[WordOf(item)] &= ~BitOf(item);
 }
 
 // A mask that covers fewer items would leave the result undefined past its end; say so instead of
 // silently keeping the set as it was.
-void TBooleanArray::CheckMask(const TBooleanArray *Source, const char *Operation) const
+void TBooleanArray::CheckMask(const TBooleanArray *source, const char *operation) const
 {
-    if (Source == nullptr)
-        throw EBooleanArrayError(QStringLiteral("%1: no mask set was given.").arg(QLatin1String(Operation)));
-    if (Source->FCount < FCount)
+    if (source == nullptr)
+        throw EBooleanArrayError(QStringLiteral("%1: no mask set was given.").arg(QLatin1String(operation)));
+    if (source->FCount < FCount)
         throw EBooleanArrayError(QStringLiteral("%1: the mask set has %2 items, fewer than the %3 items of the set.")
-                                     .arg(QLatin1String(Operation))
-                                     .arg(Source->FCount)
+                                     .arg(QLatin1String(operation))
+                                     .arg(source->FCount)
                                      .arg(FCount));
 }
 
-void TBooleanArray::AndMask(const TBooleanArray *Source)
+void TBooleanArray::AndMask(const TBooleanArray *source)
 {
-    CheckMask(Source, "AndMask");
+    CheckMask(source, "AndMask");
     for (size_t i = 0; i < BitsArray.size(); ++i)
-        BitsArray[i] &= Source->BitsArray[i];
+        BitsArray[i] &= source->BitsArray[i];
 }
 
-void TBooleanArray::OrMask(const TBooleanArray *Source)
+void TBooleanArray::OrMask(const TBooleanArray *source)
 {
-    CheckMask(Source, "OrMask");
+    CheckMask(source, "OrMask");
     for (size_t i = 0; i < BitsArray.size(); ++i)
-        BitsArray[i] |= Source->BitsArray[i];
+        BitsArray[i] |= source->BitsArray[i];
 }
 
-void TBooleanArray::XorMask(const TBooleanArray *Source)
+void TBooleanArray::XorMask(const TBooleanArray *source)
 {
-    CheckMask(Source, "XorMask");
+    CheckMask(source, "XorMask");
     for (size_t i = 0; i < BitsArray.size(); ++i)
-        BitsArray[i] ^= Source->BitsArray[i];
+        BitsArray[i] ^= source->BitsArray[i];
 }
 
 void TBooleanArray::FlipAll()

@@ -18,21 +18,21 @@ using PBLongWordArray = uint32_t *;
 class TBooleanArray
 {
 public:
-    // Count items, all clear. Raises EBooleanArrayError for a negative Count.
-    explicit TBooleanArray(int32_t Count);
+    // count items, all clear. Raises EBooleanArrayError for a negative count.
+    explicit TBooleanArray(int32_t count);
 
     int32_t Count() const { return FCount; }
     int32_t WordCount() const { return static_cast<int32_t>(BitsArray.size()); }
 
-    bool GetItemValue(int32_t Item) const { return (BitsArray[WordOf(Item)] & BitOf(Item)) != 0; }
-    void SetItemValue(int32_t Item, bool Value);
-    bool Values(int32_t Item) const { return GetItemValue(Item); }
+    bool GetItemValue(int32_t item) const { return (BitsArray[WordOf(item)] & BitOf(item)) != 0; }
+    void SetItemValue(int32_t item, bool value);
+    bool Values(int32_t item) const { return GetItemValue(item); }
 
-    // Combine every word with the word of the same index in Source; a longer Source's extra words are
-    // ignored. Raises EBooleanArrayError when Source is null or has fewer items than this set.
-    void AndMask(const TBooleanArray *Source);
-    void OrMask(const TBooleanArray *Source);
-    void XorMask(const TBooleanArray *Source);
+    // Combine every word with the word of the same index in source; a longer source's extra words are
+    // ignored. Raises EBooleanArrayError when source is null or has fewer items than this set.
+    void AndMask(const TBooleanArray *source);
+    void OrMask(const TBooleanArray *source);
+    void XorMask(const TBooleanArray *source);
     // Inverts every word, so the spare bits past Count become set too.
     void FlipAll();
     void Clear();
@@ -43,9 +43,9 @@ public:
     const uint32_t *GetBitsArray() const { return BitsArray.data(); }
 
 private:
-    static size_t WordOf(int32_t Item) { return static_cast<uint32_t>(Item) / 32; }
-    static uint32_t BitOf(int32_t Item) { return uint32_t{1} << (static_cast<uint32_t>(Item) % 32); }
-    void CheckMask(const TBooleanArray *Source, const char *Operation) const;
+    static size_t WordOf(int32_t item) { return static_cast<uint32_t>(item) / 32; }
+    static uint32_t BitOf(int32_t item) { return uint32_t{1} << (static_cast<uint32_t>(item) % 32); }
+    void CheckMask(const TBooleanArray *source, const char *operation) const;
 
     int32_t FCount;
     TBLongWordArray BitsArray;

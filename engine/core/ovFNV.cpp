@@ -6,56 +6,56 @@ namespace {
 constexpr uint32_t Prime32 = 16777619u;
 constexpr uint64_t Prime64 = 1099511628211ull;
 
-template <typename THash, THash Prime> void HashByte(uint8_t Byte, THash &Hash)
+template <typename THash, THash Prime> void HashByte(uint8_t byte, THash &hash)
 {
-    Hash = (Hash ^ Byte) * Prime;
+    hash = (hash ^ byte) * Prime;
 }
 
 // Code units are fed low byte first whatever the host order, so stored hashes are the same everywhere.
-template <typename THash, THash Prime> void HashUtf16(const QString &S, THash &Hash)
+template <typename THash, THash Prime> void HashUtf16(const QString &s, THash &hash)
 {
-    if (S.isEmpty()) {
-        HashByte<THash, Prime>(0, Hash);
+    if (s.isEmpty()) {
+        HashByte<THash, Prime>(0, hash);
         return;
     }
-    for (const QChar c : S) {
+    for (const QChar c : s) {
         const char16_t unit = c.unicode();
-        HashByte<THash, Prime>(static_cast<uint8_t>(unit & 0xFFu), Hash);
-        HashByte<THash, Prime>(static_cast<uint8_t>(unit >> 8), Hash);
+        HashByte<THash, Prime>(static_cast<uint8_t>(unit & 0xFFu), hash);
+        HashByte<THash, Prime>(static_cast<uint8_t>(unit >> 8), hash);
     }
 }
 
 } // namespace
 
-void FNV1a32Update(const void *Data, int64_t Length, uint32_t &Hash)
+void FNV1a32Update(const void *data, int64_t length, uint32_t &hash)
 {
-    const auto *bytes = static_cast<const uint8_t *>(Data);
-    for (int64_t i = 0; i < Length; ++i)
-        HashByte<uint32_t, Prime32>(bytes[i], Hash);
+    const auto *bytes = static_cast<const uint8_t *>(data);
+    for (int64_t i = 0; i < length; ++i)
+        HashByte<uint32_t, Prime32>(bytes[i], hash);
 }
 
-void FNV1a64Update(const void *Data, int64_t Length, uint64_t &Hash)
+void FNV1a64Update(const void *data, int64_t length, uint64_t &hash)
 {
-    const auto *bytes = static_cast<const uint8_t *>(Data);
-    for (int64_t i = 0; i < Length; ++i)
-        HashByte<uint64_t, Prime64>(bytes[i], Hash);
+    const auto *bytes = static_cast<const uint8_t *>(data);
+    for (int64_t i = 0; i < length; ++i)
+        HashByte<uint64_t, Prime64>(bytes[i], hash);
 }
 
-uint32_t FNV1a32String(const QString &S)
+uint32_t FNV1a32String(const QString &s)
 {
     uint32_t hash = FNV1a32Init();
-    HashUtf16<uint32_t, Prime32>(S, hash);
+    HashUtf16<uint32_t, Prime32>(s, hash);
     return hash;
 }
 
-void FNV1a64UpdateString(const QString &S, uint64_t &Hash)
+void FNV1a64UpdateString(const QString &s, uint64_t &hash)
 {
-    HashUtf16<uint64_t, Prime64>(S, Hash);
+    HashUtf16<uint64_t, Prime64>(s, hash);
 }
 
-uint64_t FNV1a64Stream(const QByteArray &Stream)
+uint64_t FNV1a64Stream(const QByteArray &stream)
 {
     uint64_t hash = FNV1a64Init();
-    FNV1a64Update(Stream.constData(), Stream.size(), hash);
+    FNV1a64Update(stream.constData(), stream.size(), hash);
     return hash;
 }

@@ -17,14 +17,14 @@ constexpr uint64_t FNV1a64Init()
     return 14695981039346656037ull;
 }
 
-// Continue a hash over Length bytes; no range check is made on Data.
-void FNV1a32Update(const void *Data, int64_t Length, uint32_t &Hash);
-void FNV1a64Update(const void *Data, int64_t Length, uint64_t &Hash);
+// Continue a hash over length bytes; no range check is made on data.
+void FNV1a32Update(const void *data, int64_t length, uint32_t &hash);
+void FNV1a64Update(const void *data, int64_t length, uint64_t &hash);
 
 // The string's UTF-16LE bytes, two per code unit, hashed from the offset basis. An empty string is hashed
 // as one zero byte, so its hash is 84696351.
-uint32_t FNV1a32String(const QString &S);
+uint32_t FNV1a32String(const QString &s);
 // Continues a hash over the string's UTF-16LE bytes; an empty string is hashed as one zero byte.
-void FNV1a64UpdateString(const QString &S, uint64_t &Hash);
+void FNV1a64UpdateString(const QString &s, uint64_t &hash);
 // The hash of all the bytes from the offset basis.
-uint64_t FNV1a64Stream(const QByteArray &Stream);
+uint64_t FNV1a64Stream(const QByteArray &stream);

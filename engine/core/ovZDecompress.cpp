@@ -13,43 +13,43 @@ namespace {
 constexpr qsizetype MaxInflateRatio = 1032;
 constexpr qsizetype InflateMargin = 1024;
 
-qsizetype OutputBufferSize(qsizetype InBytes, qsizetype ExpectedSize)
+qsizetype OutputBufferSize(qsizetype inBytes, qsizetype expectedSize)
 {
-    if (ExpectedSize <= 0)
-        return (InBytes + 255) / 256 * 256;
-    if (InBytes >= (ExpectedSize - InflateMargin) / MaxInflateRatio)
-        return ExpectedSize;
-    return InBytes * MaxInflateRatio + InflateMargin;
+    if (expectedSize <= 0)
+        return (inBytes + 255) / 256 * 256;
+    if (inBytes >= (expectedSize - InflateMargin) / MaxInflateRatio)
+        return expectedSize;
+    return inBytes * MaxInflateRatio + InflateMargin;
 }
 
-uInt ClampToUInt(qsizetype Size)
+uInt ClampToUInt(qsizetype size)
 {
-    return static_cast<uInt>(std::min<qsizetype>(Size, std::numeric_limits<uInt>::max()));
+    return static_cast<uInt>(std::min<qsizetype>(size, std::numeric_limits<uInt>::max()));
 }
 
-QString ZlibMessage(const z_stream &Stream, int Code)
+QString ZlibMessage(const z_stream &stream, int code)
 {
-    return QString::fromLatin1(Stream.msg != nullptr ? Stream.msg : zError(Code));
+    return QString::fromLatin1(stream.msg != nullptr ? stream.msg : zError(code));
 }
 
 // Ends the inflation; raises the zlib error for a negative result.
-void EndInflate(z_stream &Stream)
+void EndInflate(z_stream &stream)
 {
-    const int code = inflateEnd(&Stream);
+    const int code = inflateEnd(&stream);
     if (code < 0)
-        throw EZDecompressionError(ZlibMessage(Stream, code));
+        throw EZDecompressionError(ZlibMessage(stream, code));
 }
 
 } // namespace
 
-QByteArray ZDecompressBuffer(const void *InBuf, qsizetype InBytes, qsizetype ExpectedSize, const QString &Context)
+QByteArray ZDecompressBuffer(const void *inBuf, qsizetype inBytes, qsizetype expectedSize, const QString &context)
 {
-    InBytes = std::max<qsizetype>(InBytes, 0);
-    QByteArray result(OutputBufferSize(InBytes, ExpectedSize), Qt::Uninitialized);
+    inBytes = std::max<qsizetype>(inBytes, 0);
+    QByteArray result(OutputBufferSize(inBytes, expectedSize), Qt::Uninitialized);
 
     z_stream stream{};
-    stream.next_in = static_cast<Bytef *>(const_cast<void *>(InBuf));
-    stream.avail_in = ClampToUInt(InBytes);
+    stream.next_in = static_cast<Bytef *>(const_cast<void *>(inBuf));
+    stream.avail_in = ClampToUInt(inBytes);
     stream.next_out = reinterpret_cast<Bytef *>(result.data());
     stream.avail_out = ClampToUInt(result.size());
     int code = inflateInit(&stream);
@@ -65,8 +65,8 @@ QByteArray ZDecompressBuffer(const void *InBuf, qsizetype InBytes, qsizetype Exp
     if (code != Z_STREAM_END) {
         inflateEnd(&stream);
         QString message = QStringLiteral("Unexpected decompressed stream size");
-        if (!Context.isEmpty())
-            message += QStringLiteral(": ") + Context;
+        if (!context.isEmpty())
+            message += QStringLiteral(": ") + context;
         throw EovZDecompressionErrorStreamSize(message);
     }
     const auto produced = static_cast<qsizetype>(stream.total_out);
@@ -75,15 +75,15 @@ QByteArray ZDecompressBuffer(const void *InBuf, qsizetype InBytes, qsizetype Exp
     return result;
 }
 
-QByteArray ZCompressBuffer(const void *InBuf, qsizetype InBytes)
+QByteArray ZCompressBuffer(const void *inBuf, qsizetype inBytes)
 {
-    InBytes = std::max<qsizetype>(InBytes, 0);
-    if (static_cast<uint64_t>(InBytes) > std::numeric_limits<uLong>::max() / 2)
+    inBytes = std::max<qsizetype>(inBytes, 0);
+    if (static_cast<uint64_t>(inBytes) > std::numeric_limits<uLong>::max() / 2)
         throw EZCompressionError(QStringLiteral("The data is too large to compress."));
-    uLongf outBytes = compressBound(static_cast<uLong>(InBytes));
+    uLongf outBytes = compressBound(static_cast<uLong>(inBytes));
     QByteArray result(static_cast<qsizetype>(outBytes), Qt::Uninitialized);
-    const int code = compress2(reinterpret_cast<Bytef *>(result.data()), &outBytes, static_cast<const Bytef *>(InBuf),
-                               static_cast<uLong>(InBytes), Z_BEST_COMPRESSION);
+    const int code = compress2(reinterpret_cast<Bytef *>(result.data()), &outBytes, static_cast<const Bytef *>(inBuf),
+                               static_cast<uLong>(inBytes), Z_BEST_COMPRESSION);
     if (code != Z_OK)
         throw EZCompressionError(QString::fromLatin1(zError(code)));
     result.truncate(static_cast<qsizetype>(outBytes));

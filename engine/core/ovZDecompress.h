@@ -13,12 +13,12 @@ LX_DECLARE_EXCEPTION(EZDecompressionError, Exception);
 // zlib could not compress a buffer.
 LX_DECLARE_EXCEPTION(EZCompressionError, Exception);
 
-// Inflates one zlib stream (RFC 1950) in a single call into one buffer of ExpectedSize bytes; with
-// ExpectedSize 0 the buffer is InBytes rounded up to a multiple of 256. A stream that ends early gives
+// Inflates one zlib stream (RFC 1950) in a single call into one buffer of expectedSize bytes; with
+// expectedSize 0 the buffer is inBytes rounded up to a multiple of 256. A stream that ends early gives
 // the shorter result. Raises EovZDecompressionErrorStreamSize ("Unexpected decompressed stream size",
-// then ": " and Context when Context is not empty) when the stream does not end within the buffer, and
+// then ": " and context when context is not empty) when the stream does not end within the buffer, and
 // EZDecompressionError when zlib rejects the data.
-QByteArray ZDecompressBuffer(const void *InBuf, qsizetype InBytes, qsizetype ExpectedSize, const QString &Context = {});
+QByteArray ZDecompressBuffer(const void *inBuf, qsizetype inBytes, qsizetype expectedSize, const QString &context = {});
 
 // One zlib stream of the bytes, deflated at level 9.
-QByteArray ZCompressBuffer(const void *InBuf, qsizetype InBytes);
+QByteArray ZCompressBuffer(const void *inBuf, qsizetype inBytes);

@@ -47,38 +47,38 @@ constexpr TAbbreviation BuiltInAbbreviations[] = {
 
 constexpr int FirstNewTestamentBook = 40;
 
-bool StartsWithBookDigit(const QString &Name)
+bool StartsWithBookDigit(const QString &name)
 {
-    return !Name.isEmpty() && (Name.at(0) == u'1' || Name.at(0) == u'2' || Name.at(0) == u'3');
+    return !name.isEmpty() && (name.at(0) == u'1' || name.at(0) == u'2' || name.at(0) == u'3');
 }
 
-bool IsNumberedBookString(const QString &Name)
+bool IsNumberedBookString(const QString &name)
 {
-    return StartsWithBookDigit(Name) || (!Name.isEmpty() && Name.at(0) == u'i');
+    return StartsWithBookDigit(name) || (!name.isEmpty() && name.at(0) == u'i');
 }
 
 // Books in the order that lets the New Testament claim shared strings first.
-std::vector<int> NewTestamentFirstOrder(int NumberOfBooks)
+std::vector<int> NewTestamentFirstOrder(int numberOfBooks)
 {
     std::vector<int> order;
-    for (int book = FirstNewTestamentBook; book <= NumberOfBooks; ++book)
+    for (int book = FirstNewTestamentBook; book <= numberOfBooks; ++book)
         order.push_back(book);
-    for (int book = 1; book < FirstNewTestamentBook && book <= NumberOfBooks; ++book)
+    for (int book = 1; book < FirstNewTestamentBook && book <= numberOfBooks; ++book)
         order.push_back(book);
     return order;
 }
 
-QString LowerLongName(const TBookNameSource &Source, int Book)
+QString LowerLongName(const TBookNameSource &source, int book)
 {
-    return Book - 1 < Source.LongNames.size() ? Source.LongNames.at(Book - 1).toLower() : QString();
+    return book - 1 < source.LongNames.size() ? source.LongNames.at(book - 1).toLower() : QString();
 }
 
 // Blanks in a book string match any run of blanks; every other character stands for itself.
-QString PatternText(const QString &Text)
+QString PatternText(const QString &text)
 {
     static const QString special = QStringLiteral("\\^$.|?*+()[]{}#");
     QString pattern;
-    for (QChar c : Text) {
+    for (QChar c : text) {
         if (c == u' ')
             pattern += QStringLiteral(" +");
         else if (special.contains(c))
@@ -95,11 +95,11 @@ struct TBookGroup
     QStringList Rests; // ascending
 };
 
-std::vector<TBookGroup> GroupByHead(const TBookStringTable &Table)
+std::vector<TBookGroup> GroupByHead(const TBookStringTable &table)
 {
     std::vector<TBookGroup> groups;
-    for (int i = 0; i < Table.Count(); ++i) {
-        const QString &item = Table.Item(i);
+    for (int i = 0; i < table.Count(); ++i) {
+        const QString &item = table.Item(i);
         if (!groups.empty() && item.startsWith(groups.back().Head))
             groups.back().Rests.append(item.mid(groups.back().Head.size()));
         else
@@ -108,18 +108,18 @@ std::vector<TBookGroup> GroupByHead(const TBookStringTable &Table)
     return groups;
 }
 
-QString GroupPattern(const TBookGroup &Group, TBookTableForm Form)
+QString GroupPattern(const TBookGroup &group, TBookTableForm form)
 {
-    QString pattern = QStringLiteral("(?:") + PatternText(Group.Head) + u')';
-    if (Group.Rests.isEmpty())
+    QString pattern = QStringLiteral("(?:") + PatternText(group.Head) + u')';
+    if (group.Rests.isEmpty())
         return pattern;
     pattern += QStringLiteral("(?:");
-    if (Form == TBookTableForm::Full) {
+    if (form == TBookTableForm::Full) {
         // Longest extensions first, then the empty alternative.
-        for (auto rest = Group.Rests.crbegin(); rest != Group.Rests.crend(); ++rest)
+        for (auto rest = group.Rests.crbegin(); rest != group.Rests.crend(); ++rest)
             pattern += PatternText(*rest) + u'|';
     } else {
-        for (const QString &rest : Group.Rests)
+        for (const QString &rest : group.Rests)
             pattern += u'|' + PatternText(rest);
     }
     return pattern + u')';
@@ -127,122 +127,123 @@ QString GroupPattern(const TBookGroup &Group, TBookTableForm Form)
 
 } // namespace
 
-std::vector<TBookStringTable::TItem>::const_iterator TBookStringTable::Find(const QString &LowerName) const
+std::vector<TBookStringTable::TItem>::const_iterator TBookStringTable::Find(const QString &lowerName) const
 {
-    return std::lower_bound(FItems.begin(), FItems.end(), LowerName,
+    return std::lower_bound(FItems.begin(), FItems.end(), lowerName,
                             [](const TItem &item, const QString &name) { return item.Name < name; });
 }
 
-bool TBookStringTable::Add(const QString &Name, int Book)
+bool TBookStringTable::Add(const QString &name, int book)
 {
-    const QString lower = Name.toLower();
+    const QString lower = name.toLower();
     // An empty book string would match everywhere.
     if (lower.isEmpty())
         return false;
     const auto at = Find(lower);
     if (at != FItems.end() && at->Name == lower)
         return false;
-    FItems.insert(at, TItem{lower, Book});
+    FItems.insert(at, TItem{lower, book});
     return true;
 }
 
-void TBookStringTable::AddBookNamePrefixes(const QString &Name, int Book, int MinLength)
+void TBookStringTable::AddBookNamePrefixes(const QString &name, int book, int minLength)
 {
-    const int minLength = std::max(1, std::min(MinLength, static_cast<int>(Name.size())));
-    for (int length = static_cast<int>(Name.size()); length >= minLength; --length)
-        Add(Trim(Name.left(length)), Book);
+    const int shortest = std::max(1, std::min(minLength, static_cast<int>(name.size())));
+    for (int length = static_cast<int>(name.size()); length >= shortest; --length)
+        Add(Trim(name.left(length)), book);
 }
 
-void TBookStringTable::Delete(const QString &Name)
+void TBookStringTable::Delete(const QString &name)
 {
-    const int index = IndexOf(Name);
+    const int index = IndexOf(name);
     if (index >= 0)
         FItems.erase(FItems.begin() + index);
 }
 
-int TBookStringTable::IndexOf(const QString &Name) const
+int TBookStringTable::IndexOf(const QString &name) const
 {
-    const QString lower = Name.toLower();
+    const QString lower = name.toLower();
     const auto at = Find(lower);
     return at != FItems.end() && at->Name == lower ? static_cast<int>(at - FItems.begin()) : -1;
 }
 
-int TBookStringTable::BookOf(const QString &Name) const
+int TBookStringTable::BookOf(const QString &name) const
 {
-    const int index = IndexOf(Name);
+    const int index = IndexOf(name);
     return index >= 0 ? FItems.at(index).Book : 0;
 }
 
-void AddLongBookNameForms(TBookStringTable &Table, const QString &LongName, int Book, TBookTableForm Form)
+void AddLongBookNameForms(TBookStringTable &table, const QString &longName, int book, TBookTableForm form)
 {
-    QString name = LongName.toLower();
+    QString name = longName.toLower();
     if (name.size() >= 2 && StartsWithBookDigit(name) && name.at(1) == u' ') {
-        Table.AddBookNamePrefixes(name, Book, 4);
+        table.AddBookNamePrefixes(name, book, 4);
         const QString restWithBlank = name.mid(1);
         const QString rest = name.mid(2);
-        const auto addOrdinals = [&](const auto &Ordinals) {
-            for (const TOrdinalForm &form : Ordinals) {
-                if (form.Digit == name.at(0))
-                    Table.AddBookNamePrefixes(QLatin1String(form.Ordinal) + (form.WithBlank ? restWithBlank : rest),
-                                              Book, form.MinLength);
+        const auto addOrdinals = [&](const auto &ordinals) {
+            for (const TOrdinalForm &ordinal : ordinals) {
+                if (ordinal.Digit == name.at(0))
+                    table.AddBookNamePrefixes(QLatin1String(ordinal.Ordinal) +
+                                                  (ordinal.WithBlank ? restWithBlank : rest),
+                                              book, ordinal.MinLength);
             }
         };
-        if (Form == TBookTableForm::Full)
+        if (form == TBookTableForm::Full)
             addOrdinals(FullOrdinals);
         else
             addOrdinals(MinimalOrdinals);
         name.remove(1, 1);
     }
-    Table.AddBookNamePrefixes(name, Book, StartsWithBookDigit(name) ? 2 : 3);
+    table.AddBookNamePrefixes(name, book, StartsWithBookDigit(name) ? 2 : 3);
 }
 
-void AddBuiltInBookAbbreviations(TBookStringTable &Table)
+void AddBuiltInBookAbbreviations(TBookStringTable &table)
 {
     for (const TAbbreviation &abbreviation : BuiltInAbbreviations) {
         const QString text = QLatin1String(abbreviation.Text);
         if (abbreviation.PrefixMinLength > 0)
-            Table.AddBookNamePrefixes(text, abbreviation.Book, abbreviation.PrefixMinLength);
+            table.AddBookNamePrefixes(text, abbreviation.Book, abbreviation.PrefixMinLength);
         else
-            Table.Add(text, abbreviation.Book);
+            table.Add(text, abbreviation.Book);
     }
 }
 
-void BuildBookStringTable(TBookStringTable &Table, const TBookNameSource &Source, TBookTableForm Form,
-                          bool AllowSingleCharBookNames, const QStringList &Exclusions)
+void BuildBookStringTable(TBookStringTable &table, const TBookNameSource &source, TBookTableForm form,
+                          bool allowSingleCharBookNames, const QStringList &exclusions)
 {
-    for (int book = 1; book <= Source.NumberOfBooks && book - 1 < Source.ShortNames.size(); ++book)
-        Table.Add(Source.ShortNames.at(book - 1), book);
-    const std::vector<int> order = NewTestamentFirstOrder(Source.NumberOfBooks);
+    for (int book = 1; book <= source.NumberOfBooks && book - 1 < source.ShortNames.size(); ++book)
+        table.Add(source.ShortNames.at(book - 1), book);
+    const std::vector<int> order = NewTestamentFirstOrder(source.NumberOfBooks);
     for (int book : order)
-        AddLongBookNameForms(Table, LowerLongName(Source, book), book, Form);
-    AddBuiltInBookAbbreviations(Table);
+        AddLongBookNameForms(table, LowerLongName(source, book), book, form);
+    AddBuiltInBookAbbreviations(table);
     for (int book : order) {
-        const QString name = LowerLongName(Source, book);
+        const QString name = LowerLongName(source, book);
         if (!name.isEmpty() && !name.at(0).isDigit())
-            Table.Add(name.left(2), book);
+            table.Add(name.left(2), book);
     }
-    if (AllowSingleCharBookNames) {
+    if (allowSingleCharBookNames) {
         for (int book : order) {
-            const QString name = LowerLongName(Source, book);
+            const QString name = LowerLongName(source, book);
             if (!name.isEmpty() && !name.at(0).isDigit())
-                Table.Add(name.left(1), book);
+                table.Add(name.left(1), book);
         }
     }
-    if (Form == TBookTableForm::Full) {
-        for (const QString &excluded : Exclusions)
-            Table.Delete(excluded);
+    if (form == TBookTableForm::Full) {
+        for (const QString &excluded : exclusions)
+            table.Delete(excluded);
     }
 }
 
-QString BuildBookRegex(const TBookStringTable &Table, bool Numbered, TBookTableForm Form, const QString &Delimiter)
+QString BuildBookRegex(const TBookStringTable &table, bool numbered, TBookTableForm form, const QString &delimiter)
 {
     QStringList alternatives;
-    for (const TBookGroup &group : GroupByHead(Table)) {
-        if (!Numbered || IsNumberedBookString(group.Head))
-            alternatives.append(GroupPattern(group, Form));
+    for (const TBookGroup &group : GroupByHead(table)) {
+        if (!numbered || IsNumberedBookString(group.Head))
+            alternatives.append(GroupPattern(group, form));
     }
     // With no book strings the group must match nothing, not the empty text.
     const QString body = alternatives.isEmpty() ? QStringLiteral("(?!)") : alternatives.join(u'|');
-    const QString start = Numbered ? QStringLiteral("(?<![.:])\\b(") : QStringLiteral("\\b(");
-    return start + body + u')' + Delimiter + QStringLiteral("?(?![a-z])");
+    const QString start = numbered ? QStringLiteral("(?<![.:])\\b(") : QStringLiteral("\\b(");
+    return start + body + u')' + delimiter + QStringLiteral("?(?![a-z])");
 }

@@ -13,21 +13,21 @@
 class TBookStringTable
 {
 public:
-    // Adds Name lower-cased unless present; returns whether it was added.
-    bool Add(const QString &Name, int Book);
-    // Adds every prefix of Name from its full length down to MinLength (lowered to Name's length), each
+    // Adds name lower-cased unless present; returns whether it was added.
+    bool Add(const QString &name, int book);
+    // Adds every prefix of name from its full length down to minLength (lowered to name's length), each
     // trimmed of blanks.
-    void AddBookNamePrefixes(const QString &Name, int Book, int MinLength);
-    // Removes Name (any letter case) when present.
-    void Delete(const QString &Name);
-    // Index of Name in any letter case, or -1.
-    int IndexOf(const QString &Name) const;
-    // The book of Name in any letter case, or 0.
-    int BookOf(const QString &Name) const;
+    void AddBookNamePrefixes(const QString &name, int book, int minLength);
+    // Removes name (any letter case) when present.
+    void Delete(const QString &name);
+    // Index of name in any letter case, or -1.
+    int IndexOf(const QString &name) const;
+    // The book of name in any letter case, or 0.
+    int BookOf(const QString &name) const;
 
     int Count() const { return static_cast<int>(FItems.size()); }
-    const QString &Item(int Index) const { return FItems.at(Index).Name; }
-    int Book(int Index) const { return FItems.at(Index).Book; }
+    const QString &Item(int index) const { return FItems.at(index).Name; }
+    int Book(int index) const { return FItems.at(index).Book; }
 
 private:
     struct TItem
@@ -35,7 +35,7 @@ private:
         QString Name;
         int Book;
     };
-    std::vector<TItem>::const_iterator Find(const QString &LowerName) const;
+    std::vector<TItem>::const_iterator Find(const QString &lowerName) const;
 
     std::vector<TItem> FItems;
 };
@@ -51,16 +51,16 @@ struct TBookNameSource
     int NumberOfBooks = 0;
 };
 
-// Fills Table in the order that decides every shared string: short names, long-name forms of the New and then the
-// Old Testament, the built-in abbreviations, two-letter forms, optionally one-letter forms, then drops Exclusions.
-void BuildBookStringTable(TBookStringTable &Table, const TBookNameSource &Source, TBookTableForm Form,
-                          bool AllowSingleCharBookNames, const QStringList &Exclusions);
+// Fills table in the order that decides every shared string: short names, long-name forms of the New and then the
+// Old Testament, the built-in abbreviations, two-letter forms, optionally one-letter forms, then drops exclusions.
+void BuildBookStringTable(TBookStringTable &table, const TBookNameSource &source, TBookTableForm form,
+                          bool allowSingleCharBookNames, const QStringList &exclusions);
 // The long-name forms of one book (L lower-cased): prefixes, ordinal forms of a numbered name.
-void AddLongBookNameForms(TBookStringTable &Table, const QString &LongName, int Book, TBookTableForm Form);
+void AddLongBookNameForms(TBookStringTable &table, const QString &longName, int book, TBookTableForm form);
 // The fixed list of common abbreviations.
-void AddBuiltInBookAbbreviations(TBookStringTable &Table);
+void AddBuiltInBookAbbreviations(TBookStringTable &table);
 
 // The pattern matching any book string of the table as a whole word, its one group being the book string;
-// Numbered keeps only strings beginning with "1", "2", "3" or "i". Delimiter is the optional character class
+// numbered keeps only strings beginning with "1", "2", "3" or "i". delimiter is the optional character class
 // allowed right after a name ("[._]" or "[,._]"). Regex characters in names are escaped.
-QString BuildBookRegex(const TBookStringTable &Table, bool Numbered, TBookTableForm Form, const QString &Delimiter);
+QString BuildBookRegex(const TBookStringTable &table, bool numbered, TBookTableForm form, const QString &delimiter);

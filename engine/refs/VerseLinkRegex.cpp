@@ -42,9 +42,9 @@ constexpr int StrictGapLimit = 9;
 constexpr int CombineGapLimit = 10;
 constexpr int BookSpanGapLimit = 4;
 
-std::unique_ptr<TPerlRegEx> NewRegex(const QByteArray &Pattern, bool CaseLess)
+std::unique_ptr<TPerlRegEx> NewRegex(const QByteArray &pattern, bool caseLess)
 {
-    return std::make_unique<TPerlRegEx>(Pattern, CaseLess);
+    return std::make_unique<TPerlRegEx>(pattern, caseLess);
 }
 
 bool IsDigit(char c)
@@ -52,28 +52,28 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-TBookNameSource NameSourceOf(const TLXBibleModule &Bible)
+TBookNameSource NameSourceOf(const TLXBibleModule &bible)
 {
-    return TBookNameSource{Bible.ShortBookList(), Bible.LongBookList(), Bible.NumberOfBooks()};
+    return TBookNameSource{bible.ShortBookList(), bible.LongBookList(), bible.NumberOfBooks()};
 }
 
 } // namespace
 
-QByteArray ToParseTextEx(const QString &Text, qsizetype Length, bool ConvertLineBreaks, char Replacement)
+QByteArray ToParseTextEx(const QString &text, qsizetype maxLength, bool convertLineBreaks, char replacement)
 {
-    const qsizetype length = std::clamp<qsizetype>(Length, 0, Text.size());
+    const qsizetype length = std::clamp<qsizetype>(maxLength, 0, text.size());
     QByteArray reduced(length, Qt::Uninitialized);
     for (qsizetype i = 0; i < length; ++i) {
-        const char16_t c = Text.at(i).unicode();
+        const char16_t c = text.at(i).unicode();
         char out;
         if (c >= 0x2012 && c <= 0x2015)
             out = '-';
         else if (c == 0x00A0)
             out = ' ';
-        else if (ConvertLineBreaks && (c == u'\r' || c == u'\n'))
+        else if (convertLineBreaks && (c == u'\r' || c == u'\n'))
             out = ' ';
         else if (c > 0x7E)
-            out = Replacement;
+            out = replacement;
         else
             out = static_cast<char>(c);
         reduced[i] = out;
@@ -81,9 +81,9 @@ QByteArray ToParseTextEx(const QString &Text, qsizetype Length, bool ConvertLine
     return reduced;
 }
 
-QByteArray ToParseText(const QString &Text, char Replacement)
+QByteArray ToParseText(const QString &text, char replacement)
 {
-    return ToParseTextEx(Text, Text.size(), false, Replacement);
+    return ToParseTextEx(text, text.size(), false, replacement);
 }
 
 TVerseList TVerseLinkParseNode::VerseList() const
@@ -91,68 +91,68 @@ TVerseList TVerseLinkParseNode::VerseList() const
     return VerseRangeListToVerseList(VerseRangeList);
 }
 
-bool TVerseLinkParseNode::AllLessThanChapter(const TLXBibleModule &Bible) const
+bool TVerseLinkParseNode::AllLessThanChapter(const TLXBibleModule &bible) const
 {
     return std::all_of(VerseRangeList.begin(), VerseRangeList.end(),
-                       [&Bible](const TVerseRange &r) { return VerseRangeIsPartialChapter(r, Bible); });
+                       [&bible](const TVerseRange &r) { return VerseRangeIsPartialChapter(r, bible); });
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Construction
 
-TVerseLinkRegex::TVerseLinkRegex(const TLXBibleModule &BibleModule, bool AllowBookOnlyMatches,
-                                 const QStringList &AbbreviationExclusions, bool AllowSingleCharBookNames,
-                                 bool LooseCombineSuccessive, bool IncludeCommaAsBookDelimiter, bool AllowRomanChapters)
-    : FBible(BibleModule), FAllowingRoman(AllowRomanChapters), FAllowBookOnlyMatches(AllowBookOnlyMatches)
+TVerseLinkRegex::TVerseLinkRegex(const TLXBibleModule &bibleModule, bool allowBookOnlyMatches,
+                                 const QStringList &abbreviationExclusions, bool allowSingleCharBookNames,
+                                 bool looseCombineSuccessive, bool includeCommaAsBookDelimiter, bool allowRomanChapters)
+    : FBible(bibleModule), FAllowingRoman(allowRomanChapters), FAllowBookOnlyMatches(allowBookOnlyMatches)
 {
-    BuildBookStringTable(FBookStrings, NameSourceOf(BibleModule), TBookTableForm::Full, AllowSingleCharBookNames,
-                         AbbreviationExclusions);
-    const QString delimiter = IncludeCommaAsBookDelimiter ? QStringLiteral("[,._]") : QStringLiteral("[._]");
+    BuildBookStringTable(FBookStrings, NameSourceOf(bibleModule), TBookTableForm::Full, allowSingleCharBookNames,
+                         abbreviationExclusions);
+    const QString delimiter = includeCommaAsBookDelimiter ? QStringLiteral("[,._]") : QStringLiteral("[._]");
     FBookRegex = BuildBookRegex(FBookStrings, false, TBookTableForm::Full, delimiter);
     FNumberedBookRegex = BuildBookRegex(FBookStrings, true, TBookTableForm::Full, delimiter);
-    FChapVerseRegex = QString::fromUtf8(AllowRomanChapters ? ChapVerseRomanPattern : ChapVersePattern);
+    FChapVerseRegex = QString::fromUtf8(allowRomanChapters ? ChapVerseRomanPattern : ChapVersePattern);
     // The numbered-book guard is called as a subroutine: written out in each of the 100 repeats it makes the
     // compiled pattern too large. A negative look-ahead is atomic either way, so it matches the same.
     FChapVerseRegex.replace(FChapVerseRegex.indexOf(QStringLiteral("XX")), 2, QStringLiteral("(?&NumberedBook)"));
     const QString numberedBookDefinition =
         QStringLiteral("(?(DEFINE)(?<NumberedBook>") + FNumberedBookRegex + QStringLiteral("))");
     FBookChaptersVersesRegex = FBookRegex + QStringLiteral("\\s*") + FChapVerseRegex;
-    if (AllowBookOnlyMatches)
+    if (allowBookOnlyMatches)
         FBookChaptersVersesRegex += u'?';
     FBookChaptersVersesRegex += numberedBookDefinition;
     FChapVerseRegex += numberedBookDefinition;
     FVerseRegex = QString::fromUtf8(VersePattern);
     FFilterParts = FilterHTMLParts;
-    CompilePatterns(LooseCombineSuccessive ? LooseCombinePattern : CombinePattern);
+    CompilePatterns(looseCombineSuccessive ? LooseCombinePattern : CombinePattern);
 }
 
-TVerseLinkRegex::TVerseLinkRegex(const TLXBibleModule &BibleModule, bool AllowSingleCharBookNames,
-                                 bool AllowBookOnlyMatches, TMinimal)
-    : FBible(BibleModule), FAllowBookOnlyMatches(AllowBookOnlyMatches)
+TVerseLinkRegex::TVerseLinkRegex(const TLXBibleModule &bibleModule, bool allowSingleCharBookNames,
+                                 bool allowBookOnlyMatches, TMinimal)
+    : FBible(bibleModule), FAllowBookOnlyMatches(allowBookOnlyMatches)
 {
-    BuildBookStringTable(FBookStrings, NameSourceOf(BibleModule), TBookTableForm::Minimal, AllowSingleCharBookNames,
+    BuildBookStringTable(FBookStrings, NameSourceOf(bibleModule), TBookTableForm::Minimal, allowSingleCharBookNames,
                          {});
     FBookRegex = BuildBookRegex(FBookStrings, false, TBookTableForm::Minimal, QStringLiteral("[._]"));
     FNumberedBookRegex = BuildBookRegex(FBookStrings, true, TBookTableForm::Minimal, QStringLiteral("[._]"));
     FChapVerseRegex = QString::fromUtf8(ChapVerseMinimalPattern);
     FBookChaptersVersesRegex = FBookRegex + QStringLiteral("\\s*") + FChapVerseRegex;
-    if (AllowBookOnlyMatches)
+    if (allowBookOnlyMatches)
         FBookChaptersVersesRegex += u'?';
     FVerseRegex = QString::fromUtf8(VersePattern);
     FFilterParts = FilterHTMLMinimalParts;
     CompilePatterns(CombinePattern);
 }
 
-std::unique_ptr<TVerseLinkRegex> TVerseLinkRegex::CreateMin(const TLXBibleModule &BibleModule,
-                                                            bool AllowSingleCharBookNames, bool AllowBookOnlyMatches)
+std::unique_ptr<TVerseLinkRegex> TVerseLinkRegex::CreateMin(const TLXBibleModule &bibleModule,
+                                                            bool allowSingleCharBookNames, bool allowBookOnlyMatches)
 {
     return std::unique_ptr<TVerseLinkRegex>(
-        new TVerseLinkRegex(BibleModule, AllowSingleCharBookNames, AllowBookOnlyMatches, TMinimal{}));
+        new TVerseLinkRegex(bibleModule, allowSingleCharBookNames, allowBookOnlyMatches, TMinimal{}));
 }
 
 TVerseLinkRegex::~TVerseLinkRegex() = default;
 
-void TVerseLinkRegex::CompilePatterns(const QByteArray &CombinedPattern)
+void TVerseLinkRegex::CompilePatterns(const QByteArray &combinedPattern)
 {
     RegexBookOnly = NewRegex(FBookRegex.toUtf8(), true);
     RegexFull = NewRegex(FBookChaptersVersesRegex.toUtf8(), true);
@@ -162,7 +162,7 @@ void TVerseLinkRegex::CompilePatterns(const QByteArray &CombinedPattern)
     RegexStrictMiddleText = NewRegex(StrictMiddlePattern, true);
     RegexCleanWhitespace = NewRegex(R"(\s+)", false);
     RegexCleanVerseSpacing = NewRegex(R"(([-—.,:;]) )", false);
-    RegexCombinedReferences = NewRegex(CombinedPattern, false);
+    RegexCombinedReferences = NewRegex(combinedPattern, false);
     RegexChapterWords = NewRegex(R"(( ?ch(?:p|apter)?s?\.? ?))", true);
     RegexVersesWords = NewRegex(R"([-—.,:;]? *v(?:erse)?s?\.? ?)", true);
     RegexAndWord = NewRegex(R"([,;]? *(and|&) ?)", true);
@@ -177,9 +177,9 @@ void TVerseLinkRegex::CompilePatterns(const QByteArray &CombinedPattern)
 class TVerseLinkRegex::TParse
 {
 public:
-    TParse(TVerseLinkRegex &Owner, const QByteArray &Text) : R(Owner), Bible(Owner.FBible), Text(Text) {}
+    TParse(TVerseLinkRegex &owner, const QByteArray &text) : R(owner), Bible(owner.FBible), Text(text) {}
 
-    void Run(bool StrictPartial);
+    void Run(bool strictPartial);
 
 private:
     // The next match of one search at or after a position, kept until that position passes it.
@@ -191,20 +191,20 @@ private:
         qsizetype Pos = -1;
     };
 
-    bool Advance(TCandidate &Candidate, qsizetype From);
-    qsizetype HandleBookChapterVerse(TPerlRegEx &Regex);
+    bool Advance(TCandidate &candidate, qsizetype from);
+    qsizetype HandleBookChapterVerse(TPerlRegEx &regex);
     qsizetype HandleVersesOnly();
-    void StartNode(const TPerlRegEx &Regex, TVerseLinkParseNode &Node) const;
-    bool ConvertRomanNumerals(QByteArray &Data, TVerseLinkParseNode &Node);
-    bool ScanChapterVerses(const QByteArray &Data, TVerseRangeList &Ranges) const;
-    bool ScanVersesOnly(const QByteArray &Data, TVerseRangeList &Ranges) const;
-    bool ChapterOk(int32_t Book, int32_t Chapter) const;
-    bool VerseOk(int32_t Book, int32_t Chapter, int32_t Verse) const;
-    void TidyRanges(TVerseRangeList &Ranges) const;
-    QByteArray Collapse(const QByteArray &Value) const;
-    QByteArray GapAfter(const TVerseLinkParseNode &Node, const TVerseLinkParseNode &Next) const;
+    void StartNode(const TPerlRegEx &regex, TVerseLinkParseNode &node) const;
+    bool ConvertRomanNumerals(QByteArray &data, TVerseLinkParseNode &node);
+    bool ScanChapterVerses(const QByteArray &data, TVerseRangeList &ranges) const;
+    bool ScanVersesOnly(const QByteArray &data, TVerseRangeList &ranges) const;
+    bool ChapterOk(int32_t book, int32_t chapter) const;
+    bool VerseOk(int32_t book, int32_t chapter, int32_t verse) const;
+    void TidyRanges(TVerseRangeList &ranges) const;
+    QByteArray Collapse(const QByteArray &value) const;
+    QByteArray GapAfter(const TVerseLinkParseNode &node, const TVerseLinkParseNode &next) const;
     std::vector<bool> CombineDecisions() const;
-    void JoinChains(const std::vector<bool> &Join, bool Span);
+    void JoinChains(const std::vector<bool> &join, bool span);
     void Combine();
 
     TVerseLinkRegex &R;
@@ -214,20 +214,20 @@ private:
     int32_t LastChapter = 0;
 };
 
-bool TVerseLinkRegex::TParse::Advance(TCandidate &Candidate, qsizetype From)
+bool TVerseLinkRegex::TParse::Advance(TCandidate &candidate, qsizetype from)
 {
-    if (Candidate.Exhausted)
+    if (candidate.Exhausted)
         return false;
     // A match found earlier that starts at or after From is exactly what a new search from From would find.
-    if (Candidate.Valid && Candidate.Pos >= From)
+    if (candidate.Valid && candidate.Pos >= from)
         return true;
-    Candidate.Valid = Candidate.Regex->MatchFrom(From);
-    Candidate.Exhausted = !Candidate.Valid;
-    Candidate.Pos = Candidate.Valid ? Candidate.Regex->MatchedOffset() : -1;
-    return Candidate.Valid;
+    candidate.Valid = candidate.Regex->MatchFrom(from);
+    candidate.Exhausted = !candidate.Valid;
+    candidate.Pos = candidate.Valid ? candidate.Regex->MatchedOffset() : -1;
+    return candidate.Valid;
 }
 
-void TVerseLinkRegex::TParse::Run(bool StrictPartial)
+void TVerseLinkRegex::TParse::Run(bool strictPartial)
 {
     TCandidate full{R.RegexFull.get()};
     TCandidate chapterVerses{R.RegexChapterVerses.get()};
@@ -255,7 +255,7 @@ void TVerseLinkRegex::TParse::Run(bool StrictPartial)
         if (next < 0)
             break;
         const bool nextIsFull = hasFull && full.Pos == next;
-        if (StrictPartial && !nextIsFull && end < next) {
+        if (strictPartial && !nextIsFull && end < next) {
             const QByteArray gap = Text.mid(end, next - end);
             if (gap.size() > StrictGapLimit || !R.RegexStrictMiddleText->MatchesWhole(gap)) {
                 if (!hasFull)
@@ -275,32 +275,32 @@ void TVerseLinkRegex::TParse::Run(bool StrictPartial)
     Combine();
 }
 
-void TVerseLinkRegex::TParse::StartNode(const TPerlRegEx &Regex, TVerseLinkParseNode &Node) const
+void TVerseLinkRegex::TParse::StartNode(const TPerlRegEx &regex, TVerseLinkParseNode &node) const
 {
-    Node.StartPos = static_cast<int32_t>(Regex.MatchedOffset() + 1);
-    Node.EndPos = static_cast<int32_t>(Regex.MatchedOffset() + Regex.MatchedLength());
-    Node.ParsedText = Collapse(Regex.MatchedText());
+    node.StartPos = static_cast<int32_t>(regex.MatchedOffset() + 1);
+    node.EndPos = static_cast<int32_t>(regex.MatchedOffset() + regex.MatchedLength());
+    node.ParsedText = Collapse(regex.MatchedText());
 }
 
-QByteArray TVerseLinkRegex::TParse::Collapse(const QByteArray &Value) const
+QByteArray TVerseLinkRegex::TParse::Collapse(const QByteArray &value) const
 {
-    return R.RegexCleanWhitespace->ReplaceAll(Value, " ");
+    return R.RegexCleanWhitespace->ReplaceAll(value, " ");
 }
 
-qsizetype TVerseLinkRegex::TParse::HandleBookChapterVerse(TPerlRegEx &Regex)
+qsizetype TVerseLinkRegex::TParse::HandleBookChapterVerse(TPerlRegEx &regex)
 {
     LastChapter = 0;
-    qsizetype handledEnd = Regex.MatchedOffset() + Regex.MatchedLength();
+    qsizetype handledEnd = regex.MatchedOffset() + regex.MatchedLength();
     TVerseLinkParseNode node;
-    StartNode(Regex, node);
+    StartNode(regex, node);
     QByteArray data;
-    if (Regex.GroupCount() >= 2 && Regex.GroupOffset(1) >= 0 && Regex.GroupOffset(2) >= 0) {
-        const int book = R.FBookStrings.BookOf(QString::fromUtf8(Collapse(Regex.Group(1))));
+    if (regex.GroupCount() >= 2 && regex.GroupOffset(1) >= 0 && regex.GroupOffset(2) >= 0) {
+        const int book = R.FBookStrings.BookOf(QString::fromUtf8(Collapse(regex.Group(1))));
         if (book > 0)
             LastBook = book;
-        data = Regex.Group(2);
+        data = regex.Group(2);
     } else {
-        data = Regex.Group(1);
+        data = regex.Group(1);
         if (R.FAllowBookOnlyMatches) {
             const int book = R.FBookStrings.BookOf(QString::fromUtf8(Collapse(data)));
             if (book > 0) {
@@ -355,65 +355,65 @@ qsizetype TVerseLinkRegex::TParse::HandleBookChapterVerse(TPerlRegEx &Regex)
     return handledEnd;
 }
 
-bool TVerseLinkRegex::TParse::ConvertRomanNumerals(QByteArray &Data, TVerseLinkParseNode &Node)
+bool TVerseLinkRegex::TParse::ConvertRomanNumerals(QByteArray &data, TVerseLinkParseNode &node)
 {
     TPerlRegEx &roman = *R.RegexRomanChapter;
-    roman.SetSubject(Data);
+    roman.SetSubject(data);
     if (!roman.Match())
         return true;
     if (roman.MatchedOffset() == 0) {
-        Data = R.RegexRomanChapterCleanup->ReplaceAll(Data, ";$1");
+        data = R.RegexRomanChapterCleanup->ReplaceAll(data, ";$1");
     } else {
         // A numeral after the first number ("3 v. 4") ends the reference after the digits before it.
         qsizetype keep = roman.MatchedOffset();
-        while (keep > 1 && !IsDigit(Data.at(keep - 1)))
+        while (keep > 1 && !IsDigit(data.at(keep - 1)))
             --keep;
-        Node.EndPos -= static_cast<int32_t>(Data.size() - keep);
-        Data.truncate(keep);
+        node.EndPos -= static_cast<int32_t>(data.size() - keep);
+        data.truncate(keep);
     }
-    roman.SetSubject(Data);
+    roman.SetSubject(data);
     bool found = roman.Match() && roman.MatchedOffset() == 0;
     while (found) {
         const int value = RomanToInt(QString::fromLatin1(roman.MatchedText()));
         if (value == 0)
             return false;
-        Data.replace(roman.MatchedOffset(), roman.MatchedLength(), QByteArray::number(value));
-        roman.SetSubject(Data);
+        data.replace(roman.MatchedOffset(), roman.MatchedLength(), QByteArray::number(value));
+        roman.SetSubject(data);
         found = roman.Match();
     }
     roman.ClearSubject();
     return true;
 }
 
-bool TVerseLinkRegex::TParse::ChapterOk(int32_t Book, int32_t Chapter) const
+bool TVerseLinkRegex::TParse::ChapterOk(int32_t book, int32_t chapter) const
 {
-    return R.OutOfRangeChapters != pehFail || Chapter <= Bible.GetMaxChapter(Book);
+    return R.OutOfRangeChapters != pehFail || chapter <= Bible.GetMaxChapter(book);
 }
 
-bool TVerseLinkRegex::TParse::VerseOk(int32_t Book, int32_t Chapter, int32_t Verse) const
+bool TVerseLinkRegex::TParse::VerseOk(int32_t book, int32_t chapter, int32_t verse) const
 {
-    return R.OutOfRangeVerses != pehFail || Verse <= Bible.GetVerseForVerseNum(Bible.GetVerseNum(Book, Chapter, 255));
+    return R.OutOfRangeVerses != pehFail || verse <= Bible.GetVerseForVerseNum(Bible.GetVerseNum(book, chapter, 255));
 }
 
 namespace {
 
-// The run of digits at Pos as a number (saturating), or nullopt when there is none.
-std::optional<int32_t> ReadNumber(const QByteArray &Data, qsizetype &Pos)
+// The run of digits at pos as a number (saturating), or nullopt when there is none.
+std::optional<int32_t> ReadNumber(const QByteArray &data, qsizetype &pos)
 {
-    const qsizetype start = Pos;
+    const qsizetype start = pos;
     int64_t value = 0;
-    while (Pos < Data.size() && IsDigit(Data.at(Pos))) {
-        value = std::min<int64_t>(value * 10 + (Data.at(Pos) - '0'), 1'000'000);
-        ++Pos;
+    while (pos < data.size() && IsDigit(data.at(pos))) {
+        value = std::min<int64_t>(value * 10 + (data.at(pos) - '0'), 1'000'000);
+        ++pos;
     }
-    if (Pos == start)
+    if (pos == start)
         return std::nullopt;
     return static_cast<int32_t>(value);
 }
 
 } // namespace
 
-bool TVerseLinkRegex::TParse::ScanChapterVerses(const QByteArray &Data, TVerseRangeList &Ranges) const
+bool TVerseLinkRegex::TParse::ScanChapterVerses(const QByteArray &data, TVerseRangeList &ranges) const
 {
     const int32_t b = LastBook;
     const bool single = Bible.GetMaxChapter(b) == 1;
@@ -422,12 +422,12 @@ bool TVerseLinkRegex::TParse::ScanChapterVerses(const QByteArray &Data, TVerseRa
     // The number just read follows a chapter separator, so it is a verse.
     bool afterChapter = false;
     qsizetype p = 0;
-    while (p < Data.size()) {
-        const std::optional<int32_t> number = ReadNumber(Data, p);
+    while (p < data.size()) {
+        const std::optional<int32_t> number = ReadNumber(data, p);
         if (!number || *number < 1)
             return false;
         const int32_t n = *number;
-        char sep = p < Data.size() ? Data.at(p) : ' ';
+        char sep = p < data.size() ? data.at(p) : ' ';
         // A second chapter separator after a verse ("3:16:18" from "3:16 vs 18") goes on to another verse of the
         // same chapter rather than making the verse a chapter.
         if ((sep == '.' || sep == ':') && afterChapter)
@@ -446,7 +446,7 @@ bool TVerseLinkRegex::TParse::ScanChapterVerses(const QByteArray &Data, TVerseRa
                 last = Bible.GetVerseNum(b, chapter, n);
                 first = start != 0 ? start : last;
             }
-            Ranges.push_back({first, last});
+            ranges.push_back({first, last});
             start = 0;
             if (sep != ',')
                 chapter = single ? 1 : 0;
@@ -474,20 +474,20 @@ bool TVerseLinkRegex::TParse::ScanChapterVerses(const QByteArray &Data, TVerseRa
     return true;
 }
 
-bool TVerseLinkRegex::TParse::ScanVersesOnly(const QByteArray &Data, TVerseRangeList &Ranges) const
+bool TVerseLinkRegex::TParse::ScanVersesOnly(const QByteArray &data, TVerseRangeList &ranges) const
 {
     int32_t start = 0;
     qsizetype p = 0;
-    while (p < Data.size()) {
-        const std::optional<int32_t> number = ReadNumber(Data, p);
+    while (p < data.size()) {
+        const std::optional<int32_t> number = ReadNumber(data, p);
         if (!number || *number < 1)
             return false;
         if (!VerseOk(LastBook, LastChapter, *number))
             return false;
         const int32_t verse = Bible.GetVerseNum(LastBook, LastChapter, *number);
-        const char sep = p < Data.size() ? Data.at(p) : ' ';
+        const char sep = p < data.size() ? data.at(p) : ' ';
         if (sep == ' ' || sep == ',') {
-            Ranges.push_back({start != 0 ? start : verse, verse});
+            ranges.push_back({start != 0 ? start : verse, verse});
             start = 0;
         } else if (sep == '-') {
             if (start != 0)
@@ -501,17 +501,17 @@ bool TVerseLinkRegex::TParse::ScanVersesOnly(const QByteArray &Data, TVerseRange
     return true;
 }
 
-void TVerseLinkRegex::TParse::TidyRanges(TVerseRangeList &Ranges) const
+void TVerseLinkRegex::TParse::TidyRanges(TVerseRangeList &ranges) const
 {
-    for (TVerseRange &range : Ranges) {
+    for (TVerseRange &range : ranges) {
         if (range.Last < range.First)
             std::swap(range.First, range.Last);
     }
-    for (qsizetype i = static_cast<qsizetype>(Ranges.size()) - 2; i >= 0; --i) {
-        const TVerseRange &next = Ranges[i + 1];
-        if (next.First == Ranges[i].Last + 1 && Bible.VersesInSameChapter(Ranges[i].Last, next.First)) {
-            Ranges[i].Last = next.Last;
-            Ranges.erase(Ranges.begin() + i + 1);
+    for (qsizetype i = static_cast<qsizetype>(ranges.size()) - 2; i >= 0; --i) {
+        const TVerseRange &next = ranges[i + 1];
+        if (next.First == ranges[i].Last + 1 && Bible.VersesInSameChapter(ranges[i].Last, next.First)) {
+            ranges[i].Last = next.Last;
+            ranges.erase(ranges.begin() + i + 1);
         }
     }
 }
@@ -532,9 +532,9 @@ qsizetype TVerseLinkRegex::TParse::HandleVersesOnly()
     return handledEnd;
 }
 
-QByteArray TVerseLinkRegex::TParse::GapAfter(const TVerseLinkParseNode &Node, const TVerseLinkParseNode &Next) const
+QByteArray TVerseLinkRegex::TParse::GapAfter(const TVerseLinkParseNode &node, const TVerseLinkParseNode &next) const
 {
-    return Text.mid(Node.EndPos, std::max(0, Next.StartPos - 1 - Node.EndPos));
+    return Text.mid(node.EndPos, std::max(0, next.StartPos - 1 - node.EndPos));
 }
 
 // Whether each node joins the (possibly already joined) node after it, decided from the last node backwards.
@@ -556,12 +556,12 @@ std::vector<bool> TVerseLinkRegex::TParse::CombineDecisions() const
     return join;
 }
 
-void TVerseLinkRegex::TParse::JoinChains(const std::vector<bool> &Join, bool Span)
+void TVerseLinkRegex::TParse::JoinChains(const std::vector<bool> &join, bool span)
 {
     TVerseLinkParseNodes &nodes = R.VerseLinkParseNodes;
     TVerseLinkParseNodes joined;
     for (size_t i = 0; i < nodes.size(); ++i) {
-        if (i == 0 || !Join[i - 1]) {
+        if (i == 0 || !join[i - 1]) {
             joined.push_back(std::move(nodes[i]));
             continue;
         }
@@ -571,7 +571,7 @@ void TVerseLinkRegex::TParse::JoinChains(const std::vector<bool> &Join, bool Spa
         node.EndPos = next.EndPos;
         auto rest = next.VerseRangeList.begin();
         // A span across books runs from this node's last range to the end of the next node's first range.
-        if (Span && !node.VerseRangeList.empty() && rest != next.VerseRangeList.end()) {
+        if (span && !node.VerseRangeList.empty() && rest != next.VerseRangeList.end()) {
             node.VerseRangeList.back().Last = rest->Last;
             ++rest;
         }
@@ -597,34 +597,34 @@ void TVerseLinkRegex::TParse::Combine()
 // ---------------------------------------------------------------------------------------------------------------
 // Parsing entry points and results
 
-int TVerseLinkRegex::ParseFull(const QString &SubjectText, bool FilterHTML)
+int TVerseLinkRegex::ParseFull(const QString &subjectText, bool filterHtml)
 {
-    return ParseFullAndPartial(SubjectText, FilterHTML, true);
+    return ParseFullAndPartial(subjectText, filterHtml, true);
 }
 
-int TVerseLinkRegex::ParseFullAndPartial(const QString &SubjectText, bool FilterHTML, bool StrictPartial)
+int TVerseLinkRegex::ParseFullAndPartial(const QString &subjectText, bool filterHtml, bool strictPartial)
 {
-    QByteArray reduced = ToParseTextEx(SubjectText, SubjectText.size(), false, '~');
-    if (FilterHTML)
+    QByteArray reduced = ToParseTextEx(subjectText, subjectText.size(), false, '~');
+    if (filterHtml)
         FilterOutHTML(reduced);
-    return ParseFullAndPartialLow(reduced, StrictPartial);
+    return ParseFullAndPartialLow(reduced, strictPartial);
 }
 
-int TVerseLinkRegex::ParseFullAndPartialLow(const QByteArray &ReducedText, bool StrictPartial)
+int TVerseLinkRegex::ParseFullAndPartialLow(const QByteArray &reducedText, bool strictPartial)
 {
     VerseLinkParseNodes.clear();
     for (TPerlRegEx *regex :
          {RegexFull.get(), RegexChapterVerses.get(), RegexChapterVerses_2.get(), RegexVersesOnly.get()})
-        regex->SetSubject(ReducedText);
-    TParse(*this, ReducedText).Run(StrictPartial);
+        regex->SetSubject(reducedText);
+    TParse(*this, reducedText).Run(strictPartial);
     return ParseNodeCount();
 }
 
-QByteArray TVerseLinkRegex::FilterPatternFor(unsigned ElementMask) const
+QByteArray TVerseLinkRegex::FilterPatternFor(unsigned elementMask) const
 {
     QByteArray pattern;
     for (size_t i = 0; i < FFilterParts.size(); ++i) {
-        if (FFilterParts[i].ClosingTag && !(ElementMask & (1u << i)))
+        if (FFilterParts[i].ClosingTag && !(elementMask & (1u << i)))
             continue;
         if (!pattern.isEmpty())
             pattern += '|';
@@ -633,25 +633,25 @@ QByteArray TVerseLinkRegex::FilterPatternFor(unsigned ElementMask) const
     return pattern;
 }
 
-TPerlRegEx &TVerseLinkRegex::FilterRegexFor(unsigned ElementMask)
+TPerlRegEx &TVerseLinkRegex::FilterRegexFor(unsigned elementMask)
 {
     const unsigned all = (1u << FFilterParts.size()) - 1;
-    if ((ElementMask & all) == all)
+    if ((elementMask & all) == all)
         return *RegexFilterHTML;
-    std::unique_ptr<TPerlRegEx> &regex = FFilterVariants[ElementMask & all];
+    std::unique_ptr<TPerlRegEx> &regex = FFilterVariants[elementMask & all];
     if (!regex)
-        regex = NewRegex(FilterPatternFor(ElementMask), true);
+        regex = NewRegex(FilterPatternFor(elementMask), true);
     return *regex;
 }
 
-void TVerseLinkRegex::FilterOutHTML(QByteArray &Text)
+void TVerseLinkRegex::FilterOutHTML(QByteArray &text)
 {
     // Entities become blanks of the same length, so positions stay those of the caller's text.
-    QByteArray lower = Text.toLower();
+    QByteArray lower = text.toLower();
     for (qsizetype at = 0; (at = lower.indexOf("&amp;", at)) >= 0; at += 5)
-        Text.replace(at + 1, 4, "    ");
-    for (qsizetype at = 0; (at = Text.indexOf("&nbsp;", at)) >= 0; at += 6)
-        Text.replace(at, 6, "      ");
+        text.replace(at + 1, 4, "    ");
+    for (qsizetype at = 0; (at = text.indexOf("&nbsp;", at)) >= 0; at += 6)
+        text.replace(at, 6, "      ");
     // An element whose closing tag no longer follows cannot match; leaving it out of the search keeps long texts
     // with many unclosed elements from being scanned to the end again for each of them.
     std::vector<qsizetype> lastClosing(FFilterParts.size(), -1);
@@ -661,7 +661,7 @@ void TVerseLinkRegex::FilterOutHTML(QByteArray &Text)
     }
     std::vector<std::pair<qsizetype, qsizetype>> matches;
     std::vector<TPerlRegEx *> used;
-    for (qsizetype from = 0; from <= Text.size();) {
+    for (qsizetype from = 0; from <= text.size();) {
         unsigned mask = 0;
         for (size_t i = 0; i < FFilterParts.size(); ++i) {
             if (from <= lastClosing[i])
@@ -669,7 +669,7 @@ void TVerseLinkRegex::FilterOutHTML(QByteArray &Text)
         }
         TPerlRegEx &filter = FilterRegexFor(mask);
         if (std::find(used.begin(), used.end(), &filter) == used.end()) {
-            filter.SetSubject(Text);
+            filter.SetSubject(text);
             used.push_back(&filter);
         }
         if (!filter.MatchFrom(from))
@@ -682,7 +682,7 @@ void TVerseLinkRegex::FilterOutHTML(QByteArray &Text)
         filter->ClearSubject();
     for (const auto &[offset, length] : matches) {
         for (qsizetype i = offset + 1; i < offset + length - 1; ++i)
-            Text[i] = ' ';
+            text[i] = ' ';
     }
 }
 
@@ -699,9 +699,9 @@ TVerseList TVerseLinkRegex::GetParsedVerseList() const
     return VerseRangeListToVerseList(GetAllParsedVerseRanges());
 }
 
-TVerseList TVerseLinkRegex::GetParsedVerseListForNode(int NodeIndex) const
+TVerseList TVerseLinkRegex::GetParsedVerseListForNode(int nodeIndex) const
 {
-    return VerseLinkParseNodes.at(NodeIndex).VerseList();
+    return VerseLinkParseNodes.at(nodeIndex).VerseList();
 }
 
 int TVerseLinkRegex::VerseRangesFound() const

@@ -32,15 +32,15 @@ struct TVerseLinkParseNode
     TVerseList VerseList() const;
     int RangeCount() const { return static_cast<int>(VerseRangeList.size()); }
     // Every range lies in one chapter without covering all of it (true for no ranges).
-    bool AllLessThanChapter(const TLXBibleModule &Bible) const;
+    bool AllLessThanChapter(const TLXBibleModule &bible) const;
 };
 using TVerseLinkParseNodes = std::vector<TVerseLinkParseNode>;
 
-// The text reduced to one byte per UTF-16 code unit of Text's first Length characters, so positions in it are
-// positions in Text: dashes U+2012..U+2015 become "-", U+00A0 a blank, CR and LF blanks when ConvertLineBreaks,
-// any other character above U+007E the Replacement.
-QByteArray ToParseTextEx(const QString &Text, qsizetype Length, bool ConvertLineBreaks, char Replacement);
-QByteArray ToParseText(const QString &Text, char Replacement);
+// The text reduced to one byte per UTF-16 code unit of text's first length characters, so positions in it are
+// positions in text: dashes U+2012..U+2015 become "-", U+00A0 a blank, CR and LF blanks when convertLineBreaks,
+// any other character above U+007E the replacement.
+QByteArray ToParseTextEx(const QString &text, qsizetype length, bool convertLineBreaks, char replacement);
+QByteArray ToParseText(const QString &text, char replacement);
 
 // Built once for one Bible module (which must outlive it) and reused for any number of texts; one thread at a
 // time. Parsing never raises: what cannot be read makes no node. Every search runs under the match limits of
@@ -48,31 +48,31 @@ QByteArray ToParseText(const QString &Text, char Replacement);
 class TVerseLinkRegex
 {
 public:
-    TVerseLinkRegex(const TLXBibleModule &BibleModule, bool AllowBookOnlyMatches,
-                    const QStringList &AbbreviationExclusions, bool AllowSingleCharBookNames,
-                    bool LooseCombineSuccessive, bool IncludeCommaAsBookDelimiter, bool AllowRomanChapters);
+    TVerseLinkRegex(const TLXBibleModule &bibleModule, bool allowBookOnlyMatches,
+                    const QStringList &abbreviationExclusions, bool allowSingleCharBookNames,
+                    bool looseCombineSuccessive, bool includeCommaAsBookDelimiter, bool allowRomanChapters);
     // The lighter variant: smaller ordinal table, simpler chapter-and-verse pattern, no roman chapters.
-    static std::unique_ptr<TVerseLinkRegex> CreateMin(const TLXBibleModule &BibleModule, bool AllowSingleCharBookNames,
-                                                      bool AllowBookOnlyMatches);
+    static std::unique_ptr<TVerseLinkRegex> CreateMin(const TLXBibleModule &bibleModule, bool allowSingleCharBookNames,
+                                                      bool allowBookOnlyMatches);
     ~TVerseLinkRegex();
     TVerseLinkRegex(const TVerseLinkRegex &) = delete;
     TVerseLinkRegex &operator=(const TVerseLinkRegex &) = delete;
 
     // ParseFullAndPartial with StrictPartial. Returns the node count.
-    int ParseFull(const QString &SubjectText, bool FilterHTML);
-    int ParseFullAndPartial(const QString &SubjectText, bool FilterHTML, bool StrictPartial);
+    int ParseFull(const QString &subjectText, bool filterHtml);
+    int ParseFullAndPartial(const QString &subjectText, bool filterHtml, bool strictPartial);
     // Parses a text already reduced by ToParseTextEx (and filtered, if wanted); replaces the previous result.
-    int ParseFullAndPartialLow(const QByteArray &ReducedText, bool StrictPartial);
+    int ParseFullAndPartialLow(const QByteArray &reducedText, bool strictPartial);
     // Blanks HTML tags, anchors, the head section and verse tags of a reduced text without changing its length.
-    void FilterOutHTML(QByteArray &Text);
+    void FilterOutHTML(QByteArray &text);
 
     TVerseRangeList GetAllParsedVerseRanges() const;
     TVerseList GetParsedVerseList() const;
-    // NodeIndex is 0..ParseNodeCount()-1.
-    TVerseList GetParsedVerseListForNode(int NodeIndex) const;
-    // A copy of node Index, 0..ParseNodeCount()-1.
-    TVerseLinkParseNode GetParseNode(int Index) const { return VerseLinkParseNodes.at(Index); }
-    TVerseLinkParseNode ParseNode(int Index) const { return GetParseNode(Index); }
+    // nodeIndex is 0..ParseNodeCount()-1.
+    TVerseList GetParsedVerseListForNode(int nodeIndex) const;
+    // A copy of node index, 0..ParseNodeCount()-1.
+    TVerseLinkParseNode GetParseNode(int index) const { return VerseLinkParseNodes.at(index); }
+    TVerseLinkParseNode ParseNode(int index) const { return GetParseNode(index); }
     int ParseNodeCount() const { return static_cast<int>(VerseLinkParseNodes.size()); }
     int VerseRangesFound() const;
     // Drops the nodes and the texts held by the searching patterns.
@@ -97,12 +97,12 @@ private:
     struct TMinimal
     {
     };
-    TVerseLinkRegex(const TLXBibleModule &BibleModule, bool AllowSingleCharBookNames, bool AllowBookOnlyMatches,
+    TVerseLinkRegex(const TLXBibleModule &bibleModule, bool allowSingleCharBookNames, bool allowBookOnlyMatches,
                     TMinimal);
-    void CompilePatterns(const QByteArray &CombinedPattern);
-    // The HTML filter with only the elements of ElementMask (bit i for part i) that blank their content.
-    QByteArray FilterPatternFor(unsigned ElementMask) const;
-    TPerlRegEx &FilterRegexFor(unsigned ElementMask);
+    void CompilePatterns(const QByteArray &combinedPattern);
+    // The HTML filter with only the elements of elementMask (bit i for part i) that blank their content.
+    QByteArray FilterPatternFor(unsigned elementMask) const;
+    TPerlRegEx &FilterRegexFor(unsigned elementMask);
 
     class TParse;
     friend class TParse;

@@ -15,8 +15,8 @@ const char UrlBibleLinkPattern[] =
 class TVerseRefStringParser : public IVerseRefStringParser
 {
 public:
-    TVerseRefStringParser(const TLXBibleModule &Bible, bool AllowBookOnly)
-        : FParser(Bible, AllowBookOnly, QStringList(), false, false, false, true)
+    TVerseRefStringParser(const TLXBibleModule &bible, bool allowBookOnly)
+        : FParser(bible, allowBookOnly, QStringList(), false, false, false, true)
     {
         FParser.OutOfRangeChapters = pehAllow;
         FParser.OutOfRangeVerses = pehAllow;
@@ -25,14 +25,14 @@ public:
 
     TVerseLinkRegex &_ParserObj() override { return FParser; }
 
-    TVerseRangeList ParseString(const QString &S, bool MustStartAtFirstChar, bool OnlyFirstRef) override
+    TVerseRangeList ParseString(const QString &s, bool mustStartAtFirstChar, bool onlyFirstRef) override
     {
-        QString text = S;
+        QString text = s;
         if (!text.isEmpty() && text.size() < RomanDotLengthLimit && QStringLiteral("CILVXcilvx").contains(text.back()))
             text += u'.';
         TVerseRangeList result;
-        if (FParser.ParseFull(text, false) > 0 && (!MustStartAtFirstChar || FParser.GetParseNode(0).StartPos == 1))
-            result = OnlyFirstRef ? FParser.GetParseNode(0).VerseRangeList : FParser.GetAllParsedVerseRanges();
+        if (FParser.ParseFull(text, false) > 0 && (!mustStartAtFirstChar || FParser.GetParseNode(0).StartPos == 1))
+            result = onlyFirstRef ? FParser.GetParseNode(0).VerseRangeList : FParser.GetAllParsedVerseRanges();
         FParser.Clear();
         return result;
     }
@@ -53,15 +53,15 @@ private:
 
 } // namespace
 
-std::shared_ptr<IVerseRefStringParser> NewVerseRefStringParser(const TLXBibleModule &Bible, bool AllowBookOnly)
+std::shared_ptr<IVerseRefStringParser> NewVerseRefStringParser(const TLXBibleModule &bible, bool allowBookOnly)
 {
-    return std::make_shared<TVerseRefStringParser>(Bible, AllowBookOnly);
+    return std::make_shared<TVerseRefStringParser>(bible, allowBookOnly);
 }
 
-TVerseRangeList GetVerseRangesInText(const TLXBibleModule &Bible, const QString &Text, bool FilterHTML)
+TVerseRangeList GetVerseRangesInText(const TLXBibleModule &bible, const QString &text, bool filterHtml)
 {
-    TVerseLinkRegex recognizer(Bible, false, QStringList(), false, true, false, true);
-    recognizer.ParseFull(Text, FilterHTML);
+    TVerseLinkRegex recognizer(bible, false, QStringList(), false, true, false, true);
+    recognizer.ParseFull(text, filterHtml);
     return recognizer.GetAllParsedVerseRanges();
 }
 

@@ -2,7 +2,7 @@
 #include "engine/search/LX5BibleHitMarkup.h"
 
 #include "engine/bible/LX5Bible.h"
-#include "engine/search/LX5BibleSearch.h"
+#include "engine/search/LX5BibleSearchInternal.h"
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
 
@@ -22,30 +22,30 @@ struct TPassWords
     std::vector<bool> IsMarker;
 };
 
-TPassWords SplitPass(const QString &Copy, const TCharSet &Separators, bool SkipStrongs, bool HTMLMode)
+TPassWords SplitPass(const QString &copy, const TCharSet &separators, bool skipStrongs, bool htmlMode)
 {
-    TPassWords P;
-    SplitIntoWords(P.Locations, Copy, Separators, P.Words, SkipStrongs, HTMLMode, true);
-    P.Lengths.resize(size_t(P.Words.size()));
-    P.IsMarker.resize(size_t(P.Words.size()), false);
-    for (qsizetype I = 0; I < P.Words.size(); ++I) {
-        QString &W = P.Words[I];
-        P.Lengths[size_t(I)] = int32_t(W.size());
-        if (SkipStrongs || W.isEmpty() || (W[0] != QChar(2) && W[0] != QChar(3)))
+    TPassWords p;
+    SplitIntoWords(p.Locations, copy, separators, p.Words, skipStrongs, htmlMode, true);
+    p.Lengths.resize(size_t(p.Words.size()));
+    p.IsMarker.resize(size_t(p.Words.size()), false);
+    for (qsizetype i = 0; i < p.Words.size(); ++i) {
+        QString &w = p.Words[i];
+        p.Lengths[size_t(i)] = int32_t(w.size());
+        if (skipStrongs || w.isEmpty() || (w[0] != QChar(2) && w[0] != QChar(3)))
             continue;
-        P.IsMarker[size_t(I)] = true;
-        int32_t Number = 0;
+        p.IsMarker[size_t(i)] = true;
+        int32_t number = 0;
         // A marker that does not read as a number stays as it is and matches nothing.
-        if (TryStrToInt(QStringView(W).mid(1, 5), Number))
-            W = (W[0] == QChar(2) ? QStringLiteral("H") : QStringLiteral("G")) + QString::number(Number);
+        if (TryStrToInt(QStringView(w).mid(1, 5), number))
+            w = (w[0] == QChar(2) ? QStringLiteral("H") : QStringLiteral("G")) + QString::number(number);
     }
-    return P;
+    return p;
 }
 
-bool IsStopWord(const QString &Word)
+bool IsStopWord(const QString &word)
 {
-    const TStopWordList &StopWords = StopWordList();
-    return StopWords.Count() > 0 && StopWords.Contains(Word);
+    const TStopWordList &stopWords = StopWordList();
+    return stopWords.Count() > 0 && stopWords.Contains(word);
 }
 
 // The phrase matcher of the search (MatchPhraseNodeAt) evaluated for every start at once. Passing over stop words
@@ -63,99 +63,99 @@ public:
         int LastStrongs = -1;
     };
 
-    TPhraseStarts(const QStringList &Words, const TLXSearchKeyNode &Node, bool SkipStrongsTokens, bool SkipStopWords)
+    TPhraseStarts(const QStringList &words, const TLXSearchKeyNode &node, bool skipStrongsTokens, bool skipStopWords)
     {
-        const int N = int(Words.size());
-        const bool StrongsWords =
-            SkipStrongsTokens && std::any_of(Node.MatchSequence.begin(), Node.MatchSequence.end(), [](auto &Entry) {
-                return !Entry.WordList.isEmpty() && IsStrongsToken(Entry.WordList.first());
+        const int n = int(words.size());
+        const bool strongsWords =
+            skipStrongsTokens && std::any_of(node.MatchSequence.begin(), node.MatchSequence.end(), [](auto &entry) {
+                return !entry.WordList.isEmpty() && IsStrongsToken(entry.WordList.first());
             });
-        std::vector<TMatch> Later(size_t(N) + 1);
-        FAt.assign(size_t(N) + 1, TMatch());
-        for (int T = Node.Count() - 1; T >= 0; --T) {
-            const TLXSearchKeyMatchingWords &Entry = Node.MatchSequence[size_t(T)];
-            const bool Last = T == Node.Count() - 1;
-            FAt[size_t(N)] = TMatch();
-            for (int P = N - 1; P >= 0; --P) {
-                TMatch R;
-                const QString &W = Words[P];
-                if (Entry.WordList.isEmpty())
-                    R = TMatch(); // an entry without words matches nothing, and nothing is passed over
-                else if (EntryMatches(Entry, W)) {
-                    if (!Last)
-                        R = Later[size_t(P) + 1];
-                    else if (Node.TranslatedFrom.isEmpty())
-                        R = TMatch{true, P, -1, -1};
-                    else if (StrongsAttachmentMatches(Words, P, Node.TranslatedFrom, R.FirstStrongs, R.LastStrongs))
-                        R = TMatch{true, P, R.FirstStrongs, R.LastStrongs};
+        std::vector<TMatch> later(size_t(n) + 1);
+        FAt.assign(size_t(n) + 1, TMatch());
+        for (int t = node.Count() - 1; t >= 0; --t) {
+            const TLXSearchKeyMatchingWords &entry = node.MatchSequence[size_t(t)];
+            const bool last = t == node.Count() - 1;
+            FAt[size_t(n)] = TMatch();
+            for (int p = n - 1; p >= 0; --p) {
+                TMatch r;
+                const QString &w = words[p];
+                if (entry.WordList.isEmpty())
+                    r = TMatch(); // an entry without words matches nothing, and nothing is passed over
+                else if (EntryMatches(entry, w)) {
+                    if (!last)
+                        r = later[size_t(p) + 1];
+                    else if (node.TranslatedFrom.isEmpty())
+                        r = TMatch{true, p, -1, -1};
+                    else if (StrongsAttachmentMatches(words, p, node.TranslatedFrom, r.FirstStrongs, r.LastStrongs))
+                        r = TMatch{true, p, r.FirstStrongs, r.LastStrongs};
                     else
-                        R = TMatch();
-                } else if ((SkipStopWords && T > 0 && IsStopWord(W)) ||
-                           (SkipStrongsTokens && !StrongsWords && IsStrongsToken(W))) {
-                    R = FAt[size_t(P) + 1];
+                        r = TMatch();
+                } else if ((skipStopWords && t > 0 && IsStopWord(w)) ||
+                           (skipStrongsTokens && !strongsWords && IsStrongsToken(w))) {
+                    r = FAt[size_t(p) + 1];
                 }
-                FAt[size_t(P)] = R;
+                FAt[size_t(p)] = r;
             }
-            if (T > 0)
-                std::swap(Later, FAt);
+            if (t > 0)
+                std::swap(later, FAt);
         }
     }
-    // The phrase matched from word Start on.
-    const TMatch &At(int Start) const { return FAt[size_t(Start)]; }
+    // The phrase matched from word start on.
+    const TMatch &At(int start) const { return FAt[size_t(start)]; }
 
 private:
-    static bool EntryMatches(const TLXSearchKeyMatchingWords &Entry, const QString &Word)
+    static bool EntryMatches(const TLXSearchKeyMatchingWords &entry, const QString &word)
     {
-        const QString &First = Entry.WordList.first();
-        if (First == u"*")
+        const QString &first = entry.WordList.first();
+        if (first == u"*")
             return true;
-        if (First == QChar(1) && StopWordList().Count() > 0 && !StopWordList().Contains(Word))
+        if (first == QChar(1) && StopWordList().Count() > 0 && !StopWordList().Contains(word))
             return true;
-        return Entry.WordExistsBinSearch(Word);
+        return entry.WordExistsBinSearch(word);
     }
     std::vector<TMatch> FAt;
 };
 
 // For each character: the nearest "{" or "}" before it is a "{".
-std::vector<bool> InsideFootnotes(const QString &Text)
+std::vector<bool> InsideFootnotes(const QString &text)
 {
-    std::vector<bool> Inside(size_t(Text.size()), false);
-    bool Open = false;
-    for (qsizetype I = 0; I < Text.size(); ++I) {
-        Inside[size_t(I)] = Open;
-        if (Text[I] == u'{')
-            Open = true;
-        else if (Text[I] == u'}')
-            Open = false;
+    std::vector<bool> inside(size_t(text.size()), false);
+    bool open = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        inside[size_t(i)] = open;
+        if (text[i] == u'{')
+            open = true;
+        else if (text[i] == u'}')
+            open = false;
     }
-    return Inside;
+    return inside;
 }
 
 // Widens a hit on Strong's markers over the English words the markers tag.
-void ExtendOverStrongs(const TPassWords &P, int &First, int &Last)
+void ExtendOverStrongs(const TPassWords &p, int &first, int &last)
 {
-    const int Count = int(P.Words.size());
-    if (P.IsMarker[size_t(Last)])
-        while (Last + 1 < Count && P.IsMarker[size_t(Last + 1)])
-            ++Last;
-    while (First > 0 && P.IsMarker[size_t(First)])
-        --First;
-    if (!P.IsMarker[size_t(First)])
-        while (First > 0 && !P.IsMarker[size_t(First - 1)])
-            --First;
+    const int count = int(p.Words.size());
+    if (p.IsMarker[size_t(last)])
+        while (last + 1 < count && p.IsMarker[size_t(last + 1)])
+            ++last;
+    while (first > 0 && p.IsMarker[size_t(first)])
+        --first;
+    if (!p.IsMarker[size_t(first)])
+        while (first > 0 && !p.IsMarker[size_t(first - 1)])
+            --first;
 }
 
-QString DescribeHit(const TPassWords &P, int First, int Last, int FirstStrongs, int LastStrongs, bool CaseSensitive)
+QString DescribeHit(const TPassWords &p, int first, int last, int firstStrongs, int lastStrongs, bool caseSensitive)
 {
-    QString Words = P.Words.mid(First, Last - First + 1).join(u' ');
-    if (!CaseSensitive)
-        Words = AnsiLowerCase(Words);
-    if (FirstStrongs >= 0) {
-        Words += QLatin1String(" @");
-        for (int I = FirstStrongs; I <= LastStrongs && I < P.Words.size(); ++I)
-            Words += u' ' + P.Words[I];
+    QString words = p.Words.mid(first, last - first + 1).join(u' ');
+    if (!caseSensitive)
+        words = AnsiLowerCase(words);
+    if (firstStrongs >= 0) {
+        words += QLatin1String(" @");
+        for (int i = firstStrongs; i <= lastStrongs && i < p.Words.size(); ++i)
+            words += u' ' + p.Words[i];
     }
-    return Words;
+    return words;
 }
 
 struct TMarkupRequest
@@ -171,197 +171,197 @@ struct TMarkupRequest
     int MarkOnlyMatch;
 };
 
-// Runs every key node over one pass's words; marks, locates and lists as asked. Count carries on across passes.
-void MatchPass(const TMarkupRequest &R, const TPassWords &P, std::vector<bool> &Marks,
-               const std::vector<bool> &InFootnote, int &Count)
+// Runs every key node over one pass's words; marks, locates and lists as asked. count carries on across passes.
+void MatchPass(const TMarkupRequest &r, const TPassWords &p, std::vector<bool> &marks,
+               const std::vector<bool> &inFootnote, int &count)
 {
-    const int WordCount = int(P.Words.size());
-    for (const TLXSearchKeyNode &Node : R.Keys.SearchNodes) {
-        if (Node.Count() == 0 || Node.MatchSequence.front().WordList.isEmpty() || WordCount == 0)
+    const int wordCount = int(p.Words.size());
+    for (const TLXSearchKeyNode &node : r.Keys.SearchNodes) {
+        if (node.Count() == 0 || node.MatchSequence.front().WordList.isEmpty() || wordCount == 0)
             continue;
-        const TPhraseStarts Starts(P.Words, Node, !R.SkipStrongs, R.Keys.SearchProperties.PhraseSkipStopWords);
-        int Start = WordCount - Node.Count();
-        while (Start >= 0) {
-            const TPhraseStarts::TMatch &Hit = Starts.At(Start);
-            if (!Hit.Found) {
-                --Start;
+        const TPhraseStarts starts(p.Words, node, !r.SkipStrongs, r.Keys.SearchProperties.PhraseSkipStopWords);
+        int start = wordCount - node.Count();
+        while (start >= 0) {
+            const TPhraseStarts::TMatch &hit = starts.At(start);
+            if (!hit.Found) {
+                --start;
                 continue;
             }
-            const int LastWord = Hit.LastWord, FirstStrongs = Hit.FirstStrongs, LastStrongs = Hit.LastStrongs;
-            ++Count;
-            int First = Start, Last = std::min(LastWord, WordCount - 1);
-            const bool InNote = R.SkipFootnoteMatches && InFootnote[size_t(P.Locations[size_t(First)])];
-            if (!InNote) {
-                if (R.ExtendAllMatches || (R.ExtendStrongsMatches && First > 0 && P.IsMarker[size_t(First)]))
-                    ExtendOverStrongs(P, First, Last);
-                if (R.MatchLocations)
-                    R.MatchLocations->push_back(P.Locations[size_t(First)]);
-                if (R.MarkOnlyMatch == -1 || R.MarkOnlyMatch == Count - 1) {
-                    const size_t From = size_t(P.Locations[size_t(First)]);
-                    const size_t To =
-                        std::min(Marks.size(), size_t(P.Locations[size_t(Last)] + P.Lengths[size_t(Last)]));
-                    std::fill(Marks.begin() + qsizetype(From), Marks.begin() + qsizetype(std::max(From, To)), true);
+            const int lastWord = hit.LastWord, firstStrongs = hit.FirstStrongs, lastStrongs = hit.LastStrongs;
+            ++count;
+            int first = start, last = std::min(lastWord, wordCount - 1);
+            const bool inNote = r.SkipFootnoteMatches && inFootnote[size_t(p.Locations[size_t(first)])];
+            if (!inNote) {
+                if (r.ExtendAllMatches || (r.ExtendStrongsMatches && first > 0 && p.IsMarker[size_t(first)]))
+                    ExtendOverStrongs(p, first, last);
+                if (r.MatchLocations)
+                    r.MatchLocations->push_back(p.Locations[size_t(first)]);
+                if (r.MarkOnlyMatch == -1 || r.MarkOnlyMatch == count - 1) {
+                    const size_t from = size_t(p.Locations[size_t(first)]);
+                    const size_t to =
+                        std::min(marks.size(), size_t(p.Locations[size_t(last)] + p.Lengths[size_t(last)]));
+                    std::fill(marks.begin() + qsizetype(from), marks.begin() + qsizetype(std::max(from, to)), true);
                 }
-                if (R.MatchedWords)
-                    R.MatchedWords->Add(
-                        DescribeHit(P, First, Last, FirstStrongs, LastStrongs, R.MatchedWords->CaseSensitive()));
+                if (r.MatchedWords)
+                    r.MatchedWords->Add(
+                        DescribeHit(p, first, last, firstStrongs, lastStrongs, r.MatchedWords->CaseSensitive()));
             }
-            Start -= Node.Count();
+            start -= node.Count();
         }
     }
 }
 
-bool StartsWithNoCase(QStringView Text, qsizetype At, QLatin1String Tag)
+bool StartsWithNoCase(QStringView text, qsizetype at, QLatin1String tag)
 {
-    return Text.mid(At).startsWith(Tag, Qt::CaseInsensitive);
+    return text.mid(at).startsWith(tag, Qt::CaseInsensitive);
 }
 
 // Where openings (true) and closings (false) go, in text order.
 using TTagPositions = std::vector<std::pair<qsizetype, bool>>;
 
-TTagPositions TagPositions(const QString &Text, const std::vector<bool> &Marks, bool SpanAware,
-                           const std::vector<int32_t> &WordStarts)
+TTagPositions TagPositions(const QString &text, const std::vector<bool> &marks, bool spanAware,
+                           const std::vector<int32_t> &wordStarts)
 {
-    TTagPositions Tags;
-    bool InRun = false;
-    qsizetype I = 0;
-    const qsizetype N = Text.size();
-    while (I < N) {
-        if (!Marks[size_t(I)]) {
-            if (InRun)
-                Tags.emplace_back(I, false);
-            InRun = false;
-            ++I;
+    TTagPositions tags;
+    bool inRun = false;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        if (!marks[size_t(i)]) {
+            if (inRun)
+                tags.emplace_back(i, false);
+            inRun = false;
+            ++i;
             continue;
         }
-        if (InRun && SpanAware && StartsWithNoCase(Text, I, QLatin1String("<span"))) {
-            Tags.emplace_back(I, false);
-            InRun = false;
-            const qsizetype Close = Text.indexOf(u'>', I);
-            I = Close < 0 ? N : Close + 1;
+        if (inRun && spanAware && StartsWithNoCase(text, i, QLatin1String("<span"))) {
+            tags.emplace_back(i, false);
+            inRun = false;
+            const qsizetype close = text.indexOf(u'>', i);
+            i = close < 0 ? n : close + 1;
             continue;
         }
-        if (InRun && SpanAware && StartsWithNoCase(Text, I, QLatin1String("</span"))) {
-            Tags.emplace_back(I, false);
-            InRun = false;
-            const auto Next = std::upper_bound(WordStarts.begin(), WordStarts.end(), int32_t(I));
-            I = Next == WordStarts.end() ? N : qsizetype(*Next);
+        if (inRun && spanAware && StartsWithNoCase(text, i, QLatin1String("</span"))) {
+            tags.emplace_back(i, false);
+            inRun = false;
+            const auto next = std::upper_bound(wordStarts.begin(), wordStarts.end(), int32_t(i));
+            i = next == wordStarts.end() ? n : qsizetype(*next);
             continue;
         }
-        if (!InRun)
-            Tags.emplace_back(I, true);
-        InRun = true;
-        ++I;
+        if (!inRun)
+            tags.emplace_back(i, true);
+        inRun = true;
+        ++i;
     }
     // A run still open at the end is closed, so the markup stays balanced.
-    if (InRun)
-        Tags.emplace_back(N, false);
-    return Tags;
+    if (inRun)
+        tags.emplace_back(n, false);
+    return tags;
 }
 
-void InsertTags(QString &Text, const TTagPositions &Tags, const QString &OpenTag, const QString &CloseTag)
+void InsertTags(QString &text, const TTagPositions &tags, const QString &openTag, const QString &closeTag)
 {
-    qsizetype Opens = 0;
-    for (const auto &Tag : Tags)
-        Opens += Tag.second ? 1 : 0;
-    const qsizetype Closes = qsizetype(Tags.size()) - Opens;
-    QString Result;
-    Result.reserve(Text.size() + Opens * OpenTag.size() + Closes * CloseTag.size());
-    qsizetype From = 0;
-    for (const auto &[At, Open] : Tags) {
-        Result += QStringView(Text).mid(From, At - From);
-        Result += Open ? OpenTag : CloseTag;
-        From = At;
+    qsizetype opens = 0;
+    for (const auto &tag : tags)
+        opens += tag.second ? 1 : 0;
+    const qsizetype closes = qsizetype(tags.size()) - opens;
+    QString result;
+    result.reserve(text.size() + opens * openTag.size() + closes * closeTag.size());
+    qsizetype from = 0;
+    for (const auto &[at, isOpen] : tags) {
+        result += QStringView(text).mid(from, at - from);
+        result += isOpen ? openTag : closeTag;
+        from = at;
     }
-    Result += QStringView(Text).mid(From);
-    Text = Result;
+    result += QStringView(text).mid(from);
+    text = result;
 }
 
 } // namespace
 
-int32_t TMatchedWordList::Counter(const QString &Item) const
+int32_t TMatchedWordList::Counter(const QString &item) const
 {
-    const auto Found = FItems.find(Item);
-    return Found == FItems.end() ? 0 : Found->second;
+    const auto found = FItems.find(item);
+    return found == FItems.end() ? 0 : found->second;
 }
 
 QStringList TMatchedWordList::Items() const
 {
-    QStringList Result;
-    Result.reserve(qsizetype(FItems.size()));
-    for (const auto &Item : FItems)
-        Result.append(Item.first);
-    return Result;
+    QStringList result;
+    result.reserve(qsizetype(FItems.size()));
+    for (const auto &item : FItems)
+        result.append(item.first);
+    return result;
 }
 
-int HighlightSearchMatches(QString &Text, const TCharSet &Separators, const TLXSearchKeysData &Keys,
-                           const QString &OpenTag, const QString &CloseTag, TMatchLocations *MatchLocations,
-                           bool SkipStrongs, bool HTMLMode, bool SkipFootnoteMatches, bool SearchFootnotes,
-                           TMatchedWordList *MatchedWords, bool ExtendStrongsMatches, bool ExtendAllMatches,
-                           int MarkOnlyMatch, bool SpanAware)
+int HighlightSearchMatches(QString &text, const TCharSet &separators, const TLXSearchKeysData &keys,
+                           const QString &openTag, const QString &closeTag, TMatchLocations *matchLocations,
+                           bool skipStrongs, bool htmlMode, bool skipFootnoteMatches, bool searchFootnotes,
+                           TMatchedWordList *matchedWords, bool extendStrongsMatches, bool extendAllMatches,
+                           int markOnlyMatch, bool spanAware)
 {
-    if (Keys.SearchNodes.empty() || Text.isEmpty())
+    if (keys.SearchNodes.empty() || text.isEmpty())
         return 0;
-    const TMarkupRequest Request{Text,
-                                 Keys,
-                                 MatchLocations,
-                                 SkipStrongs,
-                                 SkipFootnoteMatches,
-                                 MatchedWords,
-                                 ExtendStrongsMatches,
-                                 ExtendAllMatches,
-                                 MarkOnlyMatch};
-    std::vector<bool> Marks(size_t(Text.size()), false);
-    const std::vector<bool> InFootnote = SkipFootnoteMatches ? InsideFootnotes(Text) : std::vector<bool>();
-    int Count = 0;
-    const TPassWords Main = SplitPass((SkipFootnoteMatches || SearchFootnotes) ? BlankOutFootnotes(Text) : Text,
-                                      Separators, SkipStrongs, HTMLMode);
-    MatchPass(Request, Main, Marks, InFootnote, Count);
-    std::vector<int32_t> WordStarts(Main.Locations.begin(), Main.Locations.end());
-    if (SearchFootnotes) {
-        const TPassWords Notes = SplitPass(KeepOnlyFootnotes(Text), Separators, SkipStrongs, HTMLMode);
-        MatchPass(Request, Notes, Marks, InFootnote, Count);
-        WordStarts.insert(WordStarts.end(), Notes.Locations.begin(), Notes.Locations.end());
-        std::sort(WordStarts.begin(), WordStarts.end());
+    const TMarkupRequest request{text,
+                                 keys,
+                                 matchLocations,
+                                 skipStrongs,
+                                 skipFootnoteMatches,
+                                 matchedWords,
+                                 extendStrongsMatches,
+                                 extendAllMatches,
+                                 markOnlyMatch};
+    std::vector<bool> marks(size_t(text.size()), false);
+    const std::vector<bool> inFootnote = skipFootnoteMatches ? InsideFootnotes(text) : std::vector<bool>();
+    int count = 0;
+    const TPassWords main = SplitPass((skipFootnoteMatches || searchFootnotes) ? BlankOutFootnotes(text) : text,
+                                      separators, skipStrongs, htmlMode);
+    MatchPass(request, main, marks, inFootnote, count);
+    std::vector<int32_t> wordStarts(main.Locations.begin(), main.Locations.end());
+    if (searchFootnotes) {
+        const TPassWords notes = SplitPass(KeepOnlyFootnotes(text), separators, skipStrongs, htmlMode);
+        MatchPass(request, notes, marks, inFootnote, count);
+        wordStarts.insert(wordStarts.end(), notes.Locations.begin(), notes.Locations.end());
+        std::sort(wordStarts.begin(), wordStarts.end());
     }
-    if (!OpenTag.isEmpty() || !CloseTag.isEmpty()) {
-        const TTagPositions Tags = TagPositions(Text, Marks, SpanAware, WordStarts);
-        if (!Tags.empty())
-            InsertTags(Text, Tags, OpenTag, CloseTag);
+    if (!openTag.isEmpty() || !closeTag.isEmpty()) {
+        const TTagPositions tags = TagPositions(text, marks, spanAware, wordStarts);
+        if (!tags.empty())
+            InsertTags(text, tags, openTag, closeTag);
     }
-    return Count;
+    return count;
 }
 
-int CountBibleSearchMatches(TLXBibleSearchDataStruct &SearchData, const TVerseList &Verses,
-                            TMatchedWordList *MatchedWords)
+int CountBibleSearchMatches(TLXBibleSearchDataStruct &searchData, const TVerseList &verses,
+                            TMatchedWordList *matchedWords)
 {
-    if (MatchedWords)
-        MatchedWords->Reset(SearchData.Options.Contains(bsoCaseSensitive));
-    TLXSearchKeysData &Keys = SearchData.SearchResultKeysData;
-    if (Keys.SearchNodes.empty())
+    if (matchedWords)
+        matchedWords->Reset(searchData.Options.Contains(bsoCaseSensitive));
+    TLXSearchKeysData &keys = searchData.SearchResultKeysData;
+    if (keys.SearchNodes.empty())
         return 0;
-    if (!SearchData.Bible)
+    if (!searchData.Bible)
         throw Exception(QStringLiteral("No Bible module to count the search matches in."));
-    TLXBibleModule &Bible = *SearchData.Bible;
-    TSearchProperties &Properties = Keys.SearchProperties;
-    const bool WantStrongs = Bible.StrongsAvailable() && SearchKeysContainStrongs(Keys);
-    const bool RedOnly = Bible.HasRedletters() && SearchData.Options.Contains(bsoWordsOfChristOnly);
-    const bool Footnotes = Properties.IncludeFootnotes;
-    Properties.AllMatchOffsets.assign(size_t(BibleVerseCount), TMatchLocations());
-    Properties.VerseMatchCounts.resize(size_t(BibleVerseCount), 0);
-    int Total = 0;
-    for (const auto Verse : Verses) {
-        QString Text = Bible.GetVerseText(int32_t(Verse), WantStrongs, Footnotes, RedOnly);
-        if (Verse < 1 || Verse > BibleVerseCount)
-            throw Exception(QStringLiteral("Verse number (%1) out of range.").arg(Verse));
-        if (RedOnly)
-            Text = ExtractWordsOfChrist(Text);
-        const int N = HighlightSearchMatches(Text, WordSeparatorChars, Keys, QString(), QString(),
-                                             &Properties.AllMatchOffsets[size_t(Verse - 1)], !WantStrongs, false, false,
-                                             Footnotes && Bible.HasFootnotes(), MatchedWords, true, false, -1, false);
-        Properties.VerseMatchCounts[size_t(Verse - 1)] = N;
-        Total += N;
+    const TLXBibleModule &bible = *searchData.Bible;
+    TSearchProperties &properties = keys.SearchProperties;
+    const bool wantStrongs = bible.StrongsAvailable() && SearchKeysContainStrongs(keys);
+    const bool redOnly = bible.HasRedletters() && searchData.Options.Contains(bsoWordsOfChristOnly);
+    const bool footnotes = properties.IncludeFootnotes;
+    properties.AllMatchOffsets.assign(size_t(BibleVerseCount), TMatchLocations());
+    properties.VerseMatchCounts.resize(size_t(BibleVerseCount), 0);
+    int total = 0;
+    for (const auto verse : verses) {
+        QString text = bible.GetVerseText(int32_t(verse), wantStrongs, footnotes, redOnly);
+        if (verse < 1 || verse > BibleVerseCount)
+            throw Exception(QStringLiteral("Verse number (%1) out of range.").arg(verse));
+        if (redOnly)
+            text = ExtractWordsOfChrist(text);
+        const int n = HighlightSearchMatches(text, WordSeparatorChars, keys, QString(), QString(),
+                                             &properties.AllMatchOffsets[size_t(verse - 1)], !wantStrongs, false, false,
+                                             footnotes && bible.HasFootnotes(), matchedWords, true, false, -1, false);
+        properties.VerseMatchCounts[size_t(verse - 1)] = n;
+        total += n;
     }
-    Properties.MatchCount = Total;
-    return Total;
+    properties.MatchCount = total;
+    return total;
 }

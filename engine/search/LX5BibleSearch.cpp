@@ -1,5 +1,5 @@
 // The one entry point of Bible searches, the range rules of the public searches, and proximity search.
-#include "engine/search/LX5BibleSearch.h"
+#include "engine/search/LX5BibleSearchInternal.h"
 
 #include "engine/bible/LX5Bible.h"
 
@@ -17,238 +17,238 @@ struct TSearchBounds
     bool Mask;
 };
 
-TSearchBounds BoundsOf(const TLXBibleModule &Bible, const TVerseRangeList &Ranges)
+TSearchBounds BoundsOf(const TLXBibleModule &bible, const TVerseRangeList &ranges)
 {
-    if (Ranges.size() == 1)
-        return {Ranges[0].First, Ranges[0].Last, false};
-    return {1, Bible.NumberOfVerses(), Ranges.size() >= 2};
+    if (ranges.size() == 1)
+        return {ranges[0].First, ranges[0].Last, false};
+    return {1, bible.NumberOfVerses(), ranges.size() >= 2};
 }
 
-TVerseList MaskedResult(TLXBibleModule &Bible, TVerseSet Set, const TVerseRangeList &Ranges, bool Mask)
+TVerseList MaskedResult(const TLXBibleModule &bible, TVerseSet set, const TVerseRangeList &ranges, bool mask)
 {
-    if (Set && Mask)
-        Bible.RestrictToVerseRanges(*Set, Ranges);
-    return BooleanArrayToVerseList(Set);
+    if (set && mask)
+        bible.RestrictToVerseRanges(*set, ranges);
+    return BooleanArrayToVerseList(set);
 }
 
-int32_t FirstOrDefault(int32_t First)
+int32_t FirstOrDefault(int32_t first)
 {
-    return First == -1 ? 1 : First;
+    return first == -1 ? 1 : first;
 }
 
-int32_t LastOrDefault(const TLXBibleModule &Bible, int32_t Last)
+int32_t LastOrDefault(const TLXBibleModule &bible, int32_t last)
 {
-    return Last == -1 ? Bible.NumberOfVerses() : Last;
+    return last == -1 ? bible.NumberOfVerses() : last;
 }
 
-void SetPhraseKeys(TLXSearchKeysData &Keys, TLXBibleSearchOptions Options)
+void SetPhraseKeys(TLXSearchKeysData &keys, TLXBibleSearchOptions options)
 {
-    Keys.SearchProperties.IncludeFootnotes = Options.Contains(bsoIncludeFootnotes);
-    Keys.SearchProperties.PhraseSkipStopWords = Options.Contains(bsoPhraseSkipStopWords);
+    keys.SearchProperties.IncludeFootnotes = options.Contains(bsoIncludeFootnotes);
+    keys.SearchProperties.PhraseSkipStopWords = options.Contains(bsoPhraseSkipStopWords);
 }
 
-void ResetKeys(TLXSearchKeysData &Keys)
+void ResetKeys(TLXSearchKeysData &keys)
 {
-    Keys.Clear();
-    TSearchProperties &P = Keys.SearchProperties;
-    P.MatchCount = 0;
-    P.IncludeFootnotes = false;
-    P.PhraseSkipStopWords = false;
-    P.VerseMatchCounts.assign(BibleVerseCount, 0);
+    keys.Clear();
+    TSearchProperties &p = keys.SearchProperties;
+    p.MatchCount = 0;
+    p.IncludeFootnotes = false;
+    p.PhraseSkipStopWords = false;
+    p.VerseMatchCounts.assign(BibleVerseCount, 0);
 }
 
-// The window around Verse in which a partner may lie, cut as the proximity type asks.
-void ProximityWindow(const TLXBibleSearchDataStruct &S, int32_t Verse, int32_t &Lo, int32_t &Hi)
+// The window around verse in which a partner may lie, cut as the proximity type asks.
+void ProximityWindow(const TLXBibleSearchDataStruct &s, int32_t verse, int32_t &lo, int32_t &hi)
 {
-    TLXBibleModule &Bible = *S.Bible;
-    Lo = std::max(Verse - S.VerseProximity, 1);
-    Hi = std::min(Verse + S.VerseProximity, Bible.NumberOfVerses());
-    if (S.VerseProximityType == bsptNVersesInChapter) {
-        while (Lo < Verse && !Bible.VersesInSameChapter(Lo, Verse))
-            ++Lo;
-        while (Hi > Verse && !Bible.VersesInSameChapter(Hi, Verse))
-            --Hi;
-    } else if (S.VerseProximityType == bsptSameChapter) {
-        int32_t Book, Chapter, InChapter;
-        Bible.GetReference(Verse, Book, Chapter, InChapter);
-        Lo = Bible.GetVerseNum(Book, Chapter, 1);
-        Hi = Bible.GetVerseNum(Book, Chapter, Bible.GetMaxVerse(Book, Chapter));
+    const TLXBibleModule &bible = *s.Bible;
+    lo = std::max(verse - s.VerseProximity, 1);
+    hi = std::min(verse + s.VerseProximity, bible.NumberOfVerses());
+    if (s.VerseProximityType == bsptNVersesInChapter) {
+        while (lo < verse && !bible.VersesInSameChapter(lo, verse))
+            ++lo;
+        while (hi > verse && !bible.VersesInSameChapter(hi, verse))
+            --hi;
+    } else if (s.VerseProximityType == bsptSameChapter) {
+        int32_t book, chapter, inChapter;
+        bible.GetReference(verse, book, chapter, inChapter);
+        lo = bible.GetVerseNum(book, chapter, 1);
+        hi = bible.GetVerseNum(book, chapter, bible.GetMaxVerse(book, chapter));
     }
 }
 
-// The range from Verse to its nearest partner of B; none when no partner lies in the window.
-std::optional<TVerseRange> ProximityRange(const TLXBibleSearchDataStruct &S, const TBooleanArray &B, int32_t Verse)
+// The range from verse to its nearest partner of b; none when no partner lies in the window.
+std::optional<TVerseRange> ProximityRange(const TLXBibleSearchDataStruct &s, const TBooleanArray &b, int32_t verse)
 {
-    if (B.GetItemValue(Verse - 1))
-        return TVerseRange{Verse, Verse};
-    int32_t Lo, Hi;
-    ProximityWindow(S, Verse, Lo, Hi);
-    int32_t Earlier = 0, Later = 0;
-    for (int32_t V = Verse - 1; V >= Lo && Earlier == 0; --V)
-        if (B.GetItemValue(V - 1))
-            Earlier = V;
-    for (int32_t V = Verse + 1; V <= Hi && Later == 0; ++V)
-        if (B.GetItemValue(V - 1))
-            Later = V;
-    if (Earlier == 0 && Later == 0)
+    if (b.GetItemValue(verse - 1))
+        return TVerseRange{verse, verse};
+    int32_t lo, hi;
+    ProximityWindow(s, verse, lo, hi);
+    int32_t earlier = 0, later = 0;
+    for (int32_t v = verse - 1; v >= lo && earlier == 0; --v)
+        if (b.GetItemValue(v - 1))
+            earlier = v;
+    for (int32_t v = verse + 1; v <= hi && later == 0; ++v)
+        if (b.GetItemValue(v - 1))
+            later = v;
+    if (earlier == 0 && later == 0)
         return std::nullopt;
-    if (Earlier == 0 || (Later != 0 && Verse - Earlier >= Later - Verse))
-        return TVerseRange{Verse, Later};
-    return TVerseRange{Earlier, Verse};
+    if (earlier == 0 || (later != 0 && verse - earlier >= later - verse))
+        return TVerseRange{verse, later};
+    return TVerseRange{earlier, verse};
 }
 
-TVerseList ProximitySearch(TLXBibleSearchDataStruct &S, const TShouldContinueSearch &ShouldContinue)
+TVerseList ProximitySearch(TLXBibleSearchDataStruct &s, const TShouldContinueSearch &shouldContinue)
 {
-    TLXBibleModule &Bible = *S.Bible;
-    S.ProximityMatchList.clear();
-    TLXSearchKeysData KeysA, KeysB;
-    const TVerseList A = GetVersesMatchingExpression(Bible, S.Text, S.Options, KeysA, S.Ranges, ShouldContinue);
-    const TVerseList B =
-        GetVersesMatchingExpression(Bible, S.TextSecondary, S.Options, KeysB, S.Ranges, ShouldContinue);
-    if (A.empty() || B.empty())
+    const TLXBibleModule &bible = *s.Bible;
+    s.ProximityMatchList.clear();
+    TLXSearchKeysData keysA, keysB;
+    const TVerseList a = GetVersesMatchingExpression(bible, s.Text, s.Options, keysA, s.Ranges, shouldContinue);
+    const TVerseList b =
+        GetVersesMatchingExpression(bible, s.TextSecondary, s.Options, keysB, s.Ranges, shouldContinue);
+    if (a.empty() || b.empty())
         return {};
-    TBooleanArray InB(Bible.NumberOfVerses());
-    for (const uint16_t V : B)
-        InB.SetItemValue(V - 1, true);
-    TBooleanArray Covered(Bible.NumberOfVerses());
-    for (const uint16_t V : A) {
-        const std::optional<TVerseRange> Range = ProximityRange(S, InB, V);
-        if (!Range)
+    TBooleanArray inB(bible.NumberOfVerses());
+    for (const uint16_t v : b)
+        inB.SetItemValue(v - 1, true);
+    TBooleanArray covered(bible.NumberOfVerses());
+    for (const uint16_t v : a) {
+        const std::optional<TVerseRange> range = ProximityRange(s, inB, v);
+        if (!range)
             continue;
-        S.ProximityMatchList.push_back(*Range);
-        for (int32_t I = Range->First; I <= Range->Last; ++I)
-            Covered.SetItemValue(I - 1, true);
+        s.ProximityMatchList.push_back(*range);
+        for (int32_t i = range->First; i <= range->Last; ++i)
+            covered.SetItemValue(i - 1, true);
     }
-    std::vector<TLXSearchKeyNode> &Nodes = S.SearchResultKeysData.SearchNodes;
-    Nodes.insert(Nodes.end(), KeysA.SearchNodes.begin(), KeysA.SearchNodes.end());
-    Nodes.insert(Nodes.end(), KeysB.SearchNodes.begin(), KeysB.SearchNodes.end());
-    return BooleanArrayToVerseList(Covered);
+    std::vector<TLXSearchKeyNode> &nodes = s.SearchResultKeysData.SearchNodes;
+    nodes.insert(nodes.end(), keysA.SearchNodes.begin(), keysA.SearchNodes.end());
+    nodes.insert(nodes.end(), keysB.SearchNodes.begin(), keysB.SearchNodes.end());
+    return BooleanArrayToVerseList(covered);
 }
 
-TVerseList RegExSearch(TLXBibleSearchDataStruct &S, const TShouldContinueSearch &ShouldContinue)
+TVerseList RegExSearch(TLXBibleSearchDataStruct &s, const TShouldContinueSearch &shouldContinue)
 {
-    TMatchStringCounts Matched;
-    TVerseList Result =
-        GetVersesMatchingRegEx(*S.Bible, S.Text, S.Options, S.SearchResultKeysData, S.Ranges, &Matched, ShouldContinue);
-    TRegexMatchStringInfoArray &Info = S.SearchResultKeysData.SearchProperties.StringSearch.RegExMatchStringInfo;
-    Info.clear();
-    for (const auto &[Text, Count] : Matched)
-        Info.push_back({Text, Count});
-    return Result;
+    TMatchStringCounts matched;
+    TVerseList result =
+        GetVersesMatchingRegEx(*s.Bible, s.Text, s.Options, s.SearchResultKeysData, s.Ranges, &matched, shouldContinue);
+    TRegexMatchStringInfoArray &info = s.SearchResultKeysData.SearchProperties.StringSearch.RegExMatchStringInfo;
+    info.clear();
+    for (const auto &[matchedText, matchCount] : matched)
+        info.push_back({matchedText, matchCount});
+    return result;
 }
 
-TVerseList Dispatch(TLXBibleSearchDataStruct &S, const TShouldContinueSearch &ShouldContinue)
+TVerseList Dispatch(TLXBibleSearchDataStruct &s, const TShouldContinueSearch &shouldContinue)
 {
-    if (S.Options.Contains(bsoProximity))
-        return ProximitySearch(S, ShouldContinue);
-    if (S.Options.Contains(bsoCharacterString))
-        return GetVersesContainingCharacterString(*S.Bible, S.Text, S.Options, S.SearchResultKeysData, S.Ranges,
-                                                  ShouldContinue);
-    if (S.Options.Contains(bsoRegEx))
-        return RegExSearch(S, ShouldContinue);
-    if (S.Evaluate)
-        return GetVersesMatchingExpression(*S.Bible, S.Text, S.Options, S.SearchResultKeysData, S.Ranges,
-                                           ShouldContinue);
-    return GetVersesWithPhrase(*S.Bible, S.Text, S.Options, S.SearchResultKeysData, S.Ranges, ShouldContinue);
+    if (s.Options.Contains(bsoProximity))
+        return ProximitySearch(s, shouldContinue);
+    if (s.Options.Contains(bsoCharacterString))
+        return GetVersesContainingCharacterString(*s.Bible, s.Text, s.Options, s.SearchResultKeysData, s.Ranges,
+                                                  shouldContinue);
+    if (s.Options.Contains(bsoRegEx))
+        return RegExSearch(s, shouldContinue);
+    if (s.Evaluate)
+        return GetVersesMatchingExpression(*s.Bible, s.Text, s.Options, s.SearchResultKeysData, s.Ranges,
+                                           shouldContinue);
+    return GetVersesWithPhrase(*s.Bible, s.Text, s.Options, s.SearchResultKeysData, s.Ranges, shouldContinue);
 }
 
 } // namespace
 
-TVerseList BooleanArrayToVerseList(const TVerseSet &Set)
+TVerseList BooleanArrayToVerseList(const TVerseSet &set)
 {
-    TVerseList Verses;
-    if (!Set)
-        return Verses;
-    for (int32_t I = 0; I < Set->Count(); ++I)
-        if (Set->GetItemValue(I))
-            Verses.push_back(uint16_t(I + 1));
-    return Verses;
+    TVerseList verses;
+    if (!set)
+        return verses;
+    for (int32_t i = 0; i < set->Count(); ++i)
+        if (set->GetItemValue(i))
+            verses.push_back(uint16_t(i + 1));
+    return verses;
 }
 
-TVerseList GetVersesWithPhrase(TLXBibleModule &Bible, const QString &Text, TLXBibleSearchOptions SearchOptions,
-                               TLXSearchKeysData &SearchKeysData, const TVerseRangeList &VerseRangeList,
-                               const TShouldContinueSearch &ShouldContinue)
+TVerseList GetVersesWithPhrase(const TLXBibleModule &bible, const QString &text, TLXBibleSearchOptions searchOptions,
+                               TLXSearchKeysData &searchKeysData, const TVerseRangeList &verseRangeList,
+                               const TShouldContinueSearch &shouldContinue)
 {
-    const TSearchBounds B = BoundsOf(Bible, VerseRangeList);
-    SetPhraseKeys(SearchKeysData, SearchOptions);
-    SearchKeysData.GrowNodes();
-    TVerseSet Set = SearchPhrase(Bible, Text, SearchOptions, B.First, B.Last, {}, SearchKeysData.SearchNodes.back(),
-                                 ShouldContinue);
-    return MaskedResult(Bible, std::move(Set), VerseRangeList, B.Mask);
+    const TSearchBounds b = BoundsOf(bible, verseRangeList);
+    SetPhraseKeys(searchKeysData, searchOptions);
+    searchKeysData.GrowNodes();
+    TVerseSet set = SearchPhrase(bible, text, searchOptions, b.First, b.Last, {}, searchKeysData.SearchNodes.back(),
+                                 shouldContinue);
+    return MaskedResult(bible, std::move(set), verseRangeList, b.Mask);
 }
 
-TVerseList GetVersesWithPhrase(TLXBibleModule &Bible, const QString &Text, TLXBibleSearchOptions SearchOptions,
-                               TLXSearchKeysData &SearchKeysData, int32_t FirstVerse, int32_t LastVerse,
-                               const TShouldContinueSearch &ShouldContinue)
+TVerseList GetVersesWithPhrase(const TLXBibleModule &bible, const QString &text, TLXBibleSearchOptions searchOptions,
+                               TLXSearchKeysData &searchKeysData, int32_t firstVerse, int32_t lastVerse,
+                               const TShouldContinueSearch &shouldContinue)
 {
-    SetPhraseKeys(SearchKeysData, SearchOptions);
-    SearchKeysData.GrowNodes();
-    return BooleanArrayToVerseList(SearchPhrase(Bible, Text, SearchOptions, FirstOrDefault(FirstVerse),
-                                                LastOrDefault(Bible, LastVerse), {}, SearchKeysData.SearchNodes.back(),
-                                                ShouldContinue));
+    SetPhraseKeys(searchKeysData, searchOptions);
+    searchKeysData.GrowNodes();
+    return BooleanArrayToVerseList(SearchPhrase(bible, text, searchOptions, FirstOrDefault(firstVerse),
+                                                LastOrDefault(bible, lastVerse), {}, searchKeysData.SearchNodes.back(),
+                                                shouldContinue));
 }
 
-TVerseList GetVersesWithWord(TLXBibleModule &Bible, const QString &Text, TLXBibleSearchOptions SearchOptions,
-                             TLXSearchKeysData &SearchKeysData, const TVerseRangeList &VerseRangeList)
+TVerseList GetVersesWithWord(const TLXBibleModule &bible, const QString &text, TLXBibleSearchOptions searchOptions,
+                             TLXSearchKeysData &searchKeysData, const TVerseRangeList &verseRangeList)
 {
-    return GetVersesWithPhrase(Bible, Text, SearchOptions, SearchKeysData, VerseRangeList, {});
+    return GetVersesWithPhrase(bible, text, searchOptions, searchKeysData, verseRangeList, {});
 }
 
-TVerseList GetVersesWithWord(TLXBibleModule &Bible, const QString &Text, TLXBibleSearchOptions SearchOptions,
-                             TLXSearchKeysData &SearchKeysData, int32_t FirstVerse, int32_t LastVerse)
+TVerseList GetVersesWithWord(const TLXBibleModule &bible, const QString &text, TLXBibleSearchOptions searchOptions,
+                             TLXSearchKeysData &searchKeysData, int32_t firstVerse, int32_t lastVerse)
 {
-    SetPhraseKeys(SearchKeysData, SearchOptions);
-    SearchKeysData.GrowNodes();
-    TLXSearchKeyNode &Node = SearchKeysData.SearchNodes.back();
-    Node.GrowSequence();
-    return BooleanArrayToVerseList(LookupSearchTerm(Bible, Text, SearchOptions, FirstOrDefault(FirstVerse),
-                                                    LastOrDefault(Bible, LastVerse), Node.MatchSequence.back()));
+    SetPhraseKeys(searchKeysData, searchOptions);
+    searchKeysData.GrowNodes();
+    TLXSearchKeyNode &node = searchKeysData.SearchNodes.back();
+    node.GrowSequence();
+    return BooleanArrayToVerseList(LookupSearchTerm(bible, text, searchOptions, FirstOrDefault(firstVerse),
+                                                    LastOrDefault(bible, lastVerse), node.MatchSequence.back()));
 }
 
-TVerseList GetVersesMatchingExpression(TLXBibleModule &Bible, const QString &Expression,
-                                       TLXBibleSearchOptions SearchOptions, TLXSearchKeysData &SearchKeysData,
-                                       const TVerseRangeList &VerseRangeList,
-                                       const TShouldContinueSearch &ShouldContinue)
+TVerseList GetVersesMatchingExpression(const TLXBibleModule &bible, const QString &expression,
+                                       TLXBibleSearchOptions searchOptions, TLXSearchKeysData &searchKeysData,
+                                       const TVerseRangeList &verseRangeList,
+                                       const TShouldContinueSearch &shouldContinue)
 {
-    const TSearchBounds B = BoundsOf(Bible, VerseRangeList);
-    SetPhraseKeys(SearchKeysData, SearchOptions);
-    TVerseSet Set = EvaluateExpression(Bible, u'(' + Expression + u')', SearchOptions, B.First, B.Last, SearchKeysData,
-                                       {}, ShouldContinue);
-    return MaskedResult(Bible, std::move(Set), VerseRangeList, B.Mask);
+    const TSearchBounds b = BoundsOf(bible, verseRangeList);
+    SetPhraseKeys(searchKeysData, searchOptions);
+    TVerseSet set = EvaluateExpression(bible, u'(' + expression + u')', searchOptions, b.First, b.Last, searchKeysData,
+                                       {}, shouldContinue);
+    return MaskedResult(bible, std::move(set), verseRangeList, b.Mask);
 }
 
-TVerseList GetVersesMatchingExpression(TLXBibleModule &Bible, const QString &Expression,
-                                       TLXBibleSearchOptions SearchOptions, TLXSearchKeysData &SearchKeysData,
-                                       int32_t FirstVerse, int32_t LastVerse,
-                                       const TShouldContinueSearch &ShouldContinue)
+TVerseList GetVersesMatchingExpression(const TLXBibleModule &bible, const QString &expression,
+                                       TLXBibleSearchOptions searchOptions, TLXSearchKeysData &searchKeysData,
+                                       int32_t firstVerse, int32_t lastVerse,
+                                       const TShouldContinueSearch &shouldContinue)
 {
-    SetPhraseKeys(SearchKeysData, SearchOptions);
-    return BooleanArrayToVerseList(EvaluateExpression(Bible, u'(' + Expression + u')', SearchOptions,
-                                                      FirstOrDefault(FirstVerse), LastOrDefault(Bible, LastVerse),
-                                                      SearchKeysData, {}, ShouldContinue));
+    SetPhraseKeys(searchKeysData, searchOptions);
+    return BooleanArrayToVerseList(EvaluateExpression(bible, u'(' + expression + u')', searchOptions,
+                                                      FirstOrDefault(firstVerse), LastOrDefault(bible, lastVerse),
+                                                      searchKeysData, {}, shouldContinue));
 }
 
-TVerseList RunBibleSearch(TLXBibleSearchDataStruct &SearchData, const TShouldContinueSearch &ShouldContinue)
+TVerseList RunBibleSearch(TLXBibleSearchDataStruct &searchData, const TShouldContinueSearch &shouldContinue)
 {
-    SearchData.Stopped = false;
-    if (SearchData.Bible == nullptr)
+    searchData.Stopped = false;
+    if (searchData.Bible == nullptr)
         return {};
-    if (SearchData.Ranges.empty())
-        SearchData.Ranges = {TVerseRange{1, SearchData.Bible->NumberOfVerses()}};
-    ResetKeys(SearchData.SearchResultKeysData);
+    if (searchData.Ranges.empty())
+        searchData.Ranges = {TVerseRange{1, searchData.Bible->NumberOfVerses()}};
+    ResetKeys(searchData.SearchResultKeysData);
     // Private copies: the request shares no string storage with the caller while it runs.
-    SearchData.Text = QString(SearchData.Text.constData(), SearchData.Text.size());
-    SearchData.TextSecondary = QString(SearchData.TextSecondary.constData(), SearchData.TextSecondary.size());
+    searchData.Text = QString(searchData.Text.constData(), searchData.Text.size());
+    searchData.TextSecondary = QString(searchData.TextSecondary.constData(), searchData.TextSecondary.size());
     // Remember a stop, whichever thread saw it, so the caller learns that the result is incomplete.
-    auto Stopped = std::make_shared<std::atomic<bool>>(false);
-    TShouldContinueSearch Watch;
-    if (ShouldContinue)
-        Watch = [ShouldContinue, Stopped](TLXBibleModule *Sender, bool &Continue) {
-            ShouldContinue(Sender, Continue);
-            if (!Continue)
-                Stopped->store(true);
+    auto stopped = std::make_shared<std::atomic<bool>>(false);
+    TShouldContinueSearch watch;
+    if (shouldContinue)
+        watch = [shouldContinue, stopped](const TLXBibleModule *sender, bool &mayContinue) {
+            shouldContinue(sender, mayContinue);
+            if (!mayContinue)
+                stopped->store(true);
         };
-    TVerseList Result = Dispatch(SearchData, Watch);
-    SearchData.Stopped = Stopped->load();
-    return Result;
+    TVerseList result = Dispatch(searchData, watch);
+    searchData.Stopped = stopped->load();
+    return result;
 }

@@ -17,77 +17,79 @@ constexpr size_t MaxExpandedBeforePlain = 60;
 constexpr size_t KeptBeforeDroppingTypedWord = 16;
 constexpr size_t MaxSuggestions = 15;
 
-TShouldContinueSearch StopWhenTerminated(const TThread *Thread)
+TShouldContinueSearch StopWhenTerminated(const TThread *thread, const std::function<void()> &beforeCheck = {})
 {
-    return [Thread](TLXBibleModule *, bool &ContinueSearch) {
-        if (Thread->Terminated())
-            ContinueSearch = false;
+    return [thread, beforeCheck](const TLXBibleModule *, bool &continueSearch) {
+        if (beforeCheck)
+            beforeCheck();
+        if (thread->Terminated())
+            continueSearch = false;
     };
 }
 
-QString WithoutHyphens(QString Text)
+QString WithoutHyphens(QString text)
 {
-    return Text.remove(u'-');
+    return text.remove(u'-');
 }
 
 // Negative when A comes before B, positive when after, 0 when neither.
-int CompareSuggestions(const TLXSuggestionItem &ItemA, const TLXSuggestionItem &ItemB, const QString &T,
-                       const QString &T2)
+int CompareSuggestions(const TLXSuggestionItem &itemA, const TLXSuggestionItem &itemB, const QString &t,
+                       const QString &t2)
 {
-    const QString A = WithoutHyphens(ItemA.Text);
-    const QString B = WithoutHyphens(ItemB.Text);
-    if (ItemA.Count == ItemB.Count) {
-        if (A.size() > B.size() && A.startsWith(B + u' '))
+    const QString a = WithoutHyphens(itemA.Text);
+    const QString b = WithoutHyphens(itemB.Text);
+    if (itemA.Count == itemB.Count) {
+        if (a.size() > b.size() && a.startsWith(b + u' '))
             return -1;
-        if (B.size() > A.size() && B.startsWith(A + u' '))
+        if (b.size() > a.size() && b.startsWith(a + u' '))
             return 1;
     }
-    const bool AHasT = A.startsWith(T), BHasT = B.startsWith(T);
-    if (AHasT != BHasT)
-        return AHasT ? -1 : 1;
-    if (!T2.isEmpty()) {
-        const bool AHasT2 = A.startsWith(T2), BHasT2 = B.startsWith(T2);
-        if (AHasT2 != BHasT2)
-            return AHasT2 ? -1 : 1;
+    const bool aHasT = a.startsWith(t), bHasT = b.startsWith(t);
+    if (aHasT != bHasT)
+        return aHasT ? -1 : 1;
+    if (!t2.isEmpty()) {
+        const bool aHasT2 = a.startsWith(t2), bHasT2 = b.startsWith(t2);
+        if (aHasT2 != bHasT2)
+            return aHasT2 ? -1 : 1;
     }
-    if (A.size() != B.size())
-        return A.size() < B.size() ? -1 : 1;
-    if (ItemA.Count != ItemB.Count)
-        return ItemA.Count > ItemB.Count ? -1 : 1;
-    return A.compare(B);
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    if (itemA.Count != itemB.Count)
+        return itemA.Count > itemB.Count ? -1 : 1;
+    return a.compare(b);
 }
 
-void TruncateList(TLXSuggestionList &List, size_t Count)
+void TruncateList(TLXSuggestionList &list, size_t count)
 {
-    if (List.size() > Count)
-        List.resize(Count);
+    if (list.size() > count)
+        list.resize(count);
 }
 
 } // namespace
 
-void SortSuggestions(TLXSuggestionList &List, const QStringList &TypedWords, bool TypedTextEndsWithBlank)
+void SortSuggestions(TLXSuggestionList &list, const QStringList &typedWords, bool typedTextEndsWithBlank)
 {
-    QString T = WithoutHyphens(AnsiLowerCase(TypedWords.join(u' ')));
-    QString T2;
-    if (TypedTextEndsWithBlank) {
-        T2 = T;
-        T += u' ';
+    QString t = WithoutHyphens(AnsiLowerCase(typedWords.join(u' ')));
+    QString t2;
+    if (typedTextEndsWithBlank) {
+        t2 = t;
+        t += u' ';
     }
     // The order is not transitive for every list (the first rule can overrule the length rule); a merge sort stays
     // inside the list whatever the comparisons say.
-    std::stable_sort(List.begin(), List.end(), [&T, &T2](const TLXSuggestionItem &A, const TLXSuggestionItem &B) {
-        return CompareSuggestions(A, B, T, T2) < 0;
+    std::stable_sort(list.begin(), list.end(), [&t, &t2](const TLXSuggestionItem &a, const TLXSuggestionItem &b) {
+        return CompareSuggestions(a, b, t, t2) < 0;
     });
 }
 
-void DropCoveredSuggestions(TLXSuggestionList &List)
+void DropCoveredSuggestions(TLXSuggestionList &list)
 {
-    for (size_t I = List.size(); I-- > 1;) {
-        const TLXSuggestionItem &Item = List[I];
-        const TLXSuggestionItem &Before = List[I - 1];
-        if (Item.Count == Before.Count && Item.Text.size() < Before.Text.size() &&
-            Before.Text.at(Item.Text.size()) == u' ' && Before.Text.startsWith(Item.Text))
-            List.erase(List.begin() + qsizetype(I));
+    for (size_t i = list.size(); i-- > 1;) {
+        const TLXSuggestionItem &item = list[i];
+        const TLXSuggestionItem &before = list[i - 1];
+        if (item.Count == before.Count && item.Text.size() < before.Text.size() &&
+            before.Text.at(item.Text.size()) == u' ' && before.Text.startsWith(item.Text))
+            list.erase(list.begin() + qsizetype(i));
     }
 }
 
@@ -107,9 +109,9 @@ TLXBibleSearchThread::~TLXBibleSearchThread()
 
 void TLXBibleSearchThread::Execute()
 {
-    TWorkerThreadListEntry Listed(this);
+    TWorkerThreadListEntry listed(this);
     FVerseList.clear();
-    FVerseList = RunBibleSearch(FSearchData, StopWhenTerminated(this));
+    FVerseList = RunBibleSearch(FSearchData, StopWhenTerminated(this, BeforeStopCheck));
     if (Terminated()) {
         // A stopped search holds only part of its verses; nobody may show them.
         FVerseList.clear();
@@ -120,8 +122,9 @@ void TLXBibleSearchThread::Execute()
 
 // --- word-forms thread
 
-TLXBibleGetWordFormsThread::TLXBibleGetWordFormsThread(const QString &Text, TLXBibleModule *Bible, QStringList *Results)
-    : FResults(Results), FText(Text), FBible(Bible)
+TLXBibleGetWordFormsThread::TLXBibleGetWordFormsThread(const QString &text, const TLXBibleModule *bible,
+                                                       QStringList *results)
+    : FResults(results), FText(text), FBible(bible)
 {
 }
 
@@ -133,24 +136,24 @@ TLXBibleGetWordFormsThread::~TLXBibleGetWordFormsThread()
 
 void TLXBibleGetWordFormsThread::Execute()
 {
-    TWorkerThreadListEntry Listed(this);
+    TWorkerThreadListEntry listed(this);
     FResults->clear();
-    const QString Stem = PorterStem(Trim(FText));
-    if (Stem.isEmpty() || FBible == nullptr)
+    const QString stem = PorterStem(Trim(FText));
+    if (stem.isEmpty() || FBible == nullptr)
         return;
-    const TLXWordListPtr Words = FBible->WordList();
-    for (const QString &Word : *Words) {
+    const TLXWordListPtr words = FBible->WordList();
+    for (const QString &word : *words) {
         if (Terminated())
             break;
-        if (PorterStem(Word) == Stem)
-            FResults->append(Word);
+        if (PorterStem(word) == stem)
+            FResults->append(word);
     }
 }
 
 // --- suggestion thread
 
-TLXBibleGetSuggestionThread::TLXBibleGetSuggestionThread(TLXBibleModule *BibleModule, const QString &Text)
-    : FBible(BibleModule), FText(Text)
+TLXBibleGetSuggestionThread::TLXBibleGetSuggestionThread(const TLXBibleModule *bibleModule, const QString &text)
+    : FBible(bibleModule), FText(text)
 {
     FreeOnTerminate = true;
 }
@@ -161,14 +164,14 @@ TLXBibleGetSuggestionThread::~TLXBibleGetSuggestionThread()
     WaitFor();
 }
 
-void TLXBibleGetSuggestionThread::ExchangeSuggestionListObject(TLXSuggestionListPtr &AssignToPtr)
+void TLXBibleGetSuggestionThread::ExchangeSuggestionListObject(TLXSuggestionListPtr &assignToPtr)
 {
-    AssignToPtr = std::move(FSuggestionList);
+    assignToPtr = std::move(FSuggestionList);
 }
 
-void TLXBibleGetSuggestionThread::StartWordForms(const QString &Word)
+void TLXBibleGetSuggestionThread::StartWordForms(const QString &word)
 {
-    FWordFormsThread.reset(TThread::CreateRunning<TLXBibleGetWordFormsThread>(Word, FBible, FWordForms.get()));
+    FWordFormsThread.reset(TThread::CreateRunning<TLXBibleGetWordFormsThread>(word, FBible, FWordForms.get()));
 }
 
 void TLXBibleGetSuggestionThread::EndWordForms()
@@ -184,55 +187,55 @@ void TLXBibleGetSuggestionThread::EndWordForms()
 
 void TLXBibleGetSuggestionThread::Execute()
 {
-    const QString Trimmed = Trim(FText);
-    if (Trimmed.isEmpty() || FBible == nullptr)
+    const QString trimmed = Trim(FText);
+    if (trimmed.isEmpty() || FBible == nullptr)
         return;
-    TWorkerThreadListEntry Listed(this);
+    TWorkerThreadListEntry listed(this);
     FSuggestionList = std::make_unique<TLXSuggestionList>();
     FWordForms = std::make_unique<QStringList>();
-    const bool PartialLastWord = FText.back().isLetterOrNumber();
+    const bool partialLastWord = FText.back().isLetterOrNumber();
 
-    TLXParsedStringLocations Locations;
-    QStringList Words;
-    SplitIntoWords(Locations, FText, WordSeparatorChars + QueryWordSeparatorChars + SearchOperatorChars, Words, true,
+    TLXParsedStringLocations locations;
+    QStringList words;
+    SplitIntoWords(locations, FText, WordSeparatorChars + QueryWordSeparatorChars + SearchOperatorChars, words, true,
                    false, false);
-    FFirstWord = Words.isEmpty() ? QString() : Words.front();
+    FFirstWord = words.isEmpty() ? QString() : words.front();
 
     struct TWordFormsEnd
     {
         TLXBibleGetSuggestionThread *Thread;
         ~TWordFormsEnd() { Thread->EndWordForms(); }
-    } WordFormsEnd{this};
-    if (Words.size() == 1)
-        StartWordForms(Words.front());
+    } wordFormsEnd{this};
+    if (words.size() == 1)
+        StartWordForms(words.front());
 
-    BuildSuggestions(Words, PartialLastWord);
-    if (Words.size() == 1)
+    BuildSuggestions(words, partialLastWord);
+    if (words.size() == 1)
         FSuggestionList->erase(
             std::remove_if(FSuggestionList->begin(), FSuggestionList->end(),
-                           [&Trimmed](const TLXSuggestionItem &Item) { return Item.Text == Trimmed; }),
+                           [&trimmed](const TLXSuggestionItem &item) { return item.Text == trimmed; }),
             FSuggestionList->end());
     TruncateList(*FSuggestionList, MaxSuggestions);
-    for (TLXSuggestionItem &Item : *FSuggestionList)
-        if (Item.Text.contains(u' '))
-            Item.Text = u'"' + Item.Text + u'"';
+    for (TLXSuggestionItem &item : *FSuggestionList)
+        if (item.Text.contains(u' '))
+            item.Text = u'"' + item.Text + u'"';
     FCompleted = !Terminated();
 }
 
-void TLXBibleGetSuggestionThread::BuildSuggestions(const QStringList &Words, bool PartialLastWord)
+void TLXBibleGetSuggestionThread::BuildSuggestions(const QStringList &words, bool partialLastWord)
 {
-    const TShouldContinueSearch StopTest = StopWhenTerminated(this);
-    if (!Terminated() && FAllowExpandWords && (Words.size() >= 2 || (Words.size() == 1 && Words.front().size() > 1)))
-        GetPhraseSuggestions(*FBible, FText, FList2, 1, 0, true, PartialLastWord, StopTest);
+    const TShouldContinueSearch stopTest = StopWhenTerminated(this);
+    if (!Terminated() && FAllowExpandWords && (words.size() >= 2 || (words.size() == 1 && words.front().size() > 1)))
+        GetPhraseSuggestions(*FBible, FText, FList2, 1, 0, true, partialLastWord, stopTest);
     if (!Terminated() && (!FText.endsWith(u' ') || !FList2 || FList2->size() <= MaxExpandedBeforePlain))
-        GetPhraseSuggestions(*FBible, FText, FList1, 0, 0, true, PartialLastWord, StopTest);
+        GetPhraseSuggestions(*FBible, FText, FList1, 0, 0, true, partialLastWord, stopTest);
     if (Terminated())
         return;
-    for (const TLXSuggestionListPtr *Part : {&FList1, &FList2})
-        if (*Part)
-            FSuggestionList->insert(FSuggestionList->end(), (*Part)->begin(), (*Part)->end());
-    if (!Words.isEmpty() && FSuggestionList->size() > 1) {
-        SortSuggestions(*FSuggestionList, Words, FText.endsWith(u' '));
+    for (const TLXSuggestionListPtr *part : {&FList1, &FList2})
+        if (*part)
+            FSuggestionList->insert(FSuggestionList->end(), (*part)->begin(), (*part)->end());
+    if (!words.isEmpty() && FSuggestionList->size() > 1) {
+        SortSuggestions(*FSuggestionList, words, FText.endsWith(u' '));
         DropCoveredSuggestions(*FSuggestionList);
     }
     TruncateList(*FSuggestionList, KeptBeforeDroppingTypedWord);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class TLXBibleModule;
@@ -25,10 +26,13 @@ public:
 
     // The request before Start; after the end, the request with its result keys.
     TLXBibleSearchDataStruct &SearchData() { return FSearchData; }
-    void SetSearchData(const TLXBibleSearchDataStruct &Value) { FSearchData = Value; }
+    void SetSearchData(const TLXBibleSearchDataStruct &value) { FSearchData = value; }
     const TVerseList &VerseList() const { return FVerseList; }
     // The search ran to its end (not terminated, nothing raised).
     bool Complete() const { return FComplete; }
+    // Test seam: runs on the searching thread each time the search asks whether to go on, before it reads the
+    // terminated flag; a test blocks it to terminate the search at a known point. Set before Start.
+    std::function<void()> BeforeStopCheck;
 
 protected:
     void Execute() override;
@@ -44,7 +48,7 @@ private:
 class TLXBibleGetWordFormsThread : public TThread
 {
 public:
-    TLXBibleGetWordFormsThread(const QString &Text, TLXBibleModule *Bible, QStringList *Results);
+    TLXBibleGetWordFormsThread(const QString &text, const TLXBibleModule *bible, QStringList *results);
     ~TLXBibleGetWordFormsThread() override;
 
 protected:
@@ -53,7 +57,7 @@ protected:
 private:
     QStringList *FResults;
     QString FText;
-    TLXBibleModule *FBible;
+    const TLXBibleModule *FBible;
 };
 
 // Builds the suggestion list for typed text: at most 15 word sequences of the Bible text (those with a blank in
@@ -63,10 +67,10 @@ private:
 class TLXBibleGetSuggestionThread : public TThread
 {
 public:
-    TLXBibleGetSuggestionThread(TLXBibleModule *BibleModule, const QString &Text);
+    TLXBibleGetSuggestionThread(const TLXBibleModule *bibleModule, const QString &text);
     ~TLXBibleGetSuggestionThread() override;
 
-    TLXBibleModule *Bible() const { return FBible; }
+    const TLXBibleModule *Bible() const { return FBible; }
     const QString &Text() const { return FText; }
     // The first typed word, or empty.
     const QString &FirstWord() const { return FFirstWord; }
@@ -74,18 +78,18 @@ public:
     bool Completed() const { return FCompleted; }
     // Also suggest sequences one word longer than the typed text (set before Start).
     bool AllowExpandWords() const { return FAllowExpandWords; }
-    void SetAllowExpandWords(bool Value) { FAllowExpandWords = Value; }
+    void SetAllowExpandWords(bool value) { FAllowExpandWords = value; }
     // The words sharing the stem of a single typed word; null until the thread ran. Stays owned by the thread.
     const QStringList *WordForms() const { return FWordForms.get(); }
-    // Moves the suggestion list into AssignToPtr; the thread no longer owns it.
-    void ExchangeSuggestionListObject(TLXSuggestionListPtr &AssignToPtr);
+    // Moves the suggestion list into assignToPtr; the thread no longer owns it.
+    void ExchangeSuggestionListObject(TLXSuggestionListPtr &assignToPtr);
 
 protected:
     void Execute() override;
 
 private:
-    void BuildSuggestions(const QStringList &Words, bool PartialLastWord);
-    void StartWordForms(const QString &Word);
+    void BuildSuggestions(const QStringList &words, bool partialLastWord);
+    void StartWordForms(const QString &word);
     void EndWordForms();
 
     TLXSuggestionListPtr FSuggestionList;
@@ -93,7 +97,7 @@ private:
     TLXSuggestionListPtr FList1;
     TLXSuggestionListPtr FList2;
     std::unique_ptr<TLXBibleGetWordFormsThread> FWordFormsThread;
-    TLXBibleModule *FBible;
+    const TLXBibleModule *FBible;
     QString FText;
     QString FFirstWord;
     bool FCompleted = false;
@@ -103,7 +107,7 @@ private:
 // Orders suggestions for typed words (T: the words joined by blanks, lower-cased, without hyphens) the way the
 // suggestion list shows them: sequences that continue T first, shorter first, then by count and code unit. When the
 // typed text ends with a blank, sequences that begin with T plus a blank come first.
-void SortSuggestions(TLXSuggestionList &List, const QStringList &TypedWords, bool TypedTextEndsWithBlank);
+void SortSuggestions(TLXSuggestionList &list, const QStringList &typedWords, bool typedTextEndsWithBlank);
 // Drops, walking from the last item to the second, an item that has the same count as the item before it and is
 // that item's beginning followed by a blank.
-void DropCoveredSuggestions(TLXSuggestionList &List);
+void DropCoveredSuggestions(TLXSuggestionList &list);

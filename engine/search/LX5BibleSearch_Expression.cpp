@@ -1,5 +1,5 @@
 // Boolean search expressions over words, phrases and Strong's numbers, evaluated recursively into verse sets.
-#include "engine/search/LX5BibleSearch.h"
+#include "engine/search/LX5BibleSearchInternal.h"
 
 #include "engine/bible/LX5Bible.h"
 #include "platform/SysUtils.h"
@@ -8,166 +8,166 @@ namespace {
 
 struct TExpressionSearch
 {
-    TLXBibleModule &Bible;
+    const TLXBibleModule &Bible;
     TLXBibleSearchOptions Options;
     int32_t FirstVerse;
     int32_t LastVerse;
     const QStringList &StrongsTerms;
     const TShouldContinueSearch &ShouldContinue;
 
-    TVerseSet Evaluate(const QString &Text, TLXSearchKeysData &Keys) const
+    TVerseSet Evaluate(const QString &text, TLXSearchKeysData &keys) const
     {
-        return EvaluateExpression(Bible, Text, Options, FirstVerse, LastVerse, Keys, StrongsTerms, ShouldContinue);
+        return EvaluateExpression(Bible, text, Options, FirstVerse, LastVerse, keys, StrongsTerms, ShouldContinue);
     }
     TBooleanArray Empty() const { return TBooleanArray(Bible.NumberOfVerses()); }
-    TBooleanArray EvaluateOrEmpty(const QString &Text, TLXSearchKeysData &Keys) const
+    TBooleanArray EvaluateOrEmpty(const QString &text, TLXSearchKeysData &keys) const
     {
-        TVerseSet Set = Evaluate(Text, Keys);
-        return Set ? std::move(*Set) : Empty();
+        TVerseSet set = Evaluate(text, keys);
+        return set ? std::move(*set) : Empty();
     }
-    TVerseSet Phrase(const QString &Text, TLXSearchKeysData &Keys) const
+    TVerseSet Phrase(const QString &text, TLXSearchKeysData &keys) const
     {
-        Keys.GrowNodes();
-        return SearchPhrase(Bible, Text, Options, FirstVerse, LastVerse, StrongsTerms, Keys.SearchNodes.back(),
+        keys.GrowNodes();
+        return SearchPhrase(Bible, text, Options, FirstVerse, LastVerse, StrongsTerms, keys.SearchNodes.back(),
                             ShouldContinue);
     }
-    void ClearOutsideBounds(TBooleanArray &Set) const
+    void ClearOutsideBounds(TBooleanArray &set) const
     {
-        for (int32_t I = 0; I < Set.Count(); ++I)
-            if (I + 1 < FirstVerse || I + 1 > LastVerse)
-                Set.SetItemValue(I, false);
+        for (int32_t i = 0; i < set.Count(); ++i)
+            if (i + 1 < FirstVerse || i + 1 > LastVerse)
+                set.SetItemValue(i, false);
     }
 };
 
-QString JoinTokens(const QStringList &Tokens, qsizetype From, qsizetype To)
+QString JoinTokens(const QStringList &tokens, qsizetype from, qsizetype to)
 {
-    QString Text;
-    for (qsizetype I = From; I < To; ++I)
-        Text += u' ' + Tokens[I];
-    return Text;
+    QString text;
+    for (qsizetype i = from; i < to; ++i)
+        text += u' ' + tokens[i];
+    return text;
 }
 
-qsizetype SplittingOperator(const QStringList &Tokens, bool Strongs)
+qsizetype SplittingOperator(const QStringList &tokens, bool strongs)
 {
-    for (const char16_t *Operator : {u"@", u"^", u"|", u"&", u"!"}) {
-        if (Operator[0] == u'@' && !Strongs)
+    for (const char16_t *op : {u"@", u"^", u"|", u"&", u"!"}) {
+        if (op[0] == u'@' && !strongs)
             continue;
-        const qsizetype At = Tokens.indexOf(QString::fromUtf16(Operator));
-        if (At >= 0)
-            return At;
+        const qsizetype at = tokens.indexOf(QString::fromUtf16(op));
+        if (at >= 0)
+            return at;
     }
     return -1;
 }
 
-TBooleanArray Combine(const TExpressionSearch &S, QChar Operator, const QString &Left, const QString &Right,
-                      TLXSearchKeysData &Keys)
+TBooleanArray Combine(const TExpressionSearch &s, QChar op, const QString &left, const QString &right,
+                      TLXSearchKeysData &keys)
 {
-    const bool HasLeft = !Left.isEmpty();
-    const bool HasRight = !Right.isEmpty();
-    if (Operator == u'^' || Operator == u'|') {
-        TBooleanArray Result = S.EvaluateOrEmpty(Left, Keys);
-        if (HasRight) {
-            const TBooleanArray Other = S.EvaluateOrEmpty(Right, Keys);
-            Operator == u'^' ? Result.XorMask(&Other) : Result.OrMask(&Other);
+    const bool hasLeft = !left.isEmpty();
+    const bool hasRight = !right.isEmpty();
+    if (op == u'^' || op == u'|') {
+        TBooleanArray result = s.EvaluateOrEmpty(left, keys);
+        if (hasRight) {
+            const TBooleanArray other = s.EvaluateOrEmpty(right, keys);
+            op == u'^' ? result.XorMask(&other) : result.OrMask(&other);
         }
-        return Result;
+        return result;
     }
-    if (Operator == u'&') {
-        if (!HasLeft)
-            return S.EvaluateOrEmpty(Right, Keys);
-        TBooleanArray Result = S.EvaluateOrEmpty(Left, Keys);
-        if (HasRight) {
-            const TBooleanArray Other = S.EvaluateOrEmpty(Right, Keys);
-            Result.AndMask(&Other);
+    if (op == u'&') {
+        if (!hasLeft)
+            return s.EvaluateOrEmpty(right, keys);
+        TBooleanArray result = s.EvaluateOrEmpty(left, keys);
+        if (hasRight) {
+            const TBooleanArray other = s.EvaluateOrEmpty(right, keys);
+            result.AndMask(&other);
         }
-        return Result;
+        return result;
     }
     // "!": the excluded words are searched into keys of their own, so they are never marked as hits.
-    TLXSearchKeysData Excluded;
-    TBooleanArray Result = S.Empty();
-    if (HasLeft) {
-        Result = S.EvaluateOrEmpty(Left, Keys);
-        if (HasRight) {
-            TBooleanArray Other = S.EvaluateOrEmpty(Right, Excluded);
-            Other.FlipAll();
-            Result.AndMask(&Other);
+    TLXSearchKeysData excluded;
+    TBooleanArray result = s.Empty();
+    if (hasLeft) {
+        result = s.EvaluateOrEmpty(left, keys);
+        if (hasRight) {
+            TBooleanArray other = s.EvaluateOrEmpty(right, excluded);
+            other.FlipAll();
+            result.AndMask(&other);
         }
     } else {
-        Result = S.EvaluateOrEmpty(Right, Excluded);
-        Result.FlipAll();
+        result = s.EvaluateOrEmpty(right, excluded);
+        result.FlipAll();
     }
-    S.ClearOutsideBounds(Result);
-    return Result;
+    s.ClearOutsideBounds(result);
+    return result;
 }
 
 } // namespace
 
-TVerseSet EvaluateExpression(TLXBibleModule &Bible, const QString &Expression, TLXBibleSearchOptions Options,
-                             int32_t FirstVerse, int32_t LastVerse, TLXSearchKeysData &Keys,
-                             const QStringList &StrongsTerms, const TShouldContinueSearch &ShouldContinue)
+TVerseSet EvaluateExpression(const TLXBibleModule &bible, const QString &expression, TLXBibleSearchOptions options,
+                             int32_t firstVerse, int32_t lastVerse, TLXSearchKeysData &keys,
+                             const QStringList &strongsTerms, const TShouldContinueSearch &shouldContinue)
 {
-    if (Expression.isEmpty())
+    if (expression.isEmpty())
         return std::nullopt;
-    const TExpressionSearch S{Bible, Options, FirstVerse, LastVerse, StrongsTerms, ShouldContinue};
-    if (Expression.size() >= 2 && Expression.startsWith(u'"') && Expression.endsWith(u'"'))
-        return S.Phrase(Expression.mid(1, Expression.size() - 2), Keys);
-    const bool Strongs = Bible.StrongsAvailable();
-    const TCharSet Operators = Strongs ? SearchOperatorChars + StrongsOperatorChars : SearchOperatorChars;
-    const QStringList Tokens = SplitSearchExpression(Expression, Operators);
-    if (Tokens.isEmpty())
-        return S.Empty();
-    if (Tokens.size() == 1) {
-        if (Operators.Contains(Tokens.first()[0]))
-            return S.Empty();
-        TVerseSet Set = S.Phrase(Tokens.first(), Keys);
-        return Set ? Set : S.Empty();
+    const TExpressionSearch s{bible, options, firstVerse, lastVerse, strongsTerms, shouldContinue};
+    if (expression.size() >= 2 && expression.startsWith(u'"') && expression.endsWith(u'"'))
+        return s.Phrase(expression.mid(1, expression.size() - 2), keys);
+    const bool strongs = bible.StrongsAvailable();
+    const TCharSet operators = strongs ? SearchOperatorChars + StrongsOperatorChars : SearchOperatorChars;
+    const QStringList tokens = SplitSearchExpression(expression, operators);
+    if (tokens.isEmpty())
+        return s.Empty();
+    if (tokens.size() == 1) {
+        if (operators.Contains(tokens.first()[0]))
+            return s.Empty();
+        TVerseSet set = s.Phrase(tokens.first(), keys);
+        return set ? set : s.Empty();
     }
-    const qsizetype At = SplittingOperator(Tokens, Strongs);
-    if (At < 0) {
-        TVerseSet Result = S.Evaluate(Tokens.first(), Keys);
-        for (qsizetype I = 1; I < Tokens.size(); ++I) {
-            const TVerseSet Next = S.Evaluate(Tokens[I], Keys);
-            if (!Next)
+    const qsizetype at = SplittingOperator(tokens, strongs);
+    if (at < 0) {
+        TVerseSet result = s.Evaluate(tokens.first(), keys);
+        for (qsizetype i = 1; i < tokens.size(); ++i) {
+            const TVerseSet next = s.Evaluate(tokens[i], keys);
+            if (!next)
                 continue;
-            if (!Result)
-                Result = Next;
+            if (!result)
+                result = next;
             else
-                Options.Contains(bsoDefaultOR) ? Result->OrMask(&*Next) : Result->AndMask(&*Next);
+                options.Contains(bsoDefaultOR) ? result->OrMask(&*next) : result->AndMask(&*next);
         }
-        return Result ? Result : S.Empty();
+        return result ? result : s.Empty();
     }
-    const QString Left = JoinTokens(Tokens, 0, At);
-    const QString Right = JoinTokens(Tokens, At + 1, Tokens.size());
-    if (Tokens[At] == u"@") {
-        TVerseSet Set =
-            EvaluateStrongsOperator(Bible, Left, Right, Options, FirstVerse, LastVerse, Keys, ShouldContinue);
-        return Set ? Set : S.Empty();
+    const QString left = JoinTokens(tokens, 0, at);
+    const QString right = JoinTokens(tokens, at + 1, tokens.size());
+    if (tokens[at] == u"@") {
+        TVerseSet set =
+            EvaluateStrongsOperator(bible, left, right, options, firstVerse, lastVerse, keys, shouldContinue);
+        return set ? set : s.Empty();
     }
-    return Combine(S, Tokens[At][0], Left, Right, Keys);
+    return Combine(s, tokens[at][0], left, right, keys);
 }
 
-TVerseSet EvaluateStrongsOperator(TLXBibleModule &Bible, const QString &Left, const QString &Right,
-                                  TLXBibleSearchOptions Options, int32_t FirstVerse, int32_t LastVerse,
-                                  TLXSearchKeysData &Keys, const TShouldContinueSearch &ShouldContinue)
+TVerseSet EvaluateStrongsOperator(const TLXBibleModule &bible, const QString &left, const QString &right,
+                                  TLXBibleSearchOptions options, int32_t firstVerse, int32_t lastVerse,
+                                  TLXSearchKeysData &keys, const TShouldContinueSearch &shouldContinue)
 {
-    const QString L = Trim(Left);
-    const QString R = Trim(Right);
-    if (!Bible.StrongsAvailable() || L.isEmpty() || R.isEmpty())
+    const QString l = Trim(left);
+    const QString r = Trim(right);
+    if (!bible.StrongsAvailable() || l.isEmpty() || r.isEmpty())
         return std::nullopt;
-    QStringList Terms;
-    QString Expression;
-    const bool LeftQuery = IsStrongsNumberQuery(L);
-    const bool RightQuery = IsStrongsNumberQuery(R);
-    if (LeftQuery || RightQuery) {
-        if (LeftQuery && RightQuery)
+    QStringList terms;
+    QString expression;
+    const bool leftQuery = IsStrongsNumberQuery(l);
+    const bool rightQuery = IsStrongsNumberQuery(r);
+    if (leftQuery || rightQuery) {
+        if (leftQuery && rightQuery)
             return std::nullopt;
-        Terms = ExtractStrongsTerms(LeftQuery ? L : R);
-        Expression = LeftQuery ? R : L;
-    } else if ((L == u"*") != (R == u"*")) {
-        Terms = QStringList{QStringLiteral("*")};
-        Expression = L == u"*" ? R : L;
+        terms = ExtractStrongsTerms(leftQuery ? l : r);
+        expression = leftQuery ? r : l;
+    } else if ((l == u"*") != (r == u"*")) {
+        terms = QStringList{QStringLiteral("*")};
+        expression = l == u"*" ? r : l;
     } else {
         return std::nullopt;
     }
-    return EvaluateExpression(Bible, Expression, Options, FirstVerse, LastVerse, Keys, Terms, ShouldContinue);
+    return EvaluateExpression(bible, expression, options, firstVerse, lastVerse, keys, terms, shouldContinue);
 }

@@ -1,5 +1,5 @@
 // Phrase search: candidates from the word index, confirmed against verse text in parallel on the search pool.
-#include "engine/search/LX5BibleSearch.h"
+#include "engine/search/LX5BibleSearchInternal.h"
 
 #include "engine/bible/LX5Bible.h"
 #include "engine/core/LXThreadList.h"
@@ -13,250 +13,251 @@ namespace {
 
 const QChar AnyNonStopWord(1);
 
-bool IsStopWord(const QString &Word)
+bool IsStopWord(const QString &word)
 {
-    const TStopWordList &StopWords = StopWordList();
-    return StopWords.Count() > 0 && StopWords.Contains(Word);
+    const TStopWordList &stopWords = StopWordList();
+    return stopWords.Count() > 0 && stopWords.Contains(word);
 }
 
 // Whether some entry of the phrase stands for Strong's numbers; then Strong's tokens of the text are words too.
-bool NodeHoldsStrongsNumbers(const TLXSearchKeyNode &Node)
+bool NodeHoldsStrongsNumbers(const TLXSearchKeyNode &node)
 {
-    for (const TLXSearchKeyMatchingWords &Entry : Node.MatchSequence)
-        if (!Entry.WordList.isEmpty() && IsStrongsToken(Entry.WordList.first()))
+    for (const TLXSearchKeyMatchingWords &entry : node.MatchSequence)
+        if (!entry.WordList.isEmpty() && IsStrongsToken(entry.WordList.first()))
             return true;
     return false;
 }
 
-bool EntryMatchesWord(const TLXSearchKeyMatchingWords &Entry, const QString &Word)
+bool EntryMatchesWord(const TLXSearchKeyMatchingWords &entry, const QString &word)
 {
-    const QString &First = Entry.WordList.first();
-    if (First == u"*")
+    const QString &first = entry.WordList.first();
+    if (first == u"*")
         return true;
-    if (First == AnyNonStopWord && StopWordList().Count() > 0 && !StopWordList().Contains(Word))
+    if (first == AnyNonStopWord && StopWordList().Count() > 0 && !StopWordList().Contains(word))
         return true;
-    return Entry.WordExistsBinSearch(Word);
+    return entry.WordExistsBinSearch(word);
 }
 
-std::vector<int32_t> SetItems(const TBooleanArray &Set)
+std::vector<int32_t> SetItems(const TBooleanArray &set)
 {
-    std::vector<int32_t> Items;
-    for (int32_t I = 0; I < Set.Count(); ++I)
-        if (Set.GetItemValue(I))
-            Items.push_back(I);
-    return Items;
+    std::vector<int32_t> items;
+    for (int32_t i = 0; i < set.Count(); ++i)
+        if (set.GetItemValue(i))
+            items.push_back(i);
+    return items;
 }
 
-bool VerseHoldsPhrase(TLXBibleModule &Bible, const TLXSearchKeyNode &Node, TLXBibleSearchOptions Options, int32_t Verse)
+bool VerseHoldsPhrase(const TLXBibleModule &bible, const TLXSearchKeyNode &node, TLXBibleSearchOptions options,
+                      int32_t verse)
 {
-    const bool SkipStopWords = Options.Contains(bsoPhraseSkipStopWords);
-    const bool WithStrongs = Node.ContainsStrongsInNode;
-    if (Options.Contains(bsoWordsOfChristOnly)) {
-        const QString Red =
-            ExtractWordsOfChrist(Bible.GetVerseText(Verse, false, false, true, WithStrongs, false, false));
-        return !Red.isEmpty() && TextMatchesPhraseNode(Red, WordSeparatorChars, Node, false, false, SkipStopWords);
+    const bool skipStopWords = options.Contains(bsoPhraseSkipStopWords);
+    const bool withStrongs = node.ContainsStrongsInNode;
+    if (options.Contains(bsoWordsOfChristOnly)) {
+        const QString red =
+            ExtractWordsOfChrist(bible.GetVerseText(verse, false, false, true, withStrongs, false, false));
+        return !red.isEmpty() && TextMatchesPhraseNode(red, WordSeparatorChars, node, false, false, skipStopWords);
     }
-    if (TextMatchesPhraseNode(Bible.GetVerseText(Verse, false, false, false, WithStrongs), WordSeparatorChars, Node,
-                              false, false, SkipStopWords))
+    if (TextMatchesPhraseNode(bible.GetVerseText(verse, false, false, false, withStrongs), WordSeparatorChars, node,
+                              false, false, skipStopWords))
         return true;
-    return Options.Contains(bsoIncludeFootnotes) && Bible.HasFootnotes() &&
-           TextMatchesPhraseNode(Bible.GetVerseText(Verse, false, true, false, WithStrongs), WordSeparatorChars, Node,
-                                 false, false, SkipStopWords);
+    return options.Contains(bsoIncludeFootnotes) && bible.HasFootnotes() &&
+           TextMatchesPhraseNode(bible.GetVerseText(verse, false, true, false, withStrongs), WordSeparatorChars, node,
+                                 false, false, skipStopWords);
 }
 
 } // namespace
 
-bool SearchMayContinue(const TShouldContinueSearch &ShouldContinue, TLXBibleModule &Bible)
+bool SearchMayContinue(const TShouldContinueSearch &shouldContinue, const TLXBibleModule &bible)
 {
-    if (!ShouldContinue)
+    if (!shouldContinue)
         return true;
-    bool Continue = true;
-    ShouldContinue(&Bible, Continue);
-    return Continue;
+    bool mayContinue = true;
+    shouldContinue(&bible, mayContinue);
+    return mayContinue;
 }
 
-bool StrongsAttachmentMatches(const QStringList &Words, int At, const QStringList &Terms, int &FirstStrongs,
-                              int &LastStrongs)
+bool StrongsAttachmentMatches(const QStringList &words, int at, const QStringList &terms, int &firstStrongs,
+                              int &lastStrongs)
 {
-    int Start = At + 1;
-    while (Start < Words.size() && !IsStrongsToken(Words[Start]))
-        ++Start;
-    if (Start >= Words.size())
+    int start = at + 1;
+    while (start < words.size() && !IsStrongsToken(words[start]))
+        ++start;
+    if (start >= words.size())
         return false;
-    int End = Start;
-    while (End + 1 < Words.size() && IsStrongsToken(Words[End + 1]))
-        ++End;
-    bool Any = false, Negate = false, Quoted = false;
-    int T = 0;
-    for (; T < Terms.size(); ++T) {
-        if (Terms[T] == u"*")
-            Any = true;
-        else if (Terms[T] == u"!")
-            Negate = true;
-        else if (Terms[T] == u"\"")
-            Quoted = true;
+    int end = start;
+    while (end + 1 < words.size() && IsStrongsToken(words[end + 1]))
+        ++end;
+    bool any = false, negate = false, quoted = false;
+    int t = 0;
+    for (; t < terms.size(); ++t) {
+        if (terms[t] == u"*")
+            any = true;
+        else if (terms[t] == u"!")
+            negate = true;
+        else if (terms[t] == u"\"")
+            quoted = true;
         else
             break;
     }
-    if (Any && Negate)
+    if (any && negate)
         return false;
-    if (Any) {
-        FirstStrongs = Start;
-        LastStrongs = End;
+    if (any) {
+        firstStrongs = start;
+        lastStrongs = end;
         return true;
     }
-    QStringList Numbers;
-    for (; T < Terms.size(); ++T)
-        if (Terms[T] != u"\"")
-            Numbers.append(Terms[T]);
-    if (Numbers.isEmpty())
+    QStringList numbers;
+    for (; t < terms.size(); ++t)
+        if (terms[t] != u"\"")
+            numbers.append(terms[t]);
+    if (numbers.isEmpty())
         return false;
-    bool Result;
-    if (Quoted) {
-        Result = Negate;
-        if (Numbers.size() == End - Start + 1) {
-            Result = !Negate;
-            for (int I = 0; I < Numbers.size(); ++I)
-                if (Numbers[I] != Words[Start + I]) {
-                    Result = Negate;
+    bool result;
+    if (quoted) {
+        result = negate;
+        if (numbers.size() == end - start + 1) {
+            result = !negate;
+            for (int i = 0; i < numbers.size(); ++i)
+                if (numbers[i] != words[start + i]) {
+                    result = negate;
                     break;
                 }
         }
     } else {
-        bool Found = false;
-        for (int I = Start; I <= End && !Found; ++I)
-            Found = Numbers.contains(Words[I]);
-        Result = Found != Negate;
+        bool found = false;
+        for (int i = start; i <= end && !found; ++i)
+            found = numbers.contains(words[i]);
+        result = found != negate;
     }
-    if (Result) {
-        FirstStrongs = Start;
-        LastStrongs = End;
+    if (result) {
+        firstStrongs = start;
+        lastStrongs = end;
     }
-    return Result;
+    return result;
 }
 
-bool MatchPhraseNodeAt(const QStringList &Words, int At, bool SkipStrongsTokens, const TLXSearchKeyNode &Node,
-                       bool SkipStopWords, int TermIndex, int &FirstStrongs, int &LastStrongs, int &LastWord)
+bool MatchPhraseNodeAt(const QStringList &words, int at, bool skipStrongsTokens, const TLXSearchKeyNode &node,
+                       bool skipStopWords, int termIndex, int &firstStrongs, int &lastStrongs, int &lastWord)
 {
-    FirstStrongs = -1;
-    LastStrongs = -1;
-    const bool StrongsWords = SkipStrongsTokens && NodeHoldsStrongsNumbers(Node);
+    firstStrongs = -1;
+    lastStrongs = -1;
+    const bool strongsWords = skipStrongsTokens && NodeHoldsStrongsNumbers(node);
     // Passing over words is a loop, so long runs of skipped words cost no stack.
     while (true) {
-        if (At >= Words.size() || TermIndex >= Node.Count())
+        if (at >= words.size() || termIndex >= node.Count())
             return false;
-        const TLXSearchKeyMatchingWords &Entry = Node.MatchSequence[size_t(TermIndex)];
-        if (Entry.WordList.isEmpty())
+        const TLXSearchKeyMatchingWords &entry = node.MatchSequence[size_t(termIndex)];
+        if (entry.WordList.isEmpty())
             return false;
-        const QString &W = Words[At];
-        if (EntryMatchesWord(Entry, W))
+        const QString &w = words[at];
+        if (EntryMatchesWord(entry, w))
             break;
-        if ((SkipStopWords && TermIndex > 0 && IsStopWord(W)) ||
-            (SkipStrongsTokens && !StrongsWords && IsStrongsToken(W))) {
-            ++At;
+        if ((skipStopWords && termIndex > 0 && IsStopWord(w)) ||
+            (skipStrongsTokens && !strongsWords && IsStrongsToken(w))) {
+            ++at;
             continue;
         }
         return false;
     }
-    if (TermIndex == Node.Count() - 1) {
-        LastWord = At;
-        if (Node.TranslatedFrom.isEmpty())
+    if (termIndex == node.Count() - 1) {
+        lastWord = at;
+        if (node.TranslatedFrom.isEmpty())
             return true;
-        return StrongsAttachmentMatches(Words, At, Node.TranslatedFrom, FirstStrongs, LastStrongs);
+        return StrongsAttachmentMatches(words, at, node.TranslatedFrom, firstStrongs, lastStrongs);
     }
-    return MatchPhraseNodeAt(Words, At + 1, SkipStrongsTokens, Node, SkipStopWords, TermIndex + 1, FirstStrongs,
-                             LastStrongs, LastWord);
+    return MatchPhraseNodeAt(words, at + 1, skipStrongsTokens, node, skipStopWords, termIndex + 1, firstStrongs,
+                             lastStrongs, lastWord);
 }
 
-bool TextMatchesPhraseNode(const QString &Text, const TCharSet &Separators, const TLXSearchKeyNode &Node,
-                           bool SkipStrongs, bool HTMLMode, bool SkipStopWords)
+bool TextMatchesPhraseNode(const QString &text, const TCharSet &separators, const TLXSearchKeyNode &node,
+                           bool skipStrongs, bool htmlMode, bool skipStopWords)
 {
-    if (Node.Count() == 0)
+    if (node.Count() == 0)
         return false;
-    TLXParsedStringLocations Locations;
-    QStringList Words;
-    SplitIntoWords(Locations, Text, Separators, Words, SkipStrongs, HTMLMode, false);
-    int FirstStrongs, LastStrongs, LastWord;
-    for (int Start = int(Words.size()) - Node.Count(); Start >= 0; --Start)
-        if (MatchPhraseNodeAt(Words, Start, !SkipStrongs, Node, SkipStopWords, 0, FirstStrongs, LastStrongs, LastWord))
+    TLXParsedStringLocations locations;
+    QStringList words;
+    SplitIntoWords(locations, text, separators, words, skipStrongs, htmlMode, false);
+    int firstStrongs, lastStrongs, lastWord;
+    for (int start = int(words.size()) - node.Count(); start >= 0; --start)
+        if (MatchPhraseNodeAt(words, start, !skipStrongs, node, skipStopWords, 0, firstStrongs, lastStrongs, lastWord))
             return true;
     return false;
 }
 
-bool ExcludeNonValidMatches(TLXBibleModule &Bible, const TLXSearchKeyNode &Node, TLXBibleSearchOptions Options,
-                            TBooleanArray &Candidates, const TShouldContinueSearch &ShouldContinue)
+bool ExcludeNonValidMatches(const TLXBibleModule &bible, const TLXSearchKeyNode &node, TLXBibleSearchOptions options,
+                            TBooleanArray &candidates, const TShouldContinueSearch &shouldContinue)
 {
-    const std::vector<int32_t> Items = SetItems(Candidates);
-    if (Items.empty())
+    const std::vector<int32_t> items = SetItems(candidates);
+    if (items.empty())
         return true;
-    QMutex CandidatesLock;
-    std::atomic<bool> Stopped{false};
-    const auto Clear = [&](int32_t Item) {
-        QMutexLocker Lock(&CandidatesLock);
-        Candidates.SetItemValue(Item, false);
+    QMutex candidatesLock;
+    std::atomic<bool> stopped{false};
+    const auto clear = [&](int32_t item) {
+        QMutexLocker lock(&candidatesLock);
+        candidates.SetItemValue(item, false);
     };
-    QtConcurrent::blockingMap(&SearchThreadPool(), Items, [&](int32_t Item) {
+    QtConcurrent::blockingMap(&SearchThreadPool(), items, [&](int32_t item) {
         // A verse is kept only when its text was read and holds the phrase; stopped or failed tasks confirm nothing.
-        if (Stopped.load() || !SearchMayContinue(ShouldContinue, Bible)) {
-            Stopped.store(true);
-            Clear(Item);
+        if (stopped.load() || !SearchMayContinue(shouldContinue, bible)) {
+            stopped.store(true);
+            clear(item);
             return;
         }
         try {
-            if (!VerseHoldsPhrase(Bible, Node, Options, Item + 1))
-                Clear(Item);
-        } catch (const std::exception &E) {
-            qWarning("Phrase search: verse %d could not be checked: %s", Item + 1, E.what());
-            Clear(Item);
+            if (!VerseHoldsPhrase(bible, node, options, item + 1))
+                clear(item);
+        } catch (const std::exception &e) {
+            qWarning("Phrase search: verse %d could not be checked: %s", item + 1, e.what());
+            clear(item);
         } catch (...) {
-            qWarning("Phrase search: verse %d could not be checked", Item + 1);
-            Clear(Item);
+            qWarning("Phrase search: verse %d could not be checked", item + 1);
+            clear(item);
         }
     });
-    return !Stopped.load();
+    return !stopped.load();
 }
 
-TVerseSet SearchPhrase(TLXBibleModule &Bible, const QString &Phrase, TLXBibleSearchOptions Options, int32_t FirstVerse,
-                       int32_t LastVerse, const QStringList &StrongsTerms, TLXSearchKeyNode &Node,
-                       const TShouldContinueSearch &ShouldContinue)
+TVerseSet SearchPhrase(const TLXBibleModule &bible, const QString &phrase, TLXBibleSearchOptions options,
+                       int32_t firstVerse, int32_t lastVerse, const QStringList &strongsTerms, TLXSearchKeyNode &node,
+                       const TShouldContinueSearch &shouldContinue)
 {
-    TLXParsedStringLocations Locations;
-    QStringList Words;
-    SplitIntoWords(Locations, Phrase, QueryWordSeparatorChars, Words, false, false, false);
-    if (Words.isEmpty())
+    TLXParsedStringLocations locations;
+    QStringList words;
+    SplitIntoWords(locations, phrase, QueryWordSeparatorChars, words, false, false, false);
+    if (words.isEmpty())
         return std::nullopt;
-    Node.ContainsStrongsInNode =
-        !StrongsTerms.isEmpty() || std::any_of(Words.begin(), Words.end(), [](auto &W) { return IsStrongsToken(W); });
-    if (Words.size() == 1 && !Options.Contains(bsoWordsOfChristOnly) && StrongsTerms.isEmpty()) {
-        Node.GrowSequence();
-        return LookupSearchTerm(Bible, Words.first(), Options, FirstVerse, LastVerse, Node.MatchSequence.back());
+    node.ContainsStrongsInNode =
+        !strongsTerms.isEmpty() || std::any_of(words.begin(), words.end(), [](auto &w) { return IsStrongsToken(w); });
+    if (words.size() == 1 && !options.Contains(bsoWordsOfChristOnly) && strongsTerms.isEmpty()) {
+        node.GrowSequence();
+        return LookupSearchTerm(bible, words.first(), options, firstVerse, lastVerse, node.MatchSequence.back());
     }
-    TVerseSet Result;
-    for (const QString &Word : Words) {
-        if (!SearchMayContinue(ShouldContinue, Bible))
-            return TBooleanArray(Bible.NumberOfVerses()); // nothing confirmed yet
-        Node.GrowSequence();
-        const TBooleanArray Set =
-            LookupSearchTerm(Bible, Word, Options, FirstVerse, LastVerse, Node.MatchSequence.back());
-        if (Result)
-            Result->AndMask(&Set);
+    TVerseSet result;
+    for (const QString &word : words) {
+        if (!SearchMayContinue(shouldContinue, bible))
+            return TBooleanArray(bible.NumberOfVerses()); // nothing confirmed yet
+        node.GrowSequence();
+        const TBooleanArray set =
+            LookupSearchTerm(bible, word, options, firstVerse, lastVerse, node.MatchSequence.back());
+        if (result)
+            result->AndMask(&set);
         else
-            Result = Set;
+            result = set;
     }
-    if (!StrongsTerms.isEmpty()) {
-        Node.TranslatedFrom = StrongsTerms;
-        const bool NumbersOnly = std::none_of(StrongsTerms.begin(), StrongsTerms.end(),
-                                              [](const QString &T) { return T == u"*" || T == u"!" || T == u"\""; });
-        if (NumbersOnly) {
-            TBooleanArray Tagged(Bible.NumberOfVerses());
-            TLXSearchKeyMatchingWords Unused;
-            for (const QString &Term : StrongsTerms) {
-                const TBooleanArray Set = LookupSearchTerm(Bible, Term, {}, FirstVerse, LastVerse, Unused);
-                Tagged.OrMask(&Set);
+    if (!strongsTerms.isEmpty()) {
+        node.TranslatedFrom = strongsTerms;
+        const bool numbersOnly = std::none_of(strongsTerms.begin(), strongsTerms.end(),
+                                              [](const QString &t) { return t == u"*" || t == u"!" || t == u"\""; });
+        if (numbersOnly) {
+            TBooleanArray tagged(bible.NumberOfVerses());
+            TLXSearchKeyMatchingWords unused;
+            for (const QString &term : strongsTerms) {
+                const TBooleanArray set = LookupSearchTerm(bible, term, {}, firstVerse, lastVerse, unused);
+                tagged.OrMask(&set);
             }
-            Result->AndMask(&Tagged);
+            result->AndMask(&tagged);
         }
     }
-    ExcludeNonValidMatches(Bible, Node, Options, *Result, ShouldContinue);
-    return Result;
+    ExcludeNonValidMatches(bible, node, options, *result, shouldContinue);
+    return result;
 }

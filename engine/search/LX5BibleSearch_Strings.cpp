@@ -1,5 +1,5 @@
 // Character-string and regular-expression searches that read the verse text of every searched verse.
-#include "engine/search/LX5BibleSearch.h"
+#include "engine/search/LX5BibleSearchInternal.h"
 
 #include "engine/bible/LX5Bible.h"
 #include "engine/text/PerlRegEx.h"
@@ -8,141 +8,144 @@
 namespace {
 
 // The verse text both searches look at; empty when the verse is to be skipped.
-QString SearchableVerseText(TLXBibleModule &Bible, int32_t Verse, TLXBibleSearchOptions Options, bool StripPScripts)
+QString SearchableVerseText(const TLXBibleModule &bible, int32_t verse, TLXBibleSearchOptions options,
+                            bool stripPScripts)
 {
-    if (!Bible.HasVerse(Verse))
+    if (!bible.HasVerse(verse))
         return {};
-    const bool RedOnly = Options.Contains(bsoWordsOfChristOnly);
-    QString Text = Bible.GetVerseText(Verse, false, false, RedOnly, false, Bible.ShowStrongs(), StripPScripts);
-    if (RedOnly)
-        Text = ExtractWordsOfChrist(Text);
-    Text = Trim(Text);
-    Text.remove(QLatin1String("<<")).remove(QLatin1String(">>"));
-    if (!Options.Contains(bsoKeepBrackets))
-        Text.remove(u'[').remove(u']');
-    return Text;
+    const bool redOnly = options.Contains(bsoWordsOfChristOnly);
+    QString text = bible.GetVerseText(verse, false, false, redOnly, false, bible.ShowStrongs(), stripPScripts);
+    if (redOnly)
+        text = ExtractWordsOfChrist(text);
+    text = Trim(text);
+    text.remove(QLatin1String("<<")).remove(QLatin1String(">>"));
+    if (!options.Contains(bsoKeepBrackets))
+        text.remove(u'[').remove(u']');
+    return text;
 }
 
-void SetStringSearchKeys(TLXSearchKeysData &Keys, TLXBibleSearchOptions Options, bool StripPScripts)
+void SetStringSearchKeys(TLXSearchKeysData &keys, TLXBibleSearchOptions options, bool stripPScripts)
 {
-    Keys.SearchProperties.IncludeFootnotes = false;
-    Keys.SearchProperties.PhraseSkipStopWords = false;
-    TStringSearchProperties &S = Keys.SearchProperties.StringSearch;
-    S.CaseSensitive = Options.Contains(bsoCaseSensitive);
-    S.KeepBrackets = Options.Contains(bsoKeepBrackets);
-    S.RedWordsOnly = Options.Contains(bsoWordsOfChristOnly);
-    S.StripPScripts = StripPScripts;
+    keys.SearchProperties.IncludeFootnotes = false;
+    keys.SearchProperties.PhraseSkipStopWords = false;
+    TStringSearchProperties &s = keys.SearchProperties.StringSearch;
+    s.CaseSensitive = options.Contains(bsoCaseSensitive);
+    s.KeepBrackets = options.Contains(bsoKeepBrackets);
+    s.RedWordsOnly = options.Contains(bsoWordsOfChristOnly);
+    s.StripPScripts = stripPScripts;
 }
 
-TVerseRangeList ClampedRange(const TLXBibleModule &Bible, int32_t FirstVerse, int32_t LastVerse)
+TVerseRangeList ClampedRange(const TLXBibleModule &bible, int32_t firstVerse, int32_t lastVerse)
 {
-    if (LastVerse <= 0 || LastVerse > Bible.NumberOfVerses())
-        LastVerse = Bible.NumberOfVerses();
-    return {TVerseRange{std::max(FirstVerse, 1), LastVerse}};
+    if (lastVerse <= 0 || lastVerse > bible.NumberOfVerses())
+        lastVerse = bible.NumberOfVerses();
+    return {TVerseRange{std::max(firstVerse, 1), lastVerse}};
 }
 
-void CountHit(TLXSearchKeysData &Keys, TBooleanArray &Found, int32_t Verse, int32_t Count)
+void CountHit(TLXSearchKeysData &keys, TBooleanArray &found, int32_t verse, int32_t count)
 {
-    Found.SetItemValue(Verse - 1, true);
-    if (Verse - 1 < int32_t(Keys.SearchProperties.VerseMatchCounts.size()))
-        Keys.SearchProperties.VerseMatchCounts[size_t(Verse - 1)] = Count;
-    Keys.SearchProperties.MatchCount += Count;
+    found.SetItemValue(verse - 1, true);
+    if (verse - 1 < int32_t(keys.SearchProperties.VerseMatchCounts.size()))
+        keys.SearchProperties.VerseMatchCounts[size_t(verse - 1)] = count;
+    keys.SearchProperties.MatchCount += count;
 }
 
-int32_t CountOccurrences(const QString &Text, const QString &Wanted)
+int32_t CountOccurrences(const QString &text, const QString &wanted)
 {
-    int32_t Count = 0;
-    for (qsizetype At = Text.indexOf(Wanted); At >= 0; At = Text.indexOf(Wanted, At + Wanted.size()))
-        ++Count;
-    return Count;
+    int32_t count = 0;
+    for (qsizetype at = text.indexOf(wanted); at >= 0; at = text.indexOf(wanted, at + wanted.size()))
+        ++count;
+    return count;
 }
 
-// Calls Search for every verse of every range until ShouldContinue stops it.
+// Calls search for every verse of every range until shouldContinue stops it.
 template <typename TSearchVerse>
-TVerseList SearchRanges(TLXBibleModule &Bible, const TVerseRangeList &Ranges,
-                        const TShouldContinueSearch &ShouldContinue, TSearchVerse Search)
+TVerseList SearchRanges(const TLXBibleModule &bible, const TVerseRangeList &ranges,
+                        const TShouldContinueSearch &shouldContinue, TSearchVerse search)
 {
-    TBooleanArray Found(Bible.NumberOfVerses());
-    for (const TVerseRange &Range : Ranges)
-        for (int32_t V = std::max(Range.First, 1); V <= std::min(Range.Last, Bible.NumberOfVerses()); ++V) {
-            if (!SearchMayContinue(ShouldContinue, Bible))
-                return BooleanArrayToVerseList(Found);
-            Search(V, Found);
+    TBooleanArray found(bible.NumberOfVerses());
+    for (const TVerseRange &range : ranges)
+        for (int32_t v = std::max(range.First, 1); v <= std::min(range.Last, bible.NumberOfVerses()); ++v) {
+            if (!SearchMayContinue(shouldContinue, bible))
+                return BooleanArrayToVerseList(found);
+            search(v, found);
         }
-    return BooleanArrayToVerseList(Found);
+    return BooleanArrayToVerseList(found);
 }
 
-int32_t CountRegExMatches(TPerlRegEx &RegEx, const QString &Text, bool CaseSensitive,
-                          TMatchStringCounts *MatchStringList)
+int32_t CountRegExMatches(TPerlRegEx &regEx, const QString &text, bool caseSensitive,
+                          TMatchStringCounts *matchStringList)
 {
-    RegEx.SetSubject(Text.toUtf8());
-    int32_t Count = 0;
-    for (bool Found = RegEx.Match(); Found; Found = RegEx.MatchAgain()) {
-        ++Count;
-        if (MatchStringList != nullptr) {
-            const QString Matched = QString::fromUtf8(RegEx.MatchedText());
-            ++(*MatchStringList)[CaseSensitive ? Matched : AnsiLowerCase(Matched)];
+    regEx.SetSubject(text.toUtf8());
+    int32_t count = 0;
+    for (bool found = regEx.Match(); found; found = regEx.MatchAgain()) {
+        ++count;
+        if (matchStringList != nullptr) {
+            const QString matched = QString::fromUtf8(regEx.MatchedText());
+            ++(*matchStringList)[caseSensitive ? matched : AnsiLowerCase(matched)];
         }
     }
-    if (RegEx.LimitReached())
+    if (regEx.LimitReached())
         throw EBibleSearchError(
             QStringLiteral("The regular expression needs too much work to search this text. Please simplify it."));
-    return Count;
+    return count;
 }
 
 } // namespace
 
-TVerseList GetVersesContainingCharacterString(TLXBibleModule &Bible, const QString &CharacterString,
-                                              TLXBibleSearchOptions SearchOptions, TLXSearchKeysData &SearchKeysData,
-                                              const TVerseRangeList &VerseRangeList,
-                                              const TShouldContinueSearch &ShouldContinue)
+TVerseList GetVersesContainingCharacterString(const TLXBibleModule &bible, const QString &characterString,
+                                              TLXBibleSearchOptions searchOptions, TLXSearchKeysData &searchKeysData,
+                                              const TVerseRangeList &verseRangeList,
+                                              const TShouldContinueSearch &shouldContinue)
 {
-    const bool CaseSensitive = SearchOptions.Contains(bsoCaseSensitive);
-    const QString Wanted = CaseSensitive ? CharacterString : AnsiLowerCase(CharacterString);
-    SetStringSearchKeys(SearchKeysData, SearchOptions, false);
-    SearchKeysData.SearchProperties.StringSearch.CharacterString = Wanted;
-    if (Wanted.isEmpty())
+    const bool caseSensitive = searchOptions.Contains(bsoCaseSensitive);
+    const QString wanted = caseSensitive ? characterString : AnsiLowerCase(characterString);
+    SetStringSearchKeys(searchKeysData, searchOptions, false);
+    searchKeysData.SearchProperties.StringSearch.CharacterString = wanted;
+    if (wanted.isEmpty())
         return {};
-    return SearchRanges(Bible, VerseRangeList, ShouldContinue, [&](int32_t V, TBooleanArray &Found) {
-        const QString Text = SearchableVerseText(Bible, V, SearchOptions, false);
-        const int32_t Count = CountOccurrences(CaseSensitive ? Text : AnsiLowerCase(Text), Wanted);
-        if (Count > 0)
-            CountHit(SearchKeysData, Found, V, Count);
+    return SearchRanges(bible, verseRangeList, shouldContinue, [&](int32_t v, TBooleanArray &found) {
+        const QString text = SearchableVerseText(bible, v, searchOptions, false);
+        const int32_t count = CountOccurrences(caseSensitive ? text : AnsiLowerCase(text), wanted);
+        if (count > 0)
+            CountHit(searchKeysData, found, v, count);
     });
 }
 
-TVerseList GetVersesContainingCharacterString(TLXBibleModule &Bible, const QString &CharacterString,
-                                              TLXBibleSearchOptions SearchOptions, TLXSearchKeysData &SearchKeysData,
-                                              int32_t FirstVerse, int32_t LastVerse,
-                                              const TShouldContinueSearch &ShouldContinue)
+TVerseList GetVersesContainingCharacterString(const TLXBibleModule &bible, const QString &characterString,
+                                              TLXBibleSearchOptions searchOptions, TLXSearchKeysData &searchKeysData,
+                                              int32_t firstVerse, int32_t lastVerse,
+                                              const TShouldContinueSearch &shouldContinue)
 {
-    return GetVersesContainingCharacterString(Bible, CharacterString, SearchOptions, SearchKeysData,
-                                              ClampedRange(Bible, FirstVerse, LastVerse), ShouldContinue);
+    return GetVersesContainingCharacterString(bible, characterString, searchOptions, searchKeysData,
+                                              ClampedRange(bible, firstVerse, lastVerse), shouldContinue);
 }
 
-TVerseList GetVersesMatchingRegEx(TLXBibleModule &Bible, const QString &RegEx, TLXBibleSearchOptions SearchOptions,
-                                  TLXSearchKeysData &SearchKeysData, const TVerseRangeList &VerseRangeList,
-                                  TMatchStringCounts *MatchStringList, const TShouldContinueSearch &ShouldContinue)
+TVerseList GetVersesMatchingRegEx(const TLXBibleModule &bible, const QString &regEx,
+                                  TLXBibleSearchOptions searchOptions, TLXSearchKeysData &searchKeysData,
+                                  const TVerseRangeList &verseRangeList, TMatchStringCounts *matchStringList,
+                                  const TShouldContinueSearch &shouldContinue)
 {
-    const bool CaseSensitive = SearchOptions.Contains(bsoCaseSensitive);
-    const bool StripPScripts = SearchOptions.Contains(bsoRegExRemovePScripts);
-    SetStringSearchKeys(SearchKeysData, SearchOptions, StripPScripts);
-    SearchKeysData.SearchProperties.StringSearch.RegEx = RegEx;
-    TPerlRegEx Pattern(RegEx.toUtf8(), !CaseSensitive);
-    return SearchRanges(Bible, VerseRangeList, ShouldContinue, [&](int32_t V, TBooleanArray &Found) {
-        const QString Text = SearchableVerseText(Bible, V, SearchOptions, StripPScripts);
-        if (Text.isEmpty())
+    const bool caseSensitive = searchOptions.Contains(bsoCaseSensitive);
+    const bool stripPScripts = searchOptions.Contains(bsoRegExRemovePScripts);
+    SetStringSearchKeys(searchKeysData, searchOptions, stripPScripts);
+    searchKeysData.SearchProperties.StringSearch.RegEx = regEx;
+    TPerlRegEx pattern(regEx.toUtf8(), !caseSensitive);
+    return SearchRanges(bible, verseRangeList, shouldContinue, [&](int32_t v, TBooleanArray &found) {
+        const QString text = SearchableVerseText(bible, v, searchOptions, stripPScripts);
+        if (text.isEmpty())
             return;
-        const int32_t Count = CountRegExMatches(Pattern, Text, CaseSensitive, MatchStringList);
-        if (Count > 0)
-            CountHit(SearchKeysData, Found, V, Count);
+        const int32_t count = CountRegExMatches(pattern, text, caseSensitive, matchStringList);
+        if (count > 0)
+            CountHit(searchKeysData, found, v, count);
     });
 }
 
-TVerseList GetVersesMatchingRegEx(TLXBibleModule &Bible, const QString &RegEx, TLXBibleSearchOptions SearchOptions,
-                                  TLXSearchKeysData &SearchKeysData, int32_t FirstVerse, int32_t LastVerse,
-                                  TMatchStringCounts *MatchStringList, const TShouldContinueSearch &ShouldContinue)
+TVerseList GetVersesMatchingRegEx(const TLXBibleModule &bible, const QString &regEx,
+                                  TLXBibleSearchOptions searchOptions, TLXSearchKeysData &searchKeysData,
+                                  int32_t firstVerse, int32_t lastVerse, TMatchStringCounts *matchStringList,
+                                  const TShouldContinueSearch &shouldContinue)
 {
-    return GetVersesMatchingRegEx(Bible, RegEx, SearchOptions, SearchKeysData,
-                                  ClampedRange(Bible, FirstVerse, LastVerse), MatchStringList, ShouldContinue);
+    return GetVersesMatchingRegEx(bible, regEx, searchOptions, searchKeysData,
+                                  ClampedRange(bible, firstVerse, lastVerse), matchStringList, shouldContinue);
 }

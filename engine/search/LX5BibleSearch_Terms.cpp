@@ -1,5 +1,5 @@
 // Looking up one query term in a module's word index with its modifiers, and counting the verses of a word.
-#include "engine/search/LX5BibleSearch.h"
+#include "engine/search/LX5BibleSearchInternal.h"
 
 #include "engine/bible/LX5Bible.h"
 #include "engine/text/LXParseWords.h"
@@ -33,223 +33,224 @@ struct TPreparedTerm
     std::unique_ptr<TjwStrComp2k> Comparator;
 };
 
-TTermMatchKind KindOfTerm(QString &T, bool SubString)
+TTermMatchKind KindOfTerm(QString &t, bool subString)
 {
-    TTermMatchKind Kind = TTermMatchKind::Exact;
-    if (T.contains(u'?') || (T.size() >= 3 && QStringView(T).mid(1, T.size() - 2).contains(u'*')))
-        Kind = TTermMatchKind::Wildcard;
-    else if (T.size() >= 2 && T.startsWith(u'*') && T.endsWith(u'*'))
-        Kind = TTermMatchKind::Contains;
-    else if (T.startsWith(u'*'))
-        Kind = TTermMatchKind::EndsWith;
-    else if (T.endsWith(u'*'))
-        Kind = TTermMatchKind::StartsWith;
-    if (Kind != TTermMatchKind::Wildcard)
-        T.remove(u'*');
-    if (SubString) {
-        T.remove(u'*');
-        Kind = TTermMatchKind::Contains;
+    TTermMatchKind kind = TTermMatchKind::Exact;
+    if (t.contains(u'?') || (t.size() >= 3 && QStringView(t).mid(1, t.size() - 2).contains(u'*')))
+        kind = TTermMatchKind::Wildcard;
+    else if (t.size() >= 2 && t.startsWith(u'*') && t.endsWith(u'*'))
+        kind = TTermMatchKind::Contains;
+    else if (t.startsWith(u'*'))
+        kind = TTermMatchKind::EndsWith;
+    else if (t.endsWith(u'*'))
+        kind = TTermMatchKind::StartsWith;
+    if (kind != TTermMatchKind::Wildcard)
+        t.remove(u'*');
+    if (subString) {
+        t.remove(u'*');
+        kind = TTermMatchKind::Contains;
     }
-    return Kind;
+    return kind;
 }
 
-bool KindMatches(const TPreparedTerm &T, QStringView W)
+bool KindMatches(const TPreparedTerm &t, QStringView w)
 {
-    switch (T.Kind) {
+    switch (t.Kind) {
     case TTermMatchKind::Exact:
-        return W == T.Text;
+        return w == t.Text;
     case TTermMatchKind::StartsWith:
-        return W.startsWith(T.Text);
+        return w.startsWith(t.Text);
     case TTermMatchKind::EndsWith:
-        return W.endsWith(T.Text);
+        return w.endsWith(t.Text);
     case TTermMatchKind::Contains:
-        return W.contains(T.Text);
+        return w.contains(t.Text);
     case TTermMatchKind::Wildcard:
-        return MatchesWildcard(W, T.Text);
+        return MatchesWildcard(w, t.Text);
     }
     return false;
 }
 
-void SetVersesInBounds(TBooleanArray &Result, const TVerseList &Verses, int32_t FirstVerse, int32_t LastVerse)
+// A run item comes from the file: 0 or a number past the module's verses (a damaged index) is passed over.
+void SetVersesInBounds(TBooleanArray &result, const TVerseList &verses, int32_t firstVerse, int32_t lastVerse)
 {
-    for (const uint16_t V : Verses)
-        if (V >= FirstVerse && V <= LastVerse && V <= Result.Count())
-            Result.SetItemValue(V - 1, true);
+    for (const uint16_t v : verses)
+        if (v >= 1 && v >= firstVerse && v <= lastVerse && v <= result.Count())
+            result.SetItemValue(v - 1, true);
 }
 
-void SetAllInBounds(TBooleanArray &Result, int32_t FirstVerse, int32_t LastVerse)
+void SetAllInBounds(TBooleanArray &result, int32_t firstVerse, int32_t lastVerse)
 {
-    for (int32_t V = std::max(FirstVerse, 1); V <= std::min(LastVerse, Result.Count()); ++V)
-        Result.SetItemValue(V - 1, true);
+    for (int32_t v = std::max(firstVerse, 1); v <= std::min(lastVerse, result.Count()); ++v)
+        result.SetItemValue(v - 1, true);
 }
 
-QString WithoutHyphens(const QString &S)
+QString WithoutHyphens(const QString &s)
 {
-    QString R = S;
-    R.remove(u'-');
-    return R;
+    QString r = s;
+    r.remove(u'-');
+    return r;
 }
 
-// Whether the stored word w (already folded like the term) matches; HyphenFree tells whether the word without its
+// Whether the stored word w (already folded like the term) matches; hyphenFree tells whether the word without its
 // hyphens is a matching word of its own.
-bool EntryMatches(TPreparedTerm &T, const QString &W, bool &HyphenFree)
+bool EntryMatches(TPreparedTerm &t, const QString &w, bool &hyphenFree)
 {
-    bool M = KindMatches(T, W);
-    HyphenFree = false;
-    const bool WordHyphen = W.contains(u'-');
-    const bool TermHyphen = T.Text.contains(u'-');
-    if (WordHyphen && !TermHyphen) {
-        if (!M) {
-            M = KindMatches(T, WithoutHyphens(W));
-            HyphenFree = M;
+    bool m = KindMatches(t, w);
+    hyphenFree = false;
+    const bool wordHyphen = w.contains(u'-');
+    const bool termHyphen = t.Text.contains(u'-');
+    if (wordHyphen && !termHyphen) {
+        if (!m) {
+            m = KindMatches(t, WithoutHyphens(w));
+            hyphenFree = m;
         }
     } else {
-        HyphenFree = TermHyphen && WordHyphen && M;
+        hyphenFree = termHyphen && wordHyphen && m;
     }
-    if (!M && T.Stem && !T.StemText.isEmpty() && !W.isEmpty() && T.StemText[0] == W[0])
-        M = SameText(T.StemText, W) || PorterStem(W) == T.StemText;
-    if (!M && T.Fuzzy) {
-        T.Comparator->SetString2(W);
-        M = T.Comparator->Match() >= FuzzyThreshold;
+    if (!m && t.Stem && !t.StemText.isEmpty() && !w.isEmpty() && t.StemText[0] == w[0])
+        m = SameText(t.StemText, w) || PorterStem(w) == t.StemText;
+    if (!m && t.Fuzzy) {
+        t.Comparator->SetString2(w);
+        m = t.Comparator->Match() >= FuzzyThreshold;
     }
-    return M;
+    return m;
 }
 
 // Lower-cased copies of the module's shared word lists, made once per list: folding every stored word again on
 // each lookup would cost more than the lookup itself. An entry lives as long as its list.
-std::shared_ptr<const QStringList> FoldedWordList(const TLXWordListPtr &List)
+std::shared_ptr<const QStringList> FoldedWordList(const TLXWordListPtr &list)
 {
-    static QMutex Lock;
-    static std::vector<std::pair<std::weak_ptr<const QStringList>, std::shared_ptr<const QStringList>>> Cache;
-    QMutexLocker Locker(&Lock);
-    std::erase_if(Cache, [](const auto &Entry) { return Entry.first.expired(); });
-    for (const auto &[Source, Folded] : Cache)
-        if (Source.lock() == List)
-            return Folded;
-    auto Folded = std::make_shared<QStringList>();
-    Folded->reserve(List->size());
-    for (const QString &Word : *List)
-        Folded->append(AnsiLowerCase(Word));
-    Cache.emplace_back(List, Folded);
-    return Folded;
+    static QMutex lock; // guards cache
+    static std::vector<std::pair<std::weak_ptr<const QStringList>, std::shared_ptr<const QStringList>>> cache;
+    QMutexLocker locker(&lock);
+    std::erase_if(cache, [](const auto &entry) { return entry.first.expired(); });
+    for (const auto &[source, folded] : cache)
+        if (source.lock() == list)
+            return folded;
+    auto folded = std::make_shared<QStringList>();
+    folded->reserve(list->size());
+    for (const QString &word : *list)
+        folded->append(AnsiLowerCase(word));
+    cache.emplace_back(list, folded);
+    return folded;
 }
 
-// The lookup; Folded, when given, holds the lower-cased items of WordList.
-TBooleanArray LookupInList(TLXBibleModule &Bible, const QString &Term, const QStringList *WordList,
-                           const QStringList *Folded, const TIndexRecords &IndexRecords, TLXBibleSearchOptions Options,
-                           int32_t FirstVerse, int32_t LastVerse, TLXSearchKeyMatchingWords &MatchingWords)
+// The lookup; folded, when given, holds the lower-cased items of wordList.
+TBooleanArray LookupInList(const TLXBibleModule &bible, const QString &term, const QStringList *wordList,
+                           const QStringList *folded, const TIndexRecords &indexRecords, TLXBibleSearchOptions options,
+                           int32_t firstVerse, int32_t lastVerse, TLXSearchKeyMatchingWords &matchingWords)
 {
-    TBooleanArray Result(Bible.NumberOfVerses());
-    if (WordList == nullptr || Term.isEmpty())
-        return Result;
-    TPreparedTerm T;
-    T.Fuzzy = Options.Contains(bsoFuzzy) || Term.contains(u'~');
-    T.Stem = Options.Contains(bsoStemming) || Term.contains(u'=');
-    T.CaseSensitive = Options.Contains(bsoCaseSensitive) || Term.contains(u'_');
-    T.HebConsonants = Options.Contains(bsoHebConsonantSearch);
-    T.Text = Term;
-    T.Text.remove(u'~').remove(u'=').remove(u'_');
-    if (T.Text.isEmpty())
-        return Result;
-    if (T.Text == u"*" || T.Text == QString(QChar(1))) {
-        SetAllInBounds(Result, FirstVerse, LastVerse);
-        MatchingWords.AddWord(T.Text);
-        return Result;
+    TBooleanArray result(bible.NumberOfVerses());
+    if (wordList == nullptr || term.isEmpty())
+        return result;
+    TPreparedTerm t;
+    t.Fuzzy = options.Contains(bsoFuzzy) || term.contains(u'~');
+    t.Stem = options.Contains(bsoStemming) || term.contains(u'=');
+    t.CaseSensitive = options.Contains(bsoCaseSensitive) || term.contains(u'_');
+    t.HebConsonants = options.Contains(bsoHebConsonantSearch);
+    t.Text = term;
+    t.Text.remove(u'~').remove(u'=').remove(u'_');
+    if (t.Text.isEmpty())
+        return result;
+    if (t.Text == u"*" || t.Text == QString(QChar(1))) {
+        SetAllInBounds(result, firstVerse, lastVerse);
+        matchingWords.AddWord(t.Text);
+        return result;
     }
-    T.Kind = KindOfTerm(T.Text, Options.Contains(bsoSubString));
-    if (T.Fuzzy) {
-        T.Comparator = std::make_unique<TjwStrComp2k>();
-        T.Comparator->SetConvertUpper(!T.CaseSensitive);
-        T.Comparator->SetString1(T.Text);
+    t.Kind = KindOfTerm(t.Text, options.Contains(bsoSubString));
+    if (t.Fuzzy) {
+        t.Comparator = std::make_unique<TjwStrComp2k>();
+        t.Comparator->SetConvertUpper(!t.CaseSensitive);
+        t.Comparator->SetString1(t.Text);
     }
-    if (!T.CaseSensitive)
-        T.Text = AnsiLowerCase(T.Text);
-    if (T.Stem)
-        T.StemText = PorterStem(T.Text);
-    if (T.HebConsonants)
-        T.Text = StripHebrewPoints(T.Text);
-    for (int32_t J = 0; J < WordList->size(); ++J) {
-        const QString &Stored = (*WordList)[J];
-        if (Stored.isEmpty())
+    if (!t.CaseSensitive)
+        t.Text = AnsiLowerCase(t.Text);
+    if (t.Stem)
+        t.StemText = PorterStem(t.Text);
+    if (t.HebConsonants)
+        t.Text = StripHebrewPoints(t.Text);
+    for (int32_t j = 0; j < wordList->size(); ++j) {
+        const QString &stored = (*wordList)[j];
+        if (stored.isEmpty())
             continue;
-        QString W = T.CaseSensitive ? Stored : Folded != nullptr ? (*Folded)[J] : AnsiLowerCase(Stored);
-        if (T.HebConsonants)
-            W = StripHebrewPoints(W);
-        bool HyphenFree = false;
-        if (!EntryMatches(T, W, HyphenFree))
+        QString w = t.CaseSensitive ? stored : folded != nullptr ? (*folded)[j] : AnsiLowerCase(stored);
+        if (t.HebConsonants)
+            w = StripHebrewPoints(w);
+        bool hyphenFree = false;
+        if (!EntryMatches(t, w, hyphenFree))
             continue;
-        SetVersesInBounds(Result, IndexRecords(J), FirstVerse, LastVerse);
-        if (HyphenFree)
-            MatchingWords.AddWord(WithoutHyphens(Stored));
-        MatchingWords.AddWord(Stored);
+        SetVersesInBounds(result, indexRecords(j), firstVerse, lastVerse);
+        if (hyphenFree)
+            matchingWords.AddWord(WithoutHyphens(stored));
+        matchingWords.AddWord(stored);
     }
-    return Result;
+    return result;
 }
 
 // The lookup in a shared list of the module, with its folded copy when case is ignored.
-TBooleanArray LookupInSharedList(TLXBibleModule &Bible, const QString &Term, const TLXWordListPtr &WordList,
-                                 const TIndexRecords &IndexRecords, TLXBibleSearchOptions Options, int32_t FirstVerse,
-                                 int32_t LastVerse, TLXSearchKeyMatchingWords &MatchingWords)
+TBooleanArray LookupInSharedList(const TLXBibleModule &bible, const QString &term, const TLXWordListPtr &wordList,
+                                 const TIndexRecords &indexRecords, TLXBibleSearchOptions options, int32_t firstVerse,
+                                 int32_t lastVerse, TLXSearchKeyMatchingWords &matchingWords)
 {
-    const bool CaseSensitive = Options.Contains(bsoCaseSensitive) || Term.contains(u'_');
-    const std::shared_ptr<const QStringList> Folded = WordList && !CaseSensitive ? FoldedWordList(WordList) : nullptr;
-    return LookupInList(Bible, Term, WordList.get(), Folded.get(), IndexRecords, Options, FirstVerse, LastVerse,
-                        MatchingWords);
+    const bool caseSensitive = options.Contains(bsoCaseSensitive) || term.contains(u'_');
+    const std::shared_ptr<const QStringList> folded = wordList && !caseSensitive ? FoldedWordList(wordList) : nullptr;
+    return LookupInList(bible, term, wordList.get(), folded.get(), indexRecords, options, firstVerse, lastVerse,
+                        matchingWords);
 }
 
 } // namespace
 
-TBooleanArray LookupTermInWordList(TLXBibleModule &Bible, const QString &Term, const QStringList *WordList,
-                                   const TIndexRecords &IndexRecords, TLXBibleSearchOptions Options, int32_t FirstVerse,
-                                   int32_t LastVerse, TLXSearchKeyMatchingWords &MatchingWords)
+TBooleanArray LookupTermInWordList(const TLXBibleModule &bible, const QString &term, const QStringList *wordList,
+                                   const TIndexRecords &indexRecords, TLXBibleSearchOptions options, int32_t firstVerse,
+                                   int32_t lastVerse, TLXSearchKeyMatchingWords &matchingWords)
 {
-    return LookupInList(Bible, Term, WordList, nullptr, IndexRecords, Options, FirstVerse, LastVerse, MatchingWords);
+    return LookupInList(bible, term, wordList, nullptr, indexRecords, options, firstVerse, lastVerse, matchingWords);
 }
 
-TBooleanArray LookupSearchTerm(TLXBibleModule &Bible, const QString &Term, TLXBibleSearchOptions Options,
-                               int32_t FirstVerse, int32_t LastVerse, TLXSearchKeyMatchingWords &MatchingWords)
+TBooleanArray LookupSearchTerm(const TLXBibleModule &bible, const QString &term, TLXBibleSearchOptions options,
+                               int32_t firstVerse, int32_t lastVerse, TLXSearchKeyMatchingWords &matchingWords)
 {
-    if (Bible.StrongsAvailable() && IsStrongsToken(Term)) {
-        const TLXWordListPtr Numbers = Bible.IndexedStrongsNumbersList();
+    if (bible.StrongsAvailable() && IsStrongsToken(term)) {
+        const TLXWordListPtr numbers = bible.IndexedStrongsNumbersList();
         return LookupInSharedList(
-            Bible, Term, Numbers, [&Bible](int32_t Item) { return Bible.StrongsNumberVerses(Item); }, {}, FirstVerse,
-            LastVerse, MatchingWords);
+            bible, term, numbers, [&bible](int32_t item) { return bible.StrongsNumberVerses(item); }, {}, firstVerse,
+            lastVerse, matchingWords);
     }
-    const TLXWordListPtr Words = Bible.CaseSenstiveWordList();
-    TBooleanArray Result = LookupInSharedList(
-        Bible, Term, Words, [&Bible](int32_t Item) { return Bible.WordVerses(Item); }, Options, FirstVerse, LastVerse,
-        MatchingWords);
-    if (Bible.HasFootnotes() && Options.Contains(bsoIncludeFootnotes)) {
-        const TLXWordListPtr Notes = Bible.IndexedFootnotesWordList();
-        if (Notes) {
-            const TBooleanArray InNotes = LookupInSharedList(
-                Bible, Term, Notes, [&Bible](int32_t Item) { return Bible.FootnoteWordVerses(Item); }, Options,
-                FirstVerse, LastVerse, MatchingWords);
-            Result.OrMask(&InNotes);
+    const TLXWordListPtr words = bible.CaseSenstiveWordList();
+    TBooleanArray result = LookupInSharedList(
+        bible, term, words, [&bible](int32_t item) { return bible.WordVerses(item); }, options, firstVerse, lastVerse,
+        matchingWords);
+    if (bible.HasFootnotes() && options.Contains(bsoIncludeFootnotes)) {
+        const TLXWordListPtr notes = bible.IndexedFootnotesWordList();
+        if (notes) {
+            const TBooleanArray inNotes = LookupInSharedList(
+                bible, term, notes, [&bible](int32_t item) { return bible.FootnoteWordVerses(item); }, options,
+                firstVerse, lastVerse, matchingWords);
+            result.OrMask(&inNotes);
         }
     }
-    return Result;
+    return result;
 }
 
-int32_t CountWordVerses(TLXBibleModule &Bible, const QString &Word, const QStringList *WordList,
-                        const TIndexRecords &IndexRecords, bool MatchCase)
+int32_t CountWordVerses(const TLXBibleModule &bible, const QString &word, const QStringList *wordList,
+                        const TIndexRecords &indexRecords, bool matchCase)
 {
-    if (WordList == nullptr)
-        throw EBibleSearchError(QStringLiteral("IndexList nil (%1, %2)").arg(Bible.Title(), Word));
-    const QString Wanted = MatchCase ? Word : AnsiLowerCase(Word);
-    TBooleanArray Verses(Bible.NumberOfVerses());
-    for (int32_t J = 0; J < WordList->size(); ++J) {
-        const QString &Stored = (*WordList)[J];
-        if (Stored.isEmpty() || (MatchCase ? Stored : AnsiLowerCase(Stored)) != Wanted)
+    if (wordList == nullptr)
+        throw EBibleSearchError(QStringLiteral("IndexList nil (%1, %2)").arg(bible.Title(), word));
+    const QString wanted = matchCase ? word : AnsiLowerCase(word);
+    TBooleanArray verses(bible.NumberOfVerses());
+    for (int32_t j = 0; j < wordList->size(); ++j) {
+        const QString &stored = (*wordList)[j];
+        if (stored.isEmpty() || (matchCase ? stored : AnsiLowerCase(stored)) != wanted)
             continue;
-        SetVersesInBounds(Verses, IndexRecords(J), 1, Bible.NumberOfVerses());
+        SetVersesInBounds(verses, indexRecords(j), 1, bible.NumberOfVerses());
     }
-    return Verses.CountSet();
+    return verses.CountSet();
 }
 
-int32_t GetVerseCountForWord(TLXBibleModule &Bible, const QString &Text, bool MatchCase)
+int32_t GetVerseCountForWord(const TLXBibleModule &bible, const QString &text, bool matchCase)
 {
-    const TLXWordListPtr Words = Bible.CaseSenstiveWordList();
+    const TLXWordListPtr words = bible.CaseSenstiveWordList();
     return CountWordVerses(
-        Bible, Text, Words.get(), [&Bible](int32_t Item) { return Bible.WordVerses(Item); }, MatchCase);
+        bible, text, words.get(), [&bible](int32_t item) { return bible.WordVerses(item); }, matchCase);
 }

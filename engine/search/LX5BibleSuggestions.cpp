@@ -3,7 +3,7 @@
 
 #include "engine/bible/LX5Bible.h"
 #include "engine/search/LX5BibleHitMarkup.h"
-#include "engine/search/LX5BibleSearch.h"
+#include "engine/search/LX5BibleSearchInternal.h"
 #include "engine/text/LXParseWords.h"
 #include "engine/text/ujwStrcomp.h"
 #include "platform/SysUtils.h"
@@ -18,108 +18,109 @@ struct TScoredWord
     double Score = 0;
 };
 
-TLXBibleSearchOptions PhraseSuggestionOptions(TLXBibleModule &Bible, bool Loose)
+TLXBibleSearchOptions PhraseSuggestionOptions(const TLXBibleModule &bible, bool loose)
 {
-    if (!Loose)
+    if (!loose)
         return {};
-    if (Bible.NonEnglish())
+    if (bible.NonEnglish())
         return {bsoFuzzy};
     return {bsoFuzzy, bsoStemming, bsoPhraseSkipStopWords};
 }
 
-QString PhraseSuggestionSearchText(const QString &aText, int ExpandWords, bool PartialLastWord)
+QString PhraseSuggestionSearchText(const QString &aText, int expandWords, bool partialLastWord)
 {
-    QString Text = aText;
-    if (PartialLastWord)
-        Text += u'*';
-    for (int I = 0; I < ExpandWords; ++I)
-        Text += QStringLiteral(" ") + QChar(1);
-    return Text;
+    QString text = aText;
+    if (partialLastWord)
+        text += u'*';
+    for (int i = 0; i < expandWords; ++i)
+        text += QStringLiteral(" ") + QChar(1);
+    return text;
 }
 
-void SortByCountThenLength(TLXSuggestionList &List)
+void SortByCountThenLength(TLXSuggestionList &list)
 {
-    std::stable_sort(List.begin(), List.end(), [](const TLXSuggestionItem &A, const TLXSuggestionItem &B) {
-        if (A.Count != B.Count)
-            return A.Count > B.Count;
-        if (A.Text.size() != B.Text.size())
-            return A.Text.size() < B.Text.size();
-        return A.Text < B.Text;
+    std::stable_sort(list.begin(), list.end(), [](const TLXSuggestionItem &a, const TLXSuggestionItem &b) {
+        if (a.Count != b.Count)
+            return a.Count > b.Count;
+        if (a.Text.size() != b.Text.size())
+            return a.Text.size() < b.Text.size();
+        return a.Text < b.Text;
     });
 }
 
 } // namespace
 
-void GetCloseWords(TLXBibleModule &Bible, const QString &aText, TLXSuggestionListPtr &NewSuggestionList, int MaxCount)
+void GetCloseWords(const TLXBibleModule &bible, const QString &aText, TLXSuggestionListPtr &newSuggestionList,
+                   int maxCount)
 {
-    auto List = std::make_unique<TLXSuggestionList>();
+    auto list = std::make_unique<TLXSuggestionList>();
     if (!aText.isEmpty()) {
-        const QString Text = AnsiLowerCase(aText);
-        TjwStrComp2k Comparator;
-        Comparator.SetConvertUpper(false);
-        Comparator.SetString1(Text);
-        std::vector<TScoredWord> Candidates;
-        const TLXWordListPtr Words = Bible.WordList();
-        for (const QString &Word : *Words) {
-            double Score = 1.0;
-            if (Word != Text) {
-                Comparator.SetString2(Word);
-                Score = Comparator.Match();
+        const QString text = AnsiLowerCase(aText);
+        TjwStrComp2k comparator;
+        comparator.SetConvertUpper(false);
+        comparator.SetString1(text);
+        std::vector<TScoredWord> candidates;
+        const TLXWordListPtr words = bible.WordList();
+        for (const QString &word : *words) {
+            double score = 1.0;
+            if (word != text) {
+                comparator.SetString2(word);
+                score = comparator.Match();
             }
-            if (Score > CloseWordThreshold)
-                Candidates.push_back({Word, Score});
+            if (score > CloseWordThreshold)
+                candidates.push_back({word, score});
         }
-        std::sort(Candidates.begin(), Candidates.end(), [](const TScoredWord &A, const TScoredWord &B) {
-            if (A.Score != B.Score)
-                return A.Score > B.Score;
-            return A.Word < B.Word;
+        std::sort(candidates.begin(), candidates.end(), [](const TScoredWord &a, const TScoredWord &b) {
+            if (a.Score != b.Score)
+                return a.Score > b.Score;
+            return a.Word < b.Word;
         });
-        const size_t Keep = std::min(Candidates.size(), size_t(std::max(MaxCount, 0)));
-        for (size_t I = 0; I < Keep; ++I)
-            List->push_back({Candidates[I].Word, 0});
+        const size_t keep = std::min(candidates.size(), size_t(std::max(maxCount, 0)));
+        for (size_t i = 0; i < keep; ++i)
+            list->push_back({candidates[i].Word, 0});
     }
-    NewSuggestionList = std::move(List);
+    newSuggestionList = std::move(list);
 }
 
-void GetPhraseSuggestions(TLXBibleModule &Bible, const QString &aText, TLXSuggestionListPtr &NewSuggestionList,
-                          int ExpandWords, int LimitCount, bool Loose, bool PartialLastWord,
-                          const TShouldContinueSearch &ShouldContinue)
+void GetPhraseSuggestions(const TLXBibleModule &bible, const QString &aText, TLXSuggestionListPtr &newSuggestionList,
+                          int expandWords, int limitCount, bool loose, bool partialLastWord,
+                          const TShouldContinueSearch &shouldContinue)
 {
-    TLXSearchKeysData Keys;
-    const TVerseList Verses =
-        GetVersesWithPhrase(Bible, PhraseSuggestionSearchText(aText, ExpandWords, PartialLastWord),
-                            PhraseSuggestionOptions(Bible, Loose), Keys, TVerseRangeList{}, ShouldContinue);
-    TMatchedWordList Matched(false);
-    for (const int32_t Verse : Verses) {
-        if (!SearchMayContinue(ShouldContinue, Bible))
+    TLXSearchKeysData keys;
+    const TVerseList verses =
+        GetVersesWithPhrase(bible, PhraseSuggestionSearchText(aText, expandWords, partialLastWord),
+                            PhraseSuggestionOptions(bible, loose), keys, TVerseRangeList{}, shouldContinue);
+    TMatchedWordList matched(false);
+    for (const int32_t verse : verses) {
+        if (!SearchMayContinue(shouldContinue, bible))
             break;
-        QString Text = Bible.GetVerseText(Verse);
-        HighlightSearchMatches(Text, WordSeparatorChars, Keys, QString(), QString(), nullptr, true, false, false, false,
-                               &Matched, false, false, -1, false);
+        QString text = bible.GetVerseText(verse);
+        HighlightSearchMatches(text, WordSeparatorChars, keys, QString(), QString(), nullptr, true, false, false, false,
+                               &matched, false, false, -1, false);
     }
-    auto List = std::make_unique<TLXSuggestionList>();
-    const QStringList Items = Matched.Items();
-    List->reserve(size_t(Items.size()));
-    for (const QString &Item : Items)
-        List->push_back({Item, Matched.Counter(Item)});
-    if (LimitCount > 0) {
-        SortByCountThenLength(*List);
-        if (List->size() > size_t(LimitCount))
-            List->resize(size_t(LimitCount));
+    auto list = std::make_unique<TLXSuggestionList>();
+    const QStringList items = matched.Items();
+    list->reserve(size_t(items.size()));
+    for (const QString &item : items)
+        list->push_back({item, matched.Counter(item)});
+    if (limitCount > 0) {
+        SortByCountThenLength(*list);
+        if (list->size() > size_t(limitCount))
+            list->resize(size_t(limitCount));
     }
-    NewSuggestionList = std::move(List);
+    newSuggestionList = std::move(list);
 }
 
-void SearchSuggestions(TLXBibleModule &Bible, const QString &aText, TLXSuggestionListPtr &NewSuggestionList,
-                       int ExpandWords, int MaxResults, bool LoosePhrase, const TShouldContinueSearch &ShouldContinue)
+void SearchSuggestions(const TLXBibleModule &bible, const QString &aText, TLXSuggestionListPtr &newSuggestionList,
+                       int expandWords, int maxResults, bool loosePhrase, const TShouldContinueSearch &shouldContinue)
 {
-    TLXParsedStringLocations Locations;
-    QStringList Words;
-    SplitIntoWords(Locations, aText, QueryWordSeparatorChars + SearchOperatorChars + TermModifierChars, Words, false,
+    TLXParsedStringLocations locations;
+    QStringList words;
+    SplitIntoWords(locations, aText, QueryWordSeparatorChars + SearchOperatorChars + TermModifierChars, words, false,
                    false, false);
-    if (Words.size() == 1 && ExpandWords <= 0)
-        GetCloseWords(Bible, Words.front(), NewSuggestionList, MaxResults);
-    else if (Words.size() >= 2)
-        GetPhraseSuggestions(Bible, Words.join(u' '), NewSuggestionList, ExpandWords, MaxResults, LoosePhrase, false,
-                             ShouldContinue);
+    if (words.size() == 1 && expandWords <= 0)
+        GetCloseWords(bible, words.front(), newSuggestionList, maxResults);
+    else if (words.size() >= 2)
+        GetPhraseSuggestions(bible, words.join(u' '), newSuggestionList, expandWords, maxResults, loosePhrase, false,
+                             shouldContinue);
 }

@@ -31,21 +31,22 @@ inline constexpr double CloseWordThreshold = 0.825;
 
 // The module's words spelled like aText (lower-cased by the user's locale): the word equal to it scores 1, the
 // others their strcmp95 score; those above CloseWordThreshold, best first (equal scores by code unit), at most
-// MaxCount of them. An empty text gives an empty list.
-void GetCloseWords(TLXBibleModule &Bible, const QString &aText, TLXSuggestionListPtr &NewSuggestionList, int MaxCount);
+// maxCount of them. An empty text gives an empty list.
+void GetCloseWords(const TLXBibleModule &bible, const QString &aText, TLXSuggestionListPtr &newSuggestionList,
+                   int maxCount);
 
-// The word sequences of the Bible text that match aText as a phrase, lower-cased, each with its count. With
-// PartialLastWord the last word may continue ("beg" finds "beginning"); each of ExpandWords adds one more word that
-// is not a stop word. Loose searches fuzzily, and in an English module also by stem and passing over stop words.
-// With LimitCount above 0 the list is ordered by count (highest first), then length, then code unit, and cut to
-// LimitCount items; otherwise it is in alphabetical order. ShouldContinue may stop the work; the list then holds
+// The word sequences of the bible text that match aText as a phrase, lower-cased, each with its count. With
+// partialLastWord the last word may continue ("beg" finds "beginning"); each of expandWords adds one more word that
+// is not a stop word. loose searches fuzzily, and in an English module also by stem and passing over stop words.
+// With limitCount above 0 the list is ordered by count (highest first), then length, then code unit, and cut to
+// limitCount items; otherwise it is in alphabetical order. shouldContinue may stop the work; the list then holds
 // what was found until then.
-void GetPhraseSuggestions(TLXBibleModule &Bible, const QString &aText, TLXSuggestionListPtr &NewSuggestionList,
-                          int ExpandWords, int LimitCount, bool Loose, bool PartialLastWord,
-                          const TShouldContinueSearch &ShouldContinue);
+void GetPhraseSuggestions(const TLXBibleModule &bible, const QString &aText, TLXSuggestionListPtr &newSuggestionList,
+                          int expandWords, int limitCount, bool loose, bool partialLastWord,
+                          const TShouldContinueSearch &shouldContinue);
 
-// Suggestions for what the user typed: for one word (and ExpandWords of 0 or less) its close words, at most
-// MaxResults; for two or more words their phrase suggestions (LimitCount MaxResults, Loose LoosePhrase). Any other
-// text (empty, only operators, one word with ExpandWords above 0) leaves NewSuggestionList unchanged.
-void SearchSuggestions(TLXBibleModule &Bible, const QString &aText, TLXSuggestionListPtr &NewSuggestionList,
-                       int ExpandWords, int MaxResults, bool LoosePhrase, const TShouldContinueSearch &ShouldContinue);
+// Suggestions for what the user typed: for one word (and expandWords of 0 or less) its close words, at most
+// maxResults; for two or more words their phrase suggestions (LimitCount maxResults, Loose loosePhrase). Any other
+// text (empty, only operators, one word with expandWords above 0) leaves newSuggestionList unchanged.
+void SearchSuggestions(const TLXBibleModule &bible, const QString &aText, TLXSuggestionListPtr &newSuggestionList,
+                       int expandWords, int maxResults, bool loosePhrase, const TShouldContinueSearch &shouldContinue);

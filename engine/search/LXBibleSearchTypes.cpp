@@ -10,18 +10,18 @@ namespace {
 
 const QString LineBreak = QStringLiteral("\r\n");
 
-bool ContainsSorted(const QStringList &List, const QString &Word)
+bool ContainsSorted(const QStringList &list, const QString &word)
 {
-    return std::binary_search(List.begin(), List.end(), Word);
+    return std::binary_search(list.begin(), list.end(), word);
 }
 
 } // namespace
 
-void TLXSearchKeyMatchingWords::AddWord(const QString &Word)
+void TLXSearchKeyMatchingWords::AddWord(const QString &word)
 {
-    const auto it = std::lower_bound(WordList.begin(), WordList.end(), Word);
-    if (it == WordList.end() || *it != Word)
-        WordList.insert(it, Word);
+    const auto it = std::lower_bound(WordList.begin(), WordList.end(), word);
+    if (it == WordList.end() || *it != word)
+        WordList.insert(it, word);
 }
 
 void TLXSearchKeyMatchingWords::Sort()
@@ -29,15 +29,15 @@ void TLXSearchKeyMatchingWords::Sort()
     std::sort(WordList.begin(), WordList.end());
 }
 
-bool TLXSearchKeyMatchingWords::WordExistsBinSearch(const QString &Word) const
+bool TLXSearchKeyMatchingWords::WordExistsBinSearch(const QString &word) const
 {
-    if (ContainsSorted(WordList, Word))
+    if (ContainsSorted(WordList, word))
         return true;
-    const qsizetype n = Word.size();
-    if (n >= 3 && Word[n - 2] == u'\'' && (Word[n - 1] == u's' || Word[n - 1] == u'S'))
-        return ContainsSorted(WordList, Word.left(n - 2));
-    if (n >= 2 && Word[n - 1] == u'\'')
-        return ContainsSorted(WordList, Word.left(n - 1));
+    const qsizetype n = word.size();
+    if (n >= 3 && word[n - 2] == u'\'' && (word[n - 1] == u's' || word[n - 1] == u'S'))
+        return ContainsSorted(WordList, word.left(n - 2));
+    if (n >= 2 && word[n - 1] == u'\'')
+        return ContainsSorted(WordList, word.left(n - 1));
     return false;
 }
 
@@ -62,9 +62,9 @@ QString TLXSearchKeysData::Describe() const
     return result;
 }
 
-bool SearchKeysContainStrongs(const TLXSearchKeysData &Keys)
+bool SearchKeysContainStrongs(const TLXSearchKeysData &keys)
 {
-    for (const TLXSearchKeyNode &node : Keys.SearchNodes) {
+    for (const TLXSearchKeyNode &node : keys.SearchNodes) {
         if (node.ContainsStrongsInNode)
             return true;
         for (const TLXSearchKeyMatchingWords &entry : node.MatchSequence)

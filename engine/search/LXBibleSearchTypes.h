@@ -47,13 +47,13 @@ struct TLXSearchKeyMatchingWords
 {
     QStringList WordList;
 
-    // Inserts Word at its sorted place unless present.
-    void AddWord(const QString &Word);
+    // Inserts word at its sorted place unless present.
+    void AddWord(const QString &word);
     void Sort();
     int Count() const { return int(WordList.size()); }
-    // Binary search for Word; when absent, a trailing "'s"/"'S" (length >= 3) or else a trailing "'"
+    // Binary search for word; when absent, a trailing "'s"/"'S" (length >= 3) or else a trailing "'"
     // (length >= 2) is removed and the search repeated.
-    bool WordExistsBinSearch(const QString &Word) const;
+    bool WordExistsBinSearch(const QString &word) const;
     // The words joined by single blanks.
     QString Describe() const;
 };
@@ -130,7 +130,7 @@ using PLXSearchKeysData = TLXSearchKeysData *;
 
 // True when any node carries Strong's terms or any matched word is a Strong's token; the verse text must then be
 // read with its Strong's markers to mark hits.
-bool SearchKeysContainStrongs(const TLXSearchKeysData &Keys);
+bool SearchKeysContainStrongs(const TLXSearchKeysData &keys);
 
 // One Bible search: the request and, after the search, its result keys.
 struct TLXBibleSearchDataStruct
@@ -146,7 +146,7 @@ struct TLXBibleSearchDataStruct
     // Where to search; empty means the whole Bible.
     TVerseRangeList Ranges;
     // The module searched; not owned.
-    TLXBibleModule *Bible = nullptr;
+    const TLXBibleModule *Bible = nullptr;
     QString Text;
     // The second expression of a proximity search.
     QString TextSecondary;
@@ -155,6 +155,6 @@ struct TLXBibleSearchDataStruct
     bool Stopped = false;
 };
 
-// Asked during long searches; the handler clears ContinueSearch (true on entry) to stop. An empty function never
+// Asked during long searches; the handler clears continueSearch (true on entry) to stop. An empty function never
 // stops a search.
-using TShouldContinueSearch = std::function<void(TLXBibleModule *Sender, bool &ContinueSearch)>;
+using TShouldContinueSearch = std::function<void(const TLXBibleModule *sender, bool &continueSearch)>;

@@ -10,131 +10,134 @@ constexpr QChar NestedOpen(u'\x04');
 constexpr QChar NestedClose(u'\x05');
 
 // Marks brackets met at depth 2 or more; true when there were any.
-bool MarkNestedBrackets(QString &Text)
+bool MarkNestedBrackets(QString &text)
 {
-    bool Nested = false;
-    int Depth = 0;
-    for (QChar &C : Text) {
-        if (C == u'[') {
-            if (++Depth >= 2) {
-                C = NestedOpen;
-                Nested = true;
+    bool nested = false;
+    int depth = 0;
+    for (QChar &c : text) {
+        if (c == u'[') {
+            if (++depth >= 2) {
+                c = NestedOpen;
+                nested = true;
             }
-        } else if (C == u']') {
-            if (Depth >= 2) {
-                C = NestedClose;
-                Nested = true;
+        } else if (c == u']') {
+            if (depth >= 2) {
+                c = NestedClose;
+                nested = true;
             }
-            --Depth;
+            --depth;
         }
     }
-    return Nested;
+    return nested;
 }
 
-// One pass replacing each Open and Close character, the result allocated once.
-void ReplacePair(QString &Text, QChar Open, QChar Close, const QString &OpenWith, const QString &CloseWith)
+// One pass replacing each open and close character, the result allocated once.
+void ReplacePair(QString &text, QChar open, QChar close, const QString &openWith, const QString &closeWith)
 {
-    const qsizetype Opens = Text.count(Open);
-    const qsizetype Closes = Text.count(Close);
-    if (Opens == 0 && Closes == 0)
+    const qsizetype opens = text.count(open);
+    const qsizetype closes = text.count(close);
+    if (opens == 0 && closes == 0)
         return;
-    QString Result;
-    Result.reserve(Text.size() + Opens * (OpenWith.size() - 1) + Closes * (CloseWith.size() - 1));
-    for (const QChar C : std::as_const(Text)) {
-        if (C == Open)
-            Result += OpenWith;
-        else if (C == Close)
-            Result += CloseWith;
+    QString result;
+    result.reserve(text.size() + opens * (openWith.size() - 1) + closes * (closeWith.size() - 1));
+    for (const QChar c : std::as_const(text)) {
+        if (c == open)
+            result += openWith;
+        else if (c == close)
+            result += closeWith;
         else
-            Result += C;
+            result += c;
     }
-    Text = Result;
+    text = result;
 }
 
 // Appends the inside of one bracketed run with "]" before and "[" after every span tag.
-void AppendRunCutAtSpans(QString &Out, QStringView Run)
+void AppendRunCutAtSpans(QString &out, QStringView run)
 {
-    qsizetype K = 0;
-    while (K < Run.size()) {
-        const QStringView Rest = Run.mid(K);
-        if (Rest.startsWith(u"</span>")) {
-            Out += QLatin1String("]</span>[");
-            K += 7;
-        } else if (Rest.startsWith(u"<span")) {
-            const qsizetype Close = Rest.indexOf(u'>');
-            if (Close < 0) {
-                Out += Rest;
+    qsizetype k = 0;
+    while (k < run.size()) {
+        const QStringView rest = run.mid(k);
+        if (rest.startsWith(u"</span>")) {
+            out += QLatin1String("]</span>[");
+            k += 7;
+        } else if (rest.startsWith(u"<span")) {
+            const qsizetype close = rest.indexOf(u'>');
+            if (close < 0) {
+                out += rest;
                 return;
             }
-            Out += u']';
-            Out += Rest.left(Close + 1);
-            Out += u'[';
-            K += Close + 1;
+            out += u']';
+            out += rest.left(close + 1);
+            out += u'[';
+            k += close + 1;
         } else {
-            Out += Run[K++];
+            out += run[k++];
         }
     }
 }
 
 // Cuts each run from a "[" to the next "]" at the span tags inside it.
-void CutRunsAtSpans(QString &Text)
+void CutRunsAtSpans(QString &text)
 {
-    if (!Text.contains(QLatin1String("<span")) && !Text.contains(QLatin1String("</span>")))
+    if (!text.contains(QLatin1String("<span")) && !text.contains(QLatin1String("</span>")))
         return;
-    QString Out;
-    Out.reserve(Text.size() + 16);
-    const QStringView View(Text);
-    qsizetype I = 0;
-    while (I < View.size()) {
-        const qsizetype Open = View.indexOf(u'[', I);
-        const qsizetype Close = Open < 0 ? -1 : View.indexOf(u']', Open + 1);
-        if (Close < 0) {
-            Out += View.mid(I);
+    QString out;
+    out.reserve(text.size() + 16);
+    const QStringView view(text);
+    qsizetype i = 0;
+    while (i < view.size()) {
+        const qsizetype open = view.indexOf(u'[', i);
+        const qsizetype close = open < 0 ? -1 : view.indexOf(u']', open + 1);
+        if (close < 0) {
+            out += view.mid(i);
             break;
         }
-        Out += View.mid(I, Open + 1 - I);
-        AppendRunCutAtSpans(Out, View.mid(Open + 1, Close - Open - 1));
-        Out += u']';
-        I = Close + 1;
+        out += view.mid(i, open + 1 - i);
+        AppendRunCutAtSpans(out, view.mid(open + 1, close - open - 1));
+        out += u']';
+        i = close + 1;
     }
-    Text = Out;
+    text = out;
 }
 
-void FormatAsItalics(QString &Text, bool UseCustomMarkup, bool SpanAware, bool KeepBrackets, const QString &OpenMarkup,
-                     const QString &CloseMarkup, const QString &CopyMarkerOpen, const QString &CopyMarkerClose)
+void FormatAsItalics(QString &text, bool useCustomMarkup, bool spanAware, bool keepBrackets, const QString &openMarkup,
+                     const QString &closeMarkup, const QString &copyMarkerOpen, const QString &copyMarkerClose)
 {
-    const bool Nested = MarkNestedBrackets(Text);
-    if (UseCustomMarkup) {
-        ReplacePair(Text, u'[', u']', CopyMarkerOpen + (KeepBrackets ? u'[' + OpenMarkup : OpenMarkup),
-                    (KeepBrackets ? CloseMarkup + u']' : CloseMarkup) + CopyMarkerClose);
+    const bool nested = MarkNestedBrackets(text);
+    if (useCustomMarkup) {
+        ReplacePair(text, u'[', u']', copyMarkerOpen + (keepBrackets ? u'[' + openMarkup : openMarkup),
+                    (keepBrackets ? closeMarkup + u']' : closeMarkup) + copyMarkerClose);
     } else {
-        if (SpanAware)
-            CutRunsAtSpans(Text);
-        ReplacePair(Text, u'[', u']', CopyMarkerOpen + (KeepBrackets ? QStringLiteral("[<I>") : QStringLiteral("<I>")),
-                    (KeepBrackets ? QStringLiteral("</I>]") : QStringLiteral("</I>")) + CopyMarkerClose);
+        if (spanAware)
+            CutRunsAtSpans(text);
+        ReplacePair(text, u'[', u']', copyMarkerOpen + (keepBrackets ? QStringLiteral("[<I>") : QStringLiteral("<I>")),
+                    (keepBrackets ? QStringLiteral("</I>]") : QStringLiteral("</I>")) + copyMarkerClose);
     }
-    if (!Nested)
+    if (!nested)
         return;
-    if (UseCustomMarkup)
-        ReplacePair(Text, NestedOpen, NestedClose, QStringLiteral("["), QStringLiteral("]"));
+    if (useCustomMarkup)
+        ReplacePair(text, NestedOpen, NestedClose, QStringLiteral("["), QStringLiteral("]"));
     else
-        ReplacePair(Text, NestedOpen, NestedClose, QStringLiteral("</I>[<I>"), QStringLiteral("</I>]<I>"));
+        ReplacePair(text, NestedOpen, NestedClose, QStringLiteral("</I>[<I>"), QStringLiteral("</I>]<I>"));
 }
 
 } // namespace
 
-void FormatVerseItalics(QString &Text, int ItalicsMode, bool UseCustomMarkup, bool SpanAware, bool KeepBrackets,
-                        bool ConvertAngleBrackets, const QString &OpenMarkup, const QString &CloseMarkup,
-                        const QString &CopyMarkerOpen, const QString &CopyMarkerClose)
+void FormatAsItalics(QString &text, bool useCustomMarkup, bool spanAware, bool keepBrackets, const QString &openMarkup,
+                     const QString &closeMarkup, const QString &copyMarkerOpen, const QString &copyMarkerClose)
 {
-    if (ItalicsMode == ItalicsModeItalic) {
-        FormatAsItalics(Text, UseCustomMarkup, SpanAware, KeepBrackets, OpenMarkup, CloseMarkup, CopyMarkerOpen,
-                        CopyMarkerClose);
-    } else if (ItalicsMode == ItalicsModeHidden && !KeepBrackets) {
-        ReplacePair(Text, u'[', u']', CopyMarkerOpen, CopyMarkerClose);
+    const bool nested = MarkNestedBrackets(text);
+    if (useCustomMarkup) {
+        ReplacePair(text, u'[', u']', copyMarkerOpen + (keepBrackets ? u'[' + openMarkup : openMarkup),
+                    (keepBrackets ? closeMarkup + u']' : closeMarkup) + copyMarkerClose);
+    } else {
+        if (spanAware)
+            CutRunsAtSpans(text);
+        ReplacePair(text, u'[', u']', copyMarkerOpen + (keepBrackets ? QStringLiteral("[<I>") : QStringLiteral("<I>")),
+                    (keepBrackets ? QStringLiteral("</I>]") : QStringLiteral("</I>")) + copyMarkerClose);
     }
-    if (ConvertAngleBrackets) {
-        Text.replace(QChar(0x2329), u'[');
-        Text.replace(QChar(0x232A), u']');
+    if (convertAngleBrackets) {
+        text.replace(QChar(0x2329), u'[');
+        text.replace(QChar(0x232A), u']');
     }
 }

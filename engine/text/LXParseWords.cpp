@@ -42,42 +42,42 @@ bool IsAsciiWordChar(QChar c)
     return IsAsciiDigit(c) || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'_';
 }
 
-bool HasLetterOrDigit(QStringView Word)
+bool HasLetterOrDigit(QStringView word)
 {
-    return std::any_of(Word.begin(), Word.end(), [](QChar c) { return c.isLetter() || c.isDigit(); });
+    return std::any_of(word.begin(), word.end(), [](QChar c) { return c.isLetter() || c.isDigit(); });
 }
 
-// Limits of the text to split: [Start, End). In HTML mode only the part between <body> and </body>.
-void BodyLimits(const QString &Text, bool HTMLMode, qsizetype &Start, qsizetype &End)
+// Limits of the text to split: [start, end). In HTML mode only the part between <body> and </body>.
+void BodyLimits(const QString &text, bool htmlMode, qsizetype &start, qsizetype &end)
 {
-    Start = 0;
-    End = Text.size();
-    if (!HTMLMode)
+    start = 0;
+    end = text.size();
+    if (!htmlMode)
         return;
-    qsizetype body = Text.indexOf(u"<body>");
+    qsizetype body = text.indexOf(u"<body>");
     if (body < 0)
-        body = Text.indexOf(u"<BODY>");
+        body = text.indexOf(u"<BODY>");
     if (body < 0)
         return;
-    Start = body + 6;
-    qsizetype bodyEnd = Text.indexOf(u"</body>", Start);
+    start = body + 6;
+    qsizetype bodyEnd = text.indexOf(u"</body>", start);
     if (bodyEnd < 0)
-        bodyEnd = Text.indexOf(u"</BODY>", Start);
+        bodyEnd = text.indexOf(u"</BODY>", start);
     if (bodyEnd >= 0)
-        End = bodyEnd;
+        end = bodyEnd;
 }
 
 class TWordScanner
 {
 public:
-    TWordScanner(const QString &Text, const TCharSet &Separators, bool HTMLMode)
-        : FText(Text), FSeparators(Separators), FHTMLMode(HTMLMode)
+    TWordScanner(const QString &text, const TCharSet &separators, bool htmlMode)
+        : FText(text), FSeparators(separators), FHTMLMode(htmlMode)
     {
-        BodyLimits(FText, HTMLMode, FPos, FEnd);
+        BodyLimits(FText, htmlMode, FPos, FEnd);
     }
 
     // Finds the next word; false at the end of the text.
-    bool Next(qsizetype &WordStart, qsizetype &WordLength)
+    bool Next(qsizetype &wordStart, qsizetype &wordLength)
     {
         while (true) {
             SkipSeparators();
@@ -87,12 +87,12 @@ public:
                 SkipTag();
                 continue;
             }
-            WordStart = FPos;
+            wordStart = FPos;
             if (IsStrongsMark(FText[FPos]))
                 ++FPos;
             while (FPos < FEnd && IsWordChar(FText[FPos]))
                 ++FPos;
-            WordLength = FPos - WordStart;
+            wordLength = FPos - wordStart;
             return true;
         }
     }
@@ -136,22 +136,22 @@ bool IsReduceSeparator(QChar c)
     return IsWordSeparator(c, PunctuationChars);
 }
 
-bool KeepsHyphen(const QString &Text, qsizetype i)
+bool KeepsHyphen(const QString &text, qsizetype i)
 {
-    if (i == 0 || !Text[i - 1].isLetter())
+    if (i == 0 || !text[i - 1].isLetter())
         return false;
-    return i + 1 == Text.size() || Text[i + 1].isLetter();
+    return i + 1 == text.size() || text[i + 1].isLetter();
 }
 
 // State of one pass of the expression splitter.
 class TExpressionSplitter
 {
 public:
-    explicit TExpressionSplitter(const TCharSet &Operators) : FOperators(Operators) {}
+    explicit TExpressionSplitter(const TCharSet &operators) : FOperators(operators) {}
 
-    QStringList Split(const QString &Text)
+    QStringList Split(const QString &text)
     {
-        for (QChar c : Text)
+        for (QChar c : text)
             Feed(c);
         Finish();
         return FTokens;
@@ -236,9 +236,9 @@ private:
     int FDepth = 0;
 };
 
-bool IsEmptyExpressionToken(const QString &Token)
+bool IsEmptyExpressionToken(const QString &token)
 {
-    return Token == u"()" || Token == u"\"\"" || Trim(Token).isEmpty();
+    return token == u"()" || token == u"\"\"" || Trim(token).isEmpty();
 }
 
 QStringList LoadStopWords()
@@ -256,9 +256,9 @@ QStringList LoadStopWords()
     return words;
 }
 
-int CompareStopWords(QStringView A, QStringView B)
+int CompareStopWords(QStringView a, QStringView b)
 {
-    return A.compare(B, Qt::CaseInsensitive);
+    return a.compare(b, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -269,9 +269,9 @@ static void InitParseWordsResources()
     Q_INIT_RESOURCE(LXParseWords);
 }
 
-bool IsWordSeparator(QChar c, const TCharSet &Separators)
+bool IsWordSeparator(QChar c, const TCharSet &separators)
 {
-    if (Separators.Contains(c))
+    if (separators.Contains(c))
         return true;
     const char16_t u = c.unicode();
     if (u <= 126)
@@ -281,46 +281,46 @@ bool IsWordSeparator(QChar c, const TCharSet &Separators)
     return u >= 0x2000 && u <= 0x206F;
 }
 
-void SplitIntoWords(TLXParsedStringLocations &Locations, const QString &Text, const TCharSet &Separators,
-                    QStringList &List, bool SkipStrongs, bool HTMLMode, bool WantLocations)
+void SplitIntoWords(TLXParsedStringLocations &locations, const QString &text, const TCharSet &separators,
+                    QStringList &list, bool skipStrongs, bool htmlMode, bool wantLocations)
 {
-    Locations.clear();
-    List.clear();
-    if (Text.isEmpty())
+    locations.clear();
+    list.clear();
+    if (text.isEmpty())
         return;
     // "--" is a dash between words; blanks keep every position in place.
-    QString work = Text;
+    QString work = text;
     work.replace(QStringLiteral("--"), QStringLiteral("  "));
-    TWordScanner scanner(work, Separators, HTMLMode);
+    TWordScanner scanner(work, separators, htmlMode);
     qsizetype start = 0;
     qsizetype length = 0;
     while (scanner.Next(start, length)) {
         const QStringView word = QStringView(work).sliced(start, length);
-        if (word.isEmpty() || (SkipStrongs && IsStrongsToken(word)))
+        if (word.isEmpty() || (skipStrongs && IsStrongsToken(word)))
             continue;
         if (!HasLetterOrDigit(word) && !(word.size() == 1 && word[0].unicode() == PlaceholderWord))
             continue;
-        List.append(word.toString());
-        if (WantLocations)
-            Locations.push_back(int32_t(start));
+        list.append(word.toString());
+        if (wantLocations)
+            locations.push_back(int32_t(start));
     }
 }
 
-QStringList SplitIntoWords(const QString &Text, bool SkipStrongs)
+QStringList SplitIntoWords(const QString &text, bool skipStrongs)
 {
     TLXParsedStringLocations locations;
     QStringList words;
-    SplitIntoWords(locations, Text, WordSeparatorChars, words, SkipStrongs, false, false);
+    SplitIntoWords(locations, text, WordSeparatorChars, words, skipStrongs, false, false);
     return words;
 }
 
-QString ReduceToWords(const QString &Text)
+QString ReduceToWords(const QString &text)
 {
     QString result;
-    result.reserve(Text.size());
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const QChar c = Text[i];
-        const bool kept = c == u'\'' || (c == u'-' && KeepsHyphen(Text, i)) || !IsReduceSeparator(c);
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool kept = c == u'\'' || (c == u'-' && KeepsHyphen(text, i)) || !IsReduceSeparator(c);
         if (kept)
             result += c;
         else if (!result.isEmpty() && !result.endsWith(u' '))
@@ -329,45 +329,45 @@ QString ReduceToWords(const QString &Text)
     return Trim(result);
 }
 
-QStringList SplitSearchExpression(const QString &Text, const TCharSet &Operators)
+QStringList SplitSearchExpression(const QString &text, const TCharSet &operators)
 {
-    QStringList tokens = TExpressionSplitter(Operators).Split(Text);
+    QStringList tokens = TExpressionSplitter(operators).Split(text);
     tokens.removeIf(IsEmptyExpressionToken);
     // A lone group is unwrapped and split again, level by level.
     while (tokens.size() == 1 && tokens.front().startsWith(u'(')) {
         const QString inner = tokens.front().mid(1, tokens.front().size() - 2);
-        tokens = TExpressionSplitter(Operators).Split(inner);
+        tokens = TExpressionSplitter(operators).Split(inner);
         tokens.removeIf(IsEmptyExpressionToken);
     }
     const bool allOperators = std::all_of(tokens.begin(), tokens.end(),
-                                          [&](const QString &token) { return Operators.Contains(token.front()); });
+                                          [&](const QString &token) { return operators.Contains(token.front()); });
     if (allOperators)
         tokens.clear();
     return tokens;
 }
 
-bool ContainsSearchOperators(QStringView Text)
+bool ContainsSearchOperators(QStringView text)
 {
     static constexpr TCharSet all = SearchOperatorChars + TermModifierChars + StrongsOperatorChars;
-    return std::any_of(Text.begin(), Text.end(), [&](QChar c) { return all.Contains(c); });
+    return std::any_of(text.begin(), text.end(), [&](QChar c) { return all.Contains(c); });
 }
 
-QString HTMLBodyToPlainText(const QString &HTML)
+QString HTMLBodyToPlainText(const QString &html)
 {
     qsizetype pos = 0;
     qsizetype end = 0;
-    BodyLimits(HTML, true, pos, end);
-    while (pos < end && HTML[pos] == u' ')
+    BodyLimits(html, true, pos, end);
+    while (pos < end && html[pos] == u' ')
         ++pos;
     QString result;
     result.reserve(end - pos);
     while (pos < end) {
-        if (HTML[pos] == u'<') {
-            const qsizetype close = HTML.indexOf(u'>', pos);
+        if (html[pos] == u'<') {
+            const qsizetype close = html.indexOf(u'>', pos);
             pos = close < 0 ? end : close + 1;
             continue;
         }
-        result += HTML[pos++];
+        result += html[pos++];
     }
     for (QChar &c : result)
         if (c.unicode() < 9)
@@ -375,9 +375,9 @@ QString HTMLBodyToPlainText(const QString &HTML)
     return result;
 }
 
-QString BlankOutFootnotes(const QString &Text)
+QString BlankOutFootnotes(const QString &text)
 {
-    QString result = Text;
+    QString result = text;
     bool inNote = false;
     for (QChar &c : result) {
         if (c == u'{')
@@ -391,9 +391,9 @@ QString BlankOutFootnotes(const QString &Text)
     return result;
 }
 
-QString KeepOnlyFootnotes(const QString &Text)
+QString KeepOnlyFootnotes(const QString &text)
 {
-    QString result = Text;
+    QString result = text;
     bool inNote = false;
     for (QChar &c : result) {
         if (!inNote && c == u'{') {
@@ -409,70 +409,84 @@ QString KeepOnlyFootnotes(const QString &Text)
     return result;
 }
 
-QString StripHebrewPoints(const QString &Text)
+QString StripHebrewPoints(const QString &text)
 {
     QString result;
-    result.reserve(Text.size());
-    for (QChar c : Text)
+    result.reserve(text.size());
+    for (QChar c : text)
         if (!(c.unicode() >= 0x0591 && c.unicode() <= 0x05F4 && !c.isLetter()))
             result += c;
     return result;
 }
 
-QString ExtractWordsOfChrist(const QString &Text)
+QString ExtractWordsOfChrist(const QString &text)
 {
     QString result;
     qsizetype pos = 0;
     while (true) {
-        const qsizetype start = Text.indexOf(u"+r/", pos);
+        const qsizetype start = text.indexOf(u"+r/", pos);
         if (start < 0)
             break;
-        const qsizetype end = Text.indexOf(u"-r/", start + 3);
+        const qsizetype end = text.indexOf(u"-r/", start + 3);
         if (end < 0)
             break;
         result += u' ';
-        result += QStringView(Text).sliced(start + 3, end - start - 3);
+        result += QStringView(text).sliced(start + 3, end - start - 3);
         pos = end + 3;
     }
     return Trim(result);
 }
 
-bool IsStrongsToken(QStringView Word)
+bool IsStrongsToken(QStringView word)
 {
-    if (Word.size() < 2)
+    if (word.size() < 2)
         return false;
-    if (!IsStrongsMark(Word[0]) && !IsStrongsLetter(Word[0]))
+    if (!IsStrongsMark(word[0]) && !IsStrongsLetter(word[0]))
         return false;
-    if (Word[1] == u'$')
-        return std::all_of(Word.begin() + 2, Word.end(), IsHexDigit);
-    return std::all_of(Word.begin() + 1, Word.end(), IsAsciiDigit);
+    if (word[1] == u'$')
+        return std::all_of(word.begin() + 2, word.end(), IsHexDigit);
+    return std::all_of(word.begin() + 1, word.end(), IsAsciiDigit);
 }
 
-bool ContainsStrongsNumber(QStringView Text)
+namespace {
+
+// The end of a Strong's number's digits that begin at start (just after its letter): any leading zeros, then at
+// most four digits, so "H00430" names H430 like "H0430" and "H430"; start when no digit follows.
+qsizetype StrongsDigitsEnd(QStringView text, qsizetype start)
 {
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        if (!IsStrongsLetter(Text[i]) || (i > 0 && IsAsciiWordChar(Text[i - 1])))
+    qsizetype j = start;
+    while (j < text.size() && text[j] == u'0')
+        ++j;
+    const qsizetype significant = j;
+    while (j < text.size() && j - significant < 4 && IsAsciiDigit(text[j]))
+        ++j;
+    return j;
+}
+
+} // namespace
+
+bool ContainsStrongsNumber(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!IsStrongsLetter(text[i]) || (i > 0 && IsAsciiWordChar(text[i - 1])))
             continue;
-        qsizetype j = i + 1;
-        while (j < Text.size() && IsAsciiDigit(Text[j]))
-            ++j;
-        const qsizetype digits = j - i - 1;
-        if (digits >= 1 && digits <= 4 && (j == Text.size() || !IsAsciiWordChar(Text[j])))
+        const qsizetype j = StrongsDigitsEnd(text, i + 1);
+        if (j > i + 1 && (j == text.size() || !IsAsciiWordChar(text[j])))
             return true;
     }
     return false;
 }
 
-bool IsStrongsNumberQuery(QStringView Text)
+bool IsStrongsNumberQuery(QStringView text)
 {
     qsizetype i = 0;
-    const qsizetype n = Text.size();
+    const qsizetype n = text.size();
     auto skipBlanks = [&] {
-        while (i < n && Text[i] == u' ')
+        while (i < n && text[i] == u' ')
             ++i;
     };
     auto skipOptional = [&](char16_t c) {
-        if (i < n && Text[i] == c)
+        if (i < n && text[i] == c)
             ++i;
     };
     skipBlanks();
@@ -481,10 +495,8 @@ bool IsStrongsNumberQuery(QStringView Text)
     skipOptional(u'"');
     skipBlanks();
     int numbers = 0;
-    while (i < n && IsStrongsLetter(Text[i])) {
-        qsizetype j = i + 1;
-        while (j < n && j - i <= 4 && IsAsciiDigit(Text[j]))
-            ++j;
+    while (i < n && IsStrongsLetter(text[i])) {
+        const qsizetype j = StrongsDigitsEnd(text, i + 1);
         if (j == i + 1)
             return false;
         i = j;
@@ -498,25 +510,23 @@ bool IsStrongsNumberQuery(QStringView Text)
     return i == n;
 }
 
-QStringList ExtractStrongsTerms(const QString &Text)
+QStringList ExtractStrongsTerms(const QString &text)
 {
     QStringList terms;
     qsizetype i = 0;
-    while (i < Text.size()) {
-        const QChar c = Text[i];
+    while (i < text.size()) {
+        const QChar c = text[i];
         if (c == u'!' || c == u'"') {
             terms.append(QString(c));
             ++i;
             continue;
         }
-        qsizetype j = i + 1;
-        while (IsStrongsLetter(c) && j < Text.size() && j - i <= 4 && IsAsciiDigit(Text[j]))
-            ++j;
+        const qsizetype j = IsStrongsLetter(c) ? StrongsDigitsEnd(text, i + 1) : i + 1;
         if (j == i + 1) {
             ++i;
             continue;
         }
-        QString term = AnsiUpperCase(Text.mid(i, j - i));
+        QString term = AnsiUpperCase(text.mid(i, j - i));
         while (term.size() >= 3 && term[1] == u'0')
             term.remove(1, 1);
         terms.append(term);
@@ -525,17 +535,17 @@ QStringList ExtractStrongsTerms(const QString &Text)
     return terms;
 }
 
-bool MatchesWildcard(QStringView Word, QStringView Pattern)
+bool MatchesWildcard(QStringView word, QStringView pattern)
 {
     // Greedy scan that remembers the last "*" and lets it take one more character on a mismatch: linear memory,
     // no recursion, and correct where taking the first occurrence of a segment is not ("a*bc" on "abcbc").
     const auto sameOrAny = [](QChar a, QChar b) { return a == b || a == u'?' || b == u'?'; };
     qsizetype w = 0, p = 0, starP = -1, starW = 0;
-    while (w < Word.size()) {
-        if (p < Pattern.size() && Pattern[p] != u'*' && sameOrAny(Word[w], Pattern[p])) {
+    while (w < word.size()) {
+        if (p < pattern.size() && pattern[p] != u'*' && sameOrAny(word[w], pattern[p])) {
             ++w;
             ++p;
-        } else if (p < Pattern.size() && Pattern[p] == u'*') {
+        } else if (p < pattern.size() && pattern[p] == u'*') {
             starP = p++;
             starW = w;
         } else if (starP >= 0) {
@@ -545,14 +555,14 @@ bool MatchesWildcard(QStringView Word, QStringView Pattern)
             return false;
         }
     }
-    while (p < Pattern.size() && Pattern[p] == u'*')
+    while (p < pattern.size() && pattern[p] == u'*')
         ++p;
-    return p == Pattern.size();
+    return p == pattern.size();
 }
 
-TStopWordList::TStopWordList(const QStringList &Words)
+TStopWordList::TStopWordList(const QStringList &words)
 {
-    for (const QString &word : Words) {
+    for (const QString &word : words) {
         const auto it = std::lower_bound(FWords.begin(), FWords.end(), word,
                                          [](const QString &a, const QString &b) { return CompareStopWords(a, b) < 0; });
         if (it == FWords.end() || CompareStopWords(*it, word) != 0)
@@ -560,11 +570,11 @@ TStopWordList::TStopWordList(const QStringList &Words)
     }
 }
 
-bool TStopWordList::Contains(QStringView Word) const
+bool TStopWordList::Contains(QStringView word) const
 {
-    const auto it = std::lower_bound(FWords.begin(), FWords.end(), Word,
+    const auto it = std::lower_bound(FWords.begin(), FWords.end(), word,
                                      [](const QString &a, QStringView b) { return CompareStopWords(a, b) < 0; });
-    return it != FWords.end() && CompareStopWords(*it, Word) == 0;
+    return it != FWords.end() && CompareStopWords(*it, word) == 0;
 }
 
 const TStopWordList &StopWordList()

@@ -16,16 +16,16 @@ class TCharSet
 {
 public:
     constexpr TCharSet() = default;
-    constexpr TCharSet(std::initializer_list<char16_t> Members)
+    constexpr TCharSet(std::initializer_list<char16_t> members)
     {
-        for (char16_t c : Members)
+        for (char16_t c : members)
             Include(c);
     }
-    // The members from First to Last inclusive.
-    static constexpr TCharSet Range(char16_t First, char16_t Last)
+    // The members from first to last inclusive.
+    static constexpr TCharSet Range(char16_t first, char16_t last)
     {
         TCharSet result;
-        for (char16_t c = First; c <= Last; ++c)
+        for (char16_t c = first; c <= last; ++c)
             result.Include(c);
         return result;
     }
@@ -37,18 +37,18 @@ public:
         if (c < 256)
             FBits[c >> 6] |= uint64_t(1) << (c & 63);
     }
-    constexpr TCharSet operator+(const TCharSet &Other) const
+    constexpr TCharSet operator+(const TCharSet &other) const
     {
         TCharSet result;
         for (int i = 0; i < 4; ++i)
-            result.FBits[i] = FBits[i] | Other.FBits[i];
+            result.FBits[i] = FBits[i] | other.FBits[i];
         return result;
     }
-    constexpr TCharSet operator-(const TCharSet &Other) const
+    constexpr TCharSet operator-(const TCharSet &other) const
     {
         TCharSet result;
         for (int i = 0; i < 4; ++i)
-            result.FBits[i] = FBits[i] & ~Other.FBits[i];
+            result.FBits[i] = FBits[i] & ~other.FBits[i];
         return result;
     }
 
@@ -74,60 +74,60 @@ inline constexpr TCharSet PlainPunctuationChars = PunctuationChars - TermModifie
 // character position of our interfaces (the original format counted from 1).
 using TLXParsedStringLocations = std::vector<int32_t>;
 
-// True when c separates words: c is in Separators, or c is above 126 and is Unicode punctuation (including
+// True when c separates words: c is in separators, or c is above 126 and is Unicode punctuation (including
 // U+00AD), white space, a symbol, U+00A0 or in U+2000 to U+206F.
-bool IsWordSeparator(QChar c, const TCharSet &Separators);
+bool IsWordSeparator(QChar c, const TCharSet &separators);
 
-// Splits Text into words in text order (List is cleared; unsorted; case kept). Separators decide the word
+// Splits text into words in text order (list is cleared; unsorted; case kept). separators decide the word
 // boundaries; "--" separates too; code 2 and code 3 start a new word (a Strong's marker); hyphens and apostrophes
 // inside words stay, leading apostrophes are skipped; words without a letter or digit are dropped (except the
-// single character code 1). SkipStrongs drops Strong's tokens. HTMLMode reads only the body and skips tags.
-// With WantLocations, Locations receives each listed word's start.
-void SplitIntoWords(TLXParsedStringLocations &Locations, const QString &Text, const TCharSet &Separators,
-                    QStringList &List, bool SkipStrongs, bool HTMLMode, bool WantLocations);
+// single character code 1). skipStrongs drops Strong's tokens. htmlMode reads only the body and skips tags.
+// With wantLocations, locations receives each listed word's start.
+void SplitIntoWords(TLXParsedStringLocations &locations, const QString &text, const TCharSet &separators,
+                    QStringList &list, bool skipStrongs, bool htmlMode, bool wantLocations);
 // The words of plain text with WordSeparatorChars.
-QStringList SplitIntoWords(const QString &Text, bool SkipStrongs = false);
+QStringList SplitIntoWords(const QString &text, bool skipStrongs = false);
 
 // The text reduced to its words separated by single blanks.
-QString ReduceToWords(const QString &Text);
+QString ReduceToWords(const QString &text);
 
 // Splits a boolean search expression into terms, quoted phrases, parenthesised groups and the operator
-// characters of Operators (each its own token).
-QStringList SplitSearchExpression(const QString &Text, const TCharSet &Operators);
+// characters of operators (each its own token).
+QStringList SplitSearchExpression(const QString &text, const TCharSet &operators);
 // True when a character is a search operator, a term modifier or the Strong's operator.
-bool ContainsSearchOperators(QStringView Text);
+bool ContainsSearchOperators(QStringView text);
 
 // The text of the body with tags removed; character references are left as they are.
-QString HTMLBodyToPlainText(const QString &HTML);
+QString HTMLBodyToPlainText(const QString &html);
 // Same-length copies in which the footnote spans ("{" to "}") or everything outside them become blanks.
-QString BlankOutFootnotes(const QString &Text);
-QString KeepOnlyFootnotes(const QString &Text);
+QString BlankOutFootnotes(const QString &text);
+QString KeepOnlyFootnotes(const QString &text);
 // Deletes every character from U+0591 to U+05F4 that is not a letter (Hebrew points and accents).
-QString StripHebrewPoints(const QString &Text);
+QString StripHebrewPoints(const QString &text);
 // The words-of-Christ spans ("+r/" to "-r/") of verse text read with its red-letter marks, joined by blanks.
-QString ExtractWordsOfChrist(const QString &Text);
+QString ExtractWordsOfChrist(const QString &text);
 
 // A Strong's token: at least two characters; the first is code 2, code 3, G, H, g or h; then "$" and hexadecimal
 // digits, or decimal digits only.
-bool IsStrongsToken(QStringView Word);
+bool IsStrongsToken(QStringView word);
 // True when the text holds a word of G or H (either case) and one to four digits.
-bool ContainsStrongsNumber(QStringView Text);
+bool ContainsStrongsNumber(QStringView text);
 // True when the whole text is a query of Strong's numbers: optional "!" and double quotes around numbers.
-bool IsStrongsNumberQuery(QStringView Text);
-// Every "!", double quote and Strong's number (G/H and one to four digits) in order; numbers are upper-cased
-// and lose leading zeros ("g0026" gives "G26").
-QStringList ExtractStrongsTerms(const QString &Text);
+bool IsStrongsNumberQuery(QStringView text);
+// Every "!", double quote and Strong's number (G/H, any leading zeros and one to four digits) in order; numbers
+// are upper-cased and lose leading zeros ("g0026" and "g00026" give "G26").
+QStringList ExtractStrongsTerms(const QString &text);
 
-// Pattern match where "?" (on either side) stands for one character and "*" for any run, with backtracking,
+// pattern match where "?" (on either side) stands for one character and "*" for any run, with backtracking,
 // so "a*bc" matches "abcbc". Comparison is by code unit.
-bool MatchesWildcard(QStringView Word, QStringView Pattern);
+bool MatchesWildcard(QStringView word, QStringView pattern);
 
 // The process-wide stop words (sorted, case-insensitive), read from the built-in list on first use.
 class TStopWordList
 {
 public:
-    explicit TStopWordList(const QStringList &Words);
-    bool Contains(QStringView Word) const;
+    explicit TStopWordList(const QStringList &words);
+    bool Contains(QStringView word) const;
     int Count() const { return int(FWords.size()); }
     const QStringList &Words() const { return FWords; }
 

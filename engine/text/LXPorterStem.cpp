@@ -18,7 +18,7 @@ struct TRule
 class TStemmer
 {
 public:
-    explicit TStemmer(std::string Word) : b(std::move(Word)) {}
+    explicit TStemmer(std::string word) : b(std::move(word)) {}
 
     std::string Run()
     {
@@ -50,19 +50,19 @@ private:
 
     bool IsConsonant(int i) const { return !IsVowel(i); }
 
-    // Number of vowel-consonant transitions in the first Length letters.
-    int Measure(int Length) const
+    // Number of vowel-consonant transitions in the first length letters.
+    int Measure(int length) const
     {
         int m = 0;
-        for (int i = 0; i + 1 < Length; ++i)
+        for (int i = 0; i + 1 < length; ++i)
             if (IsVowel(i) && IsConsonant(i + 1))
                 ++m;
         return m;
     }
 
-    bool ContainsVowel(int Length) const
+    bool ContainsVowel(int length) const
     {
-        for (int i = 0; i < Length; ++i)
+        for (int i = 0; i < length; ++i)
             if (IsVowel(i))
                 return true;
         return false;
@@ -77,26 +77,26 @@ private:
         return c != 'w' && c != 'x' && c != 'y';
     }
 
-    bool EndsWith(std::string_view Ending) const
+    bool EndsWith(std::string_view ending) const
     {
-        return Ending.size() <= b.size() && std::string_view(b).substr(b.size() - Ending.size()) == Ending;
+        return ending.size() <= b.size() && std::string_view(b).substr(b.size() - ending.size()) == ending;
     }
 
-    int StemLength(std::string_view Ending) const { return Size() - int(Ending.size()); }
+    int StemLength(std::string_view ending) const { return Size() - int(ending.size()); }
 
-    void Replace(std::string_view Ending, std::string_view Replacement)
+    void Replace(std::string_view ending, std::string_view replacement)
     {
-        b.resize(b.size() - Ending.size());
-        b.append(Replacement);
+        b.resize(b.size() - ending.size());
+        b.append(replacement);
     }
 
-    // The first rule whose ending matches decides; it replaces only when the stem measure exceeds MinMeasure.
-    void ApplyRules(std::initializer_list<TRule> Rules, int MinMeasure)
+    // The first rule whose ending matches decides; it replaces only when the stem measure exceeds minMeasure.
+    void ApplyRules(std::initializer_list<TRule> rules, int minMeasure)
     {
-        for (const TRule &rule : Rules) {
+        for (const TRule &rule : rules) {
             if (!EndsWith(rule.Ending))
                 continue;
-            if (Measure(StemLength(rule.Ending)) > MinMeasure)
+            if (Measure(StemLength(rule.Ending)) > minMeasure)
                 Replace(rule.Ending, rule.Replacement);
             return;
         }
@@ -112,23 +112,23 @@ private:
             b.pop_back();
     }
 
-    // Removes Ending when the letters before it contain a vowel; true when it did.
-    bool RemoveAfterVowel(std::string_view Ending)
+    // Removes ending when the letters before it contain a vowel; true when it did.
+    bool RemoveAfterVowel(std::string_view ending)
     {
-        if (!EndsWith(Ending) || !ContainsVowel(StemLength(Ending)))
+        if (!EndsWith(ending) || !ContainsVowel(StemLength(ending)))
             return false;
-        Replace(Ending, "");
+        Replace(ending, "");
         CleanUp();
         return true;
     }
 
     // "eed", "eest", "eeth": the double e stays when the stem measure allows; the step ends either way.
-    bool DoubleE(std::string_view Ending)
+    bool DoubleE(std::string_view ending)
     {
-        if (!EndsWith(Ending))
+        if (!EndsWith(ending))
             return false;
-        if (Measure(StemLength(Ending)) > 0)
-            Replace(Ending, "ee");
+        if (Measure(StemLength(ending)) > 0)
+            Replace(ending, "ee");
         return true;
     }
 
@@ -293,9 +293,9 @@ private:
 
 } // namespace
 
-QString PorterStem(const QString &Word)
+QString PorterStem(const QString &word)
 {
-    const QString lower = Word.toLower();
+    const QString lower = word.toLower();
     const QByteArray bytes = CP1252Encode(lower);
     if (bytes.size() < 3)
         return lower;

@@ -43,22 +43,22 @@ const QHash<QString, int> &RomanNumeralList()
 
 } // namespace
 
-QString IntToRoman(int Value)
+QString IntToRoman(int value)
 {
     QString numeral;
     for (const TRomanStep &step : RomanSteps) {
-        while (Value >= step.Value) {
+        while (value >= step.Value) {
             numeral += QLatin1String(step.Numeral);
-            Value -= step.Value;
+            value -= step.Value;
         }
     }
     return numeral;
 }
 
-int RomanToInt(const QString &Numeral)
+int RomanToInt(const QString &numeral)
 {
     // Only ASCII letters are folded, so no other script's letter can pass for a numeral.
-    QString upper = Numeral;
+    QString upper = numeral;
     for (QChar &c : upper) {
         if (c >= u'a' && c <= u'z')
             c = QChar(c.unicode() - 32);

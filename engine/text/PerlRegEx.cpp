@@ -9,20 +9,23 @@
 #include <algorithm>
 #include <memory>
 
+namespace {
+
+// Frees one PCRE2 object with its own free function.
+template <auto Free> struct TPcreFree
+{
+    template <class T> void operator()(T *object) const { Free(object); }
+};
+
+} // namespace
+
+// One compiled form of the pattern; members are freed in reverse order (the JIT stack before its context).
 struct TPerlRegExCompiled
 {
-    pcre2_code *Code = nullptr;
-    pcre2_match_data *MatchData = nullptr;
-    pcre2_match_context *Context = nullptr;
-    pcre2_jit_stack *JitStack = nullptr;
-
-    ~TPerlRegExCompiled()
-    {
-        pcre2_jit_stack_free(JitStack);
-        pcre2_match_context_free(Context);
-        pcre2_match_data_free(MatchData);
-        pcre2_code_free(Code);
-    }
+    std::unique_ptr<pcre2_code, TPcreFree<pcre2_code_free>> Code;
+    std::unique_ptr<pcre2_match_data, TPcreFree<pcre2_match_data_free>> MatchData;
+    std::unique_ptr<pcre2_match_context, TPcreFree<pcre2_match_context_free>> Context;
+    std::unique_ptr<pcre2_jit_stack, TPcreFree<pcre2_jit_stack_free>> JitStack;
 };
 
 namespace {
@@ -30,11 +33,11 @@ namespace {
 constexpr PCRE2_SIZE JitStackStart = 32 * 1024;
 constexpr PCRE2_SIZE JitStackMax = 1024 * 1024;
 
-QString PcreErrorText(int Code)
+QString PcreErrorText(int code)
 {
     PCRE2_UCHAR buffer[256];
-    if (pcre2_get_error_message(Code, buffer, sizeof buffer) < 0)
-        return QStringLiteral("error %1").arg(Code);
+    if (pcre2_get_error_message(code, buffer, sizeof buffer) < 0)
+        return QStringLiteral("error %1").arg(code);
     return QString::fromUtf8(reinterpret_cast<const char *>(buffer));
 }
 
@@ -45,10 +48,10 @@ bool IsLimitError(int rc)
 }
 
 // Strict UTF-8 as PCRE2 reads it: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(const QByteArray &Text)
+bool IsValidUtf8(const QByteArray &text)
 {
-    const auto *p = reinterpret_cast<const uint8_t *>(Text.constData());
-    const qsizetype n = Text.size();
+    const auto *p = reinterpret_cast<const uint8_t *>(text.constData());
+    const qsizetype n = text.size();
     for (qsizetype i = 0; i < n;) {
         const uint8_t c = p[i];
         if (c < 0x80) {
@@ -85,42 +88,37 @@ bool IsValidUtf8(const QByteArray &Text)
 
 TPerlRegEx::TPerlRegEx() = default;
 
-TPerlRegEx::TPerlRegEx(const QByteArray &Pattern, bool CaseLess) : FRegEx(Pattern), FCaseLess(CaseLess)
+TPerlRegEx::TPerlRegEx(const QByteArray &pattern, bool caseLess) : FRegEx(pattern), FCaseLess(caseLess)
 {
     Compile();
 }
 
-TPerlRegEx::~TPerlRegEx()
-{
-    DropCode();
-}
+TPerlRegEx::~TPerlRegEx() = default;
 
 void TPerlRegEx::DropCode()
 {
-    delete FCode;
-    delete FCodeInvalidUtf8;
-    FCode = nullptr;
-    FCodeInvalidUtf8 = nullptr;
+    FCode.reset();
+    FCodeInvalidUtf8.reset();
     FMatchCode = nullptr;
     ResetMatch();
 }
 
-void TPerlRegEx::SetRegEx(const QByteArray &Pattern)
+void TPerlRegEx::SetRegEx(const QByteArray &pattern)
 {
-    FRegEx = Pattern;
+    FRegEx = pattern;
     DropCode();
 }
 
-void TPerlRegEx::SetCaseLess(bool Value)
+void TPerlRegEx::SetCaseLess(bool value)
 {
-    FCaseLess = Value;
+    FCaseLess = value;
     DropCode();
 }
 
-TPerlRegExCompiled *TPerlRegEx::NewCompiled(bool TolerateInvalidUtf8) const
+std::unique_ptr<TPerlRegExCompiled> TPerlRegEx::NewCompiled(bool tolerateInvalidUtf8) const
 {
     uint32_t options = PCRE2_UTF;
-    if (TolerateInvalidUtf8)
+    if (tolerateInvalidUtf8)
         options |= PCRE2_MATCH_INVALID_UTF;
     if (FCaseLess)
         options |= PCRE2_CASELESS;
@@ -132,20 +130,20 @@ TPerlRegExCompiled *TPerlRegEx::NewCompiled(bool TolerateInvalidUtf8) const
         throw ERegExCompileError(
             QStringLiteral("%1 at offset %2 of the regular expression").arg(PcreErrorText(error)).arg(errorOffset));
     auto compiled = std::make_unique<TPerlRegExCompiled>();
-    compiled->Code = code;
-    compiled->MatchData = pcre2_match_data_create_from_pattern(code, nullptr);
-    compiled->Context = pcre2_match_context_create(nullptr);
+    compiled->Code.reset(code);
+    compiled->MatchData.reset(pcre2_match_data_create_from_pattern(code, nullptr));
+    compiled->Context.reset(pcre2_match_context_create(nullptr));
     if (!compiled->MatchData || !compiled->Context)
         throw ERegExCompileError(QStringLiteral("Out of memory for the regular expression"));
     // Without JIT the interpreter runs the same pattern, only slower.
     if (pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0) {
-        compiled->JitStack = pcre2_jit_stack_create(JitStackStart, JitStackMax, nullptr);
+        compiled->JitStack.reset(pcre2_jit_stack_create(JitStackStart, JitStackMax, nullptr));
         if (compiled->JitStack)
-            pcre2_jit_stack_assign(compiled->Context, nullptr, compiled->JitStack);
+            pcre2_jit_stack_assign(compiled->Context.get(), nullptr, compiled->JitStack.get());
     }
-    pcre2_set_match_limit(compiled->Context, FMatchLimit);
-    pcre2_set_depth_limit(compiled->Context, FDepthLimit);
-    return compiled.release();
+    pcre2_set_match_limit(compiled->Context.get(), FMatchLimit);
+    pcre2_set_depth_limit(compiled->Context.get(), FDepthLimit);
+    return compiled;
 }
 
 void TPerlRegEx::Compile()
@@ -154,39 +152,39 @@ void TPerlRegEx::Compile()
     FCode = NewCompiled(false);
 }
 
-TPerlRegExCompiled &TPerlRegEx::CodeFor(bool ValidUtf8)
+TPerlRegExCompiled &TPerlRegEx::CodeFor(bool validUtf8)
 {
     if (!FCode)
         Compile();
-    if (ValidUtf8)
+    if (validUtf8)
         return *FCode;
     if (!FCodeInvalidUtf8)
         FCodeInvalidUtf8 = NewCompiled(true);
     return *FCodeInvalidUtf8;
 }
 
-void TPerlRegEx::SetMatchLimit(uint32_t Limit)
+void TPerlRegEx::SetMatchLimit(uint32_t limit)
 {
-    FMatchLimit = Limit;
-    for (TPerlRegExCompiled *code : {FCode, FCodeInvalidUtf8}) {
+    FMatchLimit = limit;
+    for (TPerlRegExCompiled *code : {FCode.get(), FCodeInvalidUtf8.get()}) {
         if (code)
-            pcre2_set_match_limit(code->Context, Limit);
+            pcre2_set_match_limit(code->Context.get(), limit);
     }
 }
 
-void TPerlRegEx::SetDepthLimit(uint32_t Limit)
+void TPerlRegEx::SetDepthLimit(uint32_t limit)
 {
-    FDepthLimit = Limit;
-    for (TPerlRegExCompiled *code : {FCode, FCodeInvalidUtf8}) {
+    FDepthLimit = limit;
+    for (TPerlRegExCompiled *code : {FCode.get(), FCodeInvalidUtf8.get()}) {
         if (code)
-            pcre2_set_depth_limit(code->Context, Limit);
+            pcre2_set_depth_limit(code->Context.get(), limit);
     }
 }
 
-void TPerlRegEx::SetSubject(const QByteArray &Subject)
+void TPerlRegEx::SetSubject(const QByteArray &subject)
 {
-    FSubject = Subject;
-    FSubjectValidUtf8 = IsValidUtf8(Subject);
+    FSubject = subject;
+    FSubjectValidUtf8 = IsValidUtf8(subject);
     ResetMatch();
     FLimitReached = false;
 }
@@ -205,26 +203,26 @@ void TPerlRegEx::ResetMatch()
     FGroupCount = 0;
 }
 
-bool TPerlRegEx::Search(const QByteArray &Text, bool ValidUtf8, qsizetype Offset, uint32_t Options, bool KeepMatch)
+bool TPerlRegEx::Search(const QByteArray &text, bool validUtf8, qsizetype offset, uint32_t options, bool keepMatch)
 {
-    TPerlRegExCompiled &code = CodeFor(ValidUtf8);
-    if (KeepMatch)
+    TPerlRegExCompiled &code = CodeFor(validUtf8);
+    if (keepMatch)
         ResetMatch();
-    if (Offset < 0 || Offset > Text.size())
+    if (offset < 0 || offset > text.size())
         return false;
     // Checked once per subject instead of by PCRE2 on every call (which makes anchored searches quadratic).
-    if (ValidUtf8)
-        Options |= PCRE2_NO_UTF_CHECK;
+    if (validUtf8)
+        options |= PCRE2_NO_UTF_CHECK;
     // A null QByteArray has no data pointer; PCRE2 wants one even for an empty subject.
-    const char *data = Text.isNull() ? "" : Text.constData();
-    const int rc = pcre2_match(code.Code, reinterpret_cast<PCRE2_SPTR>(data), Text.size(), Offset, Options,
-                               code.MatchData, code.Context);
+    const char *data = text.isNull() ? "" : text.constData();
+    const int rc = pcre2_match(code.Code.get(), reinterpret_cast<PCRE2_SPTR>(data), text.size(), offset, options,
+                               code.MatchData.get(), code.Context.get());
     if (rc < 0) {
         if (IsLimitError(rc))
             FLimitReached = true;
         return false;
     }
-    if (KeepMatch) {
+    if (keepMatch) {
         FMatchCode = &code;
         FFound = true;
         FGroupCount = rc - 1;
@@ -232,14 +230,14 @@ bool TPerlRegEx::Search(const QByteArray &Text, bool ValidUtf8, qsizetype Offset
     return true;
 }
 
-bool TPerlRegEx::MatchFrom(qsizetype Offset)
+bool TPerlRegEx::MatchFrom(qsizetype offset)
 {
-    return Search(FSubject, FSubjectValidUtf8, Offset, 0, true);
+    return Search(FSubject, FSubjectValidUtf8, offset, 0, true);
 }
 
-bool TPerlRegEx::MatchAt(qsizetype Offset)
+bool TPerlRegEx::MatchAt(qsizetype offset)
 {
-    return Search(FSubject, FSubjectValidUtf8, Offset, PCRE2_ANCHORED, true);
+    return Search(FSubject, FSubjectValidUtf8, offset, PCRE2_ANCHORED, true);
 }
 
 bool TPerlRegEx::MatchAgain()
@@ -259,54 +257,54 @@ bool TPerlRegEx::MatchAgain()
     return MatchFrom(next);
 }
 
-bool TPerlRegEx::MatchesWhole(const QByteArray &Text)
+bool TPerlRegEx::MatchesWhole(const QByteArray &text)
 {
-    return Search(Text, IsValidUtf8(Text), 0, PCRE2_ANCHORED | PCRE2_ENDANCHORED, false);
+    return Search(text, IsValidUtf8(text), 0, PCRE2_ANCHORED | PCRE2_ENDANCHORED, false);
 }
 
-qsizetype TPerlRegEx::GroupOffset(int Index) const
+qsizetype TPerlRegEx::GroupOffset(int index) const
 {
-    if (!FFound || Index < 0 || Index > FGroupCount)
+    if (!FFound || index < 0 || index > FGroupCount)
         return -1;
-    const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(FMatchCode->MatchData);
-    if (ovector[2 * Index] == PCRE2_UNSET)
+    const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(FMatchCode->MatchData.get());
+    if (ovector[2 * index] == PCRE2_UNSET)
         return -1;
-    return static_cast<qsizetype>(ovector[2 * Index]);
+    return static_cast<qsizetype>(ovector[2 * index]);
 }
 
-qsizetype TPerlRegEx::GroupLength(int Index) const
+qsizetype TPerlRegEx::GroupLength(int index) const
 {
-    const qsizetype offset = GroupOffset(Index);
+    const qsizetype offset = GroupOffset(index);
     if (offset < 0)
         return 0;
-    const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(FMatchCode->MatchData);
-    return static_cast<qsizetype>(ovector[2 * Index + 1]) - offset;
+    const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(FMatchCode->MatchData.get());
+    return static_cast<qsizetype>(ovector[2 * index + 1]) - offset;
 }
 
-QByteArray TPerlRegEx::Group(int Index) const
+QByteArray TPerlRegEx::Group(int index) const
 {
-    const qsizetype offset = GroupOffset(Index);
+    const qsizetype offset = GroupOffset(index);
     if (offset < 0)
         return QByteArray();
-    return FSubject.mid(offset, GroupLength(Index));
+    return FSubject.mid(offset, GroupLength(index));
 }
 
-QByteArray TPerlRegEx::ReplaceAll(const QByteArray &Text, const QByteArray &Replacement)
+QByteArray TPerlRegEx::ReplaceAll(const QByteArray &text, const QByteArray &replacement)
 {
-    const bool valid = IsValidUtf8(Text);
+    const bool valid = IsValidUtf8(text);
     TPerlRegExCompiled &code = CodeFor(valid);
     // Unchecked only when the replacement is valid too; otherwise PCRE2 rejects it and the text stays as it is.
-    const bool unchecked = valid && IsValidUtf8(Replacement);
-    const char *data = Text.isNull() ? "" : Text.constData();
-    const char *replacement = Replacement.isNull() ? "" : Replacement.constData();
+    const bool unchecked = valid && IsValidUtf8(replacement);
+    const char *data = text.isNull() ? "" : text.constData();
+    const char *replacementData = replacement.isNull() ? "" : replacement.constData();
     const uint32_t options =
         PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | (unchecked ? PCRE2_NO_UTF_CHECK : 0);
-    QByteArray out(Text.size() + 64, Qt::Uninitialized);
+    QByteArray out(text.size() + 64, Qt::Uninitialized);
     for (int attempt = 0; attempt < 2; ++attempt) {
         PCRE2_SIZE outLength = out.size();
-        const int rc = pcre2_substitute(code.Code, reinterpret_cast<PCRE2_SPTR>(data), Text.size(), 0, options, nullptr,
-                                        code.Context, reinterpret_cast<PCRE2_SPTR>(replacement), Replacement.size(),
-                                        reinterpret_cast<PCRE2_UCHAR *>(out.data()), &outLength);
+        const int rc = pcre2_substitute(code.Code.get(), reinterpret_cast<PCRE2_SPTR>(data), text.size(), 0, options,
+                                        nullptr, code.Context.get(), reinterpret_cast<PCRE2_SPTR>(replacementData),
+                                        replacement.size(), reinterpret_cast<PCRE2_UCHAR *>(out.data()), &outLength);
         if (rc >= 0) {
             out.truncate(static_cast<qsizetype>(outLength));
             return out;
@@ -314,9 +312,9 @@ QByteArray TPerlRegEx::ReplaceAll(const QByteArray &Text, const QByteArray &Repl
         if (rc != PCRE2_ERROR_NOMEMORY) {
             if (IsLimitError(rc))
                 FLimitReached = true;
-            return Text;
+            return text;
         }
         out.resize(static_cast<qsizetype>(outLength));
     }
-    return Text;
+    return text;
 }

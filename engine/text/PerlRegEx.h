@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <memory>
 
 // The pattern does not compile; the message names the error and its offset in the pattern.
 LX_DECLARE_EXCEPTION(ERegExCompileError, Exception);
@@ -23,40 +24,40 @@ public:
     static constexpr uint32_t DefaultDepthLimit = 20'000;
 
     TPerlRegEx();
-    // Compiles Pattern (UTF-8) at once; raises ERegExCompileError.
-    explicit TPerlRegEx(const QByteArray &Pattern, bool CaseLess);
+    // Compiles pattern (UTF-8) at once; raises ERegExCompileError.
+    explicit TPerlRegEx(const QByteArray &pattern, bool caseLess);
     ~TPerlRegEx();
     TPerlRegEx(const TPerlRegEx &) = delete;
     TPerlRegEx &operator=(const TPerlRegEx &) = delete;
 
     QByteArray RegEx() const { return FRegEx; }
-    void SetRegEx(const QByteArray &Pattern);
+    void SetRegEx(const QByteArray &pattern);
     bool CaseLess() const { return FCaseLess; }
-    void SetCaseLess(bool Value);
+    void SetCaseLess(bool value);
     // Compiles the pattern (and JIT-compiles it when the platform allows); raises ERegExCompileError.
     void Compile();
     bool Compiled() const { return FCode != nullptr; }
 
-    void SetMatchLimit(uint32_t Limit);
-    void SetDepthLimit(uint32_t Limit);
+    void SetMatchLimit(uint32_t limit);
+    void SetDepthLimit(uint32_t limit);
     // Some search since the subject was set stopped at a limit.
     bool LimitReached() const { return FLimitReached; }
 
     // Subjects are bytes; invalid UTF-8 never makes a search fail, it just cannot match there.
-    void SetSubject(const QByteArray &Subject);
+    void SetSubject(const QByteArray &subject);
     const QByteArray &Subject() const { return FSubject; }
     // Drops the subject and the last match.
     void ClearSubject();
 
-    // The first match starting at or after Offset (0-based byte offset). Lookbehinds see the text before Offset.
-    bool MatchFrom(qsizetype Offset);
+    // The first match starting at or after offset (0-based byte offset). Lookbehinds see the text before offset.
+    bool MatchFrom(qsizetype offset);
     bool Match() { return MatchFrom(0); }
-    // A match starting exactly at Offset.
-    bool MatchAt(qsizetype Offset);
+    // A match starting exactly at offset.
+    bool MatchAt(qsizetype offset);
     // The next match after the last one (an empty match moves on by one character).
     bool MatchAgain();
-    // The whole of Text (not the subject) matches the pattern; leaves the subject and last match alone.
-    bool MatchesWhole(const QByteArray &Text);
+    // The whole of text (not the subject) matches the pattern; leaves the subject and last match alone.
+    bool MatchesWhole(const QByteArray &text);
 
     bool FoundMatch() const { return FFound; }
     qsizetype MatchedOffset() const { return GroupOffset(0); }
@@ -65,18 +66,18 @@ public:
     // The highest group number set by the last match (0 when only the whole match).
     int GroupCount() const { return FGroupCount; }
     // -1 for a group that took no part in the match.
-    qsizetype GroupOffset(int Index) const;
-    qsizetype GroupLength(int Index) const;
-    QByteArray Group(int Index) const;
+    qsizetype GroupOffset(int index) const;
+    qsizetype GroupLength(int index) const;
+    QByteArray Group(int index) const;
 
-    // Text with every match replaced; "$1" in Replacement stands for group 1, "$$" for "$".
-    QByteArray ReplaceAll(const QByteArray &Text, const QByteArray &Replacement);
+    // text with every match replaced; "$1" in replacement stands for group 1, "$$" for "$".
+    QByteArray ReplaceAll(const QByteArray &text, const QByteArray &replacement);
 
 private:
     // The form for Text: valid UTF-8 runs unchecked; invalid text runs in a form compiled to tolerate it.
-    TPerlRegExCompiled &CodeFor(bool ValidUtf8);
-    TPerlRegExCompiled *NewCompiled(bool TolerateInvalidUtf8) const;
-    bool Search(const QByteArray &Text, bool ValidUtf8, qsizetype Offset, uint32_t Options, bool KeepMatch);
+    TPerlRegExCompiled &CodeFor(bool validUtf8);
+    std::unique_ptr<TPerlRegExCompiled> NewCompiled(bool tolerateInvalidUtf8) const;
+    bool Search(const QByteArray &text, bool validUtf8, qsizetype offset, uint32_t options, bool keepMatch);
     void ResetMatch();
     void DropCode();
 
@@ -86,8 +87,8 @@ private:
     uint32_t FDepthLimit = DefaultDepthLimit;
     QByteArray FSubject;
     bool FSubjectValidUtf8 = true;
-    TPerlRegExCompiled *FCode = nullptr;
-    TPerlRegExCompiled *FCodeInvalidUtf8 = nullptr;
+    std::unique_ptr<TPerlRegExCompiled> FCode;
+    std::unique_ptr<TPerlRegExCompiled> FCodeInvalidUtf8;
     // The form that ran the last search, whose match data holds the groups.
     TPerlRegExCompiled *FMatchCode = nullptr;
     bool FFound = false;

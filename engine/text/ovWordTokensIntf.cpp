@@ -9,114 +9,114 @@
 namespace {
 
 // Continues FNV-1a over the word's UTF-16LE bytes; an empty word counts as one zero byte, as in FNV1a32String.
-uint32_t ContinueHash(const QString &Word, uint32_t Hash)
+uint32_t ContinueHash(const QString &word, uint32_t hash)
 {
-    if (Word.isEmpty()) {
-        const uint8_t Zero = 0;
-        FNV1a32Update(&Zero, 1, Hash);
-        return Hash;
+    if (word.isEmpty()) {
+        const uint8_t zero = 0;
+        FNV1a32Update(&zero, 1, hash);
+        return hash;
     }
-    for (const QChar C : Word) {
-        uint8_t Bytes[2];
-        qToLittleEndian<uint16_t>(C.unicode(), Bytes);
-        FNV1a32Update(Bytes, 2, Hash);
+    for (const QChar c : word) {
+        uint8_t bytes[2];
+        qToLittleEndian<uint16_t>(c.unicode(), bytes);
+        FNV1a32Update(bytes, 2, hash);
     }
-    return Hash;
+    return hash;
 }
 
-bool IsApostrophe(QChar C)
+bool IsApostrophe(QChar c)
 {
-    return C == u'\'' || C == u'\x2019' || C == u'\x02BC';
+    return c == u'\'' || c == u'\x2019' || c == u'\x02BC';
 }
 
-bool IsSplitter(QChar C)
+bool IsSplitter(QChar c)
 {
-    return C.isPunct() || C == u'\x00AD';
+    return c.isPunct() || c == u'\x00AD';
 }
 
-bool BreaksWord(QChar C)
+bool BreaksWord(QChar c)
 {
-    switch (C.category()) {
+    switch (c.category()) {
     case QChar::Separator_Space:
     case QChar::Separator_Line:
     case QChar::Separator_Paragraph:
         return true;
     default:
-        return C.isSpace() || C == u'\x200B' || C == u'[' || C == u']';
+        return c.isSpace() || c == u'\x200B' || c == u'[' || c == u']';
     }
 }
 
 } // namespace
 
-uint32_t WordToToken(const QString &Word, const TWordTokenDictionary &Dictionary)
+uint32_t WordToToken(const QString &word, const TWordTokenDictionary &dictionary)
 {
-    uint32_t Hash = FNV1a32String(Word);
+    uint32_t hash = FNV1a32String(word);
     for (;;) {
-        if (Hash != 0) {
-            const auto Found = Dictionary.constFind(Hash);
-            if (Found == Dictionary.constEnd() || *Found == Word)
-                return Hash;
+        if (hash != 0) {
+            const auto found = dictionary.constFind(hash);
+            if (found == dictionary.constEnd() || *found == word)
+                return hash;
         }
-        Hash = ContinueHash(Word, Hash);
+        hash = ContinueHash(word, hash);
     }
 }
 
-uint32_t WordToTokenAdd(const QString &Word, TWordTokenDictionary &Dictionary)
+uint32_t WordToTokenAdd(const QString &word, TWordTokenDictionary &dictionary)
 {
-    const uint32_t Token = WordToToken(Word, Dictionary);
-    Dictionary.insert(Token, Word);
-    return Token;
+    const uint32_t token = WordToToken(word, dictionary);
+    dictionary.insert(token, word);
+    return token;
 }
 
-void TextToWordTokens(const QString &Text, bool CaseSensitive, TWordTokenList &List, TWordTokenDictionary &Dictionary,
-                      bool AddNewWords)
+void TextToWordTokens(const QString &text, bool caseSensitive, TWordTokenList &list, TWordTokenDictionary &dictionary,
+                      bool addNewWords)
 {
-    const QString Source = CaseSensitive ? Text : AnsiUpperCase(Text);
-    QString Word;
-    auto Flush = [&]() {
-        if (Word.isEmpty())
+    const QString source = caseSensitive ? text : AnsiUpperCase(text);
+    QString word;
+    auto flush = [&]() {
+        if (word.isEmpty())
             return;
-        List.push_back(AddNewWords ? WordToTokenAdd(Word, Dictionary) : WordToToken(Word, Dictionary));
-        Word.clear();
+        list.push_back(addNewWords ? WordToTokenAdd(word, dictionary) : WordToToken(word, dictionary));
+        word.clear();
     };
-    const qsizetype N = Source.size();
-    for (qsizetype I = 0; I < N; ++I) {
-        const QChar C = Source[I];
-        if (BreaksWord(C)) {
-            Flush();
+    const qsizetype n = source.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = source[i];
+        if (BreaksWord(c)) {
+            flush();
             continue;
         }
-        const bool Inner = C == u'-' && I > 0 && I < N - 1;
+        const bool inner = c == u'-' && i > 0 && i < n - 1;
         // An inner hyphen joins the parts of a word; a run of hyphens does not.
-        if (Inner && Source[I - 1] != u'-' && Source[I + 1] != u'-')
+        if (inner && source[i - 1] != u'-' && source[i + 1] != u'-')
             continue;
-        const bool Splits = IsSplitter(C) && !(Inner && Source[I - 1].isLetter() && Source[I + 1].isLetter());
-        if (!Splits) {
-            Word.append(C);
+        const bool splits = IsSplitter(c) && !(inner && source[i - 1].isLetter() && source[i + 1].isLetter());
+        if (!splits) {
+            word.append(c);
             continue;
         }
-        Flush();
-        Word.append(C);
-        if (!IsApostrophe(C))
-            Flush();
+        flush();
+        word.append(c);
+        if (!IsApostrophe(c))
+            flush();
     }
-    Flush();
+    flush();
 }
 
-QString WordTokenListToText(const TWordTokenList &List, const TWordTokenDictionary &Dictionary)
+QString WordTokenListToText(const TWordTokenList &list, const TWordTokenDictionary &dictionary)
 {
-    QStringList Words;
-    Words.reserve(qsizetype(List.size()));
-    for (const uint32_t Token : List) {
-        const auto Found = Dictionary.constFind(Token);
-        if (Found == Dictionary.constEnd())
+    QStringList words;
+    words.reserve(qsizetype(list.size()));
+    for (const uint32_t token : list) {
+        const auto found = dictionary.constFind(token);
+        if (found == dictionary.constEnd())
             throw EListError(QStringLiteral("Item not found"));
-        Words.append(*Found);
+        words.append(*found);
     }
-    return Words.join(u' ');
+    return words.join(u' ');
 }
 
-QString WordTokenArrayToText(const std::vector<uint32_t> &Tokens, const TWordTokenDictionary &Dictionary)
+QString WordTokenArrayToText(const std::vector<uint32_t> &tokens, const TWordTokenDictionary &dictionary)
 {
-    return WordTokenListToText(Tokens, Dictionary);
+    return WordTokenListToText(tokens, dictionary);
 }

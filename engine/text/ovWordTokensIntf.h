@@ -14,19 +14,19 @@
 using TWordTokenDictionary = QHash<uint32_t, QString>;
 using TWordTokenList = std::vector<uint32_t>;
 
-// The token that stands, or would stand, for Word in Dictionary; the dictionary is not changed.
-uint32_t WordToToken(const QString &Word, const TWordTokenDictionary &Dictionary);
-// The same, adding the pair to Dictionary when it is not there.
-uint32_t WordToTokenAdd(const QString &Word, TWordTokenDictionary &Dictionary);
-// Appends the tokens of the words of Text to List. Without CaseSensitive the text is upper-cased first.
-// Words absent from Dictionary are added with AddNewWords, otherwise given the token they would get.
-// Dictionary is only read when AddNewWords is false.
-void TextToWordTokens(const QString &Text, bool CaseSensitive, TWordTokenList &List, TWordTokenDictionary &Dictionary,
-                      bool AddNewWords);
-// The words of the tokens joined by single blanks. A token missing from Dictionary raises EListError
+// The token that stands, or would stand, for word in dictionary; the dictionary is not changed.
+uint32_t WordToToken(const QString &word, const TWordTokenDictionary &dictionary);
+// The same, adding the pair to dictionary when it is not there.
+uint32_t WordToTokenAdd(const QString &word, TWordTokenDictionary &dictionary);
+// Appends the tokens of the words of text to list. Without caseSensitive the text is upper-cased first.
+// Words absent from dictionary are added with addNewWords, otherwise given the token they would get.
+// dictionary is only read when addNewWords is false.
+void TextToWordTokens(const QString &text, bool caseSensitive, TWordTokenList &list, TWordTokenDictionary &dictionary,
+                      bool addNewWords);
+// The words of the tokens joined by single blanks. A token missing from dictionary raises EListError
 // "Item not found".
-QString WordTokenListToText(const TWordTokenList &List, const TWordTokenDictionary &Dictionary);
-QString WordTokenArrayToText(const std::vector<uint32_t> &Tokens, const TWordTokenDictionary &Dictionary);
+QString WordTokenListToText(const TWordTokenList &list, const TWordTokenDictionary &dictionary);
+QString WordTokenArrayToText(const std::vector<uint32_t> &tokens, const TWordTokenDictionary &dictionary);
 
 // A token's position in word-token content: section number and token number within the section.
 struct TovWordTokenContentTokenPtr
@@ -52,27 +52,27 @@ public:
     virtual bool GetCaseSensitive() const = 0;
     // No sections.
     virtual bool GetIsEmpty() const = 0;
-    // Position of the first token, or with Reverse of the last.
-    virtual TovWordTokenContentTokenPtr GetTokenPtr(bool Reverse) const = 0;
-    virtual bool IsTokenPtrValid(const TovWordTokenContentTokenPtr &TokenPtr) const = 0;
+    // Position of the first token, or with reverse of the last.
+    virtual TovWordTokenContentTokenPtr GetTokenPtr(bool reverse) const = 0;
+    virtual bool IsTokenPtrValid(const TovWordTokenContentTokenPtr &tokenPtr) const = 0;
     // Moves one token on, into the next section when needed.
-    virtual bool AdvanceTokenPtr(TovWordTokenContentTokenPtr &TokenPtr, bool Reverse, bool IgnoreHardStop) const = 0;
+    virtual bool AdvanceTokenPtr(TovWordTokenContentTokenPtr &tokenPtr, bool reverse, bool ignoreHardStop) const = 0;
     // Moves to the end (or start) of the current section; returns the tokens passed.
-    virtual int32_t AdvanceTokenPtrEndSection(TovWordTokenContentTokenPtr &TokenPtr, bool Reverse) const = 0;
+    virtual int32_t AdvanceTokenPtrEndSection(TovWordTokenContentTokenPtr &tokenPtr, bool reverse) const = 0;
     // Moves to the next hard stop; returns the tokens passed.
-    virtual int32_t AdvanceTokenPtrHardStop(TovWordTokenContentTokenPtr &TokenPtr, bool Reverse) const = 0;
-    virtual uint32_t WordTokenAtPtr(const TovWordTokenContentTokenPtr &TokenPtr) const = 0;
-    virtual void GetContentDetailsAtTokenPtr(const TovWordTokenContentTokenPtr &TokenPtr, const void *&Source,
-                                             int32_t &SourceIndex) const = 0;
-    virtual void AddContent(const TWordTokenList &AWordTokenList, const void *ASource, int32_t ASourceIndex,
-                            bool AHardStop) = 0;
+    virtual int32_t AdvanceTokenPtrHardStop(TovWordTokenContentTokenPtr &tokenPtr, bool reverse) const = 0;
+    virtual uint32_t WordTokenAtPtr(const TovWordTokenContentTokenPtr &tokenPtr) const = 0;
+    virtual void GetContentDetailsAtTokenPtr(const TovWordTokenContentTokenPtr &tokenPtr, const void *&source,
+                                             int32_t &sourceIndex) const = 0;
+    virtual void AddContent(const TWordTokenList &aWordTokenList, const void *aSource, int32_t aSourceIndex,
+                            bool aHardStop) = 0;
     virtual void Finalize() = 0;
-    // Starts a phrase search for Tokens.
-    virtual std::shared_ptr<IovWordTokenContentSearch> InitSearch(const TWordTokenList &Tokens, bool Reverse) = 0;
+    // Starts a phrase search for tokens.
+    virtual std::shared_ptr<IovWordTokenContentSearch> InitSearch(const TWordTokenList &tokens, bool reverse) = 0;
     // Occurrences of a token; 0 when absent.
-    virtual int32_t WordTokenCount(uint32_t WordToken) const = 0;
+    virtual int32_t WordTokenCount(uint32_t wordToken) const = 0;
     // The distinct tokens of the content.
-    virtual void CopyWordTokensUsed(TWordTokenList &Dest, bool Sort) const = 0;
+    virtual void CopyWordTokensUsed(TWordTokenList &dest, bool sort) const = 0;
 };
 
 // A phrase search over word-token content.
@@ -85,5 +85,5 @@ public:
     virtual bool GetComplete() const = 0;
     virtual int32_t GetLastMatchSectionSpan() const = 0;
     // The next occurrence of the searched tokens.
-    virtual bool Match(TovWordTokenContentTokenPtr &TokenPtr) = 0;
+    virtual bool Match(TovWordTokenContentTokenPtr &tokenPtr) = 0;
 };

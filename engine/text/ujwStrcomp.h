@@ -20,18 +20,18 @@ public:
     virtual ~TjwStrComp2k() = default;
 
     const QString &String1() const { return FYing; }
-    void SetString1(const QString &Value) { FYing = Value; }
+    void SetString1(const QString &value) { FYing = value; }
     const QString &String2() const { return FYang; }
-    void SetString2(const QString &Value) { FYang = Value; }
+    void SetString2(const QString &value) { FYang = value; }
     // Adjust the score of long strings (default true).
     bool LongString() const { return FLongString; }
-    void SetLongString(bool Value) { FLongString = Value; }
+    void SetLongString(bool value) { FLongString = value; }
     // Digits may occur in the strings (default true; the only mode there is).
     bool NumInData() const { return FNumInData; }
-    void SetNumInData(bool Value) { FNumInData = Value; }
+    void SetNumInData(bool value) { FNumInData = value; }
     // Compare with a-z upper-cased (default true).
     bool ConvertUpper() const { return FConvertUpper; }
-    void SetConvertUpper(bool Value) { FConvertUpper = Value; }
+    void SetConvertUpper(bool value) { FConvertUpper = value; }
     // The result of the last Match.
     double Score() const { return FScore; }
 
@@ -40,7 +40,7 @@ public:
     double Match();
 
 private:
-    double Compare(const QString &A, const QString &B) const;
+    double Compare(const QString &a, const QString &b) const;
 
     QString FYing;
     QString FYang;
@@ -52,6 +52,6 @@ private:
     double FScore = 0;
 };
 
-// Neighbouring pairs where A and B hold the same two different characters swapped, after padding both with blanks
-// to the larger length rounded up to even; the last pair is never examined. 0 when A equals B.
-int CountAdjacentTranspositions(const QString &A, const QString &B);
+// Neighbouring pairs where a and b hold the same two different characters swapped, after padding both with blanks
+// to the larger length rounded up to even; the last pair is never examined. 0 when a equals b.
+int CountAdjacentTranspositions(const QString &a, const QString &b);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <thread>
 
 #include <fcntl.h>
@@ -37,10 +39,10 @@ TLibraryFixture SampleBook()
 }
 
 // What a reader must give back for an entry: its lines joined, each followed by CR LF.
-QString Joined(const QStringList &Lines)
+QString Joined(const QStringList &lines)
 {
     QString text;
-    for (const QString &line : Lines)
+    for (const QString &line : lines)
         text += line + CRLF;
     return text;
 }
@@ -52,6 +54,17 @@ struct TLayoutCase
     uint32_t Seed;
     TModuleBuildType BuildType;
 };
+
+std::string LayoutName(const TLayoutCase &layout)
+{
+    return "Version" + std::to_string(layout.Version) + (layout.StemmedHashes ? "Stemmed" : "") + "Build" +
+           std::to_string(static_cast<int>(layout.BuildType));
+}
+
+void PrintTo(const TLayoutCase &layout, std::ostream *out)
+{
+    *out << LayoutName(layout) << " seed " << layout.Seed;
+}
 
 class BookRoundTrip : public ::testing::TestWithParam<TLayoutCase>
 {
@@ -116,7 +129,7 @@ TEST_P(BookRoundTrip, EveryEntryTitleWordAndVerseLinkComesBack)
     const TLXResourceWordListPtr words = module.IndexedWordList();
     ASSERT_TRUE(words);
     EXPECT_EQ(words->size(), static_cast<qsizetype>(module.NumberOfWords()));
-    auto entriesOf = [&](const QString &Word) { return module.WordEntries(words->indexOf(Word)); };
+    auto entriesOf = [&](const QString &word) { return module.WordEntries(words->indexOf(word)); };
     EXPECT_EQ(entriesOf(u"grace"_qs), TEntryIndexArray{3});
     EXPECT_EQ(entriesOf(u"Grace"_qs), TEntryIndexArray{3});
     EXPECT_EQ(entriesOf(u"caf\u00E9"_qs), TEntryIndexArray{1});
@@ -145,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TLayoutCase{7, false, LXModuleHashStartUserBuild, TModuleBuildType::mbtUserBuild},
                       TLayoutCase{8, true, LXModuleHashStartOfficial, TModuleBuildType::mbtOfficial},
                       TLayoutCase{9, false, LXModuleHashStartUserModule, TModuleBuildType::mbtUserModule},
-                      TLayoutCase{8, false, LXModuleHashStartUserBuild, TModuleBuildType::mbtUserBuild}));
+                      TLayoutCase{8, false, LXModuleHashStartUserBuild, TModuleBuildType::mbtUserBuild}),
+    [](const ::testing::TestParamInfo<TLayoutCase> &paramInfo) { return LayoutName(paramInfo.param); });
 
 TEST(CommentaryRoundTrip, VerseSlotsTitlesAndLinksInBothLayouts)
 {
@@ -363,8 +377,8 @@ TEST(DictionaryModule, FullMapCallbackDecidesPerFileName)
     const QString file = WriteLibraryFixture(folder, SampleBook(), u"TSK.lx5book"_qs);
     QStringList asked;
     const TResourceModuleFullMapCallback saved = ResourceModuleFullMapCallback;
-    ResourceModuleFullMapCallback = [&](const QString &Name) {
-        asked << Name;
+    ResourceModuleFullMapCallback = [&](const QString &name) {
+        asked << name;
         return true;
     };
     {
@@ -419,8 +433,8 @@ class TReplacingModule : public TLXDictionaryModule
 {
 public:
     using TLXDictionaryModule::TLXDictionaryModule;
-    void SetReplacing(bool Value) { FModifying = Value; }
-    QString Decode(int32_t Entry) const { return DecodeEntryData(EntryRecord(Entry), false); }
+    void SetReplacing(bool value) { FModifying = value; }
+    QString Decode(int32_t entry) const { return DecodeEntryData(EntryRecord(entry), false); }
 };
 
 } // namespace
@@ -458,13 +472,13 @@ TEST(DictionaryModule, StoredTextFormsOtherWritersUse)
                        FixtureEntry(u"C"_qs, {u"c"_qs})};
     QByteArray image = BuildLibraryFixture(fixture);
     const TLXResourceInfo header = TLXResourceInfo::Read(reinterpret_cast<const uint8_t *>(image.constData()));
-    auto store = [&](int32_t Entry, const QByteArray &Bytes) {
-        const QByteArray packed = ZCompressBuffer(Bytes.constData(), Bytes.size());
+    auto store = [&](int32_t entry, const QByteArray &bytes) {
+        const QByteArray packed = ZCompressBuffer(bytes.constData(), bytes.size());
         const TCompressedStringData record{static_cast<uint32_t>(image.size()), static_cast<uint32_t>(packed.size()),
-                                           static_cast<uint32_t>(Bytes.size())};
+                                           static_cast<uint32_t>(bytes.size())};
         image.append(packed);
         record.Write(reinterpret_cast<uint8_t *>(image.data()) + header.Offset(LXResourceHeader::OffsetEntryDataArray) +
-                     Entry * TCompressedStringData::Size);
+                     entry * TCompressedStringData::Size);
     };
     store(0, "caf\xE9 \x80 \x9F");
     store(1, "\r\n  <html><head><meta http-equiv=\"Content-Type\" content=\"text/html; CHARSET=utf-8\"></head>"

@@ -225,12 +225,14 @@ TEST_F(LibrarySearch, AStoppedPhraseKeepsOnlyConfirmedEntries)
     // Stop at once: nothing is confirmed, so nothing is kept, and the stop is reported.
     TLXSearchKeysData keys;
     bool stopped = false;
-    const TShouldContinueSearch stop = [](TLXBibleModule *, bool &Continue) { Continue = false; };
+    const TShouldContinueSearch stop = [](const TLXBibleModule *, bool &mayContinue) { mayContinue = false; };
     EXPECT_TRUE(Module->GetEntriesWithPhrase(u"filler grace"_qs, {}, keys, stop, -1, -1, &stopped).empty());
     EXPECT_TRUE(stopped);
     // Stop after a few confirmations: what is kept is a confirmed part of the full result.
     std::atomic<int> asked{0};
-    const TShouldContinueSearch stopLater = [&](TLXBibleModule *, bool &Continue) { Continue = ++asked <= 3; };
+    const TShouldContinueSearch stopLater = [&](const TLXBibleModule *, bool &mayContinue) {
+        mayContinue = ++asked <= 3;
+    };
     const TEntryIndexArray part =
         Module->GetEntriesWithPhrase(u"filler grace"_qs, {}, keys, stopLater, -1, -1, &stopped);
     EXPECT_TRUE(stopped);

@@ -94,13 +94,15 @@ TEST(SearchResultStore, CancelledBeforeStartOrDuringABook)
     TModules modules;
     TSearchResultStore store(u"no grace"_qs);
     modules.AddAll(store);
-    const TShouldContinueSearch stop = [](TLXBibleModule *, bool &Continue) { Continue = false; };
+    const TShouldContinueSearch stop = [](const TLXBibleModule *, bool &mayContinue) { mayContinue = false; };
     store.ExecuteSearch(2, stop, true);
     EXPECT_TRUE(EntryBitsToIndexArray(*store.GetResultNode(2).Matches).empty());
     EXPECT_EQ(store.ResultCount(), 0);
     // Stopped while the phrase's candidates are confirmed: none of the book's hits are stored.
     int asked = 0;
-    const TShouldContinueSearch stopInside = [&](TLXBibleModule *, bool &Continue) { Continue = ++asked == 1; };
+    const TShouldContinueSearch stopInside = [&](const TLXBibleModule *, bool &mayContinue) {
+        mayContinue = ++asked == 1;
+    };
     store.ExecuteSearch(3, stopInside, true);
     EXPECT_GT(asked, 1);
     EXPECT_TRUE(EntryBitsToIndexArray(*store.GetResultNode(3).Matches).empty());

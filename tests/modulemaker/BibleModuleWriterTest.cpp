@@ -14,27 +14,27 @@ namespace {
 const QString H(QChar(2));
 const QString G(QChar(3));
 
-const uint8_t *Bytes(const QByteArray &File)
+const uint8_t *Bytes(const QByteArray &file)
 {
-    return reinterpret_cast<const uint8_t *>(File.constData());
+    return reinterpret_cast<const uint8_t *>(file.constData());
 }
 
-QByteArray Inflate(const QByteArray &File, const TCompressedStringData &Block)
+QByteArray Inflate(const QByteArray &file, const TCompressedStringData &block)
 {
-    return ZDecompressBuffer(Bytes(File) + Block.Offset, Block.CompressedLength, Block.UncompressedLength);
+    return ZDecompressBuffer(Bytes(file) + block.Offset, block.CompressedLength, block.UncompressedLength);
 }
 
-QStringList ReadList(const QByteArray &File, const TCompressedStringData &Block)
+QStringList ReadList(const QByteArray &file, const TCompressedStringData &block)
 {
-    return SplitDelimitedText(QString::fromUtf8(Inflate(File, Block)), u',', u'"', true);
+    return SplitDelimitedText(QString::fromUtf8(Inflate(file, block)), u',', u'"', true);
 }
 
-std::vector<uint16_t> IndexRun(const QByteArray &File, uint32_t Table, int Item)
+std::vector<uint16_t> IndexRun(const QByteArray &file, uint32_t table, int item)
 {
-    const auto record = TIndexOffsetAndCount_16bit::Read(Bytes(File) + Table + Item * TIndexOffsetAndCount_16bit::Size);
+    const auto record = TIndexOffsetAndCount_16bit::Read(Bytes(file) + table + item * TIndexOffsetAndCount_16bit::Size);
     std::vector<uint16_t> verses;
     for (int i = 0; i < record.Count; ++i)
-        verses.push_back(ReadLE16(Bytes(File) + record.Offset + 2 * i));
+        verses.push_back(ReadLE16(Bytes(file) + record.Offset + 2 * i));
     return verses;
 }
 

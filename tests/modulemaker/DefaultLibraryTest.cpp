@@ -16,9 +16,9 @@
 
 namespace {
 
-QString LibraryFile(const QString &Name)
+QString LibraryFile(const QString &name)
 {
-    return BuiltProgramFolder() + u'/' + Name;
+    return BuiltProgramFolder() + u'/' + name;
 }
 
 class DefaultLibrary : public ::testing::Test
@@ -93,36 +93,36 @@ TEST_F(DefaultLibrary, KJVVerseTexts)
 
 using TWordVerses = std::map<QString, TVerseList>;
 
-void AddWords(TWordVerses &Map, const QStringList &Words, int Verse)
+void AddWords(TWordVerses &map, const QStringList &words, int verse)
 {
-    for (const QString &w : Words) {
-        TVerseList &verses = Map[w];
-        if (verses.empty() || verses.back() != Verse)
-            verses.push_back(uint16_t(Verse));
+    for (const QString &w : words) {
+        TVerseList &verses = map[w];
+        if (verses.empty() || verses.back() != verse)
+            verses.push_back(uint16_t(verse));
     }
 }
 
 // Every item of an indexed list with the verses of its index record.
-TWordVerses IndexedList(const QStringList &Items, const std::function<TVerseList(int)> &Verses)
+TWordVerses IndexedList(const QStringList &items, const std::function<TVerseList(int)> &verses)
 {
     TWordVerses map;
-    for (int j = 0; j < Items.size(); ++j)
-        map[Items[j]] = Verses(j);
+    for (int j = 0; j < items.size(); ++j)
+        map[items[j]] = verses(j);
     return map;
 }
 
 // The first item whose verses differ between the two maps, or empty when they agree.
-std::string FirstDifference(const TWordVerses &Index, const TWordVerses &Text)
+std::string FirstDifference(const TWordVerses &index, const TWordVerses &text)
 {
-    for (const auto &[item, verses] : Index)
-        if (!Text.count(item) || Text.at(item) != verses)
+    for (const auto &[item, verses] : index)
+        if (!text.count(item) || text.at(item) != verses)
             return QStringLiteral("%1: %2 verses in the index, %3 in the text")
                 .arg(item)
                 .arg(verses.size())
-                .arg(Text.count(item) ? Text.at(item).size() : 0)
+                .arg(text.count(item) ? text.at(item).size() : 0)
                 .toStdString();
-    for (const auto &[item, verses] : Text)
-        if (!Index.count(item))
+    for (const auto &[item, verses] : text)
+        if (!index.count(item))
             return QStringLiteral("%1: only in the text (%2 verses, first %3)")
                 .arg(item)
                 .arg(verses.size())
@@ -133,32 +133,32 @@ std::string FirstDifference(const TWordVerses &Index, const TWordVerses &Text)
 
 // The word, footnote-word and Strong's indexes equal what reading every verse through the reader gives.
 // Returns the verses of each Strong's number found in the text.
-TWordVerses CheckIndexesAgainstText(TLXBibleModule &Bible)
+TWordVerses CheckIndexesAgainstText(TLXBibleModule &bible)
 {
     TWordVerses words, notes, strongs;
     static const QRegularExpression strongsNumber(QStringLiteral("\\b[GH]\\d+\\b"));
-    for (int v = 1; v <= Bible.NumberOfVerses(); ++v) {
-        QString text = Bible.GetVerseText(v);
-        if (Bible.HasItalics()) {
+    for (int v = 1; v <= bible.NumberOfVerses(); ++v) {
+        QString text = bible.GetVerseText(v);
+        if (bible.HasItalics()) {
             text.remove(u'[');
             text.remove(u']');
         }
-        if (Bible.HasVerse(v))
+        if (bible.HasVerse(v))
             AddWords(words, SplitIntoWords(text), v);
-        AddWords(notes, SplitIntoWords(KeepOnlyFootnotes(Bible.GetVerseText(v, false, true))), v);
+        AddWords(notes, SplitIntoWords(KeepOnlyFootnotes(bible.GetVerseText(v, false, true))), v);
         QStringList numbers;
-        for (auto it = strongsNumber.globalMatch(Bible.GetVerseText(v, false, false, false, true)); it.hasNext();)
+        for (auto it = strongsNumber.globalMatch(bible.GetVerseText(v, false, false, false, true)); it.hasNext();)
             numbers << it.next().captured(0);
         AddWords(strongs, numbers, v);
     }
-    EXPECT_EQ(FirstDifference(IndexedList(*Bible.IndexedWordList(), [&](int j) { return Bible.WordVerses(j); }), words),
+    EXPECT_EQ(FirstDifference(IndexedList(*bible.IndexedWordList(), [&](int j) { return bible.WordVerses(j); }), words),
               "");
     EXPECT_EQ(
         FirstDifference(
-            IndexedList(*Bible.IndexedFootnotesWordList(), [&](int j) { return Bible.FootnoteWordVerses(j); }), notes),
+            IndexedList(*bible.IndexedFootnotesWordList(), [&](int j) { return bible.FootnoteWordVerses(j); }), notes),
         "");
     EXPECT_EQ(FirstDifference(
-                  IndexedList(*Bible.IndexedStrongsNumbersList(), [&](int j) { return Bible.StrongsNumberVerses(j); }),
+                  IndexedList(*bible.IndexedStrongsNumbersList(), [&](int j) { return bible.StrongsNumberVerses(j); }),
                   strongs),
               "");
     return strongs;

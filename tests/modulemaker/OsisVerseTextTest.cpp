@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 // Code 2 and code 3 are written as "#H" and "#G" in the table for readability.
-QString Visible(QString Text)
+QString Visible(QString text)
 {
-    return Text.replace(QChar(2), QStringLiteral("#H")).replace(QChar(3), QStringLiteral("#G"));
+    return text.replace(QChar(2), QStringLiteral("#H")).replace(QChar(3), QStringLiteral("#G"));
 }
 
 struct TMappingCase
@@ -17,6 +19,11 @@ struct TMappingCase
     const char *Osis;
     const char *Expected;
 };
+
+void PrintTo(const TMappingCase &mappingCase, std::ostream *out)
+{
+    *out << mappingCase.Name << ": " << mappingCase.Osis;
+}
 
 class OsisMapping : public ::testing::TestWithParam<TMappingCase>
 {
@@ -66,7 +73,7 @@ const TMappingCase MappingCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Markup, OsisMapping, ::testing::ValuesIn(MappingCases),
-                         [](const auto &Info) { return std::string(Info.param.Name); });
+                         [](const auto &paramInfo) { return std::string(paramInfo.param.Name); });
 
 TEST(OsisParagraphs, MarksBeforeTextStartThisVerseAndAfterTextTheNext)
 {

@@ -43,8 +43,8 @@ TEST(SwordExport, MissingProgramIsReported)
     EXPECT_THROW(ExportSwordModule("engKJV2006eb", "/nonexistent/mod2imp"), ESwordExportError);
 }
 
-// A whole export in canonical order, each verse's text naming its global number; Tweak may change it.
-std::vector<TSwordEntry> WholeExport(const std::function<void(std::vector<TSwordEntry> &)> &Tweak = {})
+// A whole export in canonical order, each verse's text naming its global number; tweak may change it.
+std::vector<TSwordEntry> WholeExport(const std::function<void(std::vector<TSwordEntry> &)> &tweak = {})
 {
     std::vector<TSwordEntry> entries{{"[ Module Heading ]", ""}};
     int global = 0;
@@ -62,8 +62,8 @@ std::vector<TSwordEntry> WholeExport(const std::function<void(std::vector<TSword
         entries.push_back(
             {QStringLiteral("%1 %2:%3").arg(book).arg(v.Chapter).arg(v.Verse), QStringLiteral("v%1").arg(global)});
     }
-    if (Tweak)
-        Tweak(entries);
+    if (tweak)
+        tweak(entries);
     return entries;
 }
 
@@ -75,10 +75,10 @@ QStringList BookKeys()
     return names;
 }
 
-int EntryIndex(const std::vector<TSwordEntry> &Entries, const QString &Key)
+int EntryIndex(const std::vector<TSwordEntry> &entries, const QString &key)
 {
-    for (size_t i = 0; i < Entries.size(); ++i)
-        if (Entries[i].Key == Key)
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].Key == key)
             return int(i);
     return -1;
 }

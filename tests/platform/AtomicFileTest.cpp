@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, AtomicFileFaultTest,
                                            TFaultCase{"WritePart", TLXAtomicFileStep::Write, ENOSPC, 5},
                                            TFaultCase{"Sync", TLXAtomicFileStep::Sync, EIO, 0},
                                            TFaultCase{"Rename", TLXAtomicFileStep::Rename, EXDEV, 0}),
-                         [](const ::testing::TestParamInfo<TFaultCase> &info) { return info.param.Name; });
+                         [](const ::testing::TestParamInfo<TFaultCase> &paramInfo) { return paramInfo.param.Name; });
 
 TEST(FileHandle, ClosesOnceAndMovesOwnership)
 {

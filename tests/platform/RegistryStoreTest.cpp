@@ -17,18 +17,18 @@
 
 namespace {
 
-QByteArray ReadFile(const QString &FileName)
+QByteArray ReadFile(const QString &fileName)
 {
-    QFile file(FileName);
+    QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class RegistryStoreTest : public ::testing::Test
 {
 protected:
-    std::shared_ptr<TLXRegistryStore> OpenStore(bool ReadOnly = false) const
+    std::shared_ptr<TLXRegistryStore> OpenStore(bool readOnly = false) const
     {
-        return TLXRegistryStore::Open(FileName, ReadOnly);
+        return TLXRegistryStore::Open(FileName, readOnly);
     }
 
     TTestFolder Folder;
@@ -175,9 +175,9 @@ struct TDamagedCase
     QByteArray Bytes;
 };
 
-void PrintTo(const TDamagedCase &Case, std::ostream *Out)
+void PrintTo(const TDamagedCase &testCase, std::ostream *out)
 {
-    *Out << Case.Name;
+    *out << testCase.Name;
 }
 
 class DamagedRegistryFileTest : public RegistryStoreTest, public ::testing::WithParamInterface<TDamagedCase>
@@ -223,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedRegistryFileTest,
                                            TDamagedCase{"UnclosedKey", "#LXREG 1\n[K\nV=i:1\n#END\n"},
                                            TDamagedCase{"NotUtf8", "#LXREG 1\n[K]\nV=s:\xff\xfe\n#END\n"},
                                            TDamagedCase{"TextAfterEnd", "#LXREG 1\n[K]\nV=i:1\n#END\nW=i:2\n"}),
-                         [](const ::testing::TestParamInfo<TDamagedCase> &Info) {
-                             return std::string(Info.param.Name);
+                         [](const ::testing::TestParamInfo<TDamagedCase> &paramInfo) {
+                             return std::string(paramInfo.param.Name);
                          });
 
 TEST_F(RegistryStoreTest, TheMessageNamesTheDamagedLine)

@@ -31,9 +31,9 @@ protected:
     }
 
     // The raw value as the store keeps it.
-    std::optional<TLXRegValue> Raw(const QString &Section, const QString &Ident) const
+    std::optional<TLXRegValue> Raw(const QString &section, const QString &ident) const
     {
-        return TLXRegistryStore::OpenRoot(TLXRegistryRoot::CurrentUser)->Value(LectrixKey + u'\\' + Section, Ident);
+        return TLXRegistryStore::OpenRoot(TLXRegistryRoot::CurrentUser)->Value(LectrixKey + u'\\' + section, ident);
     }
 
     TTestFolder Folder;
@@ -117,9 +117,9 @@ struct TConversionCase
     double AsFloat;
 };
 
-void PrintTo(const TConversionCase &Case, std::ostream *Out)
+void PrintTo(const TConversionCase &testCase, std::ostream *out)
 {
-    *Out << Case.Name;
+    *out << testCase.Name;
 }
 
 class RzRegIniFileConversionTest : public RzRegIniFileTest, public ::testing::WithParamInterface<TConversionCase>
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       QStringLiteral("dflt"), -1, true, 1.5},
                       TConversionCase{"FourBytes", TLXRegValue::FromBinary(QByteArray::fromHex("01000000")),
                                       QStringLiteral("dflt"), -1, true, -1.5}),
-    [](const ::testing::TestParamInfo<TConversionCase> &Info) { return std::string(Info.param.Name); });
+    [](const ::testing::TestParamInfo<TConversionCase> &paramInfo) { return std::string(paramInfo.param.Name); });
 
 TEST_F(RzRegIniFileTest, SectionsAreKeysBelowThePath)
 {

@@ -1,8 +1,10 @@
 // Tests of the worker thread base: starting, terminating, waiting, failures and the end handler on the main thread.
 #include "platform/LXThread.h"
 
+#include "tests/support/WaitUntil.h"
+
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QSemaphore>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -16,8 +18,8 @@ namespace {
 class TBodyThread : public TThread
 {
 public:
-    explicit TBodyThread(std::function<void(TBodyThread &)> Body, std::atomic<bool> *Destroyed = nullptr)
-        : FBody(std::move(Body)), FDestroyed(Destroyed)
+    explicit TBodyThread(std::function<void(TBodyThread &)> body, std::atomic<bool> *destroyed = nullptr)
+        : FBody(std::move(body)), FDestroyed(destroyed)
     {
     }
     ~TBodyThread() override
@@ -28,29 +30,27 @@ public:
     }
     using TThread::Terminated;
 
+    // Wakes a body waiting in WaitForTerminate.
+    void Terminate() override
+    {
+        TThread::Terminate();
+        FTerminateRequested.release();
+    }
+    void WaitForTerminate() { FTerminateRequested.acquire(); }
+
 protected:
     void Execute() override { FBody(*this); }
 
 private:
     std::function<void(TBodyThread &)> FBody;
     std::atomic<bool> *FDestroyed;
+    QSemaphore FTerminateRequested;
 };
 
-// Processes events until Done holds or a generous deadline passes; returns Done().
-bool ProcessEventsUntil(const std::function<bool()> &Done)
+// The body of a worker that runs until asked to stop.
+void RunUntilTerminated(TBodyThread &self)
 {
-    QDeadlineTimer deadline(10000);
-    while (!Done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
-    return Done();
-}
-
-void SpinUntilTerminated(TBodyThread &Self)
-{
-    while (!Self.Terminated())
-        QThread::msleep(1);
+    self.WaitForTerminate();
 }
 
 } // namespace
@@ -59,7 +59,9 @@ TEST(Thread, RunsOnlyAfterStart)
 {
     std::atomic<int> runs{0};
     TBodyThread thread([&](TBodyThread &) { ++runs; });
-    QThread::msleep(20);
+    // Waiting for a thread never started returns at once; had the constructor started it, this would wait for
+    // its body to finish, so the count below would be 1.
+    thread.WaitFor();
     EXPECT_EQ(runs.load(), 0);
     EXPECT_FALSE(thread.Finished());
     thread.Start();
@@ -78,7 +80,7 @@ TEST(Thread, WaitForAThreadNeverStartedReturns)
 
 TEST(Thread, TerminateEndsAPollingThread)
 {
-    std::unique_ptr<TBodyThread> thread(TThread::CreateRunning<TBodyThread>(SpinUntilTerminated));
+    std::unique_ptr<TBodyThread> thread(TThread::CreateRunning<TBodyThread>(RunUntilTerminated));
     EXPECT_FALSE(thread->Terminated());
     thread->Terminate();
     thread->WaitFor();
@@ -107,12 +109,12 @@ TEST(Thread, EndHandlerRunsOnTheMainThreadThenFrees)
     bool executedBeforeHandler = false;
     auto *thread = new TBodyThread([&](TBodyThread &) { executed = true; }, &destroyed);
     thread->FreeOnTerminate = true;
-    thread->OnTerminate = [&](TThread *Sender) {
+    thread->OnTerminate = [&](TThread *sender) {
         handlerOnMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-        executedBeforeHandler = executed && Sender == thread && Sender->Finished();
+        executedBeforeHandler = executed && sender == thread && sender->Finished();
     };
     thread->Start();
-    EXPECT_TRUE(ProcessEventsUntil([&] { return destroyed.load(); }));
+    RunEventsUntil([&] { return destroyed.load(); });
     EXPECT_TRUE(handlerOnMainThread);
     EXPECT_TRUE(executedBeforeHandler);
 }
@@ -132,7 +134,7 @@ TEST(Thread, EndHandlerOfADeletedThreadIsDropped)
     auto kept = std::make_unique<TBodyThread>([](TBodyThread &) {});
     kept->OnTerminate = [&](TThread *) { ++handlerRuns; };
     kept->Start();
-    EXPECT_TRUE(ProcessEventsUntil([&] { return handlerRuns == 1; }));
+    RunEventsUntil([&] { return handlerRuns == 1; });
     QCoreApplication::processEvents();
     EXPECT_EQ(handlerRuns, 1);
 }

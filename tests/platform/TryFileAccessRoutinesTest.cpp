@@ -17,16 +17,16 @@
 namespace {
 
 // Tests run as root, so permissions cannot make a folder unwritable: a folder below a regular file never exists.
-QString UnusableFolder(const TTestFolder &Folder)
+QString UnusableFolder(const TTestFolder &folder)
 {
-    return Folder.write(QStringLiteral("plain-file"), QByteArray("x")) + QStringLiteral("/folder");
+    return folder.write(QStringLiteral("plain-file"), QByteArray("x")) + QStringLiteral("/folder");
 }
 
 // A second file system, when the machine has one that can be written.
-QString OtherFileSystemFolder(const QString &Near)
+QString OtherFileSystemFolder(const QString &near)
 {
     struct stat a, b;
-    if (::stat(QFile::encodeName(Near).constData(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev)
+    if (::stat(QFile::encodeName(near).constData(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev)
         return {};
     return QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QString();
 }
@@ -39,7 +39,7 @@ protected:
     TTestFolder DataHome;
     TEnvOverride Xdg{"XDG_DATA_HOME", QFile::encodeName(DataHome.file(QStringLiteral("share")))};
 
-    QString Trashed(const QString &Name) const { return DataHome.file(QStringLiteral("share/Trash/files/") + Name); }
+    QString Trashed(const QString &name) const { return DataHome.file(QStringLiteral("share/Trash/files/") + name); }
 };
 
 } // namespace
@@ -135,7 +135,9 @@ TEST(FileRoutines, GetTempFolderEndsWithSlashOrIsUnusable)
         TEnvOverride tmp("TMPDIR", QFile::encodeName(folder.path()));
         EXPECT_EQ(GetTempFolder(), QFileInfo(folder.path()).canonicalFilePath() + QLatin1Char('/'));
     }
+    // Empty, never the root folder: a caller that forgot to compare then writes beside itself, not into "/".
     TEnvOverride tmp("TMPDIR", QFile::encodeName(UnusableFolder(folder)));
+    EXPECT_TRUE(GetTempFolder().isEmpty()) << GetTempFolder().toStdString();
     EXPECT_EQ(GetTempFolder(), NoTempFolder);
 }
 

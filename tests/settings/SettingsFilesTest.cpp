@@ -24,7 +24,7 @@ const TLXSettingsSections NineGroups{lxssBookmarks,          lxssMost, lxssModul
 class TLayoutHost : public ILXSettingsHost
 {
 public:
-    explicit TLayoutHost(const QString &Folder) : FFolder(Folder) { SettingsHost = this; }
+    explicit TLayoutHost(const QString &folder) : FFolder(folder) { SettingsHost = this; }
     ~TLayoutHost() override { SettingsHost = nullptr; }
     QString AutoSaveSettingsFolder() override { return FFolder; }
     TRzRegIniFile *LayoutStore() override { return &Layouts; }
@@ -42,37 +42,37 @@ private:
 class SettingsFiles : public TSettingsTest
 {
 protected:
-    QByteArray Bytes(const QString &FileName) const
+    QByteArray Bytes(const QString &fileName) const
     {
-        QFile file(FileName);
+        QFile file(fileName);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    QStringList Text(const QString &FileName) const
+    QStringList Text(const QString &fileName) const
     {
-        const QByteArray bytes = Bytes(FileName);
+        const QByteArray bytes = Bytes(fileName);
         const QByteArray compressed = bytes.mid(SettingsFileHeader.size());
         return IniLinesFromBytes(ZDecompressBuffer(compressed.constData(), compressed.size(), 1 << 20));
     }
-    QString Message(const QString &FileName) const
+    QString Message(const QString &fileName) const
     {
         try {
-            ReadSettingsFile(FileName);
+            ReadSettingsFile(fileName);
         } catch (const Exception &e) {
             return e.Message();
         }
         return QString();
     }
     // A backup file with its time set.
-    QString Backup(const QString &Folder, const QDateTime &Time, const QString &Description = QStringLiteral("x"))
+    QString Backup(const QString &folder, const QDateTime &time, const QString &description = QStringLiteral("x"))
     {
-        QDir().mkpath(Folder);
-        const QString name = QStringLiteral("%1/{%2}%3.lxsettings").arg(Folder, Description).arg(DosDateTime(Time));
+        QDir().mkpath(folder);
+        const QString name = QStringLiteral("%1/{%2}%3.lxsettings").arg(folder, description).arg(DosDateTime(time));
         QFile file(name);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(SettingsFileHeader);
         // Written out first, so that closing the file leaves its time alone.
         file.flush();
-        EXPECT_TRUE(file.setFileTime(Time, QFileDevice::FileModificationTime));
+        EXPECT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
         return name;
     }
 

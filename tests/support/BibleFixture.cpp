@@ -3,7 +3,7 @@
 
 #include "modulemaker/BibleBookNames.h"
 
-TLXBibleModuleDescription WholeBibleFixture(const std::map<int, QString> &Texts)
+TLXBibleModuleDescription WholeBibleFixture(const std::map<int, QString> &texts)
 {
     TLXBibleModuleDescription d;
     d.Title = QStringLiteral("Fixture Bible");
@@ -11,7 +11,7 @@ TLXBibleModuleDescription WholeBibleFixture(const std::map<int, QString> &Texts)
     d.LongBooks = BibleLongBookNames();
     d.ShortBooks = BibleShortBookNames();
     d.Verses = WholeBibleVerses();
-    for (const auto &[verse, text] : Texts) {
+    for (const auto &[verse, text] : texts) {
         d.Verses.at(verse - 1).Text = text;
         d.Verses.at(verse - 1).HasText = true;
     }
@@ -39,7 +39,7 @@ TLXBibleModuleDescription SmallBibleFixture()
     return d;
 }
 
-QString WriteBibleFixture(const TTestFolder &Folder, const TLXBibleModuleDescription &Description, const QString &Name)
+QString WriteBibleFixture(const TTestFolder &folder, const TLXBibleModuleDescription &description, const QString &name)
 {
-    return Folder.write(Name, WriteBibleModule(Description));
+    return folder.write(name, WriteBibleModule(description));
 }

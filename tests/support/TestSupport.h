@@ -32,10 +32,10 @@ private:
 class TEnvOverride
 {
 public:
-    TEnvOverride(const char *Name, const QByteArray &Value)
-        : FName(Name), FOld(qgetenv(Name)), FHad(qEnvironmentVariableIsSet(Name))
+    TEnvOverride(const char *name, const QByteArray &value)
+        : FName(name), FOld(qgetenv(name)), FHad(qEnvironmentVariableIsSet(name))
     {
-        qputenv(Name, Value);
+        qputenv(name, value);
     }
     ~TEnvOverride()
     {
@@ -70,7 +70,7 @@ QString TestDataFolder();
 QString BuiltProgramFolder();
 
 // Readable QString values in failure messages.
-inline void PrintTo(const QString &S, std::ostream *Os)
+inline void PrintTo(const QString &s, std::ostream *os)
 {
-    *Os << '"' << S.toStdString() << '"';
+    *os << '"' << s.toStdString() << '"';
 }

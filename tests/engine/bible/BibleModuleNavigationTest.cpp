@@ -14,12 +14,12 @@ protected:
     static void SetUpTestSuite()
     {
         Folder = new TTestFolder;
-        // Texts only in Genesis 2 and in the last verse of the Bible.
-        std::map<int, QString> Texts;
-        for (int V = 32; V <= 56; ++V)
-            Texts[V] = QStringLiteral("text");
-        Texts[31102] = QStringLiteral("amen");
-        Module = OpenFixture(*Folder, WholeBibleFixture(Texts)).release();
+        // texts only in Genesis 2 and in the last verse of the Bible.
+        std::map<int, QString> texts;
+        for (int v = 32; v <= 56; ++v)
+            texts[v] = QStringLiteral("text");
+        texts[31102] = QStringLiteral("amen");
+        Module = OpenFixture(*Folder, WholeBibleFixture(texts)).release();
     }
     static void TearDownTestSuite()
     {
@@ -41,7 +41,7 @@ TEST_F(BibleNavigation, VerseNumbersOfBookChapterAndVerse)
     struct TCase
     {
         int Book, Chapter, Verse, Expected;
-    } Cases[] = {
+    } cases[] = {
         {1, 1, 1, 1},
         {1, 50, 255, 1533},
         {66, 255, 255, 31102},
@@ -57,26 +57,26 @@ TEST_F(BibleNavigation, VerseNumbersOfBookChapterAndVerse)
         {1, 51, 1, 1533},
         {2, 1, 0, 1534},
     };
-    for (const TCase &C : Cases) {
-        SCOPED_TRACE(testing::Message() << C.Book << ' ' << C.Chapter << ' ' << C.Verse);
-        EXPECT_EQ(Module->GetVerseNum(C.Book, C.Chapter, C.Verse), C.Expected);
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Book << ' ' << c.Chapter << ' ' << c.Verse);
+        EXPECT_EQ(Module->GetVerseNum(c.Book, c.Chapter, c.Verse), c.Expected);
     }
 }
 
 TEST_F(BibleNavigation, EveryVerseRoundTrips)
 {
-    int32_t Book = 0, Chapter = 0, Verse = 0;
-    for (int32_t V = 1; V <= Module->NumberOfVerses(); ++V) {
-        Module->GetReference(V, Book, Chapter, Verse);
-        ASSERT_EQ(Module->GetVerseNum(Book, Chapter, Verse), V);
-        ASSERT_EQ(Module->GetBookForVerseNum(V), Book);
-        ASSERT_EQ(Module->GetChapterForVerseNum(V), Chapter);
-        ASSERT_EQ(Module->GetVerseForVerseNum(V), Verse);
-        ASSERT_EQ(Module->VerseIsLastInChapter(V), IsLastVerseOfChapter(V)) << V;
+    int32_t book = 0, chapter = 0, verse = 0;
+    for (int32_t v = 1; v <= Module->NumberOfVerses(); ++v) {
+        Module->GetReference(v, book, chapter, verse);
+        ASSERT_EQ(Module->GetVerseNum(book, chapter, verse), v);
+        ASSERT_EQ(Module->GetBookForVerseNum(v), book);
+        ASSERT_EQ(Module->GetChapterForVerseNum(v), chapter);
+        ASSERT_EQ(Module->GetVerseForVerseNum(v), verse);
+        ASSERT_EQ(Module->VerseIsLastInChapter(v), IsLastVerseOfChapter(v)) << v;
     }
-    for (int32_t V : {0, 31103, -5}) {
-        Module->GetReference(V, Book, Chapter, Verse);
-        EXPECT_EQ(Book + Chapter + Verse, 0) << V;
+    for (int32_t v : {0, 31103, -5}) {
+        Module->GetReference(v, book, chapter, verse);
+        EXPECT_EQ(book + chapter + verse, 0) << v;
     }
 }
 
@@ -97,12 +97,12 @@ TEST_F(BibleNavigation, BooksAndChapters)
     EXPECT_EQ(Module->GetMaxVerse(19, 119), 176);
     EXPECT_EQ(Module->GetBookVerseCount(1), 1533);
     EXPECT_EQ(Module->GetBookVerseCount(66), 404);
-    for (int Book : {0, 67}) {
+    for (int book : {0, 67}) {
         try {
-            Module->GetBookVerseCount(Book);
-            ADD_FAILURE() << Book;
-        } catch (const Exception &E) {
-            EXPECT_EQ(E.Message(), QStringLiteral("Book value out of range"));
+            Module->GetBookVerseCount(book);
+            ADD_FAILURE() << book;
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Book value out of range"));
         }
     }
     EXPECT_EQ(Module->GetVRLForBookNum(2), (TVerseRangeList{{1534, 2746}}));
@@ -110,8 +110,8 @@ TEST_F(BibleNavigation, BooksAndChapters)
     try {
         Module->GetVRLForBookNum(0);
         ADD_FAILURE();
-    } catch (const Exception &E) {
-        EXPECT_EQ(E.Message(), QStringLiteral("Invalid book number"));
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Invalid book number"));
     }
 }
 
@@ -151,25 +151,25 @@ TEST_F(BibleNavigation, VersesWithText)
 
 TEST_F(BibleNavigation, RestrictToVerseRanges)
 {
-    TBooleanArray Results(31102);
-    for (int V : {1, 10, 100, 31102})
-        Results.SetItemValue(V - 1, true);
+    TBooleanArray results(31102);
+    for (int v : {1, 10, 100, 31102})
+        results.SetItemValue(v - 1, true);
 
-    TBooleanArray Whole = Results;
-    Module->RestrictToVerseRanges(Whole, {{1, 31102}});
-    EXPECT_EQ(Whole.CountSet(), 4);
+    TBooleanArray whole = results;
+    Module->RestrictToVerseRanges(whole, {{1, 31102}});
+    EXPECT_EQ(whole.CountSet(), 4);
 
-    TBooleanArray Part = Results;
-    Module->RestrictToVerseRanges(Part, {{5, 100}, {31102, 31102}, {50, 2}});
-    EXPECT_FALSE(Part.GetItemValue(0));
-    EXPECT_TRUE(Part.GetItemValue(9));
-    EXPECT_TRUE(Part.GetItemValue(99));
-    EXPECT_TRUE(Part.GetItemValue(31101));
-    EXPECT_EQ(Part.CountSet(), 3);
+    TBooleanArray part = results;
+    Module->RestrictToVerseRanges(part, {{5, 100}, {31102, 31102}, {50, 2}});
+    EXPECT_FALSE(part.GetItemValue(0));
+    EXPECT_TRUE(part.GetItemValue(9));
+    EXPECT_TRUE(part.GetItemValue(99));
+    EXPECT_TRUE(part.GetItemValue(31101));
+    EXPECT_EQ(part.CountSet(), 3);
 
-    TBooleanArray None = Results;
-    Module->RestrictToVerseRanges(None, {});
-    EXPECT_EQ(None.CountSet(), 0);
+    TBooleanArray none = results;
+    Module->RestrictToVerseRanges(none, {});
+    EXPECT_EQ(none.CountSet(), 0);
 }
 
 TEST_F(BibleNavigation, BookNames)
@@ -180,9 +180,9 @@ TEST_F(BibleNavigation, BookNames)
     EXPECT_EQ(Module->GetLongBookTitleForRef(20), Module->GetLongBookTitle(20));
     EXPECT_EQ(Module->ShortBookList().size(), 66);
 
-    TLXBibleBooksOverride Override;
-    Override.SetOverrideName(1, QStringLiteral("Gn"));
-    Module->SetBookAbbreviationOverride(&Override);
+    TLXBibleBooksOverride override;
+    override.SetOverrideName(1, QStringLiteral("Gn"));
+    Module->SetBookAbbreviationOverride(&override);
     EXPECT_EQ(Module->GetShortBookTitle(1), QStringLiteral("Gn"));
     EXPECT_EQ(Module->GetShortBookTitle(2), Module->GetShortBookTitleNoOverride(2));
     EXPECT_NE(Module->GetShortBookTitleNoOverride(1), QStringLiteral("Gn"));
@@ -192,14 +192,14 @@ TEST_F(BibleNavigation, BookNames)
 
 TEST(BibleNavigationSmall, PsalmsOnlyForBookNineteen)
 {
-    TTestFolder Folder;
-    TLXBibleModuleDescription D = SmallBibleFixture();
-    D.LongBooks[1] = QStringLiteral("Psalms");
-    const auto Module = OpenFixture(Folder, D);
-    EXPECT_EQ(Module->GetLongBookTitleForRef(2), QStringLiteral("Psalms"));
-    EXPECT_EQ(Module->GetVerseNum(1, 2, 255), 5);
-    EXPECT_EQ(Module->GetVerseNum(2, 1, 9), 7);
-    EXPECT_EQ(Module->GetVerseNum(1, 3, 1), 5);
-    EXPECT_EQ(Module->GetMaxVerse(1, 1), 3);
-    EXPECT_EQ(Module->GetBookVerseCount(2), 2);
+    TTestFolder folder;
+    TLXBibleModuleDescription d = SmallBibleFixture();
+    d.LongBooks[1] = QStringLiteral("Psalms");
+    const auto module = OpenFixture(folder, d);
+    EXPECT_EQ(module->GetLongBookTitleForRef(2), QStringLiteral("Psalms"));
+    EXPECT_EQ(module->GetVerseNum(1, 2, 255), 5);
+    EXPECT_EQ(module->GetVerseNum(2, 1, 9), 7);
+    EXPECT_EQ(module->GetVerseNum(1, 3, 1), 5);
+    EXPECT_EQ(module->GetMaxVerse(1, 1), 3);
+    EXPECT_EQ(module->GetBookVerseCount(2), 2);
 }

@@ -14,54 +14,54 @@
 #include <memory>
 #include <ostream>
 
-inline void PatchLE16(QByteArray &File, qsizetype Offset, uint16_t Value)
+inline void PatchLE16(QByteArray &file, qsizetype offset, uint16_t value)
 {
-    WriteLE16(reinterpret_cast<uint8_t *>(File.data()) + Offset, Value);
+    WriteLE16(reinterpret_cast<uint8_t *>(file.data()) + offset, value);
 }
 
-inline void PatchLE32(QByteArray &File, qsizetype Offset, uint32_t Value)
+inline void PatchLE32(QByteArray &file, qsizetype offset, uint32_t value)
 {
-    WriteLE32(reinterpret_cast<uint8_t *>(File.data()) + Offset, Value);
+    WriteLE32(reinterpret_cast<uint8_t *>(file.data()) + offset, value);
 }
 
-inline uint32_t ReadImageLE32(const QByteArray &File, qsizetype Offset)
+inline uint32_t ReadImageLE32(const QByteArray &file, qsizetype offset)
 {
-    return ReadLE32(reinterpret_cast<const uint8_t *>(File.constData()) + Offset);
+    return ReadLE32(reinterpret_cast<const uint8_t *>(file.constData()) + offset);
 }
 
-// Appends Raw as a zlib block at the end of the image and points the 12-byte pointer at PointerOffset to it.
-inline void AppendBlock(QByteArray &File, qsizetype PointerOffset, const QByteArray &Raw)
+// Appends raw as a zlib block at the end of the image and points the 12-byte pointer at pointerOffset to it.
+inline void AppendBlock(QByteArray &file, qsizetype pointerOffset, const QByteArray &raw)
 {
-    const QByteArray Packed = ZCompressBuffer(Raw.constData(), Raw.size());
-    PatchLE32(File, PointerOffset, uint32_t(File.size()));
-    PatchLE32(File, PointerOffset + 4, uint32_t(Packed.size()));
-    PatchLE32(File, PointerOffset + 8, uint32_t(Raw.size()));
-    File.append(Packed);
+    const QByteArray packed = ZCompressBuffer(raw.constData(), raw.size());
+    PatchLE32(file, pointerOffset, uint32_t(file.size()));
+    PatchLE32(file, pointerOffset + 4, uint32_t(packed.size()));
+    PatchLE32(file, pointerOffset + 8, uint32_t(raw.size()));
+    file.append(packed);
 }
 
 // The message of the EModuleLoadError that opening raises; a failure when it opens or raises something else.
-inline QString LoadErrorOf(const QString &FileName)
+inline QString LoadErrorOf(const QString &fileName)
 {
     try {
-        TLXBibleModule Module(FileName);
-    } catch (const EModuleLoadError &E) {
-        return E.Message();
-    } catch (const std::exception &E) {
-        ADD_FAILURE() << "unexpected exception: " << E.what();
+        TLXBibleModule module(fileName);
+    } catch (const EModuleLoadError &e) {
+        return e.Message();
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "unexpected exception: " << e.what();
         return {};
     }
     ADD_FAILURE() << "the module opened";
     return {};
 }
 
-inline std::unique_ptr<TLXBibleModule> OpenImage(const TTestFolder &Folder, const QByteArray &Image,
-                                                 const QString &Name = QStringLiteral("Fixture.lx8bible"))
+inline std::unique_ptr<TLXBibleModule> OpenImage(const TTestFolder &folder, const QByteArray &image,
+                                                 const QString &name = QStringLiteral("Fixture.lx8bible"))
 {
-    return std::make_unique<TLXBibleModule>(Folder.write(Name, Image));
+    return std::make_unique<TLXBibleModule>(folder.write(name, image));
 }
 
-inline std::unique_ptr<TLXBibleModule> OpenFixture(const TTestFolder &Folder, const TLXBibleModuleDescription &D,
-                                                   const QString &Name = QStringLiteral("Fixture.lx8bible"))
+inline std::unique_ptr<TLXBibleModule> OpenFixture(const TTestFolder &folder, const TLXBibleModuleDescription &d,
+                                                   const QString &name = QStringLiteral("Fixture.lx8bible"))
 {
-    return OpenImage(Folder, WriteBibleModule(D), Name);
+    return OpenImage(folder, WriteBibleModule(d), name);
 }

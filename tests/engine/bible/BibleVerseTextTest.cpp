@@ -9,17 +9,17 @@ namespace {
 const QChar H(2);
 const QChar G(3);
 
-// A module with every kind of markup; verse 1 holds Text.
-TLXBibleModuleDescription MarkupFixture(const QString &Text)
+// A module with every kind of markup; verse 1 holds text.
+TLXBibleModuleDescription MarkupFixture(const QString &text)
 {
-    TLXBibleModuleDescription D = SmallBibleFixture();
-    D.StrongsAvailable = true;
-    D.HasFootnotes = true;
-    D.RedLetter = true;
-    D.HasItalics = true;
-    D.Verses[0].Text = Text;
-    D.Verses[2].HasText = false;
-    return D;
+    TLXBibleModuleDescription d = SmallBibleFixture();
+    d.StrongsAvailable = true;
+    d.HasFootnotes = true;
+    d.RedLetter = true;
+    d.HasItalics = true;
+    d.Verses[0].Text = text;
+    d.Verses[2].HasText = false;
+    return d;
 }
 
 const QString Sample = QStringLiteral("<<Title>> In the beginning") + H + "07225 God" + H + "00430 [created]{note " +
@@ -30,16 +30,16 @@ struct TOptions
     bool Markers = false, Footnotes = false, RedLetter = false, AsNums = false, AsWords = false, StripP = false;
 };
 
-QString Text(const TLXBibleModule &Module, int Verse, const TOptions &O)
+QString Text(const TLXBibleModule &module, int verse, const TOptions &o)
 {
-    return Module.GetVerseText(Verse, O.Markers, O.Footnotes, O.RedLetter, O.AsNums, O.AsWords, O.StripP);
+    return module.GetVerseText(verse, o.Markers, o.Footnotes, o.RedLetter, o.AsNums, o.AsWords, o.StripP);
 }
 
 // Sets RemoveOptionalHyphens for one scope.
 class THyphenScope
 {
 public:
-    explicit THyphenScope(bool Value) { RemoveOptionalHyphens = Value; }
+    explicit THyphenScope(bool value) { RemoveOptionalHyphens = value; }
     ~THyphenScope() { RemoveOptionalHyphens = false; }
 };
 
@@ -47,14 +47,14 @@ public:
 
 TEST(BibleVerseText, OptionCombinations)
 {
-    TTestFolder Folder;
-    const auto Module = OpenFixture(Folder, MarkupFixture(Sample));
+    TTestFolder folder;
+    const auto module = OpenFixture(folder, MarkupFixture(Sample));
     struct TCase
     {
         const char *Name;
         TOptions Options;
         QString Expected;
-    } Cases[] = {
+    } cases[] = {
         {"nothing kept", {}, QStringLiteral("<<Title>> In the beginning God [created] Follow me.")},
         {"spans stripped", {.StripP = true}, QStringLiteral("In the beginning God [created] Follow me.")},
         {"Strong's markers",
@@ -83,17 +83,17 @@ TEST(BibleVerseText, OptionCombinations)
          {true, true, true, true, false, true},
          QStringLiteral("In the beginning H7225 God H430 [created]{note here} +r/Follow G26 me-r/.")},
     };
-    for (const TCase &Case : Cases)
-        EXPECT_EQ(Text(*Module, 1, Case.Options), Case.Expected) << Case.Name;
+    for (const TCase &testCase : cases)
+        EXPECT_EQ(Text(*module, 1, testCase.Options), testCase.Expected) << testCase.Name;
 }
 
 TEST(BibleVerseText, StrongsWordsFromTheStrongsData)
 {
-    TTestFolder Folder;
-    const auto Module = OpenFixture(Folder, MarkupFixture(Sample));
-    TLXStrongsDataModule Data(Folder.write("stgdat.lx8", StrongsDataImage(NumberedStrongsLists(30, 7300), 30, 7300)));
-    TGlobalStrongsScope Scope(&Data);
-    EXPECT_EQ(Module->GetVerseText(1, false, false, false, false, true),
+    TTestFolder folder;
+    const auto module = OpenFixture(folder, MarkupFixture(Sample));
+    TLXStrongsDataModule data(folder.write("stgdat.lx8", StrongsDataImage(NumberedStrongsLists(30, 7300), 30, 7300)));
+    TGlobalStrongsScope scope(&data);
+    EXPECT_EQ(module->GetVerseText(1, false, false, false, false, true),
               QStringLiteral("<<Title>> In the beginning HW7225 God HW430 [created] Follow GW26 me."));
 }
 
@@ -103,7 +103,7 @@ TEST(BibleVerseText, StrongsMarkersInEitherNotation)
     {
         QString Stored;
         QString Numbers;
-    } Cases[] = {
+    } cases[] = {
         {QStringLiteral("God") + H + "$01AE", QStringLiteral("God H430")},
         {QStringLiteral("love") + G + "0x01A", QStringLiteral("love G26")},
         // A marker whose characters are no number is dropped; the rest of the verse stays.
@@ -111,10 +111,11 @@ TEST(BibleVerseText, StrongsMarkersInEitherNotation)
         {QStringLiteral("end") + H + "12", QStringLiteral("end H12")},
         {QStringLiteral("end") + H, QStringLiteral("end")},
     };
-    for (const TCase &Case : Cases) {
-        TTestFolder Folder;
-        const auto Module = OpenFixture(Folder, MarkupFixture(Case.Stored));
-        EXPECT_EQ(Module->GetVerseText(1, false, false, false, true), Case.Numbers) << Case.Numbers.toStdString();
+    for (const TCase &testCase : cases) {
+        TTestFolder folder;
+        const auto module = OpenFixture(folder, MarkupFixture(testCase.Stored));
+        EXPECT_EQ(module->GetVerseText(1, false, false, false, true), testCase.Numbers)
+            << testCase.Numbers.toStdString();
     }
 }
 
@@ -125,7 +126,7 @@ TEST(BibleVerseText, SpansFootnotesAndBlanks)
         QString Stored;
         TOptions Options;
         QString Expected;
-    } Cases[] = {
+    } cases[] = {
         {QStringLiteral("<<A>> word <<open"), {.StripP = true}, QStringLiteral("word <<open")},
         {QStringLiteral("a<<x>><<y>>b"), {.StripP = true}, QStringLiteral("ab")},
         {QStringLiteral("Word {open note"), {}, QStringLiteral("Word")},
@@ -133,100 +134,100 @@ TEST(BibleVerseText, SpansFootnotesAndBlanks)
         {QStringLiteral(" \tword\n  "), {}, QStringLiteral("\tword\n")},
         {QStringLiteral("+r/a-r/ +r/b"), {}, QStringLiteral("a b")},
     };
-    for (const TCase &Case : Cases) {
-        TTestFolder Folder;
-        const auto Module = OpenFixture(Folder, MarkupFixture(Case.Stored));
-        EXPECT_EQ(Text(*Module, 1, Case.Options), Case.Expected) << Case.Stored.toStdString();
+    for (const TCase &testCase : cases) {
+        TTestFolder folder;
+        const auto module = OpenFixture(folder, MarkupFixture(testCase.Stored));
+        EXPECT_EQ(Text(*module, 1, testCase.Options), testCase.Expected) << testCase.Stored.toStdString();
     }
 }
 
 TEST(BibleVerseText, MarkupStaysWhenTheHeaderDoesNotAnnounceIt)
 {
-    TTestFolder Folder;
-    TLXBibleModuleDescription D = SmallBibleFixture();
-    D.Verses[0].Text = QStringLiteral("a {b} +r/c-r/ d") + H + "00430";
-    const auto Module = OpenFixture(Folder, D);
-    EXPECT_EQ(Module->GetVerseText(1), D.Verses[0].Text);
-    EXPECT_EQ(Module->GetVerseText(1, false, false, false, true), D.Verses[0].Text);
+    TTestFolder folder;
+    TLXBibleModuleDescription d = SmallBibleFixture();
+    d.Verses[0].Text = QStringLiteral("a {b} +r/c-r/ d") + H + "00430";
+    const auto module = OpenFixture(folder, d);
+    EXPECT_EQ(module->GetVerseText(1), d.Verses[0].Text);
+    EXPECT_EQ(module->GetVerseText(1, false, false, false, true), d.Verses[0].Text);
 }
 
 TEST(BibleVerseText, VersesWithoutTextAndOutOfRange)
 {
-    TTestFolder Folder;
-    const auto Module = OpenFixture(Folder, MarkupFixture(Sample));
-    for (const TOptions &O : {TOptions{}, TOptions{true, true, true, true, true, true}})
-        EXPECT_EQ(Text(*Module, 3, O), QStringLiteral("-"));
-    for (int Verse : {0, 8, -1}) {
+    TTestFolder folder;
+    const auto module = OpenFixture(folder, MarkupFixture(Sample));
+    for (const TOptions &o : {TOptions{}, TOptions{true, true, true, true, true, true}})
+        EXPECT_EQ(Text(*module, 3, o), QStringLiteral("-"));
+    for (int verse : {0, 8, -1}) {
         try {
-            Module->GetVerseText(Verse);
-            ADD_FAILURE() << Verse;
-        } catch (const Exception &E) {
-            EXPECT_EQ(E.Message(), QStringLiteral("GetVerseText verse number (%1) out of range.").arg(Verse));
+            module->GetVerseText(verse);
+            ADD_FAILURE() << verse;
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("GetVerseText verse number (%1) out of range.").arg(verse));
         }
     }
 }
 
 TEST(BibleVerseText, VerseBlockBeyondTheFile)
 {
-    TTestFolder Folder;
-    TLXBibleModuleDescription D = MarkupFixture(Sample);
-    QByteArray Image = WriteBibleModule(D);
-    const uint32_t Records = ReadImageLE32(Image, LXBibleHeader::OffsetVerseDataArray);
-    PatchLE32(Image, Records + LXBibleVerseRecord::Size, uint32_t(Image.size()) - 1);
-    const QString FileName = Folder.write("Damaged.lx8bible", Image);
-    const TLXBibleModule Module(FileName);
+    TTestFolder folder;
+    TLXBibleModuleDescription d = MarkupFixture(Sample);
+    QByteArray image = WriteBibleModule(d);
+    const uint32_t records = ReadImageLE32(image, LXBibleHeader::OffsetVerseDataArray);
+    PatchLE32(image, records + LXBibleVerseRecord::Size, uint32_t(image.size()) - 1);
+    const QString fileName = folder.write("Damaged.lx8bible", image);
+    const TLXBibleModule module(fileName);
     try {
-        Module.GetVerseText(2);
+        module.GetVerseText(2);
         ADD_FAILURE();
-    } catch (const EModuleLoadError &E) {
-        EXPECT_EQ(E.Message(),
-                  QStringLiteral("Entry data pointer beyond file size. This module file is corrupt: ") + FileName);
+    } catch (const EModuleLoadError &e) {
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Entry data pointer beyond file size. This module file is corrupt: ") + fileName);
     }
-    EXPECT_FALSE(Module.GetVerseText(1).isEmpty());
+    EXPECT_FALSE(module.GetVerseText(1).isEmpty());
 }
 
 TEST(BibleVerseText, OptionalHyphens)
 {
-    TTestFolder Folder;
-    TLXBibleModuleDescription D = WholeBibleFixture({{981, QStringLiteral("called it El-elohe-Israel.")},
+    TTestFolder folder;
+    TLXBibleModuleDescription d = WholeBibleFixture({{981, QStringLiteral("called it El-elohe-Israel.")},
                                                      {2019, QStringLiteral("Hearken now to-day")},
                                                      {1, QStringLiteral("to-day +r/Go-r/ - x")}});
-    D.RedLetter = true;
-    D.Directives = QStringLiteral("[SpecHyphen]");
-    const auto Module = OpenFixture(Folder, D);
-    EXPECT_EQ(Module->GetVerseText(1, false, false, true), QStringLiteral("to-day +r/Go-r/ - x"));
+    d.RedLetter = true;
+    d.Directives = QStringLiteral("[SpecHyphen]");
+    const auto module = OpenFixture(folder, d);
+    EXPECT_EQ(module->GetVerseText(1, false, false, true), QStringLiteral("to-day +r/Go-r/ - x"));
     {
-        THyphenScope Scope(true);
-        EXPECT_EQ(Module->GetVerseText(981), QStringLiteral("called it Elelohe-Israel."));
-        EXPECT_EQ(Module->GetVerseText(2019), QStringLiteral("Hearken now to-day"));
-        EXPECT_EQ(Module->GetVerseText(1, false, false, true), QStringLiteral("today +r/Go-r/  x"));
-        EXPECT_EQ(Module->GetVerseText(1), QStringLiteral("today Go  x"));
+        THyphenScope scope(true);
+        EXPECT_EQ(module->GetVerseText(981), QStringLiteral("called it Elelohe-Israel."));
+        EXPECT_EQ(module->GetVerseText(2019), QStringLiteral("Hearken now to-day"));
+        EXPECT_EQ(module->GetVerseText(1, false, false, true), QStringLiteral("today +r/Go-r/  x"));
+        EXPECT_EQ(module->GetVerseText(1), QStringLiteral("today Go  x"));
     }
 
     // A module without the directive keeps its hyphens.
-    D.Directives.clear();
-    const auto Plain = OpenFixture(Folder, D, QStringLiteral("Plain.lx8bible"));
-    THyphenScope Scope(true);
-    EXPECT_EQ(Plain->GetVerseText(981), QStringLiteral("called it El-elohe-Israel."));
-    QString Some = QStringLiteral("a-b");
-    Plain->StripOptionalHyphens(5, Some);
-    EXPECT_EQ(Some, QStringLiteral("a-b"));
+    d.Directives.clear();
+    const auto plain = OpenFixture(folder, d, QStringLiteral("Plain.lx8bible"));
+    THyphenScope scope(true);
+    EXPECT_EQ(plain->GetVerseText(981), QStringLiteral("called it El-elohe-Israel."));
+    QString some = QStringLiteral("a-b");
+    plain->StripOptionalHyphens(5, some);
+    EXPECT_EQ(some, QStringLiteral("a-b"));
 }
 
 TEST(BibleVerseText, ManyThreadsDecodeAtOnce)
 {
-    TTestFolder Folder;
-    std::map<int, QString> Texts;
-    for (int V = 1; V <= 2000; ++V)
-        Texts[V] = QStringLiteral("verse %1 text").arg(V) + H + "00430";
-    TLXBibleModuleDescription D = WholeBibleFixture(Texts);
-    D.StrongsAvailable = true;
-    const auto Module = OpenFixture(Folder, D);
-    QList<int> Verses;
-    for (int V = 1; V <= 2000; ++V)
-        Verses.append(V);
-    const QList<QString> Decoded = QtConcurrent::blockingMapped(
-        Verses, [&Module](int V) { return Module->GetVerseText(V, false, false, false, true); });
-    for (int V = 1; V <= 2000; ++V)
-        ASSERT_EQ(Decoded[V - 1], QStringLiteral("verse %1 text H430").arg(V));
+    TTestFolder folder;
+    std::map<int, QString> texts;
+    for (int v = 1; v <= 2000; ++v)
+        texts[v] = QStringLiteral("verse %1 text").arg(v) + H + "00430";
+    TLXBibleModuleDescription d = WholeBibleFixture(texts);
+    d.StrongsAvailable = true;
+    const auto module = OpenFixture(folder, d);
+    QList<int> verses;
+    for (int v = 1; v <= 2000; ++v)
+        verses.append(v);
+    const QList<QString> decoded = QtConcurrent::blockingMapped(
+        verses, [&module](int v) { return module->GetVerseText(v, false, false, false, true); });
+    for (int v = 1; v <= 2000; ++v)
+        ASSERT_EQ(decoded[v - 1], QStringLiteral("verse %1 text H430").arg(v));
 }

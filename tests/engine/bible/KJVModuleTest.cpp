@@ -87,99 +87,99 @@ TEST_F(KJVModule, Genesis1v1WithAndWithoutStrongs)
     EXPECT_EQ(
         Module->GetVerseText(Genesis1v1, false, false, false, true),
         QStringLiteral("In the beginning H7225 God H430 created H1254 the heaven H8064 and H853 the earth H776."));
-    const QString Raw = Module->GetVerseText(Genesis1v1, true);
-    EXPECT_EQ(Raw.count(QChar(2)), 6);
-    EXPECT_TRUE(Raw.startsWith(QStringLiteral("In the beginning") + QChar(2)));
+    const QString raw = Module->GetVerseText(Genesis1v1, true);
+    EXPECT_EQ(raw.count(QChar(2)), 6);
+    EXPECT_TRUE(raw.startsWith(QStringLiteral("In the beginning") + QChar(2)));
 
     GlobalStrongsData = Strongs;
-    const QString Words = Module->GetVerseText(Genesis1v1, false, false, false, false, true);
+    const QString words = Module->GetVerseText(Genesis1v1, false, false, false, false, true);
     GlobalStrongsData = nullptr;
-    EXPECT_TRUE(Words.startsWith(QStringLiteral("In the beginning ") + Strongs->HebrewWordU(7225) +
+    EXPECT_TRUE(words.startsWith(QStringLiteral("In the beginning ") + Strongs->HebrewWordU(7225) +
                                  QStringLiteral(" God ") + Strongs->HebrewWordU(430)))
-        << Words.toStdString();
+        << words.toStdString();
 }
 
 TEST_F(KJVModule, SuppliedWordsAndFootnotes)
 {
-    const QString Plain =
+    const QString plain =
         QStringLiteral("And God saw the light, that [it was] good: and God divided the light from the darkness.");
-    EXPECT_EQ(Module->GetVerseText(Genesis1v4), Plain);
-    const QString WithNote = Module->GetVerseText(Genesis1v4, false, true);
-    EXPECT_TRUE(WithNote.startsWith(Plain + u'{')) << WithNote.toStdString();
-    EXPECT_TRUE(WithNote.endsWith(QStringLiteral("Heb. between the light and between the darkness}")))
-        << WithNote.toStdString();
+    EXPECT_EQ(Module->GetVerseText(Genesis1v4), plain);
+    const QString withNote = Module->GetVerseText(Genesis1v4, false, true);
+    EXPECT_TRUE(withNote.startsWith(plain + u'{')) << withNote.toStdString();
+    EXPECT_TRUE(withNote.endsWith(QStringLiteral("Heb. between the light and between the darkness}")))
+        << withNote.toStdString();
 }
 
 TEST_F(KJVModule, WordsOfChrist)
 {
-    const QString Plain =
+    const QString plain =
         QStringLiteral("For God so loved the world, that he gave his only begotten Son, that whosoever "
                        "believeth in him should not perish, but have everlasting life.");
-    EXPECT_EQ(Module->GetVerseText(John3v16), Plain);
-    EXPECT_EQ(Module->GetVerseText(John3v16, false, false, true), QStringLiteral("+r/") + Plain + "-r/");
-    EXPECT_EQ(ExtractWordsOfChrist(Module->GetVerseText(John3v16, false, false, true)), Plain);
+    EXPECT_EQ(Module->GetVerseText(John3v16), plain);
+    EXPECT_EQ(Module->GetVerseText(John3v16, false, false, true), QStringLiteral("+r/") + plain + "-r/");
+    EXPECT_EQ(ExtractWordsOfChrist(Module->GetVerseText(John3v16, false, false, true)), plain);
 }
 
 TEST_F(KJVModule, OptionalHyphens)
 {
     RemoveOptionalHyphens = true;
-    const QString Genesis33v20 = Module->GetVerseText(981);
-    const QString Exodus18v19 = Module->GetVerseText(2019);
+    const QString genesis33v20 = Module->GetVerseText(981);
+    const QString exodus18v19 = Module->GetVerseText(2019);
     RemoveOptionalHyphens = false;
-    EXPECT_TRUE(Genesis33v20.contains(QStringLiteral("Elelohe-Israel"))) << Genesis33v20.toStdString();
-    EXPECT_TRUE(Exodus18v19.contains(QStringLiteral("God-ward"))) << Exodus18v19.toStdString();
+    EXPECT_TRUE(genesis33v20.contains(QStringLiteral("Elelohe-Israel"))) << genesis33v20.toStdString();
+    EXPECT_TRUE(exodus18v19.contains(QStringLiteral("God-ward"))) << exodus18v19.toStdString();
 }
 
 // One pass over every verse: the word and Strong's runs of the file list exactly the verses whose text holds them.
 TEST_F(KJVModule, WordAndStrongsRunsMatchTheText)
 {
-    const QStringList Probes = {"beginning", "God", "LORD", "Jesus", "charity", "Selah"};
-    const QStringList StrongsProbes = {"H430", "H7225", "G26", "G2316"};
+    const QStringList probes = {"beginning", "God", "LORD", "Jesus", "charity", "Selah"};
+    const QStringList strongsProbes = {"H430", "H7225", "G26", "G2316"};
     // A number may be joined to a word by a hyphen ("God G2316-ward"), so it is matched on word boundaries.
-    std::vector<QRegularExpression> StrongsPatterns;
-    for (const QString &Probe : StrongsProbes)
-        StrongsPatterns.emplace_back(QStringLiteral("\\b%1\\b").arg(Probe));
-    std::map<QString, TVerseList> Found;
-    for (int V = 1; V <= Module->NumberOfVerses(); ++V) {
-        QString Text = Module->GetVerseText(V);
-        Text.remove(u'[');
-        Text.remove(u']');
-        const QStringList Words = SplitIntoWords(Text);
-        for (const QString &Probe : Probes)
-            if (Words.contains(Probe))
-                Found[Probe].push_back(uint16_t(V));
-        const QString Numbered = Module->GetVerseText(V, false, false, false, true);
-        for (size_t P = 0; P < StrongsPatterns.size(); ++P)
-            if (Numbered.contains(StrongsPatterns[P]))
-                Found[StrongsProbes[qsizetype(P)]].push_back(uint16_t(V));
+    std::vector<QRegularExpression> strongsPatterns;
+    for (const QString &probe : strongsProbes)
+        strongsPatterns.emplace_back(QStringLiteral("\\b%1\\b").arg(probe));
+    std::map<QString, TVerseList> found;
+    for (int v = 1; v <= Module->NumberOfVerses(); ++v) {
+        QString text = Module->GetVerseText(v);
+        text.remove(u'[');
+        text.remove(u']');
+        const QStringList words = SplitIntoWords(text);
+        for (const QString &probe : probes)
+            if (words.contains(probe))
+                found[probe].push_back(uint16_t(v));
+        const QString numbered = Module->GetVerseText(v, false, false, false, true);
+        for (size_t p = 0; p < strongsPatterns.size(); ++p)
+            if (numbered.contains(strongsPatterns[p]))
+                found[strongsProbes[qsizetype(p)]].push_back(uint16_t(v));
     }
-    const TLXWordListPtr Words = Module->CaseSenstiveWordList();
-    for (const QString &Probe : Probes) {
-        const int Item = int(Words->indexOf(Probe));
-        ASSERT_GE(Item, 0) << Probe.toStdString();
-        EXPECT_EQ(Module->WordVerses(Item), Found[Probe]) << Probe.toStdString();
-        EXPECT_FALSE(Found[Probe].empty());
+    const TLXWordListPtr words = Module->CaseSenstiveWordList();
+    for (const QString &probe : probes) {
+        const int item = int(words->indexOf(probe));
+        ASSERT_GE(item, 0) << probe.toStdString();
+        EXPECT_EQ(Module->WordVerses(item), found[probe]) << probe.toStdString();
+        EXPECT_FALSE(found[probe].empty());
     }
-    const TLXWordListPtr Numbers = Module->IndexedStrongsNumbersList();
-    for (const QString &Probe : StrongsProbes) {
-        const int Item = int(Numbers->indexOf(Probe));
-        ASSERT_GE(Item, 0) << Probe.toStdString();
-        EXPECT_EQ(Module->StrongsNumberVerses(Item), Found[Probe]) << Probe.toStdString();
+    const TLXWordListPtr numbers = Module->IndexedStrongsNumbersList();
+    for (const QString &probe : strongsProbes) {
+        const int item = int(numbers->indexOf(probe));
+        ASSERT_GE(item, 0) << probe.toStdString();
+        EXPECT_EQ(Module->StrongsNumberVerses(item), found[probe]) << probe.toStdString();
     }
-    EXPECT_EQ(Found["beginning"].front(), Genesis1v1);
+    EXPECT_EQ(found["beginning"].front(), Genesis1v1);
     EXPECT_TRUE(Module->WordList()->contains(QStringLiteral("beginning")));
 }
 
 TEST_F(KJVModule, FootnoteWordRuns)
 {
-    const TLXWordListPtr Notes = Module->IndexedFootnotesWordList();
-    ASSERT_FALSE(Notes->isEmpty());
-    const int Item = int(Notes->indexOf(QStringLiteral("Heb")));
-    ASSERT_GE(Item, 0);
-    const TVerseList Verses = Module->FootnoteWordVerses(Item);
-    EXPECT_NE(std::find(Verses.begin(), Verses.end(), Genesis1v4), Verses.end());
-    for (const uint16_t V : Verses)
-        ASSERT_TRUE(Module->GetVerseText(V, false, true).contains(QStringLiteral("Heb"))) << V;
+    const TLXWordListPtr notes = Module->IndexedFootnotesWordList();
+    ASSERT_FALSE(notes->isEmpty());
+    const int item = int(notes->indexOf(QStringLiteral("Heb")));
+    ASSERT_GE(item, 0);
+    const TVerseList verses = Module->FootnoteWordVerses(item);
+    EXPECT_NE(std::find(verses.begin(), verses.end(), Genesis1v4), verses.end());
+    for (const uint16_t v : verses)
+        ASSERT_TRUE(Module->GetVerseText(v, false, true).contains(QStringLiteral("Heb"))) << v;
 }
 
 TEST_F(KJVModule, StrongsLookups)

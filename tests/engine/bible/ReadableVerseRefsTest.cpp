@@ -7,9 +7,9 @@
 
 namespace {
 
-int32_t V(int32_t Book, int32_t Chapter, int32_t Verse)
+int32_t V(int32_t book, int32_t chapter, int32_t verse)
 {
-    return EnglishTestBible().GetVerseNum(Book, Chapter, Verse);
+    return EnglishTestBible().GetVerseNum(book, chapter, verse);
 }
 
 struct TRefsCase
@@ -24,7 +24,7 @@ struct TRefsCase
 TEST(ReadableVerseRefs, RangeListsFollowTheOptions)
 {
     const TLXBibleModule &bible = EnglishTestBible();
-    const int32_t Psalm23v1 = V(19, 23, 1), Jude3 = V(65, 1, 3), EndOfExodus = V(2, 40, 38);
+    const int32_t psalm23v1 = V(19, 23, 1), jude3 = V(65, 1, 3), endOfExodus = V(2, 40, 38);
     const TRefsCase cases[] = {
         {{{1, 31}}, true, true, false, "Genesis 1"},
         {{{1, 31}}, true, true, true, "Genesis 1"},
@@ -37,24 +37,24 @@ TEST(ReadableVerseRefs, RangeListsFollowTheOptions)
         {{{1, 31}, {57, 80}}, true, true, false, "Genesis 1; 3"},
         {{{1, 31}, {57, 80}}, true, true, true, "Genesis 1; Genesis 3"},
         {{{1, 2}, {1531, 1540}}, true, true, true, "Genesis 1:1-2; Genesis 50:24-Exodus 1:7"},
-        {{{Psalm23v1, Psalm23v1}}, true, true, false, "Psalm 23:1"},
+        {{{psalm23v1, psalm23v1}}, true, true, false, "Psalm 23:1"},
         {{{V(19, 1, 1), V(19, 150, 6)}}, true, true, false, "Psalms"},
-        {{{Jude3, Jude3}}, true, true, false, "Jude 3"},
+        {{{jude3, jude3}}, true, true, false, "Jude 3"},
         {{{0, 5}}, true, true, false, ""},
         {{{40, 20}}, true, true, false, "Genesis 2:9"},
         {{{31102, 40000}, {31103, 31103}, {-4, 2}}, true, true, false, "Revelation 22:21"},
         // Short names, books and spans across books.
         {{{1, 1533}}, false, true, false, "Gen"},
-        {{{1, EndOfExodus}}, false, true, false, "Gen-Ex"},
-        {{{1, EndOfExodus}}, true, true, false, "Genesis - Exodus"},
-        {{{1, EndOfExodus}}, true, false, false, "Genesis 1-Exodus 40"},
+        {{{1, endOfExodus}}, false, true, false, "Gen-Ex"},
+        {{{1, endOfExodus}}, true, true, false, "Genesis - Exodus"},
+        {{{1, endOfExodus}}, true, false, false, "Genesis 1-Exodus 40"},
         {{{32, 80}, {81, 106}}, false, false, false, "Gen 2-3; 4"},
         {{{5, 9}, {10, 12}, {40, 41}}, false, false, false, "Gen 1:5-9,10-12; 2:9-10"},
         {{{31, 33}}, false, false, false, "Gen 1:31-2:2"},
-        {{{Jude3 - 2, Jude3 + 22}}, false, true, false, "Jude"},
-        {{{Jude3 - 2, Jude3 + 22}}, false, false, false, "Jude 1-25"},
-        {{{V(64, 1, 13), Jude3}}, false, false, false, "3 John 13-Jude 3"},
-        {{{V(62, 5, 21), Jude3}}, false, false, false, "1 John 5:21-Jude 3"},
+        {{{jude3 - 2, jude3 + 22}}, false, true, false, "Jude"},
+        {{{jude3 - 2, jude3 + 22}}, false, false, false, "Jude 1-25"},
+        {{{V(64, 1, 13), jude3}}, false, false, false, "3 John 13-Jude 3"},
+        {{{V(62, 5, 21), jude3}}, false, false, false, "1 John 5:21-Jude 3"},
     };
     for (const TRefsCase &c : cases)
         EXPECT_EQ(
@@ -66,18 +66,18 @@ TEST(ReadableVerseRefs, RangeListsFollowTheOptions)
 TEST(ReadableVerseRefs, SingleVersesAndOneChapterBooks)
 {
     const TLXBibleModule &bible = EnglishTestBible();
-    const int32_t Psalm23v1 = V(19, 23, 1), Jude3 = V(65, 1, 3);
+    const int32_t psalm23v1 = V(19, 23, 1), jude3 = V(65, 1, 3);
     EXPECT_EQ(bible.ReadableVerseRef(0, true, true), QStringLiteral("Verse index out of range."));
     // Numbers past the Bible never wrap onto another verse.
     for (int32_t verse : {31103, 65536, 65537, -1})
         EXPECT_EQ(bible.ReadableVerseRef(verse, true, true), QStringLiteral("Verse index out of range.")) << verse;
     EXPECT_EQ(bible.ReadableVerseRef(1, true, true), QStringLiteral("Genesis 1:1"));
-    EXPECT_EQ(bible.ReadableVerseRef(Psalm23v1, false, true), QStringLiteral("Ps 23:1"));
-    EXPECT_EQ(bible.ReadableVerseRef(Jude3, true, true), QStringLiteral("Jude 3"));
-    EXPECT_EQ(bible.ReadableVerseRef(Jude3, true, false), QStringLiteral("Jude 1:3"));
-    EXPECT_EQ(bible.ReadableVerseRefs(TVerseRangeList{{Jude3, Jude3}}, true, true, false, false),
+    EXPECT_EQ(bible.ReadableVerseRef(psalm23v1, false, true), QStringLiteral("Ps 23:1"));
+    EXPECT_EQ(bible.ReadableVerseRef(jude3, true, true), QStringLiteral("Jude 3"));
+    EXPECT_EQ(bible.ReadableVerseRef(jude3, true, false), QStringLiteral("Jude 1:3"));
+    EXPECT_EQ(bible.ReadableVerseRefs(TVerseRangeList{{jude3, jude3}}, true, true, false, false),
               QStringLiteral("Jude 1:3"));
-    EXPECT_EQ(bible.ReadableVerseRefs(Jude3, Jude3 + 1, false, false, true), QStringLiteral("Jude 3-4"));
+    EXPECT_EQ(bible.ReadableVerseRefs(jude3, jude3 + 1, false, false, true), QStringLiteral("Jude 3-4"));
     EXPECT_EQ(bible.ReadableVerseRefs(TVerseRange{1, 31}, true, false, true), QStringLiteral("Genesis 1"));
 }
 

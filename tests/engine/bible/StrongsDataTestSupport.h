@@ -16,51 +16,51 @@
 using TStrongsLists = std::array<QStringList, LXStrongsDataFile::BlockCount>;
 
 // Greek and Hebrew lists of Max lines each, line k reading Prefix + k ("GW1", "HW1", ...).
-inline TStrongsLists NumberedStrongsLists(int MaxGreek, int MaxHebrew)
+inline TStrongsLists NumberedStrongsLists(int maxGreek, int maxHebrew)
 {
-    const char *Prefixes[] = {"GW", "G7", "GT", "GP", "HW", "HN", "H7", "HT", "HP"};
-    TStrongsLists Lists;
-    for (int Block = 0; Block < LXStrongsDataFile::BlockCount; ++Block) {
-        const int Max = Block < LXStrongsDataFile::GreekBlockCount ? MaxGreek : MaxHebrew;
-        for (int K = 1; K <= Max; ++K)
-            Lists[size_t(Block)].append(QLatin1String(Prefixes[Block]) + QString::number(K));
+    const char *prefixes[] = {"GW", "G7", "GT", "GP", "HW", "HN", "H7", "HT", "HP"};
+    TStrongsLists lists;
+    for (int block = 0; block < LXStrongsDataFile::BlockCount; ++block) {
+        const int max = block < LXStrongsDataFile::GreekBlockCount ? maxGreek : maxHebrew;
+        for (int k = 1; k <= max; ++k)
+            lists[size_t(block)].append(QLatin1String(prefixes[block]) + QString::number(k));
     }
-    return Lists;
+    return lists;
 }
 
 // The file image; each list's lines end in CR LF.
-inline QByteArray StrongsDataImage(const TStrongsLists &Lists, int32_t MaxGreek, int32_t MaxHebrew,
-                                   const QByteArray &Id = LXStrongsDataFile::IdCurrent)
+inline QByteArray StrongsDataImage(const TStrongsLists &lists, int32_t maxGreek, int32_t maxHebrew,
+                                   const QByteArray &id = LXStrongsDataFile::IdCurrent)
 {
-    QByteArray File(LXStrongsDataFile::HeaderSize, '\0');
-    auto *Header = reinterpret_cast<uint8_t *>(File.data());
-    WriteLE32(Header + LXStrongsDataFile::MaxGreekNumber, uint32_t(MaxGreek));
-    WriteLE32(Header + LXStrongsDataFile::MaxHebrewNumber, uint32_t(MaxHebrew));
-    Header[LXStrongsDataFile::Id] = uint8_t(Id.size());
-    for (int I = 0; I < Id.size() && I < 9; ++I)
-        Header[LXStrongsDataFile::Id + 1 + I] = uint8_t(Id[I]);
-    for (int Block = 0; Block < LXStrongsDataFile::BlockCount; ++Block) {
-        QString Text;
-        for (const QString &Line : Lists[size_t(Block)])
-            Text += Line + QStringLiteral("\r\n");
-        QByteArray Raw(Text.size() * 2, '\0');
-        for (qsizetype I = 0; I < Text.size(); ++I)
-            WriteLE16(reinterpret_cast<uint8_t *>(Raw.data()) + 2 * I, Text[I].unicode());
-        const QByteArray Packed = Raw.isEmpty() ? QByteArray() : ZCompressBuffer(Raw.constData(), Raw.size());
-        auto *Pointer = reinterpret_cast<uint8_t *>(File.data()) + Block * TCompressedStringData::Size;
-        WriteLE32(Pointer, Raw.isEmpty() ? 0 : uint32_t(File.size()));
-        WriteLE32(Pointer + 4, uint32_t(Packed.size()));
-        WriteLE32(Pointer + 8, uint32_t(Raw.size()));
-        File.append(Packed);
+    QByteArray file(LXStrongsDataFile::HeaderSize, '\0');
+    auto *header = reinterpret_cast<uint8_t *>(file.data());
+    WriteLE32(header + LXStrongsDataFile::MaxGreekNumber, uint32_t(maxGreek));
+    WriteLE32(header + LXStrongsDataFile::MaxHebrewNumber, uint32_t(maxHebrew));
+    header[LXStrongsDataFile::Id] = uint8_t(id.size());
+    for (int i = 0; i < id.size() && i < 9; ++i)
+        header[LXStrongsDataFile::Id + 1 + i] = uint8_t(id[i]);
+    for (int block = 0; block < LXStrongsDataFile::BlockCount; ++block) {
+        QString text;
+        for (const QString &line : lists[size_t(block)])
+            text += line + QStringLiteral("\r\n");
+        QByteArray raw(text.size() * 2, '\0');
+        for (qsizetype i = 0; i < text.size(); ++i)
+            WriteLE16(reinterpret_cast<uint8_t *>(raw.data()) + 2 * i, text[i].unicode());
+        const QByteArray packed = raw.isEmpty() ? QByteArray() : ZCompressBuffer(raw.constData(), raw.size());
+        auto *pointer = reinterpret_cast<uint8_t *>(file.data()) + block * TCompressedStringData::Size;
+        WriteLE32(pointer, raw.isEmpty() ? 0 : uint32_t(file.size()));
+        WriteLE32(pointer + 4, uint32_t(packed.size()));
+        WriteLE32(pointer + 8, uint32_t(raw.size()));
+        file.append(packed);
     }
-    return File;
+    return file;
 }
 
 // Sets GlobalStrongsData for one scope and clears it afterwards.
 class TGlobalStrongsScope
 {
 public:
-    explicit TGlobalStrongsScope(TLXStrongsDataModule *Data) { GlobalStrongsData = Data; }
+    explicit TGlobalStrongsScope(TLXStrongsDataModule *data) { GlobalStrongsData = data; }
     ~TGlobalStrongsScope() { GlobalStrongsData = nullptr; }
     TGlobalStrongsScope(const TGlobalStrongsScope &) = delete;
     TGlobalStrongsScope &operator=(const TGlobalStrongsScope &) = delete;

@@ -7,9 +7,9 @@
 
 namespace {
 
-int32_t V(int32_t Book, int32_t Chapter, int32_t Verse)
+int32_t V(int32_t book, int32_t chapter, int32_t verse)
 {
-    return EnglishTestBible().GetVerseNum(Book, Chapter, Verse);
+    return EnglishTestBible().GetVerseNum(book, chapter, verse);
 }
 
 } // namespace

@@ -6,26 +6,26 @@
 
 namespace {
 
-TBooleanArray SetWithItems(int32_t Count, std::initializer_list<int32_t> Items)
+TBooleanArray SetWithItems(int32_t count, std::initializer_list<int32_t> items)
 {
-    TBooleanArray set(Count);
-    for (int32_t item : Items)
+    TBooleanArray set(count);
+    for (int32_t item : items)
         set.SetItemValue(item, true);
     return set;
 }
 
-std::vector<int32_t> SetItems(const TBooleanArray &Set)
+std::vector<int32_t> SetItems(const TBooleanArray &set)
 {
     std::vector<int32_t> items;
-    for (int32_t i = 0; i < Set.Count(); ++i)
-        if (Set.Values(i))
+    for (int32_t i = 0; i < set.Count(); ++i)
+        if (set.Values(i))
             items.push_back(i);
     return items;
 }
 
-std::vector<uint32_t> Words(const TBooleanArray &Set)
+std::vector<uint32_t> Words(const TBooleanArray &set)
 {
-    return {Set.GetBitsArray(), Set.GetBitsArray() + Set.WordCount()};
+    return {set.GetBitsArray(), set.GetBitsArray() + set.WordCount()};
 }
 
 } // namespace

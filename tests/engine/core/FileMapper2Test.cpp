@@ -18,32 +18,32 @@
 
 namespace {
 
-QByteArray Pattern(int Size, char Seed = 0)
+QByteArray Pattern(int size, char seed = 0)
 {
-    QByteArray bytes(Size, Qt::Uninitialized);
-    for (int i = 0; i < Size; ++i)
-        bytes[i] = char((i * 7 + Seed) & 0xFF);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + seed) & 0xFF);
     return bytes;
 }
 
-QByteArray ReadFile(const QString &Name)
+QByteArray ReadFile(const QString &name)
 {
-    QFile file(Name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(Name);
+    QFile file(name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);
     return file.readAll();
 }
 
-ino_t Inode(const QString &Name)
+ino_t Inode(const QString &name)
 {
     struct stat st;
-    EXPECT_EQ(::stat(QFile::encodeName(Name).constData(), &st), 0);
+    EXPECT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
     return st.st_ino;
 }
 
-template <class F> QString MessageOf(F &&Call)
+template <class F> QString MessageOf(F &&call)
 {
     try {
-        Call();
+        call();
     } catch (const Exception &e) {
         return e.Message();
     }
@@ -103,6 +103,10 @@ TEST(MappedFile, SecondObjectIsNeverWritable)
 
     TLXMappedFile2 reader(name, true, false);
     EXPECT_FALSE(reader.Writable());
+    EXPECT_FALSE(reader.WriteableFailedOSError().isEmpty());
+    // Asked only for reading, nothing was refused.
+    TLXMappedFile2 plainReader(name, false, false);
+    EXPECT_TRUE(plainReader.WriteableFailedOSError().isEmpty());
     EXPECT_EQ(MessageOf([&] { reader.ReplaceFileContents(Pattern(10)); }),
               QStringLiteral("File not writable: ") + name);
     const uint8_t bytes[2] = {1, 2};
@@ -166,6 +170,45 @@ TEST(MappedFile, MissingAndEmptyFilesCannotBeOpened)
     }
     EXPECT_THROW(TLXMappedFile2(folder.file(QStringLiteral("missing.lx9bible")), false, false), EOSError);
     EXPECT_EQ(TLXMappedFile2::RegisteredCount(empty), 0);
+}
+
+TEST(MappedFile, ASavedReplacementThatCannotBeMappedSaysItWasSaved)
+{
+    TTestFolder folder;
+    const QString name = folder.write(QStringLiteral("w.lx9cmty"), Pattern(100));
+    for (bool whole : {true, false}) {
+        TLXMappedFile2 file(name, true, whole);
+        ASSERT_TRUE(file.Writable());
+        // An empty file is written, then refused by the mapping: the caller must not think the old bytes stay.
+        const QString message = MessageOf([&] { file.ReplaceFileContents(QByteArray()); });
+        EXPECT_TRUE(message.startsWith(QStringLiteral("The new contents of ") + name + QStringLiteral(" were saved")))
+            << message.toStdString();
+        EXPECT_EQ(QFileInfo(name).size(), 0);
+        EXPECT_EQ(file.FileSize(), 0u);
+        EXPECT_THROW(file.MapView(0, 1), EMappedFileError);
+        // Put the bytes back for the next mode.
+        QFile restore(name);
+        ASSERT_TRUE(restore.open(QIODevice::WriteOnly));
+        restore.write(Pattern(100));
+    }
+}
+
+TEST(MappedFile, FilesOver4GBAreRejectedNotTruncated)
+{
+    TTestFolder folder;
+    const QString name = folder.write(QStringLiteral("huge.lx9bible"), Pattern(64));
+    // Sparse: the size is 4 GB and one byte without the blocks on disk.
+    ASSERT_EQ(::truncate(QFile::encodeName(name).constData(), off_t(1) << 32 | 1), 0);
+    for (bool whole : {true, false}) {
+        try {
+            TLXMappedFile2 file(name, false, whole);
+            ADD_FAILURE() << "opened with size " << file.FileSize();
+        } catch (const EMappedFileError &e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("larger than 4 GB"))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(name)) << e.Message().toStdString();
+        }
+    }
+    EXPECT_EQ(TLXMappedFile2::RegisteredCount(name), 0);
 }
 
 TEST(MappedFile, ReportsSizeTimeAndExistence)
@@ -442,6 +485,6 @@ TEST(MappedFile, EveryFailingStepOfAReplacementKeepsTheOldContentsMapped)
 }
 
 INSTANTIATE_TEST_SUITE_P(WholeAndPartial, MappedFileModes, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool> &Info) {
-                             return Info.param ? std::string("WholeFile") : std::string("ViewByView");
+                         [](const ::testing::TestParamInfo<bool> &paramInfo) {
+                             return paramInfo.param ? std::string("WholeFile") : std::string("ViewByView");
                          });

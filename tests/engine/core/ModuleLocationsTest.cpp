@@ -23,9 +23,9 @@ const QString Section = QStringLiteral("ModulePaths");
 class TSettingsFileOverride
 {
 public:
-    explicit TSettingsFileOverride(const QString &FileName)
+    explicit TSettingsFileOverride(const QString &fileName)
     {
-        TLXRegistryStore::SetRootFileName(TLXRegistryRoot::CurrentUser, FileName);
+        TLXRegistryStore::SetRootFileName(TLXRegistryRoot::CurrentUser, fileName);
     }
     ~TSettingsFileOverride() { TLXRegistryStore::SetRootFileName(TLXRegistryRoot::CurrentUser, QString()); }
 };
@@ -34,12 +34,12 @@ public:
 class ModuleLocationsTest : public ::testing::Test
 {
 protected:
-    QString Make(const QString &Name) const
+    QString Make(const QString &name) const
     {
-        QDir().mkpath(Folder.file(Name));
-        return Folder.file(Name) + u'/';
+        QDir().mkpath(Folder.file(name));
+        return Folder.file(name) + u'/';
     }
-    static QStringList Folders(const TLXModuleLocations &ML) { return QStringList(ML.begin(), ML.end()); }
+    static QStringList Folders(const TLXModuleLocations &ml) { return QStringList(ml.begin(), ml.end()); }
 
     TTestFolder Settings;
     TTestFolder Folder;
@@ -79,47 +79,47 @@ TEST_F(ModuleLocationsTest, AFreshListHoldsTheDefaultFolderAndTheLegacyFolderOnl
 
 TEST_F(ModuleLocationsTest, AddEndsFoldersWithASeparatorAndSkipsEmptyAndListedOnes)
 {
-    TLXModuleLocations ML;
-    ML.Clear();
-    ML.Add(QString());
-    ML.Add(QStringLiteral("/data/Mods"));
-    ML.Add(QStringLiteral("/DATA/mods/"));
-    ML.Add(QStringLiteral("/data/Mods"));
-    ML.Add(QStringLiteral("/other/"));
-    EXPECT_EQ(Folders(ML), (QStringList{"/data/Mods/", "/other/"}));
-    EXPECT_EQ(ML.Count(), 2);
-    EXPECT_EQ(ML[1], QStringLiteral("/other/"));
+    TLXModuleLocations ml;
+    ml.Clear();
+    ml.Add(QString());
+    ml.Add(QStringLiteral("/data/Mods"));
+    ml.Add(QStringLiteral("/DATA/mods/"));
+    ml.Add(QStringLiteral("/data/Mods"));
+    ml.Add(QStringLiteral("/other/"));
+    EXPECT_EQ(Folders(ml), (QStringList{"/data/Mods/", "/other/"}));
+    EXPECT_EQ(ml.Count(), 2);
+    EXPECT_EQ(ml[1], QStringLiteral("/other/"));
 }
 
 TEST_F(ModuleLocationsTest, IndexChecks)
 {
-    TLXModuleLocations ML;
-    ML.Add(QStringLiteral("/second"));
+    TLXModuleLocations ml;
+    ml.Add(QStringLiteral("/second"));
     for (int32_t bad : {-1, 2}) {
         try {
-            ML.SetHighlighterFileLocationIndex(bad);
+            ml.SetHighlighterFileLocationIndex(bad);
             FAIL() << bad;
         } catch (const Exception &e) {
             EXPECT_EQ(e.Message(), QStringLiteral("Primary index %1 out of available path range.").arg(bad));
         }
-        EXPECT_EQ(ML.HighlighterFileLocationIndex(), 0);
+        EXPECT_EQ(ml.HighlighterFileLocationIndex(), 0);
     }
-    ML.SetHighlighterFileLocationIndex(1);
-    EXPECT_EQ(ML.HighlighterFilePath(), QStringLiteral("/second/"));
+    ml.SetHighlighterFileLocationIndex(1);
+    EXPECT_EQ(ml.HighlighterFilePath(), QStringLiteral("/second/"));
 
     try {
-        ML.GetUserPath(2);
+        ml.GetUserPath(2);
         FAIL();
     } catch (const EListError &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("List index out of bounds (2)"));
     }
-    EXPECT_THROW(ML.UserPath(-1), EListError);
+    EXPECT_THROW(ml.UserPath(-1), EListError);
 
-    ML.Clear();
-    EXPECT_EQ(ML.Count(), 0);
-    EXPECT_EQ(ML.HighlighterFileLocationIndex(), 0);
-    EXPECT_EQ(ML.HighlighterFilePath(), QString());
-    EXPECT_THROW(ML.SetHighlighterFileLocationIndex(0), Exception);
+    ml.Clear();
+    EXPECT_EQ(ml.Count(), 0);
+    EXPECT_EQ(ml.HighlighterFileLocationIndex(), 0);
+    EXPECT_EQ(ml.HighlighterFilePath(), QString());
+    EXPECT_THROW(ml.SetHighlighterFileLocationIndex(0), Exception);
 }
 
 struct TReadCase
@@ -131,9 +131,9 @@ struct TReadCase
     int32_t Index;
 };
 
-void PrintTo(const TReadCase &Case, std::ostream *Out)
+void PrintTo(const TReadCase &testCase, std::ostream *out)
 {
-    *Out << Case.Name;
+    *out << testCase.Name;
 }
 
 class ModuleLocationsReadTest : public ModuleLocationsTest, public ::testing::WithParamInterface<TReadCase>
@@ -147,12 +147,12 @@ TEST_P(ModuleLocationsReadTest, ReadsTheSettingsValues)
         RegIni.WriteString(Section, QStringLiteral("UserPaths"), *c.UserPaths);
     if (c.HighlightPath)
         RegIni.WriteString(Section, QStringLiteral("HighlightPath"), *c.HighlightPath);
-    TLXModuleLocations ML;
-    ML.ReadFromRegIni(RegIni, Section);
+    TLXModuleLocations ml;
+    ml.ReadFromRegIni(RegIni, Section);
     QStringList expected = c.Expected;
     expected.replaceInStrings(QStringLiteral("<default>"), TLXModuleLocations::DefaultUserModulePath());
-    EXPECT_EQ(Folders(ML), expected);
-    EXPECT_EQ(ML.HighlighterFileLocationIndex(), c.Index);
+    EXPECT_EQ(Folders(ml), expected);
+    EXPECT_EQ(ml.HighlighterFileLocationIndex(), c.Index);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,17 +173,17 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"HighlightFolderNotListedAndEmpty", "/a/,/b/", "", {"/a/", "/b/"}, 0},
         TReadCase{"OnlyHighlightPathStored", std::nullopt, "/h", {"<default>", "/h/"}, 1},
         TReadCase{"NothingStored", std::nullopt, std::nullopt, {"<default>"}, 0}),
-    [](const ::testing::TestParamInfo<TReadCase> &Info) { return std::string(Info.param.Name); });
+    [](const ::testing::TestParamInfo<TReadCase> &paramInfo) { return std::string(paramInfo.param.Name); });
 
 TEST_F(ModuleLocationsTest, CanReadOnlyWhenBothValuesExist)
 {
-    TLXModuleLocations ML;
-    EXPECT_FALSE(ML.CanReadFromRegIni(RegIni, Section));
+    TLXModuleLocations ml;
+    EXPECT_FALSE(ml.CanReadFromRegIni(RegIni, Section));
     RegIni.WriteString(Section, QStringLiteral("UserPaths"), QStringLiteral("/a/"));
-    EXPECT_FALSE(ML.CanReadFromRegIni(RegIni, Section));
+    EXPECT_FALSE(ml.CanReadFromRegIni(RegIni, Section));
     RegIni.WriteString(Section, QStringLiteral("highlightpath"), QString());
-    EXPECT_TRUE(ML.CanReadFromRegIni(RegIni, Section));
-    EXPECT_FALSE(ML.CanReadFromRegIni(RegIni, QStringLiteral("Misc")));
+    EXPECT_TRUE(ml.CanReadFromRegIni(RegIni, Section));
+    EXPECT_FALSE(ml.CanReadFromRegIni(RegIni, QStringLiteral("Misc")));
 }
 
 TEST_F(ModuleLocationsTest, WrittenFoldersReadBackAfterSaving)
@@ -210,67 +210,67 @@ TEST_F(ModuleLocationsTest, WrittenFoldersReadBackAfterSaving)
 
 TEST_F(ModuleLocationsTest, WritingAnEmptyListDeletesTheStoredValuesAndWritesNothing)
 {
-    TLXModuleLocations ML;
-    ML.WriteToRegIni(RegIni, Section);
-    ASSERT_TRUE(ML.CanReadFromRegIni(RegIni, Section));
-    ML.Clear();
-    ML.WriteToRegIni(RegIni, Section);
+    TLXModuleLocations ml;
+    ml.WriteToRegIni(RegIni, Section);
+    ASSERT_TRUE(ml.CanReadFromRegIni(RegIni, Section));
+    ml.Clear();
+    ml.WriteToRegIni(RegIni, Section);
     EXPECT_TRUE(RegIni.ReadSection(Section).isEmpty());
 
-    ML.WriteToRegIni(RegIni, QStringLiteral("Other"));
+    ml.WriteToRegIni(RegIni, QStringLiteral("Other"));
     EXPECT_FALSE(RegIni.SectionExists(QStringLiteral("Other")));
 }
 
 TEST_F(ModuleLocationsTest, WritableLocationsAreExistingFoldersThenTheDefaultFolder)
 {
-    TLXModuleLocations ML;
-    ML.Clear();
-    ML.Add(Folder.file(QStringLiteral("missing")));
-    ML.Add(Folder.file(QStringLiteral("also/missing")));
+    TLXModuleLocations ml;
+    ml.Clear();
+    ml.Add(Folder.file(QStringLiteral("missing")));
+    ml.Add(Folder.file(QStringLiteral("also/missing")));
     QStringList list{QStringLiteral("stale")};
-    ML.ListWritableLocations(list);
+    ml.ListWritableLocations(list);
     EXPECT_EQ(list, QStringList{TLXModuleLocations::DefaultUserModulePath()});
 
     const QString b = Make(QStringLiteral("b")), a = Make(QStringLiteral("a"));
-    ML.Add(b);
-    ML.Add(a);
-    ML.Add(Folder.write(QStringLiteral("plain-file"), "x") + QStringLiteral("/below-a-file"));
-    ML.ListWritableLocations(list);
+    ml.Add(b);
+    ml.Add(a);
+    ml.Add(Folder.write(QStringLiteral("plain-file"), "x") + QStringLiteral("/below-a-file"));
+    ml.ListWritableLocations(list);
     EXPECT_EQ(list, (QStringList{b, a, TLXModuleLocations::DefaultUserModulePath()}));
 
     // An existing default folder keeps its place in the list and is not appended again.
     const QString defaultFolder = Make(QStringLiteral("Documents/Lectrix User Modules"));
     ASSERT_EQ(defaultFolder, TLXModuleLocations::DefaultUserModulePath());
-    ML.Clear();
-    ML.Add(defaultFolder);
-    ML.Add(b);
-    ML.ListWritableLocations(list);
+    ml.Clear();
+    ml.Add(defaultFolder);
+    ml.Add(b);
+    ml.ListWritableLocations(list);
     EXPECT_EQ(list, (QStringList{defaultFolder, b}));
 }
 
 TEST_F(ModuleLocationsTest, TheEnumeratorWalksEveryFolderOnce)
 {
-    TLXModuleLocations ML;
-    ML.Clear();
-    auto empty = ML.GetEnumerator();
+    TLXModuleLocations ml;
+    ml.Clear();
+    auto empty = ml.GetEnumerator();
     EXPECT_EQ(empty.Index, -1);
     EXPECT_FALSE(empty.MoveNext());
     EXPECT_EQ(empty.Index, -1);
 
     for (const char *folder : {"/a", "/b", "/c"})
-        ML.Add(QString::fromLatin1(folder));
+        ml.Add(QString::fromLatin1(folder));
     QStringList walked;
-    for (auto e = ML.GetEnumerator(); e.MoveNext();)
+    for (auto e = ml.GetEnumerator(); e.MoveNext();)
         walked << e.Current();
     EXPECT_EQ(walked, (QStringList{"/a/", "/b/", "/c/"}));
-    auto e = ML.GetEnumerator();
+    auto e = ml.GetEnumerator();
     while (e.MoveNext()) {
     }
     EXPECT_EQ(e.Index, 2);
     EXPECT_FALSE(e.MoveNext());
 
     QStringList ranged;
-    for (const QString &folder : ML)
+    for (const QString &folder : ml)
         ranged << folder;
     EXPECT_EQ(ranged, walked);
 }

@@ -1,6 +1,7 @@
 // Tests of the worker-thread list, the shut-down stop of worker threads and the search pool.
 #include "engine/core/LXThreadList.h"
 
+#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
@@ -8,27 +9,35 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <barrier>
 #include <chrono>
-#include <numeric>
 
 namespace {
 
-// A worker as the program has them: listed for the time of its work, polling its terminated flag.
+// A worker as the program has them: listed for the time of its work, which lasts until it is asked to stop.
 class TListedWorker : public TThread
 {
 public:
     ~TListedWorker() override { WaitFor(); }
-    std::atomic<bool> Listed{false};
+    void Terminate() override
+    {
+        TThread::Terminate();
+        FTerminateRequested.release();
+    }
+    void WaitUntilListed() { FListed.acquire(); }
 
 protected:
     void Execute() override
     {
         WorkerThreadList.Add(this);
-        Listed = true;
-        while (!Terminated())
-            QThread::msleep(1);
+        FListed.release();
+        FTerminateRequested.acquire();
         WorkerThreadList.Remove(this);
     }
+
+private:
+    QSemaphore FListed;
+    QSemaphore FTerminateRequested;
 };
 
 // A listed entry whose termination request fails.
@@ -41,12 +50,6 @@ protected:
     void Execute() override {}
 };
 
-void WaitUntilListed(const TListedWorker &Worker)
-{
-    while (!Worker.Listed)
-        QThread::msleep(1);
-}
-
 } // namespace
 
 TEST(WorkerThreadList, AddsOnceAndRemovesWhatIsListed)
@@ -58,9 +61,7 @@ TEST(WorkerThreadList, AddsOnceAndRemovesWhatIsListed)
     EXPECT_EQ(WorkerThreadList.Count(), 2);
     WorkerThreadList.Remove(&a);
     WorkerThreadList.Remove(&a);
-    std::vector<TThread *> &list = WorkerThreadList.LockList();
-    EXPECT_EQ(list, std::vector<TThread *>{&b});
-    WorkerThreadList.UnlockList();
+    EXPECT_EQ(WorkerThreadList.LockList().Items(), std::vector<TThread *>{&b});
     WorkerThreadList.Remove(&b);
     EXPECT_EQ(WorkerThreadList.Count(), 0);
 }
@@ -99,8 +100,8 @@ TEST(TerminateAllThreads, StopsListedWorkers)
     TListedWorker first, second;
     first.Start();
     second.Start();
-    WaitUntilListed(first);
-    WaitUntilListed(second);
+    first.WaitUntilListed();
+    second.WaitUntilListed();
     EXPECT_TRUE(TerminateAllThreads());
     EXPECT_EQ(WorkerThreadList.Count(), 0);
     EXPECT_TRUE(first.Terminated());
@@ -113,7 +114,7 @@ TEST(TerminateAllThreads, FailingRequestDoesNotStopTheOthersAndStayingThreadIsRe
     WorkerThreadList.Add(&failing);
     TListedWorker worker;
     worker.Start();
-    WaitUntilListed(worker);
+    worker.WaitUntilListed();
 
     // The failing entry never leaves the list: the caller learns that threads may still run.
     EXPECT_FALSE(TerminateAllThreads(20, std::chrono::milliseconds(5)));
@@ -131,17 +132,21 @@ TEST(SearchThreadPool, RunsAtMostTwiceTheProcessorCount)
     const int limit = 2 * QThread::idealThreadCount();
     EXPECT_EQ(pool.maxThreadCount(), limit);
 
+    // The first tasks wait for one another until as many run as the pool allows, so the peak is reached for sure;
+    // a pool with fewer threads would never release them (a hang for ctest to report).
     std::atomic<int> running{0};
     std::atomic<int> peak{0};
+    std::atomic<int> arrived{0};
+    std::barrier allRunning(limit);
     std::vector<int> tasks(size_t(limit) * 4);
     QtConcurrent::blockingMap(&pool, tasks, [&](int &) {
         const int now = ++running;
         int seen = peak.load();
         while (now > seen && !peak.compare_exchange_weak(seen, now)) {
         }
-        QThread::msleep(5);
+        if (++arrived <= limit)
+            allRunning.arrive_and_wait();
         --running;
     });
-    EXPECT_LE(peak.load(), limit);
-    EXPECT_GE(peak.load(), 1);
+    EXPECT_EQ(peak.load(), limit);
 }

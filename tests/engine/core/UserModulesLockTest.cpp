@@ -2,7 +2,6 @@
 #include "engine/core/LXUserModulesLock.h"
 
 #include <QSemaphore>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -16,11 +15,27 @@ namespace {
 class TRunner
 {
 public:
-    explicit TRunner(std::function<void()> Body) : FThread(std::move(Body)) {}
+    explicit TRunner(std::function<void()> body) : FThread(std::move(body)) {}
     ~TRunner() { FThread.join(); }
 
 private:
     std::thread FThread;
+};
+
+// Releases a semaphore each time a thread is about to wait for the lock, for the life of the object.
+class TWaitSignal
+{
+public:
+    TWaitSignal()
+    {
+        UserModulesLock.SetWaitObserver([this] { FWaiting.release(); });
+    }
+    ~TWaitSignal() { UserModulesLock.SetWaitObserver({}); }
+    // Returns once a thread has begun to wait.
+    void AwaitBlockedThread() { FWaiting.acquire(); }
+
+private:
+    QSemaphore FWaiting;
 };
 
 } // namespace
@@ -47,28 +62,40 @@ TEST(UserModulesLock, ReadersHoldItTogether)
 
 TEST(UserModulesLock, WriterExcludesReadersAndWaitsForThem)
 {
+    TWaitSignal waits;
     std::atomic<int> step{0};
+    QSemaphore writerInside;
+    QSemaphore writerMayLeave;
     UserModulesLock.BeginRead();
     {
         TRunner writer([&] {
             TUserModulesWriteGuard guard;
             step = 1;
-            QThread::msleep(20);
+            writerInside.release();
+            writerMayLeave.acquire();
             step = 2;
         });
-        QThread::msleep(20);
+        waits.AwaitBlockedThread();
         EXPECT_EQ(step.load(), 0) << "the writer entered while a reader held the lock";
         UserModulesLock.EndRead();
-        while (step.load() == 0)
-            QThread::msleep(1);
+        writerInside.acquire();
         // A reader arriving now waits for the writer to leave.
-        TUserModulesReadGuard reader;
-        EXPECT_EQ(step.load(), 2);
+        int seenByReader = -1;
+        {
+            TRunner reader([&] {
+                TUserModulesReadGuard guard;
+                seenByReader = step.load();
+            });
+            waits.AwaitBlockedThread();
+            writerMayLeave.release();
+        }
+        EXPECT_EQ(seenByReader, 2);
     }
 }
 
 TEST(UserModulesLock, WriterMayEnterAgainAndRead)
 {
+    TWaitSignal waits;
     std::atomic<bool> otherRead{false};
     ASSERT_TRUE(UserModulesLock.BeginWrite());
     EXPECT_TRUE(UserModulesLock.BeginWrite());
@@ -81,7 +108,7 @@ TEST(UserModulesLock, WriterMayEnterAgainAndRead)
             TUserModulesReadGuard guard;
             otherRead = true;
         });
-        QThread::msleep(20);
+        waits.AwaitBlockedThread();
         EXPECT_FALSE(otherRead.load());
         UserModulesLock.EndWrite();
     }
@@ -109,6 +136,42 @@ TEST(UserModulesLock, ReaderMayBeginWritingAndLearnsOfWritesMeanwhile)
         if (UserModulesLock.BeginWrite())
             ++unchanged;
         UserModulesLock.EndWrite();
+    };
+    {
+        TRunner a(body);
+        TRunner b(body);
+        ASSERT_TRUE(bothReading.tryAcquire(2, 10000));
+        go.release(2);
+    }
+    EXPECT_EQ(unchanged.load(), 1);
+}
+
+TEST(UserModulesLock, EndingWhatWasNeverBegunRaises)
+{
+    EXPECT_THROW(UserModulesLock.EndRead(), EUnbalancedLock);
+    EXPECT_THROW(UserModulesLock.EndWrite(), EUnbalancedLock);
+    // A reader cannot end a write, and the lock stays usable after the refusals.
+    {
+        TUserModulesReadGuard reader;
+        EXPECT_THROW(UserModulesLock.EndWrite(), EUnbalancedLock);
+    }
+    TUserModulesWriteGuard writer;
+    EXPECT_TRUE(writer.Unchanged());
+}
+
+TEST(UserModulesLock, AWriteGuardTellsWhetherAnotherWriterCameFirst)
+{
+    // Two readers that both begin writing through the guard: exactly one finds nothing changed.
+    QSemaphore bothReading;
+    QSemaphore go;
+    std::atomic<int> unchanged{0};
+    auto body = [&] {
+        TUserModulesReadGuard reader;
+        bothReading.release();
+        go.acquire();
+        TUserModulesWriteGuard writer;
+        if (writer.Unchanged())
+            ++unchanged;
     };
     {
         TRunner a(body);

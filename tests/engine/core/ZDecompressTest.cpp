@@ -13,15 +13,15 @@ QByteArray SampleText()
     return text;
 }
 
-QByteArray Inflate(const QByteArray &Block, qsizetype ExpectedSize, const QString &Context = {})
+QByteArray Inflate(const QByteArray &block, qsizetype expectedSize, const QString &context = {})
 {
-    return ZDecompressBuffer(Block.constData(), Block.size(), ExpectedSize, Context);
+    return ZDecompressBuffer(block.constData(), block.size(), expectedSize, context);
 }
 
-template <typename TException> QString MessageOf(const std::function<void()> &Call)
+template <typename TException> QString MessageOf(const std::function<void()> &call)
 {
     try {
-        Call();
+        call();
     } catch (const TException &e) {
         return e.Message();
     }

@@ -7,11 +7,11 @@
 
 namespace {
 
-TBookStringTable EnglishTable(const QStringList &ShortNames, bool SingleChar = false,
-                              const QStringList &Exclusions = {}, TBookTableForm Form = TBookTableForm::Full)
+TBookStringTable EnglishTable(const QStringList &shortNames, bool singleChar = false,
+                              const QStringList &exclusions = {}, TBookTableForm form = TBookTableForm::Full)
 {
     TBookStringTable table;
-    BuildBookStringTable(table, TBookNameSource{ShortNames, BibleLongBookNames(), 66}, Form, SingleChar, Exclusions);
+    BuildBookStringTable(table, TBookNameSource{shortNames, BibleLongBookNames(), 66}, form, singleChar, exclusions);
     return table;
 }
 

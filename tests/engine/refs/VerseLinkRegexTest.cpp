@@ -9,9 +9,9 @@
 
 namespace {
 
-int32_t V(int32_t Book, int32_t Chapter, int32_t Verse)
+int32_t V(int32_t book, int32_t chapter, int32_t verse)
 {
-    return EnglishTestBible().GetVerseNum(Book, Chapter, Verse);
+    return EnglishTestBible().GetVerseNum(book, chapter, verse);
 }
 
 struct TRecognizerOptions
@@ -24,21 +24,21 @@ struct TRecognizerOptions
     bool Roman = true;
 };
 
-std::unique_ptr<TVerseLinkRegex> NewRecognizer(const std::function<void(TRecognizerOptions &)> &Change = {})
+std::unique_ptr<TVerseLinkRegex> NewRecognizer(const std::function<void(TRecognizerOptions &)> &change = {})
 {
-    TRecognizerOptions O;
-    if (Change)
-        Change(O);
-    return std::make_unique<TVerseLinkRegex>(EnglishTestBible(), O.AllowBookOnly, O.Exclusions, O.SingleChar, O.Loose,
-                                             O.Comma, O.Roman);
+    TRecognizerOptions o;
+    if (change)
+        change(o);
+    return std::make_unique<TVerseLinkRegex>(EnglishTestBible(), o.AllowBookOnly, o.Exclusions, o.SingleChar, o.Loose,
+                                             o.Comma, o.Roman);
 }
 
 // The nodes of a parse as "start-end:first-last,first-last|...", with short readable ranges.
-std::string Describe(const TVerseLinkRegex &Recognizer)
+std::string Describe(const TVerseLinkRegex &recognizer)
 {
     std::string out;
-    for (int i = 0; i < Recognizer.ParseNodeCount(); ++i) {
-        const TVerseLinkParseNode node = Recognizer.ParseNode(i);
+    for (int i = 0; i < recognizer.ParseNodeCount(); ++i) {
+        const TVerseLinkParseNode node = recognizer.ParseNode(i);
         if (i > 0)
             out += " | ";
         out += std::to_string(node.StartPos) + "-" + std::to_string(node.EndPos) + " ";
@@ -56,11 +56,11 @@ struct TParseCase
     const char *Expected;
 };
 
-void ExpectParses(TVerseLinkRegex &Recognizer, std::initializer_list<TParseCase> Cases, bool FilterHTML = false)
+void ExpectParses(TVerseLinkRegex &recognizer, std::initializer_list<TParseCase> cases, bool filterHtml = false)
 {
-    for (const TParseCase &c : Cases) {
-        Recognizer.ParseFull(QString::fromUtf8(c.Text), FilterHTML);
-        EXPECT_EQ(Describe(Recognizer), c.Expected) << c.Text;
+    for (const TParseCase &c : cases) {
+        recognizer.ParseFull(QString::fromUtf8(c.Text), filterHtml);
+        EXPECT_EQ(Describe(recognizer), c.Expected) << c.Text;
     }
 }
 

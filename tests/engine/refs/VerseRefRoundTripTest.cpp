@@ -20,12 +20,12 @@ std::unique_ptr<TLXBibleModule> OpenKJV()
     return std::make_unique<TLXBibleModule>(DefaultKJVFile());
 }
 
-void ExpectRoundTrip(const TLXBibleModule &Bible, IVerseRefStringParser &Parser, const TVerseRange &Range,
-                     bool LongTitle)
+void ExpectRoundTrip(const TLXBibleModule &bible, IVerseRefStringParser &parser, const TVerseRange &range,
+                     bool longTitle)
 {
-    const QString text = Bible.ReadableVerseRefs(Range, LongTitle, false, DefaultOmitSingleBookChapterNumber);
-    EXPECT_EQ(Parser.ParseString(text, true, false), TVerseRangeList{Range})
-        << qPrintable(text) << " from " << Range.First << "-" << Range.Last;
+    const QString text = bible.ReadableVerseRefs(range, longTitle, false, DefaultOmitSingleBookChapterNumber);
+    EXPECT_EQ(parser.ParseString(text, true, false), TVerseRangeList{range})
+        << qPrintable(text) << " from " << range.First << "-" << range.Last;
 }
 
 } // namespace

@@ -8,14 +8,14 @@
 
 namespace {
 
-int32_t V(int32_t Book, int32_t Chapter, int32_t Verse)
+int32_t V(int32_t book, int32_t chapter, int32_t verse)
 {
-    return EnglishTestBible().GetVerseNum(Book, Chapter, Verse);
+    return EnglishTestBible().GetVerseNum(book, chapter, verse);
 }
 
-TVerseRange R(int32_t First, int32_t Last)
+TVerseRange R(int32_t first, int32_t last)
 {
-    return {First, Last};
+    return {first, last};
 }
 
 } // namespace

@@ -15,26 +15,26 @@ protected:
     static void SetUpTestSuite()
     {
         Module = OpenFixture(*Folder, SearchFixture()).release();
-        TLXBibleModuleDescription Plain = SearchFixture();
-        Plain.StrongsAvailable = false;
-        for (TLXWriterVerse &V : Plain.Verses)
-            V.Text.remove(QRegularExpression(QStringLiteral("[\\x02\\x03]\\d{5}")));
-        Plain.Verses[7].Text = QStringLiteral("God's love@G26 is kind");
-        PlainModule = OpenFixture(*Folder, Plain, QStringLiteral("Plain.lx8bible")).release();
+        TLXBibleModuleDescription plain = SearchFixture();
+        plain.StrongsAvailable = false;
+        for (TLXWriterVerse &v : plain.Verses)
+            v.Text.remove(QRegularExpression(QStringLiteral("[\\x02\\x03]\\d{5}")));
+        plain.Verses[7].Text = QStringLiteral("God's love@G26 is kind");
+        PlainModule = OpenFixture(*Folder, plain, QStringLiteral("Plain.lx8bible")).release();
     }
     static void TearDownTestSuite()
     {
         delete Module;
         delete PlainModule;
     }
-    static std::vector<int> Evaluate(TLXBibleModule &Bible, const QString &Text, TLXBibleSearchOptions Options,
-                                     TLXSearchKeysData &Keys, int32_t Last = 40)
+    static std::vector<int> Evaluate(const TLXBibleModule &bible, const QString &text, TLXBibleSearchOptions options,
+                                     TLXSearchKeysData &keys, int32_t last = 40)
     {
-        return SetVerses(EvaluateExpression(Bible, u'(' + Text + u')', Options, 1, Last, Keys, {}, {}));
+        return SetVerses(EvaluateExpression(bible, u'(' + text + u')', options, 1, last, keys, {}, {}));
     }
     static inline TTestFolder *Folder = new TTestFolder;
-    static inline TLXBibleModule *Module = nullptr;
-    static inline TLXBibleModule *PlainModule = nullptr;
+    static inline const TLXBibleModule *Module = nullptr;
+    static inline const TLXBibleModule *PlainModule = nullptr;
 };
 
 } // namespace
@@ -48,7 +48,7 @@ TEST_F(BibleSearchExpression, OperatorsPhrasesAndGrouping)
         std::vector<int> Verses;
         int Nodes;
     };
-    const TCase Cases[] = {
+    const TCase cases[] = {
         {"faith hope", {}, {10}, 2},
         {"faith hope", {bsoDefaultOR}, {10, 11, 12}, 2},
         {"faith | hope", {}, {10, 11, 12}, 2},
@@ -81,41 +81,41 @@ TEST_F(BibleSearchExpression, OperatorsPhrasesAndGrouping)
         {"*@*", {}, {}, 0},
         {"H430", {}, {1}, 1},
     };
-    for (const TCase &C : Cases) {
-        TLXSearchKeysData Keys;
-        EXPECT_EQ(Evaluate(*Module, QString::fromUtf8(C.Text), C.Options, Keys), C.Verses) << C.Text;
-        EXPECT_EQ(Keys.Count(), C.Nodes) << C.Text;
+    for (const TCase &c : cases) {
+        TLXSearchKeysData keys;
+        EXPECT_EQ(Evaluate(*Module, QString::fromUtf8(c.Text), c.Options, keys), c.Verses) << c.Text;
+        EXPECT_EQ(keys.Count(), c.Nodes) << c.Text;
     }
 }
 
 TEST_F(BibleSearchExpression, ExcludedWordsAreNoKeysAndStrongsTermsTravelWithTheNode)
 {
-    TLXSearchKeysData Keys;
-    Evaluate(*Module, QStringLiteral("love ! hate"), {}, Keys);
-    ASSERT_EQ(Keys.Count(), 1);
-    EXPECT_EQ(Keys.SearchNodes[0].MatchSequence[0].WordList, (QStringList{"LOVE", "Love", "love"}));
-    TLXSearchKeysData Tagged;
-    Evaluate(*Module, QStringLiteral("love@G26"), {}, Tagged);
-    ASSERT_EQ(Tagged.Count(), 1);
-    EXPECT_EQ(Tagged.SearchNodes[0].TranslatedFrom, QStringList{"G26"});
-    EXPECT_TRUE(SearchKeysContainStrongs(Tagged));
+    TLXSearchKeysData keys;
+    Evaluate(*Module, QStringLiteral("love ! hate"), {}, keys);
+    ASSERT_EQ(keys.Count(), 1);
+    EXPECT_EQ(keys.SearchNodes[0].MatchSequence[0].WordList, (QStringList{"LOVE", "Love", "love"}));
+    TLXSearchKeysData tagged;
+    Evaluate(*Module, QStringLiteral("love@G26"), {}, tagged);
+    ASSERT_EQ(tagged.Count(), 1);
+    EXPECT_EQ(tagged.SearchNodes[0].TranslatedFrom, QStringList{"G26"});
+    EXPECT_TRUE(SearchKeysContainStrongs(tagged));
 }
 
 TEST_F(BibleSearchExpression, BoundsLimitEveryOperator)
 {
-    TLXSearchKeysData Keys;
-    EXPECT_EQ(SetVerses(EvaluateExpression(*Module, QStringLiteral("(!hate)"), {}, 8, 11, Keys, {}, {})),
+    TLXSearchKeysData keys;
+    EXPECT_EQ(SetVerses(EvaluateExpression(*Module, QStringLiteral("(!hate)"), {}, 8, 11, keys, {}, {})),
               (std::vector<int>{10, 11}));
-    EXPECT_EQ(SetVerses(EvaluateExpression(*Module, QStringLiteral("(faith | hope)"), {}, 11, 40, Keys, {}, {})),
+    EXPECT_EQ(SetVerses(EvaluateExpression(*Module, QStringLiteral("(faith | hope)"), {}, 11, 40, keys, {}, {})),
               (std::vector<int>{11, 12}));
 }
 
 TEST_F(BibleSearchExpression, WithoutStrongsNumbersTheAtSignIsPartOfAWord)
 {
-    TLXSearchKeysData Keys;
-    EXPECT_EQ(Evaluate(*PlainModule, QStringLiteral("love@G26"), {}, Keys), std::vector<int>{8});
-    EXPECT_EQ(Keys.Count(), 1);
-    TLXSearchKeysData None;
+    TLXSearchKeysData keys;
+    EXPECT_EQ(Evaluate(*PlainModule, QStringLiteral("love@G26"), {}, keys), std::vector<int>{8});
+    EXPECT_EQ(keys.Count(), 1);
+    TLXSearchKeysData none;
     EXPECT_FALSE(
-        EvaluateStrongsOperator(*PlainModule, QStringLiteral("love"), QStringLiteral("G26"), {}, 1, 40, None, {}));
+        EvaluateStrongsOperator(*PlainModule, QStringLiteral("love"), QStringLiteral("G26"), {}, 1, 40, none, {}));
 }

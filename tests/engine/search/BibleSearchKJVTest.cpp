@@ -14,34 +14,34 @@ namespace {
 class BibleSearchKJV : public TDefaultKJVTest
 {
 protected:
-    static TVerseList Run(const QString &Text, TLXBibleSearchOptions Options = {}, bool Evaluate = false,
-                          TVerseRangeList Ranges = {})
+    static TVerseList Run(const QString &text, TLXBibleSearchOptions options = {}, bool evaluate = false,
+                          TVerseRangeList ranges = {})
     {
-        TLXBibleSearchDataStruct S;
-        S.Bible = Module;
-        S.Text = Text;
-        S.Options = Options;
-        S.Evaluate = Evaluate;
-        S.Ranges = std::move(Ranges);
-        return RunBibleSearch(S);
+        TLXBibleSearchDataStruct s;
+        s.Bible = Module;
+        s.Text = text;
+        s.Options = options;
+        s.Evaluate = evaluate;
+        s.Ranges = std::move(ranges);
+        return RunBibleSearch(s);
     }
-    // The verses whose plain words (ignoring case) hold Words one after another, found by reading every verse.
-    static TVerseList ScanForWords(const QStringList &Words)
+    // The verses whose plain words (ignoring case) hold words one after another, found by reading every verse.
+    static TVerseList ScanForWords(const QStringList &words)
     {
-        TVerseList Verses;
-        for (int32_t V = 1; V <= Module->NumberOfVerses(); ++V) {
-            const QStringList Text = SplitIntoWords(Module->GetVerseText(V).toLower());
-            for (qsizetype I = 0; I + Words.size() <= Text.size(); ++I)
-                if (Text.mid(I, Words.size()) == Words) {
-                    Verses.push_back(uint16_t(V));
+        TVerseList verses;
+        for (int32_t v = 1; v <= Module->NumberOfVerses(); ++v) {
+            const QStringList text = SplitIntoWords(Module->GetVerseText(v).toLower());
+            for (qsizetype i = 0; i + words.size() <= text.size(); ++i)
+                if (text.mid(i, words.size()) == words) {
+                    verses.push_back(uint16_t(v));
                     break;
                 }
         }
-        return Verses;
+        return verses;
     }
-    int32_t Verse(int32_t Book, int32_t Chapter, int32_t InChapter) const
+    int32_t Verse(int32_t book, int32_t chapter, int32_t inChapter) const
     {
-        return Module->GetVerseNum(Book, Chapter, InChapter);
+        return Module->GetVerseNum(book, chapter, inChapter);
     }
 };
 
@@ -49,60 +49,60 @@ protected:
 
 TEST_F(BibleSearchKJV, PhrasesAndWordsAgreeWithTheText)
 {
-    const TVerseList Beginning = Run(QStringLiteral("in the beginning"));
-    EXPECT_EQ(Beginning, ScanForWords({"in", "the", "beginning"}));
-    EXPECT_EQ(Beginning.size(), 17u);
-    EXPECT_EQ(Beginning.front(), Verse(1, 1, 1));
-    EXPECT_NE(std::find(Beginning.begin(), Beginning.end(), Verse(43, 1, 1)), Beginning.end());
+    const TVerseList beginning = Run(QStringLiteral("in the beginning"));
+    EXPECT_EQ(beginning, ScanForWords({"in", "the", "beginning"}));
+    EXPECT_EQ(beginning.size(), 17u);
+    EXPECT_EQ(beginning.front(), Verse(1, 1, 1));
+    EXPECT_NE(std::find(beginning.begin(), beginning.end(), Verse(43, 1, 1)), beginning.end());
 
-    const TVerseList Love = Run(QStringLiteral("love"));
-    EXPECT_EQ(Love, ScanForWords({"love"}));
-    EXPECT_EQ(Love.size(), 280u);
-    const TVerseList Stems = Run(QStringLiteral("love"), {bsoStemming});
-    EXPECT_EQ(Stems.size(), 420u);
-    EXPECT_TRUE(std::includes(Stems.begin(), Stems.end(), Love.begin(), Love.end()));
-    EXPECT_EQ(GetVerseCountForWord(*Module, QStringLiteral("love"), false), int32_t(Love.size()));
+    const TVerseList love = Run(QStringLiteral("love"));
+    EXPECT_EQ(love, ScanForWords({"love"}));
+    EXPECT_EQ(love.size(), 280u);
+    const TVerseList stems = Run(QStringLiteral("love"), {bsoStemming});
+    EXPECT_EQ(stems.size(), 420u);
+    EXPECT_TRUE(std::includes(stems.begin(), stems.end(), love.begin(), love.end()));
+    EXPECT_EQ(GetVerseCountForWord(*Module, QStringLiteral("love"), false), int32_t(love.size()));
 }
 
 TEST_F(BibleSearchKJV, StrongsNumbersRegexAndProximity)
 {
-    const TVerseList Elohim = Run(QStringLiteral("H430"), {}, true);
-    EXPECT_EQ(Elohim.size(), 2249u);
-    const TLXWordListPtr Numbers = Module->IndexedStrongsNumbersList();
-    EXPECT_EQ(Elohim, Module->StrongsNumberVerses(int32_t(Numbers->indexOf(QStringLiteral("H430")))));
-    EXPECT_EQ(Elohim.front(), Verse(1, 1, 1));
+    const TVerseList elohim = Run(QStringLiteral("H430"), {}, true);
+    EXPECT_EQ(elohim.size(), 2249u);
+    const TLXWordListPtr numbers = Module->IndexedStrongsNumbersList();
+    EXPECT_EQ(elohim, Module->StrongsNumberVerses(int32_t(numbers->indexOf(QStringLiteral("H430")))));
+    EXPECT_EQ(elohim.front(), Verse(1, 1, 1));
     EXPECT_EQ(Run(QStringLiteral("\\bJesus wept\\b"), {bsoRegEx}), TVerseList{uint16_t(Verse(43, 11, 35))});
     // "love" where the word is tagged G26 (agape), e.g. "God is love" in 1 John 4:8.
-    const TVerseList Agape = Run(QStringLiteral("love@G26"), {}, true);
-    EXPECT_EQ(Agape.size(), 79u);
-    EXPECT_NE(std::find(Agape.begin(), Agape.end(), Verse(62, 4, 8)), Agape.end());
-    const TVerseList Love = Run(QStringLiteral("love"));
-    EXPECT_TRUE(std::includes(Love.begin(), Love.end(), Agape.begin(), Agape.end()));
+    const TVerseList agape = Run(QStringLiteral("love@G26"), {}, true);
+    EXPECT_EQ(agape.size(), 79u);
+    EXPECT_NE(std::find(agape.begin(), agape.end(), Verse(62, 4, 8)), agape.end());
+    const TVerseList love = Run(QStringLiteral("love"));
+    EXPECT_TRUE(std::includes(love.begin(), love.end(), agape.begin(), agape.end()));
     EXPECT_EQ(Run(QStringLiteral("^And God said"), {bsoRegEx, bsoCaseSensitive}).size(), 26u);
 
-    TLXBibleSearchDataStruct S;
-    S.Bible = Module;
-    S.Options = {bsoProximity};
-    S.Text = QStringLiteral("faith");
-    S.TextSecondary = QStringLiteral("hope");
-    S.VerseProximity = 1;
-    S.VerseProximityType = bsptIgnoreChapters;
-    S.Ranges = {{Verse(46, 13, 1), Verse(46, 13, 13)}};
-    EXPECT_EQ(RunBibleSearch(S), TVerseList{uint16_t(Verse(46, 13, 13))});
+    TLXBibleSearchDataStruct s;
+    s.Bible = Module;
+    s.Options = {bsoProximity};
+    s.Text = QStringLiteral("faith");
+    s.TextSecondary = QStringLiteral("hope");
+    s.VerseProximity = 1;
+    s.VerseProximityType = bsptIgnoreChapters;
+    s.Ranges = {{Verse(46, 13, 1), Verse(46, 13, 13)}};
+    EXPECT_EQ(RunBibleSearch(s), TVerseList{uint16_t(Verse(46, 13, 13))});
 }
 
 TEST_F(BibleSearchKJV, ACancelledSearchReturnsStoppedWithConfirmedVersesOnly)
 {
-    const TVerseList All = Run(QStringLiteral("of the"));
-    std::atomic<int> Calls{0};
-    TLXBibleSearchDataStruct S;
-    S.Bible = Module;
-    S.Text = QStringLiteral("of the");
-    const TVerseList Some = RunBibleSearch(S, [&Calls](TLXBibleModule *, bool &Continue) {
-        if (Calls.fetch_add(1) >= 50)
-            Continue = false;
+    const TVerseList all = Run(QStringLiteral("of the"));
+    std::atomic<int> calls{0};
+    TLXBibleSearchDataStruct s;
+    s.Bible = Module;
+    s.Text = QStringLiteral("of the");
+    const TVerseList some = RunBibleSearch(s, [&calls](const TLXBibleModule *, bool &mayContinue) {
+        if (calls.fetch_add(1) >= 50)
+            mayContinue = false;
     });
-    EXPECT_TRUE(S.Stopped);
-    EXPECT_LT(Some.size(), All.size());
-    EXPECT_TRUE(std::includes(All.begin(), All.end(), Some.begin(), Some.end()));
+    EXPECT_TRUE(s.Stopped);
+    EXPECT_LT(some.size(), all.size());
+    EXPECT_TRUE(std::includes(all.begin(), all.end(), some.begin(), some.end()));
 }

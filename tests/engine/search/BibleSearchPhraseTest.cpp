@@ -12,32 +12,20 @@ namespace {
 class BibleSearchPhrase : public TSearchFixtureTest
 {
 protected:
-    static TVerseSet Search(const QString &Phrase, TLXBibleSearchOptions Options = {}, const QStringList &Terms = {},
-                            const TShouldContinueSearch &ShouldContinue = {})
+    static TVerseSet Search(const QString &phrase, TLXBibleSearchOptions options = {}, const QStringList &terms = {},
+                            const TShouldContinueSearch &shouldContinue = {})
     {
-        TLXSearchKeyNode Node;
-        return SearchPhrase(*Module, Phrase, Options, 1, Module->NumberOfVerses(), Terms, Node, ShouldContinue);
+        TLXSearchKeyNode node;
+        return SearchPhrase(*Module, phrase, options, 1, Module->NumberOfVerses(), terms, node, shouldContinue);
     }
 };
 
-// Each word may list its forms separated by "|".
-TLXSearchKeyNode NodeOf(std::initializer_list<const char *> Words)
+// Stops once it has been asked allowed times.
+TShouldContinueSearch StopAfter(int allowed, std::atomic<int> &calls)
 {
-    TLXSearchKeyNode Node;
-    for (const char *Word : Words) {
-        Node.GrowSequence();
-        for (const QString &Form : QString::fromUtf8(Word).split(u'|'))
-            Node.MatchSequence.back().AddWord(Form);
-    }
-    return Node;
-}
-
-// Stops once it has been asked Allowed times.
-TShouldContinueSearch StopAfter(int Allowed, std::atomic<int> &Calls)
-{
-    return [Allowed, &Calls](TLXBibleModule *, bool &Continue) {
-        if (Calls.fetch_add(1) >= Allowed)
-            Continue = false;
+    return [allowed, &calls](const TLXBibleModule *, bool &mayContinue) {
+        if (calls.fetch_add(1) >= allowed)
+            mayContinue = false;
     };
 }
 
@@ -51,7 +39,7 @@ TEST_F(BibleSearchPhrase, WordOrderStopWordsFootnotesAndWordsOfChrist)
         TLXBibleSearchOptions Options;
         std::vector<int> Verses;
     };
-    const TCase Cases[] = {
+    const TCase cases[] = {
         {"in the beginning", {}, {1, 32}},
         {"the beginning in", {}, {3}},
         {"beginning God", {}, {1}},
@@ -68,24 +56,24 @@ TEST_F(BibleSearchPhrase, WordOrderStopWordsFootnotesAndWordsOfChrist)
         {"brought light", {}, {7}},
         {"lord", {}, {2, 3, 7}},
     };
-    for (const TCase &C : Cases)
-        EXPECT_EQ(SetVerses(Search(QString::fromUtf8(C.Phrase), C.Options)), C.Verses) << C.Phrase;
+    for (const TCase &c : cases)
+        EXPECT_EQ(SetVerses(Search(QString::fromUtf8(c.Phrase), c.Options)), c.Verses) << c.Phrase;
 }
 
 TEST_F(BibleSearchPhrase, NodeEntriesAndPunctuationOnly)
 {
-    TLXSearchKeyNode Node;
-    EXPECT_FALSE(SearchPhrase(*Module, QStringLiteral(", . ;"), {}, 1, 100, {}, Node, {}));
-    EXPECT_EQ(Node.Count(), 0);
-    const TVerseSet Set = SearchPhrase(*Module, QStringLiteral("\"The LORD\""), {}, 1, 100, {}, Node, {});
-    EXPECT_EQ(SetVerses(Set), std::vector<int>{2});
-    ASSERT_EQ(Node.Count(), 2);
-    EXPECT_EQ(Node.MatchSequence[1].WordList, (QStringList{"LORD", "Lord", "lord"}));
-    EXPECT_FALSE(Node.ContainsStrongsInNode);
-    TLXSearchKeyNode Tagged;
-    SearchPhrase(*Module, QStringLiteral("love"), {}, 1, 100, {"G26"}, Tagged, {});
-    EXPECT_TRUE(Tagged.ContainsStrongsInNode);
-    EXPECT_EQ(Tagged.TranslatedFrom, QStringList{"G26"});
+    TLXSearchKeyNode node;
+    EXPECT_FALSE(SearchPhrase(*Module, QStringLiteral(", . ;"), {}, 1, 100, {}, node, {}));
+    EXPECT_EQ(node.Count(), 0);
+    const TVerseSet set = SearchPhrase(*Module, QStringLiteral("\"The LORD\""), {}, 1, 100, {}, node, {});
+    EXPECT_EQ(SetVerses(set), std::vector<int>{2});
+    ASSERT_EQ(node.Count(), 2);
+    EXPECT_EQ(node.MatchSequence[1].WordList, (QStringList{"LORD", "Lord", "lord"}));
+    EXPECT_FALSE(node.ContainsStrongsInNode);
+    TLXSearchKeyNode tagged;
+    SearchPhrase(*Module, QStringLiteral("love"), {}, 1, 100, {"G26"}, tagged, {});
+    EXPECT_TRUE(tagged.ContainsStrongsInNode);
+    EXPECT_EQ(tagged.TranslatedFrom, QStringList{"G26"});
 }
 
 TEST_F(BibleSearchPhrase, StrongsTermsAfterTheLastWord)
@@ -103,7 +91,7 @@ TEST_F(BibleSearchPhrase, StrongsTermsAfterTheLastWord)
         bool Matches;
         int First, Last;
     };
-    const TCase Cases[] = {
+    const TCase cases[] = {
         {{"love", "G26", "G5368", "x"}, {"G5368"}, true, 1, 2},
         {{"love", "x", "G26"}, {"G26"}, true, 2, 2},
         {{"love", "x"}, {"G26"}, false, -1, -1},
@@ -117,28 +105,28 @@ TEST_F(BibleSearchPhrase, StrongsTermsAfterTheLastWord)
         {{"love", "G26"}, {"*", "!"}, false, -1, -1},
         {{"love", "G26"}, {"\""}, false, -1, -1},
     };
-    for (const TCase &C : Cases) {
-        int First = -1, Last = -1;
-        EXPECT_EQ(StrongsAttachmentMatches(C.Words, 0, C.Terms, First, Last), C.Matches)
-            << C.Terms.join(u' ').toStdString();
-        EXPECT_EQ(First, C.First);
-        EXPECT_EQ(Last, C.Last);
+    for (const TCase &c : cases) {
+        int first = -1, last = -1;
+        EXPECT_EQ(StrongsAttachmentMatches(c.Words, 0, c.Terms, first, last), c.Matches)
+            << c.Terms.join(u' ').toStdString();
+        EXPECT_EQ(first, c.First);
+        EXPECT_EQ(last, c.Last);
     }
 }
 
 TEST(PhraseMatching, SkippedWordsNeverStartAPhrase)
 {
-    int First, Last, LastWord = -1;
-    const TLXSearchKeyNode Node = NodeOf({"beginning", "God"});
-    const QStringList Words{"the", "beginning", "of", "H430", "God"};
-    EXPECT_FALSE(MatchPhraseNodeAt(Words, 0, true, Node, true, 0, First, Last, LastWord));
-    EXPECT_TRUE(MatchPhraseNodeAt(Words, 1, true, Node, true, 0, First, Last, LastWord));
-    EXPECT_EQ(LastWord, 4);
-    EXPECT_FALSE(MatchPhraseNodeAt(Words, 1, true, Node, false, 0, First, Last, LastWord));
-    EXPECT_FALSE(MatchPhraseNodeAt(Words, 1, false, Node, true, 0, First, Last, LastWord));
+    int first, last, lastWord = -1;
+    const TLXSearchKeyNode node = NodeOf({"beginning", "God"});
+    const QStringList words{"the", "beginning", "of", "H430", "God"};
+    EXPECT_FALSE(MatchPhraseNodeAt(words, 0, true, node, true, 0, first, last, lastWord));
+    EXPECT_TRUE(MatchPhraseNodeAt(words, 1, true, node, true, 0, first, last, lastWord));
+    EXPECT_EQ(lastWord, 4);
+    EXPECT_FALSE(MatchPhraseNodeAt(words, 1, true, node, false, 0, first, last, lastWord));
+    EXPECT_FALSE(MatchPhraseNodeAt(words, 1, false, node, true, 0, first, last, lastWord));
     // A phrase of Strong's numbers is broken by other numbers.
     EXPECT_FALSE(
-        MatchPhraseNodeAt({"H430", "H7", "God"}, 0, true, NodeOf({"H430", "God"}), false, 0, First, Last, LastWord));
+        MatchPhraseNodeAt({"H430", "H7", "God"}, 0, true, NodeOf({"H430", "God"}), false, 0, first, last, lastWord));
     EXPECT_TRUE(TextMatchesPhraseNode(QStringLiteral("x, God's love!"), WordSeparatorChars, NodeOf({"God", "love"}),
                                       false, false, false));
     EXPECT_TRUE(TextMatchesPhraseNode(QStringLiteral("any word"), WordSeparatorChars, NodeOf({"*", "word"}), false,
@@ -153,31 +141,31 @@ TEST(PhraseMatching, SkippedWordsNeverStartAPhrase)
 
 TEST_F(BibleSearchPhrase, AStoppedReCheckKeepsOnlyConfirmedVerses)
 {
-    TBooleanArray Candidates(Module->NumberOfVerses());
-    for (const int V : {1, 3, 32})
-        Candidates.SetItemValue(V - 1, true);
-    TBooleanArray Stopped = Candidates;
-    const TLXSearchKeyNode Node = NodeOf({"In|in", "the", "beginning"});
-    std::atomic<int> Calls{0};
-    EXPECT_FALSE(ExcludeNonValidMatches(*Module, Node, {}, Stopped, StopAfter(0, Calls)));
-    EXPECT_EQ(SetVerses(Stopped), std::vector<int>{});
-    EXPECT_TRUE(ExcludeNonValidMatches(*Module, Node, {}, Candidates, {}));
-    EXPECT_EQ(SetVerses(Candidates), (std::vector<int>{1, 32}));
+    TBooleanArray candidates(Module->NumberOfVerses());
+    for (const int v : {1, 3, 32})
+        candidates.SetItemValue(v - 1, true);
+    TBooleanArray stopped = candidates;
+    const TLXSearchKeyNode node = NodeOf({"In|in", "the", "beginning"});
+    std::atomic<int> calls{0};
+    EXPECT_FALSE(ExcludeNonValidMatches(*Module, node, {}, stopped, StopAfter(0, calls)));
+    EXPECT_EQ(SetVerses(stopped), std::vector<int>{});
+    EXPECT_TRUE(ExcludeNonValidMatches(*Module, node, {}, candidates, {}));
+    EXPECT_EQ(SetVerses(candidates), (std::vector<int>{1, 32}));
     // Stopped while the words are looked up: nothing unconfirmed comes back.
-    for (int Allowed : {0, 2, 3}) {
-        std::atomic<int> Asked{0};
-        EXPECT_EQ(SetVerses(Search(QStringLiteral("in the beginning"), {}, {}, StopAfter(Allowed, Asked))),
+    for (int allowed : {0, 2, 3}) {
+        std::atomic<int> asked{0};
+        EXPECT_EQ(SetVerses(Search(QStringLiteral("in the beginning"), {}, {}, StopAfter(allowed, asked))),
                   std::vector<int>{})
-            << Allowed;
+            << allowed;
     }
 }
 
 TEST_F(BibleSearchPhrase, AVerseThatCannotBeReadIsNoHit)
 {
     // The last candidate lies past the module's verses, so reading its text raises.
-    TBooleanArray Candidates(Module->NumberOfVerses() + 1);
-    Candidates.SetItemValue(0, true);
-    Candidates.SetItemValue(Module->NumberOfVerses(), true);
-    EXPECT_TRUE(ExcludeNonValidMatches(*Module, NodeOf({"beginning"}), {}, Candidates, {}));
-    EXPECT_EQ(SetVerses(Candidates), std::vector<int>{1});
+    TBooleanArray candidates(Module->NumberOfVerses() + 1);
+    candidates.SetItemValue(0, true);
+    candidates.SetItemValue(Module->NumberOfVerses(), true);
+    EXPECT_TRUE(ExcludeNonValidMatches(*Module, NodeOf({"beginning"}), {}, candidates, {}));
+    EXPECT_EQ(SetVerses(candidates), std::vector<int>{1});
 }

@@ -11,24 +11,24 @@ namespace {
 class BibleSearchRun : public TSearchFixtureTest
 {
 protected:
-    static TLXBibleSearchDataStruct Request(const char *Text, TLXBibleSearchOptions Options = {},
-                                            TVerseRangeList Ranges = {})
+    static TLXBibleSearchDataStruct Request(const char *text, TLXBibleSearchOptions options = {},
+                                            TVerseRangeList ranges = {})
     {
-        TLXBibleSearchDataStruct S;
-        S.Bible = Module;
-        S.Text = QString::fromUtf8(Text);
-        S.Options = Options;
-        S.Ranges = std::move(Ranges);
-        return S;
+        TLXBibleSearchDataStruct s;
+        s.Bible = Module;
+        s.Text = QString::fromUtf8(text);
+        s.Options = options;
+        s.Ranges = std::move(ranges);
+        return s;
     }
-    static TLXBibleSearchDataStruct Proximity(const char *A, const char *B, int32_t P, TLXBibleSearchProximityType Type,
-                                              TLXBibleSearchOptions Options = {})
+    static TLXBibleSearchDataStruct Proximity(const char *a, const char *b, int32_t p, TLXBibleSearchProximityType type,
+                                              TLXBibleSearchOptions options = {})
     {
-        TLXBibleSearchDataStruct S = Request(A, Options + TLXBibleSearchOptions{bsoProximity});
-        S.TextSecondary = QString::fromUtf8(B);
-        S.VerseProximity = P;
-        S.VerseProximityType = Type;
-        return S;
+        TLXBibleSearchDataStruct s = Request(a, options + TLXBibleSearchOptions{bsoProximity});
+        s.TextSecondary = QString::fromUtf8(b);
+        s.VerseProximity = p;
+        s.VerseProximityType = type;
+        return s;
     }
 };
 
@@ -43,7 +43,7 @@ TEST_F(BibleSearchRun, RangesBoundOrMaskTheSearch)
         TVerseRangeList Ranges;
         std::vector<int> Verses;
     };
-    const TCase Cases[] = {
+    const TCase cases[] = {
         {"love", false, {}, {7, 8, 14}},
         {"love", false, {{8, 8}}, {8}},
         {"love", false, {{7, 7}, {14, 20}}, {7, 14}},
@@ -53,48 +53,48 @@ TEST_F(BibleSearchRun, RangesBoundOrMaskTheSearch)
         {"in the beginning", false, {{1, 31}}, {1}},
         {"in the beginning", false, {{1, 1}, {32, 32}}, {1, 32}},
     };
-    for (const TCase &C : Cases) {
-        TLXBibleSearchDataStruct S = Request(C.Text, {}, C.Ranges);
-        S.Evaluate = C.Evaluate;
-        EXPECT_EQ(ListVerses(RunBibleSearch(S)), C.Verses) << C.Text;
-        EXPECT_FALSE(S.Stopped);
+    for (const TCase &c : cases) {
+        TLXBibleSearchDataStruct s = Request(c.Text, {}, c.Ranges);
+        s.Evaluate = c.Evaluate;
+        EXPECT_EQ(ListVerses(RunBibleSearch(s)), c.Verses) << c.Text;
+        EXPECT_FALSE(s.Stopped);
     }
-    TLXBibleSearchDataStruct Whole = Request("love");
-    RunBibleSearch(Whole);
-    EXPECT_EQ(Whole.Ranges, (TVerseRangeList{{1, Module->NumberOfVerses()}}));
+    TLXBibleSearchDataStruct whole = Request("love");
+    RunBibleSearch(whole);
+    EXPECT_EQ(whole.Ranges, (TVerseRangeList{{1, Module->NumberOfVerses()}}));
 }
 
 TEST_F(BibleSearchRun, OptionsChooseTheKindOfSearchAndKeysAreReset)
 {
-    TLXBibleSearchDataStruct S = Request("love", {bsoIncludeFootnotes, bsoPhraseSkipStopWords});
-    S.SearchResultKeysData.GrowNodes();
-    S.SearchResultKeysData.SearchProperties.MatchCount = 5;
-    S.SearchResultKeysData.SearchProperties.VerseMatchCounts[0] = 9;
-    EXPECT_EQ(ListVerses(RunBibleSearch(S)), (std::vector<int>{4, 7, 8, 14}));
-    EXPECT_EQ(S.SearchResultKeysData.Count(), 1);
-    EXPECT_EQ(S.SearchResultKeysData.SearchProperties.MatchCount, 0);
-    EXPECT_EQ(S.SearchResultKeysData.SearchProperties.VerseMatchCounts[0], 0);
-    EXPECT_TRUE(S.SearchResultKeysData.SearchProperties.IncludeFootnotes);
-    EXPECT_TRUE(S.SearchResultKeysData.SearchProperties.PhraseSkipStopWords);
+    TLXBibleSearchDataStruct s = Request("love", {bsoIncludeFootnotes, bsoPhraseSkipStopWords});
+    s.SearchResultKeysData.GrowNodes();
+    s.SearchResultKeysData.SearchProperties.MatchCount = 5;
+    s.SearchResultKeysData.SearchProperties.VerseMatchCounts[0] = 9;
+    EXPECT_EQ(ListVerses(RunBibleSearch(s)), (std::vector<int>{4, 7, 8, 14}));
+    EXPECT_EQ(s.SearchResultKeysData.Count(), 1);
+    EXPECT_EQ(s.SearchResultKeysData.SearchProperties.MatchCount, 0);
+    EXPECT_EQ(s.SearchResultKeysData.SearchProperties.VerseMatchCounts[0], 0);
+    EXPECT_TRUE(s.SearchResultKeysData.SearchProperties.IncludeFootnotes);
+    EXPECT_TRUE(s.SearchResultKeysData.SearchProperties.PhraseSkipStopWords);
 
-    TLXBibleSearchDataStruct Chars = Request("love y", {bsoCharacterString, bsoRegEx});
-    Chars.Evaluate = true;
-    EXPECT_EQ(ListVerses(RunBibleSearch(Chars)), std::vector<int>{7});
-    EXPECT_EQ(Chars.SearchResultKeysData.SearchProperties.MatchCount, 1);
+    TLXBibleSearchDataStruct chars = Request("love y", {bsoCharacterString, bsoRegEx});
+    chars.Evaluate = true;
+    EXPECT_EQ(ListVerses(RunBibleSearch(chars)), std::vector<int>{7});
+    EXPECT_EQ(chars.SearchResultKeysData.SearchProperties.MatchCount, 1);
 
-    TLXBibleSearchDataStruct RegEx = Request("lov(e|ed)\\b", {bsoRegEx});
-    RegEx.Evaluate = true;
-    EXPECT_EQ(ListVerses(RunBibleSearch(RegEx)), (std::vector<int>{5, 7, 8, 14}));
-    const TRegexMatchStringInfoArray &Info =
-        RegEx.SearchResultKeysData.SearchProperties.StringSearch.RegExMatchStringInfo;
-    ASSERT_EQ(Info.size(), 2u);
-    EXPECT_EQ(Info[0].MatchedString, QStringLiteral("love"));
-    EXPECT_EQ(Info[0].MatchCount, 6);
-    EXPECT_EQ(Info[1].MatchedString, QStringLiteral("loved"));
-    EXPECT_EQ(Info[1].MatchCount, 1);
+    TLXBibleSearchDataStruct regEx = Request("lov(e|ed)\\b", {bsoRegEx});
+    regEx.Evaluate = true;
+    EXPECT_EQ(ListVerses(RunBibleSearch(regEx)), (std::vector<int>{5, 7, 8, 14}));
+    const TRegexMatchStringInfoArray &info =
+        regEx.SearchResultKeysData.SearchProperties.StringSearch.RegExMatchStringInfo;
+    ASSERT_EQ(info.size(), 2u);
+    EXPECT_EQ(info[0].MatchedString, QStringLiteral("love"));
+    EXPECT_EQ(info[0].MatchCount, 6);
+    EXPECT_EQ(info[1].MatchedString, QStringLiteral("loved"));
+    EXPECT_EQ(info[1].MatchCount, 1);
 
-    TLXBibleSearchDataStruct Bad = Request("(", {bsoRegEx});
-    EXPECT_THROW(RunBibleSearch(Bad), ERegExCompileError);
+    TLXBibleSearchDataStruct bad = Request("(", {bsoRegEx});
+    EXPECT_THROW(RunBibleSearch(bad), ERegExCompileError);
 }
 
 TEST_F(BibleSearchRun, ProximityPairsVersesWithinTheWindow)
@@ -108,7 +108,7 @@ TEST_F(BibleSearchRun, ProximityPairsVersesWithinTheWindow)
         std::vector<int> Verses;
         TVerseRangeList Matches;
     };
-    const TCase Cases[] = {
+    const TCase cases[] = {
         {"faith", "hope", 0, bsptIgnoreChapters, {10}, {{10, 10}}},
         {"charity", "brought | \"beginning of God\"", 3, bsptIgnoreChapters, {10, 11, 12, 13}, {{10, 13}}},
         {"charity", "brought | \"beginning of God\"", 2, bsptIgnoreChapters, {}, {}},
@@ -124,59 +124,59 @@ TEST_F(BibleSearchRun, ProximityPairsVersesWithinTheWindow)
         {"charity", "Word", 0, bsptSameChapter, {}, {}},
         {"faith", "nowhere", 5, bsptIgnoreChapters, {}, {}},
     };
-    for (const TCase &C : Cases) {
-        TLXBibleSearchDataStruct S = Proximity(C.A, C.B, C.P, C.Type);
-        EXPECT_EQ(ListVerses(RunBibleSearch(S)), C.Verses) << C.A << " / " << C.B;
-        EXPECT_EQ(S.ProximityMatchList, C.Matches) << C.A << " / " << C.B;
+    for (const TCase &c : cases) {
+        TLXBibleSearchDataStruct s = Proximity(c.A, c.B, c.P, c.Type);
+        EXPECT_EQ(ListVerses(RunBibleSearch(s)), c.Verses) << c.A << " / " << c.B;
+        EXPECT_EQ(s.ProximityMatchList, c.Matches) << c.A << " / " << c.B;
     }
 }
 
 TEST_F(BibleSearchRun, ProximityKeysAndOptions)
 {
-    TLXBibleSearchDataStruct S =
+    TLXBibleSearchDataStruct s =
         Proximity("faith", "hope | charity", 1, bsptIgnoreChapters, {bsoIncludeFootnotes, bsoRegEx});
-    EXPECT_EQ(ListVerses(RunBibleSearch(S)), (std::vector<int>{10, 11, 12}));
-    EXPECT_EQ(S.ProximityMatchList, (TVerseRangeList{{10, 10}, {11, 12}}));
-    ASSERT_EQ(S.SearchResultKeysData.Count(), 3);
-    EXPECT_EQ(S.SearchResultKeysData.SearchNodes[0].MatchSequence[0].WordList, QStringList{"faith"});
-    EXPECT_EQ(S.SearchResultKeysData.SearchNodes[2].MatchSequence[0].WordList, QStringList{"charity"});
-    EXPECT_FALSE(S.SearchResultKeysData.SearchProperties.IncludeFootnotes);
+    EXPECT_EQ(ListVerses(RunBibleSearch(s)), (std::vector<int>{10, 11, 12}));
+    EXPECT_EQ(s.ProximityMatchList, (TVerseRangeList{{10, 10}, {11, 12}}));
+    ASSERT_EQ(s.SearchResultKeysData.Count(), 3);
+    EXPECT_EQ(s.SearchResultKeysData.SearchNodes[0].MatchSequence[0].WordList, QStringList{"faith"});
+    EXPECT_EQ(s.SearchResultKeysData.SearchNodes[2].MatchSequence[0].WordList, QStringList{"charity"});
+    EXPECT_FALSE(s.SearchResultKeysData.SearchProperties.IncludeFootnotes);
 }
 
 TEST_F(BibleSearchRun, AStoppedSearchSaysSoAndHoldsOnlyConfirmedVerses)
 {
-    const TShouldContinueSearch Stop = [](TLXBibleModule *, bool &Continue) { Continue = false; };
-    for (const TLXBibleSearchOptions Options :
+    const TShouldContinueSearch stop = [](const TLXBibleModule *, bool &mayContinue) { mayContinue = false; };
+    for (const TLXBibleSearchOptions options :
          {TLXBibleSearchOptions{}, TLXBibleSearchOptions{bsoCharacterString}, TLXBibleSearchOptions{bsoRegEx}}) {
-        TLXBibleSearchDataStruct S = Request("in the beginning", Options);
-        EXPECT_EQ(ListVerses(RunBibleSearch(S, Stop)), std::vector<int>{}) << Options.Bits();
-        EXPECT_TRUE(S.Stopped);
+        TLXBibleSearchDataStruct s = Request("in the beginning", options);
+        EXPECT_EQ(ListVerses(RunBibleSearch(s, stop)), std::vector<int>{}) << options.Bits();
+        EXPECT_TRUE(s.Stopped);
     }
-    TLXBibleSearchDataStruct Expression = Request("\"in the beginning\" | faith");
-    Expression.Evaluate = true;
-    RunBibleSearch(Expression, Stop);
-    EXPECT_TRUE(Expression.Stopped);
-    const TShouldContinueSearch Go = [](TLXBibleModule *, bool &) {};
-    TLXBibleSearchDataStruct Done = Request("in the beginning");
-    EXPECT_EQ(ListVerses(RunBibleSearch(Done, Go)), (std::vector<int>{1, 32}));
-    EXPECT_FALSE(Done.Stopped);
+    TLXBibleSearchDataStruct expression = Request("\"in the beginning\" | faith");
+    expression.Evaluate = true;
+    RunBibleSearch(expression, stop);
+    EXPECT_TRUE(expression.Stopped);
+    const TShouldContinueSearch go = [](const TLXBibleModule *, bool &) {};
+    TLXBibleSearchDataStruct done = Request("in the beginning");
+    EXPECT_EQ(ListVerses(RunBibleSearch(done, go)), (std::vector<int>{1, 32}));
+    EXPECT_FALSE(done.Stopped);
 }
 
 TEST_F(BibleSearchRun, WordFormsAndBooleanArrays)
 {
-    TLXSearchKeysData Keys;
-    EXPECT_EQ(ListVerses(GetVersesWithWord(*Module, QStringLiteral("lo*d"), {}, Keys, -1, -1)),
+    TLXSearchKeysData keys;
+    EXPECT_EQ(ListVerses(GetVersesWithWord(*Module, QStringLiteral("lo*d"), {}, keys, -1, -1)),
               (std::vector<int>{2, 3, 5, 7}));
-    EXPECT_EQ(ListVerses(GetVersesWithWord(*Module, QStringLiteral("the end"), {}, Keys, TVerseRangeList{})),
+    EXPECT_EQ(ListVerses(GetVersesWithWord(*Module, QStringLiteral("the end"), {}, keys, TVerseRangeList{})),
               std::vector<int>{3});
-    EXPECT_EQ(ListVerses(GetVersesWithPhrase(*Module, QStringLiteral("love"), {}, Keys, 8, -1, {})),
+    EXPECT_EQ(ListVerses(GetVersesWithPhrase(*Module, QStringLiteral("love"), {}, keys, 8, -1, {})),
               (std::vector<int>{8, 14}));
-    EXPECT_EQ(ListVerses(GetVersesMatchingExpression(*Module, QStringLiteral("faith ! hope"), {}, Keys, -1, 10, {})),
+    EXPECT_EQ(ListVerses(GetVersesMatchingExpression(*Module, QStringLiteral("faith ! hope"), {}, keys, -1, 10, {})),
               std::vector<int>{});
-    EXPECT_EQ(Keys.Count(), 4);
+    EXPECT_EQ(keys.Count(), 4);
     EXPECT_TRUE(BooleanArrayToVerseList(std::nullopt).empty());
-    TBooleanArray Set(40);
-    Set.SetItemValue(0, true);
-    Set.SetItemValue(39, true);
-    EXPECT_EQ(ListVerses(BooleanArrayToVerseList(Set)), (std::vector<int>{1, 40}));
+    TBooleanArray set(40);
+    set.SetItemValue(0, true);
+    set.SetItemValue(39, true);
+    EXPECT_EQ(ListVerses(BooleanArrayToVerseList(set)), (std::vector<int>{1, 40}));
 }

@@ -25,7 +25,7 @@ TEST_F(BibleSearchStrings, CharacterStringsCountOccurrencesWithoutOverlap)
         std::vector<int> Verses;
         int32_t MatchCount;
     };
-    const TCase Cases[] = {
+    const TCase cases[] = {
         {"aa", {}, {9}, 2},
         {"love", {}, {5, 7, 8, 14}, 7},
         {"Love", {bsoCaseSensitive}, {14}, 1},
@@ -37,94 +37,94 @@ TEST_F(BibleSearchStrings, CharacterStringsCountOccurrencesWithoutOverlap)
         {"to-day love", {}, {}, 0},
         {"", {}, {}, 0},
     };
-    for (const TCase &C : Cases) {
-        TLXSearchKeysData Keys;
-        const TVerseList Verses = GetVersesContainingCharacterString(*Module, QString::fromUtf8(C.Text), C.Options,
-                                                                     Keys, Module->GetFullVerseRange());
-        EXPECT_EQ(ListVerses(Verses), C.Verses) << C.Text;
-        EXPECT_EQ(Keys.SearchProperties.MatchCount, C.MatchCount) << C.Text;
-        for (const int V : C.Verses)
-            EXPECT_GT(Keys.SearchProperties.VerseMatchCounts[size_t(V - 1)], 0) << C.Text << " " << V;
+    for (const TCase &c : cases) {
+        TLXSearchKeysData keys;
+        const TVerseList verses = GetVersesContainingCharacterString(*Module, QString::fromUtf8(c.Text), c.Options,
+                                                                     keys, Module->GetFullVerseRange());
+        EXPECT_EQ(ListVerses(verses), c.Verses) << c.Text;
+        EXPECT_EQ(keys.SearchProperties.MatchCount, c.MatchCount) << c.Text;
+        for (const int v : c.Verses)
+            EXPECT_GT(keys.SearchProperties.VerseMatchCounts[size_t(v - 1)], 0) << c.Text << " " << v;
     }
 }
 
 TEST_F(BibleSearchStrings, KeysAndRanges)
 {
-    TLXSearchKeysData Keys;
-    Keys.SearchProperties.IncludeFootnotes = true;
-    const TVerseList Verses = GetVersesContainingCharacterString(
-        *Module, QStringLiteral("LoVe"), {bsoKeepBrackets, bsoWordsOfChristOnly}, Keys, {{1, 5}, {7, 8}});
-    EXPECT_EQ(ListVerses(Verses), (std::vector<int>{7}));
-    const TStringSearchProperties &S = Keys.SearchProperties.StringSearch;
-    EXPECT_EQ(S.CharacterString, QStringLiteral("love"));
-    EXPECT_TRUE(S.KeepBrackets);
-    EXPECT_TRUE(S.RedWordsOnly);
-    EXPECT_FALSE(S.CaseSensitive);
-    EXPECT_FALSE(Keys.SearchProperties.IncludeFootnotes);
-    TLXSearchKeysData Two;
-    EXPECT_EQ(ListVerses(GetVersesContainingCharacterString(*Module, QStringLiteral("love"), {}, Two,
+    TLXSearchKeysData keys;
+    keys.SearchProperties.IncludeFootnotes = true;
+    const TVerseList verses = GetVersesContainingCharacterString(
+        *Module, QStringLiteral("LoVe"), {bsoKeepBrackets, bsoWordsOfChristOnly}, keys, {{1, 5}, {7, 8}});
+    EXPECT_EQ(ListVerses(verses), (std::vector<int>{7}));
+    const TStringSearchProperties &s = keys.SearchProperties.StringSearch;
+    EXPECT_EQ(s.CharacterString, QStringLiteral("love"));
+    EXPECT_TRUE(s.KeepBrackets);
+    EXPECT_TRUE(s.RedWordsOnly);
+    EXPECT_FALSE(s.CaseSensitive);
+    EXPECT_FALSE(keys.SearchProperties.IncludeFootnotes);
+    TLXSearchKeysData two;
+    EXPECT_EQ(ListVerses(GetVersesContainingCharacterString(*Module, QStringLiteral("love"), {}, two,
                                                             TVerseRangeList{{1, 7}, {14, 14}})),
               (std::vector<int>{5, 7, 14}));
-    EXPECT_EQ(Two.SearchProperties.MatchCount, 5);
-    TLXSearchKeysData None;
+    EXPECT_EQ(two.SearchProperties.MatchCount, 5);
+    TLXSearchKeysData none;
     EXPECT_TRUE(
-        GetVersesContainingCharacterString(*Module, QStringLiteral("love"), {}, None, TVerseRangeList{}).empty());
+        GetVersesContainingCharacterString(*Module, QStringLiteral("love"), {}, none, TVerseRangeList{}).empty());
     // First/last form: out-of-range bounds are clamped to the module.
-    TLXSearchKeysData Clamped;
-    EXPECT_EQ(ListVerses(GetVersesContainingCharacterString(*Module, QStringLiteral("word"), {}, Clamped, 0, 99999)),
+    TLXSearchKeysData clamped;
+    EXPECT_EQ(ListVerses(GetVersesContainingCharacterString(*Module, QStringLiteral("word"), {}, clamped, 0, 99999)),
               std::vector<int>{32});
-    EXPECT_EQ(ListVerses(GetVersesContainingCharacterString(*Module, QStringLiteral("love"), {}, Clamped, 8, -1)),
+    EXPECT_EQ(ListVerses(GetVersesContainingCharacterString(*Module, QStringLiteral("love"), {}, clamped, 8, -1)),
               (std::vector<int>{8, 14}));
 }
 
 TEST_F(BibleSearchStrings, RegularExpressionsCountMatchesAndMatchedTexts)
 {
-    TLXSearchKeysData Keys;
-    TMatchStringCounts Matched;
-    const TVerseList Verses = GetVersesMatchingRegEx(*Module, QStringLiteral("\\blove[d]?\\b"), {}, Keys,
-                                                     Module->GetFullVerseRange(), &Matched);
-    EXPECT_EQ(ListVerses(Verses), (std::vector<int>{5, 7, 8, 14}));
-    EXPECT_EQ(Keys.SearchProperties.MatchCount, 7);
-    EXPECT_EQ(Keys.SearchProperties.VerseMatchCounts[13], 3);
-    EXPECT_EQ(Matched, (TMatchStringCounts{{"love", 6}, {"loved", 1}}));
-    EXPECT_EQ(Keys.SearchProperties.StringSearch.RegEx, QStringLiteral("\\blove[d]?\\b"));
+    TLXSearchKeysData keys;
+    TMatchStringCounts matched;
+    const TVerseList verses = GetVersesMatchingRegEx(*Module, QStringLiteral("\\blove[d]?\\b"), {}, keys,
+                                                     Module->GetFullVerseRange(), &matched);
+    EXPECT_EQ(ListVerses(verses), (std::vector<int>{5, 7, 8, 14}));
+    EXPECT_EQ(keys.SearchProperties.MatchCount, 7);
+    EXPECT_EQ(keys.SearchProperties.VerseMatchCounts[13], 3);
+    EXPECT_EQ(matched, (TMatchStringCounts{{"love", 6}, {"loved", 1}}));
+    EXPECT_EQ(keys.SearchProperties.StringSearch.RegEx, QStringLiteral("\\blove[d]?\\b"));
 
-    TLXSearchKeysData Cased;
-    TMatchStringCounts CasedMatches;
-    GetVersesMatchingRegEx(*Module, QStringLiteral("L[a-z]+"), {bsoCaseSensitive}, Cased, 1, 40, &CasedMatches);
-    EXPECT_EQ(CasedMatches, (TMatchStringCounts{{"Lord", 2}, {"Lordship", 1}, {"Love", 1}}));
-    TLXSearchKeysData Red;
+    TLXSearchKeysData cased;
+    TMatchStringCounts casedMatches;
+    GetVersesMatchingRegEx(*Module, QStringLiteral("L[a-z]+"), {bsoCaseSensitive}, cased, 1, 40, &casedMatches);
+    EXPECT_EQ(casedMatches, (TMatchStringCounts{{"Lord", 2}, {"Lordship", 1}, {"Love", 1}}));
+    TLXSearchKeysData red;
     EXPECT_EQ(
-        ListVerses(GetVersesMatchingRegEx(*Module, QStringLiteral("lov"), {bsoWordsOfChristOnly}, Red, 1, 40, nullptr)),
+        ListVerses(GetVersesMatchingRegEx(*Module, QStringLiteral("lov"), {bsoWordsOfChristOnly}, red, 1, 40, nullptr)),
         std::vector<int>{7});
 }
 
 TEST_F(BibleSearchStrings, BadAndRunawayPatternsAreReported)
 {
-    TLXSearchKeysData Keys;
+    TLXSearchKeysData keys;
     try {
-        GetVersesMatchingRegEx(*Module, QStringLiteral("("), {}, Keys, 1, 40, nullptr);
+        GetVersesMatchingRegEx(*Module, QStringLiteral("("), {}, keys, 1, 40, nullptr);
         FAIL() << "a pattern that does not compile was searched";
-    } catch (const ERegExCompileError &E) {
-        EXPECT_TRUE(E.Message().contains(QStringLiteral("parenthes"), Qt::CaseInsensitive))
-            << E.Message().toStdString();
+    } catch (const ERegExCompileError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("parenthes"), Qt::CaseInsensitive))
+            << e.Message().toStdString();
     }
     // Verse 20 is a long run of one letter: nested repeats would backtrack for ages without the limits.
-    EXPECT_THROW(GetVersesMatchingRegEx(*Module, QStringLiteral("^(x+)+\\d"), {}, Keys, 20, 20, nullptr),
+    EXPECT_THROW(GetVersesMatchingRegEx(*Module, QStringLiteral("^(x+)+\\d"), {}, keys, 20, 20, nullptr),
                  EBibleSearchError);
 }
 
 TEST_F(BibleSearchStrings, AStopEndsTheScan)
 {
-    std::atomic<int> Calls{0};
-    const TShouldContinueSearch StopAtOnce = [&Calls](TLXBibleModule *, bool &Continue) {
-        ++Calls;
-        Continue = false;
+    std::atomic<int> calls{0};
+    const TShouldContinueSearch stopAtOnce = [&calls](const TLXBibleModule *, bool &mayContinue) {
+        ++calls;
+        mayContinue = false;
     };
-    TLXSearchKeysData Keys;
-    EXPECT_TRUE(GetVersesContainingCharacterString(*Module, QStringLiteral("love"), {}, Keys,
-                                                   Module->GetFullVerseRange(), StopAtOnce)
+    TLXSearchKeysData keys;
+    EXPECT_TRUE(GetVersesContainingCharacterString(*Module, QStringLiteral("love"), {}, keys,
+                                                   Module->GetFullVerseRange(), stopAtOnce)
                     .empty());
-    EXPECT_TRUE(GetVersesMatchingRegEx(*Module, QStringLiteral("love"), {}, Keys, 1, -1, nullptr, StopAtOnce).empty());
-    EXPECT_EQ(Calls.load(), 2);
+    EXPECT_TRUE(GetVersesMatchingRegEx(*Module, QStringLiteral("love"), {}, keys, 1, -1, nullptr, stopAtOnce).empty());
+    EXPECT_EQ(calls.load(), 2);
 }

@@ -23,7 +23,7 @@ struct TTermCase
 
 TEST_F(BibleSearchTerms, ModifiersAndOptionsChooseTheIndexWords)
 {
-    const TTermCase Cases[] = {
+    const TTermCase cases[] = {
         {"lord", {}, {2, 3, 7}, {"LORD", "Lord", "lord"}},
         {"lord_", {}, {3}, {"lord"}},
         {"lord", {bsoCaseSensitive}, {3}, {"lord"}},
@@ -47,52 +47,77 @@ TEST_F(BibleSearchTerms, ModifiersAndOptionsChooseTheIndexWords)
         {"g26", {}, {8}, {"G26"}},
         {"nowhere", {}, {}, {}},
     };
-    for (const TTermCase &C : Cases) {
-        TLXSearchKeyMatchingWords Words;
-        const TBooleanArray Verses =
-            LookupSearchTerm(*Module, QString::fromUtf8(C.Term), C.Options, 1, Module->NumberOfVerses(), Words);
-        EXPECT_EQ(SetVerses(Verses), C.Verses) << C.Term;
-        EXPECT_EQ(Words.WordList, C.Words) << C.Term;
+    for (const TTermCase &c : cases) {
+        TLXSearchKeyMatchingWords words;
+        const TBooleanArray verses =
+            LookupSearchTerm(*Module, QString::fromUtf8(c.Term), c.Options, 1, Module->NumberOfVerses(), words);
+        EXPECT_EQ(SetVerses(verses), c.Verses) << c.Term;
+        EXPECT_EQ(words.WordList, c.Words) << c.Term;
     }
 }
 
 TEST_F(BibleSearchTerms, BoundsLimitTheVersesAndStarsCoverThem)
 {
-    TLXSearchKeyMatchingWords Words;
-    EXPECT_EQ(SetVerses(LookupSearchTerm(*Module, QStringLiteral("lord"), {}, 3, 7, Words)), (std::vector<int>{3, 7}));
-    for (const QString &Term : {QStringLiteral("*"), QString(QChar(1))}) {
-        TLXSearchKeyMatchingWords Any;
-        EXPECT_EQ(SetVerses(LookupSearchTerm(*Module, Term, {}, 30, 33, Any)), (std::vector<int>{30, 31, 32, 33}));
-        EXPECT_EQ(Any.WordList, QStringList{Term});
+    TLXSearchKeyMatchingWords words;
+    EXPECT_EQ(SetVerses(LookupSearchTerm(*Module, QStringLiteral("lord"), {}, 3, 7, words)), (std::vector<int>{3, 7}));
+    for (const QString &term : {QStringLiteral("*"), QString(QChar(1))}) {
+        TLXSearchKeyMatchingWords any;
+        EXPECT_EQ(SetVerses(LookupSearchTerm(*Module, term, {}, 30, 33, any)), (std::vector<int>{30, 31, 32, 33}));
+        EXPECT_EQ(any.WordList, QStringList{term});
+    }
+}
+
+TEST(BibleSearchTermsDamaged, VerseNumbersOutsideTheModuleInTheIndexAreIgnored)
+{
+    // A hand-made word index whose run of "love" holds 0 and a number past the last verse beside verse 7.
+    TLXBibleModuleDescription d = SearchFixture();
+    d.Words = TLXWriterIndexedList{{QStringLiteral("love"), {0, 7, 40000}}};
+    TTestFolder folder;
+    const std::unique_ptr<TLXBibleModule> bible = OpenFixture(folder, d);
+    const int32_t last = bible->NumberOfVerses();
+    for (const int32_t first : {-5, 0, 1}) {
+        TLXSearchKeyMatchingWords words;
+        EXPECT_EQ(SetVerses(LookupSearchTerm(*bible, QStringLiteral("love"), {}, first, last, words)),
+                  std::vector<int>{7})
+            << first;
+        TLXSearchKeysData keys;
+        EXPECT_EQ(ListVerses(GetVersesWithWord(*bible, QStringLiteral("love"), {}, keys, first, last)),
+                  std::vector<int>{7})
+            << first;
+        TLXBibleSearchDataStruct request;
+        request.Bible = bible.get();
+        request.Text = QStringLiteral("love");
+        request.Ranges = {{first, last}};
+        EXPECT_EQ(ListVerses(RunBibleSearch(request)), std::vector<int>{7}) << first;
     }
 }
 
 TEST_F(BibleSearchTerms, MissingListsAndEmptyTermsFindNothing)
 {
-    TLXSearchKeyMatchingWords Words;
-    const auto Records = [](int32_t) { return TVerseList{1}; };
-    EXPECT_EQ(SetVerses(LookupTermInWordList(*Module, QStringLiteral("a"), nullptr, Records, {}, 1, 10, Words)),
+    TLXSearchKeyMatchingWords words;
+    const auto records = [](int32_t) { return TVerseList{1}; };
+    EXPECT_EQ(SetVerses(LookupTermInWordList(*Module, QStringLiteral("a"), nullptr, records, {}, 1, 10, words)),
               std::vector<int>{});
-    const QStringList List{QString(), QStringLiteral("a")};
-    EXPECT_EQ(SetVerses(LookupTermInWordList(*Module, QString(), &List, Records, {}, 1, 10, Words)),
+    const QStringList list{QString(), QStringLiteral("a")};
+    EXPECT_EQ(SetVerses(LookupTermInWordList(*Module, QString(), &list, records, {}, 1, 10, words)),
               std::vector<int>{});
     // An empty entry never matches, not even a term that matches every word.
-    EXPECT_EQ(SetVerses(LookupTermInWordList(*Module, QStringLiteral("*a*"), &List, Records, {}, 1, 10, Words)),
+    EXPECT_EQ(SetVerses(LookupTermInWordList(*Module, QStringLiteral("*a*"), &list, records, {}, 1, 10, words)),
               std::vector<int>{1});
-    EXPECT_EQ(Words.WordList, QStringList{QStringLiteral("a")});
+    EXPECT_EQ(words.WordList, QStringList{QStringLiteral("a")});
 }
 
 TEST_F(BibleSearchTerms, HebrewPointsAreIgnoredOnlyWhenAsked)
 {
-    const auto Records = [](int32_t Item) { return TVerseList{uint16_t(Item + 1)}; };
+    const auto records = [](int32_t item) { return TVerseList{uint16_t(item + 1)}; };
     // shalom with its points, and the bare consonants.
-    const QStringList List{QString::fromUtf8("\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD"), QStringLiteral("other")};
-    const QString Bare = QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD");
-    TLXSearchKeyMatchingWords Words;
-    EXPECT_EQ(SetVerses(LookupTermInWordList(*Module, Bare, &List, Records, {}, 1, 10, Words)), std::vector<int>{});
-    EXPECT_EQ(SetVerses(LookupTermInWordList(*Module, Bare, &List, Records, {bsoHebConsonantSearch}, 1, 10, Words)),
+    const QStringList list{QString::fromUtf8("\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD"), QStringLiteral("other")};
+    const QString bare = QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD");
+    TLXSearchKeyMatchingWords words;
+    EXPECT_EQ(SetVerses(LookupTermInWordList(*Module, bare, &list, records, {}, 1, 10, words)), std::vector<int>{});
+    EXPECT_EQ(SetVerses(LookupTermInWordList(*Module, bare, &list, records, {bsoHebConsonantSearch}, 1, 10, words)),
               std::vector<int>{1});
-    EXPECT_EQ(Words.WordList, QStringList{List.first()});
+    EXPECT_EQ(words.WordList, QStringList{list.first()});
 }
 
 TEST_F(BibleSearchTerms, VerseCountsCountEachVerseOnce)
@@ -105,7 +130,7 @@ TEST_F(BibleSearchTerms, VerseCountsCountEachVerseOnce)
     try {
         CountWordVerses(*Module, QStringLiteral("love"), nullptr, {}, false);
         FAIL() << "no exception";
-    } catch (const EBibleSearchError &E) {
-        EXPECT_EQ(E.Message(), QStringLiteral("IndexList nil (%1, love)").arg(Module->Title()));
+    } catch (const EBibleSearchError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("IndexList nil (%1, love)").arg(Module->Title()));
     }
 }

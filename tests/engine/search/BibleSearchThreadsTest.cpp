@@ -6,12 +6,15 @@
 #include "engine/text/PerlRegEx.h"
 #include "tests/engine/search/BibleSearchTestSupport.h"
 #include "tests/support/DefaultLibrary.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QCoreApplication>
+#include <QSemaphore>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -38,57 +41,49 @@ struct TSuggestionEnd
     TLXSuggestionListPtr List;
 };
 
-// Runs events until Done: the end handlers arrive as queued calls, so each wait ends with an event. A thread that
-// never ends is a hang for ctest's timeout to report, never a return that frees the module under a running thread.
-template <class F> void RunEventsUntil(F Done)
+TLXBibleSearchThread *MakeSearchThread(const TLXBibleModule *bible, const QString &text, TSearchEnd &end,
+                                       TLXBibleSearchOptions options = {})
 {
-    while (!Done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
-TLXBibleSearchThread *MakeSearchThread(TLXBibleModule *Bible, const QString &Text, TSearchEnd &End,
-                                       TLXBibleSearchOptions Options = {})
-{
-    auto *Thread = new TLXBibleSearchThread;
-    TLXBibleSearchDataStruct Request;
-    Request.Bible = Bible;
-    Request.Text = Text;
-    Request.Options = Options;
-    Thread->SetSearchData(Request);
-    Thread->OnTerminate = [&End](TThread *Sender) {
-        auto *Search = static_cast<TLXBibleSearchThread *>(Sender);
-        End.Ran = true;
-        End.OnMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-        End.Terminated = Search->Terminated();
-        End.Complete = Search->Complete();
-        End.Stopped = Search->SearchData().Stopped;
-        End.Raised = Search->FatalException() != nullptr;
-        End.Verses = Search->VerseList();
+    auto *thread = new TLXBibleSearchThread;
+    TLXBibleSearchDataStruct request;
+    request.Bible = bible;
+    request.Text = text;
+    request.Options = options;
+    thread->SetSearchData(request);
+    thread->OnTerminate = [&end](TThread *sender) {
+        auto *search = static_cast<TLXBibleSearchThread *>(sender);
+        end.Ran = true;
+        end.OnMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        end.Terminated = search->Terminated();
+        end.Complete = search->Complete();
+        end.Stopped = search->SearchData().Stopped;
+        end.Raised = search->FatalException() != nullptr;
+        end.Verses = search->VerseList();
     };
-    return Thread;
+    return thread;
 }
 
-TLXBibleGetSuggestionThread *MakeSuggestionThread(TLXBibleModule *Bible, const QString &Text, TSuggestionEnd &End)
+TLXBibleGetSuggestionThread *MakeSuggestionThread(const TLXBibleModule *bible, const QString &text, TSuggestionEnd &end)
 {
-    auto *Thread = new TLXBibleGetSuggestionThread(Bible, Text);
-    Thread->OnTerminate = [&End](TThread *Sender) {
-        auto *Suggest = static_cast<TLXBibleGetSuggestionThread *>(Sender);
-        End.Ran = true;
-        End.Completed = Suggest->Completed();
-        End.FirstWord = Suggest->FirstWord();
-        if (Suggest->WordForms() != nullptr)
-            End.WordForms = *Suggest->WordForms();
-        Suggest->ExchangeSuggestionListObject(End.List);
+    auto *thread = new TLXBibleGetSuggestionThread(bible, text);
+    thread->OnTerminate = [&end](TThread *sender) {
+        auto *suggest = static_cast<TLXBibleGetSuggestionThread *>(sender);
+        end.Ran = true;
+        end.Completed = suggest->Completed();
+        end.FirstWord = suggest->FirstWord();
+        if (suggest->WordForms() != nullptr)
+            end.WordForms = *suggest->WordForms();
+        suggest->ExchangeSuggestionListObject(end.List);
     };
-    return Thread;
+    return thread;
 }
 
-QStringList Texts(const TLXSuggestionList &List)
+QStringList Texts(const TLXSuggestionList &list)
 {
-    QStringList Result;
-    for (const TLXSuggestionItem &Item : List)
-        Result.append(Item.Text);
-    return Result;
+    QStringList result;
+    for (const TLXSuggestionItem &item : list)
+        result.append(item.Text);
+    return result;
 }
 
 class BibleSearchThreads : public TSearchFixtureTest
@@ -101,114 +96,114 @@ protected:
 
 TEST_F(BibleSearchThreads, SearchResultsArriveInTheEndHandler)
 {
-    TSearchEnd End;
-    TLXBibleSearchThread *Thread = MakeSearchThread(Module, QStringLiteral("love"), End);
-    EXPECT_TRUE(Thread->FreeOnTerminate);
-    Thread->Start();
-    RunEventsUntil([&End] { return End.Ran; });
-    EXPECT_TRUE(End.OnMainThread);
-    EXPECT_TRUE(End.Complete);
-    EXPECT_FALSE(End.Stopped);
-    EXPECT_EQ(ListVerses(End.Verses), (std::vector<int>{7, 8, 14}));
+    TSearchEnd end;
+    TLXBibleSearchThread *thread = MakeSearchThread(Module, QStringLiteral("love"), end);
+    EXPECT_TRUE(thread->FreeOnTerminate);
+    thread->Start();
+    RunEventsUntil([&end] { return end.Ran; });
+    EXPECT_TRUE(end.OnMainThread);
+    EXPECT_TRUE(end.Complete);
+    EXPECT_FALSE(end.Stopped);
+    EXPECT_EQ(ListVerses(end.Verses), (std::vector<int>{7, 8, 14}));
 }
 
 TEST_F(BibleSearchThreads, ATerminatedSearchHandsOverNothing)
 {
-    TSearchEnd End;
-    TLXBibleSearchThread *Thread = MakeSearchThread(Module, QStringLiteral("love"), End);
-    Thread->Terminate();
-    Thread->Start();
-    RunEventsUntil([&End] { return End.Ran; });
-    EXPECT_TRUE(End.Terminated);
-    EXPECT_FALSE(End.Complete);
-    EXPECT_TRUE(End.Verses.empty());
+    TSearchEnd end;
+    TLXBibleSearchThread *thread = MakeSearchThread(Module, QStringLiteral("love"), end);
+    thread->Terminate();
+    thread->Start();
+    RunEventsUntil([&end] { return end.Ran; });
+    EXPECT_TRUE(end.Terminated);
+    EXPECT_FALSE(end.Complete);
+    EXPECT_TRUE(end.Verses.empty());
 }
 
 TEST_F(BibleSearchThreads, ASearchThatRaisesKeepsTheErrorAndLeavesTheList)
 {
-    TSearchEnd End;
-    TLXBibleSearchThread *Thread = MakeSearchThread(Module, QStringLiteral("(unclosed"), End, {bsoRegEx});
-    Thread->Start();
-    RunEventsUntil([&End] { return End.Ran; });
-    EXPECT_TRUE(End.Raised);
-    EXPECT_FALSE(End.Complete);
+    TSearchEnd end;
+    TLXBibleSearchThread *thread = MakeSearchThread(Module, QStringLiteral("(unclosed"), end, {bsoRegEx});
+    thread->Start();
+    RunEventsUntil([&end] { return end.Ran; });
+    EXPECT_TRUE(end.Raised);
+    EXPECT_FALSE(end.Complete);
 }
 
 TEST_F(BibleSearchThreads, WordFormsShareTheStemOfTheTypedWord)
 {
-    QStringList Results{QStringLiteral("stale")};
-    std::unique_ptr<TLXBibleGetWordFormsThread> Thread(
-        TThread::CreateRunning<TLXBibleGetWordFormsThread>(QStringLiteral("  Loving "), Module, &Results));
-    EXPECT_FALSE(Thread->FreeOnTerminate);
-    Thread->WaitFor();
-    EXPECT_EQ(Results, (QStringList{QStringLiteral("love"), QStringLiteral("loved"), QStringLiteral("loving")}));
+    QStringList results{QStringLiteral("stale")};
+    std::unique_ptr<TLXBibleGetWordFormsThread> thread(
+        TThread::CreateRunning<TLXBibleGetWordFormsThread>(QStringLiteral("  Loving "), Module, &results));
+    EXPECT_FALSE(thread->FreeOnTerminate);
+    thread->WaitFor();
+    EXPECT_EQ(results, (QStringList{QStringLiteral("love"), QStringLiteral("loved"), QStringLiteral("loving")}));
 
-    std::unique_ptr<TLXBibleGetWordFormsThread> Blank(
-        TThread::CreateRunning<TLXBibleGetWordFormsThread>(QStringLiteral("   "), Module, &Results));
-    Blank->WaitFor();
-    EXPECT_TRUE(Results.isEmpty());
+    std::unique_ptr<TLXBibleGetWordFormsThread> blank(
+        TThread::CreateRunning<TLXBibleGetWordFormsThread>(QStringLiteral("   "), Module, &results));
+    blank->WaitFor();
+    EXPECT_TRUE(results.isEmpty());
 }
 
 TEST_F(BibleSearchThreads, SuggestionsForTypedWords)
 {
-    TSuggestionEnd End;
-    TLXBibleGetSuggestionThread *Thread = MakeSuggestionThread(Module, QStringLiteral("in the beg"), End);
-    EXPECT_TRUE(Thread->FreeOnTerminate);
-    EXPECT_TRUE(Thread->AllowExpandWords());
-    Thread->Start();
-    RunEventsUntil([&End] { return End.Ran; });
-    EXPECT_TRUE(End.Completed);
-    EXPECT_EQ(End.FirstWord, QStringLiteral("in"));
-    ASSERT_NE(End.List, nullptr);
-    EXPECT_TRUE(Texts(*End.List).contains(QStringLiteral("\"in the beginning\"")));
-    EXPECT_TRUE(End.WordForms.isEmpty());
+    TSuggestionEnd end;
+    TLXBibleGetSuggestionThread *thread = MakeSuggestionThread(Module, QStringLiteral("in the beg"), end);
+    EXPECT_TRUE(thread->FreeOnTerminate);
+    EXPECT_TRUE(thread->AllowExpandWords());
+    thread->Start();
+    RunEventsUntil([&end] { return end.Ran; });
+    EXPECT_TRUE(end.Completed);
+    EXPECT_EQ(end.FirstWord, QStringLiteral("in"));
+    ASSERT_NE(end.List, nullptr);
+    EXPECT_TRUE(Texts(*end.List).contains(QStringLiteral("\"in the beginning\"")));
+    EXPECT_TRUE(end.WordForms.isEmpty());
 }
 
 TEST_F(BibleSearchThreads, OneTypedWordGetsItsFormsButNotItself)
 {
-    TSuggestionEnd End;
-    MakeSuggestionThread(Module, QStringLiteral("love"), End)->Start();
-    RunEventsUntil([&End] { return End.Ran; });
-    EXPECT_TRUE(End.Completed);
-    ASSERT_NE(End.List, nullptr);
-    EXPECT_FALSE(Texts(*End.List).contains(QStringLiteral("love")));
-    EXPECT_FALSE(End.List->empty());
-    EXPECT_EQ(End.WordForms, (QStringList{QStringLiteral("love"), QStringLiteral("loved"), QStringLiteral("loving")}));
+    TSuggestionEnd end;
+    MakeSuggestionThread(Module, QStringLiteral("love"), end)->Start();
+    RunEventsUntil([&end] { return end.Ran; });
+    EXPECT_TRUE(end.Completed);
+    ASSERT_NE(end.List, nullptr);
+    EXPECT_FALSE(Texts(*end.List).contains(QStringLiteral("love")));
+    EXPECT_FALSE(end.List->empty());
+    EXPECT_EQ(end.WordForms, (QStringList{QStringLiteral("love"), QStringLiteral("loved"), QStringLiteral("loving")}));
 }
 
 TEST_F(BibleSearchThreads, ExpandedSequencesOnlyWhenAllowed)
 {
-    for (const bool Allow : {true, false}) {
-        TSuggestionEnd End;
-        TLXBibleGetSuggestionThread *Thread = MakeSuggestionThread(Module, QStringLiteral("the lord"), End);
-        Thread->SetAllowExpandWords(Allow);
-        Thread->Start();
-        RunEventsUntil([&End] { return End.Ran; });
-        ASSERT_NE(End.List, nullptr);
-        const QStringList Items = Texts(*End.List);
-        EXPECT_EQ(Items.contains(QStringLiteral("\"the lord's house\"")), Allow) << Items.join(u'|').toStdString();
-        if (!Allow) {
-            for (const QString &Item : Items)
-                EXPECT_EQ(Item.count(u' '), 1) << Item.toStdString();
+    for (const bool allow : {true, false}) {
+        TSuggestionEnd end;
+        TLXBibleGetSuggestionThread *thread = MakeSuggestionThread(Module, QStringLiteral("the lord"), end);
+        thread->SetAllowExpandWords(allow);
+        thread->Start();
+        RunEventsUntil([&end] { return end.Ran; });
+        ASSERT_NE(end.List, nullptr);
+        const QStringList items = Texts(*end.List);
+        EXPECT_EQ(items.contains(QStringLiteral("\"the lord's house\"")), allow) << items.join(u'|').toStdString();
+        if (!allow) {
+            for (const QString &item : items)
+                EXPECT_EQ(item.count(u' '), 1) << item.toStdString();
         }
     }
 }
 
 TEST_F(BibleSearchThreads, NothingToSuggestOrTerminatedLeavesCompletedFalse)
 {
-    for (const bool TerminateFirst : {false, true}) {
-        TSuggestionEnd End;
-        TLXBibleGetSuggestionThread *Thread =
-            MakeSuggestionThread(Module, TerminateFirst ? QStringLiteral("in the") : QStringLiteral("  "), End);
-        if (TerminateFirst)
-            Thread->Terminate();
-        Thread->Start();
-        RunEventsUntil([&End] { return End.Ran; });
-        EXPECT_FALSE(End.Completed) << TerminateFirst;
-        if (!TerminateFirst) {
-            EXPECT_EQ(End.List, nullptr);
-        } else if (End.List != nullptr) {
-            EXPECT_TRUE(End.List->empty());
+    for (const bool terminateFirst : {false, true}) {
+        TSuggestionEnd end;
+        TLXBibleGetSuggestionThread *thread =
+            MakeSuggestionThread(Module, terminateFirst ? QStringLiteral("in the") : QStringLiteral("  "), end);
+        if (terminateFirst)
+            thread->Terminate();
+        thread->Start();
+        RunEventsUntil([&end] { return end.Ran; });
+        EXPECT_FALSE(end.Completed) << terminateFirst;
+        if (!terminateFirst) {
+            EXPECT_EQ(end.List, nullptr);
+        } else if (end.List != nullptr) {
+            EXPECT_TRUE(end.List->empty());
         }
     }
 }
@@ -217,12 +212,12 @@ TEST(SuggestionOrder, SortsContinuationsOfTheTypedTextFirst)
 {
     struct TCase
     {
-        QStringList Typed;
+        QStringList typed;
         bool EndsWithBlank;
-        TLXSuggestionList Items;
+        TLXSuggestionList items;
         QStringList Expected;
     };
-    const TCase Cases[] = {
+    const TCase cases[] = {
         // Shorter first among those that begin with the typed words, then the others.
         {{"in", "the"},
          false,
@@ -235,19 +230,19 @@ TEST(SuggestionOrder, SortsContinuationsOfTheTypedTextFirst)
         // A typed blank prefers sequences that go on after the typed words.
         {{"in", "the"}, true, {{"in thee", 9}, {"in the day", 1}, {"in the", 4}}, {"in the day", "in the", "in thee"}},
     };
-    for (const TCase &C : Cases) {
-        TLXSuggestionList List = C.Items;
-        SortSuggestions(List, C.Typed, C.EndsWithBlank);
-        EXPECT_EQ(Texts(List), C.Expected) << C.Typed.join(u' ').toStdString();
+    for (const TCase &c : cases) {
+        TLXSuggestionList list = c.items;
+        SortSuggestions(list, c.typed, c.EndsWithBlank);
+        EXPECT_EQ(Texts(list), c.Expected) << c.typed.join(u' ').toStdString();
     }
 }
 
 TEST(SuggestionOrder, DropsBeginningsCoveredByTheItemBefore)
 {
-    TLXSuggestionList List = {{"the lord god", 7}, {"the lord", 7}, {"the lo", 7},
+    TLXSuggestionList list = {{"the lord god", 7}, {"the lord", 7}, {"the lo", 7},
                               {"the lord", 6},     {"lord", 6},     {"x", 1}};
-    DropCoveredSuggestions(List);
-    EXPECT_EQ(Texts(List), (QStringList{"the lord god", "the lo", "the lord", "lord", "x"}));
+    DropCoveredSuggestions(list);
+    EXPECT_EQ(Texts(list), (QStringList{"the lord god", "the lo", "the lord", "lord", "x"}));
 }
 
 namespace {
@@ -268,63 +263,67 @@ TEST_F(BibleSearchThreadsKJV, TerminatedMidRunEndsIncomplete)
         TLXBibleSearchOptions Options;
     };
     // A phrase with a parallel re-check of thousands of verses, and a regular expression read over every verse.
-    const TCase Cases[] = {{"and the", {bsoFuzzy}}, {"(a|e|i|o|u)+.*(x|z)+.*q", {bsoRegEx}}};
-    for (const TCase &C : Cases) {
-        // The terminate request races the search; a search that won the race is run again, so a loaded machine
-        // cannot make the test fail, while a search that ignores the request still fails every attempt.
-        bool StoppedMidRun = false;
-        for (int Attempt = 0; Attempt < 20 && !StoppedMidRun; ++Attempt) {
-            TSearchEnd End;
-            TLXBibleSearchThread *Thread = MakeSearchThread(Module, QString::fromUtf8(C.Text), End, C.Options);
-            Thread->Start();
-            while (WorkerThreadList.Count() == 0 && !End.Ran)
-                QCoreApplication::processEvents();
-            Thread->Terminate();
-            RunEventsUntil([&End] { return End.Ran; });
-            EXPECT_TRUE(End.Terminated) << C.Text;
-            if (End.Complete)
-                continue;
-            EXPECT_TRUE(End.Verses.empty()) << C.Text;
-            StoppedMidRun = End.Stopped;
-        }
-        EXPECT_TRUE(StoppedMidRun) << C.Text;
+    const TCase cases[] = {{"and the", {bsoFuzzy}}, {"(a|e|i|o|u)+.*(x|z)+.*q", {bsoRegEx}}};
+    for (const TCase &c : cases) {
+        TSearchEnd end;
+        TLXBibleSearchThread *thread = MakeSearchThread(Module, QString::fromUtf8(c.Text), end, c.Options);
+        // The search's first question whether to go on waits until the terminate request is in, so the request
+        // arrives mid-run for certain; later questions (other pool threads) pass.
+        QSemaphore searchAsks;
+        QSemaphore terminateSent;
+        std::atomic<bool> firstQuestion{true};
+        thread->BeforeStopCheck = [&] {
+            if (firstQuestion.exchange(false)) {
+                searchAsks.release();
+                terminateSent.acquire();
+            }
+        };
+        thread->Start();
+        searchAsks.acquire();
+        thread->Terminate();
+        terminateSent.release();
+        RunEventsUntil([&end] { return end.Ran; });
+        EXPECT_TRUE(end.Terminated) << c.Text;
+        EXPECT_FALSE(end.Complete) << c.Text;
+        EXPECT_TRUE(end.Verses.empty()) << c.Text;
+        EXPECT_TRUE(end.Stopped) << c.Text;
     }
 }
 
 TEST_F(BibleSearchThreadsKJV, TypedPhraseSuggestionsAreQuotedAndAtMostFifteen)
 {
-    for (const char *Typed : {"in the beg", "in the"}) {
-        TSuggestionEnd End;
-        MakeSuggestionThread(Module, QString::fromUtf8(Typed), End)->Start();
-        RunEventsUntil([&End] { return End.Ran; });
-        EXPECT_TRUE(End.Completed);
-        ASSERT_NE(End.List, nullptr);
-        EXPECT_FALSE(End.List->empty());
-        EXPECT_LE(End.List->size(), 15u);
-        for (const TLXSuggestionItem &Item : *End.List)
-            EXPECT_EQ(Item.Text.contains(u' '), Item.Text.startsWith(u'"') && Item.Text.endsWith(u'"'));
-        if (QByteArray(Typed) == "in the beg") {
-            EXPECT_TRUE(Texts(*End.List).contains(QStringLiteral("\"in the beginning\"")));
+    for (const char *typed : {"in the beg", "in the"}) {
+        TSuggestionEnd end;
+        MakeSuggestionThread(Module, QString::fromUtf8(typed), end)->Start();
+        RunEventsUntil([&end] { return end.Ran; });
+        EXPECT_TRUE(end.Completed);
+        ASSERT_NE(end.List, nullptr);
+        EXPECT_FALSE(end.List->empty());
+        EXPECT_LE(end.List->size(), 15u);
+        for (const TLXSuggestionItem &item : *end.List)
+            EXPECT_EQ(item.Text.contains(u' '), item.Text.startsWith(u'"') && item.Text.endsWith(u'"'));
+        if (QByteArray(typed) == "in the beg") {
+            EXPECT_TRUE(Texts(*end.List).contains(QStringLiteral("\"in the beginning\"")));
         }
     }
 }
 
 TEST_F(BibleSearchThreadsKJV, OneWordLoveListsItsFormsAndDropsItself)
 {
-    TSuggestionEnd End;
-    MakeSuggestionThread(Module, QStringLiteral("love"), End)->Start();
-    RunEventsUntil([&End] { return End.Ran; });
-    EXPECT_TRUE(End.Completed);
-    ASSERT_NE(End.List, nullptr);
-    EXPECT_FALSE(End.List->empty());
-    EXPECT_FALSE(Texts(*End.List).contains(QStringLiteral("love")));
-    for (const char *Form : {"love", "loved", "loveth", "loving"})
-        EXPECT_TRUE(End.WordForms.contains(QString::fromUtf8(Form))) << Form;
+    TSuggestionEnd end;
+    MakeSuggestionThread(Module, QStringLiteral("love"), end)->Start();
+    RunEventsUntil([&end] { return end.Ran; });
+    EXPECT_TRUE(end.Completed);
+    ASSERT_NE(end.List, nullptr);
+    EXPECT_FALSE(end.List->empty());
+    EXPECT_FALSE(Texts(*end.List).contains(QStringLiteral("love")));
+    for (const char *form : {"love", "loved", "loveth", "loving"})
+        EXPECT_TRUE(end.WordForms.contains(QString::fromUtf8(form))) << form;
 }
 
 TEST_F(BibleSearchThreadsKJV, HostileTypedTextEndsWithABoundedList)
 {
-    const QString Texts[] = {QStringLiteral("*"),
+    const QString texts[] = {QStringLiteral("*"),
                              QStringLiteral("e"),
                              QStringLiteral("the and of "),
                              QStringLiteral("\"( & ! ) ?"),
@@ -332,12 +331,12 @@ TEST_F(BibleSearchThreadsKJV, HostileTypedTextEndsWithABoundedList)
                              QStringLiteral("a ").repeated(200),
                              QStringLiteral("x ") + QChar(1) + u' ',
                              QStringLiteral("love~ =")};
-    for (const QString &Typed : Texts) {
-        TSuggestionEnd End;
-        MakeSuggestionThread(Module, Typed, End)->Start();
-        RunEventsUntil([&End] { return End.Ran; });
-        EXPECT_TRUE(End.Completed) << Typed.left(20).toStdString();
-        ASSERT_NE(End.List, nullptr);
-        EXPECT_LE(End.List->size(), 15u);
+    for (const QString &typed : texts) {
+        TSuggestionEnd end;
+        MakeSuggestionThread(Module, typed, end)->Start();
+        RunEventsUntil([&end] { return end.Ran; });
+        EXPECT_TRUE(end.Completed) << typed.left(20).toStdString();
+        ASSERT_NE(end.List, nullptr);
+        EXPECT_LE(end.List->size(), 15u);
     }
 }

@@ -13,29 +13,29 @@
 
 namespace {
 
-QStringList Texts(const TLXSuggestionList &List)
+QStringList Texts(const TLXSuggestionList &list)
 {
-    QStringList Result;
-    for (const TLXSuggestionItem &Item : List)
-        Result.append(Item.Text);
-    return Result;
+    QStringList result;
+    for (const TLXSuggestionItem &item : list)
+        result.append(item.Text);
+    return result;
 }
 
-int CountOf(const TLXSuggestionList &List, const QString &Text)
+int CountOf(const TLXSuggestionList &list, const QString &text)
 {
-    for (const TLXSuggestionItem &Item : List)
-        if (Item.Text == Text)
-            return Item.Count;
+    for (const TLXSuggestionItem &item : list)
+        if (item.Text == text)
+            return item.Count;
     return -1;
 }
 
-double Score(const QString &A, const QString &B)
+double Score(const QString &a, const QString &b)
 {
-    TjwStrComp2k Comparator;
-    Comparator.SetConvertUpper(false);
-    Comparator.SetString1(A);
-    Comparator.SetString2(B);
-    return Comparator.Match();
+    TjwStrComp2k comparator;
+    comparator.SetConvertUpper(false);
+    comparator.SetString1(a);
+    comparator.SetString2(b);
+    return comparator.Match();
 }
 
 TLXBibleModuleDescription SuggestionFixture()
@@ -61,37 +61,37 @@ protected:
         delete Module;
         Module = nullptr;
     }
-    static TLXSuggestionList Phrases(const char *Text, int ExpandWords, int LimitCount, bool Loose, bool Partial,
-                                     const TShouldContinueSearch &ShouldContinue = {})
+    static TLXSuggestionList Phrases(const char *text, int expandWords, int limitCount, bool loose, bool partial,
+                                     const TShouldContinueSearch &shouldContinue = {})
     {
-        TLXSuggestionListPtr List;
-        GetPhraseSuggestions(*Module, QString::fromUtf8(Text), List, ExpandWords, LimitCount, Loose, Partial,
-                             ShouldContinue);
-        EXPECT_NE(List, nullptr);
-        return List ? *List : TLXSuggestionList{};
+        TLXSuggestionListPtr list;
+        GetPhraseSuggestions(*Module, QString::fromUtf8(text), list, expandWords, limitCount, loose, partial,
+                             shouldContinue);
+        EXPECT_NE(list, nullptr);
+        return list ? *list : TLXSuggestionList{};
     }
     static inline TTestFolder *Folder = new TTestFolder;
-    static inline TLXBibleModule *Module = nullptr;
+    static inline const TLXBibleModule *Module = nullptr;
 };
 
 } // namespace
 
 TEST_F(BibleSuggestions, CloseWordsBeginWithTheWordItselfThenByScore)
 {
-    TLXSuggestionListPtr List;
-    GetCloseWords(*Module, QStringLiteral("JeRusalem"), List, 19);
-    ASSERT_NE(List, nullptr);
-    const QStringList Words = Texts(*List);
-    ASSERT_GE(Words.size(), 2);
-    EXPECT_EQ(Words.front(), QStringLiteral("jerusalem"));
-    EXPECT_TRUE(Words.contains(QStringLiteral("jerusalems")));
-    EXPECT_FALSE(Words.contains(QStringLiteral("heaven")));
-    for (qsizetype I = 1; I < Words.size(); ++I) {
-        const double Previous = Score(QStringLiteral("jerusalem"), Words[I - 1]);
-        const double Current = Score(QStringLiteral("jerusalem"), Words[I]);
-        EXPECT_GT(Current, CloseWordThreshold) << Words[I].toStdString();
-        if (I > 1) {
-            EXPECT_TRUE(Previous > Current || (Previous == Current && Words[I - 1] < Words[I]));
+    TLXSuggestionListPtr list;
+    GetCloseWords(*Module, QStringLiteral("JeRusalem"), list, 19);
+    ASSERT_NE(list, nullptr);
+    const QStringList words = Texts(*list);
+    ASSERT_GE(words.size(), 2);
+    EXPECT_EQ(words.front(), QStringLiteral("jerusalem"));
+    EXPECT_TRUE(words.contains(QStringLiteral("jerusalems")));
+    EXPECT_FALSE(words.contains(QStringLiteral("heaven")));
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const double previous = Score(QStringLiteral("jerusalem"), words[i - 1]);
+        const double current = Score(QStringLiteral("jerusalem"), words[i]);
+        EXPECT_GT(current, CloseWordThreshold) << words[i].toStdString();
+        if (i > 1) {
+            EXPECT_TRUE(previous > current || (previous == current && words[i - 1] < words[i]));
         }
     }
 }
@@ -104,94 +104,94 @@ TEST_F(BibleSuggestions, CloseWordsAreCutToMaxCountAndEmptyForEmptyText)
         int MaxCount;
         qsizetype Expected;
     };
-    const TCase Cases[] = {
+    const TCase cases[] = {
         {"jerusalem", 1, 1}, {"jerusalem", 0, 0}, {"jerusalem", -5, 0}, {"", 19, 0}, {"zzqx", 19, 0}};
-    for (const TCase &C : Cases) {
-        TLXSuggestionListPtr List;
-        GetCloseWords(*Module, QString::fromUtf8(C.Text), List, C.MaxCount);
-        ASSERT_NE(List, nullptr) << C.Text;
-        EXPECT_EQ(qsizetype(List->size()), C.Expected) << C.Text << " " << C.MaxCount;
+    for (const TCase &c : cases) {
+        TLXSuggestionListPtr list;
+        GetCloseWords(*Module, QString::fromUtf8(c.Text), list, c.MaxCount);
+        ASSERT_NE(list, nullptr) << c.Text;
+        EXPECT_EQ(qsizetype(list->size()), c.Expected) << c.Text << " " << c.MaxCount;
     }
 }
 
 TEST_F(BibleSuggestions, PartialLastWordContinuesTheTypedPhrase)
 {
-    const TLXSuggestionList List = Phrases("in the beg", 0, 0, false, true);
-    EXPECT_EQ(CountOf(List, QStringLiteral("in the beginning")), 3);
-    EXPECT_EQ(CountOf(List, QStringLiteral("in the begetting")), 1);
-    EXPECT_TRUE(std::is_sorted(List.begin(), List.end(),
+    const TLXSuggestionList list = Phrases("in the beg", 0, 0, false, true);
+    EXPECT_EQ(CountOf(list, QStringLiteral("in the beginning")), 3);
+    EXPECT_EQ(CountOf(list, QStringLiteral("in the begetting")), 1);
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end(),
                                [](const TLXSuggestionItem &A, const TLXSuggestionItem &B) { return A.Text < B.Text; }));
     EXPECT_TRUE(Phrases("in the beg", 0, 0, false, false).empty());
 }
 
 TEST_F(BibleSuggestions, LimitCountOrdersByCountThenLength)
 {
-    const TLXSuggestionList List = Phrases("in the beg", 0, 1, false, true);
-    ASSERT_EQ(List.size(), 1u);
-    EXPECT_EQ(List.front(), (TLXSuggestionItem{QStringLiteral("in the beginning"), 3}));
+    const TLXSuggestionList list = Phrases("in the beg", 0, 1, false, true);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.front(), (TLXSuggestionItem{QStringLiteral("in the beginning"), 3}));
 }
 
 TEST_F(BibleSuggestions, ExpandedWordsSkipStopWordsUnlessLoose)
 {
-    const TLXSuggestionList Strict = Phrases("the lord", 1, 0, false, false);
-    EXPECT_EQ(CountOf(Strict, QStringLiteral("the lord god")), 3);
-    for (const TLXSuggestionItem &Item : Strict) {
-        const QStringList Words = Item.Text.split(u' ');
-        ASSERT_EQ(Words.size(), 3) << Item.Text.toStdString();
-        EXPECT_FALSE(StopWordList().Contains(Words[2])) << Item.Text.toStdString();
+    const TLXSuggestionList strict = Phrases("the lord", 1, 0, false, false);
+    EXPECT_EQ(CountOf(strict, QStringLiteral("the lord god")), 3);
+    for (const TLXSuggestionItem &item : strict) {
+        const QStringList words = item.Text.split(u' ');
+        ASSERT_EQ(words.size(), 3) << item.Text.toStdString();
+        EXPECT_FALSE(StopWordList().Contains(words[2])) << item.Text.toStdString();
     }
     ASSERT_FALSE(Module->NonEnglish());
-    const TLXSuggestionList Loose = Phrases("the lord", 1, 0, true, false);
-    EXPECT_EQ(CountOf(Loose, QStringLiteral("the lord of hosts")), 1);
+    const TLXSuggestionList loose = Phrases("the lord", 1, 0, true, false);
+    EXPECT_EQ(CountOf(loose, QStringLiteral("the lord of hosts")), 1);
 }
 
 TEST_F(BibleSuggestions, AStoppedRunEndsWithWhatItFound)
 {
-    int Asked = 0;
-    const TLXSuggestionList List = Phrases("in the beg", 0, 0, false, true, [&Asked](TLXBibleModule *, bool &Go) {
-        ++Asked;
-        Go = false;
+    int asked = 0;
+    const TLXSuggestionList list = Phrases("in the beg", 0, 0, false, true, [&asked](const TLXBibleModule *, bool &go) {
+        ++asked;
+        go = false;
     });
-    EXPECT_GT(Asked, 0);
-    EXPECT_TRUE(List.empty());
+    EXPECT_GT(asked, 0);
+    EXPECT_TRUE(list.empty());
 }
 
 TEST_F(BibleSuggestions, SearchSuggestionsChoosesByWordCount)
 {
-    const char *Unchanged[] = {"", "   ", "&", "! | ^", "jerusalem"};
-    for (const char *Text : Unchanged) {
-        TLXSuggestionListPtr List = std::make_unique<TLXSuggestionList>(1, TLXSuggestionItem{QStringLiteral("x"), 1});
-        const TLXSuggestionList *Before = List.get();
-        SearchSuggestions(*Module, QString::fromUtf8(Text), List, QByteArray(Text) == "jerusalem" ? 1 : 0, 10, false,
+    const char *unchanged[] = {"", "   ", "&", "! | ^", "jerusalem"};
+    for (const char *text : unchanged) {
+        TLXSuggestionListPtr list = std::make_unique<TLXSuggestionList>(1, TLXSuggestionItem{QStringLiteral("x"), 1});
+        const TLXSuggestionList *before = list.get();
+        SearchSuggestions(*Module, QString::fromUtf8(text), list, QByteArray(text) == "jerusalem" ? 1 : 0, 10, false,
                           {});
-        EXPECT_EQ(List.get(), Before) << Text;
+        EXPECT_EQ(list.get(), before) << text;
     }
 
-    TLXSuggestionListPtr Close;
-    SearchSuggestions(*Module, QStringLiteral("  Jerusalem! "), Close, 0, 1, false, {});
-    ASSERT_NE(Close, nullptr);
-    EXPECT_EQ(Texts(*Close), QStringList{QStringLiteral("jerusalem")});
+    TLXSuggestionListPtr close;
+    SearchSuggestions(*Module, QStringLiteral("  Jerusalem! "), close, 0, 1, false, {});
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(Texts(*close), QStringList{QStringLiteral("jerusalem")});
 
-    TLXSuggestionListPtr Phrase;
-    SearchSuggestions(*Module, QStringLiteral("the & lord"), Phrase, 1, 2, false, {});
-    ASSERT_NE(Phrase, nullptr);
-    ASSERT_FALSE(Phrase->empty());
-    EXPECT_EQ(Phrase->front(), (TLXSuggestionItem{QStringLiteral("the lord god"), 3}));
+    TLXSuggestionListPtr phrase;
+    SearchSuggestions(*Module, QStringLiteral("the & lord"), phrase, 1, 2, false, {});
+    ASSERT_NE(phrase, nullptr);
+    ASSERT_FALSE(phrase->empty());
+    EXPECT_EQ(phrase->front(), (TLXSuggestionItem{QStringLiteral("the lord god"), 3}));
 }
 
 TEST_F(BibleSuggestions, HostileTypedTextGivesAListWithoutFailing)
 {
-    const QString Texts[] = {QStringLiteral("*"),        QStringLiteral("* * *"),
+    const QString texts[] = {QStringLiteral("*"),        QStringLiteral("* * *"),
                              QStringLiteral("\" ( ) {"), QString(QChar(1)) + u' ' + QChar(1),
                              QString(5000, u'a'),        QStringLiteral("the ").repeated(300),
                              QStringLiteral("?? ~= _*"), QString(QChar(2)) + QStringLiteral("00430 ") + QChar(3)};
-    for (const QString &Text : Texts) {
-        for (const bool Partial : {false, true}) {
-            TLXSuggestionListPtr List;
-            EXPECT_NO_THROW(GetPhraseSuggestions(*Module, Text, List, 1, 15, true, Partial, {}))
-                << Text.left(20).toStdString();
-            EXPECT_NO_THROW(GetCloseWords(*Module, Text, List, 19));
-            EXPECT_NE(List, nullptr);
+    for (const QString &text : texts) {
+        for (const bool partial : {false, true}) {
+            TLXSuggestionListPtr list;
+            EXPECT_NO_THROW(GetPhraseSuggestions(*Module, text, list, 1, 15, true, partial, {}))
+                << text.left(20).toStdString();
+            EXPECT_NO_THROW(GetCloseWords(*Module, text, list, 19));
+            EXPECT_NE(list, nullptr);
         }
     }
 }
@@ -207,45 +207,45 @@ protected:
 
 TEST_F(BibleSuggestionsKJV, InTheBegContinuesToInTheBeginning)
 {
-    TLXSuggestionListPtr List;
-    GetPhraseSuggestions(*Module, QStringLiteral("in the beg"), List, 0, 0, false, true, {});
-    ASSERT_NE(List, nullptr);
+    TLXSuggestionListPtr list;
+    GetPhraseSuggestions(*Module, QStringLiteral("in the beg"), list, 0, 0, false, true, {});
+    ASSERT_NE(list, nullptr);
     // Genesis 1:1 and John 1:1-2 among them.
-    EXPECT_GE(CountOf(*List, QStringLiteral("in the beginning")), 3);
+    EXPECT_GE(CountOf(*list, QStringLiteral("in the beginning")), 3);
 }
 
 TEST_F(BibleSuggestionsKJV, CloseWordsOfJerusalem)
 {
-    TLXSuggestionListPtr List;
-    GetCloseWords(*Module, QStringLiteral("Jerusalem"), List, 19);
-    ASSERT_NE(List, nullptr);
-    ASSERT_GE(List->size(), 2u);
-    EXPECT_LE(List->size(), 19u);
-    EXPECT_EQ(List->front().Text, QStringLiteral("jerusalem"));
+    TLXSuggestionListPtr list;
+    GetCloseWords(*Module, QStringLiteral("Jerusalem"), list, 19);
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->size(), 2u);
+    EXPECT_LE(list->size(), 19u);
+    EXPECT_EQ(list->front().Text, QStringLiteral("jerusalem"));
 }
 
 TEST_F(BibleSuggestionsKJV, TheLordExpandedByOneWord)
 {
-    TLXSuggestionListPtr Strict, Loose;
-    GetPhraseSuggestions(*Module, QStringLiteral("the lord"), Strict, 1, 0, false, false, {});
-    GetPhraseSuggestions(*Module, QStringLiteral("the lord"), Loose, 1, 0, true, false, {});
-    ASSERT_NE(Strict, nullptr);
-    ASSERT_NE(Loose, nullptr);
-    EXPECT_GT(CountOf(*Strict, QStringLiteral("the lord god")), 100);
-    for (const TLXSuggestionItem &Item : *Strict)
-        EXPECT_FALSE(StopWordList().Contains(Item.Text.section(u' ', 2, 2))) << Item.Text.toStdString();
-    EXPECT_GT(CountOf(*Loose, QStringLiteral("the lord of hosts")), 100);
+    TLXSuggestionListPtr strict, loose;
+    GetPhraseSuggestions(*Module, QStringLiteral("the lord"), strict, 1, 0, false, false, {});
+    GetPhraseSuggestions(*Module, QStringLiteral("the lord"), loose, 1, 0, true, false, {});
+    ASSERT_NE(strict, nullptr);
+    ASSERT_NE(loose, nullptr);
+    EXPECT_GT(CountOf(*strict, QStringLiteral("the lord god")), 100);
+    for (const TLXSuggestionItem &item : *strict)
+        EXPECT_FALSE(StopWordList().Contains(item.Text.section(u' ', 2, 2))) << item.Text.toStdString();
+    EXPECT_GT(CountOf(*loose, QStringLiteral("the lord of hosts")), 100);
 }
 
 TEST(BibleSuggestionsNonEnglish, LooseDoesNotPassOverStopWords)
 {
-    TTestFolder Folder;
-    const std::unique_ptr<TLXBibleModule> Module = OpenFixture(Folder, SearchFixture());
-    ASSERT_TRUE(Module->NonEnglish());
-    TLXSuggestionListPtr List;
-    GetPhraseSuggestions(*Module, QStringLiteral("the lord"), List, 1, 0, true, false, {});
-    ASSERT_NE(List, nullptr);
-    EXPECT_GE(CountOf(*List, QStringLiteral("the lord's house")), 1);
-    for (const TLXSuggestionItem &Item : *List)
-        EXPECT_EQ(Item.Text.count(u' '), 2) << Item.Text.toStdString();
+    TTestFolder folder;
+    const std::unique_ptr<TLXBibleModule> module = OpenFixture(folder, SearchFixture());
+    ASSERT_TRUE(module->NonEnglish());
+    TLXSuggestionListPtr list;
+    GetPhraseSuggestions(*module, QStringLiteral("the lord"), list, 1, 0, true, false, {});
+    ASSERT_NE(list, nullptr);
+    EXPECT_GE(CountOf(*list, QStringLiteral("the lord's house")), 1);
+    for (const TLXSuggestionItem &item : *list)
+        EXPECT_EQ(item.Text.count(u' '), 2) << item.Text.toStdString();
 }

@@ -5,12 +5,12 @@
 
 namespace {
 
-QString Format(QString Text, int Mode, bool Custom = false, bool SpanAware = false, bool KeepBrackets = false,
-               bool ConvertAngle = false)
+QString Format(QString text, int mode, bool custom = false, bool spanAware = false, bool keepBrackets = false,
+               bool convertAngle = false)
 {
-    FormatVerseItalics(Text, Mode, Custom, SpanAware, KeepBrackets, ConvertAngle,
+    FormatVerseItalics(text, mode, custom, spanAware, keepBrackets, convertAngle,
                        QStringLiteral("<!--lxcopyitalicon-->"), QStringLiteral("<!--lxcopyitalicoff-->"));
-    return Text;
+    return text;
 }
 
 } // namespace
@@ -75,10 +75,10 @@ TEST(ItalicMarks, SpanAwareRunsNeverCrossASpanTag)
 
 TEST(ItalicMarks, AngleBracketsBecomeSquareAfterTheItalics)
 {
-    const QString Text = QStringLiteral("a ") + QChar(0x2329) + "b" + QChar(0x232A) + " [c]";
-    EXPECT_EQ(Format(Text, ItalicsModeItalic, false, false, false, true), "a [b] <I>c</I>");
-    EXPECT_EQ(Format(Text, ItalicsModeHidden, false, false, false, true), "a [b] c");
-    EXPECT_EQ(Format(Text, ItalicsModeItalic),
+    const QString text = QStringLiteral("a ") + QChar(0x2329) + "b" + QChar(0x232A) + " [c]";
+    EXPECT_EQ(Format(text, ItalicsModeItalic, false, false, false, true), "a [b] <I>c</I>");
+    EXPECT_EQ(Format(text, ItalicsModeHidden, false, false, false, true), "a [b] c");
+    EXPECT_EQ(Format(text, ItalicsModeItalic),
               QStringLiteral("a ") + QChar(0x2329) + "b" + QChar(0x232A) + " <I>c</I>");
 }
 

@@ -5,20 +5,20 @@
 
 namespace {
 
-QStringList Split(const QString &Text, const TCharSet &Separators = WordSeparatorChars, bool SkipStrongs = false,
-                  bool HTMLMode = false)
+QStringList Split(const QString &text, const TCharSet &separators = WordSeparatorChars, bool skipStrongs = false,
+                  bool htmlMode = false)
 {
     TLXParsedStringLocations locations;
     QStringList words;
-    SplitIntoWords(locations, Text, Separators, words, SkipStrongs, HTMLMode, false);
+    SplitIntoWords(locations, text, separators, words, skipStrongs, htmlMode, false);
     return words;
 }
 
-TLXParsedStringLocations Locations(const QString &Text, bool HTMLMode = false)
+TLXParsedStringLocations Locations(const QString &text, bool htmlMode = false)
 {
     TLXParsedStringLocations locations;
     QStringList words;
-    SplitIntoWords(locations, Text, WordSeparatorChars, words, false, HTMLMode, true);
+    SplitIntoWords(locations, text, WordSeparatorChars, words, false, htmlMode, true);
     EXPECT_EQ(locations.size(), std::size_t(words.size()));
     return locations;
 }
@@ -194,6 +194,21 @@ TEST(ParseWords, StrongsTests)
     EXPECT_EQ(ExtractStrongsTerms(u"!\"g0026 H7\""_qs),
               (QStringList{u"!"_qs, u"\""_qs, u"G26"_qs, u"H7"_qs, u"\""_qs}));
     EXPECT_EQ(ExtractStrongsTerms(u"h0430 G0 xH12345"_qs), (QStringList{u"H430"_qs, u"G0"_qs, u"H1234"_qs}));
+}
+
+TEST(ParseWords, LeadingZerosOfAStrongsNumberNeverCutItsDigits)
+{
+    // Five-digit forms copied from other tools name the same number as the short forms.
+    for (const char16_t *text : {u"H430", u"H0430", u"h00430", u"H000000430"}) {
+        const QString query = QString::fromUtf16(text);
+        EXPECT_EQ(ExtractStrongsTerms(query), QStringList{u"H430"_qs}) << query.toStdString();
+        EXPECT_TRUE(IsStrongsNumberQuery(query)) << query.toStdString();
+        EXPECT_TRUE(ContainsStrongsNumber(query)) << query.toStdString();
+    }
+    EXPECT_EQ(ExtractStrongsTerms(u"G00026 g05368"_qs), (QStringList{u"G26"_qs, u"G5368"_qs}));
+    // Five digits after the zeros are still too many.
+    EXPECT_FALSE(ContainsStrongsNumber(u"H012345"));
+    EXPECT_FALSE(IsStrongsNumberQuery(u"H012345"));
 }
 
 TEST(ParseWords, MatchesWildcard)

@@ -11,9 +11,9 @@ struct TStemCase
     const char16_t *Stem;
 };
 
-void ExpectStems(std::initializer_list<TStemCase> Cases)
+void ExpectStems(std::initializer_list<TStemCase> cases)
 {
-    for (const TStemCase &c : Cases)
+    for (const TStemCase &c : cases)
         EXPECT_EQ(PorterStem(QString::fromUtf16(c.Word)), QString::fromUtf16(c.Stem))
             << QString::fromUtf16(c.Word).toStdString();
 }

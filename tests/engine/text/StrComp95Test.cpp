@@ -5,11 +5,11 @@
 
 namespace {
 
-double Score(const QString &A, const QString &B)
+double Score(const QString &a, const QString &b)
 {
     TjwStrComp2k comparator;
-    comparator.SetString1(A);
-    comparator.SetString2(B);
+    comparator.SetString1(a);
+    comparator.SetString2(b);
     return comparator.Match();
 }
 

@@ -7,12 +7,12 @@
 namespace {
 
 // The words the tokens stand for, joined by blanks.
-QString TokenWords(const QString &Text, bool CaseSensitive = true)
+QString TokenWords(const QString &text, bool caseSensitive = true)
 {
-    TWordTokenDictionary Dictionary;
-    TWordTokenList List;
-    TextToWordTokens(Text, CaseSensitive, List, Dictionary, true);
-    return WordTokenListToText(List, Dictionary);
+    TWordTokenDictionary dictionary;
+    TWordTokenList list;
+    TextToWordTokens(text, caseSensitive, list, dictionary, true);
+    return WordTokenListToText(list, dictionary);
 }
 
 } // namespace
@@ -23,7 +23,7 @@ TEST(WordTokens, TextSplitsIntoWordTokens)
     {
         QString Text;
         QString Words;
-    } Cases[] = {
+    } cases[] = {
         {QStringLiteral("well-known"), QStringLiteral("wellknown")},
         {QStringLiteral("don't"), QStringLiteral("don 't")},
         {QStringLiteral("a--b"), QStringLiteral("a - - b")},
@@ -36,71 +36,71 @@ TEST(WordTokens, TextSplitsIntoWordTokens)
         {QStringLiteral("  "), QString()},
         {QString(), QString()},
     };
-    for (const TCase &Case : Cases)
-        EXPECT_EQ(TokenWords(Case.Text).toStdString(), Case.Words.toStdString()) << Case.Text.toStdString();
+    for (const TCase &testCase : cases)
+        EXPECT_EQ(TokenWords(testCase.Text).toStdString(), testCase.Words.toStdString()) << testCase.Text.toStdString();
 }
 
 TEST(WordTokens, CaseInsensitiveTokensAreThoseOfTheUpperCasedText)
 {
-    TWordTokenDictionary Dictionary;
-    TWordTokenList List;
-    TextToWordTokens(QStringLiteral("Lord LORD lord"), false, List, Dictionary, true);
-    ASSERT_EQ(List.size(), 3u);
-    EXPECT_EQ(List[0], List[1]);
-    EXPECT_EQ(List[1], List[2]);
-    EXPECT_EQ(Dictionary.value(List[0]), QStringLiteral("LORD"));
+    TWordTokenDictionary dictionary;
+    TWordTokenList list;
+    TextToWordTokens(QStringLiteral("Lord LORD lord"), false, list, dictionary, true);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0], list[1]);
+    EXPECT_EQ(list[1], list[2]);
+    EXPECT_EQ(dictionary.value(list[0]), QStringLiteral("LORD"));
 
-    TWordTokenDictionary Cased;
-    TWordTokenList CasedList;
-    TextToWordTokens(QStringLiteral("Lord LORD"), true, CasedList, Cased, true);
-    EXPECT_NE(CasedList[0], CasedList[1]);
+    TWordTokenDictionary cased;
+    TWordTokenList casedList;
+    TextToWordTokens(QStringLiteral("Lord LORD"), true, casedList, cased, true);
+    EXPECT_NE(casedList[0], casedList[1]);
 }
 
 TEST(WordTokens, TokensAreTheWordsHashes)
 {
-    TWordTokenDictionary Dictionary;
-    EXPECT_EQ(WordToToken(QStringLiteral("love"), Dictionary), FNV1a32String(QStringLiteral("love")));
-    EXPECT_TRUE(Dictionary.isEmpty());
-    const uint32_t Token = WordToTokenAdd(QStringLiteral("love"), Dictionary);
-    EXPECT_EQ(Dictionary.value(Token), QStringLiteral("love"));
-    EXPECT_EQ(WordToTokenAdd(QStringLiteral("love"), Dictionary), Token);
-    EXPECT_EQ(Dictionary.size(), 1);
+    TWordTokenDictionary dictionary;
+    EXPECT_EQ(WordToToken(QStringLiteral("love"), dictionary), FNV1a32String(QStringLiteral("love")));
+    EXPECT_TRUE(dictionary.isEmpty());
+    const uint32_t token = WordToTokenAdd(QStringLiteral("love"), dictionary);
+    EXPECT_EQ(dictionary.value(token), QStringLiteral("love"));
+    EXPECT_EQ(WordToTokenAdd(QStringLiteral("love"), dictionary), token);
+    EXPECT_EQ(dictionary.size(), 1);
 
     // Without adding, unknown words get the token they would get, and the dictionary stays as it is.
-    TWordTokenList List;
-    TextToWordTokens(QStringLiteral("love hope"), true, List, Dictionary, false);
-    EXPECT_EQ(List, (TWordTokenList{Token, FNV1a32String(QStringLiteral("hope"))}));
-    EXPECT_EQ(Dictionary.size(), 1);
+    TWordTokenList list;
+    TextToWordTokens(QStringLiteral("love hope"), true, list, dictionary, false);
+    EXPECT_EQ(list, (TWordTokenList{token, FNV1a32String(QStringLiteral("hope"))}));
+    EXPECT_EQ(dictionary.size(), 1);
 }
 
 TEST(WordTokens, CollidingWordsGetTheContinuedHash)
 {
-    const QString Word = QStringLiteral("grace");
-    const uint32_t First = FNV1a32String(Word);
-    TWordTokenDictionary Dictionary;
+    const QString word = QStringLiteral("grace");
+    const uint32_t first = FNV1a32String(word);
+    TWordTokenDictionary dictionary;
     // Another word holds the first hash already.
-    Dictionary.insert(First, QStringLiteral("other"));
-    uint32_t Continued = First;
-    const QByteArray Bytes(reinterpret_cast<const char *>(Word.utf16()), Word.size() * 2);
-    FNV1a32Update(Bytes.constData(), Bytes.size(), Continued);
-    EXPECT_EQ(WordToToken(Word, Dictionary), Continued);
-    EXPECT_EQ(WordToTokenAdd(Word, Dictionary), Continued);
-    EXPECT_EQ(Dictionary.value(First), QStringLiteral("other"));
-    EXPECT_EQ(Dictionary.value(Continued), Word);
+    dictionary.insert(first, QStringLiteral("other"));
+    uint32_t continued = first;
+    const QByteArray bytes(reinterpret_cast<const char *>(word.utf16()), word.size() * 2);
+    FNV1a32Update(bytes.constData(), bytes.size(), continued);
+    EXPECT_EQ(WordToToken(word, dictionary), continued);
+    EXPECT_EQ(WordToTokenAdd(word, dictionary), continued);
+    EXPECT_EQ(dictionary.value(first), QStringLiteral("other"));
+    EXPECT_EQ(dictionary.value(continued), word);
 }
 
 TEST(WordTokens, TokensBackToText)
 {
-    TWordTokenDictionary Dictionary;
-    EXPECT_EQ(WordTokenListToText({}, Dictionary), QString());
-    const uint32_t A = WordToTokenAdd(QStringLiteral("in"), Dictionary);
-    const uint32_t B = WordToTokenAdd(QStringLiteral("peace"), Dictionary);
-    EXPECT_EQ(WordTokenArrayToText({A, B, A}, Dictionary), QStringLiteral("in peace in"));
+    TWordTokenDictionary dictionary;
+    EXPECT_EQ(WordTokenListToText({}, dictionary), QString());
+    const uint32_t a = WordToTokenAdd(QStringLiteral("in"), dictionary);
+    const uint32_t b = WordToTokenAdd(QStringLiteral("peace"), dictionary);
+    EXPECT_EQ(WordTokenArrayToText({a, b, a}, dictionary), QStringLiteral("in peace in"));
     try {
-        WordTokenListToText({A, 12345}, Dictionary);
+        WordTokenListToText({a, 12345}, dictionary);
         ADD_FAILURE();
-    } catch (const EListError &E) {
-        EXPECT_EQ(E.Message(), QStringLiteral("Item not found"));
+    } catch (const EListError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Item not found"));
     }
     EXPECT_EQ(TovWordTokenContentTokenPtr::InvalidPtr(), (TovWordTokenContentTokenPtr{-1, -1}));
 }

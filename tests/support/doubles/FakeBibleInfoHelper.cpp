@@ -7,7 +7,7 @@
 
 #include <QRegularExpression>
 
-TFakeBibleInfoHelper::TFakeBibleInfoHelper(TLXBibleModule &ReferenceBible) : FReferenceBible(ReferenceBible)
+TFakeBibleInfoHelper::TFakeBibleInfoHelper(TLXBibleModule &referenceBible) : FReferenceBible(referenceBible)
 {
 }
 

@@ -15,7 +15,7 @@ class TVerseLinkRegex;
 class TFakeBibleInfoHelper : public IlxBibleInfoHelper
 {
 public:
-    explicit TFakeBibleInfoHelper(TLXBibleModule &ReferenceBible);
+    explicit TFakeBibleInfoHelper(TLXBibleModule &referenceBible);
     ~TFakeBibleInfoHelper() override;
 
     TVerseRangeList BIHGetPassageVRL(TlxBibleInfoPassage Passage, TLXBibleModule *BibleModule) override;

@@ -177,9 +177,9 @@ void TFakeMain::ExecuteConfigureFormat()
     Record("ExecuteConfigureFormat");
 }
 
-void TFakeMain::MarkScheduleItemReadFromResourceView(const TActiveReadingSegment &ReadingSegment)
+void TFakeMain::MarkScheduleItemReadFromResourceView(const TActiveReadingSegment &readingSegment)
 {
-    Record("MarkScheduleItemReadFromResourceView", {FakeArg(ReadingSegment)});
+    Record("MarkScheduleItemReadFromResourceView", {FakeArg(readingSegment)});
 }
 
 void TFakeMain::LoadResourceLink(const QString &SRC, const TLXSearchKeysData &HighLightData, bool CtrlAction,

@@ -82,7 +82,7 @@ public:
                             const TVerseRangeList *SearchRanges) override;
     void ExecuteBibleSearch(TLXBibleSearchDataStruct &SearchData) override;
     void ExecuteConfigureFormat() override;
-    void MarkScheduleItemReadFromResourceView(const TActiveReadingSegment &ReadingSegment) override;
+    void MarkScheduleItemReadFromResourceView(const TActiveReadingSegment &readingSegment) override;
     void LoadResourceLink(const QString &SRC, const TLXSearchKeysData &HighLightData, bool CtrlAction, bool Focus,
                           QWidget *SenderFrame) override;
     void LoadResourceLink(const QString &SRC, bool CtrlAction, bool Focus, QWidget *SenderFrame) override;

@@ -145,8 +145,8 @@ void TFakeDictViewer::SetDictAndEntry(TLXDictionaryModule *NewDict, int EntryNum
     FEntry = EntryNum;
 }
 
-TFakeVerseListViewer::TFakeVerseListViewer(TLXBibleModule *Bible, QWidget *Parent)
-    : TFakeViewerOf(QStringLiteral("FakeVerseListViewer"), Parent), Bible(Bible)
+TFakeVerseListViewer::TFakeVerseListViewer(TLXBibleModule *bible, QWidget *parent)
+    : TFakeViewerOf(QStringLiteral("FakeVerseListViewer"), parent), Bible(bible)
 {
 }
 

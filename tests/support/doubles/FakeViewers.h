@@ -102,7 +102,7 @@ private:
 class TFakeVerseListViewer : public TFakeViewerOf<ILXViewer>
 {
 public:
-    explicit TFakeVerseListViewer(TLXBibleModule *Bible = nullptr, QWidget *Parent = nullptr);
+    explicit TFakeVerseListViewer(TLXBibleModule *bible = nullptr, QWidget *parent = nullptr);
 
     // Its Bible.
     TLXModuleRef GetCurrentViewerModule() const override;

@@ -1,0 +1,76 @@
+// The searches' own building blocks, shared by their source files and their tests; callers use LX5BibleSearch.h.
+#pragma once
+
+#include "engine/core/ovBooleanArray.h"
+#include "engine/search/LX5BibleSearch.h"
+#include "engine/text/LXParseWords.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// A verse set of a search; empty (no value) when nothing was searched, which callers treat as no verses.
+using TVerseSet = std::optional<TBooleanArray>;
+
+// The verses listed for an item of a word list.
+using TIndexRecords = std::function<TVerseList(int32_t item)>;
+
+// The lookup in one word list; item j of wordList has the verses indexRecords(j); empty items match nothing. A
+// null wordList or an empty term gives an empty set.
+TBooleanArray LookupTermInWordList(const TLXBibleModule &bible, const QString &term, const QStringList *wordList,
+                                   const TIndexRecords &indexRecords, TLXBibleSearchOptions options, int32_t firstVerse,
+                                   int32_t lastVerse, TLXSearchKeyMatchingWords &matchingWords);
+// The number of verses holding word (ignoring case unless matchCase); a verse holding two case forms counts once.
+// Raises EBibleSearchError "IndexList nil (%s, %s)" (title, word) for a null wordList.
+int32_t CountWordVerses(const TLXBibleModule &bible, const QString &word, const QStringList *wordList,
+                        const TIndexRecords &indexRecords, bool matchCase);
+
+// --- phrases
+
+// Calls shouldContinue (when set) with bible as sender; true when the search may go on.
+bool SearchMayContinue(const TShouldContinueSearch &shouldContinue, const TLXBibleModule &bible);
+
+// The verses of firstVerse..lastVerse holding the words of phrase in order; one entry per word is appended to
+// node. Candidates come from the word index and are re-checked against the verse text in parallel on
+// SearchThreadPool. strongsTerms (from an "@" operator) require the last word to carry those Strong's numbers.
+// No value when the phrase has no words. A search stopped by shouldContinue holds only confirmed verses.
+TVerseSet SearchPhrase(const TLXBibleModule &bible, const QString &phrase, TLXBibleSearchOptions options,
+                       int32_t firstVerse, int32_t lastVerse, const QStringList &strongsTerms, TLXSearchKeyNode &node,
+                       const TShouldContinueSearch &shouldContinue);
+// Clears the candidates whose text does not hold the phrase of node, one verse per pool task. A verse whose text
+// cannot be read is cleared too. When shouldContinue stops the search, the verses not yet confirmed are cleared
+// and the result is false.
+bool ExcludeNonValidMatches(const TLXBibleModule &bible, const TLXSearchKeyNode &node, TLXBibleSearchOptions options,
+                            TBooleanArray &candidates, const TShouldContinueSearch &shouldContinue);
+// Whether the entries of node from termIndex on match words from at on. Stop words between two terms are passed
+// over with skipStopWords; Strong's tokens with skipStrongsTokens unless the phrase itself holds Strong's numbers.
+// lastWord is the position of the word matched by the last entry; firstStrongs/lastStrongs the run of Strong's
+// numbers that satisfied the node's TranslatedFrom (-1 otherwise).
+bool MatchPhraseNodeAt(const QStringList &words, int at, bool skipStrongsTokens, const TLXSearchKeyNode &node,
+                       bool skipStopWords, int termIndex, int &firstStrongs, int &lastStrongs, int &lastWord);
+// Whether the Strong's numbers following the word at at satisfy terms: any of the numbers, "!" for none of them,
+// a quoted sequence for exactly that run, "*" for any number.
+bool StrongsAttachmentMatches(const QStringList &words, int at, const QStringList &terms, int &firstStrongs,
+                              int &lastStrongs);
+
+// --- boolean expressions
+
+// The verses of firstVerse..lastVerse matching a boolean expression: blank-separated terms (AND, or OR with
+// bsoDefaultOR), quoted phrases, parentheses, and the operators, loosest first, "@" (Strong's numbers, only in
+// modules that have them), "^" (either but not both), "|", "&" and "!" (and not; leading: every verse except).
+// One key node is appended per phrase or word searched, except for the excluded side of "!". strongsTerms are
+// the terms of an enclosing "@". No value for an empty expression.
+TVerseSet EvaluateExpression(const TLXBibleModule &bible, const QString &expression, TLXBibleSearchOptions options,
+                             int32_t firstVerse, int32_t lastVerse, TLXSearchKeysData &keys,
+                             const QStringList &strongsTerms, const TShouldContinueSearch &shouldContinue);
+// "@" between a Strong's query (or "*") and an expression: every phrase of the expression must end on a word
+// tagged as the query asks. No value when neither side is a Strong's query or "*", or both are.
+TVerseSet EvaluateStrongsOperator(const TLXBibleModule &bible, const QString &left, const QString &right,
+                                  TLXBibleSearchOptions options, int32_t firstVerse, int32_t lastVerse,
+                                  TLXSearchKeysData &keys, const TShouldContinueSearch &shouldContinue);
+
+// The global verse numbers of the set items (item + 1), ascending; none for no value.
+TVerseList BooleanArrayToVerseList(const TVerseSet &set);
