@@ -123,18 +123,15 @@ void FormatAsItalics(QString &text, bool useCustomMarkup, bool spanAware, bool k
 
 } // namespace
 
-void FormatAsItalics(QString &text, bool useCustomMarkup, bool spanAware, bool keepBrackets, const QString &openMarkup,
-                     const QString &closeMarkup, const QString &copyMarkerOpen, const QString &copyMarkerClose)
+void FormatVerseItalics(QString &text, int italicsMode, bool useCustomMarkup, bool spanAware, bool keepBrackets,
+                        bool convertAngleBrackets, const QString &openMarkup, const QString &closeMarkup,
+                        const QString &copyMarkerOpen, const QString &copyMarkerClose)
 {
-    const bool nested = MarkNestedBrackets(text);
-    if (useCustomMarkup) {
-        ReplacePair(text, u'[', u']', copyMarkerOpen + (keepBrackets ? u'[' + openMarkup : openMarkup),
-                    (keepBrackets ? closeMarkup + u']' : closeMarkup) + copyMarkerClose);
-    } else {
-        if (spanAware)
-            CutRunsAtSpans(text);
-        ReplacePair(text, u'[', u']', copyMarkerOpen + (keepBrackets ? QStringLiteral("[<I>") : QStringLiteral("<I>")),
-                    (keepBrackets ? QStringLiteral("</I>]") : QStringLiteral("</I>")) + copyMarkerClose);
+    if (italicsMode == ItalicsModeItalic) {
+        FormatAsItalics(text, useCustomMarkup, spanAware, keepBrackets, openMarkup, closeMarkup, copyMarkerOpen,
+                        copyMarkerClose);
+    } else if (italicsMode == ItalicsModeHidden && !keepBrackets) {
+        ReplacePair(text, u'[', u']', copyMarkerOpen, copyMarkerClose);
     }
     if (convertAngleBrackets) {
         text.replace(QChar(0x2329), u'[');

@@ -88,8 +88,8 @@ TEST_P(GoldenFiles, OutputIsAsStored)
     EXPECT_EQ(output, ReadUtf8(ExpectedFile(c)));
 }
 
-INSTANTIATE_TEST_SUITE_P(HTMLStyleRemover, GoldenFiles, ::testing::ValuesIn(GoldenCases), [](const auto &info) {
-    std::string name = std::string(info.param.Name) + "_" + std::to_string(info.param.Options.Bits());
+INSTANTIATE_TEST_SUITE_P(HTMLStyleRemover, GoldenFiles, ::testing::ValuesIn(GoldenCases), [](const auto &caseInfo) {
+    std::string name = std::string(caseInfo.param.Name) + "_" + std::to_string(caseInfo.param.Options.Bits());
     for (char &c : name)
         if (c == '-')
             c = '_';

@@ -119,9 +119,9 @@ TEST_P(FailedReplacement, AFailedBackupStopsTheChangeBeforeTheFile)
 
 INSTANTIATE_TEST_SUITE_P(EveryEditAndStep, FailedReplacement,
                          ::testing::Combine(::testing::ValuesIn(EditCases), ::testing::ValuesIn(StepCases)),
-                         [](const auto &info) {
+                         [](const auto &caseInfo) {
                              std::string name =
-                                 std::string(std::get<0>(info.param).Name) + "_" + std::get<1>(info.param).Name;
+                                 std::string(std::get<0>(caseInfo.param).Name) + "_" + std::get<1>(caseInfo.param).Name;
                              for (char &c : name)
                                  if (c == ' ')
                                      c = '_';

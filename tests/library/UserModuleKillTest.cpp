@@ -126,4 +126,4 @@ TEST_P(UserModuleKill, LeavesTheOldOrTheNewText)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMoment, UserModuleKill, ::testing::ValuesIn(KillCases),
-                         [](const ::testing::TestParamInfo<TKillCase> &info) { return info.param.Name; });
+                         [](const ::testing::TestParamInfo<TKillCase> &caseInfo) { return caseInfo.param.Name; });

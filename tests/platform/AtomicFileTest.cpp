@@ -291,4 +291,4 @@ INSTANTIATE_TEST_SUITE_P(Steps, AtomicFilePauseTest,
                                                       "new con"},
                                            TPauseCase{"Sync", TLXAtomicFileStep::Sync, 0, "new contents"},
                                            TPauseCase{"Rename", TLXAtomicFileStep::Rename, 0, "new contents"}),
-                         [](const ::testing::TestParamInfo<TPauseCase> &info) { return info.param.Name; });
+                         [](const ::testing::TestParamInfo<TPauseCase> &caseInfo) { return caseInfo.param.Name; });
