@@ -47,6 +47,6 @@ TLibraryModuleSpec NaveModule(const std::vector<TSwordEntry> &Export, const TLXB
 TLibraryModuleSpec StrongsLexiconModule(const std::vector<TSwordEntry> &Export, bool Hebrew);
 
 // Builds the module (official, version 8, KJV as the Bible), writes it into Folder, opens it again and compares
-// counts, titles, a sample of texts and their verse links with the spec. Returns the log line of the file.
+// counts, titles, a sample of texts and their verse links with what Spec describes. Returns the log line of the file.
 // Raises EModuleVerifyError on a difference.
 QString WriteLibraryModule(const TLibraryModuleSpec &Spec, const TLXBibleModule &KJV, const QString &Folder);

@@ -26,7 +26,7 @@ struct TLXBuildShared
     std::atomic<int64_t> DocumentLoadPending{0};
     // Builds of this view started and not yet ended.
     std::atomic<int> Running{0};
-    // Guards Cancel (the spec's canceling section: held only to swap or cancel the current build).
+    // Guards Cancel; held only to swap or cancel the current build.
     std::mutex CancelLock;
     std::shared_ptr<TLXBuildCancel> Cancel;
 };
