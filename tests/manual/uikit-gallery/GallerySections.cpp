@@ -3,6 +3,7 @@
 
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LX5Bible_ChapterIndex.h"
+#include "modulemaker/BibleBookNames.h"
 #include "uikit/VqImageBox.h"
 #include "uikit/lxForm_GlobalImageLists.h"
 #include "uikit/ovCategoryButtonsFork.h"
@@ -28,73 +29,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const char *const BuiltInBooks[] = {"Genesis",
-                                    "Exodus",
-                                    "Leviticus",
-                                    "Numbers",
-                                    "Deuteronomy",
-                                    "Joshua",
-                                    "Judges",
-                                    "Ruth",
-                                    "1 Samuel",
-                                    "2 Samuel",
-                                    "1 Kings",
-                                    "2 Kings",
-                                    "1 Chronicles",
-                                    "2 Chronicles",
-                                    "Ezra",
-                                    "Nehemiah",
-                                    "Esther",
-                                    "Job",
-                                    "Psalms",
-                                    "Proverbs",
-                                    "Ecclesiastes",
-                                    "Song of Solomon",
-                                    "Isaiah",
-                                    "Jeremiah",
-                                    "Lamentations",
-                                    "Ezekiel",
-                                    "Daniel",
-                                    "Hosea",
-                                    "Joel",
-                                    "Amos",
-                                    "Obadiah",
-                                    "Jonah",
-                                    "Micah",
-                                    "Nahum",
-                                    "Habakkuk",
-                                    "Zephaniah",
-                                    "Haggai",
-                                    "Zechariah",
-                                    "Malachi",
-                                    "Matthew",
-                                    "Mark",
-                                    "Luke",
-                                    "John",
-                                    "Acts",
-                                    "Romans",
-                                    "1 Corinthians",
-                                    "2 Corinthians",
-                                    "Galatians",
-                                    "Ephesians",
-                                    "Philippians",
-                                    "Colossians",
-                                    "1 Thessalonians",
-                                    "2 Thessalonians",
-                                    "1 Timothy",
-                                    "2 Timothy",
-                                    "Titus",
-                                    "Philemon",
-                                    "Hebrews",
-                                    "James",
-                                    "1 Peter",
-                                    "2 Peter",
-                                    "1 John",
-                                    "2 John",
-                                    "3 John",
-                                    "Jude",
-                                    "Revelation"};
 
 // A picture worth zooming into: sky, hills, a grid and a line of text.
 QImage LandscapePicture()
@@ -145,11 +79,11 @@ TGalleryBooks TGalleryBooks::Load(const QString &programFolder)
             books.Source = QStringLiteral("the default library's KJV");
             return books;
         } catch (const std::exception &) {
-            // The names built in below serve.
+            // The module maker's names below serve.
         }
     }
     for (int i = 0; i < 66; ++i) {
-        books.Names << QString::fromLatin1(BuiltInBooks[i]);
+        books.Names << BibleLongBookNames()[i];
         books.Chapters.push_back(BookChapterCount[i]);
     }
     books.Source = QStringLiteral("the names built in (no default library found)");
