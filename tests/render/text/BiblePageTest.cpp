@@ -1,11 +1,15 @@
 // Verse pages of the default library's KJV: every chapter builds in the table and the paragraph layout, with each
 // verse's container once and in order, and nothing when there is no Bible or the build is cancelled.
+#include "contracts/ShellGlobals.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXStrongs.h"
+#include "render/text/BibleHighlighter.h"
+#include "render/text/LXHtmlText.h"
 #include "render/text/LXPageBuild.h"
 #include "settings/LXSettings.h"
 #include "tests/render/text/RenderTestEnvironment.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -22,9 +26,63 @@ TLXStrongsDataModule *DefaultStrongsData()
     return data.get();
 }
 
+TLXBibleModule *DefaultWEB()
+{
+    static std::unique_ptr<TLXBibleModule> web = [] {
+        const QString file = BuiltProgramFolder() + QStringLiteral("/Modules/WEB.lx8bible");
+        std::unique_ptr<TLXBibleModule> module;
+        if (QFileInfo::exists(file))
+            module = std::make_unique<TLXBibleModule>(file);
+        if (module)
+            module->SetShortTitle(QStringLiteral("WEB"));
+        return module;
+    }();
+    return web.get();
+}
+
+TLXSearchKeysData KeysOf(const QStringList &words)
+{
+    TLXSearchKeysData keys;
+    for (const QString &word : words) {
+        TLXSearchKeyNode node;
+        node.GrowSequence();
+        node.MatchSequence.back().WordList = word.split(u'|');
+        node.MatchSequence.back().Sort();
+        node.ContainsStrongsInNode = word.startsWith(u'H') || word.startsWith(u'G');
+        keys.SearchNodes.push_back(node);
+    }
+    return keys;
+}
+
+// The "lxskeyh" ids of the page in document order.
+QStringList HitIds(const QString &page)
+{
+    static const QRegularExpression id(QStringLiteral("id=\"(lxskeyh[0-9A-F]{4})\""));
+    QStringList ids;
+    for (auto it = id.globalMatch(page); it.hasNext();)
+        ids.append(it.next().captured(1));
+    return ids;
+}
+
 class TBiblePageTest : public TRenderTest
 {
 protected:
+    void TearDown() override
+    {
+        ParagraphMap.fill(0);
+        TRenderTest::TearDown();
+    }
+
+    // The default library's paragraph map in ParagraphMap.
+    void LoadParagraphMap() const
+    {
+        QFile file(BuiltProgramFolder() + QStringLiteral("/pmap.dat"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ASSERT_EQ(bytes.size(), static_cast<qsizetype>(ParagraphMap.size()));
+        std::copy(bytes.begin(), bytes.end(), ParagraphMap.begin());
+    }
+
     TLXVersePageInput ChapterInput(int book, int chapter, bool paragraphs) const
     {
         TLXVersePageInput input;
@@ -101,6 +159,93 @@ TEST_F(TBiblePageTest, GoldenChapterPages)
     const TLXVersePageResult result = BuildBibleTextSource(john);
     ASSERT_TRUE(result.Built);
     EXPECT_TRUE(MatchesGolden(QStringLiteral("pages/john-3-red-letters-bold.html"), result.Page));
+}
+
+TEST_F(TBiblePageTest, GoldenParagraphPages)
+{
+    LoadParagraphMap();
+    for (const bool newlines : {false, true}) {
+        TLXVersePageInput input = ChapterInput(1, 1, true);
+        input.Settings.ParaModeNewlines = newlines;
+        const TLXVersePageResult result = BuildBibleTextSource(input);
+        ASSERT_TRUE(result.Built);
+        EXPECT_TRUE(MatchesGolden(
+            QStringLiteral("pages/genesis-1-paragraphs%1.html").arg(newlines ? QStringLiteral("-newlines") : QString()),
+            result.Page));
+    }
+}
+
+TEST_F(TBiblePageTest, GoldenPagesWithNumberedHits)
+{
+    // A search for "light": every hit numbered once, in page order.
+    TLXVersePageInput input = ChapterInput(1, 1, false);
+    input.SearchKeys = KeysOf({QStringLiteral("light|Light")});
+    TLXVersePageResult result = BuildBibleTextSource(input);
+    ASSERT_TRUE(result.Built);
+    QStringList ids = HitIds(result.Page);
+    ASSERT_EQ(ids.size(), result.KeyCount);
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        ASSERT_EQ(ids[i], KeyHighlightID(i));
+    EXPECT_GE(result.KeyCount, 6);
+    EXPECT_TRUE(MatchesGolden(QStringLiteral("pages/genesis-1-hits-light.html"), result.Page));
+
+    // H430 in a Bible that does not show Strong's numbers: the words it tags are marked.
+    ASSERT_FALSE(KJV().ShowStrongs());
+    input.SearchKeys = KeysOf({QStringLiteral("H430")});
+    result = BuildBibleTextSource(input);
+    ASSERT_TRUE(result.Built);
+    ids = HitIds(result.Page);
+    ASSERT_EQ(ids.size(), result.KeyCount);
+    EXPECT_GE(result.KeyCount, 30);
+    EXPECT_TRUE(MatchesGolden(QStringLiteral("pages/genesis-1-hits-h430.html"), result.Page));
+}
+
+TEST_F(TBiblePageTest, GoldenPageWithUserHighlights)
+{
+    TBibleHighlighter highlighter(QStringLiteral("test"));
+    TBHHighlightProperties yellow;
+    yellow.BackColorRGB = 0x00FFFF;
+    TBHHighlightProperties underline;
+    underline.BorderColorRGB = 0xFF0000;
+    underline.BorderSides = hbsBottom;
+    underline.BorderStyle = hbstSolid;
+    highlighter.SetHighlightingFromSelection(QStringLiteral("lx_vw_1_KJV_0 lx_vw_1_KJV_1 lx_vw_1_KJV_2"), yellow,
+                                             {hbReplaceAll});
+    highlighter.SetHighlightingFromSelection(QStringLiteral("lx_vw_3_KJV_4 lx_vw_3_KJV_5"), underline, {hbReplaceAll});
+    TLXVersePageInput input = ChapterInput(1, 1, false);
+    input.ViewProperties.ShowUserHighlights = true;
+    input.Highlighter = &highlighter;
+    const TLXVersePageResult result = BuildBibleTextSource(input);
+    ASSERT_TRUE(result.Built);
+    EXPECT_EQ(result.Page.count(QStringLiteral("class=\"LXBibleMarkupHighlight\"")), 1);
+    EXPECT_TRUE(result.Page.contains(QStringLiteral("id=\"lx_vw_31_KJV_0\"")));
+    EXPECT_TRUE(MatchesGolden(QStringLiteral("pages/genesis-1-highlights.html"), result.Page));
+}
+
+TEST_F(TBiblePageTest, GoldenCompareColumnAndListPage)
+{
+    TLXBibleModule *web = DefaultWEB();
+    REQUIRE_DEFAULT_MODULE(web, "WEB");
+    TLXVersePageInput compare = ChapterInput(43, 3, false);
+    compare.CompareBible = web;
+    const TLXVersePageResult withWEB = BuildBibleTextSource(compare);
+    ASSERT_TRUE(withWEB.Built);
+    EXPECT_TRUE(withWEB.Page.contains(QStringLiteral("For God so loved the world")));
+    EXPECT_TRUE(MatchesGolden(QStringLiteral("pages/john-3-compare-web.html"), withWEB.Page));
+
+    // Page 3 of a list of 250 verses, 100 to a page.
+    TLXVersePageInput list = ChapterInput(1, 1, false);
+    list.VerseList.clear();
+    for (int32_t verse = 1000; verse < 1250; ++verse)
+        list.VerseList.push_back(static_cast<uint16_t>(verse));
+    list.AsVerseList = true;
+    list.NextPrev = {true, 200, 249};
+    const TLXVersePageResult page = BuildBibleTextSource(list);
+    ASSERT_TRUE(page.Built);
+    EXPECT_EQ(page.Page.count(QStringLiteral("id=\"Zlxbidvctnr")), 50);
+    EXPECT_TRUE(page.Page.contains(QStringLiteral("id=\"Zlxbidvctnr1200\"")));
+    EXPECT_FALSE(page.Page.contains(QStringLiteral("id=\"Zlxbidvctnr1199\"")));
+    EXPECT_TRUE(MatchesGolden(QStringLiteral("pages/list-250-page-3.html"), page.Page));
 }
 
 } // namespace
