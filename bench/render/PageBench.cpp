@@ -3,15 +3,14 @@
 #include "bench/support/BenchSupport.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXStrongs.h"
+#include "engine/refs/VerseRefStringParser.h"
 #include "library/LXCommentaryModule.h"
 #include "library/LXModules.h"
 #include "render/text/BibleHighlighter.h"
 #include "render/text/LXBaseStyleSheet.h"
 #include "render/text/LXPageBuild.h"
-#include "settings/LXColorProfile.h"
-#include "settings/LXSettings.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -45,8 +44,14 @@ TLXVersePageInput ChapterInput(int book, int chapter)
     input.Bible = KJV.get();
     for (int verse = 1; verse <= KJV->GetMaxVerse(book, chapter); ++verse)
         input.VerseList.push_back(KJV->GetVerseNum(book, chapter, verse));
-    input.ViewProperties = BibleViewProperties;
-    input.Settings = TLXVersePageSettings::FromGlobals(input.ViewProperties);
+    // The built-in display properties and colours: the build reads nothing else.
+    input.Settings.KeyHilightColor = QColor(0xFF, 0xFF, 0x00);
+    input.Settings.ShowRedLettersColor = QColor(0xC0, 0x00, 0x00);
+    input.Settings.TextColor = QColor(0, 0, 0);
+    input.Settings.BackgroundColor = QColor(0xFF, 0xFF, 0xFF);
+    input.Settings.FootnotesColor = QColor(0x80, 0x80, 0x80);
+    input.Settings.CommentLinkColor = QColor(0x00, 0x80, 0x00);
+    input.Settings.DictLinkColor = QColor(0x80, 0x00, 0x80);
     input.StylesB = QStringLiteral("<style>/* base */</style>");
     return input;
 }
@@ -82,17 +87,18 @@ void BM_EveryKJVChapter(benchmark::State &state)
         for (int chapter = 1; chapter <= KJV->GetMaxChapter(book); ++chapter)
             inputs.push_back(ChapterInput(book, chapter));
     double slowest = 0;
+    double total = 0;
     for (auto _ : state)
         for (const TLXVersePageInput &input : inputs) {
             const auto start = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(BuildBibleTextSource(input));
-            slowest = std::max(
-                slowest, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            const double micros =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            slowest = std::max(slowest, micros);
+            total += micros;
         }
     state.counters["chapters"] = static_cast<double>(inputs.size());
-    state.counters["mean_us"] =
-        benchmark::Counter(static_cast<double>(inputs.size()) * 1e-6,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["mean_us"] = total / static_cast<double>(inputs.size() * state.iterations());
     state.counters["slowest_us"] = slowest;
 }
 BENCHMARK(BM_EveryKJVChapter)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -125,6 +131,8 @@ void BM_LongMHCCEntryWithHits(benchmark::State &state)
     input.SearchKeys = KeysOf({QStringLiteral("the|The"), QStringLiteral("God")});
     input.HiLightVerseLow = longest + 1;
     input.HiLightVerseHi = longest + 3;
+    // The view keeps its reference parser between pages; making one compiles the book-name patterns.
+    input.VerseParser = NewVerseRefStringParser(*KJV, false);
     for (auto _ : state)
         benchmark::DoNotOptimize(BuildResourceTextSource(input));
     state.counters["chars"] = static_cast<double>(input.Text.size());
@@ -135,15 +143,12 @@ BENCHMARK(BM_LongMHCCEntryWithHits)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const QString kjvFile = DefaultLibraryFile(argv[0], QStringLiteral("Modules/KJV.lx8bible"));
     const QString mhccFile = DefaultLibraryFile(argv[0], QStringLiteral("Modules/MHCC.lx8cmty"));
     const QString strongsFile = DefaultLibraryFile(argv[0], QStringLiteral("stgdat.lx8"));
     if (kjvFile.isEmpty() || mhccFile.isEmpty() || strongsFile.isEmpty())
         return 1;
-    InitSettingsDefaults();
-    CurrentColorStyle = cpsLight;
-    TLXColorProfile::ApplyStartupDefaultColors();
     KJV = std::make_unique<TLXBibleModule>(kjvFile);
     KJV->SetShortTitle(QStringLiteral("KJV"));
     MHCC = std::make_unique<TLXCommentaryModule>(mhccFile, false);
@@ -170,6 +175,5 @@ int main(int argc, char **argv)
     StrongsData.reset();
     MHCC.reset();
     KJV.reset();
-    FinalizeSettings();
     return result;
 }
