@@ -48,6 +48,13 @@ struct TColors
     TColor Link;
 };
 
+// The page body's colours and scroll bars, as the view adds them.
+QString BodyStyle(const TColors &colors)
+{
+    return QStringLiteral("<style>%1</style>")
+        .arg(BuildScrollbarStyleSheet(colors.Background, colors.Text, false, false));
+}
+
 QString ChapterPage(const TLXBibleModule &kjv, const TLXStrongsDataModule *strongs, const QCommandLineParser &args,
                     const TColors &colors, int32_t firstVerse)
 {
@@ -66,7 +73,8 @@ QString ChapterPage(const TLXBibleModule &kjv, const TLXStrongsDataModule *stron
     input.StrongsData = strongs;
     input.SearchKeys = KeysOf(args.value(QStringLiteral("search")));
     input.StylesB = BuildBaseStyleSheet(colors.Background, colors.Text, colors.Link, 0x008000, 12,
-                                        QStringLiteral("DejaVu Serif"), true, false, true);
+                                        QStringLiteral("DejaVu Serif"), true, false, true) +
+                    BodyStyle(colors);
     const TLXVersePageResult result = BuildBibleTextSource(input);
     return result.Built ? result.Page : QString();
 }
@@ -81,7 +89,8 @@ QString EntryPage(const TLXDictionaryModule &module, int32_t entry, const QStrin
     input.HiLightVerseLow = markLow;
     input.HiLightVerseHi = markHigh;
     input.StylesR = BuildBaseStyleSheet(colors.Background, colors.Text, colors.Link, 0x008000, 12,
-                                        QStringLiteral("DejaVu Sans"), false, false, true);
+                                        QStringLiteral("DejaVu Sans"), false, false, true) +
+                    BodyStyle(colors);
     input.SearchKeys = KeysOf(args.value(QStringLiteral("search")));
     input.MainColor = ColorFromTColor(colors.Text);
     input.KeyHilightColor = ColorFromTColor(MiscColors.KeyHilightColor);
