@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -112,6 +113,91 @@ TEST_F(TBiblePageTest, EveryChapterBuildsWithEachVerseContainerOnceAndInOrder)
                 ASSERT_EQ(found, input.VerseList) << book << ' ' << chapter << " paragraphs " << paragraphs;
                 ASSERT_TRUE(result.Page.contains(QStringLiteral("<style>/* base */</style>")));
             }
+}
+
+// The problem with the elements of a piece of page HTML: a closing tag that does not close the innermost open
+// element, or an element left open; empty when they nest properly. Void elements and comments are skipped.
+QString NestingProblem(const QString &html)
+{
+    static const QRegularExpression tag(QStringLiteral("<(/?)([A-Za-z][A-Za-z0-9]*)[^>]*>"));
+    static const QStringList voids = {QStringLiteral("br"), QStringLiteral("hr"), QStringLiteral("img"),
+                                      QStringLiteral("wbr")};
+    QStringList open;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString name = match.captured(2).toLower();
+        if (voids.contains(name))
+            continue;
+        if (match.captured(1).isEmpty()) {
+            open.append(name);
+        } else if (open.isEmpty() || open.last() != name) {
+            return QStringLiteral("</%1> at %2 closes %3").arg(name).arg(match.capturedStart()).arg(open.join(u','));
+        } else {
+            open.removeLast();
+        }
+    }
+    return open.isEmpty() ? QString() : QStringLiteral("left open: ") + open.join(u',');
+}
+
+// The words of verse text or verse HTML outside tags.
+QStringList WordsOf(QString text)
+{
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression word(QStringLiteral("[\\w']+"));
+    // The title markers of psalms ("<<" ... ">>") are no tags.
+    text.replace(QStringLiteral("<<"), QStringLiteral(" "));
+    text.replace(QStringLiteral(">>"), QStringLiteral(" "));
+    text.remove(tags);
+    text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    QStringList words;
+    for (auto it = word.globalMatch(text); it.hasNext();)
+        words.append(it.next().captured());
+    return words;
+}
+
+TEST_F(TBiblePageTest, EveryChapterUnderRandomHighlightsKeepsItsWordsAndNesting)
+{
+    TBibleHighlighter highlighter(QStringLiteral("random"));
+    std::mt19937 random(1189);
+    std::vector<TBHHighlightProperties> styles(3);
+    styles[0].BackColorRGB = 0x00FFFF;
+    styles[1].BorderColorRGB = 0xFF0000;
+    styles[1].BorderSides = hbsBottom;
+    styles[1].BorderStyle = hbstDotted;
+    styles[2] = styles[1];
+    styles[2].BackColorRGB = 0x80FF80;
+    for (int32_t verse = 1; verse <= KJV().NumberOfVerses(); ++verse) {
+        QString selection[3];
+        for (int word = 0; word < 40; ++word)
+            if (random() % 3 == 0)
+                selection[random() % 3] += QStringLiteral("lx_vw_%1_KJV_%2 ").arg(verse).arg(word);
+        for (int style = 0; style < 3; ++style)
+            highlighter.SetHighlightingFromSelection(selection[style], styles[static_cast<size_t>(style)],
+                                                     {hbReplaceAll});
+    }
+    const QRegularExpression content(
+        QStringLiteral("id=\"Zlxbidvctnr(\\d+)\".*?<td style=\"\"><!--lxcopyon-->(.*?)<!--lxcopyoff-->"));
+    int marked = 0;
+    for (int book = 1; book <= 66; ++book)
+        for (int chapter = 1; chapter <= KJV().GetMaxChapter(book); ++chapter) {
+            TLXVersePageInput input = ChapterInput(book, chapter, false);
+            input.ViewProperties.ShowUserHighlights = true;
+            input.Highlighter = &highlighter;
+            const TLXVersePageResult result = BuildBibleTextSource(input);
+            ASSERT_TRUE(result.Built) << book << ' ' << chapter;
+            int rows = 0;
+            for (auto it = content.globalMatch(result.Page); it.hasNext(); ++rows) {
+                const QRegularExpressionMatch match = it.next();
+                const int32_t verse = match.captured(1).toInt();
+                const QString html = match.captured(2);
+                ASSERT_EQ(NestingProblem(html), QString()) << book << ' ' << chapter << ": " << html.toStdString();
+                ASSERT_EQ(WordsOf(html), WordsOf(KJV().GetVerseText(verse, false, false, false)))
+                    << book << ' ' << chapter << ": " << html.toStdString();
+                marked += html.contains(QStringLiteral("LXBibleMarkupHighlight")) ? 1 : 0;
+            }
+            ASSERT_EQ(rows, static_cast<int>(input.VerseList.size())) << book << ' ' << chapter;
+        }
+    EXPECT_GT(marked, 20000);
 }
 
 TEST_F(TBiblePageTest, NothingWithoutABibleOrWhenCancelled)
