@@ -308,6 +308,21 @@ TEST_F(TBiblePageTest, GoldenPageWithUserHighlights)
     EXPECT_TRUE(MatchesGolden(QStringLiteral("pages/genesis-1-highlights.html"), result.Page));
 }
 
+TEST_F(TBiblePageTest, GoldenRedWordsOnlySearch)
+{
+    TLXVersePageInput input = ChapterInput(43, 3, false);
+    input.SearchKeys = KeysOf({QStringLiteral("world")});
+    input.SearchKeys.SearchProperties.StringSearch.CharacterString = QStringLiteral("world");
+    input.SearchKeys.SearchProperties.StringSearch.RedWordsOnly = true;
+    const TLXVersePageResult result = BuildBibleTextSource(input);
+    ASSERT_TRUE(result.Built);
+    EXPECT_GT(result.KeyCount, 0);
+    // Only the words of Christ are selectable content.
+    EXPECT_TRUE(result.Page.contains(QStringLiteral("<span class=\"LXRedLetter Blxbcvcontenthl\">")));
+    EXPECT_FALSE(result.Page.contains(QStringLiteral("<span class=\"Blxbcvcontenthl\">")));
+    EXPECT_TRUE(MatchesGolden(QStringLiteral("pages/john-3-red-words-only-search.html"), result.Page));
+}
+
 TEST_F(TBiblePageTest, GoldenCompareColumnAndListPage)
 {
     TLXBibleModule *web = DefaultWEB();
