@@ -12,11 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
     const QString path = WriteFuzzInput(QStringLiteral("input.lx6hilite"), Data, Size);
     if (path.isEmpty())
         return 0;
-    TBibleHighlighter highlighter(QStringLiteral("fuzz"));
+    // One pair of highlighters for the run: making one compiles its word-id pattern.
+    static TBibleHighlighter highlighter(QStringLiteral("fuzz"));
+    static TBibleHighlighter reader(QStringLiteral("reader"));
     highlighter.SetFileName(path);
     try {
         highlighter.LoadFromFile();
     } catch (const Exception &) {
+        highlighter.CloseFile();
         return 0;
     }
     // Saved under another name and read back: the same bytes again.
@@ -25,13 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
     const QString again =
         WriteFuzzInput(QStringLiteral("again.lx6hilite"), reinterpret_cast<const uint8_t *>(image.constData()),
                        static_cast<size_t>(image.size()));
-    TBibleHighlighter reader(QStringLiteral("reader"));
     reader.SetFileName(again);
     try {
         reader.LoadFromFile();
     } catch (const Exception &) {
         __builtin_trap();
     }
+    reader.CloseFile();
     if (reader.FileImage() != image)
         __builtin_trap();
     return 0;
