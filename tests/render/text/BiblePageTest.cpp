@@ -120,39 +120,56 @@ TEST_F(TBiblePageTest, EveryChapterBuildsWithEachVerseContainerOnceAndInOrder)
 // elements are skipped.
 QString NestingProblem(const QString &html, const QStringList &ignored = {})
 {
-    static const QRegularExpression tag(QStringLiteral("<(/?)([A-Za-z][A-Za-z0-9]*)[^>]*>"));
     static const QStringList voids = {QStringLiteral("br"), QStringLiteral("hr"), QStringLiteral("img"),
                                       QStringLiteral("wbr")};
     QStringList open;
-    for (auto it = tag.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        const QString name = match.captured(2).toLower();
-        if (voids.contains(name) || ignored.contains(name))
+    for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        const bool closing = at + 1 < html.size() && html[at + 1] == u'/';
+        qsizetype end = at + (closing ? 2 : 1);
+        while (end < html.size() && html[end].isLetterOrNumber() && html[end].unicode() < 128)
+            ++end;
+        const QString name = html.mid(at + (closing ? 2 : 1), end - at - (closing ? 2 : 1)).toLower();
+        if (name.isEmpty() || !name[0].isLetter() || voids.contains(name) || ignored.contains(name))
             continue;
-        if (match.captured(1).isEmpty()) {
+        if (!closing)
             open.append(name);
-        } else if (open.isEmpty() || open.last() != name) {
-            return QStringLiteral("</%1> at %2 closes %3").arg(name).arg(match.capturedStart()).arg(open.join(u','));
-        } else {
+        else if (open.isEmpty() || open.last() != name)
+            return QStringLiteral("</%1> at %2 closes %3").arg(name).arg(at).arg(open.join(u','));
+        else
             open.removeLast();
-        }
     }
     return open.isEmpty() ? QString() : QStringLiteral("left open: ") + open.join(u',');
 }
 
-// The words of verse text or verse HTML outside tags.
-QStringList WordsOf(QString text)
+// The words of verse text or verse HTML outside tags (the title markers "<<" and ">>" of psalms are no tags).
+QStringList WordsOf(const QString &text)
 {
-    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
-    static const QRegularExpression word(QStringLiteral("[\\w']+"));
-    // The title markers of psalms ("<<" ... ">>") are no tags.
-    text.replace(QStringLiteral("<<"), QStringLiteral(" "));
-    text.replace(QStringLiteral(">>"), QStringLiteral(" "));
-    text.remove(tags);
-    text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
     QStringList words;
-    for (auto it = word.globalMatch(text); it.hasNext();)
-        words.append(it.next().captured());
+    QString word;
+    bool inTag = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool marker = (c == u'<' || c == u'>') && i + 1 < text.size() && text[i + 1] == c;
+        if (marker) {
+            ++i;
+        } else if (c == u'<') {
+            inTag = true;
+        } else if (c == u'>') {
+            inTag = false;
+            continue;
+        }
+        const bool wordChar = !inTag && !marker && (c.isLetterOrNumber() || c == u'\'' || c == u'_');
+        if (wordChar)
+            word += c;
+        if (!wordChar && !word.isEmpty()) {
+            // "&nbsp;" is a blank, not a word.
+            if (word != u"nbsp")
+                words.append(word);
+            word.clear();
+        }
+    }
+    if (!word.isEmpty())
+        words.append(word);
     return words;
 }
 
