@@ -1,6 +1,7 @@
 // Verse copy formats of the default library's KJV: the twelve styles on a few ranges as plain text, HTML and linked
 // HTML, cutting clipboard text, the clipboard itself, and commentary text for ranges.
 #include "engine/bible/LX5Bible.h"
+#include "engine/bible/LXStrongs.h"
 #include "library/LXCommentaryModule.h"
 #include "render/text/LXVerseCopyFormat.h"
 #include "settings/LXSettings.h"
@@ -183,6 +184,29 @@ TEST_F(TVerseCopyFormatTest, EveryStyleOnTheGoldenRanges)
         }
     }
     EXPECT_TRUE(MatchesGolden(QStringLiteral("copy/styles.txt"), all));
+}
+
+TEST_F(TVerseCopyFormatTest, StrongsNumbersAsWords)
+{
+    const QString file = BuiltProgramFolder() + QStringLiteral("/stgdat.lx8");
+    ASSERT_TRUE(QFileInfo::exists(file));
+    TLXStrongsDataModule strongs(file);
+    GlobalStrongsData = &strongs;
+    KJV().SetShowStrongs(true);
+    TPropertiesFormatting f;
+    f.VerseExportStyle = vesRefBeforeLong;
+    const QString plain = FormatVerseRange(1, 1, KJV(), f, false, false, false);
+    const QString html = FormatVerseRange(1, 1, KJV(), f, true, false, false);
+    KJV().SetShowStrongs(false);
+    GlobalStrongsData = nullptr;
+    // "In the beginning" carries H7225, whose transliteration follows the word.
+    ASSERT_FALSE(strongs.HebrewTranslit(7225).isEmpty());
+    EXPECT_TRUE(
+        plain.startsWith(QStringLiteral("Genesis 1:1  In the beginning <%1>").arg(strongs.HebrewTranslit(7225))))
+        << plain.toStdString();
+    EXPECT_FALSE(plain.contains(QChar(2)));
+    EXPECT_EQ(html.count(QStringLiteral("<font face=\"Ezra SIL\" color=\"")), plain.count(QStringLiteral(" <")));
+    EXPECT_TRUE(html.contains(strongs.HebrewWordU(7225))) << html.toStdString();
 }
 
 TEST_F(TVerseCopyFormatTest, SeveralRanges)
