@@ -272,7 +272,7 @@ TLXDictionaryModule *TFrameDictView::CurrentDictionary() const
 {
     const int index = RzTabControl1->TabIndex();
     return index >= 0 && index < static_cast<int>(Dictionaries.size()) ? Dictionaries[static_cast<size_t>(index)]
-                                                                         : nullptr;
+                                                                       : nullptr;
 }
 
 void TFrameDictView::AddModuleTabs(const std::vector<TLXDictionaryModule *> &VisibleBefore)
@@ -452,9 +452,8 @@ void TFrameDictView::UpdateTabCorrespondence()
     if (FCurrentEntry >= 0) {
         const QIcon userIcon = ManifestIcon(QStringLiteral("tabs"), TabIconUserEditable, 11);
         for (int i = 0; i < RzTabControl1->count() && i < static_cast<int>(Dictionaries.size()); ++i)
-            RzTabControl1->setTabIcon(i, UserTabIcon && !Dictionaries[static_cast<size_t>(i)]->IsReadOnly()
-                                             ? userIcon
-                                             : QIcon());
+            RzTabControl1->setTabIcon(i, UserTabIcon && !Dictionaries[static_cast<size_t>(i)]->IsReadOnly() ? userIcon
+                                                                                                            : QIcon());
     }
     RzTabControl1->update();
 }
@@ -579,10 +578,10 @@ QString TFrameDictView::StrongsSubTitle(const TLXDictionaryModule *Module, int E
     const QString linkedHref = EscapeHTMLText(LinkEncode(StrongsLinkedBible->ShortTitle()));
     const QString referenceHref = EscapeHTMLText(LinkEncode(ReferenceBible->ShortTitle()));
     return QStringLiteral("<a href=\"") + prefix + QStringLiteral("search+") + linkedHref + u'/' + number +
-           QStringLiteral("\">Search for ") + number + QStringLiteral(" in ") + linked + QStringLiteral("</a>; in <a href=\"") +
-           prefix + QStringLiteral("search+") + referenceHref + u'/' + number + QStringLiteral("\">") + reference +
-           QStringLiteral("</a>; <a href=\"") + prefix + QStringLiteral("esi[r=ge-re]/") + number +
-           QStringLiteral("\">load in ESI</a>.");
+           QStringLiteral("\">Search for ") + number + QStringLiteral(" in ") + linked +
+           QStringLiteral("</a>; in <a href=\"") + prefix + QStringLiteral("search+") + referenceHref + u'/' + number +
+           QStringLiteral("\">") + reference + QStringLiteral("</a>; <a href=\"") + prefix +
+           QStringLiteral("esi[r=ge-re]/") + number + QStringLiteral("\">load in ESI</a>.");
 }
 
 QString TFrameDictView::SpecialSubTitleFor(TLXDictionaryModule *Module, int EntryNum) const
@@ -999,7 +998,8 @@ void TFrameDictView::changeEvent(QEvent *event)
         return;
     // Several style changes in a row give one reload, after the current event.
     FPendingReload = true;
-    QMetaObject::invokeMethod(this, [this] { Reload(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Reload(); }, Qt::QueuedConnection);
 }
 
 void TFrameDictView::resizeEvent(QResizeEvent *event)

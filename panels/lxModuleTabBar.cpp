@@ -87,7 +87,7 @@ int TlxModuleTabBar::AddModuleTab(const QString &Caption)
 TColor TlxModuleTabBar::TabColor(int Index) const
 {
     return Index >= 0 && Index < static_cast<int>(FColors.size()) ? FColors[static_cast<size_t>(Index)]
-                                                                 : TabColors.RzTabsInactiveColor;
+                                                                  : TabColors.RzTabsInactiveColor;
 }
 
 void TlxModuleTabBar::SetTabColor(int Index, TColor Color)
