@@ -354,8 +354,8 @@ bool ValidateBookAbbreviation(const TLXBibleModule &Bible, int BookNumber, const
         BookAbbreviationError.clear();
         return true;
     }
-    BookAbbreviationError = u'"' + Abbreviation + QStringLiteral("\" does not resolve to ") +
-                            Bible.GetLongBookTitle(BookNumber) + u'.';
+    BookAbbreviationError =
+        u'"' + Abbreviation + QStringLiteral("\" does not resolve to ") + Bible.GetLongBookTitle(BookNumber) + u'.';
     if (resolvedBook > 0)
         BookAbbreviationError +=
             QStringLiteral("\r\n\r\n(It resolves to ") + Bible.GetLongBookTitle(resolvedBook) + QStringLiteral(".)");
