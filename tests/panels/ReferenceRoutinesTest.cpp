@@ -55,7 +55,8 @@ TEST_F(ReferenceRoutines, BookAbbreviationsAreCheckedAndExplained)
         SCOPED_TRACE(c.Abbreviation.toStdString());
         BookAbbreviationError = QStringLiteral("left over");
         EXPECT_EQ(ValidateBookAbbreviation(*Module, c.Book, c.Abbreviation), c.Valid);
-        const QString doesNot = u'"' + c.Abbreviation + QStringLiteral("\" does not resolve to ") + LongName(c.Book) + u'.';
+        const QString doesNot =
+            u'"' + c.Abbreviation + QStringLiteral("\" does not resolve to ") + LongName(c.Book) + u'.';
         switch (c.Message) {
         case -1:
             EXPECT_TRUE(BookAbbreviationError.isEmpty());
@@ -83,8 +84,8 @@ TEST(ReferenceRoutinesLetters, OnlyTheAsciiLettersAreAsciiLetters)
 {
     for (const char16_t ch : {u'A', u'M', u'Z', u'a', u'q', u'z'})
         EXPECT_TRUE(IsAsciiLetter(QChar(ch))) << int(ch);
-    for (const char16_t ch : {u'@', u'[', u'`', u'{', u'0', u'9', u' ', u'\0', u'\u00E9', u'\u00C0', u'\uFF21',
-                              u'\u0391', u'\u0430'})
+    for (const char16_t ch :
+         {u'@', u'[', u'`', u'{', u'0', u'9', u' ', u'\0', u'\u00E9', u'\u00C0', u'\uFF21', u'\u0391', u'\u0430'})
         EXPECT_FALSE(IsAsciiLetter(QChar(ch))) << int(ch);
 }
 
@@ -99,22 +100,34 @@ TEST_F(ReferenceRoutines, LabelledLinesGiveLabelReferencesAndRanges)
         TVerseRangeList Ranges;
     };
     const TCase cases[] = {
-        {QStringLiteral("[Gospel verse] John 3:16"), QStringLiteral("Gospel verse"), QStringLiteral("John 3:16"),
+        {QStringLiteral("[Gospel verse] John 3:16"),
+         QStringLiteral("Gospel verse"),
+         QStringLiteral("John 3:16"),
          {{Verse(43, 3, 16), Verse(43, 3, 16)}}},
-        {QStringLiteral("[First] Gen 1:1 [Second]"), QStringLiteral("First"), QStringLiteral("Gen 1:1"),
+        {QStringLiteral("[First] Gen 1:1 [Second]"),
+         QStringLiteral("First"),
+         QStringLiteral("Gen 1:1"),
          {{Verse(1, 1, 1), Verse(1, 1, 1)}}},
-        {QStringLiteral("  [ Spaced ]   Gen 1:1\u20133  "), QStringLiteral("Spaced"), QStringLiteral("Gen 1:1\u20133"),
+        {QStringLiteral("  [ Spaced ]   Gen 1:1\u20133  "),
+         QStringLiteral("Spaced"),
+         QStringLiteral("Gen 1:1\u20133"),
          {{Verse(1, 1, 1), Verse(1, 1, 3)}}},
         {QStringLiteral("Gen\u00A01:2"), QString(), QStringLiteral("Gen\u00A01:2"), {{Verse(1, 1, 2), Verse(1, 1, 2)}}},
-        {QStringLiteral("[Two] Gen 1:1; Rev 22:21"), QStringLiteral("Two"), QStringLiteral("Gen 1:1; Rev 22:21"),
+        {QStringLiteral("[Two] Gen 1:1; Rev 22:21"),
+         QStringLiteral("Two"),
+         QStringLiteral("Gen 1:1; Rev 22:21"),
          {{Verse(1, 1, 1), Verse(1, 1, 1)}, {Verse(66, 22, 21), Verse(66, 22, 21)}}},
         {QStringLiteral("[Nothing] hello there"), QStringLiteral("Nothing"), QStringLiteral("hello there"), {}},
-        {QStringLiteral("[unclosed John 3:16"), QString(), QStringLiteral("[unclosed John 3:16"),
+        {QStringLiteral("[unclosed John 3:16"),
+         QString(),
+         QStringLiteral("[unclosed John 3:16"),
          {{Verse(43, 3, 16), Verse(43, 3, 16)}}},
         {QStringLiteral("[]"), QString(), QStringLiteral("[]"), {}},
         {QString(), QString(), QString(), {}},
-        {QStringLiteral("\u05D1\u05E8\u05D0\u05E9\u05D9\u05EA 1:1"), QString(),
-         QStringLiteral("\u05D1\u05E8\u05D0\u05E9\u05D9\u05EA 1:1"), {}},
+        {QStringLiteral("\u05D1\u05E8\u05D0\u05E9\u05D9\u05EA 1:1"),
+         QString(),
+         QStringLiteral("\u05D1\u05E8\u05D0\u05E9\u05D9\u05EA 1:1"),
+         {}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Text.toStdString());

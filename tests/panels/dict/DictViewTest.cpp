@@ -27,6 +27,8 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMimeData>
@@ -169,8 +171,7 @@ bool TDictViewTest::ShowsAfter(const std::function<void()> &action, const QStrin
     TFrameResourceView *view = FPanel->FrameResourceView1;
     action();
     return WaitUntil([view, &text] {
-        return view->IsLoaded() && !view->IsLoading() && !view->IsCovered() &&
-               view->DocumentSource().contains(text);
+        return view->IsLoaded() && !view->IsLoading() && !view->IsCovered() && view->DocumentSource().contains(text);
     });
 }
 
@@ -204,10 +205,11 @@ void TDictViewTest::Click(const QString &selector)
 {
     TFrameResourceView *view = FPanel->FrameResourceView1;
     const QVariantList rect =
-        RunScript(view, QStringLiteral("(function(){var e=document.querySelector(%1);e.scrollIntoView({block:'center'});"
-                                       "var r=e.getBoundingClientRect();return [r.left+Math.min(r.width/2,8),"
-                                       "r.top+r.height/2];})()")
-                            .arg(QLatin1Char('\'') + selector + QLatin1Char('\'')))
+        RunScript(view,
+                  QStringLiteral("(function(){var e=document.querySelector(%1);e.scrollIntoView({block:'center'});"
+                                 "var r=e.getBoundingClientRect();return [r.left+Math.min(r.width/2,8),"
+                                 "r.top+r.height/2];})()")
+                      .arg(QLatin1Char('\'') + selector + QLatin1Char('\'')))
             .toList();
     QCOMPARE(rect.size(), 2);
     const double zoom = view->BrowserFrame()->Page()->zoomFactor();
@@ -260,8 +262,8 @@ void TDictViewTest::NaveAnswersAaronsDroppedAndTypedBeforeTheTabChange()
     const QRect naveRect = FPanel->RzTabControl1->tabRect(naveTab);
     QTest::mouseClick(FPanel->RzTabControl1, Qt::RightButton, {}, naveRect.center());
     QCOMPARE(FPanel->CurrentDictionary(), FLibrary->StrGrk);
-    QVERIFY(ShowsEntry([&] { QTest::mouseClick(FPanel->RzTabControl1, Qt::LeftButton, {}, naveRect.center()); },
-                       nave, aaron));
+    QVERIFY(ShowsEntry([&] { QTest::mouseClick(FPanel->RzTabControl1, Qt::LeftButton, {}, naveRect.center()); }, nave,
+                       aaron));
     QCOMPARE(FPanel->CurrentDictionary(), nave);
     QCOMPARE(FPanel->Entry(), aaron);
     QCOMPARE(selector->text(), QStringLiteral("AARON"));
@@ -325,10 +327,9 @@ void TDictViewTest::SameEntryReloadsOnlyWhenForced()
 void TDictViewTest::LexiconEntryHasItsSearchLine()
 {
     QVERIFY(ShowsEntry([this] { FPanel->SetDictAndEntry(FLibrary->StrGrk, 3055, 0, 0); }, FLibrary->StrGrk, 3055));
-    const QString line =
-        RunScript(FPanel->FrameResourceView1,
-                  QStringLiteral("document.querySelector('#Ilxpaneltitle .lxsmallerfont').innerHTML"))
-            .toString();
+    const QString line = RunScript(FPanel->FrameResourceView1,
+                                   QStringLiteral("document.querySelector('#Ilxpaneltitle .lxsmallerfont').innerHTML"))
+                             .toString();
     QVERIFY2(line.contains(QStringLiteral("href=\"lectrix://search+KJVSL/G3056\">Search for G3056 in KJVSL</a>")),
              qPrintable(line));
     QVERIFY2(line.contains(QStringLiteral("href=\"lectrix://search+KJV/G3056\">KJV</a>")), qPrintable(line));
@@ -356,14 +357,15 @@ void TDictViewTest::VanishedEntrySaysSoAndTitlesAreEscaped()
     fixture.Seed = LXModuleHashStartUserModule;
     fixture.Entries = {FixtureEntry(QStringLiteral("Apple <b>"), {QStringLiteral("Red fruit.")}),
                        FixtureEntryWithoutText(QStringLiteral("Pear"))};
-    auto notes =
-        std::make_unique<TLXDictionaryModule>(WriteLibraryFixture(folder, fixture, QStringLiteral("Notes.lx5book")), true);
+    auto notes = std::make_unique<TLXDictionaryModule>(
+        WriteLibraryFixture(folder, fixture, QStringLiteral("Notes.lx5book")), true);
     QVERIFY(!notes->IsReadOnly());
     BookModules.push_back(notes.get());
     FPanel->ReInitTabs(BookModules);
     const int tab = static_cast<int>(BookModules.size()) - 1;
     const QString hint = FPanel->RzTabControl1->tabToolTip(tab);
-    QVERIFY2(hint.contains(QStringLiteral("Notes &lt;&amp;&gt; &quot;mine&quot;<br>(user editable)")), qPrintable(hint));
+    QVERIFY2(hint.contains(QStringLiteral("Notes &lt;&amp;&gt; &quot;mine&quot;<br>(user editable)")),
+             qPrintable(hint));
 
     const int apple = TitleIndex(notes.get(), QStringLiteral("Apple <b>"));
     const int pear = TitleIndex(notes.get(), QStringLiteral("Pear"));
@@ -418,10 +420,9 @@ void TDictViewTest::HistoryMenuMovesKeepEveryItem()
     QVERIFY(ShowsEntry([this] { FPanel->GoBack(2); }, nave, 2));
     QCOMPARE(FPanel->CurrentDictionary(), nave);
     QCOMPARE(FPanel->Entry(), 2);
-    QCOMPARE(FPanel->ForwardMenuCaptions(),
-             QStringList({QStringLiteral("Nave - ") + nave->EntryTitles()[3],
-                          QStringLiteral("StrGrk - ") + greek->EntryTitles()[10],
-                          QStringLiteral("StrGrk - ") + greek->EntryTitles()[11]}));
+    QCOMPARE(FPanel->ForwardMenuCaptions(), QStringList({QStringLiteral("Nave - ") + nave->EntryTitles()[3],
+                                                         QStringLiteral("StrGrk - ") + greek->EntryTitles()[10],
+                                                         QStringLiteral("StrGrk - ") + greek->EntryTitles()[11]}));
     QCOMPARE(FPanel->BackList().front().Entry, 1);
     QCOMPARE(FPanel->BackList().size(), size_t(1));
     // Forward two steps: back at Greek 10 with nothing lost.
@@ -590,9 +591,9 @@ void TDictViewTest::SelectorMenuOffersPassagesBooksAndPresets()
     QCOMPARE(captions.value(0), QStringLiteral("Bible Panel Verse (%1)").arg(verse));
     QVERIFY(captions.value(1).startsWith(QStringLiteral("Bible Panel Chapter (")));
     QVERIFY(captions.value(2).startsWith(QStringLiteral("Bible Panel Book (")));
-    QCOMPARE(captions.mid(3, 5), QStringList({QStringLiteral("-"), QStringLiteral("Entire Bible"),
-                                              QStringLiteral("Old Testament"), QStringLiteral("New Testament"),
-                                              QStringLiteral("-")}));
+    QCOMPARE(captions.mid(3, 5),
+             QStringList({QStringLiteral("-"), QStringLiteral("Entire Bible"), QStringLiteral("Old Testament"),
+                          QStringLiteral("New Testament"), QStringLiteral("-")}));
     QCOMPARE(captions.value(8), QStringLiteral("Book"));
     QCOMPARE(captions.value(9), QStringLiteral("-"));
     QCOMPARE(captions.value(10), QStringLiteral("Gospel && Law (Matt 1:1-2)"));
