@@ -127,6 +127,12 @@ void TlxModuleTabBar::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton)
         Q_EMIT LeftPressed();
     QTabBar::mousePressEvent(event);
+    // Qt's current tab stands in for a hidden selected one: a click on it selects it, though Qt sees no change.
+    const int hit = tabAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && hit >= 0 && hit == currentIndex() && hit != FTabIndex) {
+        FTabIndex = hit;
+        Q_EMIT TabChange(hit);
+    }
 }
 
 void TlxModuleTabBar::mouseReleaseEvent(QMouseEvent *event)
