@@ -10,6 +10,7 @@
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXColorProfile.h"
+#include "settings/LXSettings.h"
 #include "settings/LXSettingsRegistry.h"
 #include "tests/panels/support/PanelsTestMain.h"
 #include "tests/support/doubles/FakeBibleInfoHelper.h"
@@ -59,6 +60,9 @@ int main(int argc, char **argv)
     ApplyKeyDefaults();
     TLXColorProfile::ApplyStartupDefaultColors();
     ApplicationIsActive = true;
+    BookViewProperties.Colors = DefaultColors;
+    BookViewProperties.Font.FontName = QStringLiteral("DejaVu Sans");
+    BookViewProperties.Font.Size = 12;
     TPanelsLibrary library;
     if (!library.Complete()) {
         qWarning("The default library is missing from %s", qPrintable(TPanelsLibrary::ModulesFolder()));

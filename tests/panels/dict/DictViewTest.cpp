@@ -125,6 +125,10 @@ void TDictViewTest::initTestCase()
     ApplyKeyDefaults();
     TLXColorProfile::ApplyStartupDefaultColors();
     ApplicationIsActive = true;
+    // The display properties the settings would give the book panel.
+    BookViewProperties.Colors = DefaultColors;
+    BookViewProperties.Font.FontName = QStringLiteral("DejaVu Sans");
+    BookViewProperties.Font.Size = 12;
     FLibrary = std::make_unique<TPanelsLibrary>();
     QVERIFY2(FLibrary->Complete(), qPrintable(TPanelsLibrary::ModulesFolder()));
     FMain = std::make_unique<TPanelsTestMain>();
@@ -225,21 +229,23 @@ void TDictViewTest::NaveAnswersAaronsDroppedAndTypedBeforeTheTabChange()
 {
     TLXDictionaryModule *nave = FLibrary->Nave;
     const int aaron = TitleIndex(nave, QStringLiteral("AARON"));
-    QVERIFY(aaron > 0);
+    QVERIFY(aaron >= 0);
     QVERIFY(ShowsEntry([this] { FPanel->SetDictByName(QStringLiteral("nave")); }, nave, 0));
     QCOMPARE(FPanel->CurrentDictionary(), nave);
     QCOMPARE(FPanel->Entry(), 0);
+    const int other = aaron + 10;
+    QVERIFY(ShowsEntry([&] { FPanel->LoadEntryTextByNum(other, 0, 0, true); }, nave, other));
 
     // A text dropped on the selector (as a move) is copied and looked up.
     QMimeData mime;
     mime.setText(QStringLiteral("  aarons  "));
     TovVirtualComboEdit *selector = FPanel->vComboEdit;
     const QPoint at = selector->rect().center();
-    QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(selector, &enter);
     QVERIFY(enter.isAccepted());
     QCOMPARE(enter.dropAction(), Qt::CopyAction);
-    QDropEvent drop(QPointF(at), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QVERIFY(ShowsEntry([&] { QCoreApplication::sendEvent(selector, &drop); }, nave, aaron));
     QCOMPARE(drop.dropAction(), Qt::CopyAction);
     QCOMPARE(FPanel->Entry(), aaron);
@@ -268,6 +274,16 @@ void TDictViewTest::NaveAnswersAaronsDroppedAndTypedBeforeTheTabChange()
     QCOMPARE(FPanel->Entry(), aaron);
     QCOMPARE(selector->text(), QStringLiteral("AARON"));
     QVERIFY(FMain->Log.Count(QStringLiteral("TabsChanged")) >= 2);
+
+    // Another typed title, in lower case, is found as well.
+    QVERIFY(ShowsModule([&] { FPanel->SetDictByClass(FLibrary->StrGrk); }, FLibrary->StrGrk));
+    selector->setFocus();
+    selector->selectAll();
+    QTest::keyClicks(selector, nave->EntryTitles()[other].toLower());
+    selector->CloseDropDown();
+    QVERIFY(ShowsEntry([&] { QTest::mouseClick(FPanel->RzTabControl1, Qt::LeftButton, {}, naveRect.center()); }, nave,
+                       other));
+    QCOMPARE(FPanel->Entry(), other);
 }
 
 void TDictViewTest::TopicLinkReachesTheMainWindowAndBackReturns()
@@ -277,12 +293,14 @@ void TDictViewTest::TopicLinkReachesTheMainWindowAndBackReturns()
     QVERIFY(ShowsEntry([&] { FPanel->SetDictAndEntry(nave, aaron, 0, 0); }, nave, aaron));
     const QString href =
         RunScript(FPanel->FrameResourceView1,
-                  QStringLiteral("(function(){var a=document.querySelector('a[href^=\"lectrix://book\"]');"
-                                 "return a?a.getAttribute('href'):'';})()"))
+                  QStringLiteral("(function(){var l=document.querySelectorAll('a[href^=\"lectrix://book\"]');"
+                                 "for(var i=0;i<l.length;++i){var r=l[i].getBoundingClientRect();"
+                                 "if(r.width>0&&r.height>0){l[i].id='topiclink';return l[i].getAttribute('href');}}"
+                                 "return '';})()"))
             .toString();
     QVERIFY2(!href.isEmpty(), "AARON links no topic");
     const qsizetype before = FPanel->BackList().size();
-    Click(QStringLiteral("a[href^=\"lectrix://book\"]"));
+    Click(QStringLiteral("#topiclink"));
     QVERIFY(WaitUntil([this] { return FMain->Log.Count(QStringLiteral("LoadResourceLink")) == 1; }));
     const QStringList args = FMain->Log.LastArgs(QStringLiteral("LoadResourceLink"));
     QCOMPARE(args.value(0), href);
@@ -536,7 +554,9 @@ void TDictViewTest::SelectorReportsLiveEditsAndEnter()
     });
     changed.clear();
     FSelector->selectAll();
-    QTest::keyClicks(FSelector, QStringLiteral("[xyzzy \u2013 \u0416"));
+    QTest::keyClicks(FSelector, QStringLiteral("[xyzzy "));
+    // Keys outside Latin-1 cannot be typed by the test library: the rest goes in as pasted text.
+    FSelector->insert(QStringLiteral("\u2013 \u0416"));
     QTest::keyClick(FSelector, Qt::Key_Return);
     QCOMPARE(messages, QStringList({FHelper->BIHGetUserTextErrorMessage(QStringLiteral("[xyzzy \u2013 \u0416"))}));
     QCOMPARE(FSelector->selectedText(), FSelector->text());
