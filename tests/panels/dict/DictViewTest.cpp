@@ -96,6 +96,7 @@ private Q_SLOTS:
     void PreviousAndNextEntryWrap();
     void FavouriteTabsWithNoneMarkedShowTheFirst();
     void CloneRefusesToUnclone();
+    void StyleChangesInARowReloadOnce();
 
     void SelectorReportsLiveEditsAndEnter();
     void SelectorRestoresTheCaptionWhenLeft();
@@ -255,6 +256,18 @@ void TDictViewTest::NaveAnswersAaronsDroppedAndTypedBeforeTheTabChange()
     // Another tab shows AARON's correspondence: Nave itself has it.
     const int naveTab = static_cast<int>(std::find(BookModules.begin(), BookModules.end(), nave) - BookModules.begin());
     QCOMPARE(FPanel->RzTabControl1->TabColor(naveTab), TabColors.RzTabsCorrespondingColor);
+
+    // A long text of another script is looked up by its first characters; nothing escapes the handler.
+    QMimeData hebrew;
+    hebrew.setText(QString(20000, QChar(0x05D0)) + QStringLiteral("\U0001F600"));
+    QVERIFY(ShowsEntry([&] { FPanel->LoadEntryTextByNum(other, 0, 0, true); }, nave, other));
+    QDragEnterEvent longEnter(at, Qt::CopyAction, &hebrew, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(selector, &longEnter);
+    QVERIFY(longEnter.isAccepted());
+    QDropEvent longDrop(QPointF(at), Qt::CopyAction, &hebrew, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(selector, &longDrop);
+    QVERIFY(FPanel->Entry() >= 0);
+    QVERIFY(FPanel->Entry() != other);
 
     // Typed on the Greek lexicon's tab, then a click on the Nave tab: the best match of the typed text.
     QVERIFY(ShowsModule([&] { FPanel->SetDictByClass(FLibrary->StrGrk); }, FLibrary->StrGrk));
@@ -518,6 +531,26 @@ void TDictViewTest::CloneRefusesToUnclone()
     QVERIFY(!clone->ActionBack->isEnabled());
     clone.reset();
     QCOMPARE(AllDictViews.size(), size_t(1));
+}
+
+void TDictViewTest::StyleChangesInARowReloadOnce()
+{
+    TLXDictionaryModule *nave = FLibrary->Nave;
+    QVERIFY(ShowsEntry([&] { FPanel->SetDictAndEntry(nave, 2, 0, 0); }, nave, 2));
+    FMain->Log.Clear();
+    QEvent first(QEvent::StyleChange);
+    QEvent second(QEvent::StyleChange);
+    QCoreApplication::sendEvent(FPanel, &first);
+    QCoreApplication::sendEvent(FPanel, &second);
+    // Queued after the reload: when it runs, every reload the two changes queued has run.
+    bool after = false;
+    QMetaObject::invokeMethod(
+        FPanel, [&after] { after = true; }, Qt::QueuedConnection);
+    QVERIFY(WaitUntil([&after] { return after; }));
+    // One reload: the entry found again by its title (one caption) and the reload's own caption.
+    QCOMPARE(FMain->Log.Count(QStringLiteral("SetDockingCaption")), 2);
+    QCOMPARE(FPanel->Entry(), 2);
+    QVERIFY(WaitUntil([this] { return !FPanel->FrameResourceView1->IsLoading(); }));
 }
 
 // --- passage selector
