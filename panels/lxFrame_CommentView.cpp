@@ -828,6 +828,8 @@ void TFrameCommentView::ClearViewer()
     StopOwnAudio();
     FCurrentEntry = -1;
     FrameResourceView1->ClearViewer();
+    UpdateCaptions();
+    UpdateActionStates();
 }
 
 void TFrameCommentView::Reload()
