@@ -417,12 +417,10 @@ void TFrameCommentView::SetIsClonedFrame(bool Value)
         return;
     FClonedFrame = true;
     FrameResourceView1->IsInClonedFrame = true;
-    // The view leaves the tab area for the panel itself; tabs and tool row go out of sight.
-    FTabArea->layout()->removeWidget(FrameResourceView1);
-    FrameResourceView1->setParent(this);
-    layout()->addWidget(FrameResourceView1);
-    FrameResourceView1->show();
-    FTabArea->hide();
+    // Tabs and tool row go out of sight and the view fills the panel. The view is not re-parented: a browser
+    // moved between parents while it starts up can crash the web engine.
+    RzTabControl1->hide();
+    FToolRow->hide();
     ActionClone->setVisible(false);
     UpdateActionStates();
 }

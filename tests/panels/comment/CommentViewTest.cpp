@@ -25,9 +25,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineView>
 
 #include <cmath>
 #include <functional>
@@ -99,6 +101,8 @@ private:
 
 void TCommentViewTest::initTestCase()
 {
+    // The settings variables with their built-in values, as before the main window reads the store.
+    InitSettingsDefaults();
     ApplyKeyDefaults();
     TLXColorProfile::ApplyStartupDefaultColors();
     ApplicationIsActive = true;
