@@ -5,7 +5,7 @@
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
-#include "panels/lxGridMenuPopup.h"
+#include "panels/lxMenuGrid.h"
 #include "panels/lxModuleTabBar.h"
 #include "panels/lxPanelHooks.h"
 #include "platform/Exception.h"
@@ -19,6 +19,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QStyleOption>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -70,6 +72,38 @@ private:
     bool &FFlag;
 };
 
+// A tool button with a drop-down arrow beside its caption; the owner opens the drop-down on a press.
+class TDropDownToolButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    QSize sizeHint() const override
+    {
+        const QSize base = QToolButton::sizeHint();
+        return {base.width() + ArrowRoom, base.height()};
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        painter.drawPrimitive(QStyle::PE_PanelButtonTool, option);
+        const QRect textRect = rect().adjusted(2, 0, -ArrowRoom, 0);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
+        QStyleOption arrow;
+        arrow.initFrom(this);
+        arrow.rect = QRect(width() - ArrowRoom, height() / 2 - 3, ArrowRoom - 4, 7);
+        painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, arrow);
+    }
+
+private:
+    static constexpr int ArrowRoom = 12;
+};
+
 } // namespace
 
 QIcon TFrameBibleView::Icon(int Index)
@@ -94,9 +128,8 @@ TFrameBibleView::TFrameBibleView(QWidget *AOwner) : TovDPIAwareFrame_Base(AOwner
     FTabControlLayout = new QVBoxLayout(RzTabControl1);
     FTabControlLayout->setContentsMargins(0, 0, 0, 0);
     FTabControlLayout->setSpacing(0);
-    FTabBar = new TLXModuleTabBar(RzTabControl1);
+    FTabBar = new TlxModuleTabBar(RzTabControl1);
     FTabBar->setObjectName(QStringLiteral("RzTabControl1"));
-    FTabBar->SetBoundsWidget(this);
     FTabControlLayout->addWidget(FTabBar);
     FLayout->addWidget(RzTabControl1);
     CreateActions();
@@ -104,8 +137,8 @@ TFrameBibleView::TFrameBibleView(QWidget *AOwner) : TovDPIAwareFrame_Base(AOwner
     FFrameResourceView1 = new TFrameResourceView(RzTabControl1);
     FTabControlLayout->addWidget(FFrameResourceView1, 1);
     WireView();
-    connect(FTabBar, &TLXModuleTabBar::TabSelected, this, [this](int) { TabChange(); });
-    connect(FTabBar, &TLXModuleTabBar::TabRightClicked, this, &TFrameBibleView::TabRightClicked);
+    connect(FTabBar, &TlxModuleTabBar::TabChange, this, [this](int) { TabChange(); });
+    connect(FTabBar, &TlxModuleTabBar::RightPressed, this, &TFrameBibleView::TabRightClicked);
     PopupMenuTab = new QMenu(this);
     // Audio (the play bar and its timer) comes with chapter audio; without an audio Bible the bar stays hidden.
     LiveBibleViews().push_back(this);
@@ -135,20 +168,21 @@ void TFrameBibleView::CreateActions()
     ActionNextChapter->setShortcut(QKeySequence(Qt::ALT | Qt::Key_PageDown));
     ActionPrevChapter = makeAction(QStringLiteral("Previous Chapter"), QStringLiteral("Previous Chapter"), -1, false);
     ActionPrevChapter->setShortcut(QKeySequence(Qt::ALT | Qt::Key_PageUp));
-    ActionProverb = makeAction(QStringLiteral("Today's Proverb"), QStringLiteral("Read Today's Chapter in Proverbs"),
-                               -1, false);
-    ActionToggleCommentaryLinks = makeAction(QStringLiteral("Show Commentary Links"),
-                                             QStringLiteral("Toggle Show Commentary Links"), 42, true);
+    ActionProverb =
+        makeAction(QStringLiteral("Today's Proverb"), QStringLiteral("Read Today's Chapter in Proverbs"), -1, false);
+    ActionToggleCommentaryLinks =
+        makeAction(QStringLiteral("Show Commentary Links"), QStringLiteral("Toggle Show Commentary Links"), 42, true);
     ActionToggleFootnotes =
         makeAction(QStringLiteral("Show Footnotes"), QStringLiteral("Toggle Show Footnotes"), 43, true);
     ActionToggleDictionaryLinks = makeAction(QStringLiteral("Show Book Reference Links"),
                                              QStringLiteral("Toggle Show Book Reference Links"), 40, true);
     ActionToggleEditLinks = makeAction(QStringLiteral("Show Edit Commentary Links"),
                                        QStringLiteral("Toggle Show Edit Links (for user commentaries)"), 41, true);
-    ActionShowMargin = makeAction(QStringLiteral("Show Margin"), QStringLiteral("Toggle Margin Area Display"), 58, true);
+    ActionShowMargin =
+        makeAction(QStringLiteral("Show Margin"), QStringLiteral("Toggle Margin Area Display"), 58, true);
     ActionShowMargin->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F10));
-    ActionToggleParaMode = makeAction(QStringLiteral("Paragraph Reading Mode"),
-                                      QStringLiteral("Toggle Paragraph Reading Mode"), 44, true);
+    ActionToggleParaMode =
+        makeAction(QStringLiteral("Paragraph Reading Mode"), QStringLiteral("Toggle Paragraph Reading Mode"), 44, true);
     ActionToggleCompare = makeAction(QStringLiteral("Toggle Compare Mode"), QString(), 59, true);
     // Their commands come with highlighting and underlining; here only their states follow the preferences.
     ActionApplyHighlight = new QAction(QStringLiteral("Highlight"), this);
@@ -194,22 +228,25 @@ void TFrameBibleView::CreateToolRow()
     connect(PopupBackList, &QMenu::aboutToShow, this, [this] { FillHistoryMenu(PopupBackList, true); });
     connect(PopupForwardList, &QMenu::aboutToShow, this, [this] { FillHistoryMenu(PopupForwardList, false); });
 
-    RzToolButtonBook = new TlxGridMenuButton(lxFlowBar1);
+    RzToolButtonBook = new TDropDownToolButton(lxFlowBar1);
     RzToolButtonBook->setObjectName(QStringLiteral("RzToolButtonBook"));
     RzToolButtonBook->setText(QStringLiteral("Book"));
     RzToolButtonBook->setFixedWidth(118);
     lxFlowBar1->FlowLayout()->addWidget(RzToolButtonBook);
-    RzToolButtonChapter = new TlxGridMenuButton(lxFlowBar1);
+    RzToolButtonChapter = new TDropDownToolButton(lxFlowBar1);
     RzToolButtonChapter->setObjectName(QStringLiteral("RzToolButtonChapter"));
     RzToolButtonChapter->setText(QStringLiteral("888"));
     RzToolButtonChapter->setFixedWidth(42);
     lxFlowBar1->FlowLayout()->addWidget(RzToolButtonChapter);
-    connect(RzToolButtonBook, &TlxGridMenuButton::AboutToPopup, this, &TFrameBibleView::BookMenuAboutToPopup);
-    connect(RzToolButtonBook->GridMenu(), &TlxGridMenuPopup::ItemClicked, this, &TFrameBibleView::BookMenuItemClick);
-    connect(RzToolButtonChapter, &TlxGridMenuButton::AboutToPopup, this,
-            &TFrameBibleView::ChapterMenuAboutToPopup);
-    connect(RzToolButtonChapter->GridMenu(), &TlxGridMenuPopup::ItemClicked, this,
-            &TFrameBibleView::ChapterMenuItemClick);
+    PopupMenuBook = new QMenu(this);
+    PopupMenuChapter = new QMenu(this);
+    for (QMenu *menu : {PopupMenuBook, PopupMenuChapter})
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            RzToolButtonBook->setDown(false);
+            RzToolButtonChapter->setDown(false);
+        });
+    connect(RzToolButtonBook, &QToolButton::pressed, this, &TFrameBibleView::OpenBookMenu);
+    connect(RzToolButtonChapter, &QToolButton::pressed, this, &TFrameBibleView::OpenChapterMenu);
     // The spin buttons: left/down is the previous chapter, right/up the next.
     FSpinPrev = new QToolButton(lxFlowBar1);
     FSpinPrev->setArrowType(Qt::LeftArrow);
@@ -357,7 +394,7 @@ TLXModuleRef TFrameBibleView::GetCurrentViewerModule() const
 
 TLXBibleModule *TFrameBibleView::CurrentBible() const
 {
-    const int index = FTabBar->currentIndex();
+    const int index = FTabBar->TabIndex();
     if (index < 0 || index >= static_cast<int>(BibleModules.size()))
         return nullptr;
     return BibleModules[static_cast<size_t>(index)];
@@ -493,8 +530,8 @@ void TFrameBibleView::GoToVerse(int AVerse, bool DoScroll, bool Quiet, bool Allo
     }
     // 13.
     if (IsMainPanel()) {
-        MainFormIntf->UpdateOmniSearchText(
-            (ReferenceBible ? ReferenceBible : bible)->ReadableVerseRef(AVerse, false, DefaultOmitSingleBookChapterNumber));
+        MainFormIntf->UpdateOmniSearchText((ReferenceBible ? ReferenceBible : bible)
+                                               ->ReadableVerseRef(AVerse, false, DefaultOmitSingleBookChapterNumber));
         MainFormIntf->SetLastGoToVerse(AVerse);
     }
     // 14.
@@ -531,8 +568,8 @@ void TFrameBibleView::UpdateDockingCaption()
         if (compare && compare != bible)
             text += QLatin1Char('/') + compare->ShortTitle();
         if (FLastSetVerse > 0)
-            text += QStringLiteral(": ") + bible->ReadableVerseRefs(CurrentVerseRange(), false, true,
-                                                                    DefaultOmitSingleBookChapterNumber);
+            text += QStringLiteral(": ") +
+                    bible->ReadableVerseRefs(CurrentVerseRange(), false, true, DefaultOmitSingleBookChapterNumber);
     }
     MainFormIntf->SetDockingCaption(this, text);
 }
@@ -637,24 +674,42 @@ void TFrameBibleView::ActionProverbExecute()
 
 // --- the book and chapter drop-downs
 
-void TFrameBibleView::BookMenuAboutToPopup()
+void TFrameBibleView::OpenBookMenu()
 {
-    TlxGridMenuPopup *menu = RzToolButtonBook->GridMenu();
-    menu->Clear();
+    FillBookMenu();
+    if (PopupMenuBook->isEmpty())
+        return;
+    RzToolButtonBook->setDown(true);
+    PopupMenuBook->popup(RzToolButtonBook->mapToGlobal(QPoint(0, RzToolButtonBook->height())));
+}
+
+void TFrameBibleView::OpenChapterMenu()
+{
+    FillChapterMenu();
+    if (PopupMenuChapter->isEmpty())
+        return;
+    RzToolButtonChapter->setDown(true);
+    PopupMenuChapter->popup(RzToolButtonChapter->mapToGlobal(QPoint(0, RzToolButtonChapter->height())));
+}
+
+void TFrameBibleView::FillBookMenu()
+{
+    PopupMenuBook->clear();
     TLXBibleModule *bible = CurrentBible();
     if (!bible)
         return;
     int32_t verse = 0;
     bible->GetReference(Verse(), FPopupMenuDrawingBook, FPopupMenuDrawingChapter, verse);
+    std::vector<TlxMenuGrid::TItem> items;
     for (int book = 1; book <= bible->NumberOfBooks() && book <= bible->LongBookList().size(); ++book) {
-        TlxGridBreak brk = gbNone;
-        if (book == BookColumnBreak1 || book == BookColumnBreak2)
-            brk = gbColumn;
-        else if (book == NewTestamentFirstBook)
-            brk = gbBarColumn;
-        menu->AddItem(bible->LongBookList()[book - 1], book, brk);
+        TlxMenuGrid::TItem item;
+        item.Caption = bible->LongBookList()[book - 1];
+        item.ColumnBreak = book == BookColumnBreak1 || book == BookColumnBreak2 || book == NewTestamentFirstBook;
+        item.Bar = book == NewTestamentFirstBook;
+        items.push_back(item);
     }
-    menu->SetCurrentTag(FPopupMenuDrawingBook);
+    TlxMenuGrid *grid = TlxMenuGrid::AddToMenu(PopupMenuBook, std::move(items), FPopupMenuDrawingBook - 1);
+    connect(grid, &TlxMenuGrid::ItemChosen, this, [this](int index) { BookMenuItemClick(index + 1); });
 }
 
 void TFrameBibleView::BookMenuItemClick(int Book)
@@ -670,26 +725,30 @@ void TFrameBibleView::BookMenuItemClick(int Book)
     if (bible->GetMaxChapter(Book) > 1) {
         FNextChapterPopupIsAuto = true;
         // After the book menu has closed, as if the user pressed the chapter button.
-        QMetaObject::invokeMethod(
-            this, [this] { RzToolButtonChapter->OpenPopup(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TFrameBibleView::OpenChapterMenu, Qt::QueuedConnection);
     }
 }
 
-void TFrameBibleView::ChapterMenuAboutToPopup()
+void TFrameBibleView::FillChapterMenu()
 {
     FChapterClickWasAuto = FNextChapterPopupIsAuto;
     FNextChapterPopupIsAuto = false;
-    TlxGridMenuPopup *menu = RzToolButtonChapter->GridMenu();
-    menu->Clear();
+    PopupMenuChapter->clear();
     TLXBibleModule *bible = CurrentBible();
     if (!bible)
         return;
     int32_t verse = 0;
     bible->GetReference(Verse(), FPopupMenuDrawingBook, FPopupMenuDrawingChapter, verse);
     const int chapters = bible->GetMaxChapter(FPopupMenuDrawingBook);
-    for (int chapter = 1; chapter <= chapters; ++chapter)
-        menu->AddItem(QString::number(chapter), chapter, chapter % ChapterColumnStep == 0 ? gbColumn : gbNone);
-    menu->SetCurrentTag(FPopupMenuDrawingChapter);
+    std::vector<TlxMenuGrid::TItem> items;
+    for (int chapter = 1; chapter <= chapters; ++chapter) {
+        TlxMenuGrid::TItem item;
+        item.Caption = QString::number(chapter);
+        item.ColumnBreak = chapter % ChapterColumnStep == 0;
+        items.push_back(item);
+    }
+    TlxMenuGrid *grid = TlxMenuGrid::AddToMenu(PopupMenuChapter, std::move(items), FPopupMenuDrawingChapter - 1);
+    connect(grid, &TlxMenuGrid::ItemChosen, this, [this](int index) { ChapterMenuItemClick(index + 1); });
 }
 
 void TFrameBibleView::ChapterMenuItemClick(int Chapter)

@@ -23,11 +23,10 @@ class QToolButton;
 class QVBoxLayout;
 class TFrameResourceView;
 class TLXBibleModule;
-class TLXModuleTabBar;
 class TLXReferenceSet;
 class TLXStrongsDataModule;
 class TlxFlowBar;
-class TlxGridMenuButton;
+class TlxModuleTabBar;
 
 // Where the compare-version chooser opens: at its default place, centred on the panel's window, or below the
 // compare button.
@@ -120,7 +119,7 @@ public:
     void UpdateTabColors();
     // Tab indexes, most recent first, at most 100.
     const QList<int> &TabHistory() const { return FTabHistory; }
-    TLXModuleTabBar *TabBar() const { return FTabBar; }
+    TlxModuleTabBar *TabBar() const { return FTabBar; }
     // Fills the tab menu for tab t as a right release over it would; false (and no menu) outside the tabs.
     bool PrepareTabMenu(int t);
     QMenu *PopupMenuTab = nullptr;
@@ -173,8 +172,14 @@ public:
     QAction *ActionShowMargin = nullptr;
     QAction *ActionApplyHighlight = nullptr;
     QAction *ActionApplyLastHighlightAction = nullptr;
-    TlxGridMenuButton *RzToolButtonBook = nullptr;
-    TlxGridMenuButton *RzToolButtonChapter = nullptr;
+    // The book and chapter drop-downs: a grid of books (chapters) in a menu, filled each time it opens.
+    QToolButton *RzToolButtonBook = nullptr;
+    QToolButton *RzToolButtonChapter = nullptr;
+    QMenu *PopupMenuBook = nullptr;
+    QMenu *PopupMenuChapter = nullptr;
+    // Opens the drop-down below its button, as a press of the button does; returns at once.
+    void OpenBookMenu();
+    void OpenChapterMenu();
     QToolButton *RzToolButtonCompare = nullptr;
     QToolButton *RzToolButtonMargin = nullptr;
     QToolButton *RzToolButtonMarkup = nullptr;
@@ -202,9 +207,9 @@ private:
                    bool CoverView);
     void UpdateSelectorCaptions(int AVerse);
     void UpdateDockingCaption();
-    void BookMenuAboutToPopup();
+    void FillBookMenu();
     void BookMenuItemClick(int Book);
-    void ChapterMenuAboutToPopup();
+    void FillChapterMenu();
     void ChapterMenuItemClick(int Chapter);
     void StyleChanged();
 
@@ -246,7 +251,7 @@ private:
     QVBoxLayout *FLayout = nullptr;
     QWidget *RzTabControl1 = nullptr;
     QVBoxLayout *FTabControlLayout = nullptr;
-    TLXModuleTabBar *FTabBar = nullptr;
+    TlxModuleTabBar *FTabBar = nullptr;
     TlxFlowBar *lxFlowBar1 = nullptr;
     QToolButton *RzToolButton1 = nullptr;
     QToolButton *RzToolButton2 = nullptr;

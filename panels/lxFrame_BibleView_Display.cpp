@@ -128,8 +128,8 @@ QString TFrameBibleView::MarginButtonHint() const
 {
     QString hint = ActionShowMargin->toolTip();
     if (!ActionShowMargin->shortcut().isEmpty())
-        hint += QStringLiteral(" (") + ActionShowMargin->shortcut().toString(QKeySequence::NativeText) +
-                QLatin1Char(')');
+        hint +=
+            QStringLiteral(" (") + ActionShowMargin->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')');
     if (TLXReferenceSet *set = MainFormIntf ? MainFormIntf->GetRefSetControllingLinks() : nullptr) {
         const int index = GlobalReferenceSets ? GlobalReferenceSets->IndexOf(set) : -1;
         if (index >= 0)

@@ -7,7 +7,6 @@
 #include "panels/lxPanelHooks.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/CustomShortcuts.h"
-#include "settings/LXColorProfile.h"
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettings.h"
 
@@ -26,15 +25,16 @@ constexpr int MaxSetNameInMenu = 25;
 
 void TFrameBibleView::BuildTabs()
 {
+    const int selected = FTabBar->TabIndex();
     const QSignalBlocker block(FTabBar);
-    while (FTabBar->count() > 0)
-        FTabBar->removeTab(FTabBar->count() - 1);
-    const QColor color = ColorFromTColor(TabColors.RzTabsInactiveColor);
+    FTabBar->ClearTabs();
     for (TLXBibleModule *bible : FBibles) {
-        const int index = FTabBar->addTab(bible->ShortTitle());
-        FTabBar->SetTabColor(index, color);
-        FTabBar->SetTabShown(index, bible->ShowTab);
+        const int index = FTabBar->AddModuleTab(bible->ShortTitle());
+        FTabBar->SetTabVisibleKeepSelection(index, bible->ShowTab);
     }
+    // The tabs stand for the same modules as before: the selection stays, the first tab when there was none.
+    if (FTabBar->count() > 0)
+        FTabBar->SetTabIndex(selected >= 0 && selected < FTabBar->count() ? selected : 0);
 }
 
 void TFrameBibleView::InitTabHints()
@@ -52,9 +52,8 @@ void TFrameBibleView::InitTabHints()
 
 void TFrameBibleView::UpdateTabColors()
 {
-    const QColor color = ColorFromTColor(TabColors.RzTabsInactiveColor);
     for (int i = 0; i < FTabBar->count(); ++i)
-        FTabBar->SetTabColor(i, color);
+        FTabBar->SetTabColor(i, TabColors.RzTabsInactiveColor);
 }
 
 // --- selection
@@ -68,21 +67,21 @@ void TFrameBibleView::SetCurrentBible(TLXBibleModule *Value)
     const int index = static_cast<int>(found - BibleModules.begin());
     if (index >= FTabBar->count())
         return;
-    FTabBar->SetTabShown(index, true);
+    FTabBar->SetTabVisibleKeepSelection(index, true);
     SelectTab(index);
 }
 
 void TFrameBibleView::SelectTab(int Index)
 {
-    // A change of the selected tab runs the tab change (TabSelected).
-    FTabBar->setCurrentIndex(Index);
+    // A change of the selected tab runs the tab change.
+    FTabBar->SetTabIndex(Index);
 }
 
 void TFrameBibleView::RecordTab()
 {
     if (MainFormIntf)
         MainFormIntf->TabsChanged();
-    const int current = FTabBar->currentIndex();
+    const int current = FTabBar->TabIndex();
     if (current < 0 || (!FTabHistory.isEmpty() && FTabHistory.first() == current))
         return;
     FTabHistory.prepend(current);
@@ -109,7 +108,7 @@ void TFrameBibleView::TabChange()
 void TFrameBibleView::NextTab(bool Reverse)
 {
     const int count = FTabBar->count();
-    const int current = FTabBar->currentIndex();
+    const int current = FTabBar->TabIndex();
     if (current < 0)
         return;
     for (int step = 1; step < count; ++step) {
@@ -128,7 +127,7 @@ void TFrameBibleView::ShowAllTabs()
     if (FTabBar->count() < 2)
         return;
     for (int i = 0; i < FTabBar->count(); ++i)
-        FTabBar->SetTabShown(i, true);
+        FTabBar->SetTabVisibleKeepSelection(i, true);
     FTabBar->update();
 }
 
@@ -142,11 +141,11 @@ void TFrameBibleView::ShowFavoriteTabs()
     bool any = false;
     for (int i = 0; i < FTabBar->count() && i < static_cast<int>(BibleModules.size()); ++i) {
         const bool shown = BibleModules[static_cast<size_t>(i)]->ShowTab;
-        FTabBar->SetTabShown(i, shown);
+        FTabBar->SetTabVisibleKeepSelection(i, shown);
         any = any || shown;
     }
     if (!any)
-        FTabBar->SetTabShown(0, true);
+        FTabBar->SetTabVisibleKeepSelection(0, true);
     FTabBar->update();
 }
 
@@ -155,7 +154,7 @@ void TFrameBibleView::BackToFavoriteTab()
     TLXBibleModule *bible = CurrentBible();
     if (bible && bible->ShowTab)
         return;
-    const int current = FTabBar->currentIndex();
+    const int current = FTabBar->TabIndex();
     while (!FTabHistory.isEmpty()) {
         const int index = FTabHistory.takeFirst();
         if (index != current && index >= 0 && index < static_cast<int>(BibleModules.size()) &&
@@ -168,7 +167,7 @@ void TFrameBibleView::BackToFavoriteTab()
 
 void TFrameBibleView::BackToPreviousVisibleTab()
 {
-    const int current = FTabBar->currentIndex();
+    const int current = FTabBar->TabIndex();
     while (!FTabHistory.isEmpty()) {
         const int index = FTabHistory.takeFirst();
         if (index != current && index >= 0 && index < FTabBar->count() && FTabBar->isTabVisible(index)) {
@@ -182,6 +181,7 @@ void TFrameBibleView::BackToPreviousVisibleTab()
 
 void TFrameBibleView::TabRightClicked(int Index, const QPoint &GlobalPos)
 {
+    // Outside every tab no menu shows.
     if (PrepareTabMenu(Index))
         PopupMenuTab->popup(GlobalPos);
 }
@@ -230,9 +230,8 @@ bool TFrameBibleView::PrepareTabMenu(int t)
                                n >= 2 && !FViewProperties.ParaMode);
     compare->setCheckable(true);
     compare->setChecked(bible == FFrameResourceView1->CompareBible);
-    connect(compare, &QAction::triggered, this, [this, bible] {
-        SetCompareBible(bible == FFrameResourceView1->CompareBible ? nullptr : bible);
-    });
+    connect(compare, &QAction::triggered, this,
+            [this, bible] { SetCompareBible(bible == FFrameResourceView1->CompareBible ? nullptr : bible); });
     PopupMenuTab->addSeparator();
     if (QAction *choose = PanelMainActions().ActionChooseBible)
         PopupMenuTab->addAction(choose);
@@ -297,13 +296,13 @@ void TFrameBibleView::HideTabClick(int t)
     if (t < 0 || t >= static_cast<int>(FBibles.size()) || t >= FTabBar->count())
         return;
     TLXBibleModule *bible = FBibles[static_cast<size_t>(t)];
-    if (t == FTabBar->currentIndex())
+    if (t == FTabBar->TabIndex())
         BackToPreviousVisibleTab();
     if (TLXReferenceSet *set = MainFormIntf ? MainFormIntf->GetRefSetControllingTabs() : nullptr)
         set->ExcludeModule(bible, BibleModules, BookModules, CommentaryModules);
     if (bible != ReferenceBible) {
         bible->ShowTab = false;
-        FTabBar->SetTabShown(t, false);
+        FTabBar->SetTabVisibleKeepSelection(t, false);
         FTabBar->update();
     }
     if (MainFormIntf)

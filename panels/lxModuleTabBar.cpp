@@ -2,137 +2,177 @@
 #include "panels/lxModuleTabBar.h"
 
 #include "contracts/lxIntf_RzTabHelper.h"
+#include "settings/LXColorProfile.h"
+#include "settings/LXSettings.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 
-#include <algorithm>
+#include <utility>
 
 namespace {
 
-// Tab height at 96 DPI, as the panels' design has it.
-constexpr int TabHeight = 19;
-constexpr int TabTextPadding = 16;
+// Sets the flag for its life, restoring the previous value.
+class TFlagGuard
+{
+public:
+    explicit TFlagGuard(bool &Flag) : FFlag(Flag), FOld(std::exchange(Flag, true)) {}
+    ~TFlagGuard() { FFlag = FOld; }
+    TFlagGuard(const TFlagGuard &) = delete;
+    TFlagGuard &operator=(const TFlagGuard &) = delete;
+
+private:
+    bool &FFlag;
+    bool FOld;
+};
 
 } // namespace
 
-TLXModuleTabBar::TLXModuleTabBar(QWidget *parent) : QTabBar(parent)
+TlxModuleTabBar::TlxModuleTabBar(QWidget *parent) : QTabBar(parent)
 {
     setUsesScrollButtons(true);
     setExpanding(false);
+    setDrawBase(false);
     setElideMode(Qt::ElideNone);
-    setDrawBase(true);
-    setMouseTracking(true);
-    connect(this, &QTabBar::currentChanged, this, &TLXModuleTabBar::CurrentIndexChanged);
+    setFocusPolicy(Qt::TabFocus);
+    connect(this, &QTabBar::currentChanged, this, &TlxModuleTabBar::QtCurrentChanged);
 }
 
-void TLXModuleTabBar::CurrentIndexChanged(int Index)
+void TlxModuleTabBar::SetTabIndex(int Index)
 {
-    if (FKeepingSelection)
+    if (Index < -1 || Index >= count())
+        Index = -1;
+    if (Index == FTabIndex)
         return;
-    Q_EMIT TabSelected(Index);
+    FTabIndex = Index;
+    SyncQtCurrent();
+    update();
+    Q_EMIT TabChange(Index);
 }
 
-void TLXModuleTabBar::SetTabShown(int Index, bool Shown)
+void TlxModuleTabBar::SetTabVisibleKeepSelection(int Index, bool Visible)
 {
-    if (Index < 0 || Index >= count() || isTabVisible(Index) == Shown)
+    if (Index < 0 || Index >= count() || isTabVisible(Index) == Visible)
         return;
-    const int selected = currentIndex();
-    FKeepingSelection = true;
-    setTabVisible(Index, Shown);
-    // QTabBar moves the selection off a tab it hides; the panels keep it where it was.
-    if (currentIndex() != selected)
-        setCurrentIndex(selected);
-    FKeepingSelection = false;
+    {
+        TFlagGuard guard(FInternalChange);
+        setTabVisible(Index, Visible);
+    }
+    SyncQtCurrent();
+}
+
+void TlxModuleTabBar::ClearTabs()
+{
+    {
+        TFlagGuard guard(FInternalChange);
+        while (count() > 0)
+            removeTab(count() - 1);
+    }
+    FColors.clear();
+    FTabIndex = -1;
+}
+
+int TlxModuleTabBar::AddModuleTab(const QString &Caption)
+{
+    TFlagGuard guard(FInternalChange);
+    const int index = addTab(Caption);
+    FColors.push_back(TabColors.RzTabsInactiveColor);
+    // Qt selects the first tab added; the panel selects by itself.
+    SyncQtCurrent();
+    return index;
+}
+
+TColor TlxModuleTabBar::TabColor(int Index) const
+{
+    return Index >= 0 && Index < static_cast<int>(FColors.size()) ? FColors[static_cast<size_t>(Index)]
+                                                                  : TabColors.RzTabsInactiveColor;
+}
+
+void TlxModuleTabBar::SetTabColor(int Index, TColor Color)
+{
+    if (Index < 0 || Index >= static_cast<int>(FColors.size()) || FColors[static_cast<size_t>(Index)] == Color)
+        return;
+    FColors[static_cast<size_t>(Index)] = Color;
     update();
 }
 
-QColor TLXModuleTabBar::TabColor(int Index) const
+void TlxModuleTabBar::QtCurrentChanged(int Index)
 {
-    return tabData(Index).value<QColor>();
+    if (FInternalChange)
+        return;
+    // A click or a key of the user: that is a selection of the panel.
+    if (Index == FTabIndex)
+        return;
+    FTabIndex = Index;
+    Q_EMIT TabChange(Index);
 }
 
-void TLXModuleTabBar::SetTabColor(int Index, const QColor &Color)
+void TlxModuleTabBar::SyncQtCurrent()
 {
-    setTabData(Index, Color);
-    update();
+    TFlagGuard guard(FInternalChange);
+    if (FTabIndex >= 0 && FTabIndex < count() && isTabVisible(FTabIndex))
+        setCurrentIndex(FTabIndex);
 }
 
-void TLXModuleTabBar::mousePressEvent(QMouseEvent *event)
+void TlxModuleTabBar::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton) {
         FDoingRightClick = true;
         event->accept();
+        Q_EMIT RightPressed(tabAt(event->position().toPoint()), event->globalPosition().toPoint());
         return;
     }
-    if (FDoingRightClick)
-        return;
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT LeftPressed();
     QTabBar::mousePressEvent(event);
+    // Qt's current tab stands in for a hidden selected one: a click on it selects it, though Qt sees no change.
+    const int hit = tabAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && hit >= 0 && hit == currentIndex() && hit != FTabIndex) {
+        FTabIndex = hit;
+        Q_EMIT TabChange(hit);
+    }
 }
 
-void TLXModuleTabBar::mouseReleaseEvent(QMouseEvent *event)
+void TlxModuleTabBar::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::RightButton) {
-        QTabBar::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton) {
+        FDoingRightClick = false;
+        event->accept();
         return;
     }
-    FDoingRightClick = false;
-    event->accept();
-    const int index = tabAt(event->position().toPoint());
-    if (index >= 0)
-        Q_EMIT TabRightClicked(index, event->globalPosition().toPoint());
+    QTabBar::mouseReleaseEvent(event);
 }
 
-QSize TLXModuleTabBar::tabSizeHint(int index) const
-{
-    QFont bold = font();
-    bold.setBold(true);
-    const QFontMetrics metrics(bold);
-    // Every tab is as wide as its bold caption, so that selecting it never changes the strip's layout.
-    return {metrics.horizontalAdvance(tabText(index)) + TabTextPadding,
-            std::max(TabHeight, metrics.height() + 4)};
-}
-
-void TLXModuleTabBar::paintEvent(QPaintEvent *event)
+void TlxModuleTabBar::paintEvent(QPaintEvent *event)
 {
     if (!RzTabHelperIntf) {
-        QStylePainter painter(this);
-        for (int i = 0; i < count(); ++i) {
-            if (!isTabVisible(i) || !event->rect().intersects(tabRect(i)))
-                continue;
-            QStyleOptionTab option;
-            initStyleOption(&option, i);
-            painter.drawControl(QStyle::CE_TabBarTabShape, option);
-            QFont font = painter.font();
-            font.setBold(i == currentIndex());
-            painter.setFont(font);
-            painter.setPen(palette().color(QPalette::WindowText));
-            painter.drawText(tabRect(i), Qt::AlignCenter | Qt::TextSingleLine, tabText(i));
-        }
+        QTabBar::paintEvent(event);
         return;
     }
-    QPainter painter(this);
-    const QWidget *boundsWidget = FBoundsWidget ? FBoundsWidget : parentWidget();
-    const QRect bounds = boundsWidget ? boundsWidget->rect() : rect();
+    QStylePainter painter(this);
     bool handled = false;
+    const QRect bounds = parentWidget() ? parentWidget()->rect() : rect();
     RzTabHelperIntf->DrawTabControlBackground(this, &painter, rect(), bounds, handled);
-    if (!handled)
-        painter.fillRect(rect(), palette().color(QPalette::Window));
     for (int i = 0; i < count(); ++i) {
-        if (!isTabVisible(i) || !event->rect().intersects(tabRect(i)))
+        if (!isTabVisible(i))
             continue;
-        RzTabHelperIntf->DrawTabBackground(this, &painter, tabRect(i), i);
-        QColor color = palette().color(QPalette::WindowText);
-        bool colorHandled = false;
-        RzTabHelperIntf->GetTabTextColor(this, i, shape(), color, colorHandled);
-        if (!colorHandled)
-            color = palette().color(QPalette::WindowText);
+        QStyleOptionTab option;
+        initStyleOption(&option, i);
+        if (!option.rect.intersects(event->rect()))
+            continue;
+        RzTabHelperIntf->DrawTabBackground(this, &painter, option.rect, i);
+        QColor textColor = ColorFromTColor(TabColors.RzTabsTextColor);
+        bool textHandled = false;
+        RzTabHelperIntf->GetTabTextColor(this, i, shape(), textColor, textHandled);
+        if (!textHandled)
+            textColor = ColorFromTColor(TabColors.RzTabsTextColor);
+        option.palette.setColor(QPalette::WindowText, textColor);
+        option.palette.setColor(QPalette::ButtonText, textColor);
         QFont font = painter.font();
-        font.setBold(i == currentIndex());
+        font.setBold(i == FTabIndex);
         painter.setFont(font);
-        painter.setPen(color);
-        painter.drawText(tabRect(i), Qt::AlignCenter | Qt::TextSingleLine, tabText(i));
+        painter.drawControl(QStyle::CE_TabBarTabLabel, option);
     }
 }

@@ -1,48 +1,58 @@
-// The module tab strip of the panels: one tab per module, shown and hidden but never removed, painted in the
-// program's colours through the main window's tab helper.
+// The module tab strip of the panels: one row with scroll buttons, tabs that are hidden and shown without ever moving
+// the selection, a right press that never selects, and painting through the main window's tab helper when it is set.
 #pragma once
 
-#include <QColor>
-#include <QPoint>
+#include "settings/LXSettingsRecords.h"
+
 #include <QTabBar>
 
-// One row with scroll buttons (the current tab in bold). Differences from QTabBar that the panels rely on:
-// - SetTabShown never moves the selection, not even when the selected tab is hidden (QTabBar would select the next
-//   visible tab and report it); the selected tab may therefore be a hidden one;
-// - TabSelected reports every change of the selected tab except those of SetTabShown: a click, a key, the wheel or
-//   setCurrentIndex by the owner;
-// - a right press never selects; the right release over a tab reports TabRightClicked;
-// - while RzTabHelperIntf is set, it paints the strip's background, each tab's background and (when it handles it)
-//   the text colour. A tab's own colour rides in its tabData as a QColor, where the helper reads it.
-class TLXModuleTabBar : public QTabBar
+#include <vector>
+
+class TlxModuleTabBar : public QTabBar
 {
     Q_OBJECT
 
 public:
-    explicit TLXModuleTabBar(QWidget *parent);
+    explicit TlxModuleTabBar(QWidget *parent = nullptr);
 
-    void SetTabShown(int Index, bool Shown);
-    QColor TabColor(int Index) const;
-    void SetTabColor(int Index, const QColor &Color);
-    // The right mouse button went down on the strip and has not been released.
+    // The selected tab as the panel sees it: -1 for none. It may be a hidden tab (until the panel selects another);
+    // Qt's own current index then points at a visible tab but the panel's stays.
+    int TabIndex() const { return FTabIndex; }
+    // Selects the tab (-1: none) and emits TabChange when it differs from the selected one.
+    void SetTabIndex(int Index);
+    // Shows or hides a tab; never selects another tab and never emits TabChange.
+    void SetTabVisibleKeepSelection(int Index, bool Visible);
+    // Removes every tab without a tab change; no tab is selected afterwards.
+    void ClearTabs();
+    int AddModuleTab(const QString &Caption);
+
+    // The colour the tab is drawn in (the panels' correspondence colours); tabs start in the inactive colour.
+    TColor TabColor(int Index) const;
+    void SetTabColor(int Index, TColor Color);
+    // While the right button is down on the strip.
     bool DoingRightClick() const { return FDoingRightClick; }
-    // The rectangle handed to the helper as the panel's bounds; the parent's rectangle when unset.
-    void SetBoundsWidget(QWidget *Widget) { FBoundsWidget = Widget; }
 
 Q_SIGNALS:
-    void TabSelected(int Index);
-    void TabRightClicked(int Index, const QPoint &GlobalPos);
+    // The selection changed by a left click, a key or SetTabIndex.
+    void TabChange(int Index);
+    // A right press on the strip, at a tab (-1: outside every tab), in global coordinates.
+    void RightPressed(int Index, const QPoint &GlobalPos);
+    // A left press on the strip's free area or on a tab, before any selection.
+    void LeftPressed();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    QSize tabSizeHint(int index) const override;
 
 private:
-    void CurrentIndexChanged(int Index);
+    void QtCurrentChanged(int Index);
+    // Qt's current index follows FTabIndex while that tab is visible.
+    void SyncQtCurrent();
 
+    int FTabIndex = -1;
+    // Set while the strip changes Qt's current index itself: such changes are no tab change.
+    bool FInternalChange = false;
     bool FDoingRightClick = false;
-    bool FKeepingSelection = false;
-    QWidget *FBoundsWidget = nullptr;
+    std::vector<TColor> FColors;
 };

@@ -5,7 +5,6 @@
 #include "engine/bible/LX5Bible.h"
 #include "library/LXCommentaryModule.h"
 #include "panels/lxFrame_BibleView.h"
-#include "panels/lxGridMenuPopup.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
@@ -16,6 +15,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -87,11 +87,11 @@ int main(int argc, char *argv[])
             // The cover lifts and the verse scrolls at the view's next idle passes.
             QTimer::singleShot(1500, &window, [&] {
                 window.grab().save(file);
-                panel->RzToolButtonBook->OpenPopup();
+                panel->OpenBookMenu();
                 QTimer::singleShot(300, &window, [&] {
                     QString books = file;
                     books.replace(QStringLiteral(".png"), QStringLiteral("-books.png"));
-                    panel->RzToolButtonBook->GridMenu()->grab().save(books);
+                    panel->PopupMenuBook->grab().save(books);
                     app.quit();
                 });
             });

@@ -8,7 +8,7 @@
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/refs/VerseRefStringParser.h"
 #include "library/LXCommentaryModule.h"
-#include "panels/lxGridMenuPopup.h"
+#include "panels/lxMenuGrid.h"
 #include "panels/lxModuleTabBar.h"
 #include "panels/lxPanelHooks.h"
 #include "platform/Exception.h"
@@ -17,10 +17,10 @@
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsRegistry.h"
+#include "tests/panels/support/PanelsTestMain.h"
 #include "tests/support/BibleFixture.h"
 #include "tests/support/DefaultLibrary.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/doubles/FakeMain.h"
 #include "tests/support/doubles/RecordingTabHelper.h"
 
 #include <QAction>
@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -135,11 +136,12 @@ private:
     int Count(const QString &selector);
     int Ref(int book, int chapter, int verse) const { return FKJV->GetVerseNum(book, chapter, verse); }
 
-    std::unique_ptr<TFakeMain> FMain;
+    std::unique_ptr<TPanelsTestMain> FMain;
+    std::unique_ptr<TPanelsLibrary> FLibrary;
     std::unique_ptr<QWidget> FWindow;
-    std::unique_ptr<TLXBibleModule> FKJV, FWEB, FKJVSL;
-    std::unique_ptr<TLXCommentaryModule> FMHCC;
-    std::unique_ptr<TLXDictionaryModule> FNave;
+    TLXBibleModule *FKJV = nullptr;
+    TLXBibleModule *FWEB = nullptr;
+    TLXBibleModule *FKJVSL = nullptr;
     TFrameBibleView *FPanel = nullptr;
     TPropertiesBibleView FProps;
 };
@@ -152,20 +154,13 @@ void TBibleViewTest::initTestCase()
     TLXColorProfile::ApplyStartupDefaultColors();
     ApplicationIsActive = true;
     QVERIFY2(QFile::exists(DefaultKJVFile()), "the default library was not built");
-    FMain = std::make_unique<TFakeMain>();
-    FKJV = std::make_unique<TLXBibleModule>(DefaultKJVFile());
-    FWEB = std::make_unique<TLXBibleModule>(ModuleFile(QStringLiteral("WEB.lx8bible")));
-    // The KJV a second time with its Strong's numbers shown, as the program opens it.
-    FKJVSL = std::make_unique<TLXBibleModule>(DefaultKJVFile());
-    FKJVSL->SetShortTitle(QStringLiteral("KJVSL"));
-    FKJVSL->SetTitle(FKJV->Title() + QStringLiteral(" with Strong's Links"));
-    FKJVSL->SetShowStrongs(true);
-    ReferenceBible = FKJV.get();
-    BibleModules = {FKJV.get(), FWEB.get(), FKJVSL.get()};
-    FMHCC = std::make_unique<TLXCommentaryModule>(ModuleFile(QStringLiteral("MHCC.lx8cmty")), false);
-    FNave = std::make_unique<TLXDictionaryModule>(ModuleFile(QStringLiteral("Nave.lx8book")), false);
-    CommentaryModules = {FMHCC.get()};
-    BookModules = {FNave.get()};
+    FMain = std::make_unique<TPanelsTestMain>();
+    FLibrary = std::make_unique<TPanelsLibrary>();
+    QVERIFY(FLibrary->Complete());
+    FKJV = FLibrary->KJV;
+    FWEB = FLibrary->WEB;
+    FKJVSL = FLibrary->KJVSL;
+    QCOMPARE(BibleModules, TLXBibleModuleArray({FKJV, FWEB, FKJVSL}));
     QFile map(BuiltProgramFolder() + QStringLiteral("/pmap.dat"));
     QVERIFY(map.open(QIODevice::ReadOnly));
     const QByteArray bytes = map.readAll();
@@ -191,10 +186,7 @@ void TBibleViewTest::cleanupTestCase()
 {
     FWindow.reset();
     TFrameResourceView::KillBrowsersForever();
-    BibleModules.clear();
-    CommentaryModules.clear();
-    BookModules.clear();
-    ReferenceBible = nullptr;
+    FLibrary.reset();
     FMain.reset();
 }
 
@@ -204,7 +196,10 @@ void TBibleViewTest::init()
     for (TLXBibleModule *bible : BibleModules)
         bible->ShowTab = true;
     BibleViewProperties = FProps;
-    FMHCC->Link = FNave->Link = true;
+    for (TLXDictionaryModule *book : BookModules)
+        book->Link = true;
+    for (TLXCommentaryModule *commentary : CommentaryModules)
+        commentary->Link = true;
     FMain->RefSetControllingTabs = nullptr;
     FMain->RefSetControllingLinks = nullptr;
     PanelHooks() = TPanelHooks();
@@ -229,7 +224,7 @@ TFrameBibleView *TBibleViewTest::NewPanel(bool main)
     FPanel->SetLexicons(nullptr, nullptr);
     if (main)
         FMain->BiblePanel = FPanel;
-    FPanel->TabBar()->setCurrentIndex(0);
+    FPanel->TabBar()->SetTabIndex(0);
     FPanel->show();
     return FPanel;
 }
@@ -249,19 +244,17 @@ bool TBibleViewTest::WaitForTopVerse(int verse)
 
 QString TBibleViewTest::RowText(int verse)
 {
-    return RunScript(FPanel->View(),
-                     QStringLiteral("(function(){var e=document.getElementById('Zlxbidvctnr%1');"
-                                    "return e?e.innerText:'<none>';})()")
-                         .arg(verse))
+    return RunScript(FPanel->View(), QStringLiteral("(function(){var e=document.getElementById('Zlxbidvctnr%1');"
+                                                    "return e?e.innerText:'<none>';})()")
+                                         .arg(verse))
         .toString();
 }
 
 QString TBibleViewTest::RowHtml(int verse)
 {
-    return RunScript(FPanel->View(),
-                     QStringLiteral("(function(){var e=document.getElementById('Zlxbidvctnr%1');"
-                                    "return e?e.innerHTML:'<none>';})()")
-                         .arg(verse))
+    return RunScript(FPanel->View(), QStringLiteral("(function(){var e=document.getElementById('Zlxbidvctnr%1');"
+                                                    "return e?e.innerHTML:'<none>';})()")
+                                         .arg(verse))
         .toString();
 }
 
@@ -298,30 +291,36 @@ void TBibleViewTest::BookThenChapterDropDownIsOneHistoryStep()
 {
     NewPanel();
     QVERIFY(LoadAndWait([this] { FPanel->SetVerse(1, false, false); }));
-    TlxGridMenuPopup *books = FPanel->RzToolButtonBook->GridMenu();
-    TlxGridMenuPopup *chapters = FPanel->RzToolButtonChapter->GridMenu();
-    QTest::mouseClick(FPanel->RzToolButtonBook, Qt::LeftButton);
+    QMenu *books = FPanel->PopupMenuBook;
+    QMenu *chapters = FPanel->PopupMenuChapter;
+    QTest::mousePress(FPanel->RzToolButtonBook, Qt::LeftButton);
     QVERIFY(books->isVisible());
-    QCOMPARE(books->Count(), 66);
-    QCOMPARE(books->CurrentTag(), 1);
-    QCOMPARE(books->ColumnCount(), 4);
-    QCOMPARE(books->ItemColumn(books->IndexOfTag(20)), 0);
-    QCOMPARE(books->ItemColumn(books->IndexOfTag(21)), 1);
-    QCOMPARE(books->ItemColumn(books->IndexOfTag(40)), 2);
-    QCOMPARE(books->ItemColumn(books->IndexOfTag(60)), 3);
-    QCOMPARE(books->ItemCaption(books->IndexOfTag(43)), FKJV->LongBookList()[42]);
+    auto *bookGrid = books->findChild<TlxMenuGrid *>();
+    QVERIFY(bookGrid);
+    QCOMPARE(bookGrid->Items().size(), size_t(66));
+    QCOMPARE(bookGrid->CurrentItem(), 0);
+    QCOMPARE(bookGrid->Items()[42].Caption, FKJV->LongBookList()[42]);
+    // Columns start at books 21, 40 (after a bar) and 60.
+    QStringList starts;
+    for (size_t i = 0; i < bookGrid->Items().size(); ++i)
+        if (bookGrid->Items()[i].ColumnBreak)
+            starts << QString::number(i + 1) + (bookGrid->Items()[i].Bar ? QStringLiteral("|") : QString());
+    QCOMPARE(starts, QStringList({"21", "40|", "60"}));
+    QVERIFY(bookGrid->ItemRect(20).left() > bookGrid->ItemRect(19).left());
 
     const int john31 = Ref(43, 3, 1);
     TFrameResourceView *view = FPanel->View();
-    QSignalSpy loaded(view, &TFrameResourceView::PageLoaded);
-    QTest::mouseClick(books, Qt::LeftButton, {}, books->ItemRect(books->IndexOfTag(43)).center());
+    QTest::mouseClick(bookGrid, Qt::LeftButton, {}, bookGrid->ItemRect(42).center());
     QVERIFY(!books->isVisible());
     // The chapter drop-down opens by itself for a book of several chapters.
     QVERIFY(WaitUntil([chapters] { return chapters->isVisible(); }));
-    QCOMPARE(chapters->Count(), 21);
-    QCOMPARE(chapters->CurrentTag(), 1);
-    QTest::mouseClick(chapters, Qt::LeftButton, {}, chapters->ItemRect(chapters->IndexOfTag(3)).center());
-    QVERIFY(WaitUntil([&] { return loaded.count() > 0 && FPanel->Ready() && !view->IsCovered(); }));
+    auto *chapterGrid = chapters->findChild<TlxMenuGrid *>();
+    QVERIFY(chapterGrid);
+    QCOMPARE(chapterGrid->Items().size(), size_t(21));
+    QCOMPARE(chapterGrid->CurrentItem(), 0);
+    QTest::mouseClick(chapterGrid, Qt::LeftButton, {}, chapterGrid->ItemRect(2).center());
+    QVERIFY(!chapters->isVisible());
+    QVERIFY(WaitUntil([&] { return FPanel->Ready() && !view->IsCovered(); }));
     QVERIFY(WaitUntil([&] { return RowText(john31).contains(QStringLiteral("Nicodemus")); }));
     QCOMPARE(FPanel->Verse(), john31);
     QCOMPARE(FPanel->RzToolButtonBook->text(), FKJV->LongBookList()[42]);
@@ -329,22 +328,28 @@ void TBibleViewTest::BookThenChapterDropDownIsOneHistoryStep()
     QCOMPARE(HistoryText(FPanel->BackList()), QStringLiteral("1"));
 
     // A chapter chosen later from the menu opened by hand is one more step.
-    QTest::mouseClick(FPanel->RzToolButtonChapter, Qt::LeftButton);
+    QTest::mousePress(FPanel->RzToolButtonChapter, Qt::LeftButton);
     QVERIFY(chapters->isVisible());
-    QCOMPARE(chapters->CurrentTag(), 3);
-    QTest::keyClick(chapters, Qt::Key_Down);
-    QTest::keyClick(chapters, Qt::Key_Return);
+    chapterGrid = chapters->findChild<TlxMenuGrid *>();
+    QCOMPARE(chapterGrid->CurrentItem(), 2);
+    QTest::mouseClick(chapterGrid, Qt::LeftButton, {}, chapterGrid->ItemRect(3).center());
     QCOMPARE(FPanel->Verse(), Ref(43, 4, 1));
     QCOMPARE(HistoryText(FPanel->BackList()), QStringLiteral("%1,1").arg(john31));
 
-    // Psalms: a column at every twentieth chapter.
+    // Psalms: a column at every twentieth chapter; choosing the current book does nothing.
     FPanel->SetVerse(Ref(19, 1, 1), false, false);
-    QTest::mouseClick(FPanel->RzToolButtonChapter, Qt::LeftButton);
-    QCOMPARE(chapters->Count(), 150);
-    QCOMPARE(chapters->ColumnCount(), 8);
-    QCOMPARE(chapters->ItemColumn(chapters->IndexOfTag(19)), 0);
-    QCOMPARE(chapters->ItemColumn(chapters->IndexOfTag(20)), 1);
-    QTest::keyClick(chapters, Qt::Key_Escape);
+    FPanel->OpenChapterMenu();
+    chapterGrid = chapters->findChild<TlxMenuGrid *>();
+    QCOMPARE(chapterGrid->Items().size(), size_t(150));
+    QVERIFY(!chapterGrid->Items()[18].ColumnBreak);
+    QVERIFY(chapterGrid->Items()[19].ColumnBreak);
+    QVERIFY(chapterGrid->Items()[139].ColumnBreak);
+    chapters->close();
+    FPanel->OpenBookMenu();
+    bookGrid = books->findChild<TlxMenuGrid *>();
+    QCOMPARE(bookGrid->CurrentItem(), 18);
+    QTest::mouseClick(bookGrid, Qt::LeftButton, {}, bookGrid->ItemRect(18).center());
+    QCoreApplication::processEvents();
     QVERIFY(!chapters->isVisible());
     QCOMPARE(FPanel->Verse(), Ref(19, 1, 1));
 }
@@ -608,9 +613,9 @@ void TBibleViewTest::WebTabKeepsVerseAndTopVerse()
     FPanel->View()->SetTopVerse(top, false);
     QVERIFY(WaitForTopVerse(top));
     QVERIFY(WaitUntil([this] { return !FPanel->View()->IsCovered(); }));
-    TLXModuleTabBar *tabs = FPanel->TabBar();
+    TlxModuleTabBar *tabs = FPanel->TabBar();
     QVERIFY(LoadAndWait([&] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center()); }));
-    QCOMPARE(FPanel->CurrentBible(), FWEB.get());
+    QCOMPARE(FPanel->CurrentBible(), FWEB);
     const QString row = RowText(verse);
     QVERIFY2(row.contains(QStringLiteral("born of water")) && !row.contains(QStringLiteral("Except a man")),
              qPrintable(row));
@@ -625,30 +630,30 @@ void TBibleViewTest::WebTabKeepsVerseAndTopVerse()
 void TBibleViewTest::TabVisibilityNeverMovesTheSelection()
 {
     NewPanel();
-    TLXModuleTabBar *tabs = FPanel->TabBar();
-    QSignalSpy selected(tabs, &TLXModuleTabBar::TabSelected);
+    TlxModuleTabBar *tabs = FPanel->TabBar();
+    QSignalSpy selected(tabs, &TlxModuleTabBar::TabChange);
     // No verse shown yet: selecting only selects.
-    tabs->setCurrentIndex(2);
+    tabs->SetTabIndex(2);
     QCOMPARE(selected.count(), 1);
     QCOMPARE(FMain->Log.Count(QStringLiteral("SetLastGoToVerse")), 0);
-    QCOMPARE(FPanel->CurrentBible(), FKJVSL.get());
-    tabs->SetTabShown(2, false);
-    QCOMPARE(tabs->currentIndex(), 2);
+    QCOMPARE(FPanel->CurrentBible(), FKJVSL);
+    tabs->SetTabVisibleKeepSelection(2, false);
+    QCOMPARE(tabs->TabIndex(), 2);
     QVERIFY(!tabs->isTabVisible(2));
-    tabs->SetTabShown(2, true);
+    tabs->SetTabVisibleKeepSelection(2, true);
     QCOMPARE(selected.count(), 1);
 
     // Next tab wraps over visible tabs only; with one visible tab nothing happens.
     FPanel->NextTab(false);
-    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(tabs->TabIndex(), 0);
     FPanel->NextTab(true);
-    QCOMPARE(tabs->currentIndex(), 2);
-    tabs->SetTabShown(1, false);
+    QCOMPARE(tabs->TabIndex(), 2);
+    tabs->SetTabVisibleKeepSelection(1, false);
     FPanel->NextTab(false);
-    QCOMPARE(tabs->currentIndex(), 0);
-    tabs->SetTabShown(2, false);
+    QCOMPARE(tabs->TabIndex(), 0);
+    tabs->SetTabVisibleKeepSelection(2, false);
     FPanel->NextTab(false);
-    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(tabs->TabIndex(), 0);
 
     // Favourite tabs with none marked: only the first.
     for (TLXBibleModule *bible : BibleModules)
@@ -659,7 +664,7 @@ void TBibleViewTest::TabVisibilityNeverMovesTheSelection()
     QVERIFY(tabs->isTabVisible(0));
     QVERIFY(!tabs->isTabVisible(1));
     QVERIFY(!tabs->isTabVisible(2));
-    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(tabs->TabIndex(), 0);
     FPanel->ShowAllTabs();
     QVERIFY(tabs->isTabVisible(1) && tabs->isTabVisible(2));
     QVERIFY(!FWEB->ShowTab);
@@ -668,18 +673,18 @@ void TBibleViewTest::TabVisibilityNeverMovesTheSelection()
     for (TLXBibleModule *bible : BibleModules)
         bible->ShowTab = true;
     FPanel->SetVerse(1, false, false);
-    FPanel->SetCurrentBible(FKJVSL.get());
+    FPanel->SetCurrentBible(FKJVSL);
     QCOMPARE(FPanel->TabHistory(), QList<int>({2, 0}));
     QVERIFY(FPanel->PrepareTabMenu(2));
     MenuItem(FPanel->PopupMenuTab, QStringLiteral("PopupMenuItemHideTab"))->trigger();
-    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(tabs->TabIndex(), 0);
     QVERIFY(!tabs->isTabVisible(2));
     QVERIFY(!FKJVSL->ShowTab);
     QCOMPARE(FPanel->Verse(), 1);
     // Choosing a Bible shows its tab again.
-    FPanel->SetCurrentBible(FKJVSL.get());
+    FPanel->SetCurrentBible(FKJVSL);
     QVERIFY(tabs->isTabVisible(2));
-    QCOMPARE(tabs->currentIndex(), 2);
+    QCOMPARE(tabs->TabIndex(), 2);
 }
 
 void TBibleViewTest::TabMenuCaptions()
@@ -727,13 +732,14 @@ void TBibleViewTest::TabMenuCaptions()
     QCOMPARE(item("PopupMenuItemAddTabToVisible")->text(), QStringLiteral("Add WEB to ") + cut);
     QVERIFY(item("PopupMenuItemAddTabToVisible")->isEnabled());
     item("PopupMenuItemAddTabToVisible")->trigger();
-    QVERIFY(set->ModuleInSet(FWEB.get()));
+    QVERIFY(set->ModuleInSet(FWEB));
     FPanel->PrepareTabMenu(1);
     QCOMPARE(item("PopupMenuItemHideTab")->text(), QStringLiteral("Hide WEB Tab and Remove from ") + cut);
-    QCOMPARE(item("PopupMenuItemHideTab")->toolTip(), QStringLiteral("Hide tab and remove from active tabs module set"));
+    QCOMPARE(item("PopupMenuItemHideTab")->toolTip(),
+             QStringLiteral("Hide tab and remove from active tabs module set"));
     QVERIFY(!item("PopupMenuItemAddTabToVisible")->isEnabled());
     item("PopupMenuItemHideTab")->trigger();
-    QVERIFY(!set->ModuleInSet(FWEB.get()));
+    QVERIFY(!set->ModuleInSet(FWEB));
     QVERIFY(!FPanel->TabBar()->isTabVisible(1));
     GlobalReferenceSets->Delete(GlobalReferenceSets->IndexOf(set));
 }
@@ -749,13 +755,13 @@ void TBibleViewTest::ReferenceBibleTabIsNeverHidden()
     FMain->RefSetControllingTabs = set;
     FPanel->PrepareTabMenu(0);
     QVERIFY(!MenuItem(FPanel->PopupMenuTab, QStringLiteral("PopupMenuItemHideTab"))->isEnabled());
-    set->AddModule(FKJV.get());
+    set->AddModule(FKJV);
     FPanel->PrepareTabMenu(0);
     hide = MenuItem(FPanel->PopupMenuTab, QStringLiteral("PopupMenuItemHideTab"));
     QCOMPARE(hide->text(), QStringLiteral("Remove KJV from Mine"));
     QVERIFY(hide->isEnabled());
     hide->trigger();
-    QVERIFY(!set->ModuleInSet(FKJV.get()));
+    QVERIFY(!set->ModuleInSet(FKJV));
     QVERIFY(FPanel->TabBar()->isTabVisible(0));
     QVERIFY(FKJV->ShowTab);
     GlobalReferenceSets->Delete(GlobalReferenceSets->IndexOf(set));
@@ -765,10 +771,12 @@ void TBibleViewTest::RightClickNeverSwitches()
 {
     NewPanel();
     FPanel->SetVerse(1, false, false);
-    TLXModuleTabBar *tabs = FPanel->TabBar();
-    QSignalSpy selected(tabs, &TLXModuleTabBar::TabSelected);
-    QTest::mouseClick(tabs, Qt::RightButton, {}, tabs->tabRect(1).center());
-    QCOMPARE(tabs->currentIndex(), 0);
+    TlxModuleTabBar *tabs = FPanel->TabBar();
+    QSignalSpy selected(tabs, &TlxModuleTabBar::TabChange);
+    QTest::mousePress(tabs, Qt::RightButton, {}, tabs->tabRect(1).center());
+    QVERIFY(tabs->DoingRightClick());
+    QTest::mouseRelease(tabs, Qt::RightButton, {}, tabs->tabRect(1).center());
+    QCOMPARE(tabs->TabIndex(), 0);
     QCOMPARE(selected.count(), 0);
     QVERIFY(FPanel->PopupMenuTab->isVisible());
     QCOMPARE(MenuItem(FPanel->PopupMenuTab, QStringLiteral("PopupMenuItemModuleinformation"))->text(),
@@ -776,7 +784,7 @@ void TBibleViewTest::RightClickNeverSwitches()
     FPanel->PopupMenuTab->close();
     QVERIFY(!tabs->DoingRightClick());
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(tabs->TabIndex(), 1);
     QCOMPARE(selected.count(), 1);
 }
 
@@ -784,14 +792,14 @@ void TBibleViewTest::TabsArePaintedByTheHelper()
 {
     TRecordingTabHelper helper;
     NewPanel();
-    TLXModuleTabBar *tabs = FPanel->TabBar();
-    tabs->SetTabShown(1, false);
+    TlxModuleTabBar *tabs = FPanel->TabBar();
+    tabs->SetTabVisibleKeepSelection(1, false);
     helper.Log.Clear();
     tabs->grab();
     QCOMPARE(helper.Log.Count(QStringLiteral("DrawTabControlBackground")), 1);
     QCOMPARE(helper.Log.Count(QStringLiteral("DrawTabBackground")), 2);
     QCOMPARE(helper.Log.Count(QStringLiteral("GetTabTextColor")), 2);
-    QCOMPARE(tabs->TabColor(0), ColorFromTColor(TabColors.RzTabsInactiveColor));
+    QCOMPARE(tabs->TabColor(0), TabColors.RzTabsInactiveColor);
     QVERIFY(tabs->tabToolTip(0).contains(FKJV->Title().toHtmlEscaped()));
 }
 
@@ -812,7 +820,7 @@ void TBibleViewTest::CompareVersionFromTheTabMenu()
     QVERIFY(FPanel->PrepareTabMenu(1));
     QVERIFY(LoadAndWait(
         [this] { MenuItem(FPanel->PopupMenuTab, QStringLiteral("CompareVersionTabMenuItem"))->trigger(); }));
-    QCOMPARE(FPanel->CurrentCompareBible(), FWEB.get());
+    QCOMPARE(FPanel->CurrentCompareBible(), FWEB);
     QString row = RowText(verse);
     QVERIFY2(row.contains(QStringLiteral("only begotten Son")) && row.contains(QStringLiteral("one and only Son")),
              qPrintable(row));
@@ -828,7 +836,7 @@ void TBibleViewTest::CompareVersionFromTheTabMenu()
     QVERIFY(!RowText(verse).contains(QStringLiteral("one and only Son")));
     QCOMPARE(FPanel->ActiveViewProperties().LastCompareVersion, QStringLiteral("WEB"));
     QVERIFY(LoadAndWait([this] { FPanel->ActionToggleCompare->trigger(); }));
-    QCOMPARE(FPanel->CurrentCompareBible(), FWEB.get());
+    QCOMPARE(FPanel->CurrentCompareBible(), FWEB);
     QCOMPARE(chooserCalls, 0);
 
     // Paragraph mode drops the margin and the compare column.
@@ -869,11 +877,10 @@ void TBibleViewTest::FootnotesAppearInTheMargin()
     QVERIFY(FPanel->ActiveViewProperties().ShowFootnotes);
     QVERIFY(FPanel->ActionToggleFootnotes->isChecked());
     QVERIFY(Count(QStringLiteral(".LXFootnoteSup")) >= 1);
-    const QString margin =
-        RunScript(FPanel->View(), QStringLiteral("document.getElementById('Zlxbidvctnr%1')"
-                                                 ".querySelector('.Elxtblvsmargin').innerText")
-                                      .arg(verse))
-            .toString();
+    const QString margin = RunScript(FPanel->View(), QStringLiteral("document.getElementById('Zlxbidvctnr%1')"
+                                                                    ".querySelector('.Elxtblvsmargin').innerText")
+                                                         .arg(verse))
+                               .toString();
     QVERIFY2(margin.contains(QStringLiteral("a.")), qPrintable(margin));
 }
 
@@ -886,7 +893,8 @@ void TBibleViewTest::ItalicsModesChangeTheSuppliedWord()
         uint8_t Mode;
         const char *Html;
         const char *Text;
-    } modes[] = {{0, "<i>was</i>", "darkness was upon"}, {1, "[was]", "darkness [was] upon"},
+    } modes[] = {{0, "<i>was</i>", "darkness was upon"},
+                 {1, "[was]", "darkness [was] upon"},
                  {2, "darkness was upon", "darkness was upon"}};
     for (const auto &mode : modes) {
         BibleViewProperties.ItalicsMode = mode.Mode;
@@ -923,8 +931,8 @@ void TBibleViewTest::StrongsNumbersInTheStrongsBible()
     NewPanel();
     QVERIFY(LoadAndWait([this] { FPanel->SetVerse(1, false, false); }));
     QVERIFY(!RowText(1).contains(QStringLiteral("7225")));
-    QVERIFY(LoadAndWait([this] { FPanel->SetCurrentBible(FKJVSL.get()); }));
-    QCOMPARE(FPanel->CurrentBible(), FKJVSL.get());
+    QVERIFY(LoadAndWait([this] { FPanel->SetCurrentBible(FKJVSL); }));
+    QCOMPARE(FPanel->CurrentBible(), FKJVSL);
     QVERIFY2(RowText(1).contains(QStringLiteral("7225")), qPrintable(RowText(1)));
 }
 
@@ -998,8 +1006,10 @@ void TBibleViewTest::ActionStatesTable()
          }},
         {"commentary links without marked modules: warning image and hint",
          [](TFrameBibleView &p) {
-             CommentaryModules.front()->Link = false;
-             BookModules.front()->Link = false;
+             for (TLXDictionaryModule *book : BookModules)
+                 book->Link = false;
+             for (TLXCommentaryModule *commentary : CommentaryModules)
+                 commentary->Link = false;
              p.ActionToggleCommentaryLinks->trigger();
          },
          [](TFrameBibleView &p) {
@@ -1008,8 +1018,7 @@ void TBibleViewTest::ActionStatesTable()
                     hint.startsWith(QStringLiteral("Toggle Margin Area Display (Alt+F10)<br><br><b>You do not")) &&
                     hint.endsWith(QStringLiteral("Bible margin.</b><br><br>Right-click for options."));
          }},
-        {"a marked module: no warning",
-         [](TFrameBibleView &p) { p.ActionToggleCommentaryLinks->trigger(); },
+        {"a marked module: no warning", [](TFrameBibleView &p) { p.ActionToggleCommentaryLinks->trigger(); },
          [](TFrameBibleView &p) {
              return !p.MarginHasNoLibraryLinks() &&
                     p.MarginButtonHint() ==
@@ -1022,8 +1031,7 @@ void TBibleViewTest::ActionStatesTable()
                     QStringLiteral("Toggle compare mode (<b>KJV</b>)<br><b>Only visible when compare version differs "
                                    "from selected version.</b><br>Right-click to change compare version.");
          }},
-        {"compare hint: remark plain for another Bible",
-         [this](TFrameBibleView &p) { p.SetCompareBible(FWEB.get()); },
+        {"compare hint: remark plain for another Bible", [this](TFrameBibleView &p) { p.SetCompareBible(FWEB); },
          [](TFrameBibleView &p) {
              return p.ActionToggleCompare->isChecked() &&
                     p.ActionToggleCompare->toolTip() ==
