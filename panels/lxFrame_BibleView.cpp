@@ -28,13 +28,6 @@
 
 namespace {
 
-// Every live Bible panel, in order of creation.
-std::vector<TFrameBibleView *> &LiveBibleViews()
-{
-    static std::vector<TFrameBibleView *> views;
-    return views;
-}
-
 constexpr size_t MaxHistory = 100;
 constexpr int MaxHistoryMenuItems = 20;
 
@@ -111,10 +104,7 @@ QIcon TFrameBibleView::Icon(int Index)
     return GlobalIconSet && Index >= 0 ? GlobalIcon(GlobalIconSet, Index) : QIcon();
 }
 
-const std::vector<TFrameBibleView *> &TFrameBibleView::AllBibleViews()
-{
-    return LiveBibleViews();
-}
+std::vector<TFrameBibleView *> AllBibleViews;
 
 // --- construction
 
@@ -141,13 +131,12 @@ TFrameBibleView::TFrameBibleView(QWidget *AOwner) : TovDPIAwareFrame_Base(AOwner
     connect(FTabBar, &TlxModuleTabBar::RightPressed, this, &TFrameBibleView::TabRightClicked);
     PopupMenuTab = new QMenu(this);
     // Audio (the play bar and its timer) comes with chapter audio; without an audio Bible the bar stays hidden.
-    LiveBibleViews().push_back(this);
+    AllBibleViews.push_back(this);
 }
 
 TFrameBibleView::~TFrameBibleView()
 {
-    auto &views = LiveBibleViews();
-    views.erase(std::remove(views.begin(), views.end(), this), views.end());
+    AllBibleViews.erase(std::remove(AllBibleViews.begin(), AllBibleViews.end(), this), AllBibleViews.end());
 }
 
 void TFrameBibleView::CreateActions()

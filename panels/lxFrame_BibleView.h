@@ -185,9 +185,6 @@ public:
     QToolButton *RzToolButtonMarkup = nullptr;
     QMenu *PopupMenuMargin = nullptr;
 
-    // Every live Bible panel, the main one and its clones, in order of creation.
-    static const std::vector<TFrameBibleView *> &AllBibleViews();
-
 protected:
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -258,3 +255,6 @@ private:
     QToolButton *FSpinPrev = nullptr;
     QToolButton *FSpinNext = nullptr;
 };
+
+// Every live Bible panel, the main one and its clones, in order of creation. Main thread only.
+extern std::vector<TFrameBibleView *> AllBibleViews;

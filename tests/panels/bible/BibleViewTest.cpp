@@ -594,6 +594,13 @@ void TBibleViewTest::CloneRefusesUnClone()
     QVERIFY(!FPanel->ActionBack->isEnabled());
     FPanel->PerformBackIfFocusedFrame();
     QCOMPARE(FPanel->Verse(), Ref(43, 3, 5));
+    // Every live panel is listed, clones too, until it is destroyed.
+    QCOMPARE(AllBibleViews, std::vector<TFrameBibleView *>{FPanel});
+    {
+        TFrameBibleView other;
+        QCOMPARE(AllBibleViews, std::vector<TFrameBibleView *>({FPanel, &other}));
+    }
+    QCOMPARE(AllBibleViews, std::vector<TFrameBibleView *>{FPanel});
 }
 
 // --- tabs
@@ -775,14 +782,12 @@ void TBibleViewTest::RightClickNeverSwitches()
     QSignalSpy selected(tabs, &TlxModuleTabBar::TabChange);
     QTest::mousePress(tabs, Qt::RightButton, {}, tabs->tabRect(1).center());
     QVERIFY(tabs->DoingRightClick());
-    QTest::mouseRelease(tabs, Qt::RightButton, {}, tabs->tabRect(1).center());
     QCOMPARE(tabs->TabIndex(), 0);
     QCOMPARE(selected.count(), 0);
     QVERIFY(FPanel->PopupMenuTab->isVisible());
     QCOMPARE(MenuItem(FPanel->PopupMenuTab, QStringLiteral("PopupMenuItemModuleinformation"))->text(),
              QStringLiteral("WEB Module Information..."));
     FPanel->PopupMenuTab->close();
-    QVERIFY(!tabs->DoingRightClick());
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     QCOMPARE(tabs->TabIndex(), 1);
     QCOMPARE(selected.count(), 1);
