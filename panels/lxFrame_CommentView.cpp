@@ -3,7 +3,6 @@
 
 #include "contracts/lxIntf_Editor.h"
 #include "contracts/lxIntf_MainForm.h"
-#include "contracts/lxIntf_RzTabHelper.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/refs/VerseLinkRegex.h"
@@ -27,12 +26,8 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPrinterInfo>
 #include <QScopedValueRollback>
-#include <QStyleOptionTab>
-#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -63,90 +58,6 @@ int VerseCount()
 }
 
 } // namespace
-
-// --- tab strip
-
-TLXModuleTabBar::TLXModuleTabBar(QWidget *parent) : QTabBar(parent)
-{
-    setUsesScrollButtons(true);
-    setExpanding(false);
-    setDrawBase(false);
-    setElideMode(Qt::ElideNone);
-    setFocusPolicy(Qt::NoFocus);
-}
-
-void TLXModuleTabBar::SetTabVisibleQuiet(int Index, bool Visible)
-{
-    if (Index < 0 || Index >= count() || isTabVisible(Index) == Visible)
-        return;
-    const QSignalBlocker blocker(this);
-    const int current = currentIndex();
-    setTabVisible(Index, Visible);
-    if (currentIndex() != current)
-        setCurrentIndex(current);
-}
-
-QColor TLXModuleTabBar::TabColor(int Index) const
-{
-    return tabData(Index).value<QColor>();
-}
-
-void TLXModuleTabBar::SetTabColor(int Index, const QColor &Color)
-{
-    setTabData(Index, Color);
-}
-
-void TLXModuleTabBar::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::RightButton) {
-        FDoingRightClick = true;
-        event->accept();
-        return;
-    }
-    QTabBar::mousePressEvent(event);
-}
-
-void TLXModuleTabBar::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::RightButton) {
-        FDoingRightClick = false;
-        event->accept();
-        Q_EMIT TabRightClicked(tabAt(event->position().toPoint()), event->position().toPoint());
-        return;
-    }
-    QTabBar::mouseReleaseEvent(event);
-}
-
-void TLXModuleTabBar::paintEvent(QPaintEvent *event)
-{
-    QStylePainter painter(this);
-    bool handled = false;
-    if (RzTabHelperIntf)
-        RzTabHelperIntf->DrawTabControlBackground(this, &painter, rect(),
-                                                  parentWidget() ? parentWidget()->rect() : rect(), handled);
-    if (!handled && !RzTabHelperIntf) {
-        QTabBar::paintEvent(event);
-        return;
-    }
-    for (int i = 0; i < count(); ++i) {
-        if (!isTabVisible(i))
-            continue;
-        QStyleOptionTab option;
-        initStyleOption(&option, i);
-        if (RzTabHelperIntf)
-            RzTabHelperIntf->DrawTabBackground(this, &painter, option.rect, i);
-        QColor textColor = option.palette.color(QPalette::WindowText);
-        bool textHandled = false;
-        if (RzTabHelperIntf)
-            RzTabHelperIntf->GetTabTextColor(this, i, shape(), textColor, textHandled);
-        option.palette.setColor(QPalette::WindowText, textColor);
-        option.palette.setColor(QPalette::ButtonText, textColor);
-        QFont font = painter.font();
-        font.setBold(i == currentIndex());
-        painter.setFont(font);
-        painter.drawControl(QStyle::CE_TabBarTabLabel, option);
-    }
-}
 
 // --- construction
 
@@ -187,7 +98,7 @@ void TFrameCommentView::BuildControls()
     auto *tabLayout = new QVBoxLayout(FTabArea);
     tabLayout->setContentsMargins(0, 0, 0, 0);
     tabLayout->setSpacing(0);
-    RzTabControl1 = new TLXModuleTabBar(FTabArea);
+    RzTabControl1 = new TlxModuleTabBar(FTabArea);
     tabLayout->addWidget(RzTabControl1);
 
     FToolRow = new QWidget(FTabArea);
@@ -248,8 +159,8 @@ void TFrameCommentView::BuildControls()
     connect(ActionForward, &QAction::triggered, this, [this] { GoForward(0); });
     connect(PrevEntryButton, &QToolButton::clicked, this, [this] { PreviousEntry(); });
     connect(NextEntryButton, &QToolButton::clicked, this, [this] { NextEntry(); });
-    connect(RzTabControl1, &QTabBar::currentChanged, this, [this](int index) { TabChanged(index); });
-    connect(RzTabControl1, &QTabBar::tabBarClicked, this, [this](int) { vComboEdit->setFocus(); });
+    connect(RzTabControl1, &TlxModuleTabBar::TabChange, this, [this](int index) { TabChanged(index); });
+    connect(RzTabControl1, &TlxModuleTabBar::LeftPressed, this, [this] { vComboEdit->setFocus(); });
 
     connect(vComboEdit, &TovVirtualComboEdit::ItemSelect, this, [this](int index, Qt::KeyboardModifiers) {
         if (index >= 0 && CurrentCommentary())
@@ -317,7 +228,7 @@ void TFrameCommentView::ShowAllTabs()
         MainFormIntf->TabsChanged();
     FForcedUnhiddenTab = false;
     for (int i = 0; i < RzTabControl1->count(); ++i)
-        RzTabControl1->SetTabVisibleQuiet(i, true);
+        RzTabControl1->SetTabVisibleKeepSelection(i, true);
     RzTabControl1->update();
 }
 
@@ -330,11 +241,11 @@ void TFrameCommentView::ShowFavoriteTabs()
     for (int i = 0; i < RzTabControl1->count() && i < int(FCommentaries.size()); ++i) {
         const bool show = FCommentaries[size_t(i)]->ShowTab;
         any = any || show;
-        RzTabControl1->SetTabVisibleQuiet(i, show);
+        RzTabControl1->SetTabVisibleKeepSelection(i, show);
     }
     FForcedUnhiddenTab = !any && RzTabControl1->count() > 0;
     if (FForcedUnhiddenTab)
-        RzTabControl1->SetTabVisibleQuiet(0, true);
+        RzTabControl1->SetTabVisibleKeepSelection(0, true);
     RzTabControl1->update();
 }
 
@@ -375,7 +286,7 @@ TLXModuleRef TFrameCommentView::GetCurrentViewerModule() const
 
 TLXCommentaryModule *TFrameCommentView::CurrentCommentary() const
 {
-    const int index = RzTabControl1->currentIndex();
+    const int index = RzTabControl1->TabIndex();
     if (index < 0 || index >= int(CommentaryModules.size()) || index >= RzTabControl1->count())
         return nullptr;
     return CommentaryModules[size_t(index)];
@@ -501,7 +412,7 @@ void TFrameCommentView::ReInitTabs(const TLXCommentaryModuleArray &AllCommentari
     }
     {
         const QSignalBlocker blocker(RzTabControl1);
-        RzTabControl1->setCurrentIndex(select);
+        RzTabControl1->SetTabIndex(select);
     }
     TabChanged(select);
 }
@@ -509,17 +420,14 @@ void TFrameCommentView::ReInitTabs(const TLXCommentaryModuleArray &AllCommentari
 void TFrameCommentView::RebuildTabs(const std::vector<const TLXCommentaryModule *> &VisibleBefore)
 {
     const QSignalBlocker blocker(RzTabControl1);
-    while (RzTabControl1->count() > 0)
-        RzTabControl1->removeTab(RzTabControl1->count() - 1);
-    for (size_t i = 0; i < FCommentaries.size(); ++i) {
-        TLXCommentaryModule *module = FCommentaries[i];
-        const int index = RzTabControl1->addTab(module->ShortTitle());
+    RzTabControl1->ClearTabs();
+    for (TLXCommentaryModule *module : FCommentaries) {
+        const int index = RzTabControl1->AddModuleTab(module->ShortTitle());
         const bool wasVisible = std::binary_search(VisibleBefore.begin(), VisibleBefore.end(), module);
-        RzTabControl1->setTabVisible(index, module->ShowTab || wasVisible);
-        RzTabControl1->SetTabColor(index, ColorFromTColor(TabColors.RzTabsInactiveColor));
+        RzTabControl1->SetTabVisibleKeepSelection(index, module->ShowTab || wasVisible);
     }
     if (RzTabControl1->count() > 0)
-        RzTabControl1->setCurrentIndex(0);
+        RzTabControl1->SetTabIndex(0);
     UpdateTabCorrespondence();
 }
 
@@ -558,8 +466,8 @@ void TFrameCommentView::UpdateTabCorrespondence()
 {
     if (!CurrentCommentary())
         return;
-    const QColor corresponding = ColorFromTColor(TabColors.RzTabsCorrespondingColor);
-    const QColor inactive = ColorFromTColor(TabColors.RzTabsInactiveColor);
+    const TColor corresponding = TabColors.RzTabsCorrespondingColor;
+    const TColor inactive = TabColors.RzTabsInactiveColor;
     for (int i = 0; i < RzTabControl1->count() && i < int(FCommentaries.size()); ++i) {
         const TLXCommentaryModule *module = FCommentaries[size_t(i)];
         bool has = false;
@@ -578,18 +486,18 @@ void TFrameCommentView::UpdateTabCorrespondence()
 
 void TFrameCommentView::NextTab(bool Reverse)
 {
-    const int start = RzTabControl1->currentIndex();
+    const int start = RzTabControl1->TabIndex();
     const int count = RzTabControl1->count();
     if (start < 0 || count == 0)
         return;
-    const QColor corresponding = ColorFromTColor(TabColors.RzTabsCorrespondingColor);
+    const TColor corresponding = TabColors.RzTabsCorrespondingColor;
     int index = start;
     for (int steps = 0; steps < count; ++steps) {
         index = Reverse ? (index == 0 ? count - 1 : index - 1) : (index + 1 == count ? 0 : index + 1);
         if (index == start)
             return;
         if (RzTabControl1->isTabVisible(index) && RzTabControl1->TabColor(index) == corresponding) {
-            RzTabControl1->setCurrentIndex(index);
+            RzTabControl1->SetTabIndex(index);
             return;
         }
     }
@@ -697,14 +605,14 @@ void TFrameCommentView::LoadModuleAndEntryByVerse0(int MNum, int VerseIndex0, bo
     WantShowRule(WantShow);
     if (FUpdateList)
         PushHistory();
-    if (Force || MNum != RzTabControl1->currentIndex()) {
+    if (Force || MNum != RzTabControl1->TabIndex()) {
         const QScopedValueRollback<bool> ignoreContent(FIgnoreContentLoad, true);
         FrameResourceView1->ClearViewer();
-        RzTabControl1->SetTabVisibleQuiet(MNum, true);
-        if (RzTabControl1->currentIndex() == MNum)
+        RzTabControl1->SetTabVisibleKeepSelection(MNum, true);
+        if (RzTabControl1->TabIndex() == MNum)
             TabChanged(MNum);
         else
-            RzTabControl1->setCurrentIndex(MNum);
+            RzTabControl1->SetTabIndex(MNum);
     }
     TLXCommentaryModule *commentary = CurrentCommentary();
     if (!commentary)

@@ -263,8 +263,8 @@ void TCommentViewTest::FollowsTheVerseWithTheCommentOfGenesis1v1()
     QVERIFY2(headingLink.startsWith(QStringLiteral("lectrix://bible/Gen")), qPrintable(headingLink));
 
     // MHCC has something for the verse, the empty user commentary has not.
-    QCOMPARE(FPanel->RzTabControl1->TabColor(0), ColorFromTColor(TabColors.RzTabsCorrespondingColor));
-    QCOMPARE(FPanel->RzTabControl1->TabColor(1), ColorFromTColor(TabColors.RzTabsInactiveColor));
+    QCOMPARE(FPanel->RzTabControl1->TabColor(0), TabColors.RzTabsCorrespondingColor);
+    QCOMPARE(FPanel->RzTabControl1->TabColor(1), TabColors.RzTabsInactiveColor);
     QCOMPARE(FPanel->ActionVerseGuide->text(), QStringLiteral("Verse Guide for Gen 1:1"));
     QVERIFY(!FPanel->ActionEditEntry->isEnabled());
 }
@@ -365,7 +365,7 @@ void TCommentViewTest::WholeChapterRangeIsMarkedAsExpanded()
 
 void TCommentViewTest::WritableUserCommentaryOffersEditAfterTabSwitch()
 {
-    QVERIFY(LoadAndWait([this] { FPanel->RzTabControl1->setCurrentIndex(1); }));
+    QVERIFY(LoadAndWait([this] { FPanel->RzTabControl1->SetTabIndex(1); }));
     QCOMPARE(FPanel->CurrentCommentary(), FUserCommentary.get());
     QCOMPARE(FPanel->Entry(), 0);
     QCOMPARE(RunScript(QStringLiteral("document.querySelector('a[href=\"editc:0\"]').textContent")).toString(),
@@ -378,7 +378,7 @@ void TCommentViewTest::WritableUserCommentaryOffersEditAfterTabSwitch()
     QCOMPARE(FPanel->BackList().size(), size_t(1));
     QCOMPARE(FPanel->BackList().front().Module, FLibrary->MHCC);
     QCOMPARE(FMain->Log.Count(QStringLiteral("TabsChanged")), 1);
-    QCOMPARE(FPanel->RzTabControl1->TabColor(1), ColorFromTColor(TabColors.RzTabsInactiveColor));
+    QCOMPARE(FPanel->RzTabControl1->TabColor(1), TabColors.RzTabsInactiveColor);
 
     // Back to MHCC; the verse without a comment is no state worth coming forward to.
     QVERIFY(LoadAndWait([this] { FPanel->GoBack(0); }));
