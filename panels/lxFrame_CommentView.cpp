@@ -7,9 +7,9 @@
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/refs/VerseLinkRegex.h"
 #include "engine/refs/VerseRefStringParser.h"
-#include "panels/lxCommentRangeText.h"
 #include "panels/lxPanelHooks.h"
 #include "platform/Exception.h"
+#include "render/text/LXCombinedCommentary.h"
 #include "render/text/LXEntryHTML.h"
 #include "render/text/LXHtmlText.h"
 #include "render/text/LXLink.h"
@@ -474,7 +474,7 @@ void TFrameCommentView::UpdateTabCorrespondence()
         if (FCurrentEntry >= 0)
             has = FCurrentEntry == FCurrentEntryThrough
                       ? module->DoesEntryExist(FCurrentEntry)
-                      : CommentaryRangeHasContent(*module, FCurrentEntry, FCurrentEntryThrough);
+                      : CommentaryHasContentInRange(*module, FCurrentEntry, FCurrentEntryThrough);
         RzTabControl1->SetTabColor(i, has ? corresponding : inactive);
         const bool icon = UserTabIcon && GlobalTabIconSet && !module->IsReadOnly();
         RzTabControl1->setTabIcon(i, icon ? GlobalIcon(GlobalTabIconSet, 0) : QIcon());
@@ -697,8 +697,8 @@ void TFrameCommentView::ShowVerseRange(int First, int Last)
     FCurrentEntryThrough = Last - 1;
     SetSelectorText(CurrentEntryTitle());
     FrameResourceView1->SpecialSubTitle.clear();
-    int count = 0;
-    QString text = CommentaryRangeText(First, Last, *commentary, count);
+    int32_t count = 0;
+    QString text = GetCombinedCommentaryText(First, Last, *commentary, count);
     QString note;
     int32_t firstBook = 0, firstChapter = 0, firstVerse = 0, lastBook = 0, lastChapter = 0, lastVerse = 0;
     if (ReferenceBible) {
