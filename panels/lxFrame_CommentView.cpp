@@ -155,21 +155,22 @@ void TFrameCommentView::BuildControls()
     ActionVerseGuide->setToolTip(QStringLiteral("Open Verse Guide for ..."));
     ActionClone = new QAction(QStringLiteral("Clone"), this);
 
-    connect(ActionBack, &QAction::triggered, this, [this] { GoBack(0); });
-    connect(ActionForward, &QAction::triggered, this, [this] { GoForward(0); });
-    connect(PrevEntryButton, &QToolButton::clicked, this, [this] { PreviousEntry(); });
-    connect(NextEntryButton, &QToolButton::clicked, this, [this] { NextEntry(); });
-    connect(RzTabControl1, &TlxModuleTabBar::TabChange, this, [this](int index) { TabChanged(index); });
+    connect(ActionBack, &QAction::triggered, this, [this] { Guarded([this] { GoBack(0); }); });
+    connect(ActionForward, &QAction::triggered, this, [this] { Guarded([this] { GoForward(0); }); });
+    connect(PrevEntryButton, &QToolButton::clicked, this, [this] { Guarded([this] { PreviousEntry(); }); });
+    connect(NextEntryButton, &QToolButton::clicked, this, [this] { Guarded([this] { NextEntry(); }); });
+    connect(RzTabControl1, &TlxModuleTabBar::TabChange, this,
+            [this](int index) { Guarded([this, index] { TabChanged(index); }); });
     connect(RzTabControl1, &TlxModuleTabBar::LeftPressed, this, [this] { vComboEdit->setFocus(); });
 
     connect(vComboEdit, &TovVirtualComboEdit::ItemSelect, this, [this](int index, Qt::KeyboardModifiers) {
         if (index >= 0 && CurrentCommentary())
-            LoadEntryTextByNum(index, true);
+            Guarded([this, index] { LoadEntryTextByNum(index, true); });
     });
     connect(vComboEdit, &TovVirtualComboEdit::InvalidItemSelected, this,
-            [this](const QString &text) { SelectorTextEntered(text); });
-    connect(vComboEdit, &TovVirtualComboEdit::MouseWheelUp, this, [this] { PreviousEntry(); });
-    connect(vComboEdit, &TovVirtualComboEdit::MouseWheelDown, this, [this] { NextEntry(); });
+            [this](const QString &text) { Guarded([this, &text] { SelectorTextEntered(text); }); });
+    connect(vComboEdit, &TovVirtualComboEdit::MouseWheelUp, this, [this] { Guarded([this] { PreviousEntry(); }); });
+    connect(vComboEdit, &TovVirtualComboEdit::MouseWheelDown, this, [this] { Guarded([this] { NextEntry(); }); });
     connect(vComboEdit, &TovVirtualComboEdit::DropDownUserSized, this, [](int width, int height) {
         CmtyDropDownWidth96 = width;
         CmtyDropDownHeight96 = height;
@@ -188,7 +189,7 @@ void TFrameCommentView::WireView()
     TFrameResourceView *view = FrameResourceView1;
     view->IsCommentary = true;
     view->IsEnglishStrongsIndex = false;
-    view->OnClinkNewEntry = [this](int value) { LoadEntryTextByNum(value, true); };
+    view->OnClinkNewEntry = [this](int value) { Guarded([this, value] { LoadEntryTextByNum(value, true); }); };
     view->OnHoverLinkClick = [this](QObject *, const QString &clickText, bool alt) {
         if (MainFormIntf)
             MainFormIntf->HandleHoverClick(this, CurrentCommentary(), clickText, alt);
@@ -203,13 +204,13 @@ void TFrameCommentView::WireView()
     view->OnBrowseBack = [this](QObject *) {
         if (FClonedFrame)
             return;
-        PreviousEntry();
+        Guarded([this] { PreviousEntry(); });
         FrameResourceView1->FocusViewer();
     };
     view->OnBrowseForward = [this](QObject *) {
         if (FClonedFrame)
             return;
-        NextEntry();
+        Guarded([this] { NextEntry(); });
         FrameResourceView1->FocusViewer();
     };
     view->OnAfterDocumentLoad = [this](QObject *) { UpdateActionStates(); };
@@ -918,6 +919,21 @@ void TFrameCommentView::PrintDisplayedHTML()
         return;
     }
     FrameResourceView1->Print();
+}
+
+void TFrameCommentView::Guarded(const std::function<void()> &Action)
+{
+    try {
+        Action();
+    } catch (const Exception &e) {
+        // A module being rewritten cannot be read for a moment: the user learns it, the panel stays as it was.
+        TovMessageBoxRequest request;
+        request.Icon = QMessageBox::Warning;
+        request.Caption = QApplication::applicationName();
+        request.Text = e.Message();
+        request.Buttons = QMessageBox::Ok;
+        ovMessageBox(this, request);
+    }
 }
 
 void TFrameCommentView::ApplyDropDownSize()

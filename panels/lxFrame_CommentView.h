@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -183,6 +184,8 @@ private:
     void SetSelectorText(const QString &Text);
     void QueueReload();
     void ApplyDropDownSize();
+    // Runs a load that the user started (a key, click, wheel or drop); a failure is shown, never passed on.
+    void Guarded(const std::function<void()> &Action);
 
     // A queued Reload after a style change is outstanding.
     bool FPendingReload = false;

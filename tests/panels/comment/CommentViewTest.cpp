@@ -3,6 +3,8 @@
 // bookmarks, the guards against bad entry and module numbers, drops and clones. Every wait is for a page or an event.
 #include "panels/lxFrame_CommentView.h"
 
+#include "panels/lxFrame_BibleView.h"
+
 #include "contracts/ShellGlobals.h"
 #include "engine/bible/LX5Bible.h"
 #include "library/LXCommentaryModule.h"
@@ -68,6 +70,7 @@ private Q_SLOTS:
     void init();
 
     void FollowsTheVerseWithTheCommentOfGenesis1v1();
+    void BiblePanelVerseChangeReachesTheCommentary();
     void VerseWithoutEntryOffersNeighbourLinksThatLoad();
     void NextAndPreviousEntryStepToEntriesAndWrap();
     void TypedRangeShowsToTheEndOfTheChapterAndOneCommentOnRequest();
@@ -267,6 +270,25 @@ void TCommentViewTest::FollowsTheVerseWithTheCommentOfGenesis1v1()
     QCOMPARE(FPanel->RzTabControl1->TabColor(1), TabColors.RzTabsInactiveColor);
     QCOMPARE(FPanel->ActionVerseGuide->text(), QStringLiteral("Verse Guide for Gen 1:1"));
     QVERIFY(!FPanel->ActionEditEntry->isEnabled());
+}
+
+void TCommentViewTest::BiblePanelVerseChangeReachesTheCommentary()
+{
+    auto *bible = new TFrameBibleView(FWindow.get());
+    FWindow->layout()->addWidget(bible);
+    FMain->BiblePanel = bible;
+    bible->Initialize(BibleModules, CommentaryModules, BookModules, BibleViewProperties, false);
+    const int john3v16 = Verse(43, 3, 16);
+    QVERIFY(LoadAndWait([bible, john3v16] { bible->SetVerse(john3v16, false, false); }));
+    QCOMPARE(FPanel->Entry(), john3v16 - 1);
+    QCOMPARE(FPanel->CurrentEntryTitle(), QStringLiteral("John 3:16"));
+    QVERIFY(BodyText().contains(QStringLiteral("John 3:16")));
+    QCOMPARE(FMain->Log.LastArgs(QStringLiteral("SetLastGoToVerse")).value(0), QString::number(john3v16));
+    // A verse of the same chapter is followed too.
+    QVERIFY(LoadAndWait([bible, john3v16] { bible->SetVerse(john3v16 + 1, false, false); }));
+    QCOMPARE(FPanel->Entry(), john3v16);
+    FMain->BiblePanel = nullptr;
+    delete bible;
 }
 
 void TCommentViewTest::VerseWithoutEntryOffersNeighbourLinksThatLoad()
