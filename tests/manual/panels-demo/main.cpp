@@ -12,6 +12,7 @@
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsRegistry.h"
 #include "tests/panels/support/PanelsTestMain.h"
+#include "uikit/lxForm_GlobalImageLists.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -90,6 +91,8 @@ int main(int argc, char **argv)
     RegisterLectrixURLScheme();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lectrix panels"));
+    // The program's icon sets, made once before any panel draws an icon.
+    TFormGlobalImageLists imageLists;
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption screenshot(
@@ -158,6 +161,7 @@ int main(int argc, char **argv)
                              });
         }
         window.show();
+        window.resizeDocks({panels[0].Dock, panels[1].Dock, panels[2].Dock}, {640, 470, 390}, Qt::Horizontal);
         // The Bible panel goes to the verse and the commentary follows it, as in the main window; the book panel
         // shows the Greek word for "loved" in the verse.
         bible->SetVerse(library->KJV->GetVerseNum(43, 3, 16), false, false);
