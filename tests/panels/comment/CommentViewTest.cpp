@@ -76,6 +76,7 @@ private Q_SLOTS:
     void TypedRangeShowsToTheEndOfTheChapterAndOneCommentOnRequest();
     void WholeChapterRangeIsMarkedAsExpanded();
     void WritableUserCommentaryOffersEditAfterTabSwitch();
+    void TabsFollowTheirModulesAndReInitKeepsTheLastOne();
     void BackRestoresEntryAndScrollBookmark();
     void EntryAndModuleNumbersOutsideTheListsDoNothing();
     void ForwardFromAClearedPanelAddsNoEmptyBackItem();
@@ -408,6 +409,47 @@ void TCommentViewTest::WritableUserCommentaryOffersEditAfterTabSwitch()
     QCOMPARE(FPanel->Entry(), 0);
     QVERIFY(FPanel->ForwardList().empty());
     QVERIFY(BodyText().contains(QStringLiteral("Genesis 1:1")));
+}
+
+void TCommentViewTest::TabsFollowTheirModulesAndReInitKeepsTheLastOne()
+{
+    TlxModuleTabBar *tabs = FPanel->RzTabControl1;
+    FUserCommentary->ShowTab = false;
+    FPanel->ShowFavoriteTabs();
+    QVERIFY(tabs->isTabVisible(0));
+    QVERIFY(!tabs->isTabVisible(1));
+    QVERIFY(!FPanel->ForcedUnhiddenTab());
+    QVERIFY(!FPanel->TabIsVisible(FUserCommentary.get()));
+
+    // No module marked: the first tab alone, marked as forced.
+    FLibrary->MHCC->ShowTab = false;
+    FPanel->ShowFavoriteTabs();
+    QVERIFY(tabs->isTabVisible(0));
+    QVERIFY(!tabs->isTabVisible(1));
+    QVERIFY(FPanel->ForcedUnhiddenTab());
+    FLibrary->MHCC->ShowTab = true;
+
+    // Loading into a hidden tab shows it and keeps it shown.
+    QVERIFY(LoadAndWait([this] { FPanel->LoadModuleAndEntryByVerse0(1, 0, false, 0, 0, -1, true); }));
+    QCOMPARE(FPanel->CurrentCommentary(), FUserCommentary.get());
+    QVERIFY(tabs->isTabVisible(1));
+
+    // Only MHCC has something at Genesis 1:1: the next such tab is MHCC, and from there there is no other.
+    QVERIFY(LoadAndWait([this] { FPanel->NextTab(false); }));
+    QCOMPARE(FPanel->CurrentCommentary(), FLibrary->MHCC);
+    FPanel->NextTab(true);
+    QCOMPARE(FPanel->CurrentCommentary(), FLibrary->MHCC);
+
+    // After the list changed the tabs keep their visibility and the last module shown is selected again.
+    QVERIFY(LoadAndWait([this] { FPanel->RzTabControl1->SetTabIndex(1); }));
+    QVERIFY(LoadAndWait([this] { FPanel->ReInitTabs(CommentaryModules); }));
+    QCOMPARE(FPanel->CurrentCommentary(), FUserCommentary.get());
+    QVERIFY(tabs->isTabVisible(1));
+    QCOMPARE(FPanel->Entry(), 0);
+    QVERIFY(FPanel->BackList().empty());
+    FUserCommentary->ShowTab = true;
+    FPanel->ShowAllTabs();
+    QVERIFY(tabs->isTabVisible(1));
 }
 
 void TCommentViewTest::BackRestoresEntryAndScrollBookmark()
