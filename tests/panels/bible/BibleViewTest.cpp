@@ -145,11 +145,10 @@ private:
 
 void TBibleViewTest::initTestCase()
 {
+    InitSettingsDefaults();
     ApplyKeyDefaults();
     TLXColorProfile::ApplyStartupDefaultColors();
     ApplicationIsActive = true;
-    if (!GlobalReferenceSets)
-        GlobalReferenceSets = std::make_unique<TLXReferenceSetCollection>();
     QVERIFY2(QFile::exists(DefaultKJVFile()), "the default library was not built");
     FMain = std::make_unique<TPanelsTestMain>();
     FLibrary = std::make_unique<TPanelsLibrary>();
