@@ -66,11 +66,6 @@ QVariant RunScript(TFrameResourceView *view, const QString &code)
     return result;
 }
 
-QString ModuleFile(const QString &name)
-{
-    return BuiltProgramFolder() + QStringLiteral("/Modules/") + name;
-}
-
 QAction *MenuItem(QMenu *menu, const QString &name)
 {
     for (QAction *action : menu->actions())
@@ -150,6 +145,7 @@ private:
 
 void TBibleViewTest::initTestCase()
 {
+    InitSettingsDefaults();
     ApplyKeyDefaults();
     TLXColorProfile::ApplyStartupDefaultColors();
     ApplicationIsActive = true;
@@ -270,7 +266,8 @@ void TBibleViewTest::SetVerseZeroShowsGenesisOne()
     NewPanel();
     QVERIFY(LoadAndWait([this] { FPanel->SetVerse(0, false, false); }));
     QCOMPARE(FPanel->Verse(), 1);
-    QCOMPARE(SetVerseLow.load(), 1);
+    // Only a valid verse is remembered as the last valid one.
+    QCOMPARE(SetVerseLow.load(), -1);
     QCOMPARE(Count(QStringLiteral("[id^=Zlxbidvctnr]")), 31);
     QVERIFY(RowText(1).contains(QStringLiteral("In the beginning God created")));
     QCOMPARE(FPanel->RzToolButtonBook->text(), QStringLiteral("Genesis"));
@@ -597,7 +594,7 @@ void TBibleViewTest::CloneRefusesUnClone()
     // Every live panel is listed, clones too, until it is destroyed.
     QCOMPARE(AllBibleViews, std::vector<TFrameBibleView *>{FPanel});
     {
-        TFrameBibleView other;
+        TFrameBibleView other(FWindow.get());
         QCOMPARE(AllBibleViews, std::vector<TFrameBibleView *>({FPanel, &other}));
     }
     QCOMPARE(AllBibleViews, std::vector<TFrameBibleView *>{FPanel});
@@ -827,7 +824,7 @@ void TBibleViewTest::CompareVersionFromTheTabMenu()
         [this] { MenuItem(FPanel->PopupMenuTab, QStringLiteral("CompareVersionTabMenuItem"))->trigger(); }));
     QCOMPARE(FPanel->CurrentCompareBible(), FWEB);
     QString row = RowText(verse);
-    QVERIFY2(row.contains(QStringLiteral("only begotten Son")) && row.contains(QStringLiteral("one and only Son")),
+    QVERIFY2(row.contains(QStringLiteral("only begotten Son")) && row.contains(QStringLiteral("only born Son")),
              qPrintable(row));
     QVERIFY(FPanel->ActionToggleCompare->isChecked());
     QCOMPARE(FPanel->ActiveViewProperties().LastCompareVersion, QStringLiteral("WEB"));
@@ -838,7 +835,7 @@ void TBibleViewTest::CompareVersionFromTheTabMenu()
     // Off and on again: the same Bible, no chooser.
     QVERIFY(LoadAndWait([this] { FPanel->ActionToggleCompare->trigger(); }));
     QCOMPARE(FPanel->CurrentCompareBible(), nullptr);
-    QVERIFY(!RowText(verse).contains(QStringLiteral("one and only Son")));
+    QVERIFY(!RowText(verse).contains(QStringLiteral("only born Son")));
     QCOMPARE(FPanel->ActiveViewProperties().LastCompareVersion, QStringLiteral("WEB"));
     QVERIFY(LoadAndWait([this] { FPanel->ActionToggleCompare->trigger(); }));
     QCOMPARE(FPanel->CurrentCompareBible(), FWEB);
@@ -850,13 +847,13 @@ void TBibleViewTest::CompareVersionFromTheTabMenu()
     QCOMPARE(Count(QStringLiteral("tr[id^=Zlxbidvctnr]")), 0);
     QCOMPARE(Count(QStringLiteral("span[id^=Zlxbidvctnr]")), 36);
     QCOMPARE(Count(QStringLiteral(".Elxtblvsmargin")), 0);
-    QVERIFY(!RowText(verse).contains(QStringLiteral("one and only Son")));
+    QVERIFY(!RowText(verse).contains(QStringLiteral("only born Son")));
     QVERIFY(!FPanel->ActionToggleCompare->isChecked());
     QVERIFY(!FPanel->ActionShowMargin->isChecked());
     // Compare toggled in paragraph mode leaves it and shows the compare version again.
     QVERIFY(LoadAndWait([this] { FPanel->ActionToggleCompare->trigger(); }));
     QVERIFY(!FPanel->ActiveViewProperties().ParaMode);
-    QVERIFY(RowText(verse).contains(QStringLiteral("one and only Son")));
+    QVERIFY(RowText(verse).contains(QStringLiteral("only born Son")));
     QCOMPARE(chooserCalls, 0);
     // Right-click on the compare button opens the chooser (more than one Bible open).
     Q_EMIT FPanel->RzToolButtonCompare->customContextMenuRequested(QPoint(1, 1));
@@ -900,7 +897,7 @@ void TBibleViewTest::ItalicsModesChangeTheSuppliedWord()
         const char *Text;
     } modes[] = {{0, "<i>was</i>", "darkness was upon"},
                  {1, "[was]", "darkness [was] upon"},
-                 {2, "darkness was upon", "darkness was upon"}};
+                 {2, "<!--lxcopyitalicon-->was<!--lxcopyitalicoff-->", "darkness was upon"}};
     for (const auto &mode : modes) {
         BibleViewProperties.ItalicsMode = mode.Mode;
         QVERIFY(LoadAndWait([this] { FPanel->Reload(false); }));
