@@ -111,14 +111,16 @@ TEST_F(TEntryPageTest, HeadAndTitleBlockGoWhereThePageHasRoomForThem)
     }
 }
 
-TEST_F(TEntryPageTest, TitleIsEscapedAndTheSubtitleFollowsIt)
+TEST_F(TEntryPageTest, TitleIsTheCallersHTMLAndTheSubtitleFollowsIt)
 {
-    TLXEntryPageInput input = Input(QStringLiteral("x"), QStringLiteral("Fish & <Loaves> \"5\""));
+    // Panels put links under the module's title and escape the module's own texts themselves.
+    TLXEntryPageInput input =
+        Input(QStringLiteral("x"), QStringLiteral("Fish &amp; Loaves<br><a href=\"v\">Gen 1:1</a>"));
     input.SpecialSubTitle = QStringLiteral("<i>second</i>");
     const TLXEntryPageResult result = BuildResourceTextSource(input);
     ASSERT_TRUE(result.Built);
     EXPECT_TRUE(result.Page.contains(
-        QStringLiteral("<div id=\"Ilxpaneltitle\"><b>Fish &amp; &lt;Loaves&gt; &quot;5&quot;</b><br><span "
+        QStringLiteral("<div id=\"Ilxpaneltitle\"><b>Fish &amp; Loaves<br><a href=\"v\">Gen 1:1</a></b><br><span "
                        "class=\"lxsmallerfont\"><i>second</i></span></div>")))
         << result.Page.toStdString();
 }
