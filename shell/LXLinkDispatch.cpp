@@ -247,8 +247,8 @@ void TLXLinkDispatcher::DoTree(const TLXLink &Link)
 void TLXLinkDispatcher::DoEntry(const TLXLink &Link, const TLXSearchKeysData &Keys, bool CtrlAction, bool Focus,
                                 bool Commentary)
 {
-    ILXViewer *main = Commentary ? static_cast<ILXViewer *>(FMain.FrameComment())
-                                 : static_cast<ILXViewer *>(FMain.FrameDict());
+    ILXViewer *main =
+        Commentary ? static_cast<ILXViewer *>(FMain.FrameComment()) : static_cast<ILXViewer *>(FMain.FrameDict());
     ILXViewer *panel = WantClone(CtrlAction) ? FMain.SpawnClonePanel(main, false, true) : main;
     auto *commentaryPanel = dynamic_cast<ILXCommentViewer *>(panel);
     auto *bookPanel = dynamic_cast<ILXDictViewer *>(panel);

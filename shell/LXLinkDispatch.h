@@ -61,8 +61,7 @@ public:
 
 private:
     void DoEdit(TLXLink &Link);
-    void DoBible(const TLXLink &Link, const TLXSearchKeysData &Keys, bool CtrlAction, bool Focus,
-                 ILXViewer *Sender);
+    void DoBible(const TLXLink &Link, const TLXSearchKeysData &Keys, bool CtrlAction, bool Focus, ILXViewer *Sender);
     void DoBibleCtrl(const TLXLink &Link, const TLXSearchKeysData &Keys, ILXViewer *Sender);
     void SetBiblePanel(ILXBibleViewer *Panel, const TLXLink &Link, const TLXSearchKeysData &Keys,
                        bool AnimateHighlightOut);

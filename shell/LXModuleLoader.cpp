@@ -395,9 +395,9 @@ void TLXModuleLoader::SortBookModules()
 void TLXModuleLoader::OrderBibleModules()
 {
     if (BibleModules.size() >= 2)
-        std::stable_sort(BibleModules.begin(), BibleModules.end(), [](const TLXBibleModule *a, const TLXBibleModule *b) {
-            return a->ShortTitle() < b->ShortTitle();
-        });
+        std::stable_sort(
+            BibleModules.begin(), BibleModules.end(),
+            [](const TLXBibleModule *a, const TLXBibleModule *b) { return a->ShortTitle() < b->ShortTitle(); });
     MoveBibleTo(QStringLiteral("KJV"), 0);
     if (BibleModules.size() > 2)
         MoveBibleTo(QStringLiteral("KJVSL"), 1);

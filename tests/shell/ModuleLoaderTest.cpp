@@ -125,10 +125,10 @@ TEST_F(ModuleLoaderTest, BadFilesInTheUserFolderAreLoggedAndTheStartGoesOn)
     ASSERT_EQ(log.size(), 5) << log.join(u'\n').toStdString();
     // Name order within the folder: "<b>x&y", Empty, Foreign, KJV, Other.
     EXPECT_TRUE(log[0].startsWith(QStringLiteral("\"%1\" could not be loaded: ").arg(badName))) << log[0].toStdString();
-    EXPECT_TRUE(log[1].startsWith(QStringLiteral("\"%1\" could not be loaded: ")
-                                      .arg(Folder.file(QStringLiteral("Empty.lx8bible")))));
-    EXPECT_TRUE(log[2].startsWith(QStringLiteral("\"%1\" could not be loaded: ")
-                                      .arg(Folder.file(QStringLiteral("Foreign.lx8bible")))));
+    EXPECT_TRUE(log[1].startsWith(
+        QStringLiteral("\"%1\" could not be loaded: ").arg(Folder.file(QStringLiteral("Empty.lx8bible")))));
+    EXPECT_TRUE(log[2].startsWith(
+        QStringLiteral("\"%1\" could not be loaded: ").arg(Folder.file(QStringLiteral("Foreign.lx8bible")))));
     EXPECT_EQ(log[3], QStringLiteral("\"%1\" not loaded: \"%2\" has already been loaded.").arg(copy, KJVFile()));
     EXPECT_EQ(log[4], QStringLiteral("\"%1\" not loaded: Module abbreviation \"KJV\" conflicts with already loaded "
                                      "module \"%2\"")
@@ -265,10 +265,11 @@ TEST_F(ModuleLoaderTest, LockedUserCommentaryLoadsReadOnlyWithItsReason)
     const TLXCommentaryModule *module = CommentaryModules[0];
     EXPECT_TRUE(module->IsUserEditableReadOnlyFile());
     ASSERT_EQ(loader.ModuleLoadErrors().size(), 1);
-    EXPECT_EQ(loader.ModuleLoadErrors()[0],
-              QStringLiteral("\"%1\" was opened but in read-only mode. This is a user-editable module, but could not be "
-                             "opened in write mode. %2")
-                  .arg(file, module->OpenWritableFailedOSError()));
+    EXPECT_EQ(
+        loader.ModuleLoadErrors()[0],
+        QStringLiteral("\"%1\" was opened but in read-only mode. This is a user-editable module, but could not be "
+                       "opened in write mode. %2")
+            .arg(file, module->OpenWritableFailedOSError()));
     EXPECT_FALSE(module->OpenWritableFailedOSError().isEmpty());
     TLXModuleLoader::SortCommentaryModules();
     EXPECT_TRUE(UserCommentaryModules.empty());
