@@ -22,8 +22,8 @@ protected:
     void SetUp() override
     {
         TShellLibraryTest::SetUp();
-        FOld = {SyncGTVCommentary, SyncGTVVerseGuide, DblClickBibleTagTGuide, GTVCmtyAction, GTVCmtyFavoriteModule,
-                LastBibleVerse};
+        FOld = {SyncGTVCommentary, SyncGTVVerseGuide,     DblClickBibleTagTGuide,
+                GTVCmtyAction,     GTVCmtyFavoriteModule, LastBibleVerse};
         SyncGTVCommentary = true;
         SyncGTVVerseGuide = true;
         DblClickBibleTagTGuide = false;
@@ -101,7 +101,8 @@ TEST_F(GoToVerseTest, PassageIsLimitedToTheVerseCountOfItsFirstChapter)
     EXPECT_EQ(gtv.LastGTV(), limited);
     EXPECT_EQ(LastBibleVerse, gen15);
     EXPECT_EQ(BiblePanel->Log.Lines(), (QStringList{QStringLiteral("SetVerse(%1, true, false)").arg(gen15)}));
-    EXPECT_EQ(CommentPanel->Log.Lines(), (QStringList{QStringLiteral("LoadEntryTextByVerse0(%1, true)").arg(gen15 - 1)}));
+    EXPECT_EQ(CommentPanel->Log.Lines(),
+              (QStringList{QStringLiteral("LoadEntryTextByVerse0(%1, true)").arg(gen15 - 1)}));
     EXPECT_EQ(OmniTexts(), (QStringList{Refs(limited, false)}));
     EXPECT_EQ(OmniTexts().value(0), QStringLiteral("Gen 1:5-2:4"));
     const QString caption = QStringLiteral("Verse Guide: ") + Refs(limited, true);

@@ -104,8 +104,8 @@ TEST_F(LinkDispatchTest, BibleLinkSetsTheBiblePanelAndFocusesIt)
 {
     const int john316 = Verse(43, 3, 16);
     Load(QStringLiteral("lectrix://bible/John3.16"));
-    EXPECT_EQ(BiblePanel->Log.Lines(), (QStringList{QStringLiteral("SetVerse(%1, true, false)").arg(john316),
-                                                    QStringLiteral("FocusViewer()")}));
+    EXPECT_EQ(BiblePanel->Log.Lines(),
+              (QStringList{QStringLiteral("SetVerse(%1, true, false)").arg(john316), QStringLiteral("FocusViewer()")}));
     EXPECT_EQ(HookLog.Lines(), (QStringList{QStringLiteral("SetBiblePendingHighlight(0)"),
                                             QStringLiteral("SetBiblePendingHighlight(0)")}));
     EXPECT_TRUE(Answers->MessageBoxes.empty());
@@ -198,8 +198,8 @@ TEST_F(LinkDispatchTest, ActiveVerseListLinkTriesTheCurrentVerseListFirst)
     HookLog.Clear();
     VerseListHoldsVerse = false;
     Load(QStringLiteral("lectrix://activeverselist/John3.16"));
-    EXPECT_EQ(BiblePanel->Log.Lines(), (QStringList{QStringLiteral("SetVerse(%1, true, false)").arg(verse),
-                                                    QStringLiteral("FocusViewer()")}));
+    EXPECT_EQ(BiblePanel->Log.Lines(),
+              (QStringList{QStringLiteral("SetVerse(%1, true, false)").arg(verse), QStringLiteral("FocusViewer()")}));
 }
 
 TEST_F(LinkDispatchTest, VerseListAndCrossReferenceLinksLoadVerseLists)
@@ -209,8 +209,8 @@ TEST_F(LinkDispatchTest, VerseListAndCrossReferenceLinksLoadVerseLists)
               (QStringList{QStringLiteral("LoadReferenceVerseList(%1,%2, References, References, KJV)")
                                .arg(Verse(43, 3, 16))
                                .arg(Verse(45, 5, 8))}));
-    const QString tsk = QStringLiteral("lectrix://tskrefs/") + QString::number(Verse(43, 3, 16)) +
-                        QStringLiteral("/Rom5.8");
+    const QString tsk =
+        QStringLiteral("lectrix://tskrefs/") + QString::number(Verse(43, 3, 16)) + QStringLiteral("/Rom5.8");
     TLXLink parsed;
     if (ParseLink(parsed, tsk, TLXModuleRef())) {
         Load(tsk);
@@ -260,12 +260,12 @@ TEST_F(LinkDispatchTest, SearchLinksSearchTheBibleOrTheLibraryModule)
     Load(QStringLiteral("lectrix://search+KJV[r=Mt]/love"));
     const TLXDictionaryModule *commentary = CommentaryModules.at(0);
     Load(QStringLiteral("lectrix://search+%1/grace").arg(commentary->ShortTitle()));
-    EXPECT_EQ(Main->Log.Lines(),
-              (QStringList{QStringLiteral("ExecuteBibleSearch(love, KJV, false, null)"),
-                           QStringLiteral("ExecuteBibleSearch(love, KJV, false, %1-%2)")
-                               .arg(Verse(40, 1, 1))
-                               .arg(Verse(40, 28, 20)),
-                           QStringLiteral("ExecuteSimpleResourceSearch(grace, %1, false)").arg(commentary->ShortTitle())}));
+    EXPECT_EQ(
+        Main->Log.Lines(),
+        (QStringList{
+            QStringLiteral("ExecuteBibleSearch(love, KJV, false, null)"),
+            QStringLiteral("ExecuteBibleSearch(love, KJV, false, %1-%2)").arg(Verse(40, 1, 1)).arg(Verse(40, 28, 20)),
+            QStringLiteral("ExecuteSimpleResourceSearch(grace, %1, false)").arg(commentary->ShortTitle())}));
 }
 
 TEST_F(LinkDispatchTest, TreeAndIndexerLinksOpenTheirTools)
@@ -300,10 +300,10 @@ TEST_F(LinkDispatchTest, CommentaryLinkLoadsTheCommentScrollsToTheAnchorAndMarks
     EXPECT_EQ(CommentPanel->Log.Lines(),
               (QStringList{QStringLiteral("LoadModuleAndEntryByVerse0(0, %1, false, 0, 0, -1, true)").arg(verse - 1),
                            QStringLiteral("FocusViewer()")}));
-    EXPECT_EQ(HookLog.Lines(),
-              (QStringList{QStringLiteral("CancelLoading(FrameComment)"), QStringLiteral("SetHighlightData(0)"),
-                           QStringLiteral("PositionToNamedAnchor(note)"),
-                           QStringLiteral("ClearHighlightDataAfterLoad()")}));
+    EXPECT_EQ(
+        HookLog.Lines(),
+        (QStringList{QStringLiteral("CancelLoading(FrameComment)"), QStringLiteral("SetHighlightData(0)"),
+                     QStringLiteral("PositionToNamedAnchor(note)"), QStringLiteral("ClearHighlightDataAfterLoad()")}));
 }
 
 TEST_F(LinkDispatchTest, BookLinkOpensTheEntryInTheBookPanelOrAClone)
@@ -393,8 +393,8 @@ TEST_F(EditLinkTest, ExistingEntryOpensInTheEditor)
 TEST_F(EditLinkTest, MissingEntryIsCreatedThenEdited)
 {
     Load(QStringLiteral("lectrix://edit+MyBook/Beta"));
-    EXPECT_EQ(Book->EntryTitles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"),
-                                                QStringLiteral("Gamma")}));
+    EXPECT_EQ(Book->EntryTitles(),
+              (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}));
     ASSERT_NE(Editor.Editor(), nullptr);
     EXPECT_EQ(Editor.Editor()->EditingEntry, 1);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -213,9 +213,9 @@ TEST_F(VerseListsTest, CrossReferencesMarkTheirVerseAndUseTheChosenBible)
         TLXBibleModule *Bible;
         bool CompareKept;
     };
-    for (const Case &c : {Case{true, QStringLiteral("WEB"), web, true}, Case{true, QStringLiteral("None"),
-                                                                            ReferenceBible, true},
-                          Case{false, QStringLiteral("WEB"), ReferenceBible, false}}) {
+    for (const Case &c :
+         {Case{true, QStringLiteral("WEB"), web, true}, Case{true, QStringLiteral("None"), ReferenceBible, true},
+          Case{false, QStringLiteral("WEB"), ReferenceBible, false}}) {
         VerseListKJVTSKModuleUseOverride = c.UseOverride;
         VerseListKJVTSKModuleOverride = c.Override;
         ReuseVerseLists = true;
@@ -244,11 +244,11 @@ TEST_F(VerseListsTest, SearchResultCaptionCutsLongTermsWithAnEllipsis)
         QString Caption;
     };
     const std::vector<Case> cases = {
-        {QStringLiteral("the Spirit of the Lord God"), QStringLiteral("the Spirit of the") + QChar(0x2026) +
-                                                           QStringLiteral(" [MHCC]")},
+        {QStringLiteral("the Spirit of the Lord God"),
+         QStringLiteral("the Spirit of the") + QChar(0x2026) + QStringLiteral(" [MHCC]")},
         {QStringLiteral("eighteen letters!!"), QStringLiteral("eighteen letters!! [MHCC]")},
-        {QStringLiteral("nineteen letters!!!"), QStringLiteral("nineteen letters!") + QChar(0x2026) +
-                                                    QStringLiteral(" [MHCC]")},
+        {QStringLiteral("nineteen letters!!!"),
+         QStringLiteral("nineteen letters!") + QChar(0x2026) + QStringLiteral(" [MHCC]")},
         {QString(), QStringLiteral(" [MHCC]")},
     };
     for (const Case &c : cases)
@@ -269,8 +269,8 @@ TEST_F(VerseListsTest, SearchResultsGoIntoTheCurrentTreeOrANewOne)
         EXPECT_EQ(host.Trees.size(), reuse ? 1u : 2u);
         ASSERT_NE(tree, nullptr);
         EXPECT_EQ(host.Trees.back()->Description, QStringLiteral("MHCC searched: the Spirit of the Lord God"));
-        EXPECT_EQ(tree->PanelCaption(), SearchResultsCaption(QStringLiteral("the Spirit of the Lord God"),
-                                                             QStringLiteral("MHCC")));
+        EXPECT_EQ(tree->PanelCaption(),
+                  SearchResultsCaption(QStringLiteral("the Spirit of the Lord God"), QStringLiteral("MHCC")));
         EXPECT_EQ(host.Log.LastArgs(QStringLiteral("NewResultsTreePanel")).mid(1),
                   (QStringList{QStringLiteral("false"), QStringLiteral("false"), QStringLiteral("true")}));
     }

@@ -1,0 +1,24 @@
+// The module information page: titles, origin notice, file location and time, editing notice and author details.
+#pragma once
+
+#include "library/LXModules.h"
+
+#include <QString>
+
+// What the information window shows for one module.
+struct TLXModuleInfoPage
+{
+    QString Caption;
+    // HTML below the page title.
+    QString SubCaption;
+    QString Html;
+};
+
+// False (page untouched) for no module. File names and system error texts are escaped; author details are the
+// module's own HTML.
+bool BuildModuleInfo(TLXModuleRef Module, TLXModuleInfoPage &Page);
+// Removes the marked sections ("<!--NAME-->...<!--end-->") of a Bible's author details, keeping "TSK" sections when
+// KeepTSK and "SL" sections when KeepSL.
+QString FilterMarkedSections(const QString &Text, bool KeepTSK, bool KeepSL);
+// Shows the module's information in the information window; nothing for no module.
+void ShowModuleInfo(TLXModuleRef Module);
