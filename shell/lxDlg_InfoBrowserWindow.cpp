@@ -35,10 +35,11 @@ TRzRegIniFile *Prefs()
 
 TFormInfoWindow::TFormInfoWindow(QWidget *Owner)
     : TovForm_Base(Owner), FrameResourceView1(new TFrameResourceView(this)),
-      ButtonOK(new QPushButton(QStringLiteral("Close"), this)), ActionSelectAll(new QAction(QStringLiteral("Select All"), this)),
+      ButtonOK(new QPushButton(QStringLiteral("Close"), this)),
+      ActionSelectAll(new QAction(QStringLiteral("Select All"), this)),
       ActionCopySelection(new QAction(QStringLiteral("Copy"), this)),
-      ActionCopyAll(new QAction(QStringLiteral("Copy All"), this)), ActionPrint(new QAction(QStringLiteral("Print"), this)),
-      PopupMenu(new QMenu(this))
+      ActionCopyAll(new QAction(QStringLiteral("Copy All"), this)),
+      ActionPrint(new QAction(QStringLiteral("Print"), this)), PopupMenu(new QMenu(this))
 {
     setObjectName(QStringLiteral("FormInfoWindow"));
     setWindowTitle(QStringLiteral("Information"));
