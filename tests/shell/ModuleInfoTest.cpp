@@ -103,7 +103,8 @@ TEST_F(ModuleInfoTest, LockedUserCommentaryExplainsWhyEditingIsOff)
                                           "operating system has denied write-access to the file.</b><p>System error "
                                           "message: <tt>");
     EXPECT_TRUE(page.SubCaption.contains(notice)) << page.SubCaption.toStdString();
-    EXPECT_TRUE(page.SubCaption.contains(module.OpenWritableFailedOSError().toHtmlEscaped() + QStringLiteral("</tt></p>")));
+    EXPECT_TRUE(
+        page.SubCaption.contains(module.OpenWritableFailedOSError().toHtmlEscaped() + QStringLiteral("</tt></p>")));
     EXPECT_TRUE(page.SubCaption.contains(QStringLiteral("<li>Another process may have been reading or otherwise locked "
                                                         "the file when Lectrix started.</li>")));
     EXPECT_FALSE(page.SubCaption.contains(QStringLiteral("Explorer")));
