@@ -90,8 +90,7 @@ TEST_F(BibleInfoHelperTest, ErrorMessageWrapsTheTextEvenWhenEmpty)
 
 TEST_F(BibleInfoHelperTest, PresetRangesSplitIntoLabelRangeAndVerses)
 {
-    PredefinedBibleSearchRanges = {QStringLiteral("[Gospels] Mt-Joh"), QStringLiteral("-"),
-                                   QStringLiteral("  Ro 8  ")};
+    PredefinedBibleSearchRanges = {QStringLiteral("[Gospels] Mt-Joh"), QStringLiteral("-"), QStringLiteral("  Ro 8  ")};
     ASSERT_EQ(Helper.BIHGetPresetRangesCount(), 3);
     QString caption = QStringLiteral("x");
     QString range = QStringLiteral("x");
@@ -112,12 +111,16 @@ TEST_F(BibleInfoHelperTest, PresetRangesSplitIntoLabelRangeAndVerses)
 
 TEST_F(BibleInfoHelperTest, EditorRewritesReferencesAndDropsEmptyLines)
 {
-    const QString acts = ReferenceBible->ReadableVerseRefs(
-        TVerseRangeList{TVerseRange{Verse(44, 1, 1), Verse(44, 8, 40)}}, false, true, true,
-        DefaultOmitSingleBookChapterNumber);
+    const QString acts =
+        ReferenceBible->ReadableVerseRefs(TVerseRangeList{TVerseRange{Verse(44, 1, 1), Verse(44, 8, 40)}}, false, true,
+                                          true, DefaultOmitSingleBookChapterNumber);
     TlxGlobalModuleInfoHelper::SetEditorHook([](QStringList &lines) {
-        lines = {QStringLiteral("[Early Church]      acts 1-8"), QString(), QStringLiteral("   "), QStringLiteral("-"),
-                 QStringLiteral("[Only a label]"), QStringLiteral("[x] not a reference")};
+        lines = {QStringLiteral("[Early Church]      acts 1-8"),
+                 QString(),
+                 QStringLiteral("   "),
+                 QStringLiteral("-"),
+                 QStringLiteral("[Only a label]"),
+                 QStringLiteral("[x] not a reference")};
         return true;
     });
     Helper.BIHConfigurePresetRanges();
