@@ -86,7 +86,9 @@ QString InstanceFolder()
     return folder;
 }
 
-TLXInstanceServer::TLXInstanceServer(QObject *parent) : QObject(parent) {}
+TLXInstanceServer::TLXInstanceServer(QObject *parent) : QObject(parent)
+{
+}
 
 TLXInstanceServer::~TLXInstanceServer()
 {
@@ -192,7 +194,9 @@ TLXHandOffResult SendHandOff(const QString &Argument, int TimeoutMs, const std::
     QElapsedTimer clock;
     clock.start();
     const QByteArray message = EncodeHandOff(Argument);
-    const auto remaining = [&clock, TimeoutMs]() { return static_cast<int>(qMax<qint64>(0, TimeoutMs - clock.elapsed())); };
+    const auto remaining = [&clock, TimeoutMs]() {
+        return static_cast<int>(qMax<qint64>(0, TimeoutMs - clock.elapsed()));
+    };
     while (remaining() > 0) {
         QLocalSocket socket;
         socket.connectToServer(ServerPath());

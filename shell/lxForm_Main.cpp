@@ -237,8 +237,8 @@ void TMain::ApplyBuiltInLayout(int Index)
     site->splitDockWidget(aqDockingControlBooks, aqDockingControlCommentaries, Qt::Vertical);
     // The Verse Guide shares the results' place as a tab until it is used.
     site->tabifyDockWidget(aqDockingControlResults, aqDockingControlVerseGuide);
-    for (QDockWidget *dock : {aqDockingControlBibles, aqDockingControlBooks, aqDockingControlResults,
-                              aqDockingControlCommentaries})
+    for (QDockWidget *dock :
+         {aqDockingControlBibles, aqDockingControlBooks, aqDockingControlResults, aqDockingControlCommentaries})
         dock->show();
     aqDockingControlVerseGuide->hide();
     FLayoutSizesPending = true;

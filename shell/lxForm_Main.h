@@ -43,6 +43,14 @@ enum TIdleUpdate : unsigned {
     iuModuleActions = 16,
 };
 
+// Frees every open module and clears the module globals (shut-down, once nothing reads them any more).
+void FreeAllModules();
+
+// Thrown by a start-up step that ends the start-up after the user was told why.
+struct TStartupRefused
+{
+};
+
 // The bounds shut-down waits for background work before it frees the modules; tests shorten them.
 struct TShutdownBounds
 {
@@ -123,15 +131,20 @@ public:
     void ExecuteRelatedVerseSearch(TLXBibleModule *BibleModule, int StartVerse, int EndVerse) override;
     void ExecuteRelatedVerseSearch(TLXBibleModule *BibleModule, const TVerseRangeList &VRL) override;
     void ExecuteRelatedVerseSearchFromResults(TLXBibleModule *BibleModule, const TVerseRangeList &VRL) override;
-    void ExecuteBibleSearch(const QString &SearchText, const QString &BibleAbbreviation, bool Prompt, const TVerseRangeList *SearchRanges) override;
+    void ExecuteBibleSearch(const QString &SearchText, const QString &BibleAbbreviation, bool Prompt,
+                            const TVerseRangeList *SearchRanges) override;
     void ExecuteBibleSearch(TLXBibleSearchDataStruct &SearchData) override;
     void ExecuteConfigureFormat() override;
     void MarkScheduleItemReadFromResourceView(const TActiveReadingSegment &ReadingSegment) override;
-    void LoadResourceLink(const QString &SRC, const TLXSearchKeysData &HighLightData, bool CtrlAction, bool Focus, QWidget *SenderFrame) override;
+    void LoadResourceLink(const QString &SRC, const TLXSearchKeysData &HighLightData, bool CtrlAction, bool Focus,
+                          QWidget *SenderFrame) override;
     void LoadResourceLink(const QString &SRC, bool CtrlAction, bool Focus, QWidget *SenderFrame) override;
-    void LoadReferenceVerseList(const TVerseList &Verses, const QString &StatusDesc, const QString &ACaption, TLXBibleModule *Bible) override;
-    void LoadBibleSearchVerseList(const TVerseList &Verses, const QString &SearchTerms, const QString &SearchModule, const QString &SearchVerb, TLXBibleSearchDataStruct &SearchData) override;
-    void LoadVerseList(const TVerseList &Verses, const QString &PanelCaption, const QString &Desc, TLXBibleModule *Bible) override;
+    void LoadReferenceVerseList(const TVerseList &Verses, const QString &StatusDesc, const QString &ACaption,
+                                TLXBibleModule *Bible) override;
+    void LoadBibleSearchVerseList(const TVerseList &Verses, const QString &SearchTerms, const QString &SearchModule,
+                                  const QString &SearchVerb, TLXBibleSearchDataStruct &SearchData) override;
+    void LoadVerseList(const TVerseList &Verses, const QString &PanelCaption, const QString &Desc,
+                       TLXBibleModule *Bible) override;
     void DoGoToVerseActions(TVerseRangeList &tvl, int NewVerse) override;
     void BibleWordDoubleClicked(const QString &ClickedWord) override;
     void BibleVerseTagDoubleClicked(uint16_t Verse, bool FromWidget) override;
@@ -162,10 +175,13 @@ public:
     void LoadPassageStats(TLXBibleModule *Bible, const TVerseRangeList &VRL, bool FromVerseList) override;
     TLXReferenceSet *GetRefSetControllingTabs() override;
     TLXReferenceSet *GetRefSetControllingLinks() override;
-    void HandleHoverClick(QWidget *SourceFrame, TLXModuleRef SourceModule, const QString &ClickedText, bool Alternate) override;
+    void HandleHoverClick(QWidget *SourceFrame, TLXModuleRef SourceModule, const QString &ClickedText,
+                          bool Alternate) override;
     TLXBibleModule *GetHoverClickBibleSearchModule(TLXModuleRef SourceModule) override;
-    QString GetHoverClickHint(QWidget *SourceFrame, TLXModuleRef SourceModule, const QString &ClickedText, bool Alternate) override;
-    QString GetHoverClickBibleSearchPreview(TLXBibleModule *BibleModule, const QString &SearchText, bool Immediate, bool QuickConc) override;
+    QString GetHoverClickHint(QWidget *SourceFrame, TLXModuleRef SourceModule, const QString &ClickedText,
+                              bool Alternate) override;
+    QString GetHoverClickBibleSearchPreview(TLXBibleModule *BibleModule, const QString &SearchText, bool Immediate,
+                                            bool QuickConc) override;
     QString GetHoverClickBookEntryPreview(TLXDictionaryModule *BookModule, const QString &EntryTitle) override;
     QString GetImageStoreDir(bool ForHTML) override;
     void SetDockingCaption(QWidget *SrcControl, const QString &NewCaption) override;
@@ -225,7 +241,8 @@ public:
     bool LoadOpenDialogInitialDir(QFileDialog *OpenDialog, const QString &SettingsName) override;
     void SaveOpenDialogInitialDirFromFilename(QFileDialog *OpenDialog) override;
     void SaveOpenDialogInitialDirFromFilename(const QString &FileName, const QString &SettingsName) override;
-    void CreatePopupVerseMenuItemsSubmenu(QMenu *ParentMenuItem, const TVerseRangeList &VRL, const QString &Caption) override;
+    void CreatePopupVerseMenuItemsSubmenu(QMenu *ParentMenuItem, const TVerseRangeList &VRL,
+                                          const QString &Caption) override;
     void ForceShow(bool WantActivate) override;
     void TabsChanged() override;
     void MarginLinksChanged() override;
@@ -263,7 +280,10 @@ private:
     void ReadDevotionIndex();
     void OpenStrongsData();
     void OpenHighlighter();
+    enum TModuleKind { mkCommentaries, mkBibles, mkBooks };
     void LoadLibrary();
+    void LoadLibraryKind(TModuleKind Kind);
+    void LoadLibraryFolder(const QString &Folder, bool Writable, TModuleKind Kind);
     void SortBibles();
     void InitializePanels();
     void RestoreLastModules();
@@ -320,6 +340,8 @@ private:
     bool FBackgroundStopped = true;
     bool FLayoutSizesPending = false;
     int FAppliedLayout = 1;
+    // The verse the Bible panel was set to at start-up.
+    int FStartVerse = 1;
     std::vector<std::pair<QString, std::function<void()>>> FPendingHandOffs;
 
     std::unique_ptr<TRzRegIniFile> RzRegIniFilePrefs;

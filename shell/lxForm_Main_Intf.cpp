@@ -110,7 +110,8 @@ QDockWidget *TMain::GetResourceLinkDlgParent()
 void TMain::PostLXMessageTo(uint32_t WM)
 {
     // The window messages of the main window come with their own feature; a posted number is handled by nobody yet.
-    QMetaObject::invokeMethod(this, [WM]() { Q_UNUSED(WM); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [WM]() { Q_UNUSED(WM); }, Qt::QueuedConnection);
 }
 
 void TMain::ExecuteSimpleResourceSearch(const QString &SearchText, TLXDictionaryModule *Module, bool Prompt)
@@ -143,7 +144,8 @@ void TMain::ExecuteRelatedVerseSearchFromResults(TLXBibleModule *BibleModule, co
     Q_UNUSED(VRL);
 }
 
-void TMain::ExecuteBibleSearch(const QString &SearchText, const QString &BibleAbbreviation, bool Prompt, const TVerseRangeList *SearchRanges)
+void TMain::ExecuteBibleSearch(const QString &SearchText, const QString &BibleAbbreviation, bool Prompt,
+                               const TVerseRangeList *SearchRanges)
 {
     // Completed by the Bible search dialog.
     Q_UNUSED(SearchText);
@@ -169,7 +171,8 @@ void TMain::MarkScheduleItemReadFromResourceView(const TActiveReadingSegment &Re
     Q_UNUSED(ReadingSegment);
 }
 
-void TMain::LoadResourceLink(const QString &SRC, const TLXSearchKeysData &HighLightData, bool CtrlAction, bool Focus, QWidget *SenderFrame)
+void TMain::LoadResourceLink(const QString &SRC, const TLXSearchKeysData &HighLightData, bool CtrlAction, bool Focus,
+                             QWidget *SenderFrame)
 {
     // Completed by link dispatch.
     Q_UNUSED(SRC);
@@ -188,7 +191,8 @@ void TMain::LoadResourceLink(const QString &SRC, bool CtrlAction, bool Focus, QW
     Q_UNUSED(SenderFrame);
 }
 
-void TMain::LoadReferenceVerseList(const TVerseList &Verses, const QString &StatusDesc, const QString &ACaption, TLXBibleModule *Bible)
+void TMain::LoadReferenceVerseList(const TVerseList &Verses, const QString &StatusDesc, const QString &ACaption,
+                                   TLXBibleModule *Bible)
 {
     // Completed by the verse-list panels.
     Q_UNUSED(Verses);
@@ -197,7 +201,8 @@ void TMain::LoadReferenceVerseList(const TVerseList &Verses, const QString &Stat
     Q_UNUSED(Bible);
 }
 
-void TMain::LoadBibleSearchVerseList(const TVerseList &Verses, const QString &SearchTerms, const QString &SearchModule, const QString &SearchVerb, TLXBibleSearchDataStruct &SearchData)
+void TMain::LoadBibleSearchVerseList(const TVerseList &Verses, const QString &SearchTerms, const QString &SearchModule,
+                                     const QString &SearchVerb, TLXBibleSearchDataStruct &SearchData)
 {
     // Completed by the results panels.
     Q_UNUSED(Verses);
@@ -207,7 +212,8 @@ void TMain::LoadBibleSearchVerseList(const TVerseList &Verses, const QString &Se
     Q_UNUSED(SearchData);
 }
 
-void TMain::LoadVerseList(const TVerseList &Verses, const QString &PanelCaption, const QString &Desc, TLXBibleModule *Bible)
+void TMain::LoadVerseList(const TVerseList &Verses, const QString &PanelCaption, const QString &Desc,
+                          TLXBibleModule *Bible)
 {
     // Completed by the verse-list panels.
     Q_UNUSED(Verses);
@@ -410,7 +416,8 @@ TLXReferenceSet *TMain::GetRefSetControllingLinks()
     return nullptr;
 }
 
-void TMain::HandleHoverClick(QWidget *SourceFrame, TLXModuleRef SourceModule, const QString &ClickedText, bool Alternate)
+void TMain::HandleHoverClick(QWidget *SourceFrame, TLXModuleRef SourceModule, const QString &ClickedText,
+                             bool Alternate)
 {
     // Completed by the study clicks.
     Q_UNUSED(SourceFrame);
@@ -426,7 +433,8 @@ TLXBibleModule *TMain::GetHoverClickBibleSearchModule(TLXModuleRef SourceModule)
     return nullptr;
 }
 
-QString TMain::GetHoverClickHint(QWidget *SourceFrame, TLXModuleRef SourceModule, const QString &ClickedText, bool Alternate)
+QString TMain::GetHoverClickHint(QWidget *SourceFrame, TLXModuleRef SourceModule, const QString &ClickedText,
+                                 bool Alternate)
 {
     // Completed by the study clicks.
     Q_UNUSED(SourceFrame);
@@ -436,7 +444,8 @@ QString TMain::GetHoverClickHint(QWidget *SourceFrame, TLXModuleRef SourceModule
     return {};
 }
 
-QString TMain::GetHoverClickBibleSearchPreview(TLXBibleModule *BibleModule, const QString &SearchText, bool Immediate, bool QuickConc)
+QString TMain::GetHoverClickBibleSearchPreview(TLXBibleModule *BibleModule, const QString &SearchText, bool Immediate,
+                                               bool QuickConc)
 {
     // Completed by the study clicks.
     Q_UNUSED(BibleModule);

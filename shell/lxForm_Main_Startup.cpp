@@ -31,11 +31,6 @@
 
 namespace {
 
-// Thrown by a step that ends the start-up after the user was told why.
-struct TStartupRefused
-{
-};
-
 const QString SettingsFolderName = QStringLiteral("Lectrix/");
 
 QString WithSeparator(const QString &path)
@@ -159,8 +154,8 @@ void TMain::VerifyModuleFolders()
         QDir().mkpath(TLXModuleLocations::DefaultUserModulePath());
     const QString highlighterFolder = ModuleLocations->HighlighterFilePath();
     if (!QFileInfo(highlighterFolder).isDir())
-        FModuleLoadErrors.append(
-            QStringLiteral("The Bible highlighting data file location \"%1\" is not available.").arg(highlighterFolder));
+        FModuleLoadErrors.append(QStringLiteral("The Bible highlighting data file location \"%1\" is not available.")
+                                     .arg(highlighterFolder));
     for (const QString &folder : *ModuleLocations) {
         StartupStep(QStringLiteral("Verifying ") + folder);
         if (!QFileInfo(folder).isDir())
@@ -231,10 +226,11 @@ void TMain::OpenHighlighter()
     } catch (const Exception &e) {
         GlobalBibleHighlighter->SetFileName(QString());
         GlobalBibleHighlighter->Clear();
-        ShowStartupMessage(QStringLiteral("The Bible highlighting data file cannot be opened. You will not be able to save changes "
-                              "to Bible highlighting. Check to make sure you have permission to write to the Bible "
-                              "highlighting file and that another program has not locked the file. \r\n\r\nFile: ") +
-               fileName + QStringLiteral("\r\n\r\nError: ") + e.Message());
+        ShowStartupMessage(
+            QStringLiteral("The Bible highlighting data file cannot be opened. You will not be able to save changes "
+                           "to Bible highlighting. Check to make sure you have permission to write to the Bible "
+                           "highlighting file and that another program has not locked the file. \r\n\r\nFile: ") +
+            fileName + QStringLiteral("\r\n\r\nError: ") + e.Message());
         return;
     }
     try {
@@ -243,19 +239,19 @@ void TMain::OpenHighlighter()
         GlobalBibleHighlighter->Clear();
         GlobalBibleHighlighter->CloseFile();
         const QString asideName = GlobalBibleHighlighter->SetAsideRejectedFile();
-        ShowStartupMessage(QStringLiteral("The highlighting data file appears to be corrupt. To avoid further problems, this file "
-                              "has been renamed to \"") +
-               (asideName.isEmpty() ? fileName + QStringLiteral(".corrupt") : asideName) +
-               QStringLiteral("\", and the highlighter has been reset."));
+        ShowStartupMessage(
+            QStringLiteral("The highlighting data file appears to be corrupt. To avoid further problems, this file "
+                           "has been renamed to \"") +
+            (asideName.isEmpty() ? fileName + QStringLiteral(".corrupt") : asideName) +
+            QStringLiteral("\", and the highlighter has been reset."));
     }
 }
 
 void TMain::SortBibles()
 {
     if (BibleModules.size() >= 2)
-        std::stable_sort(BibleModules.begin(), BibleModules.end(), [](TLXBibleModule *a, TLXBibleModule *b) {
-            return a->ShortTitle() < b->ShortTitle();
-        });
+        std::stable_sort(BibleModules.begin(), BibleModules.end(),
+                         [](TLXBibleModule *a, TLXBibleModule *b) { return a->ShortTitle() < b->ShortTitle(); });
     // KJV first, then its Strong's and cross-reference variants; each move shifts the Bibles before it back.
     const auto moveTo = [](const QString &abbreviation, size_t place) {
         auto it = std::find_if(BibleModules.begin(), BibleModules.end(),

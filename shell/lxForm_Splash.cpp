@@ -45,8 +45,8 @@ TFrameSplashLogo::TFrameSplashLogo(QWidget *owner)
     FLabelVersion = AddLabel(QStringLiteral("Version %1 (x64)").arg(ProgramFileVersion()), Qt::AlignLeft, 9);
     FLabelLibraryVersion = AddLabel(QStringLiteral("Library Version x.x"), Qt::AlignLeft, 9);
     FLabelLibraryVersion->hide();
-    FLabelCredit = AddLabel(QStringLiteral("Lectrix: a library of Bibles, commentaries and books for study."),
-                            Qt::AlignLeft, 9);
+    FLabelCredit =
+        AddLabel(QStringLiteral("Lectrix: a library of Bibles, commentaries and books for study."), Qt::AlignLeft, 9);
     FLabelCopy = AddLabel(QStringLiteral("Copyright \u00A9 the Lectrix developers. Texts of the default library are in "
                                          "the public domain."),
                           Qt::AlignLeft, 8);
@@ -145,8 +145,7 @@ void TFrameSplashLogo::LayOut()
     FLabelWebsite->setAlignment(Qt::AlignRight);
     FLabelEmail->setGeometry(w - margin - contentWidth / 3, margin + lineHeight, contentWidth / 3, lineHeight);
     FLabelEmail->setAlignment(Qt::AlignRight);
-    FLabelUpdateLink->setGeometry(w - margin - contentWidth / 3, margin + 2 * lineHeight, contentWidth / 3,
-                                  lineHeight);
+    FLabelUpdateLink->setGeometry(w - margin - contentWidth / 3, margin + 2 * lineHeight, contentWidth / 3, lineHeight);
     FLabelUpdateLink->setAlignment(Qt::AlignRight);
     ShowStatus();
 }
