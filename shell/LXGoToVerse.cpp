@@ -73,21 +73,20 @@ void TLXGoToVerse::GoToVerseSync(const TVerseRangeList &VRL, int Verse, bool All
     if (anyLibrary && SyncGTVVerseGuide && AllowVerseGuide && !VRL.empty()) {
         const TSuppressAutoShow suppress;
         ILXBibleViewer *biblePanel = FMain.FrameBible();
-        const TLXBibleModule *bible = biblePanel && biblePanel->CurrentBible() ? biblePanel->CurrentBible()
-                                                                               : ReferenceBible;
+        const TLXBibleModule *bible =
+            biblePanel && biblePanel->CurrentBible() ? biblePanel->CurrentBible() : ReferenceBible;
         if (!bible)
             return;
-        const QString caption =
-            QStringLiteral("Verse Guide: ") +
-            bible->ReadableVerseRefs(VRL, true, true, true, DefaultOmitSingleBookChapterNumber);
+        const QString caption = QStringLiteral("Verse Guide: ") +
+                                bible->ReadableVerseRefs(VRL, true, true, true, DefaultOmitSingleBookChapterNumber);
         LoadVerseGuide(VRL.front().First, VRL.front().Last, caption, false);
     }
 }
 
 void TLXGoToVerse::LoadVerseGuide(int First, int Last, const QString &Desc, bool NoDock)
 {
-    QWidget *docking = FActiveVerseGuide && FHooks.DockingControlOf ? FHooks.DockingControlOf(FActiveVerseGuide)
-                                                                     : nullptr;
+    QWidget *docking =
+        FActiveVerseGuide && FHooks.DockingControlOf ? FHooks.DockingControlOf(FActiveVerseGuide) : nullptr;
     if (FActiveVerseGuide && docking) {
         if (FHooks.SetDockCaption)
             FHooks.SetDockCaption(docking, Desc);
@@ -170,8 +169,7 @@ QString TLXGoToVerse::SetActiveVerseFromCommentaryHint() const
     if (CommentaryModules.empty() || !commentary || commentary->Entry() < 0 || !ReferenceBible)
         return {};
     return QStringLiteral("Set the active verse from the commentary panel (") +
-           ReferenceBible->ReadableVerseRef(commentary->Entry() + 1, false, DefaultOmitSingleBookChapterNumber) +
-           u')';
+           ReferenceBible->ReadableVerseRef(commentary->Entry() + 1, false, DefaultOmitSingleBookChapterNumber) + u')';
 }
 
 void TLXGoToVerse::UpdateSetActiveVerseAction(QAction *Action) const

@@ -9,7 +9,6 @@
 #include "shell/lxForm_Splash.h"
 #include "uikit/lxDlg_ImportProgress.h"
 #include "uikit/lxForm_GlobalImageLists.h"
-#include "uikit/ovDialogSeams.h"
 #include "uikit/ovFormBase.h"
 
 #include <QApplication>
@@ -21,16 +20,6 @@
 namespace {
 
 Q_LOGGING_CATEGORY(lcProgram, "lectrix.program")
-
-void ShowPlainMessage(const QString &Text)
-{
-    TovMessageBoxRequest request;
-    request.Icon = QMessageBox::Critical;
-    request.Caption = QStringLiteral("Lectrix");
-    request.Text = Text;
-    request.Buttons = QMessageBox::Ok;
-    ovMessageBox(nullptr, request);
-}
 
 } // namespace
 

@@ -112,9 +112,8 @@ void TLXVerseLists::LoadModuleCompleteRefVerseList(TLXDictionaryModule *BookOrCm
     LoadVerseList(verses, caption, caption, MainBibleModule());
 }
 
-ILXResultsTreePanel *TLXVerseLists::LoadSearchResultsTree(TSearchResultStore *SearchResults,
-                                                          const QString &SearchTerms, const QString &SearchTarget,
-                                                          const QString &SearchVerb)
+ILXResultsTreePanel *TLXVerseLists::LoadSearchResultsTree(TSearchResultStore *SearchResults, const QString &SearchTerms,
+                                                          const QString &SearchTarget, const QString &SearchVerb)
 {
     const QString description = QStringLiteral("%1 %2: %3").arg(SearchTarget, SearchVerb, SearchTerms);
     const QString caption = SearchResultsCaption(SearchTerms, SearchTarget);
@@ -149,8 +148,7 @@ void TLXVerseLists::CreatePopupVerseMenuItemsSubmenu(QMenu *ParentMenuItem, cons
             if (!ReferenceBible)
                 return;
             const bool ctrl = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
-            FMain.LoadResourceLink(BuildBibleLink(range, *ReferenceBible, false, false), ctrl, true,
-                                   MainBibleWidget());
+            FMain.LoadResourceLink(BuildBibleLink(range, *ReferenceBible, false, false), ctrl, true, MainBibleWidget());
         });
     }
     if (static_cast<int>(VRL.size()) > MaxMenuRanges)

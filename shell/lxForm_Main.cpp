@@ -2,19 +2,26 @@
 #include "shell/lxForm_Main.h"
 
 #include "contracts/MainFormSettingsHost.h"
+#include "contracts/ShellGlobals.h"
+#include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_RzTabHelper.h"
 #include "panels/lxPanelHooks.h"
 #include "platform/RzRegIniFile.h"
 #include "settings/LXSettings.h"
+#include "shell/LXModuleLoader.h"
+#include "shell/LXResultsPanels.h"
+#include "shell/LXVerseLists.h"
 #include "shell/lxForm_Splash.h"
 
 #include <QAction>
 #include <QDockWidget>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -42,7 +49,6 @@ const QString KeyBibles = QStringLiteral("{FA785B4B-FDE5-495B-B5BE-19CBF493F28E}
 const QString KeyBooks = QStringLiteral("{78FB6111-B2C7-4A31-8B36-944358952C14}");
 const QString KeyCommentaries = QStringLiteral("{BC743B44-C253-4D37-A4F7-6C3C0BBD1459}");
 const QString KeyDockingSite = QStringLiteral("{257ACC02-CBB0-482C-92D1-E18341B5F3F0}");
-const QString KeyVerseGuide = QStringLiteral("{6A0C9E0F-4F1C-4E57-9B8E-2B7C1D5E3A10}");
 
 // A docking control's smallest size (design pixels).
 constexpr int DockMinWidth = 66;
@@ -73,6 +79,7 @@ TMain::TMain(const QString &CommandLineArgument) : TovForm_Base(nullptr), FComma
     CreateToolBar();
     CreateDockingSite();
     CreateStatusBar();
+    CreateServices();
     SetWindowBounds();
     ConnectIdle();
 }
@@ -184,21 +191,49 @@ void TMain::CreateDockingSite()
     aqDockingSite1->setCentralWidget(central);
     central->hide();
 
-    auto *empty = new QLabel(QStringLiteral("Search results will appear here."));
-    empty->setObjectName(QStringLiteral("RzPanelEmptySearchPanel"));
-    empty->setAlignment(Qt::AlignCenter);
-    empty->setEnabled(false);
-    aqDockingControlResults = CreateDock(QStringLiteral("Search Results"), KeyResults, empty);
+    // The main results panel ("Search Results") and the run-time results panels live on the site.
+    FResults = std::make_unique<TLXResultsPanels>(aqDockingSite1);
+    aqDockingControlResults = FResults->MainResultsPanel();
     aqDockingControlBibles = CreateDock(QStringLiteral("Bibles"), KeyBibles, nullptr);
     aqDockingControlBooks = CreateDock(QStringLiteral("Books and Dictionaries"), KeyBooks, nullptr);
     aqDockingControlCommentaries = CreateDock(QStringLiteral("Commentaries"), KeyCommentaries, nullptr);
-    // The Verse Guide's results come with the library search tools; its dock and caption are here already.
-    auto *guide = new QLabel(QStringLiteral("The Verse Guide lists what the library says about a passage."));
-    guide->setAlignment(Qt::AlignCenter);
-    guide->setWordWrap(true);
-    guide->setEnabled(false);
-    aqDockingControlVerseGuide = CreateDock(QStringLiteral("Verse Guide"), KeyVerseGuide, guide);
     layout()->addWidget(aqDockingSite1);
+}
+
+void TMain::CreateServices()
+{
+    FDispatcher = std::make_unique<TLXLinkDispatcher>(*this, FLinkHooks);
+    FGoToHooks.NewVerseGuidePanel = [this](const QString &Desc, bool NoDock) -> QWidget * {
+        return dynamic_cast<QWidget *>(FResults->NewResultsTreePanel(Desc, true, NoDock, true));
+    };
+    FGoToHooks.DockingControlOf = [this](QWidget *Panel) -> QWidget * { return FResults->DockingControlOf(Panel); };
+    FGoToHooks.SetDockCaption = [](QWidget *DockingControl, const QString &Caption) {
+        DockingControl->setWindowTitle(Caption);
+    };
+    FGoToHooks.RequestDocumentIdleUpdates = [this]() {
+        FIdleUpdates |= iuResetTabs | iuResetLinks | iuModuleActions;
+        ScheduleIdle();
+    };
+    FGoToVerse = std::make_unique<TLXGoToVerse>(*this, FGoToHooks);
+    FVerseLists = std::make_unique<TLXVerseLists>(*this, *FResults);
+    FResults->CurrentBible = [this]() -> TLXBibleModule * {
+        return FFrameBible ? FFrameBible->CurrentBible() : nullptr;
+    };
+    FResults->OnFocusResultsOnIdle = [this](QDockWidget *DockingControl) {
+        FFocusResultsOnIdle = DockingControl;
+        ScheduleIdle();
+    };
+    const TLXGoToVerse::TActions verseActions = FGoToVerse->CreateActions(this);
+    for (QAction *action :
+         {verseActions.ActionGTVDec, verseActions.ActionGTVInc, verseActions.ActionSetActiveVerseFromCommentary}) {
+        if (!action)
+            continue;
+        addAction(action);
+        FMenuNavigate->addAction(action);
+    }
+    if (QAction *fromCommentary = verseActions.ActionSetActiveVerseFromCommentary)
+        connect(FMenuNavigate, &QMenu::aboutToShow, this,
+                [this, fromCommentary]() { FGoToVerse->UpdateSetActiveVerseAction(fromCommentary); });
 }
 
 void TMain::SetWindowBounds()
@@ -226,8 +261,8 @@ void TMain::ApplyBuiltInLayout(int Index)
     FAppliedLayout = 1;
     LastSetLayout = 1;
     QMainWindow *site = aqDockingSite1;
-    for (QDockWidget *dock : {aqDockingControlBibles, aqDockingControlBooks, aqDockingControlResults,
-                              aqDockingControlCommentaries, aqDockingControlVerseGuide}) {
+    for (QDockWidget *dock :
+         {aqDockingControlBibles, aqDockingControlBooks, aqDockingControlResults, aqDockingControlCommentaries}) {
         dock->setFloating(false);
         site->removeDockWidget(dock);
     }
@@ -235,12 +270,9 @@ void TMain::ApplyBuiltInLayout(int Index)
     site->splitDockWidget(aqDockingControlBibles, aqDockingControlBooks, Qt::Horizontal);
     site->splitDockWidget(aqDockingControlBibles, aqDockingControlResults, Qt::Vertical);
     site->splitDockWidget(aqDockingControlBooks, aqDockingControlCommentaries, Qt::Vertical);
-    // The Verse Guide shares the results' place as a tab until it is used.
-    site->tabifyDockWidget(aqDockingControlResults, aqDockingControlVerseGuide);
     for (QDockWidget *dock :
          {aqDockingControlBibles, aqDockingControlBooks, aqDockingControlResults, aqDockingControlCommentaries})
         dock->show();
-    aqDockingControlVerseGuide->hide();
     FLayoutSizesPending = true;
     if (site->isVisible())
         ApplyLayoutSizes();

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "contracts/lxIntf_MainForm.h"
+#include "shell/LXGoToVerse.h"
+#include "shell/LXLinkDispatch.h"
 #include "uikit/ovFormBase.h"
 
 #include <QPointer>
@@ -24,6 +26,9 @@ class QMainWindow;
 class QMenu;
 class QToolBar;
 class TBibleHighlighter;
+class TLXModuleLoader;
+class TLXResultsPanels;
+class TLXVerseLists;
 
 // Process-wide start-up and close flags of the main window (main thread only).
 extern bool StartupComplete;
@@ -42,9 +47,6 @@ enum TIdleUpdate : unsigned {
     iuZoomStatus = 8,
     iuModuleActions = 16,
 };
-
-// Frees every open module and clears the module globals (shut-down, once nothing reads them any more).
-void FreeAllModules();
 
 // Thrown by a start-up step that ends the start-up after the user was told why.
 struct TStartupRefused
@@ -90,11 +92,10 @@ public:
     QDockWidget *DockCommentaries() const { return aqDockingControlCommentaries; }
     QDockWidget *DockBooks() const { return aqDockingControlBooks; }
     QDockWidget *DockResults() const { return aqDockingControlResults; }
-    QDockWidget *DockVerseGuide() const { return aqDockingControlVerseGuide; }
     QLineEdit *ReferenceBox() const { return FReferenceBox; }
     QAction *ActionExit() const { return FActionExit; }
     QAction *ActionExitWithoutLayoutSave() const { return FActionExitWithoutLayoutSave; }
-    const QStringList &ModuleLoadErrors() const { return FModuleLoadErrors; }
+    const QStringList &ModuleLoadErrors() const;
     QString StatusText() const;
     // The built-in layout applied last (settings "LastSetLayout71").
     int AppliedLayout() const { return FAppliedLayout; }
@@ -264,6 +265,8 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();
+    // The link dispatcher, going to verses, the results panels and the verse lists, wired to this window.
+    void CreateServices();
     // Shows a docking control and brings its tab forward.
     void ShowDock(QDockWidget *Dock);
     void CreateDockingSite();
@@ -280,11 +283,9 @@ private:
     void ReadDevotionIndex();
     void OpenStrongsData();
     void OpenHighlighter();
-    enum TModuleKind { mkCommentaries, mkBibles, mkBooks };
     void LoadLibrary();
-    void LoadLibraryKind(TModuleKind Kind);
-    void LoadLibraryFolder(const QString &Folder, bool Writable, TModuleKind Kind);
-    void SortBibles();
+    // The module load-error log.
+    QStringList &ModuleLog();
     void InitializePanels();
     void RestoreLastModules();
     void RestoreLayout();
@@ -328,11 +329,19 @@ private:
     QString FSaveSettingsPath;
     QString AppPath;
     QString FLastLayoutFile;
-    QStringList FModuleLoadErrors;
+    // Owns the open modules and the load-error log; null before the start-up and after the modules were freed.
+    std::unique_ptr<TLXModuleLoader> FModuleLoader;
+    TLXLinkDispatchHooks FLinkHooks;
+    std::unique_ptr<TLXLinkDispatcher> FDispatcher;
+    TLXGoToVerseHooks FGoToHooks;
+    std::unique_ptr<TLXGoToVerse> FGoToVerse;
+    std::unique_ptr<TLXResultsPanels> FResults;
+    std::unique_ptr<TLXVerseLists> FVerseLists;
     QStringList FDevotionIndex;
     bool FStatusAutoHint = true;
     unsigned FIdleUpdates = 0;
     bool FFocusBibleOnIdle = false;
+    QPointer<QDockWidget> FFocusResultsOnIdle;
     bool FPanelsPlaced = false;
     bool FIdleScheduled = false;
     bool FFirstIdleDone = false;
@@ -366,7 +375,6 @@ private:
     QDockWidget *aqDockingControlBibles = nullptr;
     QDockWidget *aqDockingControlBooks = nullptr;
     QDockWidget *aqDockingControlCommentaries = nullptr;
-    QDockWidget *aqDockingControlVerseGuide = nullptr;
 
     // The three main panels (children of their docks) and their interfaces; null until the start-up made them.
     QWidget *FFrameBibleWidget = nullptr;

@@ -30,8 +30,8 @@ bool TMain::IdleWorkPending() const
 {
     if (FClosed || !StartupComplete || FStartupRefused)
         return false;
-    return !FFirstIdleDone || !FPanelsPlaced || FIdleUpdates != 0 || FFocusBibleOnIdle || FLayoutSizesPending ||
-           OpenCommandLineLink || !FPendingHandOffs.empty();
+    return !FFirstIdleDone || !FPanelsPlaced || FIdleUpdates != 0 || FFocusBibleOnIdle || FFocusResultsOnIdle ||
+           FLayoutSizesPending || OpenCommandLineLink || !FPendingHandOffs.empty();
 }
 
 void TMain::ScheduleIdle()
@@ -67,6 +67,13 @@ void TMain::IdlePass()
             });
             return;
         }
+    }
+    if (FFocusResultsOnIdle) {
+        QDockWidget *dock = FFocusResultsOnIdle;
+        FFocusResultsOnIdle = nullptr;
+        ShowDock(dock);
+        if (QWidget *content = dock->widget())
+            content->setFocus(Qt::OtherFocusReason);
     }
     if (FFocusBibleOnIdle) {
         FFocusBibleOnIdle = false;
@@ -132,11 +139,10 @@ QString TMain::LinkFromOutside(const QString &Text)
         return {};
     const bool isLink = IsLink(text);
     const QString candidate = isLink ? text : QStringLiteral("bible/") + text;
+    if (!LinkAllowedFromOutside(candidate))
+        return {};
     TLXLink link;
-    if (!ParseLink(link, candidate, nullptr))
-        return {};
-    if (link.Action == u"edit")
-        return {};
+    ParseLink(link, candidate, nullptr);
     if (!isLink && link.Action != u"bible")
         return {};
     return candidate;

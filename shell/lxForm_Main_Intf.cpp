@@ -7,6 +7,10 @@
 #include "platform/Exception.h"
 #include "platform/RzRegIniFile.h"
 #include "settings/LXSettings.h"
+#include "shell/LXGoToVerse.h"
+#include "shell/LXModuleLoader.h"
+#include "shell/LXResultsPanels.h"
+#include "shell/LXVerseLists.h"
 #include "shell/lxForm_Splash.h"
 #include "uikit/ovShortcutList.h"
 
@@ -17,6 +21,17 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+
+QStringList &TMain::ModuleLog()
+{
+    return FModuleLoader->ModuleLoadErrors();
+}
+
+const QStringList &TMain::ModuleLoadErrors() const
+{
+    static const QStringList none;
+    return FModuleLoader ? FModuleLoader->ModuleLoadErrors() : none;
+}
 
 void TMain::ShowDock(QDockWidget *Dock)
 {
@@ -174,31 +189,18 @@ void TMain::MarkScheduleItemReadFromResourceView(const TActiveReadingSegment &Re
 void TMain::LoadResourceLink(const QString &SRC, const TLXSearchKeysData &HighLightData, bool CtrlAction, bool Focus,
                              QWidget *SenderFrame)
 {
-    // Completed by link dispatch.
-    Q_UNUSED(SRC);
-    Q_UNUSED(HighLightData);
-    Q_UNUSED(CtrlAction);
-    Q_UNUSED(Focus);
-    Q_UNUSED(SenderFrame);
+    FDispatcher->LoadResourceLink(SRC, HighLightData, CtrlAction, Focus, SenderFrame);
 }
 
 void TMain::LoadResourceLink(const QString &SRC, bool CtrlAction, bool Focus, QWidget *SenderFrame)
 {
-    // Completed by link dispatch.
-    Q_UNUSED(SRC);
-    Q_UNUSED(CtrlAction);
-    Q_UNUSED(Focus);
-    Q_UNUSED(SenderFrame);
+    FDispatcher->LoadResourceLink(SRC, CtrlAction, Focus, SenderFrame);
 }
 
 void TMain::LoadReferenceVerseList(const TVerseList &Verses, const QString &StatusDesc, const QString &ACaption,
                                    TLXBibleModule *Bible)
 {
-    // Completed by the verse-list panels.
-    Q_UNUSED(Verses);
-    Q_UNUSED(StatusDesc);
-    Q_UNUSED(ACaption);
-    Q_UNUSED(Bible);
+    FVerseLists->LoadReferenceVerseList(Verses, StatusDesc, ACaption, Bible);
 }
 
 void TMain::LoadBibleSearchVerseList(const TVerseList &Verses, const QString &SearchTerms, const QString &SearchModule,
@@ -215,18 +217,12 @@ void TMain::LoadBibleSearchVerseList(const TVerseList &Verses, const QString &Se
 void TMain::LoadVerseList(const TVerseList &Verses, const QString &PanelCaption, const QString &Desc,
                           TLXBibleModule *Bible)
 {
-    // Completed by the verse-list panels.
-    Q_UNUSED(Verses);
-    Q_UNUSED(PanelCaption);
-    Q_UNUSED(Desc);
-    Q_UNUSED(Bible);
+    FVerseLists->LoadVerseList(Verses, PanelCaption, Desc, Bible);
 }
 
 void TMain::DoGoToVerseActions(TVerseRangeList &tvl, int NewVerse)
 {
-    // Completed by going to a verse.
-    Q_UNUSED(tvl);
-    Q_UNUSED(NewVerse);
+    FGoToVerse->DoGoToVerseActions(tvl, NewVerse);
 }
 
 void TMain::BibleWordDoubleClicked(const QString &ClickedWord)
@@ -323,7 +319,10 @@ void TMain::InvalidateTOC()
 
 void TMain::HideResults()
 {
-    aqDockingControlResults->hide();
+    if (QDockWidget *dock = FResults->ActiveSearchPanel())
+        dock->hide();
+    else
+        aqDockingControlResults->hide();
 }
 
 void TMain::HideBibleView()
@@ -343,28 +342,31 @@ void TMain::HideCommentary()
 
 void TMain::ShowResults()
 {
-    if (InStartup)
+    if (InStartup || SuppressAutoShowPanels)
         return;
-    ShowDock(aqDockingControlResults);
+    if (QDockWidget *dock = FResults->ActiveSearchPanel())
+        ShowDock(dock);
+    else
+        ShowDock(aqDockingControlResults);
 }
 
 void TMain::ShowBibleView()
 {
-    if (InStartup || BibleModules.empty())
+    if (InStartup || SuppressAutoShowPanels || BibleModules.empty())
         return;
     ShowDock(aqDockingControlBibles);
 }
 
 void TMain::ShowDictionary()
 {
-    if (InStartup || BookModules.empty())
+    if (InStartup || SuppressAutoShowPanels || BookModules.empty())
         return;
     ShowDock(aqDockingControlBooks);
 }
 
 void TMain::ShowCommentary()
 {
-    if (InStartup || CommentaryModules.empty())
+    if (InStartup || SuppressAutoShowPanels || CommentaryModules.empty())
         return;
     ShowDock(aqDockingControlCommentaries);
 }
@@ -387,8 +389,7 @@ void TMain::ForceShowDockedControl(QWidget *AWinControl)
 
 void TMain::SetLastGoToVerse(int vnum)
 {
-    // Completed by going to a verse.
-    Q_UNUSED(vnum);
+    FGoToVerse->SetLastGoToVerse(vnum);
 }
 
 void TMain::UpdateOmniSearchText(const QString &Text)
@@ -471,18 +472,17 @@ QString TMain::GetImageStoreDir(bool ForHTML)
 
 void TMain::SetDockingCaption(QWidget *SrcControl, const QString &NewCaption)
 {
-    // Completed by the results and clone panels.
-    Q_UNUSED(SrcControl);
-    Q_UNUSED(NewCaption);
+    // The main panels keep their own captions.
+    if (!SrcControl)
+        return;
+    QDockWidget *dock = FResults->DockingControlOf(SrcControl);
+    if (dock && dock != aqDockingControlBibles && dock != aqDockingControlBooks && dock != aqDockingControlCommentaries)
+        dock->setWindowTitle(NewCaption);
 }
 
 void TMain::LoadVerseGuide(int First, int Last, const QString &Desc, bool NoDock)
 {
-    // Completed by the Verse Guide.
-    Q_UNUSED(First);
-    Q_UNUSED(Last);
-    Q_UNUSED(Desc);
-    Q_UNUSED(NoDock);
+    FGoToVerse->LoadVerseGuide(First, Last, Desc, NoDock);
 }
 
 void TMain::DoConfigureTabs()
@@ -517,8 +517,7 @@ QFileDialog *TMain::GetGlobalSaveVersesDialog()
 
 void TMain::LoadModuleCompleteRefVerseList(TLXDictionaryModule *BookOrCmty)
 {
-    // Completed by the verse-list panels.
-    Q_UNUSED(BookOrCmty);
+    FVerseLists->LoadModuleCompleteRefVerseList(BookOrCmty);
 }
 
 void TMain::SetVisibleTabsFromRefSet(TLXReferenceSet *RefSet)
@@ -773,7 +772,7 @@ std::unique_ptr<TovShortcutList> TMain::GetNewCompleteShortcutList(bool ForCusto
 
 bool TMain::GetHasModuleLoadErrors()
 {
-    return !FModuleLoadErrors.isEmpty();
+    return FModuleLoader && FModuleLoader->HasModuleLoadErrors();
 }
 
 void TMain::BookmarkChanged()
@@ -811,10 +810,7 @@ void TMain::SaveOpenDialogInitialDirFromFilename(const QString &FileName, const 
 
 void TMain::CreatePopupVerseMenuItemsSubmenu(QMenu *ParentMenuItem, const TVerseRangeList &VRL, const QString &Caption)
 {
-    // Completed by the verse-actions menus.
-    Q_UNUSED(ParentMenuItem);
-    Q_UNUSED(VRL);
-    Q_UNUSED(Caption);
+    FVerseLists->CreatePopupVerseMenuItemsSubmenu(ParentMenuItem, VRL, Caption);
 }
 
 void TMain::ForceShow(bool WantActivate)
@@ -842,8 +838,5 @@ void TMain::UpdateZoomStatus()
 
 void TMain::AfterResourceDocumentUpdate()
 {
-    FIdleUpdates |= iuResetTabs | iuResetLinks | iuModuleActions;
-    if (FFrameBible)
-        LastBibleVerse = FFrameBible->Verse();
-    ScheduleIdle();
+    FGoToVerse->AfterResourceDocumentUpdate();
 }

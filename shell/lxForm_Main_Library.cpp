@@ -2,6 +2,7 @@
 // the last modules and verse, and handing their state back at shut-down.
 #include "shell/lxForm_Main.h"
 
+#include "contracts/lxIntf_BibleViewer.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/core/LXModuleLocations.h"
 #include "library/LXModules.h"
@@ -9,7 +10,9 @@
 #include "panels/lxPanelHooks.h"
 #include "platform/SysUtils.h"
 #include "render/text/LXLink.h"
+#include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
+#include "shell/LXModuleLoader.h"
 
 #include <QDir>
 #include <QDockWidget>
@@ -19,24 +22,6 @@
 #include <algorithm>
 
 namespace {
-
-// The module files of one kind in a folder, in name order; extensions compare without case.
-QStringList ModuleFiles(const QString &Folder, const QString &Extension)
-{
-    QDir dir(Folder);
-    QStringList files;
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
-    for (const QFileInfo &entry : entries)
-        if (entry.suffix().compare(Extension, Qt::CaseInsensitive) == 0)
-            files.append(entry.absoluteFilePath());
-    return files;
-}
-
-void AddNames(TLXModuleRef Module)
-{
-    LoadedModuleNames.Add(ModuleTitle(Module), Module);
-    LoadedModuleNames.Add(ModuleShortTitle(Module), Module);
-}
 
 // The entry number stored in the last-state list, or Fallback when it is no number.
 int StoredEntry(const QString &Text, int Fallback)
@@ -55,88 +40,33 @@ template <typename TArray> int IndexFromLast(const TArray &Modules, const QStrin
     return 0;
 }
 
+bool FolderWritable(const QString &Folder)
+{
+    return QFileInfo(Folder).isWritable();
+}
+
 } // namespace
-
-void TMain::LoadLibraryFolder(const QString &Folder, bool Writable, TModuleKind Kind)
-{
-    switch (Kind) {
-    case mkCommentaries:
-        for (const QString &file : ModuleFiles(Folder, QStringLiteral("lx8cmty"))) {
-            try {
-                auto module = std::make_unique<TLXCommentaryModule>(file, Writable);
-                AddNames(module.get());
-                if (module->InternalID() == u"ETSKLX")
-                    TSKCommentaryModule = module.get();
-                CommentaryModules.push_back(module.release());
-            } catch (const std::exception &e) {
-                FModuleLoadErrors.append(file + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-            }
-        }
-        break;
-    case mkBibles:
-        for (const QString &file : ModuleFiles(Folder, QStringLiteral("lx8bible"))) {
-            try {
-                auto bible = std::make_unique<TLXBibleModule>(file);
-                AddNames(bible.get());
-                TLXBibleModule *opened = bible.release();
-                BibleModules.push_back(opened);
-                if (opened->ShortTitle() == u"KJV" && opened->StrongsAvailable() && !StrongsLinkedBible) {
-                    // The KJV once more, showing its Strong's numbers.
-                    auto linked = std::make_unique<TLXBibleModule>(file);
-                    linked->SetTitle(opened->Title() + QStringLiteral(" with Strong's Links"));
-                    linked->SetShortTitle(QStringLiteral("KJVSL"));
-                    linked->SetShowStrongs(true);
-                    linked->SetRootModule(opened);
-                    AddNames(linked.get());
-                    StrongsLinkedBible = linked.release();
-                    BibleModules.push_back(StrongsLinkedBible);
-                }
-            } catch (const std::exception &e) {
-                FModuleLoadErrors.append(file + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-            }
-        }
-        break;
-    case mkBooks:
-        for (const QString &file : ModuleFiles(Folder, QStringLiteral("lx8book"))) {
-            try {
-                auto module = std::make_unique<TLXDictionaryModule>(file, Writable);
-                AddNames(module.get());
-                if (module->InternalID() == u"StrHeb")
-                    HebrewLexicon = module.get();
-                else if (module->InternalID() == u"StrGrk")
-                    GreekLexicon = module.get();
-                BookModules.push_back(module.release());
-            } catch (const std::exception &e) {
-                FModuleLoadErrors.append(file + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-            }
-        }
-        break;
-    }
-}
-
-void TMain::LoadLibraryKind(TModuleKind Kind)
-{
-    LoadLibraryFolder(TLXModuleLocations::AppModulePath(), false, Kind);
-    for (const QString &folder : *ModuleLocations)
-        if (QFileInfo(folder).isDir())
-            LoadLibraryFolder(folder, QFileInfo(folder).isWritable(), Kind);
-}
 
 void TMain::LoadLibrary()
 {
+    const QString programModules = TLXModuleLocations::AppModulePath();
+    QStringList userFolders;
+    for (const QString &folder : *ModuleLocations)
+        if (QFileInfo(folder).isDir())
+            userFolders.append(folder);
+    TLXModuleLoader &loader = *FModuleLoader;
+
     StartupStep(QStringLiteral("Initializing Commentaries"));
-    LoadLibraryKind(mkCommentaries);
-    std::stable_sort(CommentaryModules.begin(), CommentaryModules.end(),
-                     [](TLXCommentaryModule *a, TLXCommentaryModule *b) {
-                         return a->ShortTitle().compare(b->ShortTitle(), Qt::CaseInsensitive) < 0;
-                     });
-    UserCommentaryModules.clear();
-    for (TLXCommentaryModule *module : CommentaryModules)
-        if (!module->IsReadOnly())
-            UserCommentaryModules.push_back(module);
+    loader.LoadCommentaries(programModules, false);
+    for (const QString &folder : userFolders)
+        loader.LoadCommentaries(folder, FolderWritable(folder));
+    TLXModuleLoader::SortCommentaryModules();
+
     // Commentaries come first: the cross-reference variants of the Bibles need the cross-reference commentary.
     StartupStep(QStringLiteral("Initializing Bibles"));
-    LoadLibraryKind(mkBibles);
+    loader.LoadBibles(programModules);
+    for (const QString &folder : userFolders)
+        loader.LoadBibles(folder);
     const auto kjv = std::find_if(BibleModules.begin(), BibleModules.end(),
                                   [](TLXBibleModule *bible) { return bible->ShortTitle() == u"KJV"; });
     if (kjv == BibleModules.end()) {
@@ -146,35 +76,13 @@ void TMain::LoadLibrary()
     }
     ReferenceBible = *kjv;
     StartupStep(QStringLiteral("Initializing Bibles"));
-    SortBibles();
-    StartupStep(QStringLiteral("Initializing Books"));
-    LoadLibraryKind(mkBooks);
-    std::stable_sort(BookModules.begin(), BookModules.end(), [](TLXDictionaryModule *a, TLXDictionaryModule *b) {
-        return a->ShortTitle().compare(b->ShortTitle(), Qt::CaseInsensitive) < 0;
-    });
-}
+    TLXModuleLoader::OrderBibleModules();
 
-void FreeAllModules()
-{
-    ReferenceBible = nullptr;
-    StrongsLinkedBible = nullptr;
-    ReferenceTSKBible = nullptr;
-    GreekLexicon = nullptr;
-    HebrewLexicon = nullptr;
-    TSKCommentaryModule = nullptr;
-    Dictionary1828 = nullptr;
-    Dictionary1913 = nullptr;
-    LoadedModuleNames.Clear();
-    UserCommentaryModules.clear();
-    for (TLXBibleModule *bible : BibleModules)
-        delete bible;
-    BibleModules.clear();
-    for (TLXDictionaryModule *book : BookModules)
-        delete book;
-    BookModules.clear();
-    for (TLXCommentaryModule *commentary : CommentaryModules)
-        delete commentary;
-    CommentaryModules.clear();
+    StartupStep(QStringLiteral("Initializing Books"));
+    loader.LoadDictionaries(programModules, false);
+    for (const QString &folder : userFolders)
+        loader.LoadDictionaries(folder, FolderWritable(folder));
+    TLXModuleLoader::SortBookModules();
 }
 
 void TMain::InitializePanels()

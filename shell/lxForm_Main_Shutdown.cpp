@@ -2,6 +2,7 @@
 // freeing the library.
 #include "shell/lxForm_Main.h"
 
+#include "contracts/MainFormSettingsHost.h"
 #include "contracts/ShellGlobals.h"
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_CommentViewer.h"
@@ -18,10 +19,14 @@
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsHost.h"
 #include "settings/LXSettingsRegistry.h"
+#include "shell/LXModuleLoader.h"
+#include "shell/LXResultsPanels.h"
+#include "shell/LXVerseLists.h"
 #include "shell/lxForm_Splash.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QDeadlineTimer>
 #include <QLoggingCategory>
 #include <QMainWindow>
@@ -167,7 +172,6 @@ void TMain::DestroyHandler()
 void TMain::FreeModules()
 {
     Guarded("global lists", []() {
-        LoadedModuleNames.Clear();
         delete GlobalBibleHighlighter;
         GlobalBibleHighlighter = nullptr;
         delete GlobalStrongsData;
@@ -178,7 +182,7 @@ void TMain::FreeModules()
         qCWarning(lcShutdown, "Modules are not freed: background work did not end in time.");
         return;
     }
-    Guarded("modules", []() { FreeAllModules(); });
+    Guarded("modules", [this]() { FModuleLoader.reset(); });
 }
 
 TMain::~TMain()

@@ -15,8 +15,8 @@
 #include "settings/LXSettingsFiles.h"
 #include "settings/LXSettingsHost.h"
 #include "settings/LXSettingsRegistry.h"
+#include "shell/LXModuleLoader.h"
 #include "shell/lxForm_Splash.h"
-#include "uikit/ovDialogSeams.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,12 +67,7 @@ void TMain::ShowStartupMessage(const QString &Message)
 {
     // The splash stays on top of everything: it goes before a message must be seen.
     SplashHide();
-    TovMessageBoxRequest request;
-    request.Icon = QMessageBox::Critical;
-    request.Caption = QStringLiteral("Lectrix");
-    request.Text = Message;
-    request.Buttons = QMessageBox::Ok;
-    ovMessageBox(nullptr, request);
+    ShowPlainMessage(Message);
 }
 
 void TMain::StartupStep(const QString &SplashText)
@@ -86,7 +81,9 @@ void TMain::StartupStep(const QString &SplashText)
 
 void TMain::StartupBody()
 {
-    FModuleLoadErrors.clear();
+    // The load-error log exists first: every later step may write to it.
+    FModuleLoader = std::make_unique<TLXModuleLoader>();
+    FModuleLoader->OnFileStep = [this](const QString &) { StartupStep(QString()); };
     FStatusAutoHint = true;
     ChooseSettingsFolder();
     ReadAllSettings();
@@ -117,8 +114,8 @@ void TMain::StartupBody()
 
 void TMain::ChooseSettingsFolder()
 {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    FSaveSettingsPath = data.isEmpty() ? ProgramFolder() : WithSeparator(data) + SettingsFolderName;
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    FSaveSettingsPath = dataFolder.isEmpty() ? ProgramFolder() : WithSeparator(dataFolder) + SettingsFolderName;
     QDir().mkpath(FSaveSettingsPath);
     AppPath = ProgramFolder();
     FLastLayoutFile = FSaveSettingsPath + QStringLiteral("LastLayout6");
@@ -154,12 +151,12 @@ void TMain::VerifyModuleFolders()
         QDir().mkpath(TLXModuleLocations::DefaultUserModulePath());
     const QString highlighterFolder = ModuleLocations->HighlighterFilePath();
     if (!QFileInfo(highlighterFolder).isDir())
-        FModuleLoadErrors.append(QStringLiteral("The Bible highlighting data file location \"%1\" is not available.")
-                                     .arg(highlighterFolder));
+        ModuleLog().append(QStringLiteral("The Bible highlighting data file location \"%1\" is not available.")
+                               .arg(highlighterFolder));
     for (const QString &folder : *ModuleLocations) {
         StartupStep(QStringLiteral("Verifying ") + folder);
         if (!QFileInfo(folder).isDir())
-            FModuleLoadErrors.append(QStringLiteral("The module location \"%1\" is not available.").arg(folder));
+            ModuleLog().append(QStringLiteral("The module location \"%1\" is not available.").arg(folder));
     }
 }
 
@@ -172,11 +169,11 @@ void TMain::ReadParagraphMap()
     const QByteArray bytes = file.read(BibleVerseCount);
     // A short map marks no paragraphs rather than reading past what is there.
     if (bytes.size() < BibleVerseCount) {
-        FModuleLoadErrors.append(QStringLiteral("The paragraph map \"%1\" holds %2 of %3 bytes; paragraphs are not "
-                                                "marked.")
-                                     .arg(file.fileName())
-                                     .arg(bytes.size())
-                                     .arg(BibleVerseCount));
+        ModuleLog().append(QStringLiteral("The paragraph map \"%1\" holds %2 of %3 bytes; paragraphs are not "
+                                          "marked.")
+                               .arg(file.fileName())
+                               .arg(bytes.size())
+                               .arg(BibleVerseCount));
         return;
     }
     std::copy(bytes.cbegin(), bytes.cend(), ParagraphMap.begin());
@@ -245,28 +242,6 @@ void TMain::OpenHighlighter()
             (asideName.isEmpty() ? fileName + QStringLiteral(".corrupt") : asideName) +
             QStringLiteral("\", and the highlighter has been reset."));
     }
-}
-
-void TMain::SortBibles()
-{
-    if (BibleModules.size() >= 2)
-        std::stable_sort(BibleModules.begin(), BibleModules.end(),
-                         [](TLXBibleModule *a, TLXBibleModule *b) { return a->ShortTitle() < b->ShortTitle(); });
-    // KJV first, then its Strong's and cross-reference variants; each move shifts the Bibles before it back.
-    const auto moveTo = [](const QString &abbreviation, size_t place) {
-        auto it = std::find_if(BibleModules.begin(), BibleModules.end(),
-                               [&](TLXBibleModule *bible) { return bible->ShortTitle() == abbreviation; });
-        if (it == BibleModules.end())
-            return;
-        const auto from = static_cast<size_t>(it - BibleModules.begin());
-        if (from > place)
-            std::rotate(BibleModules.begin() + static_cast<std::ptrdiff_t>(place), it, it + 1);
-    };
-    moveTo(QStringLiteral("KJV"), 0);
-    if (BibleModules.size() > 2)
-        moveTo(QStringLiteral("KJVSL"), 1);
-    if (BibleModules.size() > 3)
-        moveTo(QStringLiteral("KJV-TSK"), 2);
 }
 
 void TMain::RestoreLayout()
