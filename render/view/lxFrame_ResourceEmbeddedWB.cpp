@@ -31,6 +31,7 @@ TLXLinkElement ElementFromMap(const QVariantMap &map)
     element.Id = map.value(QStringLiteral("id")).toString();
     element.ClassName = map.value(QStringLiteral("cls")).toString();
     element.Text = map.value(QStringLiteral("text")).toString();
+    element.AncestorIds = map.value(QStringLiteral("ids")).toStringList();
     return element;
 }
 

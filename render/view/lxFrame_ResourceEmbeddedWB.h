@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <QWebEnginePage>
@@ -48,6 +49,8 @@ struct TLXLinkElement
     QString Id;
     QString ClassName;
     QString Text;
+    // The non-empty ids of the element and of its ancestors, nearest first.
+    QStringList AncestorIds;
 };
 
 // Our page: it navigates only to the view's own document and opens no window. Every other navigation is refused;

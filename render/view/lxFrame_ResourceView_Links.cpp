@@ -372,7 +372,7 @@ void TFrameResourceView::UpdateLinkHint(const QString &Link)
         return;
     if (OnCustomLinkHover) {
         bool done = false;
-        OnCustomLinkHover(this, modifiers & mCtrl, Link, TLXLinkElement{Link, {}, {}, {}}, done);
+        OnCustomLinkHover(this, modifiers & mCtrl, Link, TLXLinkElement{Link, {}, {}, {}, {}}, done);
         if (done)
             return;
     }

@@ -61,7 +61,7 @@ void TFrameResourceView::WireBrowserFrame(TFrameEmbeddedWB *frame)
         modifiers |= keys.testFlag(Qt::ShiftModifier) ? 1 : 0;
         modifiers |= keys.testFlag(Qt::ControlModifier) ? 2 : 0;
         modifiers |= keys.testFlag(Qt::AltModifier) ? 4 : 0;
-        ActivateLink(url, TLXLinkElement{url, {}, {}, {}}, modifiers, true);
+        ActivateLink(url, TLXLinkElement{url, {}, {}, {}, {}}, modifiers, true);
     };
 }
 

@@ -85,8 +85,19 @@
             href: href,
             id: el ? el.id : '',
             cls: el && typeof el.className === 'string' ? el.className : '',
-            text: el ? (el.textContent || '').substring(0, 500) : ''
+            text: el ? (el.textContent || '').substring(0, 500) : '',
+            ids: idsUpFrom(el)
         };
+    }
+
+    // The ids of the element and its ancestors, nearest first (at most 50).
+    function idsUpFrom(el) {
+        var ids = [];
+        for (var node = el; node && node.nodeType === 1 && ids.length < 50; node = node.parentElement) {
+            if (node.id)
+                ids.push(node.id);
+        }
+        return ids;
     }
 
     function numberAfter(text, prefix) {

@@ -1,0 +1,246 @@
+// The commentary panel: one tab per open commentary, an entry selector over the verses with an entry, previous and
+// next entry, a back/forward history with scroll bookmarks, and the resource view that shows one entry or the
+// entries of a verse range.
+#pragma once
+
+#include "contracts/lxIntf_CommentViewer.h"
+#include "engine/core/LXModuleCommonTypes.h"
+#include "uikit/ovDPIAwareFrameBase.h"
+
+#include <QPointer>
+#include <QString>
+#include <QTabBar>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class IVerseRefStringParser;
+class QAction;
+class QMenu;
+class QToolButton;
+class TFrameResourceView;
+class TVerseLinkRegex;
+class TovVirtualComboEdit;
+struct TLXLinkElement;
+struct TLXSearchKeysData;
+
+// One step of the panel's history.
+struct TCommentViewHistoryItem
+{
+    TLXCommentaryModule *Module = nullptr;
+    // 0-based verse indexes of the first and last verse shown.
+    uint16_t Entry = 0;
+    uint16_t EntryThrough = 0;
+    QString ScrollBookmark;
+};
+
+// The module tab strip of the commentary and book panels: one row with scroll buttons. Showing or hiding a tab never
+// moves the selection, and a right press never selects (the panel's own selections alone change tabs). Each tab's
+// data is its colour (a QColor) for the main window's painting through RzTabHelperIntf; without that helper the
+// strip paints itself with the tab colour as background.
+class TLXModuleTabBar : public QTabBar
+{
+    Q_OBJECT
+
+public:
+    explicit TLXModuleTabBar(QWidget *parent = nullptr);
+
+    // Shows or hides the tab and keeps the selected tab where it was (no currentChanged).
+    void SetTabVisibleQuiet(int Index, bool Visible);
+    QColor TabColor(int Index) const;
+    void SetTabColor(int Index, const QColor &Color);
+    // The right button is down on the strip.
+    bool DoingRightClick() const { return FDoingRightClick; }
+
+Q_SIGNALS:
+    // A right click on a tab (Index) or on the strip (-1) at a point of the strip.
+    void TabRightClicked(int Index, const QPoint &Pos);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool FDoingRightClick = false;
+};
+
+class TFrameCommentView : public TovDPIAwareFrame_Base, public ILXCommentViewer
+{
+    Q_OBJECT
+
+public:
+    explicit TFrameCommentView(QWidget *AOwner = nullptr);
+    ~TFrameCommentView() override;
+    TFrameCommentView(const TFrameCommentView &) = delete;
+    TFrameCommentView &operator=(const TFrameCommentView &) = delete;
+
+    // --- ILXViewer
+    bool ContainsControl(const QWidget *Control) const override;
+    void ShowAllTabs() override;
+    void ShowFavoriteTabs() override;
+    void InitTabHints() override;
+    void DoEdit() override;
+    void FocusViewer() override;
+    TLXModuleRef GetCurrentViewerModule() const override;
+
+    // --- ILXCommentViewer
+    TLXCommentaryModule *CurrentCommentary() const override;
+    int Entry() const override { return FCurrentEntry; }
+    // Value is a row of the selector list; a row outside the commentary's titles does nothing.
+    void LoadEntryTextByNum(int Value, bool WantShow) override;
+    void LoadEntryTextByVerse0(int VNum0base, bool WantShow) override;
+    void LoadEntryTextByVerseRange(int FirstVerse, int LastVerse, bool WantShow) override;
+    // An MNum outside the tabs does nothing.
+    void LoadModuleAndEntryByVerse0(int MNum, int VerseIndex0, bool Force, int HighLightVerseLow,
+                                    int HighLightVerseHi, int ThroughVerseIndex0, bool WantShow) override;
+
+    // --- operations of the main window, the Topic Guide and clone creation
+    // Takes the commentary list and builds the tabs; clears the history and the shown entry. Before any other use.
+    void Initialize(const TLXCommentaryModuleArray &AllCommentaries);
+    // Rebuilds the tabs after the list changed, keeping the tabs that were visible and the last module shown.
+    void ReInitTabs(const TLXCommentaryModuleArray &AllCommentaries);
+    // Shows the shown entry or range again at the same scroll position; after ClearViewer an empty page.
+    void Reload();
+    // An empty page; the entry becomes -1.
+    void ClearViewer();
+    // Colours each tab by whether its commentary has something for what is shown.
+    void UpdateTabCorrespondence();
+    // The next (previous) visible tab whose commentary has something for what is shown; nothing without a selection.
+    void NextTab(bool Reverse);
+    void BackToFavoriteTab();
+    void BackToPreviousVisibleTab();
+    bool TabIsVisible(const TLXCommentaryModule *Cmty) const;
+    void PerformBackIfFocusedFrame();
+    void PerformForwardIfFocusedFrame();
+    void CancelLoading(bool Wait);
+    void SetHighlightData(const TLXSearchKeysData &SKD);
+    void ClearHighlightDataAfterLoad();
+    void PositionToNamedAnchor(const QString &Anchor);
+    // MatchCase is not used.
+    bool Find(const QString &FindString, bool MatchCase);
+    QString SelectedText();
+    bool HTMLFocused();
+    // Focuses the entry selector and drops its list when it took the focus.
+    void FocusSelector();
+    // What is shown: empty for nothing, the readable references of a range, or the verse's reference.
+    QString CurrentEntryTitle() const;
+    // A range is shown that covers exactly one whole chapter.
+    bool ShowingExpandedChapter() const;
+    void PrintDisplayedHTML();
+    void DoScaling() {}
+
+    // History: Count 0 is the newest item.
+    void GoBack(int Count);
+    void GoForward(int Count);
+    // Previous and next entry of the commentary, wrapping at the ends; nothing with an empty selector list.
+    void PreviousEntry();
+    void NextEntry();
+
+    // --- properties
+    int Position() const;
+    bool CanCopy() const;
+    int EntryThrough() const { return FCurrentEntryThrough; }
+    bool ContentExists() const { return FContentExists; }
+    bool IsClonedFrame() const { return FClonedFrame; }
+    // Once True for good: False on a clone raises "Cannot un-clone a frame".
+    void SetIsClonedFrame(bool Value);
+    bool HideTitleArea() const { return FHideTitleArea; }
+    void SetHideTitleArea(bool Value);
+    QString ScrollBookmark() const;
+    void SetScrollBookmark(const QString &Value);
+    bool ForcedUnhiddenTab() const { return FForcedUnhiddenTab; }
+    const TLXCommentaryModuleArray &Commentaries() const { return FCommentaries; }
+    const std::vector<TCommentViewHistoryItem> &BackList() const { return FBackList; }
+    const std::vector<TCommentViewHistoryItem> &ForwardList() const { return FForwardList; }
+    // The selector's verse list: 1-based verses of the entries, row i = verse i; built on first need.
+    const TVerseList &ModuleCommentsVerseList();
+    // "<short title> - <references>" of the newest history items, at most 20.
+    QStringList BackMenuCaptions() const;
+    QStringList ForwardMenuCaptions() const;
+
+    // --- controls (the shell's menus and the commands of the panel reach them)
+    TFrameResourceView *FrameResourceView1 = nullptr;
+    TLXModuleTabBar *RzTabControl1 = nullptr;
+    TovVirtualComboEdit *vComboEdit = nullptr;
+    QToolButton *PrevEntryButton = nullptr;
+    QToolButton *NextEntryButton = nullptr;
+    QToolButton *BackButton = nullptr;
+    QToolButton *ForwardButton = nullptr;
+    QAction *ActionBack = nullptr;
+    QAction *ActionForward = nullptr;
+    QAction *ActionLoadAllReferencedVerses = nullptr;
+    QAction *ActionQuickSearchCommentary = nullptr;
+    QAction *ActionExpandToChapter = nullptr;
+    QAction *ActionEditEntry = nullptr;
+    QAction *ActionClearEntry = nullptr;
+    QAction *ActionVerseGuide = nullptr;
+    QAction *ActionClone = nullptr;
+
+protected:
+    void ScaleChanged(int M, int D) override;
+    void HighContrastChanged() override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildControls();
+    void WireView();
+    void RebuildTabs(const std::vector<const TLXCommentaryModule *> &VisibleBefore);
+    void TabChanged(int Index);
+    void LoadSelectorList();
+    void ShowSingleEntry(int HiLightVerseLow, int HiLightVerseHi);
+    QString NeighbourLinks() const;
+    void ShowVerseRange(int First, int Last);
+    void WantShowRule(bool WantShow);
+    void PushHistory();
+    TCommentViewHistoryItem CurrentHistoryItem() const;
+    void LoadHistoryItem(const TCommentViewHistoryItem &Target);
+    void UpdateCaptions();
+    void UpdateActionStates();
+    void UpdateHistoryMenus();
+    void StopOwnAudio();
+    void SelectorTextEntered(const QString &Text);
+    bool SelectorSuggestions(const QStringList &List, std::vector<int> &SuggestList, const QString &Text);
+    void SelectorDroppingDown(int &ScrollToIndex, bool &SelectIndex);
+    void SelectorRowText(int Index, QString &Text);
+    bool SelectorDrop(const QString &Text);
+    void StepEntry(int Direction);
+    void ViewCustomLinkClick(const QString &LinkSrc, const TLXLinkElement &Element, bool &Done);
+    void SetSelectorText(const QString &Text);
+    void QueueReload();
+    void ApplyDropDownSize();
+
+    // A queued Reload after a style change is outstanding.
+    bool FPendingReload = false;
+    TLXCommentaryModule *FLastSetModule = nullptr;
+    std::shared_ptr<IVerseRefStringParser> FVerseParser;
+    std::unique_ptr<TVerseLinkRegex> FVerseParseForSuggestionDropDown;
+    TVerseList FModuleCommentsVerseList;
+    int FCurrentEntry = -1;
+    int FCurrentEntryThrough = -1;
+    bool FContentExists = false;
+    TLXCommentaryModuleArray FCommentaries;
+    std::vector<TCommentViewHistoryItem> FBackList;
+    std::vector<TCommentViewHistoryItem> FForwardList;
+    bool FIgnoreContentLoad = false;
+    int FLastEntryNonRangeSet = -1;
+    bool FUpdateList = true;
+    bool FClonedFrame = false;
+    bool FForcedUnhiddenTab = false;
+    bool FHideTitleArea = false;
+    // The selector's whole text is selected by the next click in it (set when the focus enters the panel).
+    bool FSelectAllOnNextClick = false;
+    QWidget *FTabArea = nullptr;
+    QWidget *FToolRow = nullptr;
+    QMenu *FBackMenu = nullptr;
+    QMenu *FForwardMenu = nullptr;
+    QTimer FAudioTimer;
+};
+
+// Every live commentary panel, the main one and its clones, in order of creation. Main thread only.
+extern std::vector<TFrameCommentView *> AllCommentViews;

@@ -1,0 +1,352 @@
+// The commentary panel's navigation: history with scroll bookmarks, the entry selector (rows, typed references,
+// suggestions, drops), previous and next entry, and "View only this comment".
+#include "panels/lxFrame_CommentView.h"
+
+#include "engine/bible/LX5Bible.h"
+#include "engine/bible/LXBibleBooksOverride.h"
+#include "engine/bible/LXVerseListUtils.h"
+#include "engine/refs/VerseLinkRegex.h"
+#include "engine/refs/VerseRefStringParser.h"
+#include "panels/lxCommentEntrySteps.h"
+#include "render/text/LXLink.h"
+#include "render/view/lxFrame_ResourceView.h"
+#include "uikit/ovDialogSeams.h"
+#include "uikit/ovVirtualComboEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+
+#include <algorithm>
+
+namespace {
+
+constexpr size_t MaxBackItems = 100;
+constexpr int MaxHistoryMenuItems = 20;
+
+int VerseCount()
+{
+    return ReferenceBible ? std::min<int>(ReferenceBible->NumberOfVerses(), BibleVerseCount) : BibleVerseCount;
+}
+
+QStringList HistoryCaptions(const std::vector<TCommentViewHistoryItem> &items)
+{
+    QStringList captions;
+    for (size_t i = 0; i < items.size() && i < size_t(MaxHistoryMenuItems); ++i) {
+        const TCommentViewHistoryItem &item = items[i];
+        const QString refs = ReferenceBible ? ReferenceBible->ReadableVerseRefs(item.Entry + 1, item.EntryThrough + 1,
+                                                                                true, true,
+                                                                                DefaultOmitSingleBookChapterNumber)
+                                            : QString();
+        captions << QStringLiteral("%1 - %2").arg(ModuleShortTitle(item.Module), refs);
+    }
+    return captions;
+}
+
+} // namespace
+
+// --- history
+
+TCommentViewHistoryItem TFrameCommentView::CurrentHistoryItem() const
+{
+    TCommentViewHistoryItem item;
+    item.Module = FrameResourceView1->CurrentModule.Commentary();
+    item.Entry = static_cast<uint16_t>(std::max(FCurrentEntry, 0));
+    item.EntryThrough = static_cast<uint16_t>(std::max(FCurrentEntryThrough, FCurrentEntry));
+    item.ScrollBookmark = FrameResourceView1->ScrollBookmark();
+    return item;
+}
+
+void TFrameCommentView::PushHistory()
+{
+    if (FCurrentEntry >= 0 && CurrentCommentary() && FContentExists) {
+        const TCommentViewHistoryItem item = CurrentHistoryItem();
+        // The item being left goes to the front unless it is there already.
+        const bool same = !FBackList.empty() && FBackList.front().Entry == item.Entry &&
+                          FBackList.front().EntryThrough == item.EntryThrough &&
+                          FBackList.front().Module == item.Module;
+        if (!same) {
+            FBackList.insert(FBackList.begin(), item);
+            if (FBackList.size() > MaxBackItems)
+                FBackList.resize(MaxBackItems);
+        }
+    }
+    FForwardList.clear();
+}
+
+void TFrameCommentView::GoBack(int Count)
+{
+    if (Count < 0 || Count >= int(FBackList.size()))
+        return;
+    const TCommentViewHistoryItem target = FBackList[size_t(Count)];
+    if (FCurrentEntry >= 0 && FContentExists)
+        FForwardList.insert(FForwardList.begin(), CurrentHistoryItem());
+    for (int i = 0; i < Count; ++i)
+        FForwardList.insert(FForwardList.begin(), FBackList[size_t(i)]);
+    FBackList.erase(FBackList.begin(), FBackList.begin() + Count + 1);
+    LoadHistoryItem(target);
+}
+
+void TFrameCommentView::GoForward(int Count)
+{
+    if (Count < 0 || Count >= int(FForwardList.size()))
+        return;
+    const TCommentViewHistoryItem target = FForwardList[size_t(Count)];
+    // Only a shown entry is a state to come back to, as for a step back.
+    if (FCurrentEntry >= 0 && FContentExists)
+        FBackList.insert(FBackList.begin(), CurrentHistoryItem());
+    for (int i = 0; i < Count; ++i)
+        FBackList.insert(FBackList.begin(), FForwardList[size_t(i)]);
+    FForwardList.erase(FForwardList.begin(), FForwardList.begin() + Count + 1);
+    LoadHistoryItem(target);
+}
+
+void TFrameCommentView::LoadHistoryItem(const TCommentViewHistoryItem &Target)
+{
+    {
+        const QScopedValueRollback<bool> noHistory(FUpdateList, false);
+        FrameResourceView1->CoverForReload();
+        const auto found = std::find(CommentaryModules.begin(), CommentaryModules.end(), Target.Module);
+        const int moduleIndex = found == CommentaryModules.end() ? 0 : int(found - CommentaryModules.begin());
+        LoadModuleAndEntryByVerse0(moduleIndex, Target.Entry, false, 0, 0, Target.EntryThrough, true);
+        FrameResourceView1->SetScrollBookmark(Target.ScrollBookmark);
+    }
+    UpdateActionStates();
+}
+
+void TFrameCommentView::PerformBackIfFocusedFrame()
+{
+    if (!FClonedFrame && !FBackList.empty() && FrameResourceView1->ViewerFocused())
+        GoBack(0);
+}
+
+void TFrameCommentView::PerformForwardIfFocusedFrame()
+{
+    if (!FClonedFrame && !FForwardList.empty() && FrameResourceView1->ViewerFocused())
+        GoForward(0);
+}
+
+QStringList TFrameCommentView::BackMenuCaptions() const
+{
+    return HistoryCaptions(FBackList);
+}
+
+QStringList TFrameCommentView::ForwardMenuCaptions() const
+{
+    return HistoryCaptions(FForwardList);
+}
+
+void TFrameCommentView::UpdateHistoryMenus()
+{
+    const auto fill = [this](QMenu *menu, const QStringList &captions, bool back) {
+        menu->clear();
+        for (int i = 0; i < captions.size(); ++i) {
+            QAction *action = menu->addAction(captions[i]);
+            connect(action, &QAction::triggered, this, [this, i, back] { back ? GoBack(i) : GoForward(i); });
+        }
+    };
+    fill(FBackMenu, BackMenuCaptions(), true);
+    fill(FForwardMenu, ForwardMenuCaptions(), false);
+}
+
+// --- entry selector
+
+void TFrameCommentView::SetSelectorText(const QString &Text)
+{
+    const QSignalBlocker blocker(vComboEdit);
+    vComboEdit->SetEditText(Text);
+}
+
+void TFrameCommentView::LoadSelectorList()
+{
+    TLXCommentaryModule *commentary = CurrentCommentary();
+    vComboEdit->SetStringList(commentary ? &commentary->EntryTitles() : nullptr);
+    if (FCurrentEntry >= 0)
+        SetSelectorText(CurrentEntryTitle());
+}
+
+const TVerseList &TFrameCommentView::ModuleCommentsVerseList()
+{
+    const TLXCommentaryModule *commentary = CurrentCommentary();
+    if (!commentary) {
+        FModuleCommentsVerseList.clear();
+    } else if (FModuleCommentsVerseList.size() != size_t(commentary->EntryTitles().size())) {
+        FModuleCommentsVerseList =
+            BuildEntryVerseList(int(commentary->EntryTitles().size()), VerseCount(),
+                                [commentary](int index) { return commentary->DoesEntryExist(index); });
+    }
+    return FModuleCommentsVerseList;
+}
+
+void TFrameCommentView::SelectorRowText(int Index, QString &Text)
+{
+    const TVerseList &verses = ModuleCommentsVerseList();
+    if (Index >= 0 && size_t(Index) < verses.size() && verses[size_t(Index)] > 0 && ReferenceBible)
+        Text = ReferenceBible->ReadableVerseRef(verses[size_t(Index)], false, DefaultOmitSingleBookChapterNumber);
+}
+
+void TFrameCommentView::SelectorDroppingDown(int &ScrollToIndex, bool &SelectIndex)
+{
+    if (!CurrentCommentary() || FCurrentEntry < 0)
+        return;
+    const TVerseList &verses = ModuleCommentsVerseList();
+    const int shown = FCurrentEntry + 1;
+    int row = 0;
+    for (size_t i = 0; i < verses.size(); ++i) {
+        if (verses[i] > 0 && verses[i] <= shown)
+            row = int(i);
+    }
+    ScrollToIndex = row;
+    SelectIndex = size_t(row) < verses.size() && verses[size_t(row)] == shown && FCurrentEntry == FCurrentEntryThrough;
+}
+
+void TFrameCommentView::SelectorTextEntered(const QString &Text)
+{
+    const QString text = Text.trimmed();
+    if (text.isEmpty() || !CurrentCommentary() || !FVerseParser)
+        return;
+    const TVerseRangeList ranges = FVerseParser->ParseString(text, true, true);
+    if (ranges.empty() || ranges.front().First < 1 || ranges.front().First > VerseCount()) {
+        TovMessageBoxRequest request;
+        request.Icon = QMessageBox::Information;
+        request.Caption = QApplication::applicationName();
+        request.Text = QStringLiteral("Unrecognized reference.");
+        request.Buttons = QMessageBox::Ok;
+        ovMessageBox(this, request);
+        return;
+    }
+    const TVerseRange first = ranges.front();
+    if (first.Last <= first.First) {
+        LoadEntryTextByVerse0(first.First - 1, true);
+        return;
+    }
+    int32_t book = 0, chapter = 0, verse = 0;
+    ReferenceBible->GetReference(first.First, book, chapter, verse);
+    const int chapterEnd = ReferenceBible->GetVerseNum(book, chapter, 255);
+    FLastEntryNonRangeSet = first.First - 1;
+    LoadEntryTextByVerseRange(first.First, std::min(first.Last, chapterEnd), true);
+}
+
+bool TFrameCommentView::SelectorSuggestions(const QStringList &List, std::vector<int> &SuggestList,
+                                            const QString &Text)
+{
+    SuggestList.clear();
+    if (List.isEmpty() || !CurrentCommentary() || !ReferenceBible)
+        return false;
+    if (!FVerseParseForSuggestionDropDown) {
+        FVerseParseForSuggestionDropDown =
+            std::make_unique<TVerseLinkRegex>(*ReferenceBible, true, QStringList(), true, true, false, true);
+        FVerseParseForSuggestionDropDown->OutOfRangeChapters = pehFail;
+        FVerseParseForSuggestionDropDown->OutOfRangeVerses = pehFail;
+        FVerseParseForSuggestionDropDown->AllowBookSpans = true;
+    }
+    FVerseParseForSuggestionDropDown->ParseFullAndPartialLow(ToParseTextEx(Text, Text.size(), false, '~'), false);
+    const TVerseRangeList ranges = FVerseParseForSuggestionDropDown->GetAllParsedVerseRanges();
+    const TVerseList &verses = ModuleCommentsVerseList();
+    for (int i = 0; i < List.size(); ++i) {
+        const bool inRanges = !ranges.empty() && size_t(i) < verses.size() && verses[size_t(i)] > 0 &&
+                              VerseInRangeList(verses[size_t(i)], ranges);
+        if (inRanges || List[i].startsWith(Text, Qt::CaseInsensitive))
+            SuggestList.push_back(i);
+    }
+    return !SuggestList.empty();
+}
+
+bool TFrameCommentView::SelectorDrop(const QString &Text)
+{
+    if (!CurrentCommentary() || !ReferenceBible)
+        return false;
+    const TVerseRangeList ranges = GetVerseRangesInText(*ReferenceBible, Text, false);
+    if (ranges.empty() || ranges.front().First < 1 || ranges.front().First > VerseCount()) {
+        QApplication::beep();
+        return false;
+    }
+    LoadEntryTextByVerse0(ranges.front().First - 1, true);
+    return true;
+}
+
+bool TFrameCommentView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != vComboEdit)
+        return TovDPIAwareFrame_Base::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDropEvent *>(event);
+        if (drag->mimeData()->hasText()) {
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+        } else {
+            drag->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (drop->mimeData()->hasText()) {
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            SelectorDrop(drop->mimeData()->text());
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (FSelectAllOnNextClick) {
+            FSelectAllOnNextClick = false;
+            QMetaObject::invokeMethod(vComboEdit, &QLineEdit::selectAll, Qt::QueuedConnection);
+        }
+        break;
+    default:
+        break;
+    }
+    return TovDPIAwareFrame_Base::eventFilter(watched, event);
+}
+
+// --- previous and next entry
+
+void TFrameCommentView::PreviousEntry()
+{
+    StepEntry(-1);
+}
+
+void TFrameCommentView::NextEntry()
+{
+    StepEntry(1);
+}
+
+void TFrameCommentView::StepEntry(int Direction)
+{
+    const TLXCommentaryModule *commentary = CurrentCommentary();
+    if (!commentary || commentary->EntryTitles().isEmpty())
+        return;
+    const int start = Direction < 0 ? FCurrentEntry - 1 : FCurrentEntryThrough + 1;
+    const int index = StepToEntry(start, FCurrentEntry, Direction, VerseCount(),
+                                  [commentary](int verseIndex) { return commentary->DoesEntryExist(verseIndex); });
+    if (index >= 0)
+        LoadEntryTextByVerse0(index, true);
+}
+
+// --- "View only this comment"
+
+void TFrameCommentView::ViewCustomLinkClick(const QString &LinkSrc, const TLXLinkElement &Element, bool &Done)
+{
+    Done = false;
+    TLXCommentaryModule *commentary = CurrentCommentary();
+    if (!commentary)
+        return;
+    TLXLink link;
+    if (!ParseLink(link, LinkSrc, commentary) || link.TargetModule.Commentary() != commentary)
+        return;
+    const bool inHeading = std::any_of(Element.AncestorIds.begin(), Element.AncestorIds.end(), [](const QString &id) {
+        return id.startsWith(QLatin1String("#lxmulticmtheading"));
+    });
+    if (!inHeading || link.EntryNum < 0)
+        return;
+    Done = true;
+    LoadEntryTextByVerse0(link.EntryNum, true);
+}

@@ -1,0 +1,189 @@
+// The main window's library and panels: opening the modules of each folder, creating the three main panels, restoring
+// the last modules and verse, and handing their state back at shut-down.
+#include "shell/lxForm_Main.h"
+
+#include "contracts/lxIntf_BibleViewer.h"
+#include "engine/bible/LX5Bible.h"
+#include "engine/core/LXModuleLocations.h"
+#include "library/LXModules.h"
+#include "panels/lxFrame_CommentView.h"
+#include "panels/lxPanelHooks.h"
+#include "platform/SysUtils.h"
+#include "render/text/LXLink.h"
+#include "render/view/lxFrame_ResourceView.h"
+#include "settings/LXSettings.h"
+#include "shell/LXModuleLoader.h"
+
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace {
+
+// The entry number stored in the last-state list, or Fallback when it is no number.
+int StoredEntry(const QString &Text, int Fallback)
+{
+    bool ok = false;
+    const int value = Text.trimmed().toInt(&ok);
+    return ok ? value : Fallback;
+}
+
+// Index of the module with that short title, searched from the last down to index 1; 0 without a match.
+template <typename TArray> int IndexFromLast(const TArray &Modules, const QString &ShortTitle)
+{
+    for (int i = static_cast<int>(Modules.size()) - 1; i >= 1; --i)
+        if (Modules[static_cast<size_t>(i)]->ShortTitle() == ShortTitle)
+            return i;
+    return 0;
+}
+
+bool FolderWritable(const QString &Folder)
+{
+    return QFileInfo(Folder).isWritable();
+}
+
+} // namespace
+
+void TMain::LoadLibrary()
+{
+    const QString programModules = TLXModuleLocations::AppModulePath();
+    QStringList userFolders;
+    for (const QString &folder : *ModuleLocations)
+        if (QFileInfo(folder).isDir())
+            userFolders.append(folder);
+    TLXModuleLoader &loader = *FModuleLoader;
+
+    StartupStep(QStringLiteral("Initializing Commentaries"));
+    loader.LoadCommentaries(programModules, false);
+    for (const QString &folder : userFolders)
+        loader.LoadCommentaries(folder, FolderWritable(folder));
+    TLXModuleLoader::SortCommentaryModules();
+
+    // Commentaries come first: the cross-reference variants of the Bibles need the cross-reference commentary.
+    StartupStep(QStringLiteral("Initializing Bibles"));
+    loader.LoadBibles(programModules);
+    for (const QString &folder : userFolders)
+        loader.LoadBibles(folder);
+    const auto kjv = std::find_if(BibleModules.begin(), BibleModules.end(),
+                                  [](TLXBibleModule *bible) { return bible->ShortTitle() == u"KJV"; });
+    if (kjv == BibleModules.end()) {
+        Refuse(QStringLiteral("KJV Bible Module unable to load or not found.\nLectrix requires the KJV Module to "
+                              "function."));
+        throw TStartupRefused();
+    }
+    ReferenceBible = *kjv;
+    StartupStep(QStringLiteral("Initializing Bibles"));
+    TLXModuleLoader::OrderBibleModules();
+
+    StartupStep(QStringLiteral("Initializing Books"));
+    loader.LoadDictionaries(programModules, false);
+    for (const QString &folder : userFolders)
+        loader.LoadDictionaries(folder, FolderWritable(folder));
+    TLXModuleLoader::SortBookModules();
+}
+
+void TMain::InitializePanels()
+{
+    if (!CommentaryModules.empty()) {
+        auto *commentary = new TFrameCommentView(aqDockingControlCommentaries);
+        commentary->setObjectName(QStringLiteral("FrameComment"));
+        aqDockingControlCommentaries->setWidget(commentary);
+        commentary->Initialize(CommentaryModules);
+        FFrameCommentWidget = commentary;
+        FFrameComment = commentary;
+    }
+}
+
+void TMain::RestoreLastModules()
+{
+    const bool haveLastState = ActiveResources.size() > 4;
+    int verse = LastBibleVerse;
+    if (verse < 1 || verse > BibleVerseCount) {
+        verse = 1;
+        DocPosBible = 0;
+    }
+    FStartVerse = verse;
+    if (auto *commentary = qobject_cast<TFrameCommentView *>(FFrameCommentWidget)) {
+        int module = -1;
+        int entry = -1;
+        if (haveLastState && !ActiveResources[1].isEmpty() && FindCommentaryByShortTitle(ActiveResources[1])) {
+            module = IndexFromLast(CommentaryModules, ActiveResources[1]);
+            entry = StoredEntry(ActiveResources[2], -1);
+            const int count = CommentaryModules[static_cast<size_t>(module)]->EntryCount();
+            if (entry < 0 || entry >= count)
+                entry = verse - 1;
+        } else {
+            module = 0;
+            for (int i = static_cast<int>(CommentaryModules.size()) - 1; i >= 1; --i)
+                if (CommentaryModules[static_cast<size_t>(i)]->InternalID() == u"ETSKLX") {
+                    module = i;
+                    break;
+                }
+            entry = verse - 1;
+        }
+        commentary->LoadModuleAndEntryByVerse0(module, entry, false, 0, 0, -1, false);
+    }
+}
+
+bool TMain::BiblePanelReady() const
+{
+    // The Bible panel joins the window with the Bible panel's own branch; until then the commentary's first page
+    // stands for "ready".
+    if (auto *commentary = qobject_cast<TFrameCommentView *>(FFrameCommentWidget))
+        return commentary->FrameResourceView1->DocumentReady();
+    return true;
+}
+
+void TMain::RestoreScrollPositions()
+{
+    if (StartupVerse != 0)
+        return;
+    if (auto *commentary = qobject_cast<TFrameCommentView *>(FFrameCommentWidget))
+        commentary->SetScrollBookmark(DocPosCommentary);
+}
+
+void TMain::ReturnPanelsToFavoriteTabs()
+{
+    if (CommentaryModules.size() > 1)
+        if (auto *commentary = qobject_cast<TFrameCommentView *>(FFrameCommentWidget))
+            commentary->BackToFavoriteTab();
+}
+
+void TMain::SaveBiblePanelState()
+{
+    LastBibleVerse = FFrameBible ? FFrameBible->Verse() : FStartVerse;
+    DocPosCommentary.clear();
+    if (!CommentaryModules.empty())
+        if (auto *commentary = qobject_cast<TFrameCommentView *>(FFrameCommentWidget))
+            DocPosCommentary = commentary->ScrollBookmark();
+}
+
+QString TMain::ActiveVerseListBibleAbbreviation() const
+{
+    // The verse-list panels come with the results panels: without one the entry is "KJV".
+    return QStringLiteral("KJV");
+}
+
+void TMain::GoToReferenceBoxText()
+{
+    const QString text = FReferenceBox->text().trimmed();
+    if (text.isEmpty())
+        return;
+    if (IsLink(text)) {
+        LoadResourceLink(text, false, true, nullptr);
+        return;
+    }
+    TLXLink link;
+    if (!ParseLink(link, QStringLiteral("bible/") + text, nullptr) || link.Action != u"bible" ||
+        link.ParsedVerseRanges.empty()) {
+        SetStatusText(QStringLiteral("Sorry, \"%1\" is not a recognized verse or passage reference.").arg(text), true);
+        return;
+    }
+    // The first range only: a passage list goes to the Bible panel at its first verse.
+    TVerseRangeList ranges = link.ParsedVerseRanges;
+    DoGoToVerseActions(ranges, ranges.front().First);
+    FocusBibleOnIdle();
+}
