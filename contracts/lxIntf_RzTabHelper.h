@@ -33,10 +33,5 @@ protected:
     virtual ~ILXRzTabHelper() = default;
 };
 
-// A tab's own colour, set by the panel that owns the tab strip (a module with content for the current verse gets the
-// corresponding-tab colour); invalid when the panel set none. Kept with the strip, by index.
-QColor RzTabColor(const QTabBar *Strip, int Index);
-void SetRzTabColor(QTabBar *Strip, int Index, const QColor &Color);
-
 // Valid exactly while MainFormIntf is: set at the start of the main window's start-up, cleared in its destruction.
 extern ILXRzTabHelper *RzTabHelperIntf;

@@ -5,6 +5,7 @@
 #include "engine/bible/LX5BibleFormat.h"
 #include "library/LXDictionaryModule.h"
 #include "render/text/LXHtmlText.h"
+#include "shell/LXModuleLoader.h"
 #include "shell/lxDlg_InfoBrowserWindow.h"
 
 #include <QLocale>
@@ -126,4 +127,17 @@ void ShowModuleInfo(TLXModuleRef Module)
     TLXModuleInfoPage page;
     if (BuildModuleInfo(Module, page))
         TFormInfoWindow::Execute(page.Html, page.Caption, page.SubCaption, QString());
+}
+
+void ShowModuleLoadErrorLog(const QStringList &Errors)
+{
+    if (Errors.isEmpty())
+        return;
+    TFormInfoWindow::Execute(ModuleLoadErrorLogHtml(Errors), ModuleLoadErrorLogCaption(), ModuleLoadErrorLogHeading(),
+                             QString());
+}
+
+void ShowInstalledModules()
+{
+    TFormInfoWindow::Execute(InstalledModulesHtml(), QStringLiteral("Installed Modules"), QString(), QString());
 }

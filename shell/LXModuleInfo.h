@@ -4,6 +4,7 @@
 #include "library/LXModules.h"
 
 #include <QString>
+#include <QStringList>
 
 // What the information window shows for one module.
 struct TLXModuleInfoPage
@@ -20,5 +21,9 @@ bool BuildModuleInfo(TLXModuleRef Module, TLXModuleInfoPage &Page);
 // Removes the marked sections ("<!--NAME-->...<!--end-->") of a Bible's author details, keeping "TSK" sections when
 // KeepTSK and "SL" sections when KeepSL.
 QString FilterMarkedSections(const QString &Text, bool KeepTSK, bool KeepSL);
+// The load-error log in the information window ("Module Load Error Log" with its heading); nothing for an empty log.
+void ShowModuleLoadErrorLog(const QStringList &Errors);
+// The "Installed Modules" page in the information window.
+void ShowInstalledModules();
 // Shows the module's information in the information window; nothing for no module.
 void ShowModuleInfo(TLXModuleRef Module);

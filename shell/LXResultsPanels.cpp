@@ -160,6 +160,11 @@ TLXResultsPanels::TLXResultsPanels(QMainWindow *DockingSite) : FSite(DockingSite
 
 TLXResultsPanels::~TLXResultsPanels() = default;
 
+QDockWidget *TLXResultsPanels::MainResultsPanel() const
+{
+    return FMainResults;
+}
+
 bool TLXResultsPanels::MainResultsPanelFree() const
 {
     if (!FMainResults)

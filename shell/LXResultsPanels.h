@@ -105,7 +105,7 @@ public:
     // The Bible new verse-list panels start with (the Bible panel's current one); null: the reference Bible.
     std::function<TLXBibleModule *()> CurrentBible;
 
-    QDockWidget *MainResultsPanel() const { return FMainResults; }
+    QDockWidget *MainResultsPanel() const;
     // The main results panel without content shows its empty-panel text.
     bool MainResultsPanelFree() const;
     QDockWidget *ActiveSearchPanel() const;

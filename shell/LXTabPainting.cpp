@@ -8,6 +8,17 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+namespace {
+
+// The tab's own colour: the panels keep it as the tab's data; invalid when the tab has none.
+QColor TabColorOf(const QTabBar *Strip, int Index)
+{
+    const QVariant data = Strip->tabData(Index);
+    return data.canConvert<QColor>() ? data.value<QColor>() : QColor();
+}
+
+} // namespace
+
 TLXRzTabPainter::TLXRzTabPainter()
 {
     RzTabHelperIntf = this;
@@ -26,7 +37,7 @@ bool TLXRzTabPainter::HighContrast() const
 
 bool TLXRzTabPainter::IsCorresponding(const QTabBar *Sender, int Index)
 {
-    const QColor color = RzTabColor(Sender, Index);
+    const QColor color = TabColorOf(Sender, Index);
     return color.isValid() && color == ColorFromTColor(TabColors.RzTabsCorrespondingColor);
 }
 
@@ -49,7 +60,7 @@ void TLXRzTabPainter::DrawTabBackground(QTabBar *Sender, QPainter *ACanvas, cons
     } else {
         // The gradient runs on below the tab, so the tab shows only its upper part.
         area.setBottom(area.bottom() + ARect.height() / 2);
-        top = RzTabColor(Sender, ATabIndex);
+        top = TabColorOf(Sender, ATabIndex);
         if (!top.isValid())
             top = ColorFromTColor(TabColors.RzTabsInactiveColor);
     }
@@ -84,7 +95,7 @@ void TLXRzTabPainter::GetTabTextColor(QTabBar *Sender, int ATabIndex, QTabBar::S
     if (!Handled)
         return;
     const QPalette &palette = Sender->palette();
-    AColor = Sender->currentIndex() == ATabIndex         ? palette.color(QPalette::ButtonText)
+    AColor = Sender->currentIndex() == ATabIndex  ? palette.color(QPalette::ButtonText)
              : IsCorresponding(Sender, ATabIndex) ? palette.color(QPalette::Highlight)
                                                   : palette.color(QPalette::Window);
 }

@@ -16,8 +16,7 @@ public:
     void DrawTabBackground(QTabBar *Sender, QPainter *ACanvas, const QRect &ARect, int ATabIndex) override;
     void DrawTabControlBackground(QTabBar *Sender, QPainter *ACanvas, const QRect &ARect, const QRect &BoundsRect,
                                   bool &Handled) override;
-    void GetTabTextColor(QTabBar *Sender, int ATabIndex, QTabBar::Shape AStyle, QColor &AColor,
-                         bool &Handled) override;
+    void GetTabTextColor(QTabBar *Sender, int ATabIndex, QTabBar::Shape AStyle, QColor &AColor, bool &Handled) override;
 
     // -1: the desktop decides; 0 or 1: off or on.
     int HighContrastOverride = -1;

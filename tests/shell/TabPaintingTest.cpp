@@ -33,7 +33,7 @@ protected:
         palette.setColor(QPalette::ButtonText, QColor(4, 4, 4));
         Strip.setPalette(palette);
         Strip.setCurrentIndex(0);
-        SetRzTabColor(&Strip, 2, ColorFromTColor(TabColors.RzTabsCorrespondingColor));
+        Strip.setTabData(2, ColorFromTColor(TabColors.RzTabsCorrespondingColor));
         Image.fill(Qt::black);
     }
     void TearDown() override { TabColors = FOld; }
@@ -142,14 +142,9 @@ TEST_F(TabPaintingTest, StripBackgroundIsFramedWindowColourInsideItsRectangle)
     EXPECT_EQ(Image.pixelColor(5, 5), QColor(Qt::black));
 }
 
-TEST(RzTabColor, KeptPerIndexAndInvalidWhenUnset)
+TEST_F(TabPaintingTest, TabWithoutItsOwnColourUsesTheInactiveColour)
 {
-    QTabBar strip;
-    EXPECT_FALSE(RzTabColor(&strip, 0).isValid());
-    SetRzTabColor(&strip, 3, Qt::red);
-    EXPECT_EQ(RzTabColor(&strip, 3), QColor(Qt::red));
-    EXPECT_FALSE(RzTabColor(&strip, 1).isValid());
-    EXPECT_FALSE(RzTabColor(&strip, -1).isValid());
-    SetRzTabColor(&strip, -1, Qt::blue);
-    EXPECT_FALSE(RzTabColor(&strip, 4).isValid());
+    Painter.HighContrastOverride = 0;
+    Strip.setTabData(1, QStringLiteral("not a colour"));
+    EXPECT_TRUE(Near(Paint(1, 0), QColor(0, 0, 200), 12));
 }
