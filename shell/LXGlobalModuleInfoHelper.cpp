@@ -5,6 +5,7 @@
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
+#include "engine/refs/VerseLinkRegex.h"
 #include "engine/refs/VerseRefStringParser.h"
 #include "settings/LXSettings.h"
 #include "uikit/ovDlgBase.h"
@@ -179,8 +180,12 @@ void TlxGlobalModuleInfoHelper::ParseLabeledLine(const QString &Line, QString &L
         text.remove(match.capturedStart(), match.capturedLength());
     }
     Range = text.trimmed();
-    if (IVerseRefStringParser *parser = Parser(); parser && !Range.isEmpty())
-        VRL = parser->ParseString(Range, false, false);
+    if (IVerseRefStringParser *parser = Parser(); parser && !Range.isEmpty()) {
+        // The recogniser finds every reference of the text, book spans ("Mt-Joh") included.
+        TVerseLinkRegex &recogniser = parser->_ParserObj();
+        recogniser.ParseFullAndPartialLow(ToParseTextEx(Range, Range.size(), false, '~'), false);
+        VRL = recogniser.GetAllParsedVerseRanges();
+    }
 }
 
 void TlxGlobalModuleInfoHelper::BIHGetPresetRangeData(int Index, QString &RangeCaption, QString &Range,

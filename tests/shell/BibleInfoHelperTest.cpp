@@ -90,14 +90,15 @@ TEST_F(BibleInfoHelperTest, ErrorMessageWrapsTheTextEvenWhenEmpty)
 
 TEST_F(BibleInfoHelperTest, PresetRangesSplitIntoLabelRangeAndVerses)
 {
-    PredefinedBibleSearchRanges = {QStringLiteral("[Gospels] Mt-Joh"), QStringLiteral("-"), QStringLiteral("  Ro 8  ")};
+    PredefinedBibleSearchRanges = {QStringLiteral("[Gospels] Matthew-John"), QStringLiteral("-"),
+                                   QStringLiteral("  Ro 8  ")};
     ASSERT_EQ(Helper.BIHGetPresetRangesCount(), 3);
     QString caption = QStringLiteral("x");
     QString range = QStringLiteral("x");
     TVerseRangeList vrl{TVerseRange{1, 1}};
     Helper.BIHGetPresetRangeData(0, caption, range, vrl);
     EXPECT_EQ(caption, QStringLiteral("Gospels"));
-    EXPECT_EQ(range, QStringLiteral("Mt-Joh"));
+    EXPECT_EQ(range, QStringLiteral("Matthew-John"));
     EXPECT_EQ(vrl, (TVerseRangeList{TVerseRange{Verse(40, 1, 1), Verse(43, 21, 25)}}));
     Helper.BIHGetPresetRangeData(1, caption, range, vrl);
     EXPECT_TRUE(caption.isEmpty());

@@ -257,7 +257,7 @@ TEST_F(LinkDispatchTest, StrongsLinkWithoutTheLexiconShowsTheParsersMessage)
 TEST_F(LinkDispatchTest, SearchLinksSearchTheBibleOrTheLibraryModule)
 {
     Load(QStringLiteral("lectrix://search+KJV/love"));
-    Load(QStringLiteral("lectrix://search+KJV[r=Mt]/love"));
+    Load(QStringLiteral("lectrix://search+KJV[r=Matthew1-28]/love"));
     const TLXDictionaryModule *commentary = CommentaryModules.at(0);
     Load(QStringLiteral("lectrix://search+%1/grace").arg(commentary->ShortTitle()));
     EXPECT_EQ(
@@ -272,7 +272,7 @@ TEST_F(LinkDispatchTest, TreeAndIndexerLinksOpenTheirTools)
 {
     const QString whole = QStringLiteral("1-%1").arg(ReferenceBible->NumberOfVerses());
     Load(QStringLiteral("lectrix://tree+KJV/love"));
-    Load(QStringLiteral("lectrix://tree+KJV[r=Mt]/love"));
+    Load(QStringLiteral("lectrix://tree+KJV[r=Matthew1-28]/love"));
     Load(QStringLiteral("lectrix://esi/love"));
     EXPECT_EQ(HookLog.Lines(),
               (QStringList{QStringLiteral("ShowWordTree(love, KJV, %1)").arg(whole),

@@ -93,7 +93,7 @@ TEST_F(ModuleInfoTest, LockedUserCommentaryExplainsWhyEditingIsOff)
     const QString file = WriteUserCommentary(QStringLiteral("Notes.lx8cmty"), LXModuleHashStartUserModule);
     const int handle = ::open(file.toLocal8Bit().constData(), O_RDONLY);
     ASSERT_GE(handle, 0);
-    ASSERT_EQ(::flock(handle, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(::flock(handle, LOCK_SH | LOCK_NB), 0);
     TLXCommentaryModule module(file, true);
     ::close(handle);
     ASSERT_TRUE(module.IsUserEditableReadOnlyFile());

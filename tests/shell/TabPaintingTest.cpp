@@ -31,6 +31,7 @@ protected:
         palette.setColor(QPalette::HighlightedText, QColor(2, 2, 2));
         palette.setColor(QPalette::Highlight, QColor(3, 3, 3));
         palette.setColor(QPalette::ButtonText, QColor(4, 4, 4));
+        palette.setColor(QPalette::Mid, QColor(5, 5, 5));
         Strip.setPalette(palette);
         Strip.setCurrentIndex(0);
         Strip.setTabData(2, ColorFromTColor(TabColors.RzTabsCorrespondingColor));
@@ -136,7 +137,7 @@ TEST_F(TabPaintingTest, StripBackgroundIsFramedWindowColourInsideItsRectangle)
     painter.end();
     EXPECT_TRUE(handled);
     EXPECT_EQ(Image.pixelColor(20, 20), QColor(240, 240, 240));
-    EXPECT_EQ(Image.pixelColor(20, 29), Strip.palette().color(QPalette::Mid));
+    EXPECT_EQ(Image.pixelColor(20, 29), QColor(5, 5, 5));
     // The frame's top lies above the clip, so the top row is filled, not framed.
     EXPECT_EQ(Image.pixelColor(20, 10), QColor(240, 240, 240));
     EXPECT_EQ(Image.pixelColor(5, 5), QColor(Qt::black));

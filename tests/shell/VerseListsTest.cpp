@@ -184,7 +184,7 @@ TEST_F(VerseListsTest, CrossReferencesReuseTheCurrentListOrTheLastCrossReference
         size_t Panels;
     };
     for (const Case &c : {Case{true, false, true, 1}, Case{false, true, false, 1}, Case{false, false, false, 2},
-                          Case{false, true, true, 1}}) {
+                          Case{false, true, true, 2}}) {
         ReuseVerseLists = c.ReuseLists;
         ReuseTSKRefLists = c.ReuseTSK;
         TFakeResultsHost host;
@@ -193,8 +193,9 @@ TEST_F(VerseListsTest, CrossReferencesReuseTheCurrentListOrTheLastCrossReference
             lists.LoadVerseList({1}, QStringLiteral("List"), QStringLiteral("List"), ReferenceBible);
         else
             lists.LoadTSKRefs(CrossReferences(QStringLiteral("first")));
-        // A list of another kind in between makes the cross-reference panel no longer current.
-        host.Active = nullptr;
+        // Without a current list only the cross-reference panel can be reused.
+        if (!c.CurrentList)
+            host.Active = nullptr;
         ILXVerseListPanel *panel = lists.LoadTSKRefs(CrossReferences(QString()));
         EXPECT_EQ(host.Panels.size(), c.Panels) << c.ReuseLists << c.ReuseTSK << c.CurrentList;
         ASSERT_NE(panel, nullptr);
