@@ -50,7 +50,11 @@ void InsertStyles(QString &text, const QString &styles)
 
 void InsertTitleBlock(QString &text, const TLXEntryPageInput &in)
 {
-    QString block = QStringLiteral("<div id=\"Ilxpaneltitle\"><b>%1</b>").arg(EscapeHTMLText(in.Title));
+    // The title's "<br>" breaks are the panel's own line breaks; everything between them is module text.
+    QStringList lines = in.Title.split(QStringLiteral("<br>"));
+    for (QString &line : lines)
+        line = EscapeHTMLText(line);
+    QString block = QStringLiteral("<div id=\"Ilxpaneltitle\"><b>%1</b>").arg(lines.join(QStringLiteral("<br>")));
     if (!in.SpecialSubTitle.isEmpty())
         block += QStringLiteral("<br><span class=\"lxsmallerfont\">%1</span>").arg(in.SpecialSubTitle);
     block += QStringLiteral("</div>");

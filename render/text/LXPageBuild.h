@@ -136,6 +136,7 @@ struct TLXEntryPageInput
 {
     // The entry's HTML.
     QString Text;
+    // Plain text; "<br>" stands for a line break.
     QString Title;
     // Carried for the view; the page does not use them.
     QStringList EntryTitles;
