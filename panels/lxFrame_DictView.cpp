@@ -619,7 +619,9 @@ void TFrameDictView::LoadEntryTextByNum(int EntryNum, int HiLightVerseLow, int H
     FrameResourceView1->SpecialSubTitle = SpecialSubTitleFor(module, EntryNum);
     QString text = module->GetEntryText(EntryNum);
     UpgradeLegacyLinks(text, module);
-    const QString title = module->Title() + QStringLiteral("<br>") + CurrentEntryByTitle;
+    // The title is HTML: the module's own texts are escaped, the line break is the panel's.
+    const QString title =
+        EscapeHTMLText(module->Title()) + QStringLiteral("<br>") + EscapeHTMLText(CurrentEntryByTitle);
     FrameResourceView1->LoadResourceText(text, title, module->EntryTitles(), HiLightVerseLow, HiLightVerseHi,
                                          module->AssetPath(), module);
     vComboEdit->SetItemIndex(EntryNum);

@@ -50,15 +50,7 @@ void InsertStyles(QString &text, const QString &styles)
 
 void InsertTitleBlock(QString &text, const TLXEntryPageInput &in)
 {
-<<<<<<< HEAD
-    // The title's "<br>" breaks are the panel's own line breaks; everything between them is module text.
-    QStringList lines = in.Title.split(QStringLiteral("<br>"));
-    for (QString &line : lines)
-        line = EscapeHTMLText(line);
-    QString block = QStringLiteral("<div id=\"Ilxpaneltitle\"><b>%1</b>").arg(lines.join(QStringLiteral("<br>")));
-=======
     QString block = QStringLiteral("<div id=\"Ilxpaneltitle\"><b>%1</b>").arg(in.Title);
->>>>>>> panels-comment
     if (!in.SpecialSubTitle.isEmpty())
         block += QStringLiteral("<br><span class=\"lxsmallerfont\">%1</span>").arg(in.SpecialSubTitle);
     block += QStringLiteral("</div>");

@@ -136,11 +136,7 @@ struct TLXEntryPageInput
 {
     // The entry's HTML.
     QString Text;
-<<<<<<< HEAD
-    // Plain text; "<br>" stands for a line break.
-=======
     // HTML: panels put links under the module's title (a commentary its verse heading); they escape module titles.
->>>>>>> panels-comment
     QString Title;
     // Carried for the view; the page does not use them.
     QStringList EntryTitles;
