@@ -122,9 +122,8 @@ void TLXModuleTabBar::paintEvent(QPaintEvent *event)
     QStylePainter painter(this);
     bool handled = false;
     if (RzTabHelperIntf)
-        RzTabHelperIntf->DrawTabControlBackground(this, &painter, rect(), parentWidget() ? parentWidget()->rect()
-                                                                                         : rect(),
-                                                  handled);
+        RzTabHelperIntf->DrawTabControlBackground(this, &painter, rect(),
+                                                  parentWidget() ? parentWidget()->rect() : rect(), handled);
     if (!handled && !RzTabHelperIntf) {
         QTabBar::paintEvent(event);
         return;
@@ -267,7 +266,9 @@ void TFrameCommentView::BuildControls()
     vComboEdit->OnGetNoEntrySelectEditText = [this](QString &text) { text = CurrentEntryTitle(); };
     vComboEdit->OnGettingListItemText = [this](int index, QString &text) { SelectorRowText(index, text); };
     vComboEdit->OnGetCustomSuggestList = [this](const QStringList &list, std::vector<int> &suggest,
-                                                const QString &text) { return SelectorSuggestions(list, suggest, text); };
+                                                const QString &text) {
+        return SelectorSuggestions(list, suggest, text);
+    };
     vComboEdit->OnDroppingDown = [this](int &scrollTo, bool &select) { SelectorDroppingDown(scrollTo, select); };
 }
 
@@ -759,8 +760,9 @@ QString TFrameCommentView::NeighbourLinks() const
     if (!ReferenceBible)
         return {};
     const auto link = [commentary](const QString &label, int found) {
-        const QString target = QStringLiteral("%1cmty+%2/%3")
-                                   .arg(LinkPrefix, commentary->ShortTitle(), LinkVerseRefs(found + 1, *ReferenceBible));
+        const QString target =
+            QStringLiteral("%1cmty+%2/%3")
+                .arg(LinkPrefix, commentary->ShortTitle(), LinkVerseRefs(found + 1, *ReferenceBible));
         return QStringLiteral("%1: <a href=\"%2\">%3</a><br>")
             .arg(label, EscapeHTMLText(target),
                  EscapeHTMLText(QStringLiteral("Cmt. on ") + VerseRef(found + 1, false)));
@@ -806,13 +808,12 @@ void TFrameCommentView::ShowVerseRange(int First, int Last)
         note = QStringLiteral("(One entry in this verse range.)");
     const QString heading =
         QStringLiteral("<a href=\"%1bible/%2\">%3</a> <span style=\"font-weight:normal\">%4</span>")
-            .arg(LinkPrefix,
-                 EscapeHTMLText(ReferenceBible ? LinkVerseRefs(First, Last, *ReferenceBible) : QString()),
+            .arg(LinkPrefix, EscapeHTMLText(ReferenceBible ? LinkVerseRefs(First, Last, *ReferenceBible) : QString()),
                  EscapeHTMLText(VerseRefs(First, Last)), note);
     FContentExists = count > 0;
     if (count == 0)
-        text = QStringLiteral("No ") + EscapeHTMLText(commentary->ShortTitle()) +
-               QStringLiteral(" text on these verses.");
+        text =
+            QStringLiteral("No ") + EscapeHTMLText(commentary->ShortTitle()) + QStringLiteral(" text on these verses.");
     UpgradeLegacyLinks(text, commentary);
     FrameResourceView1->LoadResourceText(text, EscapeHTMLText(commentary->Title()) + QStringLiteral("<br>") + heading,
                                          commentary->EntryTitles(), 0, 0, commentary->AssetPath(), commentary);
@@ -827,6 +828,8 @@ void TFrameCommentView::ClearViewer()
     StopOwnAudio();
     FCurrentEntry = -1;
     FrameResourceView1->ClearViewer();
+    UpdateCaptions();
+    UpdateActionStates();
 }
 
 void TFrameCommentView::Reload()

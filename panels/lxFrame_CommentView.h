@@ -94,8 +94,8 @@ public:
     void LoadEntryTextByVerse0(int VNum0base, bool WantShow) override;
     void LoadEntryTextByVerseRange(int FirstVerse, int LastVerse, bool WantShow) override;
     // An MNum outside the tabs does nothing.
-    void LoadModuleAndEntryByVerse0(int MNum, int VerseIndex0, bool Force, int HighLightVerseLow,
-                                    int HighLightVerseHi, int ThroughVerseIndex0, bool WantShow) override;
+    void LoadModuleAndEntryByVerse0(int MNum, int VerseIndex0, bool Force, int HighLightVerseLow, int HighLightVerseHi,
+                                    int ThroughVerseIndex0, bool WantShow) override;
 
     // --- operations of the main window, the Topic Guide and clone creation
     // Takes the commentary list and builds the tabs; clears the history and the shown entry. Before any other use.

@@ -39,10 +39,10 @@ QStringList HistoryCaptions(const std::vector<TCommentViewHistoryItem> &items)
     QStringList captions;
     for (size_t i = 0; i < items.size() && i < size_t(MaxHistoryMenuItems); ++i) {
         const TCommentViewHistoryItem &item = items[i];
-        const QString refs = ReferenceBible ? ReferenceBible->ReadableVerseRefs(item.Entry + 1, item.EntryThrough + 1,
-                                                                                true, true,
-                                                                                DefaultOmitSingleBookChapterNumber)
-                                            : QString();
+        const QString refs = ReferenceBible
+                                 ? ReferenceBible->ReadableVerseRefs(item.Entry + 1, item.EntryThrough + 1, true, true,
+                                                                     DefaultOmitSingleBookChapterNumber)
+                                 : QString();
         captions << QStringLiteral("%1 - %2").arg(ModuleShortTitle(item.Module), refs);
     }
     return captions;
@@ -232,8 +232,7 @@ void TFrameCommentView::SelectorTextEntered(const QString &Text)
     LoadEntryTextByVerseRange(first.First, std::min(first.Last, chapterEnd), true);
 }
 
-bool TFrameCommentView::SelectorSuggestions(const QStringList &List, std::vector<int> &SuggestList,
-                                            const QString &Text)
+bool TFrameCommentView::SelectorSuggestions(const QStringList &List, std::vector<int> &SuggestList, const QString &Text)
 {
     SuggestList.clear();
     if (List.isEmpty() || !CurrentCommentary() || !ReferenceBible)

@@ -203,6 +203,7 @@ void TMain::CreateDockingSite()
 void TMain::CreateServices()
 {
     FDispatcher = std::make_unique<TLXLinkDispatcher>(*this, FLinkHooks);
+    ConnectPanelHooks();
     FGoToHooks.NewVerseGuidePanel = [this](const QString &Desc, bool NoDock) -> QWidget * {
         return dynamic_cast<QWidget *>(FResults->NewResultsTreePanel(Desc, true, NoDock, true));
     };

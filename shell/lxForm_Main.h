@@ -7,6 +7,7 @@
 #include "shell/LXLinkDispatch.h"
 #include "uikit/ovFormBase.h"
 
+#include <QDockWidget>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -19,7 +20,6 @@
 #include <vector>
 
 class QAction;
-class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QMainWindow;
@@ -258,6 +258,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     // --- building the window
@@ -287,6 +288,8 @@ private:
     // The module load-error log.
     QStringList &ModuleLog();
     void InitializePanels();
+    // The dispatcher's hooks into the real panels.
+    void ConnectPanelHooks();
     void RestoreLastModules();
     void RestoreLayout();
     void Refuse(const QString &Message);

@@ -9,7 +9,9 @@
 
 #include <QAbstractEventDispatcher>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QTimer>
 
 namespace {
@@ -21,9 +23,21 @@ constexpr int FirstIdleRetryMs = 30;
 
 void TMain::ConnectIdle()
 {
+    ApplicationIsActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [](Qt::ApplicationState State) { ApplicationIsActive = State == Qt::ApplicationActive; });
+    // The last cursor position any window saw, for popups placed near the mouse.
+    qApp->installEventFilter(this);
     // The loop is about to wait for events: that is the application's idle moment.
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TMain::ScheduleIdle);
+}
+
+bool TMain::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::MouseMove)
+        LastMouseScreenPos = static_cast<QMouseEvent *>(Event)->globalPosition().toPoint();
+    return TovForm_Base::eventFilter(Watched, Event);
 }
 
 bool TMain::IdleWorkPending() const

@@ -7,12 +7,14 @@
 #include "engine/core/LXModuleLocations.h"
 #include "library/LXModules.h"
 #include "panels/lxFrame_CommentView.h"
+#include "panels/lxFrame_DictView.h"
 #include "panels/lxPanelHooks.h"
 #include "platform/SysUtils.h"
 #include "render/text/LXLink.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
 #include "shell/LXModuleLoader.h"
+#include "shell/LXVerseLists.h"
 
 #include <QDir>
 #include <QDockWidget>
@@ -87,6 +89,14 @@ void TMain::LoadLibrary()
 
 void TMain::InitializePanels()
 {
+    if (!BookModules.empty()) {
+        auto *book = new TFrameDictView(aqDockingControlBooks);
+        book->setObjectName(QStringLiteral("FrameDict"));
+        aqDockingControlBooks->setWidget(book);
+        book->Initialize(BookModules);
+        FFrameDictWidget = book;
+        FFrameDict = book;
+    }
     if (!CommentaryModules.empty()) {
         auto *commentary = new TFrameCommentView(aqDockingControlCommentaries);
         commentary->setObjectName(QStringLiteral("FrameComment"));
@@ -95,6 +105,35 @@ void TMain::InitializePanels()
         FFrameCommentWidget = commentary;
         FFrameComment = commentary;
     }
+}
+
+void TMain::ConnectPanelHooks()
+{
+    FLinkHooks.CancelLoading = [](ILXViewer *Panel) {
+        if (auto *commentary = dynamic_cast<TFrameCommentView *>(Panel))
+            commentary->CancelLoading(false);
+        else if (auto *book = dynamic_cast<TFrameDictView *>(Panel))
+            book->CancelLoading(false);
+    };
+    FLinkHooks.SetHighlightData = [](ILXViewer *Panel, const TLXSearchKeysData &Keys) {
+        if (auto *commentary = dynamic_cast<TFrameCommentView *>(Panel))
+            commentary->SetHighlightData(Keys);
+        else if (auto *book = dynamic_cast<TFrameDictView *>(Panel))
+            book->SetHighlightData(Keys);
+    };
+    FLinkHooks.PositionToNamedAnchor = [](ILXViewer *Panel, const QString &Anchor) {
+        if (auto *commentary = dynamic_cast<TFrameCommentView *>(Panel))
+            commentary->PositionToNamedAnchor(Anchor);
+        else if (auto *book = dynamic_cast<TFrameDictView *>(Panel))
+            book->PositionToNamedAnchor(Anchor);
+    };
+    FLinkHooks.ClearHighlightDataAfterLoad = [](ILXViewer *Panel) {
+        if (auto *commentary = dynamic_cast<TFrameCommentView *>(Panel))
+            commentary->ClearHighlightDataAfterLoad();
+        else if (auto *book = dynamic_cast<TFrameDictView *>(Panel))
+            book->ClearHighlightDataAfterLoad();
+    };
+    FLinkHooks.LoadTSKRefs = [this](const TLXLink &Link) { FVerseLists->LoadTSKRefs(Link); };
 }
 
 void TMain::RestoreLastModules()
@@ -106,6 +145,18 @@ void TMain::RestoreLastModules()
         DocPosBible = 0;
     }
     FStartVerse = verse;
+    if (auto *book = qobject_cast<TFrameDictView *>(FFrameDictWidget)) {
+        if (haveLastState && !ActiveResources[3].isEmpty() && FindBookByShortTitle(ActiveResources[3])) {
+            TLXDictionaryModule *module =
+                BookModules[static_cast<size_t>(IndexFromLast(BookModules, ActiveResources[3]))];
+            int entry = StoredEntry(ActiveResources[4], 0);
+            if (entry < 0 || entry >= module->EntryCount())
+                entry = 0;
+            book->SetDictAndEntry(module, entry, 0, 0);
+        } else {
+            book->SetDictAndEntry(BookModules.front(), 0, 0, 0);
+        }
+    }
     if (auto *commentary = qobject_cast<TFrameCommentView *>(FFrameCommentWidget)) {
         int module = -1;
         int entry = -1;
@@ -143,10 +194,15 @@ void TMain::RestoreScrollPositions()
         return;
     if (auto *commentary = qobject_cast<TFrameCommentView *>(FFrameCommentWidget))
         commentary->SetScrollBookmark(DocPosCommentary);
+    if (auto *book = qobject_cast<TFrameDictView *>(FFrameDictWidget))
+        book->SetScrollBookmark(DocPosBook);
 }
 
 void TMain::ReturnPanelsToFavoriteTabs()
 {
+    if (BookModules.size() > 1)
+        if (auto *book = qobject_cast<TFrameDictView *>(FFrameDictWidget))
+            book->BackToFavoriteTab();
     if (CommentaryModules.size() > 1)
         if (auto *commentary = qobject_cast<TFrameCommentView *>(FFrameCommentWidget))
             commentary->BackToFavoriteTab();
@@ -159,6 +215,10 @@ void TMain::SaveBiblePanelState()
     if (!CommentaryModules.empty())
         if (auto *commentary = qobject_cast<TFrameCommentView *>(FFrameCommentWidget))
             DocPosCommentary = commentary->ScrollBookmark();
+    DocPosBook.clear();
+    if (!BookModules.empty())
+        if (auto *book = qobject_cast<TFrameDictView *>(FFrameDictWidget))
+            DocPosBook = book->ScrollBookmark();
 }
 
 QString TMain::ActiveVerseListBibleAbbreviation() const

@@ -26,8 +26,8 @@
 #include "uikit/ovDialogSeams.h"
 
 #include <QCloseEvent>
-#include <QDockWidget>
 #include <QDeadlineTimer>
+#include <QDockWidget>
 #include <QLoggingCategory>
 #include <QMainWindow>
 #include <QThread>
@@ -171,17 +171,19 @@ void TMain::DestroyHandler()
 
 void TMain::FreeModules()
 {
+    if (!FBackgroundStopped) {
+        // Deliberately leaked: the process ends right after, and a worker may still read the modules, the Strong's
+        // data or the highlighter.
+        qCWarning(lcShutdown, "Modules are not freed: background work did not end in time.");
+        static_cast<void>(FModuleLoader.release());
+        return;
+    }
     Guarded("global lists", []() {
         delete GlobalBibleHighlighter;
         GlobalBibleHighlighter = nullptr;
         delete GlobalStrongsData;
         GlobalStrongsData = nullptr;
     });
-    if (!FBackgroundStopped) {
-        // Something may still read the modules: they stay in memory until the process ends.
-        qCWarning(lcShutdown, "Modules are not freed: background work did not end in time.");
-        return;
-    }
     Guarded("modules", [this]() { FModuleLoader.reset(); });
 }
 

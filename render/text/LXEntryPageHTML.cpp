@@ -50,7 +50,7 @@ void InsertStyles(QString &text, const QString &styles)
 
 void InsertTitleBlock(QString &text, const TLXEntryPageInput &in)
 {
-    QString block = QStringLiteral("<div id=\"Ilxpaneltitle\"><b>%1</b>").arg(EscapeHTMLText(in.Title));
+    QString block = QStringLiteral("<div id=\"Ilxpaneltitle\"><b>%1</b>").arg(in.Title);
     if (!in.SpecialSubTitle.isEmpty())
         block += QStringLiteral("<br><span class=\"lxsmallerfont\">%1</span>").arg(in.SpecialSubTitle);
     block += QStringLiteral("</div>");

@@ -136,6 +136,7 @@ struct TLXEntryPageInput
 {
     // The entry's HTML.
     QString Text;
+    // HTML: panels put links under the module's title (a commentary its verse heading); they escape module titles.
     QString Title;
     // Carried for the view; the page does not use them.
     QStringList EntryTitles;

@@ -1,0 +1,1047 @@
+// The book panel: tabs, entry loading, history, the entry selector and the panel's view.
+#include "panels/lxFrame_DictView.h"
+
+#include "contracts/lxIntf_Editor.h"
+#include "contracts/lxIntf_MainForm.h"
+#include "engine/bible/LX5Bible.h"
+#include "engine/search/LXBibleSearchTypes.h"
+#include "panels/lxModuleTabBar.h"
+#include "platform/Exception.h"
+#include "platform/SysUtils.h"
+#include "render/text/LXEntryHTML.h"
+#include "render/text/LXHtmlText.h"
+#include "render/text/LXLink.h"
+#include "render/view/lxFrame_ResourceView.h"
+#include "settings/CustomShortcuts.h"
+#include "settings/LXSettings.h"
+#include "uikit/lxCtrl_FlowBar.h"
+#include "uikit/lxForm_GlobalImageLists.h"
+#include "uikit/ovVirtualComboEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMimeData>
+#include <QPixmap>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+std::vector<TFrameDictView *> AllDictViews;
+
+namespace {
+
+// Icons of the program's icon set by index.
+constexpr int IconBack = 53;
+constexpr int IconForward = 54;
+constexpr int IconNextKey = 121;
+constexpr int IconPrevKey = 122;
+// The user-editable mark of the tab icon set.
+constexpr int TabIconUserEditable = 0;
+// Dropped text is looked up by its first characters only.
+constexpr int MaxDroppedChars = 100;
+
+QIcon ManifestIcon(const QString &Set, int Index, int Size)
+{
+    const std::vector<TovIconEntry> &entries = IconManifest(Set);
+    if (Index < 0 || Index >= static_cast<int>(entries.size()))
+        return {};
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(RenderIconEntry(entries[static_cast<size_t>(Index)], Size)));
+    icon.addPixmap(QPixmap::fromImage(RenderIconEntry(entries[static_cast<size_t>(Index)], Size * 2)));
+    return icon;
+}
+
+// Sets a value for its life, restoring the previous one.
+template <typename T> class TValueGuard
+{
+public:
+    TValueGuard(T &Value, T NewValue) : FValue(Value), FOld(std::exchange(Value, NewValue)) {}
+    ~TValueGuard() { FValue = FOld; }
+    TValueGuard(const TValueGuard &) = delete;
+    TValueGuard &operator=(const TValueGuard &) = delete;
+
+private:
+    T &FValue;
+    T FOld;
+};
+
+// Runs Action; a module failure (a module being rebuilt, a vanished file) ends in a beep instead of leaving an event
+// handler.
+template <typename TAction> void GuardedUserAction(TAction &&Action)
+{
+    try {
+        Action();
+    } catch (const Exception &) {
+        QApplication::beep();
+    }
+}
+
+// The first Count characters, without splitting a surrogate pair.
+QString LeftCharacters(const QString &Text, qsizetype Count)
+{
+    if (Text.size() <= Count)
+        return Text;
+    if (Count > 0 && Text[Count - 1].isHighSurrogate())
+        --Count;
+    return Text.left(Count);
+}
+
+// The index of the whole title in the list, letter case ignored; -1 when absent or empty.
+int IndexOfTitle(const QStringList &Titles, const QString &Title)
+{
+    if (Title.isEmpty())
+        return -1;
+    for (qsizetype i = 0; i < Titles.size(); ++i)
+        if (Titles[i].compare(Title, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+TFrameDictView::TFrameDictView(QWidget *owner) : TovDPIAwareFrame_Base(owner)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    RzTabControl1 = new TlxModuleTabBar(this);
+    RzTabControl1->setObjectName(QStringLiteral("RzTabControl1"));
+    connect(RzTabControl1, &TlxModuleTabBar::TabChange, this,
+            [this](int Index) { GuardedUserAction([&] { TabChange(Index); }); });
+    connect(RzTabControl1, &TlxModuleTabBar::LeftPressed, this, [this] {
+        if (vComboEdit->isVisible() && vComboEdit->isEnabled())
+            vComboEdit->setFocus(Qt::MouseFocusReason);
+    });
+    layout->addWidget(RzTabControl1);
+
+    lxFlowBar1 = new TlxFlowBar(this);
+    BuildToolBar();
+    layout->addWidget(lxFlowBar1);
+
+    FrameResourceView1 = new TFrameResourceView(this);
+    FrameResourceView1->setObjectName(QStringLiteral("FrameResourceView1"));
+    layout->addWidget(FrameResourceView1, 1);
+    FrameResourceView1->OnClinkNewEntry = [this](int Value) { LoadEntryTextByNum(Value, 0, 0, true); };
+    FrameResourceView1->OnBrowseForward = [this](QObject *) {
+        if (FClonedFrame)
+            return;
+        NextEntry();
+        FocusViewer();
+    };
+    FrameResourceView1->OnBrowseBack = [this](QObject *) {
+        if (FClonedFrame)
+            return;
+        PreviousEntry();
+        FocusViewer();
+    };
+    FrameResourceView1->OnHoverLinkClick = [this](QObject *, const QString &ClickText, bool Alt) {
+        if (MainFormIntf)
+            MainFormIntf->HandleHoverClick(this, CurrentDictionary(), ClickText, Alt);
+    };
+    FrameResourceView1->OnHoverLinkGetHint = [this](QObject *, const QString &ClickText, bool Alt, QString &Hint) {
+        if (MainFormIntf)
+            Hint = MainFormIntf->GetHoverClickHint(this, CurrentDictionary(), ClickText, Alt);
+    };
+    FrameResourceView1->OnAfterDocumentLoad = [this](QObject *) {
+        UpdateActionStates();
+        UpdateScrollKeyButtons();
+    };
+
+    FOriginalDropDownWidth = vComboEdit->ListBoxWidth;
+    AllDictViews.push_back(this);
+    UpdateActionStates();
+}
+
+TFrameDictView::~TFrameDictView()
+{
+    std::erase(AllDictViews, this);
+}
+
+void TFrameDictView::BuildToolBar()
+{
+    ActionBack = new QAction(ManifestIcon(QStringLiteral("icons"), IconBack, 16), QStringLiteral("Back"), this);
+    ActionBack->setToolTip(QStringLiteral("Back"));
+    connect(ActionBack, &QAction::triggered, this, [this] { GuardedUserAction([this] { GoBack(0); }); });
+    ActionForward =
+        new QAction(ManifestIcon(QStringLiteral("icons"), IconForward, 16), QStringLiteral("Forward"), this);
+    ActionForward->setToolTip(QStringLiteral("Forward"));
+    connect(ActionForward, &QAction::triggered, this, [this] { GuardedUserAction([this] { GoForward(0); }); });
+
+    auto *backFwd = new QWidget(lxFlowBar1);
+    backFwd->setObjectName(QStringLiteral("RzPanelBackFwd"));
+    auto *backFwdLayout = new QHBoxLayout(backFwd);
+    backFwdLayout->setContentsMargins(0, 0, 0, 0);
+    backFwdLayout->setSpacing(0);
+    PopupBackList = new QMenu(this);
+    PopupForwardList = new QMenu(this);
+    connect(PopupBackList, &QMenu::aboutToShow, this, [this] { FillHistoryMenu(PopupBackList, true); });
+    connect(PopupForwardList, &QMenu::aboutToShow, this, [this] { FillHistoryMenu(PopupForwardList, false); });
+    FBackButton = new QToolButton(backFwd);
+    FBackButton->setDefaultAction(ActionBack);
+    FBackButton->setMenu(PopupBackList);
+    FBackButton->setPopupMode(QToolButton::MenuButtonPopup);
+    FBackButton->setAutoRaise(true);
+    FForwardButton = new QToolButton(backFwd);
+    FForwardButton->setDefaultAction(ActionForward);
+    FForwardButton->setMenu(PopupForwardList);
+    FForwardButton->setPopupMode(QToolButton::MenuButtonPopup);
+    FForwardButton->setAutoRaise(true);
+    backFwdLayout->addWidget(FBackButton);
+    backFwdLayout->addWidget(FForwardButton);
+
+    auto *selectors = new QWidget(lxFlowBar1);
+    selectors->setObjectName(QStringLiteral("RzPanelSelectors"));
+    auto *selectorsLayout = new QHBoxLayout(selectors);
+    selectorsLayout->setContentsMargins(0, 0, 0, 0);
+    selectorsLayout->setSpacing(1);
+    vComboEdit = new TovVirtualComboEdit(selectors);
+    vComboEdit->setObjectName(QStringLiteral("vComboEdit"));
+    vComboEdit->AllowSuggestions = true;
+    vComboEdit->BoldSuggestionMatches = true;
+    vComboEdit->SetSizable(true);
+    vComboEdit->setMinimumWidth(180);
+    vComboEdit->installEventFilter(this);
+    connect(vComboEdit, &TovVirtualComboEdit::ItemSelect, this,
+            [this](int Index, Qt::KeyboardModifiers) { GuardedUserAction([&] { SelectorItemSelected(Index); }); });
+    connect(vComboEdit, &TovVirtualComboEdit::MouseWheelUp, this,
+            [this] { GuardedUserAction([this] { PreviousEntry(); }); });
+    connect(vComboEdit, &TovVirtualComboEdit::MouseWheelDown, this,
+            [this] { GuardedUserAction([this] { NextEntry(); }); });
+    connect(vComboEdit, &TovVirtualComboEdit::DropDownUserSized, this, [](int Width, int Height) {
+        DictDropDownWidth96 = Width;
+        DictDropDownHeight96 = Height;
+    });
+    selectorsLayout->addWidget(vComboEdit);
+    auto *spin = new QWidget(selectors);
+    spin->setObjectName(QStringLiteral("RzSpinButtons1"));
+    spin->setToolTip(QStringLiteral("Previous/Next Entry"));
+    auto *spinLayout = new QHBoxLayout(spin);
+    spinLayout->setContentsMargins(0, 0, 0, 0);
+    spinLayout->setSpacing(0);
+    for (const bool next : {false, true}) {
+        auto *button = new QToolButton(spin);
+        button->setObjectName(next ? QStringLiteral("SpinNext") : QStringLiteral("SpinPrevious"));
+        button->setArrowType(next ? Qt::RightArrow : Qt::LeftArrow);
+        button->setAutoRaise(true);
+        button->setToolTip(QStringLiteral("Previous/Next Entry"));
+        connect(button, &QToolButton::clicked, this,
+                [this, next] { GuardedUserAction([&] { next ? NextEntry() : PreviousEntry(); }); });
+        spinLayout->addWidget(button);
+    }
+    selectorsLayout->addWidget(spin);
+
+    RzPanelScrollKeyButtons = new QWidget(lxFlowBar1);
+    RzPanelScrollKeyButtons->setObjectName(QStringLiteral("RzPanelScrollKeyButtons"));
+    auto *keysLayout = new QHBoxLayout(RzPanelScrollKeyButtons);
+    keysLayout->setContentsMargins(0, 0, 0, 0);
+    keysLayout->setSpacing(0);
+    ActionNextKey = new QAction(ManifestIcon(QStringLiteral("icons"), IconNextKey, 16), QString(), this);
+    ActionNextKey->setToolTip(QStringLiteral("Scroll to next highlighted match (+)"));
+    connect(ActionNextKey, &QAction::triggered, this, [this] { FrameResourceView1->ScrollToKey(skdDown); });
+    ActionPrevKey = new QAction(ManifestIcon(QStringLiteral("icons"), IconPrevKey, 16), QString(), this);
+    ActionPrevKey->setToolTip(QStringLiteral("Scroll to previous highlighted match (-)"));
+    connect(ActionPrevKey, &QAction::triggered, this, [this] { FrameResourceView1->ScrollToKey(skdUp); });
+    for (QAction *action : {ActionNextKey, ActionPrevKey}) {
+        auto *button = new QToolButton(RzPanelScrollKeyButtons);
+        button->setDefaultAction(action);
+        button->setAutoRaise(true);
+        keysLayout->addWidget(button);
+    }
+    RzPanelScrollKeyButtons->hide();
+
+    lxFlowBar1->FlowLayout()->addWidget(backFwd);
+    lxFlowBar1->FlowLayout()->addWidget(selectors);
+    lxFlowBar1->FlowLayout()->addWidget(RzPanelScrollKeyButtons);
+}
+
+// --- tabs
+
+int TFrameDictView::DictionaryIndex(const TLXDictionaryModule *Dict) const
+{
+    const auto found = std::find(Dictionaries.begin(), Dictionaries.end(), Dict);
+    return Dict && found != Dictionaries.end() ? static_cast<int>(found - Dictionaries.begin()) : -1;
+}
+
+TLXDictionaryModule *TFrameDictView::CurrentDictionary() const
+{
+    const int index = RzTabControl1->TabIndex();
+    return index >= 0 && index < static_cast<int>(Dictionaries.size()) ? Dictionaries[static_cast<size_t>(index)]
+                                                                       : nullptr;
+}
+
+void TFrameDictView::AddModuleTabs(const std::vector<TLXDictionaryModule *> &VisibleBefore)
+{
+    const QIcon userIcon = ManifestIcon(QStringLiteral("tabs"), TabIconUserEditable, 11);
+    for (TLXDictionaryModule *module : Dictionaries) {
+        const int index = RzTabControl1->AddModuleTab(module->ShortTitle());
+        if (UserTabIcon && !module->IsReadOnly())
+            RzTabControl1->setTabIcon(index, userIcon);
+        const bool wasVisible = std::find(VisibleBefore.begin(), VisibleBefore.end(), module) != VisibleBefore.end();
+        RzTabControl1->SetTabVisibleKeepSelection(index, module->ShowTab || wasVisible);
+    }
+}
+
+void TFrameDictView::Initialize(const TLXDictionaryModuleArray &AllDictionaries)
+{
+    FCurrentEntry = -1;
+    CurrentEntryByTitle.clear();
+    vComboEdit->SetStringList(nullptr);
+    RzTabControl1->ClearTabs();
+    FrameResourceView1->SetViewProperties(BookViewProperties);
+    FrameResourceView1->IsCommentary = false;
+    FrameResourceView1->IsEnglishStrongsIndex = false;
+    UpdateList = true;
+    FBackList.clear();
+    FForwardList.clear();
+    Dictionaries = AllDictionaries;
+    AddModuleTabs({});
+    InitTabHints();
+    PointSelectorAtModule();
+    ApplyDropDownSize();
+    UpdateActionStates();
+}
+
+void TFrameDictView::ReInitTabs(const TLXDictionaryModuleArray &AllDictionaries)
+{
+    std::vector<TLXDictionaryModule *> visibleBefore;
+    for (int i = 0; i < RzTabControl1->count() && i < static_cast<int>(Dictionaries.size()); ++i)
+        if (RzTabControl1->isTabVisible(i))
+            visibleBefore.push_back(Dictionaries[static_cast<size_t>(i)]);
+    vComboEdit->SetStringList(nullptr);
+    FBackList.clear();
+    FForwardList.clear();
+    Dictionaries = AllDictionaries;
+    FCurrentEntry = -1;
+    RzTabControl1->ClearTabs();
+    AddModuleTabs(visibleBefore);
+    int select = DictionaryIndex(FLastSetModule);
+    if (select < 0) {
+        const auto shown = std::find_if(Dictionaries.begin(), Dictionaries.end(),
+                                        [](const TLXDictionaryModule *module) { return module->ShowTab; });
+        select = shown == Dictionaries.end() ? -1 : static_cast<int>(shown - Dictionaries.begin());
+    }
+    InitTabHints();
+    vComboEdit->SetItemIndex(-1);
+    if (select >= 0) {
+        SelectTab(select);
+    } else {
+        FLastSetModule = nullptr;
+        ClearViewer();
+    }
+    UpdateActionStates();
+}
+
+void TFrameDictView::SelectTab(int Index)
+{
+    RzTabControl1->SetTabVisibleKeepSelection(Index, true);
+    RzTabControl1->SetTabIndex(Index);
+}
+
+bool TFrameDictView::TabIsVisible(const TLXDictionaryModule *Dict) const
+{
+    const int index = DictionaryIndex(Dict);
+    return index >= 0 && index < RzTabControl1->count() && RzTabControl1->isTabVisible(index);
+}
+
+void TFrameDictView::InitTabHints()
+{
+    for (int i = 0; i < RzTabControl1->count() && i < static_cast<int>(Dictionaries.size()); ++i) {
+        TLXDictionaryModule *module = Dictionaries[static_cast<size_t>(i)];
+        QString hint = EscapeHTMLText(module->Title());
+        if (!module->IsReadOnly())
+            hint += QStringLiteral("<br>(user editable)");
+        const QString shortcut = GlobalCustomShortcuts.GetShortcutTextForModule(module, csaModule);
+        if (!shortcut.isEmpty())
+            hint += QStringLiteral("<br><i>") + EscapeHTMLText(shortcut) + QStringLiteral("</i>");
+        // Always rich text, so that an escaped title shows as the title.
+        RzTabControl1->setTabToolTip(i, QStringLiteral("<qt>") + hint + QStringLiteral("</qt>"));
+    }
+}
+
+void TFrameDictView::ShowAllTabs()
+{
+    if (MainFormIntf)
+        MainFormIntf->TabsChanged();
+    FForcedUnhiddenTab = false;
+    for (int i = 0; i < RzTabControl1->count(); ++i)
+        RzTabControl1->SetTabVisibleKeepSelection(i, true);
+    RzTabControl1->update();
+}
+
+void TFrameDictView::ShowFavoriteTabs()
+{
+    if (MainFormIntf)
+        MainFormIntf->TabsChanged();
+    if (RzTabControl1->count() == 0)
+        return;
+    BackToFavoriteTab();
+    bool anyShown = false;
+    for (int i = 0; i < RzTabControl1->count() && i < static_cast<int>(Dictionaries.size()); ++i) {
+        const bool shown = Dictionaries[static_cast<size_t>(i)]->ShowTab;
+        anyShown = anyShown || shown;
+        RzTabControl1->SetTabVisibleKeepSelection(i, shown);
+    }
+    if (!anyShown)
+        RzTabControl1->SetTabVisibleKeepSelection(0, true);
+    FForcedUnhiddenTab = !anyShown;
+    RzTabControl1->update();
+}
+
+void TFrameDictView::BackToFavoriteTab()
+{
+    const TLXDictionaryModule *current = CurrentDictionary();
+    if (!current || current->ShowTab)
+        return;
+    for (size_t i = 0; i < FBackList.size(); ++i) {
+        const int index = DictionaryIndex(FBackList[i].Module);
+        if (index >= 0 && Dictionaries[static_cast<size_t>(index)]->ShowTab) {
+            GoBack(static_cast<int>(i));
+            return;
+        }
+    }
+}
+
+void TFrameDictView::BackToPreviousVisibleTab()
+{
+    const TLXDictionaryModule *current = CurrentDictionary();
+    for (size_t i = 0; i < FBackList.size(); ++i)
+        if (FBackList[i].Module != current && TabIsVisible(FBackList[i].Module)) {
+            GoBack(static_cast<int>(i));
+            return;
+        }
+}
+
+void TFrameDictView::NextTab(bool Reverse)
+{
+    const int start = RzTabControl1->TabIndex();
+    const int count = RzTabControl1->count();
+    if (start < 0 || count == 0)
+        return;
+    for (int i = (start + (Reverse ? count - 1 : 1)) % count; i != start; i = (i + (Reverse ? count - 1 : 1)) % count)
+        if (RzTabControl1->isTabVisible(i) && RzTabControl1->TabColor(i) == TabColors.RzTabsCorrespondingColor) {
+            RzTabControl1->SetTabIndex(i);
+            return;
+        }
+}
+
+void TFrameDictView::UpdateTabCorrespondence()
+{
+    if (!CurrentDictionary())
+        return;
+    for (int i = 0; i < RzTabControl1->count() && i < static_cast<int>(Dictionaries.size()); ++i) {
+        if (FCurrentEntry < 0) {
+            RzTabControl1->SetTabColor(i, TabColors.RzTabsInactiveColor);
+            continue;
+        }
+        if (!RzTabControl1->isTabVisible(i))
+            continue;
+        bool good = false;
+        try {
+            Dictionaries[static_cast<size_t>(i)]->GetBestMatchingEntry(CurrentEntryByTitle, good);
+        } catch (const Exception &) {
+            good = false;
+        }
+        RzTabControl1->SetTabColor(i, good ? TabColors.RzTabsCorrespondingColor : TabColors.RzTabsInactiveColor);
+    }
+    if (FCurrentEntry >= 0) {
+        const QIcon userIcon = ManifestIcon(QStringLiteral("tabs"), TabIconUserEditable, 11);
+        for (int i = 0; i < RzTabControl1->count() && i < static_cast<int>(Dictionaries.size()); ++i)
+            RzTabControl1->setTabIcon(i, UserTabIcon && !Dictionaries[static_cast<size_t>(i)]->IsReadOnly() ? userIcon
+                                                                                                            : QIcon());
+    }
+    RzTabControl1->update();
+}
+
+void TFrameDictView::TabChange(int /*Index*/)
+{
+    if (MainFormIntf)
+        MainFormIntf->TabsChanged();
+    WriteHistory(false);
+    const QString text = vComboEdit->EditText().toLower();
+    FrameResourceView1->ClearViewer();
+    PointSelectorAtModule();
+    FCurrentEntry = -1;
+    if (FLockLoadEntry <= 0)
+        LoadBestMatchOnTabChange(text);
+}
+
+void TFrameDictView::LoadBestMatchOnTabChange(const QString &Text)
+{
+    TLXDictionaryModule *module = CurrentDictionary();
+    int entryNum = 0;
+    if (module && !Text.isEmpty()) {
+        bool goodMatch = false;
+        entryNum = module->GetBestMatchingEntry(Text, goodMatch);
+        if (!goodMatch && entryNum >= 0 && entryNum < module->EntryCount()) {
+            const QString &title = module->EntryTitles()[entryNum];
+            if (!title.startsWith(Text, Qt::CaseInsensitive) && !Text.startsWith(title, Qt::CaseInsensitive))
+                entryNum = 0;
+        }
+        entryNum = std::max(entryNum, 0);
+    }
+    LoadEntryTextByNum(entryNum, 0, 0, true);
+    if (module && module->EntryCount() > 0 && entryNum < module->EntryCount())
+        vComboEdit->SetEditText(module->EntryTitles()[entryNum]);
+}
+
+void TFrameDictView::PointSelectorAtModule()
+{
+    const TLXDictionaryModule *module = CurrentDictionary();
+    const QStringList *titles = module ? &module->EntryTitles() : nullptr;
+    if (vComboEdit->StringList() != titles)
+        vComboEdit->SetStringList(titles);
+}
+
+// --- switching module
+
+void TFrameDictView::SetDictAndEntry(TLXDictionaryModule *NewDict, int EntryNum, int HiLightVerseLow,
+                                     int HiLightVerseHi)
+{
+    if (DictionaryIndex(NewDict) < 0)
+        return;
+    if (NewDict != CurrentDictionary() || EntryNum != FCurrentEntry) {
+        FrameResourceView1->CancelBuildingSource(false);
+        FCurrentHighlight = 0;
+        WriteHistory(true);
+    }
+    const TValueGuard<bool> noHistory(UpdateList, false);
+    if (NewDict != CurrentDictionary()) {
+        const TValueGuard<int> lock(FLockLoadEntry, FLockLoadEntry + 1);
+        SetDictByClass(NewDict);
+    }
+    LoadEntryTextByNum(EntryNum, HiLightVerseLow, HiLightVerseHi, true);
+}
+
+void TFrameDictView::SetDictByClass(TLXDictionaryModule *NewDict)
+{
+    PointSelectorAtModule();
+    if (NewDict == CurrentDictionary())
+        return;
+    const int index = DictionaryIndex(NewDict);
+    if (index < 0)
+        return;
+    FLastSetModule = NewDict;
+    FCurrentHighlight = 0;
+    WriteHistory(true);
+    FCurrentEntry = -1;
+    CurrentEntryByTitle.clear();
+    if (index < RzTabControl1->count()) {
+        SelectTab(index);
+        AfterModuleChange();
+    }
+}
+
+void TFrameDictView::SetDictByName(const QString &DictName)
+{
+    const QString name = DictName.toLower();
+    const auto found = std::find_if(Dictionaries.begin(), Dictionaries.end(), [&name](const TLXDictionaryModule *m) {
+        return m->ShortTitle().toLower() == name || m->Title().toLower() == name;
+    });
+    if (found == Dictionaries.end())
+        return;
+    TLXDictionaryModule *module = *found;
+    FCurrentHighlight = 0;
+    FLastSetModule = module;
+    WriteHistory(true);
+    FCurrentEntry = -1;
+    CurrentEntryByTitle.clear();
+    if (module != CurrentDictionary()) {
+        SelectTab(static_cast<int>(found - Dictionaries.begin()));
+        UpdateTabCorrespondence();
+    }
+    UpdateDockingCaption();
+    UpdateActionStates();
+}
+
+void TFrameDictView::AfterModuleChange()
+{
+    UpdateTabCorrespondence();
+    UpdateDockingCaption();
+    UpdateActionStates();
+}
+
+// --- entries
+
+QString TFrameDictView::StrongsSubTitle(const TLXDictionaryModule *Module, int EntryNum) const
+{
+    const QString prefix = QString::fromLatin1(LectrixLinkPrefix);
+    const QString letter = Module == HebrewLexicon ? QStringLiteral("H") : QStringLiteral("G");
+    const QString number = letter + QString::number(EntryNum + 1);
+    const QString linked = EscapeHTMLText(StrongsLinkedBible->ShortTitle());
+    const QString reference = EscapeHTMLText(ReferenceBible->ShortTitle());
+    const QString linkedHref = EscapeHTMLText(LinkEncode(StrongsLinkedBible->ShortTitle()));
+    const QString referenceHref = EscapeHTMLText(LinkEncode(ReferenceBible->ShortTitle()));
+    return QStringLiteral("<a href=\"") + prefix + QStringLiteral("search+") + linkedHref + u'/' + number +
+           QStringLiteral("\">Search for ") + number + QStringLiteral(" in ") + linked +
+           QStringLiteral("</a>; in <a href=\"") + prefix + QStringLiteral("search+") + referenceHref + u'/' + number +
+           QStringLiteral("\">") + reference + QStringLiteral("</a>; <a href=\"") + prefix +
+           QStringLiteral("esi[r=ge-re]/") + number + QStringLiteral("\">load in ESI</a>.");
+}
+
+QString TFrameDictView::SpecialSubTitleFor(TLXDictionaryModule *Module, int EntryNum) const
+{
+    const bool lexicon = Module == HebrewLexicon || Module == GreekLexicon;
+    if (lexicon && StrongsLinkedBible && ReferenceBible)
+        return StrongsSubTitle(Module, EntryNum);
+    if (Module->IsReadOnly() || !Module->GetEntryText(EntryNum).isEmpty())
+        return {};
+    return QStringLiteral("<a href=\"editd:%1\">Edit this entry</a>").arg(EntryNum);
+}
+
+void TFrameDictView::LoadEntryTextByNum(int EntryNum, int HiLightVerseLow, int HiLightVerseHi, bool WantShow)
+{
+    if (WantShow && MainFormIntf && MainFormIntf->FrameDict() == static_cast<ILXDictViewer *>(this))
+        MainFormIntf->ShowDictionary();
+    TLXDictionaryModule *module = CurrentDictionary();
+    // Entry numbers come from page links and other modules: anything outside the titles clears the panel.
+    if (!module || EntryNum < 0 || EntryNum >= module->EntryCount()) {
+        FrameResourceView1->ClearViewer();
+        FCurrentEntry = -1;
+        CurrentEntryByTitle.clear();
+        UpdateTabCorrespondence();
+        UpdateDockingCaption();
+        UpdateActionStates();
+        return;
+    }
+    if (FrameResourceView1->ResultHighlightData().Count() == 0 && EntryNum == FCurrentEntry &&
+        HiLightVerseLow == FCurrentHighlight && HiLightVerseLow != ForceReloadVerse)
+        return;
+    FCurrentHighlight = HiLightVerseLow;
+    WriteHistory(true);
+    FCurrentEntry = EntryNum;
+    CurrentEntryByTitle = module->EntryTitles()[EntryNum];
+    FrameResourceView1->SpecialSubTitle = SpecialSubTitleFor(module, EntryNum);
+    QString text = module->GetEntryText(EntryNum);
+    UpgradeLegacyLinks(text, module);
+    // The title is HTML: the module's own texts are escaped, the line break is the panel's.
+    const QString title =
+        EscapeHTMLText(module->Title()) + QStringLiteral("<br>") + EscapeHTMLText(CurrentEntryByTitle);
+    FrameResourceView1->LoadResourceText(text, title, module->EntryTitles(), HiLightVerseLow, HiLightVerseHi,
+                                         module->AssetPath(), module);
+    vComboEdit->SetItemIndex(EntryNum);
+    FrameResourceView1->CurrentModule = module;
+    AfterModuleChange();
+}
+
+void TFrameDictView::Reload()
+{
+    FPendingReload = false;
+    if (FIgnoreReload)
+        return;
+    TLXDictionaryModule *module = CurrentDictionary();
+    if (!module || Dictionaries.empty()) {
+        FrameResourceView1->SetViewProperties(BookViewProperties);
+        return;
+    }
+    {
+        const TValueGuard<bool> noHistory(UpdateList, false);
+        FrameResourceView1->CoverForReload();
+        const int position = FrameResourceView1->Position();
+        FrameResourceView1->SetViewProperties(BookViewProperties);
+        const int found = IndexOfTitle(module->EntryTitles(), CurrentEntryByTitle);
+        // The titles may have been rebuilt: the selector takes the list anew.
+        vComboEdit->SetStringList(&module->EntryTitles());
+        FCurrentEntry = -1;
+        if (found >= 0) {
+            LoadEntryTextByNum(found, 0, 0, false);
+            FrameResourceView1->SetPosition(position, false);
+        } else if (!CurrentEntryByTitle.isEmpty()) {
+            FrameResourceView1->LoadGenericText(QStringLiteral("Entry ") + EscapeHTMLText(CurrentEntryByTitle) +
+                                                QStringLiteral(" no longer exists."));
+        } else {
+            FrameResourceView1->LoadGenericText(QString());
+        }
+    }
+    UpdateDockingCaption();
+    UpdateActionStates();
+}
+
+void TFrameDictView::ClearViewer()
+{
+    FCurrentEntry = -1;
+    // A later Reload shows the empty page, not the entry shown before.
+    CurrentEntryByTitle.clear();
+    FrameResourceView1->ClearViewer();
+    UpdateDockingCaption();
+    UpdateActionStates();
+}
+
+void TFrameDictView::PreviousEntry()
+{
+    StepEntry(false);
+}
+
+void TFrameDictView::NextEntry()
+{
+    StepEntry(true);
+}
+
+void TFrameDictView::StepEntry(bool Next)
+{
+    const TLXDictionaryModule *module = CurrentDictionary();
+    const QStringList *titles = vComboEdit->StringList();
+    if (!module || module->EntryCount() == 0 || !titles || titles->isEmpty())
+        return;
+    const int count = static_cast<int>(titles->size());
+    int index = vComboEdit->ItemIndex();
+    if (Next)
+        index = index + 1 >= count ? 0 : index + 1;
+    else
+        index = index == 0 ? count - 1 : index - 1;
+    if (index < 0 || index >= module->EntryCount())
+        index = 0;
+    vComboEdit->SetItemIndex(index);
+    LoadEntryTextByNum(index, 0, 0, true);
+}
+
+void TFrameDictView::SelectorItemSelected(int Index)
+{
+    const TLXDictionaryModule *module = CurrentDictionary();
+    if (module && Index >= 0 && Index < module->EntryCount() && Index != FCurrentEntry)
+        LoadEntryTextByNum(Index, 0, 0, true);
+}
+
+void TFrameDictView::LoadBestMatchFor(const QString &Text)
+{
+    const TLXDictionaryModule *module = CurrentDictionary();
+    if (!module)
+        return;
+    bool goodMatch = false;
+    LoadEntryTextByNum(module->GetBestMatchingEntry(Trim(LeftCharacters(Text, MaxDroppedChars)), goodMatch), 0, 0,
+                       true);
+}
+
+// --- history
+
+TDictViewHistoryItem TFrameDictView::CurrentHistoryItem() const
+{
+    TDictViewHistoryItem item;
+    item.Module = FrameResourceView1->CurrentModule.Library();
+    if (!item.Module)
+        item.Module = CurrentDictionary();
+    item.Entry = FCurrentEntry;
+    item.ScrollBookmark = FrameResourceView1->ScrollBookmark();
+    return item;
+}
+
+void TFrameDictView::WriteHistory(bool ClearForwardAlways)
+{
+    if (!UpdateList)
+        return;
+    if (FCurrentEntry >= 0) {
+        TDictViewHistoryItem item = CurrentHistoryItem();
+        if (FBackList.empty() || FBackList.front().Module != item.Module || FBackList.front().Entry != item.Entry) {
+            FBackList.insert(FBackList.begin(), std::move(item));
+            if (FBackList.size() > MaxHistoryItems)
+                FBackList.resize(MaxHistoryItems);
+        }
+    }
+    if (ClearForwardAlways || FCurrentEntry >= 0)
+        FForwardList.clear();
+    UpdateActionStates();
+}
+
+void TFrameDictView::GoBack(int N)
+{
+    if (N < 0 || N >= static_cast<int>(FBackList.size()))
+        return;
+    const TDictViewHistoryItem target = FBackList[static_cast<size_t>(N)];
+    if (FCurrentEntry >= 0)
+        FForwardList.insert(FForwardList.begin(), CurrentHistoryItem());
+    for (int i = 0; i < N; ++i)
+        FForwardList.insert(FForwardList.begin(), FBackList[static_cast<size_t>(i)]);
+    FBackList.erase(FBackList.begin(), FBackList.begin() + N + 1);
+    {
+        const TValueGuard<bool> noHistory(UpdateList, false);
+        FrameResourceView1->CoverForReload();
+        FCurrentEntry = -1;
+        CurrentEntryByTitle.clear();
+        SetDictAndEntry(target.Module, target.Entry, 0, 0);
+        FrameResourceView1->SetScrollBookmark(target.ScrollBookmark);
+    }
+    UpdateList = true;
+    UpdateActionStates();
+}
+
+void TFrameDictView::GoForward(int N)
+{
+    if (N < 0 || N >= static_cast<int>(FForwardList.size()))
+        return;
+    const TDictViewHistoryItem target = FForwardList[static_cast<size_t>(N)];
+    if (FCurrentEntry >= 0)
+        FBackList.insert(FBackList.begin(), CurrentHistoryItem());
+    for (int i = 0; i < N; ++i)
+        FBackList.insert(FBackList.begin(), FForwardList[static_cast<size_t>(i)]);
+    FForwardList.erase(FForwardList.begin(), FForwardList.begin() + N + 1);
+    {
+        const TValueGuard<bool> noHistory(UpdateList, false);
+        FrameResourceView1->CoverForReload();
+        if (DictionaryIndex(target.Module) >= 0) {
+            SetDictByClass(target.Module);
+            LoadEntryTextByNum(target.Entry, 0, 0, true);
+            FrameResourceView1->SetScrollBookmark(target.ScrollBookmark);
+        }
+    }
+    UpdateList = true;
+    UpdateActionStates();
+}
+
+void TFrameDictView::PerformBackIfFocusedFrame()
+{
+    if (!FClonedFrame && !FBackList.empty() && FrameResourceView1->ViewerFocused())
+        GoBack(0);
+}
+
+void TFrameDictView::PerformForwardIfFocusedFrame()
+{
+    if (!FClonedFrame && !FForwardList.empty() && FrameResourceView1->ViewerFocused())
+        GoForward(0);
+}
+
+QString TFrameDictView::HistoryCaption(const TDictViewHistoryItem &Item, bool /*Back*/) const
+{
+    // Only modules still open are read; an item of a closed module or a lost entry cannot be named.
+    const int index = DictionaryIndex(Item.Module);
+    if (index < 0 || Item.Entry < 0 || Item.Entry >= Item.Module->EntryTitles().size())
+        return QStringLiteral("Internal Error");
+    return Item.Module->ShortTitle() + QStringLiteral(" - ") + Item.Module->EntryTitles()[Item.Entry];
+}
+
+QStringList TFrameDictView::BackMenuCaptions() const
+{
+    QStringList captions;
+    for (size_t i = 0; i < FBackList.size() && i < MaxHistoryMenuItems; ++i)
+        captions.append(HistoryCaption(FBackList[i], true));
+    return captions;
+}
+
+QStringList TFrameDictView::ForwardMenuCaptions() const
+{
+    QStringList captions;
+    for (size_t i = 0; i < FForwardList.size() && i < MaxHistoryMenuItems; ++i)
+        captions.append(HistoryCaption(FForwardList[i], false));
+    return captions;
+}
+
+void TFrameDictView::FillHistoryMenu(QMenu *Menu, bool Back)
+{
+    Menu->clear();
+    const QStringList captions = Back ? BackMenuCaptions() : ForwardMenuCaptions();
+    for (int i = 0; i < captions.size(); ++i) {
+        QAction *action = Menu->addAction(captions[i]);
+        connect(action, &QAction::triggered, this,
+                [this, i, Back] { GuardedUserAction([&] { Back ? GoBack(i) : GoForward(i); }); });
+    }
+}
+
+// --- view services
+
+bool TFrameDictView::ContainsControl(const QWidget *Control) const
+{
+    return Control && (Control == this || isAncestorOf(Control));
+}
+
+void TFrameDictView::DoEdit()
+{
+    TLXDictionaryModule *module = CurrentDictionary();
+    if (module && !module->IsReadOnly() && FCurrentEntry >= 0)
+        EditorStartEditor(module, FCurrentEntry);
+}
+
+void TFrameDictView::FocusViewer()
+{
+    FrameResourceView1->FocusViewer();
+}
+
+void TFrameDictView::FocusSelector()
+{
+    if (!vComboEdit->isVisible() || !vComboEdit->isEnabled())
+        return;
+    vComboEdit->setFocus(Qt::OtherFocusReason);
+    vComboEdit->DoDropDownClick();
+}
+
+bool TFrameDictView::HTMLFocused()
+{
+    return FrameResourceView1->ViewerFocused();
+}
+
+QString TFrameDictView::SelectedText()
+{
+    return FrameResourceView1->SelText();
+}
+
+bool TFrameDictView::CanCopy() const
+{
+    return FrameResourceView1->SelectionExists();
+}
+
+void TFrameDictView::PositionToNamedAnchor(const QString &Anchor)
+{
+    FrameResourceView1->PositionToNamedAnchor(Anchor);
+}
+
+void TFrameDictView::SetHighlightData(const TLXSearchKeysData &Data)
+{
+    FrameResourceView1->SetResultHighlightData(Data);
+}
+
+void TFrameDictView::ClearHighlightDataAfterLoad()
+{
+    FrameResourceView1->ClearHighlightDataAfterLoad();
+}
+
+void TFrameDictView::CancelLoading(bool Wait)
+{
+    FrameResourceView1->CancelBuildingSource(Wait);
+}
+
+QString TFrameDictView::ScrollBookmark() const
+{
+    return FrameResourceView1->ScrollBookmark();
+}
+
+void TFrameDictView::SetScrollBookmark(const QString &Value)
+{
+    FrameResourceView1->SetScrollBookmark(Value);
+}
+
+int TFrameDictView::Position() const
+{
+    return FrameResourceView1->Position();
+}
+
+void TFrameDictView::SetPosition(int Value, bool AllowEased)
+{
+    FrameResourceView1->SetPosition(Value, AllowEased);
+}
+
+void TFrameDictView::SetIsClonedFrame(bool Value)
+{
+    if (Value != FClonedFrame) {
+        if (!Value)
+            throw Exception(QStringLiteral("Cannot un-clone a frame"));
+        FClonedFrame = true;
+        FrameResourceView1->IsInClonedFrame = true;
+        RzTabControl1->hide();
+        lxFlowBar1->hide();
+    }
+    UpdateActionStates();
+}
+
+void TFrameDictView::SetHideTitleArea(bool Value)
+{
+    FHideTitleArea = Value;
+    FrameResourceView1->HideTitleArea = Value;
+}
+
+QString TFrameDictView::DockingCaption() const
+{
+    const TLXDictionaryModule *module = CurrentDictionary();
+    if (!module)
+        return QStringLiteral("[Book Panel]");
+    return module->ShortTitle() + QStringLiteral(": ") +
+           (CurrentEntryByTitle.isEmpty() ? QStringLiteral("[Entry not loaded]") : CurrentEntryByTitle);
+}
+
+void TFrameDictView::UpdateDockingCaption()
+{
+    if (MainFormIntf)
+        MainFormIntf->SetDockingCaption(this, DockingCaption());
+}
+
+void TFrameDictView::UpdateActionStates()
+{
+    ActionBack->setEnabled(!FBackList.empty() && !FClonedFrame);
+    ActionForward->setEnabled(!FForwardList.empty() && !FClonedFrame);
+}
+
+void TFrameDictView::UpdateScrollKeyButtons()
+{
+    const bool show = FrameResourceView1->HighlightedKeyCount() > 0;
+    if (show == RzPanelScrollKeyButtons->isVisibleTo(lxFlowBar1))
+        return;
+    RzPanelScrollKeyButtons->setVisible(show);
+    lxFlowBar1->AutoSizeLow();
+}
+
+void TFrameDictView::ApplyDropDownSize()
+{
+    if (DictDropDownWidth96 > 0)
+        vComboEdit->ListBoxWidth = DictDropDownWidth96;
+    if (DictDropDownHeight96 > 0)
+        vComboEdit->ListBoxHeight = DictDropDownHeight96;
+}
+
+// --- events
+
+void TFrameDictView::ScaleChanged(int m, int d)
+{
+    TovDPIAwareFrame_Base::ScaleChanged(m, d);
+    RzTabControl1->updateGeometry();
+}
+
+void TFrameDictView::HighContrastChanged()
+{
+    TovDPIAwareFrame_Base::HighContrastChanged();
+    Reload();
+}
+
+void TFrameDictView::changeEvent(QEvent *event)
+{
+    TovDPIAwareFrame_Base::changeEvent(event);
+    if (event->type() != QEvent::StyleChange || FPendingReload)
+        return;
+    // Several style changes in a row give one reload, after the current event.
+    FPendingReload = true;
+    QMetaObject::invokeMethod(
+        this, [this] { Reload(); }, Qt::QueuedConnection);
+}
+
+void TFrameDictView::resizeEvent(QResizeEvent *event)
+{
+    TovDPIAwareFrame_Base::resizeEvent(event);
+    if (DictDropDownWidth96 <= 0) {
+        const int room = lxFlowBar1->contentsRect().width() - vComboEdit->mapTo(lxFlowBar1, QPoint(0, 0)).x();
+        vComboEdit->ListBoxWidth = std::max(0, std::min(FOriginalDropDownWidth, room));
+    }
+}
+
+bool TFrameDictView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != vComboEdit)
+        return TovDPIAwareFrame_Base::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (drag->mimeData()->hasText()) {
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+        } else {
+            drag->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (!drop->mimeData()->hasText()) {
+            drop->ignore();
+            return true;
+        }
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        const QString text = drop->mimeData()->text();
+        GuardedUserAction([&] { LoadBestMatchFor(text); });
+        return true;
+    }
+    default:
+        return TovDPIAwareFrame_Base::eventFilter(watched, event);
+    }
+}

@@ -1,0 +1,183 @@
+// The book panel: one entry at a time of a book or dictionary module, with a tab per open book, history, the entry
+// selector with previous/next entry, text drops and the Strong's lexicon search line.
+#pragma once
+
+#include "contracts/lxIntf_DictViewer.h"
+#include "library/LXModules.h"
+#include "uikit/ovDPIAwareFrameBase.h"
+
+#include <QString>
+
+#include <vector>
+
+class QAction;
+class QMenu;
+class QToolButton;
+class TFrameResourceView;
+class TlxFlowBar;
+class TlxModuleTabBar;
+class TovVirtualComboEdit;
+struct TLXSearchKeysData;
+
+// One step of the book panel's history.
+struct TDictViewHistoryItem
+{
+    TLXDictionaryModule *Module = nullptr;
+    int Entry = -1;
+    QString ScrollBookmark;
+};
+
+class TFrameDictView : public TovDPIAwareFrame_Base, public ILXDictViewer
+{
+    Q_OBJECT
+
+public:
+    // As the low verse of a load: the same entry is loaded again (global verse numbers end at 31102).
+    static constexpr int ForceReloadVerse = 60000;
+    // New steps cut the back list to this many items; the history menus show at most MaxHistoryMenuItems.
+    static constexpr int MaxHistoryItems = 100;
+    static constexpr int MaxHistoryMenuItems = 20;
+
+    explicit TFrameDictView(QWidget *owner = nullptr);
+    ~TFrameDictView() override;
+    TFrameDictView(const TFrameDictView &) = delete;
+    TFrameDictView &operator=(const TFrameDictView &) = delete;
+
+    // Builds one tab per module (tab i is module i, which is BookModules[i]); selects no module by itself.
+    void Initialize(const TLXDictionaryModuleArray &AllDictionaries);
+    // Rebuilds the tabs after the module list changed, keeping tab visibility and the module last chosen.
+    void ReInitTabs(const TLXDictionaryModuleArray &AllDictionaries);
+
+    // --- ILXDictViewer
+    TLXDictionaryModule *CurrentDictionary() const override;
+    int Entry() const override { return FCurrentEntry; }
+    void SetDictByName(const QString &DictName) override;
+    // A module that is not one of BookModules is ignored.
+    void SetDictByClass(TLXDictionaryModule *NewDict) override;
+    void SetDictAndEntry(TLXDictionaryModule *NewDict, int EntryNum, int HiLightVerseLow, int HiLightVerseHi) override;
+
+    // --- ILXViewer
+    bool ContainsControl(const QWidget *Control) const override;
+    void ShowAllTabs() override;
+    void ShowFavoriteTabs() override;
+    void InitTabHints() override;
+    void DoEdit() override;
+    void FocusViewer() override;
+    TLXModuleRef GetCurrentViewerModule() const override { return CurrentDictionary(); }
+
+    // Shows entry EntryNum of the current module, marking verse references Low..High. An index outside the entries
+    // clears the panel. The entry shown already, with the same Low and no search keys, is not loaded again unless
+    // Low is ForceReloadVerse.
+    void LoadEntryTextByNum(int EntryNum, int HiLightVerseLow, int HiLightVerseHi, bool WantShow);
+    // Re-renders the current entry, found again by its title; "Entry <title> no longer exists." when it is gone.
+    void Reload();
+    void ClearViewer();
+    void UpdateTabCorrespondence();
+    // To the next (previous) visible tab whose module has an entry for the shown title; nothing without a tab.
+    void NextTab(bool Reverse);
+    void BackToFavoriteTab();
+    // Back to the newest history item of another module whose tab is visible (after the current tab was hidden).
+    void BackToPreviousVisibleTab();
+    // One history step when the view has the focus, the list is not empty and the panel is no clone.
+    void PerformBackIfFocusedFrame();
+    void PerformForwardIfFocusedFrame();
+    // Moves N + 1 steps back or forward (N: position in the history menu).
+    void GoBack(int N);
+    void GoForward(int N);
+    void PreviousEntry();
+    void NextEntry();
+    // Loads the entry best matching the text's first 100 characters, trimmed (a text dropped on the selector).
+    void LoadBestMatchFor(const QString &Text);
+
+    void FocusSelector();
+    bool HTMLFocused();
+    QString SelectedText();
+    bool CanCopy() const;
+    void PositionToNamedAnchor(const QString &Anchor);
+    void SetHighlightData(const TLXSearchKeysData &Data);
+    void ClearHighlightDataAfterLoad();
+    void CancelLoading(bool Wait);
+    QString ScrollBookmark() const;
+    void SetScrollBookmark(const QString &Value);
+    int Position() const;
+    void SetPosition(int Value, bool AllowEased);
+    bool IsClonedFrame() const { return FClonedFrame; }
+    // True makes the panel a clone; False on a clone raises "Cannot un-clone a frame".
+    void SetIsClonedFrame(bool Value);
+    void SetHideTitleArea(bool Value);
+    void DoScaling() {}
+    bool TabIsVisible(const TLXDictionaryModule *Dict) const;
+    // The caption handed to the main window's docking control.
+    QString DockingCaption() const;
+
+    const std::vector<TDictViewHistoryItem> &BackList() const { return FBackList; }
+    const std::vector<TDictViewHistoryItem> &ForwardList() const { return FForwardList; }
+    // The history menus' captions, as they are built when they open.
+    QStringList BackMenuCaptions() const;
+    QStringList ForwardMenuCaptions() const;
+
+    // --- members the main window reaches directly
+    int FCurrentEntry = -1;
+    // The first tab is visible only because no module is marked for a tab.
+    bool FForcedUnhiddenTab = false;
+    // Title of the shown entry; finds the entry again when its index is lost.
+    QString CurrentEntryByTitle;
+    TlxModuleTabBar *RzTabControl1 = nullptr;
+    TovVirtualComboEdit *vComboEdit = nullptr;
+    TFrameResourceView *FrameResourceView1 = nullptr;
+    QAction *ActionBack = nullptr;
+    QAction *ActionForward = nullptr;
+    QAction *ActionNextKey = nullptr;
+    QAction *ActionPrevKey = nullptr;
+
+protected:
+    void ScaleChanged(int m, int d) override;
+    void HighContrastChanged() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void BuildToolBar();
+    void AddModuleTabs(const std::vector<TLXDictionaryModule *> &VisibleBefore);
+    void TabChange(int Index);
+    void WriteHistory(bool ClearForwardAlways);
+    TDictViewHistoryItem CurrentHistoryItem() const;
+    void PointSelectorAtModule();
+    void SelectTab(int Index);
+    int DictionaryIndex(const TLXDictionaryModule *Dict) const;
+    void LoadBestMatchOnTabChange(const QString &Text);
+    void AfterModuleChange();
+    void UpdateDockingCaption();
+    void UpdateActionStates();
+    void UpdateScrollKeyButtons();
+    QString StrongsSubTitle(const TLXDictionaryModule *Module, int EntryNum) const;
+    QString SpecialSubTitleFor(TLXDictionaryModule *Module, int EntryNum) const;
+    void FillHistoryMenu(QMenu *Menu, bool Back);
+    QString HistoryCaption(const TDictViewHistoryItem &Item, bool Back) const;
+    void SelectorItemSelected(int Index);
+    void StepEntry(bool Next);
+    void ApplyDropDownSize();
+
+    TLXDictionaryModuleArray Dictionaries;
+    TLXDictionaryModule *FLastSetModule = nullptr;
+    int FLockLoadEntry = 0;
+    int FCurrentHighlight = 0;
+    bool UpdateList = true;
+    std::vector<TDictViewHistoryItem> FBackList;
+    std::vector<TDictViewHistoryItem> FForwardList;
+    bool FClonedFrame = false;
+    bool FIgnoreReload = false;
+    bool FPendingReload = false;
+    bool FHideTitleArea = false;
+    int FOriginalDropDownWidth = 0;
+    TlxFlowBar *lxFlowBar1 = nullptr;
+    QWidget *RzPanelScrollKeyButtons = nullptr;
+    QToolButton *FBackButton = nullptr;
+    QToolButton *FForwardButton = nullptr;
+    QMenu *PopupBackList = nullptr;
+    QMenu *PopupForwardList = nullptr;
+};
+
+// Every live book panel (the docked one and its clones), in order of creation. Main thread only.
+extern std::vector<TFrameDictView *> AllDictViews;

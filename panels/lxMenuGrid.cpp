@@ -1,0 +1,191 @@
+// A grid of captions for drop-down menus.
+#include "panels/lxMenuGrid.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidgetAction>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int ItemPaddingX = 8;
+constexpr int ItemPaddingY = 3;
+constexpr int BarWidth = 7;
+
+} // namespace
+
+TlxMenuGrid::TlxMenuGrid(QWidget *parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TlxMenuGrid::SetItems(std::vector<TItem> Items)
+{
+    FItems = std::move(Items);
+    FCurrentItem = -1;
+    FHotItem = -1;
+    Layout();
+    updateGeometry();
+    update();
+}
+
+void TlxMenuGrid::SetCurrentItem(int Index)
+{
+    FCurrentItem = Index >= 0 && Index < static_cast<int>(FItems.size()) ? Index : -1;
+    FHotItem = FCurrentItem;
+    update();
+}
+
+void TlxMenuGrid::Layout()
+{
+    const QFontMetrics metrics(font());
+    const int rowHeight = metrics.height() + 2 * ItemPaddingY;
+    // Columns: runs of items between breaks, each as wide as its widest caption.
+    FRects.assign(FItems.size(), QRect());
+    FBarX.clear();
+    int x = 0;
+    int maxRows = 0;
+    size_t start = 0;
+    while (start < FItems.size()) {
+        size_t end = start + 1;
+        while (end < FItems.size() && !FItems[end].ColumnBreak)
+            ++end;
+        if (start > 0 && FItems[start].Bar) {
+            FBarX.push_back(x + BarWidth / 2);
+            x += BarWidth;
+        }
+        int width = 0;
+        for (size_t i = start; i < end; ++i)
+            width = std::max(width, metrics.horizontalAdvance(FItems[i].Caption) + 2 * ItemPaddingX);
+        for (size_t i = start; i < end; ++i)
+            FRects[i] = QRect(x, static_cast<int>(i - start) * rowHeight, width, rowHeight);
+        maxRows = std::max(maxRows, static_cast<int>(end - start));
+        x += width;
+        start = end;
+    }
+    FSize = QSize(x, maxRows * rowHeight);
+}
+
+QSize TlxMenuGrid::sizeHint() const
+{
+    return FSize;
+}
+
+int TlxMenuGrid::ItemAt(const QPoint &Pos) const
+{
+    for (size_t i = 0; i < FRects.size(); ++i)
+        if (FRects[i].contains(Pos))
+            return static_cast<int>(i);
+    return -1;
+}
+
+QRect TlxMenuGrid::ItemRect(int Index) const
+{
+    return Index >= 0 && Index < static_cast<int>(FRects.size()) ? FRects[static_cast<size_t>(Index)] : QRect();
+}
+
+void TlxMenuGrid::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QPalette &pal = palette();
+    painter.fillRect(rect(), pal.color(QPalette::Base));
+    painter.setPen(pal.color(QPalette::Mid));
+    for (const int barX : FBarX)
+        painter.drawLine(barX, 0, barX, height());
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        const QRect r = FRects[i];
+        const bool hot = static_cast<int>(i) == FHotItem;
+        if (hot)
+            painter.fillRect(r, pal.color(QPalette::Highlight));
+        if (static_cast<int>(i) == FCurrentItem) {
+            painter.setPen(pal.color(QPalette::Text));
+            painter.drawRect(r.adjusted(0, 0, -1, -1));
+        }
+        painter.setPen(pal.color(hot ? QPalette::HighlightedText : QPalette::Text));
+        painter.drawText(r.adjusted(ItemPaddingX, 0, -ItemPaddingX, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         FItems[i].Caption);
+    }
+}
+
+void TlxMenuGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    const int hot = ItemAt(event->position().toPoint());
+    if (hot != FHotItem) {
+        FHotItem = hot;
+        update();
+    }
+}
+
+void TlxMenuGrid::leaveEvent(QEvent *)
+{
+    FHotItem = -1;
+    update();
+}
+
+void TlxMenuGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        Choose(ItemAt(event->position().toPoint()));
+}
+
+void TlxMenuGrid::keyPressEvent(QKeyEvent *event)
+{
+    const int count = static_cast<int>(FItems.size());
+    int hot = FHotItem < 0 ? std::max(FCurrentItem, 0) : FHotItem;
+    switch (event->key()) {
+    case Qt::Key_Down:
+        hot = std::min(hot + 1, count - 1);
+        break;
+    case Qt::Key_Up:
+        hot = std::max(hot - 1, 0);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Left: {
+        // The item of the same row in the next or previous column, else that column's last.
+        const QRect r = ItemRect(hot);
+        const int step = event->key() == Qt::Key_Right ? 1 : -1;
+        for (int i = hot + step; i >= 0 && i < count; i += step)
+            if (FRects[static_cast<size_t>(i)].left() != r.left() && FRects[static_cast<size_t>(i)].top() <= r.top()) {
+                hot = i;
+                break;
+            }
+        break;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        Choose(hot);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    FHotItem = hot;
+    update();
+}
+
+void TlxMenuGrid::Choose(int Index)
+{
+    if (Index < 0 || Index >= static_cast<int>(FItems.size()))
+        return;
+    // Close the whole menu chain first: the choice may open windows of its own.
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *menu = qobject_cast<QMenu *>(w))
+            menu->close();
+    Q_EMIT ItemChosen(Index);
+}
+
+TlxMenuGrid *TlxMenuGrid::AddToMenu(QMenu *Menu, std::vector<TItem> Items, int CurrentItem)
+{
+    auto *grid = new TlxMenuGrid(Menu);
+    grid->SetItems(std::move(Items));
+    grid->SetCurrentItem(CurrentItem);
+    auto *action = new QWidgetAction(Menu);
+    action->setDefaultWidget(grid);
+    Menu->addAction(action);
+    return grid;
+}

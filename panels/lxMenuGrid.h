@@ -1,0 +1,61 @@
+// A grid of captions for drop-down menus: items laid out in columns with forced column breaks (optionally with a bar
+// before the new column), the current item framed, chosen by click or keys.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+class QMenu;
+
+class TlxMenuGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct TItem
+    {
+        QString Caption;
+        // This item starts a new column; with Bar a vertical bar separates it from the column before.
+        bool ColumnBreak = false;
+        bool Bar = false;
+    };
+
+    explicit TlxMenuGrid(QWidget *parent = nullptr);
+
+    void SetItems(std::vector<TItem> Items);
+    const std::vector<TItem> &Items() const { return FItems; }
+    // The framed item; -1 for none.
+    int CurrentItem() const { return FCurrentItem; }
+    void SetCurrentItem(int Index);
+    // The item under a point of the widget, or -1.
+    int ItemAt(const QPoint &Pos) const;
+    QRect ItemRect(int Index) const;
+
+    QSize sizeHint() const override;
+
+    // Puts a grid into Menu as its only content; a choice closes the menu (and its parents) and emits ItemChosen.
+    static TlxMenuGrid *AddToMenu(QMenu *Menu, std::vector<TItem> Items, int CurrentItem);
+
+Q_SIGNALS:
+    void ItemChosen(int Index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void Layout();
+    void Choose(int Index);
+
+    std::vector<TItem> FItems;
+    std::vector<QRect> FRects;
+    std::vector<int> FBarX;
+    QSize FSize;
+    int FCurrentItem = -1;
+    int FHotItem = -1;
+};

@@ -1,0 +1,152 @@
+// The panels of the main window docked side by side over the default library at John 3:16, driven by the panel tests'
+// main window. "--screenshot FILE" writes the window once every panel's page has loaded; with "--verify" the program
+// then reads the picture back and fails when a panel's area is blank.
+#include "contracts/ShellGlobals.h"
+#include "engine/bible/LX5Bible.h"
+#include "panels/lxFrame_CommentView.h"
+#include "render/view/LXWebEnvironment.h"
+#include "render/view/lxFrame_ResourceView.h"
+#include "settings/LXColorProfile.h"
+#include "settings/LXSettingsRegistry.h"
+#include "tests/panels/support/PanelsTestMain.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDockWidget>
+#include <QImage>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QSet>
+#include <QTextStream>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A panel docked in the window, and the view whose first page the screenshot waits for.
+struct TDockedPanel
+{
+    QDockWidget *Dock = nullptr;
+    TFrameResourceView *View = nullptr;
+    bool Loaded = false;
+};
+
+QDockWidget *Dock(QMainWindow &window, const QString &caption, QWidget *panel)
+{
+    auto *dock = new QDockWidget(caption, &window);
+    dock->setObjectName(caption);
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    dock->setWidget(panel);
+    window.addDockWidget(Qt::TopDockWidgetArea, dock, Qt::Horizontal);
+    return dock;
+}
+
+// A panel's area is blank when its page shows (almost) a single colour.
+bool AreaHasContent(const QImage &image, const QRect &area)
+{
+    QSet<QRgb> colors;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); y += 2) {
+        for (int x = inside.left(); x <= inside.right(); x += 2) {
+            colors.insert(image.pixel(x, y));
+            if (colors.size() > 16)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool VerifyScreenshot(const QString &file, const QMainWindow &window, const std::vector<TDockedPanel> &panels)
+{
+    QImage image(file);
+    QTextStream err(stderr);
+    if (image.isNull()) {
+        err << "The screenshot " << file << " cannot be read.\n";
+        return false;
+    }
+    const qreal scale = qreal(image.width()) / window.width();
+    bool ok = true;
+    for (const TDockedPanel &panel : panels) {
+        const QRect area(panel.View->mapTo(&window, QPoint(0, 0)), panel.View->size());
+        const QRect scaled(QPoint(qRound(area.left() * scale), qRound(area.top() * scale)),
+                           QSize(qRound(area.width() * scale), qRound(area.height() * scale)));
+        if (!AreaHasContent(image, scaled)) {
+            err << "The " << panel.Dock->windowTitle() << " panel is blank in " << file << ".\n";
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    RegisterLectrixURLScheme();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lectrix panels"));
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Write the window to FILE once every page has loaded, then end."),
+                                        QStringLiteral("FILE"));
+    const QCommandLineOption verify(QStringLiteral("verify"),
+                                    QStringLiteral("After the screenshot, fail when a panel's area is blank."));
+    parser.addOption(screenshot);
+    parser.addOption(verify);
+    parser.process(app);
+
+    ApplyKeyDefaults();
+    TLXColorProfile::ApplyStartupDefaultColors();
+    ApplicationIsActive = true;
+    auto library = std::make_unique<TPanelsLibrary>();
+    if (!library->KJV || !library->MHCC) {
+        QTextStream(stderr) << "The default library was not found in " << TPanelsLibrary::ModulesFolder() << ".\n";
+        return 1;
+    }
+    auto main = std::make_unique<TPanelsTestMain>();
+    int result = 0;
+    {
+        QMainWindow window;
+        window.setWindowTitle(QStringLiteral("Lectrix panels at John 3:16"));
+        window.resize(1500, 900);
+        window.setCentralWidget(nullptr);
+        std::vector<TDockedPanel> panels;
+
+        auto *comment = new TFrameCommentView;
+        main->CommentPanel = comment;
+        comment->Initialize(CommentaryModules);
+        panels.push_back({Dock(window, QStringLiteral("Commentaries"), comment), comment->FrameResourceView1});
+
+        const QString file = parser.value(screenshot);
+        for (TDockedPanel &panel : panels) {
+            QObject::connect(panel.View, &TFrameResourceView::PageLoaded, &window, [&panel, &panels, &window, &file,
+                                                                                    &parser, &verify] {
+                panel.Loaded = true;
+                if (file.isEmpty())
+                    return;
+                for (const TDockedPanel &other : panels) {
+                    if (!other.Loaded || other.View->IsCovered())
+                        return;
+                }
+                // Once the last page is on screen the window is written, after the compositor presented it.
+                QTimer::singleShot(300, &window, [&window, &file, &panels, &parser, &verify] {
+                    bool ok = window.grab().save(file);
+                    if (ok && parser.isSet(verify))
+                        ok = VerifyScreenshot(file, window, panels);
+                    QApplication::exit(ok ? 0 : 1);
+                });
+            });
+        }
+        window.show();
+        // Going to the verse is what the main window does: the commentary follows it.
+        main->SetLastGoToVerse(library->KJV->GetVerseNum(43, 3, 16));
+        result = app.exec();
+        TFrameResourceView::KillBrowsersForever();
+    }
+    main.reset();
+    library.reset();
+    return result;
+}
