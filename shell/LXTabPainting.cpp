@@ -1,6 +1,7 @@
 // Tab backgrounds, strip backgrounds and tab text colours.
 #include "shell/LXTabPainting.h"
 
+#include "panels/lxModuleTabBar.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 #include "uikit/ovWinHelpers.h"
@@ -10,11 +11,22 @@
 
 namespace {
 
-// The tab's own colour: the panels keep it as the tab's data; invalid when the tab has none.
+// The tab's own colour: the module strip keeps it with the tab, other strips as the tab's data; invalid when the tab
+// has none.
 QColor TabColorOf(const QTabBar *Strip, int Index)
 {
+    if (const auto *modules = qobject_cast<const TlxModuleTabBar *>(Strip))
+        return ColorFromTColor(modules->TabColor(Index));
     const QVariant data = Strip->tabData(Index);
     return data.canConvert<QColor>() ? data.value<QColor>() : QColor();
+}
+
+// The module strip keeps the panel's selection, which stays on a hidden tab while Qt's current tab moves on.
+bool IsSelected(const QTabBar *Strip, int Index)
+{
+    if (const auto *modules = qobject_cast<const TlxModuleTabBar *>(Strip))
+        return modules->TabIndex() == Index;
+    return Strip->currentIndex() == Index;
 }
 
 } // namespace
@@ -44,7 +56,7 @@ bool TLXRzTabPainter::IsCorresponding(const QTabBar *Sender, int Index)
 void TLXRzTabPainter::DrawTabBackground(QTabBar *Sender, QPainter *ACanvas, const QRect &ARect, int ATabIndex)
 {
     const QPalette &palette = Sender->palette();
-    const bool selected = Sender->currentIndex() == ATabIndex;
+    const bool selected = IsSelected(Sender, ATabIndex);
     if (HighContrast()) {
         const QColor fill = selected                             ? palette.color(QPalette::Button)
                             : IsCorresponding(Sender, ATabIndex) ? palette.color(QPalette::HighlightedText)
@@ -95,7 +107,7 @@ void TLXRzTabPainter::GetTabTextColor(QTabBar *Sender, int ATabIndex, QTabBar::S
     if (!Handled)
         return;
     const QPalette &palette = Sender->palette();
-    AColor = Sender->currentIndex() == ATabIndex  ? palette.color(QPalette::ButtonText)
+    AColor = IsSelected(Sender, ATabIndex)        ? palette.color(QPalette::ButtonText)
              : IsCorresponding(Sender, ATabIndex) ? palette.color(QPalette::Highlight)
                                                   : palette.color(QPalette::Window);
 }

@@ -16,10 +16,13 @@ TFormWarnInfo::TFormWarnInfo(QWidget *Owner)
     HTMLabel->setTextFormat(Qt::RichText);
     HTMLabel->setWordWrap(true);
     HTMLabel->setTextInteractionFlags(Qt::NoTextInteraction);
+    HTMLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     HTMLabel->setMinimumWidth(360);
     CheckBoxNoShowAgain->setObjectName(QStringLiteral("CheckBoxNoShowAgain"));
-    ContentLayout()->addWidget(HTMLabel, 1);
+    ContentLayout()->addWidget(HTMLabel);
+    ContentLayout()->addSpacing(8);
     ContentLayout()->addWidget(CheckBoxNoShowAgain);
+    ContentLayout()->addStretch(1);
 }
 
 void TFormWarnInfo::SetHTMLText(const QString &Html)

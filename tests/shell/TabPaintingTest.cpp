@@ -2,6 +2,8 @@
 // and the strip background.
 #include "shell/LXTabPainting.h"
 
+#include "panels/lxModuleTabBar.h"
+
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 
@@ -23,7 +25,7 @@ protected:
         TabColors.RzTabsInactiveColor = TColorFromColor(QColor(0, 0, 200));
         TabColors.RzTabsCorrespondingColor = TColorFromColor(QColor(0, 180, 0));
         for (const QString &name : {QStringLiteral("KJV"), QStringLiteral("WEB"), QStringLiteral("MHCC")})
-            Strip.addTab(name);
+            Strip.AddModuleTab(name);
         QPalette palette = Strip.palette();
         palette.setColor(QPalette::Button, QColor(255, 255, 255));
         palette.setColor(QPalette::Window, QColor(240, 240, 240));
@@ -33,8 +35,8 @@ protected:
         palette.setColor(QPalette::ButtonText, QColor(4, 4, 4));
         palette.setColor(QPalette::Mid, QColor(5, 5, 5));
         Strip.setPalette(palette);
-        Strip.setCurrentIndex(0);
-        Strip.setTabData(2, ColorFromTColor(TabColors.RzTabsCorrespondingColor));
+        Strip.SetTabIndex(0);
+        Strip.SetTabColor(2, TabColors.RzTabsCorrespondingColor);
         Image.fill(Qt::black);
     }
     void TearDown() override { TabColors = FOld; }
@@ -48,7 +50,7 @@ protected:
         return Image.pixelColor(20, Y);
     }
 
-    QTabBar Strip;
+    TlxModuleTabBar Strip;
     TLXRzTabPainter Painter;
     QImage Image{60, 60, QImage::Format_RGB32};
 
@@ -143,9 +145,30 @@ TEST_F(TabPaintingTest, StripBackgroundIsFramedWindowColourInsideItsRectangle)
     EXPECT_EQ(Image.pixelColor(5, 5), QColor(Qt::black));
 }
 
-TEST_F(TabPaintingTest, TabWithoutItsOwnColourUsesTheInactiveColour)
+TEST_F(TabPaintingTest, HiddenSelectedTabStaysTheSelectedOne)
 {
     Painter.HighContrastOverride = 0;
-    Strip.setTabData(1, QStringLiteral("not a colour"));
-    EXPECT_TRUE(Near(Paint(1, 0), QColor(0, 0, 200), 12));
+    Strip.SetTabIndex(1);
+    Strip.SetTabVisibleKeepSelection(1, false);
+    EXPECT_TRUE(Near(Paint(1, 0), QColor(200, 0, 0), 12));
+    EXPECT_TRUE(Near(Paint(0, 0), QColor(0, 0, 200), 12));
+}
+
+TEST_F(TabPaintingTest, PlainTabBarUsesItsCurrentTabAndItsTabData)
+{
+    Painter.HighContrastOverride = 0;
+    QTabBar plain;
+    plain.addTab(QStringLiteral("a"));
+    plain.addTab(QStringLiteral("b"));
+    plain.addTab(QStringLiteral("c"));
+    plain.setTabData(2, QColor(0, 180, 0));
+    plain.setCurrentIndex(1);
+    QImage image(90, 30, QImage::Format_RGB32);
+    QPainter painter(&image);
+    for (int i = 0; i < 3; ++i)
+        Painter.DrawTabBackground(&plain, &painter, QRect(30 * i, 0, 30, 20), i);
+    painter.end();
+    EXPECT_TRUE(Near(image.pixelColor(15, 0), QColor(0, 0, 200), 12));
+    EXPECT_TRUE(Near(image.pixelColor(45, 0), QColor(200, 0, 0), 12));
+    EXPECT_TRUE(Near(image.pixelColor(75, 0), QColor(0, 180, 0), 12));
 }

@@ -3,6 +3,7 @@
 // information, the warning box and a verse list in the results panels. Usage: shell-windows PREFIX writes
 // PREFIX-installed.png, PREFIX-errorlog.png, PREFIX-moduleinfo.png, PREFIX-warn.png and PREFIX-verselist.png.
 #include "engine/bible/LX5Bible.h"
+#include "platform/RzRegIniFile.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXColorProfile.h"
@@ -31,14 +32,21 @@ namespace {
 bool WaitForPage(TFrameResourceView *View)
 {
     QEventLoop loop;
-    bool loaded = View->IsLoaded();
+    bool loaded = false;
     QObject::connect(View, &TFrameResourceView::PageLoaded, &loop, [&] {
         loaded = true;
         loop.quit();
     });
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    if (!loaded)
-        loop.exec();
+    loop.exec();
+    // A view covers itself while its window changes; the picture waits for the page itself.
+    for (int i = 0; i < 200 && View->IsCovered(); ++i) {
+        QEventLoop wait;
+        QTimer::singleShot(50, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    if (qEnvironmentVariableIsSet("SHELL_WINDOWS_DUMP"))
+        std::fprintf(stderr, "%s\n", qPrintable(View->DocumentSource()));
     QEventLoop settle;
     QTimer::singleShot(300, &settle, &QEventLoop::quit);
     settle.exec();
@@ -78,6 +86,9 @@ int main(int argc, char **argv)
     ApplyKeyDefaults();
     TLXColorProfile::ApplyStartupDefaultColors();
     TFakeMain fakeMain;
+    // Settings as a first start reads them: every default.
+    InitSettingsDefaults();
+    ReadSettings(*fakeMain.GetRzRegIniFilePrefs(), TLXSettingsSections{lxssAll});
     const QString modules = QCoreApplication::applicationDirPath() + QStringLiteral("/Modules/");
     QTemporaryDir userFolder;
     {
