@@ -1,6 +1,7 @@
 // Module information pages.
 #include "shell/LXModuleInfo.h"
 
+#include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LX5BibleFormat.h"
 #include "library/LXDictionaryModule.h"
@@ -8,6 +9,7 @@
 #include "shell/LXModuleLoader.h"
 #include "shell/lxDlg_InfoBrowserWindow.h"
 
+#include <QAction>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -140,4 +142,24 @@ void ShowModuleLoadErrorLog(const QStringList &Errors)
 void ShowInstalledModules()
 {
     TFormInfoWindow::Execute(InstalledModulesHtml(), QStringLiteral("Installed Modules"), QString(), QString());
+}
+
+TLXModuleInfoActions CreateModuleInfoActions(QWidget *Parent, ILXMain &Main)
+{
+    TLXModuleInfoActions actions;
+    actions.ActionModuleErrorLog = new QAction(QStringLiteral("Module Error Log"), Parent);
+    actions.ActionModuleErrorLog->setObjectName(QStringLiteral("ActionModuleErrorLog"));
+    QObject::connect(actions.ActionModuleErrorLog, &QAction::triggered, actions.ActionModuleErrorLog,
+                     [&Main] { Main.ShowModuleLoadErrorLog(); });
+    actions.ActionInstalledModules = new QAction(QStringLiteral("Installed Modules"), Parent);
+    actions.ActionInstalledModules->setObjectName(QStringLiteral("ActionInstalledModules"));
+    QObject::connect(actions.ActionInstalledModules, &QAction::triggered, actions.ActionInstalledModules,
+                     [] { ShowInstalledModules(); });
+    UpdateModuleInfoActions(actions, Main);
+    return actions;
+}
+
+void UpdateModuleInfoActions(const TLXModuleInfoActions &Actions, ILXMain &Main)
+{
+    Actions.ActionModuleErrorLog->setVisible(Main.GetHasModuleLoadErrors());
 }

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+class ILXMain;
+class QAction;
+class QWidget;
+
 // What the information window shows for one module.
 struct TLXModuleInfoPage
 {
@@ -27,3 +31,13 @@ void ShowModuleLoadErrorLog(const QStringList &Errors);
 void ShowInstalledModules();
 // Shows the module's information in the information window; nothing for no module.
 void ShowModuleInfo(TLXModuleRef Module);
+
+// "Module Error Log" (shown only while the log has lines) and "Installed Modules", owned by Parent.
+struct TLXModuleInfoActions
+{
+    QAction *ActionModuleErrorLog = nullptr;
+    QAction *ActionInstalledModules = nullptr;
+};
+TLXModuleInfoActions CreateModuleInfoActions(QWidget *Parent, ILXMain &Main);
+// Before the menu holding them opens.
+void UpdateModuleInfoActions(const TLXModuleInfoActions &Actions, ILXMain &Main);
