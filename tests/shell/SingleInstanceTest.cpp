@@ -71,8 +71,9 @@ TEST(HandOffMessage, DecoderTable)
     for (const TDecodeCase &c : cases) {
         THandOffDecoder decoder;
         EXPECT_EQ(decoder.Feed(c.Bytes), c.Expected) << c.Name;
-        if (c.Expected == THandOffDecoder::hdComplete)
+        if (c.Expected == THandOffDecoder::hdComplete) {
             EXPECT_EQ(decoder.Argument(), c.Argument) << c.Name;
+        }
     }
 }
 
