@@ -3,12 +3,13 @@
 // and the audio player. Null actions and unset hooks mean "absent": menus leave those items out.
 #pragma once
 
+#include "library/LXModules.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
 
 class QAction;
-class QObject;
 class QString;
 class QWidget;
 
@@ -36,10 +37,10 @@ struct TPanelHooks
     // cancelled. Unset: the chooser does nothing.
     std::function<bool(QWidget *AnchorControl, bool CenterOnMainWindow, const QString &Caption, const QString &Prompt,
                        const QString &NoneCaption, bool ShowBibles, bool ShowBooks, bool ShowCommentaries,
-                       bool OnlyEditable, bool ShowNoneButton, QObject *Module, QObject *&Selected)>
+                       bool OnlyEditable, bool ShowNoneButton, TLXModuleRef Module, TLXModuleRef &Selected)>
         SelectModuleFromTreeAt;
     // Shows the module-sets list for Module. Unset: the "Module Sets" menu items are hidden.
-    std::function<void(QObject *Module, bool ShowConfigureSets)> ShowModuleRefSetList;
+    std::function<void(TLXModuleRef Module, bool ShowConfigureSets)> ShowModuleRefSetList;
     // True when an audio Bible can play. Unset: no audio.
     std::function<bool()> HasAudio;
 };

@@ -290,6 +290,9 @@ private:
     void InitializePanels();
     // The dispatcher's hooks into the real panels.
     void ConnectPanelHooks();
+    // The start verse from the settings (1 when out of range).
+    void RestoreLastVerse();
+    // The last Bible, book and commentary with their entries, as the last-state list says.
     void RestoreLastModules();
     void RestoreLayout();
     void Refuse(const QString &Message);
@@ -351,6 +354,7 @@ private:
     bool FClosed = false;
     bool FBackgroundStopped = true;
     bool FLayoutSizesPending = false;
+    bool FLastModulesRestored = false;
     int FAppliedLayout = 1;
     // The verse the Bible panel was set to at start-up.
     int FStartVerse = 1;

@@ -42,10 +42,11 @@ bool TMain::eventFilter(QObject *Watched, QEvent *Event)
 
 bool TMain::IdleWorkPending() const
 {
-    if (FClosed || !StartupComplete || FStartupRefused)
+    // A hidden window has nothing to place or focus yet; the passes begin once it shows.
+    if (FClosed || !StartupComplete || FStartupRefused || !isVisible())
         return false;
-    return !FFirstIdleDone || !FPanelsPlaced || FIdleUpdates != 0 || FFocusBibleOnIdle || FFocusResultsOnIdle ||
-           FLayoutSizesPending || OpenCommandLineLink || !FPendingHandOffs.empty();
+    return !FFirstIdleDone || !FPanelsPlaced || FIdleUpdates != 0 || !FLastModulesRestored || FFocusBibleOnIdle ||
+           FFocusResultsOnIdle || FLayoutSizesPending || OpenCommandLineLink || !FPendingHandOffs.empty();
 }
 
 void TMain::ScheduleIdle()
@@ -67,11 +68,18 @@ void TMain::IdlePass()
     if (FClosed || !StartupComplete || AppClosing)
         return;
     FPanelsPlaced = true;
-    // A hidden window has nothing to place or focus yet; the pass comes again once it shows.
-    if (!aqDockingSite1->isVisible())
+    if (!aqDockingSite1->isVisible()) {
+        aqDockingSite1->show();
         return;
+    }
     if (FLayoutSizesPending)
         ApplyLayoutSizes();
+    if (!FLastModulesRestored) {
+        // The panels' first pages are asked for once the window shows: a browser that is hidden while its first
+        // page loads never reports the page ready.
+        FLastModulesRestored = true;
+        RestoreLastModules();
+    }
     if (!FFirstIdleDone) {
         if (!FirstIdle()) {
             FIdleScheduled = true;
@@ -155,8 +163,9 @@ QString TMain::LinkFromOutside(const QString &Text)
     const QString candidate = isLink ? text : QStringLiteral("bible/") + text;
     if (!LinkAllowedFromOutside(candidate))
         return {};
+    // A reference without a Bible reads in the reference Bible here; the dispatcher then uses the Bible panel's.
     TLXLink link;
-    ParseLink(link, candidate, nullptr);
+    ParseLink(link, candidate, ReferenceBible);
     if (!isLink && link.Action != u"bible")
         return {};
     return candidate;

@@ -136,15 +136,20 @@ void TMain::ConnectPanelHooks()
     FLinkHooks.LoadTSKRefs = [this](const TLXLink &Link) { FVerseLists->LoadTSKRefs(Link); };
 }
 
-void TMain::RestoreLastModules()
+void TMain::RestoreLastVerse()
 {
-    const bool haveLastState = ActiveResources.size() > 4;
     int verse = LastBibleVerse;
     if (verse < 1 || verse > BibleVerseCount) {
         verse = 1;
         DocPosBible = 0;
     }
     FStartVerse = verse;
+}
+
+void TMain::RestoreLastModules()
+{
+    const bool haveLastState = ActiveResources.size() > 4;
+    const int verse = FStartVerse;
     if (auto *book = qobject_cast<TFrameDictView *>(FFrameDictWidget)) {
         if (haveLastState && !ActiveResources[3].isEmpty() && FindBookByShortTitle(ActiveResources[3])) {
             TLXDictionaryModule *module =

@@ -100,7 +100,7 @@ void TMain::StartupBody()
     StartupStep(QStringLiteral("Initializing"));
     ActionTopicGuide->setEnabled(!BookModules.empty() || !CommentaryModules.empty());
     InitializePanels();
-    RestoreLastModules();
+    RestoreLastVerse();
     StartupComplete = true;
     InStartup = false;
     RestoreLayout();

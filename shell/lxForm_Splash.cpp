@@ -9,6 +9,12 @@
 #include <QScreen>
 #include <QSvgRenderer>
 
+// The picture lives in this library's resources, which a static library must register itself.
+static void InitShellResources()
+{
+    Q_INIT_RESOURCE(shell);
+}
+
 namespace {
 
 const QColor LogoBackground(17, 30, 37);
@@ -35,10 +41,10 @@ QString ProgramFileVersion()
     return QStringLiteral(LECTRIX_VERSION);
 }
 
-TFrameSplashLogo::TFrameSplashLogo(QWidget *owner)
-    : TovDPIAwareFrame_Base(owner),
-      FPicture(std::make_unique<QSvgRenderer>(QStringLiteral(":/lectrix/shell/splash.svg")))
+TFrameSplashLogo::TFrameSplashLogo(QWidget *owner) : TovDPIAwareFrame_Base(owner)
 {
+    InitShellResources();
+    FPicture = std::make_unique<QSvgRenderer>(QStringLiteral(":/lectrix/shell/splash.svg"));
     setAutoFillBackground(false);
     FLabelStatus = AddLabel(QStringLiteral("Initializing..."), Qt::AlignRight | Qt::AlignVCenter, 9);
     FStatus = FLabelStatus->text();

@@ -1,0 +1,936 @@
+// The Bible panel: construction, the verse routine, history, chapter steps, the book and chapter drop-downs,
+// reloading and clones.
+#include "panels/lxFrame_BibleView.h"
+
+#include "contracts/lxIntf_MainForm.h"
+#include "engine/bible/LX5Bible.h"
+#include "engine/bible/LXBibleBooksOverride.h"
+#include "panels/lxMenuGrid.h"
+#include "panels/lxModuleTabBar.h"
+#include "panels/lxPanelHooks.h"
+#include "platform/Exception.h"
+#include "render/view/lxFrame_ResourceView.h"
+#include "settings/LXSettings.h"
+#include "uikit/lxCtrl_FlowBar.h"
+#include "uikit/lxForm_GlobalImageLists.h"
+
+#include <QAction>
+#include <QDate>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QStyleOption>
+#include <QStylePainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr size_t MaxHistory = 100;
+constexpr int MaxHistoryMenuItems = 20;
+
+// Books that start a new column of the book drop-down, and the one that starts it after a bar (the New Testament).
+constexpr int BookColumnBreak1 = 21;
+constexpr int BookColumnBreak2 = 60;
+constexpr int NewTestamentFirstBook = 40;
+constexpr int ChapterColumnStep = 20;
+constexpr int ProverbsBook = 20;
+
+// Restores a flag when the scope ends, also when an exception leaves it.
+class TFlagRestorer
+{
+public:
+    TFlagRestorer(bool &Flag, bool Value) : FFlag(Flag), FSaved(Flag) { FFlag = Value; }
+    ~TFlagRestorer() { FFlag = FSaved; }
+    TFlagRestorer(const TFlagRestorer &) = delete;
+    TFlagRestorer &operator=(const TFlagRestorer &) = delete;
+
+private:
+    bool &FFlag;
+    bool FSaved;
+};
+
+// FUpdateList of history steps and reloads: off for the step, on again afterwards.
+class TUpdateListOff
+{
+public:
+    explicit TUpdateListOff(bool &Flag) : FFlag(Flag) { FFlag = false; }
+    ~TUpdateListOff() { FFlag = true; }
+    TUpdateListOff(const TUpdateListOff &) = delete;
+    TUpdateListOff &operator=(const TUpdateListOff &) = delete;
+
+private:
+    bool &FFlag;
+};
+
+// A tool button with a drop-down arrow beside its caption; the owner opens the drop-down on a press.
+class TDropDownToolButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    QSize sizeHint() const override
+    {
+        const QSize base = QToolButton::sizeHint();
+        return {base.width() + ArrowRoom, base.height()};
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        painter.drawPrimitive(QStyle::PE_PanelButtonTool, option);
+        const QRect textRect = rect().adjusted(2, 0, -ArrowRoom, 0);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
+        QStyleOption arrow;
+        arrow.initFrom(this);
+        arrow.rect = QRect(width() - ArrowRoom, height() / 2 - 3, ArrowRoom - 4, 7);
+        painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, arrow);
+    }
+
+private:
+    static constexpr int ArrowRoom = 12;
+};
+
+} // namespace
+
+QIcon TFrameBibleView::Icon(int Index)
+{
+    return GlobalIconSet && Index >= 0 ? GlobalIcon(GlobalIconSet, Index) : QIcon();
+}
+
+std::vector<TFrameBibleView *> AllBibleViews;
+
+// --- construction
+
+TFrameBibleView::TFrameBibleView(QWidget *AOwner) : TovDPIAwareFrame_Base(AOwner)
+{
+    setObjectName(QStringLiteral("FrameBibleView"));
+    FLayout = new QVBoxLayout(this);
+    FLayout->setContentsMargins(0, 0, 0, 0);
+    FLayout->setSpacing(0);
+    RzTabControl1 = new QWidget(this);
+    FTabControlLayout = new QVBoxLayout(RzTabControl1);
+    FTabControlLayout->setContentsMargins(0, 0, 0, 0);
+    FTabControlLayout->setSpacing(0);
+    FTabBar = new TlxModuleTabBar(RzTabControl1);
+    FTabBar->setObjectName(QStringLiteral("RzTabControl1"));
+    FTabControlLayout->addWidget(FTabBar);
+    FLayout->addWidget(RzTabControl1);
+    CreateActions();
+    CreateToolRow();
+    FFrameResourceView1 = new TFrameResourceView(RzTabControl1);
+    FTabControlLayout->addWidget(FFrameResourceView1, 1);
+    WireView();
+    connect(FTabBar, &TlxModuleTabBar::TabChange, this, [this](int) { TabChange(); });
+    connect(FTabBar, &TlxModuleTabBar::RightPressed, this, &TFrameBibleView::TabRightClicked);
+    PopupMenuTab = new QMenu(this);
+    // Audio (the play bar and its timer) comes with chapter audio; without an audio Bible the bar stays hidden.
+    AllBibleViews.push_back(this);
+}
+
+TFrameBibleView::~TFrameBibleView()
+{
+    AllBibleViews.erase(std::remove(AllBibleViews.begin(), AllBibleViews.end(), this), AllBibleViews.end());
+}
+
+void TFrameBibleView::CreateActions()
+{
+    const auto makeAction = [this](const QString &caption, const QString &hint, int image, bool checkable) {
+        auto *action = new QAction(caption, this);
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+        action->setCheckable(checkable);
+        action->setIcon(Icon(image));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+        return action;
+    };
+    ActionBack = makeAction(QStringLiteral("Back"), QStringLiteral("Back"), 53, false);
+    ActionForward = makeAction(QStringLiteral("Forward"), QStringLiteral("Forward"), 54, false);
+    ActionNextChapter = makeAction(QStringLiteral("Next Chapter"), QStringLiteral("Next Chapter"), -1, false);
+    ActionNextChapter->setShortcut(QKeySequence(Qt::ALT | Qt::Key_PageDown));
+    ActionPrevChapter = makeAction(QStringLiteral("Previous Chapter"), QStringLiteral("Previous Chapter"), -1, false);
+    ActionPrevChapter->setShortcut(QKeySequence(Qt::ALT | Qt::Key_PageUp));
+    ActionProverb =
+        makeAction(QStringLiteral("Today's Proverb"), QStringLiteral("Read Today's Chapter in Proverbs"), -1, false);
+    ActionToggleCommentaryLinks =
+        makeAction(QStringLiteral("Show Commentary Links"), QStringLiteral("Toggle Show Commentary Links"), 42, true);
+    ActionToggleFootnotes =
+        makeAction(QStringLiteral("Show Footnotes"), QStringLiteral("Toggle Show Footnotes"), 43, true);
+    ActionToggleDictionaryLinks = makeAction(QStringLiteral("Show Book Reference Links"),
+                                             QStringLiteral("Toggle Show Book Reference Links"), 40, true);
+    ActionToggleEditLinks = makeAction(QStringLiteral("Show Edit Commentary Links"),
+                                       QStringLiteral("Toggle Show Edit Links (for user commentaries)"), 41, true);
+    ActionShowMargin =
+        makeAction(QStringLiteral("Show Margin"), QStringLiteral("Toggle Margin Area Display"), 58, true);
+    ActionShowMargin->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F10));
+    ActionToggleParaMode =
+        makeAction(QStringLiteral("Paragraph Reading Mode"), QStringLiteral("Toggle Paragraph Reading Mode"), 44, true);
+    ActionToggleCompare = makeAction(QStringLiteral("Toggle Compare Mode"), QString(), 59, true);
+    // Their commands come with highlighting and underlining; here only their states follow the preferences.
+    ActionApplyHighlight = new QAction(QStringLiteral("Highlight"), this);
+    ActionApplyLastHighlightAction = new QAction(QStringLiteral("Highlighting and Underlining"), this);
+
+    connect(ActionBack, &QAction::triggered, this, [this] { GoBack(0); });
+    connect(ActionForward, &QAction::triggered, this, [this] { GoForward(0); });
+    connect(ActionNextChapter, &QAction::triggered, this, &TFrameBibleView::NextChapter);
+    connect(ActionPrevChapter, &QAction::triggered, this, &TFrameBibleView::PrevChapter);
+    connect(ActionProverb, &QAction::triggered, this, &TFrameBibleView::ActionProverbExecute);
+    connect(ActionToggleCommentaryLinks, &QAction::triggered, this,
+            [this] { ToggleMarginItem(&TPropertiesBibleView::LinkCommentaries); });
+    connect(ActionToggleFootnotes, &QAction::triggered, this,
+            [this] { ToggleMarginItem(&TPropertiesBibleView::ShowFootnotes); });
+    connect(ActionToggleDictionaryLinks, &QAction::triggered, this,
+            [this] { ToggleMarginItem(&TPropertiesBibleView::LinkDictionaries); });
+    connect(ActionToggleEditLinks, &QAction::triggered, this,
+            [this] { ToggleMarginItem(&TPropertiesBibleView::ShowEditLinks); });
+    connect(ActionShowMargin, &QAction::triggered, this, &TFrameBibleView::ShowMarginExecute);
+    connect(ActionToggleParaMode, &QAction::triggered, this, &TFrameBibleView::ToggleParaModeExecute);
+    connect(ActionToggleCompare, &QAction::triggered, this, &TFrameBibleView::DoToggleCompare);
+}
+
+void TFrameBibleView::CreateToolRow()
+{
+    lxFlowBar1 = new TlxFlowBar(RzTabControl1);
+    FTabControlLayout->addWidget(lxFlowBar1);
+    const auto toolButton = [this](QAction *action) {
+        auto *button = new QToolButton(lxFlowBar1);
+        button->setAutoRaise(true);
+        button->setDefaultAction(action);
+        lxFlowBar1->FlowLayout()->addWidget(button);
+        return button;
+    };
+    PopupBackList = new QMenu(this);
+    PopupForwardList = new QMenu(this);
+    RzToolButton1 = toolButton(ActionBack);
+    RzToolButton1->setMenu(PopupBackList);
+    RzToolButton1->setPopupMode(QToolButton::MenuButtonPopup);
+    RzToolButton2 = toolButton(ActionForward);
+    RzToolButton2->setMenu(PopupForwardList);
+    RzToolButton2->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(PopupBackList, &QMenu::aboutToShow, this, [this] { FillHistoryMenu(PopupBackList, true); });
+    connect(PopupForwardList, &QMenu::aboutToShow, this, [this] { FillHistoryMenu(PopupForwardList, false); });
+
+    RzToolButtonBook = new TDropDownToolButton(lxFlowBar1);
+    RzToolButtonBook->setObjectName(QStringLiteral("RzToolButtonBook"));
+    RzToolButtonBook->setText(QStringLiteral("Book"));
+    RzToolButtonBook->setFixedWidth(118);
+    lxFlowBar1->FlowLayout()->addWidget(RzToolButtonBook);
+    RzToolButtonChapter = new TDropDownToolButton(lxFlowBar1);
+    RzToolButtonChapter->setObjectName(QStringLiteral("RzToolButtonChapter"));
+    RzToolButtonChapter->setText(QStringLiteral("888"));
+    RzToolButtonChapter->setFixedWidth(42);
+    lxFlowBar1->FlowLayout()->addWidget(RzToolButtonChapter);
+    PopupMenuBook = new QMenu(this);
+    PopupMenuChapter = new QMenu(this);
+    for (QMenu *menu : {PopupMenuBook, PopupMenuChapter})
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            RzToolButtonBook->setDown(false);
+            RzToolButtonChapter->setDown(false);
+        });
+    connect(RzToolButtonBook, &QToolButton::pressed, this, &TFrameBibleView::OpenBookMenu);
+    connect(RzToolButtonChapter, &QToolButton::pressed, this, &TFrameBibleView::OpenChapterMenu);
+    // The spin buttons: left/down is the previous chapter, right/up the next.
+    FSpinPrev = new QToolButton(lxFlowBar1);
+    FSpinPrev->setArrowType(Qt::LeftArrow);
+    FSpinPrev->setAutoRaise(true);
+    FSpinPrev->setToolTip(QStringLiteral("Previous/Next Chapter"));
+    FSpinNext = new QToolButton(lxFlowBar1);
+    FSpinNext->setArrowType(Qt::RightArrow);
+    FSpinNext->setAutoRaise(true);
+    FSpinNext->setToolTip(QStringLiteral("Previous/Next Chapter"));
+    lxFlowBar1->FlowLayout()->addWidget(FSpinPrev);
+    lxFlowBar1->FlowLayout()->addWidget(FSpinNext);
+    connect(FSpinPrev, &QToolButton::clicked, this, &TFrameBibleView::PrevChapter);
+    connect(FSpinNext, &QToolButton::clicked, this, &TFrameBibleView::NextChapter);
+
+    toolButton(ActionToggleParaMode);
+    toolButton(ActionToggleEditLinks);
+    toolButton(ActionToggleDictionaryLinks);
+    toolButton(ActionToggleCommentaryLinks);
+    toolButton(ActionToggleFootnotes);
+    RzToolButtonCompare = toolButton(ActionToggleCompare);
+    RzToolButtonCompare->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(RzToolButtonCompare, &QWidget::customContextMenuRequested, this, [this] {
+        if (BibleModules.size() > 1)
+            DoSelectCompareDlg(cmdpToolbar);
+    });
+    RzToolButtonMargin = toolButton(ActionShowMargin);
+    RzToolButtonMargin->installEventFilter(this);
+    PopupMenuMargin = new QMenu(this);
+    RzToolButtonMargin->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(RzToolButtonMargin, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        PopupMenuMargin->clear();
+        if (QAction *configure = PanelMainActions().ActionConfigureBibleMarginLinks) {
+            PopupMenuMargin->addAction(configure);
+            PopupMenuMargin->addSeparator();
+        }
+        PopupMenuMargin->addActions(
+            {ActionToggleFootnotes, ActionToggleCommentaryLinks, ActionToggleDictionaryLinks, ActionToggleEditLinks});
+        PopupMenuMargin->popup(RzToolButtonMargin->mapToGlobal(pos));
+    });
+    // The markup button joins the row with the highlighting commands; its state is kept from the start.
+    RzToolButtonMarkup = new QToolButton(this);
+    RzToolButtonMarkup->setDefaultAction(ActionApplyLastHighlightAction);
+    RzToolButtonMarkup->hide();
+}
+
+void TFrameBibleView::WireView()
+{
+    TFrameResourceView *view = FFrameResourceView1;
+    view->OnHoverLinkClick = [this](QObject *, const QString &clickText, bool alt) {
+        if (MainFormIntf)
+            MainFormIntf->HandleHoverClick(this, CurrentBible(), clickText, alt);
+    };
+    view->OnHoverLinkGetHint = [this](QObject *, const QString &clickText, bool alt, QString &hint) {
+        if (MainFormIntf)
+            hint = MainFormIntf->GetHoverClickHint(this, CurrentBible(), clickText, alt);
+    };
+    view->OnBrowseBack = [this](QObject *) {
+        if (FClonedFrame)
+            return;
+        PrevChapter();
+        FocusViewer();
+    };
+    view->OnBrowseForward = [this](QObject *) {
+        if (FClonedFrame)
+            return;
+        NextChapter();
+        FocusViewer();
+    };
+    view->OnAfterDocumentLoad = [this](QObject *) { UpdateActionStates(); };
+}
+
+bool TFrameBibleView::IsMainPanel() const
+{
+    return MainFormIntf && MainFormIntf->FrameBible() == static_cast<const ILXBibleViewer *>(this);
+}
+
+// --- set-up
+
+void TFrameBibleView::Initialize(const TLXBibleModuleArray &AllBibles, const TLXCommentaryModuleArray &AllCommentaries,
+                                 const TLXDictionaryModuleArray &AllDictionaries,
+                                 const TPropertiesBibleView &ViewProperties, bool HighlightActiveVerse)
+{
+    FBibles = AllBibles;
+    FViewProperties = ViewProperties;
+    FFrameResourceView1->CommentaryModules = AllCommentaries;
+    FFrameResourceView1->DictionaryModules = AllDictionaries;
+    FFrameResourceView1->HighlightActiveVerse = HighlightActiveVerse;
+    UpdateMarkupButton();
+    FUpdateList = true;
+    FBackList.clear();
+    FForwardList.clear();
+    BuildTabs();
+    InitTabHints();
+    FFrameResourceView1->NextPrev = TVLNextPrev();
+    FFrameResourceView1->ShowLinkToNextVerse = !FClonedFrame && IncChNext;
+    FFrameResourceView1->ShowLinkToPrevVerse = !FClonedFrame && IncChPrev;
+    TLXBibleModule *compare = nullptr;
+    if (FViewProperties.ShowCompare)
+        for (TLXBibleModule *bible : FBibles)
+            if (bible->ShortTitle() == FViewProperties.LastCompareVersion)
+                compare = bible;
+    FFrameResourceView1->CompareBible = compare;
+    FFrameResourceView1->SetViewProperties(FViewProperties);
+    UpdateActionStates();
+}
+
+void TFrameBibleView::ReInitilializeCmtDct(const TLXCommentaryModuleArray &AllCommentaries,
+                                           const TLXDictionaryModuleArray &AllDictionaries)
+{
+    FFrameResourceView1->CommentaryModules = AllCommentaries;
+    FFrameResourceView1->DictionaryModules = AllDictionaries;
+}
+
+void TFrameBibleView::SetLexicons(TLXDictionaryModule *NHebLex, TLXDictionaryModule *NGrkLex)
+{
+    FHebLex = NHebLex;
+    FGrkLex = NGrkLex;
+    FFrameResourceView1->HebrewLex = NHebLex;
+    FFrameResourceView1->GreekLex = NGrkLex;
+}
+
+void TFrameBibleView::SetStrongsData(TLXStrongsDataModule *Value)
+{
+    FFrameResourceView1->StrongsDataModule = Value;
+}
+
+// --- ILXViewer
+
+bool TFrameBibleView::ContainsControl(const QWidget *Control) const
+{
+    return Control && (Control == this || isAncestorOf(Control));
+}
+
+void TFrameBibleView::FocusViewer()
+{
+    FFrameResourceView1->FocusViewer();
+}
+
+TLXModuleRef TFrameBibleView::GetCurrentViewerModule() const
+{
+    return CurrentBible();
+}
+
+// --- ILXBibleViewer
+
+TLXBibleModule *TFrameBibleView::CurrentBible() const
+{
+    const int index = FTabBar->TabIndex();
+    if (index < 0 || index >= static_cast<int>(BibleModules.size()))
+        return nullptr;
+    return BibleModules[static_cast<size_t>(index)];
+}
+
+int TFrameBibleView::Verse() const
+{
+    const int active = FFrameResourceView1->ActiveVerse();
+    return FFrameResourceView1->IsLoaded() && active > 0 ? active : FLastSetVerse;
+}
+
+TVerseRangeList TFrameBibleView::Chapter() const
+{
+    const TVerseRange range = CurrentVerseRange();
+    if (range.First == 0)
+        return {};
+    return {range};
+}
+
+TVerseRange TFrameBibleView::CurrentVerseRange() const
+{
+    TLXBibleModule *bible = CurrentBible();
+    const int verse = Verse();
+    if (!bible || verse < 1)
+        return {0, 0};
+    int32_t book = 0, chapter = 0, verseInChapter = 0;
+    bible->GetReference(verse, book, chapter, verseInChapter);
+    return {bible->GetVerseNum(book, chapter, 1), bible->GetVerseNum(book, chapter, 255)};
+}
+
+TVerseRange TFrameBibleView::CurrentBookRange() const
+{
+    TLXBibleModule *bible = CurrentBible();
+    const int verse = Verse();
+    if (!bible || verse < 1)
+        return {0, 0};
+    int32_t book = 0, chapter = 0, verseInChapter = 0;
+    bible->GetReference(verse, book, chapter, verseInChapter);
+    return {bible->GetVerseNum(book, 1, 1), bible->GetVerseNum(book, 255, 255)};
+}
+
+void TFrameBibleView::SetActiveViewProperties(const TPropertiesBibleView &Value)
+{
+    FViewProperties = Value;
+    if (Verse() > 0)
+        Reload(false);
+}
+
+void TFrameBibleView::SetVerse(int Verse, bool AllowEased, bool AnimateHighlightOut)
+{
+    GoToVerse(Verse, true, false, AllowEased, false, AnimateHighlightOut, false);
+}
+
+void TFrameBibleView::SetVerseNoScroll(int AVerseNum)
+{
+    GoToVerse(AVerseNum, false, false, false, false, false, false);
+    if (CurrentBible())
+        FFrameResourceView1->SetActiveVerse(FLastSetVerse);
+}
+
+void TFrameBibleView::SetVerseQuietly(int AVerseNum)
+{
+    GoToVerse(AVerseNum, true, true, true, false, false, false);
+    if (!CurrentBible())
+        return;
+    // The verse as validated: an invalid number was replaced by the routine.
+    FFrameResourceView1->SetActiveVerse(FLastSetVerse);
+    FFrameResourceView1->SetTopVerse(FLastSetVerse, true);
+}
+
+// --- the verse routine
+
+void TFrameBibleView::GoToVerse(int AVerse, bool DoScroll, bool Quiet, bool AllowEased, bool KeepAudio,
+                                bool AnimateHighlightOut, bool CoverView)
+{
+    TLXBibleModule *bible = CurrentBible();
+    if (!bible)
+        return;
+    // 1. An invalid verse falls back to the last valid one of any Bible panel, then to verse 1.
+    if (AVerse >= 1 && AVerse <= bible->NumberOfVerses()) {
+        SetVerseLow.exchange(AVerse);
+    } else {
+        AVerse = static_cast<int32_t>(SetVerseLow.load());
+        if (AVerse < 1 || AVerse > bible->NumberOfVerses())
+            AVerse = 1;
+    }
+    // 2-4. Chapter audio (keeping or stopping it, KeepAudio) comes with the audio commands.
+    Q_UNUSED(KeepAudio);
+    if (CoverView) {
+        FFrameResourceView1->CoverForReload();
+        // The view lifts the cover at its next idle pass once a page shows, also when no new page comes.
+        FFrameResourceView1->IdleUpdate();
+    }
+    if (!Quiet && IsMainPanel())
+        MainFormIntf->ShowBibleView();
+    // 5-6.
+    RecordTab();
+    // 7. History.
+    if (FUpdateList) {
+        const int before = Verse();
+        if (FLastSetVerse > 0 && (FBackList.empty() || FBackList.front() != before)) {
+            FBackList.insert(FBackList.begin(), static_cast<uint16_t>(before));
+            if (FBackList.size() > MaxHistory)
+                FBackList.resize(MaxHistory);
+        }
+        FForwardList.clear();
+    }
+    // 8. Old and new book and chapter.
+    int32_t oldBook = 0, oldChapter = 0, oldVerse = 0;
+    if (FLastSetVerse > 0)
+        bible->GetReference(FLastSetVerse, oldBook, oldChapter, oldVerse);
+    int32_t book = 0, chapter = 0, verseInChapter = 0;
+    bible->GetReference(AVerse, book, chapter, verseInChapter);
+    // 9-10.
+    UpdateSelectorCaptions(AVerse);
+    FFrameResourceView1->TSKRedLink = 0;
+    // 11-12.
+    const bool sameChapter = book == oldBook && chapter == oldChapter;
+    if (!sameChapter) {
+        FVerseList.clear();
+        const int first = bible->GetVerseNum(book, chapter, 1);
+        const int last = bible->GetVerseNum(book, chapter, 255);
+        for (int v = first; v <= last; ++v)
+            FVerseList.push_back(static_cast<uint16_t>(v));
+        FFrameResourceView1->Bible = bible;
+        FFrameResourceView1->LoadVerses(FVerseList, false);
+    }
+    if (!Quiet) {
+        if (DoScroll)
+            FFrameResourceView1->ScrollToVerse(AVerse, AllowEased, AnimateHighlightOut);
+        else
+            FFrameResourceView1->SetActiveVerse(AVerse);
+    }
+    // 13.
+    if (IsMainPanel()) {
+        MainFormIntf->UpdateOmniSearchText((ReferenceBible ? ReferenceBible : bible)
+                                               ->ReadableVerseRef(AVerse, false, DefaultOmitSingleBookChapterNumber));
+        MainFormIntf->SetLastGoToVerse(AVerse);
+    }
+    // 14.
+    UpdateDockingCaption();
+    UpdateActionStates();
+}
+
+void TFrameBibleView::UpdateSelectorCaptions(int AVerse)
+{
+    FLastSetVerse = AVerse;
+    TLXBibleModule *bible = CurrentBible();
+    if (!bible)
+        return;
+    int32_t book = 0, chapter = 0, verse = 0;
+    bible->GetReference(AVerse, book, chapter, verse);
+    if (book >= 1 && book <= bible->LongBookList().size())
+        RzToolButtonBook->setText(bible->LongBookList()[book - 1]);
+    RzToolButtonChapter->setText(QString::number(chapter));
+    if (FClonedFrame)
+        UpdateDockingCaption();
+}
+
+void TFrameBibleView::UpdateDockingCaption()
+{
+    if (!MainFormIntf)
+        return;
+    TLXBibleModule *bible = CurrentBible();
+    QString text;
+    if (!bible) {
+        text = QStringLiteral("[Bible Panel]");
+    } else {
+        text = bible->ShortTitle();
+        TLXBibleModule *compare = FFrameResourceView1->CompareBible;
+        if (compare && compare != bible)
+            text += QLatin1Char('/') + compare->ShortTitle();
+        if (FLastSetVerse > 0)
+            text += QStringLiteral(": ") +
+                    bible->ReadableVerseRefs(CurrentVerseRange(), false, true, DefaultOmitSingleBookChapterNumber);
+    }
+    MainFormIntf->SetDockingCaption(this, text);
+}
+
+// --- history
+
+void TFrameBibleView::GoBack(int Count)
+{
+    if (Count < 0 || Count >= static_cast<int>(FBackList.size()))
+        return;
+    const int target = FBackList[static_cast<size_t>(Count)];
+    FForwardList.insert(FForwardList.begin(), static_cast<uint16_t>(Verse()));
+    for (int i = 0; i < Count; ++i)
+        FForwardList.insert(FForwardList.begin(), FBackList[static_cast<size_t>(i)]);
+    FBackList.erase(FBackList.begin(), FBackList.begin() + Count + 1);
+    TUpdateListOff off(FUpdateList);
+    GoToVerse(target, true, false, false, false, false, true);
+}
+
+void TFrameBibleView::GoForward(int Count)
+{
+    if (Count < 0 || Count >= static_cast<int>(FForwardList.size()))
+        return;
+    const int target = FForwardList[static_cast<size_t>(Count)];
+    FBackList.insert(FBackList.begin(), static_cast<uint16_t>(Verse()));
+    for (int i = 0; i < Count; ++i)
+        FBackList.insert(FBackList.begin(), FForwardList[static_cast<size_t>(i)]);
+    FForwardList.erase(FForwardList.begin(), FForwardList.begin() + Count + 1);
+    TUpdateListOff off(FUpdateList);
+    GoToVerse(target, true, false, false, false, false, true);
+}
+
+void TFrameBibleView::FillHistoryMenu(QMenu *Menu, bool Back)
+{
+    Menu->clear();
+    TLXBibleModule *bible = CurrentBible();
+    if (!bible)
+        return;
+    const THistoryList &list = Back ? FBackList : FForwardList;
+    const int count = std::min(static_cast<int>(list.size()), MaxHistoryMenuItems);
+    for (int i = 0; i < count; ++i) {
+        int32_t book = 0, chapter = 0, verse = 0;
+        bible->GetReference(list[static_cast<size_t>(i)], book, chapter, verse);
+        const QString title = bible->GetLongBookTitleForRef(book);
+        const QString caption = verse == 1 ? QStringLiteral("%1 %2").arg(title).arg(chapter)
+                                           : QStringLiteral("%1 %2:%3").arg(title).arg(chapter).arg(verse);
+        QAction *item = Menu->addAction(caption);
+        item->setData(i);
+        connect(item, &QAction::triggered, this, [this, i, Back] {
+            if (Back)
+                GoBack(i);
+            else
+                GoForward(i);
+        });
+    }
+}
+
+void TFrameBibleView::PerformBackIfFocusedFrame()
+{
+    if (!FBackList.empty() && !FClonedFrame && FFrameResourceView1->ViewerFocused())
+        GoBack(0);
+}
+
+void TFrameBibleView::PerformForwardIfFocusedFrame()
+{
+    if (!FForwardList.empty() && !FClonedFrame && FFrameResourceView1->ViewerFocused())
+        GoForward(0);
+}
+
+// --- chapter steps
+
+void TFrameBibleView::NextChapter()
+{
+    TLXBibleModule *bible = CurrentBible();
+    if (!bible || FVerseList.empty())
+        return;
+    // A last chapter of a single verse is reached too: the step is allowed up to the last verse itself.
+    const int next = FVerseList.back() + 1;
+    if (next <= bible->NumberOfVerses())
+        SetVerse(next, false, false);
+}
+
+void TFrameBibleView::PrevChapter()
+{
+    TLXBibleModule *bible = CurrentBible();
+    if (!bible || FVerseList.empty())
+        return;
+    const int first = FVerseList.front();
+    if (first < 2)
+        return;
+    int32_t book = 0, chapter = 0, verse = 0;
+    bible->GetReference(first - 1, book, chapter, verse);
+    SetVerse(bible->GetVerseNum(book, chapter, 1), false, false);
+}
+
+void TFrameBibleView::ActionProverbExecute()
+{
+    TLXBibleModule *bible = CurrentBible();
+    if (bible)
+        SetVerse(bible->GetVerseNum(ProverbsBook, QDate::currentDate().day(), 1), false, false);
+}
+
+// --- the book and chapter drop-downs
+
+void TFrameBibleView::OpenBookMenu()
+{
+    FillBookMenu();
+    if (PopupMenuBook->isEmpty())
+        return;
+    RzToolButtonBook->setDown(true);
+    PopupMenuBook->popup(RzToolButtonBook->mapToGlobal(QPoint(0, RzToolButtonBook->height())));
+}
+
+void TFrameBibleView::OpenChapterMenu()
+{
+    FillChapterMenu();
+    if (PopupMenuChapter->isEmpty())
+        return;
+    RzToolButtonChapter->setDown(true);
+    PopupMenuChapter->popup(RzToolButtonChapter->mapToGlobal(QPoint(0, RzToolButtonChapter->height())));
+}
+
+void TFrameBibleView::FillBookMenu()
+{
+    PopupMenuBook->clear();
+    TLXBibleModule *bible = CurrentBible();
+    if (!bible)
+        return;
+    int32_t verse = 0;
+    bible->GetReference(Verse(), FPopupMenuDrawingBook, FPopupMenuDrawingChapter, verse);
+    std::vector<TlxMenuGrid::TItem> items;
+    for (int book = 1; book <= bible->NumberOfBooks() && book <= bible->LongBookList().size(); ++book) {
+        TlxMenuGrid::TItem item;
+        item.Caption = bible->LongBookList()[book - 1];
+        item.ColumnBreak = book == BookColumnBreak1 || book == BookColumnBreak2 || book == NewTestamentFirstBook;
+        item.Bar = book == NewTestamentFirstBook;
+        items.push_back(item);
+    }
+    TlxMenuGrid *grid = TlxMenuGrid::AddToMenu(PopupMenuBook, std::move(items), FPopupMenuDrawingBook - 1);
+    connect(grid, &TlxMenuGrid::ItemChosen, this, [this](int index) { BookMenuItemClick(index + 1); });
+}
+
+void TFrameBibleView::BookMenuItemClick(int Book)
+{
+    TLXBibleModule *bible = CurrentBible();
+    if (!bible)
+        return;
+    int32_t book = 0, chapter = 0, verse = 0;
+    bible->GetReference(Verse(), book, chapter, verse);
+    if (Book == book)
+        return;
+    GoToVerse(bible->GetVerseNum(Book, 1, 1), true, false, false, false, false, false);
+    if (bible->GetMaxChapter(Book) > 1) {
+        FNextChapterPopupIsAuto = true;
+        // After the book menu has closed, as if the user pressed the chapter button.
+        QMetaObject::invokeMethod(this, &TFrameBibleView::OpenChapterMenu, Qt::QueuedConnection);
+    }
+}
+
+void TFrameBibleView::FillChapterMenu()
+{
+    FChapterClickWasAuto = FNextChapterPopupIsAuto;
+    FNextChapterPopupIsAuto = false;
+    PopupMenuChapter->clear();
+    TLXBibleModule *bible = CurrentBible();
+    if (!bible)
+        return;
+    int32_t verse = 0;
+    bible->GetReference(Verse(), FPopupMenuDrawingBook, FPopupMenuDrawingChapter, verse);
+    const int chapters = bible->GetMaxChapter(FPopupMenuDrawingBook);
+    std::vector<TlxMenuGrid::TItem> items;
+    for (int chapter = 1; chapter <= chapters; ++chapter) {
+        TlxMenuGrid::TItem item;
+        item.Caption = QString::number(chapter);
+        item.ColumnBreak = chapter % ChapterColumnStep == 0;
+        items.push_back(item);
+    }
+    TlxMenuGrid *grid = TlxMenuGrid::AddToMenu(PopupMenuChapter, std::move(items), FPopupMenuDrawingChapter - 1);
+    connect(grid, &TlxMenuGrid::ItemChosen, this, [this](int index) { ChapterMenuItemClick(index + 1); });
+}
+
+void TFrameBibleView::ChapterMenuItemClick(int Chapter)
+{
+    TLXBibleModule *bible = CurrentBible();
+    if (!bible)
+        return;
+    int32_t book = 0, chapter = 0, verse = 0;
+    bible->GetReference(Verse(), book, chapter, verse);
+    if (Chapter == chapter)
+        return;
+    // The chapter chosen from the menu that opened after a book choice is part of that one history step.
+    TFlagRestorer updateList(FUpdateList, FUpdateList && !FChapterClickWasAuto);
+    GoToVerse(bible->GetVerseNum(book, Chapter, 1), false, false, false, false, false, false);
+}
+
+// --- reloading
+
+void TFrameBibleView::Reload(bool SaveScrollPos)
+{
+    FPendingReload = false;
+    const int pos = FFrameResourceView1->Position();
+    RefreshViewProperties();
+    FFrameResourceView1->ShowLinkToNextVerse = !FClonedFrame && IncChNext;
+    FFrameResourceView1->ShowLinkToPrevVerse = !FClonedFrame && IncChPrev;
+    FFrameResourceView1->SetViewProperties(FViewProperties);
+    UpdateDockingCaption();
+    if (FBibles.empty() || Verse() < 1)
+        return;
+    TUpdateListOff off(FUpdateList);
+    const int top = FFrameResourceView1->TopVerse();
+    const int v = Verse();
+    FLastSetVerse = -1;
+    if (top >= 1 && top != v && !SaveScrollPos) {
+        GoToVerse(v, false, true, false, true, false, true);
+        FFrameResourceView1->SetTopVerse(top, false);
+    } else if (SaveScrollPos) {
+        GoToVerse(v, false, true, false, true, false, true);
+        FFrameResourceView1->SetPosition(pos, false);
+    } else {
+        GoToVerse(v, true, true, false, true, false, true);
+    }
+    FFrameResourceView1->SetActiveVerse(v);
+}
+
+void TFrameBibleView::RefreshViewProperties()
+{
+    const TPropertiesBibleView own = FViewProperties;
+    FViewProperties = BibleViewProperties;
+    FViewProperties.LinkCommentaries = own.LinkCommentaries;
+    FViewProperties.LinkDictionaries = own.LinkDictionaries;
+    FViewProperties.ShowEditLinks = own.ShowEditLinks;
+    FViewProperties.ShowFootnotes = own.ShowFootnotes;
+    FViewProperties.ShowCompare = own.ShowCompare;
+    FViewProperties.LastCompareVersion = own.LastCompareVersion;
+    FViewProperties.ParaMode = own.ParaMode;
+    FFrameResourceView1->SetViewProperties(FViewProperties);
+    UpdateActionStates();
+    UpdateMarkupButton();
+}
+
+void TFrameBibleView::changeEvent(QEvent *event)
+{
+    TovDPIAwareFrame_Base::changeEvent(event);
+    if (event->type() == QEvent::StyleChange)
+        StyleChanged();
+}
+
+void TFrameBibleView::StyleChanged()
+{
+    if (FPendingReload)
+        return;
+    FPendingReload = true;
+    // After the current event: any number of style changes before it runs give one reload.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (FPendingReload)
+                Reload(true);
+        },
+        Qt::QueuedConnection);
+}
+
+void TFrameBibleView::ScaleChanged(int m, int d)
+{
+    TovDPIAwareFrame_Base::ScaleChanged(m, d);
+    RescaleOwnedImageLists(this, m, d);
+    FTabBar->adjustSize();
+}
+
+void TFrameBibleView::SetActiveReadingSegment(const TActiveReadingSegment &ActiveReadingSegment, bool AllowReload)
+{
+    const TActiveReadingSegment current = FFrameResourceView1->ActiveReadingSegment();
+    const bool changed = !ActiveReadingSegment.SameAs(current) &&
+                         (ActiveReadingSegment.ValidAndUnread || current.ValidAndUnread) &&
+                         ((ReferenceBible && FLastSetVerse > 0 &&
+                           ReferenceBible->VersesInSameChapter(ActiveReadingSegment.VerseRange.Last, FLastSetVerse)) ||
+                          FFrameResourceView1->HasReadingSegmentLink());
+    FFrameResourceView1->SetActiveReadingSegment(ActiveReadingSegment);
+    if (changed && AllowReload)
+        Reload(!ActiveReadingSegment.ValidAndUnread);
+    if (ActiveReadingSegment.ValidAndUnread)
+        FFrameResourceView1->SetTopVerse(ActiveReadingSegment.VerseRange.First, true);
+}
+
+// --- view state
+
+int TFrameBibleView::TopVerse() const
+{
+    return FFrameResourceView1->TopVerse();
+}
+
+bool TFrameBibleView::HideMargin() const
+{
+    return FFrameResourceView1->HideMargin;
+}
+
+void TFrameBibleView::SetHideMargin(bool Value)
+{
+    FFrameResourceView1->HideMargin = Value;
+}
+
+int TFrameBibleView::ScrollPosition() const
+{
+    return FFrameResourceView1->Position();
+}
+
+void TFrameBibleView::SetScrollPosition(int Value, bool AllowEased)
+{
+    FFrameResourceView1->SetPosition(Value, AllowEased);
+}
+
+bool TFrameBibleView::HighlightActiveVerse() const
+{
+    return FFrameResourceView1->HighlightActiveVerse;
+}
+
+void TFrameBibleView::SetHighlightActiveVerse(bool Value)
+{
+    FFrameResourceView1->HighlightActiveVerse = Value;
+}
+
+int TFrameBibleView::ZoomPct()
+{
+    return FFrameResourceView1->GetRealZoomPct();
+}
+
+void TFrameBibleView::SetZoomPct(int Value)
+{
+    FFrameResourceView1->SetZoomPct(Value);
+}
+
+bool TFrameBibleView::Ready() const
+{
+    return FFrameResourceView1->IsLoaded();
+}
+
+bool TFrameBibleView::CanCopy() const
+{
+    return FFrameResourceView1->SelectionExists();
+}
+
+QString TFrameBibleView::SelectedText() const
+{
+    return FFrameResourceView1->SelText();
+}
+
+TVerseRangeList TFrameBibleView::SelectedVerses() const
+{
+    return FFrameResourceView1->GetSelectedVerseRangeList();
+}
+
+// --- clones
+
+void TFrameBibleView::SetIsClonedFrame(bool Value)
+{
+    if (Value == FClonedFrame)
+        return;
+    if (!Value)
+        throw Exception(QStringLiteral("Cannot un-clone a frame"));
+    FClonedFrame = true;
+    FFrameResourceView1->IsInClonedFrame = true;
+    FFrameResourceView1->ShowLinkToNextVerse = false;
+    FFrameResourceView1->ShowLinkToPrevVerse = false;
+    // The view leaves the tab control, which is hidden with the tool row inside it.
+    FTabControlLayout->removeWidget(FFrameResourceView1);
+    FFrameResourceView1->setParent(this);
+    FLayout->addWidget(FFrameResourceView1, 1);
+    FFrameResourceView1->show();
+    RzTabControl1->hide();
+    ActionShowMargin->setShortcut(QKeySequence());
+    for (QAction *action : {ActionPrevChapter, ActionNextChapter}) {
+        action->setEnabled(false);
+        action->setVisible(false);
+    }
+}

@@ -1,0 +1,260 @@
+// The Bible panel: one chapter of one Bible at a time in a resource view, with a tab per open Bible, back and
+// forward history, book and chapter drop-downs, chapter steps, display toggles and a compare version.
+#pragma once
+
+#include "contracts/ActiveReadingSegment.h"
+#include "contracts/lxIntf_BibleViewer.h"
+#include "engine/core/LXModuleCommonTypes.h"
+#include "library/LXModules.h"
+#include "settings/LXSettingsRecords.h"
+#include "uikit/ovDPIAwareFrameBase.h"
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class QAction;
+class QIcon;
+class QMenu;
+class QToolButton;
+class QVBoxLayout;
+class TFrameResourceView;
+class TLXBibleModule;
+class TLXReferenceSet;
+class TLXStrongsDataModule;
+class TlxFlowBar;
+class TlxModuleTabBar;
+
+// Where the compare-version chooser opens: at its default place, centred on the panel's window, or below the
+// compare button.
+enum TCompareModuleDlgPlacement { cmdpMainForm, cmdpFrame, cmdpToolbar };
+
+// Verse numbers are global verse numbers; "the view" is the panel's resource view. Main thread only. The main window
+// calls Initialize first, then SetLexicons, SetStrongsData and a first SetVerse.
+class TFrameBibleView : public TovDPIAwareFrame_Base, public ILXBibleViewer
+{
+    Q_OBJECT
+
+public:
+    // A history list: index 0 is the newest entry.
+    using THistoryList = std::vector<uint16_t>;
+
+    explicit TFrameBibleView(QWidget *AOwner = nullptr);
+    ~TFrameBibleView() override;
+    TFrameBibleView(const TFrameBibleView &) = delete;
+    TFrameBibleView &operator=(const TFrameBibleView &) = delete;
+
+    // --- set-up
+    // Takes the module lists and display properties, builds the tabs and clears the history; sets no verse.
+    void Initialize(const TLXBibleModuleArray &AllBibles, const TLXCommentaryModuleArray &AllCommentaries,
+                    const TLXDictionaryModuleArray &AllDictionaries, const TPropertiesBibleView &ViewProperties,
+                    bool HighlightActiveVerse);
+    // The margin-link sources of the view; no reload.
+    void ReInitilializeCmtDct(const TLXCommentaryModuleArray &AllCommentaries,
+                              const TLXDictionaryModuleArray &AllDictionaries);
+    void SetLexicons(TLXDictionaryModule *NHebLex, TLXDictionaryModule *NGrkLex);
+    void SetStrongsData(TLXStrongsDataModule *Value);
+
+    // --- ILXViewer
+    bool ContainsControl(const QWidget *Control) const override;
+    void ShowAllTabs() override;
+    void ShowFavoriteTabs() override;
+    void InitTabHints() override;
+    void DoEdit() override {}
+    void FocusViewer() override;
+    TLXModuleRef GetCurrentViewerModule() const override;
+
+    // --- ILXBibleViewer
+    TLXBibleModule *CurrentBible() const override;
+    void SetCurrentBible(TLXBibleModule *Value) override;
+    int Verse() const override;
+    TVerseRangeList Chapter() const override;
+    TLXBibleModule *CurrentCompareBible() const override;
+    void SetCurrentCompareBible(TLXBibleModule *Value) override;
+    void SetActiveViewProperties(const TPropertiesBibleView &Value) override;
+    TPropertiesBibleView ActiveViewProperties() const override { return FViewProperties; }
+    void SetVerse(int Verse, bool AllowEased, bool AnimateHighlightOut) override;
+    void SetVerseQuietly(int AVerseNum) override;
+    TVerseRange CurrentVerseRange() const override;
+
+    // --- verses and chapters
+    // Goes to the verse without scrolling; it becomes the view's active verse.
+    void SetVerseNoScroll(int AVerseNum);
+    // First and last verse of the book of Verse; (0, 0) without a Bible or a verse.
+    TVerseRange CurrentBookRange() const;
+    // The chapter after / before the one shown; nothing past the first or the last chapter.
+    void NextChapter();
+    void PrevChapter();
+    // The chapter of Proverbs for today's day of the month.
+    void ActionProverbExecute();
+    // Re-renders the chapter with the current display properties; SaveScrollPos keeps the pixel position, else the
+    // top verse is kept.
+    void Reload(bool SaveScrollPos);
+    // The global Bible display preferences over the panel's own, keeping its margin toggles, compare version and
+    // paragraph mode.
+    void RefreshViewProperties();
+    void SetActiveReadingSegment(const TActiveReadingSegment &ActiveReadingSegment, bool AllowReload);
+
+    // --- history
+    // Steps Count + 1 entries back (forward); nothing for an index outside the list.
+    void GoBack(int Count);
+    void GoForward(int Count);
+    void PerformBackIfFocusedFrame();
+    void PerformForwardIfFocusedFrame();
+    const THistoryList &BackList() const { return FBackList; }
+    const THistoryList &ForwardList() const { return FForwardList; }
+    // The history drop-downs, filled each time they open (FillHistoryMenu fills one for a look without opening).
+    QMenu *PopupBackList = nullptr;
+    QMenu *PopupForwardList = nullptr;
+    void FillHistoryMenu(QMenu *Menu, bool Back);
+
+    // --- tabs
+    // The next visible tab after the current one (before it when Reverse), wrapping; nothing when no other is visible.
+    void NextTab(bool Reverse);
+    void BackToFavoriteTab();
+    void BackToPreviousVisibleTab();
+    void UpdateTabColors();
+    // Tab indexes, most recent first, at most 100.
+    const QList<int> &TabHistory() const { return FTabHistory; }
+    TlxModuleTabBar *TabBar() const { return FTabBar; }
+    // Fills the tab menu for tab t as a right release over it would; false (and no menu) outside the tabs.
+    bool PrepareTabMenu(int t);
+    QMenu *PopupMenuTab = nullptr;
+
+    // --- display options and the compare version
+    void SetCompareBible(TLXBibleModule *B);
+    void DoToggleCompare();
+    void DoSelectCompareDlg(TCompareModuleDlgPlacement Placement);
+    void UpdateActionStates();
+    void UpdateMarkupButton();
+    // The margin holds library links only when a book or commentary is marked for them.
+    bool MarginHasNoLibraryLinks() const;
+    // The margin button's hint (HTML) as the pointer over it shows it.
+    QString MarginButtonHint() const;
+
+    // --- view state
+    int TopVerse() const;
+    bool HideMargin() const;
+    void SetHideMargin(bool Value);
+    int ScrollPosition() const;
+    void SetScrollPosition(int Value, bool AllowEased);
+    bool HighlightActiveVerse() const;
+    void SetHighlightActiveVerse(bool Value);
+    int ZoomPct();
+    void SetZoomPct(int Value);
+    bool Ready() const;
+    bool CanCopy() const;
+    QString SelectedText() const;
+    TVerseRangeList SelectedVerses() const;
+    void FocusSelector() { FocusViewer(); }
+    TFrameResourceView *View() const { return FFrameResourceView1; }
+
+    // --- clones
+    bool IsClonedFrame() const { return FClonedFrame; }
+    // True once makes the panel a clone; False on a clone raises "Cannot un-clone a frame".
+    void SetIsClonedFrame(bool Value);
+
+    // --- actions and controls of the tool row
+    QAction *ActionBack = nullptr;
+    QAction *ActionForward = nullptr;
+    QAction *ActionNextChapter = nullptr;
+    QAction *ActionPrevChapter = nullptr;
+    QAction *ActionProverb = nullptr;
+    QAction *ActionToggleParaMode = nullptr;
+    QAction *ActionToggleEditLinks = nullptr;
+    QAction *ActionToggleDictionaryLinks = nullptr;
+    QAction *ActionToggleCommentaryLinks = nullptr;
+    QAction *ActionToggleFootnotes = nullptr;
+    QAction *ActionToggleCompare = nullptr;
+    QAction *ActionShowMargin = nullptr;
+    QAction *ActionApplyHighlight = nullptr;
+    QAction *ActionApplyLastHighlightAction = nullptr;
+    // The book and chapter drop-downs: a grid of books (chapters) in a menu, filled each time it opens.
+    QToolButton *RzToolButtonBook = nullptr;
+    QToolButton *RzToolButtonChapter = nullptr;
+    QMenu *PopupMenuBook = nullptr;
+    QMenu *PopupMenuChapter = nullptr;
+    // Opens the drop-down below its button, as a press of the button does; returns at once.
+    void OpenBookMenu();
+    void OpenChapterMenu();
+    QToolButton *RzToolButtonCompare = nullptr;
+    QToolButton *RzToolButtonMargin = nullptr;
+    QToolButton *RzToolButtonMarkup = nullptr;
+    QMenu *PopupMenuMargin = nullptr;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void ScaleChanged(int m, int d) override;
+
+private:
+    // --- construction (lxFrame_BibleView.cpp)
+    // An icon of the global icon set; none before the sets exist.
+    static QIcon Icon(int Index);
+    void CreateActions();
+    void CreateToolRow();
+    void WireView();
+    bool IsMainPanel() const;
+
+    // --- the verse routine and history (lxFrame_BibleView.cpp)
+    void GoToVerse(int AVerse, bool DoScroll, bool Quiet, bool AllowEased, bool KeepAudio, bool AnimateHighlightOut,
+                   bool CoverView);
+    void UpdateSelectorCaptions(int AVerse);
+    void UpdateDockingCaption();
+    void FillBookMenu();
+    void BookMenuItemClick(int Book);
+    void FillChapterMenu();
+    void ChapterMenuItemClick(int Chapter);
+    void StyleChanged();
+
+    // --- tabs (lxFrame_BibleView_Tabs.cpp)
+    void BuildTabs();
+    void RecordTab();
+    void TabChange();
+    void TabRightClicked(int Index, const QPoint &GlobalPos);
+    void SelectTab(int Index);
+    QString ControllingSetName(TLXReferenceSet *Set) const;
+    void HideTabClick(int t);
+    void AddTabToVisibleClick(int t);
+
+    // --- display options (lxFrame_BibleView_Display.cpp)
+    bool MarginOn() const;
+    void ToggleMarginItem(bool TPropertiesBibleView::*Switch);
+    void ShowMarginExecute();
+    void ToggleParaModeExecute();
+    void ShowMarginButtonHint(const QPoint &GlobalPos);
+
+    bool FPendingReload = false;
+    bool FNextChapterPopupIsAuto = false;
+    bool FChapterClickWasAuto = false;
+    int FLastSetVerse = 0;
+    TLXBibleModuleArray FBibles;
+    TLXDictionaryModule *FGrkLex = nullptr;
+    TLXDictionaryModule *FHebLex = nullptr;
+    THistoryList FBackList;
+    THistoryList FForwardList;
+    bool FUpdateList = true;
+    TVerseList FVerseList;
+    TFrameResourceView *FFrameResourceView1 = nullptr;
+    bool FClonedFrame = false;
+    TPropertiesBibleView FViewProperties;
+    int FPopupMenuDrawingBook = 0;
+    int FPopupMenuDrawingChapter = 0;
+    QList<int> FTabHistory;
+
+    QVBoxLayout *FLayout = nullptr;
+    QWidget *RzTabControl1 = nullptr;
+    QVBoxLayout *FTabControlLayout = nullptr;
+    TlxModuleTabBar *FTabBar = nullptr;
+    TlxFlowBar *lxFlowBar1 = nullptr;
+    QToolButton *RzToolButton1 = nullptr;
+    QToolButton *RzToolButton2 = nullptr;
+    QToolButton *FSpinPrev = nullptr;
+    QToolButton *FSpinNext = nullptr;
+};
+
+// Every live Bible panel, the main one and its clones, in order of creation. Main thread only.
+extern std::vector<TFrameBibleView *> AllBibleViews;
