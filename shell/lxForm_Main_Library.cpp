@@ -6,6 +6,7 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/core/LXModuleLocations.h"
 #include "library/LXModules.h"
+#include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_CommentView.h"
 #include "panels/lxFrame_DictView.h"
 #include "panels/lxPanelHooks.h"
@@ -14,6 +15,7 @@
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
 #include "shell/LXModuleLoader.h"
+#include "shell/LXResultsPanels.h"
 #include "shell/LXVerseLists.h"
 
 #include <QDir>
@@ -134,6 +136,17 @@ void TMain::ConnectPanelHooks()
             book->ClearHighlightDataAfterLoad();
     };
     FLinkHooks.LoadTSKRefs = [this](const TLXLink &Link) { FVerseLists->LoadTSKRefs(Link); };
+    FLinkHooks.SyncActiveVerseList = [this](int Verse) { return FResults->SyncActiveVerseList(Verse); };
+    FLinkHooks.SetVerseNoScroll = [](ILXBibleViewer *Panel, int Verse) {
+        if (auto *bible = dynamic_cast<TFrameBibleView *>(Panel))
+            bible->SetVerseNoScroll(Verse);
+        else
+            Panel->SetVerse(Verse, true, false);
+    };
+    FLinkHooks.SetBiblePendingHighlight = [](ILXBibleViewer *Panel, const TLXSearchKeysData &Keys) {
+        if (auto *bible = dynamic_cast<TFrameBibleView *>(Panel))
+            bible->View()->SetResultHighlightData(Keys);
+    };
 }
 
 void TMain::RestoreLastVerse()
