@@ -343,6 +343,11 @@ TEST_F(LinkDispatchTest, LinkThatDoesNotParseShowsItsErrorAndDoesNothingElse)
 TEST_F(LinkDispatchTest, EditLinksAreRefusedFromOutside)
 {
     EXPECT_TRUE(LinkAllowedFromOutside(QStringLiteral("lectrix://bible/John3.16")));
+    EXPECT_TRUE(LinkAllowedFromOutside(QStringLiteral("bible/John 3:16")));
+    // Without a Bible panel around, references still read in the reference Bible.
+    Main->BiblePanel = nullptr;
+    EXPECT_TRUE(LinkAllowedFromOutside(QStringLiteral("bible/John 3:16")));
+    Main->BiblePanel = BiblePanel.get();
     EXPECT_FALSE(LinkAllowedFromOutside(QStringLiteral("garbage")));
     EXPECT_FALSE(LinkAllowedFromOutside(QString()));
 }
