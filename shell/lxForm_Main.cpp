@@ -180,7 +180,9 @@ QDockWidget *TMain::CreateDock(const QString &Caption, const QString &Key, QWidg
 
 void TMain::CreateDockingSite()
 {
-    aqDockingSite1 = new QMainWindow(this, Qt::Widget);
+    aqDockingSite1 = new QMainWindow(this);
+    // A main window is always made a window of its own; the site is a child widget of this one.
+    aqDockingSite1->setWindowFlags(Qt::Widget);
     aqDockingSite1->setObjectName(KeyDockingSite);
     aqDockingSite1->setDockNestingEnabled(true);
     aqDockingSite1->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks |
@@ -198,7 +200,7 @@ void TMain::CreateDockingSite()
     aqDockingControlBibles = CreateDock(QStringLiteral("Bibles"), KeyBibles, nullptr);
     aqDockingControlBooks = CreateDock(QStringLiteral("Books and Dictionaries"), KeyBooks, nullptr);
     aqDockingControlCommentaries = CreateDock(QStringLiteral("Commentaries"), KeyCommentaries, nullptr);
-    layout()->addWidget(aqDockingSite1);
+    static_cast<QVBoxLayout *>(layout())->addWidget(aqDockingSite1, 1);
 }
 
 void TMain::CreateServices()

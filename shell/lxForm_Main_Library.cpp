@@ -4,6 +4,7 @@
 
 #include "contracts/lxIntf_BibleViewer.h"
 #include "engine/bible/LX5Bible.h"
+#include "engine/bible/LXStrongs.h"
 #include "engine/core/LXModuleLocations.h"
 #include "library/LXModules.h"
 #include "panels/lxFrame_BibleView.h"
@@ -91,6 +92,18 @@ void TMain::LoadLibrary()
 
 void TMain::InitializePanels()
 {
+    // The chooser, module-set and audio hooks of the panels stay unset until those features exist: the panels then
+    // leave their menu items out.
+    auto *bible = new TFrameBibleView(aqDockingControlBibles);
+    bible->setObjectName(QStringLiteral("FrameBible"));
+    aqDockingControlBibles->setWidget(bible);
+    bible->Initialize(BibleModules, CommentaryModules, BookModules, BibleViewProperties,
+                      HighlightBiblePanelActiveVerse);
+    bible->SetLexicons(HebrewLexicon, GreekLexicon);
+    bible->SetHideMargin(!ShowBibleMargin);
+    bible->SetStrongsData(GlobalStrongsData);
+    FFrameBibleWidget = bible;
+    FFrameBible = bible;
     if (!BookModules.empty()) {
         auto *book = new TFrameDictView(aqDockingControlBooks);
         book->setObjectName(QStringLiteral("FrameDict"));
@@ -135,6 +148,10 @@ void TMain::ConnectPanelHooks()
         else if (auto *book = dynamic_cast<TFrameDictView *>(Panel))
             book->ClearHighlightDataAfterLoad();
     };
+    FLinkHooks.SetVerseNoScroll = [](ILXBibleViewer *Panel, int Verse) {
+        if (auto *bible = dynamic_cast<TFrameBibleView *>(Panel))
+            bible->SetVerseNoScroll(Verse);
+    };
     FLinkHooks.LoadTSKRefs = [this](const TLXLink &Link) { FVerseLists->LoadTSKRefs(Link); };
     FLinkHooks.SyncActiveVerseList = [this](int Verse) { return FResults->SyncActiveVerseList(Verse); };
     FLinkHooks.SetVerseNoScroll = [](ILXBibleViewer *Panel, int Verse) {
@@ -162,7 +179,16 @@ void TMain::RestoreLastVerse()
 void TMain::RestoreLastModules()
 {
     const bool haveLastState = ActiveResources.size() > 4;
-    const int verse = FStartVerse;
+    auto *bible = qobject_cast<TFrameBibleView *>(FFrameBibleWidget);
+    TLXBibleModule *current = ReferenceBible;
+    if (haveLastState && !ActiveResources[0].isEmpty())
+        current = BibleModules[static_cast<size_t>(IndexFromLast(BibleModules, ActiveResources[0]))];
+    bible->SetCurrentBible(current);
+    if (StartupVerse == 1)
+        bible->ActionProverbExecute();
+    else
+        bible->SetVerseNoScroll(FStartVerse);
+    const int verse = bible->Verse();
     if (auto *book = qobject_cast<TFrameDictView *>(FFrameDictWidget)) {
         if (haveLastState && !ActiveResources[3].isEmpty() && FindBookByShortTitle(ActiveResources[3])) {
             TLXDictionaryModule *module =
@@ -199,17 +225,16 @@ void TMain::RestoreLastModules()
 
 bool TMain::BiblePanelReady() const
 {
-    // The Bible panel joins the window with the Bible panel's own branch; until then the commentary's first page
-    // stands for "ready".
-    if (auto *commentary = qobject_cast<TFrameCommentView *>(FFrameCommentWidget))
-        return commentary->FrameResourceView1->DocumentReady();
-    return true;
+    auto *bible = qobject_cast<TFrameBibleView *>(FFrameBibleWidget);
+    return bible && bible->Ready();
 }
 
 void TMain::RestoreScrollPositions()
 {
     if (StartupVerse != 0)
         return;
+    if (auto *bible = qobject_cast<TFrameBibleView *>(FFrameBibleWidget))
+        bible->SetScrollPosition(DocPosBible, false);
     if (auto *commentary = qobject_cast<TFrameCommentView *>(FFrameCommentWidget))
         commentary->SetScrollBookmark(DocPosCommentary);
     if (auto *book = qobject_cast<TFrameDictView *>(FFrameDictWidget))
@@ -218,6 +243,8 @@ void TMain::RestoreScrollPositions()
 
 void TMain::ReturnPanelsToFavoriteTabs()
 {
+    if (auto *bible = qobject_cast<TFrameBibleView *>(FFrameBibleWidget))
+        bible->BackToFavoriteTab();
     if (BookModules.size() > 1)
         if (auto *book = qobject_cast<TFrameDictView *>(FFrameDictWidget))
             book->BackToFavoriteTab();
@@ -229,6 +256,10 @@ void TMain::ReturnPanelsToFavoriteTabs()
 void TMain::SaveBiblePanelState()
 {
     LastBibleVerse = FFrameBible ? FFrameBible->Verse() : FStartVerse;
+    if (auto *bible = qobject_cast<TFrameBibleView *>(FFrameBibleWidget)) {
+        ShowBibleMargin = !bible->HideMargin();
+        DocPosBible = bible->ScrollPosition();
+    }
     DocPosCommentary.clear();
     if (!CommentaryModules.empty())
         if (auto *commentary = qobject_cast<TFrameCommentView *>(FFrameCommentWidget))

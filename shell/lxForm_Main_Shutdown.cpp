@@ -68,9 +68,13 @@ void TMain::closeEvent(QCloseEvent *event)
 bool TMain::CloseQuery()
 {
     bool canClose = true;
-    if (!AppClosing && !GetEditorEditingModule().IsNull()) {
-        EditorFocus();
-        canClose = EditorCloseQuery();
+    try {
+        if (!AppClosing && !GetEditorEditingModule().IsNull()) {
+            EditorFocus();
+            canClose = EditorCloseQuery();
+        }
+    } catch (const EEditorNotRegistered &) {
+        // No entry editor in this program: nothing can be unsaved.
     }
     if (canClose)
         Guarded("tool windows", []() { NotifyToolWindowsAppClosing(); });

@@ -144,9 +144,14 @@ void TFrameSplashLogo::LayOut()
     FLabelLibraryVersion->setGeometry(margin, margin + lineHeight, contentWidth / 2, lineHeight);
     FLabelCredit->setGeometry(margin, y, contentWidth, lineHeight);
     y += lineHeight;
-    FLabelCopy->setGeometry(margin, y, contentWidth * 2 / 3, lineHeight * 2);
-    FLabelAddress->setGeometry(margin + contentWidth * 2 / 3, y, contentWidth / 3, lineHeight);
-    FLabelCopyright->setGeometry(margin + contentWidth * 2 / 3, y + lineHeight, contentWidth / 3, lineHeight);
+    // The copyright text on the left, the address and the copyright link on the right, with a gap between them.
+    const int leftWidth = contentWidth * 62 / 100;
+    const int rightWidth = contentWidth * 34 / 100;
+    FLabelCopy->setGeometry(margin, y, leftWidth, lineHeight * 2);
+    FLabelAddress->setGeometry(w - margin - rightWidth, y, rightWidth, lineHeight);
+    FLabelAddress->setAlignment(Qt::AlignRight);
+    FLabelCopyright->setGeometry(w - margin - rightWidth, y + lineHeight, rightWidth, lineHeight);
+    FLabelCopyright->setAlignment(Qt::AlignRight);
     FLabelWebsite->setGeometry(w - margin - contentWidth / 3, margin, contentWidth / 3, lineHeight);
     FLabelWebsite->setAlignment(Qt::AlignRight);
     FLabelEmail->setGeometry(w - margin - contentWidth / 3, margin + lineHeight, contentWidth / 3, lineHeight);

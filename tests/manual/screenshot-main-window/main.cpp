@@ -1,9 +1,11 @@
 // Starts the program as a user would, waits until the start-up has completed (the panels show their first pages) and
-// writes a picture of the main window: xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/screenshot-main-window out.png
+// writes a picture of the main window (and one of the splash beside it, out-splash.png):
+// xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/screenshot-main-window out.png
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "shell/LXProgram.h"
 #include "shell/lxForm_Main.h"
+#include "shell/lxForm_Splash.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -39,5 +41,14 @@ int main(int argc, char **argv)
     QApplication::exec();
     TFrameResourceView::KillBrowsersForever();
     program.Finish();
+    // The splash as the start-up shows it, beside the main window's picture.
+    if (result == 0) {
+        TFormSplashScreen splash;
+        splash.Logo()->SetStatus(QStringLiteral("Initializing Bibles"));
+        QString splashFile = output;
+        splashFile.insert(splashFile.endsWith(QStringLiteral(".png")) ? splashFile.size() - 4 : splashFile.size(),
+                          QStringLiteral("-splash"));
+        result = splash.grab().save(splashFile) ? 0 : 1;
+    }
     return result;
 }

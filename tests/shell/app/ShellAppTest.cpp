@@ -238,7 +238,14 @@ void TShellAppTest::freshStartHandOffsAndClose()
     QVERIFY(!SplashIsShowing());
     QVERIFY(messages.Texts.isEmpty());
 
-    // MHCC beside it at John 1:1 (global verse 26046: entry 26045).
+    // The KJV at John 1 (the default last verse, 26046) ...
+    ILXBibleViewer *bible = main->FrameBible();
+    QVERIFY(bible);
+    QCOMPARE(bible->CurrentBible()->ShortTitle(), QStringLiteral("KJV"));
+    QCOMPARE(bible->Verse(), 26046);
+    QCOMPARE(bible->CurrentVerseRange().First, 26046);
+    QCOMPARE(bible->CurrentVerseRange().Last, 26046 + 50);
+    // ... with MHCC beside it at John 1:1 (entry 26045).
     ILXCommentViewer *comment = main->FrameComment();
     QVERIFY(comment);
     QCOMPARE(comment->CurrentCommentary()->ShortTitle(), QStringLiteral("MHCC"));
@@ -269,6 +276,8 @@ void TShellAppTest::freshStartHandOffsAndClose()
     QVERIFY(WaitUntil([&]() { return second.state() == QProcess::NotRunning; }));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
+    const int john316 = ReferenceBible->GetVerseNum(43, 3, 16);
+    QCOMPARE(bible->Verse(), john316);
 
     // Without an argument the minimized window comes back.
     main->showMinimized();
@@ -282,6 +291,7 @@ void TShellAppTest::freshStartHandOffsAndClose()
 
     // An edit link or bytes that are no message change nothing.
     const int entryBefore = comment->Entry();
+    const int verseBefore = bible->Verse();
     const QString referenceBefore = main->ReferenceBox()->text();
     std::thread edit([&]() { result = SendHandOff(QStringLiteral("lectrix://edit+MHCC/John3.16"), 10000, nullptr); });
     QVERIFY(WaitUntil([&]() { return served.size() >= 3; }));
@@ -294,6 +304,7 @@ void TShellAppTest::freshStartHandOffsAndClose()
     QVERIFY(dropped.wait(WaitMs));
     QCOMPARE(served.size(), 3);
     QCOMPARE(comment->Entry(), entryBefore);
+    QCOMPARE(bible->Verse(), verseBefore);
     QCOMPARE(main->ReferenceBox()->text(), referenceBefore);
     QCOMPARE(TMain::LinkFromOutside(QStringLiteral("lectrix://edit+MHCC/John3.16")), QString());
     QCOMPARE(TMain::LinkFromOutside(QStringLiteral("not a reference at all")), QString());
@@ -304,22 +315,24 @@ void TShellAppTest::freshStartHandOffsAndClose()
     QSemaphore gate;
     TGateOnClosing opener(gate);
     RegisterToolWindow(&opener);
+    // A regular expression read over every verse: long enough to be running when the window closes. Its first
+    // question whether to go on waits until the window says it is closing.
     auto *search = new TLXBibleSearchThread();
     search->FreeOnTerminate = true;
     TLXBibleSearchDataStruct data;
     data.Bible = ReferenceBible;
-    data.Text = QStringLiteral("love");
+    data.Text = QStringLiteral("(a|e|i|o|u)+.*(x|z)+.*q");
+    data.Options = {bsoRegEx};
     search->SetSearchData(data);
-    bool blocked = false;
-    search->BeforeStopCheck = [&reached, &gate, &blocked]() {
-        if (blocked)
-            return;
-        blocked = true;
-        reached.release();
-        gate.acquire();
+    auto firstQuestion = std::make_shared<std::atomic<bool>>(true);
+    search->BeforeStopCheck = [&reached, &gate, firstQuestion]() {
+        if (firstQuestion->exchange(false)) {
+            reached.release();
+            gate.acquire();
+        }
     };
     search->Start();
-    reached.acquire();
+    QVERIFY(reached.tryAcquire(1, WaitMs));
     main->close();
     UnregisterToolWindow(&opener);
     QCOMPARE(run->Finish(), 0);
@@ -327,11 +340,14 @@ void TShellAppTest::freshStartHandOffsAndClose()
     QVERIFY(!AnyMainWindowVisible());
 
     const TRzRegIniFile store(QStringLiteral("Software\\Lectrix"));
-    QCOMPARE(store.ReadInteger(QStringLiteral("Bible Text"), QStringLiteral("LastBibleVerse"), -1), 26046);
-    const QString resources = store.ReadString(QStringLiteral("Misc"), QStringLiteral("ActiveResources"), QString());
-    QCOMPARE(resources.split(u',').size(), 6);
-    QVERIFY2(resources.startsWith(QStringLiteral("KJV,MHCC,26045,")), qPrintable(resources));
-    QVERIFY2(resources.endsWith(QStringLiteral(",KJV")), qPrintable(resources));
+    QCOMPARE(store.ReadInteger(QStringLiteral("Bible Text"), QStringLiteral("LastBibleVerse"), -1), john316);
+    const QStringList resources =
+        store.ReadString(QStringLiteral("Misc"), QStringLiteral("ActiveResources"), QString()).split(u',');
+    QCOMPARE(resources.size(), 6);
+    QCOMPARE(resources[0], QStringLiteral("KJV"));
+    QCOMPARE(resources[1], QStringLiteral("MHCC"));
+    QCOMPARE(resources[3], QStringLiteral("Nave"));
+    QCOMPARE(resources[5], QStringLiteral("KJV"));
 }
 
 void TShellAppTest::lastVerseOneWithShortParagraphMap()
@@ -357,6 +373,8 @@ void TShellAppTest::lastVerseOneWithShortParagraphMap()
     QVERIFY(main->ModuleLoadErrors().contains(
         QStringLiteral("The paragraph map \"%1pmap.dat\" holds 1000 of 31102 bytes; paragraphs are not marked.")
             .arg(program)));
+    QCOMPARE(main->FrameBible()->Verse(), 1);
+    QCOMPARE(main->FrameBible()->CurrentVerseRange().Last, 31);
     QCOMPARE(main->FrameComment()->CurrentCommentary()->ShortTitle(), QStringLiteral("MHCC"));
     QCOMPARE(main->FrameComment()->Entry(), 0);
     main->close();
