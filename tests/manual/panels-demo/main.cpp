@@ -89,9 +89,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Lectrix panels"));
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        QStringLiteral("Write the window to FILE once every page has loaded, then end."),
-                                        QStringLiteral("FILE"));
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"), QStringLiteral("Write the window to FILE once every page has loaded, then end."),
+        QStringLiteral("FILE"));
     const QCommandLineOption verify(QStringLiteral("verify"),
                                     QStringLiteral("After the screenshot, fail when a panel's area is blank."));
     parser.addOption(screenshot);
@@ -122,23 +122,24 @@ int main(int argc, char **argv)
 
         const QString file = parser.value(screenshot);
         for (TDockedPanel &panel : panels) {
-            QObject::connect(panel.View, &TFrameResourceView::PageLoaded, &window, [&panel, &panels, &window, &file,
-                                                                                    &parser, &verify] {
-                panel.Loaded = true;
-                if (file.isEmpty())
-                    return;
-                for (const TDockedPanel &other : panels) {
-                    if (!other.Loaded || other.View->IsCovered())
-                        return;
-                }
-                // Once the last page is on screen the window is written, after the compositor presented it.
-                QTimer::singleShot(300, &window, [&window, &file, &panels, &parser, &verify] {
-                    bool ok = window.grab().save(file);
-                    if (ok && parser.isSet(verify))
-                        ok = VerifyScreenshot(file, window, panels);
-                    QApplication::exit(ok ? 0 : 1);
-                });
-            });
+            QObject::connect(panel.View, &TFrameResourceView::PageLoaded, &window,
+                             [&panel, &panels, &window, &file, &parser, &verify] {
+                                 panel.Loaded = true;
+                                 if (file.isEmpty())
+                                     return;
+                                 for (const TDockedPanel &other : panels) {
+                                     if (!other.Loaded || other.View->IsCovered())
+                                         return;
+                                 }
+                                 // Once the last page is on screen the window is written, after the compositor
+                                 // presented it.
+                                 QTimer::singleShot(300, &window, [&window, &file, &panels, &parser, &verify] {
+                                     bool ok = window.grab().save(file);
+                                     if (ok && parser.isSet(verify))
+                                         ok = VerifyScreenshot(file, window, panels);
+                                     QApplication::exit(ok ? 0 : 1);
+                                 });
+                             });
         }
         window.show();
         // Going to the verse is what the main window does: the commentary follows it.
