@@ -1,11 +1,11 @@
 // The user's module folders: defaults, the highlighter folder, the settings values and the writable folders.
 #include "engine/core/LXModuleLocations.h"
 
+#include "platform/LXProgramFolder.h"
 #include "platform/LXTryFileAccessRoutines.h"
 #include "platform/StringLists.h"
 #include "platform/SysUtils.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -19,11 +19,6 @@ const QString HighlightPathValue = QStringLiteral("HighlightPath");
 QString WithSeparator(const QString &path)
 {
     return path.endsWith(u'/') ? path : path + u'/';
-}
-
-QString ProgramFolder()
-{
-    return WithSeparator(QCoreApplication::applicationDirPath());
 }
 
 } // namespace

@@ -1,0 +1,125 @@
+// Opening the module files of the program and user folders into the open-module arrays, the lookup lists by file
+// name and title, the well-known modules, and the load-error log with its two information pages.
+#pragma once
+
+#include "library/LXModules.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+
+class ILXDictViewer;
+
+// The older two-volume 1828 dictionary ("Q-AJ", A to J, and "Q-KZ", K to Z); null when not loaded.
+extern TLXDictionaryModule *Dictionary1828FirstHalf;
+extern TLXDictionaryModule *Dictionary1828SecondHalf;
+
+// Texts mapped to modules, sorted and compared without regard to letter case; a second entry with a text already
+// present is ignored.
+class TLXModuleTextMap
+{
+public:
+    // False (nothing changed) when the text is present.
+    bool Add(const QString &Text, TLXModuleRef Module);
+    bool Contains(const QString &Text) const { return FItems.count(Text) != 0; }
+    // None when absent.
+    TLXModuleRef Find(const QString &Text) const;
+    int Count() const { return static_cast<int>(FItems.size()); }
+    void Clear() { FItems.clear(); }
+    QStringList Texts() const;
+
+private:
+    struct TLess
+    {
+        bool operator()(const QString &A, const QString &B) const
+        {
+            return QString::compare(A, B, Qt::CaseInsensitive) < 0;
+        }
+    };
+    std::map<QString, TLXModuleRef, TLess> FItems;
+};
+
+// The kinds of module file a folder is scanned for.
+enum class TLXModuleFileKind { Bible, Commentary, Book };
+
+// Owns every module it opens: the destructor (or FreeModules) frees them, empties the arrays and clears the
+// well-known globals. One loader exists at a time; main thread only.
+class TLXModuleLoader
+{
+public:
+    TLXModuleLoader();
+    ~TLXModuleLoader();
+    TLXModuleLoader(const TLXModuleLoader &) = delete;
+    TLXModuleLoader &operator=(const TLXModuleLoader &) = delete;
+
+    // Called before each file is looked at with its full path, so a start-up window can stay responsive.
+    std::function<void(const QString &FileName)> OnFileStep;
+
+    // Path is a folder (a trailing "/" is optional). Files load in name order, newest format first; extensions are
+    // matched without regard to case; sub-folders named like modules are skipped. A folder that cannot be listed
+    // yields no files. AttemptWriteable opens user modules for writing.
+    void LoadBibles(const QString &Path);
+    void LoadCommentaries(const QString &Path, bool AttemptWriteable);
+    void LoadDictionaries(const QString &Path, bool AttemptWriteable);
+
+    // Registers the module just appended to CommentaryModules (BookModules). Raise EModuleLoadError (refused, with
+    // the message for the log) or EModuleLoadRejectNoError (skipped silently); a refused module is freed and its
+    // element removed.
+    void ValidateLastAddedCommentary();
+    void ValidateLastAddedDictionary();
+
+    // Start-up order over the program folder and the user folders that exist: commentaries (sorted by short title,
+    // then the writable ones listed in UserCommentaryModules), Bibles (then ReferenceBible: the first "KJV" in load
+    // order), then books (sorted by short title); Bibles sorted by abbreviation with "KJV", "KJVSL" and "KJV-TSK"
+    // moved to the front. User folders are opened for writing when FolderWritable says so. False when no "KJV"
+    // Bible was loaded (books are then not loaded).
+    bool LoadAllModules(const QString &AppModulePath, const QStringList &UserFolders,
+                        const std::function<bool(const QString &Folder)> &FolderWritable);
+    static void SortCommentaryModules();
+    static void SortBookModules();
+    static void OrderBibleModules();
+
+    // Frees every module, empties the arrays, lists and globals (the log stays).
+    void FreeModules();
+
+    // The lookup lists; AllModuleTitles is the global LoadedModuleNames.
+    TLXModuleTextMap LoadedModuleFileNames;
+    TLXModuleTextMap BibleShortTitles;
+    TLXModuleTextMap CommentaryShortTitles;
+    TLXModuleTextMap CommentaryTitles;
+    TLXModuleTextMap BookShortTitles;
+    TLXModuleTextMap BookTitles;
+
+    // One line per problem, in the order found.
+    QStringList &ModuleLoadErrors() { return FModuleLoadErrors; }
+    const QStringList &ModuleLoadErrors() const { return FModuleLoadErrors; }
+    bool HasModuleLoadErrors() const { return !FModuleLoadErrors.isEmpty(); }
+
+private:
+    void LoadKind(const QString &Path, TLXModuleFileKind Kind, bool AttemptWriteable);
+    void LoadFile(const QString &FullPath, TLXModuleFileKind Kind, bool AttemptWriteable);
+    bool IsDuplicate(const QString &FullPath, TLXModuleFileKind Kind);
+    void RegisterBible(TLXBibleModule *Bible);
+    void AddBibleVariant(TLXBibleModule *Root, bool StrongsVariant);
+    void AddAllModuleTitles(TLXModuleRef Module, const QString &ShortTitle, const QString &Title);
+    void LogReadOnlyUserModule(const TLXDictionaryModule &Module);
+    void LogCouldNotLoad(const QString &FullPath, const QString &Message);
+
+    QStringList FModuleLoadErrors;
+};
+
+// The error log as the information window shows it: every text escaped ("&", "<", ">", quotes), lines separated by
+// "<br><br>" and a leading "<br>"; empty for an empty log.
+QString ModuleLoadErrorLogHtml(const QStringList &Errors);
+// The caption and heading of the log's information window.
+QString ModuleLoadErrorLogCaption();
+QString ModuleLoadErrorLogHeading();
+// The "Installed Modules" page: Bibles (with their variants) in array order, books, commentaries and the editable
+// user modules, every title escaped.
+QString InstalledModulesHtml();
+
+// The 1828 dictionary entry that best matches the word, shown in the book panel without highlight: the one-volume
+// edition, else the half the word's first letter belongs to. Nothing for an empty word, no dictionary or no match.
+void LoadBestMatchInQuorran(const QString &Text, ILXDictViewer *BookPanel);

@@ -1,0 +1,131 @@
+// The program block of Lectrix.
+#include "shell/LXProgram.h"
+
+#include "platform/LXProgramFolder.h"
+#include "render/view/LXWebEnvironment.h"
+#include "render/view/lxFrame_ResourceView.h"
+#include "shell/LXSingleInstance.h"
+#include "shell/lxForm_Main.h"
+#include "shell/lxForm_Splash.h"
+#include "uikit/lxDlg_ImportProgress.h"
+#include "uikit/lxForm_GlobalImageLists.h"
+#include "uikit/ovFormBase.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <cstdio>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcProgram, "lectrix.program")
+
+} // namespace
+
+QStringList RequiredProgramFiles()
+{
+    return {QStringLiteral("pmap.dat"), QStringLiteral("stgdat.lx8"), QStringLiteral("Modules/KJV.lx8bible")};
+}
+
+QString MissingFilesMessage(const QStringList &MissingPaths)
+{
+    if (MissingPaths.isEmpty())
+        return {};
+    QString list;
+    for (const QString &path : MissingPaths)
+        list += path + u'\n';
+    return QStringLiteral("Lectrix cannot load because the following file(s) were not found:\n\n") + list +
+           QStringLiteral("\nIt may be necessary to re-install Lectrix.");
+}
+
+TLXProgram::TLXProgram() = default;
+
+TLXProgram::~TLXProgram()
+{
+    FMain.reset();
+    FServer.reset();
+    SplashFree();
+}
+
+int TLXProgram::Start(const QStringList &Arguments)
+{
+    const QString argument = Arguments.value(1);
+    FServer = std::make_unique<TLXInstanceServer>();
+    if (!FServer->TryLock()) {
+        const TLXHandOffResult result =
+            SendHandOff(argument, HandOffTimeoutMs, [this]() { return FServer->TryLock(); });
+        if (result == hoAcknowledged)
+            return 0;
+        if (result == hoNotDelivered) {
+            std::fprintf(stderr, "Lectrix is already running but did not answer; the argument was not passed on.\n");
+            return 1;
+        }
+        // The running program ended while we waited: this start goes on as the first.
+    }
+    // Listening starts before the long start-up, so that a second start finds us and waits to be served.
+    if (!FServer->Listen())
+        qCWarning(lcProgram, "Other starts cannot hand over links: %s", qUtf8Printable(FServer->ErrorString()));
+
+    QStringList missing;
+    for (const QString &file : RequiredProgramFiles()) {
+        const QString path = ProgramFolder() + file;
+        if (!QFileInfo::exists(path))
+            missing.append(path);
+    }
+    if (!missing.isEmpty()) {
+        ShowPlainMessage(MissingFilesMessage(missing));
+        return 1;
+    }
+
+    QApplication::setApplicationName(QStringLiteral("Lectrix"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Lectrix 9.1"));
+    QApplication::setApplicationVersion(ProgramFileVersion());
+    SetApplicationDefaultFont();
+    SplashShow();
+    SplashSetStatus(QStringLiteral("Initializing icons..."));
+    if (!FormGlobalImageLists)
+        new TFormGlobalImageLists(nullptr);
+    SplashSetStatus(QStringLiteral("Initializing..."));
+
+    FMain = std::make_unique<TMain>(argument);
+    FServer->OnHandOff = [main = FMain.get()](const QString &text, std::function<void()> ack) {
+        main->QueueHandOff(text, std::move(ack));
+    };
+    if (!FMain->RunStartup())
+        return 1;
+    if (!FormImportProgress)
+        FormImportProgress = new TFormImportProgress(nullptr);
+    FMain->show();
+    return -1;
+}
+
+int TLXProgram::Finish()
+{
+    if (FServer)
+        FServer->OnHandOff = nullptr;
+    FMain.reset();
+    SplashFree();
+    delete FormImportProgress;
+    delete FormGlobalImageLists;
+    return 0;
+}
+
+int RunLectrix(const QStringList &Arguments)
+{
+    TLXProgram program;
+    const int started = program.Start(Arguments);
+    if (started >= 0)
+        return started;
+    QApplication::exec();
+    // Every page and the browser profile go before the application object.
+    TFrameResourceView::KillBrowsersForever();
+    return program.Finish();
+}
+
+int LectrixMain(int argc, char **argv)
+{
+    RegisterLectrixURLScheme();
+    QApplication app(argc, argv);
+    return RunLectrix(QApplication::arguments());
+}

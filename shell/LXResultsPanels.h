@@ -1,0 +1,141 @@
+// The results panels of the main window: the "Search Results" docking control with its empty-panel text, run-time
+// results docking controls, and the verse-list panel and results tree they hold.
+#pragma once
+
+#include "contracts/lxIntf_Viewer.h"
+#include "shell/LXVerseLists.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QDockWidget;
+class QLabel;
+class QMainWindow;
+class TFrameResourceView;
+
+// The docking key of the main results panel.
+extern const char *const ResultsPanelKey;
+
+// A verse list shown as a verse-list page in the program's resource view.
+class TFrameVerseListView : public QWidget, public ILXViewer, public ILXVerseListPanel
+{
+    Q_OBJECT
+
+public:
+    explicit TFrameVerseListView(QWidget *Parent = nullptr);
+    ~TFrameVerseListView() override;
+
+    // ILXViewer
+    bool ContainsControl(const QWidget *Control) const override;
+    void ShowAllTabs() override {}
+    void ShowFavoriteTabs() override {}
+    void InitTabHints() override {}
+    void DoEdit() override {}
+    void FocusViewer() override;
+    TLXModuleRef GetCurrentViewerModule() const override { return FBible; }
+
+    // ILXVerseListPanel
+    QWidget *PanelWidget() override { return this; }
+    TLXBibleModule *Bible() const override { return FBible; }
+    void SetBible(TLXBibleModule *Value) override;
+    TLXBibleModule *CompareBible() const override { return FCompareBible; }
+    void SetCompareBible(TLXBibleModule *Value) override;
+    void LoadVerseList(const TVerseList &VL, const QString &Description, int TSKRedLink) override;
+    QString PanelCaption() const override { return FPanelCaption; }
+    void SetPanelCaption(const QString &Value) override { FPanelCaption = Value; }
+
+    // Scrolls to the verse and marks it; False when the list does not hold it.
+    bool SyncToVerse(int Verse, bool AnimateHighlightOut);
+    const TVerseList &Verses() const { return FVerses; }
+    QString Description() const;
+    TFrameResourceView *View() const { return FView; }
+
+private:
+    TFrameResourceView *FView;
+    QLabel *FDescription;
+    TLXBibleModule *FBible = nullptr;
+    TLXBibleModule *FCompareBible = nullptr;
+    TVerseList FVerses;
+    QString FPanelCaption;
+};
+
+// A results tree: the description of a library search result, Verse Guide or Topic Guide; its tree of entries comes
+// with the library search tools.
+class TFrameSearchResultsTree : public QWidget, public ILXResultsTreePanel
+{
+    Q_OBJECT
+
+public:
+    TFrameSearchResultsTree(bool IsVerseGuide, QWidget *Parent = nullptr);
+
+    QWidget *PanelWidget() override { return this; }
+    void LoadSearchResultStore(TSearchResultStore *SearchResults) override;
+    void SetDescription(const QString &Value) override;
+    QString Description() const;
+    QString PanelCaption() const override { return FPanelCaption; }
+    void SetPanelCaption(const QString &Value) override { FPanelCaption = Value; }
+    bool IsVerseGuide() const { return FIsVerseGuide; }
+    TSearchResultStore *SearchResults() const { return FSearchResults; }
+
+private:
+    QLabel *FDescription;
+    QString FPanelCaption;
+    bool FIsVerseGuide;
+    TSearchResultStore *FSearchResults = nullptr;
+};
+
+// The results docking controls on the main window's docking site. Main thread only.
+class TLXResultsPanels : public ILXResultsHost
+{
+public:
+    // Creates the main results panel ("Search Results", hidden until a result arrives) on the site.
+    explicit TLXResultsPanels(QMainWindow *DockingSite);
+    ~TLXResultsPanels() override;
+    TLXResultsPanels(const TLXResultsPanels &) = delete;
+    TLXResultsPanels &operator=(const TLXResultsPanels &) = delete;
+
+    // Places a new run-time results docking control; unset: docked at the right of the site, tabbed with the main
+    // results panel when that is docked.
+    std::function<void(QDockWidget *DockingControl, bool NoDock)> PlaceResultsDockingControl;
+    // The main window's maximised-panel restore and its idle focus request.
+    std::function<void()> OnRestoreMaximizedPanel;
+    std::function<void(QDockWidget *DockingControl)> OnFocusResultsOnIdle;
+    // The Bible new verse-list panels start with (the Bible panel's current one); null: the reference Bible.
+    std::function<TLXBibleModule *()> CurrentBible;
+
+    QDockWidget *MainResultsPanel() const;
+    // The main results panel without content shows its empty-panel text.
+    bool MainResultsPanelFree() const;
+    QDockWidget *ActiveSearchPanel() const;
+    ILXResultsTreePanel *ActiveVerseGuide();
+    // The current verse-list panel scrolled to the verse; False without one or when it does not hold the verse.
+    bool SyncActiveVerseList(int Verse);
+
+    // ILXResultsHost
+    ILXVerseListPanel *ActiveVerseList() override { return FActiveVerseList.data(); }
+    ILXVerseListPanel *NewVerseListPanel(const QString &Caption) override;
+    ILXResultsTreePanel *ActiveResultsTree() override { return FActiveResultsTree.data(); }
+    ILXResultsTreePanel *NewResultsTreePanel(const QString &Caption, bool IsVerseGuide, bool NoDock,
+                                             bool Reuse) override;
+    QDockWidget *DockingControlOf(QWidget *Control) override;
+    void RestoreMaximizedPanel() override;
+    void FocusResultsOnIdle(QDockWidget *DockingControl) override;
+
+private:
+    QDockWidget *CreateResultsDockingControl(const QString &Caption, bool Reuse, bool NoDock);
+    void Install(QWidget *Frame, QDockWidget *DockingControl);
+
+    QMainWindow *FSite;
+    QPointer<QDockWidget> FMainResults;
+    QLabel *FEmptyText = nullptr;
+    QPointer<QDockWidget> FActiveSearchPanel;
+    QPointer<TFrameVerseListView> FActiveVerseList;
+    QPointer<TFrameSearchResultsTree> FActiveResultsTree;
+    QPointer<TFrameSearchResultsTree> FActiveVerseGuide;
+    // Names frames of both kinds; incremented before each use.
+    std::atomic<int64_t> FNextResultPanelNum{0};
+};

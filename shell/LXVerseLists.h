@@ -1,0 +1,110 @@
+// Putting verse lists and library search results into results panels, and the verse-actions submenu.
+#pragma once
+
+#include "engine/core/LXModuleCommonTypes.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class ILXMain;
+class QDockWidget;
+class QMenu;
+class TLXBibleModule;
+class TLXDictionaryModule;
+class TSearchResultStore;
+struct TLXLink;
+
+// A verse-list panel as the main window fills it.
+class ILXVerseListPanel
+{
+public:
+    virtual QWidget *PanelWidget() = 0;
+    virtual TLXBibleModule *Bible() const = 0;
+    virtual void SetBible(TLXBibleModule *Value) = 0;
+    virtual TLXBibleModule *CompareBible() const = 0;
+    virtual void SetCompareBible(TLXBibleModule *Value) = 0;
+    // Shows the verses with the description; TSKRedLink is the verse the list's cross-references belong to (0: none).
+    virtual void LoadVerseList(const TVerseList &VL, const QString &Description, int TSKRedLink) = 0;
+    virtual QString PanelCaption() const = 0;
+    virtual void SetPanelCaption(const QString &Value) = 0;
+
+protected:
+    virtual ~ILXVerseListPanel() = default;
+};
+
+// A results tree (a library search result, a Verse Guide or a Topic Guide) as the main window fills it.
+class ILXResultsTreePanel
+{
+public:
+    virtual QWidget *PanelWidget() = 0;
+    // The store is shared with the tree, which keeps it as long as it shows it.
+    virtual void LoadSearchResultStore(TSearchResultStore *SearchResults) = 0;
+    virtual void SetDescription(const QString &Value) = 0;
+    virtual QString PanelCaption() const = 0;
+    virtual void SetPanelCaption(const QString &Value) = 0;
+
+protected:
+    virtual ~ILXResultsTreePanel() = default;
+};
+
+// The results panels of the main window: the current ones, new ones, and the docking controls that hold them.
+class ILXResultsHost
+{
+public:
+    virtual ILXVerseListPanel *ActiveVerseList() = 0;
+    // A verse-list panel in the free main results panel or a new one; it becomes current.
+    virtual ILXVerseListPanel *NewVerseListPanel(const QString &Caption) = 0;
+    virtual ILXResultsTreePanel *ActiveResultsTree() = 0;
+    virtual ILXResultsTreePanel *NewResultsTreePanel(const QString &Caption, bool IsVerseGuide, bool NoDock,
+                                                     bool Reuse) = 0;
+    // The docking control that holds the control (or is it), or null.
+    virtual QDockWidget *DockingControlOf(QWidget *Control) = 0;
+    virtual void RestoreMaximizedPanel() = 0;
+    // The next idle pass focuses the docking control.
+    virtual void FocusResultsOnIdle(QDockWidget *DockingControl) = 0;
+
+protected:
+    virtual ~ILXResultsHost() = default;
+};
+
+// The main window's verse-list operations. Main thread only.
+class TLXVerseLists
+{
+public:
+    TLXVerseLists(ILXMain &Main, ILXResultsHost &Host) : FMain(Main), FHost(Host) {}
+
+    // Into the current verse-list panel (when lists are reused) or a new one; an empty list does nothing.
+    void LoadVerseList(const TVerseList &Verses, const QString &PanelCaption, const QString &Desc,
+                       TLXBibleModule *Bible);
+    void LoadReferenceVerseList(const TVerseList &Verses, const QString &StatusDesc, const QString &ACaption,
+                                TLXBibleModule *Bible)
+    {
+        LoadVerseList(Verses, ACaption, StatusDesc, Bible);
+    }
+    // The cross references of a tskrefs link; null when the link holds no verses.
+    ILXVerseListPanel *LoadTSKRefs(const TLXLink &LinkInfo);
+    // Every verse the module refers to; "No verses referenced in this module." when none.
+    void LoadModuleCompleteRefVerseList(TLXDictionaryModule *BookOrCmty);
+    // A library search result into the current results tree (when trees are reused) or a new one.
+    ILXResultsTreePanel *LoadSearchResultsTree(TSearchResultStore *SearchResults, const QString &SearchTerms,
+                                               const QString &SearchTarget, const QString &SearchVerb);
+    // Fills the menu with one item per range (at most 30, then a disabled "..."), a separator and "Load Verse List".
+    // Each menu acts on the ranges it was built with, also while a newer one is open.
+    void CreatePopupVerseMenuItemsSubmenu(QMenu *ParentMenuItem, const TVerseRangeList &VRL, const QString &Caption);
+
+private:
+    // Gives the panel's docking control the caption and shows it.
+    void ReusePanel(QWidget *Panel, const QString &Caption);
+    QWidget *MainBibleWidget() const;
+    TLXBibleModule *MainBibleModule() const;
+
+    ILXMain &FMain;
+    ILXResultsHost &FHost;
+    // The panel of the last cross-reference list; the pointer is valid while the widget lives.
+    ILXVerseListPanel *FLastTSKRefsVL = nullptr;
+    QPointer<QWidget> FLastTSKRefsWidget;
+};
+
+// The caption of a library search result: the terms (cut to 18 characters, the last of them "…") and the target.
+QString SearchResultsCaption(const QString &SearchTerms, const QString &SearchTarget);

@@ -1,0 +1,179 @@
+// The idle work of the main window: the first idle pass that completes the start-up, focus requests, the command-line
+// link, links handed over by other starts, and the idle requests of the other units.
+#include "shell/lxForm_Main.h"
+
+#include "contracts/ShellGlobals.h"
+#include "contracts/lxIntf_BibleViewer.h"
+#include "render/text/LXLink.h"
+#include "shell/lxForm_Splash.h"
+
+#include <QAbstractEventDispatcher>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace {
+
+// How soon the first idle pass looks again while the Bible panel is still loading its first page.
+constexpr int FirstIdleRetryMs = 30;
+
+} // namespace
+
+void TMain::ConnectIdle()
+{
+    ApplicationIsActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [](Qt::ApplicationState State) { ApplicationIsActive = State == Qt::ApplicationActive; });
+    // The last cursor position any window saw, for popups placed near the mouse.
+    qApp->installEventFilter(this);
+    // The loop is about to wait for events: that is the application's idle moment.
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TMain::ScheduleIdle);
+}
+
+bool TMain::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::MouseMove)
+        LastMouseScreenPos = static_cast<QMouseEvent *>(Event)->globalPosition().toPoint();
+    return TovForm_Base::eventFilter(Watched, Event);
+}
+
+bool TMain::IdleWorkPending() const
+{
+    // A hidden window has nothing to place or focus yet; the passes begin once it shows.
+    if (FClosed || !StartupComplete || FStartupRefused || !isVisible())
+        return false;
+    return !FFirstIdleDone || !FPanelsPlaced || FIdleUpdates != 0 || !FLastModulesRestored || FFocusBibleOnIdle ||
+           FFocusResultsOnIdle || FLayoutSizesPending || OpenCommandLineLink || !FPendingHandOffs.empty();
+}
+
+void TMain::ScheduleIdle()
+{
+    if (FIdleScheduled || !IdleWorkPending())
+        return;
+    FIdleScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            FIdleScheduled = false;
+            IdlePass();
+        },
+        Qt::QueuedConnection);
+}
+
+void TMain::IdlePass()
+{
+    if (FClosed || !StartupComplete || AppClosing)
+        return;
+    FPanelsPlaced = true;
+    if (!aqDockingSite1->isVisible()) {
+        aqDockingSite1->show();
+        return;
+    }
+    if (FLayoutSizesPending)
+        ApplyLayoutSizes();
+    if (!FLastModulesRestored) {
+        // The panels' first pages are asked for once the window shows: a browser that is hidden while its first
+        // page loads never reports the page ready.
+        FLastModulesRestored = true;
+        RestoreLastModules();
+    }
+    if (!FFirstIdleDone) {
+        if (!FirstIdle()) {
+            FIdleScheduled = true;
+            QTimer::singleShot(FirstIdleRetryMs, this, [this]() {
+                FIdleScheduled = false;
+                IdlePass();
+            });
+            return;
+        }
+    }
+    if (FFocusResultsOnIdle) {
+        QDockWidget *dock = FFocusResultsOnIdle;
+        FFocusResultsOnIdle = nullptr;
+        ShowDock(dock);
+        if (QWidget *content = dock->widget())
+            content->setFocus(Qt::OtherFocusReason);
+    }
+    if (FFocusBibleOnIdle) {
+        FFocusBibleOnIdle = false;
+        if (FFrameBible)
+            FFrameBible->FocusViewer();
+    }
+    OpenCommandLine();
+    ServeHandOffs();
+    // The status-bar reset buttons, the copy target, the zoom status and the module actions are refreshed here once
+    // their features exist; until then the requests are only taken off.
+    FIdleUpdates = 0;
+}
+
+bool TMain::FirstIdle()
+{
+    if (aqDockingControlBibles->isVisible() && !BiblePanelReady())
+        return false;
+    RestoreScrollPositions();
+    SplashFadeOut();
+    // The update reminder, the first-run welcome and the daily update check come with the update feature; until then
+    // "ShowWelcome" is left untouched.
+    FFirstIdleDone = true;
+    Q_EMIT StartupFinished();
+    return true;
+}
+
+void TMain::OpenCommandLine()
+{
+    if (!OpenCommandLineLink)
+        return;
+    OpenCommandLineLink = false;
+    if (!FCommandLineArgument.isEmpty())
+        DispatchOutsideText(FCommandLineArgument);
+}
+
+void TMain::QueueHandOff(const QString &Argument, std::function<void()> Ack)
+{
+    FPendingHandOffs.emplace_back(Argument, std::move(Ack));
+    ScheduleIdle();
+}
+
+void TMain::ServeHandOffs()
+{
+    // Taken out first: dispatching a link may run a nested loop that queues further hand-offs.
+    auto pending = std::move(FPendingHandOffs);
+    FPendingHandOffs.clear();
+    for (auto &[argument, ack] : pending) {
+        ForceShow(true);
+        raise();
+        activateWindow();
+        if (!argument.isEmpty())
+            DispatchOutsideText(argument);
+        if (ack)
+            ack();
+        Q_EMIT HandOffServed(argument);
+    }
+}
+
+QString TMain::LinkFromOutside(const QString &Text)
+{
+    const QString text = Text.trimmed();
+    if (text.isEmpty())
+        return {};
+    const bool isLink = IsLink(text);
+    const QString candidate = isLink ? text : QStringLiteral("bible/") + text;
+    if (!LinkAllowedFromOutside(candidate))
+        return {};
+    // A reference without a Bible reads in the reference Bible here; the dispatcher then uses the Bible panel's.
+    TLXLink link;
+    ParseLink(link, candidate, ReferenceBible);
+    if (!isLink && link.Action != u"bible")
+        return {};
+    return candidate;
+}
+
+void TMain::DispatchOutsideText(const QString &Text)
+{
+    const QString link = LinkFromOutside(Text);
+    if (!link.isEmpty())
+        LoadResourceLink(link, false, true, nullptr);
+}

@@ -1,0 +1,298 @@
+// The main window's library and panels: opening the modules of each folder, creating the three main panels, restoring
+// the last modules and verse, and handing their state back at shut-down.
+#include "shell/lxForm_Main.h"
+
+#include "contracts/lxIntf_BibleViewer.h"
+#include "engine/bible/LX5Bible.h"
+#include "engine/bible/LXStrongs.h"
+#include "engine/core/LXModuleLocations.h"
+#include "library/LXModules.h"
+#include "panels/lxFrame_BibleView.h"
+#include "panels/lxFrame_CommentView.h"
+#include "panels/lxFrame_DictView.h"
+#include "panels/lxPanelHooks.h"
+#include "platform/SysUtils.h"
+#include "render/text/LXLink.h"
+#include "render/view/lxFrame_ResourceView.h"
+#include "settings/LXSettings.h"
+#include "shell/LXModuleLoader.h"
+#include "shell/LXResultsPanels.h"
+#include "shell/LXVerseLists.h"
+
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace {
+
+// The entry number stored in the last-state list, or Fallback when it is no number.
+int StoredEntry(const QString &Text, int Fallback)
+{
+    bool ok = false;
+    const int value = Text.trimmed().toInt(&ok);
+    return ok ? value : Fallback;
+}
+
+// Index of the module with that short title, searched from the last down to index 1; 0 without a match.
+template <typename TArray> int IndexFromLast(const TArray &Modules, const QString &ShortTitle)
+{
+    for (int i = static_cast<int>(Modules.size()) - 1; i >= 1; --i)
+        if (Modules[static_cast<size_t>(i)]->ShortTitle() == ShortTitle)
+            return i;
+    return 0;
+}
+
+bool FolderWritable(const QString &Folder)
+{
+    return QFileInfo(Folder).isWritable();
+}
+
+} // namespace
+
+void TMain::LoadLibrary()
+{
+    const QString programModules = TLXModuleLocations::AppModulePath();
+    QStringList userFolders;
+    for (const QString &folder : *ModuleLocations)
+        if (QFileInfo(folder).isDir())
+            userFolders.append(folder);
+    TLXModuleLoader &loader = *FModuleLoader;
+
+    StartupStep(QStringLiteral("Initializing Commentaries"));
+    loader.LoadCommentaries(programModules, false);
+    for (const QString &folder : userFolders)
+        loader.LoadCommentaries(folder, FolderWritable(folder));
+    TLXModuleLoader::SortCommentaryModules();
+
+    // Commentaries come first: the cross-reference variants of the Bibles need the cross-reference commentary.
+    StartupStep(QStringLiteral("Initializing Bibles"));
+    loader.LoadBibles(programModules);
+    for (const QString &folder : userFolders)
+        loader.LoadBibles(folder);
+    const auto kjv = std::find_if(BibleModules.begin(), BibleModules.end(),
+                                  [](TLXBibleModule *bible) { return bible->ShortTitle() == u"KJV"; });
+    if (kjv == BibleModules.end()) {
+        Refuse(QStringLiteral("KJV Bible Module unable to load or not found.\nLectrix requires the KJV Module to "
+                              "function."));
+        throw TStartupRefused();
+    }
+    ReferenceBible = *kjv;
+    StartupStep(QStringLiteral("Initializing Bibles"));
+    TLXModuleLoader::OrderBibleModules();
+
+    StartupStep(QStringLiteral("Initializing Books"));
+    loader.LoadDictionaries(programModules, false);
+    for (const QString &folder : userFolders)
+        loader.LoadDictionaries(folder, FolderWritable(folder));
+    TLXModuleLoader::SortBookModules();
+}
+
+void TMain::InitializePanels()
+{
+    // The chooser, module-set and audio hooks of the panels stay unset until those features exist: the panels then
+    // leave their menu items out.
+    auto *bible = new TFrameBibleView(aqDockingControlBibles);
+    bible->setObjectName(QStringLiteral("FrameBible"));
+    aqDockingControlBibles->setWidget(bible);
+    bible->Initialize(BibleModules, CommentaryModules, BookModules, BibleViewProperties,
+                      HighlightBiblePanelActiveVerse);
+    bible->SetLexicons(HebrewLexicon, GreekLexicon);
+    bible->SetHideMargin(!ShowBibleMargin);
+    bible->SetStrongsData(GlobalStrongsData);
+    FFrameBibleWidget = bible;
+    FFrameBible = bible;
+    if (!BookModules.empty()) {
+        auto *book = new TFrameDictView(aqDockingControlBooks);
+        book->setObjectName(QStringLiteral("FrameDict"));
+        aqDockingControlBooks->setWidget(book);
+        book->Initialize(BookModules);
+        FFrameDictWidget = book;
+        FFrameDict = book;
+    }
+    if (!CommentaryModules.empty()) {
+        auto *commentary = new TFrameCommentView(aqDockingControlCommentaries);
+        commentary->setObjectName(QStringLiteral("FrameComment"));
+        aqDockingControlCommentaries->setWidget(commentary);
+        commentary->Initialize(CommentaryModules);
+        FFrameCommentWidget = commentary;
+        FFrameComment = commentary;
+    }
+}
+
+void TMain::ConnectPanelHooks()
+{
+    FLinkHooks.CancelLoading = [](ILXViewer *Panel) {
+        if (auto *commentary = dynamic_cast<TFrameCommentView *>(Panel))
+            commentary->CancelLoading(false);
+        else if (auto *book = dynamic_cast<TFrameDictView *>(Panel))
+            book->CancelLoading(false);
+    };
+    FLinkHooks.SetHighlightData = [](ILXViewer *Panel, const TLXSearchKeysData &Keys) {
+        if (auto *commentary = dynamic_cast<TFrameCommentView *>(Panel))
+            commentary->SetHighlightData(Keys);
+        else if (auto *book = dynamic_cast<TFrameDictView *>(Panel))
+            book->SetHighlightData(Keys);
+    };
+    FLinkHooks.PositionToNamedAnchor = [](ILXViewer *Panel, const QString &Anchor) {
+        if (auto *commentary = dynamic_cast<TFrameCommentView *>(Panel))
+            commentary->PositionToNamedAnchor(Anchor);
+        else if (auto *book = dynamic_cast<TFrameDictView *>(Panel))
+            book->PositionToNamedAnchor(Anchor);
+    };
+    FLinkHooks.ClearHighlightDataAfterLoad = [](ILXViewer *Panel) {
+        if (auto *commentary = dynamic_cast<TFrameCommentView *>(Panel))
+            commentary->ClearHighlightDataAfterLoad();
+        else if (auto *book = dynamic_cast<TFrameDictView *>(Panel))
+            book->ClearHighlightDataAfterLoad();
+    };
+    FLinkHooks.SetVerseNoScroll = [](ILXBibleViewer *Panel, int Verse) {
+        if (auto *bible = dynamic_cast<TFrameBibleView *>(Panel))
+            bible->SetVerseNoScroll(Verse);
+    };
+    FLinkHooks.LoadTSKRefs = [this](const TLXLink &Link) { FVerseLists->LoadTSKRefs(Link); };
+    FLinkHooks.SyncActiveVerseList = [this](int Verse) { return FResults->SyncActiveVerseList(Verse); };
+    FLinkHooks.SetVerseNoScroll = [](ILXBibleViewer *Panel, int Verse) {
+        if (auto *bible = dynamic_cast<TFrameBibleView *>(Panel))
+            bible->SetVerseNoScroll(Verse);
+        else
+            Panel->SetVerse(Verse, true, false);
+    };
+    FLinkHooks.SetBiblePendingHighlight = [](ILXBibleViewer *Panel, const TLXSearchKeysData &Keys) {
+        if (auto *bible = dynamic_cast<TFrameBibleView *>(Panel))
+            bible->View()->SetResultHighlightData(Keys);
+    };
+}
+
+void TMain::RestoreLastVerse()
+{
+    int verse = LastBibleVerse;
+    if (verse < 1 || verse > BibleVerseCount) {
+        verse = 1;
+        DocPosBible = 0;
+    }
+    FStartVerse = verse;
+}
+
+void TMain::RestoreLastModules()
+{
+    const bool haveLastState = ActiveResources.size() > 4;
+    auto *bible = qobject_cast<TFrameBibleView *>(FFrameBibleWidget);
+    TLXBibleModule *current = ReferenceBible;
+    if (haveLastState && !ActiveResources[0].isEmpty())
+        current = BibleModules[static_cast<size_t>(IndexFromLast(BibleModules, ActiveResources[0]))];
+    bible->SetCurrentBible(current);
+    if (StartupVerse == 1)
+        bible->ActionProverbExecute();
+    else
+        bible->SetVerseNoScroll(FStartVerse);
+    const int verse = bible->Verse();
+    if (auto *book = qobject_cast<TFrameDictView *>(FFrameDictWidget)) {
+        if (haveLastState && !ActiveResources[3].isEmpty() && FindBookByShortTitle(ActiveResources[3])) {
+            TLXDictionaryModule *module =
+                BookModules[static_cast<size_t>(IndexFromLast(BookModules, ActiveResources[3]))];
+            int entry = StoredEntry(ActiveResources[4], 0);
+            if (entry < 0 || entry >= module->EntryCount())
+                entry = 0;
+            book->SetDictAndEntry(module, entry, 0, 0);
+        } else {
+            book->SetDictAndEntry(BookModules.front(), 0, 0, 0);
+        }
+    }
+    if (auto *commentary = qobject_cast<TFrameCommentView *>(FFrameCommentWidget)) {
+        int module = -1;
+        int entry = -1;
+        if (haveLastState && !ActiveResources[1].isEmpty() && FindCommentaryByShortTitle(ActiveResources[1])) {
+            module = IndexFromLast(CommentaryModules, ActiveResources[1]);
+            entry = StoredEntry(ActiveResources[2], -1);
+            const int count = CommentaryModules[static_cast<size_t>(module)]->EntryCount();
+            if (entry < 0 || entry >= count)
+                entry = verse - 1;
+        } else {
+            module = 0;
+            for (int i = static_cast<int>(CommentaryModules.size()) - 1; i >= 1; --i)
+                if (CommentaryModules[static_cast<size_t>(i)]->InternalID() == u"ETSKLX") {
+                    module = i;
+                    break;
+                }
+            entry = verse - 1;
+        }
+        commentary->LoadModuleAndEntryByVerse0(module, entry, false, 0, 0, -1, false);
+    }
+}
+
+bool TMain::BiblePanelReady() const
+{
+    auto *bible = qobject_cast<TFrameBibleView *>(FFrameBibleWidget);
+    return bible && bible->Ready();
+}
+
+void TMain::RestoreScrollPositions()
+{
+    if (StartupVerse != 0)
+        return;
+    if (auto *bible = qobject_cast<TFrameBibleView *>(FFrameBibleWidget))
+        bible->SetScrollPosition(DocPosBible, false);
+    if (auto *commentary = qobject_cast<TFrameCommentView *>(FFrameCommentWidget))
+        commentary->SetScrollBookmark(DocPosCommentary);
+    if (auto *book = qobject_cast<TFrameDictView *>(FFrameDictWidget))
+        book->SetScrollBookmark(DocPosBook);
+}
+
+void TMain::ReturnPanelsToFavoriteTabs()
+{
+    if (auto *bible = qobject_cast<TFrameBibleView *>(FFrameBibleWidget))
+        bible->BackToFavoriteTab();
+    if (BookModules.size() > 1)
+        if (auto *book = qobject_cast<TFrameDictView *>(FFrameDictWidget))
+            book->BackToFavoriteTab();
+    if (CommentaryModules.size() > 1)
+        if (auto *commentary = qobject_cast<TFrameCommentView *>(FFrameCommentWidget))
+            commentary->BackToFavoriteTab();
+}
+
+void TMain::SaveBiblePanelState()
+{
+    LastBibleVerse = FFrameBible ? FFrameBible->Verse() : FStartVerse;
+    if (auto *bible = qobject_cast<TFrameBibleView *>(FFrameBibleWidget)) {
+        ShowBibleMargin = !bible->HideMargin();
+        DocPosBible = bible->ScrollPosition();
+    }
+    DocPosCommentary.clear();
+    if (!CommentaryModules.empty())
+        if (auto *commentary = qobject_cast<TFrameCommentView *>(FFrameCommentWidget))
+            DocPosCommentary = commentary->ScrollBookmark();
+    DocPosBook.clear();
+    if (!BookModules.empty())
+        if (auto *book = qobject_cast<TFrameDictView *>(FFrameDictWidget))
+            DocPosBook = book->ScrollBookmark();
+}
+
+QString TMain::ActiveVerseListBibleAbbreviation() const
+{
+    // The verse-list panels come with the results panels: without one the entry is "KJV".
+    return QStringLiteral("KJV");
+}
+
+void TMain::GoToReferenceBoxText()
+{
+    const QString text = FReferenceBox->text().trimmed();
+    if (text.isEmpty())
+        return;
+    if (IsLink(text)) {
+        LoadResourceLink(text, false, true, nullptr);
+        return;
+    }
+    TLXLink link;
+    if (!ParseLink(link, QStringLiteral("bible/") + text, nullptr) || link.Action != u"bible" ||
+        link.ParsedVerseRanges.empty()) {
+        SetStatusText(QStringLiteral("Sorry, \"%1\" is not a recognized verse or passage reference.").arg(text), true);
+        return;
+    }
+    // The first range only: a passage list goes to the Bible panel at its first verse.
+    TVerseRangeList ranges = link.ParsedVerseRanges;
+    DoGoToVerseActions(ranges, ranges.front().First);
+    FocusBibleOnIdle();
+}

@@ -1,0 +1,208 @@
+// Shut-down of the main window: the close query, saving the last state and the settings, stopping background work and
+// freeing the library.
+#include "shell/lxForm_Main.h"
+
+#include "contracts/MainFormSettingsHost.h"
+#include "contracts/ShellGlobals.h"
+#include "contracts/lxIntf_BibleViewer.h"
+#include "contracts/lxIntf_CommentViewer.h"
+#include "contracts/lxIntf_DictViewer.h"
+#include "contracts/lxIntf_Editor.h"
+#include "contracts/lxIntf_RzTabHelper.h"
+#include "contracts/lxIntf_ToolWindow.h"
+#include "engine/bible/LX5Bible.h"
+#include "engine/bible/LXStrongs.h"
+#include "engine/core/LXThreadList.h"
+#include "platform/RzRegIniFile.h"
+#include "render/text/BibleHighlighter.h"
+#include "render/view/lxFrame_ResourceView.h"
+#include "settings/LXSettings.h"
+#include "settings/LXSettingsHost.h"
+#include "settings/LXSettingsRegistry.h"
+#include "shell/LXModuleLoader.h"
+#include "shell/LXResultsPanels.h"
+#include "shell/LXVerseLists.h"
+#include "shell/lxForm_Splash.h"
+#include "uikit/ovDialogSeams.h"
+
+#include <QCloseEvent>
+#include <QDeadlineTimer>
+#include <QDockWidget>
+#include <QLoggingCategory>
+#include <QMainWindow>
+#include <QThread>
+#include <QThreadPool>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcShutdown, "lectrix.shutdown")
+
+// Runs one shut-down step; a failure is logged and the next step still runs.
+template <typename TStep> void Guarded(const char *Name, TStep &&Step)
+{
+    try {
+        Step();
+    } catch (const std::exception &e) {
+        qCWarning(lcShutdown, "Exception on Lectrix shutdown: %s (%s)", e.what(), Name);
+    }
+}
+
+} // namespace
+
+void TMain::closeEvent(QCloseEvent *event)
+{
+    if (FClosed) {
+        event->accept();
+        return;
+    }
+    if (!CloseQuery()) {
+        event->ignore();
+        return;
+    }
+    Closing();
+    FClosed = true;
+    TovForm_Base::closeEvent(event);
+    event->accept();
+}
+
+bool TMain::CloseQuery()
+{
+    bool canClose = true;
+    try {
+        if (!AppClosing && !GetEditorEditingModule().IsNull()) {
+            EditorFocus();
+            canClose = EditorCloseQuery();
+        }
+    } catch (const EEditorNotRegistered &) {
+        // No entry editor in this program: nothing can be unsaved.
+    }
+    if (canClose)
+        Guarded("tool windows", []() { NotifyToolWindowsAppClosing(); });
+    return canClose;
+}
+
+void TMain::Closing()
+{
+    AppClosing = true;
+    if (!StartupAborted && StartupComplete)
+        SaveLastState();
+    // The pages go now, and no build runs on past this point: the modules they read are freed after the loop.
+    Guarded("browsers", []() {
+        TFrameResourceView::FreeAllBrowsersNow();
+        TFrameResourceView::WaitForBuilds();
+    });
+}
+
+void TMain::SaveLastState()
+{
+    // Each step on its own: one failure must not lose the rest of what the user expects back next time.
+    Guarded("panels", [this]() { ReturnPanelsToFavoriteTabs(); });
+    Guarded("view properties", [this]() {
+        if (FFrameBible)
+            BibleViewProperties = FFrameBible->ActiveViewProperties();
+    });
+    Guarded("verse", [this]() { SaveBiblePanelState(); });
+    Guarded("last modules", [this]() { ActiveResources = LastStateList(); });
+    Guarded("settings", [this]() {
+        try {
+            WriteSettings(*RzRegIniFilePrefs, TLXSettingsSections{lxssAll});
+        } catch (const Exception &e) {
+            TovMessageBoxRequest request;
+            request.Icon = QMessageBox::Warning;
+            request.Caption = QStringLiteral("Lectrix");
+            request.Text = QStringLiteral("Your settings could not be saved.\n\n") + e.Message();
+            request.Buttons = QMessageBox::Ok;
+            ovMessageBox(nullptr, request);
+        }
+    });
+}
+
+QStringList TMain::LastStateList() const
+{
+    QStringList list;
+    TLXBibleModule *bible = FFrameBible ? FFrameBible->CurrentBible() : nullptr;
+    list.append(bible ? bible->ShortTitle() : QString());
+    TLXCommentaryModule *commentary = FFrameComment ? FFrameComment->CurrentCommentary() : nullptr;
+    if (commentary && !CommentaryModules.empty()) {
+        list.append(commentary->ShortTitle());
+        list.append(QString::number(FFrameComment->Entry()));
+    } else {
+        list.append({QString(), QString()});
+    }
+    TLXDictionaryModule *book = FFrameDict ? FFrameDict->CurrentDictionary() : nullptr;
+    if (book && !BookModules.empty()) {
+        list.append(book->ShortTitle());
+        list.append(QString::number(FFrameDict->Entry()));
+    } else {
+        list.append({QString(), QString()});
+    }
+    list.append(ActiveVerseListBibleAbbreviation());
+    return list;
+}
+
+bool TMain::WaitForBackgroundWork()
+{
+    const TShutdownBounds bounds = ShutdownBounds();
+    bool allDone = TerminateAllThreads(bounds.ThreadAttempts, bounds.ThreadPause);
+    if (!allDone)
+        qCWarning(lcShutdown, "Worker threads still run after they were told to stop.");
+    QDeadlineTimer deadline(bounds.TaskWait);
+    // Preview tasks only count themselves: they are looked at, not joined.
+    while (RunningTaskCount.load() > 0 && !deadline.hasExpired())
+        QThread::msleep(10);
+    if (RunningTaskCount.load() > 0) {
+        qCWarning(lcShutdown, "%lld preview tasks still run.", static_cast<long long>(RunningTaskCount.load()));
+        allDone = false;
+    }
+    if (!QThreadPool::globalInstance()->waitForDone(static_cast<int>(deadline.remainingTime()))) {
+        qCWarning(lcShutdown, "Background tasks still run.");
+        allDone = false;
+    }
+    if (!SearchThreadPool().waitForDone(static_cast<int>(deadline.remainingTime()))) {
+        qCWarning(lcShutdown, "Search tasks still run.");
+        allDone = false;
+    }
+    return allDone;
+}
+
+void TMain::DestroyHandler()
+{
+    FBackgroundStopped = WaitForBackgroundWork();
+    SettingsHost = nullptr;
+    MainFormIntf = nullptr;
+    RzTabHelperIntf = nullptr;
+}
+
+void TMain::FreeModules()
+{
+    if (!FBackgroundStopped) {
+        // Deliberately leaked: the process ends right after, and a worker may still read the modules, the Strong's
+        // data or the highlighter.
+        qCWarning(lcShutdown, "Modules are not freed: background work did not end in time.");
+        static_cast<void>(FModuleLoader.release());
+        return;
+    }
+    Guarded("global lists", []() {
+        delete GlobalBibleHighlighter;
+        GlobalBibleHighlighter = nullptr;
+        delete GlobalStrongsData;
+        GlobalStrongsData = nullptr;
+    });
+    Guarded("modules", [this]() { FModuleLoader.reset(); });
+}
+
+TMain::~TMain()
+{
+    AppClosing = true;
+    if (!FClosed) {
+        FClosed = true;
+        Closing();
+    }
+    DestroyHandler();
+    // The panels go before the modules they show.
+    Guarded("window", [this]() {
+        delete aqDockingSite1;
+        aqDockingSite1 = nullptr;
+    });
+    FreeModules();
+}

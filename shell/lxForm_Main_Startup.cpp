@@ -1,0 +1,251 @@
+// The start-up body of the main window: settings, data files, the highlighter, the library, the panels and the layout,
+// one splash line per step.
+#include "shell/lxForm_Main.h"
+
+#include "contracts/MainFormSettingsHost.h"
+#include "contracts/ShellGlobals.h"
+#include "engine/bible/LX5Bible.h"
+#include "engine/bible/LXStrongs.h"
+#include "engine/core/LXModuleLocations.h"
+#include "platform/LXProgramFolder.h"
+#include "platform/RzRegIniFile.h"
+#include "render/text/BibleHighlighter.h"
+#include "settings/CustomShortcuts.h"
+#include "settings/LXSettings.h"
+#include "settings/LXSettingsFiles.h"
+#include "settings/LXSettingsHost.h"
+#include "settings/LXSettingsRegistry.h"
+#include "shell/LXModuleLoader.h"
+#include "shell/lxForm_Splash.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace {
+
+const QString SettingsFolderName = QStringLiteral("Lectrix/");
+
+QString WithSeparator(const QString &path)
+{
+    return path.endsWith(u'/') ? path : path + u'/';
+}
+
+} // namespace
+
+bool TMain::RunStartup()
+{
+    try {
+        StartupBody();
+    } catch (const TStartupRefused &) {
+        return false;
+    } catch (const Exception &e) {
+        Refuse(e.Message());
+        return false;
+    } catch (const std::exception &e) {
+        Refuse(QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+    return true;
+}
+
+void TMain::Refuse(const QString &Message)
+{
+    FStartupRefused = true;
+    FStartupError = Message;
+    ShowStartupMessage(Message);
+}
+
+void TMain::ShowStartupMessage(const QString &Message)
+{
+    // The splash stays on top of everything: it goes before a message must be seen.
+    SplashHide();
+    ShowPlainMessage(Message);
+}
+
+void TMain::StartupStep(const QString &SplashText)
+{
+    if (!SplashText.isEmpty())
+        SplashSetStatus(SplashText);
+    SplashRepaint();
+    // Painting only: no user input is taken while the library loads.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TMain::StartupBody()
+{
+    // The load-error log exists first: every later step may write to it.
+    FModuleLoader = std::make_unique<TLXModuleLoader>();
+    FModuleLoader->OnFileStep = [this](const QString &) { StartupStep(QString()); };
+    FStatusAutoHint = true;
+    ChooseSettingsFolder();
+    ReadAllSettings();
+    VerifyModuleFolders();
+    StartupStep(QStringLiteral("Initializing"));
+    ReadParagraphMap();
+    ReadDevotionIndex();
+    StartupStep(QStringLiteral("Initializing Strong's Data"));
+    OpenStrongsData();
+    StartupStep(QStringLiteral("Initializing Highlighter"));
+    OpenHighlighter();
+    // The reading schedule and the audio Bibles join the start-up with their own subsystems.
+    LoadLibrary();
+    StartupStep(QStringLiteral("Initializing"));
+    ActionTopicGuide->setEnabled(!BookModules.empty() || !CommentaryModules.empty());
+    InitializePanels();
+    RestoreLastVerse();
+    StartupComplete = true;
+    InStartup = false;
+    RestoreLayout();
+    aqDockingControlBibles->show();
+    FReferenceBox->clear();
+    FReferenceBox->setFocus();
+    // "LoadDefaultModuleShortcuts" stays set until the module shortcuts exist; loaded modules only are kept.
+    GlobalCustomShortcuts.ValidateAllModules();
+    FIdleUpdates |= iuCopyAction | iuZoomStatus;
+}
+
+void TMain::ChooseSettingsFolder()
+{
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    FSaveSettingsPath = dataFolder.isEmpty() ? ProgramFolder() : WithSeparator(dataFolder) + SettingsFolderName;
+    QDir().mkpath(FSaveSettingsPath);
+    AppPath = ProgramFolder();
+    FLastLayoutFile = FSaveSettingsPath + QStringLiteral("LastLayout6");
+    RzRegIniFilePrefs = std::make_unique<TRzRegIniFile>(QStringLiteral("Software\\Lectrix"));
+    RzRegIniFilePrefs->SetPath(FSaveSettingsPath + QStringLiteral("settings"));
+    OpenSettingsRegistry(*RzRegIniFilePrefs);
+    RzRegIniFileLayout = std::make_unique<TRzRegIniFile>(QStringLiteral("Software\\Lectrix\\CustomLayout"));
+    FSettingsHost = std::make_unique<TMainFormSettingsHost>();
+    SettingsHost = FSettingsHost.get();
+}
+
+void TMain::ReadAllSettings()
+{
+    // A settings value that cannot be read, or a backup that cannot be written, leaves the defaults.
+    InitSettingsDefaults();
+    try {
+        ReadSettings(*RzRegIniFilePrefs, TLXSettingsSections{lxssAll});
+    } catch (const std::exception &) {
+    }
+    try {
+        AutoBackupSettings(QStringLiteral("Lectrix Startup"), AutoSaveSettingsFolder());
+    } catch (const std::exception &) {
+    }
+    try {
+        PruneAutoSettingsBackups(AutoSaveSettingsFolder());
+    } catch (const std::exception &) {
+    }
+}
+
+void TMain::VerifyModuleFolders()
+{
+    if (!NoForceUserFolder)
+        QDir().mkpath(TLXModuleLocations::DefaultUserModulePath());
+    const QString highlighterFolder = ModuleLocations->HighlighterFilePath();
+    if (!QFileInfo(highlighterFolder).isDir())
+        ModuleLog().append(QStringLiteral("The Bible highlighting data file location \"%1\" is not available.")
+                               .arg(highlighterFolder));
+    for (const QString &folder : *ModuleLocations) {
+        StartupStep(QStringLiteral("Verifying ") + folder);
+        if (!QFileInfo(folder).isDir())
+            ModuleLog().append(QStringLiteral("The module location \"%1\" is not available.").arg(folder));
+    }
+}
+
+void TMain::ReadParagraphMap()
+{
+    ParagraphMap.fill(0);
+    QFile file(AppPath + QStringLiteral("pmap.dat"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EOSError(file.error(), file.fileName());
+    const QByteArray bytes = file.read(BibleVerseCount);
+    // A short map marks no paragraphs rather than reading past what is there.
+    if (bytes.size() < BibleVerseCount) {
+        ModuleLog().append(QStringLiteral("The paragraph map \"%1\" holds %2 of %3 bytes; paragraphs are not "
+                                          "marked.")
+                               .arg(file.fileName())
+                               .arg(bytes.size())
+                               .arg(BibleVerseCount));
+        return;
+    }
+    std::copy(bytes.cbegin(), bytes.cend(), ParagraphMap.begin());
+}
+
+void TMain::ReadDevotionIndex()
+{
+    FDevotionIndex.clear();
+    QFile file(AppPath + QStringLiteral("devotion.dys"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream stream(&file);
+    while (!stream.atEnd())
+        FDevotionIndex.append(stream.readLine());
+    FDevotionIndex.sort(Qt::CaseInsensitive);
+}
+
+void TMain::OpenStrongsData()
+{
+    const QString fileName = AppPath + QStringLiteral("stgdat.lx8");
+    const QString notFound = AppPath + QStringLiteral("stgdat.lx8 not found. Cannot continue loading.");
+    if (!QFileInfo::exists(fileName)) {
+        Refuse(notFound);
+        throw TStartupRefused();
+    }
+    try {
+        GlobalStrongsData = new TLXStrongsDataModule(fileName);
+    } catch (const Exception &e) {
+        // A file that cannot be read ends the start like a missing one, and says why.
+        Refuse(notFound + QStringLiteral("\n\n") + e.Message());
+        throw TStartupRefused();
+    }
+}
+
+void TMain::OpenHighlighter()
+{
+    auto highlighter = std::make_unique<TBibleHighlighter>(QStringLiteral("Default Highlighter"));
+    const QString folder = ModuleLocations->HighlighterFilePath();
+    const QString fileName = folder + QString::fromLatin1(HighlightingFileName);
+    highlighter->SetFileName(fileName);
+    GlobalBibleHighlighter = highlighter.release();
+    if (!QFileInfo::exists(fileName))
+        return;
+    QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::WriteOwner);
+    try {
+        GlobalBibleHighlighter->SetFileHandle();
+    } catch (const Exception &e) {
+        GlobalBibleHighlighter->SetFileName(QString());
+        GlobalBibleHighlighter->Clear();
+        ShowStartupMessage(
+            QStringLiteral("The Bible highlighting data file cannot be opened. You will not be able to save changes "
+                           "to Bible highlighting. Check to make sure you have permission to write to the Bible "
+                           "highlighting file and that another program has not locked the file. \r\n\r\nFile: ") +
+            fileName + QStringLiteral("\r\n\r\nError: ") + e.Message());
+        return;
+    }
+    try {
+        GlobalBibleHighlighter->LoadFromFile();
+    } catch (const Exception &) {
+        GlobalBibleHighlighter->Clear();
+        GlobalBibleHighlighter->CloseFile();
+        const QString asideName = GlobalBibleHighlighter->SetAsideRejectedFile();
+        ShowStartupMessage(
+            QStringLiteral("The highlighting data file appears to be corrupt. To avoid further problems, this file "
+                           "has been renamed to \"") +
+            (asideName.isEmpty() ? fileName + QStringLiteral(".corrupt") : asideName) +
+            QStringLiteral("\", and the highlighter has been reset."));
+    }
+}
+
+void TMain::RestoreLayout()
+{
+    // The saved docking layouts come with their own feature: the last layout file is neither read nor written yet.
+    ApplyBuiltInLayout(LastSetLayout);
+}

@@ -1,0 +1,396 @@
+// The program as a user starts it: refused starts, a fresh start over the default library, hand-offs from a second
+// start (the real program), and closing while a Bible search runs. One browser; every wait is for an event.
+#include "contracts/lxIntf_BibleViewer.h"
+#include "contracts/lxIntf_CommentViewer.h"
+#include "contracts/lxIntf_ToolWindow.h"
+#include "engine/bible/LX5Bible.h"
+#include "engine/search/LX5BibleSearchThreads.h"
+#include "library/LXModules.h"
+#include "panels/lxFrame_CommentView.h"
+#include "platform/LXProgramFolder.h"
+#include "platform/LXRegistryStore.h"
+#include "platform/RzRegIniFile.h"
+#include "render/view/LXWebEnvironment.h"
+#include "render/view/lxFrame_ResourceView.h"
+#include "shell/LXProgram.h"
+#include "shell/LXSingleInstance.h"
+#include "shell/lxForm_Main.h"
+#include "shell/lxForm_Splash.h"
+#include "tests/support/TestSupport.h"
+#include "uikit/ovDialogSeams.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QMainWindow>
+#include <QProcess>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace {
+
+constexpr int WaitMs = 30000;
+
+// Runs the event loop until the condition holds; it wakes for events only.
+bool WaitUntil(const std::function<bool()> &Condition, int TimeoutMs = WaitMs)
+{
+    const QDeadlineTimer deadline(TimeoutMs);
+    while (!Condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, static_cast<int>(deadline.remainingTime()));
+    }
+    return true;
+}
+
+// A user of its own: home, configuration, data, cache and runtime folders in a temporary folder, and the registry
+// store there. The program folder is the built one unless a case makes its own.
+class TUserEnvironment
+{
+public:
+    TUserEnvironment()
+        : Home("HOME", Folder.path().toLocal8Bit()), Config("XDG_CONFIG_HOME", Sub("config")),
+          Data("XDG_DATA_HOME", Sub("data")), Cache("XDG_CACHE_HOME", Sub("cache")),
+          Runtime("XDG_RUNTIME_DIR", Sub("runtime")),
+          FPreviousRoot(TLXRegistryStore::RootFileName(TLXRegistryRoot::CurrentUser))
+    {
+        QFile::setPermissions(Folder.file(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        TLXRegistryStore::SetRootFileName(TLXRegistryRoot::CurrentUser, RegistryFile());
+        SetProgramFolderOverride(BuiltProgramFolder());
+    }
+    ~TUserEnvironment()
+    {
+        SetProgramFolderOverride(QString());
+        TLXRegistryStore::SetRootFileName(TLXRegistryRoot::CurrentUser, FPreviousRoot);
+    }
+    QString RegistryFile() const { return Folder.file(QStringLiteral("config/Lectrix/registry.ini")); }
+
+    // A program folder of the case's own: the built program's data files, each linked, except those left out.
+    QString MakeProgramFolder(const QStringList &LeaveOut)
+    {
+        const QString program = Folder.file(QStringLiteral("program"));
+        QDir().mkpath(program + QStringLiteral("/Modules"));
+        const QString built = BuiltProgramFolder();
+        for (const QString &file : {QStringLiteral("pmap.dat"), QStringLiteral("stgdat.lx8")})
+            if (!LeaveOut.contains(file))
+                QFile::link(built + u'/' + file, program + u'/' + file);
+        const QDir modules(built + QStringLiteral("/Modules"));
+        for (const QString &file : modules.entryList(QDir::Files))
+            if (!LeaveOut.contains(QStringLiteral("Modules/") + file))
+                QFile::link(modules.filePath(file), program + QStringLiteral("/Modules/") + file);
+        SetProgramFolderOverride(program);
+        return program + u'/';
+    }
+
+    TTestFolder Folder;
+
+private:
+    QByteArray Sub(const char *Name)
+    {
+        const QString path = Folder.file(QString::fromLatin1(Name));
+        QDir().mkpath(path);
+        return path.toLocal8Bit();
+    }
+
+    TEnvOverride Home;
+    TEnvOverride Config;
+    TEnvOverride Data;
+    TEnvOverride Cache;
+    TEnvOverride Runtime;
+    QString FPreviousRoot;
+};
+
+// Records every message box and answers OK.
+class TMessageRecorder
+{
+public:
+    TMessageRecorder()
+    {
+        FPrevious = SetMessageBoxHook([this](const TovMessageBoxRequest &Request) {
+            Texts.append(Request.Text);
+            return QMessageBox::Ok;
+        });
+    }
+    ~TMessageRecorder() { SetMessageBoxHook(FPrevious); }
+    QStringList Texts;
+
+private:
+    TovMessageBoxHook FPrevious;
+};
+
+bool AnyMainWindowVisible()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (qobject_cast<TMain *>(widget) && widget->isVisible())
+            return true;
+    return false;
+}
+
+// Opens the gate of a blocked search once the main window says it is closing.
+class TGateOnClosing : public IlxToolWindow
+{
+public:
+    explicit TGateOnClosing(QSemaphore &Gate) : FGate(Gate) {}
+    void NotifyPropsChanged(TPropsChangeTypes) override {}
+    void NotifyGlobalZoomChanged(int) override {}
+    void NotifyAppClosing() override { FGate.release(); }
+    void NotifyAppBeforeChangeColorMode() override {}
+
+private:
+    QSemaphore &FGate;
+};
+
+} // namespace
+
+class TShellAppTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void refusedStarts_data();
+    void refusedStarts();
+    void freshStartHandOffsAndClose();
+    void lastVerseOneWithShortParagraphMap();
+};
+
+void TShellAppTest::refusedStarts_data()
+{
+    QTest::addColumn<QStringList>("leaveOut");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("expected");
+    const QString missingHead = QStringLiteral("Lectrix cannot load because the following file(s) were not found:\n\n");
+    const QString missingTail = QStringLiteral("\nIt may be necessary to re-install Lectrix.");
+    QTest::newRow("no pmap.dat") << QStringList{QStringLiteral("pmap.dat")} << QString()
+                                 << missingHead + QStringLiteral("%1pmap.dat\n") + missingTail;
+    QTest::newRow("no stgdat.lx8") << QStringList{QStringLiteral("stgdat.lx8")} << QString()
+                                   << missingHead + QStringLiteral("%1stgdat.lx8\n") + missingTail;
+    QTest::newRow("no KJV file") << QStringList{QStringLiteral("Modules/KJV.lx8bible")} << QString()
+                                 << missingHead + QStringLiteral("%1Modules/KJV.lx8bible\n") + missingTail;
+    QTest::newRow("two missing, in table order")
+        << QStringList{QStringLiteral("Modules/KJV.lx8bible"), QStringLiteral("pmap.dat")} << QString()
+        << missingHead + QStringLiteral("%1pmap.dat\n%1Modules/KJV.lx8bible\n") + missingTail;
+    QTest::newRow("damaged stgdat.lx8") << QStringList{QStringLiteral("stgdat.lx8")} << QStringLiteral("stgdat.lx8")
+                                        << QStringLiteral("%1stgdat.lx8 not found. Cannot continue loading.\n\n");
+    QTest::newRow("no KJV Bible") << QStringList{QStringLiteral("Modules/KJV.lx8bible")}
+                                  << QStringLiteral("Modules/KJV.lx8bible")
+                                  << QStringLiteral("KJV Bible Module unable to load or not found.\nLectrix requires "
+                                                    "the KJV Module to function.");
+}
+
+void TShellAppTest::refusedStarts()
+{
+    QFETCH(QStringList, leaveOut);
+    QFETCH(QString, damage);
+    QFETCH(QString, expected);
+    TUserEnvironment user;
+    const QString program = user.MakeProgramFolder(leaveOut);
+    if (damage == u"stgdat.lx8") {
+        QFile file(program + damage);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(300, 'x'));
+    } else if (damage == u"Modules/KJV.lx8bible") {
+        // A Bible under the KJV's file name that is not the KJV.
+        QVERIFY(QFile::copy(BuiltProgramFolder() + QStringLiteral("/Modules/WEB.lx8bible"), program + damage));
+    }
+    TMessageRecorder messages;
+    int exitCode = 0;
+    {
+        TLXProgram run;
+        exitCode = run.Start({QStringLiteral("lectrix")});
+        QVERIFY(!AnyMainWindowVisible());
+    }
+    QCOMPARE(exitCode, 1);
+    QCOMPARE(messages.Texts.size(), 1);
+    const QString text = expected.contains(u"%1") ? expected.arg(program) : expected;
+    if (damage == u"stgdat.lx8")
+        QVERIFY2(messages.Texts.front().startsWith(text) && messages.Texts.front().size() > text.size(),
+                 qPrintable(messages.Texts.front()));
+    else
+        QCOMPARE(messages.Texts.front(), text);
+    // A refused start writes no settings.
+    QVERIFY(!QFile::exists(user.RegistryFile()) ||
+            TRzRegIniFile(QStringLiteral("Software\\Lectrix"))
+                    .ReadString(QStringLiteral("Misc"), QStringLiteral("ActiveResources"), QStringLiteral("unset")) ==
+                QStringLiteral("unset"));
+}
+
+void TShellAppTest::freshStartHandOffsAndClose()
+{
+    TUserEnvironment user;
+    TMessageRecorder messages;
+    auto run = std::make_unique<TLXProgram>();
+    QCOMPARE(run->Start({QStringLiteral("lectrix")}), -1);
+    TMain *main = run->Main();
+    QVERIFY(main);
+    QSignalSpy finished(main, &TMain::StartupFinished);
+    QVERIFY(finished.wait(WaitMs));
+    QVERIFY(!SplashIsShowing());
+    QVERIFY(messages.Texts.isEmpty());
+
+    // The KJV at John 1 (the default last verse, 26046) ...
+    ILXBibleViewer *bible = main->FrameBible();
+    QVERIFY(bible);
+    QCOMPARE(bible->CurrentBible()->ShortTitle(), QStringLiteral("KJV"));
+    QCOMPARE(bible->Verse(), 26046);
+    QCOMPARE(bible->CurrentVerseRange().First, 26046);
+    QCOMPARE(bible->CurrentVerseRange().Last, 26046 + 50);
+    // ... with MHCC beside it at John 1:1 (entry 26045).
+    ILXCommentViewer *comment = main->FrameComment();
+    QVERIFY(comment);
+    QCOMPARE(comment->CurrentCommentary()->ShortTitle(), QStringLiteral("MHCC"));
+    QCOMPARE(comment->Entry(), 26045);
+
+    // Layout 1: Books right of the Bibles, Results below the Bibles, Commentaries below the Books.
+    QCOMPARE(main->AppliedLayout(), 1);
+    const QRect bibles = main->DockBibles()->geometry();
+    const QRect books = main->DockBooks()->geometry();
+    const QRect results = main->DockResults()->geometry();
+    const QRect comments = main->DockCommentaries()->geometry();
+    QVERIFY(main->DockBibles()->isVisible() && main->DockCommentaries()->isVisible());
+    QVERIFY(books.left() >= bibles.right());
+    QVERIFY(results.top() >= bibles.bottom());
+    QVERIFY(comments.top() >= books.bottom());
+    const int siteWidth = main->DockingSite()->width();
+    QVERIFY(qAbs(books.left() - siteWidth * 51 / 100) <= siteWidth / 20);
+
+    // A second start of the real program hands its reference over and ends without a window of its own.
+    QSignalSpy served(main, &TMain::HandOffServed);
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    second.setProcessEnvironment(environment);
+    second.start(BuiltProgramFolder() + QStringLiteral("/lectrix"), {QStringLiteral("John 3:16")});
+    QVERIFY(second.waitForStarted(WaitMs));
+    QVERIFY(WaitUntil([&]() { return served.size() >= 1; }));
+    QCOMPARE(served.front().front().toString(), QStringLiteral("John 3:16"));
+    QVERIFY(WaitUntil([&]() { return second.state() == QProcess::NotRunning; }));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    const int john316 = ReferenceBible->GetVerseNum(43, 3, 16);
+    QCOMPARE(bible->Verse(), john316);
+
+    // Without an argument the minimized window comes back.
+    main->showMinimized();
+    QVERIFY(WaitUntil([&]() { return main->isMinimized(); }));
+    std::atomic<int> result{-1};
+    std::thread raise([&]() { result = SendHandOff(QString(), 10000, nullptr); });
+    QVERIFY(WaitUntil([&]() { return served.size() >= 2; }));
+    raise.join();
+    QCOMPARE(result.load(), static_cast<int>(hoAcknowledged));
+    QVERIFY(!main->isMinimized());
+
+    // An edit link or bytes that are no message change nothing.
+    const int entryBefore = comment->Entry();
+    const int verseBefore = bible->Verse();
+    const QString referenceBefore = main->ReferenceBox()->text();
+    std::thread edit([&]() { result = SendHandOff(QStringLiteral("lectrix://edit+MHCC/John3.16"), 10000, nullptr); });
+    QVERIFY(WaitUntil([&]() { return served.size() >= 3; }));
+    edit.join();
+    QLocalSocket garbage;
+    garbage.connectToServer(InstanceFolder() + QStringLiteral("/lectrix-instance"));
+    QVERIFY(garbage.waitForConnected(WaitMs));
+    QSignalSpy dropped(&garbage, &QLocalSocket::disconnected);
+    garbage.write(QByteArray("GET / HTTP/1.0\r\n\r\n"));
+    QVERIFY(dropped.wait(WaitMs));
+    QCOMPARE(served.size(), 3);
+    QCOMPARE(comment->Entry(), entryBefore);
+    QCOMPARE(bible->Verse(), verseBefore);
+    QCOMPARE(main->ReferenceBox()->text(), referenceBefore);
+    QCOMPARE(TMain::LinkFromOutside(QStringLiteral("lectrix://edit+MHCC/John3.16")), QString());
+    QCOMPARE(TMain::LinkFromOutside(QStringLiteral("not a reference at all")), QString());
+    QCOMPARE(TMain::LinkFromOutside(QStringLiteral(" John 3:16 ")), QStringLiteral("bible/John 3:16"));
+
+    // Closing while a Bible search runs: the search is stopped and waited for, the state is saved.
+    QSemaphore reached;
+    QSemaphore gate;
+    TGateOnClosing opener(gate);
+    RegisterToolWindow(&opener);
+    // A regular expression read over every verse: long enough to be running when the window closes. Its first
+    // question whether to go on waits until the window says it is closing.
+    auto *search = new TLXBibleSearchThread();
+    search->FreeOnTerminate = true;
+    TLXBibleSearchDataStruct data;
+    data.Bible = ReferenceBible;
+    data.Text = QStringLiteral("(a|e|i|o|u)+.*(x|z)+.*q");
+    data.Options = {bsoRegEx};
+    search->SetSearchData(data);
+    auto firstQuestion = std::make_shared<std::atomic<bool>>(true);
+    search->BeforeStopCheck = [&reached, &gate, firstQuestion]() {
+        if (firstQuestion->exchange(false)) {
+            reached.release();
+            gate.acquire();
+        }
+    };
+    search->Start();
+    QVERIFY(reached.tryAcquire(1, WaitMs));
+    main->close();
+    UnregisterToolWindow(&opener);
+    QCOMPARE(run->Finish(), 0);
+    run.reset();
+    QVERIFY(!AnyMainWindowVisible());
+
+    const TRzRegIniFile store(QStringLiteral("Software\\Lectrix"));
+    QCOMPARE(store.ReadInteger(QStringLiteral("Bible Text"), QStringLiteral("LastBibleVerse"), -1), john316);
+    const QStringList resources =
+        store.ReadString(QStringLiteral("Misc"), QStringLiteral("ActiveResources"), QString()).split(u',');
+    QCOMPARE(resources.size(), 6);
+    QCOMPARE(resources[0], QStringLiteral("KJV"));
+    QCOMPARE(resources[1], QStringLiteral("MHCC"));
+    QCOMPARE(resources[3], QStringLiteral("Nave"));
+    QCOMPARE(resources[5], QStringLiteral("KJV"));
+}
+
+void TShellAppTest::lastVerseOneWithShortParagraphMap()
+{
+    TUserEnvironment user;
+    const QString program = user.MakeProgramFolder({QStringLiteral("pmap.dat")});
+    {
+        QFile map(program + QStringLiteral("pmap.dat"));
+        QVERIFY(map.open(QIODevice::WriteOnly));
+        map.write(QByteArray(1000, '\1'));
+    }
+    {
+        TRzRegIniFile store(QStringLiteral("Software\\Lectrix"));
+        store.WriteInteger(QStringLiteral("Bible Text"), QStringLiteral("LastBibleVerse"), 1);
+    }
+    TMessageRecorder messages;
+    TLXProgram run;
+    QCOMPARE(run.Start({QStringLiteral("lectrix")}), -1);
+    TMain *main = run.Main();
+    QSignalSpy finished(main, &TMain::StartupFinished);
+    QVERIFY(finished.wait(WaitMs));
+    QVERIFY(messages.Texts.isEmpty());
+    QVERIFY(main->ModuleLoadErrors().contains(
+        QStringLiteral("The paragraph map \"%1pmap.dat\" holds 1000 of 31102 bytes; paragraphs are not marked.")
+            .arg(program)));
+    QCOMPARE(main->FrameBible()->Verse(), 1);
+    QCOMPARE(main->FrameBible()->CurrentVerseRange().Last, 31);
+    QCOMPARE(main->FrameComment()->CurrentCommentary()->ShortTitle(), QStringLiteral("MHCC"));
+    QCOMPARE(main->FrameComment()->Entry(), 0);
+    main->close();
+    QCOMPARE(run.Finish(), 0);
+}
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    RegisterLectrixURLScheme();
+    QApplication app(argc, argv);
+    TShellAppTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ShellAppTest.moc"
