@@ -185,16 +185,23 @@ bool TextMatchesPhraseNode(const QString &text, const TCharSet &separators, cons
 }
 
 bool ExcludeNonValidMatches(const TLXBibleModule &bible, const TLXSearchKeyNode &node, TLXBibleSearchOptions options,
-                            TBooleanArray &candidates, const TShouldContinueSearch &shouldContinue)
+                            TBooleanArray &candidates, const TShouldContinueSearch &shouldContinue,
+                            TSearchProperties *readFailures)
 {
     const std::vector<int32_t> items = SetItems(candidates);
     if (items.empty())
         return true;
-    QMutex candidatesLock;
+    QMutex lock; // guards candidates and readFailures
     std::atomic<bool> stopped{false};
     const auto clear = [&](int32_t item) {
-        QMutexLocker lock(&candidatesLock);
+        QMutexLocker locker(&lock);
         candidates.SetItemValue(item, false);
+    };
+    const auto unreadable = [&](int32_t item, const QString &message) {
+        QMutexLocker locker(&lock);
+        candidates.SetItemValue(item, false);
+        if (readFailures != nullptr)
+            NoteVerseReadFailures(*readFailures, message, 1);
     };
     QtConcurrent::blockingMap(&SearchThreadPool(), items, [&](int32_t item) {
         // A verse is kept only when its text was read and holds the phrase; stopped or failed tasks confirm nothing.
@@ -206,20 +213,29 @@ bool ExcludeNonValidMatches(const TLXBibleModule &bible, const TLXSearchKeyNode 
         try {
             if (!VerseHoldsPhrase(bible, node, options, item + 1))
                 clear(item);
+        } catch (const Exception &e) {
+            unreadable(item, e.Message());
         } catch (const std::exception &e) {
-            qWarning("Phrase search: verse %d could not be checked: %s", item + 1, e.what());
-            clear(item);
+            unreadable(item, QString::fromUtf8(e.what()));
         } catch (...) {
-            qWarning("Phrase search: verse %d could not be checked", item + 1);
-            clear(item);
+            unreadable(item, QStringLiteral("The text of verse %1 could not be read.").arg(item + 1));
         }
     });
     return !stopped.load();
 }
 
+void NoteVerseReadFailures(TSearchProperties &to, const QString &message, int32_t count)
+{
+    if (count <= 0)
+        return;
+    if (to.VerseReadError.isEmpty())
+        to.VerseReadError = message;
+    to.UnreadVerseCount += count;
+}
+
 TVerseSet SearchPhrase(const TLXBibleModule &bible, const QString &phrase, TLXBibleSearchOptions options,
                        int32_t firstVerse, int32_t lastVerse, const QStringList &strongsTerms, TLXSearchKeyNode &node,
-                       const TShouldContinueSearch &shouldContinue)
+                       TSearchProperties &readFailures, const TShouldContinueSearch &shouldContinue)
 {
     TLXParsedStringLocations locations;
     QStringList words;
@@ -258,6 +274,6 @@ TVerseSet SearchPhrase(const TLXBibleModule &bible, const QString &phrase, TLXBi
             result->AndMask(&tagged);
         }
     }
-    ExcludeNonValidMatches(bible, node, options, *result, shouldContinue);
+    ExcludeNonValidMatches(bible, node, options, *result, shouldContinue, &readFailures);
     return result;
 }
