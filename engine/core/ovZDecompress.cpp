@@ -56,7 +56,8 @@ QByteArray ZDecompressBuffer(const void *inBuf, qsizetype inBytes, qsizetype exp
     if (code < 0)
         throw EZDecompressionError(ZlibMessage(stream, code));
 
-    code = inflate(&stream, Z_NO_FLUSH);
+    // The whole output fits the buffer, so Z_FINISH: zlib then keeps no 32 KB window copy of what it wrote.
+    code = inflate(&stream, Z_FINISH);
     if (code < 0 && code != Z_BUF_ERROR) {
         const QString message = ZlibMessage(stream, code);
         inflateEnd(&stream);

@@ -41,7 +41,8 @@ bool SearchMayContinue(const TShouldContinueSearch &shouldContinue, const TLXBib
 TVerseSet SearchPhrase(const TLXBibleModule &bible, const QString &phrase, TLXBibleSearchOptions options,
                        int32_t firstVerse, int32_t lastVerse, const QStringList &strongsTerms, TLXSearchKeyNode &node,
                        TSearchProperties &readFailures, const TShouldContinueSearch &shouldContinue);
-// Clears the candidates whose text does not hold the phrase of node, one verse per pool task. A verse whose text
+// Clears the candidates whose text does not hold the phrase of node, a block of verses per pool task (a few verses
+// are checked on the calling thread). A verse whose text
 // cannot be read is cleared too and noted in readFailures when given. When shouldContinue stops the search, the
 // verses not yet confirmed are cleared and the result is false.
 bool ExcludeNonValidMatches(const TLXBibleModule &bible, const TLXSearchKeyNode &node, TLXBibleSearchOptions options,

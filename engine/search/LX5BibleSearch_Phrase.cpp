@@ -203,8 +203,8 @@ bool ExcludeNonValidMatches(const TLXBibleModule &bible, const TLXSearchKeyNode 
         if (readFailures != nullptr)
             NoteVerseReadFailures(*readFailures, message, 1);
     };
-    QtConcurrent::blockingMap(&SearchThreadPool(), items, [&](int32_t item) {
-        // A verse is kept only when its text was read and holds the phrase; stopped or failed tasks confirm nothing.
+    const auto check = [&](int32_t item) {
+        // A verse is kept only when its text was read and holds the phrase; stopped or failed checks confirm nothing.
         if (stopped.load() || !SearchMayContinue(shouldContinue, bible)) {
             stopped.store(true);
             clear(item);
@@ -220,6 +220,20 @@ bool ExcludeNonValidMatches(const TLXBibleModule &bible, const TLXSearchKeyNode 
         } catch (...) {
             unreadable(item, QStringLiteral("The text of verse %1 could not be read.").arg(item + 1));
         }
+    };
+    // A task checks a block of verses: handing each verse to a thread of its own costs more than checking it.
+    constexpr size_t BlockVerses = 16;
+    if (items.size() <= BlockVerses) {
+        for (const int32_t item : items)
+            check(item);
+        return !stopped.load();
+    }
+    std::vector<size_t> blockStarts;
+    for (size_t at = 0; at < items.size(); at += BlockVerses)
+        blockStarts.push_back(at);
+    QtConcurrent::blockingMap(&SearchThreadPool(), blockStarts, [&](size_t start) {
+        for (size_t i = start; i < std::min(start + BlockVerses, items.size()); ++i)
+            check(items[i]);
     });
     return !stopped.load();
 }

@@ -67,15 +67,16 @@ TEST_F(BibleSearchPhrase, WordOrderStopWordsFootnotesAndWordsOfChrist)
 TEST_F(BibleSearchPhrase, NodeEntriesAndPunctuationOnly)
 {
     TLXSearchKeyNode node;
-    EXPECT_FALSE(SearchPhrase(*Module, QStringLiteral(", . ;"), {}, 1, 100, {}, node, {}));
+    TSearchProperties report;
+    EXPECT_FALSE(SearchPhrase(*Module, QStringLiteral(", . ;"), {}, 1, 100, {}, node, report, {}));
     EXPECT_EQ(node.Count(), 0);
-    const TVerseSet set = SearchPhrase(*Module, QStringLiteral("\"The LORD\""), {}, 1, 100, {}, node, {});
+    const TVerseSet set = SearchPhrase(*Module, QStringLiteral("\"The LORD\""), {}, 1, 100, {}, node, report, {});
     EXPECT_EQ(SetVerses(set), std::vector<int>{2});
     ASSERT_EQ(node.Count(), 2);
     EXPECT_EQ(node.MatchSequence[1].WordList, (QStringList{"LORD", "Lord", "lord"}));
     EXPECT_FALSE(node.ContainsStrongsInNode);
     TLXSearchKeyNode tagged;
-    SearchPhrase(*Module, QStringLiteral("love"), {}, 1, 100, {"G26"}, tagged, {});
+    SearchPhrase(*Module, QStringLiteral("love"), {}, 1, 100, {"G26"}, tagged, report, {});
     EXPECT_TRUE(tagged.ContainsStrongsInNode);
     EXPECT_EQ(tagged.TranslatedFrom, QStringList{"G26"});
 }
