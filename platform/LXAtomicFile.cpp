@@ -127,7 +127,8 @@ bool IsGeneratedNewFileName(const QString &name, const QString &targetName)
         name[targetName.size()] != u'.' || !name.endsWith(NewFileSuffix))
         return false;
     const QStringView id = QStringView(name).mid(targetName.size() + 1, NewFileIdLength);
-    return std::all_of(id.begin(), id.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'); });
+    return std::all_of(id.begin(), id.end(),
+                       [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'); });
 }
 
 // Removes fileName when it is a regular file that no open file description holds a flock on.

@@ -38,9 +38,9 @@ public:
     // Opens an existing file. With tryWritable the file is opened for writing when it is not open yet and no one
     // else holds it; otherwise (and for a second object on the same file) it is opened read-only and
     // WriteableFailedOSError tells why writing was refused. A writable open removes the files that replacements of
-    // this file cut short by a crash left beside it (TLXAtomicFile::RemoveStaleNewFiles). forceFullMap maps the whole file even where the
-    // process default would map views one by one. Raises EOSError when the file cannot be opened or mapped
-    // (a zero-length file cannot be mapped).
+    // this file cut short by a crash left beside it (TLXAtomicFile::RemoveStaleNewFiles). forceFullMap maps the whole
+    // file even where the process default would map views one by one. Raises EOSError when the file cannot be opened or
+    // mapped (a zero-length file cannot be mapped).
     TLXMappedFile2(const QString &fileName, bool tryWritable, bool forceFullMap);
     // Creates or overwrites fileName with content and opens it writable. The content is written to a new file that
     // then takes the name, so the name never stands for a partial file. Raises "Can't create a new file with a

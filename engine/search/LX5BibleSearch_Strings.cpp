@@ -254,7 +254,7 @@ TVerseList GetVersesMatchingRegEx(const TLXBibleModule &bible, const QString &re
     return ScanRanges(bible, verseRangeList, shouldContinue, searchKeysData, matchStringList, [&] {
         // Each block matches with a compiled pattern of its own: match state is one thread's.
         return [&, compiled = std::make_unique<TPerlRegEx>(pattern, !caseSensitive)](int32_t v,
-                                                                                   TMatchStringCounts &matched) {
+                                                                                     TMatchStringCounts &matched) {
             const QString text = SearchableVerseText(bible, v, searchOptions, stripPScripts);
             if (text.isEmpty())
                 return 0;

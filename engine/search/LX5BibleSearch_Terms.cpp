@@ -154,10 +154,7 @@ struct TPreparedWordList
             folded->append(AnsiLowerCase(word));
         return folded;
     }
-    explicit TPreparedWordList(const QStringList &list)
-        : Folded(Fold(list)), StoredIndex(list), FoldedIndex(*Folded)
-    {
-    }
+    explicit TPreparedWordList(const QStringList &list) : Folded(Fold(list)), StoredIndex(list), FoldedIndex(*Folded) {}
 };
 
 // Made once per list; an entry lives as long as its list.

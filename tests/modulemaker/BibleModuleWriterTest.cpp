@@ -124,9 +124,9 @@ TEST(BibleModuleWriter, PossessivesAreListedUnderTheirPlainWordToo)
     for (const auto &item : indexes.Words)
         words[item.Item] = item.Verses;
     const std::map<QString, std::vector<uint16_t>> expectedWords = {
-        {"on", {1}},  {"eagles'", {1}}, {"eagles", {1, 3}}, {"wings", {1}},   {"the", {2}},   {"LORD'S", {2}},
-        {"LORD", {2}}, {"house", {2}},  {"and", {2}},       {"Moses's", {2}}, {"Moses", {2}}, {"rod", {2}},
-        {"fly", {3}}};
+        {"on", {1}},     {"eagles'", {1}}, {"eagles", {1, 3}}, {"wings", {1}}, {"the", {2}},
+        {"LORD'S", {2}}, {"LORD", {2}},    {"house", {2}},     {"and", {2}},   {"Moses's", {2}},
+        {"Moses", {2}},  {"rod", {2}},     {"fly", {3}}};
     EXPECT_EQ(words, expectedWords);
     std::map<QString, std::vector<uint16_t>> notes;
     for (const auto &item : indexes.FootnoteWords)

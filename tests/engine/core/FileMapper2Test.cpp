@@ -418,9 +418,10 @@ TEST(MappedFile, CreateNewFileWithNothingToMapSaysTheFileWasSaved)
 {
     TTestFolder folder;
     const QString name = folder.file(QStringLiteral("empty.lx9book"));
-    EXPECT_TRUE(MessageOf([&] { TLXMappedFile2::CreateNewFile(QByteArray(), name, false); })
-                    .startsWith(QStringLiteral("The new contents of %1 were saved, but the file cannot be read again: ")
-                                    .arg(name)));
+    EXPECT_TRUE(
+        MessageOf([&] { TLXMappedFile2::CreateNewFile(QByteArray(), name, false); })
+            .startsWith(
+                QStringLiteral("The new contents of %1 were saved, but the file cannot be read again: ").arg(name)));
     EXPECT_TRUE(QFile::exists(name));
     EXPECT_EQ(TLXMappedFile2::RegisteredCount(name), 0);
 }

@@ -25,14 +25,21 @@ protected:
         s.Ranges = std::move(ranges);
         return RunBibleSearch(s);
     }
-    // The verses whose plain words (ignoring case) hold words one after another, found by reading every verse.
+    // The verses whose plain words (ignoring case) hold words one after another, found by reading every verse; a
+    // possessive ("love's") stands for its plain word too.
     static TVerseList ScanForWords(const QStringList &words)
     {
         TVerseList verses;
         for (int32_t v = 1; v <= Module->NumberOfVerses(); ++v) {
             const QStringList text = SplitIntoWords(Module->GetVerseText(v).toLower());
+            const auto matchesAt = [&](qsizetype at) {
+                for (qsizetype i = 0; i < words.size(); ++i)
+                    if (text[at + i] != words[i] && WordWithoutPossessive(text[at + i]) != words[i])
+                        return false;
+                return true;
+            };
             for (qsizetype i = 0; i + words.size() <= text.size(); ++i)
-                if (text.mid(i, words.size()) == words) {
+                if (matchesAt(i)) {
                     verses.push_back(uint16_t(v));
                     break;
                 }
@@ -57,9 +64,11 @@ TEST_F(BibleSearchKJV, PhrasesAndWordsAgreeWithTheText)
 
     const TVerseList love = Run(QStringLiteral("love"));
     EXPECT_EQ(love, ScanForWords({"love"}));
-    EXPECT_EQ(love.size(), 280u);
+    // With "for love's sake" (Philemon 1:9).
+    EXPECT_EQ(love.size(), 281u);
+    EXPECT_NE(std::find(love.begin(), love.end(), Verse(57, 1, 9)), love.end());
     const TVerseList stems = Run(QStringLiteral("love"), {bsoStemming});
-    EXPECT_EQ(stems.size(), 420u);
+    EXPECT_EQ(stems.size(), 421u);
     EXPECT_TRUE(std::includes(stems.begin(), stems.end(), love.begin(), love.end()));
     EXPECT_EQ(GetVerseCountForWord(*Module, QStringLiteral("love"), false), int32_t(love.size()));
 }
@@ -133,7 +142,7 @@ TEST_F(BibleSearchKJV, StrongsNumbersRegexAndProximity)
     EXPECT_EQ(Run(QStringLiteral("\\bJesus wept\\b"), {bsoRegEx}), TVerseList{uint16_t(Verse(43, 11, 35))});
     // "love" where the word is tagged G26 (agape), e.g. "God is love" in 1 John 4:8.
     const TVerseList agape = Run(QStringLiteral("love@G26"), {}, true);
-    EXPECT_EQ(agape.size(), 79u);
+    EXPECT_EQ(agape.size(), 80u);
     EXPECT_NE(std::find(agape.begin(), agape.end(), Verse(62, 4, 8)), agape.end());
     const TVerseList love = Run(QStringLiteral("love"));
     EXPECT_TRUE(std::includes(love.begin(), love.end(), agape.begin(), agape.end()));
@@ -160,12 +169,12 @@ TEST_F(BibleSearchKJV, AWholeBibleScanCountsAsScansOfItsPartsOneAfterAnother)
         TVerseMatchCounts Counts = TVerseMatchCounts(BibleVerseCount, 0);
         TMatchStringCounts Matched;
     };
-    const auto scan = [](bool regEx, const QString &text, TLXBibleSearchOptions options, int32_t first,
-                         int32_t last, TScan &into) {
+    const auto scan = [](bool regEx, const QString &text, TLXBibleSearchOptions options, int32_t first, int32_t last,
+                         TScan &into) {
         TLXSearchKeysData keys;
-        const TVerseList verses =
-            regEx ? GetVersesMatchingRegEx(*Module, text, options, keys, first, last, &into.Matched)
-                  : GetVersesContainingCharacterString(*Module, text, options, keys, first, last);
+        const TVerseList verses = regEx
+                                      ? GetVersesMatchingRegEx(*Module, text, options, keys, first, last, &into.Matched)
+                                      : GetVersesContainingCharacterString(*Module, text, options, keys, first, last);
         into.Verses.insert(into.Verses.end(), verses.begin(), verses.end());
         into.MatchCount += keys.SearchProperties.MatchCount;
         for (size_t i = 0; i < into.Counts.size(); ++i)
@@ -177,9 +186,8 @@ TEST_F(BibleSearchKJV, AWholeBibleScanCountsAsScansOfItsPartsOneAfterAnother)
         const char *Text;
         TLXBibleSearchOptions Options;
     };
-    for (const TCase &c : {TCase{true, "\\b[A-Z][a-z]+eth\\b", {bsoCaseSensitive}},
-                           TCase{true, "lo+rd", {}}, TCase{false, "the lord", {}},
-                           TCase{false, "father", {bsoWordsOfChristOnly}}}) {
+    for (const TCase &c : {TCase{true, "\\b[A-Z][a-z]+eth\\b", {bsoCaseSensitive}}, TCase{true, "lo+rd", {}},
+                           TCase{false, "the lord", {}}, TCase{false, "father", {bsoWordsOfChristOnly}}}) {
         const QString text = QString::fromUtf8(c.Text);
         TScan whole, parts;
         scan(c.RegEx, text, c.Options, 1, Module->NumberOfVerses(), whole);

@@ -85,9 +85,10 @@ TEST_F(BibleSearchPhrase, StrongsTermsAfterTheLastWord)
 {
     EXPECT_EQ(SetVerses(Search(QStringLiteral("love"), {}, {"G26"})), std::vector<int>{8});
     EXPECT_EQ(SetVerses(Search(QStringLiteral("love"), {}, {"G1"})), std::vector<int>{});
-    EXPECT_EQ(SetVerses(Search(QStringLiteral("God"), {}, {"*"})), std::vector<int>{1});
+    // "God's" (verse 8) stands for "God" too; the next Strong's number after it is love's G26.
+    EXPECT_EQ(SetVerses(Search(QStringLiteral("God"), {}, {"*"})), (std::vector<int>{1, 8}));
     EXPECT_EQ(SetVerses(Search(QStringLiteral("beginning God"), {}, {"H430"})), std::vector<int>{1});
-    EXPECT_EQ(SetVerses(Search(QStringLiteral("God"), {}, {"!", "H430"})), std::vector<int>{});
+    EXPECT_EQ(SetVerses(Search(QStringLiteral("God"), {}, {"!", "H430"})), std::vector<int>{8});
 
     struct TCase
     {
@@ -201,7 +202,7 @@ TEST(BibleSearchPhraseDamaged, AVerseWhoseTextCannotBeReadIsReportedWithTheModul
         {"\"in the beginning\" | faith", nullptr, true, {1, 10, 11}},
         // The unread verse cannot be excluded: the report says the result may be wrong.
         {"beginning ! \"in the beginning\"", nullptr, true, {3, 13, 32}},
-        {"in the beginning", "created", false, {1}},
+        {"\"in the beginning\"", "created", false, {1}},
     };
     for (const TCase &c : cases) {
         TLXBibleSearchDataStruct s;

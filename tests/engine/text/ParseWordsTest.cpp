@@ -113,9 +113,19 @@ TEST(ParseWords, SplitIntoWordsHtmlMode)
 TEST(ParseWords, WordWithoutPossessive)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"eagles'", "eagles"}, {"Moses's", "Moses"}, {"LORD'S", "LORD"}, {"a'", "a"},  {"x's", "x"},
-        {"'s", ""},           {"'", ""},            {"eagles", ""},     {"it's'", "it's"}, {"s'S", "s"},
-        {"", ""},              {"'S", ""},          {"is", ""},
+        {"eagles'", "eagles"},
+        {"Moses's", "Moses"},
+        {"LORD'S", "LORD"},
+        {"a'", "a"},
+        {"x's", "x"},
+        {"'s", ""},
+        {"'", ""},
+        {"eagles", ""},
+        {"it's'", "it's"},
+        {"s'S", "s"},
+        {"", ""},
+        {"'S", ""},
+        {"is", ""},
     };
     for (const auto &[word, plain] : cases)
         EXPECT_EQ(WordWithoutPossessive(QString::fromUtf8(word)), QString::fromUtf8(plain)) << word;
