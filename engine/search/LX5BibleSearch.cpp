@@ -162,11 +162,8 @@ TVerseList Dispatch(TLXBibleSearchDataStruct &s, const TShouldContinueSearch &sh
 TVerseList BooleanArrayToVerseList(const TVerseSet &set)
 {
     TVerseList verses;
-    if (!set)
-        return verses;
-    for (int32_t i = 0; i < set->Count(); ++i)
-        if (set->GetItemValue(i))
-            verses.push_back(uint16_t(i + 1));
+    if (set)
+        set->ForEachSetItem([&verses](int32_t item) { verses.push_back(uint16_t(item + 1)); });
     return verses;
 }
 

@@ -41,9 +41,7 @@ bool EntryMatchesWord(const TLXSearchKeyMatchingWords &entry, const QString &wor
 std::vector<int32_t> SetItems(const TBooleanArray &set)
 {
     std::vector<int32_t> items;
-    for (int32_t i = 0; i < set.Count(); ++i)
-        if (set.GetItemValue(i))
-            items.push_back(i);
+    set.ForEachSetItem([&items](int32_t item) { items.push_back(item); });
     return items;
 }
 
@@ -221,9 +219,11 @@ bool ExcludeNonValidMatches(const TLXBibleModule &bible, const TLXSearchKeyNode 
             unreadable(item, QStringLiteral("The text of verse %1 could not be read.").arg(item + 1));
         }
     };
-    // A task checks a block of verses: handing each verse to a thread of its own costs more than checking it.
-    constexpr size_t BlockVerses = 16;
-    if (items.size() <= BlockVerses) {
+    // A task checks a block of verses: waking a thread for each verse costs more than checking it, and a few
+    // blocks' worth is checked sooner on the calling thread alone.
+    constexpr size_t BlockVerses = 32;
+    constexpr size_t CheckedHere = 2 * BlockVerses;
+    if (items.size() <= CheckedHere) {
         for (const int32_t item : items)
             check(item);
         return !stopped.load();
