@@ -35,6 +35,10 @@ void BM_Phrase(benchmark::State &s)
 {
     RunSearch(s, "in the beginning", {}, false);
 }
+void BM_PhraseCommonWords(benchmark::State &s)
+{
+    RunSearch(s, "the lord is my shepherd", {}, false);
+}
 void BM_Boolean(benchmark::State &s)
 {
     RunSearch(s, "faith & hope | charity ! love", {}, true);
@@ -68,16 +72,18 @@ void BM_Proximity(benchmark::State &s)
     RunSearch(s, "faith", {bsoProximity}, true, "hope");
 }
 
-BENCHMARK(BM_Word)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Phrase)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Boolean)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Strongs)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StrongsOperator)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Stem)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SimilarSpelling)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CharacterString)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RegEx)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Proximity)->Unit(benchmark::kMicrosecond);
+// Phrases and text scans work on the search pool's threads: their time is the time on the clock.
+BENCHMARK(BM_Word)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Phrase)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PhraseCommonWords)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Boolean)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Strongs)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_StrongsOperator)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Stem)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SimilarSpelling)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CharacterString)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RegEx)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Proximity)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

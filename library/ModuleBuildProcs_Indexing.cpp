@@ -222,11 +222,9 @@ void IndexEntryWords(const QString &Text, int32_t EntryNumber, TModuleWordList &
             continue;
         const QString word = found.mid(start);
         AddWordOccurrence(word, EntryNumber, WordList);
-        const QString lower = word.toLower();
         // Possessives are found by their plain word too ("Moses's", "Moses'").
-        if (lower.endsWith(QStringLiteral("'s")) && word.size() > 2)
-            AddWordOccurrence(word.chopped(2), EntryNumber, WordList);
-        if (lower.endsWith(u'\'') && word.size() > 1)
-            AddWordOccurrence(word.chopped(1), EntryNumber, WordList);
+        const QString plain = WordWithoutPossessive(word);
+        if (!plain.isEmpty())
+            AddWordOccurrence(plain, EntryNumber, WordList);
     }
 }

@@ -100,6 +100,14 @@ public:
         if (verses.empty() || verses.back() != verse)
             verses.push_back(verse);
     }
+    // A possessive ("eagles'", "Moses's") is listed under its plain word too, so a search for that finds it.
+    void AddWord(const QString &word, uint16_t verse)
+    {
+        Add(word, verse);
+        const QString plain = WordWithoutPossessive(word);
+        if (!plain.isEmpty())
+            Add(plain, verse);
+    }
     TLXWriterIndexedList Take()
     {
         TLXWriterIndexedList list;
@@ -362,14 +370,14 @@ TLXBibleWordIndexes ComputeWordIndexes(const TLXBibleModuleDescription &d)
             plain.remove(u']');
         }
         for (const QString &w : WordsOf(plain))
-            words.Add(w, verse);
+            words.AddWord(w, verse);
         if (d.StrongsAvailable)
             for (const QString &s : VerseStrongsItems(v.Text))
                 strongs.Add(s, verse);
         if (d.HasFootnotes)
             for (const QString &note : VerseFootnotes(v.Text, d.StrongsAvailable, d.RedLetter))
                 for (const QString &w : WordsOf(note))
-                    footnotes.Add(w, verse);
+                    footnotes.AddWord(w, verse);
     }
     TLXBibleWordIndexes result{words.Take(), strongs.Take(), footnotes.Take()};
     SortLikeReader(result.StrongsNumbers);

@@ -3,6 +3,7 @@
 
 #include "platform/LXTryFileAccessRoutines.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -111,7 +112,56 @@ void SyncFolder(const QString &folder)
         ::fsync(handle.Get());
 }
 
+const QLatin1String NewFileSuffix(".lxtmp");
+constexpr int NewFileIdLength = 32;
+
+QString GeneratedNewFileName(const QString &target)
+{
+    return target + u'.' + QUuid::createUuid().toString(QUuid::Id128).toUpper() + NewFileSuffix;
+}
+
+// Whether name is targetName + "." + 32 upper-case hexadecimal digits + ".lxtmp".
+bool IsGeneratedNewFileName(const QString &name, const QString &targetName)
+{
+    if (name.size() != targetName.size() + 1 + NewFileIdLength + NewFileSuffix.size() || !name.startsWith(targetName) ||
+        name[targetName.size()] != u'.' || !name.endsWith(NewFileSuffix))
+        return false;
+    const QStringView id = QStringView(name).mid(targetName.size() + 1, NewFileIdLength);
+    return std::all_of(id.begin(), id.end(),
+                       [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'); });
+}
+
+// Removes fileName when it is a regular file that no open file description holds a flock on.
+bool RemoveWhenUnlocked(const QString &fileName)
+{
+    const QByteArray native = Native(fileName);
+    // O_NONBLOCK: a FIFO of that name must not stall the caller.
+    const TLXFileHandle handle(::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!handle.IsOpen() || ::flock(handle.Get(), LOCK_EX | LOCK_NB) != 0)
+        return false;
+    struct stat opened, named;
+    // The name must still be the file that was found unlocked.
+    if (::fstat(handle.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) || ::lstat(native.constData(), &named) != 0 ||
+        named.st_ino != opened.st_ino || named.st_dev != opened.st_dev)
+        return false;
+    return ::unlink(native.constData()) == 0;
+}
+
 } // namespace
+
+int TLXAtomicFile::RemoveStaleNewFiles(const QString &target)
+{
+    const QFileInfo info(target);
+    const QString targetName = info.fileName();
+    if (targetName.isEmpty())
+        return 0;
+    const QDir folder = info.absoluteDir();
+    int removed = 0;
+    for (const QString &name : folder.entryList(QDir::Files | QDir::System | QDir::Hidden))
+        if (IsGeneratedNewFileName(name, targetName) && RemoveWhenUnlocked(folder.filePath(name)))
+            ++removed;
+    return removed;
+}
 
 TLXAtomicFile::TLXAtomicFile(const QString &target, const TLXAtomicFileOptions &options)
     : FTarget(QFileInfo(target).absoluteFilePath()), FOptions(options)
@@ -130,9 +180,9 @@ TLXAtomicFile::TLXAtomicFile(const QString &target, const TLXAtomicFileOptions &
             FPauseBytes = ActivePause->BytesBefore;
         }
     }
-    FNewName = options.NewFileName.isEmpty()
-                   ? FTarget + u'.' + QUuid::createUuid().toString(QUuid::Id128).toUpper() + QStringLiteral(".lxtmp")
-                   : QFileInfo(FTarget).absolutePath() + u'/' + options.NewFileName;
+    FNewName = options.NewFileName.isEmpty() ? GeneratedNewFileName(FTarget)
+                                             : QFileInfo(FTarget).absolutePath() + u'/' + options.NewFileName;
+    RemoveStaleNewFiles(FTarget);
     if (const int error = InjectedError(TLXAtomicFileStep::Create))
         Fail(TLXAtomicFileStep::Create, error, FNewName);
     struct stat old;

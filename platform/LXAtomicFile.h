@@ -79,7 +79,8 @@ struct TLXAtomicFileOptions
 // Replaces (or creates) Target so that a crash or a failure at any moment leaves Target either as it was or with
 // the whole new contents. The new file is written beside Target, named Target + "." + 32 hexadecimal digits +
 // ".lxtmp", synced, renamed over Target, and then the folder is synced. The new file holds an exclusive flock from
-// the moment its name exists, so a replacement in progress can be told from one left behind by a killed process.
+// the moment its name exists, so a replacement in progress can be told from one left behind by a killed process;
+// every replacement first removes such leftovers of its Target (RemoveStaleNewFiles).
 // Until Commit succeeds, the object removes the new file when it goes; Target is untouched by every failure.
 // Every failure raises EAtomicFileError naming the file.
 class TLXAtomicFile
@@ -108,6 +109,11 @@ public:
     // Syncs the new file, renames it over Target and syncs the folder. Returns the new file's descriptor with
     // KeepOpen, else an empty holder.
     TLXFileHandle Commit();
+
+    // Removes the new files of replacements of target that were never finished: files beside it named as this class
+    // names them (not those of NewFileName) whose flock no one holds, so a replacement in progress in any process
+    // is left alone. Failures only leave a file in place. Returns how many were removed.
+    static int RemoveStaleNewFiles(const QString &target);
 
     // Target's whole new contents in one step.
     static void WriteFile(const QString &target, const QByteArray &bytes,

@@ -25,6 +25,9 @@ constexpr int32_t ElohIsraelVerse = 981;
 // close is searched from the character after open's first character.
 void DeleteSpans(QString &text, QLatin1String open, QLatin1String close, bool toEndWhenOpen)
 {
+    // Most verses hold no span: looking for the first character alone is many times cheaper than for the string.
+    if (open.isEmpty() || !text.contains(QChar(open.front())))
+        return;
     qsizetype start = text.indexOf(open);
     while (start >= 0) {
         const qsizetype end = text.indexOf(close, start + 1);
@@ -81,7 +84,7 @@ QString TLXBibleModule::GetVerseText(int32_t verse, bool wantStrongsMarkers, boo
     QString text = DecodeVerseBlock(verse);
     if (stripPScripts)
         DeleteSpans(text, QLatin1String("<<"), QLatin1String(">>"), false);
-    if (!wantRedletterMarkers && FInfo.RedLetter) {
+    if (!wantRedletterMarkers && FInfo.RedLetter && text.contains(u'/')) {
         text.remove(QLatin1String("+r/"));
         text.remove(QLatin1String("-r/"));
     }

@@ -98,9 +98,9 @@ int OpenReadOnly(const QString &fileName)
     return handle;
 }
 
-int OpenWritable(const QString &fileName, bool create)
+int OpenWritable(const QString &fileName)
 {
-    return OpenLocked(fileName, O_RDWR | (create ? O_CREAT : 0), LOCK_EX);
+    return OpenLocked(fileName, O_RDWR, LOCK_EX);
 }
 
 // Copies the whole old file into the new one; a copy that comes out short raises the Part's message.
@@ -165,10 +165,12 @@ TLXMappedFile2::TLXMappedFile2(const QString &fileName, bool tryWritable, bool f
     } else {
         int handle = -1;
         if (tryWritable) {
-            handle = OpenWritable(fileName, false);
+            handle = OpenWritable(fileName);
             FWritable = handle >= 0;
             if (!FWritable)
                 FWritableFailedOSError = OSErrorText(errno);
+            else
+                TLXAtomicFile::RemoveStaleNewFiles(fileName); // leftovers of a replacement cut short by a crash
         }
         if (handle < 0)
             handle = OpenReadOnly(fileName);
@@ -190,27 +192,43 @@ TLXMappedFile2::TLXMappedFile2(const QString &fileName, bool tryWritable, bool f
     }
 }
 
-TLXMappedFile2::TLXMappedFile2(const QString &fileName, bool forceFullMap, TCreateNew)
+TLXMappedFile2::TLXMappedFile2(const QString &fileName, const QByteArray &content, bool forceFullMap, TCreateNew)
     : FFullMap(forceFullMap || WholeFileDefault()), FFileName(fileName), FWritable(true)
 {
     QMutexLocker registryLock(&MappedFilesLock());
     const QString existing = CanonicalKey(fileName);
     if (!existing.isEmpty() && MappedFileRegistry().count(existing) != 0)
         throw EMappedFileError(QStringLiteral("Can't create a new file with a name of an existing mapped file."));
-    const int handle = OpenWritable(fileName, true);
-    if (handle < 0)
+    // A file of that name that another process holds is not replaced under it; its lock is kept until the new
+    // file has taken the name.
+    const TLXFileHandle old(existing.isEmpty() ? -1 : OpenLocked(existing, O_RDONLY, LOCK_EX));
+    if (!existing.isEmpty() && !old.IsOpen() && errno != ENOENT)
         throw EOSError(errno, fileName);
+    // The contents reach the name only whole, so a crash never leaves an empty or partial file under it.
+    TLXAtomicFileOptions options;
+    options.KeepOpen = true;
+    TLXAtomicFile newFile(fileName, options);
+    newFile.Write(content);
+    TLXFileHandle handle = newFile.Commit();
     FRegistryKey = CanonicalKey(fileName);
-    MappedFileRegistry()[FRegistryKey] = TLXMappedFileInfo2{handle, nullptr, 0, 1};
+    if (FRegistryKey.isEmpty() || MappedFileRegistry().count(FRegistryKey) != 0)
+        throw EOSError(ENOENT, fileName);
+    MappedFileRegistry()[FRegistryKey] = TLXMappedFileInfo2{handle.Release(), nullptr, 0, 1};
     FRegistered = true;
+    try {
+        MapFile();
+    } catch (const std::exception &e) {
+        ReleaseRegistration();
+        throw EMappedFileError(
+            QStringLiteral("The new contents of %1 were saved, but the file cannot be read again: %2")
+                .arg(FFileName, QString::fromUtf8(e.what())));
+    }
 }
 
 std::unique_ptr<TLXMappedFile2> TLXMappedFile2::CreateNewFile(const QByteArray &content, const QString &fileName,
                                                               bool forceFullMap)
 {
-    std::unique_ptr<TLXMappedFile2> file(new TLXMappedFile2(fileName, forceFullMap, TCreateNew()));
-    file->ReplaceFileContents(content);
-    return file;
+    return std::unique_ptr<TLXMappedFile2>(new TLXMappedFile2(fileName, content, forceFullMap, TCreateNew()));
 }
 
 TLXMappedFile2::~TLXMappedFile2()

@@ -37,12 +37,16 @@ class TLXMappedFile2
 public:
     // Opens an existing file. With tryWritable the file is opened for writing when it is not open yet and no one
     // else holds it; otherwise (and for a second object on the same file) it is opened read-only and
-    // WriteableFailedOSError tells why writing was refused. forceFullMap maps the whole file even where the
-    // process default would map views one by one. Raises EOSError when the file cannot be opened or mapped
-    // (a zero-length file cannot be mapped).
+    // WriteableFailedOSError tells why writing was refused. A writable open removes the files that replacements of
+    // this file cut short by a crash left beside it (TLXAtomicFile::RemoveStaleNewFiles). forceFullMap maps the whole
+    // file even where the process default would map views one by one. Raises EOSError when the file cannot be opened or
+    // mapped (a zero-length file cannot be mapped).
     TLXMappedFile2(const QString &fileName, bool tryWritable, bool forceFullMap);
-    // Creates or overwrites fileName with content and opens it writable. Raises "Can't create a new file with a
-    // name of an existing mapped file." when the file is open already, EOSError when it cannot be written.
+    // Creates or overwrites fileName with content and opens it writable. The content is written to a new file that
+    // then takes the name, so the name never stands for a partial file. Raises "Can't create a new file with a
+    // name of an existing mapped file." when the file is open already, EOSError when it cannot be written or
+    // another process holds it, and "The new contents of <file> were saved, but the file cannot be read again: …"
+    // when the written file cannot be mapped (empty content).
     static std::unique_ptr<TLXMappedFile2> CreateNewFile(const QByteArray &content, const QString &fileName,
                                                          bool forceFullMap);
     virtual ~TLXMappedFile2();
@@ -95,7 +99,7 @@ private:
     struct TCreateNew
     {
     };
-    TLXMappedFile2(const QString &fileName, bool forceFullMap, TCreateNew);
+    TLXMappedFile2(const QString &fileName, const QByteArray &content, bool forceFullMap, TCreateNew);
 
     void MapFile();
     void ReleaseViews();

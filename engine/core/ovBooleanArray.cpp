@@ -11,14 +11,6 @@ TBooleanArray::TBooleanArray(int32_t count) : FCount(count)
     BitsArray.assign(static_cast<size_t>(count) / 32 + 2, 0);
 }
 
-void TBooleanArray::SetItemValue(int32_t item, bool value)
-{
-    if (value)
-        BitsArray[WordOf(item)] |= BitOf(item);
-    else
-        BitsArray[WordOf(item)] &= ~BitOf(item);
-}
-
 // A mask that covers fewer items would leave the result undefined past its end; say so instead of
 // silently keeping the set as it was.
 void TBooleanArray::CheckMask(const TBooleanArray *source, const char *operation) const

@@ -3,6 +3,7 @@
 
 #include "platform/Exception.h"
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -25,7 +26,13 @@ public:
     int32_t WordCount() const { return static_cast<int32_t>(BitsArray.size()); }
 
     bool GetItemValue(int32_t item) const { return (BitsArray[WordOf(item)] & BitOf(item)) != 0; }
-    void SetItemValue(int32_t item, bool value);
+    void SetItemValue(int32_t item, bool value)
+    {
+        if (value)
+            BitsArray[WordOf(item)] |= BitOf(item);
+        else
+            BitsArray[WordOf(item)] &= ~BitOf(item);
+    }
     bool Values(int32_t item) const { return GetItemValue(item); }
 
     // Combine every word with the word of the same index in source; a longer source's extra words are
@@ -38,6 +45,17 @@ public:
     void Clear();
     // Number of set items among 0 to Count-1 (spare bits are not counted).
     int32_t CountSet() const;
+    // Calls visit(item) for every set item among 0 to Count-1, ascending; empty words are passed over whole.
+    template <typename TVisit> void ForEachSetItem(TVisit visit) const
+    {
+        for (size_t w = 0; w < BitsArray.size(); ++w)
+            for (uint32_t bits = BitsArray[w]; bits != 0; bits &= bits - 1) {
+                const int32_t item = static_cast<int32_t>(w * 32 + static_cast<size_t>(std::countr_zero(bits)));
+                if (item >= FCount)
+                    return;
+                visit(item);
+            }
+    }
 
     uint32_t *GetBitsArray() { return BitsArray.data(); }
     const uint32_t *GetBitsArray() const { return BitsArray.data(); }

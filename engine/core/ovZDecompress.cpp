@@ -12,6 +12,8 @@ namespace {
 // A damaged length field therefore never allocates more than the stream could ever fill.
 constexpr qsizetype MaxInflateRatio = 1032;
 constexpr qsizetype InflateMargin = 1024;
+// The output room zlib's fast decoding loop needs (its longest match).
+constexpr qsizetype FastInflateSlack = 258;
 
 qsizetype OutputBufferSize(qsizetype inBytes, qsizetype expectedSize)
 {
@@ -45,7 +47,11 @@ void EndInflate(z_stream &stream)
 QByteArray ZDecompressBuffer(const void *inBuf, qsizetype inBytes, qsizetype expectedSize, const QString &context)
 {
     inBytes = std::max<qsizetype>(inBytes, 0);
-    QByteArray result(OutputBufferSize(inBytes, expectedSize), Qt::Uninitialized);
+    const qsizetype limit = OutputBufferSize(inBytes, expectedSize);
+    // zlib decodes symbol by symbol while less than 258 bytes of output room are left, and several times faster
+    // with more: the slack lets a short block inflate all the way on the fast path. Output past limit still fails
+    // as a stream that does not fit.
+    QByteArray result(limit + FastInflateSlack, Qt::Uninitialized);
 
     z_stream stream{};
     stream.next_in = static_cast<Bytef *>(const_cast<void *>(inBuf));
@@ -56,13 +62,15 @@ QByteArray ZDecompressBuffer(const void *inBuf, qsizetype inBytes, qsizetype exp
     if (code < 0)
         throw EZDecompressionError(ZlibMessage(stream, code));
 
-    code = inflate(&stream, Z_NO_FLUSH);
-    if (code < 0 && code != Z_BUF_ERROR) {
+    // The whole output fits the buffer, so Z_FINISH: zlib then keeps no 32 KB window copy of what it wrote.
+    code = inflate(&stream, Z_FINISH);
+    const bool pastLimit = qsizetype(stream.total_out) > limit;
+    if (code < 0 && code != Z_BUF_ERROR && !pastLimit) {
         const QString message = ZlibMessage(stream, code);
         inflateEnd(&stream);
         throw EZDecompressionError(message);
     }
-    if (code != Z_STREAM_END) {
+    if (code != Z_STREAM_END || pastLimit) {
         inflateEnd(&stream);
         QString message = QStringLiteral("Unexpected decompressed stream size");
         if (!context.isEmpty())

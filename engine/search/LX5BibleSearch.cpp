@@ -55,6 +55,8 @@ void ResetKeys(TLXSearchKeysData &keys)
     p.IncludeFootnotes = false;
     p.PhraseSkipStopWords = false;
     p.VerseMatchCounts.assign(BibleVerseCount, 0);
+    p.VerseReadError.clear();
+    p.UnreadVerseCount = 0;
 }
 
 // The window around verse in which a partner may lie, cut as the proximity type asks.
@@ -105,6 +107,9 @@ TVerseList ProximitySearch(TLXBibleSearchDataStruct &s, const TShouldContinueSea
     const TVerseList a = GetVersesMatchingExpression(bible, s.Text, s.Options, keysA, s.Ranges, shouldContinue);
     const TVerseList b =
         GetVersesMatchingExpression(bible, s.TextSecondary, s.Options, keysB, s.Ranges, shouldContinue);
+    for (const TLXSearchKeysData *keys : {&keysA, &keysB})
+        NoteVerseReadFailures(s.SearchResultKeysData.SearchProperties, keys->SearchProperties.VerseReadError,
+                              keys->SearchProperties.UnreadVerseCount);
     if (a.empty() || b.empty())
         return {};
     TBooleanArray inB(bible.NumberOfVerses());
@@ -157,11 +162,8 @@ TVerseList Dispatch(TLXBibleSearchDataStruct &s, const TShouldContinueSearch &sh
 TVerseList BooleanArrayToVerseList(const TVerseSet &set)
 {
     TVerseList verses;
-    if (!set)
-        return verses;
-    for (int32_t i = 0; i < set->Count(); ++i)
-        if (set->GetItemValue(i))
-            verses.push_back(uint16_t(i + 1));
+    if (set)
+        set->ForEachSetItem([&verses](int32_t item) { verses.push_back(uint16_t(item + 1)); });
     return verses;
 }
 
@@ -173,7 +175,7 @@ TVerseList GetVersesWithPhrase(const TLXBibleModule &bible, const QString &text,
     SetPhraseKeys(searchKeysData, searchOptions);
     searchKeysData.GrowNodes();
     TVerseSet set = SearchPhrase(bible, text, searchOptions, b.First, b.Last, {}, searchKeysData.SearchNodes.back(),
-                                 shouldContinue);
+                                 searchKeysData.SearchProperties, shouldContinue);
     return MaskedResult(bible, std::move(set), verseRangeList, b.Mask);
 }
 
@@ -185,7 +187,7 @@ TVerseList GetVersesWithPhrase(const TLXBibleModule &bible, const QString &text,
     searchKeysData.GrowNodes();
     return BooleanArrayToVerseList(SearchPhrase(bible, text, searchOptions, FirstOrDefault(firstVerse),
                                                 LastOrDefault(bible, lastVerse), {}, searchKeysData.SearchNodes.back(),
-                                                shouldContinue));
+                                                searchKeysData.SearchProperties, shouldContinue));
 }
 
 TVerseList GetVersesWithWord(const TLXBibleModule &bible, const QString &text, TLXBibleSearchOptions searchOptions,

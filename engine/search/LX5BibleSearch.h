@@ -39,8 +39,10 @@ int32_t GetVerseCountForWord(const TLXBibleModule &bible, const QString &text, b
 using TMatchStringCounts = std::map<QString, int32_t>;
 
 // Verses whose text holds characterString (ignoring case unless bsoCaseSensitive), every range searched in turn.
-// Sets the string-search keys, MatchCount (occurrences without overlap) and VerseMatchCounts. shouldContinue is
-// asked once per verse; a stopped search returns the verses found so far. An empty string finds nothing.
+// Sets the string-search keys, MatchCount (occurrences without overlap) and VerseMatchCounts. The verses are read
+// in blocks on SearchThreadPool, with the results of one scan in range order. shouldContinue is asked once per verse,
+// from those threads but one call at a time, and never again once it said stop; a stopped search returns the
+// verses found so far. An empty string finds nothing.
 TVerseList GetVersesContainingCharacterString(const TLXBibleModule &bible, const QString &characterString,
                                               TLXBibleSearchOptions searchOptions, TLXSearchKeysData &searchKeysData,
                                               const TVerseRangeList &verseRangeList,
@@ -100,5 +102,6 @@ TVerseList GetVersesMatchingExpression(const TLXBibleModule &bible, const QStrin
 // whole module; the result keys are reset first. Chooses, first match wins: proximity, character string, regular
 // expression, boolean expression (Evaluate), phrase. shouldContinue may stop any of them; searchData.Stopped then
 // tells that the result is incomplete. Raises ERegExCompileError and EBibleSearchError for unusable patterns, and
-// the module's errors for damaged text outside the phrase re-check.
+// the module's errors for damaged text outside the phrase re-check; verses the phrase re-check cannot read are left
+// out and reported in SearchResultKeysData.SearchProperties (VerseReadError, UnreadVerseCount).
 TVerseList RunBibleSearch(TLXBibleSearchDataStruct &searchData, const TShouldContinueSearch &shouldContinue = {});

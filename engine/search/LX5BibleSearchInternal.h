@@ -36,15 +36,20 @@ bool SearchMayContinue(const TShouldContinueSearch &shouldContinue, const TLXBib
 // The verses of firstVerse..lastVerse holding the words of phrase in order; one entry per word is appended to
 // node. Candidates come from the word index and are re-checked against the verse text in parallel on
 // SearchThreadPool. strongsTerms (from an "@" operator) require the last word to carry those Strong's numbers.
-// No value when the phrase has no words. A search stopped by shouldContinue holds only confirmed verses.
+// No value when the phrase has no words. A search stopped by shouldContinue holds only confirmed verses. Verses
+// whose text cannot be read are left out and noted in readFailures (VerseReadError, UnreadVerseCount).
 TVerseSet SearchPhrase(const TLXBibleModule &bible, const QString &phrase, TLXBibleSearchOptions options,
                        int32_t firstVerse, int32_t lastVerse, const QStringList &strongsTerms, TLXSearchKeyNode &node,
-                       const TShouldContinueSearch &shouldContinue);
-// Clears the candidates whose text does not hold the phrase of node, one verse per pool task. A verse whose text
-// cannot be read is cleared too. When shouldContinue stops the search, the verses not yet confirmed are cleared
-// and the result is false.
+                       TSearchProperties &readFailures, const TShouldContinueSearch &shouldContinue);
+// Clears the candidates whose text does not hold the phrase of node, a block of verses per pool task (a few verses
+// are checked on the calling thread). A verse whose text
+// cannot be read is cleared too and noted in readFailures when given. When shouldContinue stops the search, the
+// verses not yet confirmed are cleared and the result is false.
 bool ExcludeNonValidMatches(const TLXBibleModule &bible, const TLXSearchKeyNode &node, TLXBibleSearchOptions options,
-                            TBooleanArray &candidates, const TShouldContinueSearch &shouldContinue);
+                            TBooleanArray &candidates, const TShouldContinueSearch &shouldContinue,
+                            TSearchProperties *readFailures = nullptr);
+// Adds count unread verses to to; the first message noted is kept.
+void NoteVerseReadFailures(TSearchProperties &to, const QString &message, int32_t count);
 // Whether the entries of node from termIndex on match words from at on. Stop words between two terms are passed
 // over with skipStopWords; Strong's tokens with skipStrongsTokens unless the phrase itself holds Strong's numbers.
 // lastWord is the position of the word matched by the last entry; firstStrongs/lastStrongs the run of Strong's

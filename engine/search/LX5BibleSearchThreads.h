@@ -30,8 +30,9 @@ public:
     const TVerseList &VerseList() const { return FVerseList; }
     // The search ran to its end (not terminated, nothing raised).
     bool Complete() const { return FComplete; }
-    // Test seam: runs on the searching thread each time the search asks whether to go on, before it reads the
-    // terminated flag; a test blocks it to terminate the search at a known point. Set before Start.
+    // Test seam: runs each time the search asks whether to go on (on the searching thread or one of its pool
+    // threads), before it reads the terminated flag; a test blocks it to terminate the search at a known point.
+    // Set before Start.
     std::function<void()> BeforeStopCheck;
 
 protected:

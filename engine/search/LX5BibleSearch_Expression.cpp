@@ -29,7 +29,7 @@ struct TExpressionSearch
     {
         keys.GrowNodes();
         return SearchPhrase(Bible, text, Options, FirstVerse, LastVerse, StrongsTerms, keys.SearchNodes.back(),
-                            ShouldContinue);
+                            keys.SearchProperties, ShouldContinue);
     }
     void ClearOutsideBounds(TBooleanArray &set) const
     {
@@ -96,6 +96,9 @@ TBooleanArray Combine(const TExpressionSearch &s, QChar op, const QString &left,
         result = s.EvaluateOrEmpty(right, excluded);
         result.FlipAll();
     }
+    // An unread verse of the excluded side is reported too: the result may then hold a verse it should not.
+    const TSearchProperties &unread = excluded.SearchProperties;
+    NoteVerseReadFailures(keys.SearchProperties, unread.VerseReadError, unread.UnreadVerseCount);
     s.ClearOutsideBounds(result);
     return result;
 }

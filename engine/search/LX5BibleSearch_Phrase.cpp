@@ -41,9 +41,7 @@ bool EntryMatchesWord(const TLXSearchKeyMatchingWords &entry, const QString &wor
 std::vector<int32_t> SetItems(const TBooleanArray &set)
 {
     std::vector<int32_t> items;
-    for (int32_t i = 0; i < set.Count(); ++i)
-        if (set.GetItemValue(i))
-            items.push_back(i);
+    set.ForEachSetItem([&items](int32_t item) { items.push_back(item); });
     return items;
 }
 
@@ -185,19 +183,26 @@ bool TextMatchesPhraseNode(const QString &text, const TCharSet &separators, cons
 }
 
 bool ExcludeNonValidMatches(const TLXBibleModule &bible, const TLXSearchKeyNode &node, TLXBibleSearchOptions options,
-                            TBooleanArray &candidates, const TShouldContinueSearch &shouldContinue)
+                            TBooleanArray &candidates, const TShouldContinueSearch &shouldContinue,
+                            TSearchProperties *readFailures)
 {
     const std::vector<int32_t> items = SetItems(candidates);
     if (items.empty())
         return true;
-    QMutex candidatesLock;
+    QMutex lock; // guards candidates and readFailures
     std::atomic<bool> stopped{false};
     const auto clear = [&](int32_t item) {
-        QMutexLocker lock(&candidatesLock);
+        QMutexLocker locker(&lock);
         candidates.SetItemValue(item, false);
     };
-    QtConcurrent::blockingMap(&SearchThreadPool(), items, [&](int32_t item) {
-        // A verse is kept only when its text was read and holds the phrase; stopped or failed tasks confirm nothing.
+    const auto unreadable = [&](int32_t item, const QString &message) {
+        QMutexLocker locker(&lock);
+        candidates.SetItemValue(item, false);
+        if (readFailures != nullptr)
+            NoteVerseReadFailures(*readFailures, message, 1);
+    };
+    const auto check = [&](int32_t item) {
+        // A verse is kept only when its text was read and holds the phrase; stopped or failed checks confirm nothing.
         if (stopped.load() || !SearchMayContinue(shouldContinue, bible)) {
             stopped.store(true);
             clear(item);
@@ -206,20 +211,45 @@ bool ExcludeNonValidMatches(const TLXBibleModule &bible, const TLXSearchKeyNode 
         try {
             if (!VerseHoldsPhrase(bible, node, options, item + 1))
                 clear(item);
+        } catch (const Exception &e) {
+            unreadable(item, e.Message());
         } catch (const std::exception &e) {
-            qWarning("Phrase search: verse %d could not be checked: %s", item + 1, e.what());
-            clear(item);
+            unreadable(item, QString::fromUtf8(e.what()));
         } catch (...) {
-            qWarning("Phrase search: verse %d could not be checked", item + 1);
-            clear(item);
+            unreadable(item, QStringLiteral("The text of verse %1 could not be read.").arg(item + 1));
         }
+    };
+    // A task checks a block of verses: waking a thread for each verse costs more than checking it, and a few
+    // blocks' worth is checked sooner on the calling thread alone.
+    constexpr size_t BlockVerses = 32;
+    constexpr size_t CheckedHere = 2 * BlockVerses;
+    if (items.size() <= CheckedHere) {
+        for (const int32_t item : items)
+            check(item);
+        return !stopped.load();
+    }
+    std::vector<size_t> blockStarts;
+    for (size_t at = 0; at < items.size(); at += BlockVerses)
+        blockStarts.push_back(at);
+    QtConcurrent::blockingMap(&SearchThreadPool(), blockStarts, [&](size_t start) {
+        for (size_t i = start; i < std::min(start + BlockVerses, items.size()); ++i)
+            check(items[i]);
     });
     return !stopped.load();
 }
 
+void NoteVerseReadFailures(TSearchProperties &to, const QString &message, int32_t count)
+{
+    if (count <= 0)
+        return;
+    if (to.VerseReadError.isEmpty())
+        to.VerseReadError = message;
+    to.UnreadVerseCount += count;
+}
+
 TVerseSet SearchPhrase(const TLXBibleModule &bible, const QString &phrase, TLXBibleSearchOptions options,
                        int32_t firstVerse, int32_t lastVerse, const QStringList &strongsTerms, TLXSearchKeyNode &node,
-                       const TShouldContinueSearch &shouldContinue)
+                       TSearchProperties &readFailures, const TShouldContinueSearch &shouldContinue)
 {
     TLXParsedStringLocations locations;
     QStringList words;
@@ -258,6 +288,6 @@ TVerseSet SearchPhrase(const TLXBibleModule &bible, const QString &phrase, TLXBi
             result->AndMask(&tagged);
         }
     }
-    ExcludeNonValidMatches(bible, node, options, *result, shouldContinue);
+    ExcludeNonValidMatches(bible, node, options, *result, shouldContinue, &readFailures);
     return result;
 }

@@ -7,6 +7,7 @@
 #include "engine/text/ujwStrcomp.h"
 #include "platform/SysUtils.h"
 
+#include <QMultiHash>
 #include <QMutex>
 
 #include <algorithm>
@@ -116,29 +117,81 @@ bool EntryMatches(TPreparedTerm &t, const QString &w, bool &hyphenFree)
     return m;
 }
 
-// Lower-cased copies of the module's shared word lists, made once per list: folding every stored word again on
-// each lookup would cost more than the lookup itself. An entry lives as long as its list.
-std::shared_ptr<const QStringList> FoldedWordList(const TLXWordListPtr &list)
+// The items of a word list by their text, and the items holding a hyphen by their text without hyphens: an exact
+// term then needs two look-ups instead of a pass over every word. Empty items are left out.
+struct TExactIndex
+{
+    QMultiHash<QString, int32_t> ByText;
+    QMultiHash<QString, int32_t> ByTextWithoutHyphens;
+
+    explicit TExactIndex(const QStringList &words)
+    {
+        ByText.reserve(words.size());
+        for (int32_t j = 0; j < int32_t(words.size()); ++j) {
+            const QString &w = words[j];
+            if (w.isEmpty())
+                continue;
+            ByText.insert(w, j);
+            if (w.contains(u'-'))
+                ByTextWithoutHyphens.insert(WithoutHyphens(w), j);
+        }
+    }
+};
+
+// What lookups keep of one of the module's shared word lists: its lower-cased copy (folding every stored word again
+// on each lookup would cost more than the lookup itself) and the exact indexes of both forms.
+struct TPreparedWordList
+{
+    std::shared_ptr<const QStringList> Folded;
+    TExactIndex StoredIndex;
+    TExactIndex FoldedIndex;
+
+    static std::shared_ptr<const QStringList> Fold(const QStringList &list)
+    {
+        auto folded = std::make_shared<QStringList>();
+        folded->reserve(list.size());
+        for (const QString &word : list)
+            folded->append(AnsiLowerCase(word));
+        return folded;
+    }
+    explicit TPreparedWordList(const QStringList &list) : Folded(Fold(list)), StoredIndex(list), FoldedIndex(*Folded) {}
+};
+
+// Made once per list; an entry lives as long as its list.
+std::shared_ptr<const TPreparedWordList> PreparedWordList(const TLXWordListPtr &list)
 {
     static QMutex lock; // guards cache
-    static std::vector<std::pair<std::weak_ptr<const QStringList>, std::shared_ptr<const QStringList>>> cache;
+    static std::vector<std::pair<std::weak_ptr<const QStringList>, std::shared_ptr<const TPreparedWordList>>> cache;
     QMutexLocker locker(&lock);
     std::erase_if(cache, [](const auto &entry) { return entry.first.expired(); });
-    for (const auto &[source, folded] : cache)
+    for (const auto &[source, prepared] : cache)
         if (source.lock() == list)
-            return folded;
-    auto folded = std::make_shared<QStringList>();
-    folded->reserve(list->size());
-    for (const QString &word : *list)
-        folded->append(AnsiLowerCase(word));
-    cache.emplace_back(list, folded);
-    return folded;
+            return prepared;
+    auto prepared = std::make_shared<const TPreparedWordList>(*list);
+    cache.emplace_back(list, prepared);
+    return prepared;
 }
 
-// The lookup; folded, when given, holds the lower-cased items of wordList.
+// The items of an exact term t (folded like the index) with whether each matched only without its hyphens, as
+// EntryMatches decides for an exact term without similar spelling or stems.
+std::vector<std::pair<int32_t, bool>> ExactMatches(const TPreparedTerm &t, const TExactIndex &index)
+{
+    std::vector<std::pair<int32_t, bool>> matches;
+    const bool termHyphen = t.Text.contains(u'-');
+    for (auto it = index.ByText.constFind(t.Text); it != index.ByText.cend() && it.key() == t.Text; ++it)
+        matches.emplace_back(it.value(), termHyphen);
+    if (!termHyphen)
+        for (auto it = index.ByTextWithoutHyphens.constFind(t.Text);
+             it != index.ByTextWithoutHyphens.cend() && it.key() == t.Text; ++it)
+            matches.emplace_back(it.value(), true);
+    return matches;
+}
+
+// The lookup; prepared, when given, holds the folded copy and the exact indexes of wordList.
 TBooleanArray LookupInList(const TLXBibleModule &bible, const QString &term, const QStringList *wordList,
-                           const QStringList *folded, const TIndexRecords &indexRecords, TLXBibleSearchOptions options,
-                           int32_t firstVerse, int32_t lastVerse, TLXSearchKeyMatchingWords &matchingWords)
+                           const TPreparedWordList *prepared, const TIndexRecords &indexRecords,
+                           TLXBibleSearchOptions options, int32_t firstVerse, int32_t lastVerse,
+                           TLXSearchKeyMatchingWords &matchingWords)
 {
     TBooleanArray result(bible.NumberOfVerses());
     if (wordList == nullptr || term.isEmpty())
@@ -169,6 +222,20 @@ TBooleanArray LookupInList(const TLXBibleModule &bible, const QString &term, con
         t.StemText = PorterStem(t.Text);
     if (t.HebConsonants)
         t.Text = StripHebrewPoints(t.Text);
+    const auto addMatch = [&](int32_t j, bool hyphenFree) {
+        const QString &stored = (*wordList)[j];
+        SetVersesInBounds(result, indexRecords(j), firstVerse, lastVerse);
+        if (hyphenFree)
+            matchingWords.AddWord(WithoutHyphens(stored));
+        matchingWords.AddWord(stored);
+    };
+    if (prepared != nullptr && t.Kind == TTermMatchKind::Exact && !t.Fuzzy && !t.Stem && !t.HebConsonants) {
+        for (const auto &[j, hyphenFree] :
+             ExactMatches(t, t.CaseSensitive ? prepared->StoredIndex : prepared->FoldedIndex))
+            addMatch(j, hyphenFree);
+        return result;
+    }
+    const QStringList *folded = prepared != nullptr ? prepared->Folded.get() : nullptr;
     for (int32_t j = 0; j < wordList->size(); ++j) {
         const QString &stored = (*wordList)[j];
         if (stored.isEmpty())
@@ -177,12 +244,8 @@ TBooleanArray LookupInList(const TLXBibleModule &bible, const QString &term, con
         if (t.HebConsonants)
             w = StripHebrewPoints(w);
         bool hyphenFree = false;
-        if (!EntryMatches(t, w, hyphenFree))
-            continue;
-        SetVersesInBounds(result, indexRecords(j), firstVerse, lastVerse);
-        if (hyphenFree)
-            matchingWords.AddWord(WithoutHyphens(stored));
-        matchingWords.AddWord(stored);
+        if (EntryMatches(t, w, hyphenFree))
+            addMatch(j, hyphenFree);
     }
     return result;
 }
@@ -192,9 +255,8 @@ TBooleanArray LookupInSharedList(const TLXBibleModule &bible, const QString &ter
                                  const TIndexRecords &indexRecords, TLXBibleSearchOptions options, int32_t firstVerse,
                                  int32_t lastVerse, TLXSearchKeyMatchingWords &matchingWords)
 {
-    const bool caseSensitive = options.Contains(bsoCaseSensitive) || term.contains(u'_');
-    const std::shared_ptr<const QStringList> folded = wordList && !caseSensitive ? FoldedWordList(wordList) : nullptr;
-    return LookupInList(bible, term, wordList.get(), folded.get(), indexRecords, options, firstVerse, lastVerse,
+    const std::shared_ptr<const TPreparedWordList> prepared = wordList ? PreparedWordList(wordList) : nullptr;
+    return LookupInList(bible, term, wordList.get(), prepared.get(), indexRecords, options, firstVerse, lastVerse,
                         matchingWords);
 }
 

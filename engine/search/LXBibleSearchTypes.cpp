@@ -33,12 +33,8 @@ bool TLXSearchKeyMatchingWords::WordExistsBinSearch(const QString &word) const
 {
     if (ContainsSorted(WordList, word))
         return true;
-    const qsizetype n = word.size();
-    if (n >= 3 && word[n - 2] == u'\'' && (word[n - 1] == u's' || word[n - 1] == u'S'))
-        return ContainsSorted(WordList, word.left(n - 2));
-    if (n >= 2 && word[n - 1] == u'\'')
-        return ContainsSorted(WordList, word.left(n - 1));
-    return false;
+    const QString plain = WordWithoutPossessive(word);
+    return !plain.isEmpty() && ContainsSorted(WordList, plain);
 }
 
 QString TLXSearchKeyMatchingWords::Describe() const

@@ -111,6 +111,11 @@ struct TSearchProperties
     TMatchLocationsArray AllMatchOffsets;
     bool IncludeFootnotes = false;
     TStringSearchProperties StringSearch;
+    // The module's message when the phrase re-check could not read the text of some verses (a damaged module);
+    // those verses are left out of the result. Empty when every verse was read.
+    QString VerseReadError;
+    // How many verses the phrase re-check could not read.
+    int32_t UnreadVerseCount = 0;
 };
 
 // The result keys of a search: one node per phrase or word searched, in the order the evaluator met them.
@@ -152,6 +157,7 @@ struct TLXBibleSearchDataStruct
     QString TextSecondary;
     TLXSearchKeysData SearchResultKeysData;
     // Output: the stop callback ended the search early; the result holds only the verses confirmed until then.
+    // Verses left out because their text could not be read are reported in SearchResultKeysData.SearchProperties.
     bool Stopped = false;
 };
 

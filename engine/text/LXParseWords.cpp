@@ -314,6 +314,16 @@ QStringList SplitIntoWords(const QString &text, bool skipStrongs)
     return words;
 }
 
+QString WordWithoutPossessive(const QString &word)
+{
+    const qsizetype n = word.size();
+    if (n >= 3 && word[n - 2] == u'\'' && (word[n - 1] == u's' || word[n - 1] == u'S'))
+        return word.left(n - 2);
+    if (n >= 2 && word[n - 1] == u'\'')
+        return word.left(n - 1);
+    return {};
+}
+
 QString ReduceToWords(const QString &text)
 {
     QString result;

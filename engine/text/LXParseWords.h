@@ -88,6 +88,10 @@ void SplitIntoWords(TLXParsedStringLocations &locations, const QString &text, co
 // The words of plain text with WordSeparatorChars.
 QStringList SplitIntoWords(const QString &text, bool skipStrongs = false);
 
+// The word without its final possessive mark: "'s" or "'S" (words of 3 or more characters) or "'" (2 or more);
+// empty when it ends in neither. Word indexes list such a word under both forms.
+QString WordWithoutPossessive(const QString &word);
+
 // The text reduced to its words separated by single blanks.
 QString ReduceToWords(const QString &text);
 

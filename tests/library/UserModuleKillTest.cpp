@@ -109,6 +109,8 @@ TEST_P(UserModuleKill, LeavesTheOldOrTheNewText)
 
     // A save that had not renamed its new file over the old one leaves the old text, a completed one the new.
     TLXDictionaryModule module(Path, true);
+    // Opening the module for editing removes the new file the killed save left beside it.
+    EXPECT_EQ(QDir(ModuleFolder.path()).entryList({u"*.lxtmp"_qs}, QDir::Files | QDir::Hidden), QStringList{});
     const QString text = module.GetEntryText(0);
     EXPECT_EQ(KillTestGeneration(text), last);
     EXPECT_EQ(text, KillTestText(last));

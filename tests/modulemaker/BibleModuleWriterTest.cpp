@@ -111,6 +111,31 @@ TEST(BibleModuleWriter, WordIndexesFollowTheMarkup)
     EXPECT_EQ(notes, expectedNotes);
 }
 
+TEST(BibleModuleWriter, PossessivesAreListedUnderTheirPlainWordToo)
+{
+    TLXBibleModuleDescription d = WholeBibleFixture({
+        {1, "on eagles' wings{the eagles' nest}"},
+        {2, "the LORD'S house and Moses's rod"},
+        {3, "eagles fly"},
+    });
+    d.HasFootnotes = true;
+    const TLXBibleWordIndexes indexes = ComputeWordIndexes(d);
+    std::map<QString, std::vector<uint16_t>> words;
+    for (const auto &item : indexes.Words)
+        words[item.Item] = item.Verses;
+    const std::map<QString, std::vector<uint16_t>> expectedWords = {
+        {"on", {1}},     {"eagles'", {1}}, {"eagles", {1, 3}}, {"wings", {1}}, {"the", {2}},
+        {"LORD'S", {2}}, {"LORD", {2}},    {"house", {2}},     {"and", {2}},   {"Moses's", {2}},
+        {"Moses", {2}},  {"rod", {2}},     {"fly", {3}}};
+    EXPECT_EQ(words, expectedWords);
+    std::map<QString, std::vector<uint16_t>> notes;
+    for (const auto &item : indexes.FootnoteWords)
+        notes[item.Item] = item.Verses;
+    const std::map<QString, std::vector<uint16_t>> expectedNotes = {
+        {"the", {1}}, {"eagles'", {1}}, {"eagles", {1}}, {"nest", {1}}};
+    EXPECT_EQ(notes, expectedNotes);
+}
+
 TEST(BibleModuleWriter, MarkupIsOnlyRemovedWhereTheHeaderSaysSo)
 {
     const QString text = "+r/a" + H + "$0001 {b}-r/";

@@ -102,6 +102,16 @@ void AddWords(TWordVerses &map, const QStringList &words, int verse)
     }
 }
 
+// The words, and the plain word of each possessive ("eagles'", "God's"), which the indexes list too.
+QStringList WithPlainPossessives(const QStringList &words)
+{
+    QStringList all = words;
+    for (const QString &w : words)
+        if (const QString plain = WordWithoutPossessive(w); !plain.isEmpty())
+            all << plain;
+    return all;
+}
+
 // Every item of an indexed list with the verses of its index record.
 TWordVerses IndexedList(const QStringList &items, const std::function<TVerseList(int)> &verses)
 {
@@ -144,8 +154,8 @@ TWordVerses CheckIndexesAgainstText(TLXBibleModule &bible)
             text.remove(u']');
         }
         if (bible.HasVerse(v))
-            AddWords(words, SplitIntoWords(text), v);
-        AddWords(notes, SplitIntoWords(KeepOnlyFootnotes(bible.GetVerseText(v, false, true))), v);
+            AddWords(words, WithPlainPossessives(SplitIntoWords(text)), v);
+        AddWords(notes, WithPlainPossessives(SplitIntoWords(KeepOnlyFootnotes(bible.GetVerseText(v, false, true)))), v);
         QStringList numbers;
         for (auto it = strongsNumber.globalMatch(bible.GetVerseText(v, false, false, false, true)); it.hasNext();)
             numbers << it.next().captured(0);

@@ -93,6 +93,62 @@ TEST_F(AtomicFileTest, TheNewFileIsLockedWhileItIsWrittenAndRemovedWhenNotCommit
     EXPECT_EQ(ReadFile(Target), "old");
 }
 
+TEST_F(AtomicFileTest, LeftoversOfUnfinishedReplacementsAreRemovedWhenNoOneHoldsThem)
+{
+    Folder.write(QStringLiteral("data.bin"), "old");
+    const QString id = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+    struct TCase
+    {
+        QString Name;
+        bool Removed;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("data.bin.") + id + QStringLiteral(".lxtmp"), true},
+        {QStringLiteral("data.bin.FEDCBA9876543210FEDCBA9876543210.lxtmp"), true},
+        // Not a name this class generates for data.bin.
+        {QStringLiteral("data.bin.") + id.toLower() + QStringLiteral(".lxtmp"), false},
+        {QStringLiteral("data.bin.") + id.left(31) + QStringLiteral(".lxtmp"), false},
+        {QStringLiteral("data.bin.") + id.left(31) + QStringLiteral("G.lxtmp"), false},
+        {QStringLiteral("data.bin.") + id + QStringLiteral(".lxtmp.keep"), false},
+        {QStringLiteral("xdata.bin.") + id + QStringLiteral(".lxtmp"), false},
+        {QStringLiteral("other.bin.") + id + QStringLiteral(".lxtmp"), false},
+        {id + QStringLiteral("_new-data.bin"), false},
+    };
+    for (const TCase &c : cases)
+        Folder.write(c.Name, "left behind");
+    // One that a live replacement still holds, a link and a folder of the pattern stay too.
+    const QString held = Folder.write(QStringLiteral("data.bin.AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA.lxtmp"), "busy");
+    const TLXFileHandle holder(::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(holder.Get(), LOCK_EX | LOCK_NB), 0);
+    const QString outside = Folder.write(QStringLiteral("outside"), "linked");
+    const QString link = Folder.file(QStringLiteral("data.bin.BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.lxtmp"));
+    ASSERT_TRUE(QFile::link(outside, link));
+    ASSERT_TRUE(QDir(Folder.path()).mkdir(QStringLiteral("data.bin.CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC.lxtmp")));
+
+    TLXAtomicFile::WriteFile(Target, "new");
+    EXPECT_EQ(ReadFile(Target), "new");
+    for (const TCase &c : cases)
+        EXPECT_EQ(QFile::exists(Folder.file(c.Name)), !c.Removed) << qPrintable(c.Name);
+    EXPECT_EQ(ReadFile(held), "busy");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadFile(outside), "linked");
+    EXPECT_TRUE(QFileInfo(Folder.file(QStringLiteral("data.bin.CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC.lxtmp"))).isDir());
+    EXPECT_EQ(TLXAtomicFile::RemoveStaleNewFiles(Target), 0);
+    EXPECT_EQ(TLXAtomicFile::RemoveStaleNewFiles(Folder.file(QStringLiteral("other.bin"))), 1);
+}
+
+TEST_F(AtomicFileTest, AReplacementInProgressKeepsItsNewFileWhileAnotherOneCleansUp)
+{
+    TLXAtomicFile first(Target);
+    first.Write("first", 5);
+    TLXAtomicFile::WriteFile(Target, "second");
+    EXPECT_EQ(TLXAtomicFile::RemoveStaleNewFiles(Target), 0);
+    ASSERT_TRUE(QFile::exists(first.NewFileName()));
+    first.Commit();
+    EXPECT_EQ(ReadFile(Target), "first");
+    EXPECT_EQ(FolderEntries(), QStringList{QStringLiteral("data.bin")});
+}
+
 TEST_F(AtomicFileTest, WriteAtAndCopyFromBuildTheNewFile)
 {
     const QString source = Folder.write(QStringLiteral("source"), "0123456789");

@@ -5,6 +5,7 @@
 
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 
@@ -28,7 +29,8 @@ TLXBibleModuleDescription MarkedFixture()
     return d;
 }
 
-// The verses whose plain text holds word, found by splitting every verse.
+// The verses whose plain text holds word, found by splitting every verse; a possessive ("God's") also stands for
+// its plain word.
 TVerseList VersesContaining(TLXBibleModule &module, const QString &word)
 {
     TVerseList verses;
@@ -36,7 +38,11 @@ TVerseList VersesContaining(TLXBibleModule &module, const QString &word)
         QString text = module.GetVerseText(v);
         text.remove(u'[');
         text.remove(u']');
-        if (module.HasVerse(v) && SplitIntoWords(text).contains(word))
+        const QStringList words = SplitIntoWords(text);
+        const bool holds = std::any_of(words.begin(), words.end(), [&word](const QString &w) {
+            return w == word || WordWithoutPossessive(w) == word;
+        });
+        if (module.HasVerse(v) && holds)
             verses.push_back(uint16_t(v));
     }
     return verses;

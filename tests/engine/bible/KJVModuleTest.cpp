@@ -144,7 +144,10 @@ TEST_F(KJVModule, WordAndStrongsRunsMatchTheText)
         QString text = Module->GetVerseText(v);
         text.remove(u'[');
         text.remove(u']');
-        const QStringList words = SplitIntoWords(text);
+        // A possessive ("God's", "LORD'S") is listed under its plain word too.
+        QStringList words = SplitIntoWords(text);
+        for (const QString &word : SplitIntoWords(text))
+            words << WordWithoutPossessive(word);
         for (const QString &probe : probes)
             if (words.contains(probe))
                 found[probe].push_back(uint16_t(v));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TBooleanArray SetWithItems(int32_t count, std::initializer_list<int32_t> items)
@@ -130,4 +132,26 @@ TEST(BooleanArray, FlipAllSetsSpareBitsThatCountSetIgnores)
     set.Clear();
     EXPECT_EQ(Words(set), std::vector<uint32_t>(973, 0));
     EXPECT_EQ(set.Count(), 31102);
+}
+
+TEST(BooleanArray, ForEachSetItemVisitsSetItemsInOrderAndNoSpareBits)
+{
+    const auto visited = [](const TBooleanArray &set) {
+        std::vector<int32_t> items;
+        set.ForEachSetItem([&items](int32_t item) { items.push_back(item); });
+        return items;
+    };
+    EXPECT_EQ(visited(SetWithItems(70, {0, 31, 32, 63, 64, 69})), (std::vector<int32_t>{0, 31, 32, 63, 64, 69}));
+    EXPECT_EQ(visited(SetWithItems(70, {})), std::vector<int32_t>{});
+    EXPECT_EQ(visited(TBooleanArray(0)), std::vector<int32_t>{});
+    TBooleanArray all(33);
+    all.FlipAll(); // the spare bits past item 32 are set too
+    std::vector<int32_t> expected(33);
+    for (int32_t i = 0; i < 33; ++i)
+        expected[size_t(i)] = i;
+    EXPECT_EQ(visited(all), expected);
+    TBooleanArray cleared = all;
+    cleared.SetItemValue(5, false);
+    expected.erase(expected.begin() + 5);
+    EXPECT_EQ(visited(cleared), expected);
 }

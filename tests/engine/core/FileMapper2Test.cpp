@@ -355,6 +355,94 @@ TEST(MappedFile, CreateNewFileWritesAndOpensWritable)
                  EOSError);
 }
 
+namespace {
+
+// Whether the name of the file being created stood for anything when its new file was half written.
+QString CreatedName;
+bool CreatedNameExistedMidway = true;
+
+void NoteWhetherTheNameExists()
+{
+    CreatedNameExistedMidway = QFile::exists(CreatedName);
+}
+
+QStringList NewFilesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.lxtmp")}, QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+TEST(MappedFile, CreateNewFileGivesTheNameOnlyTheWholeContents)
+{
+    TTestFolder folder;
+    const QByteArray content = Pattern(3000, 2);
+    CreatedName = folder.file(QStringLiteral("made.lx9book"));
+    {
+        // A crash here would leave no file under the name, not an empty one that never opens.
+        const TLXAtomicFilePause midway(TLXAtomicFileStep::Write, NoteWhetherTheNameExists, QStringLiteral("made"),
+                                        1000);
+        auto file = TLXMappedFile2::CreateNewFile(content, CreatedName, false);
+        EXPECT_EQ(std::memcmp(file->GetFullMapView(), content.constData(), 3000), 0);
+    }
+    EXPECT_FALSE(CreatedNameExistedMidway);
+    EXPECT_EQ(ReadFile(CreatedName), content);
+
+    // A full disk leaves a fresh name absent and an existing file as it was.
+    const QString existing = folder.write(QStringLiteral("old.lx9book"), Pattern(50));
+    for (const QString &name : {folder.file(QStringLiteral("fresh.lx9book")), existing}) {
+        const TLXAtomicFileFault fullDisk(TLXAtomicFileStep::Write, ENOSPC, QString(), 1000);
+        EXPECT_THROW(TLXMappedFile2::CreateNewFile(content, name, false), EOSError);
+        EXPECT_EQ(TLXMappedFile2::RegisteredCount(name), 0);
+    }
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("fresh.lx9book"))));
+    EXPECT_EQ(ReadFile(existing), Pattern(50));
+    EXPECT_EQ(NewFilesIn(folder.path()), QStringList{});
+}
+
+TEST(MappedFile, CreateNewFileLeavesAFileThatAnotherProcessHolds)
+{
+    TTestFolder folder;
+    const QString name = folder.write(QStringLiteral("held.lx9book"), Pattern(70));
+    // Another open file description stands for another process: flock does not tell them apart.
+    const int holder = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_SH | LOCK_NB), 0);
+    EXPECT_THROW(TLXMappedFile2::CreateNewFile(Pattern(10), name, false), EOSError);
+    EXPECT_EQ(ReadFile(name), Pattern(70));
+    ::close(holder);
+    EXPECT_EQ(TLXMappedFile2::CreateNewFile(Pattern(10), name, false)->FileSize(), 10u);
+}
+
+TEST(MappedFile, CreateNewFileWithNothingToMapSaysTheFileWasSaved)
+{
+    TTestFolder folder;
+    const QString name = folder.file(QStringLiteral("empty.lx9book"));
+    EXPECT_TRUE(
+        MessageOf([&] { TLXMappedFile2::CreateNewFile(QByteArray(), name, false); })
+            .startsWith(
+                QStringLiteral("The new contents of %1 were saved, but the file cannot be read again: ").arg(name)));
+    EXPECT_TRUE(QFile::exists(name));
+    EXPECT_EQ(TLXMappedFile2::RegisteredCount(name), 0);
+}
+
+TEST(MappedFile, AWritableOpenRemovesWhatCrashedReplacementsOfTheFileLeft)
+{
+    TTestFolder folder;
+    const QString name = folder.write(QStringLiteral("u.lx9cmty"), Pattern(100));
+    const QString stale = folder.write(QStringLiteral("u.lx9cmty.0123456789ABCDEF0123456789ABCDEF.lxtmp"), Pattern(9));
+    const QString otherStale =
+        folder.write(QStringLiteral("v.lx9cmty.0123456789ABCDEF0123456789ABCDEF.lxtmp"), Pattern(9));
+    {
+        const TLXMappedFile2 reader(name, false, false);
+        EXPECT_TRUE(QFile::exists(stale)) << "a reader changes nothing in the folder";
+    }
+    const TLXMappedFile2 writer(name, true, false);
+    ASSERT_TRUE(writer.Writable());
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_TRUE(QFile::exists(otherStale));
+}
+
 TEST(MappedFile, RenameToTheSameNameInOtherCaseRaises)
 {
     TTestFolder folder;

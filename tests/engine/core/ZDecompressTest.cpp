@@ -80,7 +80,19 @@ TEST(ZDecompress, StreamThatDoesNotFitOrIsCutShortRaisesSizeError)
     const QString context = QStringLiteral("/modules/KJV.lx8bible");
     const QString expected = QStringLiteral("Unexpected decompressed stream size: /modules/KJV.lx8bible");
 
-    EXPECT_EQ(MessageOf<EovZDecompressionErrorStreamSize>([&] { Inflate(block, text.size() - 1, context); }), expected);
+    // However little or much the stream passes the expected size by.
+    for (qsizetype over : {1, 2, 100, 257, 258, 259, 5000})
+        EXPECT_EQ(MessageOf<EovZDecompressionErrorStreamSize>([&] { Inflate(block, text.size() - over, context); }),
+                  expected)
+            << "longer by " << over;
+    // A short verse-sized block too, and one that ends exactly at its size.
+    const QByteArray verse("And God said, Let there be light: and there was light.");
+    const QByteArray verseBlock = ZCompressBuffer(verse.constData(), verse.size());
+    for (qsizetype over : {qsizetype(1), qsizetype(20), verse.size() - 1})
+        EXPECT_EQ(MessageOf<EovZDecompressionErrorStreamSize>([&] { Inflate(verseBlock, verse.size() - over); }),
+                  QStringLiteral("Unexpected decompressed stream size"))
+            << "longer by " << over;
+    EXPECT_EQ(Inflate(verseBlock, verse.size()), verse);
     for (qsizetype cut : {block.size() - 1, block.size() / 2, qsizetype(2), qsizetype(0)})
         EXPECT_EQ(MessageOf<EovZDecompressionErrorStreamSize>([&] { Inflate(block.left(cut), text.size(), context); }),
                   expected)

@@ -16,7 +16,11 @@ protected:
                             const TShouldContinueSearch &shouldContinue = {})
     {
         TLXSearchKeyNode node;
-        return SearchPhrase(*Module, phrase, options, 1, Module->NumberOfVerses(), terms, node, shouldContinue);
+        TSearchProperties readFailures;
+        const TVerseSet set = SearchPhrase(*Module, phrase, options, 1, Module->NumberOfVerses(), terms, node,
+                                           readFailures, shouldContinue);
+        EXPECT_EQ(readFailures.UnreadVerseCount, 0);
+        return set;
     }
 };
 
@@ -63,15 +67,16 @@ TEST_F(BibleSearchPhrase, WordOrderStopWordsFootnotesAndWordsOfChrist)
 TEST_F(BibleSearchPhrase, NodeEntriesAndPunctuationOnly)
 {
     TLXSearchKeyNode node;
-    EXPECT_FALSE(SearchPhrase(*Module, QStringLiteral(", . ;"), {}, 1, 100, {}, node, {}));
+    TSearchProperties report;
+    EXPECT_FALSE(SearchPhrase(*Module, QStringLiteral(", . ;"), {}, 1, 100, {}, node, report, {}));
     EXPECT_EQ(node.Count(), 0);
-    const TVerseSet set = SearchPhrase(*Module, QStringLiteral("\"The LORD\""), {}, 1, 100, {}, node, {});
+    const TVerseSet set = SearchPhrase(*Module, QStringLiteral("\"The LORD\""), {}, 1, 100, {}, node, report, {});
     EXPECT_EQ(SetVerses(set), std::vector<int>{2});
     ASSERT_EQ(node.Count(), 2);
     EXPECT_EQ(node.MatchSequence[1].WordList, (QStringList{"LORD", "Lord", "lord"}));
     EXPECT_FALSE(node.ContainsStrongsInNode);
     TLXSearchKeyNode tagged;
-    SearchPhrase(*Module, QStringLiteral("love"), {}, 1, 100, {"G26"}, tagged, {});
+    SearchPhrase(*Module, QStringLiteral("love"), {}, 1, 100, {"G26"}, tagged, report, {});
     EXPECT_TRUE(tagged.ContainsStrongsInNode);
     EXPECT_EQ(tagged.TranslatedFrom, QStringList{"G26"});
 }
@@ -80,9 +85,10 @@ TEST_F(BibleSearchPhrase, StrongsTermsAfterTheLastWord)
 {
     EXPECT_EQ(SetVerses(Search(QStringLiteral("love"), {}, {"G26"})), std::vector<int>{8});
     EXPECT_EQ(SetVerses(Search(QStringLiteral("love"), {}, {"G1"})), std::vector<int>{});
-    EXPECT_EQ(SetVerses(Search(QStringLiteral("God"), {}, {"*"})), std::vector<int>{1});
+    // "God's" (verse 8) stands for "God" too; the next Strong's number after it is love's G26.
+    EXPECT_EQ(SetVerses(Search(QStringLiteral("God"), {}, {"*"})), (std::vector<int>{1, 8}));
     EXPECT_EQ(SetVerses(Search(QStringLiteral("beginning God"), {}, {"H430"})), std::vector<int>{1});
-    EXPECT_EQ(SetVerses(Search(QStringLiteral("God"), {}, {"!", "H430"})), std::vector<int>{});
+    EXPECT_EQ(SetVerses(Search(QStringLiteral("God"), {}, {"!", "H430"})), std::vector<int>{8});
 
     struct TCase
     {
@@ -166,6 +172,61 @@ TEST_F(BibleSearchPhrase, AVerseThatCannotBeReadIsNoHit)
     TBooleanArray candidates(Module->NumberOfVerses() + 1);
     candidates.SetItemValue(0, true);
     candidates.SetItemValue(Module->NumberOfVerses(), true);
-    EXPECT_TRUE(ExcludeNonValidMatches(*Module, NodeOf({"beginning"}), {}, candidates, {}));
+    TSearchProperties readFailures;
+    EXPECT_TRUE(ExcludeNonValidMatches(*Module, NodeOf({"beginning"}), {}, candidates, {}, &readFailures));
     EXPECT_EQ(SetVerses(candidates), std::vector<int>{1});
+    EXPECT_EQ(readFailures.UnreadVerseCount, 1);
+    EXPECT_EQ(readFailures.VerseReadError,
+              QStringLiteral("GetVerseText verse number (%1) out of range.").arg(Module->NumberOfVerses() + 1));
+}
+
+TEST(BibleSearchPhraseDamaged, AVerseWhoseTextCannotBeReadIsReportedWithTheModulesMessage)
+{
+    // Verse 32 ("in the beginning was the Word") points past the end of the file; verse 1 still reads.
+    QByteArray image = WriteBibleModule(SearchFixture());
+    const uint32_t records = ReadImageLE32(image, LXBibleHeader::OffsetVerseDataArray);
+    PatchLE32(image, records + 31 * LXBibleVerseRecord::Size, uint32_t(image.size()) - 1);
+    TTestFolder folder;
+    const std::unique_ptr<TLXBibleModule> bible = OpenImage(folder, image, QStringLiteral("Damaged.lx8bible"));
+    const QString message = QStringLiteral("Entry data pointer beyond file size. This module file is corrupt: ") +
+                            folder.file(QStringLiteral("Damaged.lx8bible"));
+    struct TCase
+    {
+        const char *Text;
+        const char *Secondary; // a proximity search when set
+        bool Evaluate;
+        std::vector<int> Verses;
+    };
+    const TCase cases[] = {
+        {"in the beginning", nullptr, false, {1}},
+        {"\"in the beginning\" | faith", nullptr, true, {1, 10, 11}},
+        // The unread verse cannot be excluded: the report says the result may be wrong.
+        {"beginning ! \"in the beginning\"", nullptr, true, {3, 13, 32}},
+        {"\"in the beginning\"", "created", false, {1}},
+    };
+    for (const TCase &c : cases) {
+        TLXBibleSearchDataStruct s;
+        s.Bible = bible.get();
+        s.Text = QString::fromUtf8(c.Text);
+        s.Evaluate = c.Evaluate;
+        if (c.Secondary != nullptr) {
+            s.Options.Include(bsoProximity);
+            s.TextSecondary = QString::fromUtf8(c.Secondary);
+        }
+        EXPECT_EQ(ListVerses(RunBibleSearch(s)), c.Verses) << c.Text;
+        EXPECT_FALSE(s.Stopped);
+        EXPECT_EQ(s.SearchResultKeysData.SearchProperties.VerseReadError, message) << c.Text;
+        EXPECT_EQ(s.SearchResultKeysData.SearchProperties.UnreadVerseCount, 1) << c.Text;
+        // The next search starts with a clean report.
+        s.Text = QStringLiteral("faith");
+        s.Options = {};
+        RunBibleSearch(s);
+        EXPECT_TRUE(s.SearchResultKeysData.SearchProperties.VerseReadError.isEmpty());
+        EXPECT_EQ(s.SearchResultKeysData.SearchProperties.UnreadVerseCount, 0);
+    }
+    // Word searches never read verse text, so they find the damaged verse and report nothing.
+    TLXSearchKeysData keys;
+    EXPECT_EQ(ListVerses(GetVersesWithPhrase(*bible, QStringLiteral("Word"), {}, keys, 1, -1, {})),
+              std::vector<int>{32});
+    EXPECT_EQ(keys.SearchProperties.UnreadVerseCount, 0);
 }

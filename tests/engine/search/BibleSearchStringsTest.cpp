@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -112,6 +113,56 @@ TEST_F(BibleSearchStrings, BadAndRunawayPatternsAreReported)
     // Verse 20 is a long run of one letter: nested repeats would backtrack for ages without the limits.
     EXPECT_THROW(GetVersesMatchingRegEx(*Module, QStringLiteral("^(x+)+\\d"), {}, keys, 20, 20, nullptr),
                  EBibleSearchError);
+}
+
+TEST_F(BibleSearchStrings, AStopIsAskedOneQuestionAtATimeAndNeverAgain)
+{
+    // The whole Bible is scanned in many blocks at once; still the questions come one by one and stop at the first
+    // that said stop, as in a scan in one thread.
+    for (const bool regEx : {false, true}) {
+        std::atomic<int> calls{0};
+        std::atomic<int> inside{0};
+        std::atomic<bool> overlapped{false};
+        const TShouldContinueSearch stopLater = [&](const TLXBibleModule *, bool &mayContinue) {
+            if (inside.fetch_add(1) != 0)
+                overlapped.store(true);
+            if (calls.fetch_add(1) >= 5000)
+                mayContinue = false;
+            inside.fetch_sub(1);
+        };
+        TLXSearchKeysData keys;
+        const TVerseList some =
+            regEx ? GetVersesMatchingRegEx(*Module, QStringLiteral("love"), {}, keys, 1, -1, nullptr, stopLater)
+                  : GetVersesContainingCharacterString(*Module, QStringLiteral("love"), {}, keys,
+                                                       Module->GetFullVerseRange(), stopLater);
+        EXPECT_EQ(calls.load(), 5001) << regEx;
+        EXPECT_FALSE(overlapped.load()) << regEx;
+        const std::vector<int> all{5, 7, 8, 14};
+        const std::vector<int> found = ListVerses(some);
+        EXPECT_TRUE(std::includes(all.begin(), all.end(), found.begin(), found.end())) << regEx;
+    }
+}
+
+TEST_F(BibleSearchStrings, OverlappingRangesAreScannedAsOftenAsTheyAsk)
+{
+    TLXSearchKeysData keys;
+    TMatchStringCounts matched;
+    const TVerseRangeList ranges{{1, Module->NumberOfVerses()}, {5, 8}, {7, 7}};
+    EXPECT_EQ(ListVerses(GetVersesMatchingRegEx(*Module, QStringLiteral("lov[a-z]*"), {}, keys, ranges, &matched)),
+              (std::vector<int>{5, 7, 8, 14}));
+    // Verse 5: "loved", "loving"; verse 7: "love", "loving"; verse 8: "love" twice; verse 14: "love" three times.
+    EXPECT_EQ(keys.SearchProperties.MatchCount, 9 + 6 + 2);
+    EXPECT_EQ(matched, (TMatchStringCounts{{"love", 6 + 3 + 1}, {"loved", 1 + 1}, {"loving", 2 + 2 + 1}}));
+    EXPECT_EQ(keys.SearchProperties.VerseMatchCounts[6], 2);
+}
+
+TEST_F(BibleSearchStrings, AnErrorInAnyBlockOfAWholeBibleScanIsRaised)
+{
+    TLXSearchKeysData keys;
+    EXPECT_THROW(GetVersesMatchingRegEx(*Module, QStringLiteral("^(x+)+\\d"), {}, keys, 1, -1, nullptr),
+                 EBibleSearchError);
+    EXPECT_THROW(GetVersesMatchingRegEx(*Module, QStringLiteral("("), {}, keys, TVerseRangeList{}, nullptr),
+                 ERegExCompileError);
 }
 
 TEST_F(BibleSearchStrings, AStopEndsTheScan)

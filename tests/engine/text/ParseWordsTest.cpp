@@ -110,6 +110,27 @@ TEST(ParseWords, SplitIntoWordsHtmlMode)
     EXPECT_EQ(locations, (TLXParsedStringLocations{9, 17}));
 }
 
+TEST(ParseWords, WordWithoutPossessive)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"eagles'", "eagles"},
+        {"Moses's", "Moses"},
+        {"LORD'S", "LORD"},
+        {"a'", "a"},
+        {"x's", "x"},
+        {"'s", ""},
+        {"'", ""},
+        {"eagles", ""},
+        {"it's'", "it's"},
+        {"s'S", "s"},
+        {"", ""},
+        {"'S", ""},
+        {"is", ""},
+    };
+    for (const auto &[word, plain] : cases)
+        EXPECT_EQ(WordWithoutPossessive(QString::fromUtf8(word)), QString::fromUtf8(plain)) << word;
+}
+
 TEST(ParseWords, ReduceToWords)
 {
     const struct
