@@ -4,10 +4,12 @@
 #include "panels/lxFrame_BibleView.h"
 
 #include "contracts/ShellGlobals.h"
+#include "contracts/lxBibleInfoHelperIntf.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/refs/VerseRefStringParser.h"
 #include "library/LXCommentaryModule.h"
+#include "panels/lxCtrl_PassageSelector.h"
 #include "panels/lxMenuGrid.h"
 #include "panels/lxModuleTabBar.h"
 #include "panels/lxPanelHooks.h"
@@ -21,6 +23,7 @@
 #include "tests/support/BibleFixture.h"
 #include "tests/support/DefaultLibrary.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/doubles/FakeBibleInfoHelper.h"
 #include "tests/support/doubles/RecordingTabHelper.h"
 
 #include <QAction>
@@ -98,6 +101,7 @@ private Q_SLOTS:
     void SetVerseZeroShowsGenesisOne();
     void BookThenChapterDropDownIsOneHistoryStep();
     void TypedReferenceReachesTheChapter();
+    void PassageSelectorSetsTheVerse();
     void VerseInTheSameChapterScrollsWithoutANewPage();
     void HistoryTable();
     void InvalidVerseFallsBackToTheLastValidOne();
@@ -364,6 +368,30 @@ void TBibleViewTest::TypedReferenceReachesTheChapter()
     QVERIFY(RowText(Ref(43, 3, 16)).contains(QStringLiteral("only begotten Son")));
     QCOMPARE(FPanel->Chapter().size(), size_t(1));
     QCOMPARE(FPanel->Chapter().front().Last, Ref(43, 3, 36));
+}
+
+void TBibleViewTest::PassageSelectorSetsTheVerse()
+{
+    NewPanel();
+    BibleInfoHelperIntf = std::make_shared<TFakeBibleInfoHelper>(*FKJV);
+    auto *selector = new TlxPassageSelector(FWindow.get());
+    FWindow->layout()->addWidget(selector);
+    selector->show();
+    // What a window with a selector does with the passage chosen: the Bible panel goes to its first verse.
+    connect(selector, &TlxPassageSelector::PassageChanged, FPanel, [this, selector] {
+        if (!selector->Passage().empty())
+            FPanel->SetVerse(selector->Passage().front().First, false, false);
+    });
+    selector->setFocus();
+    QVERIFY(LoadAndWait([selector] {
+        QTest::keyClicks(selector, QStringLiteral("John 3"));
+        QTest::keyClick(selector, Qt::Key_Return);
+    }));
+    QCOMPARE(FPanel->Verse(), Ref(43, 3, 1));
+    QVERIFY(RowText(Ref(43, 3, 1)).contains(QStringLiteral("Nicodemus")));
+    QCOMPARE(FPanel->RzToolButtonChapter->text(), QStringLiteral("3"));
+    delete selector;
+    BibleInfoHelperIntf.reset();
 }
 
 void TBibleViewTest::VerseInTheSameChapterScrollsWithoutANewPage()
