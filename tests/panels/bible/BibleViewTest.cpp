@@ -20,6 +20,7 @@
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsRegistry.h"
 #include "tests/panels/support/PanelsTestMain.h"
+#include "tests/panels/support/ViewWaits.h"
 #include "tests/support/BibleFixture.h"
 #include "tests/support/DefaultLibrary.h"
 #include "tests/support/TestSupport.h"
@@ -45,29 +46,6 @@
 namespace {
 
 constexpr int WaitMs = 30000;
-
-bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = WaitMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, static_cast<int>(deadline.remainingTime()));
-    }
-    return true;
-}
-
-QVariant RunScript(TFrameResourceView *view, const QString &code)
-{
-    QVariant result;
-    bool done = false;
-    view->BrowserFrame()->Page()->runJavaScript(code, QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    WaitUntil([&done] { return done; });
-    return result;
-}
 
 QAction *MenuItem(QMenu *menu, const QString &name)
 {
@@ -590,6 +568,8 @@ void TBibleViewTest::ThreeStyleChangesGiveOneReload()
     QCoreApplication::processEvents();
     QCOMPARE(FMain->Log.Count(QStringLiteral("SetLastGoToVerse")), 1);
     QCOMPARE(FPanel->Verse(), verse);
+    // The reload keeps the scroll position, so the same verse stays at the top.
+    QVERIFY(WaitForTopVerse(verse));
     // A reload records no history.
     QCOMPARE(HistoryText(FPanel->BackList()), QString());
 }
