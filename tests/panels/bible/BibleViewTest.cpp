@@ -87,6 +87,7 @@ private Q_SLOTS:
     void LastChapterOfOneVerseIsReached();
     void ThreeStyleChangesGiveOneReload();
     void CloneRefusesUnClone();
+    void ReadingSegmentReloadsOnlyWhenItChanges();
 
     // --- tabs
     void WebTabKeepsVerseAndTopVerse();
@@ -606,6 +607,34 @@ void TBibleViewTest::CloneRefusesUnClone()
         QCOMPARE(AllBibleViews, std::vector<TFrameBibleView *>({FPanel, &other}));
     }
     QCOMPARE(AllBibleViews, std::vector<TFrameBibleView *>{FPanel});
+}
+
+void TBibleViewTest::ReadingSegmentReloadsOnlyWhenItChanges()
+{
+    NewPanel();
+    QVERIFY(LoadAndWait([this] { FPanel->SetVerse(Ref(43, 3, 1), false, false); }));
+    QCOMPARE(Count(QStringLiteral("#Vmarkreadingdone")), 0);
+    TActiveReadingSegment segment;
+    segment.ValidAndUnread = true;
+    segment.PlanTitle = QStringLiteral("Gospels");
+    segment.VerseRange = {Ref(43, 3, 1), Ref(43, 3, 21)};
+    QVERIFY(LoadAndWait([&] { FPanel->SetActiveReadingSegment(segment, true); }));
+    QCOMPARE(Count(QStringLiteral("#Vmarkreadingdone")), 1);
+    QVERIFY(RowText(Ref(43, 3, 21)) != QStringLiteral("<none>"));
+    // The same reading again: nothing to reload.
+    FPanel->SetActiveReadingSegment(segment, true);
+    QVERIFY(FPanel->Ready());
+    // Read: the offer goes with a reload.
+    segment.ValidAndUnread = false;
+    QVERIFY(LoadAndWait([&] { FPanel->SetActiveReadingSegment(segment, true); }));
+    QCOMPARE(Count(QStringLiteral("#Vmarkreadingdone")), 0);
+    // A reading of another chapter changes nothing on this page.
+    TActiveReadingSegment other = segment;
+    other.ValidAndUnread = true;
+    other.VerseRange = {Ref(1, 1, 1), Ref(1, 1, 5)};
+    FPanel->SetActiveReadingSegment(other, true);
+    QVERIFY(FPanel->Ready());
+    QCOMPARE(FPanel->View()->ActiveReadingSegment().VerseRange.First, 1);
 }
 
 // --- tabs
