@@ -127,17 +127,19 @@ TFrameDictView::TFrameDictView(QWidget *owner) : TovDPIAwareFrame_Base(owner)
     FrameResourceView1 = new TFrameResourceView(this);
     FrameResourceView1->setObjectName(QStringLiteral("FrameResourceView1"));
     layout->addWidget(FrameResourceView1, 1);
-    FrameResourceView1->OnClinkNewEntry = [this](int Value) { LoadEntryTextByNum(Value, 0, 0, true); };
+    FrameResourceView1->OnClinkNewEntry = [this](int Value) {
+        GuardedUserAction([&] { LoadEntryTextByNum(Value, 0, 0, true); });
+    };
     FrameResourceView1->OnBrowseForward = [this](QObject *) {
         if (FClonedFrame)
             return;
-        NextEntry();
+        GuardedUserAction([this] { NextEntry(); });
         FocusViewer();
     };
     FrameResourceView1->OnBrowseBack = [this](QObject *) {
         if (FClonedFrame)
             return;
-        PreviousEntry();
+        GuardedUserAction([this] { PreviousEntry(); });
         FocusViewer();
     };
     FrameResourceView1->OnHoverLinkClick = [this](QObject *, const QString &ClickText, bool Alt) {
@@ -152,6 +154,12 @@ TFrameDictView::TFrameDictView(QWidget *owner) : TovDPIAwareFrame_Base(owner)
         UpdateActionStates();
         UpdateScrollKeyButtons();
     };
+
+    // Entering the panel: the selector's next click selects its whole text, ready to be typed over.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *Old, QWidget *Now) {
+        if (Now && ContainsControl(Now) && !(Old && ContainsControl(Old)))
+            FSelectAllOnNextClick = true;
+    });
 
     FOriginalDropDownWidth = vComboEdit->ListBoxWidth;
     AllDictViews.push_back(this);
@@ -988,7 +996,7 @@ void TFrameDictView::ScaleChanged(int m, int d)
 void TFrameDictView::HighContrastChanged()
 {
     TovDPIAwareFrame_Base::HighContrastChanged();
-    Reload();
+    GuardedUserAction([this] { Reload(); });
 }
 
 void TFrameDictView::changeEvent(QEvent *event)
@@ -999,7 +1007,7 @@ void TFrameDictView::changeEvent(QEvent *event)
     // Several style changes in a row give one reload, after the current event.
     FPendingReload = true;
     QMetaObject::invokeMethod(
-        this, [this] { Reload(); }, Qt::QueuedConnection);
+        this, [this] { GuardedUserAction([this] { Reload(); }); }, Qt::QueuedConnection);
 }
 
 void TFrameDictView::resizeEvent(QResizeEvent *event)
@@ -1016,6 +1024,11 @@ bool TFrameDictView::eventFilter(QObject *watched, QEvent *event)
     if (watched != vComboEdit)
         return TovDPIAwareFrame_Base::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (std::exchange(FSelectAllOnNextClick, false))
+            // After the press has placed the cursor.
+            QMetaObject::invokeMethod(vComboEdit, &QLineEdit::selectAll, Qt::QueuedConnection);
+        return TovDPIAwareFrame_Base::eventFilter(watched, event);
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);
