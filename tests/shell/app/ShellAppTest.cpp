@@ -264,6 +264,22 @@ void TShellAppTest::freshStartHandOffsAndClose()
     const int siteWidth = main->DockingSite()->width();
     QVERIFY(qAbs(books.left() - siteWidth * 51 / 100) <= siteWidth / 20);
 
+    // A passage typed in the reference box: the Bible panel goes to its first verse, the box shows the passage limited
+    // to as many verses as that chapter holds, and the commentary follows. Alt+G puts the keyboard in the box.
+    QTest::keyClick(main, Qt::Key_G, Qt::AltModifier);
+    QVERIFY(main->ReferenceBox()->hasFocus() || !QApplication::focusWidget());
+    main->ReferenceBox()->setText(QStringLiteral("Genesis 1:5-2:10"));
+    QTest::keyClick(main->ReferenceBox(), Qt::Key_Return);
+    QCOMPARE(bible->Verse(), 5);
+    QVERIFY2(main->ReferenceBox()->text().contains(QStringLiteral("1:5-2:4")),
+             qPrintable(main->ReferenceBox()->text()));
+    QCOMPARE(comment->Entry(), 4);
+    // Text that is no reference says so and goes nowhere.
+    main->ReferenceBox()->setText(QStringLiteral("no such place"));
+    QTest::keyClick(main->ReferenceBox(), Qt::Key_Return);
+    QCOMPARE(bible->Verse(), 5);
+    QVERIFY(main->StatusText().contains(QStringLiteral("no such place")));
+
     // A second start of the real program hands its reference over and ends without a window of its own.
     QSignalSpy served(main, &TMain::HandOffServed);
     QProcess second;
