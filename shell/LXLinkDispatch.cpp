@@ -47,8 +47,9 @@ void ShowPlainMessage(const QString &Text)
 
 bool LinkAllowedFromOutside(const QString &SRC)
 {
+    // A link from outside has no panel around it: references read in the reference Bible.
     TLXLink link;
-    if (!ParseLink(link, SRC, TLXModuleRef()))
+    if (!ParseLink(link, SRC, ReferenceBible))
         return false;
     return link.Action != QStringLiteral("edit");
 }

@@ -245,8 +245,11 @@ void TLXModuleLoader::LoadFile(const QString &FullPath, TLXModuleFileKind Kind, 
 
 void TLXModuleLoader::LogCouldNotLoad(const QString &FullPath, const QString &Message)
 {
+    // One line per problem: system error texts carry line breaks of their own.
     QString text = Message;
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(u'\n', u' ');
+    text.replace(u'\r', u' ');
     FModuleLoadErrors.append(QStringLiteral("\"%1\" could not be loaded: %2").arg(FullPath, text));
 }
 

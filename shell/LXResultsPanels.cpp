@@ -108,6 +108,11 @@ void TFrameVerseListView::LoadVerseList(const TVerseList &VL, const QString &Des
         FView->LoadVerses(VL, true);
 }
 
+bool TFrameVerseListView::SyncToVerse(int Verse, bool AnimateHighlightOut)
+{
+    return FView->VerseListSync(Verse, true, AnimateHighlightOut);
+}
+
 QString TFrameVerseListView::Description() const
 {
     return FDescription->text();
@@ -160,6 +165,11 @@ TLXResultsPanels::TLXResultsPanels(QMainWindow *DockingSite) : FSite(DockingSite
 
 TLXResultsPanels::~TLXResultsPanels() = default;
 
+QDockWidget *TLXResultsPanels::MainResultsPanel() const
+{
+    return FMainResults;
+}
+
 bool TLXResultsPanels::MainResultsPanelFree() const
 {
     if (!FMainResults)
@@ -180,6 +190,11 @@ QDockWidget *TLXResultsPanels::ActiveSearchPanel() const
 ILXResultsTreePanel *TLXResultsPanels::ActiveVerseGuide()
 {
     return FActiveVerseGuide.data();
+}
+
+bool TLXResultsPanels::SyncActiveVerseList(int Verse)
+{
+    return FActiveVerseList && FActiveVerseList->SyncToVerse(Verse, true);
 }
 
 QDockWidget *TLXResultsPanels::DockingControlOf(QWidget *Control)

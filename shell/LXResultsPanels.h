@@ -48,6 +48,8 @@ public:
     QString PanelCaption() const override { return FPanelCaption; }
     void SetPanelCaption(const QString &Value) override { FPanelCaption = Value; }
 
+    // Scrolls to the verse and marks it; False when the list does not hold it.
+    bool SyncToVerse(int Verse, bool AnimateHighlightOut);
     const TVerseList &Verses() const { return FVerses; }
     QString Description() const;
     TFrameResourceView *View() const { return FView; }
@@ -105,11 +107,13 @@ public:
     // The Bible new verse-list panels start with (the Bible panel's current one); null: the reference Bible.
     std::function<TLXBibleModule *()> CurrentBible;
 
-    QDockWidget *MainResultsPanel() const { return FMainResults; }
+    QDockWidget *MainResultsPanel() const;
     // The main results panel without content shows its empty-panel text.
     bool MainResultsPanelFree() const;
     QDockWidget *ActiveSearchPanel() const;
     ILXResultsTreePanel *ActiveVerseGuide();
+    // The current verse-list panel scrolled to the verse; False without one or when it does not hold the verse.
+    bool SyncActiveVerseList(int Verse);
 
     // ILXResultsHost
     ILXVerseListPanel *ActiveVerseList() override { return FActiveVerseList.data(); }

@@ -8,6 +8,7 @@
 #include "panels/lxPanelHooks.h"
 #include "platform/RzRegIniFile.h"
 #include "settings/LXSettings.h"
+#include "shell/LXModuleInfo.h"
 #include "shell/LXModuleLoader.h"
 #include "shell/LXResultsPanels.h"
 #include "shell/LXVerseLists.h"
@@ -234,6 +235,11 @@ void TMain::CreateServices()
         addAction(action);
         FMenuNavigate->addAction(action);
     }
+    const TLXModuleInfoActions moduleActions = CreateModuleInfoActions(this, *this);
+    FMenuHelp->addAction(moduleActions.ActionInstalledModules);
+    FMenuHelp->addAction(moduleActions.ActionModuleErrorLog);
+    connect(FMenuHelp, &QMenu::aboutToShow, this,
+            [this, moduleActions]() { UpdateModuleInfoActions(moduleActions, *this); });
     if (QAction *fromCommentary = verseActions.ActionSetActiveVerseFromCommentary)
         connect(FMenuNavigate, &QMenu::aboutToShow, this,
                 [this, fromCommentary]() { FGoToVerse->UpdateSetActiveVerseAction(fromCommentary); });

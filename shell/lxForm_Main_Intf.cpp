@@ -8,6 +8,7 @@
 #include "platform/RzRegIniFile.h"
 #include "settings/LXSettings.h"
 #include "shell/LXGoToVerse.h"
+#include "shell/LXModuleInfo.h"
 #include "shell/LXModuleLoader.h"
 #include "shell/LXResultsPanels.h"
 #include "shell/LXVerseLists.h"
@@ -602,8 +603,7 @@ void TMain::ShowModule(TLXModuleRef Module)
 
 void TMain::ShowModuleInfo(TLXModuleRef Module)
 {
-    // Completed by module information.
-    Q_UNUSED(Module);
+    ::ShowModuleInfo(Module);
 }
 
 QString TMain::GetFileVersion()
@@ -759,7 +759,8 @@ void TMain::OpenUpdateWebPage()
 
 void TMain::ShowModuleLoadErrorLog()
 {
-    // Completed by the module load-error log window.
+    if (FModuleLoader)
+        ::ShowModuleLoadErrorLog(FModuleLoader->ModuleLoadErrors());
 }
 
 std::unique_ptr<TovShortcutList> TMain::GetNewCompleteShortcutList(bool ForCustomCheck, bool IncludeCustom)

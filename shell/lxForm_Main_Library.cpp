@@ -16,6 +16,7 @@
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
 #include "shell/LXModuleLoader.h"
+#include "shell/LXResultsPanels.h"
 #include "shell/LXVerseLists.h"
 
 #include <QDir>
@@ -152,6 +153,17 @@ void TMain::ConnectPanelHooks()
             bible->SetVerseNoScroll(Verse);
     };
     FLinkHooks.LoadTSKRefs = [this](const TLXLink &Link) { FVerseLists->LoadTSKRefs(Link); };
+    FLinkHooks.SyncActiveVerseList = [this](int Verse) { return FResults->SyncActiveVerseList(Verse); };
+    FLinkHooks.SetVerseNoScroll = [](ILXBibleViewer *Panel, int Verse) {
+        if (auto *bible = dynamic_cast<TFrameBibleView *>(Panel))
+            bible->SetVerseNoScroll(Verse);
+        else
+            Panel->SetVerse(Verse, true, false);
+    };
+    FLinkHooks.SetBiblePendingHighlight = [](ILXBibleViewer *Panel, const TLXSearchKeysData &Keys) {
+        if (auto *bible = dynamic_cast<TFrameBibleView *>(Panel))
+            bible->View()->SetResultHighlightData(Keys);
+    };
 }
 
 void TMain::RestoreLastVerse()

@@ -163,7 +163,8 @@ TEST_F(ModuleLoaderTest, ExtensionsMatchWithoutCaseAndFoldersLoadInNameOrder)
     TLXModuleLoader loader;
     loader.LoadBibles(Folder.path() + u'/');
     EXPECT_TRUE(loader.ModuleLoadErrors().isEmpty());
-    EXPECT_EQ(ShortTitles(), (QStringList{QStringLiteral("KJV"), QStringLiteral("KJVSL"), QStringLiteral("WEB")}));
+    EXPECT_EQ(ShortTitles(), (QStringList{QStringLiteral("KJV"), QStringLiteral("KJVSL"), QStringLiteral("WEB"),
+                                          QStringLiteral("WEBSL")}));
 }
 
 TEST_F(ModuleLoaderTest, SameFolderReachedByAnotherPathIsTheSameFolder)
@@ -256,7 +257,7 @@ TEST_F(ModuleLoaderTest, LockedUserCommentaryLoadsReadOnlyWithItsReason)
     const QString file = WriteLibraryFixture(Folder, fixture, QStringLiteral("MyNotes.lx8cmty"));
     const int handle = ::open(file.toLocal8Bit().constData(), O_RDONLY);
     ASSERT_GE(handle, 0);
-    ASSERT_EQ(::flock(handle, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(::flock(handle, LOCK_SH | LOCK_NB), 0);
 
     TLXModuleLoader loader;
     loader.LoadCommentaries(Folder.path(), true);

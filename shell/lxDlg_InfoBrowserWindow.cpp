@@ -1,0 +1,221 @@
+// The information window.
+#include "shell/lxDlg_InfoBrowserWindow.h"
+
+#include "contracts/lxIntf_MainForm.h"
+#include "platform/RzRegIniFile.h"
+#include "render/view/lxFrame_ResourceEmbeddedWB.h"
+#include "render/view/lxFrame_ResourceView.h"
+#include "settings/LXSettings.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+
+namespace {
+
+const QString FormStateSection = QStringLiteral("InfoForm");
+
+std::function<void(TFormInfoWindow &)> &ExecuteHook()
+{
+    static std::function<void(TFormInfoWindow &)> hook;
+    return hook;
+}
+
+TRzRegIniFile *Prefs()
+{
+    return MainFormIntf ? MainFormIntf->GetRzRegIniFilePrefs() : nullptr;
+}
+
+} // namespace
+
+TFormInfoWindow::TFormInfoWindow(QWidget *Owner)
+    : TovForm_Base(Owner), FrameResourceView1(new TFrameResourceView(this)),
+      ButtonOK(new QPushButton(QStringLiteral("Close"), this)),
+      ActionSelectAll(new QAction(QStringLiteral("Select All"), this)),
+      ActionCopySelection(new QAction(QStringLiteral("Copy"), this)),
+      ActionCopyAll(new QAction(QStringLiteral("Copy All"), this)),
+      ActionPrint(new QAction(QStringLiteral("Print"), this)), PopupMenu(new QMenu(this))
+{
+    setObjectName(QStringLiteral("FormInfoWindow"));
+    setWindowTitle(QStringLiteral("Information"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setMinimumSize(200, 200);
+    resize(640, 480);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+
+    FrameResourceView1->DoDblClickAction = false;
+    FrameResourceView1->SetHideBorder(true);
+    FrameResourceView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FrameResourceView1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PopupMenu->popup(FrameResourceView1->mapToGlobal(at)); });
+
+    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+    connect(ButtonOK, &QPushButton::clicked, this, [this] {
+        SetModalResult(mrOk);
+        close();
+    });
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(ButtonOK);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 6);
+    layout->addWidget(FrameResourceView1, 1);
+    layout->addLayout(bottom);
+    bottom->setContentsMargins(6, 0, 6, 0);
+
+    ActionSelectAll->setObjectName(QStringLiteral("ActionSelectAll"));
+    ActionSelectAll->setShortcut(QKeySequence::SelectAll);
+    connect(ActionSelectAll, &QAction::triggered, this, [this] { FrameResourceView1->SelectAll(); });
+    ActionCopySelection->setObjectName(QStringLiteral("ActionCopySelection"));
+    ActionCopySelection->setShortcut(QKeySequence::Copy);
+    connect(ActionCopySelection, &QAction::triggered, this, [this] { CopySelection(); });
+    ActionCopyAll->setObjectName(QStringLiteral("ActionCopyAll"));
+    connect(ActionCopyAll, &QAction::triggered, this, [this] { CopyAll(); });
+    ActionPrint->setObjectName(QStringLiteral("ActionPrint"));
+    ActionPrint->setShortcut(QKeySequence::Print);
+    ActionPrint->setVisible(false);
+    ActionPrint->setEnabled(false);
+    for (QAction *action : {ActionSelectAll, ActionCopySelection, ActionCopyAll, ActionPrint}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+    PopupMenu->addAction(ActionSelectAll);
+    PopupMenu->addAction(ActionCopySelection);
+    PopupMenu->addAction(ActionCopyAll);
+    PopupMenu->addSeparator()->setVisible(false);
+    PopupMenu->addAction(ActionPrint);
+    connect(PopupMenu, &QMenu::aboutToShow, this,
+            [this] { ActionCopySelection->setEnabled(FrameResourceView1->SelectionExists()); });
+    RegisterToolWindow(this);
+}
+
+TFormInfoWindow::~TFormInfoWindow()
+{
+    UnregisterToolWindow(this);
+}
+
+void TFormInfoWindow::SetExecuteHook(std::function<void(TFormInfoWindow &Window)> Hook)
+{
+    ExecuteHook() = std::move(Hook);
+}
+
+void TFormInfoWindow::LoadPage(const QString &HTMLInfo, const QString &InfoCaption, const QString &InfoSubCaption,
+                               const QString &ScrollToID)
+{
+    setWindowTitle(InfoCaption);
+    FrameResourceView1->SetViewProperties(DefaultResourceViewProperties());
+    FrameResourceView1->SpecialSubTitle = InfoSubCaption;
+    FrameResourceView1->LoadResourceText(HTMLInfo, InfoCaption, {}, 0, 0, QString(), nullptr);
+    if (!ScrollToID.isEmpty())
+        FrameResourceView1->ScrollIDToTop(ScrollToID);
+}
+
+void TFormInfoWindow::Execute(const QString &HTMLInfo, const QString &InfoCaption, const QString &InfoSubCaption,
+                              const QString &ScrollToID)
+{
+    QWidget *owner = MainFormIntf ? dynamic_cast<QWidget *>(MainFormIntf) : nullptr;
+    TFormInfoWindow window(owner);
+    window.LoadPage(HTMLInfo, InfoCaption, InfoSubCaption, ScrollToID);
+    if (ExecuteHook()) {
+        window.show();
+        ExecuteHook()(window);
+        window.close();
+        return;
+    }
+    window.ShowModal();
+}
+
+void TFormInfoWindow::CopySelection()
+{
+    TFrameEmbeddedWB *browser = FrameResourceView1->BrowserFrame();
+    if (browser && FrameResourceView1->SelectionExists())
+        browser->Page()->triggerAction(QWebEnginePage::Copy);
+}
+
+void TFormInfoWindow::CopyAll()
+{
+    TFrameEmbeddedWB *browser = FrameResourceView1->BrowserFrame();
+    if (!browser || !FrameResourceView1->IsLoaded())
+        return;
+    browser->Page()->triggerAction(QWebEnginePage::SelectAll);
+    browser->Page()->triggerAction(QWebEnginePage::Copy);
+    browser->Page()->triggerAction(QWebEnginePage::Unselect);
+}
+
+void TFormInfoWindow::SaveFormState()
+{
+    if (TRzRegIniFile *prefs = Prefs()) {
+        prefs->WriteInteger(FormStateSection, QStringLiteral("Left"), x());
+        prefs->WriteInteger(FormStateSection, QStringLiteral("Top"), y());
+        prefs->WriteInteger(FormStateSection, QStringLiteral("Width"), width());
+        prefs->WriteInteger(FormStateSection, QStringLiteral("Height"), height());
+    }
+}
+
+void TFormInfoWindow::RestoreFormState()
+{
+    TRzRegIniFile *prefs = Prefs();
+    const int width = prefs ? prefs->ReadInteger(FormStateSection, QStringLiteral("Width"), 0) : 0;
+    const int height = prefs ? prefs->ReadInteger(FormStateSection, QStringLiteral("Height"), 0) : 0;
+    if (width >= minimumWidth() && height >= minimumHeight())
+        resize(width, height);
+    // Centred on the main window (or the screen), kept inside the screen's work area.
+    const QWidget *owner = parentWidget();
+    QRect frame = geometry();
+    frame.moveCenter(owner ? owner->frameGeometry().center() : screen()->availableGeometry().center());
+    const QRect area = screen()->availableGeometry();
+    frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() - frame.width())));
+    frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() - frame.height())));
+    move(frame.topLeft());
+}
+
+void TFormInfoWindow::showEvent(QShowEvent *Event)
+{
+    if (!Event->spontaneous())
+        RestoreFormState();
+    TovForm_Base::showEvent(Event);
+    FrameResourceView1->FocusViewer();
+}
+
+void TFormInfoWindow::hideEvent(QHideEvent *Event)
+{
+    if (!Event->spontaneous())
+        SaveFormState();
+    TovForm_Base::hideEvent(Event);
+}
+
+void TFormInfoWindow::FixAlignment()
+{
+    FrameResourceView1->UpdateZoom();
+}
+
+void TFormInfoWindow::NotifyPropsChanged(TPropsChangeTypes PropsTypes)
+{
+    if (PropsTypes.Contains(pcDefault))
+        FrameResourceView1->SetViewProperties(DefaultResourceViewProperties());
+}
+
+void TFormInfoWindow::NotifyGlobalZoomChanged(int Zoom)
+{
+    FrameResourceView1->SetZoomPct(Zoom);
+}
+
+void TFormInfoWindow::NotifyAppClosing()
+{
+    if (isVisible())
+        SaveFormState();
+}
+
+void TFormInfoWindow::NotifyAppBeforeChangeColorMode()
+{
+    if (!isVisible())
+        return;
+    SaveFormState();
+    FrameResourceView1->CoverForReload();
+}

@@ -1,0 +1,57 @@
+// The information window: one HTML page in the program's resource view, with select, copy and close.
+#pragma once
+
+#include "contracts/lxIntf_ToolWindow.h"
+#include "uikit/ovFormBase.h"
+
+class QAction;
+class QMenu;
+class QPushButton;
+class TFrameResourceView;
+
+class TFormInfoWindow : public TovForm_Base, public IlxToolWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TFormInfoWindow(QWidget *Owner = nullptr);
+    ~TFormInfoWindow() override;
+
+    // Shows the page modally with the caption as window title and page title, InfoSubCaption (HTML) below the title,
+    // scrolled to the element ScrollToID when given; returns when the window is closed.
+    static void Execute(const QString &HTMLInfo, const QString &InfoCaption, const QString &InfoSubCaption,
+                        const QString &ScrollToID);
+    // Test seam: while set, Execute hands the window to the hook (shown, page loading) instead of running it modally;
+    // the window is closed and freed when the hook returns.
+    static void SetExecuteHook(std::function<void(TFormInfoWindow &Window)> Hook);
+
+    // Loads the page without showing the window.
+    void LoadPage(const QString &HTMLInfo, const QString &InfoCaption, const QString &InfoSubCaption,
+                  const QString &ScrollToID);
+
+    // IlxToolWindow
+    void NotifyPropsChanged(TPropsChangeTypes PropsTypes) override;
+    void NotifyGlobalZoomChanged(int Zoom) override;
+    void NotifyAppClosing() override;
+    void NotifyAppBeforeChangeColorMode() override;
+
+    TFrameResourceView *FrameResourceView1;
+    QPushButton *ButtonOK;
+    QAction *ActionSelectAll;
+    QAction *ActionCopySelection;
+    QAction *ActionCopyAll;
+    // Printing comes with the resource view's print support; until then the action stays hidden.
+    QAction *ActionPrint;
+    QMenu *PopupMenu;
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+    void hideEvent(QHideEvent *Event) override;
+    void FixAlignment() override;
+
+private:
+    void CopySelection();
+    void CopyAll();
+    void SaveFormState();
+    void RestoreFormState();
+};
