@@ -274,7 +274,7 @@ TVerseRangeList OsisRefToVerseRanges(const QString &OsisRef)
     return {{first.First, last.Last}};
 }
 
-QString LinkEncode(const QString &Text)
+QString OsisLinkEncode(const QString &Text)
 {
     static const QString kept = QStringLiteral("-$&=?@_.+!*'(),:/#|][");
     QString out;
@@ -374,7 +374,7 @@ QString NaveEntryToHtml(const QString &Osis, const std::function<QString(const Q
                     html.Open({Tag.Name, QString()}, QString());
                 else
                     html.OpenInline({Tag.Name, QStringLiteral("</a>")},
-                                    QStringLiteral("<a href=\"lectrix://book+Nave/%1\">").arg(LinkEncode(title)));
+                                    QStringLiteral("<a href=\"lectrix://book+Nave/%1\">").arg(OsisLinkEncode(title)));
             } else {
                 html.Open({Tag.Name, QString()}, QString());
             }

@@ -22,7 +22,7 @@ TVerseRangeList OsisRefToVerseRanges(const QString &OsisRef);
 // Link text escaping of internal links: a double quote becomes "[q]"; every character up to code 126 other than
 // letters, digits and - $ & = ? @ _ . + ! * ' ( ) , : / # | ] [ becomes "%" and two upper-case hexadecimal digits;
 // U+00A0 becomes "%20"; other characters above 126 stay.
-QString LinkEncode(const QString &Text);
+QString OsisLinkEncode(const QString &Text);
 
 // Whether HTML holds any text besides its tags and blanks.
 bool HtmlHasText(const QString &Html);

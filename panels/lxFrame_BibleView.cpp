@@ -922,12 +922,10 @@ void TFrameBibleView::SetIsClonedFrame(bool Value)
     FFrameResourceView1->IsInClonedFrame = true;
     FFrameResourceView1->ShowLinkToNextVerse = false;
     FFrameResourceView1->ShowLinkToPrevVerse = false;
-    // The view leaves the tab control, which is hidden with the tool row inside it.
-    FTabControlLayout->removeWidget(FFrameResourceView1);
-    FFrameResourceView1->setParent(this);
-    FLayout->addWidget(FFrameResourceView1, 1);
-    FFrameResourceView1->show();
-    RzTabControl1->hide();
+    // The tab strip and the tool row go; the view alone fills the panel. (Moving the view's browser to another
+    // parent would rebuild its render widget, so the view stays where it is.)
+    FTabBar->hide();
+    lxFlowBar1->hide();
     ActionShowMargin->setShortcut(QKeySequence());
     for (QAction *action : {ActionPrevChapter, ActionNextChapter}) {
         action->setEnabled(false);

@@ -38,13 +38,13 @@ TEST(OsisReferences, VersesOfTheFixedVersification)
     EXPECT_EQ(FixedVerseNumber(67, 1, 1), 0);
 }
 
-TEST(LinkEncode, EscapesAsInternalLinksDo)
+TEST(OsisLinkEncode, EscapesAsInternalLinksDo)
 {
-    EXPECT_EQ(LinkEncode(u"PRIEST"_qs), u"PRIEST"_qs);
-    EXPECT_EQ(LinkEncode(u"ABSTINENCE, TOTAL"_qs), u"ABSTINENCE,%20TOTAL"_qs);
-    EXPECT_EQ(LinkEncode(u"say \"hi\" 100%"_qs), u"say%20[q]hi[q]%20100%25"_qs);
-    EXPECT_EQ(LinkEncode(u"a\u00A0b\u00E9<>\r\n"_qs), u"a%20b\u00E9%3C%3E%0D%0A"_qs);
-    EXPECT_EQ(LinkEncode(u"-$&=?@_.+!*'(),:/#|][~^"_qs), u"-$&=?@_.+!*'(),:/#|][%7E%5E"_qs);
+    EXPECT_EQ(OsisLinkEncode(u"PRIEST"_qs), u"PRIEST"_qs);
+    EXPECT_EQ(OsisLinkEncode(u"ABSTINENCE, TOTAL"_qs), u"ABSTINENCE,%20TOTAL"_qs);
+    EXPECT_EQ(OsisLinkEncode(u"say \"hi\" 100%"_qs), u"say%20[q]hi[q]%20100%25"_qs);
+    EXPECT_EQ(OsisLinkEncode(u"a\u00A0b\u00E9<>\r\n"_qs), u"a%20b\u00E9%3C%3E%0D%0A"_qs);
+    EXPECT_EQ(OsisLinkEncode(u"-$&=?@_.+!*'(),:/#|][~^"_qs), u"-$&=?@_.+!*'(),:/#|][%7E%5E"_qs);
 }
 
 TEST(OsisTags, ScanGivesTextAndTagsInOrder)

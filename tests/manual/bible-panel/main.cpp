@@ -10,12 +10,14 @@
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsRegistry.h"
 #include "tests/support/doubles/FakeMain.h"
+#include "uikit/lxForm_GlobalImageLists.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -53,6 +55,9 @@ int main(int argc, char *argv[])
     parser.addOptions({screenshot, compare});
     parser.process(app);
 
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    TFormGlobalImageLists lists;
+    InitSettingsDefaults();
     ApplyKeyDefaults();
     TLXColorProfile::ApplyStartupDefaultColors();
     ApplicationIsActive = true;

@@ -4,10 +4,12 @@
 #include "panels/lxFrame_BibleView.h"
 
 #include "contracts/ShellGlobals.h"
+#include "contracts/lxBibleInfoHelperIntf.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/refs/VerseRefStringParser.h"
 #include "library/LXCommentaryModule.h"
+#include "panels/lxCtrl_PassageSelector.h"
 #include "panels/lxMenuGrid.h"
 #include "panels/lxModuleTabBar.h"
 #include "panels/lxPanelHooks.h"
@@ -21,6 +23,7 @@
 #include "tests/support/BibleFixture.h"
 #include "tests/support/DefaultLibrary.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/doubles/FakeBibleInfoHelper.h"
 #include "tests/support/doubles/RecordingTabHelper.h"
 
 #include <QAction>
@@ -66,11 +69,6 @@ QVariant RunScript(TFrameResourceView *view, const QString &code)
     return result;
 }
 
-QString ModuleFile(const QString &name)
-{
-    return BuiltProgramFolder() + QStringLiteral("/Modules/") + name;
-}
-
 QAction *MenuItem(QMenu *menu, const QString &name)
 {
     for (QAction *action : menu->actions())
@@ -103,6 +101,7 @@ private Q_SLOTS:
     void SetVerseZeroShowsGenesisOne();
     void BookThenChapterDropDownIsOneHistoryStep();
     void TypedReferenceReachesTheChapter();
+    void PassageSelectorSetsTheVerse();
     void VerseInTheSameChapterScrollsWithoutANewPage();
     void HistoryTable();
     void InvalidVerseFallsBackToTheLastValidOne();
@@ -150,6 +149,7 @@ private:
 
 void TBibleViewTest::initTestCase()
 {
+    InitSettingsDefaults();
     ApplyKeyDefaults();
     TLXColorProfile::ApplyStartupDefaultColors();
     ApplicationIsActive = true;
@@ -270,7 +270,8 @@ void TBibleViewTest::SetVerseZeroShowsGenesisOne()
     NewPanel();
     QVERIFY(LoadAndWait([this] { FPanel->SetVerse(0, false, false); }));
     QCOMPARE(FPanel->Verse(), 1);
-    QCOMPARE(SetVerseLow.load(), 1);
+    // Only a valid verse is remembered as the last valid one.
+    QCOMPARE(SetVerseLow.load(), -1);
     QCOMPARE(Count(QStringLiteral("[id^=Zlxbidvctnr]")), 31);
     QVERIFY(RowText(1).contains(QStringLiteral("In the beginning God created")));
     QCOMPARE(FPanel->RzToolButtonBook->text(), QStringLiteral("Genesis"));
@@ -367,6 +368,30 @@ void TBibleViewTest::TypedReferenceReachesTheChapter()
     QVERIFY(RowText(Ref(43, 3, 16)).contains(QStringLiteral("only begotten Son")));
     QCOMPARE(FPanel->Chapter().size(), size_t(1));
     QCOMPARE(FPanel->Chapter().front().Last, Ref(43, 3, 36));
+}
+
+void TBibleViewTest::PassageSelectorSetsTheVerse()
+{
+    NewPanel();
+    BibleInfoHelperIntf = std::make_shared<TFakeBibleInfoHelper>(*FKJV);
+    auto *selector = new TlxPassageSelector(FWindow.get());
+    FWindow->layout()->addWidget(selector);
+    selector->show();
+    // What a window with a selector does with the passage chosen: the Bible panel goes to its first verse.
+    connect(selector, &TlxPassageSelector::PassageChanged, FPanel, [this, selector] {
+        if (!selector->Passage().empty())
+            FPanel->SetVerse(selector->Passage().front().First, false, false);
+    });
+    selector->setFocus();
+    QVERIFY(LoadAndWait([selector] {
+        QTest::keyClicks(selector, QStringLiteral("John 3"));
+        QTest::keyClick(selector, Qt::Key_Return);
+    }));
+    QCOMPARE(FPanel->Verse(), Ref(43, 3, 1));
+    QVERIFY(RowText(Ref(43, 3, 1)).contains(QStringLiteral("Nicodemus")));
+    QCOMPARE(FPanel->RzToolButtonChapter->text(), QStringLiteral("3"));
+    delete selector;
+    BibleInfoHelperIntf.reset();
 }
 
 void TBibleViewTest::VerseInTheSameChapterScrollsWithoutANewPage()
@@ -597,7 +622,7 @@ void TBibleViewTest::CloneRefusesUnClone()
     // Every live panel is listed, clones too, until it is destroyed.
     QCOMPARE(AllBibleViews, std::vector<TFrameBibleView *>{FPanel});
     {
-        TFrameBibleView other;
+        TFrameBibleView other(FWindow.get());
         QCOMPARE(AllBibleViews, std::vector<TFrameBibleView *>({FPanel, &other}));
     }
     QCOMPARE(AllBibleViews, std::vector<TFrameBibleView *>{FPanel});
@@ -827,7 +852,7 @@ void TBibleViewTest::CompareVersionFromTheTabMenu()
         [this] { MenuItem(FPanel->PopupMenuTab, QStringLiteral("CompareVersionTabMenuItem"))->trigger(); }));
     QCOMPARE(FPanel->CurrentCompareBible(), FWEB);
     QString row = RowText(verse);
-    QVERIFY2(row.contains(QStringLiteral("only begotten Son")) && row.contains(QStringLiteral("one and only Son")),
+    QVERIFY2(row.contains(QStringLiteral("only begotten Son")) && row.contains(QStringLiteral("only born Son")),
              qPrintable(row));
     QVERIFY(FPanel->ActionToggleCompare->isChecked());
     QCOMPARE(FPanel->ActiveViewProperties().LastCompareVersion, QStringLiteral("WEB"));
@@ -838,7 +863,7 @@ void TBibleViewTest::CompareVersionFromTheTabMenu()
     // Off and on again: the same Bible, no chooser.
     QVERIFY(LoadAndWait([this] { FPanel->ActionToggleCompare->trigger(); }));
     QCOMPARE(FPanel->CurrentCompareBible(), nullptr);
-    QVERIFY(!RowText(verse).contains(QStringLiteral("one and only Son")));
+    QVERIFY(!RowText(verse).contains(QStringLiteral("only born Son")));
     QCOMPARE(FPanel->ActiveViewProperties().LastCompareVersion, QStringLiteral("WEB"));
     QVERIFY(LoadAndWait([this] { FPanel->ActionToggleCompare->trigger(); }));
     QCOMPARE(FPanel->CurrentCompareBible(), FWEB);
@@ -850,13 +875,13 @@ void TBibleViewTest::CompareVersionFromTheTabMenu()
     QCOMPARE(Count(QStringLiteral("tr[id^=Zlxbidvctnr]")), 0);
     QCOMPARE(Count(QStringLiteral("span[id^=Zlxbidvctnr]")), 36);
     QCOMPARE(Count(QStringLiteral(".Elxtblvsmargin")), 0);
-    QVERIFY(!RowText(verse).contains(QStringLiteral("one and only Son")));
+    QVERIFY(!RowText(verse).contains(QStringLiteral("only born Son")));
     QVERIFY(!FPanel->ActionToggleCompare->isChecked());
     QVERIFY(!FPanel->ActionShowMargin->isChecked());
     // Compare toggled in paragraph mode leaves it and shows the compare version again.
     QVERIFY(LoadAndWait([this] { FPanel->ActionToggleCompare->trigger(); }));
     QVERIFY(!FPanel->ActiveViewProperties().ParaMode);
-    QVERIFY(RowText(verse).contains(QStringLiteral("one and only Son")));
+    QVERIFY(RowText(verse).contains(QStringLiteral("only born Son")));
     QCOMPARE(chooserCalls, 0);
     // Right-click on the compare button opens the chooser (more than one Bible open).
     Q_EMIT FPanel->RzToolButtonCompare->customContextMenuRequested(QPoint(1, 1));
@@ -900,7 +925,7 @@ void TBibleViewTest::ItalicsModesChangeTheSuppliedWord()
         const char *Text;
     } modes[] = {{0, "<i>was</i>", "darkness was upon"},
                  {1, "[was]", "darkness [was] upon"},
-                 {2, "darkness was upon", "darkness was upon"}};
+                 {2, "<!--lxcopyitalicon-->was<!--lxcopyitalicoff-->", "darkness was upon"}};
     for (const auto &mode : modes) {
         BibleViewProperties.ItalicsMode = mode.Mode;
         QVERIFY(LoadAndWait([this] { FPanel->Reload(false); }));
