@@ -19,9 +19,9 @@ int32_t FixedVerseNumber(int Book, int Chapter, int Verse);
 // ("Col.8.16", "Wis.2").
 TVerseRangeList OsisRefToVerseRanges(const QString &OsisRef);
 
-// Link text escaping of internal links: a double quote becomes "[q]"; every character up to code 126 other than
-// letters, digits and - $ & = ? @ _ . + ! * ' ( ) , : / # | ] [ becomes "%" and two upper-case hexadecimal digits;
-// U+00A0 becomes "%20"; other characters above 126 stay.
+// Link text escaping of internal links (named apart from the renderer's LinkEncode: test programs link both): a double
+// quote becomes "[q]"; every character up to code 126 other than letters, digits and - $ & = ? @ _ . + ! * ' ( ) , :
+// / # | ] [ becomes "%" and two upper-case hexadecimal digits; U+00A0 becomes "%20"; other characters above 126 stay.
 QString OsisLinkEncode(const QString &Text);
 
 // Whether HTML holds any text besides its tags and blanks.

@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QStyle>
 
+#include <iterator>
+
 QString BookAbbreviationError;
 
 namespace {
@@ -200,8 +202,18 @@ QMenu *TlxPassageSelector::BuildMenu()
     FPopupMenu->clear();
     if (!BibleInfoHelperIntf)
         return FPopupMenu;
-    AddBiblePanelItems(FPopupMenu);
-    AddWholeBibleItems(FPopupMenu);
+    static const TPassageItem biblePanel[] = {
+        {ptActiveVerse, "Bible Panel Verse (%1)"},
+        {ptActiveChapter, "Bible Panel Chapter (%1)"},
+        {ptActiveBook, "Bible Panel Book (%1)"},
+    };
+    static const TPassageItem wholeBible[] = {
+        {ptEntireBible, "Entire Bible"},
+        {ptOldTestament, "Old Testament"},
+        {ptNewTestament, "New Testament"},
+    };
+    AddPassageGroup(FPopupMenu, biblePanel, std::size(biblePanel));
+    AddPassageGroup(FPopupMenu, wholeBible, std::size(wholeBible));
     AddBookMenu(FPopupMenu);
     AddPresetItems(FPopupMenu);
     return FPopupMenu;
@@ -215,42 +227,20 @@ void TlxPassageSelector::DropDown()
     menu->popup(mapToGlobal(QPoint(-1, height() - 1)));
 }
 
-void TlxPassageSelector::AddBiblePanelItems(QMenu *Menu)
+// The Bible-panel captions carry the passage they stand for; the whole-Bible ones are fixed.
+void TlxPassageSelector::AddPassageGroup(QMenu *Menu, const TPassageItem *Items, size_t Count)
 {
-    static const std::pair<TlxPassageType, const char *> items[] = {
-        {ptActiveVerse, "Bible Panel Verse (%1)"},
-        {ptActiveChapter, "Bible Panel Chapter (%1)"},
-        {ptActiveBook, "Bible Panel Book (%1)"},
-    };
     bool added = false;
-    for (const auto &[type, format] : items) {
+    for (size_t i = 0; i < Count; ++i) {
+        const TlxPassageType type = Items[i].Type;
         if (!Offers(type))
             continue;
-        const TVerseRangeList vrl = BibleInfoHelperIntf->BIHGetPassageVRL(InfoPassage(type), FBibleModule);
-        const QString caption = BibleInfoHelperIntf->BIHGetVRLCaption(vrl, true, FBibleModule);
-        QAction *action = Menu->addAction(MenuCaption(QString::fromLatin1(format).arg(caption)));
-        connect(action, &QAction::triggered, this, [this, type] {
-            ChoosePassage(BibleInfoHelperIntf ? BibleInfoHelperIntf->BIHGetPassageVRL(InfoPassage(type), FBibleModule)
-                                              : TVerseRangeList());
-        });
-        added = true;
-    }
-    if (added)
-        Menu->addSeparator();
-}
-
-void TlxPassageSelector::AddWholeBibleItems(QMenu *Menu)
-{
-    static const std::pair<TlxPassageType, const char *> items[] = {
-        {ptEntireBible, "Entire Bible"},
-        {ptOldTestament, "Old Testament"},
-        {ptNewTestament, "New Testament"},
-    };
-    bool added = false;
-    for (const auto &[type, caption] : items) {
-        if (!Offers(type))
-            continue;
-        QAction *action = Menu->addAction(QString::fromLatin1(caption));
+        QString caption = QString::fromLatin1(Items[i].Caption);
+        if (caption.contains(QStringLiteral("%1"))) {
+            const TVerseRangeList vrl = BibleInfoHelperIntf->BIHGetPassageVRL(InfoPassage(type), FBibleModule);
+            caption = caption.arg(BibleInfoHelperIntf->BIHGetVRLCaption(vrl, true, FBibleModule));
+        }
+        QAction *action = Menu->addAction(MenuCaption(caption));
         connect(action, &QAction::triggered, this, [this, type] {
             ChoosePassage(BibleInfoHelperIntf ? BibleInfoHelperIntf->BIHGetPassageVRL(InfoPassage(type), FBibleModule)
                                               : TVerseRangeList());

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 
 class QMenu;
@@ -80,8 +81,14 @@ protected:
 private:
     void ShowPassage();
     void ChoosePassage(const TVerseRangeList &Value);
-    void AddBiblePanelItems(QMenu *Menu);
-    void AddWholeBibleItems(QMenu *Menu);
+    struct TPassageItem
+    {
+        TlxPassageType Type;
+        // "%1" stands for the caption of the passage.
+        const char *Caption;
+    };
+    // The items the menu types allow, then a separator when any was added.
+    void AddPassageGroup(QMenu *Menu, const TPassageItem *Items, size_t Count);
     void AddBookMenu(QMenu *Menu);
     void AddPresetItems(QMenu *Menu);
     bool Offers(TlxPassageType Type) const { return (MenuPassageTypes & PassageTypeBit(Type)) != 0; }

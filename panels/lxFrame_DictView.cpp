@@ -127,17 +127,19 @@ TFrameDictView::TFrameDictView(QWidget *owner) : TovDPIAwareFrame_Base(owner)
     FrameResourceView1 = new TFrameResourceView(this);
     FrameResourceView1->setObjectName(QStringLiteral("FrameResourceView1"));
     layout->addWidget(FrameResourceView1, 1);
-    FrameResourceView1->OnClinkNewEntry = [this](int Value) { LoadEntryTextByNum(Value, 0, 0, true); };
+    FrameResourceView1->OnClinkNewEntry = [this](int Value) {
+        GuardedUserAction([&] { LoadEntryTextByNum(Value, 0, 0, true); });
+    };
     FrameResourceView1->OnBrowseForward = [this](QObject *) {
         if (FClonedFrame)
             return;
-        NextEntry();
+        GuardedUserAction([this] { NextEntry(); });
         FocusViewer();
     };
     FrameResourceView1->OnBrowseBack = [this](QObject *) {
         if (FClonedFrame)
             return;
-        PreviousEntry();
+        GuardedUserAction([this] { PreviousEntry(); });
         FocusViewer();
     };
     FrameResourceView1->OnHoverLinkClick = [this](QObject *, const QString &ClickText, bool Alt) {
@@ -990,7 +992,7 @@ void TFrameDictView::ScaleChanged(int m, int d)
 void TFrameDictView::HighContrastChanged()
 {
     TovDPIAwareFrame_Base::HighContrastChanged();
-    Reload();
+    GuardedUserAction([this] { Reload(); });
 }
 
 void TFrameDictView::changeEvent(QEvent *event)
@@ -1001,7 +1003,7 @@ void TFrameDictView::changeEvent(QEvent *event)
     // Several style changes in a row give one reload, after the current event.
     FPendingReload = true;
     QMetaObject::invokeMethod(
-        this, [this] { Reload(); }, Qt::QueuedConnection);
+        this, [this] { GuardedUserAction([this] { Reload(); }); }, Qt::QueuedConnection);
 }
 
 void TFrameDictView::resizeEvent(QResizeEvent *event)

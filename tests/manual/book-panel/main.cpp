@@ -1,6 +1,6 @@
 // The book panel and a passage selector over the default library, as the main window docks them: Nave's Topical
-// Bible at AARON, every book as a tab, links served by the panels' test main window. "--screenshot FILE" opens the
-// selector's menu with its book grid once the page has loaded and writes the window (and the menu) to FILE.
+// Bible at AARON, every book as a tab, links served by the panels' test main window. "--screenshot FILE" writes the
+// window to FILE once the page has loaded; with "--menu" the selector's menu and its book grid are open in it.
 #include "contracts/ShellGlobals.h"
 #include "contracts/lxBibleInfoHelperIntf.h"
 #include "engine/bible/LX5Bible.h"
@@ -10,6 +10,7 @@
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXColorProfile.h"
+#include "settings/LXSettings.h"
 #include "settings/LXSettingsRegistry.h"
 #include "tests/panels/support/PanelsTestMain.h"
 #include "tests/support/doubles/FakeBibleInfoHelper.h"
@@ -54,11 +55,16 @@ int main(int argc, char **argv)
     const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Write the window to <file>."),
                                         QStringLiteral("file"));
     parser.addOption(screenshot);
+    const QCommandLineOption withMenu(QStringLiteral("menu"), QStringLiteral("Open the selector's menu first."));
+    parser.addOption(withMenu);
     parser.process(app);
 
     ApplyKeyDefaults();
     TLXColorProfile::ApplyStartupDefaultColors();
     ApplicationIsActive = true;
+    BookViewProperties.Colors = DefaultColors;
+    BookViewProperties.Font.FontName = QStringLiteral("DejaVu Sans");
+    BookViewProperties.Font.Size = 12;
     TPanelsLibrary library;
     if (!library.Complete()) {
         qWarning("The default library is missing from %s", qPrintable(TPanelsLibrary::ModulesFolder()));
@@ -91,8 +97,9 @@ int main(int argc, char **argv)
         TFrameResourceView *view = panel->FrameResourceView1;
         QObject::connect(view, &TFrameResourceView::PageLoaded, &app, [&] {
             // The menu opens after the page is on screen; the picture is taken once the menu has shown.
-            selector->DropDown();
-            QMenu *menu = selector->findChild<QMenu *>();
+            if (parser.isSet(withMenu))
+                selector->DropDown();
+            QMenu *menu = parser.isSet(withMenu) ? selector->findChild<QMenu *>() : nullptr;
             QMenu *books = menu ? menu->findChild<QMenu *>(QStringLiteral("BookMenu")) : nullptr;
             if (books)
                 books->popup(menu->geometry().topRight() + QPoint(0, menu->actionGeometry(books->menuAction()).top()));

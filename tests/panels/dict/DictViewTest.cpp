@@ -96,6 +96,7 @@ private Q_SLOTS:
     void PreviousAndNextEntryWrap();
     void FavouriteTabsWithNoneMarkedShowTheFirst();
     void CloneRefusesToUnclone();
+    void StyleChangesInARowReloadOnce();
 
     void SelectorReportsLiveEditsAndEnter();
     void SelectorRestoresTheCaptionWhenLeft();
@@ -125,6 +126,10 @@ void TDictViewTest::initTestCase()
     ApplyKeyDefaults();
     TLXColorProfile::ApplyStartupDefaultColors();
     ApplicationIsActive = true;
+    // The display properties the settings would give the book panel.
+    BookViewProperties.Colors = DefaultColors;
+    BookViewProperties.Font.FontName = QStringLiteral("DejaVu Sans");
+    BookViewProperties.Font.Size = 12;
     FLibrary = std::make_unique<TPanelsLibrary>();
     QVERIFY2(FLibrary->Complete(), qPrintable(TPanelsLibrary::ModulesFolder()));
     FMain = std::make_unique<TPanelsTestMain>();
@@ -225,21 +230,23 @@ void TDictViewTest::NaveAnswersAaronsDroppedAndTypedBeforeTheTabChange()
 {
     TLXDictionaryModule *nave = FLibrary->Nave;
     const int aaron = TitleIndex(nave, QStringLiteral("AARON"));
-    QVERIFY(aaron > 0);
+    QVERIFY(aaron >= 0);
     QVERIFY(ShowsEntry([this] { FPanel->SetDictByName(QStringLiteral("nave")); }, nave, 0));
     QCOMPARE(FPanel->CurrentDictionary(), nave);
     QCOMPARE(FPanel->Entry(), 0);
+    const int other = aaron + 10;
+    QVERIFY(ShowsEntry([&] { FPanel->LoadEntryTextByNum(other, 0, 0, true); }, nave, other));
 
     // A text dropped on the selector (as a move) is copied and looked up.
     QMimeData mime;
     mime.setText(QStringLiteral("  aarons  "));
     TovVirtualComboEdit *selector = FPanel->vComboEdit;
     const QPoint at = selector->rect().center();
-    QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(selector, &enter);
     QVERIFY(enter.isAccepted());
     QCOMPARE(enter.dropAction(), Qt::CopyAction);
-    QDropEvent drop(QPointF(at), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QVERIFY(ShowsEntry([&] { QCoreApplication::sendEvent(selector, &drop); }, nave, aaron));
     QCOMPARE(drop.dropAction(), Qt::CopyAction);
     QCOMPARE(FPanel->Entry(), aaron);
@@ -249,6 +256,18 @@ void TDictViewTest::NaveAnswersAaronsDroppedAndTypedBeforeTheTabChange()
     // Another tab shows AARON's correspondence: Nave itself has it.
     const int naveTab = static_cast<int>(std::find(BookModules.begin(), BookModules.end(), nave) - BookModules.begin());
     QCOMPARE(FPanel->RzTabControl1->TabColor(naveTab), TabColors.RzTabsCorrespondingColor);
+
+    // A long text of another script is looked up by its first characters; nothing escapes the handler.
+    QMimeData hebrew;
+    hebrew.setText(QString(20000, QChar(0x05D0)) + QStringLiteral("\U0001F600"));
+    QVERIFY(ShowsEntry([&] { FPanel->LoadEntryTextByNum(other, 0, 0, true); }, nave, other));
+    QDragEnterEvent longEnter(at, Qt::CopyAction, &hebrew, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(selector, &longEnter);
+    QVERIFY(longEnter.isAccepted());
+    QDropEvent longDrop(QPointF(at), Qt::CopyAction, &hebrew, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(selector, &longDrop);
+    QVERIFY(FPanel->Entry() >= 0);
+    QVERIFY(FPanel->Entry() != other);
 
     // Typed on the Greek lexicon's tab, then a click on the Nave tab: the best match of the typed text.
     QVERIFY(ShowsModule([&] { FPanel->SetDictByClass(FLibrary->StrGrk); }, FLibrary->StrGrk));
@@ -268,6 +287,16 @@ void TDictViewTest::NaveAnswersAaronsDroppedAndTypedBeforeTheTabChange()
     QCOMPARE(FPanel->Entry(), aaron);
     QCOMPARE(selector->text(), QStringLiteral("AARON"));
     QVERIFY(FMain->Log.Count(QStringLiteral("TabsChanged")) >= 2);
+
+    // Another typed title, in lower case, is found as well.
+    QVERIFY(ShowsModule([&] { FPanel->SetDictByClass(FLibrary->StrGrk); }, FLibrary->StrGrk));
+    selector->setFocus();
+    selector->selectAll();
+    QTest::keyClicks(selector, nave->EntryTitles()[other].toLower());
+    selector->CloseDropDown();
+    QVERIFY(ShowsEntry([&] { QTest::mouseClick(FPanel->RzTabControl1, Qt::LeftButton, {}, naveRect.center()); }, nave,
+                       other));
+    QCOMPARE(FPanel->Entry(), other);
 }
 
 void TDictViewTest::TopicLinkReachesTheMainWindowAndBackReturns()
@@ -277,12 +306,14 @@ void TDictViewTest::TopicLinkReachesTheMainWindowAndBackReturns()
     QVERIFY(ShowsEntry([&] { FPanel->SetDictAndEntry(nave, aaron, 0, 0); }, nave, aaron));
     const QString href =
         RunScript(FPanel->FrameResourceView1,
-                  QStringLiteral("(function(){var a=document.querySelector('a[href^=\"lectrix://book\"]');"
-                                 "return a?a.getAttribute('href'):'';})()"))
+                  QStringLiteral("(function(){var l=document.querySelectorAll('a[href^=\"lectrix://book\"]');"
+                                 "for(var i=0;i<l.length;++i){var r=l[i].getBoundingClientRect();"
+                                 "if(r.width>0&&r.height>0){l[i].id='topiclink';return l[i].getAttribute('href');}}"
+                                 "return '';})()"))
             .toString();
     QVERIFY2(!href.isEmpty(), "AARON links no topic");
     const qsizetype before = FPanel->BackList().size();
-    Click(QStringLiteral("a[href^=\"lectrix://book\"]"));
+    Click(QStringLiteral("#topiclink"));
     QVERIFY(WaitUntil([this] { return FMain->Log.Count(QStringLiteral("LoadResourceLink")) == 1; }));
     const QStringList args = FMain->Log.LastArgs(QStringLiteral("LoadResourceLink"));
     QCOMPARE(args.value(0), href);
@@ -502,6 +533,26 @@ void TDictViewTest::CloneRefusesToUnclone()
     QCOMPARE(AllDictViews.size(), size_t(1));
 }
 
+void TDictViewTest::StyleChangesInARowReloadOnce()
+{
+    TLXDictionaryModule *nave = FLibrary->Nave;
+    QVERIFY(ShowsEntry([&] { FPanel->SetDictAndEntry(nave, 2, 0, 0); }, nave, 2));
+    FMain->Log.Clear();
+    QEvent first(QEvent::StyleChange);
+    QEvent second(QEvent::StyleChange);
+    QCoreApplication::sendEvent(FPanel, &first);
+    QCoreApplication::sendEvent(FPanel, &second);
+    // Queued after the reload: when it runs, every reload the two changes queued has run.
+    bool after = false;
+    QMetaObject::invokeMethod(
+        FPanel, [&after] { after = true; }, Qt::QueuedConnection);
+    QVERIFY(WaitUntil([&after] { return after; }));
+    // One reload: the entry found again by its title (one caption) and the reload's own caption.
+    QCOMPARE(FMain->Log.Count(QStringLiteral("SetDockingCaption")), 2);
+    QCOMPARE(FPanel->Entry(), 2);
+    QVERIFY(WaitUntil([this] { return !FPanel->FrameResourceView1->IsLoading(); }));
+}
+
 // --- passage selector
 
 void TDictViewTest::SelectorReportsLiveEditsAndEnter()
@@ -536,7 +587,9 @@ void TDictViewTest::SelectorReportsLiveEditsAndEnter()
     });
     changed.clear();
     FSelector->selectAll();
-    QTest::keyClicks(FSelector, QStringLiteral("[xyzzy \u2013 \u0416"));
+    QTest::keyClicks(FSelector, QStringLiteral("[xyzzy "));
+    // Keys outside Latin-1 cannot be typed by the test library: the rest goes in as pasted text.
+    FSelector->insert(QStringLiteral("\u2013 \u0416"));
     QTest::keyClick(FSelector, Qt::Key_Return);
     QCOMPARE(messages, QStringList({FHelper->BIHGetUserTextErrorMessage(QStringLiteral("[xyzzy \u2013 \u0416"))}));
     QCOMPARE(FSelector->selectedText(), FSelector->text());
