@@ -3,14 +3,13 @@
 
 #include "contracts/lxIntf_Editor.h"
 #include "contracts/lxIntf_MainForm.h"
-#include "contracts/lxIntf_RzTabHelper.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/refs/VerseLinkRegex.h"
 #include "engine/refs/VerseRefStringParser.h"
-#include "panels/lxCommentRangeText.h"
 #include "panels/lxPanelHooks.h"
 #include "platform/Exception.h"
+#include "render/text/LXCombinedCommentary.h"
 #include "render/text/LXEntryHTML.h"
 #include "render/text/LXHtmlText.h"
 #include "render/text/LXLink.h"
@@ -27,12 +26,8 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPrinterInfo>
 #include <QScopedValueRollback>
-#include <QStyleOptionTab>
-#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -63,90 +58,6 @@ int VerseCount()
 }
 
 } // namespace
-
-// --- tab strip
-
-TLXModuleTabBar::TLXModuleTabBar(QWidget *parent) : QTabBar(parent)
-{
-    setUsesScrollButtons(true);
-    setExpanding(false);
-    setDrawBase(false);
-    setElideMode(Qt::ElideNone);
-    setFocusPolicy(Qt::NoFocus);
-}
-
-void TLXModuleTabBar::SetTabVisibleQuiet(int Index, bool Visible)
-{
-    if (Index < 0 || Index >= count() || isTabVisible(Index) == Visible)
-        return;
-    const QSignalBlocker blocker(this);
-    const int current = currentIndex();
-    setTabVisible(Index, Visible);
-    if (currentIndex() != current)
-        setCurrentIndex(current);
-}
-
-QColor TLXModuleTabBar::TabColor(int Index) const
-{
-    return tabData(Index).value<QColor>();
-}
-
-void TLXModuleTabBar::SetTabColor(int Index, const QColor &Color)
-{
-    setTabData(Index, Color);
-}
-
-void TLXModuleTabBar::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::RightButton) {
-        FDoingRightClick = true;
-        event->accept();
-        return;
-    }
-    QTabBar::mousePressEvent(event);
-}
-
-void TLXModuleTabBar::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::RightButton) {
-        FDoingRightClick = false;
-        event->accept();
-        Q_EMIT TabRightClicked(tabAt(event->position().toPoint()), event->position().toPoint());
-        return;
-    }
-    QTabBar::mouseReleaseEvent(event);
-}
-
-void TLXModuleTabBar::paintEvent(QPaintEvent *event)
-{
-    QStylePainter painter(this);
-    bool handled = false;
-    if (RzTabHelperIntf)
-        RzTabHelperIntf->DrawTabControlBackground(this, &painter, rect(),
-                                                  parentWidget() ? parentWidget()->rect() : rect(), handled);
-    if (!handled && !RzTabHelperIntf) {
-        QTabBar::paintEvent(event);
-        return;
-    }
-    for (int i = 0; i < count(); ++i) {
-        if (!isTabVisible(i))
-            continue;
-        QStyleOptionTab option;
-        initStyleOption(&option, i);
-        if (RzTabHelperIntf)
-            RzTabHelperIntf->DrawTabBackground(this, &painter, option.rect, i);
-        QColor textColor = option.palette.color(QPalette::WindowText);
-        bool textHandled = false;
-        if (RzTabHelperIntf)
-            RzTabHelperIntf->GetTabTextColor(this, i, shape(), textColor, textHandled);
-        option.palette.setColor(QPalette::WindowText, textColor);
-        option.palette.setColor(QPalette::ButtonText, textColor);
-        QFont font = painter.font();
-        font.setBold(i == currentIndex());
-        painter.setFont(font);
-        painter.drawControl(QStyle::CE_TabBarTabLabel, option);
-    }
-}
 
 // --- construction
 
@@ -187,7 +98,7 @@ void TFrameCommentView::BuildControls()
     auto *tabLayout = new QVBoxLayout(FTabArea);
     tabLayout->setContentsMargins(0, 0, 0, 0);
     tabLayout->setSpacing(0);
-    RzTabControl1 = new TLXModuleTabBar(FTabArea);
+    RzTabControl1 = new TlxModuleTabBar(FTabArea);
     tabLayout->addWidget(RzTabControl1);
 
     FToolRow = new QWidget(FTabArea);
@@ -244,21 +155,22 @@ void TFrameCommentView::BuildControls()
     ActionVerseGuide->setToolTip(QStringLiteral("Open Verse Guide for ..."));
     ActionClone = new QAction(QStringLiteral("Clone"), this);
 
-    connect(ActionBack, &QAction::triggered, this, [this] { GoBack(0); });
-    connect(ActionForward, &QAction::triggered, this, [this] { GoForward(0); });
-    connect(PrevEntryButton, &QToolButton::clicked, this, [this] { PreviousEntry(); });
-    connect(NextEntryButton, &QToolButton::clicked, this, [this] { NextEntry(); });
-    connect(RzTabControl1, &QTabBar::currentChanged, this, [this](int index) { TabChanged(index); });
-    connect(RzTabControl1, &QTabBar::tabBarClicked, this, [this](int) { vComboEdit->setFocus(); });
+    connect(ActionBack, &QAction::triggered, this, [this] { Guarded([this] { GoBack(0); }); });
+    connect(ActionForward, &QAction::triggered, this, [this] { Guarded([this] { GoForward(0); }); });
+    connect(PrevEntryButton, &QToolButton::clicked, this, [this] { Guarded([this] { PreviousEntry(); }); });
+    connect(NextEntryButton, &QToolButton::clicked, this, [this] { Guarded([this] { NextEntry(); }); });
+    connect(RzTabControl1, &TlxModuleTabBar::TabChange, this,
+            [this](int index) { Guarded([this, index] { TabChanged(index); }); });
+    connect(RzTabControl1, &TlxModuleTabBar::LeftPressed, this, [this] { vComboEdit->setFocus(); });
 
     connect(vComboEdit, &TovVirtualComboEdit::ItemSelect, this, [this](int index, Qt::KeyboardModifiers) {
         if (index >= 0 && CurrentCommentary())
-            LoadEntryTextByNum(index, true);
+            Guarded([this, index] { LoadEntryTextByNum(index, true); });
     });
     connect(vComboEdit, &TovVirtualComboEdit::InvalidItemSelected, this,
-            [this](const QString &text) { SelectorTextEntered(text); });
-    connect(vComboEdit, &TovVirtualComboEdit::MouseWheelUp, this, [this] { PreviousEntry(); });
-    connect(vComboEdit, &TovVirtualComboEdit::MouseWheelDown, this, [this] { NextEntry(); });
+            [this](const QString &text) { Guarded([this, &text] { SelectorTextEntered(text); }); });
+    connect(vComboEdit, &TovVirtualComboEdit::MouseWheelUp, this, [this] { Guarded([this] { PreviousEntry(); }); });
+    connect(vComboEdit, &TovVirtualComboEdit::MouseWheelDown, this, [this] { Guarded([this] { NextEntry(); }); });
     connect(vComboEdit, &TovVirtualComboEdit::DropDownUserSized, this, [](int width, int height) {
         CmtyDropDownWidth96 = width;
         CmtyDropDownHeight96 = height;
@@ -277,7 +189,7 @@ void TFrameCommentView::WireView()
     TFrameResourceView *view = FrameResourceView1;
     view->IsCommentary = true;
     view->IsEnglishStrongsIndex = false;
-    view->OnClinkNewEntry = [this](int value) { LoadEntryTextByNum(value, true); };
+    view->OnClinkNewEntry = [this](int value) { Guarded([this, value] { LoadEntryTextByNum(value, true); }); };
     view->OnHoverLinkClick = [this](QObject *, const QString &clickText, bool alt) {
         if (MainFormIntf)
             MainFormIntf->HandleHoverClick(this, CurrentCommentary(), clickText, alt);
@@ -292,13 +204,13 @@ void TFrameCommentView::WireView()
     view->OnBrowseBack = [this](QObject *) {
         if (FClonedFrame)
             return;
-        PreviousEntry();
+        Guarded([this] { PreviousEntry(); });
         FrameResourceView1->FocusViewer();
     };
     view->OnBrowseForward = [this](QObject *) {
         if (FClonedFrame)
             return;
-        NextEntry();
+        Guarded([this] { NextEntry(); });
         FrameResourceView1->FocusViewer();
     };
     view->OnAfterDocumentLoad = [this](QObject *) { UpdateActionStates(); };
@@ -317,7 +229,7 @@ void TFrameCommentView::ShowAllTabs()
         MainFormIntf->TabsChanged();
     FForcedUnhiddenTab = false;
     for (int i = 0; i < RzTabControl1->count(); ++i)
-        RzTabControl1->SetTabVisibleQuiet(i, true);
+        RzTabControl1->SetTabVisibleKeepSelection(i, true);
     RzTabControl1->update();
 }
 
@@ -330,11 +242,11 @@ void TFrameCommentView::ShowFavoriteTabs()
     for (int i = 0; i < RzTabControl1->count() && i < int(FCommentaries.size()); ++i) {
         const bool show = FCommentaries[size_t(i)]->ShowTab;
         any = any || show;
-        RzTabControl1->SetTabVisibleQuiet(i, show);
+        RzTabControl1->SetTabVisibleKeepSelection(i, show);
     }
     FForcedUnhiddenTab = !any && RzTabControl1->count() > 0;
     if (FForcedUnhiddenTab)
-        RzTabControl1->SetTabVisibleQuiet(0, true);
+        RzTabControl1->SetTabVisibleKeepSelection(0, true);
     RzTabControl1->update();
 }
 
@@ -375,7 +287,7 @@ TLXModuleRef TFrameCommentView::GetCurrentViewerModule() const
 
 TLXCommentaryModule *TFrameCommentView::CurrentCommentary() const
 {
-    const int index = RzTabControl1->currentIndex();
+    const int index = RzTabControl1->TabIndex();
     if (index < 0 || index >= int(CommentaryModules.size()) || index >= RzTabControl1->count())
         return nullptr;
     return CommentaryModules[size_t(index)];
@@ -417,12 +329,10 @@ void TFrameCommentView::SetIsClonedFrame(bool Value)
         return;
     FClonedFrame = true;
     FrameResourceView1->IsInClonedFrame = true;
-    // The view leaves the tab area for the panel itself; tabs and tool row go out of sight.
-    FTabArea->layout()->removeWidget(FrameResourceView1);
-    FrameResourceView1->setParent(this);
-    layout()->addWidget(FrameResourceView1);
-    FrameResourceView1->show();
-    FTabArea->hide();
+    // Tabs and tool row go out of sight and the view fills the panel. The view is not re-parented: a browser
+    // moved between parents while it starts up can crash the web engine.
+    RzTabControl1->hide();
+    FToolRow->hide();
     ActionClone->setVisible(false);
     UpdateActionStates();
 }
@@ -503,7 +413,7 @@ void TFrameCommentView::ReInitTabs(const TLXCommentaryModuleArray &AllCommentari
     }
     {
         const QSignalBlocker blocker(RzTabControl1);
-        RzTabControl1->setCurrentIndex(select);
+        RzTabControl1->SetTabIndex(select);
     }
     TabChanged(select);
 }
@@ -511,17 +421,14 @@ void TFrameCommentView::ReInitTabs(const TLXCommentaryModuleArray &AllCommentari
 void TFrameCommentView::RebuildTabs(const std::vector<const TLXCommentaryModule *> &VisibleBefore)
 {
     const QSignalBlocker blocker(RzTabControl1);
-    while (RzTabControl1->count() > 0)
-        RzTabControl1->removeTab(RzTabControl1->count() - 1);
-    for (size_t i = 0; i < FCommentaries.size(); ++i) {
-        TLXCommentaryModule *module = FCommentaries[i];
-        const int index = RzTabControl1->addTab(module->ShortTitle());
+    RzTabControl1->ClearTabs();
+    for (TLXCommentaryModule *module : FCommentaries) {
+        const int index = RzTabControl1->AddModuleTab(module->ShortTitle());
         const bool wasVisible = std::binary_search(VisibleBefore.begin(), VisibleBefore.end(), module);
-        RzTabControl1->setTabVisible(index, module->ShowTab || wasVisible);
-        RzTabControl1->SetTabColor(index, ColorFromTColor(TabColors.RzTabsInactiveColor));
+        RzTabControl1->SetTabVisibleKeepSelection(index, module->ShowTab || wasVisible);
     }
     if (RzTabControl1->count() > 0)
-        RzTabControl1->setCurrentIndex(0);
+        RzTabControl1->SetTabIndex(0);
     UpdateTabCorrespondence();
 }
 
@@ -560,15 +467,15 @@ void TFrameCommentView::UpdateTabCorrespondence()
 {
     if (!CurrentCommentary())
         return;
-    const QColor corresponding = ColorFromTColor(TabColors.RzTabsCorrespondingColor);
-    const QColor inactive = ColorFromTColor(TabColors.RzTabsInactiveColor);
+    const TColor corresponding = TabColors.RzTabsCorrespondingColor;
+    const TColor inactive = TabColors.RzTabsInactiveColor;
     for (int i = 0; i < RzTabControl1->count() && i < int(FCommentaries.size()); ++i) {
         const TLXCommentaryModule *module = FCommentaries[size_t(i)];
         bool has = false;
         if (FCurrentEntry >= 0)
             has = FCurrentEntry == FCurrentEntryThrough
                       ? module->DoesEntryExist(FCurrentEntry)
-                      : CommentaryRangeHasContent(*module, FCurrentEntry, FCurrentEntryThrough);
+                      : CommentaryHasContentInRange(*module, FCurrentEntry, FCurrentEntryThrough);
         RzTabControl1->SetTabColor(i, has ? corresponding : inactive);
         const bool icon = UserTabIcon && GlobalTabIconSet && !module->IsReadOnly();
         RzTabControl1->setTabIcon(i, icon ? GlobalIcon(GlobalTabIconSet, 0) : QIcon());
@@ -580,18 +487,18 @@ void TFrameCommentView::UpdateTabCorrespondence()
 
 void TFrameCommentView::NextTab(bool Reverse)
 {
-    const int start = RzTabControl1->currentIndex();
+    const int start = RzTabControl1->TabIndex();
     const int count = RzTabControl1->count();
     if (start < 0 || count == 0)
         return;
-    const QColor corresponding = ColorFromTColor(TabColors.RzTabsCorrespondingColor);
+    const TColor corresponding = TabColors.RzTabsCorrespondingColor;
     int index = start;
     for (int steps = 0; steps < count; ++steps) {
         index = Reverse ? (index == 0 ? count - 1 : index - 1) : (index + 1 == count ? 0 : index + 1);
         if (index == start)
             return;
         if (RzTabControl1->isTabVisible(index) && RzTabControl1->TabColor(index) == corresponding) {
-            RzTabControl1->setCurrentIndex(index);
+            RzTabControl1->SetTabIndex(index);
             return;
         }
     }
@@ -699,14 +606,14 @@ void TFrameCommentView::LoadModuleAndEntryByVerse0(int MNum, int VerseIndex0, bo
     WantShowRule(WantShow);
     if (FUpdateList)
         PushHistory();
-    if (Force || MNum != RzTabControl1->currentIndex()) {
+    if (Force || MNum != RzTabControl1->TabIndex()) {
         const QScopedValueRollback<bool> ignoreContent(FIgnoreContentLoad, true);
         FrameResourceView1->ClearViewer();
-        RzTabControl1->SetTabVisibleQuiet(MNum, true);
-        if (RzTabControl1->currentIndex() == MNum)
+        RzTabControl1->SetTabVisibleKeepSelection(MNum, true);
+        if (RzTabControl1->TabIndex() == MNum)
             TabChanged(MNum);
         else
-            RzTabControl1->setCurrentIndex(MNum);
+            RzTabControl1->SetTabIndex(MNum);
     }
     TLXCommentaryModule *commentary = CurrentCommentary();
     if (!commentary)
@@ -791,8 +698,8 @@ void TFrameCommentView::ShowVerseRange(int First, int Last)
     FCurrentEntryThrough = Last - 1;
     SetSelectorText(CurrentEntryTitle());
     FrameResourceView1->SpecialSubTitle.clear();
-    int count = 0;
-    QString text = CommentaryRangeText(First, Last, *commentary, count);
+    int32_t count = 0;
+    QString text = GetCombinedCommentaryText(First, Last, *commentary, count);
     QString note;
     int32_t firstBook = 0, firstChapter = 0, firstVerse = 0, lastBook = 0, lastChapter = 0, lastVerse = 0;
     if (ReferenceBible) {
@@ -1012,6 +919,21 @@ void TFrameCommentView::PrintDisplayedHTML()
         return;
     }
     FrameResourceView1->Print();
+}
+
+void TFrameCommentView::Guarded(const std::function<void()> &Action)
+{
+    try {
+        Action();
+    } catch (const Exception &e) {
+        // A module being rewritten cannot be read for a moment: the user learns it, the panel stays as it was.
+        TovMessageBoxRequest request;
+        request.Icon = QMessageBox::Warning;
+        request.Caption = QApplication::applicationName();
+        request.Text = e.Message();
+        request.Buttons = QMessageBox::Ok;
+        ovMessageBox(this, request);
+    }
 }
 
 void TFrameCommentView::ApplyDropDownSize()

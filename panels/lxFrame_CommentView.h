@@ -5,14 +5,15 @@
 
 #include "contracts/lxIntf_CommentViewer.h"
 #include "engine/core/LXModuleCommonTypes.h"
+#include "panels/lxModuleTabBar.h"
 #include "uikit/ovDPIAwareFrameBase.h"
 
 #include <QPointer>
 #include <QString>
-#include <QTabBar>
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,37 +35,6 @@ struct TCommentViewHistoryItem
     uint16_t Entry = 0;
     uint16_t EntryThrough = 0;
     QString ScrollBookmark;
-};
-
-// The module tab strip of the commentary and book panels: one row with scroll buttons. Showing or hiding a tab never
-// moves the selection, and a right press never selects (the panel's own selections alone change tabs). Each tab's
-// data is its colour (a QColor) for the main window's painting through RzTabHelperIntf; without that helper the
-// strip paints itself with the tab colour as background.
-class TLXModuleTabBar : public QTabBar
-{
-    Q_OBJECT
-
-public:
-    explicit TLXModuleTabBar(QWidget *parent = nullptr);
-
-    // Shows or hides the tab and keeps the selected tab where it was (no currentChanged).
-    void SetTabVisibleQuiet(int Index, bool Visible);
-    QColor TabColor(int Index) const;
-    void SetTabColor(int Index, const QColor &Color);
-    // The right button is down on the strip.
-    bool DoingRightClick() const { return FDoingRightClick; }
-
-Q_SIGNALS:
-    // A right click on a tab (Index) or on the strip (-1) at a point of the strip.
-    void TabRightClicked(int Index, const QPoint &Pos);
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    bool FDoingRightClick = false;
 };
 
 class TFrameCommentView : public TovDPIAwareFrame_Base, public ILXCommentViewer
@@ -163,7 +133,7 @@ public:
 
     // --- controls (the shell's menus and the commands of the panel reach them)
     TFrameResourceView *FrameResourceView1 = nullptr;
-    TLXModuleTabBar *RzTabControl1 = nullptr;
+    TlxModuleTabBar *RzTabControl1 = nullptr;
     TovVirtualComboEdit *vComboEdit = nullptr;
     QToolButton *PrevEntryButton = nullptr;
     QToolButton *NextEntryButton = nullptr;
@@ -214,6 +184,8 @@ private:
     void SetSelectorText(const QString &Text);
     void QueueReload();
     void ApplyDropDownSize();
+    // Runs a load that the user started (a key, click, wheel or drop); a failure is shown, never passed on.
+    void Guarded(const std::function<void()> &Action);
 
     // A queued Reload after a style change is outstanding.
     bool FPendingReload = false;

@@ -290,7 +290,8 @@ bool TFrameCommentView::eventFilter(QObject *watched, QEvent *event)
         if (drop->mimeData()->hasText()) {
             drop->setDropAction(Qt::CopyAction);
             drop->accept();
-            SelectorDrop(drop->mimeData()->text());
+            const QString text = drop->mimeData()->text();
+            Guarded([this, &text] { SelectorDrop(text); });
         }
         return true;
     }
@@ -347,5 +348,6 @@ void TFrameCommentView::ViewCustomLinkClick(const QString &LinkSrc, const TLXLin
     if (!inHeading || link.EntryNum < 0)
         return;
     Done = true;
-    LoadEntryTextByVerse0(link.EntryNum, true);
+    const int entry = link.EntryNum;
+    Guarded([this, entry] { LoadEntryTextByVerse0(entry, true); });
 }

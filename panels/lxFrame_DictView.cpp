@@ -621,7 +621,7 @@ void TFrameDictView::LoadEntryTextByNum(int EntryNum, int HiLightVerseLow, int H
     FrameResourceView1->SpecialSubTitle = SpecialSubTitleFor(module, EntryNum);
     QString text = module->GetEntryText(EntryNum);
     UpgradeLegacyLinks(text, module);
-    // The title is HTML: the module's own texts are escaped, the line break is the panel's.
+    // The title block is HTML: the module's title and the entry title are text.
     const QString title =
         EscapeHTMLText(module->Title()) + QStringLiteral("<br>") + EscapeHTMLText(CurrentEntryByTitle);
     FrameResourceView1->LoadResourceText(text, title, module->EntryTitles(), HiLightVerseLow, HiLightVerseHi,

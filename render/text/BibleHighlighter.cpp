@@ -624,8 +624,17 @@ QByteArray TBibleHighlighter::FileImage() const
     PutLE32(image, OffsetStyleSize, TBHHighlightProperties::Size);
     PutLE32(image, OffsetKeySize, EntryKeySize);
     PutLE32(image, OffsetGroupHeaderSize, GroupHeaderSize);
-    uint32_t groups = 0;
+    // Keys are cut to their field on disk; modules whose keys cut to the same text share one group (the first
+    // module's style wins for a word both have), so the file never holds a word twice and always loads again.
+    std::map<QByteArray, std::map<int32_t, TBHWordStyles>> groupsByKey;
     for (const auto &[key, verses] : VersionHighlighters) {
+        auto &group = groupsByKey[CutUtf8(key, KeyCapacity)];
+        for (const auto &[verse, words] : verses)
+            for (const auto &[word, style] : words)
+                group[verse].emplace(word, style);
+    }
+    uint32_t groups = 0;
+    for (const auto &[key, verses] : groupsByKey) {
         QByteArray entries;
         uint32_t count = 0;
         for (const auto &[verse, words] : verses)
@@ -638,7 +647,7 @@ QByteArray TBibleHighlighter::FileImage() const
             }
         if (count == 0)
             continue;
-        QByteArray header = ShortString(CutUtf8(key, KeyCapacity), KeyCapacity) + QByteArray(4, '\0');
+        QByteArray header = ShortString(key, KeyCapacity) + QByteArray(4, '\0');
         PutLE32(header, KeyCapacity + 1, count);
         image += header + entries;
         ++groups;
@@ -662,6 +671,8 @@ void TBibleHighlighter::WriteImage()
             throw Exception(QStringLiteral("The damaged highlighting file %1 could not be set aside.").arg(FFileName));
     }
     FRejectedFile = false;
+    // The file is ours alone while it is open: a save first takes the lock that another user may hold.
+    SetFileHandle();
     TLXAtomicFileOptions options;
     options.NewFileName = QUuid::createUuid().toString(QUuid::Id128).toUpper() + QStringLiteral("_new-") +
                           QFileInfo(FFileName).fileName();

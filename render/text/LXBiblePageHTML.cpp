@@ -605,8 +605,10 @@ TLXVersePageSettings TLXVersePageSettings::FromGlobals(const TPropertiesBibleVie
 
 std::unique_ptr<TPerlRegEx> NewStrongsWordSpansRegex()
 {
+    // The punctuation after the codes joins the word, but a footnote's "{" never does: its note would otherwise
+    // start inside the word's span and end outside it, and take the span's markup into the margin.
     return std::make_unique<TPerlRegEx>(
-        QByteArrayLiteral(R"(([+-]r/|<<|>>)|(?:((?: ?[\x02\x03]\$[0-9A-F]+)+)([^ >\w]*)(?!r/)))"), false);
+        QByteArrayLiteral(R"(([+-]r/|<<|>>)|(?:((?: ?[\x02\x03]\$[0-9A-F]+)+)([^ >\w{]*)(?!r/)))"), false);
 }
 
 QString WrapStrongsWordSpans(const QString &text, TPerlRegEx &regex, bool strongsInline)

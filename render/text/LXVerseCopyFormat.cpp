@@ -3,6 +3,7 @@
 
 #include "contracts/ShellGlobals.h"
 #include "engine/bible/LX5Bible.h"
+#include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/bible/LXStrongs.h"
 #include "engine/bible/LXVerseListUtils.h"
 #include "engine/text/LXItalicMarks.h"
@@ -217,10 +218,10 @@ QString TRangeFormatter::Piece(int32_t verse, bool firstVerse, bool severalVerse
     case vesNumbersAfterLong:
     case vesNumbersAfterShort: {
         QString number = QString::number(ref.Verse);
+        if (Html && !Links && F.SuperScriptInnerNumberTags)
+            number = QStringLiteral("<sup>") + number + QStringLiteral("</sup>");
         if (Links)
             number = QStringLiteral("<a href=\"%1\">%2</a>").arg(EncodedBibleLink(verse, verse, Bible, false), number);
-        else if (Html && F.SuperScriptInnerNumberTags)
-            number = QStringLiteral("<sup>") + number + QStringLiteral("</sup>");
         else if (Html && F.BoldTags)
             number = QStringLiteral("<b>") + number + QStringLiteral("</b>");
         const bool afterStyle = Style == vesNumbersAfterLong || Style == vesNumbersAfterShort;
@@ -311,7 +312,8 @@ QStringList OpenElements(const QString &html)
         const bool closing = tag.startsWith(u'/');
         if (closing)
             tag.remove(0, 1);
-        const QString name = tag.section(QRegularExpression(QStringLiteral("[\\s/]")), 0, 0).toLower();
+        static const QRegularExpression nameEnd(QStringLiteral("[\\s/]"));
+        const QString name = tag.section(nameEnd, 0, 0).toLower();
         if (name.isEmpty() || !name[0].isLetter() || voids.contains(name) || tag.endsWith(u'/')) {
             at = end;
             continue;

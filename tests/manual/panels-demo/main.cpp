@@ -1,14 +1,18 @@
-// The panels of the main window docked side by side over the default library at John 3:16, driven by the panel tests'
-// main window. "--screenshot FILE" writes the window once every panel's page has loaded; with "--verify" the program
-// then reads the picture back and fails when a panel's area is blank.
+// The Bible, commentary and book panels docked side by side over the default library at John 3:16, driven by the panel
+// tests' main window. "--screenshot FILE" writes the window once every panel's page has loaded; with "--verify" the
+// program then reads the picture back and fails when a panel's area is blank.
 #include "contracts/ShellGlobals.h"
 #include "engine/bible/LX5Bible.h"
+#include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_CommentView.h"
+#include "panels/lxFrame_DictView.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXColorProfile.h"
+#include "settings/LXSettings.h"
 #include "settings/LXSettingsRegistry.h"
 #include "tests/panels/support/PanelsTestMain.h"
+#include "uikit/lxForm_GlobalImageLists.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -87,22 +91,25 @@ int main(int argc, char **argv)
     RegisterLectrixURLScheme();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lectrix panels"));
+    // The program's icon sets, made once before any panel draws an icon.
+    TFormGlobalImageLists imageLists;
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        QStringLiteral("Write the window to FILE once every page has loaded, then end."),
-                                        QStringLiteral("FILE"));
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"), QStringLiteral("Write the window to FILE once every page has loaded, then end."),
+        QStringLiteral("FILE"));
     const QCommandLineOption verify(QStringLiteral("verify"),
                                     QStringLiteral("After the screenshot, fail when a panel's area is blank."));
     parser.addOption(screenshot);
     parser.addOption(verify);
     parser.process(app);
 
+    InitSettingsDefaults();
     ApplyKeyDefaults();
     TLXColorProfile::ApplyStartupDefaultColors();
     ApplicationIsActive = true;
     auto library = std::make_unique<TPanelsLibrary>();
-    if (!library->KJV || !library->MHCC) {
+    if (!library->Complete()) {
         QTextStream(stderr) << "The default library was not found in " << TPanelsLibrary::ModulesFolder() << ".\n";
         return 1;
     }
@@ -111,38 +118,55 @@ int main(int argc, char **argv)
     {
         QMainWindow window;
         window.setWindowTitle(QStringLiteral("Lectrix panels at John 3:16"));
-        window.resize(1500, 900);
+        window.resize(1500, 800);
         window.setCentralWidget(nullptr);
         std::vector<TDockedPanel> panels;
+
+        // Docked as the main window docks them: the Bible, then the commentaries, then the books.
+        auto *bible = new TFrameBibleView;
+        main->BiblePanel = bible;
+        bible->Initialize(BibleModules, CommentaryModules, BookModules, BibleViewProperties, true);
+        bible->SetLexicons(HebrewLexicon, GreekLexicon);
+        panels.push_back({Dock(window, QStringLiteral("Bibles"), bible), bible->View()});
 
         auto *comment = new TFrameCommentView;
         main->CommentPanel = comment;
         comment->Initialize(CommentaryModules);
         panels.push_back({Dock(window, QStringLiteral("Commentaries"), comment), comment->FrameResourceView1});
 
+        auto *dict = new TFrameDictView;
+        main->DictPanel = dict;
+        dict->Initialize(BookModules);
+        panels.push_back({Dock(window, QStringLiteral("Books"), dict), dict->FrameResourceView1});
+
         const QString file = parser.value(screenshot);
         for (TDockedPanel &panel : panels) {
-            QObject::connect(panel.View, &TFrameResourceView::PageLoaded, &window, [&panel, &panels, &window, &file,
-                                                                                    &parser, &verify] {
-                panel.Loaded = true;
-                if (file.isEmpty())
-                    return;
-                for (const TDockedPanel &other : panels) {
-                    if (!other.Loaded || other.View->IsCovered())
-                        return;
-                }
-                // Once the last page is on screen the window is written, after the compositor presented it.
-                QTimer::singleShot(300, &window, [&window, &file, &panels, &parser, &verify] {
-                    bool ok = window.grab().save(file);
-                    if (ok && parser.isSet(verify))
-                        ok = VerifyScreenshot(file, window, panels);
-                    QApplication::exit(ok ? 0 : 1);
-                });
-            });
+            QObject::connect(panel.View, &TFrameResourceView::PageLoaded, &window,
+                             [&panel, &panels, &window, &file, &parser, &verify] {
+                                 panel.Loaded = true;
+                                 if (file.isEmpty())
+                                     return;
+                                 for (const TDockedPanel &other : panels) {
+                                     if (!other.Loaded || other.View->IsCovered())
+                                         return;
+                                 }
+                                 // Once the last page is on screen the window is written, after the compositor
+                                 // presented it.
+                                 QTimer::singleShot(300, &window, [&window, &file, &panels, &parser, &verify] {
+                                     bool ok = window.grab().save(file);
+                                     if (ok && parser.isSet(verify))
+                                         ok = VerifyScreenshot(file, window, panels);
+                                     QApplication::exit(ok ? 0 : 1);
+                                 });
+                             });
         }
         window.show();
-        // Going to the verse is what the main window does: the commentary follows it.
-        main->SetLastGoToVerse(library->KJV->GetVerseNum(43, 3, 16));
+        window.resizeDocks({panels[0].Dock, panels[1].Dock, panels[2].Dock}, {640, 470, 390}, Qt::Horizontal);
+        // The Bible panel goes to the verse and the commentary follows it, as in the main window; the book panel
+        // shows the Greek word for "loved" in the verse.
+        bible->SetVerse(library->KJV->GetVerseNum(43, 3, 16), false, false);
+        if (library->StrGrk)
+            dict->SetDictAndEntry(library->StrGrk, 25 - 1, 0, 0);
         result = app.exec();
         TFrameResourceView::KillBrowsersForever();
     }

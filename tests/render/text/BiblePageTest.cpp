@@ -1,15 +1,20 @@
 // Verse pages of the default library's KJV: every chapter builds in the table and the paragraph layout, with each
 // verse's container once and in order, and nothing when there is no Bible or the build is cancelled.
+#include "contracts/ShellGlobals.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXStrongs.h"
+#include "render/text/BibleHighlighter.h"
+#include "render/text/LXHtmlText.h"
 #include "render/text/LXPageBuild.h"
 #include "settings/LXSettings.h"
 #include "tests/render/text/RenderTestEnvironment.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -22,9 +27,63 @@ TLXStrongsDataModule *DefaultStrongsData()
     return data.get();
 }
 
+TLXBibleModule *DefaultWEB()
+{
+    static std::unique_ptr<TLXBibleModule> web = [] {
+        const QString file = BuiltProgramFolder() + QStringLiteral("/Modules/WEB.lx8bible");
+        std::unique_ptr<TLXBibleModule> module;
+        if (QFileInfo::exists(file))
+            module = std::make_unique<TLXBibleModule>(file);
+        if (module)
+            module->SetShortTitle(QStringLiteral("WEB"));
+        return module;
+    }();
+    return web.get();
+}
+
+TLXSearchKeysData KeysOf(const QStringList &words)
+{
+    TLXSearchKeysData keys;
+    for (const QString &word : words) {
+        TLXSearchKeyNode node;
+        node.GrowSequence();
+        node.MatchSequence.back().WordList = word.split(u'|');
+        node.MatchSequence.back().Sort();
+        node.ContainsStrongsInNode = word.startsWith(u'H') || word.startsWith(u'G');
+        keys.SearchNodes.push_back(node);
+    }
+    return keys;
+}
+
+// The "lxskeyh" ids of the page in document order.
+QStringList HitIds(const QString &page)
+{
+    static const QRegularExpression id(QStringLiteral("id=\"(lxskeyh[0-9A-F]{4})\""));
+    QStringList ids;
+    for (auto it = id.globalMatch(page); it.hasNext();)
+        ids.append(it.next().captured(1));
+    return ids;
+}
+
 class TBiblePageTest : public TRenderTest
 {
 protected:
+    void TearDown() override
+    {
+        ParagraphMap.fill(0);
+        TRenderTest::TearDown();
+    }
+
+    // The default library's paragraph map in ParagraphMap.
+    void LoadParagraphMap() const
+    {
+        QFile file(BuiltProgramFolder() + QStringLiteral("/pmap.dat"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ASSERT_EQ(bytes.size(), static_cast<qsizetype>(ParagraphMap.size()));
+        std::copy(bytes.begin(), bytes.end(), ParagraphMap.begin());
+    }
+
     TLXVersePageInput ChapterInput(int book, int chapter, bool paragraphs) const
     {
         TLXVersePageInput input;
@@ -54,6 +113,131 @@ TEST_F(TBiblePageTest, EveryChapterBuildsWithEachVerseContainerOnceAndInOrder)
                 ASSERT_EQ(found, input.VerseList) << book << ' ' << chapter << " paragraphs " << paragraphs;
                 ASSERT_TRUE(result.Page.contains(QStringLiteral("<style>/* base */</style>")));
             }
+}
+
+// The problem with the elements of a piece of page HTML: a closing tag that does not close the innermost open
+// element, or an element left open; empty when they nest properly. Void elements, comments and the Ignored
+// elements are skipped.
+QString NestingProblem(const QString &html, const QStringList &ignored = {})
+{
+    static const QRegularExpression tag(QStringLiteral("<(/?)([A-Za-z][A-Za-z0-9]*)[^>]*>"));
+    static const QStringList voids = {QStringLiteral("br"), QStringLiteral("hr"), QStringLiteral("img"),
+                                      QStringLiteral("wbr")};
+    QStringList open;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString name = match.captured(2).toLower();
+        if (voids.contains(name) || ignored.contains(name))
+            continue;
+        if (match.captured(1).isEmpty()) {
+            open.append(name);
+        } else if (open.isEmpty() || open.last() != name) {
+            return QStringLiteral("</%1> at %2 closes %3").arg(name).arg(match.capturedStart()).arg(open.join(u','));
+        } else {
+            open.removeLast();
+        }
+    }
+    return open.isEmpty() ? QString() : QStringLiteral("left open: ") + open.join(u',');
+}
+
+// The words of verse text or verse HTML outside tags.
+QStringList WordsOf(QString text)
+{
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression word(QStringLiteral("[\\w']+"));
+    // The title markers of psalms ("<<" ... ">>") are no tags.
+    text.replace(QStringLiteral("<<"), QStringLiteral(" "));
+    text.replace(QStringLiteral(">>"), QStringLiteral(" "));
+    text.remove(tags);
+    text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    QStringList words;
+    for (auto it = word.globalMatch(text); it.hasNext();)
+        words.append(it.next().captured());
+    return words;
+}
+
+TEST_F(TBiblePageTest, EveryChapterUnderRandomHighlightsKeepsItsWordsAndNesting)
+{
+    TBibleHighlighter highlighter(QStringLiteral("random"));
+    std::mt19937 random(1189);
+    std::vector<TBHHighlightProperties> styles(3);
+    styles[0].BackColorRGB = 0x00FFFF;
+    styles[1].BorderColorRGB = 0xFF0000;
+    styles[1].BorderSides = hbsBottom;
+    styles[1].BorderStyle = hbstDotted;
+    styles[2] = styles[1];
+    styles[2].BackColorRGB = 0x80FF80;
+    for (int32_t verse = 1; verse <= KJV().NumberOfVerses(); ++verse) {
+        QString selection[3];
+        for (int word = 0; word < 40; ++word)
+            if (random() % 3 == 0)
+                selection[random() % 3] += QStringLiteral("lx_vw_%1_KJV_%2 ").arg(verse).arg(word);
+        for (int style = 0; style < 3; ++style)
+            highlighter.SetHighlightingFromSelection(selection[style], styles[static_cast<size_t>(style)],
+                                                     {hbReplaceAll});
+    }
+    const QRegularExpression content(
+        QStringLiteral("id=\"Zlxbidvctnr(\\d+)\".*?<td style=\"\"><!--lxcopyon-->(.*?)<!--lxcopyoff-->"));
+    int marked = 0;
+    for (int book = 1; book <= 66; ++book)
+        for (int chapter = 1; chapter <= KJV().GetMaxChapter(book); ++chapter) {
+            TLXVersePageInput input = ChapterInput(book, chapter, false);
+            input.ViewProperties.ShowUserHighlights = true;
+            input.Highlighter = &highlighter;
+            const TLXVersePageResult result = BuildBibleTextSource(input);
+            ASSERT_TRUE(result.Built) << book << ' ' << chapter;
+            int rows = 0;
+            for (auto it = content.globalMatch(result.Page); it.hasNext(); ++rows) {
+                const QRegularExpressionMatch match = it.next();
+                const int32_t verse = match.captured(1).toInt();
+                const QString html = match.captured(2);
+                ASSERT_EQ(NestingProblem(html), QString()) << book << ' ' << chapter << ": " << html.toStdString();
+                ASSERT_EQ(WordsOf(html), WordsOf(KJV().GetVerseText(verse, false, false, false)))
+                    << book << ' ' << chapter << ": " << html.toStdString();
+                marked += html.contains(QStringLiteral("LXBibleMarkupHighlight")) ? 1 : 0;
+            }
+            ASSERT_EQ(rows, static_cast<int>(input.VerseList.size())) << book << ' ' << chapter;
+        }
+    EXPECT_GT(marked, 20000);
+}
+
+TEST_F(TBiblePageTest, StrongsWordsAndFootnotesNestInEveryChapter)
+{
+    ASSERT_NE(DefaultStrongsData(), nullptr);
+    KJV().SetShowStrongs(true);
+    const QRegularExpression row(QStringLiteral("<tr id=\"Zlxbidvctnr(\\d+)\".*?</tr>"));
+    const QRegularExpression margin(QStringLiteral("<td class=\"Elxtblvsmargin\"[^>]*>(.*?)</td>"));
+    int notes = 0;
+    for (int book = 1; book <= 66; ++book)
+        for (int chapter = 1; chapter <= KJV().GetMaxChapter(book); ++chapter) {
+            TLXVersePageInput input = ChapterInput(book, chapter, false);
+            input.StrongsData = DefaultStrongsData();
+            input.ViewProperties.ShowFootnotes = true;
+            const TLXVersePageResult result = BuildBibleTextSource(input);
+            ASSERT_TRUE(result.Built) << book << ' ' << chapter;
+            for (auto it = row.globalMatch(result.Page); it.hasNext();) {
+                const QString html = it.next().captured();
+                // The italics of supplied words may run across word spans when nothing was searched: the page
+                // builder splits them only around hits, and the browser's parser mends the rest.
+                ASSERT_EQ(NestingProblem(html, {QStringLiteral("i")}), QString())
+                    << book << ' ' << chapter << ": " << html.toStdString();
+                const QString notesHtml = margin.match(html).captured(1);
+                ASSERT_FALSE(notesHtml.contains(QStringLiteral("lectrix://strongs")))
+                    << book << ' ' << chapter << ": " << notesHtml.toStdString();
+                notes += static_cast<int>(notesHtml.count(QStringLiteral("<b>")));
+            }
+        }
+    KJV().SetShowStrongs(false);
+    EXPECT_GT(notes, 1000);
+
+    TLXVersePageInput genesis = ChapterInput(1, 1, false);
+    genesis.StrongsData = DefaultStrongsData();
+    genesis.ViewProperties.ShowFootnotes = true;
+    KJV().SetShowStrongs(true);
+    const TLXVersePageResult result = BuildBibleTextSource(genesis);
+    KJV().SetShowStrongs(false);
+    ASSERT_TRUE(result.Built);
+    EXPECT_TRUE(MatchesGolden(QStringLiteral("pages/genesis-1-table-strongs-footnotes.html"), result.Page));
 }
 
 TEST_F(TBiblePageTest, NothingWithoutABibleOrWhenCancelled)
@@ -101,6 +285,108 @@ TEST_F(TBiblePageTest, GoldenChapterPages)
     const TLXVersePageResult result = BuildBibleTextSource(john);
     ASSERT_TRUE(result.Built);
     EXPECT_TRUE(MatchesGolden(QStringLiteral("pages/john-3-red-letters-bold.html"), result.Page));
+}
+
+TEST_F(TBiblePageTest, GoldenParagraphPages)
+{
+    LoadParagraphMap();
+    for (const bool newlines : {false, true}) {
+        TLXVersePageInput input = ChapterInput(1, 1, true);
+        input.Settings.ParaModeNewlines = newlines;
+        const TLXVersePageResult result = BuildBibleTextSource(input);
+        ASSERT_TRUE(result.Built);
+        EXPECT_TRUE(MatchesGolden(
+            QStringLiteral("pages/genesis-1-paragraphs%1.html").arg(newlines ? QStringLiteral("-newlines") : QString()),
+            result.Page));
+    }
+}
+
+TEST_F(TBiblePageTest, GoldenPagesWithNumberedHits)
+{
+    // A search for "light": every hit numbered once, in page order.
+    TLXVersePageInput input = ChapterInput(1, 1, false);
+    input.SearchKeys = KeysOf({QStringLiteral("light|Light")});
+    TLXVersePageResult result = BuildBibleTextSource(input);
+    ASSERT_TRUE(result.Built);
+    QStringList ids = HitIds(result.Page);
+    ASSERT_EQ(ids.size(), result.KeyCount);
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        ASSERT_EQ(ids[i], KeyHighlightID(i));
+    EXPECT_GE(result.KeyCount, 6);
+    EXPECT_TRUE(MatchesGolden(QStringLiteral("pages/genesis-1-hits-light.html"), result.Page));
+
+    // H430 in a Bible that does not show Strong's numbers: the words it tags are marked.
+    ASSERT_FALSE(KJV().ShowStrongs());
+    input.SearchKeys = KeysOf({QStringLiteral("H430")});
+    result = BuildBibleTextSource(input);
+    ASSERT_TRUE(result.Built);
+    ids = HitIds(result.Page);
+    ASSERT_EQ(ids.size(), result.KeyCount);
+    EXPECT_GE(result.KeyCount, 30);
+    EXPECT_TRUE(MatchesGolden(QStringLiteral("pages/genesis-1-hits-h430.html"), result.Page));
+}
+
+TEST_F(TBiblePageTest, GoldenPageWithUserHighlights)
+{
+    TBibleHighlighter highlighter(QStringLiteral("test"));
+    TBHHighlightProperties yellow;
+    yellow.BackColorRGB = 0x00FFFF;
+    TBHHighlightProperties underline;
+    underline.BorderColorRGB = 0xFF0000;
+    underline.BorderSides = hbsBottom;
+    underline.BorderStyle = hbstSolid;
+    highlighter.SetHighlightingFromSelection(QStringLiteral("lx_vw_1_KJV_0 lx_vw_1_KJV_1 lx_vw_1_KJV_2"), yellow,
+                                             {hbReplaceAll});
+    highlighter.SetHighlightingFromSelection(QStringLiteral("lx_vw_3_KJV_4 lx_vw_3_KJV_5"), underline, {hbReplaceAll});
+    TLXVersePageInput input = ChapterInput(1, 1, false);
+    input.ViewProperties.ShowUserHighlights = true;
+    input.Highlighter = &highlighter;
+    const TLXVersePageResult result = BuildBibleTextSource(input);
+    ASSERT_TRUE(result.Built);
+    EXPECT_EQ(result.Page.count(QStringLiteral("class=\"LXBibleMarkupHighlight\"")), 1);
+    EXPECT_TRUE(result.Page.contains(QStringLiteral("id=\"lx_vw_31_KJV_0\"")));
+    EXPECT_TRUE(MatchesGolden(QStringLiteral("pages/genesis-1-highlights.html"), result.Page));
+}
+
+TEST_F(TBiblePageTest, GoldenRedWordsOnlySearch)
+{
+    TLXVersePageInput input = ChapterInput(43, 3, false);
+    input.SearchKeys = KeysOf({QStringLiteral("world")});
+    input.SearchKeys.SearchProperties.StringSearch.CharacterString = QStringLiteral("world");
+    input.SearchKeys.SearchProperties.StringSearch.RedWordsOnly = true;
+    const TLXVersePageResult result = BuildBibleTextSource(input);
+    ASSERT_TRUE(result.Built);
+    EXPECT_GT(result.KeyCount, 0);
+    // Only the words of Christ are selectable content.
+    EXPECT_TRUE(result.Page.contains(QStringLiteral("<span class=\"LXRedLetter Blxbcvcontenthl\">")));
+    EXPECT_FALSE(result.Page.contains(QStringLiteral("<span class=\"Blxbcvcontenthl\">")));
+    EXPECT_TRUE(MatchesGolden(QStringLiteral("pages/john-3-red-words-only-search.html"), result.Page));
+}
+
+TEST_F(TBiblePageTest, GoldenCompareColumnAndListPage)
+{
+    TLXBibleModule *web = DefaultWEB();
+    REQUIRE_DEFAULT_MODULE(web, "WEB");
+    TLXVersePageInput compare = ChapterInput(43, 3, false);
+    compare.CompareBible = web;
+    const TLXVersePageResult withWEB = BuildBibleTextSource(compare);
+    ASSERT_TRUE(withWEB.Built);
+    EXPECT_TRUE(withWEB.Page.contains(QStringLiteral("For God so loved the world")));
+    EXPECT_TRUE(MatchesGolden(QStringLiteral("pages/john-3-compare-web.html"), withWEB.Page));
+
+    // Page 3 of a list of 250 verses, 100 to a page.
+    TLXVersePageInput list = ChapterInput(1, 1, false);
+    list.VerseList.clear();
+    for (int32_t verse = 1000; verse < 1250; ++verse)
+        list.VerseList.push_back(static_cast<uint16_t>(verse));
+    list.AsVerseList = true;
+    list.NextPrev = {true, 200, 249};
+    const TLXVersePageResult page = BuildBibleTextSource(list);
+    ASSERT_TRUE(page.Built);
+    EXPECT_EQ(page.Page.count(QStringLiteral("id=\"Zlxbidvctnr")), 50);
+    EXPECT_TRUE(page.Page.contains(QStringLiteral("id=\"Zlxbidvctnr1200\"")));
+    EXPECT_FALSE(page.Page.contains(QStringLiteral("id=\"Zlxbidvctnr1199\"")));
+    EXPECT_TRUE(MatchesGolden(QStringLiteral("pages/list-250-page-3.html"), page.Page));
 }
 
 } // namespace
