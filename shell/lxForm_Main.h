@@ -285,6 +285,8 @@ private:
     void OpenStrongsData();
     void OpenHighlighter();
     void LoadLibrary();
+    // The user's book-name abbreviations, checked against the reference Bible.
+    void CheckBookNameOverrides();
     // The module load-error log.
     QStringList &ModuleLog();
     void InitializePanels();

@@ -4,6 +4,7 @@
 #include "contracts/lxIntf_CommentViewer.h"
 #include "contracts/lxIntf_ToolWindow.h"
 #include "engine/bible/LX5Bible.h"
+#include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/search/LX5BibleSearchThreads.h"
 #include "library/LXModules.h"
 #include "panels/lxFrame_CommentView.h"
@@ -12,6 +13,7 @@
 #include "platform/RzRegIniFile.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
+#include "settings/LXSettings.h"
 #include "shell/LXProgram.h"
 #include "shell/LXSingleInstance.h"
 #include "shell/lxForm_Main.h"
@@ -378,6 +380,11 @@ void TShellAppTest::lastVerseOneWithShortParagraphMap()
     {
         TRzRegIniFile store(QStringLiteral("Software\\Lectrix"));
         store.WriteInteger(QStringLiteral("Bible Text"), QStringLiteral("LastBibleVerse"), 1);
+        // The user's book names: "Gen" reads as Genesis; "Matt" for Exodus reads as another book and is dropped.
+        TLXBibleBooksOverride names;
+        names.SetOverrideName(1, QStringLiteral("Gen"));
+        names.SetOverrideName(2, QStringLiteral("Matt"));
+        store.WriteString(QStringLiteral("Misc"), QStringLiteral("CustomBookAbbreviations"), names.GetCommaDelimList());
     }
     TMessageRecorder messages;
     TLXProgram run;
@@ -389,6 +396,8 @@ void TShellAppTest::lastVerseOneWithShortParagraphMap()
     QVERIFY(main->ModuleLoadErrors().contains(
         QStringLiteral("The paragraph map \"%1pmap.dat\" holds 1000 of 31102 bytes; paragraphs are not marked.")
             .arg(program)));
+    QCOMPARE(BibleBooksOverride->OverrideName(1), QStringLiteral("Gen"));
+    QCOMPARE(BibleBooksOverride->OverrideName(2), QString());
     QCOMPARE(main->FrameBible()->Verse(), 1);
     QCOMPARE(main->FrameBible()->CurrentVerseRange().Last, 31);
     QCOMPARE(main->FrameComment()->CurrentCommentary()->ShortTitle(), QStringLiteral("MHCC"));
