@@ -27,6 +27,7 @@ class QMenu;
 class QToolBar;
 class TBibleHighlighter;
 class TLXModuleLoader;
+class TLXRzTabPainter;
 class TLXResultsPanels;
 class TLXVerseLists;
 
@@ -365,6 +366,8 @@ private:
     std::unique_ptr<TRzRegIniFile> RzRegIniFilePrefs;
     std::unique_ptr<TRzRegIniFile> RzRegIniFileLayout;
     std::unique_ptr<class TMainFormSettingsHost> FSettingsHost;
+    // Publishes itself in RzTabHelperIntf for the window's life.
+    std::unique_ptr<TLXRzTabPainter> FTabPainter;
 
     QMenu *FMenuFile = nullptr;
     QMenu *FMenuNavigate = nullptr;
