@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QStyleOption>
 #include <QStylePainter>
 #include <QToolButton>
@@ -37,33 +38,6 @@ constexpr int BookColumnBreak2 = 60;
 constexpr int NewTestamentFirstBook = 40;
 constexpr int ChapterColumnStep = 20;
 constexpr int ProverbsBook = 20;
-
-// Restores a flag when the scope ends, also when an exception leaves it.
-class TFlagRestorer
-{
-public:
-    TFlagRestorer(bool &Flag, bool Value) : FFlag(Flag), FSaved(Flag) { FFlag = Value; }
-    ~TFlagRestorer() { FFlag = FSaved; }
-    TFlagRestorer(const TFlagRestorer &) = delete;
-    TFlagRestorer &operator=(const TFlagRestorer &) = delete;
-
-private:
-    bool &FFlag;
-    bool FSaved;
-};
-
-// FUpdateList of history steps and reloads: off for the step, on again afterwards.
-class TUpdateListOff
-{
-public:
-    explicit TUpdateListOff(bool &Flag) : FFlag(Flag) { FFlag = false; }
-    ~TUpdateListOff() { FFlag = true; }
-    TUpdateListOff(const TUpdateListOff &) = delete;
-    TUpdateListOff &operator=(const TUpdateListOff &) = delete;
-
-private:
-    bool &FFlag;
-};
 
 // A tool button with a drop-down arrow beside its caption; the owner opens the drop-down on a press.
 class TDropDownToolButton : public QToolButton
@@ -96,6 +70,15 @@ protected:
 private:
     static constexpr int ArrowRoom = 12;
 };
+
+// Opens a filled drop-down below its button, the button shown pressed meanwhile; nothing for an empty menu.
+void PopupBelow(QMenu *Menu, QToolButton *Button)
+{
+    if (Menu->isEmpty())
+        return;
+    Button->setDown(true);
+    Menu->popup(Button->mapToGlobal(QPoint(0, Button->height())));
+}
 
 } // namespace
 
@@ -574,7 +557,8 @@ void TFrameBibleView::GoBack(int Count)
     for (int i = 0; i < Count; ++i)
         FForwardList.insert(FForwardList.begin(), FBackList[static_cast<size_t>(i)]);
     FBackList.erase(FBackList.begin(), FBackList.begin() + Count + 1);
-    TUpdateListOff off(FUpdateList);
+    // History steps and reloads record nothing themselves.
+    const QScopedValueRollback<bool> off(FUpdateList, false);
     GoToVerse(target, true, false, false, false, false, true);
 }
 
@@ -587,7 +571,8 @@ void TFrameBibleView::GoForward(int Count)
     for (int i = 0; i < Count; ++i)
         FBackList.insert(FBackList.begin(), FForwardList[static_cast<size_t>(i)]);
     FForwardList.erase(FForwardList.begin(), FForwardList.begin() + Count + 1);
-    TUpdateListOff off(FUpdateList);
+    // History steps and reloads record nothing themselves.
+    const QScopedValueRollback<bool> off(FUpdateList, false);
     GoToVerse(target, true, false, false, false, false, true);
 }
 
@@ -666,19 +651,13 @@ void TFrameBibleView::ActionProverbExecute()
 void TFrameBibleView::OpenBookMenu()
 {
     FillBookMenu();
-    if (PopupMenuBook->isEmpty())
-        return;
-    RzToolButtonBook->setDown(true);
-    PopupMenuBook->popup(RzToolButtonBook->mapToGlobal(QPoint(0, RzToolButtonBook->height())));
+    PopupBelow(PopupMenuBook, RzToolButtonBook);
 }
 
 void TFrameBibleView::OpenChapterMenu()
 {
     FillChapterMenu();
-    if (PopupMenuChapter->isEmpty())
-        return;
-    RzToolButtonChapter->setDown(true);
-    PopupMenuChapter->popup(RzToolButtonChapter->mapToGlobal(QPoint(0, RzToolButtonChapter->height())));
+    PopupBelow(PopupMenuChapter, RzToolButtonChapter);
 }
 
 void TFrameBibleView::FillBookMenu()
@@ -750,7 +729,7 @@ void TFrameBibleView::ChapterMenuItemClick(int Chapter)
     if (Chapter == chapter)
         return;
     // The chapter chosen from the menu that opened after a book choice is part of that one history step.
-    TFlagRestorer updateList(FUpdateList, FUpdateList && !FChapterClickWasAuto);
+    const QScopedValueRollback<bool> updateList(FUpdateList, FUpdateList && !FChapterClickWasAuto);
     GoToVerse(bible->GetVerseNum(book, Chapter, 1), false, false, false, false, false, false);
 }
 
@@ -767,7 +746,8 @@ void TFrameBibleView::Reload(bool SaveScrollPos)
     UpdateDockingCaption();
     if (FBibles.empty() || Verse() < 1)
         return;
-    TUpdateListOff off(FUpdateList);
+    // History steps and reloads record nothing themselves.
+    const QScopedValueRollback<bool> off(FUpdateList, false);
     const int top = FFrameResourceView1->TopVerse();
     const int v = Verse();
     FLastSetVerse = -1;

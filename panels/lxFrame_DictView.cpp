@@ -155,6 +155,12 @@ TFrameDictView::TFrameDictView(QWidget *owner) : TovDPIAwareFrame_Base(owner)
         UpdateScrollKeyButtons();
     };
 
+    // Entering the panel: the selector's next click selects its whole text, ready to be typed over.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *Old, QWidget *Now) {
+        if (Now && ContainsControl(Now) && !(Old && ContainsControl(Old)))
+            FSelectAllOnNextClick = true;
+    });
+
     FOriginalDropDownWidth = vComboEdit->ListBoxWidth;
     AllDictViews.push_back(this);
     UpdateActionStates();
@@ -1020,6 +1026,11 @@ bool TFrameDictView::eventFilter(QObject *watched, QEvent *event)
     if (watched != vComboEdit)
         return TovDPIAwareFrame_Base::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (std::exchange(FSelectAllOnNextClick, false))
+            // After the press has placed the cursor.
+            QMetaObject::invokeMethod(vComboEdit, &QLineEdit::selectAll, Qt::QueuedConnection);
+        return TovDPIAwareFrame_Base::eventFilter(watched, event);
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);

@@ -170,6 +170,7 @@ private:
     bool FIgnoreReload = false;
     bool FPendingReload = false;
     bool FHideTitleArea = false;
+    bool FSelectAllOnNextClick = false;
     int FOriginalDropDownWidth = 0;
     TlxFlowBar *lxFlowBar1 = nullptr;
     QWidget *RzPanelScrollKeyButtons = nullptr;

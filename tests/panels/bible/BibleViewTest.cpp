@@ -20,6 +20,7 @@
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsRegistry.h"
 #include "tests/panels/support/PanelsTestMain.h"
+#include "tests/panels/support/ViewWaits.h"
 #include "tests/support/BibleFixture.h"
 #include "tests/support/DefaultLibrary.h"
 #include "tests/support/TestSupport.h"
@@ -45,29 +46,6 @@
 namespace {
 
 constexpr int WaitMs = 30000;
-
-bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = WaitMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, static_cast<int>(deadline.remainingTime()));
-    }
-    return true;
-}
-
-QVariant RunScript(TFrameResourceView *view, const QString &code)
-{
-    QVariant result;
-    bool done = false;
-    view->BrowserFrame()->Page()->runJavaScript(code, QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    WaitUntil([&done] { return done; });
-    return result;
-}
 
 QAction *MenuItem(QMenu *menu, const QString &name)
 {
@@ -109,6 +87,7 @@ private Q_SLOTS:
     void LastChapterOfOneVerseIsReached();
     void ThreeStyleChangesGiveOneReload();
     void CloneRefusesUnClone();
+    void ReadingSegmentReloadsOnlyWhenItChanges();
 
     // --- tabs
     void WebTabKeepsVerseAndTopVerse();
@@ -590,6 +569,8 @@ void TBibleViewTest::ThreeStyleChangesGiveOneReload()
     QCoreApplication::processEvents();
     QCOMPARE(FMain->Log.Count(QStringLiteral("SetLastGoToVerse")), 1);
     QCOMPARE(FPanel->Verse(), verse);
+    // The reload keeps the scroll position, so the same verse stays at the top.
+    QVERIFY(WaitForTopVerse(verse));
     // A reload records no history.
     QCOMPARE(HistoryText(FPanel->BackList()), QString());
 }
@@ -626,6 +607,34 @@ void TBibleViewTest::CloneRefusesUnClone()
         QCOMPARE(AllBibleViews, std::vector<TFrameBibleView *>({FPanel, &other}));
     }
     QCOMPARE(AllBibleViews, std::vector<TFrameBibleView *>{FPanel});
+}
+
+void TBibleViewTest::ReadingSegmentReloadsOnlyWhenItChanges()
+{
+    NewPanel();
+    QVERIFY(LoadAndWait([this] { FPanel->SetVerse(Ref(43, 3, 1), false, false); }));
+    QCOMPARE(Count(QStringLiteral("#Vmarkreadingdone")), 0);
+    TActiveReadingSegment segment;
+    segment.ValidAndUnread = true;
+    segment.PlanTitle = QStringLiteral("Gospels");
+    segment.VerseRange = {Ref(43, 3, 1), Ref(43, 3, 21)};
+    QVERIFY(LoadAndWait([&] { FPanel->SetActiveReadingSegment(segment, true); }));
+    QCOMPARE(Count(QStringLiteral("#Vmarkreadingdone")), 1);
+    QVERIFY(RowText(Ref(43, 3, 21)) != QStringLiteral("<none>"));
+    // The same reading again: nothing to reload.
+    FPanel->SetActiveReadingSegment(segment, true);
+    QVERIFY(FPanel->Ready());
+    // Read: the offer goes with a reload.
+    segment.ValidAndUnread = false;
+    QVERIFY(LoadAndWait([&] { FPanel->SetActiveReadingSegment(segment, true); }));
+    QCOMPARE(Count(QStringLiteral("#Vmarkreadingdone")), 0);
+    // A reading of another chapter changes nothing on this page.
+    TActiveReadingSegment other = segment;
+    other.ValidAndUnread = true;
+    other.VerseRange = {Ref(1, 1, 1), Ref(1, 1, 5)};
+    FPanel->SetActiveReadingSegment(other, true);
+    QVERIFY(FPanel->Ready());
+    QCOMPARE(FPanel->View()->ActiveReadingSegment().VerseRange.First, 1);
 }
 
 // --- tabs

@@ -287,6 +287,12 @@ void TDictViewTest::NaveAnswersAaronsDroppedAndTypedBeforeTheTabChange()
     QCOMPARE(FPanel->Entry(), aaron);
     QCOMPARE(selector->text(), QStringLiteral("AARON"));
     QVERIFY(FMain->Log.Count(QStringLiteral("TabsChanged")) >= 2);
+    // Coming back into the panel, the selector's first click selects its whole text; the next places the cursor.
+    FOther->setFocus();
+    QTest::mouseClick(selector, Qt::LeftButton, {}, QPoint(4, selector->height() / 2));
+    QVERIFY(WaitUntil([selector] { return selector->selectedText() == selector->text(); }));
+    QTest::mouseClick(selector, Qt::LeftButton, {}, QPoint(4, selector->height() / 2));
+    QVERIFY(!selector->hasSelectedText());
 
     // Another typed title, in lower case, is found as well.
     QVERIFY(ShowsModule([&] { FPanel->SetDictByClass(FLibrary->StrGrk); }, FLibrary->StrGrk));
