@@ -858,11 +858,6 @@ void TFrameCommentView::showEvent(QShowEvent *event)
     vComboEdit->setAcceptDrops(true);
 }
 
-void TFrameCommentView::hideEvent(QHideEvent *event)
-{
-    TovDPIAwareFrame_Base::hideEvent(event);
-}
-
 // --- operations passed to the view
 
 void TFrameCommentView::CancelLoading(bool Wait)
