@@ -33,6 +33,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -43,14 +44,18 @@ namespace {
 
 constexpr int WaitMs = 30000;
 
-// Runs the event loop until the condition holds; it wakes for events only.
+// Runs the event loop until the condition holds; it sleeps in the loop between events (so the program's idle
+// passes run as they do under exec()), and one timer wakes it when the time is up.
 bool WaitUntil(const std::function<bool()> &Condition, int TimeoutMs = WaitMs)
 {
     const QDeadlineTimer deadline(TimeoutMs);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(TimeoutMs);
     while (!Condition()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, static_cast<int>(deadline.remainingTime()));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -388,18 +393,33 @@ void TShellAppTest::lastVerseOneWithShortParagraphMap()
     }
     TMessageRecorder messages;
     TLXProgram run;
+    // A second start that comes while this one is still starting: it keeps trying until this start listens, and its
+    // reference is served only once the start-up has completed.
+    std::atomic<int> handOff{-1};
+    std::thread early([&handOff]() { handOff = SendHandOff(QStringLiteral("Exod 20:3"), 10000, nullptr); });
     QCOMPARE(run.Start({QStringLiteral("lectrix")}), -1);
     TMain *main = run.Main();
-    QSignalSpy finished(main, &TMain::StartupFinished);
-    QVERIFY(finished.wait(WaitMs));
+    int verseAtStartup = -1;
+    int servedAtStartup = -1;
+    QSignalSpy served(main, &TMain::HandOffServed);
+    connect(main, &TMain::StartupFinished, this, [&]() {
+        verseAtStartup = main->FrameBible()->Verse();
+        servedAtStartup = static_cast<int>(served.size());
+    });
+    const bool wasServed = WaitUntil([&]() { return served.size() >= 1; });
+    early.join();
+    QVERIFY(wasServed);
+    QCOMPARE(handOff.load(), static_cast<int>(hoAcknowledged));
+    QCOMPARE(servedAtStartup, 0);
+    QCOMPARE(verseAtStartup, 1);
+    QCOMPARE(main->FrameBible()->Verse(), ReferenceBible->GetVerseNum(2, 20, 3));
     QVERIFY(messages.Texts.isEmpty());
     QVERIFY(main->ModuleLoadErrors().contains(
         QStringLiteral("The paragraph map \"%1pmap.dat\" holds 1000 of 31102 bytes; paragraphs are not marked.")
             .arg(program)));
     QCOMPARE(BibleBooksOverride->OverrideName(1), QStringLiteral("Gen"));
     QCOMPARE(BibleBooksOverride->OverrideName(2), QString());
-    QCOMPARE(main->FrameBible()->Verse(), 1);
-    QCOMPARE(main->FrameBible()->CurrentVerseRange().Last, 31);
+    // Genesis 1 with MHCC on Genesis 1:1 (the hand-off moved only the Bible panel afterwards).
     QCOMPARE(main->FrameComment()->CurrentCommentary()->ShortTitle(), QStringLiteral("MHCC"));
     QCOMPARE(main->FrameComment()->Entry(), 0);
     main->close();
