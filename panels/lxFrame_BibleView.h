@@ -199,16 +199,18 @@ private:
     void WireView();
     bool IsMainPanel() const;
 
-    // --- the verse routine and history (lxFrame_BibleView.cpp)
+    // --- the verse routine and reloading (lxFrame_BibleView.cpp)
     void GoToVerse(int AVerse, bool DoScroll, bool Quiet, bool AllowEased, bool KeepAudio, bool AnimateHighlightOut,
                    bool CoverView);
     void UpdateSelectorCaptions(int AVerse);
     void UpdateDockingCaption();
+    void StyleChanged();
+
+    // --- the drop-downs (lxFrame_BibleView_Navigation.cpp)
     void FillBookMenu();
     void BookMenuItemClick(int Book);
     void FillChapterMenu();
     void ChapterMenuItemClick(int Chapter);
-    void StyleChanged();
 
     // --- tabs (lxFrame_BibleView_Tabs.cpp)
     void BuildTabs();
