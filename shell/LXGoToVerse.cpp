@@ -46,11 +46,12 @@ void TLXGoToVerse::DoGoToVerseActions(TVerseRangeList &tvl, int NewVerse)
     TVerseRange &first = tvl.front();
     first.Last = std::min(first.Last, first.First + ChapterVerseCount(*ReferenceBible, first.First) - 1);
     GoToVerseSync(tvl, NewVerse, true);
+    if (ILXBibleViewer *bible = FMain.FrameBible())
+        bible->SetVerse(NewVerse, true, false);
+    // After the Bible panel, which shows its single verse in the box: a passage keeps the whole passage there.
     if (first.First != first.Last)
         FMain.UpdateOmniSearchText(
             ReferenceBible->ReadableVerseRefs(tvl, false, false, true, DefaultOmitSingleBookChapterNumber));
-    if (ILXBibleViewer *bible = FMain.FrameBible())
-        bible->SetVerse(NewVerse, true, false);
     FLastGTV = tvl;
 }
 

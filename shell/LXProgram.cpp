@@ -89,9 +89,9 @@ int TLXProgram::Start(const QStringList &Arguments)
     SplashSetStatus(QStringLiteral("Initializing..."));
 
     FMain = std::make_unique<TMain>(argument);
-    FServer->OnHandOff = [main = FMain.get()](const QString &text, std::function<void()> ack) {
+    FServer->SetHandOffReceiver([main = FMain.get()](const QString &text, std::function<void()> ack) {
         main->QueueHandOff(text, std::move(ack));
-    };
+    });
     if (!FMain->RunStartup())
         return 1;
     if (!FormImportProgress)
@@ -103,7 +103,7 @@ int TLXProgram::Start(const QStringList &Arguments)
 int TLXProgram::Finish()
 {
     if (FServer)
-        FServer->OnHandOff = nullptr;
+        FServer->SetHandOffReceiver(nullptr);
     FMain.reset();
     SplashFree();
     delete FormImportProgress;

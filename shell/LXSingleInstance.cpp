@@ -182,11 +182,28 @@ void TLXInstanceServer::Serve(QLocalSocket *Socket)
             }
             finish();
         };
-        if (OnHandOff)
-            OnHandOff(decoder->Argument(), ack);
-        else
-            ack();
+        Deliver(decoder->Argument(), ack);
     });
+}
+
+void TLXInstanceServer::Deliver(const QString &Argument, std::function<void()> Ack)
+{
+    // A message that comes before the program can serve it waits: answering it now would lose it.
+    if (FReceiver)
+        FReceiver(Argument, std::move(Ack));
+    else
+        FWaiting.emplace_back(Argument, std::move(Ack));
+}
+
+void TLXInstanceServer::SetHandOffReceiver(THandOffReceiver Receiver)
+{
+    FReceiver = std::move(Receiver);
+    if (!FReceiver)
+        return;
+    auto waiting = std::move(FWaiting);
+    FWaiting.clear();
+    for (auto &[argument, ack] : waiting)
+        FReceiver(argument, std::move(ack));
 }
 
 TLXHandOffResult SendHandOff(const QString &Argument, int TimeoutMs, const std::function<bool()> &TryTakeOver)

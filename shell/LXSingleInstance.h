@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QLocalServer;
 class QLocalSocket;
@@ -71,12 +73,19 @@ public:
     bool Listen();
     QString ErrorString() const { return FError; }
     int PendingConnections() const { return FPending; }
+    // Complete messages waiting for a receiver.
+    int WaitingMessages() const { return static_cast<int>(FWaiting.size()); }
 
     // Argument is empty for a message that only asks to raise the window. Call Ack once the message was handled
     // (it may be called later, from the main thread; calling it after the connection went away does nothing).
-    std::function<void(const QString &Argument, std::function<void()> Ack)> OnHandOff;
+    using THandOffReceiver = std::function<void(const QString &Argument, std::function<void()> Ack)>;
+    // Messages that arrived while no receiver was set are handed to the new one at once, in arrival order; an empty
+    // receiver keeps further messages waiting.
+    void SetHandOffReceiver(THandOffReceiver Receiver);
 
 private:
+    void Deliver(const QString &Argument, std::function<void()> Ack);
+
     void AcceptConnections();
     void Serve(QLocalSocket *Socket);
 
@@ -84,6 +93,8 @@ private:
     QLocalServer *FServer = nullptr;
     QString FError;
     int FPending = 0;
+    THandOffReceiver FReceiver;
+    std::vector<std::pair<QString, std::function<void()>>> FWaiting;
 };
 
 // The second start's side: sends Argument (empty: only raise) to the running program and waits for its answer,

@@ -3,14 +3,17 @@
 
 #include "contracts/MainFormSettingsHost.h"
 #include "contracts/ShellGlobals.h"
+#include "contracts/lxBibleInfoHelperIntf.h"
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_RzTabHelper.h"
 #include "panels/lxPanelHooks.h"
 #include "platform/RzRegIniFile.h"
 #include "settings/LXSettings.h"
+#include "shell/LXGlobalModuleInfoHelper.h"
 #include "shell/LXModuleInfo.h"
 #include "shell/LXModuleLoader.h"
 #include "shell/LXResultsPanels.h"
+#include "shell/LXTabPainting.h"
 #include "shell/LXVerseLists.h"
 #include "shell/lxForm_Splash.h"
 
@@ -59,8 +62,11 @@ constexpr int DockMinHeight = 50;
 
 TMain::TMain(const QString &CommandLineArgument) : TovForm_Base(nullptr), FCommandLineArgument(CommandLineArgument)
 {
-    // Everything created from here on may reach the main window.
+    // Everything created from here on may reach the main window, its tab painting and the Bible facts.
     MainFormIntf = this;
+    FTabPainter = std::make_unique<TLXRzTabPainter>();
+    if (!BibleInfoHelperIntf)
+        TlxGlobalModuleInfoHelper::InitGlobalModuleInfoHelper();
     // Reset for this window: a test may create several main windows in one process.
     StartupComplete = false;
     InStartup = true;

@@ -27,6 +27,7 @@ class QMenu;
 class QToolBar;
 class TBibleHighlighter;
 class TLXModuleLoader;
+class TLXRzTabPainter;
 class TLXResultsPanels;
 class TLXVerseLists;
 
@@ -258,6 +259,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
@@ -285,6 +287,8 @@ private:
     void OpenStrongsData();
     void OpenHighlighter();
     void LoadLibrary();
+    // The user's book-name abbreviations, checked against the reference Bible.
+    void CheckBookNameOverrides();
     // The module load-error log.
     QStringList &ModuleLog();
     void InitializePanels();
@@ -363,6 +367,8 @@ private:
     std::unique_ptr<TRzRegIniFile> RzRegIniFilePrefs;
     std::unique_ptr<TRzRegIniFile> RzRegIniFileLayout;
     std::unique_ptr<class TMainFormSettingsHost> FSettingsHost;
+    // Publishes itself in RzTabHelperIntf for the window's life.
+    std::unique_ptr<TLXRzTabPainter> FTabPainter;
 
     QMenu *FMenuFile = nullptr;
     QMenu *FMenuNavigate = nullptr;

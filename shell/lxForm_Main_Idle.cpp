@@ -33,6 +33,13 @@ void TMain::ConnectIdle()
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TMain::ScheduleIdle);
 }
 
+void TMain::showEvent(QShowEvent *event)
+{
+    TovForm_Base::showEvent(event);
+    // The passes that wait for a visible window begin now.
+    ScheduleIdle();
+}
+
 bool TMain::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Event->type() == QEvent::MouseMove)

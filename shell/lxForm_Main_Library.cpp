@@ -4,9 +4,11 @@
 
 #include "contracts/lxIntf_BibleViewer.h"
 #include "engine/bible/LX5Bible.h"
+#include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/bible/LXStrongs.h"
 #include "engine/core/LXModuleLocations.h"
 #include "library/LXModules.h"
+#include "panels/lxCtrl_PassageSelector.h"
 #include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_CommentView.h"
 #include "panels/lxFrame_DictView.h"
@@ -80,6 +82,7 @@ void TMain::LoadLibrary()
         throw TStartupRefused();
     }
     ReferenceBible = *kjv;
+    CheckBookNameOverrides();
     StartupStep(QStringLiteral("Initializing Bibles"));
     TLXModuleLoader::OrderBibleModules();
 
@@ -88,6 +91,18 @@ void TMain::LoadLibrary()
     for (const QString &folder : userFolders)
         loader.LoadDictionaries(folder, FolderWritable(folder));
     TLXModuleLoader::SortBookModules();
+}
+
+void TMain::CheckBookNameOverrides()
+{
+    // A user's book-name abbreviation that the KJV's reference parser no longer reads as its book is dropped.
+    if (!BibleBooksOverride || !BibleBooksOverride->ContainsOverrides())
+        return;
+    for (int book = 1; book <= 66; ++book) {
+        const QString name = BibleBooksOverride->OverrideName(book);
+        if (!name.isEmpty() && !ValidateBookAbbreviation(*ReferenceBible, book, name))
+            BibleBooksOverride->SetOverrideName(book, QString());
+    }
 }
 
 void TMain::InitializePanels()

@@ -19,8 +19,10 @@
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsHost.h"
 #include "settings/LXSettingsRegistry.h"
+#include "shell/LXGlobalModuleInfoHelper.h"
 #include "shell/LXModuleLoader.h"
 #include "shell/LXResultsPanels.h"
+#include "shell/LXTabPainting.h"
 #include "shell/LXVerseLists.h"
 #include "shell/lxForm_Splash.h"
 #include "uikit/ovDialogSeams.h"
@@ -97,6 +99,11 @@ void TMain::SaveLastState()
 {
     // Each step on its own: one failure must not lose the rest of what the user expects back next time.
     Guarded("panels", [this]() { ReturnPanelsToFavoriteTabs(); });
+    Guarded("layout", [this]() {
+        // The docking layout itself is saved with the docking layouts; leaving without it drops its tool-bar state.
+        if (ExitWithoutLayoutSave && RzRegIniFilePrefs->SectionExists(QStringLiteral("ControlBar70")))
+            RzRegIniFilePrefs->EraseSection(QStringLiteral("ControlBar70"));
+    });
     Guarded("view properties", [this]() {
         if (FFrameBible)
             BibleViewProperties = FFrameBible->ActiveViewProperties();
@@ -168,9 +175,10 @@ bool TMain::WaitForBackgroundWork()
 void TMain::DestroyHandler()
 {
     FBackgroundStopped = WaitForBackgroundWork();
+    TlxGlobalModuleInfoHelper::DeInitGlobalModuleInfoHelper();
     SettingsHost = nullptr;
     MainFormIntf = nullptr;
-    RzTabHelperIntf = nullptr;
+    FTabPainter.reset();
 }
 
 void TMain::FreeModules()

@@ -114,10 +114,10 @@ TEST_F(InstanceServerTest, HandedOverArgumentArrivesAndIsAcknowledgedAfterHandli
     ASSERT_TRUE(server.Listen());
     QStringList received;
     std::function<void()> pendingAck;
-    server.OnHandOff = [&](const QString &Argument, std::function<void()> Ack) {
+    server.SetHandOffReceiver([&](const QString &Argument, std::function<void()> Ack) {
         received.append(Argument);
         pendingAck = std::move(Ack);
-    };
+    });
     QLocalSocket socket;
     socket.connectToServer(InstanceFolder() + QStringLiteral("/lectrix-instance"));
     ASSERT_TRUE(socket.waitForConnected(5000));
@@ -134,16 +134,41 @@ TEST_F(InstanceServerTest, HandedOverArgumentArrivesAndIsAcknowledgedAfterHandli
     EXPECT_EQ(socket.readAll(), QByteArray(1, HandOffAck));
 }
 
+TEST_F(InstanceServerTest, MessagesBeforeTheReceiverWaitForIt)
+{
+    TLXInstanceServer server;
+    ASSERT_TRUE(server.TryLock());
+    ASSERT_TRUE(server.Listen());
+    QLocalSocket socket;
+    socket.connectToServer(InstanceFolder() + QStringLiteral("/lectrix-instance"));
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write(EncodeHandOff(QStringLiteral("Ps 23:1")));
+    socket.flush();
+    while (server.WaitingMessages() == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The whole message was read before anyone can serve it: it is neither answered nor lost.
+    EXPECT_EQ(socket.bytesAvailable(), 0);
+    QSignalSpy answered(&socket, &QLocalSocket::readyRead);
+    QStringList received;
+    server.SetHandOffReceiver([&](const QString &Argument, std::function<void()> Ack) {
+        received.append(Argument);
+        Ack();
+    });
+    EXPECT_EQ(received, QStringList{QStringLiteral("Ps 23:1")});
+    ASSERT_TRUE(answered.wait(5000));
+    EXPECT_EQ(socket.readAll(), QByteArray(1, HandOffAck));
+}
+
 TEST_F(InstanceServerTest, BadMessagesAreDroppedWithoutReachingTheProgram)
 {
     TLXInstanceServer server;
     ASSERT_TRUE(server.TryLock());
     ASSERT_TRUE(server.Listen());
     int calls = 0;
-    server.OnHandOff = [&](const QString &, std::function<void()> Ack) {
+    server.SetHandOffReceiver([&](const QString &, std::function<void()> Ack) {
         ++calls;
         Ack();
-    };
+    });
     const QByteArray bad[] = {Header(1612, 3) + "abc", Header(HandOffTag, MaxHandOffBytes + 5),
                               Header(HandOffTag, 2) + QByteArray("\xFF\xFE")};
     for (const QByteArray &bytes : bad) {
@@ -206,10 +231,10 @@ TEST_F(InstanceServerTest, SenderOnAnotherThreadIsAcknowledged)
     ASSERT_TRUE(server.TryLock());
     ASSERT_TRUE(server.Listen());
     QString received;
-    server.OnHandOff = [&](const QString &Argument, std::function<void()> Ack) {
+    server.SetHandOffReceiver([&](const QString &Argument, std::function<void()> Ack) {
         received = Argument;
         Ack();
-    };
+    });
     std::atomic<int> result{-1};
     QEventLoop loop;
     std::thread sender([&]() {

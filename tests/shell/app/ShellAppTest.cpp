@@ -4,6 +4,7 @@
 #include "contracts/lxIntf_CommentViewer.h"
 #include "contracts/lxIntf_ToolWindow.h"
 #include "engine/bible/LX5Bible.h"
+#include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/search/LX5BibleSearchThreads.h"
 #include "library/LXModules.h"
 #include "panels/lxFrame_CommentView.h"
@@ -12,6 +13,7 @@
 #include "platform/RzRegIniFile.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
+#include "settings/LXSettings.h"
 #include "shell/LXProgram.h"
 #include "shell/LXSingleInstance.h"
 #include "shell/lxForm_Main.h"
@@ -31,6 +33,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -41,14 +44,18 @@ namespace {
 
 constexpr int WaitMs = 30000;
 
-// Runs the event loop until the condition holds; it wakes for events only.
+// Runs the event loop until the condition holds; it sleeps in the loop between events (so the program's idle
+// passes run as they do under exec()), and one timer wakes it when the time is up.
 bool WaitUntil(const std::function<bool()> &Condition, int TimeoutMs = WaitMs)
 {
     const QDeadlineTimer deadline(TimeoutMs);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(TimeoutMs);
     while (!Condition()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, static_cast<int>(deadline.remainingTime()));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -264,6 +271,22 @@ void TShellAppTest::freshStartHandOffsAndClose()
     const int siteWidth = main->DockingSite()->width();
     QVERIFY(qAbs(books.left() - siteWidth * 51 / 100) <= siteWidth / 20);
 
+    // A passage typed in the reference box: the Bible panel goes to its first verse, the box shows the passage limited
+    // to as many verses as that chapter holds, and the commentary follows. Alt+G puts the keyboard in the box.
+    QTest::keyClick(main, Qt::Key_G, Qt::AltModifier);
+    QVERIFY(main->ReferenceBox()->hasFocus() || !QApplication::focusWidget());
+    main->ReferenceBox()->setText(QStringLiteral("Genesis 1:5-2:10"));
+    QTest::keyClick(main->ReferenceBox(), Qt::Key_Return);
+    QCOMPARE(bible->Verse(), 5);
+    QVERIFY2(main->ReferenceBox()->text().contains(QStringLiteral("1:5-2:4")),
+             qPrintable(main->ReferenceBox()->text()));
+    QCOMPARE(comment->Entry(), 4);
+    // Text that is no reference says so and goes nowhere.
+    main->ReferenceBox()->setText(QStringLiteral("no such place"));
+    QTest::keyClick(main->ReferenceBox(), Qt::Key_Return);
+    QCOMPARE(bible->Verse(), 5);
+    QVERIFY(main->StatusText().contains(QStringLiteral("no such place")));
+
     // A second start of the real program hands its reference over and ends without a window of its own.
     QSignalSpy served(main, &TMain::HandOffServed);
     QProcess second;
@@ -362,19 +385,41 @@ void TShellAppTest::lastVerseOneWithShortParagraphMap()
     {
         TRzRegIniFile store(QStringLiteral("Software\\Lectrix"));
         store.WriteInteger(QStringLiteral("Bible Text"), QStringLiteral("LastBibleVerse"), 1);
+        // The user's book names: "Gen" reads as Genesis; "Matt" for Exodus reads as another book and is dropped.
+        TLXBibleBooksOverride names;
+        names.SetOverrideName(1, QStringLiteral("Gen"));
+        names.SetOverrideName(2, QStringLiteral("Matt"));
+        store.WriteString(QStringLiteral("Misc"), QStringLiteral("CustomBookAbbreviations"), names.GetCommaDelimList());
     }
     TMessageRecorder messages;
     TLXProgram run;
+    // A second start that comes while this one is still starting: it keeps trying until this start listens, and its
+    // reference is served only once the start-up has completed.
+    std::atomic<int> handOff{-1};
+    std::thread early([&handOff]() { handOff = SendHandOff(QStringLiteral("Exod 20:3"), 10000, nullptr); });
     QCOMPARE(run.Start({QStringLiteral("lectrix")}), -1);
     TMain *main = run.Main();
-    QSignalSpy finished(main, &TMain::StartupFinished);
-    QVERIFY(finished.wait(WaitMs));
+    int verseAtStartup = -1;
+    int servedAtStartup = -1;
+    QSignalSpy served(main, &TMain::HandOffServed);
+    connect(main, &TMain::StartupFinished, this, [&]() {
+        verseAtStartup = main->FrameBible()->Verse();
+        servedAtStartup = static_cast<int>(served.size());
+    });
+    const bool wasServed = WaitUntil([&]() { return served.size() >= 1; });
+    early.join();
+    QVERIFY(wasServed);
+    QCOMPARE(handOff.load(), static_cast<int>(hoAcknowledged));
+    QCOMPARE(servedAtStartup, 0);
+    QCOMPARE(verseAtStartup, 1);
+    QCOMPARE(main->FrameBible()->Verse(), ReferenceBible->GetVerseNum(2, 20, 3));
     QVERIFY(messages.Texts.isEmpty());
     QVERIFY(main->ModuleLoadErrors().contains(
         QStringLiteral("The paragraph map \"%1pmap.dat\" holds 1000 of 31102 bytes; paragraphs are not marked.")
             .arg(program)));
-    QCOMPARE(main->FrameBible()->Verse(), 1);
-    QCOMPARE(main->FrameBible()->CurrentVerseRange().Last, 31);
+    QCOMPARE(BibleBooksOverride->OverrideName(1), QStringLiteral("Gen"));
+    QCOMPARE(BibleBooksOverride->OverrideName(2), QString());
+    // Genesis 1 with MHCC on Genesis 1:1 (the hand-off moved only the Bible panel afterwards).
     QCOMPARE(main->FrameComment()->CurrentCommentary()->ShortTitle(), QStringLiteral("MHCC"));
     QCOMPARE(main->FrameComment()->Entry(), 0);
     main->close();
