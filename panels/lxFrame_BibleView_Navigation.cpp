@@ -221,4 +221,3 @@ void TFrameBibleView::ChapterMenuItemClick(int Chapter)
     const QScopedValueRollback<bool> updateList(FUpdateList, FUpdateList && !FChapterClickWasAuto);
     GoToVerse(bible->GetVerseNum(book, Chapter, 1), false, false, false, false, false, false);
 }
-
