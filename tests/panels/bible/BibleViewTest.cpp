@@ -20,32 +20,27 @@
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsRegistry.h"
 #include "tests/panels/support/PanelsTestMain.h"
-#include "tests/panels/support/ViewWaits.h"
 #include "tests/support/BibleFixture.h"
 #include "tests/support/DefaultLibrary.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/doubles/FakeBibleInfoHelper.h"
 #include "tests/support/doubles/RecordingTabHelper.h"
+#include "tests/support/web/ViewWaits.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDate>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
 
 #include <functional>
 #include <memory>
 
 namespace {
-
-constexpr int WaitMs = 30000;
 
 QAction *MenuItem(QMenu *menu, const QString &name)
 {
@@ -210,10 +205,7 @@ TFrameBibleView *TBibleViewTest::NewPanel(bool main)
 
 bool TBibleViewTest::LoadAndWait(const std::function<void()> &load)
 {
-    TFrameResourceView *view = FPanel->View();
-    QSignalSpy loaded(view, &TFrameResourceView::PageLoaded);
-    load();
-    return loaded.wait(WaitMs) && WaitUntil([view] { return !view->IsCovered(); });
+    return ::LoadAndWait(FPanel->View(), load);
 }
 
 bool TBibleViewTest::WaitForTopVerse(int verse)

@@ -18,10 +18,10 @@
 #include "tests/panels/support/PanelsTestMain.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/doubles/DialogAnswers.h"
+#include "tests/support/web/ViewWaits.h"
 #include "uikit/ovVirtualComboEdit.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -29,36 +29,11 @@
 #include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <cmath>
 #include <functional>
 #include <memory>
-
-namespace {
-
-constexpr int WaitMs = 20000;
-
-// Runs the event loop until the condition holds; it wakes for events only, never on a timer of its own.
-bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = WaitMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, static_cast<int>(deadline.remainingTime()));
-    }
-    return true;
-}
-
-QString Quoted(const QString &text)
-{
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
-
-} // namespace
 
 class TCommentViewTest : public QObject
 {
@@ -86,9 +61,7 @@ private Q_SLOTS:
 
 private:
     bool LoadAndWait(const std::function<void()> &load);
-    QVariant RunScript(const QString &code);
     QString BodyText();
-    void ClickLink(const QString &selector);
     // Drags the data over the entry selector and drops it there as a move; the action performed.
     Qt::DropAction DropOnSelector(const QMimeData &mime);
     int EntryIndexAfter(int index) const;
@@ -162,50 +135,12 @@ void TCommentViewTest::init()
 
 bool TCommentViewTest::LoadAndWait(const std::function<void()> &load)
 {
-    TFrameResourceView *view = FPanel->FrameResourceView1;
-    QSignalSpy loaded(view, &TFrameResourceView::PageLoaded);
-    load();
-    // An empty page may come first (a tab switch clears the view): wait until nothing is building or loading.
-    return loaded.wait(WaitMs) && WaitUntil([view] {
-               return !view->IsCovered() && !view->IsLoading() && view->DocumentLoadPendingCount() == 0 &&
-                      TFrameResourceView::RunningBuildCount() == 0;
-           });
-}
-
-QVariant TCommentViewTest::RunScript(const QString &code)
-{
-    QVariant result;
-    bool done = false;
-    FPanel->FrameResourceView1->BrowserFrame()->Page()->runJavaScript(code, QWebEngineScript::ApplicationWorld,
-                                                                      [&](const QVariant &value) {
-                                                                          result = value;
-                                                                          done = true;
-                                                                      });
-    WaitUntil([&done] { return done; });
-    return result;
+    return LoadAndWaitUntilIdle(FPanel->FrameResourceView1, load);
 }
 
 QString TCommentViewTest::BodyText()
 {
-    return RunScript(QStringLiteral("document.body.innerText")).toString();
-}
-
-void TCommentViewTest::ClickLink(const QString &selector)
-{
-    TFrameResourceView *view = FPanel->FrameResourceView1;
-    const QVariantList rect =
-        RunScript(QStringLiteral("(function(){var e=document.querySelector(%1);e.scrollIntoView({block:'center'});"
-                                 "var r=e.getBoundingClientRect();return [r.left+Math.min(r.width/2,8),"
-                                 "r.top+r.height/2];})()")
-                      .arg(Quoted(selector)))
-            .toList();
-    QVERIFY2(rect.size() == 2, qPrintable(selector));
-    const double zoom = view->BrowserFrame()->Page()->zoomFactor();
-    const QPoint point(qRound(rect[0].toDouble() * zoom), qRound(rect[1].toDouble() * zoom));
-    QWidget *target = view->BrowserFrame()->Browser()->focusProxy();
-    QVERIFY(target);
-    LastMouseScreenPos = target->mapToGlobal(point);
-    QTest::mouseClick(target, Qt::LeftButton, {}, point);
+    return RunScript(FPanel->FrameResourceView1, QStringLiteral("document.body.innerText")).toString();
 }
 
 Qt::DropAction TCommentViewTest::DropOnSelector(const QMimeData &mime)
@@ -263,7 +198,9 @@ void TCommentViewTest::FollowsTheVerseWithTheCommentOfGenesis1v1()
     QVERIFY(longestWord.size() >= 6);
     QVERIFY2(text.contains(longestWord), qPrintable(longestWord));
     const QString headingLink =
-        RunScript(QStringLiteral("document.querySelector('#Ilxpaneltitle a').getAttribute('href')")).toString();
+        RunScript(FPanel->FrameResourceView1,
+                  QStringLiteral("document.querySelector('#Ilxpaneltitle a').getAttribute('href')"))
+            .toString();
     QVERIFY2(headingLink.startsWith(QStringLiteral("lectrix://bible/Gen")), qPrintable(headingLink));
 
     // MHCC has something for the verse, the empty user commentary has not.
@@ -312,7 +249,9 @@ void TCommentViewTest::VerseWithoutEntryOffersNeighbourLinksThatLoad()
     QCOMPARE(FPanel->BackList().size(), size_t(1));
 
     // The "Next" link goes through the main window's link service back into this panel.
-    QVERIFY(LoadAndWait([this] { ClickLink(QStringLiteral("#Ilxpaneltitle a[href*=\"cmty+MHCC\"]:last-of-type")); }));
+    QVERIFY(LoadAndWait([this] {
+        ClickElement(FPanel->FrameResourceView1, QStringLiteral("#Ilxpaneltitle a[href*=\"cmty+MHCC\"]:last-of-type"));
+    }));
     QCOMPARE(FPanel->Entry(), next);
     QVERIFY(FPanel->ContentExists());
     QCOMPARE(FMain->Log.Count(QStringLiteral("LoadResourceLink")), 1);
@@ -364,13 +303,17 @@ void TCommentViewTest::TypedRangeShowsToTheEndOfTheChapterAndOneCommentOnRequest
     QCOMPARE(FPanel->vComboEdit->text(), QStringLiteral("Genesis 1:3-31"));
     QVERIFY(!FPanel->ShowingExpandedChapter());
     QVERIFY(FPanel->ContentExists());
-    QCOMPARE(RunScript(QStringLiteral("document.querySelectorAll('div.lxmulticmtheading').length")).toInt(), inRange);
+    QCOMPARE(RunScript(FPanel->FrameResourceView1,
+                       QStringLiteral("document.querySelectorAll('div.lxmulticmtheading').length"))
+                 .toInt(),
+             inRange);
     QVERIFY(BodyText().contains(QStringLiteral("(Multiple entries.)")));
     QCOMPARE(FMain->Log.LastArgs(QStringLiteral("SetDockingCaption")).value(1), QStringLiteral("MHCC: Genesis 1:3-31"));
 
     // "View only this comment" of the first heading shows that entry alone.
     const int first = EntryIndexAfter(1);
-    QVERIFY(LoadAndWait([this] { ClickLink(QStringLiteral("div.lxmulticmtheading > a")); }));
+    QVERIFY(
+        LoadAndWait([this] { ClickElement(FPanel->FrameResourceView1, QStringLiteral("div.lxmulticmtheading > a")); }));
     QCOMPARE(FPanel->Entry(), first);
     QCOMPARE(FPanel->EntryThrough(), first);
     QCOMPARE(FPanel->BackList().front().Entry, uint16_t(2));
@@ -391,7 +334,9 @@ void TCommentViewTest::WritableUserCommentaryOffersEditAfterTabSwitch()
     QVERIFY(LoadAndWait([this] { FPanel->RzTabControl1->SetTabIndex(1); }));
     QCOMPARE(FPanel->CurrentCommentary(), FUserCommentary.get());
     QCOMPARE(FPanel->Entry(), 0);
-    QCOMPARE(RunScript(QStringLiteral("document.querySelector('a[href=\"editc:0\"]').textContent")).toString(),
+    QCOMPARE(RunScript(FPanel->FrameResourceView1,
+                       QStringLiteral("document.querySelector('a[href=\"editc:0\"]').textContent"))
+                 .toString(),
              QStringLiteral("Edit this comment"));
     const QString text = BodyText();
     QVERIFY2(text.contains(QStringLiteral("No MyNotes text for this verse.")), qPrintable(text.left(300)));

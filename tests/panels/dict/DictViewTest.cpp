@@ -22,11 +22,11 @@
 #include "tests/support/LibraryFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/doubles/FakeBibleInfoHelper.h"
+#include "tests/support/web/ViewWaits.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovVirtualComboEdit.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
@@ -34,8 +34,6 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <climits>
@@ -43,32 +41,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int WaitMs = 20000;
-
-// Runs the event loop until the condition holds; it wakes for events only, never on a timer of its own.
-bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = WaitMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, static_cast<int>(deadline.remainingTime()));
-    }
-    return true;
-}
-
-QVariant RunScript(TFrameResourceView *view, const QString &code)
-{
-    QVariant result;
-    bool done = false;
-    view->BrowserFrame()->Page()->runJavaScript(code, QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    WaitUntil([&done] { return done; });
-    return result;
-}
 
 int TitleIndex(const TLXDictionaryModule *book, const QString &title)
 {
@@ -110,7 +82,6 @@ private:
     bool ShowsModule(const std::function<void()> &action, const TLXDictionaryModule *module);
     QString PageTitle();
     QString PageText();
-    void Click(const QString &selector);
 
     std::unique_ptr<TPanelsLibrary> FLibrary;
     std::unique_ptr<TPanelsTestMain> FMain;
@@ -204,24 +175,6 @@ QString TDictViewTest::PageTitle()
 QString TDictViewTest::PageText()
 {
     return RunScript(FPanel->FrameResourceView1, QStringLiteral("document.body.innerText")).toString();
-}
-
-void TDictViewTest::Click(const QString &selector)
-{
-    TFrameResourceView *view = FPanel->FrameResourceView1;
-    const QVariantList rect =
-        RunScript(view,
-                  QStringLiteral("(function(){var e=document.querySelector(%1);e.scrollIntoView({block:'center'});"
-                                 "var r=e.getBoundingClientRect();return [r.left+Math.min(r.width/2,8),"
-                                 "r.top+r.height/2];})()")
-                      .arg(QLatin1Char('\'') + selector + QLatin1Char('\'')))
-            .toList();
-    QCOMPARE(rect.size(), 2);
-    const double zoom = view->BrowserFrame()->Page()->zoomFactor();
-    const QPoint point(qRound(rect[0].toDouble() * zoom), qRound(rect[1].toDouble() * zoom));
-    QWidget *target = view->BrowserFrame()->Browser()->focusProxy();
-    QVERIFY(target);
-    QTest::mouseClick(target, Qt::LeftButton, {}, point);
 }
 
 // --- book panel
@@ -319,7 +272,7 @@ void TDictViewTest::TopicLinkReachesTheMainWindowAndBackReturns()
             .toString();
     QVERIFY2(!href.isEmpty(), "AARON links no topic");
     const qsizetype before = FPanel->BackList().size();
-    Click(QStringLiteral("#topiclink"));
+    ClickElement(FPanel->FrameResourceView1, QStringLiteral("#topiclink"), {}, TClickMouse::Unrecorded);
     QVERIFY(WaitUntil([this] { return FMain->Log.Count(QStringLiteral("LoadResourceLink")) == 1; }));
     const QStringList args = FMain->Log.LastArgs(QStringLiteral("LoadResourceLink"));
     QCOMPARE(args.value(0), href);

@@ -16,11 +16,11 @@
 #include "tests/support/DefaultLibrary.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/doubles/FakeMain.h"
+#include "tests/support/web/ViewWaits.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovTimer.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -32,7 +32,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
-#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <csignal>
@@ -40,32 +39,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int WaitMs = 20000;
-
-// Runs the event loop until the condition holds; it wakes for events only, never on a timer of its own.
-bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = WaitMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, static_cast<int>(deadline.remainingTime()));
-    }
-    return true;
-}
-
-QVariant RunScript(TFrameResourceView *view, const QString &code)
-{
-    QVariant result;
-    bool done = false;
-    view->BrowserFrame()->Page()->runJavaScript(code, QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    WaitUntil([&done] { return done; });
-    return result;
-}
 
 TVerseList ChapterVerses(const TLXBibleModule &bible, int book, int chapter)
 {
@@ -114,9 +87,6 @@ private Q_SLOTS:
 
 private:
     TFrameResourceView *NewView();
-    bool LoadAndWait(TFrameResourceView *view, const std::function<void()> &load);
-    QPoint ElementPoint(TFrameResourceView *view, const QString &selector);
-    void Click(TFrameResourceView *view, const QString &selector, Qt::KeyboardModifiers modifiers = {});
     bool WaitForState(TFrameResourceView *view, const std::function<bool()> &condition);
 
     std::unique_ptr<TFakeMain> FMain;
@@ -189,46 +159,14 @@ TFrameResourceView *TResourceViewTest::NewView()
     return FView;
 }
 
-bool TResourceViewTest::LoadAndWait(TFrameResourceView *view, const std::function<void()> &load)
-{
-    QSignalSpy loaded(view, &TFrameResourceView::PageLoaded);
-    load();
-    return loaded.wait(WaitMs) && WaitUntil([view] { return !view->IsCovered(); });
-}
-
 bool TResourceViewTest::WaitForState(TFrameResourceView *view, const std::function<bool()> &condition)
 {
     QSignalSpy changed(view, &TFrameResourceView::PageStateChanged);
     while (!condition()) {
-        if (!changed.wait(WaitMs))
+        if (!changed.wait(ViewWaitMs))
             return condition();
     }
     return true;
-}
-
-QPoint TResourceViewTest::ElementPoint(TFrameResourceView *view, const QString &selector)
-{
-    const QVariantList rect =
-        RunScript(view,
-                  QStringLiteral("(function(){var e=document.querySelector(%1);e.scrollIntoView({block:'center'});"
-                                 "var r=e.getBoundingClientRect();return [r.left+Math.min(r.width/2,8),"
-                                 "r.top+r.height/2];})()")
-                      .arg(QLatin1Char('\'') + selector + QLatin1Char('\'')))
-            .toList();
-    if (rect.size() != 2)
-        return QPoint(-1, -1);
-    const double zoom = view->BrowserFrame()->Page()->zoomFactor();
-    return QPoint(qRound(rect[0].toDouble() * zoom), qRound(rect[1].toDouble() * zoom));
-}
-
-void TResourceViewTest::Click(TFrameResourceView *view, const QString &selector, Qt::KeyboardModifiers modifiers)
-{
-    const QPoint point = ElementPoint(view, selector);
-    QVERIFY2(point.x() >= 0, qPrintable(selector));
-    QWidget *target = view->BrowserFrame()->Browser()->focusProxy();
-    QVERIFY(target);
-    LastMouseScreenPos = target->mapToGlobal(point);
-    QTest::mouseClick(target, Qt::LeftButton, modifiers, point);
 }
 
 // --- pages and the policy
@@ -298,11 +236,11 @@ void TResourceViewTest::HostileModuleHtmlStaysInert()
 
     for (const QString &id :
          {QStringLiteral("#clicker"), QStringLiteral("#js"), QStringLiteral("#svg"), QStringLiteral("#submit")})
-        Click(view, id);
+        ClickElement(view, id);
     // The hover over the script link and a click on the web link: the link is handed over, nothing fetched.
     QTest::mouseMove(view->BrowserFrame()->Browser()->focusProxy(), ElementPoint(view, QStringLiteral("#js")));
     const int before = FLinksSeen;
-    Click(view, QStringLiteral("#web"));
+    ClickElement(view, QStringLiteral("#web"));
     QVERIFY(WaitUntil([&] { return FLinksSeen > before; }));
     // One more page load afterwards: anything the first page started has long been decided.
     QVERIFY(LoadAndWait(view, [view] { view->LoadGenericText(QStringLiteral("<p>next</p>")); }));
@@ -328,7 +266,7 @@ void TResourceViewTest::ClickOnInternalLinkReachesTheMainWindow()
                                              "<p><a id=\"bad\" href=\"lp:x\">bad</a> <a id=\"bad2\" href=\"ld:9,\">"
                                              "bad</a> <a id=\"bad3\" href=\"cen:$zz\">bad</a></p>"));
     }));
-    Click(view, QStringLiteral("#link"), Qt::ControlModifier);
+    ClickElement(view, QStringLiteral("#link"), Qt::ControlModifier);
     QVERIFY(WaitUntil([this] { return FMain->Log.Count(QStringLiteral("LoadResourceLink")) == 1; }));
     const QStringList args = FMain->Log.LastArgs(QStringLiteral("LoadResourceLink"));
     QVERIFY(args.size() >= 3);
@@ -337,7 +275,7 @@ void TResourceViewTest::ClickOnInternalLinkReachesTheMainWindow()
     // Malformed view links do nothing.
     for (const QString &id : {QStringLiteral("#bad"), QStringLiteral("#bad2"), QStringLiteral("#bad3")}) {
         const int before = FLinksSeen;
-        Click(view, id);
+        ClickElement(view, id);
         QVERIFY(WaitUntil([&] { return FLinksSeen > before; }));
     }
     QCOMPARE(FMain->Log.Count(QStringLiteral("LoadResourceLink")), 1);
@@ -368,7 +306,7 @@ void TResourceViewTest::FileLinksOpenOnlyAllowedTargets()
     for (const QString &id : {QStringLiteral("#folder"), QStringLiteral("#pdf"), QStringLiteral("#script"),
                               QStringLiteral("#program"), QStringLiteral("#link")}) {
         const int before = FLinksSeen;
-        Click(view, id);
+        ClickElement(view, id);
         QVERIFY(WaitUntil([&] { return FLinksSeen > before; }));
     }
     QCOMPARE(opened, (QStringList{folder.file(QStringLiteral("maps")), pdf}));
@@ -399,7 +337,7 @@ void TResourceViewTest::DeferredElementUpdateAppliesAfterLoad()
     view->LoadGenericText(QStringLiteral("<div id=\"target\">old</div><div id=\"other\">keep</div>"));
     view->UpdateDivHTML(QStringLiteral("target"), QStringLiteral("<b>new</b>"), true);
     view->UpdateDivHTML(QStringLiteral("other"), QStringLiteral("lost"), false);
-    QVERIFY(loaded.wait(WaitMs));
+    QVERIFY(loaded.wait(ViewWaitMs));
     QCOMPARE(RunScript(view, QStringLiteral("document.getElementById('target').innerHTML")).toString(),
              QStringLiteral("<b>new</b>"));
     QCOMPARE(RunScript(view, QStringLiteral("document.getElementById('other').innerHTML")).toString(),
@@ -451,7 +389,7 @@ void TResourceViewTest::VerseLinksReachTheMainWindowAndLabelsPreview()
     const TClick clicks[] = {{Qt::ControlModifier, QStringLiteral("true")}, {{}, QStringLiteral("false")}};
     for (const TClick &click : clicks) {
         FMain->Log.Clear();
-        Click(view, label, click.Modifiers);
+        ClickElement(view, label, click.Modifiers);
         QVERIFY(WaitUntil([this] { return FMain->Log.Count(QStringLiteral("LoadResourceLink")) == 1; }));
         const QStringList args = FMain->Log.LastArgs(QStringLiteral("LoadResourceLink"));
         QVERIFY(args.size() >= 2);
@@ -485,7 +423,7 @@ void TResourceViewTest::VerseLinksReachTheMainWindowAndLabelsPreview()
     QVERIFY2(IsLink(href), qPrintable(href));
     FMain->Log.Clear();
     const int seen = FLinksSeen;
-    Click(view, margin, Qt::ControlModifier);
+    ClickElement(view, margin, Qt::ControlModifier);
     QVERIFY(WaitUntil([&] { return FLinksSeen > seen; }));
     QVERIFY(WaitUntil([this] { return FMain->Log.Count(QStringLiteral("LoadResourceLink")) == 1; }));
     const QStringList args = FMain->Log.LastArgs(QStringLiteral("LoadResourceLink"));
@@ -507,7 +445,7 @@ void TResourceViewTest::RequestsBeforeThePageRunAfterIt()
     view->SetTopVerse(target, false);
     // Asked before the page exists, the view answers from the waiting request.
     QCOMPARE(view->TopVerse(), target);
-    QVERIFY(loaded.wait(WaitMs));
+    QVERIFY(loaded.wait(ViewWaitMs));
     QVERIFY(WaitForState(view, [&] { return view->BrowserFrame()->State().TopVerse == target; }));
     QCOMPARE(view->TopVerse(), target);
     QVERIFY(view->Position() > 0);
@@ -561,14 +499,14 @@ void TResourceViewTest::EasedScrollLandsOverSeveralFrames()
     QSignalSpy finished(view, &TFrameResourceView::AnimationFinished);
     view->SetTopVerse(target, true);
     QVERIFY(view->IsSmoothScrolling());
-    QVERIFY(finished.wait(WaitMs));
+    QVERIFY(finished.wait(ViewWaitMs));
     QVERIFY(WaitForState(view, [&] { return view->TopVerse() == target; }));
     QSet<int> distinct(positions.begin(), positions.end());
     QVERIFY2(distinct.size() >= 3, qPrintable(QStringLiteral("%1 positions").arg(distinct.size())));
 
     finished.clear();
     view->SetPosition(0, true);
-    QVERIFY(finished.wait(WaitMs));
+    QVERIFY(finished.wait(ViewWaitMs));
     QVERIFY(WaitForState(view, [view] { return view->Position() == 0; }));
 }
 
@@ -592,7 +530,7 @@ void TResourceViewTest::ScrollRequestsWithin100MsJump()
     QVERIFY(view->IsSmoothScrolling());
     TovTimer::SetTickSourceForTesting({});
     QSignalSpy finished(view, &TFrameResourceView::AnimationFinished);
-    QVERIFY(finished.wait(WaitMs));
+    QVERIFY(finished.wait(ViewWaitMs));
     QVERIFY(WaitForState(view, [view] { return view->Position() == 2400; }));
 }
 
@@ -621,7 +559,7 @@ void TResourceViewTest::RapidLoadsShowOnlyTheLastPage()
     QSignalSpy loaded(view, &TFrameResourceView::PageLoaded);
     for (int chapter = 1; chapter <= 5; ++chapter)
         view->LoadVerses(ChapterVerses(*FKJV, 1, chapter), false);
-    QVERIFY(loaded.wait(WaitMs));
+    QVERIFY(loaded.wait(ViewWaitMs));
     TFrameResourceView::WaitForBuilds();
     QCoreApplication::processEvents();
     QCOMPARE(view->DocumentLoadPendingCount(), int64_t(0));
@@ -660,7 +598,7 @@ void TResourceViewTest::KilledRenderProcessGivesANewBrowser()
     QVERIFY(pid > 0);
     QSignalSpy loaded(view, &TFrameResourceView::PageLoaded);
     QCOMPARE(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
-    QVERIFY(loaded.wait(WaitMs));
+    QVERIFY(loaded.wait(ViewWaitMs));
     QVERIFY(view->BrowserFrame() != first);
     QCOMPARE(RunScript(view, QStringLiteral("document.getElementById('alive').textContent")).toString(),
              QStringLiteral("still here"));

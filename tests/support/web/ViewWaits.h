@@ -1,0 +1,103 @@
+// Waiting on and driving a resource view in web-view tests: the event loop runs until a condition holds, page scripts
+// run in the view's isolated world with their result handed back, and clicks land where the page puts an element.
+// Header-only and included only by the web-view test programs, so the test support library stays free of widgets.
+#pragma once
+
+#include "contracts/ShellGlobals.h"
+#include "render/view/lxFrame_ResourceEmbeddedWB.h"
+#include "render/view/lxFrame_ResourceView.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPoint>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <functional>
+
+// How long a web-view test waits for one page or event before it reports the step as failed.
+inline constexpr int ViewWaitMs = 30000;
+
+// Runs the event loop until the condition holds; false when timeoutMs passed first. It wakes for events only,
+// never on a timer of its own.
+inline bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = ViewWaitMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, static_cast<int>(deadline.remainingTime()));
+    }
+    return true;
+}
+
+// The script's value in the view's page (the isolated world of the program's own scripts).
+inline QVariant RunScript(TFrameResourceView *view, const QString &code)
+{
+    QVariant result;
+    bool done = false;
+    view->BrowserFrame()->Page()->runJavaScript(code, QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    WaitUntil([&done] { return done; });
+    return result;
+}
+
+// Runs load, then waits for the view's next loaded page and until the view no longer covers it.
+inline bool LoadAndWait(TFrameResourceView *view, const std::function<void()> &load)
+{
+    QSignalSpy loaded(view, &TFrameResourceView::PageLoaded);
+    load();
+    return loaded.wait(ViewWaitMs) && WaitUntil([view] { return !view->IsCovered(); });
+}
+
+// As LoadAndWait, and then until nothing builds or loads any more: an empty page may come first (a tab switch
+// clears the view before the real page is built).
+inline bool LoadAndWaitUntilIdle(TFrameResourceView *view, const std::function<void()> &load)
+{
+    QSignalSpy loaded(view, &TFrameResourceView::PageLoaded);
+    load();
+    return loaded.wait(ViewWaitMs) && WaitUntil([view] {
+               return !view->IsCovered() && !view->IsLoading() && view->DocumentLoadPendingCount() == 0 &&
+                      TFrameResourceView::RunningBuildCount() == 0;
+           });
+}
+
+// Where a click on the first element the selector finds lands in the view's widget, after scrolling the element
+// into view; (-1, -1) when the page has no such element.
+inline QPoint ElementPoint(TFrameResourceView *view, const QString &selector)
+{
+    const QVariantList rect =
+        RunScript(view,
+                  QStringLiteral("(function(){var e=document.querySelector(%1);e.scrollIntoView({block:'center'});"
+                                 "var r=e.getBoundingClientRect();return [r.left+Math.min(r.width/2,8),"
+                                 "r.top+r.height/2];})()")
+                      .arg(QLatin1Char('\'') + selector + QLatin1Char('\'')))
+            .toList();
+    if (rect.size() != 2)
+        return QPoint(-1, -1);
+    const double zoom = view->BrowserFrame()->Page()->zoomFactor();
+    return QPoint(qRound(rect[0].toDouble() * zoom), qRound(rect[1].toDouble() * zoom));
+}
+
+// Whether a click also sets the last mouse position, as the main window does for every real mouse move. Hover
+// hints and word checks act only on a recorded position.
+enum class TClickMouse { Recorded, Unrecorded };
+
+// Clicks the first element the selector finds, as the mouse would; a missing element fails the running test.
+inline void ClickElement(TFrameResourceView *view, const QString &selector, Qt::KeyboardModifiers modifiers = {},
+                         TClickMouse mouse = TClickMouse::Recorded)
+{
+    const QPoint point = ElementPoint(view, selector);
+    QVERIFY2(point.x() >= 0, qPrintable(selector));
+    QWidget *target = view->BrowserFrame()->Browser()->focusProxy();
+    QVERIFY(target);
+    if (mouse == TClickMouse::Recorded)
+        LastMouseScreenPos = target->mapToGlobal(point);
+    QTest::mouseClick(target, Qt::LeftButton, modifiers, point);
+}
