@@ -145,6 +145,14 @@ void TlxModuleTabBar::mouseReleaseEvent(QMouseEvent *event)
     QTabBar::mouseReleaseEvent(event);
 }
 
+void TlxModuleTabBar::showEvent(QShowEvent *event)
+{
+    QTabBar::showEvent(event);
+    // Qt reports a new size only for tabs changed while the strip is visible. Tabs added or shown before (a panel
+    // filled before its window appears) would keep the size the layout measured earlier, an empty strip's.
+    updateGeometry();
+}
+
 void TlxModuleTabBar::paintEvent(QPaintEvent *event)
 {
     if (!RzTabHelperIntf) {

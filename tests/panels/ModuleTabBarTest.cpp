@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,34 @@ TEST_F(ModuleTabBar, ClearingRemovesTabsColoursAndSelectionSilently)
     EXPECT_EQ(changes.count(), 0);
     Bar.AddModuleTab(QStringLiteral("KJV"));
     EXPECT_NE(Bar.TabColor(0), 0x123456);
+}
+
+// A strip filled while its window is not shown yet, after the window's layout has already measured it empty: once
+// shown it takes the height of its tabs. (Qt itself only reports a new size for changes made while it is visible.)
+TEST(ModuleTabBarLayout, TabsAddedBeforeShowingGetTheirRoom)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *bar = new TlxModuleTabBar(&window);
+    layout->addWidget(bar);
+    layout->addWidget(new QWidget(&window), 1);
+    ASSERT_EQ(window.minimumSizeHint().height(), 0);
+
+    for (const char *caption : {"KJV", "WEB"})
+        bar->AddModuleTab(QString::fromLatin1(caption));
+    // Asking for a tab's place lays the tabs out while the strip is hidden.
+    EXPECT_GT(bar->tabRect(1).width(), 0);
+    bar->SetTabVisibleKeepSelection(0, true);
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    EXPECT_GT(bar->sizeHint().height(), 0);
+    EXPECT_EQ(bar->height(), bar->sizeHint().height());
+    EXPECT_TRUE(bar->isVisible());
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/search/LX5BibleSearchThreads.h"
 #include "library/LXModules.h"
+#include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_CommentView.h"
+#include "panels/lxModuleTabBar.h"
 #include "platform/LXProgramFolder.h"
 #include "platform/LXRegistryStore.h"
 #include "platform/RzRegIniFile.h"
@@ -270,6 +272,29 @@ void TShellAppTest::freshStartHandOffsAndClose()
     QVERIFY(comments.top() >= books.bottom());
     const int siteWidth = main->DockingSite()->width();
     QVERIFY(qAbs(books.left() - siteWidth * 51 / 100) <= siteWidth / 20);
+
+    // The Bible panel shows a tab for each Bible of the library, in a strip of their height above its tool row and
+    // page.
+    auto *biblePanel = dynamic_cast<TFrameBibleView *>(bible);
+    QVERIFY(biblePanel);
+    const TlxModuleTabBar *tabs = biblePanel->TabBar();
+    QVERIFY(tabs->isVisible());
+    QVERIFY(tabs->height() > 0);
+    QCOMPARE(tabs->height(), tabs->sizeHint().height());
+    QCOMPARE(tabs->count(), static_cast<int>(BibleModules.size()));
+    QStringList captions;
+    for (int i = 0; i < tabs->count(); ++i) {
+        QVERIFY(tabs->isTabVisible(i));
+        QVERIFY(tabs->rect().contains(tabs->tabRect(i)));
+        captions.append(tabs->tabText(i));
+    }
+    QVERIFY2(captions.contains(QStringLiteral("KJV")) && captions.contains(QStringLiteral("WEB")),
+             qPrintable(captions.join(u',')));
+    for (size_t i = 0; i < BibleModules.size(); ++i)
+        QCOMPARE(captions[static_cast<int>(i)], BibleModules[i]->ShortTitle());
+    QCOMPARE(tabs->TabIndex(), captions.indexOf(QStringLiteral("KJV")));
+    const QWidget *page = biblePanel->View();
+    QVERIFY(tabs->mapTo(biblePanel, QPoint(0, tabs->height())).y() <= page->mapTo(biblePanel, QPoint(0, 0)).y());
 
     // A passage typed in the reference box: the Bible panel goes to its first verse, the box shows the passage limited
     // to as many verses as that chapter holds, and the commentary follows. Alt+G puts the keyboard in the box.
