@@ -20,7 +20,7 @@ int64_t ProcessStartTicksFromStat(QByteArrayView StatLine)
     const qsizetype close = StatLine.lastIndexOf(')');
     if (close < 0)
         return -1;
-    const QList<QByteArray> fields = StatLine.mid(close + 1).trimmed().toByteArray().split(' ');
+    const QList<QByteArray> fields = StatLine.sliced(close + 1).toByteArray().trimmed().split(' ');
     if (fields.size() <= StartTimeIndexAfterName)
         return -1;
     bool ok = false;

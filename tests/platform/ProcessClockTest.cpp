@@ -7,7 +7,8 @@
 
 namespace {
 
-struct StatCase {
+struct StatCase
+{
     const char *line;
     int64_t ticks;
 };
@@ -29,8 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                  123456},
         // A command name with blanks and a closing parenthesis must not shift the fields.
         StatCase{"77 (a) b (c)) R 1 77 77 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 98765 1000 10", 98765},
-        StatCase{"77 (short) R 1 77 77", -1},          // too few fields
-        StatCase{"77 no parenthesis R 1 2 3 4 5", -1}, // no command name
+        StatCase{"77 (short) R 1 77 77", -1},                                           // too few fields
+        StatCase{"77 no parenthesis R 1 2 3 4 5", -1},                                  // no command name
         StatCase{"77 (x) R 1 77 77 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 later 1000 10", -1}, // not a number
         StatCase{"", -1}));
 
