@@ -7,7 +7,8 @@
 // start time, so loading and linking count) to the Bible panel's first page; this program waits for that line, then
 // reads VmRSS and RssAnon from /proc/<pid>/status and Private_Clean + Private_Dirty from /proc/<pid>/smaps_rollup of
 // the program and, summed, of all its descendants (the web engine's helper processes), and again --settle-ms later.
-// It then asks the program to end (SIGTERM) and kills it and its helpers only if it has not ended in time.
+// It then closes the program (SIGTERM, which the program takes as a close of its window) and kills it and its
+// helpers only if they have not ended in time.
 // Figures depend on the machine's load; compare runs made under the same conditions.
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -205,10 +206,19 @@ void EndProgram(QProcess &Process)
         std::fprintf(stderr, "The program did not end within 15 s; killed.\n");
         Process.kill();
         Process.waitForFinished(5000);
+    } else if (Process.exitStatus() != QProcess::NormalExit || Process.exitCode() != 0) {
+        std::fprintf(stderr, "The program ended abnormally (exit code %d).\n", Process.exitCode());
     }
-    for (qint64 helper : helpers)
-        if (ParentOf(helper) >= 0)
+    // The helpers end on their own once the program has gone; only stragglers are killed.
+    const QDeadlineTimer helpersDeadline(5000);
+    for (qint64 helper : helpers) {
+        while (ParentOf(helper) >= 0 && !helpersDeadline.hasExpired())
+            QThread::msleep(20);
+        if (ParentOf(helper) >= 0) {
+            std::fprintf(stderr, "Helper process %lld did not end; killed.\n", static_cast<long long>(helper));
             ::kill(static_cast<pid_t>(helper), SIGKILL);
+        }
+    }
 }
 
 std::optional<TRun> RunOnce(const TOptions &Options)
@@ -255,9 +265,9 @@ void PrintSnapshot(const char *When, const TSnapshot &Snapshot)
 {
     std::printf("  %-14s main VmRSS %7.1f MB  RssAnon %7.1f MB  private %7.1f MB | %d helpers VmRSS %7.1f MB  "
                 "RssAnon %7.1f MB  private %7.1f MB\n",
-                When, Megabytes(Snapshot.Main.VmRSS), Megabytes(Snapshot.Main.RssAnon), Megabytes(Snapshot.Main.Private),
-                Snapshot.Helpers.Processes, Megabytes(Snapshot.Helpers.VmRSS), Megabytes(Snapshot.Helpers.RssAnon),
-                Megabytes(Snapshot.Helpers.Private));
+                When, Megabytes(Snapshot.Main.VmRSS), Megabytes(Snapshot.Main.RssAnon),
+                Megabytes(Snapshot.Main.Private), Snapshot.Helpers.Processes, Megabytes(Snapshot.Helpers.VmRSS),
+                Megabytes(Snapshot.Helpers.RssAnon), Megabytes(Snapshot.Helpers.Private));
 }
 
 qint64 Median(std::vector<qint64> Values)
@@ -268,8 +278,7 @@ qint64 Median(std::vector<qint64> Values)
 }
 
 // Median over the runs of one memory figure.
-template <typename Field>
-double MedianMegabytes(const std::vector<TRun> &Runs, Field Pick)
+template <typename Field> double MedianMegabytes(const std::vector<TRun> &Runs, Field Pick)
 {
     std::vector<qint64> values;
     for (const TRun &run : Runs)
@@ -314,8 +323,8 @@ TOptions ParseOptions(const QCoreApplication &App)
                                     QStringLiteral("Time between the two memory readings (default 2000)."),
                                     QStringLiteral("ms"), QStringLiteral("2000"));
     const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                     QStringLiteral("Seconds to wait for one start (default 60)."),
-                                     QStringLiteral("s"), QStringLiteral("60"));
+                                     QStringLiteral("Seconds to wait for one start (default 60)."), QStringLiteral("s"),
+                                     QStringLiteral("60"));
     parser.addOptions({runs, program, settle, timeout});
     parser.process(App);
     TOptions options;
