@@ -9,7 +9,8 @@
 // the program and, summed, of all its descendants (the web engine's helper processes), and again --settle-ms later.
 // It then closes the program (SIGTERM, which the program takes as a close of its window) and kills it and its
 // helpers only if they have not ended in time.
-// Figures depend on the machine's load; compare runs made under the same conditions.
+// It also shows the CPU time used so far. Times depend on the machine's load (the CPU time much less so); compare
+// runs made under the same conditions.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +40,7 @@ struct TMemory
     qint64 VmRSS = 0;
     qint64 RssAnon = 0;
     qint64 Private = 0; // Private_Clean + Private_Dirty
+    qint64 CpuMs = 0;   // user and system time used so far
     int Processes = 0;
 
     void Add(const TMemory &Other)
@@ -45,6 +48,7 @@ struct TMemory
         VmRSS += Other.VmRSS;
         RssAnon += Other.RssAnon;
         Private += Other.Private;
+        CpuMs += Other.CpuMs;
         Processes += Other.Processes;
     }
 };
@@ -90,6 +94,31 @@ QByteArray ReadProcFile(qint64 Pid, const char *Name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The fields of /proc/<pid>/stat after the command name (the first is field 3, the state); empty if gone.
+QList<QByteArray> StatFields(qint64 Pid)
+{
+    const QByteArray stat = ReadProcFile(Pid, "stat");
+    const qsizetype close = stat.lastIndexOf(')');
+    return close < 0 ? QList<QByteArray>() : stat.mid(close + 1).trimmed().split(' ');
+}
+
+// The parent of a process (field 4); -1 if gone.
+qint64 ParentOf(qint64 Pid)
+{
+    const QList<QByteArray> fields = StatFields(Pid);
+    return fields.size() > 1 ? fields[1].toLongLong() : -1;
+}
+
+// User and system time (fields 14 and 15) in milliseconds.
+qint64 CpuMilliseconds(qint64 Pid)
+{
+    const QList<QByteArray> fields = StatFields(Pid);
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    if (fields.size() < 14 || ticksPerSecond <= 0)
+        return 0;
+    return (fields[11].toLongLong() + fields[12].toLongLong()) * 1000 / ticksPerSecond;
+}
+
 std::optional<TMemory> ProcessMemory(qint64 Pid)
 {
     const QByteArray status = ReadProcFile(Pid, "status");
@@ -100,19 +129,9 @@ std::optional<TMemory> ProcessMemory(qint64 Pid)
     memory.VmRSS = KilobytesField(status, "VmRSS");
     memory.RssAnon = KilobytesField(status, "RssAnon");
     memory.Private = KilobytesField(rollup, "Private_Clean") + KilobytesField(rollup, "Private_Dirty");
+    memory.CpuMs = CpuMilliseconds(Pid);
     memory.Processes = 1;
     return memory;
-}
-
-// The parent of a process from /proc/<pid>/stat (field 4, counted after the command name); -1 if gone.
-qint64 ParentOf(qint64 Pid)
-{
-    const QByteArray stat = ReadProcFile(Pid, "stat");
-    const qsizetype close = stat.lastIndexOf(')');
-    if (close < 0)
-        return -1;
-    const QList<QByteArray> fields = stat.mid(close + 1).trimmed().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() : -1;
 }
 
 // Every live descendant of Root: the web engine starts its helpers through a zygote, so children of children count.
@@ -263,11 +282,12 @@ double Megabytes(qint64 Kilobytes)
 
 void PrintSnapshot(const char *When, const TSnapshot &Snapshot)
 {
-    std::printf("  %-14s main VmRSS %7.1f MB  RssAnon %7.1f MB  private %7.1f MB | %d helpers VmRSS %7.1f MB  "
-                "RssAnon %7.1f MB  private %7.1f MB\n",
+    std::printf("  %-14s main VmRSS %7.1f MB  RssAnon %7.1f MB  private %7.1f MB  CPU %6lld ms | %d helpers VmRSS "
+                "%7.1f MB  RssAnon %7.1f MB  private %7.1f MB  CPU %6lld ms\n",
                 When, Megabytes(Snapshot.Main.VmRSS), Megabytes(Snapshot.Main.RssAnon),
-                Megabytes(Snapshot.Main.Private), Snapshot.Helpers.Processes, Megabytes(Snapshot.Helpers.VmRSS),
-                Megabytes(Snapshot.Helpers.RssAnon), Megabytes(Snapshot.Helpers.Private));
+                Megabytes(Snapshot.Main.Private), static_cast<long long>(Snapshot.Main.CpuMs),
+                Snapshot.Helpers.Processes, Megabytes(Snapshot.Helpers.VmRSS), Megabytes(Snapshot.Helpers.RssAnon),
+                Megabytes(Snapshot.Helpers.Private), static_cast<long long>(Snapshot.Helpers.CpuMs));
 }
 
 qint64 Median(std::vector<qint64> Values)
@@ -291,9 +311,14 @@ void PrintSummary(const std::vector<TRun> &Runs, int SettleMs)
     std::vector<qint64> starts;
     for (const TRun &run : Runs)
         starts.push_back(run.StartMs);
-    std::printf("\nStart to the Bible panel's first page over %zu runs: median %lld ms, worst %lld ms\n", Runs.size(),
-                static_cast<long long>(Median(starts)),
-                static_cast<long long>(*std::max_element(starts.begin(), starts.end())));
+    std::vector<qint64> cpu;
+    for (const TRun &run : Runs)
+        cpu.push_back(run.AtFirstPage.Main.CpuMs);
+    std::printf("\nStart to the Bible panel's first page over %zu runs: median %lld ms, worst %lld ms (the "
+                "program's own CPU time by then: median %lld ms)\n",
+                Runs.size(), static_cast<long long>(Median(starts)),
+                static_cast<long long>(*std::max_element(starts.begin(), starts.end())),
+                static_cast<long long>(Median(cpu)));
     const auto line = [&Runs](const char *When, auto Snapshot) {
         std::printf("Median %-14s main VmRSS %.1f MB, RssAnon %.1f MB, private %.1f MB; helpers VmRSS %.1f MB, "
                     "private %.1f MB\n",
