@@ -8,6 +8,7 @@
 #include "panels/lxModuleTabBar.h"
 #include "panels/lxPanelHooks.h"
 #include "platform/Exception.h"
+#include "platform/LXProcessClock.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
 #include "uikit/lxCtrl_FlowBar.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QStyleOption>
@@ -60,6 +62,20 @@ protected:
 private:
     static constexpr int ArrowRoom = 12;
 };
+
+// Start-up timing, off by default; the start-up benchmark turns it on with "lectrix.startup.info=true".
+Q_LOGGING_CATEGORY(lcStartup, "lectrix.startup", QtWarningMsg)
+
+// The first page a Bible panel shows after start: the moment the program has become useful. Main thread only.
+void LogFirstDocumentUpdate()
+{
+    static bool logged = false;
+    if (logged)
+        return;
+    logged = true;
+    qCInfo(lcStartup, "Bible panel shows its first page %lld ms after process start",
+           static_cast<long long>(MillisecondsSinceProcessStart()));
+}
 
 } // namespace
 
@@ -268,7 +284,10 @@ void TFrameBibleView::WireView()
         NextChapter();
         FocusViewer();
     };
-    view->OnAfterDocumentLoad = [this](QObject *) { UpdateActionStates(); };
+    view->OnAfterDocumentLoad = [this](QObject *) {
+        LogFirstDocumentUpdate();
+        UpdateActionStates();
+    };
 }
 
 bool TFrameBibleView::IsMainPanel() const

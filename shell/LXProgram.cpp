@@ -2,6 +2,7 @@
 #include "shell/LXProgram.h"
 
 #include "platform/LXProgramFolder.h"
+#include "platform/LXTerminationRequest.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "shell/LXSingleInstance.h"
@@ -117,6 +118,11 @@ int RunLectrix(const QStringList &Arguments)
     const int started = program.Start(Arguments);
     if (started >= 0)
         return started;
+    // A session end or a "kill" closes the window as its close button does, so that the settings are saved.
+    const TLXTerminationRequest termination([main = program.Main()]() {
+        if (main->close())
+            QApplication::quit();
+    });
     QApplication::exec();
     // Every page and the browser profile go before the application object.
     TFrameResourceView::KillBrowsersForever();

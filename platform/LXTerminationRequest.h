@@ -1,0 +1,30 @@
+// Termination signals (SIGTERM, SIGINT) as a request on the main thread, so that a session end or a "kill" closes
+// the program like its window's close button, with its settings saved, instead of ending it mid-work.
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QSocketNotifier;
+
+// While an object lives, SIGTERM and SIGINT call OnRequest from the event loop of the thread that made it; the
+// previous handlers return when it goes. One object at a time.
+class TLXTerminationRequest : public QObject
+{
+public:
+    explicit TLXTerminationRequest(std::function<void()> OnRequest, QObject *Parent = nullptr);
+    ~TLXTerminationRequest() override;
+    TLXTerminationRequest(const TLXTerminationRequest &) = delete;
+    TLXTerminationRequest &operator=(const TLXTerminationRequest &) = delete;
+
+    // False when the signals could not be taken over (they keep their earlier meaning).
+    bool IsInstalled() const { return FNotifier != nullptr; }
+
+private:
+    void Drain();
+
+    std::function<void()> FOnRequest;
+    int FReadEnd = -1;
+    QSocketNotifier *FNotifier = nullptr;
+};

@@ -1,0 +1,74 @@
+// Termination signals arriving as calls on the event loop, and the earlier handlers coming back.
+#include "platform/LXTerminationRequest.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+volatile std::sig_atomic_t EarlierHandlerRan = 0;
+
+extern "C" void EarlierHandler(int)
+{
+    EarlierHandlerRan = 1;
+}
+
+// Runs the event loop until Count calls have come or the bound passes.
+void ProcessUntil(const int &Calls, int Count)
+{
+    for (QDeadlineTimer deadline(10000); Calls < Count && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+}
+
+TEST(TerminationRequest, EachSignalBecomesOneCallOnTheEventLoop)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        int calls = 0;
+        TLXTerminationRequest request([&calls]() { ++calls; });
+        ASSERT_TRUE(request.IsInstalled());
+        std::raise(signal);
+        EXPECT_EQ(calls, 0) << "the handler itself must not call back";
+        ProcessUntil(calls, 1);
+        EXPECT_EQ(calls, 1) << "signal " << signal;
+    }
+}
+
+TEST(TerminationRequest, SignalsBeforeTheLoopRunsGiveOneCall)
+{
+    int calls = 0;
+    TLXTerminationRequest request([&calls]() { ++calls; });
+    std::raise(SIGTERM);
+    std::raise(SIGTERM);
+    std::raise(SIGINT);
+    ProcessUntil(calls, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(TerminationRequest, OnlyOneAtATime)
+{
+    TLXTerminationRequest first([]() {});
+    TLXTerminationRequest second([]() {});
+    EXPECT_TRUE(first.IsInstalled());
+    EXPECT_FALSE(second.IsInstalled());
+}
+
+TEST(TerminationRequest, EarlierHandlerReturnsAfterwards)
+{
+    EarlierHandlerRan = 0;
+    std::signal(SIGTERM, EarlierHandler);
+    {
+        TLXTerminationRequest request([]() {});
+    }
+    std::raise(SIGTERM);
+    std::signal(SIGTERM, SIG_DFL);
+    EXPECT_EQ(EarlierHandlerRan, 1);
+    TLXTerminationRequest again([]() {});
+    EXPECT_TRUE(again.IsInstalled()) << "a new object can take the signals over again";
+}
+
+} // namespace
