@@ -40,14 +40,16 @@ void ReplacePair(QString &text, QChar open, QChar close, const QString &openWith
         return;
     QString result;
     result.reserve(text.size() + opens * (openWith.size() - 1) + closes * (closeWith.size() - 1));
-    for (const QChar c : std::as_const(text)) {
-        if (c == open)
-            result += openWith;
-        else if (c == close)
-            result += closeWith;
-        else
-            result += c;
+    const QStringView view(text);
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        if (view[i] != open && view[i] != close)
+            continue;
+        result += view.mid(from, i - from);
+        result += view[i] == open ? openWith : closeWith;
+        from = i + 1;
     }
+    result += view.mid(from);
     text = result;
 }
 

@@ -259,7 +259,12 @@ void TVersePageBuilder::StrongsLinks(QString &text) const
     for (qsizetype i = 0; i < text.size();) {
         const QChar c = text[i];
         if (c != QChar(2) && c != QChar(3)) {
-            out += text[i++];
+            // Copies the run up to the next code at once: per-character appends dominated page building.
+            qsizetype end = i + 1;
+            while (end < text.size() && text[end] != QChar(2) && text[end] != QChar(3))
+                ++end;
+            out += QStringView(text).mid(i, end - i);
+            i = end;
             continue;
         }
         int32_t number = 0;
