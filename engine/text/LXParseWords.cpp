@@ -290,7 +290,13 @@ void SplitIntoWords(TLXParsedStringLocations &locations, const QString &text, co
         return;
     // "--" is a dash between words; blanks keep every position in place.
     QString work = text;
-    work.replace(QStringLiteral("--"), QStringLiteral("  "));
+    // Same as replacing "--" left to right, but the fast single-character search finds the dashes.
+    for (qsizetype at = work.indexOf(u'-'); at >= 0 && at + 1 < work.size(); at = work.indexOf(u'-', at + 1)) {
+        if (work[at + 1] != u'-')
+            continue;
+        work[at] = u' ';
+        work[++at] = u' ';
+    }
     TWordScanner scanner(work, separators, htmlMode);
     qsizetype start = 0;
     qsizetype length = 0;
