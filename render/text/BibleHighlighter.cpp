@@ -110,13 +110,11 @@ std::vector<TWordPlace> VerseWords(const QString &html)
     QString copy = html;
     BlankSpans(copy, QStringLiteral("{"), QStringLiteral("}"));
     BlankSpans(copy, QStringLiteral("<a "), QStringLiteral("</a>"));
-    QStringList words;
-    TLXParsedStringLocations starts;
-    SplitIntoWords(starts, copy, WordSeparatorChars, words, true, true, true);
+    const std::vector<TLXWordSpan> spans = FindWordSpans(copy, WordSeparatorChars, true, true);
     std::vector<TWordPlace> places;
-    places.reserve(static_cast<size_t>(words.size()));
-    for (qsizetype i = 0; i < words.size(); ++i)
-        places.push_back({starts[static_cast<size_t>(i)], starts[static_cast<size_t>(i)] + words[i].size()});
+    places.reserve(spans.size());
+    for (const TLXWordSpan &span : spans)
+        places.push_back({span.Start, span.Start + span.Length});
     return places;
 }
 
