@@ -3,6 +3,8 @@
 
 #include <QStringView>
 
+#include <algorithm>
+
 namespace {
 
 // Stand-ins for nested brackets while the outer ones are replaced.
@@ -31,23 +33,30 @@ bool MarkNestedBrackets(QString &text)
     return nested;
 }
 
-// One pass replacing each open and close character, the result allocated once.
+// Replaces each open and close character in one pass.
 void ReplacePair(QString &text, QChar open, QChar close, const QString &openWith, const QString &closeWith)
 {
-    const qsizetype opens = text.count(open);
-    const qsizetype closes = text.count(close);
-    if (opens == 0 && closes == 0)
+    // Both characters are found with the fast single-character search; the text is copied only when one occurs.
+    const QStringView view(text);
+    qsizetype nextOpen = view.indexOf(open);
+    qsizetype nextClose = view.indexOf(close);
+    if (nextOpen < 0 && nextClose < 0)
         return;
     QString result;
-    result.reserve(text.size() + opens * (openWith.size() - 1) + closes * (closeWith.size() - 1));
-    for (const QChar c : std::as_const(text)) {
-        if (c == open)
-            result += openWith;
-        else if (c == close)
-            result += closeWith;
-        else
-            result += c;
+    result.reserve(text.size() + std::max(openWith.size(), closeWith.size()) * 8);
+    qsizetype from = 0;
+    while (nextOpen >= 0 || nextClose >= 0) {
+        const bool isOpen = nextOpen >= 0 && (nextClose < 0 || nextOpen <= nextClose);
+        const qsizetype at = isOpen ? nextOpen : nextClose;
+        result += view.mid(from, at - from);
+        result += isOpen ? openWith : closeWith;
+        from = at + 1;
+        if (nextOpen >= 0 && nextOpen < from)
+            nextOpen = view.indexOf(open, from);
+        if (nextClose >= 0 && nextClose < from)
+            nextClose = view.indexOf(close, from);
     }
+    result += view.mid(from);
     text = result;
 }
 

@@ -281,16 +281,22 @@ bool IsWordSeparator(QChar c, const TCharSet &separators)
     return u >= 0x2000 && u <= 0x206F;
 }
 
-void SplitIntoWords(TLXParsedStringLocations &locations, const QString &text, const TCharSet &separators,
-                    QStringList &list, bool skipStrongs, bool htmlMode, bool wantLocations)
+// The word places of text; work receives the text as scanned, each "--" blanked.
+static std::vector<TLXWordSpan> ScanWords(const QString &text, const TCharSet &separators, bool skipStrongs,
+                                          bool htmlMode, QString &work)
 {
-    locations.clear();
-    list.clear();
+    std::vector<TLXWordSpan> spans;
+    work = text;
     if (text.isEmpty())
-        return;
-    // "--" is a dash between words; blanks keep every position in place.
-    QString work = text;
-    work.replace(QStringLiteral("--"), QStringLiteral("  "));
+        return spans;
+    // "--" is a dash between words; blanks keep every position in place. Same as replacing "--" left to right,
+    // but the fast single-character search finds the dashes.
+    for (qsizetype at = work.indexOf(u'-'); at >= 0 && at + 1 < work.size(); at = work.indexOf(u'-', at + 1)) {
+        if (work[at + 1] != u'-')
+            continue;
+        work[at] = u' ';
+        work[++at] = u' ';
+    }
     TWordScanner scanner(work, separators, htmlMode);
     qsizetype start = 0;
     qsizetype length = 0;
@@ -300,9 +306,29 @@ void SplitIntoWords(TLXParsedStringLocations &locations, const QString &text, co
             continue;
         if (!HasLetterOrDigit(word) && !(word.size() == 1 && word[0].unicode() == PlaceholderWord))
             continue;
-        list.append(word.toString());
+        spans.push_back({start, length});
+    }
+    return spans;
+}
+
+std::vector<TLXWordSpan> FindWordSpans(const QString &text, const TCharSet &separators, bool skipStrongs, bool htmlMode)
+{
+    QString work;
+    return ScanWords(text, separators, skipStrongs, htmlMode, work);
+}
+
+void SplitIntoWords(TLXParsedStringLocations &locations, const QString &text, const TCharSet &separators,
+                    QStringList &list, bool skipStrongs, bool htmlMode, bool wantLocations)
+{
+    locations.clear();
+    list.clear();
+    QString work;
+    const std::vector<TLXWordSpan> spans = ScanWords(text, separators, skipStrongs, htmlMode, work);
+    list.reserve(static_cast<qsizetype>(spans.size()));
+    for (const TLXWordSpan &span : spans) {
+        list.append(work.mid(span.Start, span.Length));
         if (wantLocations)
-            locations.push_back(int32_t(start));
+            locations.push_back(int32_t(span.Start));
     }
 }
 

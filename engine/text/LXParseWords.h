@@ -88,6 +88,17 @@ void SplitIntoWords(TLXParsedStringLocations &locations, const QString &text, co
 // The words of plain text with WordSeparatorChars.
 QStringList SplitIntoWords(const QString &text, bool skipStrongs = false);
 
+// One word's place in a text.
+struct TLXWordSpan
+{
+    qsizetype Start = 0;
+    qsizetype Length = 0;
+};
+
+// The places of the words SplitIntoWords lists, without copying the words.
+std::vector<TLXWordSpan> FindWordSpans(const QString &text, const TCharSet &separators, bool skipStrongs,
+                                       bool htmlMode);
+
 // The word without its final possessive mark: "'s" or "'S" (words of 3 or more characters) or "'" (2 or more);
 // empty when it ends in neither. Word indexes list such a word under both forms.
 QString WordWithoutPossessive(const QString &word);

@@ -110,13 +110,11 @@ std::vector<TWordPlace> VerseWords(const QString &html)
     QString copy = html;
     BlankSpans(copy, QStringLiteral("{"), QStringLiteral("}"));
     BlankSpans(copy, QStringLiteral("<a "), QStringLiteral("</a>"));
-    QStringList words;
-    TLXParsedStringLocations starts;
-    SplitIntoWords(starts, copy, WordSeparatorChars, words, true, true, true);
+    const std::vector<TLXWordSpan> spans = FindWordSpans(copy, WordSeparatorChars, true, true);
     std::vector<TWordPlace> places;
-    places.reserve(static_cast<size_t>(words.size()));
-    for (qsizetype i = 0; i < words.size(); ++i)
-        places.push_back({starts[static_cast<size_t>(i)], starts[static_cast<size_t>(i)] + words[i].size()});
+    places.reserve(spans.size());
+    for (const TLXWordSpan &span : spans)
+        places.push_back({span.Start, span.Start + span.Length});
     return places;
 }
 
@@ -463,15 +461,22 @@ bool TBibleHighlighter::MarkupVerseHTML(QString &html, int32_t verseNum, const Q
     insertions.reserve(words.size() * 2);
     int depth = 0;
     qsizetype scanned = 0;
+    // The opening is assembled piece by piece: formatting it per word cost more than finding the words.
+    const QString idStart =
+        QStringLiteral("<span id=\"") + WordIdPrefix + QString::number(verseNum) + u'_' + version + u'_';
+    const QString bracketedEnd = QStringLiteral("\" class=\"") + bracketClass + QStringLiteral("\">");
+    const QString closing = QStringLiteral("</span>");
     for (size_t i = 0; i < words.size(); ++i) {
         for (; scanned < words[i].Start; ++scanned)
             depth += html[scanned] == u'[' ? 1 : (html[scanned] == u']' ? -1 : 0);
-        const QString id = WordIdPrefix + QString::number(verseNum) + u'_' + version + u'_' + QString::number(i);
         const bool bracketed = !bracketClass.isEmpty() && depth > 0;
-        insertions.push_back({words[i].Start, true,
-                              bracketed ? QStringLiteral("<span id=\"%1\" class=\"%2\">").arg(id, bracketClass)
-                                        : QStringLiteral("<span id=\"%1\">").arg(id)});
-        insertions.push_back({words[i].End, false, QStringLiteral("</span>")});
+        QString opening;
+        opening.reserve(idStart.size() + 8 + (bracketed ? bracketedEnd.size() : 2));
+        opening += idStart;
+        opening += QString::number(i);
+        opening += bracketed ? QStringView(bracketedEnd) : QStringView(u"\">");
+        insertions.push_back({words[i].Start, true, std::move(opening)});
+        insertions.push_back({words[i].End, false, closing});
     }
     html = ApplyInsertions(html, insertions);
     return marked;

@@ -27,6 +27,35 @@
 
 namespace {
 
+// Finds the Strong's codes (code 2 and 3) of a text in order; the vectorized single-character search is several
+// times faster than a character loop on long verses, and each kind is searched again only once passed.
+class TStrongsCodeFinder
+{
+public:
+    explicit TStrongsCodeFinder(QStringView text) : FText(text) {}
+
+    // Where the next code at or after From is, or the text's size.
+    qsizetype Next(qsizetype from)
+    {
+        Refresh(FHebrew, QChar(2), from);
+        Refresh(FGreek, QChar(3), from);
+        return std::min(FHebrew, FGreek);
+    }
+
+private:
+    void Refresh(qsizetype &found, QChar code, qsizetype from) const
+    {
+        if (found >= from)
+            return;
+        const qsizetype at = FText.indexOf(code, from);
+        found = at < 0 ? FText.size() : at;
+    }
+
+    QStringView FText;
+    qsizetype FHebrew = -1;
+    qsizetype FGreek = -1;
+};
+
 const QString CopyOn = QStringLiteral("<!--lxcopyon-->");
 const QString CopyOff = QStringLiteral("<!--lxcopyoff-->");
 const QString HitIdPlaceholder = QStringLiteral("{{KEYHILIGHTIDINSERT}}");
@@ -256,10 +285,14 @@ void TVersePageBuilder::StrongsLinks(QString &text) const
 {
     QString out;
     out.reserve(text.size() + text.size() / 2);
+    TStrongsCodeFinder codes(text);
     for (qsizetype i = 0; i < text.size();) {
         const QChar c = text[i];
         if (c != QChar(2) && c != QChar(3)) {
-            out += text[i++];
+            // Copies the run up to the next code at once: per-character appends dominated page building.
+            const qsizetype end = codes.Next(i + 1);
+            out += QStringView(text).mid(i, end - i);
+            i = end;
             continue;
         }
         int32_t number = 0;

@@ -110,6 +110,29 @@ TEST(ParseWords, SplitIntoWordsHtmlMode)
     EXPECT_EQ(locations, (TLXParsedStringLocations{9, 17}));
 }
 
+TEST(ParseWords, WordSpansMatchTheSplitWords)
+{
+    const QString texts[] = {
+        u"'Lord's house--his ---way"_qs,
+        u"<body><b>God</b> is--<i>good</i></body>"_qs,
+        u"In the beginning"_qs + H430 + u" God--created"_qs,
+        u""_qs,
+    };
+    for (const QString &text : texts) {
+        for (const bool htmlMode : {false, true}) {
+            TLXParsedStringLocations locations;
+            QStringList words;
+            SplitIntoWords(locations, text, WordSeparatorChars, words, true, htmlMode, true);
+            const std::vector<TLXWordSpan> spans = FindWordSpans(text, WordSeparatorChars, true, htmlMode);
+            ASSERT_EQ(spans.size(), locations.size()) << text.toStdString();
+            for (size_t i = 0; i < spans.size(); ++i) {
+                EXPECT_EQ(spans[i].Start, locations[i]) << text.toStdString();
+                EXPECT_EQ(spans[i].Length, words[static_cast<qsizetype>(i)].size()) << text.toStdString();
+            }
+        }
+    }
+}
+
 TEST(ParseWords, WordWithoutPossessive)
 {
     const std::pair<const char *, const char *> cases[] = {
