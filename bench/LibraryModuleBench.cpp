@@ -111,6 +111,8 @@ BENCHMARK(BM_VerseLinksOfEveryVerse)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    if (!ReadBenchmarkArguments(argc, argv))
+        return 1;
     KJVFile = DefaultLibraryFile(argv[0], QStringLiteral("Modules/KJV.lx8bible"));
     if (KJVFile.isEmpty())
         return 1;
@@ -121,7 +123,7 @@ int main(int argc, char **argv)
     if (!out.open(QIODevice::WriteOnly) || out.write(BuildBook(ChapterEntries(*KJV))) < 0)
         return 1;
     out.close();
-    const int result = RunBenchmarks(argc, argv);
+    const int result = RunReadBenchmarks();
     KJV.reset();
     return result;
 }

@@ -111,6 +111,8 @@ BENCHMARK(BM_TitleLookupInNave)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
+    if (!ReadBenchmarkArguments(argc, argv))
+        return 1;
     const QString kjv = DefaultLibraryFile(argv[0], QStringLiteral("Modules/KJV.lx8bible"));
     const QString mhcc = DefaultLibraryFile(argv[0], QStringLiteral("Modules/MHCC.lx8cmty"));
     const QString nave = DefaultLibraryFile(argv[0], QStringLiteral("Modules/Nave.lx8book"));
@@ -123,7 +125,7 @@ int main(int argc, char **argv)
     Nave = std::make_unique<TLXDictionaryModule>(nave, false);
     Greek = std::make_unique<TLXDictionaryModule>(greek, false);
     Hebrew = std::make_unique<TLXDictionaryModule>(hebrew, false);
-    const int result = RunBenchmarks(argc, argv);
+    const int result = RunReadBenchmarks();
     Hebrew.reset();
     Greek.reset();
     Nave.reset();

@@ -91,6 +91,8 @@ BENCHMARK_CAPTURE(BM_RemoveHTMLStyles, Hostile1MB, HostileEntry())->Unit(benchma
 
 int main(int argc, char **argv)
 {
+    if (!ReadBenchmarkArguments(argc, argv))
+        return 1;
     const QString kjvFile = DefaultLibraryFile(argv[0], QStringLiteral("Modules/KJV.lx8bible"));
     if (kjvFile.isEmpty())
         return 1;
@@ -105,7 +107,7 @@ int main(int argc, char **argv)
     if (!out.open(QIODevice::WriteOnly) || out.write(image) < 0)
         return 1;
     out.close();
-    const int result = RunBenchmarks(argc, argv);
+    const int result = RunReadBenchmarks();
     KJV.reset();
     return result;
 }

@@ -143,6 +143,8 @@ BENCHMARK(BM_LongMHCCEntryWithHits)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
+    if (!ReadBenchmarkArguments(argc, argv))
+        return 1;
     QCoreApplication app(argc, argv);
     const QString kjvFile = DefaultLibraryFile(argv[0], QStringLiteral("Modules/KJV.lx8bible"));
     const QString mhccFile = DefaultLibraryFile(argv[0], QStringLiteral("Modules/MHCC.lx8cmty"));
@@ -167,7 +169,7 @@ int main(int argc, char **argv)
     ReferenceBible = KJV.get();
     BibleModules = {KJV.get()};
     CommentaryModules = {MHCC.get()};
-    const int result = RunBenchmarks(argc, argv);
+    const int result = RunReadBenchmarks();
     BibleModules.clear();
     CommentaryModules.clear();
     ReferenceBible = nullptr;

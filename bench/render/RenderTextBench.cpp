@@ -83,6 +83,8 @@ BENCHMARK(BM_PlainTextFromHTML)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    if (!ReadBenchmarkArguments(argc, argv))
+        return 1;
     QCoreApplication app(argc, argv);
     const QString kjvFile = DefaultLibraryFile(argv[0], QStringLiteral("Modules/KJV.lx8bible"));
     const QString mhccFile = DefaultLibraryFile(argv[0], QStringLiteral("Modules/MHCC.lx8cmty"));
@@ -96,7 +98,7 @@ int main(int argc, char **argv)
     CommentaryModules = {MHCC.get()};
     OneMB = EntriesOfSize(1 << 20);
     TwoMB = EntriesOfSize(2 << 20);
-    const int result = RunBenchmarks(argc, argv);
+    const int result = RunReadBenchmarks();
     BibleModules.clear();
     CommentaryModules.clear();
     ReferenceBible = nullptr;

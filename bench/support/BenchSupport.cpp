@@ -27,14 +27,24 @@ QString DefaultLibraryFile(const char *argv0, const QString &relativePath)
     return {};
 }
 
-int RunBenchmarks(int argc, char **argv)
+bool ReadBenchmarkArguments(int &argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    return !benchmark::ReportUnrecognizedArguments(argc, argv);
+}
+
+int RunReadBenchmarks()
+{
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+int RunBenchmarks(int argc, char **argv)
+{
+    if (!ReadBenchmarkArguments(argc, argv))
+        return 1;
+    return RunReadBenchmarks();
 }
 
 const TLXBibleModule &BenchKJV()
@@ -44,12 +54,14 @@ const TLXBibleModule &BenchKJV()
 
 int RunBenchmarksOnKJV(int argc, char **argv)
 {
+    if (!ReadBenchmarkArguments(argc, argv))
+        return 1;
     QCoreApplication app(argc, argv);
     const QString kjvFile = DefaultLibraryFile(argv[0], QStringLiteral("Modules/KJV.lx8bible"));
     if (kjvFile.isEmpty())
         return 1;
     KJV = std::make_unique<TLXBibleModule>(kjvFile);
-    const int result = RunBenchmarks(argc, argv);
+    const int result = RunReadBenchmarks();
     KJV.reset();
     return result;
 }

@@ -12,6 +12,11 @@ QString DefaultLibraryFile(const char *argv0, const QString &relativePath);
 // Google Benchmark's usual main: parses the arguments, runs the benchmarks, returns the exit code.
 int RunBenchmarks(int argc, char **argv);
 
+// The same in two steps, for programs that open files before running: read the options first (false for an unknown
+// one; "--help" prints and exits here, before anything is open to close at exit), then run.
+bool ReadBenchmarkArguments(int &argc, char **argv);
+int RunReadBenchmarks();
+
 // The default library's KJV, open while RunBenchmarksOnKJV runs the benchmarks.
 const TLXBibleModule &BenchKJV();
 // Opens the default library's KJV, runs the benchmarks with a QCoreApplication and closes the module again.

@@ -87,6 +87,8 @@ BENCHMARK_CAPTURE(BM_ShowChapter, Psalm119, 19, 119)->UseManualTime()->Unit(benc
 
 int main(int argc, char **argv)
 {
+    if (!ReadBenchmarkArguments(argc, argv))
+        return 1;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     RegisterLectrixURLScheme();
@@ -113,7 +115,7 @@ int main(int argc, char **argv)
     const double firstPage = ShowChapter(ChapterVerses(1, 1));
     std::printf("Cold start: first view and first page (Genesis 1) shown after %.1f ms (page %.1f ms)\n",
                 cold.nsecsElapsed() / 1e6, firstPage);
-    const int result = RunBenchmarks(argc, argv);
+    const int result = RunReadBenchmarks();
     window.reset();
     TFrameResourceView::KillBrowsersForever();
     ReferenceBible = nullptr;
