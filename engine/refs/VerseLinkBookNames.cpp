@@ -36,14 +36,48 @@ struct TAbbreviation
 };
 
 constexpr TAbbreviation BuiltInAbbreviations[] = {
-    {"gn", 1, 0},         {"dt", 5, 0},   {"1kgs", 11, 0},    {"1 kgs", 11, 0}, {"2kgs", 12, 0},
-    {"2 kgs", 12, 0},     {"jdg", 7, 0},  {"rth", 8, 0},      {"jb", 18, 0},    {"pss", 19, 0},
-    {"canticles", 22, 2}, {"ct", 22, 0},  {"solomon", 22, 3}, {"sos", 22, 0},   {"song of songs", 22, 0},
-    {"is", 23, 0},        {"ezk", 26, 0}, {"dn", 27, 0},      {"zp", 36, 0},    {"hb", 35, 0},
-    {"zc", 38, 0},        {"jnh", 32, 0}, {"jna", 32, 0},     {"mtt", 40, 0},   {"mk", 41, 0},
-    {"lk", 42, 0},        {"jn", 43, 0},  {"tts", 56, 0},     {"phlm", 57, 0},  {"1jn", 62, 0},
-    {"1 jn", 62, 0},      {"2jn", 63, 0}, {"2 jn", 63, 0},    {"3jn", 64, 0},   {"3 jn", 64, 0},
-    {"jde", 65, 0},       {"rv", 66, 0}};
+    {"gn", 1, 0},
+    {"dt", 5, 0},
+    {"1kgs", 11, 0},
+    {"1 kgs", 11, 0},
+    {"2kgs", 12, 0},
+    {"2 kgs", 12, 0},
+    {"jdg", 7, 0},
+    {"rth", 8, 0},
+    {"jb", 18, 0},
+    {"pss", 19, 0},
+    {"canticles", 22, 2},
+    {"ct", 22, 0},
+    {"solomon", 22, 3},
+    {"sos", 22, 0},
+    {"song of songs", 22, 0},
+    {"is", 23, 0},
+    {"ezk", 26, 0},
+    {"dn", 27, 0},
+    {"zp", 36, 0},
+    {"hb", 35, 0},
+    {"zc", 38, 0},
+    {"jnh", 32, 0},
+    {"jna", 32, 0},
+    {"mtt", 40, 0},
+    {"mk", 41, 0},
+    {"lk", 42, 0},
+    {"jn", 43, 0},
+    {"tts", 56, 0},
+    {"phlm", 57, 0},
+    {"1jn", 62, 0},
+    {"1 jn", 62, 0},
+    {"2jn", 63, 0},
+    {"2 jn", 63, 0},
+    {"3jn", 64, 0},
+    {"3 jn", 64, 0},
+    {"jde", 65, 0},
+    {"rv", 66, 0},
+    // The short forms that the default search-range presets use ("Mt-Joh", "Jos-Jg", "Ro-Phm"), so that the presets
+    // work whatever short book names a Bible module carries.
+    {"mt", 40, 0},
+    {"jg", 7, 0},
+    {"phm", 57, 0}};
 
 constexpr int FirstNewTestamentBook = 40;
 

@@ -55,6 +55,29 @@ TEST(VerseRefStringParser, ParsesTypedReferences)
     EXPECT_EQ(parser->_ParserObj().ParseNodeCount(), 0);
 }
 
+// The default search-range presets are written with short forms ("Mt", "Jg", "Phm") that differ from the module's
+// short book names; each must still give whole books.
+TEST(VerseRefStringParser, ParsesTheDefaultSearchRangePresets)
+{
+    const auto parser = NewVerseRefStringParser(EnglishTestBible(), true);
+    const auto books = [](int32_t first, int32_t last) {
+        return R(V(first, 1, 1), EnglishTestBible().GetVerseNum(last + 1, 1, 1) - 1);
+    };
+    const struct
+    {
+        QString Text;
+        TVerseRangeList Expected;
+    } cases[] = {
+        {QStringLiteral("Mt-Joh"), {books(40, 43)}},
+        {QStringLiteral("Ro-Phm"), {books(45, 57)}},
+        {QStringLiteral("Jos-Jg; 1Sa-2Ki"), {books(6, 7), books(9, 12)}},
+        {QStringLiteral("Ge-De"), {books(1, 5)}},
+        {QStringLiteral("Heb-Jude"), {books(58, 65)}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(parser->ParseString(c.Text, true, false), c.Expected) << qPrintable(c.Text);
+}
+
 TEST(VerseRefStringParser, BookOnlyParserAndRecognizerOptions)
 {
     const auto parser = NewVerseRefStringParser(EnglishTestBible(), true);
