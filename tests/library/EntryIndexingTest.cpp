@@ -8,11 +8,6 @@
 
 namespace {
 
-int32_t V(int32_t Book, int32_t Chapter, int32_t Verse)
-{
-    return EnglishTestBible().GetVerseNum(Book, Chapter, Verse);
-}
-
 QString Hex(int32_t Value)
 {
     return QString::number(Value, 16).toUpper();

@@ -17,12 +17,6 @@
 
 namespace {
 
-QByteArray ReadFile(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 mode_t PermissionsOf(const QString &fileName)
 {
     struct stat st = {};

@@ -17,12 +17,6 @@
 
 namespace {
 
-QByteArray ReadFile(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class RegistryStoreTest : public ::testing::Test
 {
 protected:

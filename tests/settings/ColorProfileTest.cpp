@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString LectrixKey = QStringLiteral("Software\\Lectrix");
+const QString ProgramKey = QStringLiteral("Software\\Lectrix");
 
 class ColorProfile : public TSettingsTest
 {
@@ -24,7 +24,7 @@ protected:
     }
     void StoreColorStyle(int32_t Value)
     {
-        TRzRegIniFile(LectrixKey).WriteInteger(QStringLiteral("ColorStyle"), QStringLiteral("ColorStyle"), Value);
+        TRzRegIniFile(ProgramKey).WriteInteger(QStringLiteral("ColorStyle"), QStringLiteral("ColorStyle"), Value);
     }
 };
 
@@ -44,7 +44,7 @@ TEST_F(ColorProfile, StartupProfileFromTheDesktopAndTheStoredChoice)
         {false, std::nullopt, cpsLight}, {false, 1, cpsDark}, {false, -1, cpsLight},
     };
     for (const TStartCase &c : cases) {
-        TRzRegIniFile(LectrixKey).EraseSection(QStringLiteral("ColorStyle"));
+        TRzRegIniFile(ProgramKey).EraseSection(QStringLiteral("ColorStyle"));
         if (c.Stored)
             StoreColorStyle(*c.Stored);
         TLXColorProfile::StartupInit(c.DesktopDark);
@@ -67,7 +67,7 @@ TEST_F(ColorProfile, TheProfileIsTheStyleSupportsColourOverride)
 
 TEST_F(ColorProfile, SwitchingAndBackRestoresTheUsersColours)
 {
-    TRzRegIniFile store(LectrixKey);
+    TRzRegIniFile store(ProgramKey);
     BibleViewProperties.Colors.BackgroundColor = 0x123456;
     MiscColors.WordTreeColor = 2;
     BookViewProperties.Font = {QStringLiteral("Light Face"), 15};
@@ -92,7 +92,7 @@ TEST_F(ColorProfile, SwitchingAndBackRestoresTheUsersColours)
 
 TEST_F(ColorProfile, SwitchingToTheActiveProfileWritesNothing)
 {
-    TRzRegIniFile store(LectrixKey);
+    TRzRegIniFile store(ProgramKey);
     int hookCalls = 0;
     ColorStyleChangeHook = [&] { ++hookCalls; };
     TLXColorProfile::ChangeColorMode(cpsLight, store);

@@ -25,7 +25,7 @@ QString Check(TShortCut Key)
     return error;
 }
 
-const QString Section = QStringLiteral("Module Shortcuts");
+const QString ShortcutsSection = QStringLiteral("Module Shortcuts");
 
 } // namespace
 
@@ -176,15 +176,15 @@ TEST_F(CustomShortcuts, SectionRoundTripDropsInvalidEntriesAndRenumbers)
                        QStringLiteral("Hotkey3=%1").arg(int(TShortCut(scAlt | 'Z'))), "Action3=5",
                        "Module3=NotInstalled"});
     TlxCustomShortcutManager shortcuts;
-    shortcuts.ReadFromRegIni(ini, Section);
+    shortcuts.ReadFromRegIni(ini, ShortcutsSection);
     ASSERT_EQ(shortcuts.Count(), 2);
     EXPECT_EQ(shortcuts.GetItem(0).ModuleAbbreviation(), QStringLiteral("KJV"));
     TlxCustomShortcut missing = shortcuts.GetItem(1);
     EXPECT_EQ(missing.Caption(), QStringLiteral("[NotInstalled] (module not found)"));
     EXPECT_FALSE(shortcuts.ShortcutInfo(TShortCut(scAlt | 'Z'), true, missing));
 
-    shortcuts.WriteToRegIni(ini, Section);
-    EXPECT_EQ(ini.ReadSectionValues(Section),
+    shortcuts.WriteToRegIni(ini, ShortcutsSection);
+    EXPECT_EQ(ini.ReadSectionValues(ShortcutsSection),
               QStringList({"Count=2", QStringLiteral("Hotkey0=%1").arg(Ctrl('K')), "Action0=0", "Module0=KJV",
                            QStringLiteral("Hotkey1=%1").arg(int(TShortCut(scAlt | 'Z'))), "Action1=0",
                            "Module1=NotInstalled"}));
@@ -195,13 +195,13 @@ TEST_F(CustomShortcuts, AMissingSectionLeavesNoShortcutsAndAHighKeyStaysUnsigned
     TRzRegIniFile ini(QString(), ptIniFile);
     TlxCustomShortcutManager shortcuts;
     shortcuts._Add_ByAbbreviation(Ctrl('A'), csaModule, QStringLiteral("KJV"), false);
-    shortcuts.ReadFromRegIni(ini, Section);
+    shortcuts.ReadFromRegIni(ini, ShortcutsSection);
     EXPECT_EQ(shortcuts.Count(), 0);
     shortcuts._Add_ByAbbreviation(TShortCut(scAlt | scCtrl | 'Q'), csaModule, QStringLiteral("KJV"), false);
-    shortcuts.WriteToRegIni(ini, Section);
-    EXPECT_EQ(ini.ReadInteger(Section, QStringLiteral("Hotkey0"), 0), int(scAlt | scCtrl | 'Q'));
+    shortcuts.WriteToRegIni(ini, ShortcutsSection);
+    EXPECT_EQ(ini.ReadInteger(ShortcutsSection, QStringLiteral("Hotkey0"), 0), int(scAlt | scCtrl | 'Q'));
     TlxCustomShortcutManager again;
-    again.ReadFromRegIni(ini, Section);
+    again.ReadFromRegIni(ini, ShortcutsSection);
     EXPECT_EQ(again.GetShortcutKey(0), TShortCut(scAlt | scCtrl | 'Q'));
 }
 

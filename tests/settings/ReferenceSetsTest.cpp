@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("Reference Sets");
+const QString SetsSection = QStringLiteral("Reference Sets");
 
 } // namespace
 
@@ -128,12 +128,12 @@ TEST_F(ReferenceSetStore, WriteAndReadBack)
     odd->SetAllBibles(true);
     sets.New(QStringLiteral("Plain"));
     TRzRegIniFile ini(QString(), ptIniFile);
-    sets.WriteToRegIni(ini, Section);
-    EXPECT_TRUE(ini.ReadBool(Section, QStringLiteral("KnowsQuorran8"), false));
-    EXPECT_EQ(ini.ReadString(Section, QStringLiteral("0_guid"), {}), GUIDToString(odd->Guid()));
+    sets.WriteToRegIni(ini, SetsSection);
+    EXPECT_TRUE(ini.ReadBool(SetsSection, QStringLiteral("KnowsQuorran8"), false));
+    EXPECT_EQ(ini.ReadString(SetsSection, QStringLiteral("0_guid"), {}), GUIDToString(odd->Guid()));
 
     TLXReferenceSetCollection read;
-    read.ReadFromRegIni(ini, Section);
+    read.ReadFromRegIni(ini, SetsSection);
     ASSERT_EQ(read.Count(), 2);
     EXPECT_EQ(read.GetReferenceSetName(0), sets.GetReferenceSetName(0));
     EXPECT_EQ(read.GetReferenceSet(0)->ReferenceList(), odd->ReferenceList());
@@ -146,7 +146,7 @@ TEST_F(ReferenceSetStore, WithoutTheNamesThereAreNoSets)
     ini.SetIniStrings({"[Reference Sets]", "0=?BOOKS", "0_guid={6F9619FF-8B86-D011-B42D-00C04FC964FF}"});
     TLXReferenceSetCollection sets;
     sets.New(QStringLiteral("Old"));
-    sets.ReadFromRegIni(ini, Section);
+    sets.ReadFromRegIni(ini, SetsSection);
     EXPECT_EQ(sets.Count(), 0);
 }
 
@@ -156,7 +156,7 @@ TEST_F(ReferenceSetStore, HalvesOfThe1828DictionaryGainTheMergedOneOnce)
     ini.SetIniStrings({"[Reference Sets]", "RefSets=Words,Other", "0=\"Quorran's 1828 Dictionary [A-J]\"",
                        "0_guid=not a guid", "1=Nave"});
     TLXReferenceSetCollection sets;
-    sets.ReadFromRegIni(ini, Section);
+    sets.ReadFromRegIni(ini, SetsSection);
     ASSERT_EQ(sets.Count(), 2);
     EXPECT_EQ(sets.GetReferenceSetName(1), QStringLiteral("Words"));
     const TLXReferenceSet *words = sets.GetReferenceSet(1);
@@ -166,8 +166,8 @@ TEST_F(ReferenceSetStore, HalvesOfThe1828DictionaryGainTheMergedOneOnce)
     EXPECT_FALSE(sets.GetReferenceSet(0)->TitleExists(QStringLiteral("Quorran's 1828 Dictionary")));
 
     sets.GetReferenceSet(1)->RemoveIfSpecified(QStringLiteral("Quorran's 1828 Dictionary"));
-    sets.WriteToRegIni(ini, Section);
-    sets.ReadFromRegIni(ini, Section);
+    sets.WriteToRegIni(ini, SetsSection);
+    sets.ReadFromRegIni(ini, SetsSection);
     EXPECT_FALSE(sets.GetReferenceSet(1)->TitleExists(QStringLiteral("Quorran's 1828 Dictionary")));
 }
 
@@ -177,7 +177,7 @@ TEST_F(ReferenceSetStore, AMissingSetValueEmptiesTheSet)
     TLXReferenceSet set;
     set.Add(QStringLiteral("x"));
     const QUuid guid = set.Guid();
-    set.ReadFromRegIni(ini, Section, QStringLiteral("3"));
+    set.ReadFromRegIni(ini, SetsSection, QStringLiteral("3"));
     EXPECT_TRUE(set.Empty());
     EXPECT_EQ(set.Guid(), guid);
 }

@@ -4,9 +4,14 @@
 #include "modulemaker/LXBibleModuleWriter.h"
 #include "tests/support/TestSupport.h"
 
+#include <QChar>
 #include <QString>
 
 #include <map>
+
+// The marks in raw verse text before a Hebrew (H) and a Greek (G) Strong's number.
+inline const QChar H(2);
+inline const QChar G(3);
 
 // A whole 66-book, 31,102-verse Bible with the standard book names, official build, UTF-8 text, title "Fixture
 // Bible" and short title "FIX". Verses listed in Texts (global verse number to stored text) have text; all others

@@ -64,6 +64,9 @@ private:
     QLocale FOld;
 };
 
+// The bytes of a file; empty when it cannot be read.
+QByteArray ReadFile(const QString &fileName);
+
 // Folder of the repository's tests/data.
 QString TestDataFolder();
 // Folder of the built programs and the default library beside them.

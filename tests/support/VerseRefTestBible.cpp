@@ -25,3 +25,8 @@ TLXBibleModule &EnglishTestBible()
     }();
     return *bible;
 }
+
+int32_t V(int32_t book, int32_t chapter, int32_t verse)
+{
+    return EnglishTestBible().GetVerseNum(book, chapter, verse);
+}

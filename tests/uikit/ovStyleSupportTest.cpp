@@ -1,5 +1,6 @@
 // Theme colours: dark detection, luminance, HSL arithmetic, list colours in light and dark, the colour override.
 #include "uikit/ovStyleSupport.h"
+#include "tests/support/ColorText.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -38,11 +39,6 @@ public:
 private:
     QPalette FSaved;
 };
-
-std::string Describe(const QColor &color)
-{
-    return QStringLiteral("(%1, %2, %3)").arg(color.red()).arg(color.green()).arg(color.blue()).toStdString();
-}
 
 #define EXPECT_RGB(actual, r, g, b) EXPECT_EQ(Describe(actual), Describe(QColor(r, g, b)))
 

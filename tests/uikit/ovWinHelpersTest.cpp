@@ -1,5 +1,6 @@
 // The shared window helpers: focus, opening, ellipsis, colours, frame filling, portal values, user name, suffixes.
 #include "uikit/ovWinHelpers.h"
+#include "tests/support/ColorText.h"
 #include "uikit/ovDPIAwareFrameBase.h"
 #include "uikit/ovNumericalSuffix.h"
 
@@ -26,11 +27,6 @@ public:
 public Q_SLOTS:
     void Open(const QUrl &url) { Urls.append(url); }
 };
-
-std::string Describe(const QColor &color)
-{
-    return QStringLiteral("(%1, %2, %3)").arg(color.red()).arg(color.green()).arg(color.blue()).toStdString();
-}
 
 } // namespace
 

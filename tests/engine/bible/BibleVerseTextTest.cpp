@@ -6,9 +6,6 @@
 
 namespace {
 
-const QChar H(2);
-const QChar G(3);
-
 // A module with every kind of markup; verse 1 holds text.
 TLXBibleModuleDescription MarkupFixture(const QString &text)
 {

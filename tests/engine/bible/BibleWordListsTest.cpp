@@ -11,9 +11,6 @@
 
 namespace {
 
-const QChar H(2);
-const QChar G(3);
-
 TLXBibleModuleDescription MarkedFixture()
 {
     TLXBibleModuleDescription d = SmallBibleFixture();

@@ -5,15 +5,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-int32_t V(int32_t book, int32_t chapter, int32_t verse)
-{
-    return EnglishTestBible().GetVerseNum(book, chapter, verse);
-}
-
-} // namespace
-
 TEST(VerseListUtilsBible, GroupsVersesByBookOrByChapter)
 {
     const TLXBibleModule &bible = EnglishTestBible();

@@ -26,13 +26,6 @@ QByteArray Pattern(int size, char seed = 0)
     return bytes;
 }
 
-QByteArray ReadFile(const QString &name)
-{
-    QFile file(name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);
-    return file.readAll();
-}
-
 ino_t Inode(const QString &name)
 {
     struct stat st;

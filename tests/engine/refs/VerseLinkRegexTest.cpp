@@ -9,11 +9,6 @@
 
 namespace {
 
-int32_t V(int32_t book, int32_t chapter, int32_t verse)
-{
-    return EnglishTestBible().GetVerseNum(book, chapter, verse);
-}
-
 struct TRecognizerOptions
 {
     bool AllowBookOnly = false;

@@ -8,11 +8,6 @@
 
 namespace {
 
-int32_t V(int32_t book, int32_t chapter, int32_t verse)
-{
-    return EnglishTestBible().GetVerseNum(book, chapter, verse);
-}
-
 TVerseRange R(int32_t first, int32_t last)
 {
     return {first, last};

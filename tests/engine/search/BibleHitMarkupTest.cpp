@@ -44,9 +44,6 @@ TMarkup Mark(const QString &text, const TLXSearchKeysData &keys, TMarkupOptions 
     return m;
 }
 
-const QChar H(2);
-const QChar G(3);
-
 } // namespace
 
 TEST(HitMarkup, APhraseTwiceIsFoundLastFirstAndMarkOnlyMatchPicksOne)

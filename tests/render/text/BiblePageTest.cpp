@@ -18,15 +18,6 @@
 
 namespace {
 
-TLXStrongsDataModule *DefaultStrongsData()
-{
-    static std::unique_ptr<TLXStrongsDataModule> data = [] {
-        const QString file = BuiltProgramFolder() + QStringLiteral("/stgdat.lx8");
-        return QFileInfo::exists(file) ? std::make_unique<TLXStrongsDataModule>(file) : nullptr;
-    }();
-    return data.get();
-}
-
 TLXBibleModule *DefaultWEB()
 {
     static std::unique_ptr<TLXBibleModule> web = [] {
@@ -39,30 +30,6 @@ TLXBibleModule *DefaultWEB()
         return module;
     }();
     return web.get();
-}
-
-TLXSearchKeysData KeysOf(const QStringList &words)
-{
-    TLXSearchKeysData keys;
-    for (const QString &word : words) {
-        TLXSearchKeyNode node;
-        node.GrowSequence();
-        node.MatchSequence.back().WordList = word.split(u'|');
-        node.MatchSequence.back().Sort();
-        node.ContainsStrongsInNode = word.startsWith(u'H') || word.startsWith(u'G');
-        keys.SearchNodes.push_back(node);
-    }
-    return keys;
-}
-
-// The "lxskeyh" ids of the page in document order.
-QStringList HitIds(const QString &page)
-{
-    static const QRegularExpression id(QStringLiteral("id=\"(lxskeyh[0-9A-F]{4})\""));
-    QStringList ids;
-    for (auto it = id.globalMatch(page); it.hasNext();)
-        ids.append(it.next().captured(1));
-    return ids;
 }
 
 class TBiblePageTest : public TRenderTest

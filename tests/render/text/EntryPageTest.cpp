@@ -19,29 +19,6 @@ const QString Styles = QStringLiteral("<style>/* resource */</style>");
 const QString TitleStart = QStringLiteral("<!--LX_PANEL_TITLE_START-->");
 const QString TitleEnd = QStringLiteral("<!--LX_PANEL_TITLE_END-->\r\n\r\n");
 
-TLXSearchKeysData KeysOf(const QStringList &words)
-{
-    TLXSearchKeysData keys;
-    for (const QString &word : words) {
-        TLXSearchKeyNode node;
-        node.GrowSequence();
-        node.MatchSequence.back().WordList = word.split(u'|');
-        node.MatchSequence.back().Sort();
-        keys.SearchNodes.push_back(node);
-    }
-    return keys;
-}
-
-// The "lxskeyh" ids of the page in document order.
-QStringList HitIds(const QString &page)
-{
-    static const QRegularExpression id(QStringLiteral("id=\"(lxskeyh[0-9A-F]{4})\""));
-    QStringList ids;
-    for (auto it = id.globalMatch(page); it.hasNext();)
-        ids.append(it.next().captured(1));
-    return ids;
-}
-
 // The verses whose bits are set.
 std::vector<int32_t> SetBits(const QBitArray &bits)
 {

@@ -14,15 +14,6 @@
 
 namespace {
 
-TLXStrongsDataModule *DefaultStrongsData()
-{
-    static std::unique_ptr<TLXStrongsDataModule> data = [] {
-        const QString file = BuiltProgramFolder() + QStringLiteral("/stgdat.lx8");
-        return QFileInfo::exists(file) ? std::make_unique<TLXStrongsDataModule>(file) : nullptr;
-    }();
-    return data.get();
-}
-
 class TPreviewTest : public TRenderTest
 {
 protected:

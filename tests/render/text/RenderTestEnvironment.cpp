@@ -3,12 +3,14 @@
 
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LX5BibleFormat.h"
+#include "engine/bible/LXStrongs.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <map>
 
@@ -71,6 +73,39 @@ TLXCommentaryModule *DefaultCommentary(const QString &fileName)
 TLXDictionaryModule *DefaultBook(const QString &fileName)
 {
     return OpenOnce<TLXDictionaryModule>(fileName);
+}
+
+TLXStrongsDataModule *DefaultStrongsData()
+{
+    static std::unique_ptr<TLXStrongsDataModule> data = [] {
+        const QString file = BuiltProgramFolder() + QStringLiteral("/stgdat.lx8");
+        return QFileInfo::exists(file) ? std::make_unique<TLXStrongsDataModule>(file) : nullptr;
+    }();
+    return data.get();
+}
+
+TLXSearchKeysData KeysOf(const QStringList &words)
+{
+    TLXSearchKeysData keys;
+    for (const QString &word : words) {
+        TLXSearchKeyNode node;
+        node.GrowSequence();
+        node.MatchSequence.back().WordList = word.split(u'|');
+        node.MatchSequence.back().Sort();
+        node.ContainsStrongsInNode =
+            word.size() > 1 && (word.startsWith(u'H') || word.startsWith(u'G')) && word.at(1).isDigit();
+        keys.SearchNodes.push_back(node);
+    }
+    return keys;
+}
+
+QStringList HitIds(const QString &page)
+{
+    static const QRegularExpression id(QStringLiteral("id=\"(lxskeyh[0-9A-F]{4})\""));
+    QStringList ids;
+    for (auto it = id.globalMatch(page); it.hasNext();)
+        ids.append(it.next().captured(1));
+    return ids;
 }
 
 void TRenderTest::SetUp()

@@ -2,11 +2,13 @@
 // one test and put into the open-module arrays for its duration, and golden files with a switch to rewrite them.
 #pragma once
 
+#include "engine/search/LXBibleSearchTypes.h"
 #include "library/LXModules.h"
 #include "tests/support/LibraryFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -14,12 +16,20 @@
 #include <vector>
 
 class TLXBibleModule;
+class TLXStrongsDataModule;
 
 // The default library's KJV, opened once per test program; null when the library was not built.
 TLXBibleModule *DefaultKJV();
 // A module of the default library by file name ("MHCC.lx8cmty"); opened once per program, null when absent.
 TLXCommentaryModule *DefaultCommentary(const QString &fileName);
 TLXDictionaryModule *DefaultBook(const QString &fileName);
+// The default library's Strong's data (stgdat.lx8), opened once per program; null when absent.
+TLXStrongsDataModule *DefaultStrongsData();
+
+// Search keys of one node per word; "a|b" is one node with two spellings, "H430" a Strong's number.
+TLXSearchKeysData KeysOf(const QStringList &words);
+// The "lxskeyh" ids of a page in document order.
+QStringList HitIds(const QString &page);
 
 // Each test starts with the KJV as ReferenceBible and the only open Bible, no other module open, and the settings
 // at their built-in defaults; everything is put back afterwards. A missing default library fails the test.
