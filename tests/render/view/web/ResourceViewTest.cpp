@@ -486,8 +486,10 @@ void TResourceViewTest::PageLoadedWhileHiddenIsReadyOnceShown()
     const TVerseList psalm = ChapterVerses(*FKJV, 19, 119);
     const int target = psalm[60];
     QSignalSpy loaded(view, &TFrameResourceView::PageLoaded);
+    view->HighlightActiveVerse = true;
     view->LoadVerses(psalm, false);
     view->SetTopVerse(target, false);
+    view->SetActiveVerse(target);
     // The page loads and reports ready while nobody sees it.
     QVERIFY(loaded.wait(ViewWaitMs));
     QVERIFY(view->BrowserFrame()->PageReady());
@@ -503,6 +505,9 @@ void TResourceViewTest::PageLoadedWhileHiddenIsReadyOnceShown()
     QVERIFY(WaitForState(view, [&] { return view->BrowserFrame()->State().TopVerse == target; }));
     QCOMPARE(view->TopVerse(), target);
     QVERIFY(view->Position() > 0);
+    const QString background =
+        QStringLiteral("document.getElementById('Zlxbidvctnr%1').style.backgroundColor").arg(target);
+    QVERIFY(!RunScript(view, background).toString().isEmpty());
     // The page measures the shown browser, not the size it had while hidden.
     const QSize browserSize = view->BrowserFrame()->Browser()->size();
     QVERIFY(WaitForState(
