@@ -236,14 +236,20 @@ QString TVersePageBuilder::MarkedVerse(const TLXBibleModule &module, int32_t ver
         module.GetVerseText(verse, module.ShowStrongs() || KeysContainStrongs, Props.ShowFootnotes && MarginShown,
                             S.ShowRedLettersRed, false, false, StripPScripts) +
         u' ';
+    // Strong's spans add no "<", ">" or "r/" next to the verse's own text, so the verse as read tells whether the
+    // small-font and red-letter marks need replacing; searching the wrapped verse for them cost more than the rest.
+    const bool smallFontMarks = text.contains(u'<') || text.contains(u'>');
+    const bool redLetterMarks = S.ShowRedLettersRed && module.HasRedletters() && text.contains(u"r/");
     if (module.ShowStrongs()) {
         text.replace(QChar(2), QStringLiteral(" \x02"));
         text.replace(QChar(3), QStringLiteral(" \x03"));
         text = WrapStrongsWordSpans(text, *StrongsRegex, S.StrongsInline);
     }
-    text.replace(QStringLiteral(">>"), QStringLiteral("</span>"));
-    text.replace(QStringLiteral("<<"), QStringLiteral("<span class=\"lxsmallerfont\">"));
-    if (S.ShowRedLettersRed && module.HasRedletters()) {
+    if (smallFontMarks) {
+        text.replace(QStringLiteral(">>"), QStringLiteral("</span>"));
+        text.replace(QStringLiteral("<<"), QStringLiteral("<span class=\"lxsmallerfont\">"));
+    }
+    if (redLetterMarks) {
         text.replace(QStringLiteral("+r/"), RedWordsOnly && !module.LinkTSK()
                                                 ? QStringLiteral("<span class=\"LXRedLetter Blxbcvcontenthl\">")
                                                 : QStringLiteral("<span class=\"LXRedLetter\">"));
