@@ -124,6 +124,8 @@ private:
     void MarkHits(const TLXBibleModule &module, QString &text);
     void RemoveSearchOnlyCodes(QString &text) const;
     void StrongsLinks(QString &text) const;
+    // One Strong's code as a link: the original word when asked for and known, else "H" or "G" and the number.
+    void AppendStrongsLink(QString &out, bool hebrew, int32_t number) const;
     void Footnotes(const TLXBibleModule &module, QString &text, bool writeMargin, QString &margin);
     QString MarginLinks(int32_t verse) const;
     QString Label(qsizetype j, int32_t verse) const;
@@ -306,24 +308,33 @@ void TVersePageBuilder::StrongsLinks(QString &text) const
             ++i;
             continue;
         }
-        const bool hebrew = c == QChar(2);
-        const QString word = In.StrongsData == nullptr ? QString()
-                             : hebrew                  ? In.StrongsData->HebrewWordU(number)
-                                                       : In.StrongsData->GreekWordU(number);
-        const QString href = QLatin1String(LectrixLinkPrefix) +
-                             (hebrew ? QStringLiteral("strongs/h%1") : QStringLiteral("strongs/g%1")).arg(number);
-        if (S.StrongsNumberAsWord && !word.isEmpty())
-            out +=
-                hebrew
-                    ? QStringLiteral("<a href=\"%1\" class=\"lxunicodehebrew FlxStrongsWord\">%2</a>")
-                          .arg(href, EscapeHTMLText(word))
-                    : QStringLiteral("<a href=\"%1\" class=\"FlxStrongsWord\">%2</a>").arg(href, EscapeHTMLText(word));
-        else
-            out += QStringLiteral("<a href=\"%1\" class=\"FlxStrongsWord\">%2%3</a>")
-                       .arg(href, hebrew ? QStringLiteral("H") : QStringLiteral("G"), QString::number(number));
+        AppendStrongsLink(out, c == QChar(2), number);
         i += 6;
     }
     text = out;
+}
+
+void TVersePageBuilder::AppendStrongsLink(QString &out, bool hebrew, int32_t number) const
+{
+    const QString word = S.StrongsNumberAsWord && In.StrongsData != nullptr
+                             ? (hebrew ? In.StrongsData->HebrewWordU(number) : In.StrongsData->GreekWordU(number))
+                             : QString();
+    // Assembled piece by piece: formatting each link took a tenth of a Strong's page.
+    const QString numberText = QString::number(number);
+    out += QStringView(u"<a href=\"");
+    out += QLatin1String(LectrixLinkPrefix);
+    out += hebrew ? QStringView(u"strongs/h") : QStringView(u"strongs/g");
+    out += numberText;
+    if (!word.isEmpty()) {
+        out += hebrew ? QStringView(u"\" class=\"lxunicodehebrew FlxStrongsWord\">")
+                      : QStringView(u"\" class=\"FlxStrongsWord\">");
+        out += EscapeHTMLText(word);
+    } else {
+        out += QStringView(u"\" class=\"FlxStrongsWord\">");
+        out += hebrew ? u'H' : u'G';
+        out += numberText;
+    }
+    out += QStringView(u"</a>");
 }
 
 void TVersePageBuilder::Footnotes(const TLXBibleModule &module, QString &text, bool writeMargin, QString &margin)
