@@ -98,10 +98,13 @@ public:
     }
 
 private:
-    bool IsWordChar(QChar c) const
+    // The separator test without a call for the common ASCII characters.
+    bool IsSeparator(QChar c) const
     {
-        return !IsWordSeparator(c, FSeparators) && !IsStrongsMark(c) && !(FHTMLMode && c == u'<');
+        return c.unicode() <= 126 ? FSeparators.Contains(c) : IsWordSeparator(c, FSeparators);
     }
+
+    bool IsWordChar(QChar c) const { return !IsSeparator(c) && !IsStrongsMark(c) && !(FHTMLMode && c == u'<'); }
 
     void SkipSeparators()
     {
@@ -109,7 +112,7 @@ private:
             const QChar c = FText[FPos];
             if (FHTMLMode && c == u'<')
                 return;
-            if (!IsWordSeparator(c, FSeparators) && c != u'\'')
+            if (!IsSeparator(c) && c != u'\'')
                 return;
             ++FPos;
         }
@@ -118,10 +121,8 @@ private:
     // A tag ends the word scan at its ">"; the scan goes on after it.
     void SkipTag()
     {
-        while (FPos < FEnd && FText[FPos] != u'>')
-            ++FPos;
-        if (FPos < FEnd)
-            ++FPos;
+        const qsizetype close = FText.indexOf(u'>', FPos);
+        FPos = close < 0 || close >= FEnd ? FEnd : close + 1;
     }
 
     const QString &FText;
