@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -144,13 +146,32 @@ bool StartsWithAt(const QString &text, qsizetype at, QLatin1String what)
 // opening, a word's opening. So word spans sit inside the runs, as they would if the runs went in first.
 enum class TInsertionKind : uint8_t { WordClosing, RunClosing, RunOpening, WordOpening };
 
-// Text inserted at a place of the verse.
+// Text inserted at a place of the verse: Text, and for a word's opening then its index and Tail. The parts are
+// shared strings, so no insertion allocates its own text.
 struct TInsertion
 {
+    TInsertion(qsizetype position, TInsertionKind kind, const QString &text)
+        : Position(position), Kind(kind), Text(text)
+    {
+    }
+    TInsertion(qsizetype position, const QString &idStart, qsizetype wordIndex, const QString &tail)
+        : Position(position), Kind(TInsertionKind::WordOpening), Text(idStart), WordIndex(wordIndex), Tail(tail)
+    {
+    }
+
     qsizetype Position = 0;
     TInsertionKind Kind = TInsertionKind::RunOpening;
     QString Text;
+    qsizetype WordIndex = -1;
+    QString Tail;
 };
+
+void AppendNumber(QString &out, qsizetype number)
+{
+    char digits[24];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+    out += QLatin1String(digits, written.ptr - digits);
+}
 
 QString ApplyInsertions(const QString &text, std::vector<TInsertion> &insertions)
 {
@@ -159,13 +180,17 @@ QString ApplyInsertions(const QString &text, std::vector<TInsertion> &insertions
     });
     qsizetype added = 0;
     for (const TInsertion &insertion : insertions)
-        added += insertion.Text.size();
+        added += insertion.Text.size() + insertion.Tail.size() + 8;
     QString out;
     out.reserve(text.size() + added);
     qsizetype from = 0;
     for (const TInsertion &insertion : insertions) {
         out += QStringView(text).mid(from, insertion.Position - from);
         out += insertion.Text;
+        if (insertion.WordIndex >= 0) {
+            AppendNumber(out, insertion.WordIndex);
+            out += insertion.Tail;
+        }
         from = insertion.Position;
     }
     out += QStringView(text).mid(from);
@@ -181,7 +206,7 @@ void WrapRun(const QString &html, const std::vector<TWordPlace> &words, qsizetyp
     bool open = false;
     qsizetype pos = start;
     while (pos < end) {
-        if (StartsWithAt(html, pos, QLatin1String("<span"))) {
+        if (html[pos] == u'<' && StartsWithAt(html, pos, QLatin1String("<span"))) {
             if (open)
                 insertions.push_back({pos, TInsertionKind::RunClosing, closing});
             open = false;
@@ -189,7 +214,7 @@ void WrapRun(const QString &html, const std::vector<TWordPlace> &words, qsizetyp
             pos = tagEnd < 0 ? html.size() : tagEnd + 1;
             continue;
         }
-        if (StartsWithAt(html, pos, QLatin1String("</span"))) {
+        if (html[pos] == u'<' && StartsWithAt(html, pos, QLatin1String("</span"))) {
             if (open)
                 insertions.push_back({pos, TInsertionKind::RunClosing, closing});
             open = false;
@@ -216,6 +241,17 @@ QString ColorHex(int32_t rgb)
     return u'#' + QStringLiteral("%1").arg(rrggbb, 6, 16, QChar(u'0')).toUpper();
 }
 
+// The opening tag of a highlight run.
+QString RunOpening(const TBHHighlightProperties &style)
+{
+    QString classes;
+    if (style.BackColorRGB != -1)
+        classes = QStringLiteral("LXBibleMarkupHighlight");
+    if (style.BorderSides != hbsNone)
+        classes += QStringLiteral(" LXBibleMarkupUnderline");
+    return QStringLiteral("<span class=\"%1\" style=\"%2\">").arg(classes, TBibleHighlighter::HighlightStyleCSS(style));
+}
+
 // The highlight runs of a verse: each run of neighbouring words with one style, from the last word backwards.
 // True when a word of the verse has a style.
 bool HighlightRuns(const QString &html, const std::vector<TWordPlace> &words, const TBHWordStyles &styles,
@@ -230,6 +266,9 @@ bool HighlightRuns(const QString &html, const std::vector<TWordPlace> &words, co
             --w.Start;
     }
     bool marked = false;
+    // Neighbouring runs often share a style; its opening is made once.
+    const TBHHighlightProperties *openingStyle = nullptr;
+    QString opening;
     for (auto last = static_cast<qsizetype>(widened.size()) - 1; last >= 0;) {
         const auto style = styles.find(static_cast<int32_t>(last));
         if (style == styles.end()) {
@@ -244,13 +283,10 @@ bool HighlightRuns(const QString &html, const std::vector<TWordPlace> &words, co
                 break;
             --first;
         }
-        QString classes;
-        if (style->second.BackColorRGB != -1)
-            classes = QStringLiteral("LXBibleMarkupHighlight");
-        if (style->second.BorderSides != hbsNone)
-            classes += QStringLiteral(" LXBibleMarkupUnderline");
-        const QString opening = QStringLiteral("<span class=\"%1\" style=\"%2\">")
-                                    .arg(classes, TBibleHighlighter::HighlightStyleCSS(style->second));
+        if (openingStyle == nullptr || !(*openingStyle == style->second)) {
+            openingStyle = &style->second;
+            opening = RunOpening(style->second);
+        }
         WrapRun(html, words, widened[static_cast<size_t>(first)].Start, widened[static_cast<size_t>(last)].End, opening,
                 insertions);
         last = first - 1;
@@ -263,9 +299,10 @@ bool HighlightRuns(const QString &html, const std::vector<TWordPlace> &words, co
 void WordIdSpans(const QString &html, const std::vector<TWordPlace> &words, const QString &verseAndKey,
                  const QString &bracketClass, std::vector<TInsertion> &insertions)
 {
-    // The opening is assembled piece by piece: formatting it per word cost more than finding the words.
+    // The opening is assembled from shared pieces: formatting it per word cost more than finding the words.
     const QString idStart = QStringLiteral("<span id=\"") + WordIdPrefix + verseAndKey + u'_';
     const QString bracketedEnd = QStringLiteral("\" class=\"") + bracketClass + QStringLiteral("\">");
+    const QString plainEnd = QStringLiteral("\">");
     const QString closing = QStringLiteral("</span>");
     int depth = 0;
     qsizetype scanned = 0;
@@ -273,12 +310,7 @@ void WordIdSpans(const QString &html, const std::vector<TWordPlace> &words, cons
         for (; scanned < words[i].Start; ++scanned)
             depth += html[scanned] == u'[' ? 1 : (html[scanned] == u']' ? -1 : 0);
         const bool bracketed = !bracketClass.isEmpty() && depth > 0;
-        QString opening;
-        opening.reserve(idStart.size() + 8 + (bracketed ? bracketedEnd.size() : 2));
-        opening += idStart;
-        opening += QString::number(i);
-        opening += bracketed ? QStringView(bracketedEnd) : QStringView(u"\">");
-        insertions.push_back({words[i].Start, TInsertionKind::WordOpening, std::move(opening)});
+        insertions.push_back({words[i].Start, idStart, static_cast<qsizetype>(i), bracketed ? bracketedEnd : plainEnd});
         insertions.push_back({words[i].End, TInsertionKind::WordClosing, closing});
     }
 }
