@@ -23,6 +23,7 @@
 #include "uikit/ovStyleSupport.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 
 namespace {
@@ -76,6 +77,19 @@ const TLXBibleModule *RootOf(const TLXBibleModule &bible)
 bool ParagraphStarts(int32_t verse)
 {
     return verse >= 1 && verse <= BibleVerseCount && ParagraphMap[static_cast<size_t>(verse - 1)] != 0;
+}
+
+// The pieces joined with one allocation.
+QString Joined(std::initializer_list<QStringView> pieces)
+{
+    qsizetype size = 0;
+    for (const QStringView piece : pieces)
+        size += piece.size();
+    QString out;
+    out.reserve(size);
+    for (const QStringView piece : pieces)
+        out += piece;
+    return out;
 }
 
 QString StrongsWordSpan(const QString &content)
@@ -562,19 +576,18 @@ void TVersePageBuilder::VerseRow(qsizetype j)
         const bool compareRTL = Compare && In.CompareBible->DisplayVerseRTL(verse);
         const QString compareCell =
             QStringLiteral("<td style=\"%1\">").arg(compareRTL ? rowStyle + QStringLiteral("direction:rtl") : rowStyle);
-        container = QStringLiteral("<td id=\"Ylxbidvttd%1\" style=\"%2width:1%\">%3%4%5</td>%6%7</td>%8%9</td>")
-                        .arg(QString::number(verse), rowStyle, CopyOn, label, CopyOff, textCell, text, compareCell,
-                             compareText);
+        // Joined rather than formatted: formatting copied the verse text several times.
+        const QString verseNumber = QString::number(verse);
+        container = Joined({u"<td id=\"Ylxbidvttd", verseNumber, u"\" style=\"", rowStyle, u"width:1%\">", CopyOn,
+                            label, CopyOff, u"</td>", textCell, text, u"</td>", compareCell, compareText, u"</td>"});
         container.remove(CopyOn + CopyOff);
-        const QString row = QStringLiteral("\r\n\r\n<tr id=\"Zlxbidvctnr%1\" class=\"%2\">%3")
-                                .arg(QString::number(verse), listClass, container);
-        if (margin.isEmpty())
-            Lines << row + QStringLiteral("<td class=\"Elxtblvsmargin\" style=\"%1\"></td></tr>").arg(rowStyle);
-        else
-            Lines << row +
-                         QStringLiteral(
-                             "<td class=\"Elxtblvsmargin\" style=\"%1\"><!--lxms--><b>%2.</b> %3<!--lxme--></td></tr>")
-                             .arg(rowStyle, QString::number(bible.GetVerseForVerseNum(verse)), margin);
+        const QString marginCell =
+            margin.isEmpty() ? Joined({u"<td class=\"Elxtblvsmargin\" style=\"", rowStyle, u"\"></td></tr>"})
+                             : Joined({u"<td class=\"Elxtblvsmargin\" style=\"", rowStyle, u"\"><!--lxms--><b>",
+                                       QString::number(bible.GetVerseForVerseNum(verse)), u".</b> ", margin,
+                                       u"<!--lxme--></td></tr>"});
+        Lines << Joined(
+            {u"\r\n\r\n<tr id=\"Zlxbidvctnr", verseNumber, u"\" class=\"", listClass, u"\">", container, marginCell});
     }
     Lines << QString();
     const QString done = ReadingDoneBlock(verse);
