@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -92,10 +93,40 @@ QString Joined(std::initializer_list<QStringView> pieces)
     return out;
 }
 
-QString StrongsWordSpan(const QString &content)
+// One span of Strong's wrapping around the pieces.
+void AppendStrongsSpan(QString &out, std::initializer_list<QStringView> pieces)
 {
-    return QStringLiteral(" <span class=\"GlxStrongsSpan\">") + content + QStringLiteral(" </span> ");
+    out += QStringView(u" <span class=\"GlxStrongsSpan\">");
+    for (const QStringView piece : pieces)
+        out += piece;
+    out += QStringView(u" </span> ");
 }
+
+// A text in UTF-8 for a regular expression, with the place in the text of each byte offset that starts a character.
+// A lone surrogate, which UTF-8 cannot carry, is one byte ("?") for one place, so the text keeps it.
+struct TUtf8Subject
+{
+    explicit TUtf8Subject(const QString &text) : Bytes(text.toUtf8())
+    {
+        // One byte per character: the offsets are the places.
+        if (Bytes.size() == text.size())
+            return;
+        Places.reserve(Bytes.size() + 1);
+        qsizetype units = 0;
+        for (const char byte : Bytes) {
+            Places.push_back(units);
+            const auto value = static_cast<uint8_t>(byte);
+            if ((value & 0xC0) != 0x80)
+                units += value >= 0xF0 ? 2 : 1;
+        }
+        Places.push_back(units);
+    }
+
+    qsizetype Place(qsizetype offset) const { return Places.empty() ? offset : Places[static_cast<size_t>(offset)]; }
+
+    QByteArray Bytes;
+    std::vector<qsizetype> Places;
+};
 
 // One page build: the flags worked out once, the linker, the footnote letter and the hit count.
 class TVersePageBuilder
@@ -680,43 +711,51 @@ QString WrapStrongsWordSpans(const QString &text, TPerlRegEx &regex, bool strong
 {
     if (strongsInline)
         return text;
-    const QByteArray subject = text.toUtf8();
-    regex.SetSubject(subject);
+    const TUtf8Subject subject(text);
+    const QStringView view(text);
+    regex.SetSubject(subject.Bytes);
     QString out;
+    out.reserve(text.size() * 4);
     qsizetype p = 0;
-    const auto skipBlanks = [&subject](qsizetype at) {
-        while (at < subject.size() && subject[at] == ' ')
+    const auto skipBlanks = [&view](qsizetype at) {
+        while (at < view.size() && view[at] == u' ')
             ++at;
         return at;
     };
+    // The regular expression reads UTF-8; the spans are cut from the text itself.
+    const auto group = [&](int index) {
+        const qsizetype offset = regex.GroupOffset(index);
+        if (offset < 0)
+            return QStringView();
+        const qsizetype start = subject.Place(offset);
+        return view.mid(start, subject.Place(offset + regex.GroupLength(index)) - start);
+    };
     for (bool found = regex.Match(); found; found = regex.MatchAgain()) {
-        const qsizetype start = regex.MatchedOffset();
-        const qsizetype end = start + regex.MatchedLength();
+        const qsizetype start = subject.Place(regex.MatchedOffset());
+        const qsizetype end = subject.Place(regex.MatchedOffset() + regex.MatchedLength());
         if (regex.GroupOffset(1) >= 0) {
-            out += QString::fromUtf8(subject.mid(p, end - p));
+            out += view.mid(p, end - p);
             p = end;
             continue;
         }
         p = skipBlanks(p);
-        QString word = p < start ? QString::fromUtf8(subject.mid(p, start - p)) : QStringLiteral("_");
+        QStringView word = p < start ? view.mid(p, start - p) : QStringView(u"_");
         if (word.startsWith(u'[') && !word.endsWith(u']')) {
             qsizetype close = word.indexOf(u']', 1);
             if (close >= 0) {
                 if (close + 1 < word.size() && word[close + 1] != u' ')
                     ++close;
-                out += StrongsWordSpan(QStringLiteral("<!--lxcopyspc-->") + word.left(close + 1));
+                AppendStrongsSpan(out, {u"<!--lxcopyspc-->", word.left(close + 1)});
                 word = word.mid(close + 1);
             }
         }
-        word += QString::fromUtf8(regex.Group(3));
-        out += StrongsWordSpan(word + QStringLiteral("<!--lxcopyspc--><!--lxcopyoff--><br /><!--lxcopyon-->") +
-                               QString::fromUtf8(regex.Group(2)));
+        AppendStrongsSpan(out, {word, group(3), u"<!--lxcopyspc--><!--lxcopyoff--><br /><!--lxcopyon-->", group(2)});
         p = end;
     }
     regex.ClearSubject();
     p = skipBlanks(p);
-    if (p < subject.size())
-        out += StrongsWordSpan(QString::fromUtf8(subject.mid(p)));
+    if (p < view.size())
+        AppendStrongsSpan(out, {view.mid(p)});
     return out;
 }
 

@@ -168,6 +168,10 @@ TEST(StrongsWordSpans, WordsPunctuationNotesBracketsAndMarks)
              QStringLiteral(" na\u00EFve"),
          WordSpan(QStringLiteral("\u05D0\u05DC\u05D4\u05D9\u05DD"), h430) +
              WordSpan(QStringLiteral("caf\u00E9 \U0001D11E"), g2316) + PlainSpan(QStringLiteral("na\u00EFve"))},
+        // A lone surrogate stays in its place.
+        {QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + h430 + QStringLiteral(" \u00E9") + QChar(0xDC00),
+         WordSpan(QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), h430) +
+             PlainSpan(QStringLiteral("\u00E9") + QChar(0xDC00))},
         {QStringLiteral("no codes at all"), PlainSpan(QStringLiteral("no codes at all"))},
         {QString(), QString()},
     };
