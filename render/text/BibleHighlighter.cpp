@@ -173,11 +173,14 @@ void AppendNumber(QString &out, qsizetype number)
     out += QLatin1String(digits, written.ptr - digits);
 }
 
-QString ApplyInsertions(const QString &text, std::vector<TInsertion> &insertions)
+bool InsertedBefore(const TInsertion &a, const TInsertion &b)
 {
-    std::stable_sort(insertions.begin(), insertions.end(), [](const TInsertion &a, const TInsertion &b) {
-        return a.Position != b.Position ? a.Position < b.Position : a.Kind < b.Kind;
-    });
+    return a.Position != b.Position ? a.Position < b.Position : a.Kind < b.Kind;
+}
+
+// The text with the insertions, which are in the order they go in.
+QString ApplyInsertions(const QString &text, const std::vector<TInsertion> &insertions)
+{
     qsizetype added = 0;
     for (const TInsertion &insertion : insertions)
         added += insertion.Text.size() + insertion.Tail.size() + 8;
@@ -252,8 +255,8 @@ QString RunOpening(const TBHHighlightProperties &style)
     return QStringLiteral("<span class=\"%1\" style=\"%2\">").arg(classes, TBibleHighlighter::HighlightStyleCSS(style));
 }
 
-// The highlight runs of a verse: each run of neighbouring words with one style, from the last word backwards.
-// True when a word of the verse has a style.
+// The highlight runs of a verse, in text order: each run of neighbouring words with one style. True when a word of
+// the verse has a style.
 bool HighlightRuns(const QString &html, const std::vector<TWordPlace> &words, const TBHWordStyles &styles,
                    std::vector<TInsertion> &insertions)
 {
@@ -269,19 +272,20 @@ bool HighlightRuns(const QString &html, const std::vector<TWordPlace> &words, co
     // Neighbouring runs often share a style; its opening is made once.
     const TBHHighlightProperties *openingStyle = nullptr;
     QString opening;
-    for (auto last = static_cast<qsizetype>(widened.size()) - 1; last >= 0;) {
-        const auto style = styles.find(static_cast<int32_t>(last));
+    const auto count = static_cast<qsizetype>(widened.size());
+    for (qsizetype first = 0; first < count;) {
+        const auto style = styles.find(static_cast<int32_t>(first));
         if (style == styles.end()) {
-            --last;
+            ++first;
             continue;
         }
         marked = true;
-        qsizetype first = last;
-        while (first > 0) {
-            const auto previous = styles.find(static_cast<int32_t>(first - 1));
-            if (previous == styles.end() || !(previous->second == style->second))
+        qsizetype last = first;
+        while (last + 1 < count) {
+            const auto next = styles.find(static_cast<int32_t>(last + 1));
+            if (next == styles.end() || !(next->second == style->second))
                 break;
-            --first;
+            ++last;
         }
         if (openingStyle == nullptr || !(*openingStyle == style->second)) {
             openingStyle = &style->second;
@@ -289,7 +293,7 @@ bool HighlightRuns(const QString &html, const std::vector<TWordPlace> &words, co
         }
         WrapRun(html, words, widened[static_cast<size_t>(first)].Start, widened[static_cast<size_t>(last)].End, opening,
                 insertions);
-        last = first - 1;
+        first = last + 1;
     }
     return marked;
 }
@@ -543,10 +547,17 @@ bool TBibleHighlighter::MarkupVerseHTML(QString &html, int32_t verseNum, const Q
     const TBHWordStyles styles = GetHilighterData(version, verseNum);
     // One word split serves both steps: the run tags go in at word edges and span tags only, so they move no word.
     const std::vector<TWordPlace> words = VerseWords(html);
+    std::vector<TInsertion> runs;
+    const bool marked = !styles.empty() && HighlightRuns(html, words, styles, runs);
+    std::vector<TInsertion> wordSpans;
+    wordSpans.reserve(words.size() * 2);
+    WordIdSpans(html, words, QString::number(verseNum) + u'_' + version, bracketClass, wordSpans);
+    // Both lists are in text order, so merging them puts every insertion in its place.
     std::vector<TInsertion> insertions;
-    insertions.reserve(words.size() * 2);
-    const bool marked = !styles.empty() && HighlightRuns(html, words, styles, insertions);
-    WordIdSpans(html, words, QString::number(verseNum) + u'_' + version, bracketClass, insertions);
+    insertions.reserve(runs.size() + wordSpans.size());
+    std::merge(std::make_move_iterator(runs.begin()), std::make_move_iterator(runs.end()),
+               std::make_move_iterator(wordSpans.begin()), std::make_move_iterator(wordSpans.end()),
+               std::back_inserter(insertions), InsertedBefore);
     html = ApplyInsertions(html, insertions);
     return marked;
 }
