@@ -117,6 +117,21 @@ private:
     std::vector<TMatch> FAt;
 };
 
+// Whether a key node may match in the text. A match starts with a word of the node's first entry, and every word
+// stands in the text as it is (footnotes are blanked, never cut out), so a first entry none of whose words is in
+// the text matches nothing. A wildcard, a placeholder for any word and a Strong's number (made from a marker) may
+// match without standing in the text.
+bool MayMatchIn(const TLXSearchKeyNode &node, const QString &text)
+{
+    if (node.Count() == 0 || node.MatchSequence.front().WordList.isEmpty())
+        return false;
+    const QStringList &firstWords = node.MatchSequence.front().WordList;
+    if (firstWords.first() == u"*" || firstWords.first() == QChar(1))
+        return true;
+    return std::any_of(firstWords.begin(), firstWords.end(),
+                       [&text](const QString &word) { return IsStrongsToken(word) || text.contains(word); });
+}
+
 // Where the footnote braces of a text are, to tell whether a place is inside a footnote.
 class TFootnoteBraces
 {
@@ -334,6 +349,10 @@ int HighlightSearchMatches(QString &text, const TCharSet &separators, const TLXS
                            int markOnlyMatch, bool spanAware)
 {
     if (keys.SearchNodes.empty() || text.isEmpty())
+        return 0;
+    // Most verses of a page hold no key word at all; they need no word split.
+    if (std::none_of(keys.SearchNodes.begin(), keys.SearchNodes.end(),
+                     [&text](const TLXSearchKeyNode &node) { return MayMatchIn(node, text); }))
         return 0;
     const TMarkupRequest request{text,
                                  keys,
