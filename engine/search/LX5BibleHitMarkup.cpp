@@ -6,6 +6,7 @@
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
 
+#include <QStringMatcher>
 #include <QStringView>
 
 #include <algorithm>
@@ -128,8 +129,11 @@ bool MayMatchIn(const TLXSearchKeyNode &node, const QString &text)
     const QStringList &firstWords = node.MatchSequence.front().WordList;
     if (firstWords.first() == u"*" || firstWords.first() == QChar(1))
         return true;
-    return std::any_of(firstWords.begin(), firstWords.end(),
-                       [&text](const QString &word) { return IsStrongsToken(word) || text.contains(word); });
+    // The skipping search passes over long marked-up verses several times faster than QString::contains does
+    // with words of five characters or fewer.
+    return std::any_of(firstWords.begin(), firstWords.end(), [&text](const QString &word) {
+        return IsStrongsToken(word) || QStringMatcher(word).indexIn(text) >= 0;
+    });
 }
 
 // Where the footnote braces of a text are, to tell whether a place is inside a footnote.
