@@ -337,7 +337,8 @@ void TVersePageBuilder::RemoveSearchOnlyCodes(QString &text) const
 void TVersePageBuilder::StrongsLinks(QString &text) const
 {
     QString out;
-    out.reserve(text.size() + text.size() / 2);
+    // A code of six characters becomes a link of about eighty.
+    out.reserve(text.size() * 2);
     TStrongsCodeFinder codes(text);
     for (qsizetype i = 0; i < text.size();) {
         const QChar c = text[i];
@@ -449,17 +450,17 @@ QString TVersePageBuilder::VerseText(const TLXBibleModule &module, int32_t verse
     if (module.UsesSpecialFont())
         text = QStringLiteral("<font face=\"%1\">%2</font>").arg(EscapeHTMLText(module.SpecialFontName()), text);
     if (!RedWordsOnly && !module.LinkTSK())
-        text = QStringLiteral("<span class=\"Blxbcvcontenthl\">") + Trim(text) + QStringLiteral("</span>");
+        text = Joined({u"<span class=\"Blxbcvcontenthl\">", Trim(text), u"</span>"});
     if (verse < NewTestamentFirstVerse && module.HebrewOldTestament())
-        text = QStringLiteral("<span class=\"lxunicodehebrew\">") + text + QStringLiteral("</span>");
+        text = Joined({u"<span class=\"lxunicodehebrew\">", text, u"</span>"});
     if (Props.ShowParaMarks && !Props.ParaMode && ParagraphStarts(verse))
         text = QStringLiteral("&para; ") + text;
     if (Compare)
         text +=
             QStringLiteral(" <span style=\"white-space:nowrap\">(%1)</span>").arg(EscapeHTMLText(module.ShortTitle()));
     if (Props.ParaMode)
-        return CopyOn + QStringLiteral("&nbsp;") + text + u' ' + CopyOff;
-    return CopyOn + text + QStringLiteral("<!--lxcopybr-->") + CopyOff;
+        return Joined({CopyOn, u"&nbsp;", text, u" ", CopyOff});
+    return Joined({CopyOn, text, u"<!--lxcopybr-->", CopyOff});
 }
 
 QString TVersePageBuilder::MarginLinks(int32_t verse) const
