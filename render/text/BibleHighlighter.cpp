@@ -107,7 +107,7 @@ void BlankLinks(QString &text)
     const QLatin1String open("<a ");
     const QLatin1String close("</a>");
     for (qsizetype at = text.indexOf(u'<'); at >= 0; at = text.indexOf(u'<', at + 1)) {
-        if (!QStringView(text).sliced(at).startsWith(open))
+        if (at + 1 >= text.size() || text[at + 1] != u'a' || !QStringView(text).sliced(at).startsWith(open))
             continue;
         const qsizetype end = text.indexOf(close, at + open.size());
         if (end < 0)
