@@ -447,20 +447,35 @@ QString TVersePageBuilder::VerseText(const TLXBibleModule &module, int32_t verse
         FormatVerseItalics(text, Props.ItalicsMode, !bracketClass.isEmpty(), KeyCount > 0, KeepBrackets, true,
                            QString(), QString(), QStringLiteral("<!--lxcopyitalicon-->"),
                            QStringLiteral("<!--lxcopyitalicoff-->"));
-    if (module.UsesSpecialFont())
-        text = QStringLiteral("<font face=\"%1\">%2</font>").arg(EscapeHTMLText(module.SpecialFontName()), text);
-    if (!RedWordsOnly && !module.LinkTSK())
-        text = Joined({u"<span class=\"Blxbcvcontenthl\">", Trim(text), u"</span>"});
-    if (verse < NewTestamentFirstVerse && module.HebrewOldTestament())
-        text = Joined({u"<span class=\"lxunicodehebrew\">", text, u"</span>"});
+    // The wrappers go around the verse as one opening and one closing, so the verse is copied once.
+    QString opening;
+    QString closing;
+    QString trimmed;
+    QStringView core(text);
+    if (module.UsesSpecialFont()) {
+        opening = QStringLiteral("<font face=\"") + EscapeHTMLText(module.SpecialFontName()) + QStringLiteral("\">");
+        closing = QStringLiteral("</font>");
+    }
+    if (!RedWordsOnly && !module.LinkTSK()) {
+        // The verse is trimmed; inside a font element there is nothing to trim.
+        if (opening.isEmpty()) {
+            trimmed = Trim(text);
+            core = trimmed;
+        }
+        opening.prepend(QStringView(u"<span class=\"Blxbcvcontenthl\">"));
+        closing += QStringView(u"</span>");
+    }
+    if (verse < NewTestamentFirstVerse && module.HebrewOldTestament()) {
+        opening.prepend(QStringView(u"<span class=\"lxunicodehebrew\">"));
+        closing += QStringView(u"</span>");
+    }
     if (Props.ShowParaMarks && !Props.ParaMode && ParagraphStarts(verse))
-        text = QStringLiteral("&para; ") + text;
+        opening.prepend(QStringView(u"&para; "));
     if (Compare)
-        text +=
-            QStringLiteral(" <span style=\"white-space:nowrap\">(%1)</span>").arg(EscapeHTMLText(module.ShortTitle()));
+        closing += Joined({u" <span style=\"white-space:nowrap\">(", EscapeHTMLText(module.ShortTitle()), u")</span>"});
     if (Props.ParaMode)
-        return Joined({CopyOn, u"&nbsp;", text, u" ", CopyOff});
-    return Joined({CopyOn, text, u"<!--lxcopybr-->", CopyOff});
+        return Joined({CopyOn, u"&nbsp;", opening, core, closing, u" ", CopyOff});
+    return Joined({CopyOn, opening, core, closing, u"<!--lxcopybr-->", CopyOff});
 }
 
 QString TVersePageBuilder::MarginLinks(int32_t verse) const
