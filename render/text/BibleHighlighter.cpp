@@ -6,6 +6,7 @@
 #include "engine/text/PerlRegEx.h"
 #include "platform/Exception.h"
 #include "platform/LXTryFileAccessRoutines.h"
+#include "render/text/LXTextBuilder.h"
 #include "settings/LXColorProfile.h"
 #include "uikit/ovStyleSupport.h"
 
@@ -166,11 +167,12 @@ struct TInsertion
     QString Tail;
 };
 
-void AppendNumber(QString &out, qsizetype number)
+void AddNumber(TLXTextBuilder &out, qsizetype number)
 {
     char digits[24];
     const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
-    out += QLatin1String(digits, written.ptr - digits);
+    for (const char *digit = digits; digit != written.ptr; ++digit)
+        out.Add(QChar(*digit));
 }
 
 bool InsertedBefore(const TInsertion &a, const TInsertion &b)
@@ -184,20 +186,19 @@ QString ApplyInsertions(const QString &text, const std::vector<TInsertion> &inse
     qsizetype added = 0;
     for (const TInsertion &insertion : insertions)
         added += insertion.Text.size() + insertion.Tail.size() + 8;
-    QString out;
-    out.reserve(text.size() + added);
+    TLXTextBuilder out(text.size() + added);
     qsizetype from = 0;
     for (const TInsertion &insertion : insertions) {
-        out += QStringView(text).mid(from, insertion.Position - from);
-        out += insertion.Text;
+        out.Add(QStringView(text).mid(from, insertion.Position - from));
+        out.Add(insertion.Text);
         if (insertion.WordIndex >= 0) {
-            AppendNumber(out, insertion.WordIndex);
-            out += insertion.Tail;
+            AddNumber(out, insertion.WordIndex);
+            out.Add(insertion.Tail);
         }
         from = insertion.Position;
     }
-    out += QStringView(text).mid(from);
-    return out;
+    out.Add(QStringView(text).mid(from));
+    return out.Take();
 }
 
 // Wraps one run [Start, End) of the verse in Opening/"</span>", closed before every span tag and reopened after it.

@@ -17,6 +17,7 @@
 #include "render/text/LXHtmlText.h"
 #include "render/text/LXLink.h"
 #include "render/text/LXTSKLinker.h"
+#include "render/text/LXTextBuilder.h"
 #include "render/text/LXVerseTags.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
@@ -58,6 +59,7 @@ private:
     qsizetype FGreek = -1;
 };
 
+const QString LinkPrefix = QLatin1String(LectrixLinkPrefix);
 const QString CopyOn = QStringLiteral("<!--lxcopyon-->");
 const QString CopyOff = QStringLiteral("<!--lxcopyoff-->");
 const QString HitIdPlaceholder = QStringLiteral("{{KEYHILIGHTIDINSERT}}");
@@ -86,20 +88,17 @@ QString Joined(std::initializer_list<QStringView> pieces)
     qsizetype size = 0;
     for (const QStringView piece : pieces)
         size += piece.size();
-    QString out;
-    out.reserve(size);
-    for (const QStringView piece : pieces)
-        out += piece;
-    return out;
+    TLXTextBuilder out(size);
+    out.Add(pieces);
+    return out.Take();
 }
 
 // One span of Strong's wrapping around the pieces.
-void AppendStrongsSpan(QString &out, std::initializer_list<QStringView> pieces)
+void AddStrongsSpan(TLXTextBuilder &out, std::initializer_list<QStringView> pieces)
 {
-    out += QStringView(u" <span class=\"GlxStrongsSpan\">");
-    for (const QStringView piece : pieces)
-        out += piece;
-    out += QStringView(u" </span> ");
+    out.Add(u" <span class=\"GlxStrongsSpan\">");
+    out.Add(pieces);
+    out.Add(u" </span> ");
 }
 
 // A text in UTF-8 for a regular expression, with the place in the text of each byte offset that starts a character.
@@ -170,7 +169,7 @@ private:
     void RemoveSearchOnlyCodes(QString &text) const;
     void StrongsLinks(QString &text) const;
     // One Strong's code as a link: the original word when asked for and known, else "H" or "G" and the number.
-    void AppendStrongsLink(QString &out, bool hebrew, int32_t number) const;
+    void AddStrongsLink(TLXTextBuilder &out, bool hebrew, int32_t number) const;
     void Footnotes(const TLXBibleModule &module, QString &text, bool writeMargin, QString &margin);
     QString MarginLinks(int32_t verse) const;
     QString Label(qsizetype j, int32_t verse) const;
@@ -336,16 +335,15 @@ void TVersePageBuilder::RemoveSearchOnlyCodes(QString &text) const
 
 void TVersePageBuilder::StrongsLinks(QString &text) const
 {
-    QString out;
     // A code of six characters becomes a link of about eighty.
-    out.reserve(text.size() * 2);
+    TLXTextBuilder out(text.size() * 2);
     TStrongsCodeFinder codes(text);
     for (qsizetype i = 0; i < text.size();) {
         const QChar c = text[i];
         if (c != QChar(2) && c != QChar(3)) {
             // Copies the run up to the next code at once: per-character appends dominated page building.
             const qsizetype end = codes.Next(i + 1);
-            out += QStringView(text).mid(i, end - i);
+            out.Add(QStringView(text).mid(i, end - i));
             i = end;
             continue;
         }
@@ -354,33 +352,26 @@ void TVersePageBuilder::StrongsLinks(QString &text) const
             ++i;
             continue;
         }
-        AppendStrongsLink(out, c == QChar(2), number);
+        AddStrongsLink(out, c == QChar(2), number);
         i += 6;
     }
-    text = out;
+    text = out.Take();
 }
 
-void TVersePageBuilder::AppendStrongsLink(QString &out, bool hebrew, int32_t number) const
+void TVersePageBuilder::AddStrongsLink(TLXTextBuilder &out, bool hebrew, int32_t number) const
 {
     const QString word = S.StrongsNumberAsWord && In.StrongsData != nullptr
                              ? (hebrew ? In.StrongsData->HebrewWordU(number) : In.StrongsData->GreekWordU(number))
                              : QString();
     // Assembled piece by piece: formatting each link took a tenth of a Strong's page.
     const QString numberText = QString::number(number);
-    out += QStringView(u"<a href=\"");
-    out += QLatin1String(LectrixLinkPrefix);
-    out += hebrew ? QStringView(u"strongs/h") : QStringView(u"strongs/g");
-    out += numberText;
-    if (!word.isEmpty()) {
-        out += hebrew ? QStringView(u"\" class=\"lxunicodehebrew FlxStrongsWord\">")
-                      : QStringView(u"\" class=\"FlxStrongsWord\">");
-        out += EscapeHTMLText(word);
-    } else {
-        out += QStringView(u"\" class=\"FlxStrongsWord\">");
-        out += hebrew ? u'H' : u'G';
-        out += numberText;
-    }
-    out += QStringView(u"</a>");
+    out.Add({u"<a href=\"", LinkPrefix, hebrew ? u"strongs/h" : u"strongs/g", numberText});
+    if (!word.isEmpty())
+        out.Add({hebrew ? u"\" class=\"lxunicodehebrew FlxStrongsWord\">" : u"\" class=\"FlxStrongsWord\">",
+                 EscapeHTMLText(word)});
+    else
+        out.Add({u"\" class=\"FlxStrongsWord\">", hebrew ? u"H" : u"G", numberText});
+    out.Add(u"</a>");
 }
 
 void TVersePageBuilder::Footnotes(const TLXBibleModule &module, QString &text, bool writeMargin, QString &margin)
@@ -730,8 +721,7 @@ QString WrapStrongsWordSpans(const QString &text, TPerlRegEx &regex, bool strong
     const TUtf8Subject subject(text);
     const QStringView view(text);
     regex.SetSubject(subject.Bytes);
-    QString out;
-    out.reserve(text.size() * 4);
+    TLXTextBuilder out(text.size() * 4);
     qsizetype p = 0;
     const auto skipBlanks = [&view](qsizetype at) {
         while (at < view.size() && view[at] == u' ')
@@ -750,7 +740,7 @@ QString WrapStrongsWordSpans(const QString &text, TPerlRegEx &regex, bool strong
         const qsizetype start = subject.Place(regex.MatchedOffset());
         const qsizetype end = subject.Place(regex.MatchedOffset() + regex.MatchedLength());
         if (regex.GroupOffset(1) >= 0) {
-            out += view.mid(p, end - p);
+            out.Add(view.mid(p, end - p));
             p = end;
             continue;
         }
@@ -761,18 +751,18 @@ QString WrapStrongsWordSpans(const QString &text, TPerlRegEx &regex, bool strong
             if (close >= 0) {
                 if (close + 1 < word.size() && word[close + 1] != u' ')
                     ++close;
-                AppendStrongsSpan(out, {u"<!--lxcopyspc-->", word.left(close + 1)});
+                AddStrongsSpan(out, {u"<!--lxcopyspc-->", word.left(close + 1)});
                 word = word.mid(close + 1);
             }
         }
-        AppendStrongsSpan(out, {word, group(3), u"<!--lxcopyspc--><!--lxcopyoff--><br /><!--lxcopyon-->", group(2)});
+        AddStrongsSpan(out, {word, group(3), u"<!--lxcopyspc--><!--lxcopyoff--><br /><!--lxcopyon-->", group(2)});
         p = end;
     }
     regex.ClearSubject();
     p = skipBlanks(p);
     if (p < view.size())
-        AppendStrongsSpan(out, {view.mid(p)});
-    return out;
+        AddStrongsSpan(out, {view.mid(p)});
+    return out.Take();
 }
 
 QString VerseListPagingBar(const TVLNextPrev &nextPrev, qsizetype listSize, bool hasResultMap)
