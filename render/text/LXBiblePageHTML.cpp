@@ -62,6 +62,8 @@ private:
 const QString LinkPrefix = QLatin1String(LectrixLinkPrefix);
 const QString CopyOn = QStringLiteral("<!--lxcopyon-->");
 const QString CopyOff = QStringLiteral("<!--lxcopyoff-->");
+// A copy switch turned on and straight off again, left out of the page.
+const QString CopyOnOff = CopyOn + CopyOff;
 const QString HitIdPlaceholder = QStringLiteral("{{KEYHILIGHTIDINSERT}}");
 const QString ChapterBlockStart =
     QStringLiteral("<div style=\"content-visibility:auto;contain-intrinsic-size:auto 600px\"><table>");
@@ -602,7 +604,7 @@ void TVersePageBuilder::VerseRow(qsizetype j)
             container = (S.ParaModeNewlines ? CopyOn + QStringLiteral("<br>") + CopyOff : QString()) +
                         QStringLiteral("<span id=\"Zlxbidvctnr%1\" class=\"%2\">%3%4%5%6 </span>")
                             .arg(QString::number(verse), listClass, CopyOn, label, CopyOff, text);
-        container.remove(CopyOn + CopyOff);
+        container.remove(CopyOnOff);
         Lines << container;
     } else {
         const QString rowStyle =
@@ -618,7 +620,7 @@ void TVersePageBuilder::VerseRow(qsizetype j)
         const QString verseNumber = QString::number(verse);
         container = Joined({u"<td id=\"Ylxbidvttd", verseNumber, u"\" style=\"", rowStyle, u"width:1%\">", CopyOn,
                             label, CopyOff, u"</td>", textCell, text, u"</td>", compareCell, compareText, u"</td>"});
-        container.remove(CopyOn + CopyOff);
+        container.remove(CopyOnOff);
         const QString marginCell =
             margin.isEmpty() ? Joined({u"<td class=\"Elxtblvsmargin\" style=\"", rowStyle, u"\"></td></tr>"})
                              : Joined({u"<td class=\"Elxtblvsmargin\" style=\"", rowStyle, u"\"><!--lxms--><b>",
@@ -676,7 +678,9 @@ TLXVersePageResult TVersePageBuilder::Build()
         return Result;
     Result.Built = true;
     Result.KeyCount = KeyCount;
-    Result.Page = Lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    // An empty last line ends the page with a line break without copying it again.
+    Lines << QString();
+    Result.Page = Lines.join(QStringLiteral("\r\n"));
     return Result;
 }
 
