@@ -190,6 +190,8 @@ private:
     bool Compare = false;
     std::unique_ptr<TPerlRegEx> StrongsRegex;
     std::unique_ptr<TLXTSKLinker> Linker;
+    // The colour of the footnotes in the margin, made once for all notes.
+    const QString FootnotesHex = Hex(S.FootnotesColor);
     char16_t FootnoteLetter = u'a' - 1;
     int32_t KeyCount = 0;
     QStringList Lines;
@@ -390,11 +392,11 @@ void TVersePageBuilder::Footnotes(const TLXBibleModule &module, QString &text, b
         FormatVerseItalics(note, Props.ItalicsMode, false, KeyCount > 0, KeepBrackets, true, QString(), QString(),
                            QStringLiteral("<!--lxcopyitalicon-->"), QStringLiteral("<!--lxcopyitalicoff-->"));
         if (writeMargin)
-            margin += module.UsesSpecialFont()
-                          ? QStringLiteral("<font color=\"#%1\"><b>%2.</b></font> <font face=\"%3\">%4</font><br>")
-                                .arg(Hex(S.FootnotesColor), letter, EscapeHTMLText(module.SpecialFontName()), note)
-                          : QStringLiteral("<font color=\"#%1\"><b>%2.</b> %3</font><br>")
-                                .arg(Hex(S.FootnotesColor), letter, note);
+            margin +=
+                module.UsesSpecialFont()
+                    ? QStringLiteral("<font color=\"#%1\"><b>%2.</b></font> <font face=\"%3\">%4</font><br>")
+                          .arg(FootnotesHex, letter, EscapeHTMLText(module.SpecialFontName()), note)
+                    : QStringLiteral("<font color=\"#%1\"><b>%2.</b> %3</font><br>").arg(FootnotesHex, letter, note);
         out += QStringView(text).mid(from, open - from);
         const bool textBefore = !out.isEmpty() && !out.back().isSpace();
         const bool textAfter = close + 1 < text.size() && !text[close + 1].isSpace();
