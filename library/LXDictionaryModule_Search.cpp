@@ -118,10 +118,10 @@ struct TLXDictionaryModule::TSearch
     std::atomic<bool> Stopped{false};
 
     TSearch(const TLXDictionaryModule &aModule, TLXResourceSearchOptions aOptions, int32_t first, int32_t last,
-            const TShouldContinueSearch &Continue)
+            const TShouldContinueSearch &shouldContinue)
         : Module(aModule), Options(aOptions), FirstEntry(first < 0 ? 0 : first),
           LastEntry(last < 0 ? aModule.EntryCount() - 1 : std::min(last, aModule.EntryCount() - 1)),
-          ShouldContinue(Continue)
+          ShouldContinue(shouldContinue)
     {
     }
 
@@ -158,7 +158,7 @@ struct TLXDictionaryModule::TSearch
         TEntrySet set = EvaluateEntryExpression(expression, keys, depth);
         return set ? std::move(*set) : Empty();
     }
-    TBooleanArray Combine(QChar Operator, const QString &left, const QString &right, TLXSearchKeysData &keys,
+    TBooleanArray Combine(QChar operatorChar, const QString &left, const QString &right, TLXSearchKeysData &keys,
                           int depth);
 };
 
@@ -273,12 +273,12 @@ TEntrySet TLXDictionaryModule::TSearch::GetBoolArrayEntriesWithPhrase(const QStr
     return result;
 }
 
-TBooleanArray TLXDictionaryModule::TSearch::Combine(QChar Operator, const QString &left, const QString &right,
+TBooleanArray TLXDictionaryModule::TSearch::Combine(QChar operatorChar, const QString &left, const QString &right,
                                                     TLXSearchKeysData &keys, int depth)
 {
     const bool hasLeft = !left.isEmpty();
     const bool hasRight = !right.isEmpty();
-    if (Operator == u'!') {
+    if (operatorChar == u'!') {
         // The excluded words are searched into keys of their own, so they are never marked as hits.
         TLXSearchKeysData excluded;
         TBooleanArray result = Empty();
@@ -302,9 +302,9 @@ TBooleanArray TLXDictionaryModule::TSearch::Combine(QChar Operator, const QStrin
     if (!hasRight)
         return result;
     const TBooleanArray other = EvaluateEntryExpressionOrEmpty(right, keys, depth);
-    if (Operator == u'^')
+    if (operatorChar == u'^')
         result.XorMask(&other);
-    else if (Operator == u'|')
+    else if (operatorChar == u'|')
         result.OrMask(&other);
     else
         result.AndMask(&other);
