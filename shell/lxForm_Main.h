@@ -358,7 +358,6 @@ private:
     bool FClosed = false;
     bool FBackgroundStopped = true;
     bool FLayoutSizesPending = false;
-    bool FLastModulesRestored = false;
     int FAppliedLayout = 1;
     // The verse the Bible panel was set to at start-up.
     int FStartVerse = 1;

@@ -52,8 +52,8 @@ bool TMain::IdleWorkPending() const
     // A hidden window has nothing to place or focus yet; the passes begin once it shows.
     if (FClosed || !StartupComplete || FStartupRefused || !isVisible())
         return false;
-    return !FFirstIdleDone || !FPanelsPlaced || FIdleUpdates != 0 || !FLastModulesRestored || FFocusBibleOnIdle ||
-           FFocusResultsOnIdle || FLayoutSizesPending || OpenCommandLineLink || !FPendingHandOffs.empty();
+    return !FFirstIdleDone || !FPanelsPlaced || FIdleUpdates != 0 || FFocusBibleOnIdle || FFocusResultsOnIdle ||
+           FLayoutSizesPending || OpenCommandLineLink || !FPendingHandOffs.empty();
 }
 
 void TMain::ScheduleIdle()
@@ -81,12 +81,6 @@ void TMain::IdlePass()
     }
     if (FLayoutSizesPending)
         ApplyLayoutSizes();
-    if (!FLastModulesRestored) {
-        // The panels' first pages are asked for once the window shows: a browser that is hidden while its first
-        // page loads never reports the page ready.
-        FLastModulesRestored = true;
-        RestoreLastModules();
-    }
     if (!FFirstIdleDone) {
         if (!FirstIdle()) {
             FIdleScheduled = true;

@@ -101,6 +101,7 @@ void TMain::StartupBody()
     ActionTopicGuide->setEnabled(!BookModules.empty() || !CommentaryModules.empty());
     InitializePanels();
     RestoreLastVerse();
+    RestoreLastModules();
     StartupComplete = true;
     InStartup = false;
     RestoreLayout();

@@ -6,9 +6,11 @@
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
 
+#include <QStringMatcher>
 #include <QStringView>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -116,19 +118,64 @@ private:
     std::vector<TMatch> FAt;
 };
 
-// For each character: the nearest "{" or "}" before it is a "{".
-std::vector<bool> InsideFootnotes(const QString &text)
+// Whether a key node may match in the text. A match starts with a word of the node's first entry, and every word
+// stands in the text as it is (footnotes are blanked, never cut out), so a first entry none of whose words is in
+// the text matches nothing. A wildcard, a placeholder for any word and a Strong's number (made from a marker) may
+// match without standing in the text.
+bool MayMatchIn(const TLXSearchKeyNode &node, const QString &text)
 {
-    std::vector<bool> inside(size_t(text.size()), false);
-    bool open = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        inside[size_t(i)] = open;
-        if (text[i] == u'{')
-            open = true;
-        else if (text[i] == u'}')
-            open = false;
+    if (node.Count() == 0 || node.MatchSequence.front().WordList.isEmpty())
+        return false;
+    const QStringList &firstWords = node.MatchSequence.front().WordList;
+    if (firstWords.first() == u"*" || firstWords.first() == QChar(1))
+        return true;
+    // The skipping search passes over long marked-up verses several times faster than QString::contains does
+    // with words of five characters or fewer.
+    return std::any_of(firstWords.begin(), firstWords.end(), [&text](const QString &word) {
+        return IsStrongsToken(word) || QStringMatcher(word).indexIn(text) >= 0;
+    });
+}
+
+// Where the footnote braces of a text are, to tell whether a place is inside a footnote.
+class TFootnoteBraces
+{
+public:
+    explicit TFootnoteBraces(const QString &text)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text[i] == u'{' || text[i] == u'}')
+                FBraces.emplace_back(i, text[i] == u'{');
     }
-    return inside;
+
+    // The nearest "{" or "}" before the place is a "{".
+    bool Inside(qsizetype at) const
+    {
+        const auto after = std::lower_bound(
+            FBraces.begin(), FBraces.end(), at,
+            [](const std::pair<qsizetype, bool> &brace, qsizetype place) { return brace.first < place; });
+        return after != FBraces.begin() && std::prev(after)->second;
+    }
+
+private:
+    // Place and whether it is an opening brace, in text order.
+    std::vector<std::pair<qsizetype, bool>> FBraces;
+};
+
+// The marked parts of a text as [from, to) ranges.
+using TMarkedRanges = std::vector<std::pair<qsizetype, qsizetype>>;
+
+// The ranges sorted, with overlapping and touching ones joined.
+TMarkedRanges JoinedRanges(TMarkedRanges ranges)
+{
+    std::sort(ranges.begin(), ranges.end());
+    TMarkedRanges joined;
+    for (const auto &range : ranges) {
+        if (!joined.empty() && range.first <= joined.back().second)
+            joined.back().second = std::max(joined.back().second, range.second);
+        else
+            joined.push_back(range);
+    }
+    return joined;
 }
 
 // Widens a hit on Strong's markers over the English words the markers tag.
@@ -172,8 +219,8 @@ struct TMarkupRequest
 };
 
 // Runs every key node over one pass's words; marks, locates and lists as asked. count carries on across passes.
-void MatchPass(const TMarkupRequest &r, const TPassWords &p, std::vector<bool> &marks,
-               const std::vector<bool> &inFootnote, int &count)
+void MatchPass(const TMarkupRequest &r, const TPassWords &p, TMarkedRanges &marks, const TFootnoteBraces *braces,
+               int &count)
 {
     const int wordCount = int(p.Words.size());
     for (const TLXSearchKeyNode &node : r.Keys.SearchNodes) {
@@ -190,17 +237,18 @@ void MatchPass(const TMarkupRequest &r, const TPassWords &p, std::vector<bool> &
             const int lastWord = hit.LastWord, firstStrongs = hit.FirstStrongs, lastStrongs = hit.LastStrongs;
             ++count;
             int first = start, last = std::min(lastWord, wordCount - 1);
-            const bool inNote = r.SkipFootnoteMatches && inFootnote[size_t(p.Locations[size_t(first)])];
+            const bool inNote = braces != nullptr && braces->Inside(p.Locations[size_t(first)]);
             if (!inNote) {
                 if (r.ExtendAllMatches || (r.ExtendStrongsMatches && first > 0 && p.IsMarker[size_t(first)]))
                     ExtendOverStrongs(p, first, last);
                 if (r.MatchLocations)
                     r.MatchLocations->push_back(p.Locations[size_t(first)]);
                 if (r.MarkOnlyMatch == -1 || r.MarkOnlyMatch == count - 1) {
-                    const size_t from = size_t(p.Locations[size_t(first)]);
-                    const size_t to =
-                        std::min(marks.size(), size_t(p.Locations[size_t(last)] + p.Lengths[size_t(last)]));
-                    std::fill(marks.begin() + qsizetype(from), marks.begin() + qsizetype(std::max(from, to)), true);
+                    const qsizetype from = p.Locations[size_t(first)];
+                    const qsizetype to =
+                        std::min(r.Text.size(), qsizetype(p.Locations[size_t(last)] + p.Lengths[size_t(last)]));
+                    if (from < to)
+                        marks.emplace_back(from, to);
                 }
                 if (r.MatchedWords)
                     r.MatchedWords->Add(
@@ -219,19 +267,23 @@ bool StartsWithNoCase(QStringView text, qsizetype at, QLatin1String tag)
 // Where openings (true) and closings (false) go, in text order.
 using TTagPositions = std::vector<std::pair<qsizetype, bool>>;
 
-TTagPositions TagPositions(const QString &text, const std::vector<bool> &marks, bool spanAware,
+// Walks the marked ranges (sorted and joined); outside them nothing happens but the closing of a run.
+TTagPositions TagPositions(const QString &text, const TMarkedRanges &marks, bool spanAware,
                            const std::vector<int32_t> &wordStarts)
 {
     TTagPositions tags;
     bool inRun = false;
     qsizetype i = 0;
     const qsizetype n = text.size();
+    auto range = marks.begin();
     while (i < n) {
-        if (!marks[size_t(i)]) {
+        while (range != marks.end() && range->second <= i)
+            ++range;
+        if (range == marks.end() || range->first > i) {
             if (inRun)
                 tags.emplace_back(i, false);
             inRun = false;
-            ++i;
+            i = range == marks.end() ? n : range->first;
             continue;
         }
         if (inRun && spanAware && StartsWithNoCase(text, i, QLatin1String("<span"))) {
@@ -302,6 +354,10 @@ int HighlightSearchMatches(QString &text, const TCharSet &separators, const TLXS
 {
     if (keys.SearchNodes.empty() || text.isEmpty())
         return 0;
+    // Most verses of a page hold no key word at all; they need no word split.
+    if (std::none_of(keys.SearchNodes.begin(), keys.SearchNodes.end(),
+                     [&text](const TLXSearchKeyNode &node) { return MayMatchIn(node, text); }))
+        return 0;
     const TMarkupRequest request{text,
                                  keys,
                                  matchLocations,
@@ -311,8 +367,10 @@ int HighlightSearchMatches(QString &text, const TCharSet &separators, const TLXS
                                  extendStrongsMatches,
                                  extendAllMatches,
                                  markOnlyMatch};
-    std::vector<bool> marks(size_t(text.size()), false);
-    const std::vector<bool> inFootnote = skipFootnoteMatches ? InsideFootnotes(text) : std::vector<bool>();
+    TMarkedRanges marks;
+    const std::optional<TFootnoteBraces> braces =
+        skipFootnoteMatches ? std::optional<TFootnoteBraces>(text) : std::nullopt;
+    const TFootnoteBraces *inFootnote = braces ? &*braces : nullptr;
     int count = 0;
     const TPassWords main = SplitPass((skipFootnoteMatches || searchFootnotes) ? BlankOutFootnotes(text) : text,
                                       separators, skipStrongs, htmlMode);
@@ -325,7 +383,7 @@ int HighlightSearchMatches(QString &text, const TCharSet &separators, const TLXS
         std::sort(wordStarts.begin(), wordStarts.end());
     }
     if (!openTag.isEmpty() || !closeTag.isEmpty()) {
-        const TTagPositions tags = TagPositions(text, marks, spanAware, wordStarts);
+        const TTagPositions tags = TagPositions(text, JoinedRanges(std::move(marks)), spanAware, wordStarts);
         if (!tags.empty())
             InsertTags(text, tags, openTag, closeTag);
     }

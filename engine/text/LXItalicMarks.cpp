@@ -11,23 +11,28 @@ namespace {
 constexpr QChar NestedOpen(u'\x04');
 constexpr QChar NestedClose(u'\x05');
 
-// Marks brackets met at depth 2 or more; true when there were any.
+// Marks brackets met at depth 2 or more; true when there were any. Goes from bracket to bracket: the single-character
+// search passes over the text between them much faster than a loop.
 bool MarkNestedBrackets(QString &text)
 {
     bool nested = false;
     int depth = 0;
-    for (QChar &c : text) {
-        if (c == u'[') {
+    qsizetype nextOpen = text.indexOf(u'[');
+    qsizetype nextClose = text.indexOf(u']');
+    while (nextOpen >= 0 || nextClose >= 0) {
+        if (nextOpen >= 0 && (nextClose < 0 || nextOpen < nextClose)) {
             if (++depth >= 2) {
-                c = NestedOpen;
+                text[nextOpen] = NestedOpen;
                 nested = true;
             }
-        } else if (c == u']') {
+            nextOpen = text.indexOf(u'[', nextOpen + 1);
+        } else {
             if (depth >= 2) {
-                c = NestedClose;
+                text[nextClose] = NestedClose;
                 nested = true;
             }
             --depth;
+            nextClose = text.indexOf(u']', nextClose + 1);
         }
     }
     return nested;
@@ -65,6 +70,14 @@ void AppendRunCutAtSpans(QString &out, QStringView run)
 {
     qsizetype k = 0;
     while (k < run.size()) {
+        // The text up to the next tag goes in at once.
+        const qsizetype tag = run.indexOf(u'<', k);
+        if (tag < 0) {
+            out += run.mid(k);
+            return;
+        }
+        out += run.mid(k, tag - k);
+        k = tag;
         const QStringView rest = run.mid(k);
         if (rest.startsWith(u"</span>")) {
             out += QLatin1String("]</span>[");

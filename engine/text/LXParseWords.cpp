@@ -90,7 +90,7 @@ public:
             wordStart = FPos;
             if (IsStrongsMark(FText[FPos]))
                 ++FPos;
-            while (FPos < FEnd && IsWordChar(FText[FPos]))
+            while (FPos < FEnd && IsWordChar(FPos))
                 ++FPos;
             wordLength = FPos - wordStart;
             return true;
@@ -98,9 +98,38 @@ public:
     }
 
 private:
-    bool IsWordChar(QChar c) const
+    // The separator test without a call for the common ASCII characters.
+    bool IsSeparator(QChar c) const
     {
-        return !IsWordSeparator(c, FSeparators) && !IsStrongsMark(c) && !(FHTMLMode && c == u'<');
+        return c.unicode() <= 126 ? FSeparators.Contains(c) : IsWordSeparator(c, FSeparators);
+    }
+
+    // "--" is a dash between words: the dashes of a run pair up from its left, and each pair is a blank; only the
+    // last dash of an odd run stays a dash. The run is measured once.
+    bool IsPairedDash(qsizetype at)
+    {
+        if (at < FDashRunStart || at >= FDashRunEnd) {
+            FDashRunStart = at;
+            while (FDashRunStart > 0 && FText[FDashRunStart - 1] == u'-')
+                --FDashRunStart;
+            FDashRunEnd = at + 1;
+            while (FDashRunEnd < FText.size() && FText[FDashRunEnd] == u'-')
+                ++FDashRunEnd;
+        }
+        const qsizetype length = FDashRunEnd - FDashRunStart;
+        return at - FDashRunStart < length - length % 2;
+    }
+
+    bool IsBlank(qsizetype at)
+    {
+        const QChar c = FText[at];
+        return (c == u'-' && IsPairedDash(at)) || IsSeparator(c);
+    }
+
+    bool IsWordChar(qsizetype at)
+    {
+        const QChar c = FText[at];
+        return !IsBlank(at) && !IsStrongsMark(c) && !(FHTMLMode && c == u'<');
     }
 
     void SkipSeparators()
@@ -109,7 +138,7 @@ private:
             const QChar c = FText[FPos];
             if (FHTMLMode && c == u'<')
                 return;
-            if (!IsWordSeparator(c, FSeparators) && c != u'\'')
+            if (!IsBlank(FPos) && c != u'\'')
                 return;
             ++FPos;
         }
@@ -118,10 +147,8 @@ private:
     // A tag ends the word scan at its ">"; the scan goes on after it.
     void SkipTag()
     {
-        while (FPos < FEnd && FText[FPos] != u'>')
-            ++FPos;
-        if (FPos < FEnd)
-            ++FPos;
+        const qsizetype close = FText.indexOf(u'>', FPos);
+        FPos = close < 0 || close >= FEnd ? FEnd : close + 1;
     }
 
     const QString &FText;
@@ -129,6 +156,9 @@ private:
     const bool FHTMLMode;
     qsizetype FPos = 0;
     qsizetype FEnd = 0;
+    // The run of dashes measured last: [FDashRunStart, FDashRunEnd).
+    qsizetype FDashRunStart = 0;
+    qsizetype FDashRunEnd = 0;
 };
 
 bool IsReduceSeparator(QChar c)
@@ -281,27 +311,18 @@ bool IsWordSeparator(QChar c, const TCharSet &separators)
     return u >= 0x2000 && u <= 0x206F;
 }
 
-// The word places of text; work receives the text as scanned, each "--" blanked.
+// The word places of text.
 static std::vector<TLXWordSpan> ScanWords(const QString &text, const TCharSet &separators, bool skipStrongs,
-                                          bool htmlMode, QString &work)
+                                          bool htmlMode)
 {
     std::vector<TLXWordSpan> spans;
-    work = text;
     if (text.isEmpty())
         return spans;
-    // "--" is a dash between words; blanks keep every position in place. Same as replacing "--" left to right,
-    // but the fast single-character search finds the dashes.
-    for (qsizetype at = work.indexOf(u'-'); at >= 0 && at + 1 < work.size(); at = work.indexOf(u'-', at + 1)) {
-        if (work[at + 1] != u'-')
-            continue;
-        work[at] = u' ';
-        work[++at] = u' ';
-    }
-    TWordScanner scanner(work, separators, htmlMode);
+    TWordScanner scanner(text, separators, htmlMode);
     qsizetype start = 0;
     qsizetype length = 0;
     while (scanner.Next(start, length)) {
-        const QStringView word = QStringView(work).sliced(start, length);
+        const QStringView word = QStringView(text).sliced(start, length);
         if (word.isEmpty() || (skipStrongs && IsStrongsToken(word)))
             continue;
         if (!HasLetterOrDigit(word) && !(word.size() == 1 && word[0].unicode() == PlaceholderWord))
@@ -313,8 +334,7 @@ static std::vector<TLXWordSpan> ScanWords(const QString &text, const TCharSet &s
 
 std::vector<TLXWordSpan> FindWordSpans(const QString &text, const TCharSet &separators, bool skipStrongs, bool htmlMode)
 {
-    QString work;
-    return ScanWords(text, separators, skipStrongs, htmlMode, work);
+    return ScanWords(text, separators, skipStrongs, htmlMode);
 }
 
 void SplitIntoWords(TLXParsedStringLocations &locations, const QString &text, const TCharSet &separators,
@@ -322,11 +342,10 @@ void SplitIntoWords(TLXParsedStringLocations &locations, const QString &text, co
 {
     locations.clear();
     list.clear();
-    QString work;
-    const std::vector<TLXWordSpan> spans = ScanWords(text, separators, skipStrongs, htmlMode, work);
+    const std::vector<TLXWordSpan> spans = ScanWords(text, separators, skipStrongs, htmlMode);
     list.reserve(static_cast<qsizetype>(spans.size()));
     for (const TLXWordSpan &span : spans) {
-        list.append(work.mid(span.Start, span.Length));
+        list.append(text.mid(span.Start, span.Length));
         if (wantLocations)
             locations.push_back(int32_t(span.Start));
     }

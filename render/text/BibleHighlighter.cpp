@@ -6,6 +6,7 @@
 #include "engine/text/PerlRegEx.h"
 #include "platform/Exception.h"
 #include "platform/LXTryFileAccessRoutines.h"
+#include "render/text/LXTextBuilder.h"
 #include "settings/LXColorProfile.h"
 #include "uikit/ovStyleSupport.h"
 
@@ -17,7 +18,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,15 +89,32 @@ void PutLE64(QByteArray &bytes, qsizetype at, uint64_t value)
     throw Exception(QStringLiteral("Invalid or corrupt highlighter data file ") + fileName);
 }
 
-// Blanks every character from Open through the next Close (repeated; an Open without a Close ends the blanking).
-void BlankSpans(QString &text, const QString &open, const QString &close)
+// Blanks every footnote "{...}" (a "{" without "}" ends the blanking).
+void BlankFootnotes(QString &text)
 {
-    for (qsizetype at = text.indexOf(open); at >= 0; at = text.indexOf(open, at)) {
+    for (qsizetype at = text.indexOf(u'{'); at >= 0; at = text.indexOf(u'{', at)) {
+        const qsizetype end = text.indexOf(u'}', at + 1);
+        if (end < 0)
+            return;
+        std::fill(text.begin() + at, text.begin() + end + 1, QChar(u' '));
+        at = end + 1;
+    }
+}
+
+// Blanks every link "<a ...</a>" (an opening without a closing ends the blanking). Links are found from their "<",
+// which the single-character search finds fast.
+void BlankLinks(QString &text)
+{
+    const QLatin1String open("<a ");
+    const QLatin1String close("</a>");
+    for (qsizetype at = text.indexOf(u'<'); at >= 0; at = text.indexOf(u'<', at + 1)) {
+        if (at + 1 >= text.size() || text[at + 1] != u'a' || !QStringView(text).sliced(at).startsWith(open))
+            continue;
         const qsizetype end = text.indexOf(close, at + open.size());
         if (end < 0)
             return;
         std::fill(text.begin() + at, text.begin() + end + close.size(), QChar(u' '));
-        at = end + close.size();
+        at = end + close.size() - 1;
     }
 }
 
@@ -108,8 +128,8 @@ struct TWordPlace
 std::vector<TWordPlace> VerseWords(const QString &html)
 {
     QString copy = html;
-    BlankSpans(copy, QStringLiteral("{"), QStringLiteral("}"));
-    BlankSpans(copy, QStringLiteral("<a "), QStringLiteral("</a>"));
+    BlankFootnotes(copy);
+    BlankLinks(copy);
     const std::vector<TLXWordSpan> spans = FindWordSpans(copy, WordSeparatorChars, true, true);
     std::vector<TWordPlace> places;
     places.reserve(spans.size());
@@ -123,29 +143,62 @@ bool StartsWithAt(const QString &text, qsizetype at, QLatin1String what)
     return QStringView(text).mid(at, what.size()).compare(what, Qt::CaseInsensitive) == 0;
 }
 
-// Text inserted at a place; closings go before openings at the same place.
+// What an insertion is; at one place they go in this order: a word's closing, a highlight run's closing, a run's
+// opening, a word's opening. So word spans sit inside the runs, as they would if the runs went in first.
+enum class TInsertionKind : uint8_t { WordClosing, RunClosing, RunOpening, WordOpening };
+
+// Text inserted at a place of the verse: Text, and for a word's opening then its index and Tail. The parts are
+// shared strings, so no insertion allocates its own text.
 struct TInsertion
 {
+    TInsertion(qsizetype position, TInsertionKind kind, const QString &text)
+        : Position(position), Kind(kind), Text(text)
+    {
+    }
+    TInsertion(qsizetype position, const QString &idStart, qsizetype wordIndex, const QString &tail)
+        : Position(position), Kind(TInsertionKind::WordOpening), Text(idStart), WordIndex(wordIndex), Tail(tail)
+    {
+    }
+
     qsizetype Position = 0;
-    bool Opening = false;
+    TInsertionKind Kind = TInsertionKind::RunOpening;
     QString Text;
+    qsizetype WordIndex = -1;
+    QString Tail;
 };
 
-QString ApplyInsertions(const QString &text, std::vector<TInsertion> &insertions)
+void AddNumber(TLXTextBuilder &out, qsizetype number)
 {
-    std::stable_sort(insertions.begin(), insertions.end(), [](const TInsertion &a, const TInsertion &b) {
-        return a.Position != b.Position ? a.Position < b.Position : (!a.Opening && b.Opening);
-    });
-    QString out;
-    out.reserve(text.size() + static_cast<qsizetype>(insertions.size()) * 32);
+    char digits[24];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+    for (const char *digit = digits; digit != written.ptr; ++digit)
+        out.Add(QChar(*digit));
+}
+
+bool InsertedBefore(const TInsertion &a, const TInsertion &b)
+{
+    return a.Position != b.Position ? a.Position < b.Position : a.Kind < b.Kind;
+}
+
+// The text with the insertions, which are in the order they go in.
+QString ApplyInsertions(const QString &text, const std::vector<TInsertion> &insertions)
+{
+    qsizetype added = 0;
+    for (const TInsertion &insertion : insertions)
+        added += insertion.Text.size() + insertion.Tail.size() + 8;
+    TLXTextBuilder out(text.size() + added);
     qsizetype from = 0;
     for (const TInsertion &insertion : insertions) {
-        out += QStringView(text).mid(from, insertion.Position - from);
-        out += insertion.Text;
+        out.Add(QStringView(text).mid(from, insertion.Position - from));
+        out.Add(insertion.Text);
+        if (insertion.WordIndex >= 0) {
+            AddNumber(out, insertion.WordIndex);
+            out.Add(insertion.Tail);
+        }
         from = insertion.Position;
     }
-    out += QStringView(text).mid(from);
-    return out;
+    out.Add(QStringView(text).mid(from));
+    return out.Take();
 }
 
 // Wraps one run [Start, End) of the verse in Opening/"</span>", closed before every span tag and reopened after it.
@@ -157,17 +210,17 @@ void WrapRun(const QString &html, const std::vector<TWordPlace> &words, qsizetyp
     bool open = false;
     qsizetype pos = start;
     while (pos < end) {
-        if (StartsWithAt(html, pos, QLatin1String("<span"))) {
+        if (html[pos] == u'<' && StartsWithAt(html, pos, QLatin1String("<span"))) {
             if (open)
-                insertions.push_back({pos, false, closing});
+                insertions.push_back({pos, TInsertionKind::RunClosing, closing});
             open = false;
             const qsizetype tagEnd = html.indexOf(u'>', pos);
             pos = tagEnd < 0 ? html.size() : tagEnd + 1;
             continue;
         }
-        if (StartsWithAt(html, pos, QLatin1String("</span"))) {
+        if (html[pos] == u'<' && StartsWithAt(html, pos, QLatin1String("</span"))) {
             if (open)
-                insertions.push_back({pos, false, closing});
+                insertions.push_back({pos, TInsertionKind::RunClosing, closing});
             open = false;
             const auto next =
                 std::find_if(words.begin(), words.end(), [pos](const TWordPlace &w) { return w.Start > pos; });
@@ -175,13 +228,13 @@ void WrapRun(const QString &html, const std::vector<TWordPlace> &words, qsizetyp
             continue;
         }
         if (!open) {
-            insertions.push_back({pos, true, opening});
+            insertions.push_back({pos, TInsertionKind::RunOpening, opening});
             open = true;
         }
         ++pos;
     }
     if (open)
-        insertions.push_back({end, false, closing});
+        insertions.push_back({end, TInsertionKind::RunClosing, closing});
 }
 
 QString ColorHex(int32_t rgb)
@@ -190,6 +243,81 @@ QString ColorHex(int32_t rgb)
     const uint32_t value = static_cast<uint32_t>(rgb);
     const uint32_t rrggbb = ((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF);
     return u'#' + QStringLiteral("%1").arg(rrggbb, 6, 16, QChar(u'0')).toUpper();
+}
+
+// The opening tag of a highlight run.
+QString RunOpening(const TBHHighlightProperties &style)
+{
+    QString classes;
+    if (style.BackColorRGB != -1)
+        classes = QStringLiteral("LXBibleMarkupHighlight");
+    if (style.BorderSides != hbsNone)
+        classes += QStringLiteral(" LXBibleMarkupUnderline");
+    return QStringLiteral("<span class=\"%1\" style=\"%2\">").arg(classes, TBibleHighlighter::HighlightStyleCSS(style));
+}
+
+// The highlight runs of a verse, in text order: each run of neighbouring words with one style. True when a word of
+// the verse has a style.
+bool HighlightRuns(const QString &html, const std::vector<TWordPlace> &words, const TBHWordStyles &styles,
+                   std::vector<TInsertion> &insertions)
+{
+    // A run takes in the square brackets around its words.
+    std::vector<TWordPlace> widened = words;
+    for (TWordPlace &w : widened) {
+        if (w.End < html.size() && html[w.End] == u']')
+            ++w.End;
+        if (w.Start > 0 && html[w.Start - 1] == u'[')
+            --w.Start;
+    }
+    bool marked = false;
+    // Neighbouring runs often share a style; its opening is made once.
+    const TBHHighlightProperties *openingStyle = nullptr;
+    QString opening;
+    const auto count = static_cast<qsizetype>(widened.size());
+    for (qsizetype first = 0; first < count;) {
+        const auto style = styles.find(static_cast<int32_t>(first));
+        if (style == styles.end()) {
+            ++first;
+            continue;
+        }
+        marked = true;
+        qsizetype last = first;
+        while (last + 1 < count) {
+            const auto next = styles.find(static_cast<int32_t>(last + 1));
+            if (next == styles.end() || !(next->second == style->second))
+                break;
+            ++last;
+        }
+        if (openingStyle == nullptr || !(*openingStyle == style->second)) {
+            openingStyle = &style->second;
+            opening = RunOpening(style->second);
+        }
+        WrapRun(html, words, widened[static_cast<size_t>(first)].Start, widened[static_cast<size_t>(last)].End, opening,
+                insertions);
+        first = last + 1;
+    }
+    return marked;
+}
+
+// The id span of every word: "lx_vw_" + VerseAndKey + "_" + word index; words inside square brackets also get the
+// bracket class when there is one.
+void WordIdSpans(const QString &html, const std::vector<TWordPlace> &words, const QString &verseAndKey,
+                 const QString &bracketClass, std::vector<TInsertion> &insertions)
+{
+    // The opening is assembled from shared pieces: formatting it per word cost more than finding the words.
+    const QString idStart = QStringLiteral("<span id=\"") + WordIdPrefix + verseAndKey + u'_';
+    const QString bracketedEnd = QStringLiteral("\" class=\"") + bracketClass + QStringLiteral("\">");
+    const QString plainEnd = QStringLiteral("\">");
+    const QString closing = QStringLiteral("</span>");
+    int depth = 0;
+    qsizetype scanned = 0;
+    for (size_t i = 0; i < words.size(); ++i) {
+        for (; scanned < words[i].Start; ++scanned)
+            depth += html[scanned] == u'[' ? 1 : (html[scanned] == u']' ? -1 : 0);
+        const bool bracketed = !bracketClass.isEmpty() && depth > 0;
+        insertions.push_back({words[i].Start, idStart, static_cast<qsizetype>(i), bracketed ? bracketedEnd : plainEnd});
+        insertions.push_back({words[i].End, TInsertionKind::WordClosing, closing});
+    }
 }
 
 } // namespace
@@ -418,66 +546,19 @@ bool TBibleHighlighter::MarkupVerseHTML(QString &html, int32_t verseNum, const Q
     if (version.contains(u'>') || version.contains(u'"'))
         return false;
     const TBHWordStyles styles = GetHilighterData(version, verseNum);
-    bool marked = false;
-    if (!styles.empty()) {
-        std::vector<TWordPlace> words = VerseWords(html);
-        std::vector<TWordPlace> widened = words;
-        for (TWordPlace &w : widened) {
-            if (w.End < html.size() && html[w.End] == u']')
-                ++w.End;
-            if (w.Start > 0 && html[w.Start - 1] == u'[')
-                --w.Start;
-        }
-        std::vector<TInsertion> insertions;
-        for (auto last = static_cast<qsizetype>(widened.size()) - 1; last >= 0;) {
-            const auto style = styles.find(static_cast<int32_t>(last));
-            if (style == styles.end()) {
-                --last;
-                continue;
-            }
-            marked = true;
-            qsizetype first = last;
-            while (first > 0) {
-                const auto previous = styles.find(static_cast<int32_t>(first - 1));
-                if (previous == styles.end() || !(previous->second == style->second))
-                    break;
-                --first;
-            }
-            QString classes;
-            if (style->second.BackColorRGB != -1)
-                classes = QStringLiteral("LXBibleMarkupHighlight");
-            if (style->second.BorderSides != hbsNone)
-                classes += QStringLiteral(" LXBibleMarkupUnderline");
-            const QString opening =
-                QStringLiteral("<span class=\"%1\" style=\"%2\">").arg(classes, HighlightStyleCSS(style->second));
-            WrapRun(html, words, widened[static_cast<size_t>(first)].Start, widened[static_cast<size_t>(last)].End,
-                    opening, insertions);
-            last = first - 1;
-        }
-        html = ApplyInsertions(html, insertions);
-    }
+    // One word split serves both steps: the run tags go in at word edges and span tags only, so they move no word.
     const std::vector<TWordPlace> words = VerseWords(html);
+    std::vector<TInsertion> runs;
+    const bool marked = !styles.empty() && HighlightRuns(html, words, styles, runs);
+    std::vector<TInsertion> wordSpans;
+    wordSpans.reserve(words.size() * 2);
+    WordIdSpans(html, words, QString::number(verseNum) + u'_' + version, bracketClass, wordSpans);
+    // Both lists are in text order, so merging them puts every insertion in its place.
     std::vector<TInsertion> insertions;
-    insertions.reserve(words.size() * 2);
-    int depth = 0;
-    qsizetype scanned = 0;
-    // The opening is assembled piece by piece: formatting it per word cost more than finding the words.
-    const QString idStart =
-        QStringLiteral("<span id=\"") + WordIdPrefix + QString::number(verseNum) + u'_' + version + u'_';
-    const QString bracketedEnd = QStringLiteral("\" class=\"") + bracketClass + QStringLiteral("\">");
-    const QString closing = QStringLiteral("</span>");
-    for (size_t i = 0; i < words.size(); ++i) {
-        for (; scanned < words[i].Start; ++scanned)
-            depth += html[scanned] == u'[' ? 1 : (html[scanned] == u']' ? -1 : 0);
-        const bool bracketed = !bracketClass.isEmpty() && depth > 0;
-        QString opening;
-        opening.reserve(idStart.size() + 8 + (bracketed ? bracketedEnd.size() : 2));
-        opening += idStart;
-        opening += QString::number(i);
-        opening += bracketed ? QStringView(bracketedEnd) : QStringView(u"\">");
-        insertions.push_back({words[i].Start, true, std::move(opening)});
-        insertions.push_back({words[i].End, false, closing});
-    }
+    insertions.reserve(runs.size() + wordSpans.size());
+    std::merge(std::make_move_iterator(runs.begin()), std::make_move_iterator(runs.end()),
+               std::make_move_iterator(wordSpans.begin()), std::make_move_iterator(wordSpans.end()),
+               std::back_inserter(insertions), InsertedBefore);
     html = ApplyInsertions(html, insertions);
     return marked;
 }

@@ -17,13 +17,16 @@
 #include "render/text/LXHtmlText.h"
 #include "render/text/LXLink.h"
 #include "render/text/LXTSKLinker.h"
+#include "render/text/LXTextBuilder.h"
 #include "render/text/LXVerseTags.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 #include "uikit/ovStyleSupport.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -56,8 +59,11 @@ private:
     qsizetype FGreek = -1;
 };
 
+const QString LinkPrefix = QLatin1String(LectrixLinkPrefix);
 const QString CopyOn = QStringLiteral("<!--lxcopyon-->");
 const QString CopyOff = QStringLiteral("<!--lxcopyoff-->");
+// A copy switch turned on and straight off again, left out of the page.
+const QString CopyOnOff = CopyOn + CopyOff;
 const QString HitIdPlaceholder = QStringLiteral("{{KEYHILIGHTIDINSERT}}");
 const QString ChapterBlockStart =
     QStringLiteral("<div style=\"content-visibility:auto;contain-intrinsic-size:auto 600px\"><table>");
@@ -78,10 +84,50 @@ bool ParagraphStarts(int32_t verse)
     return verse >= 1 && verse <= BibleVerseCount && ParagraphMap[static_cast<size_t>(verse - 1)] != 0;
 }
 
-QString StrongsWordSpan(const QString &content)
+// The pieces joined with one allocation.
+QString Joined(std::initializer_list<QStringView> pieces)
 {
-    return QStringLiteral(" <span class=\"GlxStrongsSpan\">") + content + QStringLiteral(" </span> ");
+    qsizetype size = 0;
+    for (const QStringView piece : pieces)
+        size += piece.size();
+    TLXTextBuilder out(size);
+    out.Add(pieces);
+    return out.Take();
 }
+
+// One span of Strong's wrapping around the pieces.
+void AddStrongsSpan(TLXTextBuilder &out, std::initializer_list<QStringView> pieces)
+{
+    out.Add(u" <span class=\"GlxStrongsSpan\">");
+    out.Add(pieces);
+    out.Add(u" </span> ");
+}
+
+// A text in UTF-8 for a regular expression, with the place in the text of each byte offset that starts a character.
+// A lone surrogate, which UTF-8 cannot carry, is one byte ("?") for one place, so the text keeps it.
+struct TUtf8Subject
+{
+    explicit TUtf8Subject(const QString &text) : Bytes(text.toUtf8())
+    {
+        // One byte per character: the offsets are the places.
+        if (Bytes.size() == text.size())
+            return;
+        Places.reserve(Bytes.size() + 1);
+        qsizetype units = 0;
+        for (const char byte : Bytes) {
+            Places.push_back(units);
+            const auto value = static_cast<uint8_t>(byte);
+            if ((value & 0xC0) != 0x80)
+                units += value >= 0xF0 ? 2 : 1;
+        }
+        Places.push_back(units);
+    }
+
+    qsizetype Place(qsizetype offset) const { return Places.empty() ? offset : Places[static_cast<size_t>(offset)]; }
+
+    QByteArray Bytes;
+    std::vector<qsizetype> Places;
+};
 
 // One page build: the flags worked out once, the linker, the footnote letter and the hit count.
 class TVersePageBuilder
@@ -124,6 +170,8 @@ private:
     void MarkHits(const TLXBibleModule &module, QString &text);
     void RemoveSearchOnlyCodes(QString &text) const;
     void StrongsLinks(QString &text) const;
+    // One Strong's code as a link: the original word when asked for and known, else "H" or "G" and the number.
+    void AddStrongsLink(TLXTextBuilder &out, bool hebrew, int32_t number) const;
     void Footnotes(const TLXBibleModule &module, QString &text, bool writeMargin, QString &margin);
     QString MarginLinks(int32_t verse) const;
     QString Label(qsizetype j, int32_t verse) const;
@@ -142,6 +190,8 @@ private:
     bool Compare = false;
     std::unique_ptr<TPerlRegEx> StrongsRegex;
     std::unique_ptr<TLXTSKLinker> Linker;
+    // The colour of the footnotes in the margin, made once for all notes.
+    const QString FootnotesHex = Hex(S.FootnotesColor);
     char16_t FootnoteLetter = u'a' - 1;
     int32_t KeyCount = 0;
     QStringList Lines;
@@ -236,14 +286,20 @@ QString TVersePageBuilder::MarkedVerse(const TLXBibleModule &module, int32_t ver
         module.GetVerseText(verse, module.ShowStrongs() || KeysContainStrongs, Props.ShowFootnotes && MarginShown,
                             S.ShowRedLettersRed, false, false, StripPScripts) +
         u' ';
+    // Strong's spans add no "<", ">" or "r/" next to the verse's own text, so the verse as read tells whether the
+    // small-font and red-letter marks need replacing; searching the wrapped verse for them cost more than the rest.
+    const bool smallFontMarks = text.contains(u'<') || text.contains(u'>');
+    const bool redLetterMarks = S.ShowRedLettersRed && module.HasRedletters() && text.contains(u"r/");
     if (module.ShowStrongs()) {
         text.replace(QChar(2), QStringLiteral(" \x02"));
         text.replace(QChar(3), QStringLiteral(" \x03"));
         text = WrapStrongsWordSpans(text, *StrongsRegex, S.StrongsInline);
     }
-    text.replace(QStringLiteral(">>"), QStringLiteral("</span>"));
-    text.replace(QStringLiteral("<<"), QStringLiteral("<span class=\"lxsmallerfont\">"));
-    if (S.ShowRedLettersRed && module.HasRedletters()) {
+    if (smallFontMarks) {
+        text.replace(QStringLiteral(">>"), QStringLiteral("</span>"));
+        text.replace(QStringLiteral("<<"), QStringLiteral("<span class=\"lxsmallerfont\">"));
+    }
+    if (redLetterMarks) {
         text.replace(QStringLiteral("+r/"), RedWordsOnly && !module.LinkTSK()
                                                 ? QStringLiteral("<span class=\"LXRedLetter Blxbcvcontenthl\">")
                                                 : QStringLiteral("<span class=\"LXRedLetter\">"));
@@ -283,15 +339,15 @@ void TVersePageBuilder::RemoveSearchOnlyCodes(QString &text) const
 
 void TVersePageBuilder::StrongsLinks(QString &text) const
 {
-    QString out;
-    out.reserve(text.size() + text.size() / 2);
+    // A code of six characters becomes a link of about eighty.
+    TLXTextBuilder out(text.size() * 2);
     TStrongsCodeFinder codes(text);
     for (qsizetype i = 0; i < text.size();) {
         const QChar c = text[i];
         if (c != QChar(2) && c != QChar(3)) {
             // Copies the run up to the next code at once: per-character appends dominated page building.
             const qsizetype end = codes.Next(i + 1);
-            out += QStringView(text).mid(i, end - i);
+            out.Add(QStringView(text).mid(i, end - i));
             i = end;
             continue;
         }
@@ -300,24 +356,26 @@ void TVersePageBuilder::StrongsLinks(QString &text) const
             ++i;
             continue;
         }
-        const bool hebrew = c == QChar(2);
-        const QString word = In.StrongsData == nullptr ? QString()
-                             : hebrew                  ? In.StrongsData->HebrewWordU(number)
-                                                       : In.StrongsData->GreekWordU(number);
-        const QString href = QLatin1String(LectrixLinkPrefix) +
-                             (hebrew ? QStringLiteral("strongs/h%1") : QStringLiteral("strongs/g%1")).arg(number);
-        if (S.StrongsNumberAsWord && !word.isEmpty())
-            out +=
-                hebrew
-                    ? QStringLiteral("<a href=\"%1\" class=\"lxunicodehebrew FlxStrongsWord\">%2</a>")
-                          .arg(href, EscapeHTMLText(word))
-                    : QStringLiteral("<a href=\"%1\" class=\"FlxStrongsWord\">%2</a>").arg(href, EscapeHTMLText(word));
-        else
-            out += QStringLiteral("<a href=\"%1\" class=\"FlxStrongsWord\">%2%3</a>")
-                       .arg(href, hebrew ? QStringLiteral("H") : QStringLiteral("G"), QString::number(number));
+        AddStrongsLink(out, c == QChar(2), number);
         i += 6;
     }
-    text = out;
+    text = out.Take();
+}
+
+void TVersePageBuilder::AddStrongsLink(TLXTextBuilder &out, bool hebrew, int32_t number) const
+{
+    const QString word = S.StrongsNumberAsWord && In.StrongsData != nullptr
+                             ? (hebrew ? In.StrongsData->HebrewWordU(number) : In.StrongsData->GreekWordU(number))
+                             : QString();
+    // Assembled piece by piece: formatting each link took a tenth of a Strong's page.
+    const QString numberText = QString::number(number);
+    out.Add({u"<a href=\"", LinkPrefix, hebrew ? u"strongs/h" : u"strongs/g", numberText});
+    if (!word.isEmpty())
+        out.Add({hebrew ? u"\" class=\"lxunicodehebrew FlxStrongsWord\">" : u"\" class=\"FlxStrongsWord\">",
+                 EscapeHTMLText(word)});
+    else
+        out.Add({u"\" class=\"FlxStrongsWord\">", hebrew ? u"H" : u"G", numberText});
+    out.Add(u"</a>");
 }
 
 void TVersePageBuilder::Footnotes(const TLXBibleModule &module, QString &text, bool writeMargin, QString &margin)
@@ -334,11 +392,11 @@ void TVersePageBuilder::Footnotes(const TLXBibleModule &module, QString &text, b
         FormatVerseItalics(note, Props.ItalicsMode, false, KeyCount > 0, KeepBrackets, true, QString(), QString(),
                            QStringLiteral("<!--lxcopyitalicon-->"), QStringLiteral("<!--lxcopyitalicoff-->"));
         if (writeMargin)
-            margin += module.UsesSpecialFont()
-                          ? QStringLiteral("<font color=\"#%1\"><b>%2.</b></font> <font face=\"%3\">%4</font><br>")
-                                .arg(Hex(S.FootnotesColor), letter, EscapeHTMLText(module.SpecialFontName()), note)
-                          : QStringLiteral("<font color=\"#%1\"><b>%2.</b> %3</font><br>")
-                                .arg(Hex(S.FootnotesColor), letter, note);
+            margin +=
+                module.UsesSpecialFont()
+                    ? QStringLiteral("<font color=\"#%1\"><b>%2.</b></font> <font face=\"%3\">%4</font><br>")
+                          .arg(FootnotesHex, letter, EscapeHTMLText(module.SpecialFontName()), note)
+                    : QStringLiteral("<font color=\"#%1\"><b>%2.</b> %3</font><br>").arg(FootnotesHex, letter, note);
         out += QStringView(text).mid(from, open - from);
         const bool textBefore = !out.isEmpty() && !out.back().isSpace();
         const bool textAfter = close + 1 < text.size() && !text[close + 1].isSpace();
@@ -384,20 +442,35 @@ QString TVersePageBuilder::VerseText(const TLXBibleModule &module, int32_t verse
         FormatVerseItalics(text, Props.ItalicsMode, !bracketClass.isEmpty(), KeyCount > 0, KeepBrackets, true,
                            QString(), QString(), QStringLiteral("<!--lxcopyitalicon-->"),
                            QStringLiteral("<!--lxcopyitalicoff-->"));
-    if (module.UsesSpecialFont())
-        text = QStringLiteral("<font face=\"%1\">%2</font>").arg(EscapeHTMLText(module.SpecialFontName()), text);
-    if (!RedWordsOnly && !module.LinkTSK())
-        text = QStringLiteral("<span class=\"Blxbcvcontenthl\">") + Trim(text) + QStringLiteral("</span>");
-    if (verse < NewTestamentFirstVerse && module.HebrewOldTestament())
-        text = QStringLiteral("<span class=\"lxunicodehebrew\">") + text + QStringLiteral("</span>");
+    // The wrappers go around the verse as one opening and one closing, so the verse is copied once.
+    QString opening;
+    QString closing;
+    QString trimmed;
+    QStringView core(text);
+    if (module.UsesSpecialFont()) {
+        opening = QStringLiteral("<font face=\"") + EscapeHTMLText(module.SpecialFontName()) + QStringLiteral("\">");
+        closing = QStringLiteral("</font>");
+    }
+    if (!RedWordsOnly && !module.LinkTSK()) {
+        // The verse is trimmed; inside a font element there is nothing to trim.
+        if (opening.isEmpty()) {
+            trimmed = Trim(text);
+            core = trimmed;
+        }
+        opening.prepend(QStringView(u"<span class=\"Blxbcvcontenthl\">"));
+        closing += QStringView(u"</span>");
+    }
+    if (verse < NewTestamentFirstVerse && module.HebrewOldTestament()) {
+        opening.prepend(QStringView(u"<span class=\"lxunicodehebrew\">"));
+        closing += QStringView(u"</span>");
+    }
     if (Props.ShowParaMarks && !Props.ParaMode && ParagraphStarts(verse))
-        text = QStringLiteral("&para; ") + text;
+        opening.prepend(QStringView(u"&para; "));
     if (Compare)
-        text +=
-            QStringLiteral(" <span style=\"white-space:nowrap\">(%1)</span>").arg(EscapeHTMLText(module.ShortTitle()));
+        closing += Joined({u" <span style=\"white-space:nowrap\">(", EscapeHTMLText(module.ShortTitle()), u")</span>"});
     if (Props.ParaMode)
-        return CopyOn + QStringLiteral("&nbsp;") + text + u' ' + CopyOff;
-    return CopyOn + text + QStringLiteral("<!--lxcopybr-->") + CopyOff;
+        return Joined({CopyOn, u"&nbsp;", opening, core, closing, u" ", CopyOff});
+    return Joined({CopyOn, opening, core, closing, u"<!--lxcopybr-->", CopyOff});
 }
 
 QString TVersePageBuilder::MarginLinks(int32_t verse) const
@@ -533,7 +606,7 @@ void TVersePageBuilder::VerseRow(qsizetype j)
             container = (S.ParaModeNewlines ? CopyOn + QStringLiteral("<br>") + CopyOff : QString()) +
                         QStringLiteral("<span id=\"Zlxbidvctnr%1\" class=\"%2\">%3%4%5%6 </span>")
                             .arg(QString::number(verse), listClass, CopyOn, label, CopyOff, text);
-        container.remove(CopyOn + CopyOff);
+        container.remove(CopyOnOff);
         Lines << container;
     } else {
         const QString rowStyle =
@@ -545,19 +618,18 @@ void TVersePageBuilder::VerseRow(qsizetype j)
         const bool compareRTL = Compare && In.CompareBible->DisplayVerseRTL(verse);
         const QString compareCell =
             QStringLiteral("<td style=\"%1\">").arg(compareRTL ? rowStyle + QStringLiteral("direction:rtl") : rowStyle);
-        container = QStringLiteral("<td id=\"Ylxbidvttd%1\" style=\"%2width:1%\">%3%4%5</td>%6%7</td>%8%9</td>")
-                        .arg(QString::number(verse), rowStyle, CopyOn, label, CopyOff, textCell, text, compareCell,
-                             compareText);
-        container.remove(CopyOn + CopyOff);
-        const QString row = QStringLiteral("\r\n\r\n<tr id=\"Zlxbidvctnr%1\" class=\"%2\">%3")
-                                .arg(QString::number(verse), listClass, container);
-        if (margin.isEmpty())
-            Lines << row + QStringLiteral("<td class=\"Elxtblvsmargin\" style=\"%1\"></td></tr>").arg(rowStyle);
-        else
-            Lines << row +
-                         QStringLiteral(
-                             "<td class=\"Elxtblvsmargin\" style=\"%1\"><!--lxms--><b>%2.</b> %3<!--lxme--></td></tr>")
-                             .arg(rowStyle, QString::number(bible.GetVerseForVerseNum(verse)), margin);
+        // Joined rather than formatted: formatting copied the verse text several times.
+        const QString verseNumber = QString::number(verse);
+        container = Joined({u"<td id=\"Ylxbidvttd", verseNumber, u"\" style=\"", rowStyle, u"width:1%\">", CopyOn,
+                            label, CopyOff, u"</td>", textCell, text, u"</td>", compareCell, compareText, u"</td>"});
+        container.remove(CopyOnOff);
+        const QString marginCell =
+            margin.isEmpty() ? Joined({u"<td class=\"Elxtblvsmargin\" style=\"", rowStyle, u"\"></td></tr>"})
+                             : Joined({u"<td class=\"Elxtblvsmargin\" style=\"", rowStyle, u"\"><!--lxms--><b>",
+                                       QString::number(bible.GetVerseForVerseNum(verse)), u".</b> ", margin,
+                                       u"<!--lxme--></td></tr>"});
+        Lines << Joined(
+            {u"\r\n\r\n<tr id=\"Zlxbidvctnr", verseNumber, u"\" class=\"", listClass, u"\">", container, marginCell});
     }
     Lines << QString();
     const QString done = ReadingDoneBlock(verse);
@@ -608,7 +680,9 @@ TLXVersePageResult TVersePageBuilder::Build()
         return Result;
     Result.Built = true;
     Result.KeyCount = KeyCount;
-    Result.Page = Lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    // An empty last line ends the page with a line break without copying it again.
+    Lines << QString();
+    Result.Page = Lines.join(QStringLiteral("\r\n"));
     return Result;
 }
 
@@ -650,44 +724,51 @@ QString WrapStrongsWordSpans(const QString &text, TPerlRegEx &regex, bool strong
 {
     if (strongsInline)
         return text;
-    const QByteArray subject = text.toUtf8();
-    regex.SetSubject(subject);
-    QString out;
+    const TUtf8Subject subject(text);
+    const QStringView view(text);
+    regex.SetSubject(subject.Bytes);
+    TLXTextBuilder out(text.size() * 4);
     qsizetype p = 0;
-    const auto skipBlanks = [&subject](qsizetype at) {
-        while (at < subject.size() && subject[at] == ' ')
+    const auto skipBlanks = [&view](qsizetype at) {
+        while (at < view.size() && view[at] == u' ')
             ++at;
         return at;
     };
+    // The regular expression reads UTF-8; the spans are cut from the text itself.
+    const auto group = [&](int index) {
+        const qsizetype offset = regex.GroupOffset(index);
+        if (offset < 0)
+            return QStringView();
+        const qsizetype start = subject.Place(offset);
+        return view.mid(start, subject.Place(offset + regex.GroupLength(index)) - start);
+    };
     for (bool found = regex.Match(); found; found = regex.MatchAgain()) {
-        const qsizetype start = regex.MatchedOffset();
-        const qsizetype end = start + regex.MatchedLength();
+        const qsizetype start = subject.Place(regex.MatchedOffset());
+        const qsizetype end = subject.Place(regex.MatchedOffset() + regex.MatchedLength());
         if (regex.GroupOffset(1) >= 0) {
-            out += QString::fromUtf8(subject.mid(p, end - p));
+            out.Add(view.mid(p, end - p));
             p = end;
             continue;
         }
         p = skipBlanks(p);
-        QString word = p < start ? QString::fromUtf8(subject.mid(p, start - p)) : QStringLiteral("_");
+        QStringView word = p < start ? view.mid(p, start - p) : QStringView(u"_");
         if (word.startsWith(u'[') && !word.endsWith(u']')) {
             qsizetype close = word.indexOf(u']', 1);
             if (close >= 0) {
                 if (close + 1 < word.size() && word[close + 1] != u' ')
                     ++close;
-                out += StrongsWordSpan(QStringLiteral("<!--lxcopyspc-->") + word.left(close + 1));
+                AddStrongsSpan(out, {u"<!--lxcopyspc-->", word.left(close + 1)});
                 word = word.mid(close + 1);
             }
         }
-        word += QString::fromUtf8(regex.Group(3));
-        out += StrongsWordSpan(word + QStringLiteral("<!--lxcopyspc--><!--lxcopyoff--><br /><!--lxcopyon-->") +
-                               QString::fromUtf8(regex.Group(2)));
+        AddStrongsSpan(out, {word, group(3), u"<!--lxcopyspc--><!--lxcopyoff--><br /><!--lxcopyon-->", group(2)});
         p = end;
     }
     regex.ClearSubject();
     p = skipBlanks(p);
-    if (p < subject.size())
-        out += StrongsWordSpan(QString::fromUtf8(subject.mid(p)));
-    return out;
+    if (p < view.size())
+        AddStrongsSpan(out, {view.mid(p)});
+    return out.Take();
 }
 
 QString VerseListPagingBar(const TVLNextPrev &nextPrev, qsizetype listSize, bool hasResultMap)

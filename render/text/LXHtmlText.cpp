@@ -30,6 +30,11 @@ QString HTMLEscape(const QString &text, bool escapeSpaces)
 
 QString EscapeHTMLText(const QString &text)
 {
+    // Most texts need nothing escaped; they are shared, not copied.
+    const bool plain = std::none_of(text.begin(), text.end(),
+                                    [](QChar c) { return c == u'&' || c == u'<' || c == u'>' || c == u'"'; });
+    if (plain)
+        return text;
     QString out = HTMLEscape(text);
     out.replace(u'"', QStringLiteral("&quot;"));
     return out;

@@ -118,7 +118,7 @@ void TFrameResourceView::UpdateDisplayState()
     }
     if (FLoaded) {
         if (!FScrollIDToTopOnIdle.isEmpty())
-            ScrollIDToTop(FScrollIDToTopOnIdle);
+            ScrollIDToTop(QString(FScrollIDToTopOnIdle));
         if (FClearHighlightDataAfterLoad)
             ClearHighlightDataAfterLoad();
         if (FBrowserFrame->isHidden()) {
@@ -140,12 +140,13 @@ void TFrameResourceView::UpdateDisplayState()
 
 void TFrameResourceView::RunDeferredRequests()
 {
+    // The setters clear their waiting field before they use the value: each gets a copy, not the field itself.
     if (FSetScrollPosOnIdle != -1)
         SetScrollPos(FSetScrollPosOnIdle, FSetScrollPosOnIdleAllowEased, false);
     if (!FFindFirstOnIdle.isEmpty())
-        FindFirst(FFindFirstOnIdle);
+        FindFirst(QString(FFindFirstOnIdle));
     if (!FScrollIDOnIdle.isEmpty())
-        ScrollIDIntoView(FScrollIDOnIdle);
+        ScrollIDIntoView(QString(FScrollIDOnIdle));
     if (!FScrollAnchorOnIdle.isEmpty())
         PositionToNamedAnchor(FScrollAnchorOnIdle);
     if (FScrollVerseOnIdle != -1)
@@ -160,7 +161,7 @@ void TFrameResourceView::RunDeferredRequests()
     if (FSetFirstWordIndexVisibleOnIdle >= 0)
         SetFirstWordIndexVisible(FSetFirstWordIndexVisibleOnIdle);
     if (!FSetScrollBookmarkOnIdle.isEmpty())
-        SetScrollBookmark(FSetScrollBookmarkOnIdle);
+        SetScrollBookmark(QString(FSetScrollBookmarkOnIdle));
 }
 
 bool TFrameResourceView::RequestsRemain() const

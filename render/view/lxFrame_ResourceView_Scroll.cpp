@@ -198,10 +198,10 @@ void TFrameResourceView::SetScrollBookmark(const QString &Value)
             fraction = 0;
         mark = match.captured(2);
     }
-    // A text-range part cannot be placed in this browser: it takes the path of a mark that did not fit the page.
-    const int height = FBrowserFrame->State().DocSize.height();
-    const int target = fraction != 0 && height > 0 ? static_cast<int>(std::nearbyint(fraction * height)) : 0;
-    FBrowserFrame->Send(QStringLiteral("scroll"), {{QStringLiteral("y"), target}, {QStringLiteral("duration"), 0}});
+    // A text-range part cannot be placed in this browser: it takes the path of a mark that did not fit the page. The
+    // page measures its height when it moves, once it is laid out and shown.
+    StopSmoothScroll();
+    FBrowserFrame->Send(QStringLiteral("scrollFraction"), {{QStringLiteral("fraction"), fraction}});
 }
 
 void TFrameResourceView::SetActiveVerse(int Value)

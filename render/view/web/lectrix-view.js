@@ -21,15 +21,38 @@
     var wordTimer = 0;
     var ease = null;
     var fade = null;
+    var waitingMove = null;
+    var moveCount = 0;
 
     // --- helpers
 
-    // The next frame while the page is shown; hidden pages get no frames, so a short timer stands in.
+    function pageShown() {
+        return document.visibilityState === 'visible';
+    }
+
+    // A hidden page gets neither frames nor timers, but its layout is brought up to date whenever it is read: work
+    // that waits for the next frame runs as the next task instead, through a message channel.
+    var hiddenTasks = [];
+    var taskChannel = new MessageChannel();
+    taskChannel.port1.onmessage = function () {
+        var tasks = hiddenTasks;
+        hiddenTasks = [];
+        for (var i = 0; i < tasks.length; i++)
+            tasks[i](performance.now());
+    };
+
+    function nextTask(fn) {
+        hiddenTasks.push(fn);
+        if (hiddenTasks.length === 1)
+            taskChannel.port2.postMessage(0);
+    }
+
+    // The next frame while the page is shown, the next task while it is hidden.
     function nextFrame(fn) {
-        if (document.visibilityState === 'visible')
+        if (pageShown())
             requestAnimationFrame(fn);
         else
-            setTimeout(fn, 16);
+            nextTask(fn);
     }
 
     function send(name) {
@@ -248,11 +271,17 @@
     function scheduleWordCount() {
         if (wordTimer)
             clearTimeout(wordTimer);
-        wordTimer = setTimeout(function () {
+        wordTimer = 0;
+        var count = function () {
             wordTimer = 0;
             firstWord = countWordsBeforeTop();
             schedulePush();
-        }, 150);
+        };
+        // Nobody scrolls a hidden page, so there is nothing to wait for (and no timer would run).
+        if (pageShown())
+            wordTimer = setTimeout(count, 150);
+        else
+            nextTask(count);
     }
 
     // A range over the word with that 0-based index in the page's text, or null.
@@ -307,29 +336,58 @@
         return elementTop(el);
     }
 
-    // Blocks laid out only when seen move what lies below them once they are: the target is measured again on the
-    // following frames and the position corrected, at most four times.
+    // Blocks laid out only when seen move what lies below them once they are, a frame or two after the move: the
+    // target is measured again on each of the following frames and the position corrected where it moved. A later
+    // move or a stop ends the corrections of an earlier one.
     function correctAfter(targetFn, frames) {
+        var move = moveCount;
         if (frames <= 0)
             return;
         nextFrame(function () {
+            if (move !== moveCount)
+                return;
             var t = clampY(targetFn());
-            if (Math.abs(t - window.scrollY) > 1) {
+            if (Math.abs(t - window.scrollY) > 1)
                 scrollToY(t);
-                correctAfter(targetFn, frames - 1);
-            }
+            correctAfter(targetFn, frames - 1);
         });
     }
 
     function stopEase() {
         ease = null;
+        waitingMove = null;
+        moveCount++;
+    }
+
+    // A hidden page lays out neither the blocks that show only when seen nor anything at its final size: a move asked
+    // for meanwhile waits until the page shows (the latest one only), then runs on the first frame.
+    function whenShown(move) {
+        stopEase();
+        if (pageShown()) {
+            move();
+            return;
+        }
+        waitingMove = move;
+    }
+
+    function runWaitingMove() {
+        var move = waitingMove;
+        waitingMove = null;
+        if (!move)
+            return;
+        var count = moveCount;
+        requestAnimationFrame(function () {
+            // A move or stop asked for since then has replaced this one.
+            if (count === moveCount)
+                move();
+        });
     }
 
     // Eases to the target over duration ms (quart in and out), reporting the mid-way point (phase 0.3) and the end
-    // with the token of the request. Without a duration the target is taken at once.
+    // with the token of the request. Without a duration, or while the page is hidden, the target is taken at once.
     function easeTo(targetFn, duration, token) {
         stopEase();
-        if (!(duration > 0)) {
+        if (!(duration > 0) || !pageShown()) {
             scrollToY(targetFn());
             correctAfter(targetFn, 4);
             send('notify', 'easeMid', token);
@@ -343,7 +401,8 @@
                 return;
             if (!e.t0)
                 e.t0 = now;
-            var p = Math.min(1, (now - e.t0) / duration);
+            // A page hidden on the way ends the glide at once.
+            var p = pageShown() ? Math.min(1, (now - e.t0) / duration) : 1;
             if (!e.mid && p >= 0.3) {
                 e.mid = true;
                 send('notify', 'easeMid', token);
@@ -386,7 +445,7 @@
                 return;
             if (!f.t0)
                 f.t0 = now;
-            var p = Math.min(1, (now - f.t0) / a.duration);
+            var p = pageShown() ? Math.min(1, (now - f.t0) / a.duration) : 1;
             if (p >= 1) {
                 fade = null;
                 send('notify', 'fadeDone', a.token);
@@ -410,9 +469,20 @@
             return lastState;
         },
         scroll: function (a) {
-            easeTo(function () {
-                return a.y;
-            }, a.duration, a.token);
+            whenShown(function () {
+                easeTo(function () {
+                    return a.y;
+                }, a.duration, a.token);
+            });
+            return true;
+        },
+        // A bookmark: the fraction of the page's height, measured when the move runs.
+        scrollFraction: function (a) {
+            whenShown(function () {
+                easeTo(function () {
+                    return Math.round(a.fraction * scroller().scrollHeight);
+                }, 0, 0);
+            });
             return true;
         },
         scrollToElement: function (a) {
@@ -428,16 +498,19 @@
             };
             // After a zoom change the page is laid out anew once the new pixel ratio reaches it.
             var frames = 0;
+            var count = -1;
             var waitForRatio = function () {
+                // Another move since the first wait replaces this one.
+                if (count < 0)
+                    count = moveCount;
+                else if (count !== moveCount)
+                    return;
                 if (Math.abs(window.devicePixelRatio - a.dpr) < 0.001 || ++frames > 30)
                     go();
                 else
                     nextFrame(waitForRatio);
             };
-            if (typeof a.dpr === 'number')
-                waitForRatio();
-            else
-                go();
+            whenShown(typeof a.dpr === 'number' ? waitForRatio : go);
             return true;
         },
         stopEase: function () {
@@ -501,13 +574,17 @@
         },
         firstWord: function (a) {
             if (a.index <= 1) {
-                scrollToY(0);
+                whenShown(function () {
+                    scrollToY(0);
+                });
                 return true;
             }
             var range = wordRange(a.index - 1);
             if (!range)
                 return false;
-            scrollToY(range.getBoundingClientRect().top + window.scrollY);
+            whenShown(function () {
+                scrollToY(range.getBoundingClientRect().top + window.scrollY);
+            });
             return true;
         }
     };
@@ -618,6 +695,21 @@
         schedulePush();
         scheduleWordCount();
     });
+    // A page shown after it was hidden is measured again at its new size.
+    document.addEventListener('visibilitychange', function () {
+        if (pageShown())
+            runWaitingMove();
+        schedulePush();
+        scheduleWordCount();
+    });
+    // The page's height changes without a scroll or resize when blocks are laid out once seen, or images and fonts
+    // arrive.
+    if (typeof ResizeObserver !== 'undefined') {
+        var sizeWatch = new ResizeObserver(schedulePush);
+        sizeWatch.observe(root);
+        if (document.body)
+            sizeWatch.observe(document.body);
+    }
     window.addEventListener('focus', schedulePush);
     window.addEventListener('blur', schedulePush);
 

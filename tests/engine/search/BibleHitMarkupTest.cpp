@@ -96,6 +96,28 @@ TEST(HitMarkup, NothingToFindLeavesTheTextAlone)
     EXPECT_EQ(same, text);
 }
 
+// Texts without a key word are passed over before any word split; these hits do not stand in the text as the key
+// word alone and must still be found.
+TEST(HitMarkup, HitsWhoseKeyWordIsNotPlainInTheTextAreStillFound)
+{
+    const struct
+    {
+        QString Text;
+        TLXSearchKeyNode Node;
+        int Count;
+    } cases[] = {
+        {QStringLiteral("the Lord's house"), NodeOf({"Lord"}), 1},
+        {QStringLiteral("God") + H + "00430 said", NodeOf({"H430"}), 1},
+        {QStringLiteral("let there be light"), NodeOf({"*", "light"}), 1},
+        {QStringLiteral("love one another"), NodeOf({"\x01", "one"}), 1},
+        {QStringLiteral("dark{light} night"), NodeOf({"light"}), 1},
+        {QStringLiteral("delight"), NodeOf({"light"}), 0},
+        {QStringLiteral("no key here"), NodeOf({"light", "God"}), 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Mark(c.Text, KeysOf({c.Node})).Count, c.Count) << c.Text.toStdString();
+}
+
 TEST(HitMarkup, AStrongsHitCoversTheWordsItTagsAndItsMarker)
 {
     const QString text = QStringLiteral("In the beginning") + H + "07225 God" + H + "00430 created" + H + "01254";

@@ -72,6 +72,10 @@ TEST(ParseWords, SplitIntoWordsCases)
         {u"[supplied] {note} <<title>>"_qs, {u"supplied"_qs, u"note"_qs, u"title"_qs}},
         {u"peace\u2014and\u00A0joy\u201D"_qs, {u"peace"_qs, u"and"_qs, u"joy"_qs}},
         {u"- -- * 12"_qs, {u"12"_qs}},
+        // Dashes pair up from the left of a run; the last of an odd run stays with the next word.
+        {u"a---b"_qs, {u"a"_qs, u"-b"_qs}},
+        {u"a----b"_qs, {u"a"_qs, u"b"_qs}},
+        {u"x--y-z 1---"_qs, {u"x"_qs, u"y-z"_qs, u"1"_qs}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Split(c.Text), c.Words) << c.Text.toStdString();
@@ -104,6 +108,9 @@ TEST(ParseWords, SplitIntoWordsHtmlMode)
               (QStringList{u"one"_qs, u"two"_qs}));
     // Without a body the whole text is read; a tag that never closes ends the text.
     EXPECT_EQ(Split(u"a<b>c <unclosed d"_qs, WordSeparatorChars, false, true), (QStringList{u"a"_qs, u"c"_qs}));
+    // A tag parts a run of dashes, and dashes inside tags are never words.
+    EXPECT_EQ(Split(u"a-<i>-b</i> c<!--x-->--d"_qs, WordSeparatorChars, false, true),
+              (QStringList{u"a-"_qs, u"-b"_qs, u"c"_qs, u"d"_qs}));
     // Separators without "<" and ">" still end words at tags.
     EXPECT_EQ(Split(u"x<b>y</b>"_qs, TCharSet{u' '}, false, true), (QStringList{u"x"_qs, u"y"_qs}));
     const TLXParsedStringLocations locations = Locations(u"<body><b>God</b> is</body>"_qs, true);

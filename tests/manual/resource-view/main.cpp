@@ -1,7 +1,8 @@
 // A window around one resource view on the default library's KJV: pick a chapter, glide to a verse and back, zoom
 // from 25 to 400 %, rest the mouse on a verse label for its preview (the verse-list mode has label links), and
 // write a screenshot. "--screenshot FILE" loads Genesis 1 (or --chapter), glides to verse 20 (at --zoom) and writes the
-// window to FILE.
+// window to FILE; with "--hover-verse N" it shows the chapter as a verse list instead, moves the real pointer onto
+// verse N's label, waits for the verse preview and writes the whole screen to FILE.
 #include "contracts/ShellGlobals.h"
 #include "engine/bible/LX5Bible.h"
 #include "render/view/LXWebEnvironment.h"
@@ -14,17 +15,25 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCommandLineParser>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -48,6 +57,21 @@ TVerseList ChapterVerses(const TLXBibleModule &bible, int book, int chapter)
     }
     return verses;
 }
+
+// Keeps the pointer's screen position as the main window does, for the view's link hints.
+class TMouseTracker : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseMove)
+            LastMouseScreenPos = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 class TDemoWindow : public QWidget
 {
@@ -130,6 +154,43 @@ public:
         ShowState();
     }
 
+    void SetVerseList(bool on) { FList->setChecked(on); }
+
+    // Scrolls verse N's label (a verse list's link) into view and moves the real pointer onto it.
+    void PointAtVerseLabel(int verse)
+    {
+        const TVerseList verses = ChapterVerses(*FBible, FBook->value(), FChapter->value());
+        if (verse < 1 || verse > int(verses.size()))
+            return;
+        const QString script =
+            QStringLiteral("(function(){var e=document.getElementById('Xlxbidvt%1');if(!e)return null;"
+                           "e.scrollIntoView({block:'center'});var r=e.getBoundingClientRect();"
+                           "return [r.left+Math.min(r.width/2,8),r.top+r.height/2];})()")
+                .arg(verses[verse - 1]);
+        QWebEngineView *browser = FView->BrowserFrame()->Browser();
+        FView->BrowserFrame()->Page()->runJavaScript(
+            script, QWebEngineScript::ApplicationWorld, [this, browser](const QVariant &value) {
+                const QVariantList point = value.toList();
+                if (point.size() != 2) {
+                    FStatus->showMessage(QStringLiteral("No label for that verse."));
+                    return;
+                }
+                const double zoom = browser->zoomFactor();
+                const QPoint local(qRound(point[0].toDouble() * zoom), qRound(point[1].toDouble() * zoom));
+                // A step beside the label first, so that the move onto it is a real change under the pointer.
+                QCursor::setPos(browser->mapToGlobal(local + QPoint(0, -40)));
+                QTimer::singleShot(100, this, [browser, local] { QCursor::setPos(browser->mapToGlobal(local)); });
+            });
+    }
+
+    bool WriteScreenPicture(const QString &file)
+    {
+        const bool ok = screen()->grabWindow(0).save(file);
+        FStatus->showMessage(ok ? QStringLiteral("Screenshot written to ") + file
+                                : QStringLiteral("Could not write ") + file);
+        return ok;
+    }
+
     bool WriteScreenshot(const QString &file)
     {
         const bool ok = grab().save(file);
@@ -192,6 +253,12 @@ int main(int argc, char **argv)
     const QCommandLineOption chapter(QStringLiteral("chapter"), QStringLiteral("Show BOOK:CHAPTER first."),
                                      QStringLiteral("BOOK:CHAPTER"));
     parser.addOption(chapter);
+    const QCommandLineOption hoverVerse(
+        QStringLiteral("hover-verse"),
+        QStringLiteral(
+            "With --screenshot: rest the pointer on verse N's label and picture the screen with its preview."),
+        QStringLiteral("N"));
+    parser.addOption(hoverVerse);
     parser.process(app);
 
     if (!QFileInfo::exists(KJVFile())) {
@@ -202,6 +269,8 @@ int main(int argc, char **argv)
     ApplyKeyDefaults();
     TLXColorProfile::ApplyStartupDefaultColors();
     TFakeMain fakeMain;
+    TMouseTracker mouseTracker;
+    app.installEventFilter(&mouseTracker);
     ApplicationIsActive = true;
     auto bible = std::make_unique<TLXBibleModule>(KJVFile());
     ReferenceBible = bible.get();
@@ -212,8 +281,29 @@ int main(int argc, char **argv)
         window.show();
         if (parser.isSet(chapter))
             window.SetChapter(parser.value(chapter));
+        const bool hovering = parser.isSet(screenshot) && parser.isSet(hoverVerse);
+        window.SetVerseList(hovering);
         window.ShowChapter();
-        if (parser.isSet(screenshot)) {
+        if (hovering) {
+            const QString file = parser.value(screenshot);
+            const int verse = parser.value(hoverVerse).toInt();
+            QObject::connect(window.View(), &TFrameResourceView::PageLoaded, &window,
+                             [&window, verse] { window.PointAtVerseLabel(verse); });
+            // The preview is the view's tool tip; the picture is taken once the hint window is up and painted.
+            auto *poll = new QTimer(&window);
+            QObject::connect(poll, &QTimer::timeout, &window, [&window, &file, poll] {
+                if (!QToolTip::isVisible() || window.View()->toolTip().isEmpty())
+                    return;
+                poll->stop();
+                QTimer::singleShot(300, &window,
+                                   [&window, &file] { QApplication::exit(window.WriteScreenPicture(file) ? 0 : 1); });
+            });
+            poll->start(50);
+            QTimer::singleShot(30000, &window, [] {
+                std::fprintf(stderr, "The verse preview did not show within 30 s.\n");
+                QApplication::exit(1);
+            });
+        } else if (parser.isSet(screenshot)) {
             const QString file = parser.value(screenshot);
             // A page opens at the global zoom: the zoom asked for is set once it is loaded, then the glide starts.
             const int zoomPct = parser.isSet(zoom) ? parser.value(zoom).toInt() : 0;

@@ -427,6 +427,8 @@ void TCommentViewTest::BackRestoresEntryAndScrollBookmark()
         QCOMPARE(FPanel->ScrollBookmark(), bookmark);
     }));
     QCOMPARE(FPanel->Entry(), longest);
+    // The page lands where it was left.
+    QVERIFY(WaitUntil([view] { return qAbs(view->Position() - 200) <= 1; }));
     QCOMPARE(FPanel->BackList().size(), size_t(1));
     QCOMPARE(FPanel->BackList().front().Entry, uint16_t(0));
     QCOMPARE(FPanel->ForwardList().front().Entry, uint16_t(0));

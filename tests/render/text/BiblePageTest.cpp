@@ -3,7 +3,9 @@
 #include "contracts/ShellGlobals.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXStrongs.h"
+#include "engine/text/PerlRegEx.h"
 #include "render/text/BibleHighlighter.h"
+#include "render/text/LXBiblePageHTML.h"
 #include "render/text/LXHtmlText.h"
 #include "render/text/LXPageBuild.h"
 #include "settings/LXSettings.h"
@@ -113,6 +115,71 @@ TEST_F(TBiblePageTest, EveryChapterBuildsWithEachVerseContainerOnceAndInOrder)
                 ASSERT_EQ(found, input.VerseList) << book << ' ' << chapter << " paragraphs " << paragraphs;
                 ASSERT_TRUE(result.Page.contains(QStringLiteral("<style>/* base */</style>")));
             }
+}
+
+// One word span under Strong's wrapping: the word, a copy blank, the line break and the codes.
+QString WordSpan(const QString &word, const QString &codes)
+{
+    return QStringLiteral(" <span class=\"GlxStrongsSpan\">") + word +
+           QStringLiteral("<!--lxcopyspc--><!--lxcopyoff--><br /><!--lxcopyon-->") + codes +
+           QStringLiteral(" </span> ");
+}
+
+QString PlainSpan(const QString &content)
+{
+    return QStringLiteral(" <span class=\"GlxStrongsSpan\">") + content + QStringLiteral(" </span> ");
+}
+
+TEST(StrongsWordSpans, WordsPunctuationNotesBracketsAndMarks)
+{
+    const QString h430 = QStringLiteral(" \x02$01AE");
+    const QString g2316 = QStringLiteral(" \x03$090C");
+    const struct
+    {
+        QString Text;
+        QString Wrapped;
+    } cases[] = {
+        {QStringLiteral("In the beginning") + h430 + QStringLiteral(" God"),
+         WordSpan(QStringLiteral("In the beginning"), h430) + PlainSpan(QStringLiteral("God"))},
+        // Punctuation after the codes joins the word, and so does a whole footnote there.
+        {QStringLiteral("light") + h430 + QStringLiteral(": and"),
+         WordSpan(QStringLiteral("light:"), h430) + PlainSpan(QStringLiteral("and"))},
+        {QStringLiteral("day") + h430 + QStringLiteral("{Heb. one}. And"),
+         WordSpan(QStringLiteral("day{Heb. one}."), h430) + PlainSpan(QStringLiteral("And"))},
+        // A "{" without "}" stays outside the word.
+        {QStringLiteral("day") + h430 + QStringLiteral("{open"),
+         WordSpan(QStringLiteral("day"), h430) + PlainSpan(QStringLiteral("{open"))},
+        // Several codes under one word; a word without text before its codes is "_".
+        {QStringLiteral("God") + h430 + g2316, WordSpan(QStringLiteral("God"), h430 + g2316)},
+        {h430.mid(1), WordSpan(QStringLiteral("_"), h430.mid(1))},
+        // A supplied word in brackets before the word gets a span of its own.
+        {QStringLiteral("[was] upon") + h430,
+         PlainSpan(QStringLiteral("<!--lxcopyspc-->[was]")) + WordSpan(QStringLiteral(" upon"), h430)},
+        {QStringLiteral("[was]upon") + h430,
+         PlainSpan(QStringLiteral("<!--lxcopyspc-->[was]u")) + WordSpan(QStringLiteral("pon"), h430)},
+        // Red-letter and small-font marks and the text before them are copied as they are; the sign of a
+        // red-letter mark after the codes is not taken into the word.
+        {QStringLiteral("said") + h430 + QStringLiteral("+r/Verily") + g2316 + QStringLiteral("-r/"),
+         WordSpan(QStringLiteral("said"), h430) + QStringLiteral("+r/") + WordSpan(QStringLiteral("Verily"), g2316) +
+             QStringLiteral("-r/")},
+        {QStringLiteral("<<Title>> word") + h430, QStringLiteral("<<Title>>") + WordSpan(QStringLiteral("word"), h430)},
+        // Letters outside ASCII keep their places.
+        {QStringLiteral("\u05D0\u05DC\u05D4\u05D9\u05DD") + h430 + QStringLiteral(" caf\u00E9 \U0001D11E") + g2316 +
+             QStringLiteral(" na\u00EFve"),
+         WordSpan(QStringLiteral("\u05D0\u05DC\u05D4\u05D9\u05DD"), h430) +
+             WordSpan(QStringLiteral("caf\u00E9 \U0001D11E"), g2316) + PlainSpan(QStringLiteral("na\u00EFve"))},
+        // A lone surrogate stays in its place.
+        {QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + h430 + QStringLiteral(" \u00E9") + QChar(0xDC00),
+         WordSpan(QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), h430) +
+             PlainSpan(QStringLiteral("\u00E9") + QChar(0xDC00))},
+        {QStringLiteral("no codes at all"), PlainSpan(QStringLiteral("no codes at all"))},
+        {QString(), QString()},
+    };
+    const std::unique_ptr<TPerlRegEx> regex = NewStrongsWordSpansRegex();
+    for (const auto &c : cases) {
+        EXPECT_EQ(WrapStrongsWordSpans(c.Text, *regex, false), c.Wrapped) << c.Text.toStdString();
+        EXPECT_EQ(WrapStrongsWordSpans(c.Text, *regex, true), c.Text);
+    }
 }
 
 // The problem with the elements of a piece of page HTML: a closing tag that does not close the innermost open

@@ -253,6 +253,11 @@ TEST_F(TEntryHTMLTest, SmallHelpers)
     EXPECT_EQ(KeyHighlightID(65535), QStringLiteral("lxskeyhFFFF"));
     EXPECT_EQ(KeyHighlightID(70000), QStringLiteral("lxskeyhFFFF"));
     EXPECT_EQ(HTMLEscape(QStringLiteral("a & <b> c"), true), QStringLiteral("a&nbsp;&amp;&nbsp;&lt;b&gt;&nbsp;c"));
+    for (const auto &[text, escaped] :
+         {std::pair{QStringLiteral("plain words"), QStringLiteral("plain words")},
+          std::pair{QStringLiteral("\u05D0 \"q\" & <t>"), QStringLiteral("\u05D0 &quot;q&quot; &amp; &lt;t&gt;")},
+          std::pair{QStringLiteral(">"), QStringLiteral("&gt;")}, std::pair{QString(), QString()}})
+        EXPECT_EQ(EscapeHTMLText(text), escaped);
     EXPECT_EQ(CollapseWhitespace(QStringLiteral("a \t\r\n b\u00A0 c")), QStringLiteral("a b\u00A0 c"));
     EXPECT_TRUE(
         URLToCacheFileName(QStringLiteral("https://example.com/a/picture.png?x=1")).endsWith(u"_picture.png_x=1"));

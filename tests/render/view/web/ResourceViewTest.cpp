@@ -76,17 +76,22 @@ private Q_SLOTS:
     void ChapterLoadsWithEveryVerseContainer();
     void VerseLinksReachTheMainWindowAndLabelsPreview();
     void RequestsBeforeThePageRunAfterIt();
+    void PageLoadedWhileHiddenIsReadyOnceShown_data();
+    void PageLoadedWhileHiddenIsReadyOnceShown();
     void ZoomKeepsTheTopVerseWithinItsBounds();
     void EasedScrollLandsOverSeveralFrames();
     void ScrollRequestsWithin100MsJump();
     void BookmarkRestoresTheFraction();
+    void BookmarkOfAnEarlierPageLandsAfterReload_data();
+    void BookmarkOfAnEarlierPageLandsAfterReload();
     void RapidLoadsShowOnlyTheLastPage();
     void ViewDeletedMidBuildLeavesNothingRunning();
     void KilledRenderProcessGivesANewBrowser();
     void KillBrowsersForeverStopsEverything();
 
 private:
-    TFrameResourceView *NewView();
+    // A view in the test window, or in the given one.
+    TFrameResourceView *NewView(QWidget *window = nullptr);
     bool WaitForState(TFrameResourceView *view, const std::function<bool()> &condition);
 
     std::unique_ptr<TFakeMain> FMain;
@@ -140,11 +145,13 @@ void TResourceViewTest::cleanup()
     QCoreApplication::processEvents();
 }
 
-TFrameResourceView *TResourceViewTest::NewView()
+TFrameResourceView *TResourceViewTest::NewView(QWidget *window)
 {
     delete FView;
-    FView = new TFrameResourceView(FWindow.get());
-    FWindow->layout()->addWidget(FView);
+    if (!window)
+        window = FWindow.get();
+    FView = new TFrameResourceView(window);
+    window->layout()->addWidget(FView);
     TPropertiesBibleView props;
     props.Colors = DefaultColors;
     props.Font.FontName = QStringLiteral("DejaVu Sans");
@@ -451,6 +458,63 @@ void TResourceViewTest::RequestsBeforeThePageRunAfterIt()
     QVERIFY(view->Position() > 0);
 }
 
+void TResourceViewTest::PageLoadedWhileHiddenIsReadyOnceShown_data()
+{
+    QTest::addColumn<bool>("windowShown");
+    // The view hidden in a shown window (a panel on a hidden tab), and a window never shown yet (the main window
+    // building its panels before it shows).
+    QTest::newRow("hidden view") << true;
+    QTest::newRow("window not yet shown") << false;
+}
+
+void TResourceViewTest::PageLoadedWhileHiddenIsReadyOnceShown()
+{
+    if (!FKJV)
+        QFAIL("the default library was not built");
+    QFETCH(bool, windowShown);
+    std::unique_ptr<QWidget> window;
+    TFrameResourceView *view = nullptr;
+    if (windowShown) {
+        view = NewView();
+        view->hide();
+    } else {
+        window = std::make_unique<QWidget>();
+        window->resize(700, 500);
+        new QVBoxLayout(window.get());
+        view = NewView(window.get());
+    }
+    const TVerseList psalm = ChapterVerses(*FKJV, 19, 119);
+    const int target = psalm[60];
+    QSignalSpy loaded(view, &TFrameResourceView::PageLoaded);
+    view->HighlightActiveVerse = true;
+    view->LoadVerses(psalm, false);
+    view->SetTopVerse(target, false);
+    view->SetActiveVerse(target);
+    // The page loads and reports ready while nobody sees it.
+    QVERIFY(loaded.wait(ViewWaitMs));
+    QVERIFY(view->BrowserFrame()->PageReady());
+    QCOMPARE(view->TopVerse(), target);
+
+    if (windowShown) {
+        view->show();
+    } else {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    QVERIFY(WaitUntil([view] { return !view->IsCovered(); }));
+    QVERIFY(WaitForState(view, [&] { return view->BrowserFrame()->State().TopVerse == target; }));
+    QCOMPARE(view->TopVerse(), target);
+    QVERIFY(view->Position() > 0);
+    const QString background =
+        QStringLiteral("document.getElementById('Zlxbidvctnr%1').style.backgroundColor").arg(target);
+    QVERIFY(!RunScript(view, background).toString().isEmpty());
+    // The page measures the shown browser, not the size it had while hidden.
+    const QSize browserSize = view->BrowserFrame()->Browser()->size();
+    QVERIFY(WaitForState(
+        view, [&] { return qAbs(view->BrowserFrame()->State().ClientSize.height() - browserSize.height()) <= 1; }));
+    delete view;
+}
+
 void TResourceViewTest::ZoomKeepsTheTopVerseWithinItsBounds()
 {
     if (!FKJV)
@@ -548,6 +612,59 @@ void TResourceViewTest::BookmarkRestoresTheFraction()
     QVERIFY(view->ScrollBookmark().startsWith(QStringLiteral("_LXBmark1_0")));
     view->SetScrollBookmark(QStringLiteral("not a bookmark"));
     QVERIFY(WaitForState(view, [view] { return view->Position() == 0; }));
+}
+
+void TResourceViewTest::BookmarkOfAnEarlierPageLandsAfterReload_data()
+{
+    QTest::addColumn<bool>("commentary");
+    QTest::newRow("Bible chapter") << false;
+    QTest::newRow("commentary entry") << true;
+}
+
+void TResourceViewTest::BookmarkOfAnEarlierPageLandsAfterReload()
+{
+    if (!FKJV)
+        QFAIL("the default library was not built");
+    QFETCH(bool, commentary);
+    const QString cmtyFile = QFileInfo(DefaultKJVFile()).dir().filePath(QStringLiteral("MHCC.lx8cmty"));
+    QVERIFY(QFile::exists(cmtyFile));
+    TLXCommentaryModule mhcc(cmtyFile, false);
+    // The longest entry on Genesis, so that the page scrolls well past its first screen.
+    const int exodus1 = ChapterVerses(*FKJV, 2, 1).front();
+    int longest = 0;
+    for (int entry = 0; entry < exodus1 - 1; ++entry) {
+        if (mhcc.DoesEntryExist(entry) && mhcc.GetEntryText(entry).size() > mhcc.GetEntryText(longest).size())
+            longest = entry;
+    }
+    TFrameResourceView *view = NewView();
+    const TVerseList psalm = ChapterVerses(*FKJV, 19, 119);
+    const TVerseList genesis = ChapterVerses(*FKJV, 1, 1);
+    const auto loadFirst = [&] {
+        if (commentary)
+            view->LoadResourceText(mhcc.GetEntryText(longest), QStringLiteral("MHCC"), mhcc.EntryTitles(), 0, 0,
+                                   mhcc.AssetPath(), &mhcc);
+        else
+            view->LoadVerses(psalm, false);
+    };
+    QVERIFY(LoadAndWait(view, loadFirst));
+    // Half way down the page.
+    const TLXPageState &state = view->BrowserFrame()->State();
+    const int target = (state.DocSize.height() - state.ClientSize.height()) / 2;
+    QVERIFY(target >= 100);
+    view->SetPosition(target, false);
+    QVERIFY(WaitForState(view, [view, target] { return view->Position() == target; }));
+    const QString bookmark = view->ScrollBookmark();
+    QVERIFY(!bookmark.isEmpty());
+
+    QVERIFY(LoadAndWait(view, [view, &genesis] { view->LoadVerses(genesis, false); }));
+    // As a panel steps back: the cover goes up, the earlier page is asked for, then its bookmark is handed over.
+    QVERIFY(LoadAndWait(view, [&] {
+        view->CoverForReload();
+        loadFirst();
+        view->SetScrollBookmark(bookmark);
+        QCOMPARE(view->ScrollBookmark(), bookmark);
+    }));
+    QVERIFY(WaitForState(view, [view, target] { return qAbs(view->Position() - target) <= 2; }));
 }
 
 void TResourceViewTest::RapidLoadsShowOnlyTheLastPage()
