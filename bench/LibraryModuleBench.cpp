@@ -27,81 +27,81 @@ double HeapInUse()
 }
 
 // 1,189 entries titled "Genesis 1" .. "Revelation 22"; each verse a paragraph that starts with a scripref element.
-TLXBuildEntryList ChapterEntries(const TLXBibleModule &Bible)
+TLXBuildEntryList ChapterEntries(const TLXBibleModule &bible)
 {
     TLXBuildEntryList entries;
     int32_t book = 0, chapter = 0;
-    for (int32_t verse = 1; verse <= Bible.NumberOfVerses(); ++verse) {
+    for (int32_t verse = 1; verse <= bible.NumberOfVerses(); ++verse) {
         int32_t b = 0, c = 0, v = 0;
-        Bible.GetReference(verse, b, c, v);
+        bible.GetReference(verse, b, c, v);
         if (b != book || c != chapter) {
             book = b;
             chapter = c;
-            entries.push_back({QStringLiteral("%1 %2").arg(Bible.GetLongBookTitle(b)).arg(c), QStringList()});
+            entries.push_back({QStringLiteral("%1 %2").arg(bible.GetLongBookTitle(b)).arg(c), QStringList()});
         }
         entries.back().Lines->append(QStringLiteral("<p><scripref>%1 %2:%3</scripref> %4</p>")
-                                         .arg(Bible.GetShortBookTitleNoOverride(b))
+                                         .arg(bible.GetShortBookTitleNoOverride(b))
                                          .arg(c)
                                          .arg(v)
-                                         .arg(Bible.GetVerseText(verse)));
+                                         .arg(bible.GetVerseText(verse)));
     }
     return entries;
 }
 
-QByteArray BuildBook(const TLXBuildEntryList &Entries)
+QByteArray BuildBook(const TLXBuildEntryList &entries)
 {
     QByteArray image;
-    BuildResourceModule(nullptr, {}, false, Entries, QStringLiteral("KJV by chapter"), QStringLiteral("KJVCH"),
+    BuildResourceModule(nullptr, {}, false, entries, QStringLiteral("KJV by chapter"), QStringLiteral("KJVCH"),
                         QStringLiteral("KJVCH"), QString(), true, LXModuleHashStartOfficial, image, *KJV, nullptr, 8,
                         true, false);
     return image;
 }
 
-void BM_BuildKJVChapterBook(benchmark::State &State)
+void BM_BuildKJVChapterBook(benchmark::State &state)
 {
     const TLXBuildEntryList entries = ChapterEntries(*KJV);
     qsizetype bytes = 0;
-    for (auto _ : State)
+    for (auto _ : state)
         bytes = BuildBook(entries).size();
-    State.counters["entries"] = static_cast<double>(entries.size());
-    State.counters["file_bytes"] = static_cast<double>(bytes);
+    state.counters["entries"] = static_cast<double>(entries.size());
+    state.counters["file_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_BuildKJVChapterBook)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Opening maps the header, directory and index arrays and inflates only the titles and author text; the heap it
 // keeps is far below the file size because no entry bytes are copied.
-void BM_OpenKJVChapterBook(benchmark::State &State)
+void BM_OpenKJVChapterBook(benchmark::State &state)
 {
     double kept = 0;
-    for (auto _ : State) {
+    for (auto _ : state) {
         const double before = HeapInUse();
         const TLXDictionaryModule module(BookFile, false);
         kept = HeapInUse() - before;
         benchmark::DoNotOptimize(module.EntryCount());
     }
-    State.counters["heap_kept_bytes"] = kept;
-    State.counters["file_bytes"] = static_cast<double>(QFile(BookFile).size());
+    state.counters["heap_kept_bytes"] = kept;
+    state.counters["file_bytes"] = static_cast<double>(QFile(BookFile).size());
 }
 BENCHMARK(BM_OpenKJVChapterBook)->Unit(benchmark::kMicrosecond);
 
-void BM_ReadEveryEntry(benchmark::State &State)
+void BM_ReadEveryEntry(benchmark::State &state)
 {
     const TLXDictionaryModule module(BookFile, false);
     int64_t characters = 0;
-    for (auto _ : State) {
+    for (auto _ : state) {
         characters = 0;
         for (int32_t i = 0; i < module.EntryCount(); ++i)
             characters += module.GetEntryText(i).size();
     }
-    State.SetItemsProcessed(State.iterations() * module.EntryCount());
-    State.counters["characters"] = static_cast<double>(characters);
+    state.SetItemsProcessed(state.iterations() * module.EntryCount());
+    state.counters["characters"] = static_cast<double>(characters);
 }
 BENCHMARK(BM_ReadEveryEntry)->Unit(benchmark::kMillisecond);
 
-void BM_VerseLinksOfEveryVerse(benchmark::State &State)
+void BM_VerseLinksOfEveryVerse(benchmark::State &state)
 {
     const TLXDictionaryModule module(BookFile, false);
-    for (auto _ : State)
+    for (auto _ : state)
         for (int32_t v = 0; v < BibleVerseCount; ++v)
             benchmark::DoNotOptimize(module.GetVerseLinks(v));
 }

@@ -25,60 +25,60 @@ void Warm()
         module->ForceWordListExtraction(was);
 }
 
-void BM_WordInMHCC(benchmark::State &State)
+void BM_WordInMHCC(benchmark::State &state)
 {
     Warm();
     size_t found = 0;
-    for (auto _ : State) {
+    for (auto _ : state) {
         TLXSearchKeysData keys;
         found = MHCC->GetEntriesWithPhrase(QStringLiteral("covenant"), {}, keys, {}, -1, -1).size();
     }
-    State.counters["entries"] = static_cast<double>(found);
+    state.counters["entries"] = static_cast<double>(found);
 }
 BENCHMARK(BM_WordInMHCC)->Unit(benchmark::kMillisecond);
 
-void BM_PatternWordInNave(benchmark::State &State)
+void BM_PatternWordInNave(benchmark::State &state)
 {
     Warm();
     size_t found = 0;
-    for (auto _ : State) {
+    for (auto _ : state) {
         TLXSearchKeysData keys;
         found = Nave->GetEntriesWithPhrase(QStringLiteral("sanctif*"), {}, keys, {}, -1, -1).size();
     }
-    State.counters["entries"] = static_cast<double>(found);
+    state.counters["entries"] = static_cast<double>(found);
 }
 BENCHMARK(BM_PatternWordInNave)->Unit(benchmark::kMillisecond);
 
-void BM_PhraseInMHCC(benchmark::State &State)
+void BM_PhraseInMHCC(benchmark::State &state)
 {
     Warm();
     size_t found = 0;
-    for (auto _ : State) {
+    for (auto _ : state) {
         TLXSearchKeysData keys;
         found = MHCC->GetEntriesWithPhrase(QStringLiteral("the grace of god"), {}, keys, {}, -1, -1).size();
     }
-    State.counters["entries"] = static_cast<double>(found);
+    state.counters["entries"] = static_cast<double>(found);
 }
 BENCHMARK(BM_PhraseInMHCC)->Unit(benchmark::kMillisecond);
 
-void BM_ExpressionInMHCC(benchmark::State &State)
+void BM_ExpressionInMHCC(benchmark::State &state)
 {
     Warm();
     size_t found = 0;
-    for (auto _ : State) {
+    for (auto _ : state) {
         TLXSearchKeysData keys;
         found = MHCC->GetEntriesMatchingExpression(QStringLiteral("(faith | hope) & love ! fear"), {}, keys, {}, -1, -1)
                     .size();
     }
-    State.counters["entries"] = static_cast<double>(found);
+    state.counters["entries"] = static_cast<double>(found);
 }
 BENCHMARK(BM_ExpressionInMHCC)->Unit(benchmark::kMillisecond);
 
 // One word over the KJV, the commentary, the topics and both lexicons, word lists released after each module.
-void BM_WordOverTheWholeLibrary(benchmark::State &State)
+void BM_WordOverTheWholeLibrary(benchmark::State &state)
 {
     int32_t found = 0;
-    for (auto _ : State) {
+    for (auto _ : state) {
         TSearchResultStore store(QStringLiteral("grace"));
         store.AddNode(KJV.get(), KJV->NumberOfVerses());
         for (TLXDictionaryModule *module :
@@ -88,22 +88,22 @@ void BM_WordOverTheWholeLibrary(benchmark::State &State)
             store.ExecuteSearch(i, {}, true);
         found = store.ResultCount();
     }
-    State.counters["matches"] = found;
+    state.counters["matches"] = found;
 }
 BENCHMARK(BM_WordOverTheWholeLibrary)->Unit(benchmark::kMillisecond);
 
-void BM_TitleLookupInNave(benchmark::State &State)
+void BM_TitleLookupInNave(benchmark::State &state)
 {
     const QString words[] = {QStringLiteral("aarons"), QStringLiteral("Jerusalem"), QStringLiteral("sanctifying"),
                              QStringLiteral("angels"), QStringLiteral("Zerubabel"), QStringLiteral("quail")};
     int64_t lookups = 0;
-    for (auto _ : State)
+    for (auto _ : state)
         for (const QString &word : words) {
             bool good = false;
             benchmark::DoNotOptimize(Nave->GetBestMatchingEntry(word, good));
             ++lookups;
         }
-    State.SetItemsProcessed(lookups);
+    state.SetItemsProcessed(lookups);
 }
 BENCHMARK(BM_TitleLookupInNave)->Unit(benchmark::kMicrosecond);
 

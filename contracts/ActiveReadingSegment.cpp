@@ -1,8 +1,8 @@
 // One scheduled reading as the main window and the panels pass it.
 #include "contracts/ActiveReadingSegment.h"
 
-bool TActiveReadingSegment::SameAs(const TActiveReadingSegment &Other) const
+bool TActiveReadingSegment::SameAs(const TActiveReadingSegment &other) const
 {
-    return ValidAndUnread == Other.ValidAndUnread && PlanGUID == Other.PlanGUID && PlanTitle == Other.PlanTitle &&
-           VerseRange == Other.VerseRange && DayIndex == Other.DayIndex && ReadingIndex == Other.ReadingIndex;
+    return ValidAndUnread == other.ValidAndUnread && PlanGUID == other.PlanGUID && PlanTitle == other.PlanTitle &&
+           VerseRange == other.VerseRange && DayIndex == other.DayIndex && ReadingIndex == other.ReadingIndex;
 }

@@ -23,7 +23,7 @@ struct TActiveReadingSegment
     int32_t ReadingIndex = 0;
 
     // Every field equal; the title compared exactly (a renamed plan gives another segment).
-    bool SameAs(const TActiveReadingSegment &Other) const;
+    bool SameAs(const TActiveReadingSegment &other) const;
 };
 
 using PActiveReadingSegment = TActiveReadingSegment *;

@@ -18,14 +18,14 @@ TRzRegIniFile *TMainFormSettingsHost::LayoutStore()
     return MainFormIntf->GetRzRegIniFileLayout();
 }
 
-bool TMainFormSettingsHost::LoadDialogFolder(QFileDialog *Dialog, const QString &SettingsName)
+bool TMainFormSettingsHost::LoadDialogFolder(QFileDialog *dialog, const QString &settingsName)
 {
-    return MainFormIntf->LoadOpenDialogInitialDir(Dialog, SettingsName);
+    return MainFormIntf->LoadOpenDialogInitialDir(dialog, settingsName);
 }
 
-void TMainFormSettingsHost::SaveDialogFolder(const QString &FileName, const QString &SettingsName)
+void TMainFormSettingsHost::SaveDialogFolder(const QString &fileName, const QString &settingsName)
 {
-    MainFormIntf->SaveOpenDialogInitialDirFromFilename(FileName, SettingsName);
+    MainFormIntf->SaveOpenDialogInitialDirFromFilename(fileName, settingsName);
 }
 
 void TMainFormSettingsHost::UpdateExclusionListsFromPanels()
@@ -34,15 +34,15 @@ void TMainFormSettingsHost::UpdateExclusionListsFromPanels()
     MainFormIntf->SettingsWriteVisibleTabs();
 }
 
-void TMainFormSettingsHost::SettingsLoaded(TLXSettingsSections Chosen)
+void TMainFormSettingsHost::SettingsLoaded(TLXSettingsSections chosen)
 {
     ILXMain &main = *MainFormIntf;
-    const bool most = Chosen.Contains(lxssMost);
-    const bool abbreviations = Chosen.Contains(lxssBibleAbbreviations);
-    const bool links = Chosen.Contains(lxssLinks);
-    if (Chosen.Contains(lxssCustomLayouts))
+    const bool most = chosen.Contains(lxssMost);
+    const bool abbreviations = chosen.Contains(lxssBibleAbbreviations);
+    const bool links = chosen.Contains(lxssLinks);
+    if (chosen.Contains(lxssCustomLayouts))
         main.LayoutDataReloaded();
-    if (Chosen.Contains(lxssTabs)) {
+    if (chosen.Contains(lxssTabs)) {
         main.SettingsReadVisibleTabs();
         main.FrameBible()->ShowFavoriteTabs();
         if (!BookModules.empty())

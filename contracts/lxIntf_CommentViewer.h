@@ -14,14 +14,14 @@ public:
     virtual TLXCommentaryModule *CurrentCommentary() const = 0;
     // The current entry as 0-based verse index; -1 when none.
     virtual int Entry() const = 0;
-    virtual void LoadEntryTextByNum(int Value, bool WantShow) = 0;
+    virtual void LoadEntryTextByNum(int value, bool wantShow) = 0;
     // For a writable commentary whose entry exists the sub-title offers an "Edit this comment" link.
-    virtual void LoadEntryTextByVerse0(int VNum0base, bool WantShow) = 0;
+    virtual void LoadEntryTextByVerse0(int vNum0base, bool wantShow) = 0;
     // The comments on a range of global verses together.
-    virtual void LoadEntryTextByVerseRange(int FirstVerse, int LastVerse, bool WantShow) = 0;
+    virtual void LoadEntryTextByVerseRange(int firstVerse, int lastVerse, bool wantShow) = 0;
     // Selects commentary MNum (index in the open commentaries; again when Force) and loads the entry of VerseIndex0,
     // marking HighLightVerseLow..HighLightVerseHi; a ThroughVerseIndex0 of 0 or more that differs from VerseIndex0
     // loads that range of entries instead.
-    virtual void LoadModuleAndEntryByVerse0(int MNum, int VerseIndex0, bool Force, int HighLightVerseLow,
-                                            int HighLightVerseHi, int ThroughVerseIndex0, bool WantShow) = 0;
+    virtual void LoadModuleAndEntryByVerse0(int mNum, int verseIndex0, bool force, int highLightVerseLow,
+                                            int highLightVerseHi, int throughVerseIndex0, bool wantShow) = 0;
 };

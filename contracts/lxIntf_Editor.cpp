@@ -24,10 +24,10 @@ ILXModuleEntryEditor *ExistingEditor()
 
 } // namespace
 
-void RegisterEditorFormGetter(EditorFormGetter Getter, TEditorFormClass FormClass)
+void RegisterEditorFormGetter(EditorFormGetter getter, TEditorFormClass formClass)
 {
-    RegisteredGetter = std::move(Getter);
-    RegisteredClass = std::move(FormClass);
+    RegisteredGetter = std::move(getter);
+    RegisteredClass = std::move(formClass);
 }
 
 TEditorFormClass GetEditorFormClass()
@@ -36,10 +36,10 @@ TEditorFormClass GetEditorFormClass()
     return RegisteredClass;
 }
 
-void EditorStartEditor(TLXModuleRef Module, int Entry)
+void EditorStartEditor(TLXModuleRef module, int entry)
 {
     if (ILXModuleEntryEditor *editor = Getter()(true))
-        editor->StartEditor(Module, Entry);
+        editor->StartEditor(module, entry);
 }
 
 bool EditorIsEditing()
@@ -54,21 +54,21 @@ TLXModuleRef GetEditorEditingModule()
     return editor && editor->Editing() ? editor->EditingModule() : TLXModuleRef();
 }
 
-void EditorInsertText(const QString &Text, bool Focus)
+void EditorInsertText(const QString &text, bool focus)
 {
     ILXModuleEntryEditor *editor = ExistingEditor();
     if (!editor)
         return;
-    editor->InsertResourceLink(Text);
-    if (Focus)
+    editor->InsertResourceLink(text);
+    if (focus)
         editor->FocusEditor();
 }
 
-void EditorInsertVerseRef(int VerseNum)
+void EditorInsertVerseRef(int verseNum)
 {
-    if (!EditorIsEditing() || VerseNum < 1 || VerseNum > BibleVerseCount || !ReferenceBible)
+    if (!EditorIsEditing() || verseNum < 1 || verseNum > BibleVerseCount || !ReferenceBible)
         return;
-    EditorInsertText(QStringLiteral("#%1# ").arg(ReferenceBible->ReadableVerseRef(VerseNum, false, true)), true);
+    EditorInsertText(QStringLiteral("#%1# ").arg(ReferenceBible->ReadableVerseRef(verseNum, false, true)), true);
 }
 
 void EditorFocus()
@@ -101,8 +101,8 @@ void EditorDoPaste()
         editor->DoPaste();
 }
 
-bool EditorSameHWND(const QWidget *Window)
+bool EditorSameHWND(const QWidget *window)
 {
     const ILXModuleEntryEditor *editor = ExistingEditor();
-    return editor && editor->SameHWND(Window);
+    return editor && editor->SameHWND(window);
 }

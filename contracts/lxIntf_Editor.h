@@ -27,9 +27,9 @@ public:
     // index; nothing for no module. While another entry is open it refuses with "You are already using the
     // editor. You must finish your current editing before editing something else." and focuses the editor; the same
     // entry is only focused.
-    virtual void StartEditor(TLXModuleRef Module, int Entry) = 0;
+    virtual void StartEditor(TLXModuleRef module, int entry) = 0;
     // Inserts at the caret: plain text in the code view when that is visible, else HTML into the design view.
-    virtual void InsertResourceLink(const QString &Link) = 0;
+    virtual void InsertResourceLink(const QString &link) = 0;
     // Restores, shows and focuses the visible view.
     virtual void FocusEditor() = 0;
     // Offers to save unsaved changes; False when the user cancelled.
@@ -39,7 +39,7 @@ public:
     // Pastes the clipboard into the visible view.
     virtual void DoPaste() = 0;
     // Window is the editor window itself.
-    virtual bool SameHWND(const QWidget *Window) const = 0;
+    virtual bool SameHWND(const QWidget *window) const = 0;
 
 protected:
     virtual ~ILXModuleEntryEditor() = default;
@@ -47,7 +47,7 @@ protected:
 
 // Returns the editor; with Create, makes the window (owned by the application) when none exists. Null when no window
 // exists and Create is False.
-using EditorFormGetter = std::function<ILXModuleEntryEditor *(bool Create)>;
+using EditorFormGetter = std::function<ILXModuleEntryEditor *(bool create)>;
 
 // The registered editor window class: its meta object (to recognise the editor among open windows) and a factory of
 // a temporary instance, owned by the caller, for reading the editor's shortcuts while no editor is open.
@@ -63,21 +63,21 @@ LX_DECLARE_EXCEPTION(EEditorNotRegistered, Exception);
 
 // Stores both. The editor registers at start-up with its getter and class, and at the end with a null getter and the
 // same class.
-void RegisterEditorFormGetter(EditorFormGetter Getter, TEditorFormClass FormClass);
+void RegisterEditorFormGetter(EditorFormGetter getter, TEditorFormClass formClass);
 TEditorFormClass GetEditorFormClass();
 
 // Creates the editor when needed and opens the entry (StartEditor).
-void EditorStartEditor(TLXModuleRef Module, int Entry);
+void EditorStartEditor(TLXModuleRef module, int entry);
 // False when no editor exists; never creates one.
 bool EditorIsEditing();
 // Null when no editor exists or it is not editing.
 TLXModuleRef GetEditorEditingModule();
 // When an editor exists: InsertResourceLink, then FocusEditor when Focus.
-void EditorInsertText(const QString &Text, bool Focus);
+void EditorInsertText(const QString &text, bool focus);
 // While an entry is being edited and 1 <= VerseNum <= 31102: inserts "#<reference># " and focuses the editor. The
 // reference is written by the reference Bible with its short book names (the user's own abbreviation first),
 // "%s %d:%d", or "%s %d" for a one-chapter book. Anything else (or no reference Bible) does nothing.
-void EditorInsertVerseRef(int VerseNum);
+void EditorInsertVerseRef(int verseNum);
 void EditorFocus();
 bool EditorIsShowing();
 // True when no editor exists.
@@ -85,4 +85,4 @@ bool EditorCloseQuery();
 void EditorUpdateDesignScale();
 void EditorDoPaste();
 // False when no editor exists.
-bool EditorSameHWND(const QWidget *Window);
+bool EditorSameHWND(const QWidget *window);

@@ -22,20 +22,20 @@ std::vector<TToolWindowEntry> &Registry()
 
 uint64_t NextSerial = 0;
 
-bool StillRegistered(const TToolWindowEntry &Entry)
+bool StillRegistered(const TToolWindowEntry &entry)
 {
     const auto &registry = Registry();
     return std::any_of(registry.begin(), registry.end(),
-                       [&](const TToolWindowEntry &e) { return e.Serial == Entry.Serial; });
+                       [&](const TToolWindowEntry &e) { return e.Serial == entry.Serial; });
 }
 
 // Works on a copy so that windows may unregister (and be freed) while receivers run.
-void Broadcast(const std::function<void(IlxToolWindow &)> &Notify)
+void Broadcast(const std::function<void(IlxToolWindow &)> &notify)
 {
     const std::vector<TToolWindowEntry> snapshot = Registry();
     for (const TToolWindowEntry &entry : snapshot) {
         if (StillRegistered(entry))
-            Notify(*entry.Window);
+            notify(*entry.Window);
     }
 }
 
@@ -49,26 +49,26 @@ std::vector<IlxToolWindow *> ToolWindowList()
     return result;
 }
 
-void RegisterToolWindow(IlxToolWindow *ToolWindow)
+void RegisterToolWindow(IlxToolWindow *toolWindow)
 {
-    if (ToolWindow)
-        Registry().push_back({ToolWindow, ++NextSerial});
+    if (toolWindow)
+        Registry().push_back({toolWindow, ++NextSerial});
 }
 
-void UnregisterToolWindow(IlxToolWindow *ToolWindow)
+void UnregisterToolWindow(IlxToolWindow *toolWindow)
 {
     auto &registry = Registry();
-    std::erase_if(registry, [&](const TToolWindowEntry &e) { return e.Window == ToolWindow; });
+    std::erase_if(registry, [&](const TToolWindowEntry &e) { return e.Window == toolWindow; });
 }
 
-void NotifyToolWindowsPropsChanged(TPropsChangeTypes PropsTypes)
+void NotifyToolWindowsPropsChanged(TPropsChangeTypes propsTypes)
 {
-    Broadcast([&](IlxToolWindow &w) { w.NotifyPropsChanged(PropsTypes); });
+    Broadcast([&](IlxToolWindow &w) { w.NotifyPropsChanged(propsTypes); });
 }
 
-void NotifyToolWindowsGlobalZoomChanged(int Zoom)
+void NotifyToolWindowsGlobalZoomChanged(int zoom)
 {
-    Broadcast([&](IlxToolWindow &w) { w.NotifyGlobalZoomChanged(Zoom); });
+    Broadcast([&](IlxToolWindow &w) { w.NotifyGlobalZoomChanged(zoom); });
 }
 
 void NotifyToolWindowsAppClosing()

@@ -24,9 +24,9 @@ class IlxToolWindow
 {
 public:
     // Display settings of these kinds were changed and applied: a window showing such content refreshes it.
-    virtual void NotifyPropsChanged(TPropsChangeTypes PropsTypes) = 0;
+    virtual void NotifyPropsChanged(TPropsChangeTypes propsTypes) = 0;
     // The global zoom percentage of HTML views is now Zoom.
-    virtual void NotifyGlobalZoomChanged(int Zoom) = 0;
+    virtual void NotifyGlobalZoomChanged(int zoom) = 0;
     // The main window is about to close: save position and state.
     virtual void NotifyAppClosing() = 0;
     // The light or dark colour mode is about to change (windows are recreated): save position and state.
@@ -47,11 +47,11 @@ protected:
 // The registered windows in registration order.
 std::vector<IlxToolWindow *> ToolWindowList();
 // Appends the window.
-void RegisterToolWindow(IlxToolWindow *ToolWindow);
+void RegisterToolWindow(IlxToolWindow *toolWindow);
 // Removes every occurrence of the window; nothing when it is not listed.
-void UnregisterToolWindow(IlxToolWindow *ToolWindow);
+void UnregisterToolWindow(IlxToolWindow *toolWindow);
 
-void NotifyToolWindowsPropsChanged(TPropsChangeTypes PropsTypes);
-void NotifyToolWindowsGlobalZoomChanged(int Zoom);
+void NotifyToolWindowsPropsChanged(TPropsChangeTypes propsTypes);
+void NotifyToolWindowsGlobalZoomChanged(int zoom);
 void NotifyToolWindowsAppClosing();
 void NotifyToolWindowsAppBeforeChangeColorMode();

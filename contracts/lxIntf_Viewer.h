@@ -13,7 +13,7 @@ class ILXViewer
 {
 public:
     // The control is the panel itself or lies inside it (to find the panel that holds the focus).
-    virtual bool ContainsControl(const QWidget *Control) const = 0;
+    virtual bool ContainsControl(const QWidget *control) const = 0;
     // Every module tab visible, then the reset-tabs update is requested; a Bible panel with fewer than two tabs keeps
     // its tabs. The verse-list panel does nothing.
     virtual void ShowAllTabs() = 0;

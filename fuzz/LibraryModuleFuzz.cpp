@@ -14,20 +14,20 @@ namespace {
 
 QTemporaryDir *Folder = nullptr;
 
-void ReadEverything(const TLXDictionaryModule &Module)
+void ReadEverything(const TLXDictionaryModule &module)
 {
-    for (int32_t i = 0; i < Module.EntryCount(); ++i) {
-        Module.GetEntryText(i);
-        Module.GetEntryUncompressedLength(i);
+    for (int32_t i = 0; i < module.EntryCount(); ++i) {
+        module.GetEntryText(i);
+        module.GetEntryUncompressedLength(i);
     }
-    for (const QString &title : Module.EntryTitles())
+    for (const QString &title : module.EntryTitles())
         static_cast<void>(title.size());
-    const TLXResourceWordListPtr words = Module.IndexedWordList();
+    const TLXResourceWordListPtr words = module.IndexedWordList();
     for (qsizetype i = 0; words && i < words->size(); ++i)
-        Module.WordEntries(i);
+        module.WordEntries(i);
     for (int32_t v = -1; v <= BibleVerseCount; ++v)
-        Module.GetVerseLinks(v);
-    Module.AllReferencedVerses();
+        module.GetVerseLinks(v);
+    module.AllReferencedVerses();
 }
 
 } // namespace
@@ -41,12 +41,12 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 // The first byte picks whether the header checksum is made valid (so that damage reaches past the header check)
 // and under which start value; the rest is the file.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (Size < 1)
+    if (size < 1)
         return 0;
-    QByteArray file(reinterpret_cast<const char *>(Data + 1), static_cast<qsizetype>(Size - 1));
-    const uint8_t options = Data[0];
+    QByteArray file(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
+    const uint8_t options = data[0];
     if ((options & 1) && file.size() >= LXResourceHeader::Size) {
         const uint32_t starts[] = {LXModuleHashStartOfficial, LXModuleHashStartUserModule, LXModuleHashStartUserBuild};
         TLXResourceInfo header = TLXResourceInfo::Read(reinterpret_cast<const uint8_t *>(file.constData()));

@@ -12,26 +12,26 @@ namespace {
 
 const QByteArray Header("Lectrix Bible Software Settings File ");
 
-void ReadEveryValue(const TRzRegIniFile &Ini)
+void ReadEveryValue(const TRzRegIniFile &ini)
 {
-    for (const QString &section : Ini.ReadSections()) {
-        for (const QString &name : Ini.ReadSection(section)) {
-            Ini.ReadString(section, name, QString());
-            Ini.ReadInteger(section, name, 0);
-            Ini.ReadBool(section, name, false);
-            Ini.ReadFloat(section, name, 0.0);
-            Ini.ReadDate(section, name, QDateTime());
-            Ini.ReadBinary(section, name);
+    for (const QString &section : ini.ReadSections()) {
+        for (const QString &name : ini.ReadSection(section)) {
+            ini.ReadString(section, name, QString());
+            ini.ReadInteger(section, name, 0);
+            ini.ReadBool(section, name, false);
+            ini.ReadFloat(section, name, 0.0);
+            ini.ReadDate(section, name, QDateTime());
+            ini.ReadBinary(section, name);
         }
-        Ini.ReadSectionValues(section);
+        ini.ReadSectionValues(section);
     }
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    QByteArray bytes(reinterpret_cast<const char *>(Data), qsizetype(Size));
+    QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     // Compressed input as a settings file holds it, or the INI text itself (both readers see every input).
     if (bytes.startsWith(Header)) {
         try {

@@ -3,24 +3,24 @@
 
 #include <algorithm>
 
-TLXCommentaryModule::TLXCommentaryModule(const QString &ModuleFileName, bool AttemptWritable)
-    : TLXDictionaryModule(ModuleFileName, AttemptWritable)
+TLXCommentaryModule::TLXCommentaryModule(const QString &moduleFileName, bool attemptWritable)
+    : TLXDictionaryModule(moduleFileName, attemptWritable)
 {
     CheckCommentaryFlag();
 }
 
-TLXCommentaryModule::TLXCommentaryModule(const QByteArray &ModuleMemoryStream, const QString &NewModuleFileName,
-                                         TCreateNewTag Tag)
-    : TLXDictionaryModule(ModuleMemoryStream, NewModuleFileName, Tag)
+TLXCommentaryModule::TLXCommentaryModule(const QByteArray &moduleMemoryStream, const QString &newModuleFileName,
+                                         TCreateNewTag tag)
+    : TLXDictionaryModule(moduleMemoryStream, newModuleFileName, tag)
 {
     CheckCommentaryFlag();
 }
 
-std::unique_ptr<TLXCommentaryModule> TLXCommentaryModule::CreateNew(const QByteArray &ModuleMemoryStream,
-                                                                    const QString &NewModuleFileName)
+std::unique_ptr<TLXCommentaryModule> TLXCommentaryModule::CreateNew(const QByteArray &moduleMemoryStream,
+                                                                    const QString &newModuleFileName)
 {
     return std::unique_ptr<TLXCommentaryModule>(
-        new TLXCommentaryModule(ModuleMemoryStream, NewModuleFileName, TCreateNewTag{}));
+        new TLXCommentaryModule(moduleMemoryStream, newModuleFileName, TCreateNewTag{}));
 }
 
 void TLXCommentaryModule::CheckCommentaryFlag() const
@@ -30,28 +30,28 @@ void TLXCommentaryModule::CheckCommentaryFlag() const
             QStringLiteral("Module %1 initialized as commentary does not have commentary flag set.").arg(ShortTitle()));
 }
 
-QString TLXCommentaryModule::GetEntryText(int32_t EntryIndex) const
+QString TLXCommentaryModule::GetEntryText(int32_t entryIndex) const
 {
     if (FModifying)
         throw Exception(QStringLiteral("Attempt to access module while being updated."));
-    if (DoesEntryExist(EntryIndex))
-        return TLXDictionaryModule::GetEntryText(EntryIndex);
+    if (DoesEntryExist(entryIndex))
+        return TLXDictionaryModule::GetEntryText(entryIndex);
     return QStringLiteral("No %1 text for this verse.").arg(ShortTitle());
 }
 
-bool TLXCommentaryModule::DoesEntryExist(int32_t VerseIndex) const
+bool TLXCommentaryModule::DoesEntryExist(int32_t verseIndex) const
 {
-    if (FModifying || !ValidEntryIndex(VerseIndex))
+    if (FModifying || !ValidEntryIndex(verseIndex))
         return false;
-    return EntryRecord(VerseIndex).Offset != 0;
+    return EntryRecord(verseIndex).Offset != 0;
 }
 
-bool TLXCommentaryModule::DoesEntryExistInRange(int32_t StartVerseIndex, int32_t EndVerseIndex) const
+bool TLXCommentaryModule::DoesEntryExistInRange(int32_t startVerseIndex, int32_t endVerseIndex) const
 {
     if (FModifying)
         return false;
-    const int32_t first = std::max(StartVerseIndex, 0);
-    const int32_t last = std::min(EndVerseIndex, EntryCount() - 1);
+    const int32_t first = std::max(startVerseIndex, 0);
+    const int32_t last = std::min(endVerseIndex, EntryCount() - 1);
     for (int32_t verseIndex = first; verseIndex <= last; ++verseIndex)
         if (DoesEntryExist(verseIndex))
             return true;

@@ -11,17 +11,17 @@ class TLXCommentaryModule : public TLXDictionaryModule
 public:
     // Opens the file as TLXDictionaryModule does; a file without the commentary flag raises EModuleLoadError
     // "Module <short title> initialized as commentary does not have commentary flag set.".
-    TLXCommentaryModule(const QString &ModuleFileName, bool AttemptWritable);
-    static std::unique_ptr<TLXCommentaryModule> CreateNew(const QByteArray &ModuleMemoryStream,
-                                                          const QString &NewModuleFileName);
+    TLXCommentaryModule(const QString &moduleFileName, bool attemptWritable);
+    static std::unique_ptr<TLXCommentaryModule> CreateNew(const QByteArray &moduleMemoryStream,
+                                                          const QString &newModuleFileName);
 
     // The comment on the verse; "No <short title> text for this verse." for a verse without one or an index outside
     // the module. Raises "Attempt to access module while being updated." while the file is being replaced.
-    QString GetEntryText(int32_t EntryIndex) const override;
+    QString GetEntryText(int32_t entryIndex) const override;
     // False while the file is being replaced and for an index outside the module.
-    bool DoesEntryExist(int32_t VerseIndex) const;
+    bool DoesEntryExist(int32_t verseIndex) const;
     // Whether a verse index from Start to End (both included, only those inside the module) has a comment.
-    bool DoesEntryExistInRange(int32_t StartVerseIndex, int32_t EndVerseIndex) const;
+    bool DoesEntryExistInRange(int32_t startVerseIndex, int32_t endVerseIndex) const;
     bool AnyEntryExists() const;
     // The verses that have a comment; 0 while the file is being replaced.
     int32_t RealEntryCount() const;
@@ -29,7 +29,7 @@ public:
     void DeleteEntry(int32_t entry, const TLXBibleModule *bible);
 
 private:
-    TLXCommentaryModule(const QByteArray &ModuleMemoryStream, const QString &NewModuleFileName, TCreateNewTag);
+    TLXCommentaryModule(const QByteArray &moduleMemoryStream, const QString &newModuleFileName, TCreateNewTag);
     void CheckCommentaryFlag() const;
 };
 

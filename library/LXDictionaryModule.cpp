@@ -16,40 +16,40 @@ namespace {
 
 const QString ModifyingMessage = QStringLiteral("Attempt to access module while being updated.");
 
-int RecordSize(bool Use32Bit)
+int RecordSize(bool use32Bit)
 {
-    return Use32Bit ? TIndexOffsetAndCount_32bit::Size : TIndexOffsetAndCount_16bit::Size;
+    return use32Bit ? TIndexOffsetAndCount_32bit::Size : TIndexOffsetAndCount_16bit::Size;
 }
 
-int EntryNumberSize(bool Use32Bit)
+int EntryNumberSize(bool use32Bit)
 {
-    return Use32Bit ? 4 : 2;
+    return use32Bit ? 4 : 2;
 }
 
 } // namespace
 
-TLXDictionaryModule::TLXDictionaryModule(const QString &ModuleFileName, bool AttemptWritable)
+TLXDictionaryModule::TLXDictionaryModule(const QString &moduleFileName, bool attemptWritable)
 {
     InitModule();
-    OpenModuleFile(ModuleFileName, AttemptWritable);
+    OpenModuleFile(moduleFileName, attemptWritable);
     ReadModuleHeader();
     DetectModuleBuildType();
 }
 
-TLXDictionaryModule::TLXDictionaryModule(const QByteArray &ModuleMemoryStream, const QString &NewModuleFileName,
+TLXDictionaryModule::TLXDictionaryModule(const QByteArray &moduleMemoryStream, const QString &newModuleFileName,
                                          TCreateNewTag)
 {
     InitModule();
-    CreateModuleFile(NewModuleFileName, ModuleMemoryStream);
+    CreateModuleFile(newModuleFileName, moduleMemoryStream);
     ReadModuleHeader();
     DetectModuleBuildType();
 }
 
-std::unique_ptr<TLXDictionaryModule> TLXDictionaryModule::CreateNew(const QByteArray &ModuleMemoryStream,
-                                                                    const QString &NewModuleFileName)
+std::unique_ptr<TLXDictionaryModule> TLXDictionaryModule::CreateNew(const QByteArray &moduleMemoryStream,
+                                                                    const QString &newModuleFileName)
 {
     return std::unique_ptr<TLXDictionaryModule>(
-        new TLXDictionaryModule(ModuleMemoryStream, NewModuleFileName, TCreateNewTag{}));
+        new TLXDictionaryModule(moduleMemoryStream, newModuleFileName, TCreateNewTag{}));
 }
 
 // Members are released in reverse order: the mapped arrays go before the mapping they point into.
@@ -67,30 +67,30 @@ void TLXDictionaryModule::InitModule()
     FGBME_StrComp2k->SetConvertUpper(true);
 }
 
-bool TLXDictionaryModule::FullMapFor(const QString &FileName) const
+bool TLXDictionaryModule::FullMapFor(const QString &fileName) const
 {
-    return ResourceModuleFullMapCallback ? ResourceModuleFullMapCallback(FileName) : false;
+    return ResourceModuleFullMapCallback ? ResourceModuleFullMapCallback(fileName) : false;
 }
 
-void TLXDictionaryModule::OpenModuleFile(const QString &FileName, bool TryWritable)
+void TLXDictionaryModule::OpenModuleFile(const QString &fileName, bool tryWritable)
 {
-    FFileName = FileName;
-    const QFileInfo info(FileName);
+    FFileName = fileName;
+    const QFileInfo info(fileName);
     if (!info.isFile())
-        throw EModuleLoadError(QStringLiteral("%1 does not exist.").arg(FileName));
+        throw EModuleLoadError(QStringLiteral("%1 does not exist.").arg(fileName));
     // A file too short for the header (an empty one cannot even be mapped) is no module.
     if (info.size() < LXResourceHeader::Size)
         throw EModuleLoadError(QStringLiteral("Invalid resource module file header ()."));
-    MappedFile = std::make_unique<TLXMappedFile2>(FileName, TryWritable, FullMapFor(FileName));
+    MappedFile = std::make_unique<TLXMappedFile2>(fileName, tryWritable, FullMapFor(fileName));
 }
 
-void TLXDictionaryModule::CreateModuleFile(const QString &FileName, const QByteArray &Stream)
+void TLXDictionaryModule::CreateModuleFile(const QString &fileName, const QByteArray &stream)
 {
-    const bool fullMap = FullMapFor(FileName);
-    FFileName = FileName;
-    if (QFileInfo::exists(FileName))
-        throw EModuleLoadError(QStringLiteral("File %1 already exists").arg(FileName));
-    MappedFile = TLXMappedFile2::CreateNewFile(Stream, FileName, fullMap);
+    const bool fullMap = FullMapFor(fileName);
+    FFileName = fileName;
+    if (QFileInfo::exists(fileName))
+        throw EModuleLoadError(QStringLiteral("File %1 already exists").arg(fileName));
+    MappedFile = TLXMappedFile2::CreateNewFile(stream, fileName, fullMap);
 }
 
 void TLXDictionaryModule::RaiseCorrupt() const
@@ -150,13 +150,13 @@ void TLXDictionaryModule::MapArrays()
 {
     ReleaseArrays();
     const int recordSize = RecordSize(F32Bit);
-    auto map = [this](uint32_t Offset, int64_t Count, int ItemSize) -> std::unique_ptr<TMappedArray> {
-        if (!ArrayInFile(Offset, static_cast<uint64_t>(Count), static_cast<uint64_t>(ItemSize), FFileSize))
+    auto map = [this](uint32_t offset, int64_t count, int itemSize) -> std::unique_ptr<TMappedArray> {
+        if (!ArrayInFile(offset, static_cast<uint64_t>(count), static_cast<uint64_t>(itemSize), FFileSize))
             RaiseCorrupt();
-        const uint64_t length = static_cast<uint64_t>(Count) * static_cast<uint64_t>(ItemSize);
+        const uint64_t length = static_cast<uint64_t>(count) * static_cast<uint64_t>(itemSize);
         if (length == 0)
             return nullptr;
-        return std::make_unique<TMappedArray>(*MappedFile, Offset, static_cast<uint32_t>(length));
+        return std::make_unique<TMappedArray>(*MappedFile, offset, static_cast<uint32_t>(length));
     };
     const int64_t words = FInfo.NumberOfWords();
     if (words != 0) {
@@ -179,10 +179,10 @@ void TLXDictionaryModule::MapArrays()
     }
 }
 
-void TLXDictionaryModule::CheckIndexRuns(const uint8_t *Table, int64_t Count) const
+void TLXDictionaryModule::CheckIndexRuns(const uint8_t *table, int64_t count) const
 {
-    for (int64_t item = 0; item < Count; ++item) {
-        const TIndexOffsetAndCount_32bit run = IndexRecordAt(Table, item);
+    for (int64_t item = 0; item < count; ++item) {
+        const TIndexOffsetAndCount_32bit run = IndexRecordAt(table, item);
         if (run.Offset == 0)
             continue;
         if (run.Count < 0 ||
@@ -223,61 +223,61 @@ bool TLXDictionaryModule::TestFileStillExists() const
 
 // --- entries
 
-TCompressedStringData TLXDictionaryModule::EntryRecord(int32_t EntryIndex) const
+TCompressedStringData TLXDictionaryModule::EntryRecord(int32_t entryIndex) const
 {
     return TCompressedStringData::Read(FEntryData->Data() +
-                                       static_cast<int64_t>(EntryIndex) * TCompressedStringData::Size);
+                                       static_cast<int64_t>(entryIndex) * TCompressedStringData::Size);
 }
 
-QString TLXDictionaryModule::DecodeEntryData(const TCompressedStringData &Record, bool AllowWhileModifying) const
+QString TLXDictionaryModule::DecodeEntryData(const TCompressedStringData &record, bool allowWhileModifying) const
 {
-    if (FModifying && !AllowWhileModifying)
+    if (FModifying && !allowWhileModifying)
         throw Exception(ModifyingMessage);
-    if (!BlockInFile(Record.Offset, Record.CompressedLength, FFileSize))
+    if (!BlockInFile(record.Offset, record.CompressedLength, FFileSize))
         RaiseCorrupt();
-    if (Record.UncompressedLength == 0)
+    if (record.UncompressedLength == 0)
         return {};
-    const uint8_t *bytes = MappedFile->MapView(Record.Offset, Record.CompressedLength);
+    const uint8_t *bytes = MappedFile->MapView(record.Offset, record.CompressedLength);
     QByteArray inflated;
     try {
-        inflated = ZDecompressBuffer(bytes, Record.CompressedLength, Record.UncompressedLength, FFileName);
+        inflated = ZDecompressBuffer(bytes, record.CompressedLength, record.UncompressedLength, FFileName);
     } catch (...) {
         MappedFile->UnMapView(bytes);
         throw;
     }
     MappedFile->UnMapView(bytes);
     // A stream that ends early inflates to fewer bytes than the record states: the block is damaged.
-    if (inflated.size() != static_cast<qsizetype>(Record.UncompressedLength))
+    if (inflated.size() != static_cast<qsizetype>(record.UncompressedLength))
         throw EovZDecompressionErrorStreamSize(QStringLiteral("Unexpected decompressed stream size: ") + FFileName);
     return DecodeResourceText(inflated);
 }
 
-QString TLXDictionaryModule::ReadCompressedString(const TCompressedStringData &Record, bool AllowWhileModifying) const
+QString TLXDictionaryModule::ReadCompressedString(const TCompressedStringData &record, bool allowWhileModifying) const
 {
-    if (FModifying && !AllowWhileModifying)
+    if (FModifying && !allowWhileModifying)
         throw Exception(ModifyingMessage);
-    if (Record.Offset == 0)
+    if (record.Offset == 0)
         return {};
-    return DecodeEntryData(Record, AllowWhileModifying);
+    return DecodeEntryData(record, allowWhileModifying);
 }
 
-QString TLXDictionaryModule::GetEntryText(int32_t EntryIndex) const
+QString TLXDictionaryModule::GetEntryText(int32_t entryIndex) const
 {
     if (FModifying)
         return {};
-    if (!ValidEntryIndex(EntryIndex))
-        throw Exception(QStringLiteral("GetEntryText entry number (%1) out of range.").arg(EntryIndex));
-    const TCompressedStringData record = EntryRecord(EntryIndex);
+    if (!ValidEntryIndex(entryIndex))
+        throw Exception(QStringLiteral("GetEntryText entry number (%1) out of range.").arg(entryIndex));
+    const TCompressedStringData record = EntryRecord(entryIndex);
     if (record.Offset == 0)
         return {};
     return DecodeEntryData(record, false);
 }
 
-int32_t TLXDictionaryModule::GetEntryUncompressedLength(int32_t EntryIndex) const
+int32_t TLXDictionaryModule::GetEntryUncompressedLength(int32_t entryIndex) const
 {
-    if (FModifying || !ValidEntryIndex(EntryIndex))
+    if (FModifying || !ValidEntryIndex(entryIndex))
         return 0;
-    const TCompressedStringData record = EntryRecord(EntryIndex);
+    const TCompressedStringData record = EntryRecord(entryIndex);
     return record.Offset == 0 ? 0 : static_cast<int32_t>(record.UncompressedLength);
 }
 
@@ -299,13 +299,13 @@ TLXResourceWordListPtr TLXDictionaryModule::IndexedWordList() const
     return FIWords;
 }
 
-void TLXDictionaryModule::ForceWordListExtraction(bool &ListWasAlreadyExtracted) const
+void TLXDictionaryModule::ForceWordListExtraction(bool &listWasAlreadyExtracted) const
 {
     {
         const QMutexLocker lock(&CritSecWordList);
-        ListWasAlreadyExtracted = FIWords != nullptr;
+        listWasAlreadyExtracted = FIWords != nullptr;
     }
-    if (!ListWasAlreadyExtracted)
+    if (!listWasAlreadyExtracted)
         IndexedWordList();
 }
 
@@ -316,82 +316,82 @@ void TLXDictionaryModule::ReclaimWordListMemory() const
     FIWordsLower.reset();
 }
 
-TLXResourceWordListPtr TLXDictionaryModule::LowerCaseWordList(const TLXResourceWordListPtr &Words) const
+TLXResourceWordListPtr TLXDictionaryModule::LowerCaseWordList(const TLXResourceWordListPtr &words) const
 {
     const QMutexLocker lock(&CritSecWordList);
     // A list made from another (released) word list is not reused.
-    if (FIWordsLower && FIWords == Words)
+    if (FIWordsLower && FIWords == words)
         return FIWordsLower;
     auto lower = std::make_shared<QStringList>();
-    lower->reserve(Words->size());
-    for (const QString &word : *Words)
+    lower->reserve(words->size());
+    for (const QString &word : *words)
         lower->append(AnsiLowerCase(word));
-    if (FIWords == Words)
+    if (FIWords == words)
         FIWordsLower = lower;
     return lower;
 }
 
-TIndexOffsetAndCount_32bit TLXDictionaryModule::IndexRecordAt(const uint8_t *Table, int64_t Item) const
+TIndexOffsetAndCount_32bit TLXDictionaryModule::IndexRecordAt(const uint8_t *table, int64_t item) const
 {
-    const uint8_t *record = Table + Item * RecordSize(F32Bit);
+    const uint8_t *record = table + item * RecordSize(F32Bit);
     if (F32Bit)
         return TIndexOffsetAndCount_32bit::Read(record);
     const TIndexOffsetAndCount_16bit narrow = TIndexOffsetAndCount_16bit::Read(record);
     return {narrow.Offset, narrow.Count};
 }
 
-TEntryIndexArray TLXDictionaryModule::ReadRun(const TIndexOffsetAndCount_32bit &Run) const
+TEntryIndexArray TLXDictionaryModule::ReadRun(const TIndexOffsetAndCount_32bit &run) const
 {
     TEntryIndexArray entries;
-    if (Run.Offset == 0 || Run.Count <= 0)
+    if (run.Offset == 0 || run.Count <= 0)
         return entries;
-    const uint32_t length = static_cast<uint32_t>(Run.Count) * static_cast<uint32_t>(EntryNumberSize(F32Bit));
-    const uint8_t *data = MappedFile->MapView(Run.Offset, length);
-    entries.reserve(static_cast<size_t>(Run.Count));
-    for (int32_t i = 0; i < Run.Count; ++i)
+    const uint32_t length = static_cast<uint32_t>(run.Count) * static_cast<uint32_t>(EntryNumberSize(F32Bit));
+    const uint8_t *data = MappedFile->MapView(run.Offset, length);
+    entries.reserve(static_cast<size_t>(run.Count));
+    for (int32_t i = 0; i < run.Count; ++i)
         entries.push_back(F32Bit ? ReadLE32Signed(data + 4 * i) : ReadLE16(data + 2 * i));
     MappedFile->UnMapView(data);
     return entries;
 }
 
-TIndexOffsetAndCount_32bit TLXDictionaryModule::WordIndexRecord(int64_t Item) const
+TIndexOffsetAndCount_32bit TLXDictionaryModule::WordIndexRecord(int64_t item) const
 {
-    if (!FWordListIndex || Item < 0 || Item >= static_cast<int64_t>(FInfo.NumberOfWords()))
+    if (!FWordListIndex || item < 0 || item >= static_cast<int64_t>(FInfo.NumberOfWords()))
         return {};
-    return IndexRecordAt(FWordListIndex->Data(), Item);
+    return IndexRecordAt(FWordListIndex->Data(), item);
 }
 
-TEntryIndexArray TLXDictionaryModule::WordEntries(int64_t Item) const
+TEntryIndexArray TLXDictionaryModule::WordEntries(int64_t item) const
 {
-    return ReadRun(WordIndexRecord(Item));
+    return ReadRun(WordIndexRecord(item));
 }
 
 // --- verse links
 
-TIndexOffsetAndCount_32bit TLXDictionaryModule::VerseRecord(int32_t VerseIndex) const
+TIndexOffsetAndCount_32bit TLXDictionaryModule::VerseRecord(int32_t verseIndex) const
 {
-    if (FModifying || !FVerseIndex || VerseIndex < 0 || VerseIndex >= LXResourceVerseIndexCount)
+    if (FModifying || !FVerseIndex || verseIndex < 0 || verseIndex >= LXResourceVerseIndexCount)
         return {};
-    return IndexRecordAt(FVerseIndex->Data(), VerseIndex);
+    return IndexRecordAt(FVerseIndex->Data(), verseIndex);
 }
 
-bool TLXDictionaryModule::CheckForVerseLinks(int32_t VerseIndex) const
+bool TLXDictionaryModule::CheckForVerseLinks(int32_t verseIndex) const
 {
-    return VerseRecord(VerseIndex).Offset != 0;
+    return VerseRecord(verseIndex).Offset != 0;
 }
 
-TEntryIndexArray TLXDictionaryModule::GetVerseLinks(int32_t VerseIndex) const
+TEntryIndexArray TLXDictionaryModule::GetVerseLinks(int32_t verseIndex) const
 {
-    return ReadRun(VerseRecord(VerseIndex));
+    return ReadRun(VerseRecord(verseIndex));
 }
 
-void TLXDictionaryModule::MarkVerseLinks(int32_t VerseIndex, TBooleanArray &Bits) const
+void TLXDictionaryModule::MarkVerseLinks(int32_t verseIndex, TBooleanArray &bits) const
 {
-    if (Bits.Count() < FEntryCount)
+    if (bits.Count() < FEntryCount)
         return;
-    for (const int32_t entry : GetVerseLinks(VerseIndex))
-        if (entry >= 0 && entry < Bits.Count())
-            Bits.SetItemValue(entry, true);
+    for (const int32_t entry : GetVerseLinks(verseIndex))
+        if (entry >= 0 && entry < bits.Count())
+            bits.SetItemValue(entry, true);
 }
 
 TVerseList TLXDictionaryModule::AllReferencedVerses() const

@@ -28,7 +28,7 @@ struct TLXBuildEntry;
 
 // Decides per file name whether a library module file is mapped whole; read when a module is opened. The open-module
 // registry (LXModules) starts it as IsTSKModuleFileName; empty means "no".
-using TResourceModuleFullMapCallback = std::function<bool(const QString &FileName)>;
+using TResourceModuleFullMapCallback = std::function<bool(const QString &fileName)>;
 extern TResourceModuleFullMapCallback ResourceModuleFullMapCallback;
 
 // A word list shared with its readers: a module that releases it never frees it under a reader.
@@ -41,10 +41,10 @@ LX_DECLARE_EXCEPTION(EResourceSearchError, Exception);
 using TEntrySet = std::optional<TBooleanArray>;
 
 // The ascending numbers of the set entries; empty for no value.
-TEntryIndexArray EntryBitsToIndexArray(const TEntrySet &Bits);
+TEntryIndexArray EntryBitsToIndexArray(const TEntrySet &bits);
 
 // Asks ShouldContinue (when set) with no sender, as library searches do; true when the search may go on.
-bool LibrarySearchMayContinue(const TShouldContinueSearch &ShouldContinue);
+bool LibrarySearchMayContinue(const TShouldContinueSearch &shouldContinue);
 
 // Read from any thread without locks (the word list and the title lookup guard their own state). Reads fail fast
 // or give empty results while the file is being replaced (FModifying). Every offset, count and length taken from
@@ -55,11 +55,11 @@ public:
     // Opens the file; writable only with AttemptWritable when the file is a user module the process can write.
     // Raises EModuleLoadError (missing file, bad id, bad checksum, a block outside the file), EOSError and the
     // inflation errors of damaged blocks.
-    TLXDictionaryModule(const QString &ModuleFileName, bool AttemptWritable);
+    TLXDictionaryModule(const QString &moduleFileName, bool attemptWritable);
     // Writes the module image to a new file and opens it. Raises EModuleLoadError "File <name> already exists"
     // without touching an existing file.
-    static std::unique_ptr<TLXDictionaryModule> CreateNew(const QByteArray &ModuleMemoryStream,
-                                                          const QString &NewModuleFileName);
+    static std::unique_ptr<TLXDictionaryModule> CreateNew(const QByteArray &moduleMemoryStream,
+                                                          const QString &newModuleFileName);
     virtual ~TLXDictionaryModule();
     TLXDictionaryModule(const TLXDictionaryModule &) = delete;
     TLXDictionaryModule &operator=(const TLXDictionaryModule &) = delete;
@@ -80,7 +80,7 @@ public:
     TModuleBuildType ModuleBuildType() const { return FModuleBuildType; }
     uint32_t StoredHeaderHash() const { return FInfo.ModuleHash(); }
     // The Adler-32 update of Init over header bytes 0..510.
-    uint32_t ComputeHeaderHash(uint32_t Init) const { return FInfo.ComputeHash(Init); }
+    uint32_t ComputeHeaderHash(uint32_t init) const { return FInfo.ComputeHash(init); }
     bool HasStemmedHashes() const { return FStemmedHashes != nullptr; }
 
     // --- state
@@ -157,39 +157,39 @@ public:
     int64_t EntryTitlesLength() const { return FEntryTitlesLength; }
     // The decoded text; empty for an entry without text and while the file is being replaced. Raises
     // "GetEntryText entry number (%d) out of range." for a bad index.
-    virtual QString GetEntryText(int32_t EntryIndex) const;
+    virtual QString GetEntryText(int32_t entryIndex) const;
     // Stored (encoded) bytes of the entry's text; 0 for a bad index, no text, or while the file is replaced.
-    int32_t GetEntryUncompressedLength(int32_t EntryIndex) const;
+    int32_t GetEntryUncompressedLength(int32_t entryIndex) const;
 
     // --- words
     // The indexed words (case-sensitive, sorted by the collation's case-sensitive form), built once on first use;
     // word i has the entries WordEntries(i). Null while the file is being replaced.
     TLXResourceWordListPtr IndexedWordList() const;
     // Builds the list when absent; ListWasAlreadyExtracted tells whether it was there.
-    void ForceWordListExtraction(bool &ListWasAlreadyExtracted) const;
+    void ForceWordListExtraction(bool &listWasAlreadyExtracted) const;
     // Drops the module's reference to the list; readers holding it keep it alive.
     void ReclaimWordListMemory() const;
     // Offset and count of word i's entry run (a 16-bit count widens); zero for i outside the list.
-    TIndexOffsetAndCount_32bit WordIndexRecord(int64_t Item) const;
+    TIndexOffsetAndCount_32bit WordIndexRecord(int64_t item) const;
     // The entries whose text (or, in a book, title) holds word i, ascending as stored; empty outside the list.
-    TEntryIndexArray WordEntries(int64_t Item) const;
+    TEntryIndexArray WordEntries(int64_t item) const;
 
     // --- verse links (verse index = global verse number - 1)
-    bool CheckForVerseLinks(int32_t VerseIndex) const;
-    TEntryIndexArray GetVerseLinks(int32_t VerseIndex) const;
+    bool CheckForVerseLinks(int32_t verseIndex) const;
+    TEntryIndexArray GetVerseLinks(int32_t verseIndex) const;
     // Sets the bits of the verse's entries; nothing when Bits has fewer items than EntryCount.
-    void MarkVerseLinks(int32_t VerseIndex, TBooleanArray &Bits) const;
+    void MarkVerseLinks(int32_t verseIndex, TBooleanArray &bits) const;
     // Ascending global verse numbers that have at least one entry.
     TVerseList AllReferencedVerses() const;
 
     // --- title lookup
     // The stored stemmed hash of the entry's title, else the hash computed from it; 0 outside the entries.
-    uint32_t GetStemmedEntryTitleHash(int32_t EntryIndex) const;
+    uint32_t GetStemmedEntryTitleHash(int32_t entryIndex) const;
     // The entry whose title best matches Text: the same title ignoring case, a plural, a title of the same stem, a
     // title close in spelling near Text's sorted place; FoundGoodMatch tells whether one of those was found,
     // otherwise the result is the place where Text would sort. 0 without a good match for an empty module or
     // text. Raises "Attempt to access module while being updated." while the file is being replaced.
-    int32_t GetBestMatchingEntry(const QString &Text, bool &FoundGoodMatch) const;
+    int32_t GetBestMatchingEntry(const QString &text, bool &foundGoodMatch) const;
 
     // --- searches, answered from the word index; only phrases of several words read entries, on
     // SearchThreadPool. FirstEntry and LastEntry bound the entries (inclusive; -1 for the first or last). Matched
@@ -198,39 +198,39 @@ public:
     // All raise "Attempt to access module while being updated." while the file is being replaced.
 
     // Text looked up as one word with its modifiers.
-    TEntryIndexArray GetEntriesWithWord(const QString &Text, TLXResourceSearchOptions SearchOptions,
-                                        TLXSearchKeysData &SearchKeysData, int32_t FirstEntry, int32_t LastEntry) const;
+    TEntryIndexArray GetEntriesWithWord(const QString &text, TLXResourceSearchOptions searchOptions,
+                                        TLXSearchKeysData &searchKeysData, int32_t firstEntry, int32_t lastEntry) const;
     // Text as one phrase.
-    TEntryIndexArray GetEntriesWithPhrase(const QString &Text, TLXResourceSearchOptions SearchOptions,
-                                          TLXSearchKeysData &SearchKeysData,
-                                          const TShouldContinueSearch &ShouldContinueSearchProc, int32_t FirstEntry,
-                                          int32_t LastEntry, bool *Stopped = nullptr) const;
+    TEntryIndexArray GetEntriesWithPhrase(const QString &text, TLXResourceSearchOptions searchOptions,
+                                          TLXSearchKeysData &searchKeysData,
+                                          const TShouldContinueSearch &shouldContinueSearchProc, int32_t firstEntry,
+                                          int32_t lastEntry, bool *stopped = nullptr) const;
     // A boolean expression of words and quoted phrases with "^", "|", "&", "!" and parentheses. Raises
     // EResourceSearchError for nesting deeper than the evaluator allows.
-    TEntryIndexArray GetEntriesMatchingExpression(const QString &Expression, TLXResourceSearchOptions SearchOptions,
-                                                  TLXSearchKeysData &SearchKeysData,
-                                                  const TShouldContinueSearch &ShouldContinueSearchProc,
-                                                  int32_t FirstEntry, int32_t LastEntry, bool *Stopped = nullptr) const;
+    TEntryIndexArray GetEntriesMatchingExpression(const QString &expression, TLXResourceSearchOptions searchOptions,
+                                                  TLXSearchKeysData &searchKeysData,
+                                                  const TShouldContinueSearch &shouldContinueSearchProc,
+                                                  int32_t firstEntry, int32_t lastEntry, bool *stopped = nullptr) const;
     // The entries of one word of the word list with the modifiers "~", "=", "_", "*", "?"; each index word that
     // matched is added to Term.
-    TBooleanArray GetBoolArrayEntriesWithWord(const QString &Word, TLXResourceSearchOptions Options, int32_t FirstEntry,
-                                              int32_t LastEntry, TLXSearchKeyMatchingWords &Term) const;
+    TBooleanArray GetBoolArrayEntriesWithWord(const QString &word, TLXResourceSearchOptions options, int32_t firstEntry,
+                                              int32_t lastEntry, TLXSearchKeyMatchingWords &term) const;
 
 protected:
     struct TCreateNewTag
     {
     };
-    TLXDictionaryModule(const QByteArray &ModuleMemoryStream, const QString &NewModuleFileName, TCreateNewTag);
+    TLXDictionaryModule(const QByteArray &moduleMemoryStream, const QString &newModuleFileName, TCreateNewTag);
 
     // Re-reads the header and remaps the arrays (after opening, and after every replacement of the file).
     void ReadModuleHeader();
     void DetectModuleBuildType();
     // Raises "Attempt to access module while being updated." while FModifying unless AllowWhileModifying;
     // "Entry data pointer beyond file size..." for a block outside the file; the inflation errors.
-    QString DecodeEntryData(const TCompressedStringData &Record, bool AllowWhileModifying) const;
-    QString ReadCompressedString(const TCompressedStringData &Record, bool AllowWhileModifying) const;
-    TCompressedStringData EntryRecord(int32_t EntryIndex) const;
-    bool ValidEntryIndex(int32_t EntryIndex) const { return EntryIndex >= 0 && EntryIndex < FEntryCount; }
+    QString DecodeEntryData(const TCompressedStringData &record, bool allowWhileModifying) const;
+    QString ReadCompressedString(const TCompressedStringData &record, bool allowWhileModifying) const;
+    TCompressedStringData EntryRecord(int32_t entryIndex) const;
+    bool ValidEntryIndex(int32_t entryIndex) const { return entryIndex >= 0 && entryIndex < FEntryCount; }
     [[noreturn]] void RaiseCorrupt() const;
     // Drops the views of the directory and index arrays; the replacement of the file releases every view.
     void ReleaseArrays();
@@ -244,18 +244,18 @@ private:
     friend struct TSearch;
 
     // The word list lower-cased by the user's locale, made once per word list.
-    TLXResourceWordListPtr LowerCaseWordList(const TLXResourceWordListPtr &Words) const;
+    TLXResourceWordListPtr LowerCaseWordList(const TLXResourceWordListPtr &words) const;
     void CheckNotModifying() const;
 
     void InitModule();
-    void OpenModuleFile(const QString &FileName, bool TryWritable);
-    void CreateModuleFile(const QString &FileName, const QByteArray &Stream);
-    bool FullMapFor(const QString &FileName) const;
+    void OpenModuleFile(const QString &fileName, bool tryWritable);
+    void CreateModuleFile(const QString &fileName, const QByteArray &stream);
+    bool FullMapFor(const QString &fileName) const;
     void MapArrays();
-    void CheckIndexRuns(const uint8_t *Table, int64_t Count) const;
-    TIndexOffsetAndCount_32bit IndexRecordAt(const uint8_t *Table, int64_t Item) const;
-    TEntryIndexArray ReadRun(const TIndexOffsetAndCount_32bit &Run) const;
-    TIndexOffsetAndCount_32bit VerseRecord(int32_t VerseIndex) const;
+    void CheckIndexRuns(const uint8_t *table, int64_t count) const;
+    TIndexOffsetAndCount_32bit IndexRecordAt(const uint8_t *table, int64_t item) const;
+    TEntryIndexArray ReadRun(const TIndexOffsetAndCount_32bit &run) const;
+    TIndexOffsetAndCount_32bit VerseRecord(int32_t verseIndex) const;
 
     QString FFileName;
     TLXResourceInfo FInfo;

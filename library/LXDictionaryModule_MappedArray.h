@@ -8,8 +8,8 @@
 class TLXDictionaryModule::TMappedArray
 {
 public:
-    TMappedArray(TLXMappedFile2 &File, uint32_t Offset, uint32_t Length)
-        : FFile(File), FData(File.MapView(Offset, Length))
+    TMappedArray(TLXMappedFile2 &file, uint32_t offset, uint32_t length)
+        : FFile(file), FData(file.MapView(offset, length))
     {
     }
     ~TMappedArray()

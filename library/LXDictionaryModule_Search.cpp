@@ -26,59 +26,59 @@ const QString ModifyingMessage = QStringLiteral("Attempt to access module while 
 
 enum class TWordMatchKind { Exact, StartsWith, EndsWith, Contains, Pattern };
 
-TWordMatchKind KindOfWord(QString &Word, bool SubString)
+TWordMatchKind KindOfWord(QString &word, bool subString)
 {
     TWordMatchKind kind = TWordMatchKind::Exact;
-    if (Word.contains(u'?') || (Word.size() >= 3 && QStringView(Word).mid(1, Word.size() - 2).contains(u'*'))) {
+    if (word.contains(u'?') || (word.size() >= 3 && QStringView(word).mid(1, word.size() - 2).contains(u'*'))) {
         kind = TWordMatchKind::Pattern;
-    } else if (Word.size() >= 2 && Word.startsWith(u'*') && Word.endsWith(u'*')) {
+    } else if (word.size() >= 2 && word.startsWith(u'*') && word.endsWith(u'*')) {
         kind = TWordMatchKind::Contains;
-        Word = Word.mid(1, Word.size() - 2);
-    } else if (Word.startsWith(u'*')) {
+        word = word.mid(1, word.size() - 2);
+    } else if (word.startsWith(u'*')) {
         kind = TWordMatchKind::EndsWith;
-        Word.remove(0, 1);
-    } else if (Word.endsWith(u'*')) {
+        word.remove(0, 1);
+    } else if (word.endsWith(u'*')) {
         kind = TWordMatchKind::StartsWith;
-        Word.chop(1);
+        word.chop(1);
     }
-    if (SubString) {
+    if (subString) {
         // Contains needs a literal: the stars of a pattern go too.
-        Word.remove(u'*');
+        word.remove(u'*');
         kind = TWordMatchKind::Contains;
     }
     return kind;
 }
 
-bool KindMatches(TWordMatchKind Kind, QStringView IndexWord, const QString &Word)
+bool KindMatches(TWordMatchKind kind, QStringView indexWord, const QString &word)
 {
-    switch (Kind) {
+    switch (kind) {
     case TWordMatchKind::Exact:
-        return IndexWord == Word;
+        return indexWord == word;
     case TWordMatchKind::StartsWith:
-        return IndexWord.startsWith(Word);
+        return indexWord.startsWith(word);
     case TWordMatchKind::EndsWith:
-        return IndexWord.endsWith(Word);
+        return indexWord.endsWith(word);
     case TWordMatchKind::Contains:
-        return IndexWord.contains(Word);
+        return indexWord.contains(word);
     case TWordMatchKind::Pattern:
-        return MatchesWildcard(IndexWord, Word);
+        return MatchesWildcard(indexWord, word);
     }
     return false;
 }
 
-QString JoinTokens(const QStringList &Tokens, qsizetype From, qsizetype To)
+QString JoinTokens(const QStringList &tokens, qsizetype from, qsizetype to)
 {
     QStringList part;
-    for (qsizetype i = From; i < To; ++i)
-        part.append(Tokens[i]);
+    for (qsizetype i = from; i < to; ++i)
+        part.append(tokens[i]);
     return part.join(u' ');
 }
 
 // The first operator, trying "^", then "|", then "&", then "!"; -1 without one.
-qsizetype SplittingOperator(const QStringList &Tokens)
+qsizetype SplittingOperator(const QStringList &tokens)
 {
     for (const char16_t *op : {u"^", u"|", u"&", u"!"}) {
-        const qsizetype at = Tokens.indexOf(QString::fromUtf16(op));
+        const qsizetype at = tokens.indexOf(QString::fromUtf16(op));
         if (at >= 0)
             return at;
     }
@@ -87,22 +87,22 @@ qsizetype SplittingOperator(const QStringList &Tokens)
 
 } // namespace
 
-bool LibrarySearchMayContinue(const TShouldContinueSearch &ShouldContinue)
+bool LibrarySearchMayContinue(const TShouldContinueSearch &shouldContinue)
 {
-    if (!ShouldContinue)
+    if (!shouldContinue)
         return true;
     bool proceed = true;
-    ShouldContinue(nullptr, proceed);
+    shouldContinue(nullptr, proceed);
     return proceed;
 }
 
-TEntryIndexArray EntryBitsToIndexArray(const TEntrySet &Bits)
+TEntryIndexArray EntryBitsToIndexArray(const TEntrySet &bits)
 {
     TEntryIndexArray entries;
-    if (!Bits)
+    if (!bits)
         return entries;
-    for (int32_t i = 0; i < Bits->Count(); ++i)
-        if (Bits->GetItemValue(i))
+    for (int32_t i = 0; i < bits->Count(); ++i)
+        if (bits->GetItemValue(i))
             entries.push_back(i);
     return entries;
 }
@@ -117,68 +117,68 @@ struct TLXDictionaryModule::TSearch
     const TShouldContinueSearch &ShouldContinue;
     std::atomic<bool> Stopped{false};
 
-    TSearch(const TLXDictionaryModule &AModule, TLXResourceSearchOptions AOptions, int32_t First, int32_t Last,
-            const TShouldContinueSearch &Continue)
-        : Module(AModule), Options(AOptions), FirstEntry(First < 0 ? 0 : First),
-          LastEntry(Last < 0 ? AModule.EntryCount() - 1 : std::min(Last, AModule.EntryCount() - 1)),
-          ShouldContinue(Continue)
+    TSearch(const TLXDictionaryModule &aModule, TLXResourceSearchOptions aOptions, int32_t first, int32_t last,
+            const TShouldContinueSearch &shouldContinue)
+        : Module(aModule), Options(aOptions), FirstEntry(first < 0 ? 0 : first),
+          LastEntry(last < 0 ? aModule.EntryCount() - 1 : std::min(last, aModule.EntryCount() - 1)),
+          ShouldContinue(shouldContinue)
     {
     }
 
     TBooleanArray Empty() const { return TBooleanArray(Module.EntryCount()); }
 
-    void ClearOutsideRange(TBooleanArray &Set) const
+    void ClearOutsideRange(TBooleanArray &set) const
     {
-        for (int32_t i = 0; i < Set.Count(); ++i)
+        for (int32_t i = 0; i < set.Count(); ++i)
             if (i < FirstEntry || i > LastEntry)
-                Set.SetItemValue(i, false);
+                set.SetItemValue(i, false);
     }
 
     // Sets the entries of index word Item that lie in the range.
-    void SetEntriesTrue(TBooleanArray &Result, int64_t Item) const
+    void SetEntriesTrue(TBooleanArray &result, int64_t item) const
     {
-        for (const int32_t entry : Module.WordEntries(Item)) {
-            if (entry < 0 || entry >= Result.Count())
+        for (const int32_t entry : Module.WordEntries(item)) {
+            if (entry < 0 || entry >= result.Count())
                 throw EResourceSearchError(
                     QStringLiteral("SetEntriesTrue for module %1 caused exception: entry %2 is outside the module")
                         .arg(Module.Title())
                         .arg(entry));
             if (entry >= FirstEntry && entry <= LastEntry)
-                Result.SetItemValue(entry, true);
+                result.SetItemValue(entry, true);
         }
     }
 
-    TBooleanArray WordEntries(const QString &Text, TLXSearchKeyMatchingWords &Term) const;
-    TEntrySet GetBoolArrayEntriesWithPhrase(const QString &Text, TLXSearchKeyNode &Node);
-    void ConfirmPhrase(const TLXSearchKeyNode &Node, TBooleanArray &Candidates);
-    bool EntryHoldsPhrase(const TLXSearchKeyNode &Node, int32_t Entry) const;
-    TEntrySet EvaluateEntryExpression(const QString &Expression, TLXSearchKeysData &Keys, int Depth);
-    TBooleanArray EvaluateEntryExpressionOrEmpty(const QString &Expression, TLXSearchKeysData &Keys, int Depth)
+    TBooleanArray WordEntries(const QString &text, TLXSearchKeyMatchingWords &term) const;
+    TEntrySet GetBoolArrayEntriesWithPhrase(const QString &text, TLXSearchKeyNode &node);
+    void ConfirmPhrase(const TLXSearchKeyNode &node, TBooleanArray &candidates);
+    bool EntryHoldsPhrase(const TLXSearchKeyNode &node, int32_t entry) const;
+    TEntrySet EvaluateEntryExpression(const QString &expression, TLXSearchKeysData &keys, int depth);
+    TBooleanArray EvaluateEntryExpressionOrEmpty(const QString &expression, TLXSearchKeysData &keys, int depth)
     {
-        TEntrySet set = EvaluateEntryExpression(Expression, Keys, Depth);
+        TEntrySet set = EvaluateEntryExpression(expression, keys, depth);
         return set ? std::move(*set) : Empty();
     }
-    TBooleanArray Combine(QChar Operator, const QString &Left, const QString &Right, TLXSearchKeysData &Keys,
-                          int Depth);
+    TBooleanArray Combine(QChar operatorChar, const QString &left, const QString &right, TLXSearchKeysData &keys,
+                          int depth);
 };
 
-TBooleanArray TLXDictionaryModule::TSearch::WordEntries(const QString &Text, TLXSearchKeyMatchingWords &Term) const
+TBooleanArray TLXDictionaryModule::TSearch::WordEntries(const QString &text, TLXSearchKeyMatchingWords &term) const
 {
     TBooleanArray result = Empty();
     const TLXResourceWordListPtr words = Module.IndexedWordList();
-    if (Text.isEmpty() || !words)
+    if (text.isEmpty() || !words)
         return result;
-    const bool fuzzy = Options.Contains(rsoFuzzy) || Text.contains(u'~');
-    const bool stem = Options.Contains(rsoStemming) || Text.contains(u'=');
-    const bool caseSensitive = Options.Contains(rsoCaseSensitive) || Text.contains(u'_');
-    QString word = Text;
+    const bool fuzzy = Options.Contains(rsoFuzzy) || text.contains(u'~');
+    const bool stem = Options.Contains(rsoStemming) || text.contains(u'=');
+    const bool caseSensitive = Options.Contains(rsoCaseSensitive) || text.contains(u'_');
+    QString word = text;
     word.remove(u'~').remove(u'=').remove(u'_');
     if (word.isEmpty())
         return result;
     if (word == u"*") {
         for (int32_t i = FirstEntry; i <= LastEntry; ++i)
             result.SetItemValue(i, true);
-        Term.AddWord(word);
+        term.AddWord(word);
         return result;
     }
     const TWordMatchKind kind = KindOfWord(word, Options.Contains(rsoSubString));
@@ -206,137 +206,137 @@ TBooleanArray TLXDictionaryModule::TSearch::WordEntries(const QString &Text, TLX
         if (!match)
             continue;
         SetEntriesTrue(result, i);
-        Term.AddWord((*words)[i]);
+        term.AddWord((*words)[i]);
     }
     return result;
 }
 
-bool TLXDictionaryModule::TSearch::EntryHoldsPhrase(const TLXSearchKeyNode &Node, int32_t Entry) const
+bool TLXDictionaryModule::TSearch::EntryHoldsPhrase(const TLXSearchKeyNode &node, int32_t entry) const
 {
     const bool skipStopWords = Options.Contains(rsoPhraseSkipStopWords);
-    if (TextMatchesPhraseNode(Module.GetEntryText(Entry), ModuleWordSeparators, Node, false, true, skipStopWords))
+    if (TextMatchesPhraseNode(Module.GetEntryText(entry), ModuleWordSeparators, node, false, true, skipStopWords))
         return true;
-    return !Module.IsCommentary() && Entry < Module.FEntryTitles.size() &&
-           TextMatchesPhraseNode(Module.FEntryTitles[Entry], ModuleWordSeparators, Node, false, false, skipStopWords);
+    return !Module.IsCommentary() && entry < Module.FEntryTitles.size() &&
+           TextMatchesPhraseNode(Module.FEntryTitles[entry], ModuleWordSeparators, node, false, false, skipStopWords);
 }
 
 // Clears the candidates whose text does not hold the phrase, one entry per pool task. A stopped search clears the
 // entries not yet confirmed; an entry that cannot be read is no hit.
-void TLXDictionaryModule::TSearch::ConfirmPhrase(const TLXSearchKeyNode &Node, TBooleanArray &Candidates)
+void TLXDictionaryModule::TSearch::ConfirmPhrase(const TLXSearchKeyNode &node, TBooleanArray &candidates)
 {
-    const TEntryIndexArray items = EntryBitsToIndexArray(Candidates);
+    const TEntryIndexArray items = EntryBitsToIndexArray(candidates);
     QMutex candidatesLock;
-    const auto clear = [&](int32_t Entry) {
+    const auto clear = [&](int32_t entry) {
         const QMutexLocker lock(&candidatesLock);
-        Candidates.SetItemValue(Entry, false);
+        candidates.SetItemValue(entry, false);
     };
-    QtConcurrent::blockingMap(&SearchThreadPool(), items, [&](int32_t Entry) {
+    QtConcurrent::blockingMap(&SearchThreadPool(), items, [&](int32_t entry) {
         if (Stopped.load() || !LibrarySearchMayContinue(ShouldContinue)) {
             Stopped.store(true);
-            clear(Entry);
+            clear(entry);
             return;
         }
         try {
-            if (!EntryHoldsPhrase(Node, Entry))
-                clear(Entry);
+            if (!EntryHoldsPhrase(node, entry))
+                clear(entry);
         } catch (const std::exception &e) {
-            qWarning("Library phrase search: entry %d could not be checked: %s", Entry, e.what());
-            clear(Entry);
+            qWarning("Library phrase search: entry %d could not be checked: %s", entry, e.what());
+            clear(entry);
         } catch (...) {
-            qWarning("Library phrase search: entry %d could not be checked", Entry);
-            clear(Entry);
+            qWarning("Library phrase search: entry %d could not be checked", entry);
+            clear(entry);
         }
     });
 }
 
-TEntrySet TLXDictionaryModule::TSearch::GetBoolArrayEntriesWithPhrase(const QString &Text, TLXSearchKeyNode &Node)
+TEntrySet TLXDictionaryModule::TSearch::GetBoolArrayEntriesWithPhrase(const QString &text, TLXSearchKeyNode &node)
 {
     TLXParsedStringLocations locations;
     QStringList words;
-    SplitIntoWords(locations, Text, QueryWordSeparatorChars, words, false, false, false);
+    SplitIntoWords(locations, text, QueryWordSeparatorChars, words, false, false, false);
     if (words.isEmpty())
         return std::nullopt;
     if (words.size() == 1) {
-        Node.GrowSequence();
-        return WordEntries(words.first(), Node.MatchSequence.back());
+        node.GrowSequence();
+        return WordEntries(words.first(), node.MatchSequence.back());
     }
     TEntrySet result;
     for (const QString &word : words) {
-        Node.GrowSequence();
-        const TBooleanArray set = WordEntries(word, Node.MatchSequence.back());
+        node.GrowSequence();
+        const TBooleanArray set = WordEntries(word, node.MatchSequence.back());
         if (result)
             result->AndMask(&set);
         else
             result = set;
     }
-    ConfirmPhrase(Node, *result);
+    ConfirmPhrase(node, *result);
     return result;
 }
 
-TBooleanArray TLXDictionaryModule::TSearch::Combine(QChar Operator, const QString &Left, const QString &Right,
-                                                    TLXSearchKeysData &Keys, int Depth)
+TBooleanArray TLXDictionaryModule::TSearch::Combine(QChar operatorChar, const QString &left, const QString &right,
+                                                    TLXSearchKeysData &keys, int depth)
 {
-    const bool hasLeft = !Left.isEmpty();
-    const bool hasRight = !Right.isEmpty();
-    if (Operator == u'!') {
+    const bool hasLeft = !left.isEmpty();
+    const bool hasRight = !right.isEmpty();
+    if (operatorChar == u'!') {
         // The excluded words are searched into keys of their own, so they are never marked as hits.
         TLXSearchKeysData excluded;
         TBooleanArray result = Empty();
         if (hasLeft && hasRight) {
-            result = EvaluateEntryExpressionOrEmpty(Left, Keys, Depth);
-            TBooleanArray other = EvaluateEntryExpressionOrEmpty(Right, excluded, Depth);
+            result = EvaluateEntryExpressionOrEmpty(left, keys, depth);
+            TBooleanArray other = EvaluateEntryExpressionOrEmpty(right, excluded, depth);
             other.FlipAll();
             result.AndMask(&other);
         } else if (hasLeft) {
-            result = EvaluateEntryExpressionOrEmpty(Left, Keys, Depth);
+            result = EvaluateEntryExpressionOrEmpty(left, keys, depth);
         } else {
-            result = EvaluateEntryExpressionOrEmpty(Right, excluded, Depth);
+            result = EvaluateEntryExpressionOrEmpty(right, excluded, depth);
             result.FlipAll();
         }
         ClearOutsideRange(result);
         return result;
     }
     if (!hasLeft)
-        return EvaluateEntryExpressionOrEmpty(Right, Keys, Depth);
-    TBooleanArray result = EvaluateEntryExpressionOrEmpty(Left, Keys, Depth);
+        return EvaluateEntryExpressionOrEmpty(right, keys, depth);
+    TBooleanArray result = EvaluateEntryExpressionOrEmpty(left, keys, depth);
     if (!hasRight)
         return result;
-    const TBooleanArray other = EvaluateEntryExpressionOrEmpty(Right, Keys, Depth);
-    if (Operator == u'^')
+    const TBooleanArray other = EvaluateEntryExpressionOrEmpty(right, keys, depth);
+    if (operatorChar == u'^')
         result.XorMask(&other);
-    else if (Operator == u'|')
+    else if (operatorChar == u'|')
         result.OrMask(&other);
     else
         result.AndMask(&other);
     return result;
 }
 
-TEntrySet TLXDictionaryModule::TSearch::EvaluateEntryExpression(const QString &Expression, TLXSearchKeysData &Keys,
-                                                                int Depth)
+TEntrySet TLXDictionaryModule::TSearch::EvaluateEntryExpression(const QString &expression, TLXSearchKeysData &keys,
+                                                                int depth)
 {
-    if (Expression.isEmpty())
+    if (expression.isEmpty())
         return std::nullopt;
-    if (Depth > MaxExpressionDepth)
+    if (depth > MaxExpressionDepth)
         throw EResourceSearchError(QStringLiteral("The search expression is nested too deeply (more than %1 levels).")
                                        .arg(MaxExpressionDepth));
-    if (Expression.size() >= 2 && Expression.startsWith(u'"') && Expression.endsWith(u'"')) {
-        Keys.GrowNodes();
-        return GetBoolArrayEntriesWithPhrase(Expression.mid(1, Expression.size() - 2), Keys.SearchNodes.back());
+    if (expression.size() >= 2 && expression.startsWith(u'"') && expression.endsWith(u'"')) {
+        keys.GrowNodes();
+        return GetBoolArrayEntriesWithPhrase(expression.mid(1, expression.size() - 2), keys.SearchNodes.back());
     }
-    const QStringList tokens = SplitSearchExpression(Expression, SearchOperatorChars);
+    const QStringList tokens = SplitSearchExpression(expression, SearchOperatorChars);
     if (tokens.isEmpty())
         return Empty();
     if (tokens.size() == 1) {
         if (SearchOperatorChars.Contains(tokens.first()[0]))
             return Empty();
-        Keys.GrowNodes();
-        return GetBoolArrayEntriesWithPhrase(tokens.first(), Keys.SearchNodes.back());
+        keys.GrowNodes();
+        return GetBoolArrayEntriesWithPhrase(tokens.first(), keys.SearchNodes.back());
     }
     const qsizetype at = SplittingOperator(tokens);
     if (at < 0) {
         TEntrySet result;
         for (const QString &token : tokens) {
-            const TEntrySet next = EvaluateEntryExpression(token, Keys, Depth + 1);
+            const TEntrySet next = EvaluateEntryExpression(token, keys, depth + 1);
             if (!next)
                 continue;
             if (!result)
@@ -348,8 +348,8 @@ TEntrySet TLXDictionaryModule::TSearch::EvaluateEntryExpression(const QString &E
         }
         return result;
     }
-    return Combine(tokens[at][0], JoinTokens(tokens, 0, at), JoinTokens(tokens, at + 1, tokens.size()), Keys,
-                   Depth + 1);
+    return Combine(tokens[at][0], JoinTokens(tokens, 0, at), JoinTokens(tokens, at + 1, tokens.size()), keys,
+                   depth + 1);
 }
 
 void TLXDictionaryModule::CheckNotModifying() const
@@ -358,49 +358,49 @@ void TLXDictionaryModule::CheckNotModifying() const
         throw Exception(ModifyingMessage);
 }
 
-TBooleanArray TLXDictionaryModule::GetBoolArrayEntriesWithWord(const QString &Word, TLXResourceSearchOptions Options,
-                                                               int32_t FirstEntry, int32_t LastEntry,
-                                                               TLXSearchKeyMatchingWords &Term) const
+TBooleanArray TLXDictionaryModule::GetBoolArrayEntriesWithWord(const QString &word, TLXResourceSearchOptions options,
+                                                               int32_t firstEntry, int32_t lastEntry,
+                                                               TLXSearchKeyMatchingWords &term) const
 {
     CheckNotModifying();
-    const TSearch search(*this, Options, FirstEntry, LastEntry, {});
-    return search.WordEntries(Word, Term);
+    const TSearch search(*this, options, firstEntry, lastEntry, {});
+    return search.WordEntries(word, term);
 }
 
-TEntryIndexArray TLXDictionaryModule::GetEntriesWithWord(const QString &Text, TLXResourceSearchOptions SearchOptions,
-                                                         TLXSearchKeysData &SearchKeysData, int32_t FirstEntry,
-                                                         int32_t LastEntry) const
+TEntryIndexArray TLXDictionaryModule::GetEntriesWithWord(const QString &text, TLXResourceSearchOptions searchOptions,
+                                                         TLXSearchKeysData &searchKeysData, int32_t firstEntry,
+                                                         int32_t lastEntry) const
 {
     CheckNotModifying();
-    SearchKeysData.GrowNodes();
-    TLXSearchKeyNode &node = SearchKeysData.SearchNodes.back();
+    searchKeysData.GrowNodes();
+    TLXSearchKeyNode &node = searchKeysData.SearchNodes.back();
     node.GrowSequence();
-    const TSearch search(*this, SearchOptions, FirstEntry, LastEntry, {});
-    return EntryBitsToIndexArray(search.WordEntries(Text, node.MatchSequence.back()));
+    const TSearch search(*this, searchOptions, firstEntry, lastEntry, {});
+    return EntryBitsToIndexArray(search.WordEntries(text, node.MatchSequence.back()));
 }
 
-TEntryIndexArray TLXDictionaryModule::GetEntriesWithPhrase(const QString &Text, TLXResourceSearchOptions SearchOptions,
-                                                           TLXSearchKeysData &SearchKeysData,
-                                                           const TShouldContinueSearch &ShouldContinueSearchProc,
-                                                           int32_t FirstEntry, int32_t LastEntry, bool *Stopped) const
+TEntryIndexArray TLXDictionaryModule::GetEntriesWithPhrase(const QString &text, TLXResourceSearchOptions searchOptions,
+                                                           TLXSearchKeysData &searchKeysData,
+                                                           const TShouldContinueSearch &shouldContinueSearchProc,
+                                                           int32_t firstEntry, int32_t lastEntry, bool *stopped) const
 {
     CheckNotModifying();
-    SearchKeysData.GrowNodes();
-    TSearch search(*this, SearchOptions, FirstEntry, LastEntry, ShouldContinueSearchProc);
-    const TEntrySet result = search.GetBoolArrayEntriesWithPhrase(Text, SearchKeysData.SearchNodes.back());
-    if (Stopped)
-        *Stopped = search.Stopped.load();
+    searchKeysData.GrowNodes();
+    TSearch search(*this, searchOptions, firstEntry, lastEntry, shouldContinueSearchProc);
+    const TEntrySet result = search.GetBoolArrayEntriesWithPhrase(text, searchKeysData.SearchNodes.back());
+    if (stopped)
+        *stopped = search.Stopped.load();
     return EntryBitsToIndexArray(result);
 }
 
 TEntryIndexArray TLXDictionaryModule::GetEntriesMatchingExpression(
-    const QString &Expression, TLXResourceSearchOptions SearchOptions, TLXSearchKeysData &SearchKeysData,
-    const TShouldContinueSearch &ShouldContinueSearchProc, int32_t FirstEntry, int32_t LastEntry, bool *Stopped) const
+    const QString &expression, TLXResourceSearchOptions searchOptions, TLXSearchKeysData &searchKeysData,
+    const TShouldContinueSearch &shouldContinueSearchProc, int32_t firstEntry, int32_t lastEntry, bool *stopped) const
 {
     CheckNotModifying();
-    TSearch search(*this, SearchOptions, FirstEntry, LastEntry, ShouldContinueSearchProc);
-    const TEntrySet result = search.EvaluateEntryExpression(u'(' + Expression + u')', SearchKeysData, 0);
-    if (Stopped)
-        *Stopped = search.Stopped.load();
+    TSearch search(*this, searchOptions, firstEntry, lastEntry, shouldContinueSearchProc);
+    const TEntrySet result = search.EvaluateEntryExpression(u'(' + expression + u')', searchKeysData, 0);
+    if (stopped)
+        *stopped = search.Stopped.load();
     return EntryBitsToIndexArray(result);
 }

@@ -28,62 +28,62 @@ TResourceModuleFullMapCallback ResourceModuleFullMapCallback = IsTSKModuleFileNa
 
 namespace {
 
-template <typename TArray> int IndexIn(const TArray &Array, const void *Object)
+template <typename TArray> int IndexIn(const TArray &array, const void *object)
 {
-    for (size_t i = 0; i < Array.size(); ++i)
-        if (static_cast<const void *>(Array[i]) == Object)
+    for (size_t i = 0; i < array.size(); ++i)
+        if (static_cast<const void *>(array[i]) == object)
             return static_cast<int>(i);
     return -1;
 }
 
 // The last module of the array whose short title matches Text after lower-casing by the user's locale.
-template <typename TModule> TModule *LastByShortTitle(const std::vector<TModule *> &Array, const QString &Text)
+template <typename TModule> TModule *LastByShortTitle(const std::vector<TModule *> &array, const QString &text)
 {
-    const QString wanted = AnsiLowerCase(Text);
-    for (auto it = Array.rbegin(); it != Array.rend(); ++it)
+    const QString wanted = AnsiLowerCase(text);
+    for (auto it = array.rbegin(); it != array.rend(); ++it)
         if (AnsiLowerCase((*it)->ShortTitle()) == wanted)
             return *it;
     return nullptr;
 }
 
 // The first of Bibles, books, commentaries for which Matches holds.
-template <typename TMatches> TLXModuleRef FirstModule(TMatches Matches)
+template <typename TMatches> TLXModuleRef FirstModule(TMatches matches)
 {
     for (TLXBibleModule *bible : BibleModules)
-        if (Matches(bible->Title(), bible->ShortTitle()))
+        if (matches(bible->Title(), bible->ShortTitle()))
             return bible;
     for (TLXDictionaryModule *book : BookModules)
-        if (Matches(book->Title(), book->ShortTitle()))
+        if (matches(book->Title(), book->ShortTitle()))
             return book;
     for (TLXCommentaryModule *commentary : CommentaryModules)
-        if (Matches(commentary->Title(), commentary->ShortTitle()))
+        if (matches(commentary->Title(), commentary->ShortTitle()))
             return commentary;
     return {};
 }
 
-template <typename TModule> bool AnyEditable(const std::vector<TModule *> &Array)
+template <typename TModule> bool AnyEditable(const std::vector<TModule *> &array)
 {
-    return std::any_of(Array.begin(), Array.end(), [](const TModule *m) { return !m->IsReadOnly(); });
+    return std::any_of(array.begin(), array.end(), [](const TModule *m) { return !m->IsReadOnly(); });
 }
 
-QString FolderOf(const QString &FileName)
+QString FolderOf(const QString &fileName)
 {
-    return FileName.left(FileName.lastIndexOf(u'/') + 1);
+    return fileName.left(fileName.lastIndexOf(u'/') + 1);
 }
 
 } // namespace
 
-void TLoadedModuleNames::Add(const QString &Name, TLXModuleRef Module)
+void TLoadedModuleNames::Add(const QString &name, TLXModuleRef module)
 {
-    const auto at = std::upper_bound(FNames.begin(), FNames.end(), Name, [](const QString &name, const TItem &item) {
-        return CollationCompareIgnoreCase(name, item.Name) < 0;
+    const auto at = std::upper_bound(FNames.begin(), FNames.end(), name, [](const QString &key, const TItem &item) {
+        return CollationCompareIgnoreCase(key, item.Name) < 0;
     });
-    FNames.insert(at, {Name, Module});
+    FNames.insert(at, {name, module});
 }
 
-void TLoadedModuleNames::Remove(TLXModuleRef Module)
+void TLoadedModuleNames::Remove(TLXModuleRef module)
 {
-    std::erase_if(FNames, [&](const TItem &item) { return item.Module == Module; });
+    std::erase_if(FNames, [&](const TItem &item) { return item.Module == module; });
 }
 
 void TLoadedModuleNames::Clear()
@@ -91,105 +91,106 @@ void TLoadedModuleNames::Clear()
     FNames.clear();
 }
 
-int TLoadedModuleNames::IndexOf(const QString &Name) const
+int TLoadedModuleNames::IndexOf(const QString &name) const
 {
-    const auto at = std::lower_bound(FNames.begin(), FNames.end(), Name, [](const TItem &item, const QString &name) {
-        return CollationCompareIgnoreCase(item.Name, name) < 0;
+    const auto at = std::lower_bound(FNames.begin(), FNames.end(), name, [](const TItem &item, const QString &key) {
+        return CollationCompareIgnoreCase(item.Name, key) < 0;
     });
-    if (at == FNames.end() || CollationCompareIgnoreCase(at->Name, Name) != 0)
+    if (at == FNames.end() || CollationCompareIgnoreCase(at->Name, name) != 0)
         return -1;
     return static_cast<int>(at - FNames.begin());
 }
 
-int ModuleIndex(TLXModuleRef Module)
+int ModuleIndex(TLXModuleRef module)
 {
-    if (Module.IsNull())
+    if (module.IsNull())
         return -1;
-    for (const int index : {IndexIn(BibleModules, Module.Object()), IndexIn(CommentaryModules, Module.Object()),
-                            IndexIn(BookModules, Module.Object())})
+    for (const int index : {IndexIn(BibleModules, module.Object()), IndexIn(CommentaryModules, module.Object()),
+                            IndexIn(BookModules, module.Object())})
         if (index >= 0)
             return index;
     return -1;
 }
 
-TLXDictionaryModule *FindBookByShortTitle(const QString &Text)
+TLXDictionaryModule *FindBookByShortTitle(const QString &text)
 {
-    return LastByShortTitle(BookModules, Text);
+    return LastByShortTitle(BookModules, text);
 }
 
-TLXCommentaryModule *FindCommentaryByShortTitle(const QString &Text)
+TLXCommentaryModule *FindCommentaryByShortTitle(const QString &text)
 {
-    return LastByShortTitle(CommentaryModules, Text);
+    return LastByShortTitle(CommentaryModules, text);
 }
 
-TLXBibleModule *FindBibleByShortTitle(const QString &Text)
+TLXBibleModule *FindBibleByShortTitle(const QString &text)
 {
-    const QString wanted = AnsiLowerCase(Text);
+    const QString wanted = AnsiLowerCase(text);
     for (TLXBibleModule *bible : BibleModules)
         if (AnsiLowerCase(bible->ShortTitle()) == wanted)
             return bible;
     return nullptr;
 }
 
-bool GetModuleTitles(TLXModuleRef Module, QString &Title, QString &ShortTitle)
+bool GetModuleTitles(TLXModuleRef module, QString &title, QString &shortTitle)
 {
-    if (const TLXBibleModule *bible = Module.Bible()) {
-        Title = bible->Title();
-        ShortTitle = bible->ShortTitle();
+    if (const TLXBibleModule *bible = module.Bible()) {
+        title = bible->Title();
+        shortTitle = bible->ShortTitle();
         return true;
     }
-    if (const TLXDictionaryModule *library = Module.Library()) {
-        Title = library->Title();
-        ShortTitle = library->ShortTitle();
+    if (const TLXDictionaryModule *library = module.Library()) {
+        title = library->Title();
+        shortTitle = library->ShortTitle();
         return true;
     }
-    Title.clear();
-    ShortTitle.clear();
+    title.clear();
+    shortTitle.clear();
     return false;
 }
 
-QString ModuleTitle(TLXModuleRef Module)
+QString ModuleTitle(TLXModuleRef module)
 {
     QString title, shortTitle;
-    GetModuleTitles(Module, title, shortTitle);
+    GetModuleTitles(module, title, shortTitle);
     return title;
 }
 
-QString ModuleShortTitle(TLXModuleRef Module)
+QString ModuleShortTitle(TLXModuleRef module)
 {
     QString title, shortTitle;
-    GetModuleTitles(Module, title, shortTitle);
+    GetModuleTitles(module, title, shortTitle);
     return shortTitle;
 }
 
-QString ModuleDisplayName(TLXModuleRef Module)
+QString ModuleDisplayName(TLXModuleRef module)
 {
     QString title, shortTitle;
-    if (!GetModuleTitles(Module, title, shortTitle))
+    if (!GetModuleTitles(module, title, shortTitle))
         return {};
     return QStringLiteral("[%1] %2").arg(shortTitle, title);
 }
 
-bool IsOpenModule(TLXModuleRef Module)
+bool IsOpenModule(TLXModuleRef module)
 {
-    if (Module.IsNull())
+    if (module.IsNull())
         return false;
-    return IndexIn(BibleModules, Module.Object()) >= 0 || IndexIn(BookModules, Module.Object()) >= 0 ||
-           IndexIn(CommentaryModules, Module.Object()) >= 0;
+    return IndexIn(BibleModules, module.Object()) >= 0 || IndexIn(BookModules, module.Object()) >= 0 ||
+           IndexIn(CommentaryModules, module.Object()) >= 0;
 }
 
-TLXModuleRef FindModuleByTitle(const QString &Title)
+TLXModuleRef FindModuleByTitle(const QString &title)
 {
-    if (Title.isEmpty())
+    if (title.isEmpty())
         return {};
-    return FirstModule([&](const QString &title, const QString &) { return title == Title; });
+    return FirstModule([&](const QString &moduleTitle, const QString &) { return moduleTitle == title; });
 }
 
-TLXModuleRef FindModuleByShortTitle(const QString &ShortTitle)
+TLXModuleRef FindModuleByShortTitle(const QString &shortTitle)
 {
-    if (ShortTitle.isEmpty())
+    if (shortTitle.isEmpty())
         return {};
-    return FirstModule([&](const QString &, const QString &shortTitle) { return shortTitle == ShortTitle; });
+    return FirstModule(
+        [&](const QString &, const QString &moduleShortTitle) { return moduleShortTitle == shortTitle; });
 }
 
 bool AnyEditableCommentaryOpen()
@@ -207,12 +208,12 @@ bool AnyEditableModuleOpen()
     return AnyEditableBookOpen() || AnyEditableCommentaryOpen();
 }
 
-QString ModulesInFolder(const QString &Folder)
+QString ModulesInFolder(const QString &folder)
 {
     QString names;
-    auto add = [&](const QString &FileName, const QString &ShortTitle) {
-        if (AnsiSameText(FolderOf(FileName), Folder))
-            names += ShortTitle + u' ';
+    auto add = [&](const QString &fileName, const QString &shortTitle) {
+        if (AnsiSameText(FolderOf(fileName), folder))
+            names += shortTitle + u' ';
     };
     for (const TLXBibleModule *bible : BibleModules)
         add(bible->FileName(), bible->ShortTitle());
@@ -223,12 +224,12 @@ QString ModulesInFolder(const QString &Folder)
     return TrimRight(names);
 }
 
-bool BibleIsKJV(const TLXBibleModule *Bible)
+bool BibleIsKJV(const TLXBibleModule *bible)
 {
-    return Bible && ReferenceBible && Bible->RootModule() == ReferenceBible;
+    return bible && ReferenceBible && bible->RootModule() == ReferenceBible;
 }
 
-bool IsTSKModuleFileName(const QString &FileName)
+bool IsTSKModuleFileName(const QString &fileName)
 {
-    return QFileInfo(FileName).completeBaseName().toLower() == u"tsk";
+    return QFileInfo(fileName).completeBaseName().toLower() == u"tsk";
 }

@@ -19,8 +19,8 @@ class TLXModuleRef
 public:
     TLXModuleRef() = default;
     TLXModuleRef(std::nullptr_t) {}
-    TLXModuleRef(TLXBibleModule *Bible) : FBible(Bible) {}
-    TLXModuleRef(TLXDictionaryModule *Library) : FLibrary(Library) {}
+    TLXModuleRef(TLXBibleModule *bible) : FBible(bible) {}
+    TLXModuleRef(TLXDictionaryModule *library) : FLibrary(library) {}
 
     TLXBibleModule *Bible() const { return FBible; }
     // A book, dictionary or commentary.
@@ -33,7 +33,7 @@ public:
     }
     bool IsNull() const { return Object() == nullptr; }
     explicit operator bool() const { return !IsNull(); }
-    friend bool operator==(const TLXModuleRef &A, const TLXModuleRef &B) { return A.Object() == B.Object(); }
+    friend bool operator==(const TLXModuleRef &a, const TLXModuleRef &b) { return a.Object() == b.Object(); }
 
 private:
     TLXBibleModule *FBible = nullptr;
@@ -71,16 +71,16 @@ class TLoadedModuleNames
 {
 public:
     // Adds Name at its sorted place (equal names ignoring case are kept, the new one after them).
-    void Add(const QString &Name, TLXModuleRef Module);
+    void Add(const QString &name, TLXModuleRef module);
     // Drops every name of Module.
-    void Remove(TLXModuleRef Module);
+    void Remove(TLXModuleRef module);
     void Clear();
     // The first name equal to Name ignoring case, or -1.
-    int IndexOf(const QString &Name) const;
-    bool Contains(const QString &Name) const { return IndexOf(Name) >= 0; }
+    int IndexOf(const QString &name) const;
+    bool Contains(const QString &name) const { return IndexOf(name) >= 0; }
     int Count() const { return static_cast<int>(FNames.size()); }
-    const QString &Name(int Index) const { return FNames[static_cast<size_t>(Index)].Name; }
-    TLXModuleRef Module(int Index) const { return FNames[static_cast<size_t>(Index)].Module; }
+    const QString &Name(int index) const { return FNames[static_cast<size_t>(index)].Name; }
+    TLXModuleRef Module(int index) const { return FNames[static_cast<size_t>(index)].Module; }
 
 private:
     struct TItem
@@ -93,32 +93,32 @@ private:
 extern TLoadedModuleNames LoadedModuleNames;
 
 // Index in BibleModules, else CommentaryModules, else BookModules (the index does not say which); -1 in none.
-int ModuleIndex(TLXModuleRef Module);
+int ModuleIndex(TLXModuleRef module);
 // The book (commentary) whose short title equals Text after both are lower-cased by the user's locale; the last of
 // several; null when none.
-TLXDictionaryModule *FindBookByShortTitle(const QString &Text);
-TLXCommentaryModule *FindCommentaryByShortTitle(const QString &Text);
+TLXDictionaryModule *FindBookByShortTitle(const QString &text);
+TLXCommentaryModule *FindCommentaryByShortTitle(const QString &text);
 // The same over the Bibles, but the first of several.
-TLXBibleModule *FindBibleByShortTitle(const QString &Text);
+TLXBibleModule *FindBibleByShortTitle(const QString &text);
 // The title and short title of a Bible or library module; false with both empty for none.
-bool GetModuleTitles(TLXModuleRef Module, QString &Title, QString &ShortTitle);
-QString ModuleTitle(TLXModuleRef Module);
-QString ModuleShortTitle(TLXModuleRef Module);
+bool GetModuleTitles(TLXModuleRef module, QString &title, QString &shortTitle);
+QString ModuleTitle(TLXModuleRef module);
+QString ModuleShortTitle(TLXModuleRef module);
 // "[short title] title"; empty for none.
-QString ModuleDisplayName(TLXModuleRef Module);
+QString ModuleDisplayName(TLXModuleRef module);
 // Whether the object is in BibleModules, BookModules or CommentaryModules.
-bool IsOpenModule(TLXModuleRef Module);
+bool IsOpenModule(TLXModuleRef module);
 // The first module whose title (short title) equals the text exactly, searching Bibles, books, then commentaries;
 // none for an empty text or no match.
-TLXModuleRef FindModuleByTitle(const QString &Title);
-TLXModuleRef FindModuleByShortTitle(const QString &ShortTitle);
+TLXModuleRef FindModuleByTitle(const QString &title);
+TLXModuleRef FindModuleByShortTitle(const QString &shortTitle);
 bool AnyEditableCommentaryOpen();
 bool AnyEditableBookOpen();
 bool AnyEditableModuleOpen();
 // Short titles of the open Bibles, books, then commentaries whose file lies directly in Folder (given with its
 // trailing "/", compared ignoring case), each followed by a blank, the whole trimmed.
-QString ModulesInFolder(const QString &Folder);
+QString ModulesInFolder(const QString &folder);
 // Whether the Bible's root module is ReferenceBible.
-bool BibleIsKJV(const TLXBibleModule *Bible);
+bool BibleIsKJV(const TLXBibleModule *bible);
 // Whether the file name without folder and extension is "tsk" in any case; the full-map callback of library modules.
-bool IsTSKModuleFileName(const QString &FileName);
+bool IsTSKModuleFileName(const QString &fileName);

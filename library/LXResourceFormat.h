@@ -54,18 +54,18 @@ class TLXResourceInfo
 public:
     TLXResourceInfo() { FBytes.fill(0); }
     // The 515 bytes at P.
-    static TLXResourceInfo Read(const uint8_t *P);
+    static TLXResourceInfo Read(const uint8_t *p);
 
     const uint8_t *Data() const { return FBytes.data(); }
     QByteArray ToBytes() const;
     // The Adler-32 update of Start over bytes 0..510.
-    uint32_t ComputeHash(uint32_t Start) const;
+    uint32_t ComputeHash(uint32_t start) const;
 
     // Version 5..9 from LXid ("LX5RSC" .. "LX9RSC" with length byte 6); 0 for anything else.
     int MinLXVersion() const;
     // The stored id text (at most its capacity), for messages.
     QByteArray LXidText() const { return ShortString(LXResourceHeader::LXid, LXResourceHeader::LXidCapacity); }
-    void SetLXid(int Version);
+    void SetLXid(int version);
 
     QByteArray Title() const { return ShortString(LXResourceHeader::Title, LXResourceHeader::TitleCapacity); }
     QByteArray ShortTitle() const
@@ -77,58 +77,58 @@ public:
         return ShortString(LXResourceHeader::InternalID, LXResourceHeader::InternalIDCapacity);
     }
     // Store the text as UTF-8, cut at a character boundary to fit the field.
-    void SetTitle(const QString &Value);
-    void SetShortTitle(const QString &Value);
-    void SetInternalID(const QString &Value);
+    void SetTitle(const QString &value);
+    void SetShortTitle(const QString &value);
+    void SetInternalID(const QString &value);
     // Bytes 0..199; Value must fit (longer text is cut).
-    void SetNotice(const QByteArray &Value);
+    void SetNotice(const QByteArray &value);
 
     bool IsCommentary() const { return FBytes[LXResourceHeader::IsCommentary] != 0; }
-    void SetIsCommentary(bool Value) { FBytes[LXResourceHeader::IsCommentary] = Value ? 1 : 0; }
+    void SetIsCommentary(bool value) { FBytes[LXResourceHeader::IsCommentary] = value ? 1 : 0; }
     bool HasVerseIndexes() const { return FBytes[LXResourceHeader::HasVerseIndexes] != 0; }
-    void SetHasVerseIndexes(bool Value) { FBytes[LXResourceHeader::HasVerseIndexes] = Value ? 1 : 0; }
+    void SetHasVerseIndexes(bool value) { FBytes[LXResourceHeader::HasVerseIndexes] = value ? 1 : 0; }
 
     uint16_t NumberOfEntriesWord() const { return ReadLE16(At(LXResourceHeader::NumberOfEntriesWord)); }
     int32_t NumberOfEntriesInt() const { return ReadLE32Signed(At(LXResourceHeader::NumberOfEntriesInt)); }
     // Writes the count into the field of the layout and zero into the other.
-    void SetEntryCount(int32_t Count, bool Use32Bit);
+    void SetEntryCount(int32_t count, bool use32Bit);
     uint32_t NumberOfWords() const { return ReadLE32(At(LXResourceHeader::NumberOfWords)); }
-    void SetNumberOfWords(uint32_t Value) { WriteLE32(At(LXResourceHeader::NumberOfWords), Value); }
+    void SetNumberOfWords(uint32_t value) { WriteLE32(At(LXResourceHeader::NumberOfWords), value); }
 
-    uint32_t Offset(int Field) const { return ReadLE32(At(Field)); }
-    void SetOffset(int Field, uint32_t Value) { WriteLE32(At(Field), Value); }
-    TCompressedStringData Block(int Field) const { return TCompressedStringData::Read(At(Field)); }
-    void SetBlock(int Field, const TCompressedStringData &Value) { Value.Write(At(Field)); }
+    uint32_t Offset(int field) const { return ReadLE32(At(field)); }
+    void SetOffset(int field, uint32_t value) { WriteLE32(At(field), value); }
+    TCompressedStringData Block(int field) const { return TCompressedStringData::Read(At(field)); }
+    void SetBlock(int field, const TCompressedStringData &value) { value.Write(At(field)); }
 
     uint32_t ModuleHash() const { return ReadLE32(At(LXResourceHeader::ModuleHash)); }
     // Stamps the checksum computed from Start.
-    void StampHash(uint32_t Start);
+    void StampHash(uint32_t start);
 
 private:
-    const uint8_t *At(int Offset) const { return FBytes.data() + Offset; }
-    uint8_t *At(int Offset) { return FBytes.data() + Offset; }
-    QByteArray ShortString(int Offset, int Capacity) const;
-    void SetShortString(int Offset, int Capacity, const QByteArray &Value);
+    const uint8_t *At(int offset) const { return FBytes.data() + offset; }
+    uint8_t *At(int offset) { return FBytes.data() + offset; }
+    QByteArray ShortString(int offset, int capacity) const;
+    void SetShortString(int offset, int capacity, const QByteArray &value);
 
     std::array<uint8_t, LXResourceHeader::Size> FBytes;
 };
 
 // The UTF-8 of Text cut to at most MaxBytes bytes without splitting a character (a surrogate pair stays whole).
-QByteArray Utf8CutAtCharBoundary(const QString &Text, int MaxBytes);
+QByteArray Utf8CutAtCharBoundary(const QString &text, int maxBytes);
 
 // The text of an inflated block: UTF-8 after a byte-order mark; else, after skipping leading bytes 0..32 (never the
 // last byte), UTF-8 when the rest is an HTML document (longer than 13 bytes, starting with "<!DOCTYPE", "<HTML" or
 // "<HEAD" in any case) declaring "charset=utf-8" from its fifth character on; else code page 1252.
-QString DecodeResourceText(const QByteArray &Bytes);
+QString DecodeResourceText(const QByteArray &bytes);
 
 // Comma text of titles and word lists: items joined by ",", quoted when they hold a comma or a double quote;
 // a list of one empty item is two double quotes. Split with the comma as the only delimiter.
-QString JoinResourceCommaText(const QStringList &Items);
-QStringList SplitResourceCommaText(const QString &Text);
+QString JoinResourceCommaText(const QStringList &items);
+QStringList SplitResourceCommaText(const QString &text);
 
 // The title with every "-" removed, cut to its leading run of letters; empty when it starts with another character.
-QString LeadingLetters(const QString &Title);
+QString LeadingLetters(const QString &title);
 // The Porter stem of the lower-cased leading letters.
-QString StemmedLeadingLetters(const QString &Title);
+QString StemmedLeadingLetters(const QString &title);
 // 0 for a title with a space or an empty stem; else the FNV-1a hash of the stem's UTF-16 code units.
-uint32_t StemmedTitleHash(const QString &Title);
+uint32_t StemmedTitleHash(const QString &title);

@@ -19,24 +19,24 @@ class TLXResourceSearchOptions
 {
 public:
     constexpr TLXResourceSearchOptions() = default;
-    constexpr TLXResourceSearchOptions(std::initializer_list<TLXResourceSearchOption> Members)
+    constexpr TLXResourceSearchOptions(std::initializer_list<TLXResourceSearchOption> members)
     {
-        for (TLXResourceSearchOption m : Members)
+        for (TLXResourceSearchOption m : members)
             Include(m);
     }
     // Bits that stand for no member are dropped.
-    static constexpr TLXResourceSearchOptions FromBits(uint8_t Bits)
+    static constexpr TLXResourceSearchOptions FromBits(uint8_t bits)
     {
         TLXResourceSearchOptions result;
-        result.FBits = static_cast<uint8_t>(Bits & AllBits);
+        result.FBits = static_cast<uint8_t>(bits & AllBits);
         return result;
     }
 
     constexpr uint8_t Bits() const { return FBits; }
-    constexpr bool Contains(TLXResourceSearchOption Member) const { return (FBits >> Member) & 1u; }
+    constexpr bool Contains(TLXResourceSearchOption member) const { return (FBits >> member) & 1u; }
     constexpr bool IsEmpty() const { return FBits == 0; }
-    constexpr void Include(TLXResourceSearchOption Member) { FBits = static_cast<uint8_t>(FBits | (1u << Member)); }
-    constexpr void Exclude(TLXResourceSearchOption Member) { FBits = static_cast<uint8_t>(FBits & ~(1u << Member)); }
+    constexpr void Include(TLXResourceSearchOption member) { FBits = static_cast<uint8_t>(FBits | (1u << member)); }
+    constexpr void Exclude(TLXResourceSearchOption member) { FBits = static_cast<uint8_t>(FBits & ~(1u << member)); }
     friend constexpr bool operator==(TLXResourceSearchOptions, TLXResourceSearchOptions) = default;
 
 private:

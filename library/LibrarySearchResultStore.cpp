@@ -11,51 +11,51 @@ QStringList &TBigSearchNode::GetMatchedEntryTitlesStringList()
     return *FEntryTitles;
 }
 
-TSearchResultStore::TSearchResultStore(const QString &SearchString) : FSearchString(SearchString)
+TSearchResultStore::TSearchResultStore(const QString &searchString) : FSearchString(searchString)
 {
 }
 
-int TSearchResultStore::AddNode(TLXModuleRef Module, int32_t EntryCount)
+int TSearchResultStore::AddNode(TLXModuleRef module, int32_t entryCount)
 {
     auto node = std::make_unique<TBigSearchNode>();
-    node->Module = Module;
-    node->Matches = std::make_shared<TBooleanArray>(EntryCount);
+    node->Module = module;
+    node->Matches = std::make_shared<TBooleanArray>(entryCount);
     node->SearchKeysData = std::make_shared<TLXSearchKeysData>();
     FResultNodes.push_back(std::move(node));
     return Count() - 1;
 }
 
-void TSearchResultStore::CheckIndex(int Index) const
+void TSearchResultStore::CheckIndex(int index) const
 {
-    if (Index < 0 || Index >= Count())
-        throw Exception(QStringLiteral("Index out of range (%1)").arg(Index));
+    if (index < 0 || index >= Count())
+        throw Exception(QStringLiteral("Index out of range (%1)").arg(index));
 }
 
-TBigSearchNode TSearchResultStore::GetResultNode(int Index) const
+TBigSearchNode TSearchResultStore::GetResultNode(int index) const
 {
-    CheckIndex(Index);
-    return *FResultNodes[static_cast<size_t>(Index)];
+    CheckIndex(index);
+    return *FResultNodes[static_cast<size_t>(index)];
 }
 
-PBigSearchNode TSearchResultStore::GetResultNodePointer(int Index)
+PBigSearchNode TSearchResultStore::GetResultNodePointer(int index)
 {
-    CheckIndex(Index);
-    return FResultNodes[static_cast<size_t>(Index)].get();
+    CheckIndex(index);
+    return FResultNodes[static_cast<size_t>(index)].get();
 }
 
-void TSearchResultStore::NilModuleInResults(TLXModuleRef Module)
+void TSearchResultStore::NilModuleInResults(TLXModuleRef module)
 {
     for (const auto &node : FResultNodes)
-        if (node->Module == Module)
+        if (node->Module == module)
             node->Module = {};
 }
 
-void TSearchResultStore::ExecuteSearch(int SearchResultsIndex, const TShouldContinueSearch &OnShouldContinueSearch,
-                                       bool ManageMemory)
+void TSearchResultStore::ExecuteSearch(int searchResultsIndex, const TShouldContinueSearch &onShouldContinueSearch,
+                                       bool manageMemory)
 {
-    if (!LibrarySearchMayContinue(OnShouldContinueSearch))
+    if (!LibrarySearchMayContinue(onShouldContinueSearch))
         return;
-    TBigSearchNode &node = *GetResultNodePointer(SearchResultsIndex);
+    TBigSearchNode &node = *GetResultNodePointer(searchResultsIndex);
     TLXSearchKeysData &keys = *node.SearchKeysData;
     bool wasExtracted = true;
     bool stopped = false;
@@ -70,14 +70,14 @@ void TSearchResultStore::ExecuteSearch(int SearchResultsIndex, const TShouldCont
     } else if (const TLXDictionaryModule *library = node.Module.Library()) {
         library->ForceWordListExtraction(wasExtracted);
         found = EvaluateString ? library->GetEntriesMatchingExpression(FSearchString, ResourceSearchOptions, keys,
-                                                                       OnShouldContinueSearch, -1, -1, &stopped)
+                                                                       onShouldContinueSearch, -1, -1, &stopped)
                                : library->GetEntriesWithPhrase(FSearchString, ResourceSearchOptions, keys,
-                                                               OnShouldContinueSearch, -1, -1, &stopped);
+                                                               onShouldContinueSearch, -1, -1, &stopped);
     }
 
     int32_t matches = 0;
     // A search cut short stores nothing: a part of a module's hits would read as all of them.
-    if (!stopped && LibrarySearchMayContinue(OnShouldContinueSearch)) {
+    if (!stopped && LibrarySearchMayContinue(onShouldContinueSearch)) {
         const TLXDictionaryModule *book = node.Module.Commentary() ? nullptr : node.Module.Library();
         const bool editableBook = book && !book->IsReadOnly();
         for (const int32_t bit : found) {
@@ -89,7 +89,7 @@ void TSearchResultStore::ExecuteSearch(int SearchResultsIndex, const TShouldCont
                 node.GetMatchedEntryTitlesStringList().append(book->EntryTitles().value(bit));
         }
     }
-    if (ManageMemory && !wasExtracted) {
+    if (manageMemory && !wasExtracted) {
         if (TLXBibleModule *bible = node.Module.Bible())
             bible->ReclaimWordListMemory();
         else if (const TLXDictionaryModule *library = node.Module.Library())

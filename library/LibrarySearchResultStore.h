@@ -36,22 +36,22 @@ using PBigSearchNode = TBigSearchNode *;
 class TSearchResultStore
 {
 public:
-    explicit TSearchResultStore(const QString &SearchString);
+    explicit TSearchResultStore(const QString &searchString);
     TSearchResultStore(const TSearchResultStore &) = delete;
     TSearchResultStore &operator=(const TSearchResultStore &) = delete;
 
     // Appends a node for Module (none allowed) with EntryCount bits and new, empty keys; returns its index.
-    int AddNode(TLXModuleRef Module, int32_t EntryCount);
+    int AddNode(TLXModuleRef module, int32_t entryCount);
     // Searches node Index with the store's text and options: a Bible by expression or as one phrase over the whole
     // Bible (not interruptible), a commentary or book by its entry search (stoppable). Results are stored, and
     // their number added to ResultCount, only when OnShouldContinueSearch still says continue afterwards and the
     // search was not stopped. With ManageMemory a word list that the search had to extract is released again.
-    void ExecuteSearch(int SearchResultsIndex, const TShouldContinueSearch &OnShouldContinueSearch, bool ManageMemory);
+    void ExecuteSearch(int searchResultsIndex, const TShouldContinueSearch &onShouldContinueSearch, bool manageMemory);
     // Raise "Index out of range (%d)".
-    TBigSearchNode GetResultNode(int Index) const;
-    PBigSearchNode GetResultNodePointer(int Index);
+    TBigSearchNode GetResultNode(int index) const;
+    PBigSearchNode GetResultNodePointer(int index);
     // Drops Module from every node that refers to it.
-    void NilModuleInResults(TLXModuleRef Module);
+    void NilModuleInResults(TLXModuleRef module);
 
     int Count() const { return static_cast<int>(FResultNodes.size()); }
     const QString &SearchString() const { return FSearchString; }
@@ -64,7 +64,7 @@ public:
     bool EvaluateString = false;
 
 private:
-    void CheckIndex(int Index) const;
+    void CheckIndex(int index) const;
 
     QString FSearchString;
     std::vector<std::unique_ptr<TBigSearchNode>> FResultNodes;

@@ -28,129 +28,129 @@ using TEntryArray = std::vector<TEntry>;
 class TBuildLog
 {
 public:
-    explicit TBuildLog(QStringList *Lines) : FLines(Lines) {}
+    explicit TBuildLog(QStringList *lines) : FLines(lines) {}
     bool Enabled() const { return FLines != nullptr; }
-    void Add(const QString &Line) const
+    void Add(const QString &line) const
     {
         if (FLines)
-            FLines->append(Line);
+            FLines->append(line);
     }
 
 private:
     QStringList *FLines;
 };
 
-void AppendLE16(QByteArray &Stream, uint16_t Value)
+void AppendLE16(QByteArray &stream, uint16_t value)
 {
     uint8_t bytes[2];
-    WriteLE16(bytes, Value);
-    Stream.append(reinterpret_cast<const char *>(bytes), 2);
+    WriteLE16(bytes, value);
+    stream.append(reinterpret_cast<const char *>(bytes), 2);
 }
 
-void AppendLE32(QByteArray &Stream, uint32_t Value)
+void AppendLE32(QByteArray &stream, uint32_t value)
 {
     uint8_t bytes[4];
-    WriteLE32(bytes, Value);
-    Stream.append(reinterpret_cast<const char *>(bytes), 4);
+    WriteLE32(bytes, value);
+    stream.append(reinterpret_cast<const char *>(bytes), 4);
 }
 
 // Appends an index run and returns its record.
-TIndexOffsetAndCount_32bit AppendRun(QByteArray &Stream, bool Use32Bit, const TEntryIndexArray &Entries)
+TIndexOffsetAndCount_32bit AppendRun(QByteArray &stream, bool use32Bit, const TEntryIndexArray &entries)
 {
-    if (Entries.empty())
+    if (entries.empty())
         return {};
-    const TIndexOffsetAndCount_32bit record{StreamOffset(Stream), static_cast<int32_t>(Entries.size())};
-    for (const int32_t entry : Entries) {
-        if (Use32Bit)
-            AppendLE32(Stream, static_cast<uint32_t>(entry));
+    const TIndexOffsetAndCount_32bit record{StreamOffset(stream), static_cast<int32_t>(entries.size())};
+    for (const int32_t entry : entries) {
+        if (use32Bit)
+            AppendLE32(stream, static_cast<uint32_t>(entry));
         else
-            AppendLE16(Stream, static_cast<uint16_t>(static_cast<uint32_t>(entry) & 0xFFFFu));
+            AppendLE16(stream, static_cast<uint16_t>(static_cast<uint32_t>(entry) & 0xFFFFu));
     }
     return record;
 }
 
-void AppendRecords(QByteArray &Stream, bool Use32Bit, const std::vector<TIndexOffsetAndCount_32bit> &Records)
+void AppendRecords(QByteArray &stream, bool use32Bit, const std::vector<TIndexOffsetAndCount_32bit> &records)
 {
-    const int size = Use32Bit ? TIndexOffsetAndCount_32bit::Size : TIndexOffsetAndCount_16bit::Size;
-    QByteArray bytes(static_cast<qsizetype>(Records.size()) * size, '\0');
+    const int size = use32Bit ? TIndexOffsetAndCount_32bit::Size : TIndexOffsetAndCount_16bit::Size;
+    QByteArray bytes(static_cast<qsizetype>(records.size()) * size, '\0');
     auto *p = reinterpret_cast<uint8_t *>(bytes.data());
-    for (const TIndexOffsetAndCount_32bit &record : Records) {
-        if (Use32Bit)
+    for (const TIndexOffsetAndCount_32bit &record : records) {
+        if (use32Bit)
             record.Write(p);
         else
             TIndexOffsetAndCount_16bit{record.Offset, static_cast<uint16_t>(record.Count)}.Write(p);
         p += size;
     }
-    Stream.append(bytes);
+    stream.append(bytes);
 }
 
-QString CaseFoldedKey(const QString &Title)
+QString CaseFoldedKey(const QString &title)
 {
-    QString key = Title;
+    QString key = title;
     for (QChar &c : key)
         c = c.toCaseFolded();
     return key;
 }
 
-void LogDuplicateTitles(const TBuildLog &Log, const TLXBuildEntryList &Entries)
+void LogDuplicateTitles(const TBuildLog &log, const TLXBuildEntryList &entries)
 {
-    if (!Log.Enabled())
+    if (!log.Enabled())
         return;
     QSet<QString> seen;
-    for (const TLXBuildEntry &entry : Entries) {
+    for (const TLXBuildEntry &entry : entries) {
         const QString key = CaseFoldedKey(entry.Title);
         if (seen.contains(key))
-            Log.Add(QStringLiteral("Warning: There is more than one entry with title \"%1\"").arg(entry.Title));
+            log.Add(QStringLiteral("Warning: There is more than one entry with title \"%1\"").arg(entry.Title));
         seen.insert(key);
     }
 }
 
-TEntryArray BookSlots(const TBuildLog &Log, const TLXBuildEntryList &Entries, bool SortEntries)
+TEntryArray BookSlots(const TBuildLog &log, const TLXBuildEntryList &entries, bool sortEntries)
 {
-    LogDuplicateTitles(Log, Entries);
-    std::vector<size_t> order(Entries.size());
+    LogDuplicateTitles(log, entries);
+    std::vector<size_t> order(entries.size());
     std::iota(order.begin(), order.end(), size_t{0});
-    if (SortEntries) {
+    if (sortEntries) {
         // An entry goes before the equal titles already placed, so equal titles end in reverse input order.
         std::reverse(order.begin(), order.end());
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return CollationCompareIgnoreCase(Entries[a].Title, Entries[b].Title) < 0;
+            return CollationCompareIgnoreCase(entries[a].Title, entries[b].Title) < 0;
         });
     }
     TEntryArray slots;
-    slots.reserve(Entries.size());
+    slots.reserve(entries.size());
     for (const size_t i : order)
-        slots.push_back({Entries[i].Title, Entries[i].Text()});
+        slots.push_back({entries[i].Title, entries[i].Text()});
     return slots;
 }
 
-TEntryArray CommentarySlots(const TBuildLog &Log, const TLXBuildEntryList &Entries, const TLXBibleModule &Bible,
-                            IVerseRefStringParser &Parser)
+TEntryArray CommentarySlots(const TBuildLog &log, const TLXBuildEntryList &entries, const TLXBibleModule &bible,
+                            IVerseRefStringParser &parser)
 {
     TEntryArray slots(static_cast<size_t>(BibleVerseCount));
-    for (const TLXBuildEntry &entry : Entries) {
+    for (const TLXBuildEntry &entry : entries) {
         if (!entry.Lines)
             continue;
         const QString text = entry.Text();
         if (Trim(text).isEmpty())
             continue;
-        const TVerseRangeList ranges = Parser.ParseString(entry.Title, true, true);
+        const TVerseRangeList ranges = parser.ParseString(entry.Title, true, true);
         const int32_t verse = ranges.empty() ? 0 : ranges.front().First;
         if (verse < 1 || verse > BibleVerseCount) {
-            Log.Add(QStringLiteral("ERROR: Entry \"%1\" cannot be parsed as a verse reference. Text for this entry "
+            log.Add(QStringLiteral("ERROR: Entry \"%1\" cannot be parsed as a verse reference. Text for this entry "
                                    "ignored.")
                         .arg(entry.Title));
             continue;
         }
-        const QString slotTitle = CommentaryVerseTitle(Bible, verse);
+        const QString slotTitle = CommentaryVerseTitle(bible, verse);
         if (ranges.size() > 1 || ranges.front().Last != ranges.front().First)
-            Log.Add(
+            log.Add(
                 QStringLiteral("Warning: Entry title \"%1\" refers to more than one verse. Text for this entry will "
                                "be placed on %2.")
                     .arg(entry.Title, slotTitle));
         TEntry &slot = slots[static_cast<size_t>(verse - 1)];
         if (!slot.Title.isEmpty()) {
-            Log.Add(QStringLiteral("ERROR: Commentary text for %1 already exists. Additional entry text ignored.")
+            log.Add(QStringLiteral("ERROR: Commentary text for %1 already exists. Additional entry text ignored.")
                         .arg(slotTitle));
             continue;
         }
@@ -159,14 +159,14 @@ TEntryArray CommentarySlots(const TBuildLog &Log, const TLXBuildEntryList &Entri
     return slots;
 }
 
-void StartPass(ILXBuildProgress *Progress, const QString &Pass, int Slots)
+void StartPass(ILXBuildProgress *progress, const QString &pass, int slots)
 {
-    if (!Progress)
+    if (!progress)
         return;
-    Progress->UpdatePass(Pass);
-    Progress->UpdateProg(QString());
-    Progress->SetMeterBounds(0, Slots - 1);
-    Progress->UpdateMeterPos(0);
+    progress->UpdatePass(pass);
+    progress->UpdateProg(QString());
+    progress->SetMeterBounds(0, slots - 1);
+    progress->UpdateMeterPos(0);
 }
 
 QString CurrentDateTimeText()
@@ -177,27 +177,27 @@ QString CurrentDateTimeText()
 } // namespace
 
 // The stream position as a file offset; a file past 4 GB cannot be addressed by the format.
-uint32_t StreamOffset(const QByteArray &Stream)
+uint32_t StreamOffset(const QByteArray &stream)
 {
-    if (static_cast<uint64_t>(Stream.size()) > UINT32_MAX)
+    if (static_cast<uint64_t>(stream.size()) > UINT32_MAX)
         throw Exception(QStringLiteral("Module file too large for the format"));
-    return static_cast<uint32_t>(Stream.size());
+    return static_cast<uint32_t>(stream.size());
 }
 
-TCompressedStringData AppendTextBlock(QByteArray &Stream, const QString &Text)
+TCompressedStringData AppendTextBlock(QByteArray &stream, const QString &text)
 {
     uint32_t uncompressed = 0;
-    const QByteArray packed = CompressStringToBytes(Text, uncompressed, false);
-    const TCompressedStringData block{StreamOffset(Stream), static_cast<uint32_t>(packed.size()), uncompressed};
-    Stream.append(packed);
+    const QByteArray packed = CompressStringToBytes(text, uncompressed, false);
+    const TCompressedStringData block{StreamOffset(stream), static_cast<uint32_t>(packed.size()), uncompressed};
+    stream.append(packed);
     return block;
 }
 
-QString CommentaryVerseTitle(const TLXBibleModule &Bible, int32_t Verse)
+QString CommentaryVerseTitle(const TLXBibleModule &bible, int32_t verse)
 {
     int32_t book = 0, chapter = 0, verseInChapter = 0;
-    Bible.GetReference(Verse, book, chapter, verseInChapter);
-    return QStringLiteral("%1 %2:%3").arg(Bible.GetShortBookTitleNoOverride(book)).arg(chapter).arg(verseInChapter);
+    bible.GetReference(verse, book, chapter, verseInChapter);
+    return QStringLiteral("%1 %2:%3").arg(bible.GetShortBookTitleNoOverride(book)).arg(chapter).arg(verseInChapter);
 }
 
 QString TLXBuildEntry::Text() const
@@ -227,91 +227,91 @@ QByteArray ResourceModuleNotice()
                              "the terms of its own source.");
 }
 
-QByteArray CompressStringToBytes(const QString &Text, uint32_t &UncompressedLength, bool RawUTF16)
+QByteArray CompressStringToBytes(const QString &text, uint32_t &uncompressedLength, bool rawUtF16)
 {
     QByteArray bytes;
-    if (RawUTF16) {
-        bytes.resize(Text.size() * 2);
+    if (rawUtF16) {
+        bytes.resize(text.size() * 2);
         auto *p = reinterpret_cast<uint8_t *>(bytes.data());
-        for (qsizetype i = 0; i < Text.size(); ++i)
-            WriteLE16(p + 2 * i, Text[i].unicode());
-    } else if (std::any_of(Text.begin(), Text.end(), [](QChar c) { return c.unicode() >= 0x80; })) {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            WriteLE16(p + 2 * i, text[i].unicode());
+    } else if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; })) {
         // Every character from U+0080 on is written as UTF-8: code page 1252 has no U+0080.
-        bytes = QByteArrayLiteral("\xEF\xBB\xBF") + Text.toUtf8();
+        bytes = QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
     } else {
-        bytes = Text.toLatin1();
+        bytes = text.toLatin1();
     }
     if (static_cast<uint64_t>(bytes.size()) > UINT32_MAX)
         throw Exception(QStringLiteral("Entry text too large for the format"));
-    UncompressedLength = static_cast<uint32_t>(bytes.size());
+    uncompressedLength = static_cast<uint32_t>(bytes.size());
     return ZCompressBuffer(bytes.constData(), bytes.size());
 }
 
-void WriteVerseIndex(QByteArray &Stream, bool Use32Bit, const TVerseEntryLists &VerseLists, TLXResourceInfo &Header)
+void WriteVerseIndex(QByteArray &stream, bool use32Bit, const TVerseEntryLists &verseLists, TLXResourceInfo &header)
 {
     std::vector<TIndexOffsetAndCount_32bit> records(static_cast<size_t>(BibleVerseCount));
-    for (size_t v = 0; v < records.size() && v < VerseLists.size(); ++v)
-        records[v] = AppendRun(Stream, Use32Bit, VerseLists[v]);
-    Header.SetOffset(LXResourceHeader::OffsetVerseIndexData, StreamOffset(Stream));
-    AppendRecords(Stream, Use32Bit, records);
+    for (size_t v = 0; v < records.size() && v < verseLists.size(); ++v)
+        records[v] = AppendRun(stream, use32Bit, verseLists[v]);
+    header.SetOffset(LXResourceHeader::OffsetVerseIndexData, StreamOffset(stream));
+    AppendRecords(stream, use32Bit, records);
 }
 
-void WriteWordListIndex(QByteArray &Stream, bool Use32Bit, const QStringList &SortedWords,
-                        const TModuleWordList &WordList, TLXResourceInfo &Header)
+void WriteWordListIndex(QByteArray &stream, bool use32Bit, const QStringList &sortedWords,
+                        const TModuleWordList &wordList, TLXResourceInfo &header)
 {
     std::vector<TIndexOffsetAndCount_32bit> records;
-    records.reserve(static_cast<size_t>(SortedWords.size()));
-    for (const QString &word : SortedWords)
-        records.push_back(AppendRun(Stream, Use32Bit, WordList.Words.value(word)));
-    Header.SetOffset(LXResourceHeader::OffsetWordListIndexData, StreamOffset(Stream));
-    AppendRecords(Stream, Use32Bit, records);
+    records.reserve(static_cast<size_t>(sortedWords.size()));
+    for (const QString &word : sortedWords)
+        records.push_back(AppendRun(stream, use32Bit, wordList.Words.value(word)));
+    header.SetOffset(LXResourceHeader::OffsetWordListIndexData, StreamOffset(stream));
+    AppendRecords(stream, use32Bit, records);
 }
 
-void BuildResourceModule(QStringList *Log, const TLXStatusBarCallback &StatusBar, bool IsCommentary,
-                         const TLXBuildEntryList &Entries, const QString &Title, const QString &ShortTitle,
-                         const QString &InternalID, const QString &AuthorDetail, bool SortEntries, uint32_t Seed,
-                         QByteArray &Stream, const TLXBibleModule &Bible, ILXBuildProgress *Progress,
-                         int MinMajorVersion, bool WriteStemmedHashes, bool SplitVrlRangesByChapter)
+void BuildResourceModule(QStringList *logLines, const TLXStatusBarCallback &statusBar, bool isCommentary,
+                         const TLXBuildEntryList &entries, const QString &title, const QString &shortTitle,
+                         const QString &internalId, const QString &authorDetail, bool sortEntries, uint32_t seed,
+                         QByteArray &stream, const TLXBibleModule &bible, ILXBuildProgress *progress,
+                         int minMajorVersion, bool writeStemmedHashes, bool splitVrlRangesByChapter)
 {
-    if (!Stream.isEmpty())
+    if (!stream.isEmpty())
         throw Exception(QStringLiteral("Stream position must be zero to begin with"));
-    const bool use32Bit = MinMajorVersion >= 8;
-    if (!use32Bit && Entries.size() >= static_cast<size_t>(LXResource16bitEntryLimit))
+    const bool use32Bit = minMajorVersion >= 8;
+    if (!use32Bit && entries.size() >= static_cast<size_t>(LXResource16bitEntryLimit))
         throw Exception(QStringLiteral("Entry count overflow. Must be less than 65,535. Use version 8 as minimum "
                                        "version or reduce entries."));
-    if (MinMajorVersion < 5 || MinMajorVersion > 9)
+    if (minMajorVersion < 5 || minMajorVersion > 9)
         throw Exception(QStringLiteral("Unknown MinMajorVersion"));
-    const TBuildLog log(Log);
-    log.Add(QStringLiteral("Building Resource Module: %1 (%2)").arg(Title, ShortTitle));
-    std::shared_ptr<IVerseRefStringParser> parser = NewVerseRefStringParser(Bible, false);
+    const TBuildLog log(logLines);
+    log.Add(QStringLiteral("Building Resource Module: %1 (%2)").arg(title, shortTitle));
+    std::shared_ptr<IVerseRefStringParser> parser = NewVerseRefStringParser(bible, false);
     std::shared_ptr<ILXUrlBibleLinkRegex> linkExpression;
 
     log.Add(QStringLiteral("Sorting entries..."));
     TEntryArray slots =
-        IsCommentary ? CommentarySlots(log, Entries, Bible, *parser) : BookSlots(log, Entries, SortEntries);
+        isCommentary ? CommentarySlots(log, entries, bible, *parser) : BookSlots(log, entries, sortEntries);
     const int slotCount = static_cast<int>(slots.size());
 
     TVerseEntryLists verseLists = NewVerseEntryLists();
     TModuleWordList words;
-    StartPass(Progress, QStringLiteral("Reindexing..."), slotCount);
+    StartPass(progress, QStringLiteral("Reindexing..."), slotCount);
     log.Add(QStringLiteral("Processing verse references and indexing words..."));
     for (int pos = 0; pos < slotCount; ++pos) {
         TEntry &slot = slots[static_cast<size_t>(pos)];
-        if (Progress && slot.Text.size() > 3)
-            Progress->UpdateMeterPos(pos);
-        if (pos % 100 == 0 && StatusBar)
-            StatusBar(slot.Title);
+        if (progress && slot.Text.size() > 3)
+            progress->UpdateMeterPos(pos);
+        if (pos % 100 == 0 && statusBar)
+            statusBar(slot.Title);
         const QString warnings =
-            IndexEntryVerseLinks(slot.Text, Bible, pos, verseLists, parser, linkExpression, SplitVrlRangesByChapter);
+            IndexEntryVerseLinks(slot.Text, bible, pos, verseLists, parser, linkExpression, splitVrlRangesByChapter);
         if (!warnings.isEmpty())
             log.Add(slot.Title + QStringLiteral(": ") + warnings);
         IndexEntryWords(slot.Text, pos, words, true);
-        if (!IsCommentary)
+        if (!isCommentary)
             IndexEntryWords(slot.Title, pos, words, false);
     }
     log.Add(QStringLiteral("Indexing complete."));
     log.Add(QStringLiteral("%1 unique (case sensitive) words indexed.").arg(words.Count()));
-    StartPass(Progress, QStringLiteral("Compiling module..."), slotCount);
+    StartPass(progress, QStringLiteral("Compiling module..."), slotCount);
 
     int referencedVerses = 0;
     int64_t references = 0;
@@ -324,24 +324,24 @@ void BuildResourceModule(QStringList *Log, const TLXStatusBarCallback &StatusBar
 
     TLXResourceInfo header;
     header.SetNotice(ResourceModuleNotice());
-    header.SetTitle(Title);
-    header.SetShortTitle(ShortTitle);
-    header.SetInternalID(InternalID);
-    header.SetIsCommentary(IsCommentary);
+    header.SetTitle(title);
+    header.SetShortTitle(shortTitle);
+    header.SetInternalID(internalId);
+    header.SetIsCommentary(isCommentary);
     header.SetHasVerseIndexes(references > 0);
     header.SetEntryCount(slotCount, use32Bit);
     header.SetNumberOfWords(static_cast<uint32_t>(words.Count()));
-    header.SetLXid(MinMajorVersion);
+    header.SetLXid(minMajorVersion);
 
     log.Add(QStringLiteral("Writing module binary stream..."));
-    Stream.append(QByteArray(LXResourceHeader::Size, '\0'));
-    header.SetOffset(LXResourceHeader::OffsetEntryDataArray, StreamOffset(Stream));
-    Stream.append(QByteArray(static_cast<qsizetype>(slotCount) * TCompressedStringData::Size, '\0'));
-    if (!AuthorDetail.isEmpty())
-        header.SetBlock(LXResourceHeader::CSLAuthorDetail, AppendTextBlock(Stream, AuthorDetail));
+    stream.append(QByteArray(LXResourceHeader::Size, '\0'));
+    header.SetOffset(LXResourceHeader::OffsetEntryDataArray, StreamOffset(stream));
+    stream.append(QByteArray(static_cast<qsizetype>(slotCount) * TCompressedStringData::Size, '\0'));
+    if (!authorDetail.isEmpty())
+        header.SetBlock(LXResourceHeader::CSLAuthorDetail, AppendTextBlock(stream, authorDetail));
     if (header.HasVerseIndexes()) {
         log.Add(QStringLiteral("Writing verse indexing data..."));
-        WriteVerseIndex(Stream, use32Bit, verseLists, header);
+        WriteVerseIndex(stream, use32Bit, verseLists, header);
     }
 
     log.Add(QStringLiteral("Writing entry text..."));
@@ -349,61 +349,61 @@ void BuildResourceModule(QStringList *Log, const TLXStatusBarCallback &StatusBar
     std::vector<TCompressedStringData> entryData(static_cast<size_t>(slotCount));
     for (int pos = 0; pos < slotCount; ++pos) {
         const TEntry &slot = slots[static_cast<size_t>(pos)];
-        if (!IsCommentary || !slot.Title.isEmpty())
+        if (!isCommentary || !slot.Title.isEmpty())
             titles.append(slot.Title);
         if (slot.Text.isEmpty())
             continue;
-        if (Progress)
-            Progress->UpdateMeterPos(pos);
-        entryData[static_cast<size_t>(pos)] = AppendTextBlock(Stream, slot.Text);
+        if (progress)
+            progress->UpdateMeterPos(pos);
+        entryData[static_cast<size_t>(pos)] = AppendTextBlock(stream, slot.Text);
     }
     log.Add(QStringLiteral("Writing entry titles..."));
-    header.SetBlock(LXResourceHeader::CSLEntryTitlesList, AppendTextBlock(Stream, JoinResourceCommaText(titles)));
+    header.SetBlock(LXResourceHeader::CSLEntryTitlesList, AppendTextBlock(stream, JoinResourceCommaText(titles)));
     log.Add(QStringLiteral("Writing word list..."));
     const QStringList sortedWords = words.SortedWords();
-    header.SetBlock(LXResourceHeader::CSLWordList, AppendTextBlock(Stream, JoinResourceCommaText(sortedWords)));
+    header.SetBlock(LXResourceHeader::CSLWordList, AppendTextBlock(stream, JoinResourceCommaText(sortedWords)));
     log.Add(QStringLiteral("Writing Word list index data..."));
-    WriteWordListIndex(Stream, use32Bit, sortedWords, words, header);
-    if (WriteStemmedHashes) {
+    WriteWordListIndex(stream, use32Bit, sortedWords, words, header);
+    if (writeStemmedHashes) {
         log.Add(QStringLiteral("Writing stemmed hash list..."));
-        header.SetOffset(LXResourceHeader::OffsetStemmedHashes, StreamOffset(Stream));
+        header.SetOffset(LXResourceHeader::OffsetStemmedHashes, StreamOffset(stream));
         for (const TEntry &slot : slots)
-            AppendLE32(Stream, StemmedTitleHash(slot.Title));
+            AppendLE32(stream, StemmedTitleHash(slot.Title));
     }
 
     log.Add(QStringLiteral("Writing Entry Data Array..."));
     auto *directory =
-        reinterpret_cast<uint8_t *>(Stream.data()) + header.Offset(LXResourceHeader::OffsetEntryDataArray);
+        reinterpret_cast<uint8_t *>(stream.data()) + header.Offset(LXResourceHeader::OffsetEntryDataArray);
     for (const TCompressedStringData &record : entryData) {
         record.Write(directory);
         directory += TCompressedStringData::Size;
     }
     log.Add(QStringLiteral("Writing Header..."));
-    header.StampHash(Seed);
-    std::copy_n(header.Data(), LXResourceHeader::Size, reinterpret_cast<uint8_t *>(Stream.data()));
-    log.Add(QStringLiteral("Done with ") + ShortTitle);
+    header.StampHash(seed);
+    std::copy_n(header.Data(), LXResourceHeader::Size, reinterpret_cast<uint8_t *>(stream.data()));
+    log.Add(QStringLiteral("Done with ") + shortTitle);
 }
 
 namespace {
 
-void CreateEmptyUserModule(QByteArray &Stream, bool IsCommentary, const QString &Title, const QString &ShortTitle,
-                           const TLXBibleModule &Bible)
+void CreateEmptyUserModule(QByteArray &stream, bool isCommentary, const QString &title, const QString &shortTitle,
+                           const TLXBibleModule &bible)
 {
-    BuildResourceModule(nullptr, {}, IsCommentary, {}, Title, ShortTitle, QStringLiteral("USERMOD"),
+    BuildResourceModule(nullptr, {}, isCommentary, {}, title, shortTitle, QStringLiteral("USERMOD"),
                         QStringLiteral("User editable module created %1.").arg(CurrentDateTimeText()), true,
-                        LXModuleHashStartUserModule, Stream, Bible, nullptr, 5, false, false);
+                        LXModuleHashStartUserModule, stream, bible, nullptr, 5, false, false);
 }
 
 } // namespace
 
-void CreateEmptyUserBookModule(QByteArray &Stream, const QString &Title, const QString &ShortTitle,
-                               const TLXBibleModule &Bible)
+void CreateEmptyUserBookModule(QByteArray &stream, const QString &title, const QString &shortTitle,
+                               const TLXBibleModule &bible)
 {
-    CreateEmptyUserModule(Stream, false, Title, ShortTitle, Bible);
+    CreateEmptyUserModule(stream, false, title, shortTitle, bible);
 }
 
-void CreateEmptyUserCommentaryModule(QByteArray &Stream, const QString &Title, const QString &ShortTitle,
-                                     const TLXBibleModule &Bible)
+void CreateEmptyUserCommentaryModule(QByteArray &stream, const QString &title, const QString &shortTitle,
+                                     const TLXBibleModule &bible)
 {
-    CreateEmptyUserModule(Stream, true, Title, ShortTitle, Bible);
+    CreateEmptyUserModule(stream, true, title, shortTitle, bible);
 }

@@ -34,7 +34,7 @@ struct TLXBuildEntry
 using TLXBuildEntryList = std::vector<TLXBuildEntry>;
 
 // Shows a text in the caller's status bar.
-using TLXStatusBarCallback = std::function<void(const QString &Text)>;
+using TLXStatusBarCallback = std::function<void(const QString &text)>;
 
 // For each verse (index = global verse number - 1) the ascending entries that refer to it.
 using TVerseEntryLists = std::vector<TEntryIndexArray>;
@@ -58,37 +58,37 @@ QByteArray ResourceModuleNotice();
 // title ignoring case (equal titles in reverse input order) unless SortEntries is false. Version 5 to 7 writes the
 // 16-bit layout (65,535 or more entries raise before anything is written), 8 and 9 the 32-bit layout. Log, status
 // bar and progress may be absent.
-void BuildResourceModule(QStringList *Log, const TLXStatusBarCallback &StatusBar, bool IsCommentary,
-                         const TLXBuildEntryList &Entries, const QString &Title, const QString &ShortTitle,
-                         const QString &InternalID, const QString &AuthorDetail, bool SortEntries, uint32_t Seed,
-                         QByteArray &Stream, const TLXBibleModule &Bible, ILXBuildProgress *Progress,
-                         int MinMajorVersion, bool WriteStemmedHashes, bool SplitVrlRangesByChapter);
+void BuildResourceModule(QStringList *logLines, const TLXStatusBarCallback &statusBar, bool isCommentary,
+                         const TLXBuildEntryList &entries, const QString &title, const QString &shortTitle,
+                         const QString &internalId, const QString &authorDetail, bool sortEntries, uint32_t seed,
+                         QByteArray &stream, const TLXBibleModule &bible, ILXBuildProgress *progress,
+                         int minMajorVersion, bool writeStemmedHashes, bool splitVrlRangesByChapter);
 
 // Images of new, empty user modules (internal id "USERMOD", version 5, user-module checksum).
-void CreateEmptyUserBookModule(QByteArray &Stream, const QString &Title, const QString &ShortTitle,
-                               const TLXBibleModule &Bible);
-void CreateEmptyUserCommentaryModule(QByteArray &Stream, const QString &Title, const QString &ShortTitle,
-                                     const TLXBibleModule &Bible);
+void CreateEmptyUserBookModule(QByteArray &stream, const QString &title, const QString &shortTitle,
+                               const TLXBibleModule &bible);
+void CreateEmptyUserCommentaryModule(QByteArray &stream, const QString &title, const QString &shortTitle,
+                                     const TLXBibleModule &bible);
 
 // The zlib stream (level 9) of the text's stored bytes: with RawUTF16 its UTF-16LE bytes; otherwise UTF-8 after
 // the byte-order mark when a character is U+0080 or above, else its 7-bit bytes. UncompressedLength receives the
 // byte count before compression.
-QByteArray CompressStringToBytes(const QString &Text, uint32_t &UncompressedLength, bool RawUTF16);
+QByteArray CompressStringToBytes(const QString &text, uint32_t &uncompressedLength, bool rawUtF16);
 
 // The title of a commentary's verse slot: "%s %d:%d" of the Bible's own short book name (no user override), the
 // chapter and the verse, so that titles always parse back when the module is built again.
-QString CommentaryVerseTitle(const TLXBibleModule &Bible, int32_t Verse);
+QString CommentaryVerseTitle(const TLXBibleModule &bible, int32_t verse);
 
 // Appends the compressed text to Stream and returns the block's pointer.
-TCompressedStringData AppendTextBlock(QByteArray &Stream, const QString &Text);
+TCompressedStringData AppendTextBlock(QByteArray &stream, const QString &text);
 // Stream's size as a file offset; raises when the file grows past what the format can address.
-uint32_t StreamOffset(const QByteArray &Stream);
+uint32_t StreamOffset(const QByteArray &stream);
 
 // Write the entry runs and then the record array at the end of Stream, and store the array's offset in Header.
-void WriteVerseIndex(QByteArray &Stream, bool Use32Bit, const TVerseEntryLists &VerseLists, TLXResourceInfo &Header);
+void WriteVerseIndex(QByteArray &stream, bool use32Bit, const TVerseEntryLists &verseLists, TLXResourceInfo &header);
 // Words in SortedWords order; the record of word i is record i.
-void WriteWordListIndex(QByteArray &Stream, bool Use32Bit, const QStringList &SortedWords,
-                        const TModuleWordList &WordList, TLXResourceInfo &Header);
+void WriteWordListIndex(QByteArray &stream, bool use32Bit, const QStringList &sortedWords,
+                        const TModuleWordList &wordList, TLXResourceInfo &header);
 
 // --- entry indexing
 
@@ -99,14 +99,14 @@ inline constexpr TCharSet ModuleWordSeparators = PunctuationChars - TCharSet{u'\
 // with the Bible's readable references. Parser and LinkExpression are made on first use and handed back, so one
 // pair serves a whole build. Returns the warnings (unparsable references, long spans, unbalanced tags, vrl items
 // that are not hexadecimal, which are skipped), trimmed.
-QString IndexEntryVerseLinks(QString &Text, const TLXBibleModule &Bible, int32_t EntryNumber,
-                             TVerseEntryLists &VerseLists, std::shared_ptr<IVerseRefStringParser> &Parser,
-                             std::shared_ptr<ILXUrlBibleLinkRegex> &LinkExpression, bool SplitVrlRangesByChapter);
+QString IndexEntryVerseLinks(QString &text, const TLXBibleModule &bible, int32_t entryNumber,
+                             TVerseEntryLists &verseLists, std::shared_ptr<IVerseRefStringParser> &parser,
+                             std::shared_ptr<ILXUrlBibleLinkRegex> &linkExpression, bool splitVrlRangesByChapter);
 // Adds the words of a text (HTML mode for entry texts, plain for titles) with the entry number.
-void IndexEntryWords(const QString &Text, int32_t EntryNumber, TModuleWordList &WordList, bool HTMLMode,
-                     const TCharSet &Separators = ModuleWordSeparators);
+void IndexEntryWords(const QString &text, int32_t entryNumber, TModuleWordList &wordList, bool htmlMode,
+                     const TCharSet &separators = ModuleWordSeparators);
 // Appends EntryNumber to the word's entries unless it is the last one already.
-void AddWordOccurrence(const QString &Word, int32_t EntryNumber, TModuleWordList &WordList);
+void AddWordOccurrence(const QString &word, int32_t entryNumber, TModuleWordList &wordList);
 // The vrl list text: upper-case hexadecimal first verses, "+" and the hexadecimal distance for longer ranges,
 // joined by ",".
-QString VerseRangesToVrlList(const TVerseRangeList &Ranges);
+QString VerseRangesToVrlList(const TVerseRangeList &ranges);

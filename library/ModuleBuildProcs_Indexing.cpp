@@ -19,91 +19,91 @@ constexpr qsizetype MaxDistanceDigits = 4;
 const QString ScriprefOpen = QStringLiteral("<scripref>");
 const QString ScriprefClose = QStringLiteral("</scripref>");
 
-void AddVerse(TVerseEntryLists &VerseLists, int32_t Verse, int32_t EntryNumber)
+void AddVerse(TVerseEntryLists &verseLists, int32_t verse, int32_t entryNumber)
 {
-    if (Verse < 1 || Verse > BibleVerseCount || static_cast<size_t>(Verse) > VerseLists.size())
+    if (verse < 1 || verse > BibleVerseCount || static_cast<size_t>(verse) > verseLists.size())
         return;
-    TEntryIndexArray &list = VerseLists[static_cast<size_t>(Verse - 1)];
-    if (list.empty() || list.back() != EntryNumber)
-        list.push_back(EntryNumber);
+    TEntryIndexArray &list = verseLists[static_cast<size_t>(verse - 1)];
+    if (list.empty() || list.back() != entryNumber)
+        list.push_back(entryNumber);
 }
 
-void AddRange(TVerseEntryLists &VerseLists, const TVerseRange &Range, int32_t EntryNumber)
+void AddRange(TVerseEntryLists &verseLists, const TVerseRange &range, int32_t entryNumber)
 {
-    for (int32_t verse = std::max(Range.First, 1); verse <= std::min(Range.Last, BibleVerseCount); ++verse)
-        AddVerse(VerseLists, verse, EntryNumber);
+    for (int32_t verse = std::max(range.First, 1); verse <= std::min(range.Last, BibleVerseCount); ++verse)
+        AddVerse(verseLists, verse, entryNumber);
 }
 
 // A run of 1..MaxDigits hexadecimal digits and nothing else.
-bool ReadHex(QStringView Text, qsizetype MaxDigits, int64_t &Value)
+bool ReadHex(QStringView text, qsizetype maxDigits, int64_t &value)
 {
-    if (Text.isEmpty() || Text.size() > MaxDigits)
+    if (text.isEmpty() || text.size() > maxDigits)
         return false;
-    Value = 0;
-    for (const QChar c : Text) {
+    value = 0;
+    for (const QChar c : text) {
         const int digit = HexDigitValue(c);
         if (digit < 0)
             return false;
-        Value = Value * 16 + digit;
+        value = value * 16 + digit;
     }
     return true;
 }
 
 // One item "F" or "F+D" of a vrl list: the range it names, or false when it is not hexadecimal.
-bool ReadVrlItem(QStringView Item, int64_t &First, int64_t &Last)
+bool ReadVrlItem(QStringView item, int64_t &first, int64_t &last)
 {
-    const qsizetype plus = Item.indexOf(u'+');
-    if (!ReadHex(plus < 0 ? Item : Item.left(plus), MaxVerseDigits, First))
+    const qsizetype plus = item.indexOf(u'+');
+    if (!ReadHex(plus < 0 ? item : item.left(plus), MaxVerseDigits, first))
         return false;
     int64_t distance = 0;
-    if (plus >= 0 && !ReadHex(Item.mid(plus + 1, MaxDistanceDigits), MaxDistanceDigits, distance))
+    if (plus >= 0 && !ReadHex(item.mid(plus + 1, MaxDistanceDigits), MaxDistanceDigits, distance))
         return false;
-    Last = First + distance;
-    if (Last > BibleVerseCount)
-        Last = First;
+    last = first + distance;
+    if (last > BibleVerseCount)
+        last = first;
     return true;
 }
 
-void IndexVrlRange(const TLXBibleModule &Bible, TVerseEntryLists &VerseLists, int32_t EntryNumber, int32_t First,
-                   int32_t Last, bool SplitVrlRangesByChapter)
+void IndexVrlRange(const TLXBibleModule &bible, TVerseEntryLists &verseLists, int32_t entryNumber, int32_t first,
+                   int32_t last, bool splitVrlRangesByChapter)
 {
-    if (!SplitVrlRangesByChapter) {
-        AddRange(VerseLists, {First, Last - First > LongestIndexedSpan ? First : Last}, EntryNumber);
+    if (!splitVrlRangesByChapter) {
+        AddRange(verseLists, {first, last - first > LongestIndexedSpan ? first : last}, entryNumber);
         return;
     }
-    for (const TVerseRange &piece : SplitVerseRangesByChapter(MakeVerseRangeList(First, Last), Bible))
-        AddRange(VerseLists, VerseRangeIsPartialChapter(piece, Bible) ? piece : TVerseRange{piece.First, piece.First},
-                 EntryNumber);
+    for (const TVerseRange &piece : SplitVerseRangesByChapter(MakeVerseRangeList(first, last), bible))
+        AddRange(verseLists, VerseRangeIsPartialChapter(piece, bible) ? piece : TVerseRange{piece.First, piece.First},
+                 entryNumber);
 }
 
 // The vrl tags already in the text; items that are not hexadecimal are skipped and reported.
-void IndexExistingVrlTags(const QString &Text, const TLXBibleModule &Bible, int32_t EntryNumber,
-                          TVerseEntryLists &VerseLists, bool SplitVrlRangesByChapter, QString &Warnings)
+void IndexExistingVrlTags(const QString &text, const TLXBibleModule &bible, int32_t entryNumber,
+                          TVerseEntryLists &verseLists, bool splitVrlRangesByChapter, QString &warnings)
 {
     qsizetype pos = 0;
-    while ((pos = Text.indexOf(u"<vrl:", pos)) >= 0) {
+    while ((pos = text.indexOf(u"<vrl:", pos)) >= 0) {
         const qsizetype listStart = pos + 5;
-        const qsizetype listEnd = Text.indexOf(u'>', listStart);
+        const qsizetype listEnd = text.indexOf(u'>', listStart);
         if (listEnd < 0)
             return;
-        const QStringView list = QStringView(Text).mid(listStart, listEnd - listStart);
+        const QStringView list = QStringView(text).mid(listStart, listEnd - listStart);
         for (const QStringView item : list.split(u',')) {
             int64_t first = 0, last = 0;
             if (!ReadVrlItem(item, first, last)) {
-                Warnings += QStringLiteral("\"%1\" is not a valid verse tag item. ").arg(item);
+                warnings += QStringLiteral("\"%1\" is not a valid verse tag item. ").arg(item);
                 continue;
             }
             if (first >= 1 && last <= BibleVerseCount)
-                IndexVrlRange(Bible, VerseLists, EntryNumber, static_cast<int32_t>(first), static_cast<int32_t>(last),
-                              SplitVrlRangesByChapter);
+                IndexVrlRange(bible, verseLists, entryNumber, static_cast<int32_t>(first), static_cast<int32_t>(last),
+                              splitVrlRangesByChapter);
         }
         pos = listEnd + 1;
     }
 }
 
-QString CleanScriprefText(const QString &Inner)
+QString CleanScriprefText(const QString &inner)
 {
-    QString text = Trim(Inner);
+    QString text = Trim(inner);
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     text.replace(u'\n', u' ');
     text.replace(QStringLiteral(": "), QStringLiteral(":"));
@@ -111,56 +111,56 @@ QString CleanScriprefText(const QString &Inner)
 }
 
 // Rewrites <scripref> elements as vrl tags and indexes their verses; false when the tags are unbalanced.
-void ConvertScriprefs(QString &Text, const TLXBibleModule &Bible, int32_t EntryNumber, TVerseEntryLists &VerseLists,
-                      IVerseRefStringParser &Parser, QString &Warnings)
+void ConvertScriprefs(QString &text, const TLXBibleModule &bible, int32_t entryNumber, TVerseEntryLists &verseLists,
+                      IVerseRefStringParser &parser, QString &warnings)
 {
-    Text.replace(ScriprefOpen, ScriprefOpen, Qt::CaseInsensitive);
-    Text.replace(ScriprefClose, ScriprefClose, Qt::CaseInsensitive);
+    text.replace(ScriprefOpen, ScriprefOpen, Qt::CaseInsensitive);
+    text.replace(ScriprefClose, ScriprefClose, Qt::CaseInsensitive);
     qsizetype pos = 0;
-    while ((pos = Text.indexOf(ScriprefOpen, pos)) >= 0) {
+    while ((pos = text.indexOf(ScriprefOpen, pos)) >= 0) {
         const qsizetype innerStart = pos + ScriprefOpen.size();
-        const qsizetype close = Text.indexOf(ScriprefClose, innerStart);
+        const qsizetype close = text.indexOf(ScriprefClose, innerStart);
         if (close < 0) {
-            Warnings += QStringLiteral("Unbalanced <scripref> </scripref> tags. Verse link parsing aborted for this "
+            warnings += QStringLiteral("Unbalanced <scripref> </scripref> tags. Verse link parsing aborted for this "
                                        "entry. ");
             return;
         }
         const qsizetype elementLength = close + ScriprefClose.size() - pos;
-        const QString inner = Text.mid(innerStart, close - innerStart);
+        const QString inner = text.mid(innerStart, close - innerStart);
         const QString reference = CleanScriprefText(inner);
-        const TVerseRangeList ranges = Parser.ParseString(reference, true, true);
+        const TVerseRangeList ranges = parser.ParseString(reference, true, true);
         if (ranges.empty()) {
-            Warnings += QStringLiteral("\"%1\" is not a valid verse reference string. ").arg(reference);
-            Text.replace(pos, elementLength, inner);
+            warnings += QStringLiteral("\"%1\" is not a valid verse reference string. ").arg(reference);
+            text.replace(pos, elementLength, inner);
             pos += inner.size();
             continue;
         }
         for (const TVerseRange &range : ranges) {
             if (range.Last - range.First > LongestIndexedSpan) {
-                Warnings += QStringLiteral("\"%1\" contains a reference spanning over %2 verses. ")
+                warnings += QStringLiteral("\"%1\" contains a reference spanning over %2 verses. ")
                                 .arg(reference)
                                 .arg(LongestIndexedSpan);
-                AddVerse(VerseLists, range.First, EntryNumber);
+                AddVerse(verseLists, range.First, entryNumber);
             } else {
-                AddRange(VerseLists, range, EntryNumber);
+                AddRange(verseLists, range, entryNumber);
             }
         }
         const QString tag =
             QStringLiteral("<vrl:%1>%2</vrl>")
-                .arg(VerseRangesToVrlList(ranges), Bible.ReadableVerseRefs(ranges, false, false, true, false));
-        Text.replace(pos, elementLength, tag);
+                .arg(VerseRangesToVrlList(ranges), bible.ReadableVerseRefs(ranges, false, false, true, false));
+        text.replace(pos, elementLength, tag);
         pos += tag.size();
     }
 }
 
-void IndexBibleLinks(const QString &Text, int32_t EntryNumber, TVerseEntryLists &VerseLists,
-                     IVerseRefStringParser &Parser, ILXUrlBibleLinkRegex &LinkExpression)
+void IndexBibleLinks(const QString &text, int32_t entryNumber, TVerseEntryLists &verseLists,
+                     IVerseRefStringParser &parser, ILXUrlBibleLinkRegex &linkExpression)
 {
-    TPerlRegEx &regex = LinkExpression.RegexObj();
-    regex.SetSubject(ToParseTextEx(Text, Text.size(), true, '~'));
+    TPerlRegEx &regex = linkExpression.RegexObj();
+    regex.SetSubject(ToParseTextEx(text, text.size(), true, '~'));
     for (bool found = regex.Match(); found; found = regex.MatchAgain())
-        for (const TVerseRange &range : Parser.ParseString(QString::fromLatin1(regex.Group(3)), true, true))
-            AddRange(VerseLists, range, EntryNumber);
+        for (const TVerseRange &range : parser.ParseString(QString::fromLatin1(regex.Group(3)), true, true))
+            AddRange(verseLists, range, entryNumber);
     regex.ClearSubject();
 }
 
@@ -171,11 +171,11 @@ bool IsLeadingWordJunk(QChar c)
 
 } // namespace
 
-QString VerseRangesToVrlList(const TVerseRangeList &Ranges)
+QString VerseRangesToVrlList(const TVerseRangeList &ranges)
 {
     QStringList items;
-    items.reserve(static_cast<qsizetype>(Ranges.size()));
-    for (const TVerseRange &range : Ranges) {
+    items.reserve(static_cast<qsizetype>(ranges.size()));
+    for (const TVerseRange &range : ranges) {
         QString item = QString::number(range.First, 16).toUpper();
         if (range.Last > range.First)
             item += u'+' + QString::number(static_cast<int64_t>(range.Last) - range.First, 16).toUpper();
@@ -184,36 +184,36 @@ QString VerseRangesToVrlList(const TVerseRangeList &Ranges)
     return items.join(u',');
 }
 
-QString IndexEntryVerseLinks(QString &Text, const TLXBibleModule &Bible, int32_t EntryNumber,
-                             TVerseEntryLists &VerseLists, std::shared_ptr<IVerseRefStringParser> &Parser,
-                             std::shared_ptr<ILXUrlBibleLinkRegex> &LinkExpression, bool SplitVrlRangesByChapter)
+QString IndexEntryVerseLinks(QString &text, const TLXBibleModule &bible, int32_t entryNumber,
+                             TVerseEntryLists &verseLists, std::shared_ptr<IVerseRefStringParser> &parser,
+                             std::shared_ptr<ILXUrlBibleLinkRegex> &linkExpression, bool splitVrlRangesByChapter)
 {
-    if (Text.isEmpty())
+    if (text.isEmpty())
         return {};
-    if (!Parser)
-        Parser = NewVerseRefStringParser(Bible, false);
-    if (!LinkExpression)
-        LinkExpression = NewUrlBibleLinkRegex();
+    if (!parser)
+        parser = NewVerseRefStringParser(bible, false);
+    if (!linkExpression)
+        linkExpression = NewUrlBibleLinkRegex();
     QString warnings;
-    IndexExistingVrlTags(Text, Bible, EntryNumber, VerseLists, SplitVrlRangesByChapter, warnings);
-    ConvertScriprefs(Text, Bible, EntryNumber, VerseLists, *Parser, warnings);
-    IndexBibleLinks(Text, EntryNumber, VerseLists, *Parser, *LinkExpression);
+    IndexExistingVrlTags(text, bible, entryNumber, verseLists, splitVrlRangesByChapter, warnings);
+    ConvertScriprefs(text, bible, entryNumber, verseLists, *parser, warnings);
+    IndexBibleLinks(text, entryNumber, verseLists, *parser, *linkExpression);
     return Trim(warnings);
 }
 
-void AddWordOccurrence(const QString &Word, int32_t EntryNumber, TModuleWordList &WordList)
+void AddWordOccurrence(const QString &word, int32_t entryNumber, TModuleWordList &wordList)
 {
-    TEntryIndexArray &entries = WordList.Words[Word];
-    if (entries.empty() || entries.back() != EntryNumber)
-        entries.push_back(EntryNumber);
+    TEntryIndexArray &entries = wordList.Words[word];
+    if (entries.empty() || entries.back() != entryNumber)
+        entries.push_back(entryNumber);
 }
 
-void IndexEntryWords(const QString &Text, int32_t EntryNumber, TModuleWordList &WordList, bool HTMLMode,
-                     const TCharSet &Separators)
+void IndexEntryWords(const QString &text, int32_t entryNumber, TModuleWordList &wordList, bool htmlMode,
+                     const TCharSet &separators)
 {
     TLXParsedStringLocations locations;
     QStringList words;
-    SplitIntoWords(locations, Text, Separators, words, false, HTMLMode, false);
+    SplitIntoWords(locations, text, separators, words, false, htmlMode, false);
     for (const QString &found : words) {
         qsizetype start = 0;
         while (start < found.size() && IsLeadingWordJunk(found[start]))
@@ -221,10 +221,10 @@ void IndexEntryWords(const QString &Text, int32_t EntryNumber, TModuleWordList &
         if (start == found.size())
             continue;
         const QString word = found.mid(start);
-        AddWordOccurrence(word, EntryNumber, WordList);
+        AddWordOccurrence(word, entryNumber, wordList);
         // Possessives are found by their plain word too ("Moses's", "Moses'").
         const QString plain = WordWithoutPossessive(word);
         if (!plain.isEmpty())
-            AddWordOccurrence(plain, EntryNumber, WordList);
+            AddWordOccurrence(plain, entryNumber, wordList);
     }
 }

@@ -23,7 +23,7 @@ const char *const OsisBookIds[BibleBookCount] = {
     "Titus", "Phlm", "Heb",  "Jas",  "1Pet", "2Pet", "1John", "2John",  "3John",  "Jude",  "Rev"};
 
 // Book number 1..66 of an OSIS id, 0 for any other.
-int OsisBook(QStringView Id)
+int OsisBook(QStringView id)
 {
     static const QHash<QString, int> books = [] {
         QHash<QString, int> h;
@@ -31,13 +31,13 @@ int OsisBook(QStringView Id)
             h.insert(QString::fromLatin1(OsisBookIds[b]), b + 1);
         return h;
     }();
-    return books.value(Id.toString(), 0);
+    return books.value(id.toString(), 0);
 }
 
 // The verses of "Book.C" or "Book.C.V"; false when it names no verse.
-bool OsisPoint(QStringView Point, TVerseRange &Range)
+bool OsisPoint(QStringView point, TVerseRange &range)
 {
-    const QList<QStringView> parts = Point.split(u'.');
+    const QList<QStringView> parts = point.split(u'.');
     if (parts.size() < 2 || parts.size() > 3)
         return false;
     bool ok = false;
@@ -46,22 +46,22 @@ bool OsisPoint(QStringView Point, TVerseRange &Range)
     if (!ok || !ChapterVerseRange(OsisBook(parts[0]), chapter, chapterVerses))
         return false;
     if (parts.size() == 2) {
-        Range = chapterVerses;
+        range = chapterVerses;
         return true;
     }
     const int verse = parts[2].toInt(&ok);
     if (!ok || verse < 1 || chapterVerses.First + verse - 1 > chapterVerses.Last)
         return false;
-    Range = {chapterVerses.First + verse - 1, chapterVerses.First + verse - 1};
+    range = {chapterVerses.First + verse - 1, chapterVerses.First + verse - 1};
     return true;
 }
 
-QString CollapseBlanks(QStringView Text)
+QString CollapseBlanks(QStringView text)
 {
     QString out;
-    out.reserve(Text.size());
+    out.reserve(text.size());
     bool blank = false;
-    for (const QChar c : Text) {
+    for (const QChar c : text) {
         if (c.isSpace()) {
             blank = true;
             continue;
@@ -76,9 +76,9 @@ QString CollapseBlanks(QStringView Text)
     return out;
 }
 
-QString VrlOpenTag(const QString &OsisRef)
+QString VrlOpenTag(const QString &osisRef)
 {
-    const TVerseRangeList ranges = OsisRefToVerseRanges(OsisRef);
+    const TVerseRangeList ranges = OsisRefToVerseRanges(osisRef);
     return ranges.empty() ? QString() : QStringLiteral("<vrl:%1>").arg(VerseRangesToVrlList(ranges));
 }
 
@@ -99,21 +99,21 @@ struct TOpen
 class THtmlWriter
 {
 public:
-    explicit THtmlWriter(bool Paragraphs) : FParagraphs(Paragraphs) {}
+    explicit THtmlWriter(bool paragraphs) : FParagraphs(paragraphs) {}
 
-    void Text(QStringView Raw)
+    void Text(QStringView raw)
     {
         if (Skipping())
             return;
-        const QString text = CollapseBlanks(Raw);
+        const QString text = CollapseBlanks(raw);
         if (Capturing()) {
             FCapture += text;
             return;
         }
         if (text.trimmed().isEmpty()) {
             // A blank between elements separates their words; between paragraphs it means nothing.
-            const bool inline_ = !FParagraphs || FParagraphOpen || InBlock();
-            if (!text.isEmpty() && !FOut.isEmpty() && !FOut.endsWith(u' ') && inline_)
+            const bool inlineText = !FParagraphs || FParagraphOpen || InBlock();
+            if (!text.isEmpty() && !FOut.isEmpty() && !FOut.endsWith(u' ') && inlineText)
                 FOut += u' ';
             return;
         }
@@ -121,31 +121,31 @@ public:
         FOut += text;
     }
     // Writes Html inside the current paragraph (inline markup).
-    void Inline(const QString &Html)
+    void Inline(const QString &html)
     {
-        if (Skipping() || Html.isEmpty())
+        if (Skipping() || html.isEmpty())
             return;
         EnsureParagraph();
-        FOut += Html;
+        FOut += html;
     }
-    void Open(const TOpen &Element, const QString &Html)
+    void Open(const TOpen &element, const QString &html)
     {
-        if (Element.Block && !InBlock())
+        if (element.Block && !InBlock())
             EndParagraph();
         if (!Skipping() && !Capturing())
-            FOut += Html;
-        FStack.push_back(Element);
+            FOut += html;
+        FStack.push_back(element);
     }
-    void OpenInline(const TOpen &Element, const QString &Html)
+    void OpenInline(const TOpen &element, const QString &html)
     {
-        Inline(Html);
-        FStack.push_back(Element);
+        Inline(html);
+        FStack.push_back(element);
     }
     // Ends the element Name and any element left open inside it; CloseCapture receives a collected text.
-    void Close(const QString &Name, const std::function<QString(const TOpen &, const QString &)> &CloseCapture = {})
+    void Close(const QString &name, const std::function<QString(const TOpen &, const QString &)> &closeCapture = {})
     {
         for (size_t i = FStack.size(); i-- > 0;) {
-            if (FStack[i].Name != Name)
+            if (FStack[i].Name != name)
                 continue;
             while (FStack.size() > i) {
                 const TOpen element = FStack.back();
@@ -153,7 +153,7 @@ public:
                 if (element.Capture) {
                     const QString captured = std::exchange(FCapture, QString());
                     if (!Skipping())
-                        Inline(CloseCapture ? CloseCapture(element, captured) : captured);
+                        Inline(closeCapture ? closeCapture(element, captured) : captured);
                 } else if (!Skipping() && !Capturing()) {
                     FOut += element.Close;
                 }
@@ -209,63 +209,62 @@ private:
 };
 
 // Leading and trailing line breaks and blanks say nothing in an entry.
-QString TrimBreaks(QString Html)
+QString TrimBreaks(QString html)
 {
     static const QString br = QStringLiteral("<br>");
     for (bool changed = true; changed;) {
-        Html = Html.trimmed();
+        html = html.trimmed();
         changed = false;
-        if (Html.startsWith(br)) {
-            Html.remove(0, br.size());
+        if (html.startsWith(br)) {
+            html.remove(0, br.size());
             changed = true;
         }
-        if (Html.endsWith(br)) {
-            Html.chop(br.size());
+        if (html.endsWith(br)) {
+            html.chop(br.size());
             changed = true;
         }
     }
-    return Html;
+    return html;
 }
 
-QString StrongsNumberLink(const QString &Target, const QString &Text, bool Hebrew)
+QString StrongsNumberLink(const QString &target, const QString &text, bool hebrew)
 {
-    const QString &target = Target;
     bool ok = false;
     const int number = target.mid(target.indexOf(u':') + 1).toInt(&ok);
     if (!ok || number < 1)
-        return Text;
+        return text;
     // The link text tells the language: some Greek entries point at Hebrew numbers under a Greek target.
-    const QString trimmed = Text.trimmed();
-    QChar letter = Hebrew ? u'H' : u'G';
+    const QString trimmed = text.trimmed();
+    QChar letter = hebrew ? u'H' : u'G';
     if (trimmed.startsWith(u'H') || trimmed.startsWith(u'G'))
         letter = trimmed[0];
-    return QStringLiteral("<a href=\"lectrix://strongs/%1%2\">%3</a>").arg(letter).arg(number).arg(Text);
+    return QStringLiteral("<a href=\"lectrix://strongs/%1%2\">%3</a>").arg(letter).arg(number).arg(text);
 }
 
 } // namespace
 
-bool ChapterVerseRange(int Book, int Chapter, TVerseRange &Range)
+bool ChapterVerseRange(int book, int chapter, TVerseRange &range)
 {
-    if (Book < 1 || Book > BibleBookCount || Chapter < 1 || Chapter > BookChapterCount[Book - 1])
+    if (book < 1 || book > BibleBookCount || chapter < 1 || chapter > BookChapterCount[book - 1])
         return false;
-    int index = Chapter - 1;
-    for (int b = 0; b < Book - 1; ++b)
+    int index = chapter - 1;
+    for (int b = 0; b < book - 1; ++b)
         index += BookChapterCount[b];
-    Range = {index == 0 ? 1 : ChapterLastVerses[index - 1] + 1, ChapterLastVerses[index]};
+    range = {index == 0 ? 1 : ChapterLastVerses[index - 1] + 1, ChapterLastVerses[index]};
     return true;
 }
 
-int32_t FixedVerseNumber(int Book, int Chapter, int Verse)
+int32_t FixedVerseNumber(int book, int chapter, int verse)
 {
-    TVerseRange chapter;
-    if (!ChapterVerseRange(Book, Chapter, chapter) || Verse < 1 || chapter.First + Verse - 1 > chapter.Last)
+    TVerseRange range;
+    if (!ChapterVerseRange(book, chapter, range) || verse < 1 || range.First + verse - 1 > range.Last)
         return 0;
-    return chapter.First + Verse - 1;
+    return range.First + verse - 1;
 }
 
-TVerseRangeList OsisRefToVerseRanges(const QString &OsisRef)
+TVerseRangeList OsisRefToVerseRanges(const QString &osisRef)
 {
-    const QStringList points = OsisRef.split(u'-');
+    const QStringList points = osisRef.split(u'-');
     if (points.isEmpty() || points.size() > 2)
         return {};
     TVerseRange first, last;
@@ -274,12 +273,12 @@ TVerseRangeList OsisRefToVerseRanges(const QString &OsisRef)
     return {{first.First, last.Last}};
 }
 
-QString OsisLinkEncode(const QString &Text)
+QString OsisLinkEncode(const QString &text)
 {
     static const QString kept = QStringLiteral("-$&=?@_.+!*'(),:/#|][");
     QString out;
-    out.reserve(Text.size());
-    for (const QChar c : Text) {
+    out.reserve(text.size());
+    for (const QChar c : text) {
         const char16_t code = c.unicode();
         if (code == u'"')
             out += QStringLiteral("[q]");
@@ -293,10 +292,10 @@ QString OsisLinkEncode(const QString &Text)
     return out;
 }
 
-bool HtmlHasText(const QString &Html)
+bool HtmlHasText(const QString &html)
 {
     bool inTag = false;
-    for (const QChar c : Html) {
+    for (const QChar c : html) {
         if (c == u'<')
             inTag = true;
         else if (c == u'>')
@@ -307,38 +306,38 @@ bool HtmlHasText(const QString &Html)
     return false;
 }
 
-QString MhccEntryToHtml(const QString &Osis)
+QString MhccEntryToHtml(const QString &osis)
 {
     THtmlWriter html(true);
     ScanOsis(
-        Osis, [&](QStringView Text) { html.Text(Text); },
-        [&](const TOsisTag &Tag) {
-            const QString type = Tag.Attribute(u"type");
-            if (Tag.Closing) {
-                html.Close(Tag.Name);
+        osis, [&](QStringView text) { html.Text(text); },
+        [&](const TOsisTag &tag) {
+            const QString type = tag.Attribute(u"type");
+            if (tag.Closing) {
+                html.Close(tag.Name);
                 return;
             }
-            if (Tag.SelfClosing) {
-                if (Tag.Name == u"div" && (type == u"x-p" || type == u"introduction"))
+            if (tag.SelfClosing) {
+                if (tag.Name == u"div" && (type == u"x-p" || type == u"introduction"))
                     html.EndParagraph();
                 return;
             }
-            if (Tag.Name == u"title") {
+            if (tag.Name == u"title") {
                 const QString level = type == u"main" || type == u"x-ms" ? QStringLiteral("h3") : QStringLiteral("h4");
-                html.Open({Tag.Name, QStringLiteral("</%1>").arg(level), true}, QStringLiteral("<%1>").arg(level));
-            } else if (Tag.Name == u"table") {
-                html.Open({Tag.Name, QStringLiteral("</table>"), true}, QStringLiteral("<table>"));
-            } else if (Tag.Name == u"row") {
-                html.Open({Tag.Name, QStringLiteral("</tr>"), true}, QStringLiteral("<tr>"));
-            } else if (Tag.Name == u"cell") {
-                html.Open({Tag.Name, QStringLiteral("</td>"), true}, QStringLiteral("<td>"));
-            } else if (Tag.Name == u"hi" && type == u"bold") {
-                html.OpenInline({Tag.Name, QStringLiteral("</b>")}, QStringLiteral("<b>"));
-            } else if (Tag.Name == u"reference") {
-                const QString vrl = VrlOpenTag(Tag.Attribute(u"osisRef"));
-                html.OpenInline({Tag.Name, vrl.isEmpty() ? QString() : QStringLiteral("</vrl>")}, vrl);
+                html.Open({tag.Name, QStringLiteral("</%1>").arg(level), true}, QStringLiteral("<%1>").arg(level));
+            } else if (tag.Name == u"table") {
+                html.Open({tag.Name, QStringLiteral("</table>"), true}, QStringLiteral("<table>"));
+            } else if (tag.Name == u"row") {
+                html.Open({tag.Name, QStringLiteral("</tr>"), true}, QStringLiteral("<tr>"));
+            } else if (tag.Name == u"cell") {
+                html.Open({tag.Name, QStringLiteral("</td>"), true}, QStringLiteral("<td>"));
+            } else if (tag.Name == u"hi" && type == u"bold") {
+                html.OpenInline({tag.Name, QStringLiteral("</b>")}, QStringLiteral("<b>"));
+            } else if (tag.Name == u"reference") {
+                const QString vrl = VrlOpenTag(tag.Attribute(u"osisRef"));
+                html.OpenInline({tag.Name, vrl.isEmpty() ? QString() : QStringLiteral("</vrl>")}, vrl);
             } else {
-                html.Open({Tag.Name, QString()}, QString());
+                html.Open({tag.Name, QString()}, QString());
             }
         });
     QString out = html.Finish();
@@ -346,93 +345,93 @@ QString MhccEntryToHtml(const QString &Osis)
     return out;
 }
 
-QString NaveEntryToHtml(const QString &Osis, const std::function<QString(const QString &Target)> &TopicTitle)
+QString NaveEntryToHtml(const QString &osis, const std::function<QString(const QString &target)> &topicTitle)
 {
     THtmlWriter html(false);
     ScanOsis(
-        Osis, [&](QStringView Text) { html.Text(Text); },
-        [&](const TOsisTag &Tag) {
-            if (Tag.Closing) {
-                html.Close(Tag.Name);
+        osis, [&](QStringView text) { html.Text(text); },
+        [&](const TOsisTag &tag) {
+            if (tag.Closing) {
+                html.Close(tag.Name);
                 return;
             }
-            if (Tag.SelfClosing) {
-                if (Tag.Name == u"lb")
+            if (tag.SelfClosing) {
+                if (tag.Name == u"lb")
                     html.Inline(QStringLiteral("<br>"));
                 return;
             }
-            if (Tag.Name == u"list") {
-                html.Open({Tag.Name, QStringLiteral("</ul>")}, QStringLiteral("<ul>"));
-            } else if (Tag.Name == u"item") {
-                html.Open({Tag.Name, QStringLiteral("</li>")}, QStringLiteral("<li>"));
-            } else if (Tag.Name == u"ref" && Tag.HasAttribute(u"osisRef")) {
-                const QString vrl = VrlOpenTag(Tag.Attribute(u"osisRef"));
-                html.OpenInline({Tag.Name, vrl.isEmpty() ? QString() : QStringLiteral("</vrl>")}, vrl);
-            } else if (Tag.Name == u"ref" && Tag.Attribute(u"target").startsWith(u"Nave:")) {
-                const QString title = TopicTitle ? TopicTitle(Tag.Attribute(u"target").mid(5)) : QString();
+            if (tag.Name == u"list") {
+                html.Open({tag.Name, QStringLiteral("</ul>")}, QStringLiteral("<ul>"));
+            } else if (tag.Name == u"item") {
+                html.Open({tag.Name, QStringLiteral("</li>")}, QStringLiteral("<li>"));
+            } else if (tag.Name == u"ref" && tag.HasAttribute(u"osisRef")) {
+                const QString vrl = VrlOpenTag(tag.Attribute(u"osisRef"));
+                html.OpenInline({tag.Name, vrl.isEmpty() ? QString() : QStringLiteral("</vrl>")}, vrl);
+            } else if (tag.Name == u"ref" && tag.Attribute(u"target").startsWith(u"Nave:")) {
+                const QString title = topicTitle ? topicTitle(tag.Attribute(u"target").mid(5)) : QString();
                 if (title.isEmpty())
-                    html.Open({Tag.Name, QString()}, QString());
+                    html.Open({tag.Name, QString()}, QString());
                 else
-                    html.OpenInline({Tag.Name, QStringLiteral("</a>")},
+                    html.OpenInline({tag.Name, QStringLiteral("</a>")},
                                     QStringLiteral("<a href=\"lectrix://book+Nave/%1\">").arg(OsisLinkEncode(title)));
             } else {
-                html.Open({Tag.Name, QString()}, QString());
+                html.Open({tag.Name, QString()}, QString());
             }
         });
     return TrimBreaks(html.Finish());
 }
 
-QStringList StrongsLexiconEntryLines(const QString &Osis, bool Hebrew)
+QStringList StrongsLexiconEntryLines(const QString &osis, bool hebrew)
 {
-    const TStrongsForms forms = ParseStrongsEntry(Osis, Hebrew);
+    const TStrongsForms forms = ParseStrongsEntry(osis, hebrew);
     QString headword;
     if (!forms.Word.isEmpty())
         headword = QStringLiteral("<span class=\"%1\">%2</span> %3 <i>%4</i>")
-                       .arg(Hebrew ? QStringLiteral("lxunicodehebrew") : QStringLiteral("lxunicodegreek"), forms.Word,
+                       .arg(hebrew ? QStringLiteral("lxunicodehebrew") : QStringLiteral("lxunicodegreek"), forms.Word,
                             forms.Translit, forms.Pron);
     // The headword's elements are left out of the definition: the first plain orth, the first transliteration,
     // the first pronunciation and every writing form.
     bool wordSeen = false, translitSeen = false, pronSeen = false;
     THtmlWriter html(false);
     ScanOsis(
-        Osis, [&](QStringView Text) { html.Text(Text); },
-        [&](const TOsisTag &Tag) {
-            if (Tag.Closing) {
-                html.Close(Tag.Name, [&](const TOpen &Ref, const QString &Text) {
-                    return StrongsNumberLink(Ref.Data, Text, Hebrew);
+        osis, [&](QStringView text) { html.Text(text); },
+        [&](const TOsisTag &tag) {
+            if (tag.Closing) {
+                html.Close(tag.Name, [&](const TOpen &ref, const QString &text) {
+                    return StrongsNumberLink(ref.Data, text, hebrew);
                 });
                 return;
             }
-            const QString type = Tag.Attribute(u"type");
-            const QString rend = Tag.Attribute(u"rend");
-            if (Tag.SelfClosing) {
-                if (Tag.Name == u"lb")
+            const QString type = tag.Attribute(u"type");
+            const QString rend = tag.Attribute(u"rend");
+            if (tag.SelfClosing) {
+                if (tag.Name == u"lb")
                     html.Inline(QStringLiteral("<br>"));
                 return;
             }
             bool skip = false;
-            if (Tag.Name == u"orth") {
+            if (tag.Name == u"orth") {
                 bool &seen = type == u"trans" ? translitSeen : wordSeen;
                 skip = type == u"writing" || (type != u"trans" && !type.isEmpty()) || !seen;
                 if (type.isEmpty() || type == u"trans")
                     seen = true;
-            } else if (Tag.Name == u"pron") {
+            } else if (tag.Name == u"pron") {
                 skip = !pronSeen;
                 pronSeen = true;
             }
             if (skip) {
-                html.Open({Tag.Name, QString(), false, true}, QString());
-            } else if (Tag.Name == u"ref" && Tag.Attribute(u"target").startsWith(u"Strongs")) {
-                html.Open({Tag.Name, QString(), false, false, true, Tag.Attribute(u"target")}, QString());
-            } else if (Tag.Name == u"ref" && Tag.HasAttribute(u"osisRef")) {
-                const QString vrl = VrlOpenTag(Tag.Attribute(u"osisRef"));
-                html.OpenInline({Tag.Name, vrl.isEmpty() ? QString() : QStringLiteral("</vrl>")}, vrl);
-            } else if ((Tag.Name == u"hi" && rend == u"italic") || Tag.Name == u"foreign" || Tag.Name == u"pron") {
-                html.OpenInline({Tag.Name, QStringLiteral("</i>")}, QStringLiteral("<i>"));
-            } else if (Tag.Name == u"hi" && rend == u"bold") {
-                html.OpenInline({Tag.Name, QStringLiteral("</b>")}, QStringLiteral("<b>"));
+                html.Open({tag.Name, QString(), false, true}, QString());
+            } else if (tag.Name == u"ref" && tag.Attribute(u"target").startsWith(u"Strongs")) {
+                html.Open({tag.Name, QString(), false, false, true, tag.Attribute(u"target")}, QString());
+            } else if (tag.Name == u"ref" && tag.HasAttribute(u"osisRef")) {
+                const QString vrl = VrlOpenTag(tag.Attribute(u"osisRef"));
+                html.OpenInline({tag.Name, vrl.isEmpty() ? QString() : QStringLiteral("</vrl>")}, vrl);
+            } else if ((tag.Name == u"hi" && rend == u"italic") || tag.Name == u"foreign" || tag.Name == u"pron") {
+                html.OpenInline({tag.Name, QStringLiteral("</i>")}, QStringLiteral("<i>"));
+            } else if (tag.Name == u"hi" && rend == u"bold") {
+                html.OpenInline({tag.Name, QStringLiteral("</b>")}, QStringLiteral("<b>"));
             } else {
-                html.Open({Tag.Name, QString()}, QString());
+                html.Open({tag.Name, QString()}, QString());
             }
         });
     return {headword, QStringLiteral("<!--DEFINITIONBEGIN-->"), TrimBreaks(html.Finish())};

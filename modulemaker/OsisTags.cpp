@@ -3,57 +3,57 @@
 
 namespace {
 
-void ParseAttributes(QStringView Text, TOsisTag &Tag)
+void ParseAttributes(QStringView text, TOsisTag &tag)
 {
     qsizetype i = 0;
-    while (i < Text.size()) {
-        while (i < Text.size() && !(Text[i].isLetter() || Text[i] == u'_'))
+    while (i < text.size()) {
+        while (i < text.size() && !(text[i].isLetter() || text[i] == u'_'))
             ++i;
         const qsizetype nameStart = i;
-        while (i < Text.size() &&
-               (Text[i].isLetterOrNumber() || Text[i] == u':' || Text[i] == u'-' || Text[i] == u'.' || Text[i] == u'_'))
+        while (i < text.size() &&
+               (text[i].isLetterOrNumber() || text[i] == u':' || text[i] == u'-' || text[i] == u'.' || text[i] == u'_'))
             ++i;
-        const QStringView name = Text.mid(nameStart, i - nameStart);
-        while (i < Text.size() && Text[i].isSpace())
+        const QStringView name = text.mid(nameStart, i - nameStart);
+        while (i < text.size() && text[i].isSpace())
             ++i;
-        if (i >= Text.size() || Text[i] != u'=')
+        if (i >= text.size() || text[i] != u'=')
             continue;
         ++i;
-        while (i < Text.size() && Text[i].isSpace())
+        while (i < text.size() && text[i].isSpace())
             ++i;
-        if (i >= Text.size() || (Text[i] != u'"' && Text[i] != u'\''))
+        if (i >= text.size() || (text[i] != u'"' && text[i] != u'\''))
             continue;
-        const QChar quote = Text[i++];
+        const QChar quote = text[i++];
         const qsizetype valueStart = i;
-        while (i < Text.size() && Text[i] != quote)
+        while (i < text.size() && text[i] != quote)
             ++i;
-        Tag.Attributes.emplace_back(name.toString(), Text.mid(valueStart, i - valueStart).toString());
+        tag.Attributes.emplace_back(name.toString(), text.mid(valueStart, i - valueStart).toString());
         ++i;
     }
 }
 
 } // namespace
 
-QString TOsisTag::Attribute(QStringView Key) const
+QString TOsisTag::Attribute(QStringView key) const
 {
-    for (const auto &[key, value] : Attributes)
-        if (key == Key)
+    for (const auto &[name, value] : Attributes)
+        if (name == key)
             return value;
     return {};
 }
 
-bool TOsisTag::HasAttribute(QStringView Key) const
+bool TOsisTag::HasAttribute(QStringView key) const
 {
-    for (const auto &[key, value] : Attributes)
-        if (key == Key)
+    for (const auto &[name, value] : Attributes)
+        if (name == key)
             return true;
     return false;
 }
 
-TOsisTag ParseOsisTag(QStringView Body)
+TOsisTag ParseOsisTag(QStringView body)
 {
     TOsisTag tag;
-    QStringView s = Body.trimmed();
+    QStringView s = body.trimmed();
     if (s.startsWith(u'/')) {
         tag.Closing = true;
         s = s.mid(1);
@@ -70,21 +70,21 @@ TOsisTag ParseOsisTag(QStringView Body)
     return tag;
 }
 
-void ScanOsis(const QString &Osis, const std::function<void(QStringView)> &OnText,
-              const std::function<void(const TOsisTag &)> &OnTag)
+void ScanOsis(const QString &osis, const std::function<void(QStringView)> &onText,
+              const std::function<void(const TOsisTag &)> &onTag)
 {
     qsizetype pos = 0;
-    while (pos < Osis.size()) {
-        const qsizetype lt = Osis.indexOf(u'<', pos);
-        const qsizetype gt = lt < 0 ? -1 : Osis.indexOf(u'>', lt);
+    while (pos < osis.size()) {
+        const qsizetype lt = osis.indexOf(u'<', pos);
+        const qsizetype gt = lt < 0 ? -1 : osis.indexOf(u'>', lt);
         if (lt < 0 || gt < 0) {
-            OnText(QStringView(Osis).mid(pos));
+            onText(QStringView(osis).mid(pos));
             return;
         }
-        OnText(QStringView(Osis).mid(pos, lt - pos));
-        const TOsisTag tag = ParseOsisTag(QStringView(Osis).mid(lt + 1, gt - lt - 1));
+        onText(QStringView(osis).mid(pos, lt - pos));
+        const TOsisTag tag = ParseOsisTag(QStringView(osis).mid(lt + 1, gt - lt - 1));
         if (!tag.Name.isEmpty() && !tag.Name.startsWith(u'!') && !tag.Name.startsWith(u'?'))
-            OnTag(tag);
+            onTag(tag);
         pos = gt + 1;
     }
 }

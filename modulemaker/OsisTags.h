@@ -16,15 +16,15 @@ struct TOsisTag
     std::vector<std::pair<QString, QString>> Attributes;
 
     // The attribute's value; empty when it is absent.
-    QString Attribute(QStringView Key) const;
-    bool HasAttribute(QStringView Key) const;
+    QString Attribute(QStringView key) const;
+    bool HasAttribute(QStringView key) const;
 };
 
 // The tag between "<" and ">". Attributes are name="value" or name='value'; anything else between them is skipped.
-TOsisTag ParseOsisTag(QStringView Body);
+TOsisTag ParseOsisTag(QStringView body);
 
 // Calls OnText for the text before each tag (also when it is empty) and for the rest after the last tag, and OnTag
 // for each element tag (comments and declarations skipped), in order. The source is not always well-formed: an "<"
 // without its ">" starts text that runs to the end.
-void ScanOsis(const QString &Osis, const std::function<void(QStringView)> &OnText,
-              const std::function<void(const TOsisTag &)> &OnTag);
+void ScanOsis(const QString &osis, const std::function<void(QStringView)> &onText,
+              const std::function<void(const TOsisTag &)> &onTag);

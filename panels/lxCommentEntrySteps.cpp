@@ -3,31 +3,31 @@
 
 #include <algorithm>
 
-TVerseList BuildEntryVerseList(int SlotCount, int VerseCount, const TEntryExistsTest &HasEntry)
+TVerseList BuildEntryVerseList(int slotCount, int verseCount, const TEntryExistsTest &hasEntry)
 {
-    TVerseList slots(static_cast<size_t>(std::max(SlotCount, 0)), 0);
+    TVerseList slots(static_cast<size_t>(std::max(slotCount, 0)), 0);
     size_t next = 0;
-    for (int index = 0; index < VerseCount && next < slots.size(); ++index) {
-        if (HasEntry(index))
+    for (int index = 0; index < verseCount && next < slots.size(); ++index) {
+        if (hasEntry(index))
             slots[next++] = static_cast<uint16_t>(index + 1);
     }
     return slots;
 }
 
-int StepToEntry(int Start, int Stop, int Direction, int VerseCount, const TEntryExistsTest &HasEntry)
+int StepToEntry(int start, int stop, int direction, int verseCount, const TEntryExistsTest &hasEntry)
 {
-    if (VerseCount <= 0)
+    if (verseCount <= 0)
         return -1;
-    const auto wrap = [VerseCount](int index) {
+    const auto wrap = [verseCount](int index) {
         if (index < 0)
-            return VerseCount - 1;
-        return index >= VerseCount ? 0 : index;
+            return verseCount - 1;
+        return index >= verseCount ? 0 : index;
     };
-    int index = wrap(Start);
-    for (int steps = 0; steps < VerseCount; ++steps) {
-        if (index == Stop || HasEntry(index))
+    int index = wrap(start);
+    for (int steps = 0; steps < verseCount; ++steps) {
+        if (index == stop || hasEntry(index))
             return index;
-        index = wrap(index + Direction);
+        index = wrap(index + direction);
     }
     return -1;
 }

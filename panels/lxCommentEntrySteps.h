@@ -8,12 +8,12 @@
 #include <functional>
 
 // Answers whether the 0-based verse index has an entry.
-using TEntryExistsTest = std::function<bool(int VerseIndex0)>;
+using TEntryExistsTest = std::function<bool(int verseIndex0)>;
 
 // SlotCount slots, filled in order with index + 1 for every index 0 .. VerseCount - 1 that has an entry; verses
 // beyond the last slot are dropped, slots without a verse stay 0.
-TVerseList BuildEntryVerseList(int SlotCount, int VerseCount, const TEntryExistsTest &HasEntry);
+TVerseList BuildEntryVerseList(int slotCount, int verseCount, const TEntryExistsTest &hasEntry);
 
 // Walks from Start (wrapping from below 0 to VerseCount - 1 and from VerseCount to 0) by Direction (+1 or -1) and
 // returns the first index that equals Stop or has an entry. At most one pass over the indexes: -1 when none is found.
-int StepToEntry(int Start, int Stop, int Direction, int VerseCount, const TEntryExistsTest &HasEntry);
+int StepToEntry(int start, int stop, int direction, int verseCount, const TEntryExistsTest &hasEntry);

@@ -27,25 +27,25 @@ constexpr int BookColumnStart2 = 21;
 constexpr int BookColumnStartBar = 40;
 constexpr int BookColumnStart4 = 60;
 
-QString CutWithEllipsis(const QString &Text, int MaxChars)
+QString CutWithEllipsis(const QString &text, int maxChars)
 {
-    if (Text.size() <= MaxChars)
-        return Text;
-    qsizetype cut = MaxChars;
-    if (Text[cut - 1].isHighSurrogate())
+    if (text.size() <= maxChars)
+        return text;
+    qsizetype cut = maxChars;
+    if (text[cut - 1].isHighSurrogate())
         --cut;
-    return Text.left(cut) + QChar(0x2026);
+    return text.left(cut) + QChar(0x2026);
 }
 
 // Menu captions show "&" as written.
-QString MenuCaption(QString Text)
+QString MenuCaption(QString text)
 {
-    return Text.replace(u'&', QStringLiteral("&&"));
+    return text.replace(u'&', QStringLiteral("&&"));
 }
 
-TlxBibleInfoPassage InfoPassage(TlxPassageType Type)
+TlxBibleInfoPassage InfoPassage(TlxPassageType type)
 {
-    switch (Type) {
+    switch (type) {
     case ptActiveVerse:
         return bipActiveVerse;
     case ptActiveChapter:
@@ -70,9 +70,9 @@ TlxPassageSelector::TlxPassageSelector(QWidget *parent) : QLineEdit(parent)
     connect(dropDown, &QAction::triggered, this, &TlxPassageSelector::DropDown);
 }
 
-void TlxPassageSelector::SetPassage(const TVerseRangeList &Value)
+void TlxPassageSelector::SetPassage(const TVerseRangeList &value)
 {
-    FPassage = Value;
+    FPassage = value;
     ShowPassage();
 }
 
@@ -97,21 +97,21 @@ void TlxPassageSelector::ShowPassage()
 // AllowEmpty: a blank text empties the passage (True). Otherwise every reference in the text counts; none found gives
 // False with the passage unchanged, and with Prompt a beep, the helper's explanation and the text selected. Normalize
 // rewrites the text as the passage's caption.
-bool TlxPassageSelector::ValidatePassageText(bool AllowEmpty, bool Prompt, bool Normalize)
+bool TlxPassageSelector::ValidatePassageText(bool allowEmpty, bool prompt, bool normalize)
 {
     if (!BibleInfoHelperIntf)
         return false;
     const QString typed = text();
     const bool blank = Trim(typed).isEmpty();
-    if (AllowEmpty && blank) {
+    if (allowEmpty && blank) {
         FPassage.clear();
-        if (Normalize)
+        if (normalize)
             ShowPassage();
         return true;
     }
     const TVerseRangeList ranges = BibleInfoHelperIntf->BIHGetVRLFromText(typed, FBibleModule);
     if (ranges.empty()) {
-        if (Prompt) {
+        if (prompt) {
             QApplication::beep();
             if (!blank) {
                 const QString message = BibleInfoHelperIntf->BIHGetUserTextErrorMessage(typed);
@@ -128,7 +128,7 @@ bool TlxPassageSelector::ValidatePassageText(bool AllowEmpty, bool Prompt, bool 
         return false;
     }
     FPassage = ranges;
-    if (Normalize)
+    if (normalize)
         ShowPassage();
     return true;
 }
@@ -188,9 +188,9 @@ void TlxPassageSelector::focusOutEvent(QFocusEvent *event)
         setText(BibleInfoHelperIntf->BIHGetVRLCaption(FPassage, false, FBibleModule));
 }
 
-void TlxPassageSelector::ChoosePassage(const TVerseRangeList &Value)
+void TlxPassageSelector::ChoosePassage(const TVerseRangeList &value)
 {
-    FPassage = Value;
+    FPassage = value;
     ShowPassage();
     Q_EMIT PassageChanged();
 }
@@ -228,19 +228,19 @@ void TlxPassageSelector::DropDown()
 }
 
 // The Bible-panel captions carry the passage they stand for; the whole-Bible ones are fixed.
-void TlxPassageSelector::AddPassageGroup(QMenu *Menu, const TPassageItem *Items, size_t Count)
+void TlxPassageSelector::AddPassageGroup(QMenu *menu, const TPassageItem *items, size_t count)
 {
     bool added = false;
-    for (size_t i = 0; i < Count; ++i) {
-        const TlxPassageType type = Items[i].Type;
+    for (size_t i = 0; i < count; ++i) {
+        const TlxPassageType type = items[i].Type;
         if (!Offers(type))
             continue;
-        QString caption = QString::fromLatin1(Items[i].Caption);
+        QString caption = QString::fromLatin1(items[i].Caption);
         if (caption.contains(QStringLiteral("%1"))) {
             const TVerseRangeList vrl = BibleInfoHelperIntf->BIHGetPassageVRL(InfoPassage(type), FBibleModule);
             caption = caption.arg(BibleInfoHelperIntf->BIHGetVRLCaption(vrl, true, FBibleModule));
         }
-        QAction *action = Menu->addAction(MenuCaption(caption));
+        QAction *action = menu->addAction(MenuCaption(caption));
         connect(action, &QAction::triggered, this, [this, type] {
             ChoosePassage(BibleInfoHelperIntf ? BibleInfoHelperIntf->BIHGetPassageVRL(InfoPassage(type), FBibleModule)
                                               : TVerseRangeList());
@@ -248,14 +248,14 @@ void TlxPassageSelector::AddPassageGroup(QMenu *Menu, const TPassageItem *Items,
         added = true;
     }
     if (added)
-        Menu->addSeparator();
+        menu->addSeparator();
 }
 
-void TlxPassageSelector::AddBookMenu(QMenu *Menu)
+void TlxPassageSelector::AddBookMenu(QMenu *menu)
 {
     if (!Offers(ptBook))
         return;
-    QMenu *books = Menu->addMenu(QStringLiteral("Book"));
+    QMenu *books = menu->addMenu(QStringLiteral("Book"));
     books->setObjectName(QStringLiteral("BookMenu"));
     std::vector<TlxMenuGrid::TItem> items;
     const int count = BibleInfoHelperIntf->BIHGetBibleBookCount(FBibleModule);
@@ -268,14 +268,14 @@ void TlxPassageSelector::AddBookMenu(QMenu *Menu)
     }
     TlxMenuGrid *grid = TlxMenuGrid::AddToMenu(books, std::move(items), -1);
     grid->setObjectName(QStringLiteral("BookGrid"));
-    connect(grid, &TlxMenuGrid::ItemChosen, this, [this](int Index) {
+    connect(grid, &TlxMenuGrid::ItemChosen, this, [this](int index) {
         if (BibleInfoHelperIntf)
-            ChoosePassage(BibleInfoHelperIntf->BIHGetVRLFromBookNumber(Index + 1, FBibleModule));
+            ChoosePassage(BibleInfoHelperIntf->BIHGetVRLFromBookNumber(index + 1, FBibleModule));
     });
-    Menu->addSeparator();
+    menu->addSeparator();
 }
 
-void TlxPassageSelector::AddPresetItems(QMenu *Menu)
+void TlxPassageSelector::AddPresetItems(QMenu *menu)
 {
     if (!Offers(ptPresets))
         return;
@@ -287,7 +287,7 @@ void TlxPassageSelector::AddPresetItems(QMenu *Menu)
         BibleInfoHelperIntf->BIHGetPresetRangeData(i, label, rangeText, ranges);
         rangeText = CutWithEllipsis(rangeText, MaxPresetRangeChars);
         const QString caption = label.isEmpty() ? rangeText : QStringLiteral("%1 (%2)").arg(label, rangeText);
-        QAction *action = Menu->addAction(MenuCaption(CutWithEllipsis(caption, MaxPresetCaptionChars)));
+        QAction *action = menu->addAction(MenuCaption(CutWithEllipsis(caption, MaxPresetCaptionChars)));
         action->setEnabled(!ranges.empty());
         connect(action, &QAction::triggered, this, [this, ranges] {
             if (!ranges.empty())
@@ -295,8 +295,8 @@ void TlxPassageSelector::AddPresetItems(QMenu *Menu)
         });
     }
     if (ShowConfigurePresetsInMenu) {
-        Menu->addSeparator();
-        QAction *configure = Menu->addAction(QStringLiteral("Edit Pre-defined Ranges..."));
+        menu->addSeparator();
+        QAction *configure = menu->addAction(QStringLiteral("Edit Pre-defined Ranges..."));
         connect(configure, &QAction::triggered, this, [] {
             if (BibleInfoHelperIntf)
                 BibleInfoHelperIntf->BIHConfigurePresetRanges();
@@ -306,65 +306,65 @@ void TlxPassageSelector::AddPresetItems(QMenu *Menu)
 
 // --- reference routines
 
-bool IsAsciiLetter(QChar Ch)
+bool IsAsciiLetter(QChar ch)
 {
-    return (Ch >= u'A' && Ch <= u'Z') || (Ch >= u'a' && Ch <= u'z');
+    return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z');
 }
 
-bool ValidateBookAbbreviation(const TLXBibleModule &Bible, int BookNumber, const QString &Abbreviation)
+bool ValidateBookAbbreviation(const TLXBibleModule &bible, int bookNumber, const QString &abbreviation)
 {
     const qsizetype counted =
-        Abbreviation.size() > 1 && Abbreviation.endsWith(u'.') ? Abbreviation.size() - 1 : Abbreviation.size();
+        abbreviation.size() > 1 && abbreviation.endsWith(u'.') ? abbreviation.size() - 1 : abbreviation.size();
     if (counted < 2) {
         BookAbbreviationError = QStringLiteral("Abbreviations must be at least two characters long.");
         return false;
     }
     static const QRegularExpression form(QStringLiteral("\\A\\d?[\\p{Ll}\\p{Lu}]+\\.?\\z"));
-    if (!form.match(Abbreviation).hasMatch()) {
+    if (!form.match(abbreviation).hasMatch()) {
         BookAbbreviationError = QStringLiteral(
             "Invalid book name abbreviation. Abbreviations must:\r\n\r\n\u2022\tBe at least two characters long.\r\n"
             "\u2022\tContain only letters, except for book names which start with a number.\r\n\u2022\tMay not "
             "contain spaces.\r\n\u2022 May not contain punctuation, except for an optional period at the end.");
         return false;
     }
-    TVerseLinkRegex parser(Bible, true, QStringList(), false, false, false, false);
-    const int nodes = parser.ParseFullAndPartial(Abbreviation, false, true);
+    TVerseLinkRegex parser(bible, true, QStringList(), false, false, false, false);
+    const int nodes = parser.ParseFullAndPartial(abbreviation, false, true);
     // The book whose first verse the single reference starts at; 0 when it is not a whole-book reference.
     int resolvedBook = 0;
     if (nodes == 1) {
         const TVerseRangeList ranges = parser.GetParseNode(0).VerseRangeList;
         if (!ranges.empty()) {
             int32_t book = 0, chapter = 0, verse = 0;
-            Bible.GetReference(ranges.front().First, book, chapter, verse);
+            bible.GetReference(ranges.front().First, book, chapter, verse);
             if (chapter == 1 && verse == 1)
                 resolvedBook = book;
         }
     }
-    if (resolvedBook == BookNumber && BookNumber > 0) {
+    if (resolvedBook == bookNumber && bookNumber > 0) {
         BookAbbreviationError.clear();
         return true;
     }
     BookAbbreviationError =
-        u'"' + Abbreviation + QStringLiteral("\" does not resolve to ") + Bible.GetLongBookTitle(BookNumber) + u'.';
+        u'"' + abbreviation + QStringLiteral("\" does not resolve to ") + bible.GetLongBookTitle(bookNumber) + u'.';
     if (resolvedBook > 0)
         BookAbbreviationError +=
-            QStringLiteral("\r\n\r\n(It resolves to ") + Bible.GetLongBookTitle(resolvedBook) + QStringLiteral(".)");
+            QStringLiteral("\r\n\r\n(It resolves to ") + bible.GetLongBookTitle(resolvedBook) + QStringLiteral(".)");
     return false;
 }
 
-TVerseRangeList ParseLabeledReferences(TVerseLinkRegex &Parser, const QString &Text, QString &Label,
-                                       QString &References)
+TVerseRangeList ParseLabeledReferences(TVerseLinkRegex &parser, const QString &text, QString &label,
+                                       QString &references)
 {
     static const QRegularExpression bracketed(QStringLiteral("\\[([^\\]]+)\\]"));
-    References = Text;
-    Label.clear();
-    const QRegularExpressionMatch first = bracketed.match(Text);
+    references = text;
+    label.clear();
+    const QRegularExpressionMatch first = bracketed.match(text);
     if (first.hasMatch()) {
-        Label = first.captured(1);
-        References.remove(bracketed);
+        label = first.captured(1);
+        references.remove(bracketed);
     }
-    Label = Trim(Label);
-    References = Trim(References);
-    Parser.ParseFullAndPartialLow(ToParseTextEx(References, References.size(), false, '~'), false);
-    return Parser.GetAllParsedVerseRanges();
+    label = Trim(label);
+    references = Trim(references);
+    parser.ParseFullAndPartialLow(ToParseTextEx(references, references.size(), false, '~'), false);
+    return parser.GetAllParsedVerseRanges();
 }

@@ -28,9 +28,9 @@ enum TlxPassageType : uint8_t {
 };
 // A set of passage types: bit N is type N.
 using TlxPassageTypes = uint8_t;
-constexpr TlxPassageTypes PassageTypeBit(TlxPassageType Type)
+constexpr TlxPassageTypes PassageTypeBit(TlxPassageType type)
 {
-    return static_cast<TlxPassageTypes>(1u << Type);
+    return static_cast<TlxPassageTypes>(1u << type);
 }
 inline constexpr TlxPassageTypes AllPassageTypes = 0xFF;
 
@@ -56,14 +56,14 @@ public:
 
     // The Bible whose book names and captions are used; null: the reference Bible.
     TLXBibleModule *BibleModule() const { return FBibleModule; }
-    void SetBibleModule(TLXBibleModule *Value) { FBibleModule = Value; }
+    void SetBibleModule(TLXBibleModule *value) { FBibleModule = value; }
     const TVerseRangeList &Passage() const { return FPassage; }
     // Stores and shows the passage; no PassageChanged.
-    void SetPassage(const TVerseRangeList &Value);
+    void SetPassage(const TVerseRangeList &value);
     // Empties the text and the passage.
     void Clear();
     // Parses the text into the passage; see the algorithm in the source.
-    bool ValidatePassageText(bool AllowEmpty, bool Prompt, bool Normalize);
+    bool ValidatePassageText(bool allowEmpty, bool prompt, bool normalize);
     // Builds the menu anew and opens it below the control's left edge.
     void DropDown();
     // Builds the menu anew without opening it; the menu lives as long as the control.
@@ -80,7 +80,7 @@ protected:
 
 private:
     void ShowPassage();
-    void ChoosePassage(const TVerseRangeList &Value);
+    void ChoosePassage(const TVerseRangeList &value);
     struct TPassageItem
     {
         TlxPassageType Type;
@@ -88,10 +88,10 @@ private:
         const char *Caption;
     };
     // The items the menu types allow, then a separator when any was added.
-    void AddPassageGroup(QMenu *Menu, const TPassageItem *Items, size_t Count);
-    void AddBookMenu(QMenu *Menu);
-    void AddPresetItems(QMenu *Menu);
-    bool Offers(TlxPassageType Type) const { return (MenuPassageTypes & PassageTypeBit(Type)) != 0; }
+    void AddPassageGroup(QMenu *menu, const TPassageItem *items, size_t count);
+    void AddBookMenu(QMenu *menu);
+    void AddPresetItems(QMenu *menu);
+    bool Offers(TlxPassageType type) const { return (MenuPassageTypes & PassageTypeBit(type)) != 0; }
 
     TLXBibleModule *FBibleModule = nullptr;
     TVerseRangeList FPassage;
@@ -104,10 +104,10 @@ extern QString BookAbbreviationError;
 
 // Whether Abbreviation is a usable short name of book BookNumber in Bible: at least two characters besides a final
 // period, an optional leading digit and letters only, and recognised as exactly that book.
-bool ValidateBookAbbreviation(const TLXBibleModule &Bible, int BookNumber, const QString &Abbreviation);
+bool ValidateBookAbbreviation(const TLXBibleModule &bible, int bookNumber, const QString &abbreviation);
 // A to Z and a to z only.
-bool IsAsciiLetter(QChar Ch);
+bool IsAsciiLetter(QChar ch);
 // A line of a label in square brackets and references: the first bracketed text becomes Label, the text without any
 // bracketed part becomes References (both trimmed), and the references recognised in it are the result.
-TVerseRangeList ParseLabeledReferences(TVerseLinkRegex &Parser, const QString &Text, QString &Label,
-                                       QString &References);
+TVerseRangeList ParseLabeledReferences(TVerseLinkRegex &parser, const QString &text, QString &label,
+                                       QString &references);

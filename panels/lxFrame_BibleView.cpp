@@ -79,16 +79,16 @@ void LogFirstDocumentUpdate()
 
 } // namespace
 
-QIcon TFrameBibleView::Icon(int Index)
+QIcon TFrameBibleView::Icon(int index)
 {
-    return GlobalIconSet && Index >= 0 ? GlobalIcon(GlobalIconSet, Index) : QIcon();
+    return GlobalIconSet && index >= 0 ? GlobalIcon(GlobalIconSet, index) : QIcon();
 }
 
 std::vector<TFrameBibleView *> AllBibleViews;
 
 // --- construction
 
-TFrameBibleView::TFrameBibleView(QWidget *AOwner) : TovDPIAwareFrame_Base(AOwner)
+TFrameBibleView::TFrameBibleView(QWidget *aOwner) : TovDPIAwareFrame_Base(aOwner)
 {
     setObjectName(QStringLiteral("FrameBibleView"));
     FLayout = new QVBoxLayout(this);
@@ -297,15 +297,15 @@ bool TFrameBibleView::IsMainPanel() const
 
 // --- set-up
 
-void TFrameBibleView::Initialize(const TLXBibleModuleArray &AllBibles, const TLXCommentaryModuleArray &AllCommentaries,
-                                 const TLXDictionaryModuleArray &AllDictionaries,
-                                 const TPropertiesBibleView &ViewProperties, bool HighlightActiveVerse)
+void TFrameBibleView::Initialize(const TLXBibleModuleArray &allBibles, const TLXCommentaryModuleArray &allCommentaries,
+                                 const TLXDictionaryModuleArray &allDictionaries,
+                                 const TPropertiesBibleView &viewProperties, bool highlightActiveVerse)
 {
-    FBibles = AllBibles;
-    FViewProperties = ViewProperties;
-    FFrameResourceView1->CommentaryModules = AllCommentaries;
-    FFrameResourceView1->DictionaryModules = AllDictionaries;
-    FFrameResourceView1->HighlightActiveVerse = HighlightActiveVerse;
+    FBibles = allBibles;
+    FViewProperties = viewProperties;
+    FFrameResourceView1->CommentaryModules = allCommentaries;
+    FFrameResourceView1->DictionaryModules = allDictionaries;
+    FFrameResourceView1->HighlightActiveVerse = highlightActiveVerse;
     UpdateMarkupButton();
     FUpdateList = true;
     FBackList.clear();
@@ -325,31 +325,31 @@ void TFrameBibleView::Initialize(const TLXBibleModuleArray &AllBibles, const TLX
     UpdateActionStates();
 }
 
-void TFrameBibleView::ReInitilializeCmtDct(const TLXCommentaryModuleArray &AllCommentaries,
-                                           const TLXDictionaryModuleArray &AllDictionaries)
+void TFrameBibleView::ReInitilializeCmtDct(const TLXCommentaryModuleArray &allCommentaries,
+                                           const TLXDictionaryModuleArray &allDictionaries)
 {
-    FFrameResourceView1->CommentaryModules = AllCommentaries;
-    FFrameResourceView1->DictionaryModules = AllDictionaries;
+    FFrameResourceView1->CommentaryModules = allCommentaries;
+    FFrameResourceView1->DictionaryModules = allDictionaries;
 }
 
-void TFrameBibleView::SetLexicons(TLXDictionaryModule *NHebLex, TLXDictionaryModule *NGrkLex)
+void TFrameBibleView::SetLexicons(TLXDictionaryModule *nHebLex, TLXDictionaryModule *nGrkLex)
 {
-    FHebLex = NHebLex;
-    FGrkLex = NGrkLex;
-    FFrameResourceView1->HebrewLex = NHebLex;
-    FFrameResourceView1->GreekLex = NGrkLex;
+    FHebLex = nHebLex;
+    FGrkLex = nGrkLex;
+    FFrameResourceView1->HebrewLex = nHebLex;
+    FFrameResourceView1->GreekLex = nGrkLex;
 }
 
-void TFrameBibleView::SetStrongsData(TLXStrongsDataModule *Value)
+void TFrameBibleView::SetStrongsData(TLXStrongsDataModule *value)
 {
-    FFrameResourceView1->StrongsDataModule = Value;
+    FFrameResourceView1->StrongsDataModule = value;
 }
 
 // --- ILXViewer
 
-bool TFrameBibleView::ContainsControl(const QWidget *Control) const
+bool TFrameBibleView::ContainsControl(const QWidget *control) const
 {
-    return Control && (Control == this || isAncestorOf(Control));
+    return control && (control == this || isAncestorOf(control));
 }
 
 void TFrameBibleView::FocusViewer()
@@ -408,28 +408,28 @@ TVerseRange TFrameBibleView::CurrentBookRange() const
     return {bible->GetVerseNum(book, 1, 1), bible->GetVerseNum(book, 255, 255)};
 }
 
-void TFrameBibleView::SetActiveViewProperties(const TPropertiesBibleView &Value)
+void TFrameBibleView::SetActiveViewProperties(const TPropertiesBibleView &value)
 {
-    FViewProperties = Value;
+    FViewProperties = value;
     if (Verse() > 0)
         Reload(false);
 }
 
-void TFrameBibleView::SetVerse(int Verse, bool AllowEased, bool AnimateHighlightOut)
+void TFrameBibleView::SetVerse(int verse, bool allowEased, bool animateHighlightOut)
 {
-    GoToVerse(Verse, true, false, AllowEased, false, AnimateHighlightOut, false);
+    GoToVerse(verse, true, false, allowEased, false, animateHighlightOut, false);
 }
 
-void TFrameBibleView::SetVerseNoScroll(int AVerseNum)
+void TFrameBibleView::SetVerseNoScroll(int aVerseNum)
 {
-    GoToVerse(AVerseNum, false, false, false, false, false, false);
+    GoToVerse(aVerseNum, false, false, false, false, false, false);
     if (CurrentBible())
         FFrameResourceView1->SetActiveVerse(FLastSetVerse);
 }
 
-void TFrameBibleView::SetVerseQuietly(int AVerseNum)
+void TFrameBibleView::SetVerseQuietly(int aVerseNum)
 {
-    GoToVerse(AVerseNum, true, true, true, false, false, false);
+    GoToVerse(aVerseNum, true, true, true, false, false, false);
     if (!CurrentBible())
         return;
     // The verse as validated: an invalid number was replaced by the routine.
@@ -439,28 +439,28 @@ void TFrameBibleView::SetVerseQuietly(int AVerseNum)
 
 // --- the verse routine
 
-void TFrameBibleView::GoToVerse(int AVerse, bool DoScroll, bool Quiet, bool AllowEased, bool KeepAudio,
-                                bool AnimateHighlightOut, bool CoverView)
+void TFrameBibleView::GoToVerse(int aVerse, bool doScroll, bool quiet, bool allowEased, bool keepAudio,
+                                bool animateHighlightOut, bool coverView)
 {
     TLXBibleModule *bible = CurrentBible();
     if (!bible)
         return;
     // 1. An invalid verse falls back to the last valid one of any Bible panel, then to verse 1.
-    if (AVerse >= 1 && AVerse <= bible->NumberOfVerses()) {
-        SetVerseLow.exchange(AVerse);
+    if (aVerse >= 1 && aVerse <= bible->NumberOfVerses()) {
+        SetVerseLow.exchange(aVerse);
     } else {
-        AVerse = static_cast<int32_t>(SetVerseLow.load());
-        if (AVerse < 1 || AVerse > bible->NumberOfVerses())
-            AVerse = 1;
+        aVerse = static_cast<int32_t>(SetVerseLow.load());
+        if (aVerse < 1 || aVerse > bible->NumberOfVerses())
+            aVerse = 1;
     }
     // 2-4. Chapter audio (keeping or stopping it, KeepAudio) comes with the audio commands.
-    Q_UNUSED(KeepAudio);
-    if (CoverView) {
+    Q_UNUSED(keepAudio);
+    if (coverView) {
         FFrameResourceView1->CoverForReload();
         // The view lifts the cover at its next idle pass once a page shows, also when no new page comes.
         FFrameResourceView1->IdleUpdate();
     }
-    if (!Quiet && IsMainPanel())
+    if (!quiet && IsMainPanel())
         MainFormIntf->ShowBibleView();
     // 5-6.
     RecordTab();
@@ -479,9 +479,9 @@ void TFrameBibleView::GoToVerse(int AVerse, bool DoScroll, bool Quiet, bool Allo
     if (FLastSetVerse > 0)
         bible->GetReference(FLastSetVerse, oldBook, oldChapter, oldVerse);
     int32_t book = 0, chapter = 0, verseInChapter = 0;
-    bible->GetReference(AVerse, book, chapter, verseInChapter);
+    bible->GetReference(aVerse, book, chapter, verseInChapter);
     // 9-10.
-    UpdateSelectorCaptions(AVerse);
+    UpdateSelectorCaptions(aVerse);
     FFrameResourceView1->TSKRedLink = 0;
     // 11-12.
     const bool sameChapter = book == oldBook && chapter == oldChapter;
@@ -494,31 +494,31 @@ void TFrameBibleView::GoToVerse(int AVerse, bool DoScroll, bool Quiet, bool Allo
         FFrameResourceView1->Bible = bible;
         FFrameResourceView1->LoadVerses(FVerseList, false);
     }
-    if (!Quiet) {
-        if (DoScroll)
-            FFrameResourceView1->ScrollToVerse(AVerse, AllowEased, AnimateHighlightOut);
+    if (!quiet) {
+        if (doScroll)
+            FFrameResourceView1->ScrollToVerse(aVerse, allowEased, animateHighlightOut);
         else
-            FFrameResourceView1->SetActiveVerse(AVerse);
+            FFrameResourceView1->SetActiveVerse(aVerse);
     }
     // 13.
     if (IsMainPanel()) {
         MainFormIntf->UpdateOmniSearchText((ReferenceBible ? ReferenceBible : bible)
-                                               ->ReadableVerseRef(AVerse, false, DefaultOmitSingleBookChapterNumber));
-        MainFormIntf->SetLastGoToVerse(AVerse);
+                                               ->ReadableVerseRef(aVerse, false, DefaultOmitSingleBookChapterNumber));
+        MainFormIntf->SetLastGoToVerse(aVerse);
     }
     // 14.
     UpdateDockingCaption();
     UpdateActionStates();
 }
 
-void TFrameBibleView::UpdateSelectorCaptions(int AVerse)
+void TFrameBibleView::UpdateSelectorCaptions(int aVerse)
 {
-    FLastSetVerse = AVerse;
+    FLastSetVerse = aVerse;
     TLXBibleModule *bible = CurrentBible();
     if (!bible)
         return;
     int32_t book = 0, chapter = 0, verse = 0;
-    bible->GetReference(AVerse, book, chapter, verse);
+    bible->GetReference(aVerse, book, chapter, verse);
     if (book >= 1 && book <= bible->LongBookList().size())
         RzToolButtonBook->setText(bible->LongBookList()[book - 1]);
     RzToolButtonChapter->setText(QString::number(chapter));
@@ -548,7 +548,7 @@ void TFrameBibleView::UpdateDockingCaption()
 
 // --- reloading
 
-void TFrameBibleView::Reload(bool SaveScrollPos)
+void TFrameBibleView::Reload(bool saveScrollPos)
 {
     FPendingReload = false;
     const int pos = FFrameResourceView1->Position();
@@ -564,10 +564,10 @@ void TFrameBibleView::Reload(bool SaveScrollPos)
     const int top = FFrameResourceView1->TopVerse();
     const int v = Verse();
     FLastSetVerse = -1;
-    if (top >= 1 && top != v && !SaveScrollPos) {
+    if (top >= 1 && top != v && !saveScrollPos) {
         GoToVerse(v, false, true, false, true, false, true);
         FFrameResourceView1->SetTopVerse(top, false);
-    } else if (SaveScrollPos) {
+    } else if (saveScrollPos) {
         GoToVerse(v, false, true, false, true, false, true);
         FFrameResourceView1->SetPosition(pos, false);
     } else {
@@ -621,19 +621,19 @@ void TFrameBibleView::ScaleChanged(int m, int d)
     FTabBar->adjustSize();
 }
 
-void TFrameBibleView::SetActiveReadingSegment(const TActiveReadingSegment &ActiveReadingSegment, bool AllowReload)
+void TFrameBibleView::SetActiveReadingSegment(const TActiveReadingSegment &activeReadingSegment, bool allowReload)
 {
     const TActiveReadingSegment current = FFrameResourceView1->ActiveReadingSegment();
-    const bool changed = !ActiveReadingSegment.SameAs(current) &&
-                         (ActiveReadingSegment.ValidAndUnread || current.ValidAndUnread) &&
+    const bool changed = !activeReadingSegment.SameAs(current) &&
+                         (activeReadingSegment.ValidAndUnread || current.ValidAndUnread) &&
                          ((ReferenceBible && FLastSetVerse > 0 &&
-                           ReferenceBible->VersesInSameChapter(ActiveReadingSegment.VerseRange.Last, FLastSetVerse)) ||
+                           ReferenceBible->VersesInSameChapter(activeReadingSegment.VerseRange.Last, FLastSetVerse)) ||
                           FFrameResourceView1->HasReadingSegmentLink());
-    FFrameResourceView1->SetActiveReadingSegment(ActiveReadingSegment);
-    if (changed && AllowReload)
-        Reload(!ActiveReadingSegment.ValidAndUnread);
-    if (ActiveReadingSegment.ValidAndUnread)
-        FFrameResourceView1->SetTopVerse(ActiveReadingSegment.VerseRange.First, true);
+    FFrameResourceView1->SetActiveReadingSegment(activeReadingSegment);
+    if (changed && allowReload)
+        Reload(!activeReadingSegment.ValidAndUnread);
+    if (activeReadingSegment.ValidAndUnread)
+        FFrameResourceView1->SetTopVerse(activeReadingSegment.VerseRange.First, true);
 }
 
 // --- view state
@@ -648,9 +648,9 @@ bool TFrameBibleView::HideMargin() const
     return FFrameResourceView1->HideMargin;
 }
 
-void TFrameBibleView::SetHideMargin(bool Value)
+void TFrameBibleView::SetHideMargin(bool value)
 {
-    FFrameResourceView1->HideMargin = Value;
+    FFrameResourceView1->HideMargin = value;
 }
 
 int TFrameBibleView::ScrollPosition() const
@@ -658,9 +658,9 @@ int TFrameBibleView::ScrollPosition() const
     return FFrameResourceView1->Position();
 }
 
-void TFrameBibleView::SetScrollPosition(int Value, bool AllowEased)
+void TFrameBibleView::SetScrollPosition(int value, bool allowEased)
 {
-    FFrameResourceView1->SetPosition(Value, AllowEased);
+    FFrameResourceView1->SetPosition(value, allowEased);
 }
 
 bool TFrameBibleView::HighlightActiveVerse() const
@@ -668,9 +668,9 @@ bool TFrameBibleView::HighlightActiveVerse() const
     return FFrameResourceView1->HighlightActiveVerse;
 }
 
-void TFrameBibleView::SetHighlightActiveVerse(bool Value)
+void TFrameBibleView::SetHighlightActiveVerse(bool value)
 {
-    FFrameResourceView1->HighlightActiveVerse = Value;
+    FFrameResourceView1->HighlightActiveVerse = value;
 }
 
 int TFrameBibleView::ZoomPct()
@@ -678,9 +678,9 @@ int TFrameBibleView::ZoomPct()
     return FFrameResourceView1->GetRealZoomPct();
 }
 
-void TFrameBibleView::SetZoomPct(int Value)
+void TFrameBibleView::SetZoomPct(int value)
 {
-    FFrameResourceView1->SetZoomPct(Value);
+    FFrameResourceView1->SetZoomPct(value);
 }
 
 bool TFrameBibleView::Ready() const
@@ -705,11 +705,11 @@ TVerseRangeList TFrameBibleView::SelectedVerses() const
 
 // --- clones
 
-void TFrameBibleView::SetIsClonedFrame(bool Value)
+void TFrameBibleView::SetIsClonedFrame(bool value)
 {
-    if (Value == FClonedFrame)
+    if (value == FClonedFrame)
         return;
-    if (!Value)
+    if (!value)
         throw Exception(QStringLiteral("Cannot un-clone a frame"));
     FClonedFrame = true;
     FFrameResourceView1->IsInClonedFrame = true;

@@ -42,24 +42,24 @@ public:
     // A history list: index 0 is the newest entry.
     using THistoryList = std::vector<uint16_t>;
 
-    explicit TFrameBibleView(QWidget *AOwner = nullptr);
+    explicit TFrameBibleView(QWidget *aOwner = nullptr);
     ~TFrameBibleView() override;
     TFrameBibleView(const TFrameBibleView &) = delete;
     TFrameBibleView &operator=(const TFrameBibleView &) = delete;
 
     // --- set-up
     // Takes the module lists and display properties, builds the tabs and clears the history; sets no verse.
-    void Initialize(const TLXBibleModuleArray &AllBibles, const TLXCommentaryModuleArray &AllCommentaries,
-                    const TLXDictionaryModuleArray &AllDictionaries, const TPropertiesBibleView &ViewProperties,
-                    bool HighlightActiveVerse);
+    void Initialize(const TLXBibleModuleArray &allBibles, const TLXCommentaryModuleArray &allCommentaries,
+                    const TLXDictionaryModuleArray &allDictionaries, const TPropertiesBibleView &viewProperties,
+                    bool highlightActiveVerse);
     // The margin-link sources of the view; no reload.
-    void ReInitilializeCmtDct(const TLXCommentaryModuleArray &AllCommentaries,
-                              const TLXDictionaryModuleArray &AllDictionaries);
-    void SetLexicons(TLXDictionaryModule *NHebLex, TLXDictionaryModule *NGrkLex);
-    void SetStrongsData(TLXStrongsDataModule *Value);
+    void ReInitilializeCmtDct(const TLXCommentaryModuleArray &allCommentaries,
+                              const TLXDictionaryModuleArray &allDictionaries);
+    void SetLexicons(TLXDictionaryModule *nHebLex, TLXDictionaryModule *nGrkLex);
+    void SetStrongsData(TLXStrongsDataModule *value);
 
     // --- ILXViewer
-    bool ContainsControl(const QWidget *Control) const override;
+    bool ContainsControl(const QWidget *control) const override;
     void ShowAllTabs() override;
     void ShowFavoriteTabs() override;
     void InitTabHints() override;
@@ -69,20 +69,20 @@ public:
 
     // --- ILXBibleViewer
     TLXBibleModule *CurrentBible() const override;
-    void SetCurrentBible(TLXBibleModule *Value) override;
+    void SetCurrentBible(TLXBibleModule *value) override;
     int Verse() const override;
     TVerseRangeList Chapter() const override;
     TLXBibleModule *CurrentCompareBible() const override;
-    void SetCurrentCompareBible(TLXBibleModule *Value) override;
-    void SetActiveViewProperties(const TPropertiesBibleView &Value) override;
+    void SetCurrentCompareBible(TLXBibleModule *value) override;
+    void SetActiveViewProperties(const TPropertiesBibleView &value) override;
     TPropertiesBibleView ActiveViewProperties() const override { return FViewProperties; }
-    void SetVerse(int Verse, bool AllowEased, bool AnimateHighlightOut) override;
-    void SetVerseQuietly(int AVerseNum) override;
+    void SetVerse(int verse, bool allowEased, bool animateHighlightOut) override;
+    void SetVerseQuietly(int aVerseNum) override;
     TVerseRange CurrentVerseRange() const override;
 
     // --- verses and chapters
     // Goes to the verse without scrolling; it becomes the view's active verse.
-    void SetVerseNoScroll(int AVerseNum);
+    void SetVerseNoScroll(int aVerseNum);
     // First and last verse of the book of Verse; (0, 0) without a Bible or a verse.
     TVerseRange CurrentBookRange() const;
     // The chapter after / before the one shown; nothing past the first or the last chapter.
@@ -92,16 +92,16 @@ public:
     void ActionProverbExecute();
     // Re-renders the chapter with the current display properties; SaveScrollPos keeps the pixel position, else the
     // top verse is kept.
-    void Reload(bool SaveScrollPos);
+    void Reload(bool saveScrollPos);
     // The global Bible display preferences over the panel's own, keeping its margin toggles, compare version and
     // paragraph mode.
     void RefreshViewProperties();
-    void SetActiveReadingSegment(const TActiveReadingSegment &ActiveReadingSegment, bool AllowReload);
+    void SetActiveReadingSegment(const TActiveReadingSegment &activeReadingSegment, bool allowReload);
 
     // --- history
     // Steps Count + 1 entries back (forward); nothing for an index outside the list.
-    void GoBack(int Count);
-    void GoForward(int Count);
+    void GoBack(int count);
+    void GoForward(int count);
     void PerformBackIfFocusedFrame();
     void PerformForwardIfFocusedFrame();
     const THistoryList &BackList() const { return FBackList; }
@@ -109,11 +109,11 @@ public:
     // The history drop-downs, filled each time they open (FillHistoryMenu fills one for a look without opening).
     QMenu *PopupBackList = nullptr;
     QMenu *PopupForwardList = nullptr;
-    void FillHistoryMenu(QMenu *Menu, bool Back);
+    void FillHistoryMenu(QMenu *menu, bool back);
 
     // --- tabs
     // The next visible tab after the current one (before it when Reverse), wrapping; nothing when no other is visible.
-    void NextTab(bool Reverse);
+    void NextTab(bool reverse);
     void BackToFavoriteTab();
     void BackToPreviousVisibleTab();
     void UpdateTabColors();
@@ -125,9 +125,9 @@ public:
     QMenu *PopupMenuTab = nullptr;
 
     // --- display options and the compare version
-    void SetCompareBible(TLXBibleModule *B);
+    void SetCompareBible(TLXBibleModule *b);
     void DoToggleCompare();
-    void DoSelectCompareDlg(TCompareModuleDlgPlacement Placement);
+    void DoSelectCompareDlg(TCompareModuleDlgPlacement placement);
     void UpdateActionStates();
     void UpdateMarkupButton();
     // The margin holds library links only when a book or commentary is marked for them.
@@ -138,13 +138,13 @@ public:
     // --- view state
     int TopVerse() const;
     bool HideMargin() const;
-    void SetHideMargin(bool Value);
+    void SetHideMargin(bool value);
     int ScrollPosition() const;
-    void SetScrollPosition(int Value, bool AllowEased);
+    void SetScrollPosition(int value, bool allowEased);
     bool HighlightActiveVerse() const;
-    void SetHighlightActiveVerse(bool Value);
+    void SetHighlightActiveVerse(bool value);
     int ZoomPct();
-    void SetZoomPct(int Value);
+    void SetZoomPct(int value);
     bool Ready() const;
     bool CanCopy() const;
     QString SelectedText() const;
@@ -155,7 +155,7 @@ public:
     // --- clones
     bool IsClonedFrame() const { return FClonedFrame; }
     // True once makes the panel a clone; False on a clone raises "Cannot un-clone a frame".
-    void SetIsClonedFrame(bool Value);
+    void SetIsClonedFrame(bool value);
 
     // --- actions and controls of the tool row
     QAction *ActionBack = nullptr;
@@ -193,41 +193,41 @@ protected:
 private:
     // --- construction (lxFrame_BibleView.cpp)
     // An icon of the global icon set; none before the sets exist.
-    static QIcon Icon(int Index);
+    static QIcon Icon(int index);
     void CreateActions();
     void CreateToolRow();
     void WireView();
     bool IsMainPanel() const;
 
     // --- the verse routine and reloading (lxFrame_BibleView.cpp)
-    void GoToVerse(int AVerse, bool DoScroll, bool Quiet, bool AllowEased, bool KeepAudio, bool AnimateHighlightOut,
-                   bool CoverView);
-    void UpdateSelectorCaptions(int AVerse);
+    void GoToVerse(int aVerse, bool doScroll, bool quiet, bool allowEased, bool keepAudio, bool animateHighlightOut,
+                   bool coverView);
+    void UpdateSelectorCaptions(int aVerse);
     void UpdateDockingCaption();
     void StyleChanged();
 
     // --- the drop-downs (lxFrame_BibleView_Navigation.cpp)
     void FillBookMenu();
-    void BookMenuItemClick(int Book);
+    void BookMenuItemClick(int chosenBook);
     void FillChapterMenu();
-    void ChapterMenuItemClick(int Chapter);
+    void ChapterMenuItemClick(int chosenChapter);
 
     // --- tabs (lxFrame_BibleView_Tabs.cpp)
     void BuildTabs();
     void RecordTab();
     void TabChange();
-    void TabRightClicked(int Index, const QPoint &GlobalPos);
-    void SelectTab(int Index);
-    QString ControllingSetName(TLXReferenceSet *Set) const;
+    void TabRightClicked(int index, const QPoint &globalPos);
+    void SelectTab(int index);
+    QString ControllingSetName(TLXReferenceSet *set) const;
     void HideTabClick(int t);
     void AddTabToVisibleClick(int t);
 
     // --- display options (lxFrame_BibleView_Display.cpp)
     bool MarginOn() const;
-    void ToggleMarginItem(bool TPropertiesBibleView::*Switch);
+    void ToggleMarginItem(bool TPropertiesBibleView::*item);
     void ShowMarginExecute();
     void ToggleParaModeExecute();
-    void ShowMarginButtonHint(const QPoint &GlobalPos);
+    void ShowMarginButtonHint(const QPoint &globalPos);
 
     bool FPendingReload = false;
     bool FNextChapterPopupIsAuto = false;

@@ -23,15 +23,15 @@ bool TFrameBibleView::MarginOn() const
     return !FFrameResourceView1->HideMargin && !FViewProperties.ParaMode;
 }
 
-void TFrameBibleView::ToggleMarginItem(bool TPropertiesBibleView::*Switch)
+void TFrameBibleView::ToggleMarginItem(bool TPropertiesBibleView::*item)
 {
     if (!MarginOn()) {
         // The item is switched on and made visible.
         FFrameResourceView1->HideMargin = false;
         FViewProperties.ParaMode = false;
-        FViewProperties.*Switch = true;
+        FViewProperties.*item = true;
     } else {
-        FViewProperties.*Switch = !(FViewProperties.*Switch);
+        FViewProperties.*item = !(FViewProperties.*item);
         FViewProperties.ParaMode = false;
     }
     Reload(false);
@@ -146,9 +146,9 @@ QString TFrameBibleView::MarginButtonHint() const
     return hint;
 }
 
-void TFrameBibleView::ShowMarginButtonHint(const QPoint &GlobalPos)
+void TFrameBibleView::ShowMarginButtonHint(const QPoint &globalPos)
 {
-    QToolTip::showText(GlobalPos, QStringLiteral("<qt>") + MarginButtonHint() + QStringLiteral("</qt>"),
+    QToolTip::showText(globalPos, QStringLiteral("<qt>") + MarginButtonHint() + QStringLiteral("</qt>"),
                        RzToolButtonMargin);
 }
 
@@ -168,22 +168,22 @@ TLXBibleModule *TFrameBibleView::CurrentCompareBible() const
     return FFrameResourceView1->CompareBible;
 }
 
-void TFrameBibleView::SetCurrentCompareBible(TLXBibleModule *Value)
+void TFrameBibleView::SetCurrentCompareBible(TLXBibleModule *value)
 {
     // Setting the shown compare Bible again only matters to leave paragraph mode.
-    if (Value == FFrameResourceView1->CompareBible && !FViewProperties.ParaMode)
+    if (value == FFrameResourceView1->CompareBible && !FViewProperties.ParaMode)
         return;
-    SetCompareBible(Value);
+    SetCompareBible(value);
 }
 
-void TFrameBibleView::SetCompareBible(TLXBibleModule *B)
+void TFrameBibleView::SetCompareBible(TLXBibleModule *b)
 {
-    if (B)
-        FViewProperties.LastCompareVersion = B->ShortTitle();
-    FViewProperties.ShowCompare = B != nullptr;
+    if (b)
+        FViewProperties.LastCompareVersion = b->ShortTitle();
+    FViewProperties.ShowCompare = b != nullptr;
     const bool viewParaMode = FFrameResourceView1->BibleViewProperties().ParaMode;
-    if (B != FFrameResourceView1->CompareBible || (B && viewParaMode)) {
-        FFrameResourceView1->CompareBible = B;
+    if (b != FFrameResourceView1->CompareBible || (b && viewParaMode)) {
+        FFrameResourceView1->CompareBible = b;
         FViewProperties.ParaMode = false;
         FFrameResourceView1->SetViewProperties(FViewProperties);
         Reload(false);
@@ -204,22 +204,22 @@ void TFrameBibleView::DoToggleCompare()
         DoSelectCompareDlg(cmdpToolbar);
 }
 
-void TFrameBibleView::DoSelectCompareDlg(TCompareModuleDlgPlacement Placement)
+void TFrameBibleView::DoSelectCompareDlg(TCompareModuleDlgPlacement placement)
 {
     const auto &choose = PanelHooks().SelectModuleFromTreeAt;
     if (!choose)
         return;
     QWidget *anchor = nullptr;
-    if (Placement == cmdpFrame)
+    if (placement == cmdpFrame)
         anchor = this;
-    else if (Placement == cmdpToolbar)
+    else if (placement == cmdpToolbar)
         anchor = RzToolButtonCompare;
     TLXBibleModule *preselected = FFrameResourceView1->CompareBible;
     if (!preselected)
         preselected = FindBibleByShortTitle(FViewProperties.LastCompareVersion);
     const bool showNone = FFrameResourceView1->CompareBible && !FFrameResourceView1->BibleViewProperties().ParaMode;
     TLXModuleRef selected;
-    if (choose(anchor, Placement == cmdpFrame, QStringLiteral("Select Compare Version"),
+    if (choose(anchor, placement == cmdpFrame, QStringLiteral("Select Compare Version"),
                QStringLiteral("Select a Bible Module to use as the Compare Version."), QStringLiteral("Disable"), true,
                false, false, false, showNone, preselected, selected))
         SetCurrentCompareBible(selected.Bible());

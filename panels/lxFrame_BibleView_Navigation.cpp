@@ -25,53 +25,53 @@ constexpr int ChapterColumnStep = 20;
 constexpr int ProverbsBook = 20;
 
 // Opens a filled drop-down below its button, the button shown pressed meanwhile; nothing for an empty menu.
-void PopupBelow(QMenu *Menu, QToolButton *Button)
+void PopupBelow(QMenu *menu, QToolButton *button)
 {
-    if (Menu->isEmpty())
+    if (menu->isEmpty())
         return;
-    Button->setDown(true);
-    Menu->popup(Button->mapToGlobal(QPoint(0, Button->height())));
+    button->setDown(true);
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 
 } // namespace
 
 // --- history
 
-void TFrameBibleView::GoBack(int Count)
+void TFrameBibleView::GoBack(int count)
 {
-    if (Count < 0 || Count >= static_cast<int>(FBackList.size()))
+    if (count < 0 || count >= static_cast<int>(FBackList.size()))
         return;
-    const int target = FBackList[static_cast<size_t>(Count)];
+    const int target = FBackList[static_cast<size_t>(count)];
     FForwardList.insert(FForwardList.begin(), static_cast<uint16_t>(Verse()));
-    for (int i = 0; i < Count; ++i)
+    for (int i = 0; i < count; ++i)
         FForwardList.insert(FForwardList.begin(), FBackList[static_cast<size_t>(i)]);
-    FBackList.erase(FBackList.begin(), FBackList.begin() + Count + 1);
+    FBackList.erase(FBackList.begin(), FBackList.begin() + count + 1);
     // History steps and reloads record nothing themselves.
     const QScopedValueRollback<bool> off(FUpdateList, false);
     GoToVerse(target, true, false, false, false, false, true);
 }
 
-void TFrameBibleView::GoForward(int Count)
+void TFrameBibleView::GoForward(int count)
 {
-    if (Count < 0 || Count >= static_cast<int>(FForwardList.size()))
+    if (count < 0 || count >= static_cast<int>(FForwardList.size()))
         return;
-    const int target = FForwardList[static_cast<size_t>(Count)];
+    const int target = FForwardList[static_cast<size_t>(count)];
     FBackList.insert(FBackList.begin(), static_cast<uint16_t>(Verse()));
-    for (int i = 0; i < Count; ++i)
+    for (int i = 0; i < count; ++i)
         FBackList.insert(FBackList.begin(), FForwardList[static_cast<size_t>(i)]);
-    FForwardList.erase(FForwardList.begin(), FForwardList.begin() + Count + 1);
+    FForwardList.erase(FForwardList.begin(), FForwardList.begin() + count + 1);
     // History steps and reloads record nothing themselves.
     const QScopedValueRollback<bool> off(FUpdateList, false);
     GoToVerse(target, true, false, false, false, false, true);
 }
 
-void TFrameBibleView::FillHistoryMenu(QMenu *Menu, bool Back)
+void TFrameBibleView::FillHistoryMenu(QMenu *menu, bool back)
 {
-    Menu->clear();
+    menu->clear();
     TLXBibleModule *bible = CurrentBible();
     if (!bible)
         return;
-    const THistoryList &list = Back ? FBackList : FForwardList;
+    const THistoryList &list = back ? FBackList : FForwardList;
     const int count = std::min(static_cast<int>(list.size()), MaxHistoryMenuItems);
     for (int i = 0; i < count; ++i) {
         int32_t book = 0, chapter = 0, verse = 0;
@@ -79,10 +79,10 @@ void TFrameBibleView::FillHistoryMenu(QMenu *Menu, bool Back)
         const QString title = bible->GetLongBookTitleForRef(book);
         const QString caption = verse == 1 ? QStringLiteral("%1 %2").arg(title).arg(chapter)
                                            : QStringLiteral("%1 %2:%3").arg(title).arg(chapter).arg(verse);
-        QAction *item = Menu->addAction(caption);
+        QAction *item = menu->addAction(caption);
         item->setData(i);
-        connect(item, &QAction::triggered, this, [this, i, Back] {
-            if (Back)
+        connect(item, &QAction::triggered, this, [this, i, back] {
+            if (back)
                 GoBack(i);
             else
                 GoForward(i);
@@ -169,17 +169,17 @@ void TFrameBibleView::FillBookMenu()
     connect(grid, &TlxMenuGrid::ItemChosen, this, [this](int index) { BookMenuItemClick(index + 1); });
 }
 
-void TFrameBibleView::BookMenuItemClick(int Book)
+void TFrameBibleView::BookMenuItemClick(int chosenBook)
 {
     TLXBibleModule *bible = CurrentBible();
     if (!bible)
         return;
     int32_t book = 0, chapter = 0, verse = 0;
     bible->GetReference(Verse(), book, chapter, verse);
-    if (Book == book)
+    if (chosenBook == book)
         return;
-    GoToVerse(bible->GetVerseNum(Book, 1, 1), true, false, false, false, false, false);
-    if (bible->GetMaxChapter(Book) > 1) {
+    GoToVerse(bible->GetVerseNum(chosenBook, 1, 1), true, false, false, false, false, false);
+    if (bible->GetMaxChapter(chosenBook) > 1) {
         FNextChapterPopupIsAuto = true;
         // After the book menu has closed, as if the user pressed the chapter button.
         QMetaObject::invokeMethod(this, &TFrameBibleView::OpenChapterMenu, Qt::QueuedConnection);
@@ -208,16 +208,16 @@ void TFrameBibleView::FillChapterMenu()
     connect(grid, &TlxMenuGrid::ItemChosen, this, [this](int index) { ChapterMenuItemClick(index + 1); });
 }
 
-void TFrameBibleView::ChapterMenuItemClick(int Chapter)
+void TFrameBibleView::ChapterMenuItemClick(int chosenChapter)
 {
     TLXBibleModule *bible = CurrentBible();
     if (!bible)
         return;
     int32_t book = 0, chapter = 0, verse = 0;
     bible->GetReference(Verse(), book, chapter, verse);
-    if (Chapter == chapter)
+    if (chosenChapter == chapter)
         return;
     // The chapter chosen from the menu that opened after a book choice is part of that one history step.
     const QScopedValueRollback<bool> updateList(FUpdateList, FUpdateList && !FChapterClickWasAuto);
-    GoToVerse(bible->GetVerseNum(book, Chapter, 1), false, false, false, false, false, false);
+    GoToVerse(bible->GetVerseNum(book, chosenChapter, 1), false, false, false, false, false, false);
 }

@@ -58,11 +58,11 @@ void TFrameBibleView::UpdateTabColors()
 
 // --- selection
 
-void TFrameBibleView::SetCurrentBible(TLXBibleModule *Value)
+void TFrameBibleView::SetCurrentBible(TLXBibleModule *value)
 {
-    const auto found = std::find(BibleModules.begin(), BibleModules.end(), Value);
+    const auto found = std::find(BibleModules.begin(), BibleModules.end(), value);
     // Callers pass an open Bible; anything else is left alone.
-    if (!Value || found == BibleModules.end())
+    if (!value || found == BibleModules.end())
         return;
     const int index = static_cast<int>(found - BibleModules.begin());
     if (index >= FTabBar->count())
@@ -71,10 +71,10 @@ void TFrameBibleView::SetCurrentBible(TLXBibleModule *Value)
     SelectTab(index);
 }
 
-void TFrameBibleView::SelectTab(int Index)
+void TFrameBibleView::SelectTab(int index)
 {
     // A change of the selected tab runs the tab change.
-    FTabBar->SetTabIndex(Index);
+    FTabBar->SetTabIndex(index);
 }
 
 void TFrameBibleView::RecordTab()
@@ -105,14 +105,14 @@ void TFrameBibleView::TabChange()
     }
 }
 
-void TFrameBibleView::NextTab(bool Reverse)
+void TFrameBibleView::NextTab(bool reverse)
 {
     const int count = FTabBar->count();
     const int current = FTabBar->TabIndex();
     if (current < 0)
         return;
     for (int step = 1; step < count; ++step) {
-        const int index = ((Reverse ? current - step : current + step) % count + count) % count;
+        const int index = ((reverse ? current - step : current + step) % count + count) % count;
         if (FTabBar->isTabVisible(index)) {
             SelectTab(index);
             return;
@@ -179,18 +179,18 @@ void TFrameBibleView::BackToPreviousVisibleTab()
 
 // --- the tab menu
 
-void TFrameBibleView::TabRightClicked(int Index, const QPoint &GlobalPos)
+void TFrameBibleView::TabRightClicked(int index, const QPoint &globalPos)
 {
     // Outside every tab no menu shows.
-    if (PrepareTabMenu(Index))
-        PopupMenuTab->popup(GlobalPos);
+    if (PrepareTabMenu(index))
+        PopupMenuTab->popup(globalPos);
 }
 
-QString TFrameBibleView::ControllingSetName(TLXReferenceSet *Set) const
+QString TFrameBibleView::ControllingSetName(TLXReferenceSet *set) const
 {
-    if (!Set || !GlobalReferenceSets)
+    if (!set || !GlobalReferenceSets)
         return QString();
-    const int index = GlobalReferenceSets->IndexOf(Set);
+    const int index = GlobalReferenceSets->IndexOf(set);
     if (index < 0)
         return QString();
     QString name = GlobalReferenceSets->GetReferenceSetName(index);

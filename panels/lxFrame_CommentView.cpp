@@ -39,16 +39,16 @@ namespace {
 
 const QLatin1String LinkPrefix("lectrix://");
 
-QString VerseRef(int Verse, bool LongTitle)
+QString VerseRef(int verse, bool longTitle)
 {
-    return ReferenceBible ? ReferenceBible->ReadableVerseRef(Verse, LongTitle, DefaultOmitSingleBookChapterNumber)
+    return ReferenceBible ? ReferenceBible->ReadableVerseRef(verse, longTitle, DefaultOmitSingleBookChapterNumber)
                           : QString();
 }
 
-QString VerseRefs(int First, int Last)
+QString VerseRefs(int first, int last)
 {
     return ReferenceBible
-               ? ReferenceBible->ReadableVerseRefs(First, Last, true, true, DefaultOmitSingleBookChapterNumber)
+               ? ReferenceBible->ReadableVerseRefs(first, last, true, true, DefaultOmitSingleBookChapterNumber)
                : QString();
 }
 
@@ -61,7 +61,7 @@ int VerseCount()
 
 // --- construction
 
-TFrameCommentView::TFrameCommentView(QWidget *AOwner) : TovDPIAwareFrame_Base(AOwner)
+TFrameCommentView::TFrameCommentView(QWidget *aOwner) : TovDPIAwareFrame_Base(aOwner)
 {
     BuildControls();
     WireView();
@@ -218,9 +218,9 @@ void TFrameCommentView::WireView()
 
 // --- ILXViewer
 
-bool TFrameCommentView::ContainsControl(const QWidget *Control) const
+bool TFrameCommentView::ContainsControl(const QWidget *control) const
 {
-    return Control && (Control == this || isAncestorOf(Control));
+    return control && (control == this || isAncestorOf(control));
 }
 
 void TFrameCommentView::ShowAllTabs()
@@ -318,14 +318,14 @@ bool TFrameCommentView::CanCopy() const
     return FrameResourceView1->SelectionExists();
 }
 
-void TFrameCommentView::SetIsClonedFrame(bool Value)
+void TFrameCommentView::SetIsClonedFrame(bool value)
 {
     if (FClonedFrame) {
-        if (!Value)
+        if (!value)
             throw Exception(QStringLiteral("Cannot un-clone a frame"));
         return;
     }
-    if (!Value)
+    if (!value)
         return;
     FClonedFrame = true;
     FrameResourceView1->IsInClonedFrame = true;
@@ -337,10 +337,10 @@ void TFrameCommentView::SetIsClonedFrame(bool Value)
     UpdateActionStates();
 }
 
-void TFrameCommentView::SetHideTitleArea(bool Value)
+void TFrameCommentView::SetHideTitleArea(bool value)
 {
-    FHideTitleArea = Value;
-    FrameResourceView1->HideTitleArea = Value;
+    FHideTitleArea = value;
+    FrameResourceView1->HideTitleArea = value;
 }
 
 QString TFrameCommentView::ScrollBookmark() const
@@ -348,14 +348,14 @@ QString TFrameCommentView::ScrollBookmark() const
     return FrameResourceView1->ScrollBookmark();
 }
 
-void TFrameCommentView::SetScrollBookmark(const QString &Value)
+void TFrameCommentView::SetScrollBookmark(const QString &value)
 {
-    FrameResourceView1->SetScrollBookmark(Value);
+    FrameResourceView1->SetScrollBookmark(value);
 }
 
 // --- tabs
 
-void TFrameCommentView::Initialize(const TLXCommentaryModuleArray &AllCommentaries)
+void TFrameCommentView::Initialize(const TLXCommentaryModuleArray &allCommentaries)
 {
     if (ReferenceBible)
         FVerseParser = NewVerseRefStringParser(*ReferenceBible, false);
@@ -368,7 +368,7 @@ void TFrameCommentView::Initialize(const TLXCommentaryModuleArray &AllCommentari
     FBackList.clear();
     FForwardList.clear();
     FrameResourceView1->SpecialSubTitle.clear();
-    FCommentaries = AllCommentaries;
+    FCommentaries = allCommentaries;
     FrameResourceView1->IsCommentary = true;
     FrameResourceView1->IsEnglishStrongsIndex = false;
     RebuildTabs({});
@@ -379,7 +379,7 @@ void TFrameCommentView::Initialize(const TLXCommentaryModuleArray &AllCommentari
     UpdateActionStates();
 }
 
-void TFrameCommentView::ReInitTabs(const TLXCommentaryModuleArray &AllCommentaries)
+void TFrameCommentView::ReInitTabs(const TLXCommentaryModuleArray &allCommentaries)
 {
     FModuleCommentsVerseList.clear();
     vComboEdit->SetStringList(nullptr);
@@ -392,7 +392,7 @@ void TFrameCommentView::ReInitTabs(const TLXCommentaryModuleArray &AllCommentari
             visibleBefore.push_back(FCommentaries[size_t(i)]);
     }
     std::sort(visibleBefore.begin(), visibleBefore.end());
-    FCommentaries = AllCommentaries;
+    FCommentaries = allCommentaries;
     RebuildTabs(visibleBefore);
 
     int select = -1;
@@ -418,13 +418,13 @@ void TFrameCommentView::ReInitTabs(const TLXCommentaryModuleArray &AllCommentari
     TabChanged(select);
 }
 
-void TFrameCommentView::RebuildTabs(const std::vector<const TLXCommentaryModule *> &VisibleBefore)
+void TFrameCommentView::RebuildTabs(const std::vector<const TLXCommentaryModule *> &visibleBefore)
 {
     const QSignalBlocker blocker(RzTabControl1);
     RzTabControl1->ClearTabs();
     for (TLXCommentaryModule *module : FCommentaries) {
         const int index = RzTabControl1->AddModuleTab(module->ShortTitle());
-        const bool wasVisible = std::binary_search(VisibleBefore.begin(), VisibleBefore.end(), module);
+        const bool wasVisible = std::binary_search(visibleBefore.begin(), visibleBefore.end(), module);
         RzTabControl1->SetTabVisibleKeepSelection(index, module->ShowTab || wasVisible);
     }
     if (RzTabControl1->count() > 0)
@@ -454,9 +454,9 @@ void TFrameCommentView::TabChanged(int)
         MainFormIntf->TabsChanged();
 }
 
-bool TFrameCommentView::TabIsVisible(const TLXCommentaryModule *Cmty) const
+bool TFrameCommentView::TabIsVisible(const TLXCommentaryModule *cmty) const
 {
-    const auto found = std::find(FCommentaries.begin(), FCommentaries.end(), Cmty);
+    const auto found = std::find(FCommentaries.begin(), FCommentaries.end(), cmty);
     if (found == FCommentaries.end())
         return false;
     const int index = int(found - FCommentaries.begin());
@@ -485,7 +485,7 @@ void TFrameCommentView::UpdateTabCorrespondence()
     RzTabControl1->update();
 }
 
-void TFrameCommentView::NextTab(bool Reverse)
+void TFrameCommentView::NextTab(bool reverse)
 {
     const int start = RzTabControl1->TabIndex();
     const int count = RzTabControl1->count();
@@ -494,7 +494,7 @@ void TFrameCommentView::NextTab(bool Reverse)
     const TColor corresponding = TabColors.RzTabsCorrespondingColor;
     int index = start;
     for (int steps = 0; steps < count; ++steps) {
-        index = Reverse ? (index == 0 ? count - 1 : index - 1) : (index + 1 == count ? 0 : index + 1);
+        index = reverse ? (index == 0 ? count - 1 : index - 1) : (index + 1 == count ? 0 : index + 1);
         if (index == start)
             return;
         if (RzTabControl1->isTabVisible(index) && RzTabControl1->TabColor(index) == corresponding) {
@@ -533,44 +533,44 @@ void TFrameCommentView::BackToPreviousVisibleTab()
 
 // --- loads
 
-void TFrameCommentView::WantShowRule(bool WantShow)
+void TFrameCommentView::WantShowRule(bool wantShow)
 {
-    if (WantShow && MainFormIntf && MainFormIntf->FrameComment() == this)
+    if (wantShow && MainFormIntf && MainFormIntf->FrameComment() == this)
         MainFormIntf->ShowCommentary();
 }
 
-void TFrameCommentView::LoadEntryTextByVerse0(int VNum0base, bool WantShow)
+void TFrameCommentView::LoadEntryTextByVerse0(int vNum0base, bool wantShow)
 {
     TLXCommentaryModule *commentary = CurrentCommentary();
-    if (!commentary || VNum0base < -1 || VNum0base >= VerseCount())
+    if (!commentary || vNum0base < -1 || vNum0base >= VerseCount())
         return;
     FLastSetModule = commentary;
     FModuleCommentsVerseList.clear();
     vComboEdit->SetItemIndex(-1);
     StopOwnAudio();
-    WantShowRule(WantShow);
+    WantShowRule(wantShow);
     if (FUpdateList)
         PushHistory();
-    FCurrentEntry = FCurrentEntryThrough = FLastEntryNonRangeSet = VNum0base;
+    FCurrentEntry = FCurrentEntryThrough = FLastEntryNonRangeSet = vNum0base;
     SetSelectorText(CurrentEntryTitle());
     ShowSingleEntry(0, 0);
 }
 
-void TFrameCommentView::LoadEntryTextByNum(int Value, bool WantShow)
+void TFrameCommentView::LoadEntryTextByNum(int value, bool wantShow)
 {
     TLXCommentaryModule *commentary = CurrentCommentary();
     // Entry numbers come from page links: one outside the titles names nothing.
-    if (!commentary || Value < 0 || Value >= commentary->EntryTitles().size() || !FVerseParser)
+    if (!commentary || value < 0 || value >= commentary->EntryTitles().size() || !FVerseParser)
         return;
     StopOwnAudio();
     FLastSetModule = commentary;
     vComboEdit->SetItemIndex(-1);
-    WantShowRule(WantShow);
-    const TVerseRangeList ranges = FVerseParser->ParseString(commentary->EntryTitles().at(Value), true, true);
+    WantShowRule(wantShow);
+    const TVerseRangeList ranges = FVerseParser->ParseString(commentary->EntryTitles().at(value), true, true);
     if (!ranges.empty() && ranges.front().First >= 1 && ranges.front().First <= VerseCount()) {
         if (FUpdateList)
             PushHistory();
-        vComboEdit->SetItemIndex(Value);
+        vComboEdit->SetItemIndex(value);
         FCurrentEntry = FCurrentEntryThrough = FLastEntryNonRangeSet = ranges.front().First - 1;
         ShowSingleEntry(0, 0);
     }
@@ -579,58 +579,58 @@ void TFrameCommentView::LoadEntryTextByNum(int Value, bool WantShow)
     UpdateActionStates();
 }
 
-void TFrameCommentView::LoadEntryTextByVerseRange(int FirstVerse, int LastVerse, bool WantShow)
+void TFrameCommentView::LoadEntryTextByVerseRange(int firstVerse, int lastVerse, bool wantShow)
 {
     TLXCommentaryModule *commentary = CurrentCommentary();
-    if (!commentary || FirstVerse < 1 || LastVerse > VerseCount() || FirstVerse > LastVerse)
+    if (!commentary || firstVerse < 1 || lastVerse > VerseCount() || firstVerse > lastVerse)
         return;
     FLastSetModule = commentary;
     FModuleCommentsVerseList.clear();
     vComboEdit->SetItemIndex(-1);
     StopOwnAudio();
-    WantShowRule(WantShow);
+    WantShowRule(wantShow);
     if (FUpdateList)
         PushHistory();
-    ShowVerseRange(FirstVerse, LastVerse);
+    ShowVerseRange(firstVerse, lastVerse);
 }
 
-void TFrameCommentView::LoadModuleAndEntryByVerse0(int MNum, int VerseIndex0, bool Force, int HighLightVerseLow,
-                                                   int HighLightVerseHi, int ThroughVerseIndex0, bool WantShow)
+void TFrameCommentView::LoadModuleAndEntryByVerse0(int mNum, int verseIndex0, bool force, int highLightVerseLow,
+                                                   int highLightVerseHi, int throughVerseIndex0, bool wantShow)
 {
-    if (MNum < 0 || MNum >= int(CommentaryModules.size()) || MNum >= RzTabControl1->count() || VerseIndex0 < -1 ||
-        VerseIndex0 >= VerseCount() || ThroughVerseIndex0 >= VerseCount())
+    if (mNum < 0 || mNum >= int(CommentaryModules.size()) || mNum >= RzTabControl1->count() || verseIndex0 < -1 ||
+        verseIndex0 >= VerseCount() || throughVerseIndex0 >= VerseCount())
         return;
     FModuleCommentsVerseList.clear();
     vComboEdit->SetItemIndex(-1);
     StopOwnAudio();
-    WantShowRule(WantShow);
+    WantShowRule(wantShow);
     if (FUpdateList)
         PushHistory();
-    if (Force || MNum != RzTabControl1->TabIndex()) {
+    if (force || mNum != RzTabControl1->TabIndex()) {
         const QScopedValueRollback<bool> ignoreContent(FIgnoreContentLoad, true);
         FrameResourceView1->ClearViewer();
-        RzTabControl1->SetTabVisibleKeepSelection(MNum, true);
-        if (RzTabControl1->TabIndex() == MNum)
-            TabChanged(MNum);
+        RzTabControl1->SetTabVisibleKeepSelection(mNum, true);
+        if (RzTabControl1->TabIndex() == mNum)
+            TabChanged(mNum);
         else
-            RzTabControl1->SetTabIndex(MNum);
+            RzTabControl1->SetTabIndex(mNum);
     }
     TLXCommentaryModule *commentary = CurrentCommentary();
     if (!commentary)
         return;
     FLastSetModule = commentary;
-    FLastEntryNonRangeSet = VerseIndex0;
-    if (ThroughVerseIndex0 >= 0 && ThroughVerseIndex0 != VerseIndex0) {
-        if (VerseIndex0 >= 0 && VerseIndex0 < ThroughVerseIndex0)
-            ShowVerseRange(VerseIndex0 + 1, ThroughVerseIndex0 + 1);
+    FLastEntryNonRangeSet = verseIndex0;
+    if (throughVerseIndex0 >= 0 && throughVerseIndex0 != verseIndex0) {
+        if (verseIndex0 >= 0 && verseIndex0 < throughVerseIndex0)
+            ShowVerseRange(verseIndex0 + 1, throughVerseIndex0 + 1);
         return;
     }
-    FCurrentEntry = FCurrentEntryThrough = VerseIndex0;
+    FCurrentEntry = FCurrentEntryThrough = verseIndex0;
     SetSelectorText(CurrentEntryTitle());
-    ShowSingleEntry(HighLightVerseLow, HighLightVerseHi);
+    ShowSingleEntry(highLightVerseLow, highLightVerseHi);
 }
 
-void TFrameCommentView::ShowSingleEntry(int HiLightVerseLow, int HiLightVerseHi)
+void TFrameCommentView::ShowSingleEntry(int hiLightVerseLow, int hiLightVerseHi)
 {
     TLXCommentaryModule *commentary = CurrentCommentary();
     const int index = FCurrentEntry;
@@ -653,7 +653,7 @@ void TFrameCommentView::ShowSingleEntry(int HiLightVerseLow, int HiLightVerseHi)
     QString text = commentary->GetEntryText(index);
     UpgradeLegacyLinks(text, commentary);
     FrameResourceView1->LoadResourceText(text, EscapeHTMLText(commentary->Title()) + QStringLiteral("<br>") + heading,
-                                         commentary->EntryTitles(), HiLightVerseLow, HiLightVerseHi,
+                                         commentary->EntryTitles(), hiLightVerseLow, hiLightVerseHi,
                                          commentary->AssetPath(), commentary);
     FrameResourceView1->CurrentModule = commentary;
     UpdateTabCorrespondence();
@@ -690,21 +690,21 @@ QString TFrameCommentView::NeighbourLinks() const
     return links;
 }
 
-void TFrameCommentView::ShowVerseRange(int First, int Last)
+void TFrameCommentView::ShowVerseRange(int first, int last)
 {
     TLXCommentaryModule *commentary = CurrentCommentary();
     vComboEdit->SetItemIndex(-1);
-    FCurrentEntry = First - 1;
-    FCurrentEntryThrough = Last - 1;
+    FCurrentEntry = first - 1;
+    FCurrentEntryThrough = last - 1;
     SetSelectorText(CurrentEntryTitle());
     FrameResourceView1->SpecialSubTitle.clear();
     int32_t count = 0;
-    QString text = GetCombinedCommentaryText(First, Last, *commentary, count);
+    QString text = GetCombinedCommentaryText(first, last, *commentary, count);
     QString note;
     int32_t firstBook = 0, firstChapter = 0, firstVerse = 0, lastBook = 0, lastChapter = 0, lastVerse = 0;
     if (ReferenceBible) {
-        ReferenceBible->GetReference(First, firstBook, firstChapter, firstVerse);
-        ReferenceBible->GetReference(Last, lastBook, lastChapter, lastVerse);
+        ReferenceBible->GetReference(first, firstBook, firstChapter, firstVerse);
+        ReferenceBible->GetReference(last, lastBook, lastChapter, lastVerse);
     }
     if (firstVerse == 1 && firstBook == lastBook && firstChapter == lastChapter && firstBook > 0 &&
         lastVerse == ReferenceBible->GetMaxVerse(lastBook, lastChapter))
@@ -715,8 +715,8 @@ void TFrameCommentView::ShowVerseRange(int First, int Last)
         note = QStringLiteral("(One entry in this verse range.)");
     const QString heading =
         QStringLiteral("<a href=\"%1bible/%2\">%3</a> <span style=\"font-weight:normal\">%4</span>")
-            .arg(LinkPrefix, EscapeHTMLText(ReferenceBible ? LinkVerseRefs(First, Last, *ReferenceBible) : QString()),
-                 EscapeHTMLText(VerseRefs(First, Last)), note);
+            .arg(LinkPrefix, EscapeHTMLText(ReferenceBible ? LinkVerseRefs(first, last, *ReferenceBible) : QString()),
+                 EscapeHTMLText(VerseRefs(first, last)), note);
     FContentExists = count > 0;
     if (count == 0)
         text =
@@ -832,10 +832,10 @@ void TFrameCommentView::StopOwnAudio()
 
 // --- framework notifications
 
-void TFrameCommentView::ScaleChanged(int M, int D)
+void TFrameCommentView::ScaleChanged(int m, int d)
 {
-    TovDPIAwareFrame_Base::ScaleChanged(M, D);
-    RescaleOwnedImageLists(this, M, D);
+    TovDPIAwareFrame_Base::ScaleChanged(m, d);
+    RescaleOwnedImageLists(this, m, d);
     RzTabControl1->updateGeometry();
 }
 
@@ -860,14 +860,14 @@ void TFrameCommentView::showEvent(QShowEvent *event)
 
 // --- operations passed to the view
 
-void TFrameCommentView::CancelLoading(bool Wait)
+void TFrameCommentView::CancelLoading(bool wait)
 {
-    FrameResourceView1->CancelBuildingSource(Wait);
+    FrameResourceView1->CancelBuildingSource(wait);
 }
 
-void TFrameCommentView::SetHighlightData(const TLXSearchKeysData &SKD)
+void TFrameCommentView::SetHighlightData(const TLXSearchKeysData &skd)
 {
-    FrameResourceView1->SetResultHighlightData(SKD);
+    FrameResourceView1->SetResultHighlightData(skd);
 }
 
 void TFrameCommentView::ClearHighlightDataAfterLoad()
@@ -875,14 +875,14 @@ void TFrameCommentView::ClearHighlightDataAfterLoad()
     FrameResourceView1->ClearHighlightDataAfterLoad();
 }
 
-void TFrameCommentView::PositionToNamedAnchor(const QString &Anchor)
+void TFrameCommentView::PositionToNamedAnchor(const QString &anchor)
 {
-    FrameResourceView1->PositionToNamedAnchor(Anchor);
+    FrameResourceView1->PositionToNamedAnchor(anchor);
 }
 
-bool TFrameCommentView::Find(const QString &FindString, bool)
+bool TFrameCommentView::Find(const QString &findString, bool)
 {
-    return FrameResourceView1->FindFirst(FindString);
+    return FrameResourceView1->FindFirst(findString);
 }
 
 QString TFrameCommentView::SelectedText()
@@ -916,10 +916,10 @@ void TFrameCommentView::PrintDisplayedHTML()
     FrameResourceView1->Print();
 }
 
-void TFrameCommentView::Guarded(const std::function<void()> &Action)
+void TFrameCommentView::Guarded(const std::function<void()> &action)
 {
     try {
-        Action();
+        action();
     } catch (const Exception &e) {
         // A module being rewritten cannot be read for a moment: the user learns it, the panel stays as it was.
         TovMessageBoxRequest request;

@@ -42,13 +42,13 @@ class TFrameCommentView : public TovDPIAwareFrame_Base, public ILXCommentViewer
     Q_OBJECT
 
 public:
-    explicit TFrameCommentView(QWidget *AOwner = nullptr);
+    explicit TFrameCommentView(QWidget *aOwner = nullptr);
     ~TFrameCommentView() override;
     TFrameCommentView(const TFrameCommentView &) = delete;
     TFrameCommentView &operator=(const TFrameCommentView &) = delete;
 
     // --- ILXViewer
-    bool ContainsControl(const QWidget *Control) const override;
+    bool ContainsControl(const QWidget *control) const override;
     void ShowAllTabs() override;
     void ShowFavoriteTabs() override;
     void InitTabHints() override;
@@ -60,18 +60,18 @@ public:
     TLXCommentaryModule *CurrentCommentary() const override;
     int Entry() const override { return FCurrentEntry; }
     // Value is a row of the selector list; a row outside the commentary's titles does nothing.
-    void LoadEntryTextByNum(int Value, bool WantShow) override;
-    void LoadEntryTextByVerse0(int VNum0base, bool WantShow) override;
-    void LoadEntryTextByVerseRange(int FirstVerse, int LastVerse, bool WantShow) override;
+    void LoadEntryTextByNum(int value, bool wantShow) override;
+    void LoadEntryTextByVerse0(int vNum0base, bool wantShow) override;
+    void LoadEntryTextByVerseRange(int firstVerse, int lastVerse, bool wantShow) override;
     // An MNum outside the tabs does nothing.
-    void LoadModuleAndEntryByVerse0(int MNum, int VerseIndex0, bool Force, int HighLightVerseLow, int HighLightVerseHi,
-                                    int ThroughVerseIndex0, bool WantShow) override;
+    void LoadModuleAndEntryByVerse0(int mNum, int verseIndex0, bool force, int highLightVerseLow, int highLightVerseHi,
+                                    int throughVerseIndex0, bool wantShow) override;
 
     // --- operations of the main window, the Topic Guide and clone creation
     // Takes the commentary list and builds the tabs; clears the history and the shown entry. Before any other use.
-    void Initialize(const TLXCommentaryModuleArray &AllCommentaries);
+    void Initialize(const TLXCommentaryModuleArray &allCommentaries);
     // Rebuilds the tabs after the list changed, keeping the tabs that were visible and the last module shown.
-    void ReInitTabs(const TLXCommentaryModuleArray &AllCommentaries);
+    void ReInitTabs(const TLXCommentaryModuleArray &allCommentaries);
     // Shows the shown entry or range again at the same scroll position; after ClearViewer an empty page.
     void Reload();
     // An empty page; the entry becomes -1.
@@ -79,18 +79,18 @@ public:
     // Colours each tab by whether its commentary has something for what is shown.
     void UpdateTabCorrespondence();
     // The next (previous) visible tab whose commentary has something for what is shown; nothing without a selection.
-    void NextTab(bool Reverse);
+    void NextTab(bool reverse);
     void BackToFavoriteTab();
     void BackToPreviousVisibleTab();
-    bool TabIsVisible(const TLXCommentaryModule *Cmty) const;
+    bool TabIsVisible(const TLXCommentaryModule *cmty) const;
     void PerformBackIfFocusedFrame();
     void PerformForwardIfFocusedFrame();
-    void CancelLoading(bool Wait);
-    void SetHighlightData(const TLXSearchKeysData &SKD);
+    void CancelLoading(bool wait);
+    void SetHighlightData(const TLXSearchKeysData &skd);
     void ClearHighlightDataAfterLoad();
-    void PositionToNamedAnchor(const QString &Anchor);
+    void PositionToNamedAnchor(const QString &anchor);
     // MatchCase is not used.
-    bool Find(const QString &FindString, bool MatchCase);
+    bool Find(const QString &findString, bool matchCase);
     QString SelectedText();
     bool HTMLFocused();
     // Focuses the entry selector and drops its list when it took the focus.
@@ -103,8 +103,8 @@ public:
     void DoScaling() {}
 
     // History: Count 0 is the newest item.
-    void GoBack(int Count);
-    void GoForward(int Count);
+    void GoBack(int count);
+    void GoForward(int count);
     // Previous and next entry of the commentary, wrapping at the ends; nothing with an empty selector list.
     void PreviousEntry();
     void NextEntry();
@@ -116,11 +116,11 @@ public:
     bool ContentExists() const { return FContentExists; }
     bool IsClonedFrame() const { return FClonedFrame; }
     // Once True for good: False on a clone raises "Cannot un-clone a frame".
-    void SetIsClonedFrame(bool Value);
+    void SetIsClonedFrame(bool value);
     bool HideTitleArea() const { return FHideTitleArea; }
-    void SetHideTitleArea(bool Value);
+    void SetHideTitleArea(bool value);
     QString ScrollBookmark() const;
-    void SetScrollBookmark(const QString &Value);
+    void SetScrollBookmark(const QString &value);
     bool ForcedUnhiddenTab() const { return FForcedUnhiddenTab; }
     const TLXCommentaryModuleArray &Commentaries() const { return FCommentaries; }
     const std::vector<TCommentViewHistoryItem> &BackList() const { return FBackList; }
@@ -150,7 +150,7 @@ public:
     QAction *ActionClone = nullptr;
 
 protected:
-    void ScaleChanged(int M, int D) override;
+    void ScaleChanged(int m, int d) override;
     void HighContrastChanged() override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -159,32 +159,32 @@ protected:
 private:
     void BuildControls();
     void WireView();
-    void RebuildTabs(const std::vector<const TLXCommentaryModule *> &VisibleBefore);
-    void TabChanged(int Index);
+    void RebuildTabs(const std::vector<const TLXCommentaryModule *> &visibleBefore);
+    void TabChanged(int index);
     void LoadSelectorList();
-    void ShowSingleEntry(int HiLightVerseLow, int HiLightVerseHi);
+    void ShowSingleEntry(int hiLightVerseLow, int hiLightVerseHi);
     QString NeighbourLinks() const;
-    void ShowVerseRange(int First, int Last);
-    void WantShowRule(bool WantShow);
+    void ShowVerseRange(int first, int last);
+    void WantShowRule(bool wantShow);
     void PushHistory();
     TCommentViewHistoryItem CurrentHistoryItem() const;
-    void LoadHistoryItem(const TCommentViewHistoryItem &Target);
+    void LoadHistoryItem(const TCommentViewHistoryItem &target);
     void UpdateCaptions();
     void UpdateActionStates();
     void UpdateHistoryMenus();
     void StopOwnAudio();
-    void SelectorTextEntered(const QString &Text);
-    bool SelectorSuggestions(const QStringList &List, std::vector<int> &SuggestList, const QString &Text);
-    void SelectorDroppingDown(int &ScrollToIndex, bool &SelectIndex);
-    void SelectorRowText(int Index, QString &Text);
-    bool SelectorDrop(const QString &Text);
-    void StepEntry(int Direction);
-    void ViewCustomLinkClick(const QString &LinkSrc, const TLXLinkElement &Element, bool &Done);
-    void SetSelectorText(const QString &Text);
+    void SelectorTextEntered(const QString &enteredText);
+    bool SelectorSuggestions(const QStringList &list, std::vector<int> &suggestList, const QString &text);
+    void SelectorDroppingDown(int &scrollToIndex, bool &selectIndex);
+    void SelectorRowText(int index, QString &text);
+    bool SelectorDrop(const QString &text);
+    void StepEntry(int direction);
+    void ViewCustomLinkClick(const QString &linkSrc, const TLXLinkElement &element, bool &done);
+    void SetSelectorText(const QString &text);
     void QueueReload();
     void ApplyDropDownSize();
     // Runs a load that the user started (a key, click, wheel or drop); a failure is shown, never passed on.
-    void Guarded(const std::function<void()> &Action);
+    void Guarded(const std::function<void()> &action);
 
     // A queued Reload after a style change is outstanding.
     bool FPendingReload = false;

@@ -79,42 +79,42 @@ void TFrameCommentView::PushHistory()
     FForwardList.clear();
 }
 
-void TFrameCommentView::GoBack(int Count)
+void TFrameCommentView::GoBack(int count)
 {
-    if (Count < 0 || Count >= int(FBackList.size()))
+    if (count < 0 || count >= int(FBackList.size()))
         return;
-    const TCommentViewHistoryItem target = FBackList[size_t(Count)];
+    const TCommentViewHistoryItem target = FBackList[size_t(count)];
     if (FCurrentEntry >= 0 && FContentExists)
         FForwardList.insert(FForwardList.begin(), CurrentHistoryItem());
-    for (int i = 0; i < Count; ++i)
+    for (int i = 0; i < count; ++i)
         FForwardList.insert(FForwardList.begin(), FBackList[size_t(i)]);
-    FBackList.erase(FBackList.begin(), FBackList.begin() + Count + 1);
+    FBackList.erase(FBackList.begin(), FBackList.begin() + count + 1);
     LoadHistoryItem(target);
 }
 
-void TFrameCommentView::GoForward(int Count)
+void TFrameCommentView::GoForward(int count)
 {
-    if (Count < 0 || Count >= int(FForwardList.size()))
+    if (count < 0 || count >= int(FForwardList.size()))
         return;
-    const TCommentViewHistoryItem target = FForwardList[size_t(Count)];
+    const TCommentViewHistoryItem target = FForwardList[size_t(count)];
     // Only a shown entry is a state to come back to, as for a step back.
     if (FCurrentEntry >= 0 && FContentExists)
         FBackList.insert(FBackList.begin(), CurrentHistoryItem());
-    for (int i = 0; i < Count; ++i)
+    for (int i = 0; i < count; ++i)
         FBackList.insert(FBackList.begin(), FForwardList[size_t(i)]);
-    FForwardList.erase(FForwardList.begin(), FForwardList.begin() + Count + 1);
+    FForwardList.erase(FForwardList.begin(), FForwardList.begin() + count + 1);
     LoadHistoryItem(target);
 }
 
-void TFrameCommentView::LoadHistoryItem(const TCommentViewHistoryItem &Target)
+void TFrameCommentView::LoadHistoryItem(const TCommentViewHistoryItem &target)
 {
     {
         const QScopedValueRollback<bool> noHistory(FUpdateList, false);
         FrameResourceView1->CoverForReload();
-        const auto found = std::find(CommentaryModules.begin(), CommentaryModules.end(), Target.Module);
+        const auto found = std::find(CommentaryModules.begin(), CommentaryModules.end(), target.Module);
         const int moduleIndex = found == CommentaryModules.end() ? 0 : int(found - CommentaryModules.begin());
-        LoadModuleAndEntryByVerse0(moduleIndex, Target.Entry, false, 0, 0, Target.EntryThrough, true);
-        FrameResourceView1->SetScrollBookmark(Target.ScrollBookmark);
+        LoadModuleAndEntryByVerse0(moduleIndex, target.Entry, false, 0, 0, target.EntryThrough, true);
+        FrameResourceView1->SetScrollBookmark(target.ScrollBookmark);
     }
     UpdateActionStates();
 }
@@ -156,10 +156,10 @@ void TFrameCommentView::UpdateHistoryMenus()
 
 // --- entry selector
 
-void TFrameCommentView::SetSelectorText(const QString &Text)
+void TFrameCommentView::SetSelectorText(const QString &text)
 {
     const QSignalBlocker blocker(vComboEdit);
-    vComboEdit->SetEditText(Text);
+    vComboEdit->SetEditText(text);
 }
 
 void TFrameCommentView::LoadSelectorList()
@@ -183,14 +183,14 @@ const TVerseList &TFrameCommentView::ModuleCommentsVerseList()
     return FModuleCommentsVerseList;
 }
 
-void TFrameCommentView::SelectorRowText(int Index, QString &Text)
+void TFrameCommentView::SelectorRowText(int index, QString &text)
 {
     const TVerseList &verses = ModuleCommentsVerseList();
-    if (Index >= 0 && size_t(Index) < verses.size() && verses[size_t(Index)] > 0 && ReferenceBible)
-        Text = ReferenceBible->ReadableVerseRef(verses[size_t(Index)], false, DefaultOmitSingleBookChapterNumber);
+    if (index >= 0 && size_t(index) < verses.size() && verses[size_t(index)] > 0 && ReferenceBible)
+        text = ReferenceBible->ReadableVerseRef(verses[size_t(index)], false, DefaultOmitSingleBookChapterNumber);
 }
 
-void TFrameCommentView::SelectorDroppingDown(int &ScrollToIndex, bool &SelectIndex)
+void TFrameCommentView::SelectorDroppingDown(int &scrollToIndex, bool &selectIndex)
 {
     if (!CurrentCommentary() || FCurrentEntry < 0)
         return;
@@ -201,13 +201,13 @@ void TFrameCommentView::SelectorDroppingDown(int &ScrollToIndex, bool &SelectInd
         if (verses[i] > 0 && verses[i] <= shown)
             row = int(i);
     }
-    ScrollToIndex = row;
-    SelectIndex = size_t(row) < verses.size() && verses[size_t(row)] == shown && FCurrentEntry == FCurrentEntryThrough;
+    scrollToIndex = row;
+    selectIndex = size_t(row) < verses.size() && verses[size_t(row)] == shown && FCurrentEntry == FCurrentEntryThrough;
 }
 
-void TFrameCommentView::SelectorTextEntered(const QString &Text)
+void TFrameCommentView::SelectorTextEntered(const QString &enteredText)
 {
-    const QString text = Text.trimmed();
+    const QString text = enteredText.trimmed();
     if (text.isEmpty() || !CurrentCommentary() || !FVerseParser)
         return;
     const TVerseRangeList ranges = FVerseParser->ParseString(text, true, true);
@@ -232,10 +232,10 @@ void TFrameCommentView::SelectorTextEntered(const QString &Text)
     LoadEntryTextByVerseRange(first.First, std::min(first.Last, chapterEnd), true);
 }
 
-bool TFrameCommentView::SelectorSuggestions(const QStringList &List, std::vector<int> &SuggestList, const QString &Text)
+bool TFrameCommentView::SelectorSuggestions(const QStringList &list, std::vector<int> &suggestList, const QString &text)
 {
-    SuggestList.clear();
-    if (List.isEmpty() || !CurrentCommentary() || !ReferenceBible)
+    suggestList.clear();
+    if (list.isEmpty() || !CurrentCommentary() || !ReferenceBible)
         return false;
     if (!FVerseParseForSuggestionDropDown) {
         FVerseParseForSuggestionDropDown =
@@ -244,23 +244,23 @@ bool TFrameCommentView::SelectorSuggestions(const QStringList &List, std::vector
         FVerseParseForSuggestionDropDown->OutOfRangeVerses = pehFail;
         FVerseParseForSuggestionDropDown->AllowBookSpans = true;
     }
-    FVerseParseForSuggestionDropDown->ParseFullAndPartialLow(ToParseTextEx(Text, Text.size(), false, '~'), false);
+    FVerseParseForSuggestionDropDown->ParseFullAndPartialLow(ToParseTextEx(text, text.size(), false, '~'), false);
     const TVerseRangeList ranges = FVerseParseForSuggestionDropDown->GetAllParsedVerseRanges();
     const TVerseList &verses = ModuleCommentsVerseList();
-    for (int i = 0; i < List.size(); ++i) {
+    for (int i = 0; i < list.size(); ++i) {
         const bool inRanges = !ranges.empty() && size_t(i) < verses.size() && verses[size_t(i)] > 0 &&
                               VerseInRangeList(verses[size_t(i)], ranges);
-        if (inRanges || List[i].startsWith(Text, Qt::CaseInsensitive))
-            SuggestList.push_back(i);
+        if (inRanges || list[i].startsWith(text, Qt::CaseInsensitive))
+            suggestList.push_back(i);
     }
-    return !SuggestList.empty();
+    return !suggestList.empty();
 }
 
-bool TFrameCommentView::SelectorDrop(const QString &Text)
+bool TFrameCommentView::SelectorDrop(const QString &text)
 {
     if (!CurrentCommentary() || !ReferenceBible)
         return false;
-    const TVerseRangeList ranges = GetVerseRangesInText(*ReferenceBible, Text, false);
+    const TVerseRangeList ranges = GetVerseRangesInText(*ReferenceBible, text, false);
     if (ranges.empty() || ranges.front().First < 1 || ranges.front().First > VerseCount()) {
         QApplication::beep();
         return false;
@@ -319,13 +319,13 @@ void TFrameCommentView::NextEntry()
     StepEntry(1);
 }
 
-void TFrameCommentView::StepEntry(int Direction)
+void TFrameCommentView::StepEntry(int direction)
 {
     const TLXCommentaryModule *commentary = CurrentCommentary();
     if (!commentary || commentary->EntryTitles().isEmpty())
         return;
-    const int start = Direction < 0 ? FCurrentEntry - 1 : FCurrentEntryThrough + 1;
-    const int index = StepToEntry(start, FCurrentEntry, Direction, VerseCount(),
+    const int start = direction < 0 ? FCurrentEntry - 1 : FCurrentEntryThrough + 1;
+    const int index = StepToEntry(start, FCurrentEntry, direction, VerseCount(),
                                   [commentary](int verseIndex) { return commentary->DoesEntryExist(verseIndex); });
     if (index >= 0)
         LoadEntryTextByVerse0(index, true);
@@ -333,21 +333,21 @@ void TFrameCommentView::StepEntry(int Direction)
 
 // --- "View only this comment"
 
-void TFrameCommentView::ViewCustomLinkClick(const QString &LinkSrc, const TLXLinkElement &Element, bool &Done)
+void TFrameCommentView::ViewCustomLinkClick(const QString &linkSrc, const TLXLinkElement &element, bool &done)
 {
-    Done = false;
+    done = false;
     TLXCommentaryModule *commentary = CurrentCommentary();
     if (!commentary)
         return;
     TLXLink link;
-    if (!ParseLink(link, LinkSrc, commentary) || link.TargetModule.Commentary() != commentary)
+    if (!ParseLink(link, linkSrc, commentary) || link.TargetModule.Commentary() != commentary)
         return;
-    const bool inHeading = std::any_of(Element.AncestorIds.begin(), Element.AncestorIds.end(), [](const QString &id) {
+    const bool inHeading = std::any_of(element.AncestorIds.begin(), element.AncestorIds.end(), [](const QString &id) {
         return id.startsWith(QLatin1String("#lxmulticmtheading"));
     });
     if (!inHeading || link.EntryNum < 0)
         return;
-    Done = true;
+    done = true;
     const int entry = link.EntryNum;
     Guarded([this, entry] { LoadEntryTextByVerse0(entry, true); });
 }

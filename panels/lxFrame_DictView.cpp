@@ -46,14 +46,14 @@ constexpr int TabIconUserEditable = 0;
 // Dropped text is looked up by its first characters only.
 constexpr int MaxDroppedChars = 100;
 
-QIcon ManifestIcon(const QString &Set, int Index, int Size)
+QIcon ManifestIcon(const QString &set, int index, int size)
 {
-    const std::vector<TovIconEntry> &entries = IconManifest(Set);
-    if (Index < 0 || Index >= static_cast<int>(entries.size()))
+    const std::vector<TovIconEntry> &entries = IconManifest(set);
+    if (index < 0 || index >= static_cast<int>(entries.size()))
         return {};
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(RenderIconEntry(entries[static_cast<size_t>(Index)], Size)));
-    icon.addPixmap(QPixmap::fromImage(RenderIconEntry(entries[static_cast<size_t>(Index)], Size * 2)));
+    icon.addPixmap(QPixmap::fromImage(RenderIconEntry(entries[static_cast<size_t>(index)], size)));
+    icon.addPixmap(QPixmap::fromImage(RenderIconEntry(entries[static_cast<size_t>(index)], size * 2)));
     return icon;
 }
 
@@ -61,7 +61,7 @@ QIcon ManifestIcon(const QString &Set, int Index, int Size)
 template <typename T> class TValueGuard
 {
 public:
-    TValueGuard(T &Value, T NewValue) : FValue(Value), FOld(std::exchange(Value, NewValue)) {}
+    TValueGuard(T &value, T newValue) : FValue(value), FOld(std::exchange(value, newValue)) {}
     ~TValueGuard() { FValue = FOld; }
     TValueGuard(const TValueGuard &) = delete;
     TValueGuard &operator=(const TValueGuard &) = delete;
@@ -73,32 +73,32 @@ private:
 
 // Runs Action; a module failure (a module being rebuilt, a vanished file) ends in a beep instead of leaving an event
 // handler.
-template <typename TAction> void GuardedUserAction(TAction &&Action)
+template <typename TAction> void GuardedUserAction(TAction &&action)
 {
     try {
-        Action();
+        action();
     } catch (const Exception &) {
         QApplication::beep();
     }
 }
 
 // The first Count characters, without splitting a surrogate pair.
-QString LeftCharacters(const QString &Text, qsizetype Count)
+QString LeftCharacters(const QString &text, qsizetype count)
 {
-    if (Text.size() <= Count)
-        return Text;
-    if (Count > 0 && Text[Count - 1].isHighSurrogate())
-        --Count;
-    return Text.left(Count);
+    if (text.size() <= count)
+        return text;
+    if (count > 0 && text[count - 1].isHighSurrogate())
+        --count;
+    return text.left(count);
 }
 
 // The index of the whole title in the list, letter case ignored; -1 when absent or empty.
-int IndexOfTitle(const QStringList &Titles, const QString &Title)
+int IndexOfTitle(const QStringList &titles, const QString &title)
 {
-    if (Title.isEmpty())
+    if (title.isEmpty())
         return -1;
-    for (qsizetype i = 0; i < Titles.size(); ++i)
-        if (Titles[i].compare(Title, Qt::CaseInsensitive) == 0)
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        if (titles[i].compare(title, Qt::CaseInsensitive) == 0)
             return static_cast<int>(i);
     return -1;
 }
@@ -113,7 +113,7 @@ TFrameDictView::TFrameDictView(QWidget *owner) : TovDPIAwareFrame_Base(owner)
     RzTabControl1 = new TlxModuleTabBar(this);
     RzTabControl1->setObjectName(QStringLiteral("RzTabControl1"));
     connect(RzTabControl1, &TlxModuleTabBar::TabChange, this,
-            [this](int Index) { GuardedUserAction([&] { TabChange(Index); }); });
+            [this](int index) { GuardedUserAction([&] { TabChange(index); }); });
     connect(RzTabControl1, &TlxModuleTabBar::LeftPressed, this, [this] {
         if (vComboEdit->isVisible() && vComboEdit->isEnabled())
             vComboEdit->setFocus(Qt::MouseFocusReason);
@@ -127,8 +127,8 @@ TFrameDictView::TFrameDictView(QWidget *owner) : TovDPIAwareFrame_Base(owner)
     FrameResourceView1 = new TFrameResourceView(this);
     FrameResourceView1->setObjectName(QStringLiteral("FrameResourceView1"));
     layout->addWidget(FrameResourceView1, 1);
-    FrameResourceView1->OnClinkNewEntry = [this](int Value) {
-        GuardedUserAction([&] { LoadEntryTextByNum(Value, 0, 0, true); });
+    FrameResourceView1->OnClinkNewEntry = [this](int value) {
+        GuardedUserAction([&] { LoadEntryTextByNum(value, 0, 0, true); });
     };
     FrameResourceView1->OnBrowseForward = [this](QObject *) {
         if (FClonedFrame)
@@ -142,13 +142,13 @@ TFrameDictView::TFrameDictView(QWidget *owner) : TovDPIAwareFrame_Base(owner)
         GuardedUserAction([this] { PreviousEntry(); });
         FocusViewer();
     };
-    FrameResourceView1->OnHoverLinkClick = [this](QObject *, const QString &ClickText, bool Alt) {
+    FrameResourceView1->OnHoverLinkClick = [this](QObject *, const QString &clickText, bool alt) {
         if (MainFormIntf)
-            MainFormIntf->HandleHoverClick(this, CurrentDictionary(), ClickText, Alt);
+            MainFormIntf->HandleHoverClick(this, CurrentDictionary(), clickText, alt);
     };
-    FrameResourceView1->OnHoverLinkGetHint = [this](QObject *, const QString &ClickText, bool Alt, QString &Hint) {
+    FrameResourceView1->OnHoverLinkGetHint = [this](QObject *, const QString &clickText, bool alt, QString &hint) {
         if (MainFormIntf)
-            Hint = MainFormIntf->GetHoverClickHint(this, CurrentDictionary(), ClickText, Alt);
+            hint = MainFormIntf->GetHoverClickHint(this, CurrentDictionary(), clickText, alt);
     };
     FrameResourceView1->OnAfterDocumentLoad = [this](QObject *) {
         UpdateActionStates();
@@ -156,8 +156,8 @@ TFrameDictView::TFrameDictView(QWidget *owner) : TovDPIAwareFrame_Base(owner)
     };
 
     // Entering the panel: the selector's next click selects its whole text, ready to be typed over.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *Old, QWidget *Now) {
-        if (Now && ContainsControl(Now) && !(Old && ContainsControl(Old)))
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (now && ContainsControl(now) && !(old && ContainsControl(old)))
             FSelectAllOnNextClick = true;
     });
 
@@ -216,14 +216,14 @@ void TFrameDictView::BuildToolBar()
     vComboEdit->setMinimumWidth(180);
     vComboEdit->installEventFilter(this);
     connect(vComboEdit, &TovVirtualComboEdit::ItemSelect, this,
-            [this](int Index, Qt::KeyboardModifiers) { GuardedUserAction([&] { SelectorItemSelected(Index); }); });
+            [this](int index, Qt::KeyboardModifiers) { GuardedUserAction([&] { SelectorItemSelected(index); }); });
     connect(vComboEdit, &TovVirtualComboEdit::MouseWheelUp, this,
             [this] { GuardedUserAction([this] { PreviousEntry(); }); });
     connect(vComboEdit, &TovVirtualComboEdit::MouseWheelDown, this,
             [this] { GuardedUserAction([this] { NextEntry(); }); });
-    connect(vComboEdit, &TovVirtualComboEdit::DropDownUserSized, this, [](int Width, int Height) {
-        DictDropDownWidth96 = Width;
-        DictDropDownHeight96 = Height;
+    connect(vComboEdit, &TovVirtualComboEdit::DropDownUserSized, this, [](int width, int height) {
+        DictDropDownWidth96 = width;
+        DictDropDownHeight96 = height;
     });
     selectorsLayout->addWidget(vComboEdit);
     auto *spin = new QWidget(selectors);
@@ -270,10 +270,10 @@ void TFrameDictView::BuildToolBar()
 
 // --- tabs
 
-int TFrameDictView::DictionaryIndex(const TLXDictionaryModule *Dict) const
+int TFrameDictView::DictionaryIndex(const TLXDictionaryModule *dict) const
 {
-    const auto found = std::find(Dictionaries.begin(), Dictionaries.end(), Dict);
-    return Dict && found != Dictionaries.end() ? static_cast<int>(found - Dictionaries.begin()) : -1;
+    const auto found = std::find(Dictionaries.begin(), Dictionaries.end(), dict);
+    return dict && found != Dictionaries.end() ? static_cast<int>(found - Dictionaries.begin()) : -1;
 }
 
 TLXDictionaryModule *TFrameDictView::CurrentDictionary() const
@@ -283,19 +283,19 @@ TLXDictionaryModule *TFrameDictView::CurrentDictionary() const
                                                                        : nullptr;
 }
 
-void TFrameDictView::AddModuleTabs(const std::vector<TLXDictionaryModule *> &VisibleBefore)
+void TFrameDictView::AddModuleTabs(const std::vector<TLXDictionaryModule *> &visibleBefore)
 {
     const QIcon userIcon = ManifestIcon(QStringLiteral("tabs"), TabIconUserEditable, 11);
     for (TLXDictionaryModule *module : Dictionaries) {
         const int index = RzTabControl1->AddModuleTab(module->ShortTitle());
         if (UserTabIcon && !module->IsReadOnly())
             RzTabControl1->setTabIcon(index, userIcon);
-        const bool wasVisible = std::find(VisibleBefore.begin(), VisibleBefore.end(), module) != VisibleBefore.end();
+        const bool wasVisible = std::find(visibleBefore.begin(), visibleBefore.end(), module) != visibleBefore.end();
         RzTabControl1->SetTabVisibleKeepSelection(index, module->ShowTab || wasVisible);
     }
 }
 
-void TFrameDictView::Initialize(const TLXDictionaryModuleArray &AllDictionaries)
+void TFrameDictView::Initialize(const TLXDictionaryModuleArray &allDictionaries)
 {
     FCurrentEntry = -1;
     CurrentEntryByTitle.clear();
@@ -307,7 +307,7 @@ void TFrameDictView::Initialize(const TLXDictionaryModuleArray &AllDictionaries)
     UpdateList = true;
     FBackList.clear();
     FForwardList.clear();
-    Dictionaries = AllDictionaries;
+    Dictionaries = allDictionaries;
     AddModuleTabs({});
     InitTabHints();
     PointSelectorAtModule();
@@ -315,7 +315,7 @@ void TFrameDictView::Initialize(const TLXDictionaryModuleArray &AllDictionaries)
     UpdateActionStates();
 }
 
-void TFrameDictView::ReInitTabs(const TLXDictionaryModuleArray &AllDictionaries)
+void TFrameDictView::ReInitTabs(const TLXDictionaryModuleArray &allDictionaries)
 {
     std::vector<TLXDictionaryModule *> visibleBefore;
     for (int i = 0; i < RzTabControl1->count() && i < static_cast<int>(Dictionaries.size()); ++i)
@@ -324,7 +324,7 @@ void TFrameDictView::ReInitTabs(const TLXDictionaryModuleArray &AllDictionaries)
     vComboEdit->SetStringList(nullptr);
     FBackList.clear();
     FForwardList.clear();
-    Dictionaries = AllDictionaries;
+    Dictionaries = allDictionaries;
     FCurrentEntry = -1;
     RzTabControl1->ClearTabs();
     AddModuleTabs(visibleBefore);
@@ -345,15 +345,15 @@ void TFrameDictView::ReInitTabs(const TLXDictionaryModuleArray &AllDictionaries)
     UpdateActionStates();
 }
 
-void TFrameDictView::SelectTab(int Index)
+void TFrameDictView::SelectTab(int index)
 {
-    RzTabControl1->SetTabVisibleKeepSelection(Index, true);
-    RzTabControl1->SetTabIndex(Index);
+    RzTabControl1->SetTabVisibleKeepSelection(index, true);
+    RzTabControl1->SetTabIndex(index);
 }
 
-bool TFrameDictView::TabIsVisible(const TLXDictionaryModule *Dict) const
+bool TFrameDictView::TabIsVisible(const TLXDictionaryModule *dict) const
 {
-    const int index = DictionaryIndex(Dict);
+    const int index = DictionaryIndex(dict);
     return index >= 0 && index < RzTabControl1->count() && RzTabControl1->isTabVisible(index);
 }
 
@@ -425,13 +425,13 @@ void TFrameDictView::BackToPreviousVisibleTab()
         }
 }
 
-void TFrameDictView::NextTab(bool Reverse)
+void TFrameDictView::NextTab(bool reverse)
 {
     const int start = RzTabControl1->TabIndex();
     const int count = RzTabControl1->count();
     if (start < 0 || count == 0)
         return;
-    for (int i = (start + (Reverse ? count - 1 : 1)) % count; i != start; i = (i + (Reverse ? count - 1 : 1)) % count)
+    for (int i = (start + (reverse ? count - 1 : 1)) % count; i != start; i = (i + (reverse ? count - 1 : 1)) % count)
         if (RzTabControl1->isTabVisible(i) && RzTabControl1->TabColor(i) == TabColors.RzTabsCorrespondingColor) {
             RzTabControl1->SetTabIndex(i);
             return;
@@ -479,16 +479,16 @@ void TFrameDictView::TabChange(int /*Index*/)
         LoadBestMatchOnTabChange(text);
 }
 
-void TFrameDictView::LoadBestMatchOnTabChange(const QString &Text)
+void TFrameDictView::LoadBestMatchOnTabChange(const QString &text)
 {
     TLXDictionaryModule *module = CurrentDictionary();
     int entryNum = 0;
-    if (module && !Text.isEmpty()) {
+    if (module && !text.isEmpty()) {
         bool goodMatch = false;
-        entryNum = module->GetBestMatchingEntry(Text, goodMatch);
+        entryNum = module->GetBestMatchingEntry(text, goodMatch);
         if (!goodMatch && entryNum >= 0 && entryNum < module->EntryCount()) {
             const QString &title = module->EntryTitles()[entryNum];
-            if (!title.startsWith(Text, Qt::CaseInsensitive) && !Text.startsWith(title, Qt::CaseInsensitive))
+            if (!title.startsWith(text, Qt::CaseInsensitive) && !text.startsWith(title, Qt::CaseInsensitive))
                 entryNum = 0;
         }
         entryNum = std::max(entryNum, 0);
@@ -508,33 +508,33 @@ void TFrameDictView::PointSelectorAtModule()
 
 // --- switching module
 
-void TFrameDictView::SetDictAndEntry(TLXDictionaryModule *NewDict, int EntryNum, int HiLightVerseLow,
-                                     int HiLightVerseHi)
+void TFrameDictView::SetDictAndEntry(TLXDictionaryModule *newDict, int entryNum, int hiLightVerseLow,
+                                     int hiLightVerseHi)
 {
-    if (DictionaryIndex(NewDict) < 0)
+    if (DictionaryIndex(newDict) < 0)
         return;
-    if (NewDict != CurrentDictionary() || EntryNum != FCurrentEntry) {
+    if (newDict != CurrentDictionary() || entryNum != FCurrentEntry) {
         FrameResourceView1->CancelBuildingSource(false);
         FCurrentHighlight = 0;
         WriteHistory(true);
     }
     const TValueGuard<bool> noHistory(UpdateList, false);
-    if (NewDict != CurrentDictionary()) {
+    if (newDict != CurrentDictionary()) {
         const TValueGuard<int> lock(FLockLoadEntry, FLockLoadEntry + 1);
-        SetDictByClass(NewDict);
+        SetDictByClass(newDict);
     }
-    LoadEntryTextByNum(EntryNum, HiLightVerseLow, HiLightVerseHi, true);
+    LoadEntryTextByNum(entryNum, hiLightVerseLow, hiLightVerseHi, true);
 }
 
-void TFrameDictView::SetDictByClass(TLXDictionaryModule *NewDict)
+void TFrameDictView::SetDictByClass(TLXDictionaryModule *newDict)
 {
     PointSelectorAtModule();
-    if (NewDict == CurrentDictionary())
+    if (newDict == CurrentDictionary())
         return;
-    const int index = DictionaryIndex(NewDict);
+    const int index = DictionaryIndex(newDict);
     if (index < 0)
         return;
-    FLastSetModule = NewDict;
+    FLastSetModule = newDict;
     FCurrentHighlight = 0;
     WriteHistory(true);
     FCurrentEntry = -1;
@@ -545,9 +545,9 @@ void TFrameDictView::SetDictByClass(TLXDictionaryModule *NewDict)
     }
 }
 
-void TFrameDictView::SetDictByName(const QString &DictName)
+void TFrameDictView::SetDictByName(const QString &dictName)
 {
-    const QString name = DictName.toLower();
+    const QString name = dictName.toLower();
     const auto found = std::find_if(Dictionaries.begin(), Dictionaries.end(), [&name](const TLXDictionaryModule *m) {
         return m->ShortTitle().toLower() == name || m->Title().toLower() == name;
     });
@@ -576,11 +576,11 @@ void TFrameDictView::AfterModuleChange()
 
 // --- entries
 
-QString TFrameDictView::StrongsSubTitle(const TLXDictionaryModule *Module, int EntryNum) const
+QString TFrameDictView::StrongsSubTitle(const TLXDictionaryModule *module, int entryNum) const
 {
     const QString prefix = QString::fromLatin1(LectrixLinkPrefix);
-    const QString letter = Module == HebrewLexicon ? QStringLiteral("H") : QStringLiteral("G");
-    const QString number = letter + QString::number(EntryNum + 1);
+    const QString letter = module == HebrewLexicon ? QStringLiteral("H") : QStringLiteral("G");
+    const QString number = letter + QString::number(entryNum + 1);
     const QString linked = EscapeHTMLText(StrongsLinkedBible->ShortTitle());
     const QString reference = EscapeHTMLText(ReferenceBible->ShortTitle());
     const QString linkedHref = EscapeHTMLText(LinkEncode(StrongsLinkedBible->ShortTitle()));
@@ -592,23 +592,23 @@ QString TFrameDictView::StrongsSubTitle(const TLXDictionaryModule *Module, int E
            QStringLiteral("esi[r=ge-re]/") + number + QStringLiteral("\">load in ESI</a>.");
 }
 
-QString TFrameDictView::SpecialSubTitleFor(TLXDictionaryModule *Module, int EntryNum) const
+QString TFrameDictView::SpecialSubTitleFor(TLXDictionaryModule *module, int entryNum) const
 {
-    const bool lexicon = Module == HebrewLexicon || Module == GreekLexicon;
+    const bool lexicon = module == HebrewLexicon || module == GreekLexicon;
     if (lexicon && StrongsLinkedBible && ReferenceBible)
-        return StrongsSubTitle(Module, EntryNum);
-    if (Module->IsReadOnly() || !Module->GetEntryText(EntryNum).isEmpty())
+        return StrongsSubTitle(module, entryNum);
+    if (module->IsReadOnly() || !module->GetEntryText(entryNum).isEmpty())
         return {};
-    return QStringLiteral("<a href=\"editd:%1\">Edit this entry</a>").arg(EntryNum);
+    return QStringLiteral("<a href=\"editd:%1\">Edit this entry</a>").arg(entryNum);
 }
 
-void TFrameDictView::LoadEntryTextByNum(int EntryNum, int HiLightVerseLow, int HiLightVerseHi, bool WantShow)
+void TFrameDictView::LoadEntryTextByNum(int entryNum, int hiLightVerseLow, int hiLightVerseHi, bool wantShow)
 {
-    if (WantShow && MainFormIntf && MainFormIntf->FrameDict() == static_cast<ILXDictViewer *>(this))
+    if (wantShow && MainFormIntf && MainFormIntf->FrameDict() == static_cast<ILXDictViewer *>(this))
         MainFormIntf->ShowDictionary();
     TLXDictionaryModule *module = CurrentDictionary();
     // Entry numbers come from page links and other modules: anything outside the titles clears the panel.
-    if (!module || EntryNum < 0 || EntryNum >= module->EntryCount()) {
+    if (!module || entryNum < 0 || entryNum >= module->EntryCount()) {
         FrameResourceView1->ClearViewer();
         FCurrentEntry = -1;
         CurrentEntryByTitle.clear();
@@ -617,22 +617,22 @@ void TFrameDictView::LoadEntryTextByNum(int EntryNum, int HiLightVerseLow, int H
         UpdateActionStates();
         return;
     }
-    if (FrameResourceView1->ResultHighlightData().Count() == 0 && EntryNum == FCurrentEntry &&
-        HiLightVerseLow == FCurrentHighlight && HiLightVerseLow != ForceReloadVerse)
+    if (FrameResourceView1->ResultHighlightData().Count() == 0 && entryNum == FCurrentEntry &&
+        hiLightVerseLow == FCurrentHighlight && hiLightVerseLow != ForceReloadVerse)
         return;
-    FCurrentHighlight = HiLightVerseLow;
+    FCurrentHighlight = hiLightVerseLow;
     WriteHistory(true);
-    FCurrentEntry = EntryNum;
-    CurrentEntryByTitle = module->EntryTitles()[EntryNum];
-    FrameResourceView1->SpecialSubTitle = SpecialSubTitleFor(module, EntryNum);
-    QString text = module->GetEntryText(EntryNum);
+    FCurrentEntry = entryNum;
+    CurrentEntryByTitle = module->EntryTitles()[entryNum];
+    FrameResourceView1->SpecialSubTitle = SpecialSubTitleFor(module, entryNum);
+    QString text = module->GetEntryText(entryNum);
     UpgradeLegacyLinks(text, module);
     // The title block is HTML: the module's title and the entry title are text.
     const QString title =
         EscapeHTMLText(module->Title()) + QStringLiteral("<br>") + EscapeHTMLText(CurrentEntryByTitle);
-    FrameResourceView1->LoadResourceText(text, title, module->EntryTitles(), HiLightVerseLow, HiLightVerseHi,
+    FrameResourceView1->LoadResourceText(text, title, module->EntryTitles(), hiLightVerseLow, hiLightVerseHi,
                                          module->AssetPath(), module);
-    vComboEdit->SetItemIndex(EntryNum);
+    vComboEdit->SetItemIndex(entryNum);
     FrameResourceView1->CurrentModule = module;
     AfterModuleChange();
 }
@@ -690,7 +690,7 @@ void TFrameDictView::NextEntry()
     StepEntry(true);
 }
 
-void TFrameDictView::StepEntry(bool Next)
+void TFrameDictView::StepEntry(bool next)
 {
     const TLXDictionaryModule *module = CurrentDictionary();
     const QStringList *titles = vComboEdit->StringList();
@@ -698,7 +698,7 @@ void TFrameDictView::StepEntry(bool Next)
         return;
     const int count = static_cast<int>(titles->size());
     int index = vComboEdit->ItemIndex();
-    if (Next)
+    if (next)
         index = index + 1 >= count ? 0 : index + 1;
     else
         index = index == 0 ? count - 1 : index - 1;
@@ -708,20 +708,20 @@ void TFrameDictView::StepEntry(bool Next)
     LoadEntryTextByNum(index, 0, 0, true);
 }
 
-void TFrameDictView::SelectorItemSelected(int Index)
+void TFrameDictView::SelectorItemSelected(int index)
 {
     const TLXDictionaryModule *module = CurrentDictionary();
-    if (module && Index >= 0 && Index < module->EntryCount() && Index != FCurrentEntry)
-        LoadEntryTextByNum(Index, 0, 0, true);
+    if (module && index >= 0 && index < module->EntryCount() && index != FCurrentEntry)
+        LoadEntryTextByNum(index, 0, 0, true);
 }
 
-void TFrameDictView::LoadBestMatchFor(const QString &Text)
+void TFrameDictView::LoadBestMatchFor(const QString &text)
 {
     const TLXDictionaryModule *module = CurrentDictionary();
     if (!module)
         return;
     bool goodMatch = false;
-    LoadEntryTextByNum(module->GetBestMatchingEntry(Trim(LeftCharacters(Text, MaxDroppedChars)), goodMatch), 0, 0,
+    LoadEntryTextByNum(module->GetBestMatchingEntry(Trim(LeftCharacters(text, MaxDroppedChars)), goodMatch), 0, 0,
                        true);
 }
 
@@ -738,7 +738,7 @@ TDictViewHistoryItem TFrameDictView::CurrentHistoryItem() const
     return item;
 }
 
-void TFrameDictView::WriteHistory(bool ClearForwardAlways)
+void TFrameDictView::WriteHistory(bool clearForwardAlways)
 {
     if (!UpdateList)
         return;
@@ -750,21 +750,21 @@ void TFrameDictView::WriteHistory(bool ClearForwardAlways)
                 FBackList.resize(MaxHistoryItems);
         }
     }
-    if (ClearForwardAlways || FCurrentEntry >= 0)
+    if (clearForwardAlways || FCurrentEntry >= 0)
         FForwardList.clear();
     UpdateActionStates();
 }
 
-void TFrameDictView::GoBack(int N)
+void TFrameDictView::GoBack(int n)
 {
-    if (N < 0 || N >= static_cast<int>(FBackList.size()))
+    if (n < 0 || n >= static_cast<int>(FBackList.size()))
         return;
-    const TDictViewHistoryItem target = FBackList[static_cast<size_t>(N)];
+    const TDictViewHistoryItem target = FBackList[static_cast<size_t>(n)];
     if (FCurrentEntry >= 0)
         FForwardList.insert(FForwardList.begin(), CurrentHistoryItem());
-    for (int i = 0; i < N; ++i)
+    for (int i = 0; i < n; ++i)
         FForwardList.insert(FForwardList.begin(), FBackList[static_cast<size_t>(i)]);
-    FBackList.erase(FBackList.begin(), FBackList.begin() + N + 1);
+    FBackList.erase(FBackList.begin(), FBackList.begin() + n + 1);
     {
         const TValueGuard<bool> noHistory(UpdateList, false);
         FrameResourceView1->CoverForReload();
@@ -777,16 +777,16 @@ void TFrameDictView::GoBack(int N)
     UpdateActionStates();
 }
 
-void TFrameDictView::GoForward(int N)
+void TFrameDictView::GoForward(int n)
 {
-    if (N < 0 || N >= static_cast<int>(FForwardList.size()))
+    if (n < 0 || n >= static_cast<int>(FForwardList.size()))
         return;
-    const TDictViewHistoryItem target = FForwardList[static_cast<size_t>(N)];
+    const TDictViewHistoryItem target = FForwardList[static_cast<size_t>(n)];
     if (FCurrentEntry >= 0)
         FBackList.insert(FBackList.begin(), CurrentHistoryItem());
-    for (int i = 0; i < N; ++i)
+    for (int i = 0; i < n; ++i)
         FBackList.insert(FBackList.begin(), FForwardList[static_cast<size_t>(i)]);
-    FForwardList.erase(FForwardList.begin(), FForwardList.begin() + N + 1);
+    FForwardList.erase(FForwardList.begin(), FForwardList.begin() + n + 1);
     {
         const TValueGuard<bool> noHistory(UpdateList, false);
         FrameResourceView1->CoverForReload();
@@ -812,13 +812,13 @@ void TFrameDictView::PerformForwardIfFocusedFrame()
         GoForward(0);
 }
 
-QString TFrameDictView::HistoryCaption(const TDictViewHistoryItem &Item, bool /*Back*/) const
+QString TFrameDictView::HistoryCaption(const TDictViewHistoryItem &item, bool /*Back*/) const
 {
     // Only modules still open are read; an item of a closed module or a lost entry cannot be named.
-    const int index = DictionaryIndex(Item.Module);
-    if (index < 0 || Item.Entry < 0 || Item.Entry >= Item.Module->EntryTitles().size())
+    const int index = DictionaryIndex(item.Module);
+    if (index < 0 || item.Entry < 0 || item.Entry >= item.Module->EntryTitles().size())
         return QStringLiteral("Internal Error");
-    return Item.Module->ShortTitle() + QStringLiteral(" - ") + Item.Module->EntryTitles()[Item.Entry];
+    return item.Module->ShortTitle() + QStringLiteral(" - ") + item.Module->EntryTitles()[item.Entry];
 }
 
 QStringList TFrameDictView::BackMenuCaptions() const
@@ -837,22 +837,22 @@ QStringList TFrameDictView::ForwardMenuCaptions() const
     return captions;
 }
 
-void TFrameDictView::FillHistoryMenu(QMenu *Menu, bool Back)
+void TFrameDictView::FillHistoryMenu(QMenu *menu, bool back)
 {
-    Menu->clear();
-    const QStringList captions = Back ? BackMenuCaptions() : ForwardMenuCaptions();
+    menu->clear();
+    const QStringList captions = back ? BackMenuCaptions() : ForwardMenuCaptions();
     for (int i = 0; i < captions.size(); ++i) {
-        QAction *action = Menu->addAction(captions[i]);
+        QAction *action = menu->addAction(captions[i]);
         connect(action, &QAction::triggered, this,
-                [this, i, Back] { GuardedUserAction([&] { Back ? GoBack(i) : GoForward(i); }); });
+                [this, i, back] { GuardedUserAction([&] { back ? GoBack(i) : GoForward(i); }); });
     }
 }
 
 // --- view services
 
-bool TFrameDictView::ContainsControl(const QWidget *Control) const
+bool TFrameDictView::ContainsControl(const QWidget *control) const
 {
-    return Control && (Control == this || isAncestorOf(Control));
+    return control && (control == this || isAncestorOf(control));
 }
 
 void TFrameDictView::DoEdit()
@@ -890,14 +890,14 @@ bool TFrameDictView::CanCopy() const
     return FrameResourceView1->SelectionExists();
 }
 
-void TFrameDictView::PositionToNamedAnchor(const QString &Anchor)
+void TFrameDictView::PositionToNamedAnchor(const QString &anchor)
 {
-    FrameResourceView1->PositionToNamedAnchor(Anchor);
+    FrameResourceView1->PositionToNamedAnchor(anchor);
 }
 
-void TFrameDictView::SetHighlightData(const TLXSearchKeysData &Data)
+void TFrameDictView::SetHighlightData(const TLXSearchKeysData &keysData)
 {
-    FrameResourceView1->SetResultHighlightData(Data);
+    FrameResourceView1->SetResultHighlightData(keysData);
 }
 
 void TFrameDictView::ClearHighlightDataAfterLoad()
@@ -905,9 +905,9 @@ void TFrameDictView::ClearHighlightDataAfterLoad()
     FrameResourceView1->ClearHighlightDataAfterLoad();
 }
 
-void TFrameDictView::CancelLoading(bool Wait)
+void TFrameDictView::CancelLoading(bool wait)
 {
-    FrameResourceView1->CancelBuildingSource(Wait);
+    FrameResourceView1->CancelBuildingSource(wait);
 }
 
 QString TFrameDictView::ScrollBookmark() const
@@ -915,9 +915,9 @@ QString TFrameDictView::ScrollBookmark() const
     return FrameResourceView1->ScrollBookmark();
 }
 
-void TFrameDictView::SetScrollBookmark(const QString &Value)
+void TFrameDictView::SetScrollBookmark(const QString &value)
 {
-    FrameResourceView1->SetScrollBookmark(Value);
+    FrameResourceView1->SetScrollBookmark(value);
 }
 
 int TFrameDictView::Position() const
@@ -925,15 +925,15 @@ int TFrameDictView::Position() const
     return FrameResourceView1->Position();
 }
 
-void TFrameDictView::SetPosition(int Value, bool AllowEased)
+void TFrameDictView::SetPosition(int value, bool allowEased)
 {
-    FrameResourceView1->SetPosition(Value, AllowEased);
+    FrameResourceView1->SetPosition(value, allowEased);
 }
 
-void TFrameDictView::SetIsClonedFrame(bool Value)
+void TFrameDictView::SetIsClonedFrame(bool value)
 {
-    if (Value != FClonedFrame) {
-        if (!Value)
+    if (value != FClonedFrame) {
+        if (!value)
             throw Exception(QStringLiteral("Cannot un-clone a frame"));
         FClonedFrame = true;
         FrameResourceView1->IsInClonedFrame = true;
@@ -943,10 +943,10 @@ void TFrameDictView::SetIsClonedFrame(bool Value)
     UpdateActionStates();
 }
 
-void TFrameDictView::SetHideTitleArea(bool Value)
+void TFrameDictView::SetHideTitleArea(bool value)
 {
-    FHideTitleArea = Value;
-    FrameResourceView1->HideTitleArea = Value;
+    FHideTitleArea = value;
+    FrameResourceView1->HideTitleArea = value;
 }
 
 QString TFrameDictView::DockingCaption() const

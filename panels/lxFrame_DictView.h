@@ -44,20 +44,20 @@ public:
     TFrameDictView &operator=(const TFrameDictView &) = delete;
 
     // Builds one tab per module (tab i is module i, which is BookModules[i]); selects no module by itself.
-    void Initialize(const TLXDictionaryModuleArray &AllDictionaries);
+    void Initialize(const TLXDictionaryModuleArray &allDictionaries);
     // Rebuilds the tabs after the module list changed, keeping tab visibility and the module last chosen.
-    void ReInitTabs(const TLXDictionaryModuleArray &AllDictionaries);
+    void ReInitTabs(const TLXDictionaryModuleArray &allDictionaries);
 
     // --- ILXDictViewer
     TLXDictionaryModule *CurrentDictionary() const override;
     int Entry() const override { return FCurrentEntry; }
-    void SetDictByName(const QString &DictName) override;
+    void SetDictByName(const QString &dictName) override;
     // A module that is not one of BookModules is ignored.
-    void SetDictByClass(TLXDictionaryModule *NewDict) override;
-    void SetDictAndEntry(TLXDictionaryModule *NewDict, int EntryNum, int HiLightVerseLow, int HiLightVerseHi) override;
+    void SetDictByClass(TLXDictionaryModule *newDict) override;
+    void SetDictAndEntry(TLXDictionaryModule *newDict, int entryNum, int hiLightVerseLow, int hiLightVerseHi) override;
 
     // --- ILXViewer
-    bool ContainsControl(const QWidget *Control) const override;
+    bool ContainsControl(const QWidget *control) const override;
     void ShowAllTabs() override;
     void ShowFavoriteTabs() override;
     void InitTabHints() override;
@@ -68,13 +68,13 @@ public:
     // Shows entry EntryNum of the current module, marking verse references Low..High. An index outside the entries
     // clears the panel. The entry shown already, with the same Low and no search keys, is not loaded again unless
     // Low is ForceReloadVerse.
-    void LoadEntryTextByNum(int EntryNum, int HiLightVerseLow, int HiLightVerseHi, bool WantShow);
+    void LoadEntryTextByNum(int entryNum, int hiLightVerseLow, int hiLightVerseHi, bool wantShow);
     // Re-renders the current entry, found again by its title; "Entry <title> no longer exists." when it is gone.
     void Reload();
     void ClearViewer();
     void UpdateTabCorrespondence();
     // To the next (previous) visible tab whose module has an entry for the shown title; nothing without a tab.
-    void NextTab(bool Reverse);
+    void NextTab(bool reverse);
     void BackToFavoriteTab();
     // Back to the newest history item of another module whose tab is visible (after the current tab was hidden).
     void BackToPreviousVisibleTab();
@@ -82,31 +82,31 @@ public:
     void PerformBackIfFocusedFrame();
     void PerformForwardIfFocusedFrame();
     // Moves N + 1 steps back or forward (N: position in the history menu).
-    void GoBack(int N);
-    void GoForward(int N);
+    void GoBack(int n);
+    void GoForward(int n);
     void PreviousEntry();
     void NextEntry();
     // Loads the entry best matching the text's first 100 characters, trimmed (a text dropped on the selector).
-    void LoadBestMatchFor(const QString &Text);
+    void LoadBestMatchFor(const QString &text);
 
     void FocusSelector();
     bool HTMLFocused();
     QString SelectedText();
     bool CanCopy() const;
-    void PositionToNamedAnchor(const QString &Anchor);
-    void SetHighlightData(const TLXSearchKeysData &Data);
+    void PositionToNamedAnchor(const QString &anchor);
+    void SetHighlightData(const TLXSearchKeysData &keysData);
     void ClearHighlightDataAfterLoad();
-    void CancelLoading(bool Wait);
+    void CancelLoading(bool wait);
     QString ScrollBookmark() const;
-    void SetScrollBookmark(const QString &Value);
+    void SetScrollBookmark(const QString &value);
     int Position() const;
-    void SetPosition(int Value, bool AllowEased);
+    void SetPosition(int value, bool allowEased);
     bool IsClonedFrame() const { return FClonedFrame; }
     // True makes the panel a clone; False on a clone raises "Cannot un-clone a frame".
-    void SetIsClonedFrame(bool Value);
-    void SetHideTitleArea(bool Value);
+    void SetIsClonedFrame(bool value);
+    void SetHideTitleArea(bool value);
     void DoScaling() {}
-    bool TabIsVisible(const TLXDictionaryModule *Dict) const;
+    bool TabIsVisible(const TLXDictionaryModule *dict) const;
     // The caption handed to the main window's docking control.
     QString DockingCaption() const;
 
@@ -139,24 +139,24 @@ protected:
 
 private:
     void BuildToolBar();
-    void AddModuleTabs(const std::vector<TLXDictionaryModule *> &VisibleBefore);
-    void TabChange(int Index);
-    void WriteHistory(bool ClearForwardAlways);
+    void AddModuleTabs(const std::vector<TLXDictionaryModule *> &visibleBefore);
+    void TabChange(int index);
+    void WriteHistory(bool clearForwardAlways);
     TDictViewHistoryItem CurrentHistoryItem() const;
     void PointSelectorAtModule();
-    void SelectTab(int Index);
-    int DictionaryIndex(const TLXDictionaryModule *Dict) const;
-    void LoadBestMatchOnTabChange(const QString &Text);
+    void SelectTab(int index);
+    int DictionaryIndex(const TLXDictionaryModule *dict) const;
+    void LoadBestMatchOnTabChange(const QString &text);
     void AfterModuleChange();
     void UpdateDockingCaption();
     void UpdateActionStates();
     void UpdateScrollKeyButtons();
-    QString StrongsSubTitle(const TLXDictionaryModule *Module, int EntryNum) const;
-    QString SpecialSubTitleFor(TLXDictionaryModule *Module, int EntryNum) const;
-    void FillHistoryMenu(QMenu *Menu, bool Back);
-    QString HistoryCaption(const TDictViewHistoryItem &Item, bool Back) const;
-    void SelectorItemSelected(int Index);
-    void StepEntry(bool Next);
+    QString StrongsSubTitle(const TLXDictionaryModule *module, int entryNum) const;
+    QString SpecialSubTitleFor(TLXDictionaryModule *module, int entryNum) const;
+    void FillHistoryMenu(QMenu *menu, bool back);
+    QString HistoryCaption(const TDictViewHistoryItem &item, bool back) const;
+    void SelectorItemSelected(int index);
+    void StepEntry(bool next);
     void ApplyDropDownSize();
 
     TLXDictionaryModuleArray Dictionaries;

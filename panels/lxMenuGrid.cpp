@@ -23,9 +23,9 @@ TlxMenuGrid::TlxMenuGrid(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void TlxMenuGrid::SetItems(std::vector<TItem> Items)
+void TlxMenuGrid::SetItems(std::vector<TItem> items)
 {
-    FItems = std::move(Items);
+    FItems = std::move(items);
     FCurrentItem = -1;
     FHotItem = -1;
     Layout();
@@ -33,9 +33,9 @@ void TlxMenuGrid::SetItems(std::vector<TItem> Items)
     update();
 }
 
-void TlxMenuGrid::SetCurrentItem(int Index)
+void TlxMenuGrid::SetCurrentItem(int index)
 {
-    FCurrentItem = Index >= 0 && Index < static_cast<int>(FItems.size()) ? Index : -1;
+    FCurrentItem = index >= 0 && index < static_cast<int>(FItems.size()) ? index : -1;
     FHotItem = FCurrentItem;
     update();
 }
@@ -75,17 +75,17 @@ QSize TlxMenuGrid::sizeHint() const
     return FSize;
 }
 
-int TlxMenuGrid::ItemAt(const QPoint &Pos) const
+int TlxMenuGrid::ItemAt(const QPoint &pos) const
 {
     for (size_t i = 0; i < FRects.size(); ++i)
-        if (FRects[i].contains(Pos))
+        if (FRects[i].contains(pos))
             return static_cast<int>(i);
     return -1;
 }
 
-QRect TlxMenuGrid::ItemRect(int Index) const
+QRect TlxMenuGrid::ItemRect(int index) const
 {
-    return Index >= 0 && Index < static_cast<int>(FRects.size()) ? FRects[static_cast<size_t>(Index)] : QRect();
+    return index >= 0 && index < static_cast<int>(FRects.size()) ? FRects[static_cast<size_t>(index)] : QRect();
 }
 
 void TlxMenuGrid::paintEvent(QPaintEvent *)
@@ -168,24 +168,24 @@ void TlxMenuGrid::keyPressEvent(QKeyEvent *event)
     update();
 }
 
-void TlxMenuGrid::Choose(int Index)
+void TlxMenuGrid::Choose(int index)
 {
-    if (Index < 0 || Index >= static_cast<int>(FItems.size()))
+    if (index < 0 || index >= static_cast<int>(FItems.size()))
         return;
     // Close the whole menu chain first: the choice may open windows of its own.
     for (QWidget *w = parentWidget(); w; w = w->parentWidget())
         if (auto *menu = qobject_cast<QMenu *>(w))
             menu->close();
-    Q_EMIT ItemChosen(Index);
+    Q_EMIT ItemChosen(index);
 }
 
-TlxMenuGrid *TlxMenuGrid::AddToMenu(QMenu *Menu, std::vector<TItem> Items, int CurrentItem)
+TlxMenuGrid *TlxMenuGrid::AddToMenu(QMenu *menu, std::vector<TItem> items, int currentItem)
 {
-    auto *grid = new TlxMenuGrid(Menu);
-    grid->SetItems(std::move(Items));
-    grid->SetCurrentItem(CurrentItem);
-    auto *action = new QWidgetAction(Menu);
+    auto *grid = new TlxMenuGrid(menu);
+    grid->SetItems(std::move(items));
+    grid->SetCurrentItem(currentItem);
+    auto *action = new QWidgetAction(menu);
     action->setDefaultWidget(grid);
-    Menu->addAction(action);
+    menu->addAction(action);
     return grid;
 }

@@ -24,22 +24,22 @@ public:
 
     explicit TlxMenuGrid(QWidget *parent = nullptr);
 
-    void SetItems(std::vector<TItem> Items);
+    void SetItems(std::vector<TItem> items);
     const std::vector<TItem> &Items() const { return FItems; }
     // The framed item; -1 for none.
     int CurrentItem() const { return FCurrentItem; }
-    void SetCurrentItem(int Index);
+    void SetCurrentItem(int index);
     // The item under a point of the widget, or -1.
-    int ItemAt(const QPoint &Pos) const;
-    QRect ItemRect(int Index) const;
+    int ItemAt(const QPoint &pos) const;
+    QRect ItemRect(int index) const;
 
     QSize sizeHint() const override;
 
     // Puts a grid into Menu as its only content; a choice closes the menu (and its parents) and emits ItemChosen.
-    static TlxMenuGrid *AddToMenu(QMenu *Menu, std::vector<TItem> Items, int CurrentItem);
+    static TlxMenuGrid *AddToMenu(QMenu *menu, std::vector<TItem> items, int currentItem);
 
 Q_SIGNALS:
-    void ItemChosen(int Index);
+    void ItemChosen(int index);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -50,7 +50,7 @@ protected:
 
 private:
     void Layout();
-    void Choose(int Index);
+    void Choose(int index);
 
     std::vector<TItem> FItems;
     std::vector<QRect> FRects;

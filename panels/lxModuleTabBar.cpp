@@ -18,7 +18,7 @@ namespace {
 class TFlagGuard
 {
 public:
-    explicit TFlagGuard(bool &Flag) : FFlag(Flag), FOld(std::exchange(Flag, true)) {}
+    explicit TFlagGuard(bool &flag) : FFlag(flag), FOld(std::exchange(flag, true)) {}
     ~TFlagGuard() { FFlag = FOld; }
     TFlagGuard(const TFlagGuard &) = delete;
     TFlagGuard &operator=(const TFlagGuard &) = delete;
@@ -40,25 +40,25 @@ TlxModuleTabBar::TlxModuleTabBar(QWidget *parent) : QTabBar(parent)
     connect(this, &QTabBar::currentChanged, this, &TlxModuleTabBar::QtCurrentChanged);
 }
 
-void TlxModuleTabBar::SetTabIndex(int Index)
+void TlxModuleTabBar::SetTabIndex(int index)
 {
-    if (Index < -1 || Index >= count())
-        Index = -1;
-    if (Index == FTabIndex)
+    if (index < -1 || index >= count())
+        index = -1;
+    if (index == FTabIndex)
         return;
-    FTabIndex = Index;
+    FTabIndex = index;
     SyncQtCurrent();
     update();
-    Q_EMIT TabChange(Index);
+    Q_EMIT TabChange(index);
 }
 
-void TlxModuleTabBar::SetTabVisibleKeepSelection(int Index, bool Visible)
+void TlxModuleTabBar::SetTabVisibleKeepSelection(int index, bool visible)
 {
-    if (Index < 0 || Index >= count() || isTabVisible(Index) == Visible)
+    if (index < 0 || index >= count() || isTabVisible(index) == visible)
         return;
     {
         TFlagGuard guard(FInternalChange);
-        setTabVisible(Index, Visible);
+        setTabVisible(index, visible);
     }
     SyncQtCurrent();
 }
@@ -74,39 +74,39 @@ void TlxModuleTabBar::ClearTabs()
     FTabIndex = -1;
 }
 
-int TlxModuleTabBar::AddModuleTab(const QString &Caption)
+int TlxModuleTabBar::AddModuleTab(const QString &caption)
 {
     TFlagGuard guard(FInternalChange);
-    const int index = addTab(Caption);
+    const int index = addTab(caption);
     FColors.push_back(TabColors.RzTabsInactiveColor);
     // Qt selects the first tab added; the panel selects by itself.
     SyncQtCurrent();
     return index;
 }
 
-TColor TlxModuleTabBar::TabColor(int Index) const
+TColor TlxModuleTabBar::TabColor(int index) const
 {
-    return Index >= 0 && Index < static_cast<int>(FColors.size()) ? FColors[static_cast<size_t>(Index)]
+    return index >= 0 && index < static_cast<int>(FColors.size()) ? FColors[static_cast<size_t>(index)]
                                                                   : TabColors.RzTabsInactiveColor;
 }
 
-void TlxModuleTabBar::SetTabColor(int Index, TColor Color)
+void TlxModuleTabBar::SetTabColor(int index, TColor color)
 {
-    if (Index < 0 || Index >= static_cast<int>(FColors.size()) || FColors[static_cast<size_t>(Index)] == Color)
+    if (index < 0 || index >= static_cast<int>(FColors.size()) || FColors[static_cast<size_t>(index)] == color)
         return;
-    FColors[static_cast<size_t>(Index)] = Color;
+    FColors[static_cast<size_t>(index)] = color;
     update();
 }
 
-void TlxModuleTabBar::QtCurrentChanged(int Index)
+void TlxModuleTabBar::QtCurrentChanged(int index)
 {
     if (FInternalChange)
         return;
     // A click or a key of the user: that is a selection of the panel.
-    if (Index == FTabIndex)
+    if (index == FTabIndex)
         return;
-    FTabIndex = Index;
-    Q_EMIT TabChange(Index);
+    FTabIndex = index;
+    Q_EMIT TabChange(index);
 }
 
 void TlxModuleTabBar::SyncQtCurrent()

@@ -19,24 +19,24 @@ public:
     // Qt's own current index then points at a visible tab but the panel's stays.
     int TabIndex() const { return FTabIndex; }
     // Selects the tab (-1: none) and emits TabChange when it differs from the selected one.
-    void SetTabIndex(int Index);
+    void SetTabIndex(int index);
     // Shows or hides a tab; never selects another tab and never emits TabChange.
-    void SetTabVisibleKeepSelection(int Index, bool Visible);
+    void SetTabVisibleKeepSelection(int index, bool visible);
     // Removes every tab without a tab change; no tab is selected afterwards.
     void ClearTabs();
-    int AddModuleTab(const QString &Caption);
+    int AddModuleTab(const QString &caption);
 
     // The colour the tab is drawn in (the panels' correspondence colours); tabs start in the inactive colour.
-    TColor TabColor(int Index) const;
-    void SetTabColor(int Index, TColor Color);
+    TColor TabColor(int index) const;
+    void SetTabColor(int index, TColor color);
     // While the right button is down on the strip.
     bool DoingRightClick() const { return FDoingRightClick; }
 
 Q_SIGNALS:
     // The selection changed by a left click, a key or SetTabIndex.
-    void TabChange(int Index);
+    void TabChange(int index);
     // A right press on the strip, at a tab (-1: outside every tab), in global coordinates.
-    void RightPressed(int Index, const QPoint &GlobalPos);
+    void RightPressed(int index, const QPoint &globalPos);
     // A left press on the strip's free area or on a tab, before any selection.
     void LeftPressed();
 
@@ -47,7 +47,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void QtCurrentChanged(int Index);
+    void QtCurrentChanged(int index);
     // Qt's current index follows FTabIndex while that tab is visible.
     void SyncQtCurrent();
 

@@ -35,12 +35,12 @@ struct TPanelHooks
     // Opens the module chooser at AnchorControl (centred on the main window when CenterOnMainWindow). Returns True
     // when the user picked a module (Selected = it) or pressed the none button (Selected = null), False when
     // cancelled. Unset: the chooser does nothing.
-    std::function<bool(QWidget *AnchorControl, bool CenterOnMainWindow, const QString &Caption, const QString &Prompt,
-                       const QString &NoneCaption, bool ShowBibles, bool ShowBooks, bool ShowCommentaries,
-                       bool OnlyEditable, bool ShowNoneButton, TLXModuleRef Module, TLXModuleRef &Selected)>
+    std::function<bool(QWidget *anchorControl, bool centerOnMainWindow, const QString &caption, const QString &prompt,
+                       const QString &noneCaption, bool showBibles, bool showBooks, bool showCommentaries,
+                       bool onlyEditable, bool showNoneButton, TLXModuleRef module, TLXModuleRef &selected)>
         SelectModuleFromTreeAt;
     // Shows the module-sets list for Module. Unset: the "Module Sets" menu items are hidden.
-    std::function<void(TLXModuleRef Module, bool ShowConfigureSets)> ShowModuleRefSetList;
+    std::function<void(TLXModuleRef module, bool showConfigureSets)> ShowModuleRefSetList;
     // True when an audio Bible can play. Unset: no audio.
     std::function<bool()> HasAudio;
 };

@@ -24,14 +24,14 @@ constexpr int BibleIconIndex = 29;
 constexpr uint8_t VkTab = 9;
 constexpr uint8_t VkF4 = 115;
 
-uint8_t VirtualKey(TShortCut Shortcut)
+uint8_t VirtualKey(TShortCut shortcut)
 {
-    return uint8_t(Shortcut & 0xFF);
+    return uint8_t(shortcut & 0xFF);
 }
 
-bool StandardKey(uint8_t Key)
+bool StandardKey(uint8_t key)
 {
-    return (Key >= 48 && Key <= 90) || (Key >= 96 && Key <= 135) || (Key >= 186 && Key <= 223);
+    return (key >= 48 && key <= 90) || (key >= 96 && key <= 135) || (key >= 186 && key <= 223);
 }
 
 } // namespace
@@ -53,16 +53,16 @@ TLXModuleRef TlxCustomShortcut::Module()
     return FModule;
 }
 
-void TlxCustomShortcut::SetModule(TLXModuleRef Module)
+void TlxCustomShortcut::SetModule(TLXModuleRef module)
 {
-    FModule = Module;
+    FModule = module;
     FSavedModuleAbbreviation.clear();
 }
 
-void TlxCustomShortcut::SetModuleAbbreviation(const QString &Text)
+void TlxCustomShortcut::SetModuleAbbreviation(const QString &text)
 {
     FModule = TLXModuleRef();
-    FSavedModuleAbbreviation = Text;
+    FSavedModuleAbbreviation = text;
 }
 
 QString TlxCustomShortcut::ModuleAbbreviation()
@@ -104,42 +104,42 @@ int TlxCustomShortcut::GlobalIconIndex()
 
 // --- the list
 
-bool TlxCustomShortcutManager::ValidCustomShortcutKey(TShortCut ShortcutKey, QString &Error)
+bool TlxCustomShortcutManager::ValidCustomShortcutKey(TShortCut shortcutKey, QString &error)
 {
-    Error.clear();
-    if ((ShortcutKey & (scCtrl | scAlt)) == 0)
-        Error = QStringLiteral("A keyboard shortcut must contain either CTRL or ALT.");
-    else if (!StandardKey(VirtualKey(ShortcutKey)))
-        Error = QStringLiteral("A keyboard shortcut must contain one standard key.");
-    else if (ShortcutKey == TShortCut(scAlt | VkF4) || ShortcutKey == TShortCut(scCtrl | 'C') ||
-             ShortcutKey == TShortCut(scCtrl | 'V') || ShortcutKey == TShortCut(scAlt | VkTab))
-        Error = QStringLiteral("This key cannot be used as a custom keyboard shortcut.");
-    return Error.isEmpty();
+    error.clear();
+    if ((shortcutKey & (scCtrl | scAlt)) == 0)
+        error = QStringLiteral("A keyboard shortcut must contain either CTRL or ALT.");
+    else if (!StandardKey(VirtualKey(shortcutKey)))
+        error = QStringLiteral("A keyboard shortcut must contain one standard key.");
+    else if (shortcutKey == TShortCut(scAlt | VkF4) || shortcutKey == TShortCut(scCtrl | 'C') ||
+             shortcutKey == TShortCut(scCtrl | 'V') || shortcutKey == TShortCut(scAlt | VkTab))
+        error = QStringLiteral("This key cannot be used as a custom keyboard shortcut.");
+    return error.isEmpty();
 }
 
-bool TlxCustomShortcutManager::ShortcutInAppShortcuts(TShortCut ShortcutKey,
-                                                      const TovShortcutList &ApplicationShortcuts, QString &Collisions)
+bool TlxCustomShortcutManager::ShortcutInAppShortcuts(TShortCut shortcutKey,
+                                                      const TovShortcutList &applicationShortcuts, QString &collisions)
 {
     QStringList lines;
-    for (int i = 0; i < ApplicationShortcuts.Count(); ++i) {
-        const TShortCut key = KeySequenceToShortCut(ApplicationShortcuts.Shortcut(i));
-        if (key != scNone && key == ShortcutKey)
-            lines << ApplicationShortcuts.Line(i);
+    for (int i = 0; i < applicationShortcuts.Count(); ++i) {
+        const TShortCut key = KeySequenceToShortCut(applicationShortcuts.Shortcut(i));
+        if (key != scNone && key == shortcutKey)
+            lines << applicationShortcuts.Line(i);
     }
-    Collisions = lines.join(u'\n');
+    collisions = lines.join(u'\n');
     return !lines.isEmpty();
 }
 
-void TlxCustomShortcutManager::CheckIndex(int Index) const
+void TlxCustomShortcutManager::CheckIndex(int index) const
 {
-    if (Index < 0 || Index >= Count())
+    if (index < 0 || index >= Count())
         throw ECustomShortcutError(QStringLiteral("Index out of bounds"));
 }
 
-void TlxCustomShortcutManager::CheckUnused(TShortCut Shortcut) const
+void TlxCustomShortcutManager::CheckUnused(TShortCut shortcut) const
 {
     const bool used = std::any_of(FList.begin(), FList.end(),
-                                  [&](const TlxCustomShortcut &record) { return record.Shortcut == Shortcut; });
+                                  [&](const TlxCustomShortcut &record) { return record.Shortcut == shortcut; });
     if (used)
         throw ECustomShortcutError(QStringLiteral("Shortcut already exists in custom list"));
 }
@@ -156,160 +156,160 @@ void TlxCustomShortcutManager::Sort()
     std::vector<TKeyed> keyed;
     for (TlxCustomShortcut &record : FList)
         keyed.push_back({record.ModuleAbbreviation(), record.ShortcutCaption(), record});
-    std::stable_sort(keyed.begin(), keyed.end(), [](const TKeyed &A, const TKeyed &B) {
-        if (const int order = A.Abbreviation.compare(B.Abbreviation); order != 0)
+    std::stable_sort(keyed.begin(), keyed.end(), [](const TKeyed &a, const TKeyed &b) {
+        if (const int order = a.Abbreviation.compare(b.Abbreviation); order != 0)
             return order < 0;
-        if (A.Record.ShortcutAction != B.Record.ShortcutAction)
-            return A.Record.ShortcutAction < B.Record.ShortcutAction;
-        return A.Caption.compare(B.Caption) < 0;
+        if (a.Record.ShortcutAction != b.Record.ShortcutAction)
+            return a.Record.ShortcutAction < b.Record.ShortcutAction;
+        return a.Caption.compare(b.Caption) < 0;
     });
     FList.clear();
     for (TKeyed &entry : keyed)
         FList.push_back(entry.Record);
 }
 
-TlxCustomShortcut TlxCustomShortcutManager::GetItem(int Index) const
+TlxCustomShortcut TlxCustomShortcutManager::GetItem(int index) const
 {
-    CheckIndex(Index);
-    return FList[size_t(Index)];
+    CheckIndex(index);
+    return FList[size_t(index)];
 }
 
-TShortCut TlxCustomShortcutManager::GetShortcutKey(int Index) const
+TShortCut TlxCustomShortcutManager::GetShortcutKey(int index) const
 {
-    CheckIndex(Index);
-    return FList[size_t(Index)].Shortcut;
+    CheckIndex(index);
+    return FList[size_t(index)].Shortcut;
 }
 
-void TlxCustomShortcutManager::Add(TShortCut Shortcut, TlxCustomShortcutAction ShortcutAction,
-                                   TLXModuleRef ShortcutModule)
+void TlxCustomShortcutManager::Add(TShortCut shortcut, TlxCustomShortcutAction shortcutAction,
+                                   TLXModuleRef shortcutModule)
 {
-    CheckUnused(Shortcut);
+    CheckUnused(shortcut);
     TlxCustomShortcut record;
-    record.Shortcut = Shortcut;
-    record.ShortcutAction = ShortcutAction;
-    record.SetModule(ShortcutModule);
+    record.Shortcut = shortcut;
+    record.ShortcutAction = shortcutAction;
+    record.SetModule(shortcutModule);
     FList.push_back(record);
     Sort();
 }
 
-void TlxCustomShortcutManager::_Add_ByAbbreviation(TShortCut Shortcut, TlxCustomShortcutAction ShortcutAction,
-                                                   const QString &ShortcutModuleAbbreviation, bool ValidateNow)
+void TlxCustomShortcutManager::_Add_ByAbbreviation(TShortCut shortcut, TlxCustomShortcutAction shortcutAction,
+                                                   const QString &shortcutModuleAbbreviation, bool validateNow)
 {
-    CheckUnused(Shortcut);
+    CheckUnused(shortcut);
     TlxCustomShortcut record;
-    record.Shortcut = Shortcut;
-    record.ShortcutAction = ShortcutAction;
-    record.SetModuleAbbreviation(ShortcutModuleAbbreviation);
-    if (ValidateNow)
+    record.Shortcut = shortcut;
+    record.ShortcutAction = shortcutAction;
+    record.SetModuleAbbreviation(shortcutModuleAbbreviation);
+    if (validateNow)
         record.Module();
     FList.push_back(record);
     Sort();
 }
 
-void TlxCustomShortcutManager::Delete(int Index)
+void TlxCustomShortcutManager::Delete(int index)
 {
-    CheckIndex(Index);
-    FList.erase(FList.begin() + Index);
+    CheckIndex(index);
+    FList.erase(FList.begin() + index);
 }
 
-void TlxCustomShortcutManager::SetShortcutKey(int Index, TShortCut Value)
+void TlxCustomShortcutManager::SetShortcutKey(int index, TShortCut value)
 {
-    CheckIndex(Index);
+    CheckIndex(index);
     for (size_t i = 0; i < FList.size(); ++i) {
-        if (FList[i].Shortcut == Value) {
-            if (int(i) == Index)
+        if (FList[i].Shortcut == value) {
+            if (int(i) == index)
                 return;
             throw ECustomShortcutError(QStringLiteral("Shortcut is used by a different custom shortcut"));
         }
     }
-    FList[size_t(Index)].Shortcut = Value;
+    FList[size_t(index)].Shortcut = value;
 }
 
-void TlxCustomShortcutManager::Assign(const TlxCustomShortcutManager &Source)
+void TlxCustomShortcutManager::Assign(const TlxCustomShortcutManager &source)
 {
-    FList = Source.FList;
+    FList = source.FList;
     ValidateAllModules();
 }
 
-int TlxCustomShortcutManager::GetIndexOfShortcut(TShortCut Shortcut, bool OnlyValidModule)
+int TlxCustomShortcutManager::GetIndexOfShortcut(TShortCut shortcut, bool onlyValidModule)
 {
     for (size_t i = 0; i < FList.size(); ++i) {
-        if (FList[i].Shortcut == Shortcut)
-            return !OnlyValidModule || FList[i].Module() ? int(i) : -1;
+        if (FList[i].Shortcut == shortcut)
+            return !onlyValidModule || FList[i].Module() ? int(i) : -1;
     }
     return -1;
 }
 
-bool TlxCustomShortcutManager::Find(TShortCut Shortcut, bool OnlyValidModule, int &Index)
+bool TlxCustomShortcutManager::Find(TShortCut shortcut, bool onlyValidModule, int &index)
 {
-    Index = GetIndexOfShortcut(Shortcut, OnlyValidModule);
-    return Index >= 0;
+    index = GetIndexOfShortcut(shortcut, onlyValidModule);
+    return index >= 0;
 }
 
-bool TlxCustomShortcutManager::Find(TlxCustomShortcutAction ShortcutAction, TLXModuleRef ShortcutModule, int &Index)
+bool TlxCustomShortcutManager::Find(TlxCustomShortcutAction shortcutAction, TLXModuleRef shortcutModule, int &index)
 {
     for (size_t i = 0; i < FList.size(); ++i) {
-        if (FList[i].ShortcutAction == ShortcutAction && FList[i].Module() == ShortcutModule) {
-            Index = int(i);
+        if (FList[i].ShortcutAction == shortcutAction && FList[i].Module() == shortcutModule) {
+            index = int(i);
             return true;
         }
     }
-    Index = -1;
+    index = -1;
     return false;
 }
 
-bool TlxCustomShortcutManager::ShortcutInfo(TShortCut Shortcut, bool OnlyValidModule, TlxCustomShortcut &CustomShortcut)
+bool TlxCustomShortcutManager::ShortcutInfo(TShortCut shortcut, bool onlyValidModule, TlxCustomShortcut &customShortcut)
 {
-    const int index = GetIndexOfShortcut(Shortcut, OnlyValidModule);
+    const int index = GetIndexOfShortcut(shortcut, onlyValidModule);
     if (index < 0)
         return false;
-    CustomShortcut = FList[size_t(index)];
+    customShortcut = FList[size_t(index)];
     return true;
 }
 
-QString TlxCustomShortcutManager::GetShortcutTextForModule(TLXModuleRef Module, TlxCustomShortcutAction ShortcutAction)
+QString TlxCustomShortcutManager::GetShortcutTextForModule(TLXModuleRef module, TlxCustomShortcutAction shortcutAction)
 {
     QStringList texts;
     for (TlxCustomShortcut &record : FList) {
-        if (record.ShortcutAction == ShortcutAction && record.Module() == Module)
+        if (record.ShortcutAction == shortcutAction && record.Module() == module)
             texts << record.ShortcutCaption();
     }
     return texts.join(QStringLiteral("; "));
 }
 
-void TlxCustomShortcutManager::SetupPopupmenu(QMenu *PopupMenu, const std::function<void(TLXModuleRef Module)> &OnClick,
-                                              QObject *Owner, TlxCustomShortcutAction ShortcutAction,
-                                              const TlxCustomShortcutPopupPopulatorFilterCallback &FilterCallback)
+void TlxCustomShortcutManager::SetupPopupmenu(QMenu *popupMenu, const std::function<void(TLXModuleRef module)> &onClick,
+                                              QObject *owner, TlxCustomShortcutAction shortcutAction,
+                                              const TlxCustomShortcutPopupPopulatorFilterCallback &filterCallback)
 {
     for (TlxCustomShortcut &record : FList) {
-        if (record.ShortcutAction != ShortcutAction)
+        if (record.ShortcutAction != shortcutAction)
             continue;
         const TLXModuleRef module = record.Module();
-        if (FilterCallback && !FilterCallback(module))
+        if (filterCallback && !filterCallback(module))
             continue;
-        auto *action = new QAction(record.Caption(), Owner ? Owner : PopupMenu);
+        auto *action = new QAction(record.Caption(), owner ? owner : popupMenu);
         action->setShortcut(ShortCutToKeySequence(record.Shortcut));
-        QObject::connect(action, &QAction::triggered, action, [OnClick, module] {
-            if (OnClick)
-                OnClick(module);
+        QObject::connect(action, &QAction::triggered, action, [onClick, module] {
+            if (onClick)
+                onClick(module);
         });
-        PopupMenu->addAction(action);
+        popupMenu->addAction(action);
     }
 }
 
-void TlxCustomShortcutManager::DeleteShortcutsForModule(TLXModuleRef Module)
+void TlxCustomShortcutManager::DeleteShortcutsForModule(TLXModuleRef module)
 {
     for (int i = Count() - 1; i >= 0; --i) {
-        if (FList[size_t(i)].Module() == Module)
+        if (FList[size_t(i)].Module() == module)
             FList.erase(FList.begin() + i);
     }
 }
 
-void TlxCustomShortcutManager::UpdateModuleAbbreviation(const QString &OldAbbreviation, const QString &NewAbbreviation)
+void TlxCustomShortcutManager::UpdateModuleAbbreviation(const QString &oldAbbreviation, const QString &newAbbreviation)
 {
     for (TlxCustomShortcut &record : FList) {
-        if (AnsiSameText(record.ModuleAbbreviation(), OldAbbreviation)) {
-            record.SetModuleAbbreviation(NewAbbreviation);
+        if (AnsiSameText(record.ModuleAbbreviation(), oldAbbreviation)) {
+            record.SetModuleAbbreviation(newAbbreviation);
             record.Module();
         }
     }
@@ -327,19 +327,19 @@ void TlxCustomShortcutManager::ValidateAllModules()
     }
 }
 
-void TlxCustomShortcutManager::ReadFromRegIni(const TRzRegIniFile &RzRegIni, const QString &Section)
+void TlxCustomShortcutManager::ReadFromRegIni(const TRzRegIniFile &rzRegIni, const QString &section)
 {
     FList.clear();
-    if (!RzRegIni.SectionExists(Section))
+    if (!rzRegIni.SectionExists(section))
         return;
-    const int count = RzRegIni.ReadInteger(Section, QStringLiteral("Count"), 0);
+    const int count = rzRegIni.ReadInteger(section, QStringLiteral("Count"), 0);
     for (int i = 0; i < count; ++i) {
         const QString number = QString::number(i);
         TlxCustomShortcut record;
-        record.Shortcut = TShortCut(RzRegIni.ReadInteger(Section, QStringLiteral("Hotkey") + number, 0));
-        if (RzRegIni.ReadInteger(Section, QStringLiteral("Action") + number, -1) == csaModule)
+        record.Shortcut = TShortCut(rzRegIni.ReadInteger(section, QStringLiteral("Hotkey") + number, 0));
+        if (rzRegIni.ReadInteger(section, QStringLiteral("Action") + number, -1) == csaModule)
             record.ShortcutAction = csaModule;
-        record.SetModuleAbbreviation(RzRegIni.ReadString(Section, QStringLiteral("Module") + number, QString()));
+        record.SetModuleAbbreviation(rzRegIni.ReadString(section, QStringLiteral("Module") + number, QString()));
         QString error;
         if (record.Shortcut != scNone && !record.ModuleAbbreviation().isEmpty() &&
             ValidCustomShortcutKey(record.Shortcut, error))
@@ -348,15 +348,15 @@ void TlxCustomShortcutManager::ReadFromRegIni(const TRzRegIniFile &RzRegIni, con
     Sort();
 }
 
-void TlxCustomShortcutManager::WriteToRegIni(TRzRegIniFile &RzRegIni, const QString &Section)
+void TlxCustomShortcutManager::WriteToRegIni(TRzRegIniFile &rzRegIni, const QString &section)
 {
-    RzRegIni.EraseSection(Section);
-    RzRegIni.WriteInteger(Section, QStringLiteral("Count"), Count());
+    rzRegIni.EraseSection(section);
+    rzRegIni.WriteInteger(section, QStringLiteral("Count"), Count());
     for (int i = 0; i < Count(); ++i) {
         TlxCustomShortcut &record = FList[size_t(i)];
         const QString number = QString::number(i);
-        RzRegIni.WriteInteger(Section, QStringLiteral("Hotkey") + number, int32_t(record.Shortcut));
-        RzRegIni.WriteInteger(Section, QStringLiteral("Action") + number, int32_t(record.ShortcutAction));
-        RzRegIni.WriteString(Section, QStringLiteral("Module") + number, record.ModuleAbbreviation());
+        rzRegIni.WriteInteger(section, QStringLiteral("Hotkey") + number, int32_t(record.Shortcut));
+        rzRegIni.WriteInteger(section, QStringLiteral("Action") + number, int32_t(record.ShortcutAction));
+        rzRegIni.WriteString(section, QStringLiteral("Module") + number, record.ModuleAbbreviation());
     }
 }

@@ -32,8 +32,8 @@ class TlxCustomShortcut
 public:
     // The module, resolved first; none while no open module has the saved short title.
     TLXModuleRef Module();
-    void SetModule(TLXModuleRef Module);
-    void SetModuleAbbreviation(const QString &Text);
+    void SetModule(TLXModuleRef module);
+    void SetModuleAbbreviation(const QString &text);
     // The module's short title while it is open, else the saved one.
     QString ModuleAbbreviation();
     // "[short title] title" of the module, or "[<saved short title>] (module not found)".
@@ -54,7 +54,7 @@ private:
 };
 
 // Decides, for a module, whether its shortcut goes into a menu (SetupPopupmenu).
-using TlxCustomShortcutPopupPopulatorFilterCallback = std::function<bool(TLXModuleRef Module)>;
+using TlxCustomShortcutPopupPopulatorFilterCallback = std::function<bool(TLXModuleRef module)>;
 
 // The list of shortcuts, sorted by module short title (ordinal), action and key text. Index arguments outside
 // 0..Count-1 raise ECustomShortcutError "Index out of bounds". Main thread only.
@@ -63,58 +63,58 @@ class TlxCustomShortcutManager
 public:
     // True with an empty Error for a combination of Ctrl or Alt with one standard key (codes 48-90, 96-135 and
     // 186-223) that is not Alt+F4, Ctrl+C, Ctrl+V or Alt+Tab; else False with the reason.
-    static bool ValidCustomShortcutKey(TShortCut ShortcutKey, QString &Error);
+    static bool ValidCustomShortcutKey(TShortCut shortcutKey, QString &error);
     // True when the program's own shortcuts use the combination; Collisions lists their lines, one a line.
-    static bool ShortcutInAppShortcuts(TShortCut ShortcutKey, const TovShortcutList &ApplicationShortcuts,
-                                       QString &Collisions);
+    static bool ShortcutInAppShortcuts(TShortCut shortcutKey, const TovShortcutList &applicationShortcuts,
+                                       QString &collisions);
 
     int Count() const { return int(FList.size()); }
     // A copy.
-    TlxCustomShortcut GetItem(int Index) const;
-    TShortCut GetShortcutKey(int Index) const;
+    TlxCustomShortcut GetItem(int index) const;
+    TShortCut GetShortcutKey(int index) const;
 
     // Raises "Shortcut already exists in custom list" when the combination is bound already (also to a module that
     // is not open).
-    void Add(TShortCut Shortcut, TlxCustomShortcutAction ShortcutAction, TLXModuleRef ShortcutModule);
-    void _Add_ByAbbreviation(TShortCut Shortcut, TlxCustomShortcutAction ShortcutAction,
-                             const QString &ShortcutModuleAbbreviation, bool ValidateNow);
-    void Delete(int Index);
+    void Add(TShortCut shortcut, TlxCustomShortcutAction shortcutAction, TLXModuleRef shortcutModule);
+    void _Add_ByAbbreviation(TShortCut shortcut, TlxCustomShortcutAction shortcutAction,
+                             const QString &shortcutModuleAbbreviation, bool validateNow);
+    void Delete(int index);
     // Raises "Shortcut is used by a different custom shortcut" when another record has Value; the list is not sorted
     // again.
-    void SetShortcutKey(int Index, TShortCut Value);
+    void SetShortcutKey(int index, TShortCut value);
     // Copies of Source's records, then ValidateAllModules.
-    void Assign(const TlxCustomShortcutManager &Source);
+    void Assign(const TlxCustomShortcutManager &source);
 
     // The first record of the combination, -1 when none (or, with OnlyValidModule, when its module is not open).
-    int GetIndexOfShortcut(TShortCut Shortcut, bool OnlyValidModule);
-    bool Find(TShortCut Shortcut, bool OnlyValidModule, int &Index);
+    int GetIndexOfShortcut(TShortCut shortcut, bool onlyValidModule);
+    bool Find(TShortCut shortcut, bool onlyValidModule, int &index);
     // The first record of that action and (resolved) module.
-    bool Find(TlxCustomShortcutAction ShortcutAction, TLXModuleRef ShortcutModule, int &Index);
-    bool ShortcutInfo(TShortCut Shortcut, bool OnlyValidModule, TlxCustomShortcut &CustomShortcut);
+    bool Find(TlxCustomShortcutAction shortcutAction, TLXModuleRef shortcutModule, int &index);
+    bool ShortcutInfo(TShortCut shortcut, bool onlyValidModule, TlxCustomShortcut &customShortcut);
     // The key texts of the module's shortcuts in list order, joined with "; ".
-    QString GetShortcutTextForModule(TLXModuleRef Module, TlxCustomShortcutAction ShortcutAction);
+    QString GetShortcutTextForModule(TLXModuleRef module, TlxCustomShortcutAction shortcutAction);
     // Appends one action per shortcut of the action kind (those the filter lets through), captioned with the
     // shortcut's caption and carrying its key; triggering it calls OnClick with the module. Owner owns the actions
     // (the menu when null).
-    void SetupPopupmenu(QMenu *PopupMenu, const std::function<void(TLXModuleRef Module)> &OnClick, QObject *Owner,
-                        TlxCustomShortcutAction ShortcutAction,
-                        const TlxCustomShortcutPopupPopulatorFilterCallback &FilterCallback);
+    void SetupPopupmenu(QMenu *popupMenu, const std::function<void(TLXModuleRef module)> &onClick, QObject *owner,
+                        TlxCustomShortcutAction shortcutAction,
+                        const TlxCustomShortcutPopupPopulatorFilterCallback &filterCallback);
     // Deletes every record of the module (a module that is removed).
-    void DeleteShortcutsForModule(TLXModuleRef Module);
+    void DeleteShortcutsForModule(TLXModuleRef module);
     // Every record saved under OldAbbreviation (ignoring case) moves to NewAbbreviation and is resolved again.
-    void UpdateModuleAbbreviation(const QString &OldAbbreviation, const QString &NewAbbreviation);
+    void UpdateModuleAbbreviation(const QString &oldAbbreviation, const QString &newAbbreviation);
     // Resolves every record; a record whose resolution fails is deleted, one whose module is not open stays.
     void ValidateAllModules();
 
     // Empties the list, then reads "Count" records of "Hotkey", "Action" and "Module" i; records without a key, a
     // module or a valid combination are dropped.
-    void ReadFromRegIni(const TRzRegIniFile &RzRegIni, const QString &Section);
+    void ReadFromRegIni(const TRzRegIniFile &rzRegIni, const QString &section);
     // Erases the section, then writes "Count" and every record in list order.
-    void WriteToRegIni(TRzRegIniFile &RzRegIni, const QString &Section);
+    void WriteToRegIni(TRzRegIniFile &rzRegIni, const QString &section);
 
 private:
-    void CheckIndex(int Index) const;
-    void CheckUnused(TShortCut Shortcut) const;
+    void CheckIndex(int index) const;
+    void CheckUnused(TShortCut shortcut) const;
     void Sort();
 
     std::vector<TlxCustomShortcut> FList;

@@ -45,9 +45,9 @@ const TProfileColors &CurrentProfileColors()
     return CurrentColorStyle == cpsDark ? DarkColors : LightColors;
 }
 
-QString KeyName(const TLXColorKey &Key)
+QString KeyName(const TLXColorKey &key)
 {
-    const QString name = QString::fromLatin1(Key.Key);
+    const QString name = QString::fromLatin1(key.Key);
     return CurrentColorStyle == cpsDark ? name + QStringLiteral("_DARK") : name;
 }
 
@@ -102,26 +102,26 @@ QPalette LectrixDarkPalette()
     return palette;
 }
 
-bool IsFusion(const QStyle *Style)
+bool IsFusion(const QStyle *style)
 {
-    if (const auto *proxy = qobject_cast<const QProxyStyle *>(Style))
-        Style = proxy->baseStyle();
-    return Style && Style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+    if (const auto *proxy = qobject_cast<const QProxyStyle *>(style))
+        style = proxy->baseStyle();
+    return style && style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
 }
 
-QColor FromBGR(TColor Color)
+QColor FromBGR(TColor color)
 {
-    return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
 } // namespace
 
-QColor ColorFromTColor(TColor Color)
+QColor ColorFromTColor(TColor color)
 {
-    if ((uint32_t(Color) & 0xFF000000u) != uint32_t(clSystemColor))
-        return FromBGR(Color);
+    if ((uint32_t(color) & 0xFF000000u) != uint32_t(clSystemColor))
+        return FromBGR(color);
     const QPalette palette = QApplication::palette();
-    switch (Color) {
+    switch (color) {
     case clHighlight:
         return palette.color(QPalette::Highlight);
     case clBtnShadow:
@@ -137,9 +137,9 @@ QColor ColorFromTColor(TColor Color)
     }
 }
 
-TColor TColorFromColor(const QColor &Color)
+TColor TColorFromColor(const QColor &color)
 {
-    return TColor(Color.red() | (Color.green() << 8) | (Color.blue() << 16));
+    return TColor(color.red() | (color.green() << 8) | (color.blue() << 16));
 }
 
 const std::vector<TLXColorKey> &TLXColorProfile::ColorKeys()
@@ -194,9 +194,9 @@ void TLXColorProfile::StartupInit()
     StartupInit(TovStyleSupport::IsWindowsAppDarkMode());
 }
 
-void TLXColorProfile::StartupInit(bool DesktopDark)
+void TLXColorProfile::StartupInit(bool desktopDark)
 {
-    CurrentColorStyle = ReadColorStyleSetting(DesktopDark ? cpsDark : cpsLight);
+    CurrentColorStyle = ReadColorStyleSetting(desktopDark ? cpsDark : cpsLight);
     Instance() = std::make_shared<TLXColorProfile>();
     StyleColorOverride = Instance();
     ApplyColorStyle();
@@ -224,28 +224,28 @@ void TLXColorProfile::ApplyStartupDefaultColors()
     CommentaryViewProperties.Colors = DefaultColors;
 }
 
-void TLXColorProfile::ReadColorRegProps(const TRzRegIniFile &RegIni)
+void TLXColorProfile::ReadColorRegProps(const TRzRegIniFile &regIni)
 {
     for (const TLXColorKey &key : ColorKeys())
-        ReadSettingVariable(RegIni, QString::fromLatin1(key.Section), KeyName(key), key.Variable);
+        ReadSettingVariable(regIni, QString::fromLatin1(key.Section), KeyName(key), key.Variable);
 }
 
-void TLXColorProfile::WriteColorRegProps(TRzRegIniFile &RegIni)
+void TLXColorProfile::WriteColorRegProps(TRzRegIniFile &regIni)
 {
     for (const TLXColorKey &key : ColorKeys())
-        WriteSettingVariable(RegIni, QString::fromLatin1(key.Section), KeyName(key), key.Variable);
+        WriteSettingVariable(regIni, QString::fromLatin1(key.Section), KeyName(key), key.Variable);
 }
 
-void TLXColorProfile::ChangeColorMode(TLXColorProfileStyle NewColorStyle, TRzRegIniFile &RegIni)
+void TLXColorProfile::ChangeColorMode(TLXColorProfileStyle newColorStyle, TRzRegIniFile &regIni)
 {
-    if (NewColorStyle == CurrentColorStyle)
+    if (newColorStyle == CurrentColorStyle)
         return;
-    WriteColorRegProps(RegIni);
-    CurrentColorStyle = NewColorStyle;
+    WriteColorRegProps(regIni);
+    CurrentColorStyle = newColorStyle;
     ApplyStartupDefaultColors();
-    ReadColorRegProps(RegIni);
+    ReadColorRegProps(regIni);
     ApplyColorStyle();
-    WriteColorStyleSetting(NewColorStyle);
+    WriteColorStyleSetting(newColorStyle);
 }
 
 void TLXColorProfile::ApplyColorStyle()
@@ -258,7 +258,7 @@ void TLXColorProfile::ApplyColorStyle()
     QApplication::setPalette(CurrentColorStyle == cpsDark ? LectrixDarkPalette() : desktop);
 }
 
-TLXColorProfileStyle TLXColorProfile::ReadColorStyleSetting(TLXColorProfileStyle Default)
+TLXColorProfileStyle TLXColorProfile::ReadColorStyleSetting(TLXColorProfileStyle defaultStyle)
 {
     try {
         const TRzRegIniFile store(QStringLiteral("Software\\Lectrix"));
@@ -267,13 +267,13 @@ TLXColorProfileStyle TLXColorProfile::ReadColorStyleSetting(TLXColorProfileStyle
             return TLXColorProfileStyle(value);
     } catch (const Exception &) {
     }
-    return Default;
+    return defaultStyle;
 }
 
-void TLXColorProfile::WriteColorStyleSetting(TLXColorProfileStyle Value)
+void TLXColorProfile::WriteColorStyleSetting(TLXColorProfileStyle value)
 {
     TRzRegIniFile store(QStringLiteral("Software\\Lectrix"));
-    store.WriteInteger(ColorStyleSection, ColorStyleValue, int32_t(Value));
+    store.WriteInteger(ColorStyleSection, ColorStyleValue, int32_t(value));
     store.UpdateFile();
 }
 
@@ -297,18 +297,18 @@ TLXMiscColors TLXColorProfile::DefaultMiscColors()
     return CurrentProfileColors().Misc;
 }
 
-void TLXColorProfile::AdjustBibleHighlightColor(int32_t &RGBColor, float)
+void TLXColorProfile::AdjustBibleHighlightColor(int32_t &rgbColor, float)
 {
-    if (RGBColor == -1 || CurrentColorStyle != cpsDark)
+    if (rgbColor == -1 || CurrentColorStyle != cpsDark)
         return;
-    if (RGBColor == 0) {
-        RGBColor = 0xE6E6E6;
+    if (rgbColor == 0) {
+        rgbColor = 0xE6E6E6;
         return;
     }
     int h = 0, s = 0, l = 0;
-    ColorToHSL240(QColor(QRgb(RGBColor)), h, s, l);
+    ColorToHSL240(QColor(QRgb(rgbColor)), h, s, l);
     const QColor adjusted = HSL240ToColor(h, int(Round(s * 0.9)), int(Round(l * 0.8)));
-    RGBColor = int32_t(adjusted.rgb() & 0xFFFFFF);
+    rgbColor = int32_t(adjusted.rgb() & 0xFFFFFF);
 }
 
 QColor TLXColorProfile::GetButtonFaceColor()
@@ -316,15 +316,15 @@ QColor TLXColorProfile::GetButtonFaceColor()
     return QApplication::palette().color(CurrentColorStyle == cpsDark ? QPalette::Window : QPalette::Button);
 }
 
-void TLXColorProfile::GetScrollbarColors(TovScrollbarColors &Colors)
+void TLXColorProfile::GetScrollbarColors(TovScrollbarColors &colors)
 {
     if (CurrentColorStyle == cpsDark) {
         const QColor base(0x26, 0x26, 0x26), face(0x4C, 0x4C, 0x4C);
-        Colors = {base, face, base, face, base, QColor(0xC8, 0xC8, 0xC8), base, base};
+        colors = {base, face, base, face, base, QColor(0xC8, 0xC8, 0xC8), base, base};
         return;
     }
     const QPalette palette = QApplication::palette();
-    Colors = {palette.color(QPalette::Button),    palette.color(QPalette::Dark),   palette.color(QPalette::Button),
+    colors = {palette.color(QPalette::Button),    palette.color(QPalette::Dark),   palette.color(QPalette::Button),
               palette.color(QPalette::Highlight), palette.color(QPalette::Button), palette.color(QPalette::ButtonText),
               palette.color(QPalette::Dark),      palette.color(QPalette::Shadow)};
 }

@@ -35,7 +35,7 @@ public:
     // the stored "ColorStyle" (0 light, 1 dark; anything else is ignored); then applies the style and registers the
     // colour override. DesktopDark stands for the desktop's answer in tests.
     static void StartupInit();
-    static void StartupInit(bool DesktopDark);
+    static void StartupInit(bool desktopDark);
     // At process end: releases the instance and clears the override when it is this one.
     static void Finalize();
 
@@ -43,19 +43,19 @@ public:
     // panel records; fonts and UseDefaultFont are kept.
     static void ApplyStartupDefaultColors();
     // The 46 keys of the current profile; each read keeps the variable's value as default.
-    static void ReadColorRegProps(const TRzRegIniFile &RegIni);
-    static void WriteColorRegProps(TRzRegIniFile &RegIni);
+    static void ReadColorRegProps(const TRzRegIniFile &regIni);
+    static void WriteColorRegProps(TRzRegIniFile &regIni);
     // Switches the profile while running: the colours of the profile being left are stored under its own names, the
     // new profile's built-in colours are overridden by what is stored for it, the style is applied and the choice
     // stored. Nothing happens when NewColorStyle is the current one. Main thread, after the current event.
-    static void ChangeColorMode(TLXColorProfileStyle NewColorStyle, TRzRegIniFile &RegIni);
+    static void ChangeColorMode(TLXColorProfileStyle newColorStyle, TRzRegIniFile &regIni);
     // Runs ColorStyleChangeHook, then applies the style of CurrentColorStyle: Fusion with the desktop's palette
     // (light) or with the "Lectrix Dark" palette (dark).
     static void ApplyColorStyle();
     // "Software\Lectrix\ColorStyle", value "ColorStyle" of the user's store: 0 or 1, else Default (also on any
     // failure).
-    static TLXColorProfileStyle ReadColorStyleSetting(TLXColorProfileStyle Default);
-    static void WriteColorStyleSetting(TLXColorProfileStyle Value);
+    static TLXColorProfileStyle ReadColorStyleSetting(TLXColorProfileStyle defaultStyle);
+    static void WriteColorStyleSetting(TLXColorProfileStyle value);
 
     // The current profile's built-in colours.
     static TPropertiesBaseColors DefaultProfileBaseColors();
@@ -66,13 +66,13 @@ public:
     // Adapts one user highlight colour (0x00RRGGBB, -1 for none) to the dark profile: black becomes 0xE6E6E6, any
     // other colour keeps its hue with saturation × 0.9 and luminance × 0.8 on the 0..240 scale. Unchanged for -1 and
     // in the light profile. LuminosityAdjust does not change the result.
-    static void AdjustBibleHighlightColor(int32_t &RGBColor, float LuminosityAdjust);
+    static void AdjustBibleHighlightColor(int32_t &rgbColor, float luminosityAdjust);
     // The background and border colours of a highlight style (not its text colour).
     template <typename THighlightProperties>
-    static void AdjustBibleHighlightProperties(THighlightProperties &HighlightProperties)
+    static void AdjustBibleHighlightProperties(THighlightProperties &highlightProperties)
     {
-        AdjustBibleHighlightColor(HighlightProperties.BackColorRGB, 0);
-        AdjustBibleHighlightColor(HighlightProperties.BorderColorRGB, 0);
+        AdjustBibleHighlightColor(highlightProperties.BackColorRGB, 0);
+        AdjustBibleHighlightColor(highlightProperties.BorderColorRGB, 0);
     }
 
     // The 46 stored keys in read and write order.
@@ -80,9 +80,9 @@ public:
 
     // The splitter colour in the dark profile, the button colour in the light one.
     QColor GetButtonFaceColor() override;
-    void GetScrollbarColors(TovScrollbarColors &Colors) override;
+    void GetScrollbarColors(TovScrollbarColors &colors) override;
 };
 
 // A settings colour as Qt paints it: system colours (0xFF0000nn) from the application palette.
-QColor ColorFromTColor(TColor Color);
-TColor TColorFromColor(const QColor &Color);
+QColor ColorFromTColor(TColor color);
+TColor TColorFromColor(const QColor &color);

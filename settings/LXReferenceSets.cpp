@@ -24,234 +24,234 @@ TLXReferenceSet::TLXReferenceSet() : FGuid(QUuid::createUuid())
 {
 }
 
-void TLXReferenceSet::Rename(const QString &OldTitle, const QString &NewTitle)
+void TLXReferenceSet::Rename(const QString &oldTitle, const QString &newTitle)
 {
-    if (FReferenceList.Remove(OldTitle))
-        FReferenceList.Add(NewTitle);
+    if (FReferenceList.Remove(oldTitle))
+        FReferenceList.Add(newTitle);
 }
 
-void TLXReferenceSet::SetMarker(const QString &Marker, bool Value)
+void TLXReferenceSet::SetMarker(const QString &marker, bool value)
 {
-    if (Value)
-        FReferenceList.Add(Marker);
+    if (value)
+        FReferenceList.Add(marker);
     else
-        FReferenceList.Remove(Marker);
+        FReferenceList.Remove(marker);
 }
 
-bool TLXReferenceSet::ModuleInSet(TLXModuleRef ResourceModule) const
+bool TLXReferenceSet::ModuleInSet(TLXModuleRef resourceModule) const
 {
-    if (TLXBibleModule *bible = ResourceModule.Bible())
+    if (TLXBibleModule *bible = resourceModule.Bible())
         return AllBibles() || TitleExists(bible->Title());
-    if (TLXCommentaryModule *commentary = ResourceModule.Commentary())
+    if (TLXCommentaryModule *commentary = resourceModule.Commentary())
         return AllCommentaries() || TitleExists(commentary->Title());
-    if (TLXDictionaryModule *book = ResourceModule.Library())
+    if (TLXDictionaryModule *book = resourceModule.Library())
         return AllBooks() || TitleExists(book->Title());
     throw EReferenceSetError(QStringLiteral("Unknown ResourceModule class."));
 }
 
-void TLXReferenceSet::AddModule(TLXModuleRef ResourceModule)
+void TLXReferenceSet::AddModule(TLXModuleRef resourceModule)
 {
-    if (!ModuleInSet(ResourceModule))
-        Add(ModuleTitle(ResourceModule));
+    if (!ModuleInSet(resourceModule))
+        Add(ModuleTitle(resourceModule));
 }
 
-void TLXReferenceSet::ExcludeModule(TLXModuleRef ResourceModule, const TLXBibleModuleArray &Bibles,
-                                    const TLXDictionaryModuleArray &Books, const TLXCommentaryModuleArray &Commentaries)
+void TLXReferenceSet::ExcludeModule(TLXModuleRef resourceModule, const TLXBibleModuleArray &bibles,
+                                    const TLXDictionaryModuleArray &books, const TLXCommentaryModuleArray &commentaries)
 {
-    if (!ModuleInSet(ResourceModule))
+    if (!ModuleInSet(resourceModule))
         return;
-    auto replaceMarker = [&](const QString &Marker, const auto &Modules) {
-        if (!TitleExists(Marker))
+    auto replaceMarker = [&](const QString &marker, const auto &modules) {
+        if (!TitleExists(marker))
             return;
-        RemoveIfSpecified(Marker);
-        for (auto *module : Modules) {
-            if (TLXModuleRef(module) != ResourceModule)
+        RemoveIfSpecified(marker);
+        for (auto *module : modules) {
+            if (TLXModuleRef(module) != resourceModule)
                 AddModule(module);
         }
     };
-    if (ResourceModule.Bible())
-        replaceMarker(AllBiblesMarker, Bibles);
-    else if (ResourceModule.Commentary())
-        replaceMarker(AllCommentariesMarker, Commentaries);
+    if (resourceModule.Bible())
+        replaceMarker(AllBiblesMarker, bibles);
+    else if (resourceModule.Commentary())
+        replaceMarker(AllCommentariesMarker, commentaries);
     else
-        replaceMarker(AllBooksMarker, Books);
-    RemoveIfSpecified(ModuleTitle(ResourceModule));
+        replaceMarker(AllBooksMarker, books);
+    RemoveIfSpecified(ModuleTitle(resourceModule));
 }
 
-int TLXReferenceSet::BibleCount(const TLXBibleModuleArray &Bibles) const
+int TLXReferenceSet::BibleCount(const TLXBibleModuleArray &bibles) const
 {
-    return int(std::count_if(Bibles.begin(), Bibles.end(), [this](TLXBibleModule *m) { return ModuleInSet(m); }));
+    return int(std::count_if(bibles.begin(), bibles.end(), [this](TLXBibleModule *m) { return ModuleInSet(m); }));
 }
 
-int TLXReferenceSet::BookCount(const TLXDictionaryModuleArray &Books) const
+int TLXReferenceSet::BookCount(const TLXDictionaryModuleArray &books) const
 {
-    return int(std::count_if(Books.begin(), Books.end(), [this](TLXDictionaryModule *m) { return ModuleInSet(m); }));
+    return int(std::count_if(books.begin(), books.end(), [this](TLXDictionaryModule *m) { return ModuleInSet(m); }));
 }
 
-int TLXReferenceSet::CommentaryCount(const TLXCommentaryModuleArray &Commentaries) const
+int TLXReferenceSet::CommentaryCount(const TLXCommentaryModuleArray &commentaries) const
 {
-    return int(std::count_if(Commentaries.begin(), Commentaries.end(),
+    return int(std::count_if(commentaries.begin(), commentaries.end(),
                              [this](TLXCommentaryModule *m) { return ModuleInSet(TLXModuleRef(m)); }));
 }
 
-void TLXReferenceSet::Assign(const TLXReferenceSet &Source, bool AssignGUID)
+void TLXReferenceSet::Assign(const TLXReferenceSet &source, bool assignGuid)
 {
-    FReferenceList = Source.FReferenceList;
-    FCopiedFromGuid = Source.FGuid;
-    if (AssignGUID)
-        FGuid = Source.FGuid;
+    FReferenceList = source.FReferenceList;
+    FCopiedFromGuid = source.FGuid;
+    if (assignGuid)
+        FGuid = source.FGuid;
 }
 
-void TLXReferenceSet::ReadFromRegIni(const TRzRegIniFile &RzRegIni, const QString &Section, const QString &Name)
+void TLXReferenceSet::ReadFromRegIni(const TRzRegIniFile &rzRegIni, const QString &section, const QString &name)
 {
-    if (!RzRegIni.ValueExists(Section, Name)) {
+    if (!rzRegIni.ValueExists(section, name)) {
         FReferenceList.Clear();
         return;
     }
-    FReferenceList.SetCommaText(RzRegIni.ReadString(Section, Name, QString()));
-    const QString guidName = Name + QStringLiteral("_guid");
-    if (RzRegIni.ValueExists(Section, guidName))
-        TryStringToGUID(RzRegIni.ReadString(Section, guidName, QString()), FGuid);
+    FReferenceList.SetCommaText(rzRegIni.ReadString(section, name, QString()));
+    const QString guidName = name + QStringLiteral("_guid");
+    if (rzRegIni.ValueExists(section, guidName))
+        TryStringToGUID(rzRegIni.ReadString(section, guidName, QString()), FGuid);
 }
 
-void TLXReferenceSet::WriteToRegIni(TRzRegIniFile &RzRegIni, const QString &Section, const QString &Name) const
+void TLXReferenceSet::WriteToRegIni(TRzRegIniFile &rzRegIni, const QString &section, const QString &name) const
 {
-    RzRegIni.WriteString(Section, Name, FReferenceList.CommaText());
-    RzRegIni.WriteString(Section, Name + QStringLiteral("_guid"), GUIDToString(FGuid));
+    rzRegIni.WriteString(section, name, FReferenceList.CommaText());
+    rzRegIni.WriteString(section, name + QStringLiteral("_guid"), GUIDToString(FGuid));
 }
 
-void TLXReferenceSetCollection::CheckIndex(int Index) const
+void TLXReferenceSetCollection::CheckIndex(int index) const
 {
-    if (Index < 0 || Index >= Count())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    if (index < 0 || index >= Count())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 
 void TLXReferenceSetCollection::SortByName()
 {
     std::stable_sort(FReferenceSets.begin(), FReferenceSets.end(),
-                     [](const auto &A, const auto &B) { return AnsiCompareText(A.first, B.first) < 0; });
+                     [](const auto &a, const auto &b) { return AnsiCompareText(a.first, b.first) < 0; });
 }
 
-TLXReferenceSet *TLXReferenceSetCollection::GetReferenceSet(int Index) const
+TLXReferenceSet *TLXReferenceSetCollection::GetReferenceSet(int index) const
 {
-    CheckIndex(Index);
-    return FReferenceSets[size_t(Index)].second.get();
+    CheckIndex(index);
+    return FReferenceSets[size_t(index)].second.get();
 }
 
-QString TLXReferenceSetCollection::GetReferenceSetName(int Index) const
+QString TLXReferenceSetCollection::GetReferenceSetName(int index) const
 {
-    CheckIndex(Index);
-    return FReferenceSets[size_t(Index)].first;
+    CheckIndex(index);
+    return FReferenceSets[size_t(index)].first;
 }
 
-void TLXReferenceSetCollection::Assign(const TLXReferenceSetCollection &Source, bool AssignGUIDs)
+void TLXReferenceSetCollection::Assign(const TLXReferenceSetCollection &source, bool assignGuiDs)
 {
     Clear();
-    for (const auto &[name, set] : Source.FReferenceSets) {
+    for (const auto &[name, set] : source.FReferenceSets) {
         auto copy = std::make_unique<TLXReferenceSet>();
-        copy->Assign(*set, AssignGUIDs);
+        copy->Assign(*set, assignGuiDs);
         FReferenceSets.emplace_back(name, std::move(copy));
     }
 }
 
-TLXReferenceSet *TLXReferenceSetCollection::New(const QString &ReferenceSetName)
+TLXReferenceSet *TLXReferenceSetCollection::New(const QString &referenceSetName)
 {
     int index = -1;
-    if (Find(ReferenceSetName, index))
-        throw EReferenceSetError(QStringLiteral("A set with the name \"%1\" already exists.").arg(ReferenceSetName));
+    if (Find(referenceSetName, index))
+        throw EReferenceSetError(QStringLiteral("A set with the name \"%1\" already exists.").arg(referenceSetName));
     auto set = std::make_unique<TLXReferenceSet>();
     TLXReferenceSet *result = set.get();
-    FReferenceSets.emplace_back(ReferenceSetName, std::move(set));
+    FReferenceSets.emplace_back(referenceSetName, std::move(set));
     SortByName();
     return result;
 }
 
-bool TLXReferenceSetCollection::Find(const QString &ReferenceSetName, int &Index) const
+bool TLXReferenceSetCollection::Find(const QString &referenceSetName, int &index) const
 {
     const auto it = std::find_if(FReferenceSets.begin(), FReferenceSets.end(),
-                                 [&](const auto &entry) { return AnsiSameText(entry.first, ReferenceSetName); });
-    Index = it == FReferenceSets.end() ? -1 : int(it - FReferenceSets.begin());
-    return Index >= 0;
+                                 [&](const auto &entry) { return AnsiSameText(entry.first, referenceSetName); });
+    index = it == FReferenceSets.end() ? -1 : int(it - FReferenceSets.begin());
+    return index >= 0;
 }
 
-int TLXReferenceSetCollection::IndexOf(const TLXReferenceSet *ReferenceSet) const
+int TLXReferenceSetCollection::IndexOf(const TLXReferenceSet *referenceSet) const
 {
     const auto it = std::find_if(FReferenceSets.begin(), FReferenceSets.end(),
-                                 [&](const auto &entry) { return entry.second.get() == ReferenceSet; });
+                                 [&](const auto &entry) { return entry.second.get() == referenceSet; });
     return it == FReferenceSets.end() ? -1 : int(it - FReferenceSets.begin());
 }
 
-TLXReferenceSet *TLXReferenceSetCollection::GetReferenceSetByGUID(const QUuid &Guid) const
+TLXReferenceSet *TLXReferenceSetCollection::GetReferenceSetByGUID(const QUuid &guid) const
 {
     QString name;
     int index = -1;
     TLXReferenceSet *set = nullptr;
-    ReferenceSetInfoByGuid(Guid, name, index, set);
+    ReferenceSetInfoByGuid(guid, name, index, set);
     return set;
 }
 
-bool TLXReferenceSetCollection::ReferenceSetInfoByGuid(const QUuid &Guid, QString &Name, int &Index,
-                                                       TLXReferenceSet *&RefSet) const
+bool TLXReferenceSetCollection::ReferenceSetInfoByGuid(const QUuid &guid, QString &name, int &index,
+                                                       TLXReferenceSet *&refSet) const
 {
     for (int i = Count() - 1; i >= 0; --i) {
-        if (FReferenceSets[size_t(i)].second->Guid() == Guid) {
-            Name = FReferenceSets[size_t(i)].first;
-            Index = i;
-            RefSet = FReferenceSets[size_t(i)].second.get();
+        if (FReferenceSets[size_t(i)].second->Guid() == guid) {
+            name = FReferenceSets[size_t(i)].first;
+            index = i;
+            refSet = FReferenceSets[size_t(i)].second.get();
             return true;
         }
     }
-    Name.clear();
-    Index = -1;
-    RefSet = nullptr;
+    name.clear();
+    index = -1;
+    refSet = nullptr;
     return false;
 }
 
-void TLXReferenceSetCollection::Delete(int Index)
+void TLXReferenceSetCollection::Delete(int index)
 {
-    CheckIndex(Index);
-    FReferenceSets.erase(FReferenceSets.begin() + Index);
+    CheckIndex(index);
+    FReferenceSets.erase(FReferenceSets.begin() + index);
 }
 
-void TLXReferenceSetCollection::Rename(int Index, const QString &NewTitle)
+void TLXReferenceSetCollection::Rename(int index, const QString &newTitle)
 {
-    CheckIndex(Index);
+    CheckIndex(index);
     int existing = -1;
-    if (Find(NewTitle, existing) && existing != Index)
+    if (Find(newTitle, existing) && existing != index)
         throw EReferenceSetError(QStringLiteral("Name already exists in collection"));
-    FReferenceSets[size_t(Index)].first = NewTitle;
+    FReferenceSets[size_t(index)].first = newTitle;
     SortByName();
 }
 
-bool TLXReferenceSetCollection::ModuleIncludedInAnySet(TLXModuleRef ResourceModule) const
+bool TLXReferenceSetCollection::ModuleIncludedInAnySet(TLXModuleRef resourceModule) const
 {
     return std::any_of(FReferenceSets.begin(), FReferenceSets.end(),
-                       [&](const auto &entry) { return entry.second->ModuleInSet(ResourceModule); });
+                       [&](const auto &entry) { return entry.second->ModuleInSet(resourceModule); });
 }
 
-void TLXReferenceSetCollection::DeleteModule(const QString &Title)
+void TLXReferenceSetCollection::DeleteModule(const QString &title)
 {
     for (auto &entry : FReferenceSets)
-        entry.second->RemoveIfSpecified(Title);
+        entry.second->RemoveIfSpecified(title);
 }
 
-void TLXReferenceSetCollection::RenameModule(const QString &OldTitle, const QString &NewTitle)
+void TLXReferenceSetCollection::RenameModule(const QString &oldTitle, const QString &newTitle)
 {
     for (auto &entry : FReferenceSets)
-        entry.second->Rename(OldTitle, NewTitle);
+        entry.second->Rename(oldTitle, newTitle);
 }
 
-void TLXReferenceSetCollection::ReadFromRegIni(const TRzRegIniFile &RzRegIni, const QString &Section)
+void TLXReferenceSetCollection::ReadFromRegIni(const TRzRegIniFile &rzRegIni, const QString &section)
 {
     Clear();
     const QString namesValue = QStringLiteral("RefSets");
-    if (!RzRegIni.ValueExists(Section, namesValue))
+    if (!rzRegIni.ValueExists(section, namesValue))
         return;
-    const bool knowsQuorran8 = RzRegIni.ReadBool(Section, QStringLiteral("KnowsQuorran8"), false);
-    const QStringList names = FromStrictCommaText(RzRegIni.ReadString(Section, namesValue, QString()));
+    const bool knowsQuorran8 = rzRegIni.ReadBool(section, QStringLiteral("KnowsQuorran8"), false);
+    const QStringList names = FromStrictCommaText(rzRegIni.ReadString(section, namesValue, QString()));
     for (qsizetype i = 0; i < names.size(); ++i) {
         auto set = std::make_unique<TLXReferenceSet>();
-        set->ReadFromRegIni(RzRegIni, Section, QString::number(i));
+        set->ReadFromRegIni(rzRegIni, section, QString::number(i));
         if (!knowsQuorran8 && (set->TitleExists(Quorran1828FirstHalf) || set->TitleExists(Quorran1828SecondHalf)))
             set->Add(Quorran1828);
         FReferenceSets.emplace_back(names[i], std::move(set));
@@ -259,13 +259,13 @@ void TLXReferenceSetCollection::ReadFromRegIni(const TRzRegIniFile &RzRegIni, co
     SortByName();
 }
 
-void TLXReferenceSetCollection::WriteToRegIni(TRzRegIniFile &RzRegIni, const QString &Section) const
+void TLXReferenceSetCollection::WriteToRegIni(TRzRegIniFile &rzRegIni, const QString &section) const
 {
     QStringList names;
     for (const auto &entry : FReferenceSets)
         names << entry.first;
-    RzRegIni.WriteString(Section, QStringLiteral("RefSets"), StrictCommaText(names));
-    RzRegIni.WriteBool(Section, QStringLiteral("KnowsQuorran8"), true);
+    rzRegIni.WriteString(section, QStringLiteral("RefSets"), StrictCommaText(names));
+    rzRegIni.WriteBool(section, QStringLiteral("KnowsQuorran8"), true);
     for (int i = 0; i < Count(); ++i)
-        FReferenceSets[size_t(i)].second->WriteToRegIni(RzRegIni, Section, QString::number(i));
+        FReferenceSets[size_t(i)].second->WriteToRegIni(rzRegIni, section, QString::number(i));
 }

@@ -299,9 +299,9 @@ void InitBookmarks()
 
 } // namespace
 
-bool SettingsSectionIncluded(TLXSettingsSection Section, TLXSettingsSections Sections)
+bool SettingsSectionIncluded(TLXSettingsSection section, TLXSettingsSections sections)
 {
-    return Sections.Contains(Section) || Sections.Contains(lxssAll);
+    return sections.Contains(section) || sections.Contains(lxssAll);
 }
 
 int ScreenZoomPercent()
@@ -310,12 +310,12 @@ int ScreenZoomPercent()
     return int((100LL * SettingsEnvironment.ScreenPixelsPerInch + 48) / 96);
 }
 
-QString DefaultFontFromList(bool FromFirst)
+QString DefaultFontFromList(bool fromFirst)
 {
     static const QStringList preferred{QStringLiteral("Candara"), QStringLiteral("Calibri"), QStringLiteral("Segoe UI"),
                                        QStringLiteral("Arial Unicode MS"), QStringLiteral("Arial")};
     const QStringList installed = InstalledFonts();
-    for (qsizetype i = FromFirst ? 0 : 2; i < preferred.size(); ++i) {
+    for (qsizetype i = fromFirst ? 0 : 2; i < preferred.size(); ++i) {
         if (installed.contains(preferred[i], Qt::CaseInsensitive))
             return preferred[i];
     }
@@ -340,30 +340,30 @@ TPropertiesBibleView DefaultBibleViewProperties()
     return result;
 }
 
-void ApplyDefaultFontAndColors(const QString &FontName, int32_t FontSize, TColor BackgroundColor, TColor TextColor,
-                               TColor FootnotesColor, TColor StrongsLinkColor, TColor CommentLinkColor,
-                               TColor DictLinkColor, TColor LinkColor, TColor KeyHilightColor)
+void ApplyDefaultFontAndColors(const QString &fontName, int32_t fontSize, TColor backgroundColor, TColor textColor,
+                               TColor footnotesColor, TColor strongsLinkColor, TColor commentLinkColor,
+                               TColor dictLinkColor, TColor linkColor, TColor keyHilightColor)
 {
-    DefaultColors.BackgroundColor = BackgroundColor;
-    DefaultColors.TextColor = TextColor;
-    DefaultFontName = FontName;
-    DefaultFontSize = FontSize;
-    auto followDefault = [&](bool UseDefaultFont, TPropertiesBaseFont &Font, TPropertiesBaseColors &Colors) {
-        if (!UseDefaultFont)
+    DefaultColors.BackgroundColor = backgroundColor;
+    DefaultColors.TextColor = textColor;
+    DefaultFontName = fontName;
+    DefaultFontSize = fontSize;
+    auto followDefault = [&](bool useDefaultFont, TPropertiesBaseFont &font, TPropertiesBaseColors &colors) {
+        if (!useDefaultFont)
             return;
-        Font = {FontName, FontSize};
-        Colors.BackgroundColor = BackgroundColor;
-        Colors.TextColor = TextColor;
+        font = {fontName, fontSize};
+        colors.BackgroundColor = backgroundColor;
+        colors.TextColor = textColor;
     };
     for (TPropertiesBibleView *view : {&BibleViewProperties, &VerseListViewProperties}) {
         followDefault(view->UseDefaultFont, view->Font, view->Colors);
-        view->BibleColors = {FootnotesColor, StrongsLinkColor, CommentLinkColor, DictLinkColor};
+        view->BibleColors = {footnotesColor, strongsLinkColor, commentLinkColor, dictLinkColor};
     }
     for (TPropertiesResourceView *view : {&BookViewProperties, &CommentaryViewProperties}) {
         followDefault(view->UseDefaultFont, view->Font, view->Colors);
-        view->Colors.LinkColor = LinkColor;
+        view->Colors.LinkColor = linkColor;
     }
-    MiscColors.KeyHilightColor = KeyHilightColor;
+    MiscColors.KeyHilightColor = keyHilightColor;
 }
 
 void ReadTouchSettings()

@@ -37,7 +37,7 @@ struct TLXSettingsEnvironment
 extern TLXSettingsEnvironment SettingsEnvironment;
 
 // --- the groups
-bool SettingsSectionIncluded(TLXSettingsSection Section, TLXSettingsSections Sections);
+bool SettingsSectionIncluded(TLXSettingsSection section, TLXSettingsSections sections);
 
 // --- display records and colours
 extern TPropertiesBibleView BibleViewProperties;
@@ -279,7 +279,7 @@ extern const QString DefaultLookupDictionary;
 int ScreenZoomPercent();
 // The first installed font of "Candara", "Calibri", "Segoe UI", "Arial Unicode MS", "Arial", starting at "Candara"
 // when FromFirst and at "Segoe UI" otherwise; "Verdana" when none is installed.
-QString DefaultFontFromList(bool FromFirst);
+QString DefaultFontFromList(bool fromFirst);
 // The default colours and font, following the default font.
 TPropertiesResourceView DefaultResourceViewProperties();
 // BibleViewProperties with the default colours and font, following the default font.
@@ -287,9 +287,9 @@ TPropertiesBibleView DefaultBibleViewProperties();
 // The preferences dialog's new default font and colours: into the default record, into each panel record that follows
 // the default font, the four Bible colours into both Bible records, the link colour into the book and commentary
 // records, and the search-hit colour into MiscColors.
-void ApplyDefaultFontAndColors(const QString &FontName, int32_t FontSize, TColor BackgroundColor, TColor TextColor,
-                               TColor FootnotesColor, TColor StrongsLinkColor, TColor CommentLinkColor,
-                               TColor DictLinkColor, TColor LinkColor, TColor KeyHilightColor);
+void ApplyDefaultFontAndColors(const QString &fontName, int32_t fontSize, TColor backgroundColor, TColor textColor,
+                               TColor footnotesColor, TColor strongsLinkColor, TColor commentLinkColor,
+                               TColor dictLinkColor, TColor linkColor, TColor keyHilightColor);
 // Reads ScaleUpControls once at process start, only on a 96-DPI screen; any failure leaves it False.
 void ReadTouchSettings();
 // The built-in defaults of every variable; once at process start, before any window exists and after the colour

@@ -90,9 +90,9 @@ const QRegularExpression &BackupNamePattern()
 
 } // namespace
 
-int32_t DosDateTime(const QDateTime &Time)
+int32_t DosDateTime(const QDateTime &dateTime)
 {
-    const QDateTime local = Time.toLocalTime();
+    const QDateTime local = dateTime.toLocalTime();
     const QDate d = local.date();
     const QTime t = local.time();
     const uint32_t date = uint32_t(((d.year() - 1980) << 9) | (d.month() << 5) | d.day());
@@ -100,42 +100,42 @@ int32_t DosDateTime(const QDateTime &Time)
     return int32_t((date << 16) | time);
 }
 
-void WriteSavedSections(TLXSettingsSections Sections, TRzRegIniFile &Ini)
+void WriteSavedSections(TLXSettingsSections sections, TRzRegIniFile &ini)
 {
-    Ini.EraseSection(SavedSectionsSection);
+    ini.EraseSection(SavedSectionsSection);
     for (const auto &[section, name] : SavedSectionNames)
-        Ini.WriteBool(SavedSectionsSection, QString::fromLatin1(name), SettingsSectionIncluded(section, Sections));
+        ini.WriteBool(SavedSectionsSection, QString::fromLatin1(name), SettingsSectionIncluded(section, sections));
 }
 
-TLXSettingsSections ReadSavedSections(const TRzRegIniFile &Ini)
+TLXSettingsSections ReadSavedSections(const TRzRegIniFile &ini)
 {
     TLXSettingsSections result;
-    if (!Ini.SectionExists(SavedSectionsSection))
+    if (!ini.SectionExists(SavedSectionsSection))
         return result;
     for (const auto &[section, name] : SavedSectionNames) {
-        if (section != lxssAll && Ini.ReadBool(SavedSectionsSection, QString::fromLatin1(name), false))
+        if (section != lxssAll && ini.ReadBool(SavedSectionsSection, QString::fromLatin1(name), false))
             result.Include(section);
     }
     return result;
 }
 
-void SaveSettingsToFile(TLXSettingsSections Sections, const QString &FileName)
+void SaveSettingsToFile(TLXSettingsSections sections, const QString &fileName)
 {
     TRzRegIniFile store(QString(), ptIniFile);
-    WriteSavedSections(Sections, store);
-    WriteSettings(store, Sections);
+    WriteSavedSections(sections, store);
+    WriteSettings(store, sections);
     // A backup of every group carries the layouts too: its saved-sections list says so.
-    if (SettingsSectionIncluded(lxssCustomLayouts, Sections) && SettingsHost && SettingsHost->LayoutStore())
+    if (SettingsSectionIncluded(lxssCustomLayouts, sections) && SettingsHost && SettingsHost->LayoutStore())
         ExportCustomLayouts(*SettingsHost->LayoutStore(), store);
     const QByteArray text = IniBytesFromLines(store.GetIniStrings());
-    TLXAtomicFile::WriteFile(FileName, SettingsFileHeader + ZCompressBuffer(text.constData(), text.size()));
+    TLXAtomicFile::WriteFile(fileName, SettingsFileHeader + ZCompressBuffer(text.constData(), text.size()));
 }
 
-std::unique_ptr<TRzRegIniFile> ReadSettingsFile(const QString &FileName)
+std::unique_ptr<TRzRegIniFile> ReadSettingsFile(const QString &fileName)
 {
-    QFile file(FileName);
+    QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EOSError(errno, FileName);
+        throw EOSError(errno, fileName);
     const QByteArray bytes = file.readAll();
     if (bytes.size() < SettingsFileHeader.size() + 1 || !bytes.startsWith(SettingsFileHeader))
         throw ESettingsFileError(QStringLiteral("Invalid settings file."));
@@ -151,82 +151,82 @@ std::unique_ptr<TRzRegIniFile> ReadSettingsFile(const QString &FileName)
     return store;
 }
 
-void CopyIniValue(const TRzRegIniFile &Source, TRzRegIniFile &Dest, const QString &SourceSection,
-                  const QString &DestSection, const QString &Name, TLXIniValueKind Kind)
+void CopyIniValue(const TRzRegIniFile &source, TRzRegIniFile &dest, const QString &sourceSection,
+                  const QString &destSection, const QString &name, TLXIniValueKind kind)
 {
-    if (!Source.ValueExists(SourceSection, Name))
+    if (!source.ValueExists(sourceSection, name))
         return;
-    switch (Kind) {
+    switch (kind) {
     case ivkBinary:
-        Dest.WriteBinary(DestSection, Name, Source.ReadBinary(SourceSection, Name));
+        dest.WriteBinary(destSection, name, source.ReadBinary(sourceSection, name));
         break;
     case ivkString:
-        Dest.WriteString(DestSection, Name, Source.ReadString(SourceSection, Name, QString()));
+        dest.WriteString(destSection, name, source.ReadString(sourceSection, name, QString()));
         break;
     case ivkInteger:
-        Dest.WriteInteger(DestSection, Name, Source.ReadInteger(SourceSection, Name, 0));
+        dest.WriteInteger(destSection, name, source.ReadInteger(sourceSection, name, 0));
         break;
     case ivkBoolean:
-        Dest.WriteBool(DestSection, Name, Source.ReadBool(SourceSection, Name, false));
+        dest.WriteBool(destSection, name, source.ReadBool(sourceSection, name, false));
         break;
     }
 }
 
-void CopyLayoutSection(const TRzRegIniFile &Source, TRzRegIniFile &Dest, const QString &SourceSection,
-                       const QString &DestSection)
+void CopyLayoutSection(const TRzRegIniFile &source, TRzRegIniFile &dest, const QString &sourceSection,
+                       const QString &destSection)
 {
-    if (Dest.SectionExists(DestSection))
-        Dest.EraseSection(DestSection);
+    if (dest.SectionExists(destSection))
+        dest.EraseSection(destSection);
     for (const auto &[name, kind] : LayoutValues)
-        CopyIniValue(Source, Dest, SourceSection, DestSection, QString::fromLatin1(name), kind);
+        CopyIniValue(source, dest, sourceSection, destSection, QString::fromLatin1(name), kind);
 }
 
-void ExportCustomLayouts(const TRzRegIniFile &LayoutStore, TRzRegIniFile &FileIni)
+void ExportCustomLayouts(const TRzRegIniFile &layoutStore, TRzRegIniFile &fileIni)
 {
-    for (const QString &layout : LayoutStore.ReadSections())
-        CopyLayoutSection(LayoutStore, FileIni, layout, LayoutSectionPrefix + layout);
+    for (const QString &layout : layoutStore.ReadSections())
+        CopyLayoutSection(layoutStore, fileIni, layout, LayoutSectionPrefix + layout);
 }
 
-void ImportCustomLayouts(const TRzRegIniFile &FileIni, TRzRegIniFile &LayoutStore)
+void ImportCustomLayouts(const TRzRegIniFile &fileIni, TRzRegIniFile &layoutStore)
 {
-    for (const QString &layout : LayoutStore.ReadSections())
-        LayoutStore.EraseSection(layout);
-    for (const QString &section : FileIni.ReadSections()) {
+    for (const QString &layout : layoutStore.ReadSections())
+        layoutStore.EraseSection(layout);
+    for (const QString &section : fileIni.ReadSections()) {
         if (section.startsWith(LayoutSectionPrefix, Qt::CaseSensitive))
-            CopyLayoutSection(FileIni, LayoutStore, section, section.mid(LayoutSectionPrefix.size()));
+            CopyLayoutSection(fileIni, layoutStore, section, section.mid(LayoutSectionPrefix.size()));
     }
 }
 
-void AutoBackupSettings(const QString &Description, const QString &Folder)
+void AutoBackupSettings(const QString &description, const QString &folder)
 {
-    if (!QDir().mkpath(Folder))
+    if (!QDir().mkpath(folder))
         return;
     const QString name =
-        QStringLiteral("{%1}%2.lxsettings").arg(Description).arg(DosDateTime(QDateTime::currentDateTime()));
-    SaveSettingsToFile({lxssAll}, QDir(Folder).filePath(name));
+        QStringLiteral("{%1}%2.lxsettings").arg(description).arg(DosDateTime(QDateTime::currentDateTime()));
+    SaveSettingsToFile({lxssAll}, QDir(folder).filePath(name));
 }
 
-void GetAutoSettingsBackupFiles(const QString &Folder, std::vector<TAutoSettingsFileInfo> &List, bool Ascending)
+void GetAutoSettingsBackupFiles(const QString &folder, std::vector<TAutoSettingsFileInfo> &list, bool ascending)
 {
-    List.clear();
-    const QFileInfoList files = QDir(Folder).entryInfoList({QStringLiteral("*.lxsettings")}, QDir::Files);
+    list.clear();
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.lxsettings")}, QDir::Files);
     for (const QFileInfo &file : files) {
         const QRegularExpressionMatch match = BackupNamePattern().match(file.fileName());
         if (match.hasMatch())
-            List.push_back({file.absoluteFilePath(), match.captured(1), file.lastModified().toLocalTime()});
+            list.push_back({file.absoluteFilePath(), match.captured(1), file.lastModified().toLocalTime()});
     }
-    std::stable_sort(List.begin(), List.end(), [Ascending](const auto &A, const auto &B) {
-        return Ascending ? A.SaveTime < B.SaveTime : B.SaveTime < A.SaveTime;
+    std::stable_sort(list.begin(), list.end(), [ascending](const auto &a, const auto &b) {
+        return ascending ? a.SaveTime < b.SaveTime : b.SaveTime < a.SaveTime;
     });
 }
 
-void PruneAutoSettingsBackups(const QString &Folder)
+void PruneAutoSettingsBackups(const QString &folder)
 {
     std::vector<TAutoSettingsFileInfo> backups;
-    GetAutoSettingsBackupFiles(Folder, backups, true);
-    auto deleteBackup = [&](std::vector<TAutoSettingsFileInfo>::iterator It) {
-        QFile::remove(It->FileName);
-        return backups.erase(It);
+    GetAutoSettingsBackupFiles(folder, backups, true);
+    auto deleteBackup = [&](std::vector<TAutoSettingsFileInfo>::iterator it) {
+        QFile::remove(it->FileName);
+        return backups.erase(it);
     };
     // The two most recent backup days stay whole.
     for (int day = 0; day < 2 && !backups.empty(); ++day) {

@@ -20,14 +20,14 @@ public:
     // The store of the custom docking layouts, one section per layout.
     virtual TRzRegIniFile *LayoutStore() = 0;
     // The dialog's initial folder from the folder remembered under SettingsName; True when that one was used.
-    virtual bool LoadDialogFolder(QFileDialog *Dialog, const QString &SettingsName) = 0;
+    virtual bool LoadDialogFolder(QFileDialog *dialog, const QString &settingsName) = 0;
     // Remembers the folder of FileName under SettingsName.
-    virtual void SaveDialogFolder(const QString &FileName, const QString &SettingsName) = 0;
+    virtual void SaveDialogFolder(const QString &fileName, const QString &settingsName) = 0;
     // Brings the lists of hidden tabs and excluded margin links up to date from the panels, ready to be written.
     virtual void UpdateExclusionListsFromPanels() = 0;
     // After the chosen groups were read from a settings file (and custom layouts imported): the main window and its
     // panels take them up.
-    virtual void SettingsLoaded(TLXSettingsSections Chosen) = 0;
+    virtual void SettingsLoaded(TLXSettingsSections chosen) = 0;
 };
 
 // The installed host; null until the shell (or a test) sets it. Not owning.

@@ -230,215 +230,215 @@ std::vector<TLXSettingKey> BuildSettingKeys()
     return k;
 }
 
-bool IsNewStudyClickKey(const TLXSettingKey &Key)
+bool IsNewStudyClickKey(const TLXSettingKey &key)
 {
-    return StudyClickSection == QLatin1String(Key.Section) && QLatin1String(Key.Key).endsWith(u"82");
+    return StudyClickSection == QLatin1String(key.Section) && QLatin1String(key.Key).endsWith(u"82");
 }
 
-void ReadKey(const TRzRegIniFile &Store, const TLXSettingKey &Key, const QString &Name)
+void ReadKey(const TRzRegIniFile &store, const TLXSettingKey &key, const QString &name)
 {
-    ReadSettingVariable(Store, QString::fromLatin1(Key.Section), Name, Key.Variable);
+    ReadSettingVariable(store, QString::fromLatin1(key.Section), name, key.Variable);
 }
 
-void WriteKey(TRzRegIniFile &Store, const TLXSettingKey &Key)
+void WriteKey(TRzRegIniFile &store, const TLXSettingKey &key)
 {
-    WriteSettingVariable(Store, QString::fromLatin1(Key.Section), QString::fromLatin1(Key.Key), Key.Variable);
+    WriteSettingVariable(store, QString::fromLatin1(key.Section), QString::fromLatin1(key.Key), key.Variable);
 }
 
 // The plain keys of one group, the eight new study-click keys left to ReadStudyClick.
-void ReadGroupKeys(const TRzRegIniFile &Store, TLXSettingsSection Group)
+void ReadGroupKeys(const TRzRegIniFile &store, TLXSettingsSection group)
 {
     for (const TLXSettingKey &key : SettingKeys()) {
-        if (key.Group == Group && !IsNewStudyClickKey(key))
-            ReadKey(Store, key, QString::fromLatin1(key.Key));
+        if (key.Group == group && !IsNewStudyClickKey(key))
+            ReadKey(store, key, QString::fromLatin1(key.Key));
     }
 }
 
-void WriteGroupKeys(TRzRegIniFile &Store, TLXSettingsSection Group)
+void WriteGroupKeys(TRzRegIniFile &store, TLXSettingsSection group)
 {
     for (const TLXSettingKey &key : SettingKeys()) {
-        if (key.Group == Group)
-            WriteKey(Store, key);
+        if (key.Group == group)
+            WriteKey(store, key);
     }
 }
 
 // --- the rules of single keys
 
-void ReadGlobalZoom(const TRzRegIniFile &Store)
+void ReadGlobalZoom(const TRzRegIniFile &store)
 {
     const int screen = ScreenZoomPercent();
-    const int stored = Store.ReadInteger(Misc, QStringLiteral("GlobalZoomPct71"), GlobalZoomPct - screen);
+    const int stored = store.ReadInteger(Misc, QStringLiteral("GlobalZoomPct71"), GlobalZoomPct - screen);
     GlobalZoomPct = std::min(std::max(stored + screen, screen), 400);
 }
 
-void ReadLastLayout(const TRzRegIniFile &Store)
+void ReadLastLayout(const TRzRegIniFile &store)
 {
     const QString layout = QStringLiteral("Layout");
-    if (Store.ValueExists(layout, QStringLiteral("LastSetLayout71")))
-        LastSetLayout = Store.ReadInteger(layout, QStringLiteral("LastSetLayout71"), 1);
+    if (store.ValueExists(layout, QStringLiteral("LastSetLayout71")))
+        LastSetLayout = store.ReadInteger(layout, QStringLiteral("LastSetLayout71"), 1);
     else
-        LastSetLayout = Store.ReadInteger(layout, QStringLiteral("LastSetLayout6"), 1);
+        LastSetLayout = store.ReadInteger(layout, QStringLiteral("LastSetLayout6"), 1);
 }
 
-void WriteLastLayout(TRzRegIniFile &Store)
+void WriteLastLayout(TRzRegIniFile &store)
 {
     const QString layout = QStringLiteral("Layout");
-    Store.WriteInteger(layout, QStringLiteral("LastSetLayout71"), LastSetLayout);
+    store.WriteInteger(layout, QStringLiteral("LastSetLayout71"), LastSetLayout);
     // Older programs know only the first four layouts.
     if (LastSetLayout < 5)
-        Store.WriteInteger(layout, QStringLiteral("LastSetLayout6"), LastSetLayout);
+        store.WriteInteger(layout, QStringLiteral("LastSetLayout6"), LastSetLayout);
 }
 
-void ReadBookmarks(const TRzRegIniFile &Store)
+void ReadBookmarks(const TRzRegIniFile &store)
 {
     while (BookmarkTitles.size() < qsizetype(Bookmarks.size()))
         BookmarkTitles.append(QString());
     for (size_t i = 0; i < Bookmarks.size(); ++i) {
         const QString section = QStringLiteral("Bookmarks%1").arg(i);
         TBookmark &b = Bookmarks[i];
-        BookmarkTitles[qsizetype(i)] = Store.ReadString(section, QStringLiteral("Title"), BookmarkTitles[qsizetype(i)]);
-        b.ModuleType = Store.ReadInteger(section, QStringLiteral("ModuleType"), b.ModuleType);
-        b.ModuleName = Store.ReadString(section, QStringLiteral("ModuleName"), b.ModuleName);
-        b.Entry = Store.ReadInteger(section, QStringLiteral("Entry"), b.Entry);
-        b.EntryTitle = Store.ReadString(section, QStringLiteral("EntryTitle"), b.EntryTitle);
-        b.ScrollBookmark = Store.ReadString(section, QStringLiteral("ScrollBookmark_S"), b.ScrollBookmark);
+        BookmarkTitles[qsizetype(i)] = store.ReadString(section, QStringLiteral("Title"), BookmarkTitles[qsizetype(i)]);
+        b.ModuleType = store.ReadInteger(section, QStringLiteral("ModuleType"), b.ModuleType);
+        b.ModuleName = store.ReadString(section, QStringLiteral("ModuleName"), b.ModuleName);
+        b.Entry = store.ReadInteger(section, QStringLiteral("Entry"), b.Entry);
+        b.EntryTitle = store.ReadString(section, QStringLiteral("EntryTitle"), b.EntryTitle);
+        b.ScrollBookmark = store.ReadString(section, QStringLiteral("ScrollBookmark_S"), b.ScrollBookmark);
     }
 }
 
-void WriteBookmarks(TRzRegIniFile &Store)
+void WriteBookmarks(TRzRegIniFile &store)
 {
     for (size_t i = 0; i < Bookmarks.size(); ++i) {
         const QString section = QStringLiteral("Bookmarks%1").arg(i);
         const TBookmark &b = Bookmarks[i];
-        Store.WriteString(section, QStringLiteral("Title"), BookmarkTitles.value(qsizetype(i)));
-        Store.WriteInteger(section, QStringLiteral("ModuleType"), b.ModuleType);
-        Store.WriteString(section, QStringLiteral("ModuleName"), b.ModuleName);
-        Store.WriteInteger(section, QStringLiteral("Entry"), b.Entry);
-        Store.WriteString(section, QStringLiteral("EntryTitle"), b.EntryTitle);
-        Store.WriteString(section, QStringLiteral("ScrollBookmark_S"), b.ScrollBookmark);
+        store.WriteString(section, QStringLiteral("Title"), BookmarkTitles.value(qsizetype(i)));
+        store.WriteInteger(section, QStringLiteral("ModuleType"), b.ModuleType);
+        store.WriteString(section, QStringLiteral("ModuleName"), b.ModuleName);
+        store.WriteInteger(section, QStringLiteral("Entry"), b.Entry);
+        store.WriteString(section, QStringLiteral("EntryTitle"), b.EntryTitle);
+        store.WriteString(section, QStringLiteral("ScrollBookmark_S"), b.ScrollBookmark);
     }
 }
 
-void ReadSavedList(const TRzRegIniFile &Store, const QString &Name, TLXSortedStringList &List, bool &HasSaved)
+void ReadSavedList(const TRzRegIniFile &store, const QString &name, TLXSortedStringList &list, bool &hasSaved)
 {
-    HasSaved = Store.ValueExists(Misc, Name);
-    if (HasSaved)
-        List.SetCommaText(Store.ReadString(Misc, Name, List.CommaText()));
+    hasSaved = store.ValueExists(Misc, name);
+    if (hasSaved)
+        list.SetCommaText(store.ReadString(Misc, name, list.CommaText()));
 }
 
-void WriteSavedList(TRzRegIniFile &Store, const QString &Name, const TLXSortedStringList &List, bool HasSaved)
+void WriteSavedList(TRzRegIniFile &store, const QString &name, const TLXSortedStringList &list, bool hasSaved)
 {
-    if (HasSaved)
-        Store.WriteString(Misc, Name, List.CommaText());
+    if (hasSaved)
+        store.WriteString(Misc, name, list.CommaText());
     else
-        Store.DeleteKey(Misc, Name);
+        store.DeleteKey(Misc, name);
 }
 
-void ReadLineHeight(const TRzRegIniFile &Store)
+void ReadLineHeight(const TRzRegIniFile &store)
 {
     const QString touch = QStringLiteral("Touch UI Enhance");
     const QString older = QStringLiteral("OptimizeLineSpacingForTouch");
-    if (Store.ValueExists(Misc, QStringLiteral("LineHeight")))
-        LineHeight = Store.ReadInteger(Misc, QStringLiteral("LineHeight"), LineHeight);
-    else if (Store.ValueExists(touch, older))
-        LineHeight = Store.ReadBool(touch, older, false) ? 150 : 0;
+    if (store.ValueExists(Misc, QStringLiteral("LineHeight")))
+        LineHeight = store.ReadInteger(Misc, QStringLiteral("LineHeight"), LineHeight);
+    else if (store.ValueExists(touch, older))
+        LineHeight = store.ReadBool(touch, older, false) ? 150 : 0;
 }
 
 // The keys with the suffix 82 when the first of them exists, else the older keys of the same names without it.
-void ReadStudyClick(const TRzRegIniFile &Store)
+void ReadStudyClick(const TRzRegIniFile &store)
 {
-    const bool newKeys = Store.ValueExists(StudyClickSection, QStringLiteral("BibleHoverClickAction82"));
+    const bool newKeys = store.ValueExists(StudyClickSection, QStringLiteral("BibleHoverClickAction82"));
     for (const TLXSettingKey &key : SettingKeys()) {
         if (!IsNewStudyClickKey(key))
             continue;
         QString name = QString::fromLatin1(key.Key);
         if (!newKeys)
             name.chop(NewStudyClickSuffix.size());
-        ReadKey(Store, key, name);
+        ReadKey(store, key, name);
     }
 }
 
-void ReadGuid(const TRzRegIniFile &Store, const QString &Name, QUuid &Guid)
+void ReadGuid(const TRzRegIniFile &store, const QString &name, QUuid &guid)
 {
-    if (Store.ValueExists(Misc, Name))
-        TryStringToGUID(Store.ReadString(Misc, Name, QString()), Guid);
+    if (store.ValueExists(Misc, name))
+        TryStringToGUID(store.ReadString(Misc, name, QString()), guid);
 }
 
-void ReadMostSpecials(const TRzRegIniFile &Store)
+void ReadMostSpecials(const TRzRegIniFile &store)
 {
-    if (Store.ValueExists(Misc, QStringLiteral("ExcludeFromWordClouds"))) {
+    if (store.ValueExists(Misc, QStringLiteral("ExcludeFromWordClouds"))) {
         ExcludeFromWordClouds.SetCommaText(
-            Store.ReadString(Misc, QStringLiteral("ExcludeFromWordClouds"), ExcludeFromWordClouds.CommaText()));
+            store.ReadString(Misc, QStringLiteral("ExcludeFromWordClouds"), ExcludeFromWordClouds.CommaText()));
         UpgradeWordCloudExclusions();
     }
-    ReadLineHeight(Store);
-    ReadStudyClick(Store);
-    RemoveOptionalHyphens = Store.ReadBool(QStringLiteral("Bible Text"),
+    ReadLineHeight(store);
+    ReadStudyClick(store);
+    RemoveOptionalHyphens = store.ReadBool(QStringLiteral("Bible Text"),
                                            QStringLiteral("BibleModulesRemoveOptionalHyphens"), RemoveOptionalHyphens);
-    ReadGuid(Store, QStringLiteral("RefSetControlTabs"), RefSetControlTabs);
-    ReadGuid(Store, QStringLiteral("RefSetControlLinks"), RefSetControlLinks);
+    ReadGuid(store, QStringLiteral("RefSetControlTabs"), RefSetControlTabs);
+    ReadGuid(store, QStringLiteral("RefSetControlLinks"), RefSetControlLinks);
     for (TFavoriteModuleWidget &widget : FavoriteModuleWidgets) {
         if (widget.WidgetIndex > 20)
             widget.WidgetIndex = 0;
     }
 }
 
-void WriteMostSpecials(TRzRegIniFile &Store)
+void WriteMostSpecials(TRzRegIniFile &store)
 {
-    Store.WriteString(Misc, QStringLiteral("ExcludeFromWordClouds"), ExcludeFromWordClouds.CommaText());
-    Store.WriteInteger(Misc, QStringLiteral("LineHeight"), LineHeight);
-    Store.WriteBool(QStringLiteral("Bible Text"), QStringLiteral("BibleModulesRemoveOptionalHyphens"),
+    store.WriteString(Misc, QStringLiteral("ExcludeFromWordClouds"), ExcludeFromWordClouds.CommaText());
+    store.WriteInteger(Misc, QStringLiteral("LineHeight"), LineHeight);
+    store.WriteBool(QStringLiteral("Bible Text"), QStringLiteral("BibleModulesRemoveOptionalHyphens"),
                     RemoveOptionalHyphens);
-    Store.WriteString(Misc, QStringLiteral("RefSetControlTabs"), GUIDToString(RefSetControlTabs));
-    Store.WriteString(Misc, QStringLiteral("RefSetControlLinks"), GUIDToString(RefSetControlLinks));
+    store.WriteString(Misc, QStringLiteral("RefSetControlTabs"), GUIDToString(RefSetControlTabs));
+    store.WriteString(Misc, QStringLiteral("RefSetControlLinks"), GUIDToString(RefSetControlLinks));
 }
 
 } // namespace
 
-void ReadSettingVariable(const TRzRegIniFile &Store, const QString &Section, const QString &Name,
-                         const TLXSettingVariable &Variable)
+void ReadSettingVariable(const TRzRegIniFile &store, const QString &section, const QString &name,
+                         const TLXSettingVariable &variable)
 {
     std::visit(
-        [&](auto *variable) {
-            using T = std::remove_pointer_t<decltype(variable)>;
+        [&](auto *target) {
+            using T = std::remove_pointer_t<decltype(target)>;
             if constexpr (std::is_same_v<T, bool>)
-                *variable = Store.ReadBool(Section, Name, *variable);
+                *target = store.ReadBool(section, name, *target);
             else if constexpr (std::is_same_v<T, int32_t>)
-                *variable = Store.ReadInteger(Section, Name, *variable);
+                *target = store.ReadInteger(section, name, *target);
             else if constexpr (std::is_same_v<T, uint8_t>)
-                *variable = uint8_t(Store.ReadInteger(Section, Name, *variable));
+                *target = uint8_t(store.ReadInteger(section, name, *target));
             else if constexpr (std::is_same_v<T, double>)
-                *variable = Store.ReadFloat(Section, Name, *variable);
+                *target = store.ReadFloat(section, name, *target);
             else if constexpr (std::is_same_v<T, QString>)
-                *variable = Store.ReadString(Section, Name, *variable);
+                *target = store.ReadString(section, name, *target);
             else if constexpr (std::is_same_v<T, QStringList>)
-                *variable = FromStrictCommaText(Store.ReadString(Section, Name, StrictCommaText(*variable)));
+                *target = FromStrictCommaText(store.ReadString(section, name, StrictCommaText(*target)));
             else
-                variable->SetCommaText(Store.ReadString(Section, Name, variable->CommaText()));
+                target->SetCommaText(store.ReadString(section, name, target->CommaText()));
         },
-        Variable);
+        variable);
 }
 
-void WriteSettingVariable(TRzRegIniFile &Store, const QString &Section, const QString &Name,
-                          const TLXSettingVariable &Variable)
+void WriteSettingVariable(TRzRegIniFile &store, const QString &section, const QString &name,
+                          const TLXSettingVariable &variable)
 {
     std::visit(
-        [&](auto *variable) {
-            using T = std::remove_pointer_t<decltype(variable)>;
+        [&](auto *target) {
+            using T = std::remove_pointer_t<decltype(target)>;
             if constexpr (std::is_same_v<T, bool>)
-                Store.WriteBool(Section, Name, *variable);
+                store.WriteBool(section, name, *target);
             else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, uint8_t>)
-                Store.WriteInteger(Section, Name, int32_t(*variable));
+                store.WriteInteger(section, name, int32_t(*target));
             else if constexpr (std::is_same_v<T, double>)
-                Store.WriteFloat(Section, Name, *variable);
+                store.WriteFloat(section, name, *target);
             else if constexpr (std::is_same_v<T, QString>)
-                Store.WriteString(Section, Name, *variable);
+                store.WriteString(section, name, *target);
             else if constexpr (std::is_same_v<T, QStringList>)
-                Store.WriteString(Section, Name, StrictCommaText(*variable));
+                store.WriteString(section, name, StrictCommaText(*target));
             else
-                Store.WriteString(Section, Name, variable->CommaText());
+                store.WriteString(section, name, target->CommaText());
         },
-        Variable);
+        variable);
 }
 
 const std::vector<TLXSettingKey> &SettingKeys()
@@ -488,9 +488,9 @@ void ClearKeyStrings()
     }
 }
 
-void OpenSettingsRegistry(TRzRegIniFile &Store)
+void OpenSettingsRegistry(TRzRegIniFile &store)
 {
-    const QString iniFile = Store.Path();
+    const QString iniFile = store.Path();
     if (!iniFile.isEmpty() && QFileInfo(iniFile).isFile()) {
         TRzRegIniFile registry(LectrixKey);
         if (!registry.ReadBool(Misc, QStringLiteral("MigratedSettings"), false)) {
@@ -508,97 +508,97 @@ void OpenSettingsRegistry(TRzRegIniFile &Store)
             batch.Commit();
         }
     }
-    Store.SetRegKey(rkCurrentUser);
-    Store.SetPath(LectrixKey);
-    Store.SetPathType(ptRegistry);
+    store.SetRegKey(rkCurrentUser);
+    store.SetPath(LectrixKey);
+    store.SetPathType(ptRegistry);
 }
 
-void ReadSettings(const TRzRegIniFile &Store, TLXSettingsSections Sections)
+void ReadSettings(const TRzRegIniFile &store, TLXSettingsSections sections)
 {
-    if (SettingsSectionIncluded(lxssMost, Sections))
-        TLXColorProfile::ReadColorRegProps(Store);
-    if (Sections.Contains(lxssAll)) {
-        ReadGlobalZoom(Store);
-        ReadGroupKeys(Store, lxssAll);
-        ReadLastLayout(Store);
+    if (SettingsSectionIncluded(lxssMost, sections))
+        TLXColorProfile::ReadColorRegProps(store);
+    if (sections.Contains(lxssAll)) {
+        ReadGlobalZoom(store);
+        ReadGroupKeys(store, lxssAll);
+        ReadLastLayout(store);
         LastUpdateCheckDate =
-            Store.ReadDate(QStringLiteral("Update Check"), QStringLiteral("LastUpdateCheckDate"), LastUpdateCheckDate);
+            store.ReadDate(QStringLiteral("Update Check"), QStringLiteral("LastUpdateCheckDate"), LastUpdateCheckDate);
     }
-    if (SettingsSectionIncluded(lxssBookmarks, Sections))
-        ReadBookmarks(Store);
-    if (SettingsSectionIncluded(lxssModuleSets, Sections) && GlobalReferenceSets &&
-        Store.SectionExists(ReferenceSetsSection))
-        GlobalReferenceSets->ReadFromRegIni(Store, ReferenceSetsSection);
-    if (SettingsSectionIncluded(lxssModuleShortcuts, Sections) && Store.SectionExists(ModuleShortcutsSection))
-        GlobalCustomShortcuts.ReadFromRegIni(Store, ModuleShortcutsSection);
-    if (SettingsSectionIncluded(lxssBibleAbbreviations, Sections)) {
+    if (SettingsSectionIncluded(lxssBookmarks, sections))
+        ReadBookmarks(store);
+    if (SettingsSectionIncluded(lxssModuleSets, sections) && GlobalReferenceSets &&
+        store.SectionExists(ReferenceSetsSection))
+        GlobalReferenceSets->ReadFromRegIni(store, ReferenceSetsSection);
+    if (SettingsSectionIncluded(lxssModuleShortcuts, sections) && store.SectionExists(ModuleShortcutsSection))
+        GlobalCustomShortcuts.ReadFromRegIni(store, ModuleShortcutsSection);
+    if (SettingsSectionIncluded(lxssBibleAbbreviations, sections)) {
         if (BibleBooksOverride)
             BibleBooksOverride->SetCommaDelimList(
-                Store.ReadString(Misc, QStringLiteral("CustomBookAbbreviations"), QString()));
-        ReadGroupKeys(Store, lxssBibleAbbreviations);
+                store.ReadString(Misc, QStringLiteral("CustomBookAbbreviations"), QString()));
+        ReadGroupKeys(store, lxssBibleAbbreviations);
     }
-    if (SettingsSectionIncluded(lxssTabs, Sections))
-        ReadGroupKeys(Store, lxssTabs);
-    if (SettingsSectionIncluded(lxssLinks, Sections))
-        ReadGroupKeys(Store, lxssLinks);
-    if (SettingsSectionIncluded(lxssLinksTabsBackup, Sections)) {
-        ReadSavedList(Store, QStringLiteral("SavedExcludeLinks"), SavedExcludeLinks, HasSavedExcludeLinks);
-        ReadSavedList(Store, QStringLiteral("SavedExcludeTabs"), SavedExcludeTabs, HasSavedExcludeTabs);
+    if (SettingsSectionIncluded(lxssTabs, sections))
+        ReadGroupKeys(store, lxssTabs);
+    if (SettingsSectionIncluded(lxssLinks, sections))
+        ReadGroupKeys(store, lxssLinks);
+    if (SettingsSectionIncluded(lxssLinksTabsBackup, sections)) {
+        ReadSavedList(store, QStringLiteral("SavedExcludeLinks"), SavedExcludeLinks, HasSavedExcludeLinks);
+        ReadSavedList(store, QStringLiteral("SavedExcludeTabs"), SavedExcludeTabs, HasSavedExcludeTabs);
     }
-    if (SettingsSectionIncluded(lxssModuleFileLocations, Sections) && ModuleLocations &&
-        ModuleLocations->CanReadFromRegIni(Store, ModulePathsSection))
-        ModuleLocations->ReadFromRegIni(Store, ModulePathsSection);
-    if (SettingsSectionIncluded(lxssMost, Sections)) {
-        ReadGroupKeys(Store, lxssMost);
-        ReadMostSpecials(Store);
+    if (SettingsSectionIncluded(lxssModuleFileLocations, sections) && ModuleLocations &&
+        ModuleLocations->CanReadFromRegIni(store, ModulePathsSection))
+        ModuleLocations->ReadFromRegIni(store, ModulePathsSection);
+    if (SettingsSectionIncluded(lxssMost, sections)) {
+        ReadGroupKeys(store, lxssMost);
+        ReadMostSpecials(store);
     }
 }
 
-void WriteSettings(TRzRegIniFile &Store, TLXSettingsSections Sections)
+void WriteSettings(TRzRegIniFile &store, TLXSettingsSections sections)
 {
-    TRzRegIniBatch batch(Store);
-    if (SettingsSectionIncluded(lxssMost, Sections))
-        TLXColorProfile::WriteColorRegProps(Store);
-    if (Sections.Contains(lxssAll)) {
-        Store.WriteInteger(Misc, QStringLiteral("GlobalZoomPct71"), GlobalZoomPct - ScreenZoomPercent());
-        WriteGroupKeys(Store, lxssAll);
-        WriteLastLayout(Store);
-        Store.WriteDate(QStringLiteral("Update Check"), QStringLiteral("LastUpdateCheckDate"), LastUpdateCheckDate);
+    TRzRegIniBatch batch(store);
+    if (SettingsSectionIncluded(lxssMost, sections))
+        TLXColorProfile::WriteColorRegProps(store);
+    if (sections.Contains(lxssAll)) {
+        store.WriteInteger(Misc, QStringLiteral("GlobalZoomPct71"), GlobalZoomPct - ScreenZoomPercent());
+        WriteGroupKeys(store, lxssAll);
+        WriteLastLayout(store);
+        store.WriteDate(QStringLiteral("Update Check"), QStringLiteral("LastUpdateCheckDate"), LastUpdateCheckDate);
         if (ClearMRUs)
-            Store.EraseSection(QStringLiteral("MRUs"));
+            store.EraseSection(QStringLiteral("MRUs"));
     }
-    if (SettingsSectionIncluded(lxssBookmarks, Sections))
-        WriteBookmarks(Store);
-    if (SettingsSectionIncluded(lxssModuleSets, Sections) && GlobalReferenceSets) {
+    if (SettingsSectionIncluded(lxssBookmarks, sections))
+        WriteBookmarks(store);
+    if (SettingsSectionIncluded(lxssModuleSets, sections) && GlobalReferenceSets) {
         if (GlobalReferenceSets->Count() == 0)
-            Store.EraseSection(ReferenceSetsSection);
+            store.EraseSection(ReferenceSetsSection);
         else
-            GlobalReferenceSets->WriteToRegIni(Store, ReferenceSetsSection);
+            GlobalReferenceSets->WriteToRegIni(store, ReferenceSetsSection);
     }
-    if (SettingsSectionIncluded(lxssModuleShortcuts, Sections)) {
+    if (SettingsSectionIncluded(lxssModuleShortcuts, sections)) {
         if (GlobalCustomShortcuts.Count() == 0)
-            Store.EraseSection(ModuleShortcutsSection);
+            store.EraseSection(ModuleShortcutsSection);
         else
-            GlobalCustomShortcuts.WriteToRegIni(Store, ModuleShortcutsSection);
+            GlobalCustomShortcuts.WriteToRegIni(store, ModuleShortcutsSection);
     }
-    if (SettingsSectionIncluded(lxssBibleAbbreviations, Sections)) {
+    if (SettingsSectionIncluded(lxssBibleAbbreviations, sections)) {
         if (BibleBooksOverride)
-            Store.WriteString(Misc, QStringLiteral("CustomBookAbbreviations"), BibleBooksOverride->CommaDelimList());
-        WriteGroupKeys(Store, lxssBibleAbbreviations);
+            store.WriteString(Misc, QStringLiteral("CustomBookAbbreviations"), BibleBooksOverride->CommaDelimList());
+        WriteGroupKeys(store, lxssBibleAbbreviations);
     }
-    if (SettingsSectionIncluded(lxssTabs, Sections))
-        WriteGroupKeys(Store, lxssTabs);
-    if (SettingsSectionIncluded(lxssLinks, Sections))
-        WriteGroupKeys(Store, lxssLinks);
-    if (SettingsSectionIncluded(lxssLinksTabsBackup, Sections)) {
-        WriteSavedList(Store, QStringLiteral("SavedExcludeLinks"), SavedExcludeLinks, HasSavedExcludeLinks);
-        WriteSavedList(Store, QStringLiteral("SavedExcludeTabs"), SavedExcludeTabs, HasSavedExcludeTabs);
+    if (SettingsSectionIncluded(lxssTabs, sections))
+        WriteGroupKeys(store, lxssTabs);
+    if (SettingsSectionIncluded(lxssLinks, sections))
+        WriteGroupKeys(store, lxssLinks);
+    if (SettingsSectionIncluded(lxssLinksTabsBackup, sections)) {
+        WriteSavedList(store, QStringLiteral("SavedExcludeLinks"), SavedExcludeLinks, HasSavedExcludeLinks);
+        WriteSavedList(store, QStringLiteral("SavedExcludeTabs"), SavedExcludeTabs, HasSavedExcludeTabs);
     }
-    if (SettingsSectionIncluded(lxssModuleFileLocations, Sections) && ModuleLocations)
-        ModuleLocations->WriteToRegIni(Store, ModulePathsSection);
-    if (SettingsSectionIncluded(lxssMost, Sections)) {
-        WriteGroupKeys(Store, lxssMost);
-        WriteMostSpecials(Store);
+    if (SettingsSectionIncluded(lxssModuleFileLocations, sections) && ModuleLocations)
+        ModuleLocations->WriteToRegIni(store, ModulePathsSection);
+    if (SettingsSectionIncluded(lxssMost, sections)) {
+        WriteGroupKeys(store, lxssMost);
+        WriteMostSpecials(store);
     }
     batch.Commit();
 }

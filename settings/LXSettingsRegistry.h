@@ -18,16 +18,16 @@ class TRzRegIniFile;
 // file exists and "Misc"\"MigratedSettings" of "Software\Lectrix" is not yet True, every value line of the file whose
 // name is not empty is copied there as a string value, and the marker is set (and saved). In every case the store
 // then works in registry mode on "Software\Lectrix". The INI file stays where it is.
-void OpenSettingsRegistry(TRzRegIniFile &Store);
+void OpenSettingsRegistry(TRzRegIniFile &store);
 
 // Reads every group that SettingsSectionIncluded admits; each value has the variable's current value as default, so
 // a missing value never changes a setting. Reads never fail on bad values: a value of the wrong kind reads as its
 // default.
-void ReadSettings(const TRzRegIniFile &Store, TLXSettingsSections Sections);
+void ReadSettings(const TRzRegIniFile &store, TLXSettingsSections sections);
 
 // Writes the same groups as one batch of the store, which is then saved: a failure (ERegistryException when the
 // store's file cannot be written, or any other) leaves the stored settings as they were and reaches the caller.
-void WriteSettings(TRzRegIniFile &Store, TLXSettingsSections Sections);
+void WriteSettings(TRzRegIniFile &store, TLXSettingsSections sections);
 
 // "Major" and "Minor" of the machine-wide "Software\Lectrix\InstalledLibraryVersion" into InstalledLibraryVersion
 // (0 for what is missing).
@@ -37,10 +37,10 @@ void ReadInstalledLibraryVersion();
 using TLXSettingVariable =
     std::variant<bool *, int32_t *, uint8_t *, double *, QString *, QStringList *, TLXSortedStringList *>;
 // One value into its variable, the variable's value being the default; and back.
-void ReadSettingVariable(const TRzRegIniFile &Store, const QString &Section, const QString &Name,
-                         const TLXSettingVariable &Variable);
-void WriteSettingVariable(TRzRegIniFile &Store, const QString &Section, const QString &Name,
-                          const TLXSettingVariable &Variable);
+void ReadSettingVariable(const TRzRegIniFile &store, const QString &section, const QString &name,
+                         const TLXSettingVariable &variable);
+void WriteSettingVariable(TRzRegIniFile &store, const QString &section, const QString &name,
+                          const TLXSettingVariable &variable);
 
 // One plain key of the vocabulary: the group, section and name it is stored under, the variable it holds and its
 // built-in default (none where InitSettingsDefaults computes it). Keys with rules of their own are not listed.

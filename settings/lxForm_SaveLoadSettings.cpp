@@ -24,13 +24,13 @@ namespace {
 const QString Caption = QStringLiteral("Lectrix");
 const QString FileFilter = QStringLiteral("Lectrix Settings Files (*.lxsettings);;All Files (*.*)");
 
-std::unique_ptr<QFileDialog> SettingsFileDialog(QWidget *Owner, const QString &Title, const QString &Name,
-                                                QFileDialog::AcceptMode Mode)
+std::unique_ptr<QFileDialog> SettingsFileDialog(QWidget *owner, const QString &title, const QString &name,
+                                                QFileDialog::AcceptMode mode)
 {
-    auto dialog = std::make_unique<QFileDialog>(Owner, Title, QString(), FileFilter);
-    dialog->setObjectName(Name);
-    dialog->setAcceptMode(Mode);
-    dialog->setFileMode(Mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    auto dialog = std::make_unique<QFileDialog>(owner, title, QString(), FileFilter);
+    dialog->setObjectName(name);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setDefaultSuffix(QStringLiteral("lxsettings"));
     return dialog;
 }
@@ -43,22 +43,22 @@ ILXSettingsHost &Host()
     return *SettingsHost;
 }
 
-void Tell(QMessageBox::Icon Icon, const QString &Text)
+void Tell(QMessageBox::Icon icon, const QString &text)
 {
-    ovMessageBox(nullptr, {Icon, Caption, Text, QMessageBox::Ok, QMessageBox::Ok});
+    ovMessageBox(nullptr, {icon, Caption, text, QMessageBox::Ok, QMessageBox::Ok});
 }
 
-QString ConfirmationText(const TAutoSettingsFileInfo *BackupInfo, const QString &FileName,
-                         const TFormSaveLoadSettings &Dialog)
+QString ConfirmationText(const TAutoSettingsFileInfo *backupInfo, const QString &fileName,
+                         const TFormSaveLoadSettings &dialog)
 {
     const QString source =
-        BackupInfo ? QStringLiteral("%1 (%2)").arg(QLocale().toString(BackupInfo->SaveTime, QLocale::ShortFormat),
-                                                   BackupInfo->Description)
-                   : QFileInfo(FileName).fileName();
+        backupInfo ? QStringLiteral("%1 (%2)").arg(QLocale().toString(backupInfo->SaveTime, QLocale::ShortFormat),
+                                                   backupInfo->Description)
+                   : QFileInfo(fileName).fileName();
     QString text = QStringLiteral("Warning: You are about to REPLACE the following settings in Lectrix with the "
                                   "settings from \"%1\"\n\n%2")
-                       .arg(source, Dialog.CheckSectionsNameList());
-    const TLXSettingsSections chosen = Dialog.CheckedSections();
+                       .arg(source, dialog.CheckSectionsNameList());
+    const TLXSettingsSections chosen = dialog.CheckedSections();
     if (chosen.Contains(lxssMost) || chosen.Contains(lxssModuleFileLocations))
         text += QStringLiteral("\n\n(Some of the new settings may not become active until the next time Lectrix is "
                                "started.)");
@@ -66,18 +66,18 @@ QString ConfirmationText(const TAutoSettingsFileInfo *BackupInfo, const QString 
 }
 
 // Reads the chosen groups and lets the main window take them up; the caller catches failures.
-void ApplySettingsFile(TRzRegIniFile &FileStore, TLXSettingsSections Chosen)
+void ApplySettingsFile(TRzRegIniFile &fileStore, TLXSettingsSections chosen)
 {
     AutoBackupSettings(QStringLiteral("Before loading settings file"), Host().AutoSaveSettingsFolder());
-    ReadSettings(FileStore, Chosen);
-    if (Chosen.Contains(lxssCustomLayouts) && Host().LayoutStore())
-        ImportCustomLayouts(FileStore, *Host().LayoutStore());
-    Host().SettingsLoaded(Chosen);
+    ReadSettings(fileStore, chosen);
+    if (chosen.Contains(lxssCustomLayouts) && Host().LayoutStore())
+        ImportCustomLayouts(fileStore, *Host().LayoutStore());
+    Host().SettingsLoaded(chosen);
 }
 
 } // namespace
 
-TFormSaveLoadSettings::TFormSaveLoadSettings(QWidget *AOwner) : TovDlg_Base(AOwner)
+TFormSaveLoadSettings::TFormSaveLoadSettings(QWidget *aOwner) : TovDlg_Base(aOwner)
 {
     setObjectName(QStringLiteral("FormSaveLoadSettings"));
     setWindowTitle(QStringLiteral("Settings File"));
@@ -92,11 +92,11 @@ TFormSaveLoadSettings::TFormSaveLoadSettings(QWidget *AOwner) : TovDlg_Base(AOwn
     content->addLayout(boxes);
     ContentLayout()->addLayout(content);
 
-    auto box = [&](QCheckBox *&Field, const char *Name, const QString &Text, TLXSettingsSection Section, int Index) {
-        Field = new QCheckBox(Text, this);
-        Field->setObjectName(QLatin1String(Name));
-        boxes->addWidget(Field, Index % 5, Index / 5);
-        FBoxes[size_t(Index)] = {Field, Section};
+    auto box = [&](QCheckBox *&field, const char *name, const QString &text, TLXSettingsSection section, int index) {
+        field = new QCheckBox(text, this);
+        field->setObjectName(QLatin1String(name));
+        boxes->addWidget(field, index % 5, index / 5);
+        FBoxes[size_t(index)] = {field, section};
     };
     box(CheckBoxVisibleTabs, "CheckBoxVisibleTabs", QStringLiteral("Visible Library Tabs"), lxssTabs, 0);
     box(CheckBoxMarginLinks, "CheckBoxMarginLinks", QStringLiteral("Bible Margin Links"), lxssLinks, 1);
@@ -119,16 +119,16 @@ TFormSaveLoadSettings::TFormSaveLoadSettings(QWidget *AOwner) : TovDlg_Base(AOwn
 
 TFormSaveLoadSettings::~TFormSaveLoadSettings() = default;
 
-void TFormSaveLoadSettings::EnableSections(TLXSettingsSections Sections)
+void TFormSaveLoadSettings::EnableSections(TLXSettingsSections sections)
 {
     for (const TGroupBox &group : FBoxes)
-        group.Box->setEnabled(Sections.Contains(group.Section));
+        group.Box->setEnabled(sections.Contains(group.Section));
 }
 
-void TFormSaveLoadSettings::CheckSections(TLXSettingsSections Sections)
+void TFormSaveLoadSettings::CheckSections(TLXSettingsSections sections)
 {
     for (const TGroupBox &group : FBoxes)
-        group.Box->setChecked(Sections.Contains(group.Section));
+        group.Box->setChecked(sections.Contains(group.Section));
 }
 
 TLXSettingsSections TFormSaveLoadSettings::CheckedSections() const
@@ -182,20 +182,20 @@ void ShowSaveSettingsDialog()
     }
 }
 
-bool LoadSettingsFromFile(const TAutoSettingsFileInfo *BackupInfo)
+bool LoadSettingsFromFile(const TAutoSettingsFileInfo *backupInfo)
 {
     TFormSaveLoadSettings dialog;
     Host().LoadDialogFolder(dialog.OpenDialog1.get(), LastSettingsLoadSaveDirectory);
     QString fileName;
-    if (BackupInfo) {
-        fileName = BackupInfo->FileName;
+    if (backupInfo) {
+        fileName = backupInfo->FileName;
     } else {
         fileName = ovExecFileDialog(*dialog.OpenDialog1);
         if (fileName.isEmpty())
             return false;
     }
     Host().UpdateExclusionListsFromPanels();
-    if (!BackupInfo)
+    if (!backupInfo)
         Host().SaveDialogFolder(fileName, LastSettingsLoadSaveDirectory);
     try {
         const std::unique_ptr<TRzRegIniFile> fileStore = ReadSettingsFile(fileName);
@@ -214,7 +214,7 @@ bool LoadSettingsFromFile(const TAutoSettingsFileInfo *BackupInfo)
         const bool chosen = dialog.ShowModal() == mrOk && !dialog.CheckedSections().IsEmpty();
         const bool confirmed =
             chosen &&
-            ovMessageBox(nullptr, {QMessageBox::Warning, Caption, ConfirmationText(BackupInfo, fileName, dialog),
+            ovMessageBox(nullptr, {QMessageBox::Warning, Caption, ConfirmationText(backupInfo, fileName, dialog),
                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No}) == QMessageBox::Yes;
         if (!confirmed) {
             Tell(QMessageBox::Information, QStringLiteral("No settings were loaded."));

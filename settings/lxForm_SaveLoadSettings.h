@@ -19,12 +19,12 @@ class TFormSaveLoadSettings : public TovDlg_Base
     Q_OBJECT
 
 public:
-    explicit TFormSaveLoadSettings(QWidget *AOwner = nullptr);
+    explicit TFormSaveLoadSettings(QWidget *aOwner = nullptr);
     ~TFormSaveLoadSettings() override;
 
     // Enable, respectively check, exactly the boxes of these groups.
-    void EnableSections(TLXSettingsSections Sections);
-    void CheckSections(TLXSettingsSections Sections);
+    void EnableSections(TLXSettingsSections sections);
+    void CheckSections(TLXSettingsSections sections);
     TLXSettingsSections CheckedSections() const;
     // The captions of the checked boxes, one a line, in the dialog's order.
     QString CheckSectionsNameList() const;
@@ -58,4 +58,4 @@ extern const QString LastSettingsLoadSaveDirectory;
 void ShowSaveSettingsDialog();
 // Loads chosen groups from a settings file, or from the given automatic backup, after the user confirmed; a full
 // backup is made first. True when settings were loaded; every other outcome is told to the user.
-bool LoadSettingsFromFile(const TAutoSettingsFileInfo *BackupInfo);
+bool LoadSettingsFromFile(const TAutoSettingsFileInfo *backupInfo);

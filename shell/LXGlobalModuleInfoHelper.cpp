@@ -25,16 +25,16 @@ std::function<bool(QStringList &)> &EditorHook()
     return hook;
 }
 
-TLXBibleModule *BibleOrReference(TLXBibleModule *Bible)
+TLXBibleModule *BibleOrReference(TLXBibleModule *bible)
 {
-    return Bible ? Bible : ReferenceBible;
+    return bible ? bible : ReferenceBible;
 }
 
 // The "Custom Verse Ranges" editor: one pre-defined range per line.
 class TFormCustomRangesList : public TovDlg_Base
 {
 public:
-    explicit TFormCustomRangesList(QWidget *Owner) : TovDlg_Base(Owner), FLines(new QPlainTextEdit(this))
+    explicit TFormCustomRangesList(QWidget *owner) : TovDlg_Base(owner), FLines(new QPlainTextEdit(this))
     {
         setObjectName(QStringLiteral("FormCustomRangesList"));
         setWindowTitle(QStringLiteral("Custom Verse Ranges"));
@@ -49,7 +49,7 @@ public:
         HelpBtn->hide();
         resize(420, 380);
     }
-    void SetLines(const QStringList &Lines) { FLines->setPlainText(Lines.join(u'\n')); }
+    void SetLines(const QStringList &lines) { FLines->setPlainText(lines.join(u'\n')); }
     QStringList Lines() const { return FLines->toPlainText().split(u'\n'); }
 
 private:
@@ -71,9 +71,9 @@ void TlxGlobalModuleInfoHelper::DeInitGlobalModuleInfoHelper()
     BibleInfoHelperIntf.reset();
 }
 
-void TlxGlobalModuleInfoHelper::SetEditorHook(std::function<bool(QStringList &Lines)> Hook)
+void TlxGlobalModuleInfoHelper::SetEditorHook(std::function<bool(QStringList &lines)> hook)
 {
-    EditorHook() = std::move(Hook);
+    EditorHook() = std::move(hook);
 }
 
 IVerseRefStringParser *TlxGlobalModuleInfoHelper::Parser()
@@ -88,16 +88,16 @@ IVerseRefStringParser *TlxGlobalModuleInfoHelper::Parser()
     return FParser.get();
 }
 
-TVerseRangeList TlxGlobalModuleInfoHelper::BIHGetPassageVRL(TlxBibleInfoPassage Passage, TLXBibleModule *BibleModule)
+TVerseRangeList TlxGlobalModuleInfoHelper::BIHGetPassageVRL(TlxBibleInfoPassage passage, TLXBibleModule *bibleModule)
 {
-    const TLXBibleModule *bible = BibleOrReference(BibleModule);
+    const TLXBibleModule *bible = BibleOrReference(bibleModule);
     ILXBibleViewer *panel = MainFormIntf ? MainFormIntf->FrameBible() : nullptr;
     if (!bible || !panel)
         return {};
     const int verse = panel->Verse();
     int32_t book = 0, chapter = 0, number = 0;
     bible->GetReference(verse, book, chapter, number);
-    switch (Passage) {
+    switch (passage) {
     case bipActiveVerse:
         return {TVerseRange{verse, verse}};
     case bipActiveChapter:
@@ -114,22 +114,22 @@ TVerseRangeList TlxGlobalModuleInfoHelper::BIHGetPassageVRL(TlxBibleInfoPassage 
     return {};
 }
 
-QString TlxGlobalModuleInfoHelper::BIHGetVRLCaption(const TVerseRangeList &VRL, bool LongBookNames, TLXBibleModule *)
+QString TlxGlobalModuleInfoHelper::BIHGetVRLCaption(const TVerseRangeList &vrl, bool longBookNames, TLXBibleModule *)
 {
     if (!ReferenceBible)
         return {};
-    return ReferenceBible->ReadableVerseRefs(VRL, LongBookNames, true, false, DefaultOmitSingleBookChapterNumber);
+    return ReferenceBible->ReadableVerseRefs(vrl, longBookNames, true, false, DefaultOmitSingleBookChapterNumber);
 }
 
-TVerseRangeList TlxGlobalModuleInfoHelper::BIHGetVRLFromText(const QString &Text, TLXBibleModule *)
+TVerseRangeList TlxGlobalModuleInfoHelper::BIHGetVRLFromText(const QString &text, TLXBibleModule *)
 {
     IVerseRefStringParser *parser = Parser();
-    return parser ? parser->ParseString(Text, false, false) : TVerseRangeList();
+    return parser ? parser->ParseString(text, false, false) : TVerseRangeList();
 }
 
-QString TlxGlobalModuleInfoHelper::BIHGetUserTextErrorMessage(const QString &AttemptedText)
+QString TlxGlobalModuleInfoHelper::BIHGetUserTextErrorMessage(const QString &attemptedText)
 {
-    return QStringLiteral("Sorry, \"") + AttemptedText +
+    return QStringLiteral("Sorry, \"") + attemptedText +
            QStringLiteral("\" is not a recognized verse or passage reference.\n"
                           "\n"
                           "Specify a book with the first two or three letters of the book name.\n"
@@ -143,22 +143,22 @@ QString TlxGlobalModuleInfoHelper::BIHGetUserTextErrorMessage(const QString &Att
                           "Ro 1 (for Romans, chapter 1)");
 }
 
-int TlxGlobalModuleInfoHelper::BIHGetBibleBookCount(TLXBibleModule *BibleModule)
+int TlxGlobalModuleInfoHelper::BIHGetBibleBookCount(TLXBibleModule *bibleModule)
 {
-    const TLXBibleModule *bible = BibleOrReference(BibleModule);
+    const TLXBibleModule *bible = BibleOrReference(bibleModule);
     return bible ? bible->NumberOfBooks() : 0;
 }
 
-TVerseRangeList TlxGlobalModuleInfoHelper::BIHGetVRLFromBookNumber(int BibleBookNumber, TLXBibleModule *BibleModule)
+TVerseRangeList TlxGlobalModuleInfoHelper::BIHGetVRLFromBookNumber(int bibleBookNumber, TLXBibleModule *bibleModule)
 {
-    const TLXBibleModule *bible = BibleOrReference(BibleModule);
-    return bible ? bible->GetVRLForBookNum(BibleBookNumber) : TVerseRangeList();
+    const TLXBibleModule *bible = BibleOrReference(bibleModule);
+    return bible ? bible->GetVRLForBookNum(bibleBookNumber) : TVerseRangeList();
 }
 
-QString TlxGlobalModuleInfoHelper::BIHGetBookName(int BibleBookNumber, TLXBibleModule *BibleModule)
+QString TlxGlobalModuleInfoHelper::BIHGetBookName(int bibleBookNumber, TLXBibleModule *bibleModule)
 {
-    const TLXBibleModule *bible = BibleOrReference(BibleModule);
-    return bible ? bible->GetLongBookTitle(BibleBookNumber) : QString();
+    const TLXBibleModule *bible = BibleOrReference(bibleModule);
+    return bible ? bible->GetLongBookTitle(bibleBookNumber) : QString();
 }
 
 int TlxGlobalModuleInfoHelper::BIHGetPresetRangesCount()
@@ -166,43 +166,43 @@ int TlxGlobalModuleInfoHelper::BIHGetPresetRangesCount()
     return static_cast<int>(PredefinedBibleSearchRanges.size());
 }
 
-void TlxGlobalModuleInfoHelper::ParseLabeledLine(const QString &Line, QString &Label, QString &Range,
-                                                 TVerseRangeList &VRL)
+void TlxGlobalModuleInfoHelper::ParseLabeledLine(const QString &line, QString &label, QString &range,
+                                                 TVerseRangeList &vrl)
 {
-    static const QRegularExpression label(QStringLiteral("\\[([^]]+)\\]"));
-    Label.clear();
-    Range.clear();
-    VRL.clear();
-    QString text = Line;
-    const QRegularExpressionMatch match = label.match(text);
+    static const QRegularExpression labelPattern(QStringLiteral("\\[([^]]+)\\]"));
+    label.clear();
+    range.clear();
+    vrl.clear();
+    QString text = line;
+    const QRegularExpressionMatch match = labelPattern.match(text);
     if (match.hasMatch()) {
-        Label = match.captured(1).trimmed();
+        label = match.captured(1).trimmed();
         text.remove(match.capturedStart(), match.capturedLength());
     }
-    Range = text.trimmed();
-    if (IVerseRefStringParser *parser = Parser(); parser && !Range.isEmpty()) {
+    range = text.trimmed();
+    if (IVerseRefStringParser *parser = Parser(); parser && !range.isEmpty()) {
         // The recogniser finds every reference of the text, book spans ("Mt-Joh") included.
         TVerseLinkRegex &recogniser = parser->_ParserObj();
-        recogniser.ParseFullAndPartialLow(ToParseTextEx(Range, Range.size(), false, '~'), false);
-        VRL = recogniser.GetAllParsedVerseRanges();
+        recogniser.ParseFullAndPartialLow(ToParseTextEx(range, range.size(), false, '~'), false);
+        vrl = recogniser.GetAllParsedVerseRanges();
     }
 }
 
-void TlxGlobalModuleInfoHelper::BIHGetPresetRangeData(int Index, QString &RangeCaption, QString &Range,
-                                                      TVerseRangeList &VRL)
+void TlxGlobalModuleInfoHelper::BIHGetPresetRangeData(int index, QString &rangeCaption, QString &range,
+                                                      TVerseRangeList &vrl)
 {
-    RangeCaption.clear();
-    Range.clear();
-    VRL.clear();
-    if (Index < 0 || Index >= PredefinedBibleSearchRanges.size())
+    rangeCaption.clear();
+    range.clear();
+    vrl.clear();
+    if (index < 0 || index >= PredefinedBibleSearchRanges.size())
         return;
-    ParseLabeledLine(PredefinedBibleSearchRanges.at(Index), RangeCaption, Range, VRL);
+    ParseLabeledLine(PredefinedBibleSearchRanges.at(index), rangeCaption, range, vrl);
 }
 
-QStringList TlxGlobalModuleInfoHelper::RebuildPresetRanges(const QStringList &EditedLines)
+QStringList TlxGlobalModuleInfoHelper::RebuildPresetRanges(const QStringList &editedLines)
 {
     QStringList ranges;
-    for (const QString &line : EditedLines) {
+    for (const QString &line : editedLines) {
         if (line.trimmed().isEmpty())
             continue;
         QString label;

@@ -20,27 +20,27 @@ public:
     static void InitGlobalModuleInfoHelper();
     static void DeInitGlobalModuleInfoHelper();
 
-    TVerseRangeList BIHGetPassageVRL(TlxBibleInfoPassage Passage, TLXBibleModule *BibleModule) override;
-    QString BIHGetVRLCaption(const TVerseRangeList &VRL, bool LongBookNames, TLXBibleModule *BibleModule) override;
-    TVerseRangeList BIHGetVRLFromText(const QString &Text, TLXBibleModule *BibleModule) override;
-    QString BIHGetUserTextErrorMessage(const QString &AttemptedText) override;
-    int BIHGetBibleBookCount(TLXBibleModule *BibleModule) override;
-    TVerseRangeList BIHGetVRLFromBookNumber(int BibleBookNumber, TLXBibleModule *BibleModule) override;
-    QString BIHGetBookName(int BibleBookNumber, TLXBibleModule *BibleModule) override;
+    TVerseRangeList BIHGetPassageVRL(TlxBibleInfoPassage passage, TLXBibleModule *bibleModule) override;
+    QString BIHGetVRLCaption(const TVerseRangeList &vrl, bool longBookNames, TLXBibleModule *bibleModule) override;
+    TVerseRangeList BIHGetVRLFromText(const QString &text, TLXBibleModule *bibleModule) override;
+    QString BIHGetUserTextErrorMessage(const QString &attemptedText) override;
+    int BIHGetBibleBookCount(TLXBibleModule *bibleModule) override;
+    TVerseRangeList BIHGetVRLFromBookNumber(int bibleBookNumber, TLXBibleModule *bibleModule) override;
+    QString BIHGetBookName(int bibleBookNumber, TLXBibleModule *bibleModule) override;
     int BIHGetPresetRangesCount() override;
-    void BIHGetPresetRangeData(int Index, QString &RangeCaption, QString &Range, TVerseRangeList &VRL) override;
+    void BIHGetPresetRangeData(int index, QString &rangeCaption, QString &range, TVerseRangeList &vrl) override;
     void BIHConfigurePresetRanges() override;
 
     // Splits a line into its first bracketed label and the references, and parses them; all empty without a
     // reference Bible.
-    void ParseLabeledLine(const QString &Line, QString &Label, QString &Range, TVerseRangeList &VRL);
+    void ParseLabeledLine(const QString &line, QString &label, QString &range, TVerseRangeList &vrl);
     // The pre-defined ranges made from edited lines: blank lines and lines without label and references dropped,
     // recognised references rewritten in the program's short form, labels kept in brackets.
-    QStringList RebuildPresetRanges(const QStringList &EditedLines);
+    QStringList RebuildPresetRanges(const QStringList &editedLines);
 
     // Test seam: while set, the editor's OK is replaced by this, which gets the current lines and gives the edited
     // ones (or false for Cancel).
-    static void SetEditorHook(std::function<bool(QStringList &Lines)> Hook);
+    static void SetEditorHook(std::function<bool(QStringList &lines)> hook);
 
 private:
     // The parser for the reference Bible, made on first use; null without one.

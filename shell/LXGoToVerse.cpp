@@ -29,25 +29,25 @@ public:
 };
 
 // The verse count of the chapter that holds the verse, as the reference Bible's records give it.
-int ChapterVerseCount(const TLXBibleModule &Bible, int Verse)
+int ChapterVerseCount(const TLXBibleModule &bible, int verseIndex)
 {
     int32_t book = 0, chapter = 0, verse = 0;
-    Bible.GetReference(Verse, book, chapter, verse);
-    return Bible.GetVerseForVerseNum(Bible.GetVerseNum(book, chapter, 255));
+    bible.GetReference(verseIndex, book, chapter, verse);
+    return bible.GetVerseForVerseNum(bible.GetVerseNum(book, chapter, 255));
 }
 
 } // namespace
 
-void TLXGoToVerse::DoGoToVerseActions(TVerseRangeList &tvl, int NewVerse)
+void TLXGoToVerse::DoGoToVerseActions(TVerseRangeList &tvl, int newVerse)
 {
     if (tvl.empty() || !ReferenceBible)
         return;
-    LastBibleVerse = NewVerse;
+    LastBibleVerse = newVerse;
     TVerseRange &first = tvl.front();
     first.Last = std::min(first.Last, first.First + ChapterVerseCount(*ReferenceBible, first.First) - 1);
-    GoToVerseSync(tvl, NewVerse, true);
+    GoToVerseSync(tvl, newVerse, true);
     if (ILXBibleViewer *bible = FMain.FrameBible())
-        bible->SetVerse(NewVerse, true, false);
+        bible->SetVerse(newVerse, true, false);
     // After the Bible panel, which shows its single verse in the box: a passage keeps the whole passage there.
     if (first.First != first.Last)
         FMain.UpdateOmniSearchText(
@@ -55,23 +55,23 @@ void TLXGoToVerse::DoGoToVerseActions(TVerseRangeList &tvl, int NewVerse)
     FLastGTV = tvl;
 }
 
-void TLXGoToVerse::GoToVerseSync(const TVerseRangeList &VRL, int Verse, bool AllowVerseGuide)
+void TLXGoToVerse::GoToVerseSync(const TVerseRangeList &vrl, int verse, bool allowVerseGuide)
 {
     ILXCommentViewer *commentary = FMain.FrameComment();
     if (!FSettingVerseFromCommentary && SyncGTVCommentary && !CommentaryModules.empty() && commentary) {
         const TSuppressAutoShow suppress;
         if (GTVCmtyAction == 0) {
-            commentary->LoadEntryTextByVerse0(Verse - 1, true);
+            commentary->LoadEntryTextByVerse0(verse - 1, true);
         } else if (GTVCmtyAction == 1) {
             size_t index = 0;
             while (index + 1 < CommentaryModules.size() &&
                    CommentaryModules[index]->ShortTitle() != GTVCmtyFavoriteModule)
                 ++index;
-            commentary->LoadModuleAndEntryByVerse0(static_cast<int>(index), Verse - 1, false, 0, 0, -1, true);
+            commentary->LoadModuleAndEntryByVerse0(static_cast<int>(index), verse - 1, false, 0, 0, -1, true);
         }
     }
     const bool anyLibrary = !CommentaryModules.empty() || !BookModules.empty();
-    if (anyLibrary && SyncGTVVerseGuide && AllowVerseGuide && !VRL.empty()) {
+    if (anyLibrary && SyncGTVVerseGuide && allowVerseGuide && !vrl.empty()) {
         const TSuppressAutoShow suppress;
         ILXBibleViewer *biblePanel = FMain.FrameBible();
         const TLXBibleModule *bible =
@@ -79,18 +79,18 @@ void TLXGoToVerse::GoToVerseSync(const TVerseRangeList &VRL, int Verse, bool All
         if (!bible)
             return;
         const QString caption = QStringLiteral("Verse Guide: ") +
-                                bible->ReadableVerseRefs(VRL, true, true, true, DefaultOmitSingleBookChapterNumber);
-        LoadVerseGuide(VRL.front().First, VRL.front().Last, caption, false);
+                                bible->ReadableVerseRefs(vrl, true, true, true, DefaultOmitSingleBookChapterNumber);
+        LoadVerseGuide(vrl.front().First, vrl.front().Last, caption, false);
     }
 }
 
-void TLXGoToVerse::LoadVerseGuide(int First, int Last, const QString &Desc, bool NoDock)
+void TLXGoToVerse::LoadVerseGuide(int first, int last, const QString &desc, bool noDock)
 {
     QWidget *docking =
         FActiveVerseGuide && FHooks.DockingControlOf ? FHooks.DockingControlOf(FActiveVerseGuide) : nullptr;
     if (FActiveVerseGuide && docking) {
         if (FHooks.SetDockCaption)
-            FHooks.SetDockCaption(docking, Desc);
+            FHooks.SetDockCaption(docking, desc);
         if (!SuppressAutoShowPanels) {
             if (FHooks.RestoreMaximizedPanel)
                 FHooks.RestoreMaximizedPanel();
@@ -98,9 +98,9 @@ void TLXGoToVerse::LoadVerseGuide(int First, int Last, const QString &Desc, bool
         }
     }
     if (!FActiveVerseGuide && FHooks.NewVerseGuidePanel)
-        FActiveVerseGuide = FHooks.NewVerseGuidePanel(Desc, NoDock);
+        FActiveVerseGuide = FHooks.NewVerseGuidePanel(desc, noDock);
     if (FActiveVerseGuide && FHooks.LoadVerseGuide)
-        FHooks.LoadVerseGuide(FActiveVerseGuide, First, Last, Desc, VGPSortByBook);
+        FHooks.LoadVerseGuide(FActiveVerseGuide, first, last, desc, VGPSortByBook);
 }
 
 TVerseRangeList TLXGoToVerse::GetLastGoToVerse() const
@@ -121,13 +121,13 @@ void TLXGoToVerse::AfterResourceDocumentUpdate()
         LastBibleVerse = bible->Verse();
 }
 
-void TLXGoToVerse::StepVerse(bool Forward)
+void TLXGoToVerse::StepVerse(bool forward)
 {
     const TVerseRangeList last = GetLastGoToVerse();
     if (last.empty() || !ReferenceBible)
         return;
     const int count = ReferenceBible->NumberOfVerses();
-    int verse = Forward ? last.back().First + 1 : last.front().First - 1;
+    int verse = forward ? last.back().First + 1 : last.front().First - 1;
     if (verse < 1)
         verse = count;
     if (verse > count)
@@ -173,32 +173,32 @@ QString TLXGoToVerse::SetActiveVerseFromCommentaryHint() const
            ReferenceBible->ReadableVerseRef(commentary->Entry() + 1, false, DefaultOmitSingleBookChapterNumber) + u')';
 }
 
-void TLXGoToVerse::UpdateSetActiveVerseAction(QAction *Action) const
+void TLXGoToVerse::UpdateSetActiveVerseAction(QAction *action) const
 {
-    Action->setEnabled(CanSetActiveVerseFromCommentary());
+    action->setEnabled(CanSetActiveVerseFromCommentary());
     const QString hint = SetActiveVerseFromCommentaryHint();
-    Action->setStatusTip(hint);
-    Action->setToolTip(hint.isEmpty() ? Action->text() : hint);
+    action->setStatusTip(hint);
+    action->setToolTip(hint.isEmpty() ? action->text() : hint);
 }
 
-TLXGoToVerse::TActions TLXGoToVerse::CreateActions(QWidget *Parent)
+TLXGoToVerse::TActions TLXGoToVerse::CreateActions(QWidget *parent)
 {
     TActions actions;
-    actions.ActionGTVDec = new QAction(QStringLiteral("Previous Verse"), Parent);
+    actions.ActionGTVDec = new QAction(QStringLiteral("Previous Verse"), parent);
     actions.ActionGTVDec->setObjectName(QStringLiteral("ActionGTVDec"));
     actions.ActionGTVDec->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
     QObject::connect(actions.ActionGTVDec, &QAction::triggered, actions.ActionGTVDec, [this] { GoToPreviousVerse(); });
-    actions.ActionGTVInc = new QAction(QStringLiteral("Next Verse"), Parent);
+    actions.ActionGTVInc = new QAction(QStringLiteral("Next Verse"), parent);
     actions.ActionGTVInc->setObjectName(QStringLiteral("ActionGTVInc"));
     actions.ActionGTVInc->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
     QObject::connect(actions.ActionGTVInc, &QAction::triggered, actions.ActionGTVInc, [this] { GoToNextVerse(); });
-    QAction *fromCommentary = new QAction(QStringLiteral("Set Active Verse from Commentary Panel"), Parent);
+    QAction *fromCommentary = new QAction(QStringLiteral("Set Active Verse from Commentary Panel"), parent);
     fromCommentary->setObjectName(QStringLiteral("ActionSetActiveVerseFromCommentary"));
     QObject::connect(fromCommentary, &QAction::triggered, fromCommentary, [this] { SetActiveVerseFromCommentary(); });
     actions.ActionSetActiveVerseFromCommentary = fromCommentary;
     for (QAction *action : {actions.ActionGTVDec, actions.ActionGTVInc, fromCommentary}) {
         action->setShortcutContext(Qt::WindowShortcut);
-        Parent->addAction(action);
+        parent->addAction(action);
     }
     return actions;
 }

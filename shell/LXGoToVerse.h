@@ -21,13 +21,13 @@ extern bool SuppressAutoShowPanels;
 struct TLXGoToVerseHooks
 {
     // A new Verse Guide results panel captioned Desc (not docked when NoDock); null when none can be made.
-    std::function<QWidget *(const QString &Desc, bool NoDock)> NewVerseGuidePanel;
+    std::function<QWidget *(const QString &desc, bool noDock)> NewVerseGuidePanel;
     // Fills a Verse Guide panel with the guide of First..Last (sorted by book when SortByBook). Unset: the panel
     // stays without content.
-    std::function<void(QWidget *Panel, int First, int Last, const QString &Desc, bool SortByBook)> LoadVerseGuide;
+    std::function<void(QWidget *panel, int first, int last, const QString &desc, bool sortByBook)> LoadVerseGuide;
     // The docking control that holds the panel, or null.
-    std::function<QWidget *(QWidget *Panel)> DockingControlOf;
-    std::function<void(QWidget *DockingControl, const QString &Caption)> SetDockCaption;
+    std::function<QWidget *(QWidget *panel)> DockingControlOf;
+    std::function<void(QWidget *dockingControl, const QString &caption)> SetDockCaption;
     std::function<void()> RestoreMaximizedPanel;
     // Idle requests after a panel loaded a page (reset-tabs, reset-links and module actions).
     std::function<void()> RequestDocumentIdleUpdates;
@@ -37,15 +37,15 @@ struct TLXGoToVerseHooks
 class TLXGoToVerse
 {
 public:
-    TLXGoToVerse(ILXMain &Main, TLXGoToVerseHooks &Hooks) : FMain(Main), FHooks(Hooks) {}
+    TLXGoToVerse(ILXMain &main, TLXGoToVerseHooks &hooks) : FMain(main), FHooks(hooks) {}
 
     // Remembers NewVerse in LastBibleVerse, limits the first range in place to as many verses as the chapter of its
     // first verse holds, synchronises, shows a passage in the omni search box, sets the Bible panel and keeps the
     // list. An empty list does nothing.
-    void DoGoToVerseActions(TVerseRangeList &tvl, int NewVerse);
+    void DoGoToVerseActions(TVerseRangeList &tvl, int newVerse);
     // The commentary panel and the Verse Guide by the "Sync" settings; nothing is brought into view.
-    void GoToVerseSync(const TVerseRangeList &VRL, int Verse, bool AllowVerseGuide);
-    void LoadVerseGuide(int First, int Last, const QString &Desc, bool NoDock);
+    void GoToVerseSync(const TVerseRangeList &vrl, int verse, bool allowVerseGuide);
+    void LoadVerseGuide(int first, int last, const QString &desc, bool noDock);
     void SetLastGoToVerse(int vnum) { FLastGTV = {TVerseRange{vnum, vnum}}; }
     // A copy of the last range list, else the Bible panel's verse; empty without either.
     TVerseRangeList GetLastGoToVerse() const;
@@ -69,15 +69,15 @@ public:
         QAction *ActionGTVInc = nullptr;
         QAction *ActionSetActiveVerseFromCommentary = nullptr;
     };
-    TActions CreateActions(QWidget *Parent);
-    void UpdateSetActiveVerseAction(QAction *Action) const;
+    TActions CreateActions(QWidget *parent);
+    void UpdateSetActiveVerseAction(QAction *action) const;
 
     // The current Verse Guide panel; null once it was closed.
     QWidget *ActiveVerseGuide() const { return FActiveVerseGuide; }
     const TVerseRangeList &LastGTV() const { return FLastGTV; }
 
 private:
-    void StepVerse(bool Forward);
+    void StepVerse(bool forward);
 
     ILXMain &FMain;
     TLXGoToVerseHooks &FHooks;

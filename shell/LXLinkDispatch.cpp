@@ -36,35 +36,35 @@ bool AnyLibraryModuleLoaded()
 
 } // namespace
 
-void ShowPlainMessage(const QString &Text)
+void ShowPlainMessage(const QString &text)
 {
     TovMessageBoxRequest request;
     request.Caption = QGuiApplication::applicationDisplayName();
-    request.Text = Text;
+    request.Text = text;
     request.Buttons = QMessageBox::Ok;
     ovMessageBox(nullptr, request);
 }
 
-bool LinkAllowedFromOutside(const QString &SRC)
+bool LinkAllowedFromOutside(const QString &src)
 {
     // A link from outside has no panel around it: references read in the reference Bible.
     TLXLink link;
-    if (!ParseLink(link, SRC, ReferenceBible))
+    if (!ParseLink(link, src, ReferenceBible))
         return false;
     return link.Action != QStringLiteral("edit");
 }
 
-void TLXLinkDispatcher::LoadResourceLink(const QString &SRC, bool CtrlAction, bool Focus, QWidget *SenderFrame)
+void TLXLinkDispatcher::LoadResourceLink(const QString &src, bool ctrlAction, bool focus, QWidget *senderFrame)
 {
-    LoadResourceLink(SRC, TLXSearchKeysData(), CtrlAction, Focus, SenderFrame);
+    LoadResourceLink(src, TLXSearchKeysData(), ctrlAction, focus, senderFrame);
 }
 
-void TLXLinkDispatcher::LoadResourceLink(const QString &SRC, const TLXSearchKeysData &HighLightData, bool CtrlAction,
-                                         bool Focus, QWidget *SenderFrame)
+void TLXLinkDispatcher::LoadResourceLink(const QString &src, const TLXSearchKeysData &highLightData, bool ctrlAction,
+                                         bool focus, QWidget *senderFrame)
 {
-    ILXViewer *sender = dynamic_cast<ILXViewer *>(SenderFrame);
+    ILXViewer *sender = dynamic_cast<ILXViewer *>(senderFrame);
     TLXLink link;
-    if (!ParseLink(link, SRC, sender ? sender->GetCurrentViewerModule() : TLXModuleRef())) {
+    if (!ParseLink(link, src, sender ? sender->GetCurrentViewerModule() : TLXModuleRef())) {
         ShowPlainMessage(link.Error);
         return;
     }
@@ -79,14 +79,14 @@ void TLXLinkDispatcher::LoadResourceLink(const QString &SRC, const TLXSearchKeys
             link.Action = QStringLiteral("bible");
     }
     if (action == QStringLiteral("bible"))
-        DoBible(link, HighLightData, CtrlAction, Focus, sender);
+        DoBible(link, highLightData, ctrlAction, focus, sender);
     if (action == QStringLiteral("verselist"))
         FMain.LoadReferenceVerseList(link.ParsedVerseList, QStringLiteral("References"), QStringLiteral("References"),
                                      link.TargetModule.Bible());
     if (action == QStringLiteral("tskrefs") && FHooks.LoadTSKRefs)
         FHooks.LoadTSKRefs(link);
     if (action == QStringLiteral("strongs"))
-        DoStrongs(link, CtrlAction, Focus);
+        DoStrongs(link, ctrlAction, focus);
     if (action == QStringLiteral("search"))
         DoSearch(link);
     if (action == QStringLiteral("tree"))
@@ -96,12 +96,12 @@ void TLXLinkDispatcher::LoadResourceLink(const QString &SRC, const TLXSearchKeys
     if (action == QStringLiteral("image") && !(FHooks.SelectImage && FHooks.SelectImage(link.Entry)))
         ShowPlainMessage(QStringLiteral("Error: Image not found."));
     if (action == QStringLiteral("cmty"))
-        DoEntry(link, HighLightData, CtrlAction, Focus, true);
+        DoEntry(link, highLightData, ctrlAction, focus, true);
     if (action == QStringLiteral("book"))
-        DoEntry(link, HighLightData, CtrlAction, Focus, false);
+        DoEntry(link, highLightData, ctrlAction, focus, false);
 }
 
-void TLXLinkDispatcher::DoEdit(TLXLink &Link)
+void TLXLinkDispatcher::DoEdit(TLXLink &link)
 {
     if (GetEditorEditingModule()) {
         ShowPlainMessage(QStringLiteral("You are already using the editor. You must finish your current editing before "
@@ -109,66 +109,66 @@ void TLXLinkDispatcher::DoEdit(TLXLink &Link)
         EditorFocus();
         return;
     }
-    TLXDictionaryModule *module = Link.TargetModule.Library();
+    TLXDictionaryModule *module = link.TargetModule.Library();
     // A link to a module that is gone (or never was a user module) has nothing to edit.
     if (!module)
         return;
-    if (Link.EntryNum < 0) {
+    if (link.EntryNum < 0) {
         try {
             const TWaitCursor wait;
-            module->CreateNewEntry(Link.Entry, ReferenceBible);
+            module->CreateNewEntry(link.Entry, ReferenceBible);
         } catch (const Exception &e) {
             FMain.HandleModuleFileModificationException(module, e);
             throw;
         }
-        Link.EntryNum = static_cast<int32_t>(module->EntryTitles().indexOf(Link.Entry));
+        link.EntryNum = static_cast<int32_t>(module->EntryTitles().indexOf(link.Entry));
     }
-    if (Link.EntryNum < 0) {
+    if (link.EntryNum < 0) {
         ShowPlainMessage(QStringLiteral("Something went wrong. Unable to create entry."));
         return;
     }
-    EditorStartEditor(module, Link.EntryNum);
+    EditorStartEditor(module, link.EntryNum);
 }
 
-void TLXLinkDispatcher::SetBiblePanel(ILXBibleViewer *Panel, const TLXLink &Link, const TLXSearchKeysData &Keys,
-                                      bool AnimateHighlightOut)
+void TLXLinkDispatcher::SetBiblePanel(ILXBibleViewer *panel, const TLXLink &link, const TLXSearchKeysData &keys,
+                                      bool animateHighlightOut)
 {
     if (FHooks.SetBiblePendingHighlight)
-        FHooks.SetBiblePendingHighlight(Panel, Keys);
-    TLXBibleModule *target = Link.TargetModule.Bible();
-    if (target && Panel->CurrentBible() != target)
-        Panel->SetCurrentBible(target);
-    Panel->SetVerse(Link.EntryNum, true, AnimateHighlightOut);
+        FHooks.SetBiblePendingHighlight(panel, keys);
+    TLXBibleModule *target = link.TargetModule.Bible();
+    if (target && panel->CurrentBible() != target)
+        panel->SetCurrentBible(target);
+    panel->SetVerse(link.EntryNum, true, animateHighlightOut);
     if (FHooks.SetBiblePendingHighlight)
-        FHooks.SetBiblePendingHighlight(Panel, TLXSearchKeysData());
+        FHooks.SetBiblePendingHighlight(panel, TLXSearchKeysData());
 }
 
-void TLXLinkDispatcher::DoBible(const TLXLink &Link, const TLXSearchKeysData &Keys, bool CtrlAction, bool Focus,
-                                ILXViewer *Sender)
+void TLXLinkDispatcher::DoBible(const TLXLink &link, const TLXSearchKeysData &keys, bool ctrlAction, bool focus,
+                                ILXViewer *sender)
 {
-    if (CtrlAction) {
-        DoBibleCtrl(Link, Keys, Sender);
+    if (ctrlAction) {
+        DoBibleCtrl(link, keys, sender);
         return;
     }
     ILXBibleViewer *panel = FMain.FrameBible();
     if (!panel)
         return;
-    SetBiblePanel(panel, Link, Keys, false);
-    if (Focus)
+    SetBiblePanel(panel, link, keys, false);
+    if (focus)
         panel->FocusViewer();
 }
 
-void TLXLinkDispatcher::DoBibleCtrl(const TLXLink &Link, const TLXSearchKeysData &Keys, ILXViewer *Sender)
+void TLXLinkDispatcher::DoBibleCtrl(const TLXLink &link, const TLXSearchKeysData &keys, ILXViewer *sender)
 {
     ILXBibleViewer *main = FMain.FrameBible();
     switch (VerseLinkCtrlClickAction) {
     case 0:
         if (auto *clone = dynamic_cast<ILXBibleViewer *>(FMain.SpawnClonePanel(main, false, true)))
-            SetBiblePanel(clone, Link, Keys, true);
+            SetBiblePanel(clone, link, keys, true);
         break;
     case 1:
-        if (AnyLibraryModuleLoaded() && !Link.ParsedVerseRanges.empty() && ReferenceBible) {
-            const TVerseRange range = Link.ParsedVerseRanges.front();
+        if (AnyLibraryModuleLoaded() && !link.ParsedVerseRanges.empty() && ReferenceBible) {
+            const TVerseRange range = link.ParsedVerseRanges.front();
             const QString caption = QStringLiteral("Verse Guide: ") +
                                     ReferenceBible->ReadableVerseRefs(TVerseRangeList{range}, true, true, true,
                                                                       DefaultOmitSingleBookChapterNumber);
@@ -177,96 +177,96 @@ void TLXLinkDispatcher::DoBibleCtrl(const TLXLink &Link, const TLXSearchKeysData
         break;
     case 2:
         if (AnyLibraryModuleLoaded() && FHooks.InitTopicGuide)
-            FHooks.InitTopicGuide(Link.Entry);
+            FHooks.InitTopicGuide(link.Entry);
         break;
     case 3:
         if (!main)
             break;
-        if (Sender == main && FHooks.SetVerseNoScroll)
-            FHooks.SetVerseNoScroll(main, Link.EntryNum);
+        if (sender == main && FHooks.SetVerseNoScroll)
+            FHooks.SetVerseNoScroll(main, link.EntryNum);
         else
-            main->SetVerse(Link.EntryNum, true, false);
-        FMain.BibleVerseTagDoubleClicked(static_cast<uint16_t>(Link.EntryNum), true);
+            main->SetVerse(link.EntryNum, true, false);
+        FMain.BibleVerseTagDoubleClicked(static_cast<uint16_t>(link.EntryNum), true);
         break;
     case 4:
-        FMain.ExecuteRelatedVerseSearch(Link.TargetModule.Bible(), Link.ParsedVerseRanges);
+        FMain.ExecuteRelatedVerseSearch(link.TargetModule.Bible(), link.ParsedVerseRanges);
         break;
     case 5:
-        FMain.LoadPassageStats(Link.TargetModule.Bible(), Link.ParsedVerseRanges, false);
+        FMain.LoadPassageStats(link.TargetModule.Bible(), link.ParsedVerseRanges, false);
         break;
     default:
         break;
     }
 }
 
-bool TLXLinkDispatcher::WantClone(bool CtrlAction) const
+bool TLXLinkDispatcher::WantClone(bool ctrlAction) const
 {
-    return CtrlAction && ResourceLinkCtrlClickAction == 1;
+    return ctrlAction && ResourceLinkCtrlClickAction == 1;
 }
 
-void TLXLinkDispatcher::DoStrongs(const TLXLink &Link, bool CtrlAction, bool Focus)
+void TLXLinkDispatcher::DoStrongs(const TLXLink &link, bool ctrlAction, bool focus)
 {
-    TLXDictionaryModule *lexicon = Link.TargetModule.Library();
+    TLXDictionaryModule *lexicon = link.TargetModule.Library();
     if (!lexicon) {
-        ShowPlainMessage(Link.Error);
+        ShowPlainMessage(link.Error);
         return;
     }
-    ILXDictViewer *panel = WantClone(CtrlAction)
+    ILXDictViewer *panel = WantClone(ctrlAction)
                                ? dynamic_cast<ILXDictViewer *>(FMain.SpawnClonePanel(FMain.FrameDict(), false, true))
                                : FMain.FrameDict();
     if (!panel)
         return;
-    panel->SetDictAndEntry(lexicon, Link.EntryNum, 0, 0);
-    if (Focus)
+    panel->SetDictAndEntry(lexicon, link.EntryNum, 0, 0);
+    if (focus)
         panel->FocusViewer();
 }
 
-void TLXLinkDispatcher::DoSearch(const TLXLink &Link)
+void TLXLinkDispatcher::DoSearch(const TLXLink &link)
 {
-    if (Link.TargetModule.Bible())
-        FMain.ExecuteBibleSearch(Link.Entry, Link.Resource, false,
-                                 Link.BibleSearchRange.empty() ? nullptr : &Link.BibleSearchRange);
-    else if (TLXDictionaryModule *module = Link.TargetModule.Library())
-        FMain.ExecuteSimpleResourceSearch(Link.Entry, module, false);
+    if (link.TargetModule.Bible())
+        FMain.ExecuteBibleSearch(link.Entry, link.Resource, false,
+                                 link.BibleSearchRange.empty() ? nullptr : &link.BibleSearchRange);
+    else if (TLXDictionaryModule *module = link.TargetModule.Library())
+        FMain.ExecuteSimpleResourceSearch(link.Entry, module, false);
 }
 
-void TLXLinkDispatcher::DoTree(const TLXLink &Link)
+void TLXLinkDispatcher::DoTree(const TLXLink &link)
 {
     if (!FHooks.ShowWordTree || !ReferenceBible)
         return;
-    if (TLXBibleModule *bible = Link.TargetModule.Bible()) {
-        FHooks.ShowWordTree(Link.Entry, bible,
-                            Link.BibleSearchRange.empty() ? ReferenceBible->GetFullVerseRange()
-                                                          : Link.BibleSearchRange);
+    if (TLXBibleModule *bible = link.TargetModule.Bible()) {
+        FHooks.ShowWordTree(link.Entry, bible,
+                            link.BibleSearchRange.empty() ? ReferenceBible->GetFullVerseRange()
+                                                          : link.BibleSearchRange);
         return;
     }
     ILXBibleViewer *panel = FMain.FrameBible();
     if (panel && panel->CurrentBible())
-        FHooks.ShowWordTree(Link.Entry, panel->CurrentBible(), ReferenceBible->GetFullVerseRange());
+        FHooks.ShowWordTree(link.Entry, panel->CurrentBible(), ReferenceBible->GetFullVerseRange());
 }
 
-void TLXLinkDispatcher::DoEntry(const TLXLink &Link, const TLXSearchKeysData &Keys, bool CtrlAction, bool Focus,
-                                bool Commentary)
+void TLXLinkDispatcher::DoEntry(const TLXLink &link, const TLXSearchKeysData &keys, bool ctrlAction, bool focus,
+                                bool commentary)
 {
     ILXViewer *main =
-        Commentary ? static_cast<ILXViewer *>(FMain.FrameComment()) : static_cast<ILXViewer *>(FMain.FrameDict());
-    ILXViewer *panel = WantClone(CtrlAction) ? FMain.SpawnClonePanel(main, false, true) : main;
+        commentary ? static_cast<ILXViewer *>(FMain.FrameComment()) : static_cast<ILXViewer *>(FMain.FrameDict());
+    ILXViewer *panel = WantClone(ctrlAction) ? FMain.SpawnClonePanel(main, false, true) : main;
     auto *commentaryPanel = dynamic_cast<ILXCommentViewer *>(panel);
     auto *bookPanel = dynamic_cast<ILXDictViewer *>(panel);
-    if (Commentary ? !commentaryPanel : !bookPanel)
+    if (commentary ? !commentaryPanel : !bookPanel)
         return;
     if (FHooks.CancelLoading)
         FHooks.CancelLoading(panel);
     if (FHooks.SetHighlightData)
-        FHooks.SetHighlightData(panel, Keys);
-    if (Commentary)
-        commentaryPanel->LoadModuleAndEntryByVerse0(Link.ModuleNum, Link.EntryNum, false, 0, 0, -1, true);
-    else if (TLXDictionaryModule *book = Link.TargetModule.Library())
-        bookPanel->SetDictAndEntry(book, Link.EntryNum, 0, 0);
-    if (Focus)
+        FHooks.SetHighlightData(panel, keys);
+    if (commentary)
+        commentaryPanel->LoadModuleAndEntryByVerse0(link.ModuleNum, link.EntryNum, false, 0, 0, -1, true);
+    else if (TLXDictionaryModule *book = link.TargetModule.Library())
+        bookPanel->SetDictAndEntry(book, link.EntryNum, 0, 0);
+    if (focus)
         panel->FocusViewer();
-    if (!Link.NamedAnchor.isEmpty() && FHooks.PositionToNamedAnchor)
-        FHooks.PositionToNamedAnchor(panel, Link.NamedAnchor);
+    if (!link.NamedAnchor.isEmpty() && FHooks.PositionToNamedAnchor)
+        FHooks.PositionToNamedAnchor(panel, link.NamedAnchor);
     if (FHooks.ClearHighlightDataAfterLoad)
         FHooks.ClearHighlightDataAfterLoad(panel);
 }

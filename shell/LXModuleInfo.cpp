@@ -18,26 +18,26 @@ namespace {
 const QString ThirdPartyNotice = QStringLiteral("This module was created by a third party. The authors and publishers "
                                                 "of Lectrix are not responsible for the content of this module.");
 
-QString Caption(const QString &ShortTitle, const QString &Title)
+QString Caption(const QString &shortTitle, const QString &title)
 {
-    return QStringLiteral("[%1] %2").arg(ShortTitle, Title);
+    return QStringLiteral("[%1] %2").arg(shortTitle, title);
 }
 
-QString FileTime(const QDateTime &Time)
+QString FileTime(const QDateTime &time)
 {
-    return QStringLiteral("Module file time: %1 UTC").arg(QLocale().toString(Time.toUTC(), QLocale::ShortFormat));
+    return QStringLiteral("Module file time: %1 UTC").arg(QLocale().toString(time.toUTC(), QLocale::ShortFormat));
 }
 
-QString AuthorPage(const QString &AuthorDetail)
+QString AuthorPage(const QString &authorDetail)
 {
-    return AuthorDetail.isEmpty() ? QStringLiteral("<br>No additional details available.") : AuthorDetail;
+    return authorDetail.isEmpty() ? QStringLiteral("<br>No additional details available.") : authorDetail;
 }
 
-QString ReadOnlyNotice(const TLXDictionaryModule &Module)
+QString ReadOnlyNotice(const TLXDictionaryModule &module)
 {
     return QStringLiteral("\r\n<p><b>Editing functions are disabled for this user module because the operating system "
                           "has denied write-access to the file.</b>") +
-           QStringLiteral("<p>System error message: <tt>") + EscapeHTMLText(Module.OpenWritableFailedOSError()) +
+           QStringLiteral("<p>System error message: <tt>") + EscapeHTMLText(module.OpenWritableFailedOSError()) +
            QStringLiteral("</tt></p>") + QStringLiteral("<p>Possible causes:</p>") +
            QStringLiteral("<ul><li>The file may lack write permission. This may occur if you have copied the module "
                           "file from a CD-ROM or other read-only medium. In your file manager, change the file's "
@@ -51,91 +51,91 @@ QString ReadOnlyNotice(const TLXDictionaryModule &Module)
            QStringLiteral("</ul>");
 }
 
-void BibleInfo(const TLXBibleModule &Bible, TLXModuleInfoPage &Page)
+void BibleInfo(const TLXBibleModule &bible, TLXModuleInfoPage &page)
 {
-    Page.Caption = Caption(Bible.ShortTitle(), Bible.Title());
+    page.Caption = Caption(bible.ShortTitle(), bible.Title());
     QString sub;
-    if (Bible.ComputeHeaderHash(LXModuleHashStartOfficial) != Bible.StoredHeaderHash())
+    if (bible.ComputeHeaderHash(LXModuleHashStartOfficial) != bible.StoredHeaderHash())
         sub = ThirdPartyNotice + QStringLiteral("<br>");
-    sub += QStringLiteral("<br>Module file location: ") + EscapeHTMLText(Bible.FileName());
-    const QDateTime time = Bible.BuildTime();
+    sub += QStringLiteral("<br>Module file location: ") + EscapeHTMLText(bible.FileName());
+    const QDateTime time = bible.BuildTime();
     if (time.isValid() && time.toMSecsSinceEpoch() != 0)
         sub += QStringLiteral("<br>") + FileTime(time);
-    Page.SubCaption = sub;
-    Page.Html = AuthorPage(Bible.AuthorDetail());
-    if (!Bible.AuthorDetail().isEmpty() && (Bible.StrongsAvailable() || Bible.SupportsTSKLinking()))
-        Page.Html = FilterMarkedSections(Page.Html, Bible.LinkTSK(), Bible.ShowStrongs());
+    page.SubCaption = sub;
+    page.Html = AuthorPage(bible.AuthorDetail());
+    if (!bible.AuthorDetail().isEmpty() && (bible.StrongsAvailable() || bible.SupportsTSKLinking()))
+        page.Html = FilterMarkedSections(page.Html, bible.LinkTSK(), bible.ShowStrongs());
 }
 
-void BookInfo(const TLXDictionaryModule &Module, TLXModuleInfoPage &Page)
+void BookInfo(const TLXDictionaryModule &module, TLXModuleInfoPage &page)
 {
-    Page.Caption = Caption(Module.ShortTitle(), Module.Title());
+    page.Caption = Caption(module.ShortTitle(), module.Title());
     QString sub;
-    if (Module.ComputeHeaderHash(LXModuleHashStartOfficial) == Module.StoredHeaderHash())
+    if (module.ComputeHeaderHash(LXModuleHashStartOfficial) == module.StoredHeaderHash())
         sub.clear();
-    else if (Module.ComputeHeaderHash(LXModuleHashStartUserModule) == Module.StoredHeaderHash())
+    else if (module.ComputeHeaderHash(LXModuleHashStartUserModule) == module.StoredHeaderHash())
         sub = QStringLiteral("This is a user-editable module and was created by a third party. The authors and "
                              "publishers of Lectrix are not responsible for the content of this module.");
     else
         sub = ThirdPartyNotice;
-    sub += QStringLiteral("<br>Module file location: ") + EscapeHTMLText(Module.FileName());
-    if (Module.IsUserEditableReadOnlyFile())
-        sub += ReadOnlyNotice(Module);
-    const QDateTime time = Module.BuildTime();
+    sub += QStringLiteral("<br>Module file location: ") + EscapeHTMLText(module.FileName());
+    if (module.IsUserEditableReadOnlyFile())
+        sub += ReadOnlyNotice(module);
+    const QDateTime time = module.BuildTime();
     if (time.isValid() && time.toMSecsSinceEpoch() != 0) {
         sub += QStringLiteral("<br><br>") + FileTime(time);
-        if (!Module.IsReadOnly())
-            sub += QStringLiteral("<br>Minimum Lectrix version: %1").arg(Module.MinLXVersion());
+        if (!module.IsReadOnly())
+            sub += QStringLiteral("<br>Minimum Lectrix version: %1").arg(module.MinLXVersion());
     }
-    Page.SubCaption = sub;
-    Page.Html = AuthorPage(Module.AuthorDetail());
+    page.SubCaption = sub;
+    page.Html = AuthorPage(module.AuthorDetail());
 }
 
 } // namespace
 
-QString FilterMarkedSections(const QString &Text, bool KeepTSK, bool KeepSL)
+QString FilterMarkedSections(const QString &text, bool keepTsk, bool keepSl)
 {
     static const QRegularExpression marked(QStringLiteral("<!--([^-]+)-->.*?<!--end-->"),
                                            QRegularExpression::DotMatchesEverythingOption);
     QString out;
     qsizetype from = 0;
-    for (auto it = marked.globalMatch(Text); it.hasNext();) {
+    for (auto it = marked.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         const QString name = match.captured(1);
-        const bool keep = (name == QStringLiteral("TSK") && KeepTSK) || (name == QStringLiteral("SL") && KeepSL);
-        out += Text.mid(from, match.capturedStart() - from);
+        const bool keep = (name == QStringLiteral("TSK") && keepTsk) || (name == QStringLiteral("SL") && keepSl);
+        out += text.mid(from, match.capturedStart() - from);
         if (keep)
             out += match.captured();
         from = match.capturedEnd();
     }
-    return out + Text.mid(from);
+    return out + text.mid(from);
 }
 
-bool BuildModuleInfo(TLXModuleRef Module, TLXModuleInfoPage &Page)
+bool BuildModuleInfo(TLXModuleRef module, TLXModuleInfoPage &page)
 {
-    if (const TLXBibleModule *bible = Module.Bible()) {
-        BibleInfo(*bible, Page);
+    if (const TLXBibleModule *bible = module.Bible()) {
+        BibleInfo(*bible, page);
         return true;
     }
-    if (const TLXDictionaryModule *library = Module.Library()) {
-        BookInfo(*library, Page);
+    if (const TLXDictionaryModule *library = module.Library()) {
+        BookInfo(*library, page);
         return true;
     }
     return false;
 }
 
-void ShowModuleInfo(TLXModuleRef Module)
+void ShowModuleInfo(TLXModuleRef module)
 {
     TLXModuleInfoPage page;
-    if (BuildModuleInfo(Module, page))
+    if (BuildModuleInfo(module, page))
         TFormInfoWindow::Execute(page.Html, page.Caption, page.SubCaption, QString());
 }
 
-void ShowModuleLoadErrorLog(const QStringList &Errors)
+void ShowModuleLoadErrorLog(const QStringList &errors)
 {
-    if (Errors.isEmpty())
+    if (errors.isEmpty())
         return;
-    TFormInfoWindow::Execute(ModuleLoadErrorLogHtml(Errors), ModuleLoadErrorLogCaption(), ModuleLoadErrorLogHeading(),
+    TFormInfoWindow::Execute(ModuleLoadErrorLogHtml(errors), ModuleLoadErrorLogCaption(), ModuleLoadErrorLogHeading(),
                              QString());
 }
 
@@ -144,22 +144,22 @@ void ShowInstalledModules()
     TFormInfoWindow::Execute(InstalledModulesHtml(), QStringLiteral("Installed Modules"), QString(), QString());
 }
 
-TLXModuleInfoActions CreateModuleInfoActions(QWidget *Parent, ILXMain &Main)
+TLXModuleInfoActions CreateModuleInfoActions(QWidget *parent, ILXMain &main)
 {
     TLXModuleInfoActions actions;
-    actions.ActionModuleErrorLog = new QAction(QStringLiteral("Module Error Log"), Parent);
+    actions.ActionModuleErrorLog = new QAction(QStringLiteral("Module Error Log"), parent);
     actions.ActionModuleErrorLog->setObjectName(QStringLiteral("ActionModuleErrorLog"));
     QObject::connect(actions.ActionModuleErrorLog, &QAction::triggered, actions.ActionModuleErrorLog,
-                     [&Main] { Main.ShowModuleLoadErrorLog(); });
-    actions.ActionInstalledModules = new QAction(QStringLiteral("Installed Modules"), Parent);
+                     [&main] { main.ShowModuleLoadErrorLog(); });
+    actions.ActionInstalledModules = new QAction(QStringLiteral("Installed Modules"), parent);
     actions.ActionInstalledModules->setObjectName(QStringLiteral("ActionInstalledModules"));
     QObject::connect(actions.ActionInstalledModules, &QAction::triggered, actions.ActionInstalledModules,
                      [] { ShowInstalledModules(); });
-    UpdateModuleInfoActions(actions, Main);
+    UpdateModuleInfoActions(actions, main);
     return actions;
 }
 
-void UpdateModuleInfoActions(const TLXModuleInfoActions &Actions, ILXMain &Main)
+void UpdateModuleInfoActions(const TLXModuleInfoActions &actions, ILXMain &main)
 {
-    Actions.ActionModuleErrorLog->setVisible(Main.GetHasModuleLoadErrors());
+    actions.ActionModuleErrorLog->setVisible(main.GetHasModuleLoadErrors());
 }

@@ -21,16 +21,16 @@ struct TLXModuleInfoPage
 
 // False (page untouched) for no module. File names and system error texts are escaped; author details are the
 // module's own HTML.
-bool BuildModuleInfo(TLXModuleRef Module, TLXModuleInfoPage &Page);
+bool BuildModuleInfo(TLXModuleRef module, TLXModuleInfoPage &page);
 // Removes the marked sections ("<!--NAME-->...<!--end-->") of a Bible's author details, keeping "TSK" sections when
 // KeepTSK and "SL" sections when KeepSL.
-QString FilterMarkedSections(const QString &Text, bool KeepTSK, bool KeepSL);
+QString FilterMarkedSections(const QString &text, bool keepTsk, bool keepSl);
 // The load-error log in the information window ("Module Load Error Log" with its heading); nothing for an empty log.
-void ShowModuleLoadErrorLog(const QStringList &Errors);
+void ShowModuleLoadErrorLog(const QStringList &errors);
 // The "Installed Modules" page in the information window.
 void ShowInstalledModules();
 // Shows the module's information in the information window; nothing for no module.
-void ShowModuleInfo(TLXModuleRef Module);
+void ShowModuleInfo(TLXModuleRef module);
 
 // "Module Error Log" (shown only while the log has lines) and "Installed Modules", owned by Parent.
 struct TLXModuleInfoActions
@@ -38,6 +38,6 @@ struct TLXModuleInfoActions
     QAction *ActionModuleErrorLog = nullptr;
     QAction *ActionInstalledModules = nullptr;
 };
-TLXModuleInfoActions CreateModuleInfoActions(QWidget *Parent, ILXMain &Main);
+TLXModuleInfoActions CreateModuleInfoActions(QWidget *parent, ILXMain &main);
 // Before the menu holding them opens.
-void UpdateModuleInfoActions(const TLXModuleInfoActions &Actions, ILXMain &Main);
+void UpdateModuleInfoActions(const TLXModuleInfoActions &actions, ILXMain &main);

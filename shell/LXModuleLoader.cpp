@@ -23,113 +23,113 @@ namespace {
 // The conflict of two Bibles' abbreviations: its own log line is already written.
 LX_DECLARE_EXCEPTION(EBibleAbbreviationConflict, EModuleLoadError);
 
-QString KindExtension(TLXModuleFileKind Kind, int Version)
+QString KindExtension(TLXModuleFileKind kind, int version)
 {
-    switch (Kind) {
+    switch (kind) {
     case TLXModuleFileKind::Bible:
-        return QStringLiteral("lx%1bible").arg(Version);
+        return QStringLiteral("lx%1bible").arg(version);
     case TLXModuleFileKind::Commentary:
-        return QStringLiteral("lx%1cmty").arg(Version);
+        return QStringLiteral("lx%1cmty").arg(version);
     case TLXModuleFileKind::Book:
         break;
     }
-    return QStringLiteral("lx%1book").arg(Version);
+    return QStringLiteral("lx%1book").arg(version);
 }
 
-QString WithSlash(const QString &Path)
+QString WithSlash(const QString &path)
 {
-    return Path.endsWith(u'/') ? Path : Path + u'/';
+    return path.endsWith(u'/') ? path : path + u'/';
 }
 
 // The files of the folder with the extension (any letter case), in name order; folders are never listed.
-QStringList FilesWithExtension(const QString &Folder, const QString &Extension)
+QStringList FilesWithExtension(const QString &folder, const QString &extension)
 {
-    const QDir dir(Folder);
+    const QDir dir(folder);
     QStringList names;
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
     for (const QFileInfo &info : entries)
-        if (info.suffix().compare(Extension, Qt::CaseInsensitive) == 0)
+        if (info.suffix().compare(extension, Qt::CaseInsensitive) == 0)
             names.append(info.fileName());
     std::sort(names.begin(), names.end());
     for (QString &name : names)
-        name = WithSlash(Folder) + name;
+        name = WithSlash(folder) + name;
     return names;
 }
 
-QString CanonicalFolderOf(const QString &FileName)
+QString CanonicalFolderOf(const QString &fileName)
 {
-    const QFileInfo info(FileName);
+    const QFileInfo info(fileName);
     const QString canonical = QFileInfo(info.absolutePath()).canonicalFilePath();
     return canonical.isEmpty() ? info.absolutePath() : canonical;
 }
 
-QString ExceptionText(const std::exception &E)
+QString ExceptionText(const std::exception &e)
 {
-    if (const auto *lx = dynamic_cast<const Exception *>(&E))
+    if (const auto *lx = dynamic_cast<const Exception *>(&e))
         return lx->Message();
-    return QString::fromLocal8Bit(E.what());
+    return QString::fromLocal8Bit(e.what());
 }
 
-bool IsOfKind(TLXModuleRef Module, TLXModuleFileKind Kind)
+bool IsOfKind(TLXModuleRef module, TLXModuleFileKind kind)
 {
-    switch (Kind) {
+    switch (kind) {
     case TLXModuleFileKind::Bible:
-        return Module.Bible() != nullptr;
+        return module.Bible() != nullptr;
     case TLXModuleFileKind::Commentary:
-        return Module.Commentary() != nullptr;
+        return module.Commentary() != nullptr;
     case TLXModuleFileKind::Book:
         break;
     }
-    return Module.Library() != nullptr && Module.Commentary() == nullptr;
+    return module.Library() != nullptr && module.Commentary() == nullptr;
 }
 
-QString ModuleFileNameOf(TLXModuleRef Module)
+QString ModuleFileNameOf(TLXModuleRef module)
 {
-    if (Module.Bible())
-        return Module.Bible()->FileName();
-    if (Module.Library())
-        return Module.Library()->FileName();
+    if (module.Bible())
+        return module.Bible()->FileName();
+    if (module.Library())
+        return module.Library()->FileName();
     return {};
 }
 
-template <typename TModule> void SortByShortTitle(std::vector<TModule *> &Array)
+template <typename TModule> void SortByShortTitle(std::vector<TModule *> &array)
 {
-    std::stable_sort(Array.begin(), Array.end(), [](const TModule *a, const TModule *b) {
+    std::stable_sort(array.begin(), array.end(), [](const TModule *a, const TModule *b) {
         return QString::compare(a->ShortTitle(), b->ShortTitle(), Qt::CaseInsensitive) < 0;
     });
 }
 
 // Moves the Bible with the abbreviation to Place, shifting those before it one place back.
-void MoveBibleTo(const QString &Abbreviation, size_t Place)
+void MoveBibleTo(const QString &abbreviation, size_t place)
 {
     const auto it = std::find_if(BibleModules.begin(), BibleModules.end(),
-                                 [&](const TLXBibleModule *b) { return b->ShortTitle() == Abbreviation; });
-    if (it == BibleModules.end() || Place >= BibleModules.size())
+                                 [&](const TLXBibleModule *b) { return b->ShortTitle() == abbreviation; });
+    if (it == BibleModules.end() || place >= BibleModules.size())
         return;
     const auto from = static_cast<size_t>(it - BibleModules.begin());
-    if (from > Place)
-        std::rotate(BibleModules.begin() + static_cast<std::ptrdiff_t>(Place),
+    if (from > place)
+        std::rotate(BibleModules.begin() + static_cast<std::ptrdiff_t>(place),
                     BibleModules.begin() + static_cast<std::ptrdiff_t>(from),
                     BibleModules.begin() + static_cast<std::ptrdiff_t>(from) + 1);
 }
 
-QString ModuleLine(const QString &ShortTitle, const QString &Title)
+QString ModuleLine(const QString &shortTitle, const QString &title)
 {
-    return QStringLiteral("[%1] %2<br>").arg(EscapeHTMLText(ShortTitle), EscapeHTMLText(Title));
+    return QStringLiteral("[%1] %2<br>").arg(EscapeHTMLText(shortTitle), EscapeHTMLText(title));
 }
 
 } // namespace
 
 // --- TLXModuleTextMap
 
-bool TLXModuleTextMap::Add(const QString &Text, TLXModuleRef Module)
+bool TLXModuleTextMap::Add(const QString &text, TLXModuleRef module)
 {
-    return FItems.emplace(Text, Module).second;
+    return FItems.emplace(text, module).second;
 }
 
-TLXModuleRef TLXModuleTextMap::Find(const QString &Text) const
+TLXModuleRef TLXModuleTextMap::Find(const QString &text) const
 {
-    const auto it = FItems.find(Text);
+    const auto it = FItems.find(text);
     return it == FItems.end() ? TLXModuleRef() : it->second;
 }
 
@@ -150,36 +150,36 @@ TLXModuleLoader::~TLXModuleLoader()
     FreeModules();
 }
 
-void TLXModuleLoader::LoadBibles(const QString &Path)
+void TLXModuleLoader::LoadBibles(const QString &path)
 {
-    LoadKind(Path, TLXModuleFileKind::Bible, false);
+    LoadKind(path, TLXModuleFileKind::Bible, false);
 }
 
-void TLXModuleLoader::LoadCommentaries(const QString &Path, bool AttemptWriteable)
+void TLXModuleLoader::LoadCommentaries(const QString &path, bool attemptWriteable)
 {
-    LoadKind(Path, TLXModuleFileKind::Commentary, AttemptWriteable);
+    LoadKind(path, TLXModuleFileKind::Commentary, attemptWriteable);
 }
 
-void TLXModuleLoader::LoadDictionaries(const QString &Path, bool AttemptWriteable)
+void TLXModuleLoader::LoadDictionaries(const QString &path, bool attemptWriteable)
 {
-    LoadKind(Path, TLXModuleFileKind::Book, AttemptWriteable);
+    LoadKind(path, TLXModuleFileKind::Book, attemptWriteable);
 }
 
-void TLXModuleLoader::LoadKind(const QString &Path, TLXModuleFileKind Kind, bool AttemptWriteable)
+void TLXModuleLoader::LoadKind(const QString &path, TLXModuleFileKind kind, bool attemptWriteable)
 {
     for (int version = 9; version >= 5; --version)
-        for (const QString &file : FilesWithExtension(Path, KindExtension(Kind, version)))
-            LoadFile(file, Kind, AttemptWriteable);
+        for (const QString &file : FilesWithExtension(path, KindExtension(kind, version)))
+            LoadFile(file, kind, attemptWriteable);
 }
 
-bool TLXModuleLoader::IsDuplicate(const QString &FullPath, TLXModuleFileKind Kind)
+bool TLXModuleLoader::IsDuplicate(const QString &fullPath, TLXModuleFileKind kind)
 {
-    const QFileInfo info(FullPath);
+    const QFileInfo info(fullPath);
     QString found;
     if (LoadedModuleFileNames.Contains(info.fileName()))
         found = info.fileName();
     for (int version = 6; found.isEmpty() && version <= 9; ++version) {
-        const QString name = info.completeBaseName() + u'.' + KindExtension(Kind, version);
+        const QString name = info.completeBaseName() + u'.' + KindExtension(kind, version);
         if (LoadedModuleFileNames.Contains(name))
             found = name;
     }
@@ -187,37 +187,37 @@ bool TLXModuleLoader::IsDuplicate(const QString &FullPath, TLXModuleFileKind Kin
         return false;
     const TLXModuleRef registered = LoadedModuleFileNames.Find(found);
     const QString registeredFile = ModuleFileNameOf(registered);
-    if (IsOfKind(registered, Kind) && CanonicalFolderOf(registeredFile) != CanonicalFolderOf(FullPath))
+    if (IsOfKind(registered, kind) && CanonicalFolderOf(registeredFile) != CanonicalFolderOf(fullPath))
         FModuleLoadErrors.append(
-            QStringLiteral("\"%1\" not loaded: \"%2\" has already been loaded.").arg(FullPath, registeredFile));
+            QStringLiteral("\"%1\" not loaded: \"%2\" has already been loaded.").arg(fullPath, registeredFile));
     return true;
 }
 
-void TLXModuleLoader::LoadFile(const QString &FullPath, TLXModuleFileKind Kind, bool AttemptWriteable)
+void TLXModuleLoader::LoadFile(const QString &fullPath, TLXModuleFileKind kind, bool attemptWriteable)
 {
     if (OnFileStep)
-        OnFileStep(FullPath);
-    if (IsDuplicate(FullPath, Kind))
+        OnFileStep(fullPath);
+    if (IsDuplicate(fullPath, kind))
         return;
     const size_t bibles = BibleModules.size();
     const size_t commentaries = CommentaryModules.size();
     const size_t books = BookModules.size();
     try {
-        switch (Kind) {
+        switch (kind) {
         case TLXModuleFileKind::Bible: {
-            auto bible = std::make_unique<TLXBibleModule>(FullPath);
+            auto bible = std::make_unique<TLXBibleModule>(fullPath);
             BibleModules.push_back(bible.release());
             RegisterBible(BibleModules.back());
             break;
         }
         case TLXModuleFileKind::Commentary: {
-            auto commentary = std::make_unique<TLXCommentaryModule>(FullPath, AttemptWriteable);
+            auto commentary = std::make_unique<TLXCommentaryModule>(fullPath, attemptWriteable);
             CommentaryModules.push_back(commentary.release());
             ValidateLastAddedCommentary();
             break;
         }
         case TLXModuleFileKind::Book: {
-            auto book = std::make_unique<TLXDictionaryModule>(FullPath, AttemptWriteable);
+            auto book = std::make_unique<TLXDictionaryModule>(fullPath, attemptWriteable);
             BookModules.push_back(book.release());
             ValidateLastAddedDictionary();
             break;
@@ -239,71 +239,71 @@ void TLXModuleLoader::LoadFile(const QString &FullPath, TLXModuleFileKind Kind, 
         }
         if (dynamic_cast<const EModuleLoadRejectNoError *>(&e) || dynamic_cast<const EBibleAbbreviationConflict *>(&e))
             return;
-        LogCouldNotLoad(FullPath, ExceptionText(e));
+        LogCouldNotLoad(fullPath, ExceptionText(e));
     }
 }
 
-void TLXModuleLoader::LogCouldNotLoad(const QString &FullPath, const QString &Message)
+void TLXModuleLoader::LogCouldNotLoad(const QString &fullPath, const QString &message)
 {
     // One line per problem: system error texts carry line breaks of their own.
-    QString text = Message;
+    QString text = message;
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     text.replace(u'\n', u' ');
     text.replace(u'\r', u' ');
-    FModuleLoadErrors.append(QStringLiteral("\"%1\" could not be loaded: %2").arg(FullPath, text));
+    FModuleLoadErrors.append(QStringLiteral("\"%1\" could not be loaded: %2").arg(fullPath, text));
 }
 
-void TLXModuleLoader::AddAllModuleTitles(TLXModuleRef Module, const QString &ShortTitle, const QString &Title)
+void TLXModuleLoader::AddAllModuleTitles(TLXModuleRef module, const QString &shortTitle, const QString &title)
 {
     // The shared list keeps equal names side by side; the main window's list keeps the first of each.
-    if (LoadedModuleNames.IndexOf(ShortTitle) < 0)
-        LoadedModuleNames.Add(ShortTitle, Module);
-    if (LoadedModuleNames.IndexOf(Title) < 0)
-        LoadedModuleNames.Add(Title, Module);
+    if (LoadedModuleNames.IndexOf(shortTitle) < 0)
+        LoadedModuleNames.Add(shortTitle, module);
+    if (LoadedModuleNames.IndexOf(title) < 0)
+        LoadedModuleNames.Add(title, module);
 }
 
-void TLXModuleLoader::RegisterBible(TLXBibleModule *Bible)
+void TLXModuleLoader::RegisterBible(TLXBibleModule *bible)
 {
-    Bible->SetBookAbbreviationOverride(BibleBooksOverride.get());
-    const QString abbreviation = Bible->ShortTitle();
+    bible->SetBookAbbreviationOverride(BibleBooksOverride.get());
+    const QString abbreviation = bible->ShortTitle();
     if (const TLXModuleRef loaded = BibleShortTitles.Find(abbreviation)) {
         FModuleLoadErrors.append(
             QStringLiteral("\"%1\" not loaded: Module abbreviation \"%2\" conflicts with already loaded module \"%3\"")
-                .arg(Bible->FileName(), abbreviation, ModuleFileNameOf(loaded)));
-        delete Bible;
+                .arg(bible->FileName(), abbreviation, ModuleFileNameOf(loaded)));
+        delete bible;
         BibleModules.pop_back();
         throw EBibleAbbreviationConflict(QStringLiteral("Bible module with same abbreviation already loaded"));
     }
-    LoadedModuleFileNames.Add(QFileInfo(Bible->FileName()).fileName(), Bible);
-    BibleShortTitles.Add(abbreviation, Bible);
-    AddAllModuleTitles(Bible, abbreviation, Bible->Title());
-    if (Bible->StrongsAvailable())
-        AddBibleVariant(Bible, true);
-    if (Bible->SupportsTSKLinking() && TSKCommentaryModule)
-        AddBibleVariant(Bible, false);
+    LoadedModuleFileNames.Add(QFileInfo(bible->FileName()).fileName(), bible);
+    BibleShortTitles.Add(abbreviation, bible);
+    AddAllModuleTitles(bible, abbreviation, bible->Title());
+    if (bible->StrongsAvailable())
+        AddBibleVariant(bible, true);
+    if (bible->SupportsTSKLinking() && TSKCommentaryModule)
+        AddBibleVariant(bible, false);
 }
 
-void TLXModuleLoader::AddBibleVariant(TLXBibleModule *Root, bool StrongsVariant)
+void TLXModuleLoader::AddBibleVariant(TLXBibleModule *root, bool strongsVariant)
 {
     const size_t before = BibleModules.size();
     try {
-        auto variant = std::make_unique<TLXBibleModule>(Root->FileName());
-        variant->SetRootModule(Root);
-        variant->SetBookAbbreviationOverride(Root->BookAbbreviationOverride());
-        if (StrongsVariant) {
+        auto variant = std::make_unique<TLXBibleModule>(root->FileName());
+        variant->SetRootModule(root);
+        variant->SetBookAbbreviationOverride(root->BookAbbreviationOverride());
+        if (strongsVariant) {
             variant->SetShowStrongs(true);
-            variant->SetTitle(Root->Title() + QStringLiteral(" with Strong's Links"));
-            variant->SetShortTitle(Root->ShortTitle() + QStringLiteral("SL"));
+            variant->SetTitle(root->Title() + QStringLiteral(" with Strong's Links"));
+            variant->SetShortTitle(root->ShortTitle() + QStringLiteral("SL"));
         } else {
             variant->SetLinkTSK(true);
-            variant->SetTitle(Root->Title() + QStringLiteral(" with TSK References"));
-            variant->SetShortTitle(Root->ShortTitle() + QStringLiteral("-TSK"));
+            variant->SetTitle(root->Title() + QStringLiteral(" with TSK References"));
+            variant->SetShortTitle(root->ShortTitle() + QStringLiteral("-TSK"));
         }
         TLXBibleModule *added = variant.get();
         BibleModules.push_back(variant.release());
-        if (StrongsVariant && !StrongsLinkedBible && added->ShortTitle() == QStringLiteral("KJVSL"))
+        if (strongsVariant && !StrongsLinkedBible && added->ShortTitle() == QStringLiteral("KJVSL"))
             StrongsLinkedBible = added;
-        if (!StrongsVariant && !ReferenceTSKBible && added->ShortTitle() == QStringLiteral("KJV-TSK"))
+        if (!strongsVariant && !ReferenceTSKBible && added->ShortTitle() == QStringLiteral("KJV-TSK"))
             ReferenceTSKBible = added;
         BibleShortTitles.Add(added->ShortTitle(), added);
         AddAllModuleTitles(added, added->ShortTitle(), added->Title());
@@ -312,15 +312,15 @@ void TLXModuleLoader::AddBibleVariant(TLXBibleModule *Root, bool StrongsVariant)
             delete BibleModules.back();
             BibleModules.resize(before);
         }
-        LogCouldNotLoad(Root->FileName(), ExceptionText(e));
+        LogCouldNotLoad(root->FileName(), ExceptionText(e));
     }
 }
 
-void TLXModuleLoader::LogReadOnlyUserModule(const TLXDictionaryModule &Module)
+void TLXModuleLoader::LogReadOnlyUserModule(const TLXDictionaryModule &module)
 {
     FModuleLoadErrors.append(QStringLiteral("\"%1\" was opened but in read-only mode. This is a user-editable module, "
                                             "but could not be opened in write mode. %2")
-                                 .arg(Module.FileName(), Module.OpenWritableFailedOSError()));
+                                 .arg(module.FileName(), module.OpenWritableFailedOSError()));
 }
 
 void TLXModuleLoader::ValidateLastAddedCommentary()
@@ -408,21 +408,21 @@ void TLXModuleLoader::OrderBibleModules()
         MoveBibleTo(QStringLiteral("KJV-TSK"), 2);
 }
 
-bool TLXModuleLoader::LoadAllModules(const QString &AppModulePath, const QStringList &UserFolders,
-                                     const std::function<bool(const QString &Folder)> &FolderWritable)
+bool TLXModuleLoader::LoadAllModules(const QString &appModulePath, const QStringList &userFolders,
+                                     const std::function<bool(const QString &folder)> &folderWritable)
 {
     QStringList existing;
-    for (const QString &folder : UserFolders)
+    for (const QString &folder : userFolders)
         if (QFileInfo(folder).isDir())
             existing.append(folder);
-    const auto writable = [&](const QString &folder) { return FolderWritable && FolderWritable(folder); };
+    const auto writable = [&](const QString &folder) { return folderWritable && folderWritable(folder); };
 
-    LoadCommentaries(AppModulePath, false);
+    LoadCommentaries(appModulePath, false);
     for (const QString &folder : existing)
         LoadCommentaries(folder, writable(folder));
     SortCommentaryModules();
 
-    LoadBibles(AppModulePath);
+    LoadBibles(appModulePath);
     for (const QString &folder : existing)
         LoadBibles(folder);
     ReferenceBible = nullptr;
@@ -435,7 +435,7 @@ bool TLXModuleLoader::LoadAllModules(const QString &AppModulePath, const QString
         return false;
     OrderBibleModules();
 
-    LoadDictionaries(AppModulePath, false);
+    LoadDictionaries(appModulePath, false);
     for (const QString &folder : existing)
         LoadDictionaries(folder, writable(folder));
     SortBookModules();
@@ -475,11 +475,11 @@ void TLXModuleLoader::FreeModules()
 
 // --- pages
 
-QString ModuleLoadErrorLogHtml(const QStringList &Errors)
+QString ModuleLoadErrorLogHtml(const QStringList &errors)
 {
-    if (Errors.isEmpty())
+    if (errors.isEmpty())
         return {};
-    QString html = EscapeHTMLText(Errors.join(QStringLiteral("\r\n")).trimmed());
+    QString html = EscapeHTMLText(errors.join(QStringLiteral("\r\n")).trimmed());
     html.replace(QStringLiteral("\r\n"), QStringLiteral("<br><br>\r\n"));
     return QStringLiteral("<br>") + html;
 }
@@ -524,10 +524,10 @@ QString InstalledModulesHtml()
     return html;
 }
 
-void LoadBestMatchInQuorran(const QString &Text, ILXDictViewer *BookPanel)
+void LoadBestMatchInQuorran(const QString &text, ILXDictViewer *bookPanel)
 {
-    const QString word = Text.trimmed().toLower();
-    if (word.isEmpty() || !BookPanel)
+    const QString word = text.trimmed().toLower();
+    if (word.isEmpty() || !bookPanel)
         return;
     TLXDictionaryModule *dictionary = Dictionary1828;
     if (!dictionary)
@@ -537,5 +537,5 @@ void LoadBestMatchInQuorran(const QString &Text, ILXDictViewer *BookPanel)
     bool goodMatch = false;
     const int entry = dictionary->GetBestMatchingEntry(word, goodMatch);
     if (entry >= 0)
-        BookPanel->SetDictAndEntry(dictionary, entry, 0, 0);
+        bookPanel->SetDictAndEntry(dictionary, entry, 0, 0);
 }

@@ -22,10 +22,10 @@ class TLXModuleTextMap
 {
 public:
     // False (nothing changed) when the text is present.
-    bool Add(const QString &Text, TLXModuleRef Module);
-    bool Contains(const QString &Text) const { return FItems.count(Text) != 0; }
+    bool Add(const QString &text, TLXModuleRef module);
+    bool Contains(const QString &text) const { return FItems.count(text) != 0; }
     // None when absent.
-    TLXModuleRef Find(const QString &Text) const;
+    TLXModuleRef Find(const QString &text) const;
     int Count() const { return static_cast<int>(FItems.size()); }
     void Clear() { FItems.clear(); }
     QStringList Texts() const;
@@ -33,9 +33,9 @@ public:
 private:
     struct TLess
     {
-        bool operator()(const QString &A, const QString &B) const
+        bool operator()(const QString &a, const QString &b) const
         {
-            return QString::compare(A, B, Qt::CaseInsensitive) < 0;
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
         }
     };
     std::map<QString, TLXModuleRef, TLess> FItems;
@@ -55,14 +55,14 @@ public:
     TLXModuleLoader &operator=(const TLXModuleLoader &) = delete;
 
     // Called before each file is looked at with its full path, so a start-up window can stay responsive.
-    std::function<void(const QString &FileName)> OnFileStep;
+    std::function<void(const QString &fileName)> OnFileStep;
 
     // Path is a folder (a trailing "/" is optional). Files load in name order, newest format first; extensions are
     // matched without regard to case; sub-folders named like modules are skipped. A folder that cannot be listed
     // yields no files. AttemptWriteable opens user modules for writing.
-    void LoadBibles(const QString &Path);
-    void LoadCommentaries(const QString &Path, bool AttemptWriteable);
-    void LoadDictionaries(const QString &Path, bool AttemptWriteable);
+    void LoadBibles(const QString &path);
+    void LoadCommentaries(const QString &path, bool attemptWriteable);
+    void LoadDictionaries(const QString &path, bool attemptWriteable);
 
     // Registers the module just appended to CommentaryModules (BookModules). Raise EModuleLoadError (refused, with
     // the message for the log) or EModuleLoadRejectNoError (skipped silently); a refused module is freed and its
@@ -75,8 +75,8 @@ public:
     // order), then books (sorted by short title); Bibles sorted by abbreviation with "KJV", "KJVSL" and "KJV-TSK"
     // moved to the front. User folders are opened for writing when FolderWritable says so. False when no "KJV"
     // Bible was loaded (books are then not loaded).
-    bool LoadAllModules(const QString &AppModulePath, const QStringList &UserFolders,
-                        const std::function<bool(const QString &Folder)> &FolderWritable);
+    bool LoadAllModules(const QString &appModulePath, const QStringList &userFolders,
+                        const std::function<bool(const QString &folder)> &folderWritable);
     static void SortCommentaryModules();
     static void SortBookModules();
     static void OrderBibleModules();
@@ -98,21 +98,21 @@ public:
     bool HasModuleLoadErrors() const { return !FModuleLoadErrors.isEmpty(); }
 
 private:
-    void LoadKind(const QString &Path, TLXModuleFileKind Kind, bool AttemptWriteable);
-    void LoadFile(const QString &FullPath, TLXModuleFileKind Kind, bool AttemptWriteable);
-    bool IsDuplicate(const QString &FullPath, TLXModuleFileKind Kind);
-    void RegisterBible(TLXBibleModule *Bible);
-    void AddBibleVariant(TLXBibleModule *Root, bool StrongsVariant);
-    void AddAllModuleTitles(TLXModuleRef Module, const QString &ShortTitle, const QString &Title);
-    void LogReadOnlyUserModule(const TLXDictionaryModule &Module);
-    void LogCouldNotLoad(const QString &FullPath, const QString &Message);
+    void LoadKind(const QString &path, TLXModuleFileKind kind, bool attemptWriteable);
+    void LoadFile(const QString &fullPath, TLXModuleFileKind kind, bool attemptWriteable);
+    bool IsDuplicate(const QString &fullPath, TLXModuleFileKind kind);
+    void RegisterBible(TLXBibleModule *bible);
+    void AddBibleVariant(TLXBibleModule *root, bool strongsVariant);
+    void AddAllModuleTitles(TLXModuleRef module, const QString &shortTitle, const QString &title);
+    void LogReadOnlyUserModule(const TLXDictionaryModule &module);
+    void LogCouldNotLoad(const QString &fullPath, const QString &message);
 
     QStringList FModuleLoadErrors;
 };
 
 // The error log as the information window shows it: every text escaped ("&", "<", ">", quotes), lines separated by
 // "<br><br>" and a leading "<br>"; empty for an empty log.
-QString ModuleLoadErrorLogHtml(const QStringList &Errors);
+QString ModuleLoadErrorLogHtml(const QStringList &errors);
 // The caption and heading of the log's information window.
 QString ModuleLoadErrorLogCaption();
 QString ModuleLoadErrorLogHeading();
@@ -122,4 +122,4 @@ QString InstalledModulesHtml();
 
 // The 1828 dictionary entry that best matches the word, shown in the book panel without highlight: the one-volume
 // edition, else the half the word's first letter belongs to. Nothing for an empty word, no dictionary or no match.
-void LoadBestMatchInQuorran(const QString &Text, ILXDictViewer *BookPanel);
+void LoadBestMatchInQuorran(const QString &text, ILXDictViewer *bookPanel);

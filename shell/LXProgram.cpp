@@ -29,12 +29,12 @@ QStringList RequiredProgramFiles()
     return {QStringLiteral("pmap.dat"), QStringLiteral("stgdat.lx8"), QStringLiteral("Modules/KJV.lx8bible")};
 }
 
-QString MissingFilesMessage(const QStringList &MissingPaths)
+QString MissingFilesMessage(const QStringList &missingPaths)
 {
-    if (MissingPaths.isEmpty())
+    if (missingPaths.isEmpty())
         return {};
     QString list;
-    for (const QString &path : MissingPaths)
+    for (const QString &path : missingPaths)
         list += path + u'\n';
     return QStringLiteral("Lectrix cannot load because the following file(s) were not found:\n\n") + list +
            QStringLiteral("\nIt may be necessary to re-install Lectrix.");
@@ -49,9 +49,9 @@ TLXProgram::~TLXProgram()
     SplashFree();
 }
 
-int TLXProgram::Start(const QStringList &Arguments)
+int TLXProgram::Start(const QStringList &arguments)
 {
-    const QString argument = Arguments.value(1);
+    const QString argument = arguments.value(1);
     FServer = std::make_unique<TLXInstanceServer>();
     if (!FServer->TryLock()) {
         const TLXHandOffResult result =
@@ -112,10 +112,10 @@ int TLXProgram::Finish()
     return 0;
 }
 
-int RunLectrix(const QStringList &Arguments)
+int RunLectrix(const QStringList &arguments)
 {
     TLXProgram program;
-    const int started = program.Start(Arguments);
+    const int started = program.Start(arguments);
     if (started >= 0)
         return started;
     // A session end or a "kill" closes the window as its close button does, so that the settings are saved.

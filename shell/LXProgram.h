@@ -14,7 +14,7 @@ class TLXInstanceServer;
 // The files that must lie in the program folder, in the order they are checked.
 QStringList RequiredProgramFiles();
 // The message for missing files (full paths, in table order); empty when none is missing.
-QString MissingFilesMessage(const QStringList &MissingPaths);
+QString MissingFilesMessage(const QStringList &missingPaths);
 
 // One run of the program. Start does everything before the message loop; Finish everything after it.
 class TLXProgram
@@ -28,7 +28,7 @@ public:
     // Arguments as QApplication left them (its own options removed); the first after the program name is used.
     // Returns -1 when the main window runs and the loop must follow, else the exit code: 0 after a hand-off to the
     // running program, 1 for a refused or aborted start.
-    int Start(const QStringList &Arguments);
+    int Start(const QStringList &arguments);
     // After the loop: frees the main window and everything it holds. Returns the exit code.
     int Finish();
     TMain *Main() const { return FMain.get(); }
@@ -40,6 +40,6 @@ private:
 };
 
 // The whole program after the application object exists: Start, the loop, Finish.
-int RunLectrix(const QStringList &Arguments);
+int RunLectrix(const QStringList &arguments);
 // main(): the URL scheme, the application object, RunLectrix, and the web engine's end before the application's.
 int LectrixMain(int argc, char **argv);

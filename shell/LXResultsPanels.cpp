@@ -24,13 +24,13 @@ const QString MainResultsCaption = QStringLiteral("Search Results");
 class TMainResultsCloseFilter : public QObject
 {
 public:
-    TMainResultsCloseFilter(QDockWidget *Panel, QLabel *EmptyText) : QObject(Panel), FEmptyText(EmptyText) {}
+    TMainResultsCloseFilter(QDockWidget *panel, QLabel *emptyText) : QObject(panel), FEmptyText(emptyText) {}
 
 protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (Event->type() == QEvent::Close) {
-            auto *panel = static_cast<QDockWidget *>(Watched);
+        if (event->type() == QEvent::Close) {
+            auto *panel = static_cast<QDockWidget *>(watched);
             for (QWidget *frame : panel->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
                 if (frame != FEmptyText) {
                     frame->hide();
@@ -46,9 +46,9 @@ private:
     QLabel *FEmptyText;
 };
 
-QLabel *NewDescriptionLabel(QWidget *Parent)
+QLabel *NewDescriptionLabel(QWidget *parent)
 {
-    auto *label = new QLabel(Parent);
+    auto *label = new QLabel(parent);
     label->setObjectName(QStringLiteral("Description"));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
@@ -60,8 +60,8 @@ QLabel *NewDescriptionLabel(QWidget *Parent)
 
 // --- TFrameVerseListView
 
-TFrameVerseListView::TFrameVerseListView(QWidget *Parent)
-    : QWidget(Parent), FView(new TFrameResourceView(this)), FDescription(NewDescriptionLabel(this))
+TFrameVerseListView::TFrameVerseListView(QWidget *parent)
+    : QWidget(parent), FView(new TFrameResourceView(this)), FDescription(NewDescriptionLabel(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -77,9 +77,9 @@ TFrameVerseListView::TFrameVerseListView(QWidget *Parent)
 
 TFrameVerseListView::~TFrameVerseListView() = default;
 
-bool TFrameVerseListView::ContainsControl(const QWidget *Control) const
+bool TFrameVerseListView::ContainsControl(const QWidget *control) const
 {
-    return Control && (Control == this || isAncestorOf(Control));
+    return control && (control == this || isAncestorOf(control));
 }
 
 void TFrameVerseListView::FocusViewer()
@@ -87,30 +87,30 @@ void TFrameVerseListView::FocusViewer()
     FView->FocusViewer();
 }
 
-void TFrameVerseListView::SetBible(TLXBibleModule *Value)
+void TFrameVerseListView::SetBible(TLXBibleModule *value)
 {
-    FBible = Value;
-    FView->Bible = Value;
+    FBible = value;
+    FView->Bible = value;
 }
 
-void TFrameVerseListView::SetCompareBible(TLXBibleModule *Value)
+void TFrameVerseListView::SetCompareBible(TLXBibleModule *value)
 {
-    FCompareBible = Value;
-    FView->CompareBible = Value;
+    FCompareBible = value;
+    FView->CompareBible = value;
 }
 
-void TFrameVerseListView::LoadVerseList(const TVerseList &VL, const QString &Description, int TSKRedLink)
+void TFrameVerseListView::LoadVerseList(const TVerseList &vl, const QString &description, int tskRedLink)
 {
-    FVerses = VL;
-    FDescription->setText(Description);
-    FView->TSKRedLink = TSKRedLink;
+    FVerses = vl;
+    FDescription->setText(description);
+    FView->TSKRedLink = tskRedLink;
     if (FBible)
-        FView->LoadVerses(VL, true);
+        FView->LoadVerses(vl, true);
 }
 
-bool TFrameVerseListView::SyncToVerse(int Verse, bool AnimateHighlightOut)
+bool TFrameVerseListView::SyncToVerse(int verse, bool animateHighlightOut)
 {
-    return FView->VerseListSync(Verse, true, AnimateHighlightOut);
+    return FView->VerseListSync(verse, true, animateHighlightOut);
 }
 
 QString TFrameVerseListView::Description() const
@@ -120,8 +120,8 @@ QString TFrameVerseListView::Description() const
 
 // --- TFrameSearchResultsTree
 
-TFrameSearchResultsTree::TFrameSearchResultsTree(bool IsVerseGuide, QWidget *Parent)
-    : QWidget(Parent), FDescription(NewDescriptionLabel(this)), FIsVerseGuide(IsVerseGuide)
+TFrameSearchResultsTree::TFrameSearchResultsTree(bool isVerseGuide, QWidget *parent)
+    : QWidget(parent), FDescription(NewDescriptionLabel(this)), FIsVerseGuide(isVerseGuide)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -129,14 +129,14 @@ TFrameSearchResultsTree::TFrameSearchResultsTree(bool IsVerseGuide, QWidget *Par
     layout->addStretch(1);
 }
 
-void TFrameSearchResultsTree::LoadSearchResultStore(TSearchResultStore *SearchResults)
+void TFrameSearchResultsTree::LoadSearchResultStore(TSearchResultStore *searchResults)
 {
-    FSearchResults = SearchResults;
+    FSearchResults = searchResults;
 }
 
-void TFrameSearchResultsTree::SetDescription(const QString &Value)
+void TFrameSearchResultsTree::SetDescription(const QString &value)
 {
-    FDescription->setText(Value);
+    FDescription->setText(value);
 }
 
 QString TFrameSearchResultsTree::Description() const
@@ -146,7 +146,7 @@ QString TFrameSearchResultsTree::Description() const
 
 // --- TLXResultsPanels
 
-TLXResultsPanels::TLXResultsPanels(QMainWindow *DockingSite) : FSite(DockingSite)
+TLXResultsPanels::TLXResultsPanels(QMainWindow *dockingSite) : FSite(dockingSite)
 {
     FMainResults = new QDockWidget(MainResultsCaption, FSite);
     FMainResults->setObjectName(QString::fromLatin1(ResultsPanelKey));
@@ -192,14 +192,14 @@ ILXResultsTreePanel *TLXResultsPanels::ActiveVerseGuide()
     return FActiveVerseGuide.data();
 }
 
-bool TLXResultsPanels::SyncActiveVerseList(int Verse)
+bool TLXResultsPanels::SyncActiveVerseList(int verse)
 {
-    return FActiveVerseList && FActiveVerseList->SyncToVerse(Verse, true);
+    return FActiveVerseList && FActiveVerseList->SyncToVerse(verse, true);
 }
 
-QDockWidget *TLXResultsPanels::DockingControlOf(QWidget *Control)
+QDockWidget *TLXResultsPanels::DockingControlOf(QWidget *control)
 {
-    for (QWidget *widget = Control; widget; widget = widget->parentWidget())
+    for (QWidget *widget = control; widget; widget = widget->parentWidget())
         if (auto *dock = qobject_cast<QDockWidget *>(widget))
             return dock;
     return nullptr;
@@ -211,27 +211,27 @@ void TLXResultsPanels::RestoreMaximizedPanel()
         OnRestoreMaximizedPanel();
 }
 
-void TLXResultsPanels::FocusResultsOnIdle(QDockWidget *DockingControl)
+void TLXResultsPanels::FocusResultsOnIdle(QDockWidget *dockingControl)
 {
     if (OnFocusResultsOnIdle)
-        OnFocusResultsOnIdle(DockingControl);
+        OnFocusResultsOnIdle(dockingControl);
 }
 
-QDockWidget *TLXResultsPanels::CreateResultsDockingControl(const QString &Caption, bool Reuse, bool NoDock)
+QDockWidget *TLXResultsPanels::CreateResultsDockingControl(const QString &caption, bool reuse, bool noDock)
 {
-    if (Reuse && MainResultsPanelFree()) {
-        FMainResults->setWindowTitle(Caption);
+    if (reuse && MainResultsPanelFree()) {
+        FMainResults->setWindowTitle(caption);
         FMainResults->show();
         return FMainResults;
     }
-    auto *dock = new QDockWidget(Caption, FSite);
+    auto *dock = new QDockWidget(caption, FSite);
     dock->setObjectName(QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
     dock->setAttribute(Qt::WA_DeleteOnClose);
     if (PlaceResultsDockingControl) {
-        PlaceResultsDockingControl(dock, NoDock);
+        PlaceResultsDockingControl(dock, noDock);
     } else {
         FSite->addDockWidget(Qt::RightDockWidgetArea, dock);
-        if (NoDock)
+        if (noDock)
             dock->setFloating(true);
         else if (FMainResults && FMainResults->isVisible() && !FMainResults->isFloating())
             FSite->tabifyDockWidget(FMainResults, dock);
@@ -240,29 +240,29 @@ QDockWidget *TLXResultsPanels::CreateResultsDockingControl(const QString &Captio
     return dock;
 }
 
-void TLXResultsPanels::Install(QWidget *Frame, QDockWidget *DockingControl)
+void TLXResultsPanels::Install(QWidget *frame, QDockWidget *dockingControl)
 {
-    if (DockingControl == FMainResults) {
+    if (dockingControl == FMainResults) {
         FEmptyText->hide();
-        FMainResults->widget()->layout()->addWidget(Frame);
+        FMainResults->widget()->layout()->addWidget(frame);
     } else {
-        DockingControl->setWidget(Frame);
+        dockingControl->setWidget(frame);
     }
-    Frame->show();
-    Frame->raise();
-    DockingControl->raise();
+    frame->show();
+    frame->raise();
+    dockingControl->raise();
 }
 
-ILXVerseListPanel *TLXResultsPanels::NewVerseListPanel(const QString &Caption)
+ILXVerseListPanel *TLXResultsPanels::NewVerseListPanel(const QString &caption)
 {
     RestoreMaximizedPanel();
     TLXBibleModule *compare = FindBibleByShortTitle(VerseListCompareVersion);
-    QDockWidget *dock = CreateResultsDockingControl(Caption, true, false);
+    QDockWidget *dock = CreateResultsDockingControl(caption, true, false);
     auto *panel = new TFrameVerseListView(dock);
     panel->setObjectName(QStringLiteral("FrameVerseListView%1").arg(++FNextResultPanelNum));
     TLXBibleModule *bible = CurrentBible ? CurrentBible() : nullptr;
     panel->SetBible(bible ? bible : ReferenceBible);
-    panel->SetPanelCaption(Caption);
+    panel->SetPanelCaption(caption);
     VerseListViewProperties.LastCompareVersion.clear();
     panel->View()->SetViewProperties(VerseListViewProperties);
     if (compare)
@@ -273,16 +273,16 @@ ILXVerseListPanel *TLXResultsPanels::NewVerseListPanel(const QString &Caption)
     return panel;
 }
 
-ILXResultsTreePanel *TLXResultsPanels::NewResultsTreePanel(const QString &Caption, bool IsVerseGuide, bool NoDock,
-                                                           bool Reuse)
+ILXResultsTreePanel *TLXResultsPanels::NewResultsTreePanel(const QString &caption, bool isVerseGuide, bool noDock,
+                                                           bool reuse)
 {
     RestoreMaximizedPanel();
-    QDockWidget *dock = CreateResultsDockingControl(Caption, Reuse, NoDock);
-    auto *tree = new TFrameSearchResultsTree(IsVerseGuide, dock);
+    QDockWidget *dock = CreateResultsDockingControl(caption, reuse, noDock);
+    auto *tree = new TFrameSearchResultsTree(isVerseGuide, dock);
     tree->setObjectName(QStringLiteral("FrameSearchResultsTree%1").arg(++FNextResultPanelNum));
-    tree->SetPanelCaption(Caption);
+    tree->SetPanelCaption(caption);
     Install(tree, dock);
-    if (IsVerseGuide)
+    if (isVerseGuide)
         FActiveVerseGuide = tree;
     else
         FActiveResultsTree = tree;

@@ -26,11 +26,11 @@ class TFrameVerseListView : public QWidget, public ILXViewer, public ILXVerseLis
     Q_OBJECT
 
 public:
-    explicit TFrameVerseListView(QWidget *Parent = nullptr);
+    explicit TFrameVerseListView(QWidget *parent = nullptr);
     ~TFrameVerseListView() override;
 
     // ILXViewer
-    bool ContainsControl(const QWidget *Control) const override;
+    bool ContainsControl(const QWidget *control) const override;
     void ShowAllTabs() override {}
     void ShowFavoriteTabs() override {}
     void InitTabHints() override {}
@@ -41,15 +41,15 @@ public:
     // ILXVerseListPanel
     QWidget *PanelWidget() override { return this; }
     TLXBibleModule *Bible() const override { return FBible; }
-    void SetBible(TLXBibleModule *Value) override;
+    void SetBible(TLXBibleModule *value) override;
     TLXBibleModule *CompareBible() const override { return FCompareBible; }
-    void SetCompareBible(TLXBibleModule *Value) override;
-    void LoadVerseList(const TVerseList &VL, const QString &Description, int TSKRedLink) override;
+    void SetCompareBible(TLXBibleModule *value) override;
+    void LoadVerseList(const TVerseList &vl, const QString &description, int tskRedLink) override;
     QString PanelCaption() const override { return FPanelCaption; }
-    void SetPanelCaption(const QString &Value) override { FPanelCaption = Value; }
+    void SetPanelCaption(const QString &value) override { FPanelCaption = value; }
 
     // Scrolls to the verse and marks it; False when the list does not hold it.
-    bool SyncToVerse(int Verse, bool AnimateHighlightOut);
+    bool SyncToVerse(int verse, bool animateHighlightOut);
     const TVerseList &Verses() const { return FVerses; }
     QString Description() const;
     TFrameResourceView *View() const { return FView; }
@@ -70,14 +70,14 @@ class TFrameSearchResultsTree : public QWidget, public ILXResultsTreePanel
     Q_OBJECT
 
 public:
-    TFrameSearchResultsTree(bool IsVerseGuide, QWidget *Parent = nullptr);
+    TFrameSearchResultsTree(bool isVerseGuide, QWidget *parent = nullptr);
 
     QWidget *PanelWidget() override { return this; }
-    void LoadSearchResultStore(TSearchResultStore *SearchResults) override;
-    void SetDescription(const QString &Value) override;
+    void LoadSearchResultStore(TSearchResultStore *searchResults) override;
+    void SetDescription(const QString &value) override;
     QString Description() const;
     QString PanelCaption() const override { return FPanelCaption; }
-    void SetPanelCaption(const QString &Value) override { FPanelCaption = Value; }
+    void SetPanelCaption(const QString &value) override { FPanelCaption = value; }
     bool IsVerseGuide() const { return FIsVerseGuide; }
     TSearchResultStore *SearchResults() const { return FSearchResults; }
 
@@ -93,17 +93,17 @@ class TLXResultsPanels : public ILXResultsHost
 {
 public:
     // Creates the main results panel ("Search Results", hidden until a result arrives) on the site.
-    explicit TLXResultsPanels(QMainWindow *DockingSite);
+    explicit TLXResultsPanels(QMainWindow *dockingSite);
     ~TLXResultsPanels() override;
     TLXResultsPanels(const TLXResultsPanels &) = delete;
     TLXResultsPanels &operator=(const TLXResultsPanels &) = delete;
 
     // Places a new run-time results docking control; unset: docked at the right of the site, tabbed with the main
     // results panel when that is docked.
-    std::function<void(QDockWidget *DockingControl, bool NoDock)> PlaceResultsDockingControl;
+    std::function<void(QDockWidget *dockingControl, bool noDock)> PlaceResultsDockingControl;
     // The main window's maximised-panel restore and its idle focus request.
     std::function<void()> OnRestoreMaximizedPanel;
-    std::function<void(QDockWidget *DockingControl)> OnFocusResultsOnIdle;
+    std::function<void(QDockWidget *dockingControl)> OnFocusResultsOnIdle;
     // The Bible new verse-list panels start with (the Bible panel's current one); null: the reference Bible.
     std::function<TLXBibleModule *()> CurrentBible;
 
@@ -113,21 +113,21 @@ public:
     QDockWidget *ActiveSearchPanel() const;
     ILXResultsTreePanel *ActiveVerseGuide();
     // The current verse-list panel scrolled to the verse; False without one or when it does not hold the verse.
-    bool SyncActiveVerseList(int Verse);
+    bool SyncActiveVerseList(int verse);
 
     // ILXResultsHost
     ILXVerseListPanel *ActiveVerseList() override { return FActiveVerseList.data(); }
-    ILXVerseListPanel *NewVerseListPanel(const QString &Caption) override;
+    ILXVerseListPanel *NewVerseListPanel(const QString &caption) override;
     ILXResultsTreePanel *ActiveResultsTree() override { return FActiveResultsTree.data(); }
-    ILXResultsTreePanel *NewResultsTreePanel(const QString &Caption, bool IsVerseGuide, bool NoDock,
-                                             bool Reuse) override;
-    QDockWidget *DockingControlOf(QWidget *Control) override;
+    ILXResultsTreePanel *NewResultsTreePanel(const QString &caption, bool isVerseGuide, bool noDock,
+                                             bool reuse) override;
+    QDockWidget *DockingControlOf(QWidget *control) override;
     void RestoreMaximizedPanel() override;
-    void FocusResultsOnIdle(QDockWidget *DockingControl) override;
+    void FocusResultsOnIdle(QDockWidget *dockingControl) override;
 
 private:
-    QDockWidget *CreateResultsDockingControl(const QString &Caption, bool Reuse, bool NoDock);
-    void Install(QWidget *Frame, QDockWidget *DockingControl);
+    QDockWidget *CreateResultsDockingControl(const QString &caption, bool reuse, bool noDock);
+    void Install(QWidget *frame, QDockWidget *dockingControl);
 
     QMainWindow *FSite;
     QPointer<QDockWidget> FMainResults;

@@ -40,9 +40,9 @@ qsizetype Utf8CutLength(const QByteArray &bytes, qsizetype limit)
 
 } // namespace
 
-QByteArray EncodeHandOff(const QString &Argument)
+QByteArray EncodeHandOff(const QString &argument)
 {
-    QByteArray text = Argument.toUtf8();
+    QByteArray text = argument.toUtf8();
     text.truncate(Utf8CutLength(text, MaxHandOffBytes));
     QByteArray message(HandOffHeaderSize, '\0');
     qToLittleEndian<uint32_t>(HandOffTag, message.data());
@@ -50,11 +50,11 @@ QByteArray EncodeHandOff(const QString &Argument)
     return message + text;
 }
 
-THandOffDecoder::TState THandOffDecoder::Feed(const QByteArray &Bytes)
+THandOffDecoder::TState THandOffDecoder::Feed(const QByteArray &bytes)
 {
     if (FState != hdNeedMore)
-        return FState = Bytes.isEmpty() ? FState : hdBad;
-    FBuffer += Bytes;
+        return FState = bytes.isEmpty() ? FState : hdBad;
+    FBuffer += bytes;
     if (FBuffer.size() < HandOffHeaderSize)
         return FState;
     const uint32_t length = ReadLE32(FBuffer, 4);
@@ -142,12 +142,12 @@ void TLXInstanceServer::AcceptConnections()
     }
 }
 
-void TLXInstanceServer::Serve(QLocalSocket *Socket)
+void TLXInstanceServer::Serve(QLocalSocket *socket)
 {
     ++FPending;
     auto decoder = std::make_shared<THandOffDecoder>();
     auto finished = std::make_shared<bool>(false);
-    QPointer<QLocalSocket> guard(Socket);
+    QPointer<QLocalSocket> guard(socket);
     // Every connection ends once: handled and answered, dropped as bad, or timed out.
     auto finish = [this, finished, guard]() {
         if (*finished)
@@ -159,13 +159,13 @@ void TLXInstanceServer::Serve(QLocalSocket *Socket)
             guard->deleteLater();
         }
     };
-    auto *timer = new QTimer(Socket);
+    auto *timer = new QTimer(socket);
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, finish);
     timer->start(HandOffTimeoutMs);
-    connect(Socket, &QLocalSocket::disconnected, this, finish);
-    connect(Socket, &QLocalSocket::readyRead, this, [this, Socket, decoder, finish, guard, timer]() {
-        const auto state = decoder->Feed(Socket->readAll());
+    connect(socket, &QLocalSocket::disconnected, this, finish);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, decoder, finish, guard, timer]() {
+        const auto state = decoder->Feed(socket->readAll());
         if (state == THandOffDecoder::hdNeedMore)
             return;
         if (state == THandOffDecoder::hdBad) {
@@ -174,7 +174,7 @@ void TLXInstanceServer::Serve(QLocalSocket *Socket)
         }
         timer->stop();
         // The sender waits for the answer; it comes once the message was handled, which may be after the start-up.
-        disconnect(Socket, &QLocalSocket::readyRead, this, nullptr);
+        disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
         auto ack = [guard, finish]() {
             if (guard && guard->state() == QLocalSocket::ConnectedState) {
                 guard->write(&HandOffAck, 1);
@@ -186,18 +186,18 @@ void TLXInstanceServer::Serve(QLocalSocket *Socket)
     });
 }
 
-void TLXInstanceServer::Deliver(const QString &Argument, std::function<void()> Ack)
+void TLXInstanceServer::Deliver(const QString &argument, std::function<void()> ack)
 {
     // A message that comes before the program can serve it waits: answering it now would lose it.
     if (FReceiver)
-        FReceiver(Argument, std::move(Ack));
+        FReceiver(argument, std::move(ack));
     else
-        FWaiting.emplace_back(Argument, std::move(Ack));
+        FWaiting.emplace_back(argument, std::move(ack));
 }
 
-void TLXInstanceServer::SetHandOffReceiver(THandOffReceiver Receiver)
+void TLXInstanceServer::SetHandOffReceiver(THandOffReceiver receiver)
 {
-    FReceiver = std::move(Receiver);
+    FReceiver = std::move(receiver);
     if (!FReceiver)
         return;
     auto waiting = std::move(FWaiting);
@@ -206,13 +206,13 @@ void TLXInstanceServer::SetHandOffReceiver(THandOffReceiver Receiver)
         FReceiver(argument, std::move(ack));
 }
 
-TLXHandOffResult SendHandOff(const QString &Argument, int TimeoutMs, const std::function<bool()> &TryTakeOver)
+TLXHandOffResult SendHandOff(const QString &argument, int timeoutMs, const std::function<bool()> &tryTakeOver)
 {
     QElapsedTimer clock;
     clock.start();
-    const QByteArray message = EncodeHandOff(Argument);
-    const auto remaining = [&clock, TimeoutMs]() {
-        return static_cast<int>(qMax<qint64>(0, TimeoutMs - clock.elapsed()));
+    const QByteArray message = EncodeHandOff(argument);
+    const auto remaining = [&clock, timeoutMs]() {
+        return static_cast<int>(qMax<qint64>(0, timeoutMs - clock.elapsed()));
     };
     while (remaining() > 0) {
         QLocalSocket socket;
@@ -227,7 +227,7 @@ TLXHandOffResult SendHandOff(const QString &Argument, int TimeoutMs, const std::
                     break;
             return socket.read(1) == QByteArray(1, HandOffAck) ? hoAcknowledged : hoNotDelivered;
         }
-        if (TryTakeOver && TryTakeOver())
+        if (tryTakeOver && tryTakeOver())
             return hoTakenOver;
         // The running program holds the lock but does not listen yet: it is still starting.
         QThread::msleep(static_cast<unsigned long>(qMin(remaining(), 100)));

@@ -30,7 +30,7 @@ inline constexpr char HandOffAck = '\x06';
 inline constexpr int HandOffTimeoutMs = 10000;
 
 // The message for Argument; the UTF-8 is cut at MaxHandOffBytes (on a character boundary).
-QByteArray EncodeHandOff(const QString &Argument);
+QByteArray EncodeHandOff(const QString &argument);
 
 // Reads one message from bytes as they arrive.
 class THandOffDecoder
@@ -39,7 +39,7 @@ public:
     enum TState { hdNeedMore, hdComplete, hdBad };
     // Adds bytes; hdBad for a wrong tag, a length above MaxHandOffBytes, bytes beyond the message or text that is not
     // UTF-8. Once complete or bad, further bytes make it bad.
-    TState Feed(const QByteArray &Bytes);
+    TState Feed(const QByteArray &bytes);
     TState State() const { return FState; }
     // The argument up to its first NUL; valid when complete.
     const QString &Argument() const { return FArgument; }
@@ -78,16 +78,16 @@ public:
 
     // Argument is empty for a message that only asks to raise the window. Call Ack once the message was handled
     // (it may be called later, from the main thread; calling it after the connection went away does nothing).
-    using THandOffReceiver = std::function<void(const QString &Argument, std::function<void()> Ack)>;
+    using THandOffReceiver = std::function<void(const QString &argument, std::function<void()> ack)>;
     // Messages that arrived while no receiver was set are handed to the new one at once, in arrival order; an empty
     // receiver keeps further messages waiting.
-    void SetHandOffReceiver(THandOffReceiver Receiver);
+    void SetHandOffReceiver(THandOffReceiver receiver);
 
 private:
-    void Deliver(const QString &Argument, std::function<void()> Ack);
+    void Deliver(const QString &argument, std::function<void()> ack);
 
     void AcceptConnections();
-    void Serve(QLocalSocket *Socket);
+    void Serve(QLocalSocket *socket);
 
     std::unique_ptr<QLockFile> FLock;
     QLocalServer *FServer = nullptr;
@@ -101,4 +101,4 @@ private:
 // retrying while that program is still starting, for at most TimeoutMs in all. TryTakeOver is asked between attempts:
 // when it returns True (the running program has gone and this process now holds the lock), sending stops.
 enum TLXHandOffResult { hoAcknowledged, hoNotDelivered, hoTakenOver };
-TLXHandOffResult SendHandOff(const QString &Argument, int TimeoutMs, const std::function<bool()> &TryTakeOver);
+TLXHandOffResult SendHandOff(const QString &argument, int timeoutMs, const std::function<bool()> &tryTakeOver);

@@ -13,20 +13,20 @@ namespace {
 
 // The tab's own colour: the module strip keeps it with the tab, other strips as the tab's data; invalid when the tab
 // has none.
-QColor TabColorOf(const QTabBar *Strip, int Index)
+QColor TabColorOf(const QTabBar *strip, int index)
 {
-    if (const auto *modules = qobject_cast<const TlxModuleTabBar *>(Strip))
-        return ColorFromTColor(modules->TabColor(Index));
-    const QVariant data = Strip->tabData(Index);
+    if (const auto *modules = qobject_cast<const TlxModuleTabBar *>(strip))
+        return ColorFromTColor(modules->TabColor(index));
+    const QVariant data = strip->tabData(index);
     return data.canConvert<QColor>() ? data.value<QColor>() : QColor();
 }
 
 // The module strip keeps the panel's selection, which stays on a hidden tab while Qt's current tab moves on.
-bool IsSelected(const QTabBar *Strip, int Index)
+bool IsSelected(const QTabBar *strip, int index)
 {
-    if (const auto *modules = qobject_cast<const TlxModuleTabBar *>(Strip))
-        return modules->TabIndex() == Index;
-    return Strip->currentIndex() == Index;
+    if (const auto *modules = qobject_cast<const TlxModuleTabBar *>(strip))
+        return modules->TabIndex() == index;
+    return strip->currentIndex() == index;
 }
 
 } // namespace
@@ -47,67 +47,67 @@ bool TLXRzTabPainter::HighContrast() const
     return HighContrastOverride < 0 ? IsHighContrast() : HighContrastOverride != 0;
 }
 
-bool TLXRzTabPainter::IsCorresponding(const QTabBar *Sender, int Index)
+bool TLXRzTabPainter::IsCorresponding(const QTabBar *sender, int index)
 {
-    const QColor color = TabColorOf(Sender, Index);
+    const QColor color = TabColorOf(sender, index);
     return color.isValid() && color == ColorFromTColor(TabColors.RzTabsCorrespondingColor);
 }
 
-void TLXRzTabPainter::DrawTabBackground(QTabBar *Sender, QPainter *ACanvas, const QRect &ARect, int ATabIndex)
+void TLXRzTabPainter::DrawTabBackground(QTabBar *sender, QPainter *aCanvas, const QRect &aRect, int aTabIndex)
 {
-    const QPalette &palette = Sender->palette();
-    const bool selected = IsSelected(Sender, ATabIndex);
+    const QPalette &palette = sender->palette();
+    const bool selected = IsSelected(sender, aTabIndex);
     if (HighContrast()) {
         const QColor fill = selected                             ? palette.color(QPalette::Button)
-                            : IsCorresponding(Sender, ATabIndex) ? palette.color(QPalette::HighlightedText)
+                            : IsCorresponding(sender, aTabIndex) ? palette.color(QPalette::HighlightedText)
                                                                  : palette.color(QPalette::WindowText);
-        ACanvas->fillRect(ARect, fill);
+        aCanvas->fillRect(aRect, fill);
         return;
     }
-    QRect area = ARect;
+    QRect area = aRect;
     QColor top;
     if (selected) {
         area.setBottom(area.bottom() + 1);
         top = ColorFromTColor(TabColors.RzTabsActiveColor);
     } else {
         // The gradient runs on below the tab, so the tab shows only its upper part.
-        area.setBottom(area.bottom() + ARect.height() / 2);
-        top = TabColorOf(Sender, ATabIndex);
+        area.setBottom(area.bottom() + aRect.height() / 2);
+        top = TabColorOf(sender, aTabIndex);
         if (!top.isValid())
             top = ColorFromTColor(TabColors.RzTabsInactiveColor);
     }
     QLinearGradient gradient(area.topLeft(), area.bottomLeft());
     gradient.setColorAt(0, top);
     gradient.setColorAt(1, palette.color(QPalette::Button));
-    ACanvas->save();
-    ACanvas->setClipRect(ARect.adjusted(0, 0, 0, selected ? 1 : 0));
-    ACanvas->fillRect(area, gradient);
-    ACanvas->restore();
+    aCanvas->save();
+    aCanvas->setClipRect(aRect.adjusted(0, 0, 0, selected ? 1 : 0));
+    aCanvas->fillRect(area, gradient);
+    aCanvas->restore();
 }
 
-void TLXRzTabPainter::DrawTabControlBackground(QTabBar *Sender, QPainter *ACanvas, const QRect &ARect,
-                                               const QRect &BoundsRect, bool &Handled)
+void TLXRzTabPainter::DrawTabControlBackground(QTabBar *sender, QPainter *aCanvas, const QRect &aRect,
+                                               const QRect &boundsRect, bool &handled)
 {
-    Handled = true;
-    ACanvas->save();
-    ACanvas->setClipRect(ARect);
-    QRect area = ARect;
-    area.setTop(area.top() - BoundsRect.top());
-    const QPalette &palette = Sender->palette();
-    ACanvas->fillRect(area, palette.color(QPalette::Window));
-    ACanvas->setPen(palette.color(QPalette::Mid));
-    ACanvas->setBrush(Qt::NoBrush);
-    ACanvas->drawRect(area.adjusted(0, 0, -1, -1));
-    ACanvas->restore();
+    handled = true;
+    aCanvas->save();
+    aCanvas->setClipRect(aRect);
+    QRect area = aRect;
+    area.setTop(area.top() - boundsRect.top());
+    const QPalette &palette = sender->palette();
+    aCanvas->fillRect(area, palette.color(QPalette::Window));
+    aCanvas->setPen(palette.color(QPalette::Mid));
+    aCanvas->setBrush(Qt::NoBrush);
+    aCanvas->drawRect(area.adjusted(0, 0, -1, -1));
+    aCanvas->restore();
 }
 
-void TLXRzTabPainter::GetTabTextColor(QTabBar *Sender, int ATabIndex, QTabBar::Shape, QColor &AColor, bool &Handled)
+void TLXRzTabPainter::GetTabTextColor(QTabBar *sender, int aTabIndex, QTabBar::Shape, QColor &aColor, bool &handled)
 {
-    Handled = HighContrast();
-    if (!Handled)
+    handled = HighContrast();
+    if (!handled)
         return;
-    const QPalette &palette = Sender->palette();
-    AColor = IsSelected(Sender, ATabIndex)        ? palette.color(QPalette::ButtonText)
-             : IsCorresponding(Sender, ATabIndex) ? palette.color(QPalette::Highlight)
+    const QPalette &palette = sender->palette();
+    aColor = IsSelected(sender, aTabIndex)        ? palette.color(QPalette::ButtonText)
+             : IsCorresponding(sender, aTabIndex) ? palette.color(QPalette::Highlight)
                                                   : palette.color(QPalette::Window);
 }

@@ -13,10 +13,10 @@ public:
     TLXRzTabPainter(const TLXRzTabPainter &) = delete;
     TLXRzTabPainter &operator=(const TLXRzTabPainter &) = delete;
 
-    void DrawTabBackground(QTabBar *Sender, QPainter *ACanvas, const QRect &ARect, int ATabIndex) override;
-    void DrawTabControlBackground(QTabBar *Sender, QPainter *ACanvas, const QRect &ARect, const QRect &BoundsRect,
-                                  bool &Handled) override;
-    void GetTabTextColor(QTabBar *Sender, int ATabIndex, QTabBar::Shape AStyle, QColor &AColor, bool &Handled) override;
+    void DrawTabBackground(QTabBar *sender, QPainter *aCanvas, const QRect &aRect, int aTabIndex) override;
+    void DrawTabControlBackground(QTabBar *sender, QPainter *aCanvas, const QRect &aRect, const QRect &boundsRect,
+                                  bool &handled) override;
+    void GetTabTextColor(QTabBar *sender, int aTabIndex, QTabBar::Shape aStyle, QColor &aColor, bool &handled) override;
 
     // -1: the desktop decides; 0 or 1: off or on.
     int HighContrastOverride = -1;
@@ -24,5 +24,5 @@ public:
 private:
     bool HighContrast() const;
     // The tab has the corresponding-tab colour.
-    static bool IsCorresponding(const QTabBar *Sender, int Index);
+    static bool IsCorresponding(const QTabBar *sender, int index);
 };

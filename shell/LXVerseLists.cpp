@@ -23,12 +23,12 @@ constexpr int CaptionTermsLength = 18;
 
 } // namespace
 
-QString SearchResultsCaption(const QString &SearchTerms, const QString &SearchTarget)
+QString SearchResultsCaption(const QString &searchTerms, const QString &searchTarget)
 {
-    QString terms = SearchTerms;
+    QString terms = searchTerms;
     if (terms.size() > CaptionTermsLength)
         terms = terms.left(CaptionTermsLength - 1) + QChar(0x2026);
-    return QStringLiteral("%1 [%2]").arg(terms, SearchTarget);
+    return QStringLiteral("%1 [%2]").arg(terms, searchTarget);
 }
 
 QWidget *TLXVerseLists::MainBibleWidget() const
@@ -42,37 +42,37 @@ TLXBibleModule *TLXVerseLists::MainBibleModule() const
     return bible ? bible->CurrentBible() : nullptr;
 }
 
-void TLXVerseLists::ReusePanel(QWidget *Panel, const QString &Caption)
+void TLXVerseLists::ReusePanel(QWidget *panel, const QString &caption)
 {
-    if (QDockWidget *docking = FHost.DockingControlOf(Panel)) {
-        docking->setWindowTitle(Caption);
+    if (QDockWidget *docking = FHost.DockingControlOf(panel)) {
+        docking->setWindowTitle(caption);
         FMain.ForceShowDockedControl(docking);
     }
 }
 
-void TLXVerseLists::LoadVerseList(const TVerseList &Verses, const QString &PanelCaption, const QString &Desc,
-                                  TLXBibleModule *Bible)
+void TLXVerseLists::LoadVerseList(const TVerseList &verses, const QString &panelCaption, const QString &desc,
+                                  TLXBibleModule *bible)
 {
-    if (Verses.empty())
+    if (verses.empty())
         return;
     FHost.RestoreMaximizedPanel();
     ILXVerseListPanel *panel = ReuseVerseLists ? FHost.ActiveVerseList() : nullptr;
     if (panel)
-        ReusePanel(panel->PanelWidget(), PanelCaption);
+        ReusePanel(panel->PanelWidget(), panelCaption);
     else
-        panel = FHost.NewVerseListPanel(PanelCaption);
+        panel = FHost.NewVerseListPanel(panelCaption);
     if (!panel)
         return;
-    panel->SetBible(Bible);
-    panel->LoadVerseList(Verses, Desc, 0);
-    panel->SetPanelCaption(PanelCaption);
+    panel->SetBible(bible);
+    panel->LoadVerseList(verses, desc, 0);
+    panel->SetPanelCaption(panelCaption);
     FHost.FocusResultsOnIdle(FHost.DockingControlOf(panel->PanelWidget()));
 }
 
-ILXVerseListPanel *TLXVerseLists::LoadTSKRefs(const TLXLink &LinkInfo)
+ILXVerseListPanel *TLXVerseLists::LoadTSKRefs(const TLXLink &linkInfo)
 {
-    const QString caption = LinkInfo.TSKDesc.isEmpty() ? QStringLiteral("KJV-TSK References") : LinkInfo.TSKDesc;
-    if (LinkInfo.ParsedVerseList.empty())
+    const QString caption = linkInfo.TSKDesc.isEmpty() ? QStringLiteral("KJV-TSK References") : linkInfo.TSKDesc;
+    if (linkInfo.ParsedVerseList.empty())
         return nullptr;
     FHost.RestoreMaximizedPanel();
     ILXVerseListPanel *panel = ReuseVerseLists ? FHost.ActiveVerseList() : nullptr;
@@ -84,7 +84,7 @@ ILXVerseListPanel *TLXVerseLists::LoadTSKRefs(const TLXLink &LinkInfo)
         panel = FHost.NewVerseListPanel(caption);
     if (!panel)
         return nullptr;
-    TLXBibleModule *bible = LinkInfo.TargetModule.Bible() ? LinkInfo.TargetModule.Bible() : ReferenceBible;
+    TLXBibleModule *bible = linkInfo.TargetModule.Bible() ? linkInfo.TargetModule.Bible() : ReferenceBible;
     if (VerseListKJVTSKModuleUseOverride)
         if (TLXBibleModule *chosen = FindBibleByShortTitle(VerseListKJVTSKModuleOverride))
             bible = chosen;
@@ -92,31 +92,31 @@ ILXVerseListPanel *TLXVerseLists::LoadTSKRefs(const TLXLink &LinkInfo)
     panel->SetPanelCaption(caption);
     if (!VerseListKJVTSKModuleUseOverride)
         panel->SetCompareBible(nullptr);
-    panel->LoadVerseList(LinkInfo.ParsedVerseList, caption, LinkInfo.TSKFromVerseNum);
+    panel->LoadVerseList(linkInfo.ParsedVerseList, caption, linkInfo.TSKFromVerseNum);
     FHost.FocusResultsOnIdle(FHost.DockingControlOf(panel->PanelWidget()));
     FLastTSKRefsVL = panel;
     FLastTSKRefsWidget = panel->PanelWidget();
     return panel;
 }
 
-void TLXVerseLists::LoadModuleCompleteRefVerseList(TLXDictionaryModule *BookOrCmty)
+void TLXVerseLists::LoadModuleCompleteRefVerseList(TLXDictionaryModule *bookOrCmty)
 {
-    if (!BookOrCmty)
+    if (!bookOrCmty)
         return;
-    const TVerseList verses = BookOrCmty->AllReferencedVerses();
+    const TVerseList verses = bookOrCmty->AllReferencedVerses();
     if (verses.empty()) {
         ShowPlainMessage(QStringLiteral("No verses referenced in this module."));
         return;
     }
-    const QString caption = BookOrCmty->ShortTitle() + QStringLiteral("Ref. Verses");
+    const QString caption = bookOrCmty->ShortTitle() + QStringLiteral("Ref. Verses");
     LoadVerseList(verses, caption, caption, MainBibleModule());
 }
 
-ILXResultsTreePanel *TLXVerseLists::LoadSearchResultsTree(TSearchResultStore *SearchResults, const QString &SearchTerms,
-                                                          const QString &SearchTarget, const QString &SearchVerb)
+ILXResultsTreePanel *TLXVerseLists::LoadSearchResultsTree(TSearchResultStore *searchResults, const QString &searchTerms,
+                                                          const QString &searchTarget, const QString &searchVerb)
 {
-    const QString description = QStringLiteral("%1 %2: %3").arg(SearchTarget, SearchVerb, SearchTerms);
-    const QString caption = SearchResultsCaption(SearchTerms, SearchTarget);
+    const QString description = QStringLiteral("%1 %2: %3").arg(searchTarget, searchVerb, searchTerms);
+    const QString caption = SearchResultsCaption(searchTerms, searchTarget);
     FHost.RestoreMaximizedPanel();
     ILXResultsTreePanel *tree = ReuseResultTrees ? FHost.ActiveResultsTree() : nullptr;
     if (tree)
@@ -125,23 +125,23 @@ ILXResultsTreePanel *TLXVerseLists::LoadSearchResultsTree(TSearchResultStore *Se
         tree = FHost.NewResultsTreePanel(caption, false, false, true);
     if (!tree)
         return nullptr;
-    tree->LoadSearchResultStore(SearchResults);
+    tree->LoadSearchResultStore(searchResults);
     tree->SetDescription(description);
     tree->SetPanelCaption(caption);
     FHost.FocusResultsOnIdle(FHost.DockingControlOf(tree->PanelWidget()));
     return tree;
 }
 
-void TLXVerseLists::CreatePopupVerseMenuItemsSubmenu(QMenu *ParentMenuItem, const TVerseRangeList &VRL,
-                                                     const QString &Caption)
+void TLXVerseLists::CreatePopupVerseMenuItemsSubmenu(QMenu *parentMenuItem, const TVerseRangeList &vrl,
+                                                     const QString &caption)
 {
-    ParentMenuItem->clear();
-    if (VRL.empty() || !ReferenceBible)
+    parentMenuItem->clear();
+    if (vrl.empty() || !ReferenceBible)
         return;
-    const int shown = std::min(static_cast<int>(VRL.size()), MaxMenuRanges);
+    const int shown = std::min(static_cast<int>(vrl.size()), MaxMenuRanges);
     for (int i = 0; i < shown; ++i) {
-        const TVerseRange range = VRL[static_cast<size_t>(i)];
-        QAction *item = ParentMenuItem->addAction(
+        const TVerseRange range = vrl[static_cast<size_t>(i)];
+        QAction *item = parentMenuItem->addAction(
             ReferenceBible->ReadableVerseRefs(range, true, false, DefaultOmitSingleBookChapterNumber));
         item->setData(i);
         QObject::connect(item, &QAction::triggered, item, [this, range] {
@@ -151,12 +151,12 @@ void TLXVerseLists::CreatePopupVerseMenuItemsSubmenu(QMenu *ParentMenuItem, cons
             FMain.LoadResourceLink(BuildBibleLink(range, *ReferenceBible, false, false), ctrl, true, MainBibleWidget());
         });
     }
-    if (static_cast<int>(VRL.size()) > MaxMenuRanges)
-        ParentMenuItem->addAction(QStringLiteral("..."))->setEnabled(false);
-    ParentMenuItem->addSeparator();
-    QAction *loadAll = ParentMenuItem->addAction(QStringLiteral("Load Verse List"));
+    if (static_cast<int>(vrl.size()) > MaxMenuRanges)
+        parentMenuItem->addAction(QStringLiteral("..."))->setEnabled(false);
+    parentMenuItem->addSeparator();
+    QAction *loadAll = parentMenuItem->addAction(QStringLiteral("Load Verse List"));
     loadAll->setData(-1);
-    QObject::connect(loadAll, &QAction::triggered, loadAll, [this, VRL, Caption] {
-        LoadVerseList(VerseRangeListToVerseList(VRL), Caption, Caption, MainBibleModule());
+    QObject::connect(loadAll, &QAction::triggered, loadAll, [this, vrl, caption] {
+        LoadVerseList(VerseRangeListToVerseList(vrl), caption, caption, MainBibleModule());
     });
 }

@@ -21,13 +21,13 @@ class ILXVerseListPanel
 public:
     virtual QWidget *PanelWidget() = 0;
     virtual TLXBibleModule *Bible() const = 0;
-    virtual void SetBible(TLXBibleModule *Value) = 0;
+    virtual void SetBible(TLXBibleModule *value) = 0;
     virtual TLXBibleModule *CompareBible() const = 0;
-    virtual void SetCompareBible(TLXBibleModule *Value) = 0;
+    virtual void SetCompareBible(TLXBibleModule *value) = 0;
     // Shows the verses with the description; TSKRedLink is the verse the list's cross-references belong to (0: none).
-    virtual void LoadVerseList(const TVerseList &VL, const QString &Description, int TSKRedLink) = 0;
+    virtual void LoadVerseList(const TVerseList &vl, const QString &description, int tskRedLink) = 0;
     virtual QString PanelCaption() const = 0;
-    virtual void SetPanelCaption(const QString &Value) = 0;
+    virtual void SetPanelCaption(const QString &value) = 0;
 
 protected:
     virtual ~ILXVerseListPanel() = default;
@@ -39,10 +39,10 @@ class ILXResultsTreePanel
 public:
     virtual QWidget *PanelWidget() = 0;
     // The store is shared with the tree, which keeps it as long as it shows it.
-    virtual void LoadSearchResultStore(TSearchResultStore *SearchResults) = 0;
-    virtual void SetDescription(const QString &Value) = 0;
+    virtual void LoadSearchResultStore(TSearchResultStore *searchResults) = 0;
+    virtual void SetDescription(const QString &value) = 0;
     virtual QString PanelCaption() const = 0;
-    virtual void SetPanelCaption(const QString &Value) = 0;
+    virtual void SetPanelCaption(const QString &value) = 0;
 
 protected:
     virtual ~ILXResultsTreePanel() = default;
@@ -54,15 +54,15 @@ class ILXResultsHost
 public:
     virtual ILXVerseListPanel *ActiveVerseList() = 0;
     // A verse-list panel in the free main results panel or a new one; it becomes current.
-    virtual ILXVerseListPanel *NewVerseListPanel(const QString &Caption) = 0;
+    virtual ILXVerseListPanel *NewVerseListPanel(const QString &caption) = 0;
     virtual ILXResultsTreePanel *ActiveResultsTree() = 0;
-    virtual ILXResultsTreePanel *NewResultsTreePanel(const QString &Caption, bool IsVerseGuide, bool NoDock,
-                                                     bool Reuse) = 0;
+    virtual ILXResultsTreePanel *NewResultsTreePanel(const QString &caption, bool isVerseGuide, bool noDock,
+                                                     bool reuse) = 0;
     // The docking control that holds the control (or is it), or null.
-    virtual QDockWidget *DockingControlOf(QWidget *Control) = 0;
+    virtual QDockWidget *DockingControlOf(QWidget *control) = 0;
     virtual void RestoreMaximizedPanel() = 0;
     // The next idle pass focuses the docking control.
-    virtual void FocusResultsOnIdle(QDockWidget *DockingControl) = 0;
+    virtual void FocusResultsOnIdle(QDockWidget *dockingControl) = 0;
 
 protected:
     virtual ~ILXResultsHost() = default;
@@ -72,30 +72,30 @@ protected:
 class TLXVerseLists
 {
 public:
-    TLXVerseLists(ILXMain &Main, ILXResultsHost &Host) : FMain(Main), FHost(Host) {}
+    TLXVerseLists(ILXMain &main, ILXResultsHost &host) : FMain(main), FHost(host) {}
 
     // Into the current verse-list panel (when lists are reused) or a new one; an empty list does nothing.
-    void LoadVerseList(const TVerseList &Verses, const QString &PanelCaption, const QString &Desc,
-                       TLXBibleModule *Bible);
-    void LoadReferenceVerseList(const TVerseList &Verses, const QString &StatusDesc, const QString &ACaption,
-                                TLXBibleModule *Bible)
+    void LoadVerseList(const TVerseList &verses, const QString &panelCaption, const QString &desc,
+                       TLXBibleModule *bible);
+    void LoadReferenceVerseList(const TVerseList &verses, const QString &statusDesc, const QString &aCaption,
+                                TLXBibleModule *bible)
     {
-        LoadVerseList(Verses, ACaption, StatusDesc, Bible);
+        LoadVerseList(verses, aCaption, statusDesc, bible);
     }
     // The cross references of a tskrefs link; null when the link holds no verses.
-    ILXVerseListPanel *LoadTSKRefs(const TLXLink &LinkInfo);
+    ILXVerseListPanel *LoadTSKRefs(const TLXLink &linkInfo);
     // Every verse the module refers to; "No verses referenced in this module." when none.
-    void LoadModuleCompleteRefVerseList(TLXDictionaryModule *BookOrCmty);
+    void LoadModuleCompleteRefVerseList(TLXDictionaryModule *bookOrCmty);
     // A library search result into the current results tree (when trees are reused) or a new one.
-    ILXResultsTreePanel *LoadSearchResultsTree(TSearchResultStore *SearchResults, const QString &SearchTerms,
-                                               const QString &SearchTarget, const QString &SearchVerb);
+    ILXResultsTreePanel *LoadSearchResultsTree(TSearchResultStore *searchResults, const QString &searchTerms,
+                                               const QString &searchTarget, const QString &searchVerb);
     // Fills the menu with one item per range (at most 30, then a disabled "..."), a separator and "Load Verse List".
     // Each menu acts on the ranges it was built with, also while a newer one is open.
-    void CreatePopupVerseMenuItemsSubmenu(QMenu *ParentMenuItem, const TVerseRangeList &VRL, const QString &Caption);
+    void CreatePopupVerseMenuItemsSubmenu(QMenu *parentMenuItem, const TVerseRangeList &vrl, const QString &caption);
 
 private:
     // Gives the panel's docking control the caption and shows it.
-    void ReusePanel(QWidget *Panel, const QString &Caption);
+    void ReusePanel(QWidget *panel, const QString &caption);
     QWidget *MainBibleWidget() const;
     TLXBibleModule *MainBibleModule() const;
 
@@ -107,4 +107,4 @@ private:
 };
 
 // The caption of a library search result: the terms (cut to 18 characters, the last of them "…") and the target.
-QString SearchResultsCaption(const QString &SearchTerms, const QString &SearchTarget);
+QString SearchResultsCaption(const QString &searchTerms, const QString &searchTarget);

@@ -33,8 +33,8 @@ TRzRegIniFile *Prefs()
 
 } // namespace
 
-TFormInfoWindow::TFormInfoWindow(QWidget *Owner)
-    : TovForm_Base(Owner), FrameResourceView1(new TFrameResourceView(this)),
+TFormInfoWindow::TFormInfoWindow(QWidget *owner)
+    : TovForm_Base(owner), FrameResourceView1(new TFrameResourceView(this)),
       ButtonOK(new QPushButton(QStringLiteral("Close"), this)),
       ActionSelectAll(new QAction(QStringLiteral("Select All"), this)),
       ActionCopySelection(new QAction(QStringLiteral("Copy"), this)),
@@ -100,28 +100,28 @@ TFormInfoWindow::~TFormInfoWindow()
     UnregisterToolWindow(this);
 }
 
-void TFormInfoWindow::SetExecuteHook(std::function<void(TFormInfoWindow &Window)> Hook)
+void TFormInfoWindow::SetExecuteHook(std::function<void(TFormInfoWindow &window)> hook)
 {
-    ExecuteHook() = std::move(Hook);
+    ExecuteHook() = std::move(hook);
 }
 
-void TFormInfoWindow::LoadPage(const QString &HTMLInfo, const QString &InfoCaption, const QString &InfoSubCaption,
-                               const QString &ScrollToID)
+void TFormInfoWindow::LoadPage(const QString &htmlInfo, const QString &infoCaption, const QString &infoSubCaption,
+                               const QString &scrollToId)
 {
-    setWindowTitle(InfoCaption);
+    setWindowTitle(infoCaption);
     FrameResourceView1->SetViewProperties(DefaultResourceViewProperties());
-    FrameResourceView1->SpecialSubTitle = InfoSubCaption;
-    FrameResourceView1->LoadResourceText(HTMLInfo, InfoCaption, {}, 0, 0, QString(), nullptr);
-    if (!ScrollToID.isEmpty())
-        FrameResourceView1->ScrollIDToTop(ScrollToID);
+    FrameResourceView1->SpecialSubTitle = infoSubCaption;
+    FrameResourceView1->LoadResourceText(htmlInfo, infoCaption, {}, 0, 0, QString(), nullptr);
+    if (!scrollToId.isEmpty())
+        FrameResourceView1->ScrollIDToTop(scrollToId);
 }
 
-void TFormInfoWindow::Execute(const QString &HTMLInfo, const QString &InfoCaption, const QString &InfoSubCaption,
-                              const QString &ScrollToID)
+void TFormInfoWindow::Execute(const QString &htmlInfo, const QString &infoCaption, const QString &infoSubCaption,
+                              const QString &scrollToId)
 {
     QWidget *owner = MainFormIntf ? dynamic_cast<QWidget *>(MainFormIntf) : nullptr;
     TFormInfoWindow window(owner);
-    window.LoadPage(HTMLInfo, InfoCaption, InfoSubCaption, ScrollToID);
+    window.LoadPage(htmlInfo, infoCaption, infoSubCaption, scrollToId);
     if (ExecuteHook()) {
         window.show();
         ExecuteHook()(window);
@@ -175,19 +175,19 @@ void TFormInfoWindow::RestoreFormState()
     move(frame.topLeft());
 }
 
-void TFormInfoWindow::showEvent(QShowEvent *Event)
+void TFormInfoWindow::showEvent(QShowEvent *event)
 {
-    if (!Event->spontaneous())
+    if (!event->spontaneous())
         RestoreFormState();
-    TovForm_Base::showEvent(Event);
+    TovForm_Base::showEvent(event);
     FrameResourceView1->FocusViewer();
 }
 
-void TFormInfoWindow::hideEvent(QHideEvent *Event)
+void TFormInfoWindow::hideEvent(QHideEvent *event)
 {
-    if (!Event->spontaneous())
+    if (!event->spontaneous())
         SaveFormState();
-    TovForm_Base::hideEvent(Event);
+    TovForm_Base::hideEvent(event);
 }
 
 void TFormInfoWindow::FixAlignment()
@@ -195,15 +195,15 @@ void TFormInfoWindow::FixAlignment()
     FrameResourceView1->UpdateZoom();
 }
 
-void TFormInfoWindow::NotifyPropsChanged(TPropsChangeTypes PropsTypes)
+void TFormInfoWindow::NotifyPropsChanged(TPropsChangeTypes propsTypes)
 {
-    if (PropsTypes.Contains(pcDefault))
+    if (propsTypes.Contains(pcDefault))
         FrameResourceView1->SetViewProperties(DefaultResourceViewProperties());
 }
 
-void TFormInfoWindow::NotifyGlobalZoomChanged(int Zoom)
+void TFormInfoWindow::NotifyGlobalZoomChanged(int zoom)
 {
-    FrameResourceView1->SetZoomPct(Zoom);
+    FrameResourceView1->SetZoomPct(zoom);
 }
 
 void TFormInfoWindow::NotifyAppClosing()

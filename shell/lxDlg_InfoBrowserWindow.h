@@ -14,24 +14,24 @@ class TFormInfoWindow : public TovForm_Base, public IlxToolWindow
     Q_OBJECT
 
 public:
-    explicit TFormInfoWindow(QWidget *Owner = nullptr);
+    explicit TFormInfoWindow(QWidget *owner = nullptr);
     ~TFormInfoWindow() override;
 
     // Shows the page modally with the caption as window title and page title, InfoSubCaption (HTML) below the title,
     // scrolled to the element ScrollToID when given; returns when the window is closed.
-    static void Execute(const QString &HTMLInfo, const QString &InfoCaption, const QString &InfoSubCaption,
-                        const QString &ScrollToID);
+    static void Execute(const QString &htmlInfo, const QString &infoCaption, const QString &infoSubCaption,
+                        const QString &scrollToId);
     // Test seam: while set, Execute hands the window to the hook (shown, page loading) instead of running it modally;
     // the window is closed and freed when the hook returns.
-    static void SetExecuteHook(std::function<void(TFormInfoWindow &Window)> Hook);
+    static void SetExecuteHook(std::function<void(TFormInfoWindow &window)> hook);
 
     // Loads the page without showing the window.
-    void LoadPage(const QString &HTMLInfo, const QString &InfoCaption, const QString &InfoSubCaption,
-                  const QString &ScrollToID);
+    void LoadPage(const QString &htmlInfo, const QString &infoCaption, const QString &infoSubCaption,
+                  const QString &scrollToId);
 
     // IlxToolWindow
-    void NotifyPropsChanged(TPropsChangeTypes PropsTypes) override;
-    void NotifyGlobalZoomChanged(int Zoom) override;
+    void NotifyPropsChanged(TPropsChangeTypes propsTypes) override;
+    void NotifyGlobalZoomChanged(int zoom) override;
     void NotifyAppClosing() override;
     void NotifyAppBeforeChangeColorMode() override;
 
@@ -45,8 +45,8 @@ public:
     QMenu *PopupMenu;
 
 protected:
-    void showEvent(QShowEvent *Event) override;
-    void hideEvent(QHideEvent *Event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void FixAlignment() override;
 
 private:

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormWarnInfo::TFormWarnInfo(QWidget *Owner)
-    : TovDlg_Base(Owner), HTMLabel(new QLabel(this)),
+TFormWarnInfo::TFormWarnInfo(QWidget *owner)
+    : TovDlg_Base(owner), HTMLabel(new QLabel(this)),
       CheckBoxNoShowAgain(new QCheckBox(QStringLiteral("Do not show this message again."), this))
 {
     setObjectName(QStringLiteral("FormWarnInfo"));
@@ -25,22 +25,22 @@ TFormWarnInfo::TFormWarnInfo(QWidget *Owner)
     ContentLayout()->addStretch(1);
 }
 
-void TFormWarnInfo::SetHTMLText(const QString &Html)
+void TFormWarnInfo::SetHTMLText(const QString &html)
 {
-    HTMLabel->setText(Html);
+    HTMLabel->setText(html);
 }
 
-void TFormWarnInfo::showEvent(QShowEvent *Event)
+void TFormWarnInfo::showEvent(QShowEvent *event)
 {
     HelpBtn->setEnabled(HelpContext() != 0);
     OKBtn->setText(FYesNo ? QStringLiteral("Yes") : QStringLiteral("OK"));
     CancelBtn->setText(FYesNo ? QStringLiteral("No") : QStringLiteral("Cancel"));
-    TovDlg_Base::showEvent(Event);
+    TovDlg_Base::showEvent(event);
 }
 
-void TFormWarnInfo::hideEvent(QHideEvent *Event)
+void TFormWarnInfo::hideEvent(QHideEvent *event)
 {
     SetHelpContext(0);
     FYesNo = false;
-    TovDlg_Base::hideEvent(Event);
+    TovDlg_Base::hideEvent(event);
 }

@@ -11,16 +11,16 @@ class TFormWarnInfo : public TovDlg_Base
     Q_OBJECT
 
 public:
-    explicit TFormWarnInfo(QWidget *Owner = nullptr);
+    explicit TFormWarnInfo(QWidget *owner = nullptr);
 
     // Bold, italic and line-break tags are shown as such.
-    void SetHTMLText(const QString &Html);
+    void SetHTMLText(const QString &html);
     QLabel *HTMLabel;
     QCheckBox *CheckBoxNoShowAgain;
     // The buttons read "Yes" and "No" instead of "OK" and "Cancel"; reset when the box is hidden.
     bool FYesNo = false;
 
 protected:
-    void showEvent(QShowEvent *Event) override;
-    void hideEvent(QHideEvent *Event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 };

@@ -60,7 +60,7 @@ constexpr int DockMinHeight = 50;
 
 } // namespace
 
-TMain::TMain(const QString &CommandLineArgument) : TovForm_Base(nullptr), FCommandLineArgument(CommandLineArgument)
+TMain::TMain(const QString &commandLineArgument) : TovForm_Base(nullptr), FCommandLineArgument(commandLineArgument)
 {
     // Everything created from here on may reach the main window, its tab painting and the Bible facts.
     MainFormIntf = this;
@@ -171,15 +171,15 @@ void TMain::CreateStatusBar()
     layout()->addWidget(statusBar);
 }
 
-QDockWidget *TMain::CreateDock(const QString &Caption, const QString &Key, QWidget *Content)
+QDockWidget *TMain::CreateDock(const QString &caption, const QString &key, QWidget *content)
 {
-    auto *dock = new QDockWidget(Caption, aqDockingSite1);
-    dock->setObjectName(Key);
+    auto *dock = new QDockWidget(caption, aqDockingSite1);
+    dock->setObjectName(key);
     dock->setMinimumSize(DockMinWidth, DockMinHeight);
     dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                       QDockWidget::DockWidgetFloatable);
-    if (Content)
-        dock->setWidget(Content);
+    if (content)
+        dock->setWidget(content);
     dock->hide();
     return dock;
 }
@@ -213,12 +213,12 @@ void TMain::CreateServices()
 {
     FDispatcher = std::make_unique<TLXLinkDispatcher>(*this, FLinkHooks);
     ConnectPanelHooks();
-    FGoToHooks.NewVerseGuidePanel = [this](const QString &Desc, bool NoDock) -> QWidget * {
-        return dynamic_cast<QWidget *>(FResults->NewResultsTreePanel(Desc, true, NoDock, true));
+    FGoToHooks.NewVerseGuidePanel = [this](const QString &desc, bool noDock) -> QWidget * {
+        return dynamic_cast<QWidget *>(FResults->NewResultsTreePanel(desc, true, noDock, true));
     };
-    FGoToHooks.DockingControlOf = [this](QWidget *Panel) -> QWidget * { return FResults->DockingControlOf(Panel); };
-    FGoToHooks.SetDockCaption = [](QWidget *DockingControl, const QString &Caption) {
-        DockingControl->setWindowTitle(Caption);
+    FGoToHooks.DockingControlOf = [this](QWidget *panel) -> QWidget * { return FResults->DockingControlOf(panel); };
+    FGoToHooks.SetDockCaption = [](QWidget *dockingControl, const QString &caption) {
+        dockingControl->setWindowTitle(caption);
     };
     FGoToHooks.RequestDocumentIdleUpdates = [this]() {
         FIdleUpdates |= iuResetTabs | iuResetLinks | iuModuleActions;
@@ -229,8 +229,8 @@ void TMain::CreateServices()
     FResults->CurrentBible = [this]() -> TLXBibleModule * {
         return FFrameBible ? FFrameBible->CurrentBible() : nullptr;
     };
-    FResults->OnFocusResultsOnIdle = [this](QDockWidget *DockingControl) {
-        FFocusResultsOnIdle = DockingControl;
+    FResults->OnFocusResultsOnIdle = [this](QDockWidget *dockingControl) {
+        FFocusResultsOnIdle = dockingControl;
         ScheduleIdle();
     };
     const TLXGoToVerse::TActions verseActions = FGoToVerse->CreateActions(this);
@@ -267,12 +267,12 @@ QString TMain::StatusText() const
     return FStatusLabel->text();
 }
 
-void TMain::ApplyBuiltInLayout(int Index)
+void TMain::ApplyBuiltInLayout(int index)
 {
     if (!FLastLayoutFile.isEmpty())
         QFile::remove(FLastLayoutFile);
     // Only the "Bible on Left" arrangement exists so far; the other built-in layouts come with the docking layouts.
-    Q_UNUSED(Index);
+    Q_UNUSED(index);
     FAppliedLayout = 1;
     LastSetLayout = 1;
     QMainWindow *site = aqDockingSite1;

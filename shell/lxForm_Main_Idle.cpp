@@ -25,7 +25,7 @@ void TMain::ConnectIdle()
 {
     ApplicationIsActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
-            [](Qt::ApplicationState State) { ApplicationIsActive = State == Qt::ApplicationActive; });
+            [](Qt::ApplicationState state) { ApplicationIsActive = state == Qt::ApplicationActive; });
     // The last cursor position any window saw, for popups placed near the mouse.
     qApp->installEventFilter(this);
     // The loop is about to wait for events: that is the application's idle moment.
@@ -40,11 +40,11 @@ void TMain::showEvent(QShowEvent *event)
     ScheduleIdle();
 }
 
-bool TMain::eventFilter(QObject *Watched, QEvent *Event)
+bool TMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (Event->type() == QEvent::MouseMove)
-        LastMouseScreenPos = static_cast<QMouseEvent *>(Event)->globalPosition().toPoint();
-    return TovForm_Base::eventFilter(Watched, Event);
+    if (event->type() == QEvent::MouseMove)
+        LastMouseScreenPos = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+    return TovForm_Base::eventFilter(watched, event);
 }
 
 bool TMain::IdleWorkPending() const
@@ -132,9 +132,9 @@ void TMain::OpenCommandLine()
         DispatchOutsideText(FCommandLineArgument);
 }
 
-void TMain::QueueHandOff(const QString &Argument, std::function<void()> Ack)
+void TMain::QueueHandOff(const QString &argument, std::function<void()> ack)
 {
-    FPendingHandOffs.emplace_back(Argument, std::move(Ack));
+    FPendingHandOffs.emplace_back(argument, std::move(ack));
     ScheduleIdle();
 }
 
@@ -155,9 +155,9 @@ void TMain::ServeHandOffs()
     }
 }
 
-QString TMain::LinkFromOutside(const QString &Text)
+QString TMain::LinkFromOutside(const QString &outsideText)
 {
-    const QString text = Text.trimmed();
+    const QString text = outsideText.trimmed();
     if (text.isEmpty())
         return {};
     const bool isLink = IsLink(text);
@@ -172,9 +172,9 @@ QString TMain::LinkFromOutside(const QString &Text)
     return candidate;
 }
 
-void TMain::DispatchOutsideText(const QString &Text)
+void TMain::DispatchOutsideText(const QString &text)
 {
-    const QString link = LinkFromOutside(Text);
+    const QString link = LinkFromOutside(text);
     if (!link.isEmpty())
         LoadResourceLink(link, false, true, nullptr);
 }

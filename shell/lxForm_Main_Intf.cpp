@@ -34,10 +34,10 @@ const QStringList &TMain::ModuleLoadErrors() const
     return FModuleLoader ? FModuleLoader->ModuleLoadErrors() : none;
 }
 
-void TMain::ShowDock(QDockWidget *Dock)
+void TMain::ShowDock(QDockWidget *dock)
 {
-    Dock->show();
-    Dock->raise();
+    dock->show();
+    dock->raise();
 }
 
 bool TMain::GetCommentaryPanelShowing()
@@ -80,9 +80,9 @@ QString TMain::CustomColorsCommaText()
     return RzRegIniFilePrefs->ReadString(QStringLiteral("Misc"), QStringLiteral("CustomColors"), QString());
 }
 
-void TMain::SetCustomColorsCommaText(const QString &Value)
+void TMain::SetCustomColorsCommaText(const QString &value)
 {
-    RzRegIniFilePrefs->WriteString(QStringLiteral("Misc"), QStringLiteral("CustomColors"), Value);
+    RzRegIniFilePrefs->WriteString(QStringLiteral("Misc"), QStringLiteral("CustomColors"), value);
 }
 
 bool TMain::CanAudioPauseResume()
@@ -106,10 +106,10 @@ bool TMain::GetTopicGuideEnabled()
     return ActionTopicGuide->isEnabled();
 }
 
-void TMain::SetActiveScheduleReadingSegment(const TActiveReadingSegment &Value)
+void TMain::SetActiveScheduleReadingSegment(const TActiveReadingSegment &value)
 {
     // Completed by the reading schedule.
-    Q_UNUSED(Value);
+    Q_UNUSED(value);
 }
 
 TActiveReadingSegment TMain::ActiveScheduleReadingSegment()
@@ -123,57 +123,57 @@ QDockWidget *TMain::GetResourceLinkDlgParent()
     return nullptr;
 }
 
-void TMain::PostLXMessageTo(uint32_t WM)
+void TMain::PostLXMessageTo(uint32_t wm)
 {
     // The window messages of the main window come with their own feature; a posted number is handled by nobody yet.
     QMetaObject::invokeMethod(
-        this, [WM]() { Q_UNUSED(WM); }, Qt::QueuedConnection);
+        this, [wm]() { Q_UNUSED(wm); }, Qt::QueuedConnection);
 }
 
-void TMain::ExecuteSimpleResourceSearch(const QString &SearchText, TLXDictionaryModule *Module, bool Prompt)
+void TMain::ExecuteSimpleResourceSearch(const QString &searchText, TLXDictionaryModule *module, bool prompt)
 {
     // Completed by the library searches.
-    Q_UNUSED(SearchText);
-    Q_UNUSED(Module);
-    Q_UNUSED(Prompt);
+    Q_UNUSED(searchText);
+    Q_UNUSED(module);
+    Q_UNUSED(prompt);
 }
 
-void TMain::ExecuteRelatedVerseSearch(TLXBibleModule *BibleModule, int StartVerse, int EndVerse)
+void TMain::ExecuteRelatedVerseSearch(TLXBibleModule *bibleModule, int startVerse, int endVerse)
 {
     // Completed by the related-verses tool.
-    Q_UNUSED(BibleModule);
-    Q_UNUSED(StartVerse);
-    Q_UNUSED(EndVerse);
+    Q_UNUSED(bibleModule);
+    Q_UNUSED(startVerse);
+    Q_UNUSED(endVerse);
 }
 
-void TMain::ExecuteRelatedVerseSearch(TLXBibleModule *BibleModule, const TVerseRangeList &VRL)
+void TMain::ExecuteRelatedVerseSearch(TLXBibleModule *bibleModule, const TVerseRangeList &vrl)
 {
     // Completed by the related-verses tool.
-    Q_UNUSED(BibleModule);
-    Q_UNUSED(VRL);
+    Q_UNUSED(bibleModule);
+    Q_UNUSED(vrl);
 }
 
-void TMain::ExecuteRelatedVerseSearchFromResults(TLXBibleModule *BibleModule, const TVerseRangeList &VRL)
+void TMain::ExecuteRelatedVerseSearchFromResults(TLXBibleModule *bibleModule, const TVerseRangeList &vrl)
 {
     // Completed by the related-verses tool.
-    Q_UNUSED(BibleModule);
-    Q_UNUSED(VRL);
+    Q_UNUSED(bibleModule);
+    Q_UNUSED(vrl);
 }
 
-void TMain::ExecuteBibleSearch(const QString &SearchText, const QString &BibleAbbreviation, bool Prompt,
-                               const TVerseRangeList *SearchRanges)
+void TMain::ExecuteBibleSearch(const QString &searchText, const QString &bibleAbbreviation, bool prompt,
+                               const TVerseRangeList *searchRanges)
 {
     // Completed by the Bible search dialog.
-    Q_UNUSED(SearchText);
-    Q_UNUSED(BibleAbbreviation);
-    Q_UNUSED(Prompt);
-    Q_UNUSED(SearchRanges);
+    Q_UNUSED(searchText);
+    Q_UNUSED(bibleAbbreviation);
+    Q_UNUSED(prompt);
+    Q_UNUSED(searchRanges);
 }
 
-void TMain::ExecuteBibleSearch(TLXBibleSearchDataStruct &SearchData)
+void TMain::ExecuteBibleSearch(TLXBibleSearchDataStruct &searchData)
 {
     // Completed by the Bible search dialog.
-    Q_UNUSED(SearchData);
+    Q_UNUSED(searchData);
 }
 
 void TMain::ExecuteConfigureFormat()
@@ -181,79 +181,79 @@ void TMain::ExecuteConfigureFormat()
     // Completed by the verse copy format dialog.
 }
 
-void TMain::MarkScheduleItemReadFromResourceView(const TActiveReadingSegment &ReadingSegment)
+void TMain::MarkScheduleItemReadFromResourceView(const TActiveReadingSegment &readingSegment)
 {
     // Completed by the reading schedule.
-    Q_UNUSED(ReadingSegment);
+    Q_UNUSED(readingSegment);
 }
 
-void TMain::LoadResourceLink(const QString &SRC, const TLXSearchKeysData &HighLightData, bool CtrlAction, bool Focus,
-                             QWidget *SenderFrame)
+void TMain::LoadResourceLink(const QString &src, const TLXSearchKeysData &highLightData, bool ctrlAction, bool focus,
+                             QWidget *senderFrame)
 {
-    FDispatcher->LoadResourceLink(SRC, HighLightData, CtrlAction, Focus, SenderFrame);
+    FDispatcher->LoadResourceLink(src, highLightData, ctrlAction, focus, senderFrame);
 }
 
-void TMain::LoadResourceLink(const QString &SRC, bool CtrlAction, bool Focus, QWidget *SenderFrame)
+void TMain::LoadResourceLink(const QString &src, bool ctrlAction, bool focus, QWidget *senderFrame)
 {
-    FDispatcher->LoadResourceLink(SRC, CtrlAction, Focus, SenderFrame);
+    FDispatcher->LoadResourceLink(src, ctrlAction, focus, senderFrame);
 }
 
-void TMain::LoadReferenceVerseList(const TVerseList &Verses, const QString &StatusDesc, const QString &ACaption,
-                                   TLXBibleModule *Bible)
+void TMain::LoadReferenceVerseList(const TVerseList &verses, const QString &statusDesc, const QString &aCaption,
+                                   TLXBibleModule *bible)
 {
-    FVerseLists->LoadReferenceVerseList(Verses, StatusDesc, ACaption, Bible);
+    FVerseLists->LoadReferenceVerseList(verses, statusDesc, aCaption, bible);
 }
 
-void TMain::LoadBibleSearchVerseList(const TVerseList &Verses, const QString &SearchTerms, const QString &SearchModule,
-                                     const QString &SearchVerb, TLXBibleSearchDataStruct &SearchData)
+void TMain::LoadBibleSearchVerseList(const TVerseList &verses, const QString &searchTerms, const QString &searchModule,
+                                     const QString &searchVerb, TLXBibleSearchDataStruct &searchData)
 {
     // Completed by the results panels.
-    Q_UNUSED(Verses);
-    Q_UNUSED(SearchTerms);
-    Q_UNUSED(SearchModule);
-    Q_UNUSED(SearchVerb);
-    Q_UNUSED(SearchData);
+    Q_UNUSED(verses);
+    Q_UNUSED(searchTerms);
+    Q_UNUSED(searchModule);
+    Q_UNUSED(searchVerb);
+    Q_UNUSED(searchData);
 }
 
-void TMain::LoadVerseList(const TVerseList &Verses, const QString &PanelCaption, const QString &Desc,
-                          TLXBibleModule *Bible)
+void TMain::LoadVerseList(const TVerseList &verses, const QString &panelCaption, const QString &desc,
+                          TLXBibleModule *bible)
 {
-    FVerseLists->LoadVerseList(Verses, PanelCaption, Desc, Bible);
+    FVerseLists->LoadVerseList(verses, panelCaption, desc, bible);
 }
 
-void TMain::DoGoToVerseActions(TVerseRangeList &tvl, int NewVerse)
+void TMain::DoGoToVerseActions(TVerseRangeList &tvl, int newVerse)
 {
-    FGoToVerse->DoGoToVerseActions(tvl, NewVerse);
+    FGoToVerse->DoGoToVerseActions(tvl, newVerse);
 }
 
-void TMain::BibleWordDoubleClicked(const QString &ClickedWord)
-{
-    // Completed by the study clicks.
-    Q_UNUSED(ClickedWord);
-}
-
-void TMain::BibleVerseTagDoubleClicked(uint16_t Verse, bool FromWidget)
+void TMain::BibleWordDoubleClicked(const QString &clickedWord)
 {
     // Completed by the study clicks.
-    Q_UNUSED(Verse);
-    Q_UNUSED(FromWidget);
+    Q_UNUSED(clickedWord);
 }
 
-ILXViewer *TMain::SpawnClonePanel(QWidget *SourceFrame, bool LoadContent, bool NearMouse)
+void TMain::BibleVerseTagDoubleClicked(uint16_t verse, bool fromWidget)
+{
+    // Completed by the study clicks.
+    Q_UNUSED(verse);
+    Q_UNUSED(fromWidget);
+}
+
+ILXViewer *TMain::SpawnClonePanel(QWidget *sourceFrame, bool loadContent, bool nearMouse)
 {
     // Completed by the clone panels.
-    Q_UNUSED(SourceFrame);
-    Q_UNUSED(LoadContent);
-    Q_UNUSED(NearMouse);
+    Q_UNUSED(sourceFrame);
+    Q_UNUSED(loadContent);
+    Q_UNUSED(nearMouse);
     return nullptr;
 }
 
-ILXViewer *TMain::SpawnClonePanel(ILXViewer *SourceFrame, bool LoadContent, bool NearMouse)
+ILXViewer *TMain::SpawnClonePanel(ILXViewer *sourceFrame, bool loadContent, bool nearMouse)
 {
     // Completed by the clone panels.
-    Q_UNUSED(SourceFrame);
-    Q_UNUSED(LoadContent);
-    Q_UNUSED(NearMouse);
+    Q_UNUSED(sourceFrame);
+    Q_UNUSED(loadContent);
+    Q_UNUSED(nearMouse);
     return nullptr;
 }
 
@@ -262,24 +262,24 @@ void TMain::ShowBookRefControl()
     // Completed by the reference-links window.
 }
 
-void TMain::SetStatusText(const QString &StatusText, bool DisableAutoHint)
+void TMain::SetStatusText(const QString &statusText, bool disableAutoHint)
 {
-    FStatusAutoHint = !DisableAutoHint;
-    FStatusLabel->setText(StatusText);
+    FStatusAutoHint = !disableAutoHint;
+    FStatusLabel->setText(statusText);
     FStatusLabel->repaint();
 }
 
-void TMain::ResourceWordDoubleClicked(const QString &ClickedWord)
+void TMain::ResourceWordDoubleClicked(const QString &clickedWord)
 {
     // Completed by the study clicks.
-    Q_UNUSED(ClickedWord);
+    Q_UNUSED(clickedWord);
 }
 
-bool TMain::HandleCustomShortcut(TShortCut Shortcut, bool OnlyCheck)
+bool TMain::HandleCustomShortcut(TShortCut shortcut, bool onlyCheck)
 {
     // Completed by the module shortcuts.
-    Q_UNUSED(Shortcut);
-    Q_UNUSED(OnlyCheck);
+    Q_UNUSED(shortcut);
+    Q_UNUSED(onlyCheck);
     return false;
 }
 
@@ -288,18 +288,18 @@ void TMain::DoAudioPauseResume()
     // Completed by the audio Bible.
 }
 
-void TMain::HandleModuleFileModificationException(TLXDictionaryModule *Module, const Exception &E)
+void TMain::HandleModuleFileModificationException(TLXDictionaryModule *module, const Exception &e)
 {
     // Completed by the user-module commands.
-    Q_UNUSED(Module);
-    Q_UNUSED(E);
+    Q_UNUSED(module);
+    Q_UNUSED(e);
 }
 
-void TMain::UpdateBibleTextDisplays(bool SaveScrollPos, bool OnlyTrueBiblePanels)
+void TMain::UpdateBibleTextDisplays(bool saveScrollPos, bool onlyTrueBiblePanels)
 {
     // Completed by the display refresh.
-    Q_UNUSED(SaveScrollPos);
-    Q_UNUSED(OnlyTrueBiblePanels);
+    Q_UNUSED(saveScrollPos);
+    Q_UNUSED(onlyTrueBiblePanels);
 }
 
 void TMain::ReloadGuides()
@@ -307,10 +307,10 @@ void TMain::ReloadGuides()
     // Completed by the Topic and Verse Guides.
 }
 
-void TMain::ReloadCmtyAndDictPanels(TLXModuleRef OnlyWithModule)
+void TMain::ReloadCmtyAndDictPanels(TLXModuleRef onlyWithModule)
 {
     // Completed by the user-module commands.
-    Q_UNUSED(OnlyWithModule);
+    Q_UNUSED(onlyWithModule);
 }
 
 void TMain::InvalidateTOC()
@@ -378,9 +378,9 @@ void TMain::FocusBibleOnIdle()
     ScheduleIdle();
 }
 
-void TMain::ForceShowDockedControl(QWidget *AWinControl)
+void TMain::ForceShowDockedControl(QWidget *aWinControl)
 {
-    for (QWidget *w = AWinControl; w; w = w->parentWidget()) {
+    for (QWidget *w = aWinControl; w; w = w->parentWidget()) {
         if (auto *dock = qobject_cast<QDockWidget *>(w)) {
             ShowDock(dock);
             return;
@@ -393,17 +393,17 @@ void TMain::SetLastGoToVerse(int vnum)
     FGoToVerse->SetLastGoToVerse(vnum);
 }
 
-void TMain::UpdateOmniSearchText(const QString &Text)
+void TMain::UpdateOmniSearchText(const QString &text)
 {
-    FReferenceBox->setText(Text);
+    FReferenceBox->setText(text);
 }
 
-void TMain::LoadPassageStats(TLXBibleModule *Bible, const TVerseRangeList &VRL, bool FromVerseList)
+void TMain::LoadPassageStats(TLXBibleModule *bible, const TVerseRangeList &vrl, bool fromVerseList)
 {
     // Completed by passage analysis.
-    Q_UNUSED(Bible);
-    Q_UNUSED(VRL);
-    Q_UNUSED(FromVerseList);
+    Q_UNUSED(bible);
+    Q_UNUSED(vrl);
+    Q_UNUSED(fromVerseList);
 }
 
 TLXReferenceSet *TMain::GetRefSetControllingTabs()
@@ -418,72 +418,72 @@ TLXReferenceSet *TMain::GetRefSetControllingLinks()
     return nullptr;
 }
 
-void TMain::HandleHoverClick(QWidget *SourceFrame, TLXModuleRef SourceModule, const QString &ClickedText,
-                             bool Alternate)
+void TMain::HandleHoverClick(QWidget *sourceFrame, TLXModuleRef sourceModule, const QString &clickedText,
+                             bool alternate)
 {
     // Completed by the study clicks.
-    Q_UNUSED(SourceFrame);
-    Q_UNUSED(SourceModule);
-    Q_UNUSED(ClickedText);
-    Q_UNUSED(Alternate);
+    Q_UNUSED(sourceFrame);
+    Q_UNUSED(sourceModule);
+    Q_UNUSED(clickedText);
+    Q_UNUSED(alternate);
 }
 
-TLXBibleModule *TMain::GetHoverClickBibleSearchModule(TLXModuleRef SourceModule)
+TLXBibleModule *TMain::GetHoverClickBibleSearchModule(TLXModuleRef sourceModule)
 {
     // Completed by the study clicks.
-    Q_UNUSED(SourceModule);
+    Q_UNUSED(sourceModule);
     return nullptr;
 }
 
-QString TMain::GetHoverClickHint(QWidget *SourceFrame, TLXModuleRef SourceModule, const QString &ClickedText,
-                                 bool Alternate)
+QString TMain::GetHoverClickHint(QWidget *sourceFrame, TLXModuleRef sourceModule, const QString &clickedText,
+                                 bool alternate)
 {
     // Completed by the study clicks.
-    Q_UNUSED(SourceFrame);
-    Q_UNUSED(SourceModule);
-    Q_UNUSED(ClickedText);
-    Q_UNUSED(Alternate);
+    Q_UNUSED(sourceFrame);
+    Q_UNUSED(sourceModule);
+    Q_UNUSED(clickedText);
+    Q_UNUSED(alternate);
     return {};
 }
 
-QString TMain::GetHoverClickBibleSearchPreview(TLXBibleModule *BibleModule, const QString &SearchText, bool Immediate,
-                                               bool QuickConc)
+QString TMain::GetHoverClickBibleSearchPreview(TLXBibleModule *bibleModule, const QString &searchText, bool immediate,
+                                               bool quickConc)
 {
     // Completed by the study clicks.
-    Q_UNUSED(BibleModule);
-    Q_UNUSED(SearchText);
-    Q_UNUSED(Immediate);
-    Q_UNUSED(QuickConc);
+    Q_UNUSED(bibleModule);
+    Q_UNUSED(searchText);
+    Q_UNUSED(immediate);
+    Q_UNUSED(quickConc);
     return {};
 }
 
-QString TMain::GetHoverClickBookEntryPreview(TLXDictionaryModule *BookModule, const QString &EntryTitle)
+QString TMain::GetHoverClickBookEntryPreview(TLXDictionaryModule *bookModule, const QString &entryTitle)
 {
     // Completed by the study clicks.
-    Q_UNUSED(BookModule);
-    Q_UNUSED(EntryTitle);
+    Q_UNUSED(bookModule);
+    Q_UNUSED(entryTitle);
     return {};
 }
 
-QString TMain::GetImageStoreDir(bool ForHTML)
+QString TMain::GetImageStoreDir(bool forHtml)
 {
     const QString folder = AppPath + QStringLiteral("Images/");
-    return ForHTML ? folder.chopped(1) : folder;
+    return forHtml ? folder.chopped(1) : folder;
 }
 
-void TMain::SetDockingCaption(QWidget *SrcControl, const QString &NewCaption)
+void TMain::SetDockingCaption(QWidget *srcControl, const QString &newCaption)
 {
     // The main panels keep their own captions.
-    if (!SrcControl)
+    if (!srcControl)
         return;
-    QDockWidget *dock = FResults->DockingControlOf(SrcControl);
+    QDockWidget *dock = FResults->DockingControlOf(srcControl);
     if (dock && dock != aqDockingControlBibles && dock != aqDockingControlBooks && dock != aqDockingControlCommentaries)
-        dock->setWindowTitle(NewCaption);
+        dock->setWindowTitle(newCaption);
 }
 
-void TMain::LoadVerseGuide(int First, int Last, const QString &Desc, bool NoDock)
+void TMain::LoadVerseGuide(int first, int last, const QString &desc, bool noDock)
 {
-    FGoToVerse->LoadVerseGuide(First, Last, Desc, NoDock);
+    FGoToVerse->LoadVerseGuide(first, last, desc, noDock);
 }
 
 void TMain::DoConfigureTabs()
@@ -491,18 +491,18 @@ void TMain::DoConfigureTabs()
     // Completed by the module tabs.
 }
 
-void TMain::PrintHtml(const QString &HTML, const QString &UseTitle)
+void TMain::PrintHtml(const QString &html, const QString &useTitle)
 {
     // Completed by printing.
-    Q_UNUSED(HTML);
-    Q_UNUSED(UseTitle);
+    Q_UNUSED(html);
+    Q_UNUSED(useTitle);
 }
 
-void TMain::RefSetChangeNotify(const QList<QUuid> &ModifiedSets, const QList<QUuid> &DeletedSets)
+void TMain::RefSetChangeNotify(const QList<QUuid> &modifiedSets, const QList<QUuid> &deletedSets)
 {
     // Completed by the module sets.
-    Q_UNUSED(ModifiedSets);
-    Q_UNUSED(DeletedSets);
+    Q_UNUSED(modifiedSets);
+    Q_UNUSED(deletedSets);
 }
 
 void TMain::ShowVerseListDefaultSettings()
@@ -516,34 +516,34 @@ QFileDialog *TMain::GetGlobalSaveVersesDialog()
     return nullptr;
 }
 
-void TMain::LoadModuleCompleteRefVerseList(TLXDictionaryModule *BookOrCmty)
+void TMain::LoadModuleCompleteRefVerseList(TLXDictionaryModule *bookOrCmty)
 {
-    FVerseLists->LoadModuleCompleteRefVerseList(BookOrCmty);
+    FVerseLists->LoadModuleCompleteRefVerseList(bookOrCmty);
 }
 
-void TMain::SetVisibleTabsFromRefSet(TLXReferenceSet *RefSet)
+void TMain::SetVisibleTabsFromRefSet(TLXReferenceSet *refSet)
 {
     // Completed by the module sets.
-    Q_UNUSED(RefSet);
+    Q_UNUSED(refSet);
 }
 
-void TMain::SetMarginLinksFromRefSet(TLXReferenceSet *RefSet)
+void TMain::SetMarginLinksFromRefSet(TLXReferenceSet *refSet)
 {
     // Completed by the module sets.
-    Q_UNUSED(RefSet);
+    Q_UNUSED(refSet);
 }
 
-bool TMain::ActiveTabsMatchRefSet(const TLXReferenceSet *RefSet)
+bool TMain::ActiveTabsMatchRefSet(const TLXReferenceSet *refSet)
 {
     // Completed by the module sets.
-    Q_UNUSED(RefSet);
+    Q_UNUSED(refSet);
     return false;
 }
 
-bool TMain::ActiveMarginLinksMatchRefSet(const TLXReferenceSet *RefSet)
+bool TMain::ActiveMarginLinksMatchRefSet(const TLXReferenceSet *refSet)
 {
     // Completed by the module sets.
-    Q_UNUSED(RefSet);
+    Q_UNUSED(refSet);
     return false;
 }
 
@@ -572,16 +572,16 @@ void TMain::LayoutDataReloaded()
     // Completed by the docking layouts.
 }
 
-void TMain::SetAutoHideEnabled(bool Value)
+void TMain::SetAutoHideEnabled(bool value)
 {
     // Completed by the docking layouts.
-    Q_UNUSED(Value);
+    Q_UNUSED(value);
 }
 
-void TMain::SetVersePasteHotkeyEnabled(bool Value)
+void TMain::SetVersePasteHotkeyEnabled(bool value)
 {
     // Completed by the verse-paste hot key.
-    Q_UNUSED(Value);
+    Q_UNUSED(value);
 }
 
 void TMain::SetToolTipFontsColors()
@@ -589,21 +589,21 @@ void TMain::SetToolTipFontsColors()
     // Completed by the colour modes.
 }
 
-void TMain::SetResourceTabSettings(bool RepaintNow)
+void TMain::SetResourceTabSettings(bool repaintNow)
 {
     // Completed by the module tabs.
-    Q_UNUSED(RepaintNow);
+    Q_UNUSED(repaintNow);
 }
 
-void TMain::ShowModule(TLXModuleRef Module)
+void TMain::ShowModule(TLXModuleRef module)
 {
     // Completed by the module choice actions.
-    Q_UNUSED(Module);
+    Q_UNUSED(module);
 }
 
-void TMain::ShowModuleInfo(TLXModuleRef Module)
+void TMain::ShowModuleInfo(TLXModuleRef module)
 {
-    ::ShowModuleInfo(Module);
+    ::ShowModuleInfo(module);
 }
 
 QString TMain::GetFileVersion()
@@ -611,10 +611,10 @@ QString TMain::GetFileVersion()
     return ProgramFileVersion();
 }
 
-void TMain::InitializeAudio(bool LoadDataFile)
+void TMain::InitializeAudio(bool loadDataFile)
 {
     // Completed by the audio Bible.
-    Q_UNUSED(LoadDataFile);
+    Q_UNUSED(loadDataFile);
 }
 
 QString TMain::GetSystemInformation()
@@ -634,10 +634,10 @@ void TMain::ClearReadFromSchedule()
     // Completed by the reading schedule.
 }
 
-void TMain::UpdateActiveReadingSegment(const TActiveReadingSegment &Value)
+void TMain::UpdateActiveReadingSegment(const TActiveReadingSegment &value)
 {
     // Completed by the reading schedule.
-    Q_UNUSED(Value);
+    Q_UNUSED(value);
 }
 
 void TMain::UpdateScheduleStatus()
@@ -657,89 +657,89 @@ QFileDialog *TMain::GetFileOpenDlg4x()
     return nullptr;
 }
 
-bool TMain::TestUserFolderWritablePromptIfFail(const QString &Path)
+bool TMain::TestUserFolderWritablePromptIfFail(const QString &path)
 {
     // Completed by the user-module commands.
-    Q_UNUSED(Path);
+    Q_UNUSED(path);
     return false;
 }
 
-void TMain::UpdateCommentariesAfterNew(TLXCommentaryModule *NewCmty)
+void TMain::UpdateCommentariesAfterNew(TLXCommentaryModule *newCmty)
 {
     // Completed by the user-module commands.
-    Q_UNUSED(NewCmty);
+    Q_UNUSED(newCmty);
 }
 
-void TMain::UpdateBooksAfterNew(TLXDictionaryModule *NewBook)
+void TMain::UpdateBooksAfterNew(TLXDictionaryModule *newBook)
 {
     // Completed by the user-module commands.
-    Q_UNUSED(NewBook);
+    Q_UNUSED(newBook);
 }
 
-void TMain::AddBibleSearchToMRU(const QString &Text)
+void TMain::AddBibleSearchToMRU(const QString &text)
 {
     // Completed by the Bible search dialog.
-    Q_UNUSED(Text);
+    Q_UNUSED(text);
 }
 
-void TMain::DeleteUserCommentary(int ModuleIndex)
+void TMain::DeleteUserCommentary(int moduleIndex)
 {
     // Completed by the user-module commands.
-    Q_UNUSED(ModuleIndex);
+    Q_UNUSED(moduleIndex);
 }
 
-void TMain::DeleteUserBook(int ModuleIndex)
+void TMain::DeleteUserBook(int moduleIndex)
 {
     // Completed by the user-module commands.
-    Q_UNUSED(ModuleIndex);
+    Q_UNUSED(moduleIndex);
 }
 
-void TMain::ModuleMaintenance(TLXModuleRef Module)
+void TMain::ModuleMaintenance(TLXModuleRef module)
 {
     // Completed by the user-module commands.
-    Q_UNUSED(Module);
+    Q_UNUSED(module);
 }
 
-void TMain::FocusToModule(TLXModuleRef Module)
+void TMain::FocusToModule(TLXModuleRef module)
 {
     // Completed by the module choice actions.
-    Q_UNUSED(Module);
+    Q_UNUSED(module);
 }
 
-void TMain::PrintUserCommentary(int ModuleIndex)
+void TMain::PrintUserCommentary(int moduleIndex)
 {
     // Completed by printing.
-    Q_UNUSED(ModuleIndex);
+    Q_UNUSED(moduleIndex);
 }
 
-void TMain::PrintUserBook(int ModuleIndex)
+void TMain::PrintUserBook(int moduleIndex)
 {
     // Completed by printing.
-    Q_UNUSED(ModuleIndex);
+    Q_UNUSED(moduleIndex);
 }
 
-void TMain::RenameUserCommentary(int ModuleIndex)
+void TMain::RenameUserCommentary(int moduleIndex)
 {
     // Completed by the user-module commands.
-    Q_UNUSED(ModuleIndex);
+    Q_UNUSED(moduleIndex);
 }
 
-void TMain::RenameUserBook(int ModuleIndex)
+void TMain::RenameUserBook(int moduleIndex)
 {
     // Completed by the user-module commands.
-    Q_UNUSED(ModuleIndex);
+    Q_UNUSED(moduleIndex);
 }
 
-void TMain::SetRefSetControlTabs(const QUuid &RefSetGuid)
+void TMain::SetRefSetControlTabs(const QUuid &refSetGuid)
 {
     // Completed by the module sets.
-    Q_UNUSED(RefSetGuid);
+    Q_UNUSED(refSetGuid);
 }
 
-void TMain::SetRefSetControlLinks(const QUuid &RefSetGuid)
+void TMain::SetRefSetControlLinks(const QUuid &refSetGuid)
 {
     // Completed by the module sets.
-    Q_UNUSED(RefSetGuid);
+    Q_UNUSED(refSetGuid);
 }
 
 void TMain::SetAqSplitterSizes()
@@ -763,11 +763,11 @@ void TMain::ShowModuleLoadErrorLog()
         ::ShowModuleLoadErrorLog(FModuleLoader->ModuleLoadErrors());
 }
 
-std::unique_ptr<TovShortcutList> TMain::GetNewCompleteShortcutList(bool ForCustomCheck, bool IncludeCustom)
+std::unique_ptr<TovShortcutList> TMain::GetNewCompleteShortcutList(bool forCustomCheck, bool includeCustom)
 {
     // Completed by the keyboard shortcuts.
-    Q_UNUSED(ForCustomCheck);
-    Q_UNUSED(IncludeCustom);
+    Q_UNUSED(forCustomCheck);
+    Q_UNUSED(includeCustom);
     return nullptr;
 }
 
@@ -781,42 +781,42 @@ void TMain::BookmarkChanged()
     // Completed by the bookmarks.
 }
 
-bool TMain::LoadOpenDialogInitialDir(QFileDialog *OpenDialog)
+bool TMain::LoadOpenDialogInitialDir(QFileDialog *openDialog)
 {
     // Completed by the dialog folders.
-    Q_UNUSED(OpenDialog);
+    Q_UNUSED(openDialog);
     return false;
 }
 
-bool TMain::LoadOpenDialogInitialDir(QFileDialog *OpenDialog, const QString &SettingsName)
+bool TMain::LoadOpenDialogInitialDir(QFileDialog *openDialog, const QString &settingsName)
 {
     // Completed by the dialog folders.
-    Q_UNUSED(OpenDialog);
-    Q_UNUSED(SettingsName);
+    Q_UNUSED(openDialog);
+    Q_UNUSED(settingsName);
     return false;
 }
 
-void TMain::SaveOpenDialogInitialDirFromFilename(QFileDialog *OpenDialog)
+void TMain::SaveOpenDialogInitialDirFromFilename(QFileDialog *openDialog)
 {
     // Completed by the dialog folders.
-    Q_UNUSED(OpenDialog);
+    Q_UNUSED(openDialog);
 }
 
-void TMain::SaveOpenDialogInitialDirFromFilename(const QString &FileName, const QString &SettingsName)
+void TMain::SaveOpenDialogInitialDirFromFilename(const QString &fileName, const QString &settingsName)
 {
     // Completed by the dialog folders.
-    Q_UNUSED(FileName);
-    Q_UNUSED(SettingsName);
+    Q_UNUSED(fileName);
+    Q_UNUSED(settingsName);
 }
 
-void TMain::CreatePopupVerseMenuItemsSubmenu(QMenu *ParentMenuItem, const TVerseRangeList &VRL, const QString &Caption)
+void TMain::CreatePopupVerseMenuItemsSubmenu(QMenu *parentMenuItem, const TVerseRangeList &vrl, const QString &caption)
 {
-    FVerseLists->CreatePopupVerseMenuItemsSubmenu(ParentMenuItem, VRL, Caption);
+    FVerseLists->CreatePopupVerseMenuItemsSubmenu(parentMenuItem, vrl, caption);
 }
 
-void TMain::ForceShow(bool WantActivate)
+void TMain::ForceShow(bool wantActivate)
 {
-    TovForm_Base::ForceShow(WantActivate);
+    TovForm_Base::ForceShow(wantActivate);
 }
 
 void TMain::TabsChanged()

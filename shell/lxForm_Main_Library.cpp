@@ -31,25 +31,25 @@
 namespace {
 
 // The entry number stored in the last-state list, or Fallback when it is no number.
-int StoredEntry(const QString &Text, int Fallback)
+int StoredEntry(const QString &text, int fallback)
 {
     bool ok = false;
-    const int value = Text.trimmed().toInt(&ok);
-    return ok ? value : Fallback;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : fallback;
 }
 
 // Index of the module with that short title, searched from the last down to index 1; 0 without a match.
-template <typename TArray> int IndexFromLast(const TArray &Modules, const QString &ShortTitle)
+template <typename TArray> int IndexFromLast(const TArray &modules, const QString &shortTitle)
 {
-    for (int i = static_cast<int>(Modules.size()) - 1; i >= 1; --i)
-        if (Modules[static_cast<size_t>(i)]->ShortTitle() == ShortTitle)
+    for (int i = static_cast<int>(modules.size()) - 1; i >= 1; --i)
+        if (modules[static_cast<size_t>(i)]->ShortTitle() == shortTitle)
             return i;
     return 0;
 }
 
-bool FolderWritable(const QString &Folder)
+bool FolderWritable(const QString &folder)
 {
-    return QFileInfo(Folder).isWritable();
+    return QFileInfo(folder).isWritable();
 }
 
 } // namespace
@@ -139,45 +139,45 @@ void TMain::InitializePanels()
 
 void TMain::ConnectPanelHooks()
 {
-    FLinkHooks.CancelLoading = [](ILXViewer *Panel) {
-        if (auto *commentary = dynamic_cast<TFrameCommentView *>(Panel))
+    FLinkHooks.CancelLoading = [](ILXViewer *panel) {
+        if (auto *commentary = dynamic_cast<TFrameCommentView *>(panel))
             commentary->CancelLoading(false);
-        else if (auto *book = dynamic_cast<TFrameDictView *>(Panel))
+        else if (auto *book = dynamic_cast<TFrameDictView *>(panel))
             book->CancelLoading(false);
     };
-    FLinkHooks.SetHighlightData = [](ILXViewer *Panel, const TLXSearchKeysData &Keys) {
-        if (auto *commentary = dynamic_cast<TFrameCommentView *>(Panel))
-            commentary->SetHighlightData(Keys);
-        else if (auto *book = dynamic_cast<TFrameDictView *>(Panel))
-            book->SetHighlightData(Keys);
+    FLinkHooks.SetHighlightData = [](ILXViewer *panel, const TLXSearchKeysData &keys) {
+        if (auto *commentary = dynamic_cast<TFrameCommentView *>(panel))
+            commentary->SetHighlightData(keys);
+        else if (auto *book = dynamic_cast<TFrameDictView *>(panel))
+            book->SetHighlightData(keys);
     };
-    FLinkHooks.PositionToNamedAnchor = [](ILXViewer *Panel, const QString &Anchor) {
-        if (auto *commentary = dynamic_cast<TFrameCommentView *>(Panel))
-            commentary->PositionToNamedAnchor(Anchor);
-        else if (auto *book = dynamic_cast<TFrameDictView *>(Panel))
-            book->PositionToNamedAnchor(Anchor);
+    FLinkHooks.PositionToNamedAnchor = [](ILXViewer *panel, const QString &anchor) {
+        if (auto *commentary = dynamic_cast<TFrameCommentView *>(panel))
+            commentary->PositionToNamedAnchor(anchor);
+        else if (auto *book = dynamic_cast<TFrameDictView *>(panel))
+            book->PositionToNamedAnchor(anchor);
     };
-    FLinkHooks.ClearHighlightDataAfterLoad = [](ILXViewer *Panel) {
-        if (auto *commentary = dynamic_cast<TFrameCommentView *>(Panel))
+    FLinkHooks.ClearHighlightDataAfterLoad = [](ILXViewer *panel) {
+        if (auto *commentary = dynamic_cast<TFrameCommentView *>(panel))
             commentary->ClearHighlightDataAfterLoad();
-        else if (auto *book = dynamic_cast<TFrameDictView *>(Panel))
+        else if (auto *book = dynamic_cast<TFrameDictView *>(panel))
             book->ClearHighlightDataAfterLoad();
     };
-    FLinkHooks.SetVerseNoScroll = [](ILXBibleViewer *Panel, int Verse) {
-        if (auto *bible = dynamic_cast<TFrameBibleView *>(Panel))
-            bible->SetVerseNoScroll(Verse);
+    FLinkHooks.SetVerseNoScroll = [](ILXBibleViewer *panel, int verse) {
+        if (auto *bible = dynamic_cast<TFrameBibleView *>(panel))
+            bible->SetVerseNoScroll(verse);
     };
-    FLinkHooks.LoadTSKRefs = [this](const TLXLink &Link) { FVerseLists->LoadTSKRefs(Link); };
-    FLinkHooks.SyncActiveVerseList = [this](int Verse) { return FResults->SyncActiveVerseList(Verse); };
-    FLinkHooks.SetVerseNoScroll = [](ILXBibleViewer *Panel, int Verse) {
-        if (auto *bible = dynamic_cast<TFrameBibleView *>(Panel))
-            bible->SetVerseNoScroll(Verse);
+    FLinkHooks.LoadTSKRefs = [this](const TLXLink &link) { FVerseLists->LoadTSKRefs(link); };
+    FLinkHooks.SyncActiveVerseList = [this](int verse) { return FResults->SyncActiveVerseList(verse); };
+    FLinkHooks.SetVerseNoScroll = [](ILXBibleViewer *panel, int verse) {
+        if (auto *bible = dynamic_cast<TFrameBibleView *>(panel))
+            bible->SetVerseNoScroll(verse);
         else
-            Panel->SetVerse(Verse, true, false);
+            panel->SetVerse(verse, true, false);
     };
-    FLinkHooks.SetBiblePendingHighlight = [](ILXBibleViewer *Panel, const TLXSearchKeysData &Keys) {
-        if (auto *bible = dynamic_cast<TFrameBibleView *>(Panel))
-            bible->View()->SetResultHighlightData(Keys);
+    FLinkHooks.SetBiblePendingHighlight = [](ILXBibleViewer *panel, const TLXSearchKeysData &keys) {
+        if (auto *bible = dynamic_cast<TFrameBibleView *>(panel))
+            bible->View()->SetResultHighlightData(keys);
     };
 }
 

@@ -40,12 +40,12 @@ namespace {
 Q_LOGGING_CATEGORY(lcShutdown, "lectrix.shutdown")
 
 // Runs one shut-down step; a failure is logged and the next step still runs.
-template <typename TStep> void Guarded(const char *Name, TStep &&Step)
+template <typename TStep> void Guarded(const char *name, TStep &&step)
 {
     try {
-        Step();
+        step();
     } catch (const std::exception &e) {
-        qCWarning(lcShutdown, "Exception on Lectrix shutdown: %s (%s)", e.what(), Name);
+        qCWarning(lcShutdown, "Exception on Lectrix shutdown: %s (%s)", e.what(), name);
     }
 }
 

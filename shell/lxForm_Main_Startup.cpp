@@ -56,24 +56,24 @@ bool TMain::RunStartup()
     return true;
 }
 
-void TMain::Refuse(const QString &Message)
+void TMain::Refuse(const QString &message)
 {
     FStartupRefused = true;
-    FStartupError = Message;
-    ShowStartupMessage(Message);
+    FStartupError = message;
+    ShowStartupMessage(message);
 }
 
-void TMain::ShowStartupMessage(const QString &Message)
+void TMain::ShowStartupMessage(const QString &message)
 {
     // The splash stays on top of everything: it goes before a message must be seen.
     SplashHide();
-    ShowPlainMessage(Message);
+    ShowPlainMessage(message);
 }
 
-void TMain::StartupStep(const QString &SplashText)
+void TMain::StartupStep(const QString &splashText)
 {
-    if (!SplashText.isEmpty())
-        SplashSetStatus(SplashText);
+    if (!splashText.isEmpty())
+        SplashSetStatus(splashText);
     SplashRepaint();
     // Painting only: no user input is taken while the library loads.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

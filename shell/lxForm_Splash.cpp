@@ -71,21 +71,21 @@ TFrameSplashLogo::TFrameSplashLogo(QWidget *owner) : TovDPIAwareFrame_Base(owner
 
 TFrameSplashLogo::~TFrameSplashLogo() = default;
 
-QLabel *TFrameSplashLogo::AddLabel(const QString &Text, Qt::Alignment Alignment, int PointSize)
+QLabel *TFrameSplashLogo::AddLabel(const QString &text, Qt::Alignment alignment, int pointSize)
 {
-    auto *label = new QLabel(Text, this);
-    label->setAlignment(Alignment);
+    auto *label = new QLabel(text, this);
+    label->setAlignment(alignment);
     QFont font = label->font();
-    font.setPointSize(PointSize);
+    font.setPointSize(pointSize);
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: white;"));
     label->setAttribute(Qt::WA_TranslucentBackground);
     return label;
 }
 
-QLabel *TFrameSplashLogo::AddLink(const QString &Text)
+QLabel *TFrameSplashLogo::AddLink(const QString &text)
 {
-    QLabel *label = AddLabel(Text, Qt::AlignLeft, 8);
+    QLabel *label = AddLabel(text, Qt::AlignLeft, 8);
     label->setStyleSheet(LinkStyle);
     label->setCursor(Qt::PointingHandCursor);
     label->installEventFilter(this);
@@ -117,9 +117,9 @@ bool TFrameSplashLogo::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void TFrameSplashLogo::SetStatus(const QString &Text)
+void TFrameSplashLogo::SetStatus(const QString &text)
 {
-    FStatus = Text;
+    FStatus = text;
     ShowStatus();
 }
 
@@ -254,11 +254,11 @@ void SplashRepaint()
         Current()->repaint();
 }
 
-void SplashSetStatus(const QString &Text)
+void SplashSetStatus(const QString &text)
 {
     if (!Current())
         return;
-    Current()->Logo()->SetStatus(Text);
+    Current()->Logo()->SetStatus(text);
     Current()->Logo()->LabelStatus()->repaint();
     Current()->repaint();
 }

@@ -21,7 +21,7 @@ public:
     ~TFrameSplashLogo() override;
 
     // Shortened in the middle when it does not fit (long folder paths keep both ends).
-    void SetStatus(const QString &Text);
+    void SetStatus(const QString &text);
     QString Status() const { return FStatus; }
     QLabel *LabelStatus() const { return FLabelStatus; }
     QLabel *LabelVersion() const { return FLabelVersion; }
@@ -42,8 +42,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QLabel *AddLabel(const QString &Text, Qt::Alignment Alignment, int PointSize);
-    QLabel *AddLink(const QString &Text);
+    QLabel *AddLabel(const QString &text, Qt::Alignment alignment, int pointSize);
+    QLabel *AddLink(const QString &text);
     void LayOut();
     void ShowStatus();
 
@@ -94,7 +94,7 @@ private:
 void SplashShow();
 bool SplashIsShowing();
 void SplashRepaint();
-void SplashSetStatus(const QString &Text);
+void SplashSetStatus(const QString &text);
 // Hides the splash without releasing it, so that a message box can be seen.
 void SplashHide();
 // Starts the fade-out; from then on no splash is showing.

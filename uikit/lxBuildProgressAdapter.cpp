@@ -13,32 +13,32 @@ void TImportProgressBuildAdapter::Hide()
         FForm->hide();
 }
 
-void TImportProgressBuildAdapter::UpdatePass(const QString &S)
+void TImportProgressBuildAdapter::UpdatePass(const QString &s)
 {
     if (FForm)
-        FForm->UpdatePass(S);
+        FForm->UpdatePass(s);
 }
 
-void TImportProgressBuildAdapter::UpdateProg(const QString &S)
+void TImportProgressBuildAdapter::UpdateProg(const QString &s)
 {
     if (FForm)
-        FForm->UpdateProg(S);
+        FForm->UpdateProg(s);
 }
 
-void TImportProgressBuildAdapter::SetMeterBounds(int Min, int Max)
+void TImportProgressBuildAdapter::SetMeterBounds(int min, int max)
 {
     if (FForm)
-        FForm->SetMeterBounds(Min, Max);
+        FForm->SetMeterBounds(min, max);
 }
 
-void TImportProgressBuildAdapter::UpdateMeterPos(int Pos)
+void TImportProgressBuildAdapter::UpdateMeterPos(int pos)
 {
     if (FForm)
-        FForm->UpdateMeterPos(Pos);
+        FForm->UpdateMeterPos(pos);
 }
 
-void TImportProgressBuildAdapter::UpdateMeterPosAndProgCaption(int Pos, const QString &ProgText)
+void TImportProgressBuildAdapter::UpdateMeterPosAndProgCaption(int pos, const QString &progText)
 {
     if (FForm)
-        FForm->UpdateMeterPosAndProgCaption(Pos, ProgText);
+        FForm->UpdateMeterPosAndProgCaption(pos, progText);
 }

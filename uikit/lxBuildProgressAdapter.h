@@ -11,15 +11,15 @@
 class TImportProgressBuildAdapter : public ILXBuildProgressWindow
 {
 public:
-    explicit TImportProgressBuildAdapter(TFormImportProgress *Form) : FForm(Form) {}
+    explicit TImportProgressBuildAdapter(TFormImportProgress *form) : FForm(form) {}
 
     void Show() override;
     void Hide() override;
-    void UpdatePass(const QString &S) override;
-    void UpdateProg(const QString &S) override;
-    void SetMeterBounds(int Min, int Max) override;
-    void UpdateMeterPos(int Pos) override;
-    void UpdateMeterPosAndProgCaption(int Pos, const QString &ProgText) override;
+    void UpdatePass(const QString &s) override;
+    void UpdateProg(const QString &s) override;
+    void SetMeterBounds(int min, int max) override;
+    void UpdateMeterPos(int pos) override;
+    void UpdateMeterPosAndProgCaption(int pos, const QString &progText) override;
 
 private:
     QPointer<TFormImportProgress> FForm;

@@ -40,11 +40,11 @@ private:
 };
 
 // The close: every group written as one batch and saved (new file, sync, rename).
-void BM_WriteSettingsAll(benchmark::State &State)
+void BM_WriteSettingsAll(benchmark::State &state)
 {
     TSettingsBenchSetup setup;
     TRzRegIniFile store(LectrixKey);
-    for (auto _ : State) {
+    for (auto _ : state) {
         LastBibleVerse = LastBibleVerse == 1 ? 2 : 1;
         WriteSettings(store, {lxssAll});
     }
@@ -52,14 +52,14 @@ void BM_WriteSettingsAll(benchmark::State &State)
 BENCHMARK(BM_WriteSettingsAll)->Unit(benchmark::kMillisecond);
 
 // The start-up: the store's file loaded and every group read.
-void BM_ReadSettingsAll(benchmark::State &State)
+void BM_ReadSettingsAll(benchmark::State &state)
 {
     TSettingsBenchSetup setup;
     {
         TRzRegIniFile store(LectrixKey);
         WriteSettings(store, {lxssAll});
     }
-    for (auto _ : State) {
+    for (auto _ : state) {
         const TRzRegIniFile store(LectrixKey);
         ReadSettings(store, {lxssAll});
     }

@@ -43,13 +43,13 @@ struct TMemory
     qint64 CpuMs = 0;   // user and system time used so far
     int Processes = 0;
 
-    void Add(const TMemory &Other)
+    void Add(const TMemory &other)
     {
-        VmRSS += Other.VmRSS;
-        RssAnon += Other.RssAnon;
-        Private += Other.Private;
-        CpuMs += Other.CpuMs;
-        Processes += Other.Processes;
+        VmRSS += other.VmRSS;
+        RssAnon += other.RssAnon;
+        Private += other.Private;
+        CpuMs += other.CpuMs;
+        Processes += other.Processes;
     }
 };
 
@@ -77,65 +77,65 @@ struct TOptions
 };
 
 // The value in kB of a "Name:   1234 kB" line of a /proc status or smaps file; 0 when absent.
-qint64 KilobytesField(const QByteArray &Text, QByteArrayView Name)
+qint64 KilobytesField(const QByteArray &text, QByteArrayView name)
 {
-    for (const QByteArray &line : Text.split('\n')) {
-        if (!line.startsWith(Name) || line.size() <= Name.size() || line[Name.size()] != ':')
+    for (const QByteArray &line : text.split('\n')) {
+        if (!line.startsWith(name) || line.size() <= name.size() || line[name.size()] != ':')
             continue;
-        const QList<QByteArray> words = line.mid(Name.size() + 1).simplified().split(' ');
+        const QList<QByteArray> words = line.mid(name.size() + 1).simplified().split(' ');
         return words.value(0).toLongLong();
     }
     return 0;
 }
 
-QByteArray ReadProcFile(qint64 Pid, const char *Name)
+QByteArray ReadProcFile(qint64 pid, const char *name)
 {
-    QFile file(QStringLiteral("/proc/%1/%2").arg(Pid).arg(QLatin1StringView(Name)));
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1StringView(name)));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The fields of /proc/<pid>/stat after the command name (the first is field 3, the state); empty if gone.
-QList<QByteArray> StatFields(qint64 Pid)
+QList<QByteArray> StatFields(qint64 pid)
 {
-    const QByteArray stat = ReadProcFile(Pid, "stat");
+    const QByteArray stat = ReadProcFile(pid, "stat");
     const qsizetype close = stat.lastIndexOf(')');
     return close < 0 ? QList<QByteArray>() : stat.mid(close + 1).trimmed().split(' ');
 }
 
 // The parent of a process (field 4); -1 if gone.
-qint64 ParentOf(qint64 Pid)
+qint64 ParentOf(qint64 pid)
 {
-    const QList<QByteArray> fields = StatFields(Pid);
+    const QList<QByteArray> fields = StatFields(pid);
     return fields.size() > 1 ? fields[1].toLongLong() : -1;
 }
 
 // User and system time (fields 14 and 15) in milliseconds.
-qint64 CpuMilliseconds(qint64 Pid)
+qint64 CpuMilliseconds(qint64 pid)
 {
-    const QList<QByteArray> fields = StatFields(Pid);
+    const QList<QByteArray> fields = StatFields(pid);
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
     if (fields.size() < 14 || ticksPerSecond <= 0)
         return 0;
     return (fields[11].toLongLong() + fields[12].toLongLong()) * 1000 / ticksPerSecond;
 }
 
-std::optional<TMemory> ProcessMemory(qint64 Pid)
+std::optional<TMemory> ProcessMemory(qint64 pid)
 {
-    const QByteArray status = ReadProcFile(Pid, "status");
+    const QByteArray status = ReadProcFile(pid, "status");
     if (status.isEmpty())
         return std::nullopt;
-    const QByteArray rollup = ReadProcFile(Pid, "smaps_rollup");
+    const QByteArray rollup = ReadProcFile(pid, "smaps_rollup");
     TMemory memory;
     memory.VmRSS = KilobytesField(status, "VmRSS");
     memory.RssAnon = KilobytesField(status, "RssAnon");
     memory.Private = KilobytesField(rollup, "Private_Clean") + KilobytesField(rollup, "Private_Dirty");
-    memory.CpuMs = CpuMilliseconds(Pid);
+    memory.CpuMs = CpuMilliseconds(pid);
     memory.Processes = 1;
     return memory;
 }
 
 // Every live descendant of Root: the web engine starts its helpers through a zygote, so children of children count.
-std::vector<qint64> Descendants(qint64 Root)
+std::vector<qint64> Descendants(qint64 root)
 {
     std::vector<std::pair<qint64, qint64>> parentOf;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -145,7 +145,7 @@ std::vector<qint64> Descendants(qint64 Root)
         if (ok)
             parentOf.emplace_back(pid, ParentOf(pid));
     }
-    std::vector<qint64> found{Root};
+    std::vector<qint64> found{root};
     for (size_t next = 0; next < found.size(); ++next)
         for (const auto &[pid, parent] : parentOf)
             if (parent == found[next])
@@ -154,22 +154,22 @@ std::vector<qint64> Descendants(qint64 Root)
     return found;
 }
 
-TSnapshot TakeSnapshot(qint64 Pid)
+TSnapshot TakeSnapshot(qint64 pid)
 {
     TSnapshot snapshot;
-    snapshot.Main = ProcessMemory(Pid).value_or(TMemory{});
-    for (qint64 helper : Descendants(Pid))
+    snapshot.Main = ProcessMemory(pid).value_or(TMemory{});
+    for (qint64 helper : Descendants(pid))
         if (const std::optional<TMemory> memory = ProcessMemory(helper))
             snapshot.Helpers.Add(*memory);
     return snapshot;
 }
 
 // Fresh settings: every folder the program or Qt may write to lies under one temporary folder.
-QProcessEnvironment FreshEnvironment(const QString &Root)
+QProcessEnvironment FreshEnvironment(const QString &root)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const auto folder = [&Root](const QString &Name) {
-        const QString path = Root + u'/' + Name;
+    const auto folder = [&root](const QString &name) {
+        const QString path = root + u'/' + name;
         QDir().mkpath(path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
@@ -188,18 +188,18 @@ QProcessEnvironment FreshEnvironment(const QString &Root)
 }
 
 // Reads the program's output until its start-up line; the logged milliseconds, or -1 on time-out or exit.
-qint64 WaitForStartLine(QProcess &Process, const QDeadlineTimer &Deadline, QByteArray &Output)
+qint64 WaitForStartLine(QProcess &process, const QDeadlineTimer &deadline, QByteArray &output)
 {
     static const QRegularExpression line(QStringLiteral("^lectrix\\.startup: .* (\\d+) ms after process start"),
                                          QRegularExpression::MultilineOption);
-    while (!Deadline.hasExpired()) {
-        if (!Process.waitForReadyRead(static_cast<int>(std::min<qint64>(Deadline.remainingTime(), 1000)))) {
-            if (Process.state() == QProcess::NotRunning)
+    while (!deadline.hasExpired()) {
+        if (!process.waitForReadyRead(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 1000)))) {
+            if (process.state() == QProcess::NotRunning)
                 return -1;
             continue;
         }
-        Output += Process.readAll();
-        const QRegularExpressionMatch match = line.match(QString::fromUtf8(Output));
+        output += process.readAll();
+        const QRegularExpressionMatch match = line.match(QString::fromUtf8(output));
         if (match.hasMatch())
             return match.captured(1).toLongLong();
     }
@@ -207,26 +207,26 @@ qint64 WaitForStartLine(QProcess &Process, const QDeadlineTimer &Deadline, QByte
 }
 
 // Keeps reading (so a chatty program never blocks on a full pipe) for the given time.
-void DrainFor(QProcess &Process, int Milliseconds)
+void DrainFor(QProcess &process, int milliseconds)
 {
-    const QDeadlineTimer deadline(Milliseconds);
-    while (!deadline.hasExpired() && Process.state() == QProcess::Running)
-        if (Process.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1))))
-            Process.readAll();
+    const QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired() && process.state() == QProcess::Running)
+        if (process.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1))))
+            process.readAll();
 }
 
 // Asks the program to end; kills it and the helpers it leaves only when it does not end within the bound.
-void EndProgram(QProcess &Process)
+void EndProgram(QProcess &process)
 {
-    const qint64 pid = Process.processId();
+    const qint64 pid = process.processId();
     const std::vector<qint64> helpers = Descendants(pid);
-    Process.terminate();
-    if (!Process.waitForFinished(15000)) {
+    process.terminate();
+    if (!process.waitForFinished(15000)) {
         std::fprintf(stderr, "The program did not end within 15 s; killed.\n");
-        Process.kill();
-        Process.waitForFinished(5000);
-    } else if (Process.exitStatus() != QProcess::NormalExit || Process.exitCode() != 0) {
-        std::fprintf(stderr, "The program ended abnormally (exit code %d).\n", Process.exitCode());
+        process.kill();
+        process.waitForFinished(5000);
+    } else if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "The program ended abnormally (exit code %d).\n", process.exitCode());
     }
     // The helpers end on their own once the program has gone; only stragglers are killed.
     const QDeadlineTimer helpersDeadline(5000);
@@ -240,7 +240,7 @@ void EndProgram(QProcess &Process)
     }
 }
 
-std::optional<TRun> RunOnce(const TOptions &Options)
+std::optional<TRun> RunOnce(const TOptions &options)
 {
     QTemporaryDir root;
     if (!root.isValid()) {
@@ -250,18 +250,18 @@ std::optional<TRun> RunOnce(const TOptions &Options)
     QProcess process;
     process.setProcessEnvironment(FreshEnvironment(root.path()));
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setProgram(Options.Program);
+    process.setProgram(options.Program);
     QElapsedTimer observed;
     observed.start();
     process.start();
     if (!process.waitForStarted(10000)) {
-        std::fprintf(stderr, "Cannot start %s: %s\n", qUtf8Printable(Options.Program),
+        std::fprintf(stderr, "Cannot start %s: %s\n", qUtf8Printable(options.Program),
                      qUtf8Printable(process.errorString()));
         return std::nullopt;
     }
     TRun run;
     QByteArray output;
-    run.StartMs = WaitForStartLine(process, QDeadlineTimer(Options.TimeoutMs), output);
+    run.StartMs = WaitForStartLine(process, QDeadlineTimer(options.TimeoutMs), output);
     run.ObservedMs = observed.elapsed();
     if (run.StartMs < 0) {
         std::fprintf(stderr, "No start-up line from the program; its output:\n%s\n", output.constData());
@@ -269,71 +269,71 @@ std::optional<TRun> RunOnce(const TOptions &Options)
         return std::nullopt;
     }
     run.AtFirstPage = TakeSnapshot(process.processId());
-    DrainFor(process, Options.SettleMs);
+    DrainFor(process, options.SettleMs);
     run.Later = TakeSnapshot(process.processId());
     EndProgram(process);
     return run;
 }
 
-double Megabytes(qint64 Kilobytes)
+double Megabytes(qint64 kilobytes)
 {
-    return static_cast<double>(Kilobytes) / 1024.0;
+    return static_cast<double>(kilobytes) / 1024.0;
 }
 
-void PrintSnapshot(const char *When, const TSnapshot &Snapshot)
+void PrintSnapshot(const char *when, const TSnapshot &snapshot)
 {
     std::printf("  %-14s main VmRSS %7.1f MB  RssAnon %7.1f MB  private %7.1f MB  CPU %6lld ms | %d helpers VmRSS "
                 "%7.1f MB  RssAnon %7.1f MB  private %7.1f MB  CPU %6lld ms\n",
-                When, Megabytes(Snapshot.Main.VmRSS), Megabytes(Snapshot.Main.RssAnon),
-                Megabytes(Snapshot.Main.Private), static_cast<long long>(Snapshot.Main.CpuMs),
-                Snapshot.Helpers.Processes, Megabytes(Snapshot.Helpers.VmRSS), Megabytes(Snapshot.Helpers.RssAnon),
-                Megabytes(Snapshot.Helpers.Private), static_cast<long long>(Snapshot.Helpers.CpuMs));
+                when, Megabytes(snapshot.Main.VmRSS), Megabytes(snapshot.Main.RssAnon),
+                Megabytes(snapshot.Main.Private), static_cast<long long>(snapshot.Main.CpuMs),
+                snapshot.Helpers.Processes, Megabytes(snapshot.Helpers.VmRSS), Megabytes(snapshot.Helpers.RssAnon),
+                Megabytes(snapshot.Helpers.Private), static_cast<long long>(snapshot.Helpers.CpuMs));
 }
 
-qint64 Median(std::vector<qint64> Values)
+qint64 Median(std::vector<qint64> values)
 {
-    std::sort(Values.begin(), Values.end());
-    const size_t middle = Values.size() / 2;
-    return Values.size() % 2 ? Values[middle] : (Values[middle - 1] + Values[middle]) / 2;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // Median over the runs of one memory figure.
-template <typename Field> double MedianMegabytes(const std::vector<TRun> &Runs, Field Pick)
+template <typename Field> double MedianMegabytes(const std::vector<TRun> &runs, Field pick)
 {
     std::vector<qint64> values;
-    for (const TRun &run : Runs)
-        values.push_back(Pick(run));
+    for (const TRun &run : runs)
+        values.push_back(pick(run));
     return Megabytes(Median(values));
 }
 
-void PrintSummary(const std::vector<TRun> &Runs, int SettleMs)
+void PrintSummary(const std::vector<TRun> &runs, int settleMs)
 {
     std::vector<qint64> starts;
-    for (const TRun &run : Runs)
+    for (const TRun &run : runs)
         starts.push_back(run.StartMs);
     std::vector<qint64> cpu;
-    for (const TRun &run : Runs)
+    for (const TRun &run : runs)
         cpu.push_back(run.AtFirstPage.Main.CpuMs);
     std::printf("\nStart to the Bible panel's first page over %zu runs: median %lld ms, worst %lld ms (the "
                 "program's own CPU time by then: median %lld ms)\n",
-                Runs.size(), static_cast<long long>(Median(starts)),
+                runs.size(), static_cast<long long>(Median(starts)),
                 static_cast<long long>(*std::max_element(starts.begin(), starts.end())),
                 static_cast<long long>(Median(cpu)));
-    const auto line = [&Runs](const char *When, auto Snapshot) {
+    const auto line = [&runs](const char *when, auto snapshot) {
         std::printf("Median %-14s main VmRSS %.1f MB, RssAnon %.1f MB, private %.1f MB; helpers VmRSS %.1f MB, "
                     "private %.1f MB\n",
-                    When, MedianMegabytes(Runs, [&](const TRun &r) { return Snapshot(r).Main.VmRSS; }),
-                    MedianMegabytes(Runs, [&](const TRun &r) { return Snapshot(r).Main.RssAnon; }),
-                    MedianMegabytes(Runs, [&](const TRun &r) { return Snapshot(r).Main.Private; }),
-                    MedianMegabytes(Runs, [&](const TRun &r) { return Snapshot(r).Helpers.VmRSS; }),
-                    MedianMegabytes(Runs, [&](const TRun &r) { return Snapshot(r).Helpers.Private; }));
+                    when, MedianMegabytes(runs, [&](const TRun &r) { return snapshot(r).Main.VmRSS; }),
+                    MedianMegabytes(runs, [&](const TRun &r) { return snapshot(r).Main.RssAnon; }),
+                    MedianMegabytes(runs, [&](const TRun &r) { return snapshot(r).Main.Private; }),
+                    MedianMegabytes(runs, [&](const TRun &r) { return snapshot(r).Helpers.VmRSS; }),
+                    MedianMegabytes(runs, [&](const TRun &r) { return snapshot(r).Helpers.Private; }));
     };
     line("at first page:", [](const TRun &r) { return r.AtFirstPage; });
-    const QByteArray later = QStringLiteral("%1 ms later:").arg(SettleMs).toUtf8();
+    const QByteArray later = QStringLiteral("%1 ms later:").arg(settleMs).toUtf8();
     line(later.constData(), [](const TRun &r) { return r.Later; });
 }
 
-TOptions ParseOptions(const QCoreApplication &App)
+TOptions ParseOptions(const QCoreApplication &app)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Starts the program on fresh settings and reports the time to "
@@ -343,7 +343,7 @@ TOptions ParseOptions(const QCoreApplication &App)
                                   QStringLiteral("n"), QStringLiteral("5"));
     const QCommandLineOption program(QStringLiteral("program"),
                                      QStringLiteral("The program to start (default: lectrix beside this binary)."),
-                                     QStringLiteral("path"), App.applicationDirPath() + QStringLiteral("/lectrix"));
+                                     QStringLiteral("path"), app.applicationDirPath() + QStringLiteral("/lectrix"));
     const QCommandLineOption settle(QStringLiteral("settle-ms"),
                                     QStringLiteral("Time between the two memory readings (default 2000)."),
                                     QStringLiteral("ms"), QStringLiteral("2000"));
@@ -351,7 +351,7 @@ TOptions ParseOptions(const QCoreApplication &App)
                                      QStringLiteral("Seconds to wait for one start (default 60)."), QStringLiteral("s"),
                                      QStringLiteral("60"));
     parser.addOptions({runs, program, settle, timeout});
-    parser.process(App);
+    parser.process(app);
     TOptions options;
     options.Program = parser.value(program);
     options.Runs = std::max(1, parser.value(runs).toInt());

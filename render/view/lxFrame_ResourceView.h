@@ -150,35 +150,35 @@ public:
     void DoBackMessage();
 
     // --- zoom
-    void AdjustZoom(int Delta);
+    void AdjustZoom(int delta);
     void UpdateZoom();
     int GetRealZoomPct();
     int ZoomPct() const { return FLastZoomAdjust; }
-    void SetZoomPct(int Value);
+    void SetZoomPct(int value);
 
     // --- pages
-    void CancelBuildingSource(bool Wait);
-    void UpdateDivHTML(const QString &ID, const QString &HTML, bool AllowDefer);
+    void CancelBuildingSource(bool wait);
+    void UpdateDivHTML(const QString &id, const QString &html, bool allowDefer);
     void ClearHighlightDataAfterLoad();
     void ClearViewer();
-    void LoadResourceText(const QString &Text, const QString &Title, const QStringList &EntryTitles,
-                          int HiLightVerseLow, int HiLightVerseHi, const QString &AssetFolder,
-                          TLXDictionaryModule *Module);
-    void LoadGenericText(const QString &Text);
-    void LoadVerses(const TVerseList &NewVerseList, const TVerseList &NewProxRangeList, bool AsVerseList,
-                    const TLXSearchKeysData &SearchKeyData, bool DeferPageLoad);
-    void LoadVerses(const TVerseList &NewVerseList, bool AsVerseList);
-    void LoadPageForVerseListIndex(int ListIndex);
+    void LoadResourceText(const QString &text, const QString &title, const QStringList &entryTitles,
+                          int hiLightVerseLow, int hiLightVerseHi, const QString &assetFolder,
+                          TLXDictionaryModule *module);
+    void LoadGenericText(const QString &text);
+    void LoadVerses(const TVerseList &newVerseList, const TVerseList &newProxRangeList, bool asVerseList,
+                    const TLXSearchKeysData &searchKeyData, bool deferPageLoad);
+    void LoadVerses(const TVerseList &newVerseList, bool asVerseList);
+    void LoadPageForVerseListIndex(int listIndex);
     // Starts a page build on the default pool: the way every background page of the view is made. Build must own
     // copies of what it reads.
-    void StartPageBuild(TLXPageBuild Build);
+    void StartPageBuild(TLXPageBuild build);
 
     // --- display properties
     void SetViewProperties(const TPropertiesResourceView &props);
     void SetViewProperties(const TPropertiesBibleView &props);
     const TPropertiesBibleView &BibleViewProperties() const { return FBibleViewProps; }
     bool HideBorder() const { return FHideBorder; }
-    void SetHideBorder(bool Value);
+    void SetHideBorder(bool value);
     TColor CurrentBGColor() const { return FBGColor; }
     TColor CurrentMainColor() const { return FMainColor; }
     // The style blocks put before entry pages and before Bible pages.
@@ -186,33 +186,33 @@ public:
     const QString &StylesB() const { return FStylesB; }
 
     // --- scrolling and verses
-    void SetPosition(int Value, bool AllowEased);
-    void SetTopVerse(int Value, bool AllowEased);
-    void ScrollToVerse(int Verse, bool AllowEased, bool AnimateHighlightOut);
-    void ScrollIDToTop(const QString &ID);
-    void PositionToNamedAnchor(QString Anchor);
-    void ScrollToKey(TRscScrollKeyDirection Direction);
-    void ScrollMidToPercent(float ScrollPct);
-    void ScrollVerseMiddlePct(int Verse, float VersePos, bool AsVerseList);
-    bool VerseListSync(int VerseNum, bool AllowEased, bool AnimateHighlightOut);
+    void SetPosition(int value, bool allowEased);
+    void SetTopVerse(int value, bool allowEased);
+    void ScrollToVerse(int verse, bool allowEased, bool animateHighlightOut);
+    void ScrollIDToTop(const QString &id);
+    void PositionToNamedAnchor(QString anchor);
+    void ScrollToKey(TRscScrollKeyDirection direction);
+    void ScrollMidToPercent(float scrollPct);
+    void ScrollVerseMiddlePct(int verse, float versePos, bool asVerseList);
+    bool VerseListSync(int verseNum, bool allowEased, bool animateHighlightOut);
     void ClearActiveHighlighting();
     int ActiveVerse() const { return FLastActiveVerse; }
-    void SetActiveVerse(int Value);
+    void SetActiveVerse(int value);
     int FirstWordIndexVisible() const;
-    void SetFirstWordIndexVisible(int Value);
+    void SetFirstWordIndexVisible(int value);
     QString ScrollBookmark() const;
-    void SetScrollBookmark(const QString &Value);
+    void SetScrollBookmark(const QString &value);
     int Position() const;
     int TopVerse() const;
     int HotVerse() const;
-    bool WordAtPosIsHighlightSpan(int ScreenX, int ScreenY) const;
+    bool WordAtPosIsHighlightSpan(int screenX, int screenY) const;
     // An eased scroll is under way.
     bool IsSmoothScrolling() const { return FSmoothScrollingProgress.Scrolling; }
 
     // --- queries and focus
     void FocusViewer();
     bool ViewerFocused();
-    bool FindFirst(const QString &FindString);
+    bool FindFirst(const QString &findString);
     void FindDialog();
     bool HasHighlights() const { return FKeyCount > 0; }
     bool HasVerseLinks();
@@ -227,14 +227,14 @@ public:
     QString SelText();
     QString SelectedTextRawHTML();
     QString SelectionSpanExpand();
-    void SelectWordAtPos(int ScreenX, int ScreenY);
+    void SelectWordAtPos(int screenX, int screenY);
     void CopyToClipboard();
-    void SmartBibleCopy(bool PlainText, bool Append, bool CopyAll, bool KeepMarkup);
+    void SmartBibleCopy(bool plainText, bool append, bool copyAll, bool keepMarkup);
     TVerseRangeList GetSelectedVerseRangeList();
-    bool GetSelectedVerseListIndexRange(int &FirstIndex, int &LastIndex);
+    bool GetSelectedVerseListIndexRange(int &firstIndex, int &lastIndex);
     void Print();
-    void HighlightVerseAudio(int Verse, bool Scroll, bool NoSmooth, bool IgnoreHighlight);
-    void HighlightVerseAudioInList(int ListIndex, bool Scroll, bool NoSmooth, bool IgnoreHighlight);
+    void HighlightVerseAudio(int verse, bool scroll, bool noSmooth, bool ignoreHighlight);
+    void HighlightVerseAudioInList(int listIndex, bool scroll, bool noSmooth, bool ignoreHighlight);
 
     // --- state
     bool IsLoaded() const { return FLoaded; }
@@ -245,13 +245,13 @@ public:
     const QString &DocumentSource() const { return FCurrentSource; }
     TResourceTextType ResourceTextType() const { return FResourceTextType; }
     TLXSearchKeysData ResultHighlightData() const;
-    void SetResultHighlightData(const TLXSearchKeysData &Value);
+    void SetResultHighlightData(const TLXSearchKeysData &value);
     TActiveReadingSegment ActiveReadingSegment() const { return FLastActiveReadingSegment; }
-    void SetActiveReadingSegment(const TActiveReadingSegment &Value);
+    void SetActiveReadingSegment(const TActiveReadingSegment &value);
     QComboBox *PageSelector() const { return FPageSelector; }
-    void SetPageSelector(QComboBox *Value);
+    void SetPageSelector(QComboBox *value);
     TBibleVersePlayAudioEvent OnBibleVersePlayAudioEvent() const { return FEventBibleVersePlayAudio; }
-    void SetOnBibleVersePlayAudioEvent(TBibleVersePlayAudioEvent Value);
+    void SetOnBibleVersePlayAudioEvent(TBibleVersePlayAudioEvent value);
     // The number of page hand-overs waiting for the main thread.
     int64_t DocumentLoadPendingCount() const;
     // The browser frame shown now (null between retiring one and making the next, and after the program's exit).
@@ -328,7 +328,7 @@ protected:
 private:
     // --- pool (browser frames and the cover)
     void EnsureBrowser();
-    void ExpireBrowser(bool Force);
+    void ExpireBrowser(bool force);
     void FreeExpiredBrowsers();
     void FreeBrowser();
     bool DocumentLoadPending() const;
@@ -338,30 +338,30 @@ private:
     void CleanUpBeforeDestroy();
 
     // --- documents
-    void SetDocument(const QString &Source, const QString &ScrollID);
-    void BuildFinished(uint64_t Ticket, TLXBuiltPage Page);
+    void SetDocument(const QString &source, const QString &scrollId);
+    void BuildFinished(uint64_t ticket, TLXBuiltPage page);
     void ResetForNewDocument();
     void LoadCurrentSource();
     void BrowserReady();
     void BrowserLoadFinished(bool ok);
     void DocumentLoaded();
     QString HostStyleSheet() const;
-    void FillPageSelector(TLXBibleModule *PageBible, bool DeferPageLoad);
+    void FillPageSelector(TLXBibleModule *pageBible, bool deferPageLoad);
     void PageSelectorChange();
     void StartVersePageBuild();
     void DoShouldStopAudio();
 
     // --- links and hints
-    void ActivateLink(const QString &Link, const TLXLinkElement &Element, int Modifiers, bool Trusted);
-    void ActivateSchemeLink(const QString &Link, const QString &Scheme, const QString &Rest,
-                            const TLXLinkElement &Element, int Modifiers, bool Trusted);
-    void ActivateVersePageLink(const QString &Scheme, const QString &Rest, int Modifiers);
-    void CommentaryWidgetAction(const QString &Rest, int Modifiers);
-    void BookMarginAction(const QString &Rest, int Modifiers);
-    void OpenExternalLink(const QString &Link, const QString &Scheme, bool Trusted);
-    void UpdateLinkHint(const QString &Link);
-    QString LinkHint(const QString &Link, QString &StatusText, bool &StatusChanged, bool &Stop);
-    void ShowHintNow(const QString &Hint);
+    void ActivateLink(const QString &link, const TLXLinkElement &element, int modifiers, bool trusted);
+    void ActivateSchemeLink(const QString &link, const QString &scheme, const QString &rest,
+                            const TLXLinkElement &element, int modifiers, bool trusted);
+    void ActivateVersePageLink(const QString &scheme, const QString &rest, int modifiers);
+    void CommentaryWidgetAction(const QString &rest, int modifiers);
+    void BookMarginAction(const QString &rest, int modifiers);
+    void OpenExternalLink(const QString &link, const QString &scheme, bool trusted);
+    void UpdateLinkHint(const QString &link);
+    QString LinkHint(const QString &link, QString &statusText, bool &statusChanged, bool &stop);
+    void ShowHintNow(const QString &hint);
     QWidget *PanelFrame() const;
 
     // --- display
@@ -369,53 +369,53 @@ private:
     bool UpdateHighContrast();
     void UpdateBorderColor();
     void SizeBrowserFrame();
-    void ApplyZoom(int Pct);
-    void SetVerseHighlightStyle(const QString &ElementID, int Mode);
+    void ApplyZoom(int pct);
+    void SetVerseHighlightStyle(const QString &elementId, int mode);
     void StartHighlightOut();
     void StopHighlightOut();
     void UpdateWidgetColorStyleSheet();
-    void RestoreTopVerseAfterZoom(int Verse);
+    void RestoreTopVerseAfterZoom(int verse);
 
     // --- idle
     void UpdateDisplayState();
     void RunDeferredRequests();
     bool RequestsRemain() const;
-    void UpdateFocusBorder(bool LeftButtonDown);
+    void UpdateFocusBorder(bool leftButtonDown);
 
     // --- scrolling
     bool ReadyForScrolling() const;
-    void SetScrollPos(int Value, bool AllowEased, bool Fast);
-    void StartEasedScroll(int Target, bool Fast);
-    void SendEasedScroll(const QString &Command, QVariantMap Args, int Target, bool Fast);
+    void SetScrollPos(int value, bool allowEased, bool fast);
+    void StartEasedScroll(int target, bool fast);
+    void SendEasedScroll(const QString &command, QVariantMap args, int target, bool fast);
     void StopSmoothScroll();
-    void EaseNotified(const QString &Name, int Token);
-    void ScrollToElement(const QString &ID, const QString &Align, bool AllowEased, bool Fast);
-    void ScrollIDIntoView(const QString &ID);
-    void ScrollElementToMiddle(const QString &ID, bool Eased);
-    void ApplyMiddleScroll(int Pos, int CurrentPos);
-    void ScrollLineOrPage(bool Up, bool Page);
+    void EaseNotified(const QString &name, int token);
+    void ScrollToElement(const QString &id, const QString &align, bool allowEased, bool fast);
+    void ScrollIDIntoView(const QString &id);
+    void ScrollElementToMiddle(const QString &id, bool eased);
+    void ApplyMiddleScroll(int pos, int currentPos);
+    void ScrollLineOrPage(bool up, bool page);
     double GetBrowserZoomFactor();
     int GetBrowserZoomPct();
-    QPoint ScalePointToZoom(const QPoint &Point);
-    QString VerseContainerID(int Verse) const;
+    QPoint ScalePointToZoom(const QPoint &point);
+    QString VerseContainerID(int verse) const;
 
     // --- verse highlights and other page services the view offers later
-    void SetActiveVerseHighlight(int Verse);
-    void SetAudioVerseHighlight(int Verse, bool IgnoreHighlight);
-    void SetHotTrackingVerse(int Verse);
+    void SetActiveVerseHighlight(int verse);
+    void SetAudioVerseHighlight(int verse, bool ignoreHighlight);
+    void SetHotTrackingVerse(int verse);
     void HighlightStringMatches();
     void ApplyPageColorFix();
     void ClearHoverClick();
     void ClearCustomSelection();
-    void ShowCopyVersePopup(int Verse);
-    void CopyVerseToClipboard(int Verse);
-    void SetCustomSelectionColors(bool Focused);
+    void ShowCopyVersePopup(int verse);
+    void CopyVerseToClipboard(int verse);
+    void SetCustomSelectionColors(bool focused);
 
     // --- the page's script
     void PageStateUpdated();
-    void PageNotified(const QString &Name, const QVariant &Argument);
-    void PageLinkClicked(const TLXLinkElement &Element, int Button, int Modifiers, bool Trusted);
-    void PageLinkHovered(const QString &Href);
+    void PageNotified(const QString &name, const QVariant &argument);
+    void PageLinkClicked(const TLXLinkElement &element, int button, int modifiers, bool trusted);
+    void PageLinkHovered(const QString &href);
 
     // --- browser and cover
     const uint32_t FViewId;

@@ -10,18 +10,18 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
-void TFrameResourceView::LoadVerses(const TVerseList &NewVerseList, const TVerseList &NewProxRangeList,
-                                    bool AsVerseList, const TLXSearchKeysData &SearchKeyData, bool DeferPageLoad)
+void TFrameResourceView::LoadVerses(const TVerseList &newVerseList, const TVerseList &newProxRangeList,
+                                    bool asVerseList, const TLXSearchKeysData &searchKeyData, bool deferPageLoad)
 {
     CancelBuildingSource(false);
     QMutexLocker section(&FBuild->BuildingSection);
     // The lists may be the view's own (paging, verse sync): copied before the reset empties them.
-    const TVerseList verses = NewVerseList;
-    const TVerseList ranges = NewProxRangeList;
-    const TLXSearchKeysData keys = SearchKeyData;
+    const TVerseList verses = newVerseList;
+    const TVerseList ranges = newProxRangeList;
+    const TLXSearchKeysData keys = searchKeyData;
     ResetForNewDocument();
     FResultHighlightData = keys;
-    FLAsVerseList = AsVerseList;
+    FLAsVerseList = asVerseList;
     FFavoriteCommentaries.fill(nullptr);
     for (TLXCommentaryModule *commentary : CommentaryModules) {
         for (size_t slot = 0; slot < FFavoriteCommentaries.size(); ++slot) {
@@ -42,53 +42,53 @@ void TFrameResourceView::LoadVerses(const TVerseList &NewVerseList, const TVerse
     }
     FLastActiveVerseListIndex = NextPrev.First;
     FLastActiveVerse = FBibleTextVerseList.empty() ? 1 : FBibleTextVerseList.front();
-    FillPageSelector(Bible, DeferPageLoad);
-    FResourceTextType = AsVerseList ? rttVerseList : rttBible;
+    FillPageSelector(Bible, deferPageLoad);
+    FResourceTextType = asVerseList ? rttVerseList : rttBible;
     FLoadingSearchKeyData = keys;
     EnsureBrowser();
-    if (DeferPageLoad)
+    if (deferPageLoad)
         return;
     FLoadingState = true;
     StartVersePageBuild();
 }
 
-void TFrameResourceView::LoadVerses(const TVerseList &NewVerseList, bool AsVerseList)
+void TFrameResourceView::LoadVerses(const TVerseList &newVerseList, bool asVerseList)
 {
     CancelBuildingSource(false);
-    LoadVerses(NewVerseList, TVerseList(), AsVerseList, TLXSearchKeysData(), false);
+    LoadVerses(newVerseList, TVerseList(), asVerseList, TLXSearchKeysData(), false);
 }
 
-void TFrameResourceView::LoadPageForVerseListIndex(int ListIndex)
+void TFrameResourceView::LoadPageForVerseListIndex(int listIndex)
 {
     if (!FLoaded || FResourceTextType != rttVerseList)
         return;
-    if (ListIndex >= NextPrev.First && ListIndex <= NextPrev.Last)
+    if (listIndex >= NextPrev.First && listIndex <= NextPrev.Last)
         return;
-    if (ListIndex < 0 || ListIndex >= static_cast<int>(FBibleTextVerseList.size()))
+    if (listIndex < 0 || listIndex >= static_cast<int>(FBibleTextVerseList.size()))
         return;
-    NextPrev.First = (ListIndex / VerseListPageSize) * VerseListPageSize;
+    NextPrev.First = (listIndex / VerseListPageSize) * VerseListPageSize;
     LoadVerses(FBibleTextVerseList, FBibleTextProxRangeList, FLAsVerseList, ResultHighlightData(), false);
 }
 
-void TFrameResourceView::SetPageSelector(QComboBox *Value)
+void TFrameResourceView::SetPageSelector(QComboBox *value)
 {
     QMutexLocker section(&FBuild->BuildingSection);
     if (FPageSelector)
         disconnect(FPageSelector, nullptr, this, nullptr);
-    FPageSelector = Value;
+    FPageSelector = value;
     if (FPageSelector)
         connect(FPageSelector, &QComboBox::activated, this, [this](int) { PageSelectorChange(); });
 }
 
-void TFrameResourceView::FillPageSelector(TLXBibleModule *PageBible, bool DeferPageLoad)
+void TFrameResourceView::FillPageSelector(TLXBibleModule *pageBible, bool deferPageLoad)
 {
     if (!FPageSelector)
         return;
     const QSignalBlocker blocker(FPageSelector);
     FPageSelector->clear();
     const int count = static_cast<int>(FBibleTextVerseList.size());
-    const auto reference = [PageBible](int verse) {
-        return PageBible ? PageBible->ReadableVerseRef(verse, false, DefaultOmitSingleBookChapterNumber)
+    const auto reference = [pageBible](int verse) {
+        return pageBible ? pageBible->ReadableVerseRef(verse, false, DefaultOmitSingleBookChapterNumber)
                          : QString::number(verse);
     };
     const auto pageItem = [&](int first, int last) {
@@ -103,7 +103,7 @@ void TFrameResourceView::FillPageSelector(TLXBibleModule *PageBible, bool DeferP
         FPageSelector->addItem(pageItem(std::max(NextPrev.First, 0), std::max(NextPrev.Last, 0)));
         FPageSelector->setCurrentIndex(0);
     }
-    if (DeferPageLoad)
+    if (deferPageLoad)
         FPageSelector->setCurrentIndex(-1);
 }
 

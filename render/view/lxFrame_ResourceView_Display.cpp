@@ -96,11 +96,11 @@ void TFrameResourceView::UpdateBorderColor()
     RzBorder1->update();
 }
 
-void TFrameResourceView::SetHideBorder(bool Value)
+void TFrameResourceView::SetHideBorder(bool value)
 {
-    if (Value == FHideBorder)
+    if (value == FHideBorder)
         return;
-    FHideBorder = Value;
+    FHideBorder = value;
     SizeBrowserFrame();
 }
 
@@ -123,11 +123,11 @@ void TFrameResourceView::SizeBrowserFrame()
 
 // --- zoom
 
-void TFrameResourceView::ApplyZoom(int Pct)
+void TFrameResourceView::ApplyZoom(int pct)
 {
     if (!FLoaded)
         return;
-    FLastZoomAdjust = std::clamp(Pct, 25, 400);
+    FLastZoomAdjust = std::clamp(pct, 25, 400);
     if (FBrowserFrame) {
         const double before = FBrowserFrame->Page()->zoomFactor();
         const double after = FLastZoomAdjust / 100.0;
@@ -152,14 +152,14 @@ void TFrameResourceView::ApplyZoom(int Pct)
         MainFormIntf->UpdateZoomStatus();
 }
 
-void TFrameResourceView::SetZoomPct(int Value)
+void TFrameResourceView::SetZoomPct(int value)
 {
-    ApplyZoom(Value);
+    ApplyZoom(value);
 }
 
-void TFrameResourceView::AdjustZoom(int Delta)
+void TFrameResourceView::AdjustZoom(int delta)
 {
-    ApplyZoom(Delta == 0 ? 100 : FLastZoomAdjust + 25 * Delta);
+    ApplyZoom(delta == 0 ? 100 : FLastZoomAdjust + 25 * delta);
 }
 
 void TFrameResourceView::UpdateZoom()
@@ -177,18 +177,18 @@ void TFrameResourceView::ScaleChanged(int m, int d)
 
 // --- verse highlight styles and the fade
 
-void TFrameResourceView::SetVerseHighlightStyle(const QString &ElementID, int Mode)
+void TFrameResourceView::SetVerseHighlightStyle(const QString &elementId, int mode)
 {
-    if (!FBrowserFrame || ElementID.isEmpty())
+    if (!FBrowserFrame || elementId.isEmpty())
         return;
-    QVariantMap args{{QStringLiteral("id"), ElementID}, {QStringLiteral("mode"), Mode}};
-    if (Mode != 0) {
+    QVariantMap args{{QStringLiteral("id"), elementId}, {QStringLiteral("mode"), mode}};
+    if (mode != 0) {
         QColor back, text;
         if (FHighContrast) {
-            back = palette().color(Mode == 1 ? QPalette::WindowText : QPalette::HighlightedText);
-            text = palette().color(Mode == 1 ? QPalette::Window : QPalette::Highlight);
+            back = palette().color(mode == 1 ? QPalette::WindowText : QPalette::HighlightedText);
+            text = palette().color(mode == 1 ? QPalette::Window : QPalette::Highlight);
         } else {
-            back = ColorFromTColor(Mode == 1 ? MiscColors.ActiveBibleVerseBGColor : MiscColors.HilightAudioVerseColor);
+            back = ColorFromTColor(mode == 1 ? MiscColors.ActiveBibleVerseBGColor : MiscColors.HilightAudioVerseColor);
         }
         args.insert(QStringLiteral("back"), HexColor(back));
         if (text.isValid())
@@ -244,23 +244,23 @@ void TFrameResourceView::UpdateWidgetColorStyleSheet()
 
 // --- the active verse
 
-void TFrameResourceView::SetActiveVerseHighlight(int Verse)
+void TFrameResourceView::SetActiveVerseHighlight(int verse)
 {
     QString target;
-    if (Verse > 0) {
+    if (verse > 0) {
         const auto first = FBibleTextVerseList.begin() + std::clamp(NextPrev.First, 0, int(FBibleTextVerseList.size()));
         const auto last =
             FBibleTextVerseList.begin() + std::clamp(NextPrev.Last + 1, 0, int(FBibleTextVerseList.size()));
         // Only verses of the page shown have an element to mark.
-        if (std::find(first, last, static_cast<uint16_t>(Verse)) != last)
-            target = FHighContrast ? QStringLiteral("Xlxbidvt") + QString::number(Verse) : VerseContainerID(Verse);
+        if (std::find(first, last, static_cast<uint16_t>(verse)) != last)
+            target = FHighContrast ? QStringLiteral("Xlxbidvt") + QString::number(verse) : VerseContainerID(verse);
     }
     if (!FHighlightedVerseContainerElement.isEmpty() && FHighlightedVerseContainerElement != target)
         SetVerseHighlightStyle(FHighlightedVerseContainerElement, 0);
     if (!target.isEmpty() && target != FHighlightedVerseContainerElement)
         SetVerseHighlightStyle(target, 1);
     FHighlightedVerseContainerElement = target;
-    FLastHighlightedPrimaryVerse = target.isEmpty() ? 0 : Verse;
+    FLastHighlightedPrimaryVerse = target.isEmpty() ? 0 : verse;
 }
 
 void TFrameResourceView::ClearActiveHighlighting()

@@ -79,7 +79,7 @@ void TFrameResourceView::WaitForBuilds()
 
 // --- builds
 
-void TFrameResourceView::CancelBuildingSource(bool Wait)
+void TFrameResourceView::CancelBuildingSource(bool wait)
 {
     {
         std::lock_guard lock(FBuild->CancelLock);
@@ -88,14 +88,14 @@ void TFrameResourceView::CancelBuildingSource(bool Wait)
             FBuild->Cancel.reset();
         }
     }
-    if (!Wait)
+    if (!wait)
         return;
     // A cancelled build stops before its next verse or tag, so this wait is short.
     std::unique_lock lock(RunningBuildsLock);
     RunningBuildsChanged.wait(lock, [this] { return FBuild->Running.load() <= 0; });
 }
 
-void TFrameResourceView::StartPageBuild(TLXPageBuild Build)
+void TFrameResourceView::StartPageBuild(TLXPageBuild build)
 {
     auto cancel = std::make_shared<TLXBuildCancel>(0);
     {
@@ -105,7 +105,7 @@ void TFrameResourceView::StartPageBuild(TLXPageBuild Build)
     const uint64_t ticket = ++FBuildTicket;
     auto running = std::make_shared<TRunningBuild>(FBuild);
     QThreadPool::globalInstance()->start([shared = FBuild, cancel, ticket, running,
-                                          build = std::move(Build)]() mutable {
+                                          build = std::move(build)]() mutable {
         TLXBuiltPage page;
         try {
             QMutexLocker section(&shared->BuildingSection);
@@ -133,24 +133,24 @@ void TFrameResourceView::StartPageBuild(TLXPageBuild Build)
     });
 }
 
-void TFrameResourceView::BuildFinished(uint64_t Ticket, TLXBuiltPage Page)
+void TFrameResourceView::BuildFinished(uint64_t ticket, TLXBuiltPage page)
 {
     FBuild->DocumentLoadPending.fetch_sub(1);
-    if (AppClosing.load() || FDestroying || Ticket != FBuildTicket)
+    if (AppClosing.load() || FDestroying || ticket != FBuildTicket)
         return;
-    if (Page.ApplyOutputs)
-        Page.ApplyOutputs(*this);
-    SetDocument(Page.Source, Page.ScrollID);
+    if (page.ApplyOutputs)
+        page.ApplyOutputs(*this);
+    SetDocument(page.Source, page.ScrollID);
 }
 
 // --- hand-over and load
 
-void TFrameResourceView::SetDocument(const QString &Source, const QString &ScrollID)
+void TFrameResourceView::SetDocument(const QString &source, const QString &scrollId)
 {
     StopSmoothScroll();
     FLoaded = false;
-    FCurrentSource = Source;
-    FScrollIDOnIdle = ScrollID;
+    FCurrentSource = source;
+    FScrollIDOnIdle = scrollId;
     LoadCurrentSource();
 }
 
@@ -271,21 +271,21 @@ void TFrameResourceView::ClearViewer()
     SetDocument((versePage ? FStylesB : FStylesR) + QStringLiteral("<p>&nbsp;</p>"), QString());
 }
 
-void TFrameResourceView::UpdateDivHTML(const QString &ID, const QString &HTML, bool AllowDefer)
+void TFrameResourceView::UpdateDivHTML(const QString &id, const QString &html, bool allowDefer)
 {
     if (FLoaded && FBrowserFrame && FBrowserFrame->PageReady()) {
         FBrowserFrame->Send(QStringLiteral("setInnerHTML"),
-                            {{QStringLiteral("id"), ID}, {QStringLiteral("html"), HTML}});
+                            {{QStringLiteral("id"), id}, {QStringLiteral("html"), html}});
         return;
     }
-    if (!AllowDefer)
+    if (!allowDefer)
         return;
     const auto it = std::find_if(FDIVIDUpdates.begin(), FDIVIDUpdates.end(),
-                                 [&ID](const auto &update) { return update.first == ID; });
+                                 [&id](const auto &update) { return update.first == id; });
     if (it != FDIVIDUpdates.end())
-        it->second = HTML;
+        it->second = html;
     else
-        FDIVIDUpdates.emplace_back(ID, HTML);
+        FDIVIDUpdates.emplace_back(id, html);
 }
 
 void TFrameResourceView::ClearHighlightDataAfterLoad()
@@ -306,30 +306,30 @@ TLXSearchKeysData TFrameResourceView::ResultHighlightData() const
     return FResultHighlightData;
 }
 
-void TFrameResourceView::SetResultHighlightData(const TLXSearchKeysData &Value)
+void TFrameResourceView::SetResultHighlightData(const TLXSearchKeysData &value)
 {
     QMutexLocker section(&FBuild->BuildingSection);
-    FResultHighlightData = Value;
+    FResultHighlightData = value;
 }
 
-void TFrameResourceView::SetActiveReadingSegment(const TActiveReadingSegment &Value)
+void TFrameResourceView::SetActiveReadingSegment(const TActiveReadingSegment &value)
 {
     QMutexLocker section(&FBuild->BuildingSection);
-    FLastActiveReadingSegment = Value;
+    FLastActiveReadingSegment = value;
 }
 
-void TFrameResourceView::SetOnBibleVersePlayAudioEvent(TBibleVersePlayAudioEvent Value)
+void TFrameResourceView::SetOnBibleVersePlayAudioEvent(TBibleVersePlayAudioEvent value)
 {
     QMutexLocker section(&FBuild->BuildingSection);
-    FEventBibleVersePlayAudio = std::move(Value);
+    FEventBibleVersePlayAudio = std::move(value);
 }
 
-void TFrameResourceView::LoadGenericText(const QString &Text)
+void TFrameResourceView::LoadGenericText(const QString &text)
 {
     CancelBuildingSource(false);
     ResetForNewDocument();
     FResourceTextType = rttGeneric;
     EnsureBrowser();
     FLoadingState = true;
-    SetDocument(FStylesR + StripHTML4DocType(Text), QString());
+    SetDocument(FStylesR + StripHTML4DocType(text), QString());
 }

@@ -174,13 +174,13 @@ bool TFrameResourceView::RequestsRemain() const
            FClearHighlightDataAfterLoad || FAnimateHighlightOut || FFocusOnIdle;
 }
 
-void TFrameResourceView::UpdateFocusBorder(bool LeftButtonDown)
+void TFrameResourceView::UpdateFocusBorder(bool leftButtonDown)
 {
     if (FNoSelectMode || IsCovered())
         return;
     const int64_t now = TovTimer::GetTickCount();
     // While the button is held (a selection or a drag) the border changes at most once a second.
-    if (LeftButtonDown && now >= FLastBorderUpdateTime && now - FLastBorderUpdateTime <= 1000)
+    if (leftButtonDown && now >= FLastBorderUpdateTime && now - FLastBorderUpdateTime <= 1000)
         return;
     FLastBorderUpdateTime = now;
     const bool show = ApplicationIsActive && FLastKnownFocus == kfFocused;

@@ -72,14 +72,14 @@ QWidget *TFrameResourceView::PanelFrame() const
 
 // --- reports of the page's script
 
-void TFrameResourceView::PageLinkClicked(const TLXLinkElement &Element, int Button, int Modifiers, bool Trusted)
+void TFrameResourceView::PageLinkClicked(const TLXLinkElement &element, int button, int modifiers, bool trusted)
 {
-    if (Button != 0)
+    if (button != 0)
         return;
-    ActivateLink(Element.Href, Element, Modifiers, Trusted);
+    ActivateLink(element.Href, element, modifiers, trusted);
 }
 
-void TFrameResourceView::PageLinkHovered(const QString &Href)
+void TFrameResourceView::PageLinkHovered(const QString &href)
 {
     // Moving onto a link while the left button is down shows nothing.
     if (!FCurrentStatusLink.isEmpty() && QGuiApplication::mouseButtons().testFlag(Qt::LeftButton)) {
@@ -89,8 +89,8 @@ void TFrameResourceView::PageLinkHovered(const QString &Href)
     }
     if (!FLoaded)
         return;
-    FCurrentStatusLink = Href;
-    UpdateLinkHint(Href);
+    FCurrentStatusLink = href;
+    UpdateLinkHint(href);
 }
 
 void TFrameResourceView::PageStateUpdated()
@@ -100,21 +100,21 @@ void TFrameResourceView::PageStateUpdated()
     Q_EMIT PageStateChanged();
 }
 
-void TFrameResourceView::PageNotified(const QString &Name, const QVariant &Argument)
+void TFrameResourceView::PageNotified(const QString &name, const QVariant &argument)
 {
-    if (Name == QLatin1String("easeMid") || Name == QLatin1String("easeDone")) {
-        EaseNotified(Name, Argument.toInt());
-    } else if (Name == QLatin1String("fadeDone")) {
-        if (Argument.toInt() == FHighlightFadeToken)
+    if (name == QLatin1String("easeMid") || name == QLatin1String("easeDone")) {
+        EaseNotified(name, argument.toInt());
+    } else if (name == QLatin1String("fadeDone")) {
+        if (argument.toInt() == FHighlightFadeToken)
             StopHighlightOut();
-    } else if (Name == QLatin1String("back")) {
+    } else if (name == QLatin1String("back")) {
         DoBackMessage();
-    } else if (Name == QLatin1String("forward")) {
+    } else if (name == QLatin1String("forward")) {
         DoForwardMessage();
-    } else if (Name == QLatin1String("wheelZoom")) {
+    } else if (name == QLatin1String("wheelZoom")) {
         // Turned fast, the wheel zooms at most one step per 150 ms.
-        if (FLastWheelZoomTime.elapsed() > 150 && Argument.toInt() != 0) {
-            AdjustZoom(Argument.toInt());
+        if (FLastWheelZoomTime.elapsed() > 150 && argument.toInt() != 0) {
+            AdjustZoom(argument.toInt());
             FLastWheelZoomTime.restart();
         }
     }
@@ -122,67 +122,67 @@ void TFrameResourceView::PageNotified(const QString &Name, const QVariant &Argum
 
 // --- clicks
 
-void TFrameResourceView::ActivateLink(const QString &Link, const TLXLinkElement &Element, int Modifiers, bool Trusted)
+void TFrameResourceView::ActivateLink(const QString &link, const TLXLinkElement &element, int modifiers, bool trusted)
 {
-    if (!FLoaded || Link.trimmed().isEmpty() || !MainFormIntf)
+    if (!FLoaded || link.trimmed().isEmpty() || !MainFormIntf)
         return;
-    const bool ctrl = Modifiers & mCtrl;
+    const bool ctrl = modifiers & mCtrl;
     if (OnCustomLinkClick) {
         bool done = false;
-        OnCustomLinkClick(this, ctrl, Link, Element, done);
+        OnCustomLinkClick(this, ctrl, link, element, done);
         if (done)
             return;
     }
-    if (IsLink(Link)) {
-        MainFormIntf->LoadResourceLink(Link, ctrl, true, PanelFrame());
+    if (IsLink(link)) {
+        MainFormIntf->LoadResourceLink(link, ctrl, true, PanelFrame());
         return;
     }
     // The paging bar's relative link reaches us as written.
-    if (Link.compare(QLatin1String("about:VerseListResultMap"), Qt::CaseInsensitive) == 0 ||
-        Link.compare(QLatin1String("VerseListResultMap"), Qt::CaseInsensitive) == 0) {
+    if (link.compare(QLatin1String("about:VerseListResultMap"), Qt::CaseInsensitive) == 0 ||
+        link.compare(QLatin1String("VerseListResultMap"), Qt::CaseInsensitive) == 0) {
         if (OnVerseListResultMapClick)
             OnVerseListResultMapClick(this);
         return;
     }
-    if (Link.startsWith(u'#')) {
-        PositionToNamedAnchor(Link);
+    if (link.startsWith(u'#')) {
+        PositionToNamedAnchor(link);
         return;
     }
-    const qsizetype colon = Link.indexOf(u':');
+    const qsizetype colon = link.indexOf(u':');
     if (colon < 0)
         return;
-    ActivateSchemeLink(Link, Link.left(colon).toLower(), Link.mid(colon + 1), Element, Modifiers, Trusted);
+    ActivateSchemeLink(link, link.left(colon).toLower(), link.mid(colon + 1), element, modifiers, trusted);
 }
 
-void TFrameResourceView::ActivateSchemeLink(const QString &Link, const QString &Scheme, const QString &Rest,
-                                            const TLXLinkElement &, int Modifiers, bool Trusted)
+void TFrameResourceView::ActivateSchemeLink(const QString &link, const QString &scheme, const QString &rest,
+                                            const TLXLinkElement &, int modifiers, bool trusted)
 {
-    const bool shift = Modifiers & mShift;
-    const bool alt = Modifiers & mAlt;
+    const bool shift = modifiers & mShift;
+    const bool alt = modifiers & mAlt;
     int v = 0;
-    const bool number = LinkNumber(Rest, v);
-    if (Scheme == QLatin1String("lxmarkreadingdone")) {
+    const bool number = LinkNumber(rest, v);
+    if (scheme == QLatin1String("lxmarkreadingdone")) {
         MainFormIntf->MarkScheduleItemReadFromResourceView(FLastActiveReadingSegment);
-    } else if (Scheme == QLatin1String("lxplayverse")) {
+    } else if (scheme == QLatin1String("lxplayverse")) {
         if (FEventBibleVersePlayAudio && number)
             FEventBibleVersePlayAudio(v, shift);
-    } else if (Scheme == QLatin1String("lxhoverclick")) {
-        FProcessHoverClickOnIdle = LinkDecode(Rest);
+    } else if (scheme == QLatin1String("lxhoverclick")) {
+        FProcessHoverClickOnIdle = LinkDecode(rest);
         FProcessHoverClickOnIdleAlt = alt;
         IdleUpdate();
-    } else if (Scheme == QLatin1String("lxwidgetrelated")) {
+    } else if (scheme == QLatin1String("lxwidgetrelated")) {
         if (number && ValidVerse(v))
             MainFormIntf->ExecuteRelatedVerseSearch(Bible, v, v);
-    } else if (Scheme == QLatin1String("lxwidgetcopy")) {
+    } else if (scheme == QLatin1String("lxwidgetcopy")) {
         if (number && ValidVerse(v)) {
             if (shift && FResourceTextType != rttVerseList)
                 ShowCopyVersePopup(v);
             else
                 CopyVerseToClipboard(v);
         }
-    } else if (Scheme == QLatin1String("lxwidgetcmty")) {
-        CommentaryWidgetAction(Rest, Modifiers);
-    } else if (Scheme == QLatin1String("lxwidgetsync")) {
+    } else if (scheme == QLatin1String("lxwidgetcmty")) {
+        CommentaryWidgetAction(rest, modifiers);
+    } else if (scheme == QLatin1String("lxwidgetsync")) {
         if (number && ValidVerse(v)) {
             MainFormIntf->BibleVerseTagDoubleClicked(static_cast<uint16_t>(v), true);
             SetActiveVerse(v);
@@ -190,62 +190,62 @@ void TFrameResourceView::ActivateSchemeLink(const QString &Link, const QString &
             if (biblePanel && !biblePanel->ContainsControl(this))
                 biblePanel->SetVerseQuietly(v);
         }
-    } else if (Scheme == QLatin1String("editd")) {
+    } else if (scheme == QLatin1String("editd")) {
         if (MainFormIntf->FrameDict())
             MainFormIntf->FrameDict()->DoEdit();
-    } else if (Scheme == QLatin1String("editc")) {
+    } else if (scheme == QLatin1String("editc")) {
         if (MainFormIntf->FrameComment())
             MainFormIntf->FrameComment()->DoEdit();
-    } else if (Scheme == QLatin1String("stgsrch")) {
+    } else if (scheme == QLatin1String("stgsrch")) {
         if (StrongsLinkedBible)
-            MainFormIntf->ExecuteBibleSearch(Rest, StrongsLinkedBible->ShortTitle(), false, nullptr);
-    } else if (Scheme == QLatin1String("h") || Scheme == QLatin1String("g")) {
-        TLXDictionaryModule *lexicon = Scheme == QLatin1String("h") ? HebrewLexicon : GreekLexicon;
+            MainFormIntf->ExecuteBibleSearch(rest, StrongsLinkedBible->ShortTitle(), false, nullptr);
+    } else if (scheme == QLatin1String("h") || scheme == QLatin1String("g")) {
+        TLXDictionaryModule *lexicon = scheme == QLatin1String("h") ? HebrewLexicon : GreekLexicon;
         ILXDictViewer *dictPanel = MainFormIntf->FrameDict();
         if (lexicon && dictPanel && number && v >= 1 && v <= lexicon->EntryCount()) {
             dictPanel->SetDictAndEntry(lexicon, v - 1, 0, 0);
             dictPanel->FocusViewer();
         }
-    } else if (Scheme == QLatin1String("cen")) {
+    } else if (scheme == QLatin1String("cen")) {
         if (OnClinkNewEntry && number)
             OnClinkNewEntry(v);
     }
 
-    if (Scheme == QLatin1String("lximage") || Scheme == QLatin1String("lxbook") || Scheme == QLatin1String("lxcmt")) {
-        MainFormIntf->LoadResourceLink(Link, false, true, PanelFrame());
+    if (scheme == QLatin1String("lximage") || scheme == QLatin1String("lxbook") || scheme == QLatin1String("lxcmt")) {
+        MainFormIntf->LoadResourceLink(link, false, true, PanelFrame());
         return;
     }
-    if (Scheme == QLatin1String("vr")) {
-        const TVerseRangeList ranges = DecodeVRLList(Rest);
+    if (scheme == QLatin1String("vr")) {
+        const TVerseRangeList ranges = DecodeVRLList(rest);
         ILXBibleViewer *biblePanel = MainFormIntf->FrameBible();
         if (!ranges.empty() && biblePanel) {
             biblePanel->SetVerse(ranges.front().First, true, false);
             biblePanel->FocusViewer();
         }
-    } else if (Scheme == QLatin1String("vrl")) {
-        const TVerseList verses = DecodeVRLVerseList(Rest);
+    } else if (scheme == QLatin1String("vrl")) {
+        const TVerseList verses = DecodeVRLVerseList(rest);
         ILXBibleViewer *biblePanel = MainFormIntf->FrameBible();
         if (!verses.empty())
             MainFormIntf->LoadReferenceVerseList(verses, QStringLiteral("References"), QStringLiteral("References"),
                                                  biblePanel ? biblePanel->CurrentBible() : ReferenceBible);
-    } else if (Scheme == QLatin1String("http") || Scheme == QLatin1String("https") ||
-               Scheme == QLatin1String("mailto") || Scheme == QLatin1String("file")) {
-        OpenExternalLink(Link, Scheme, Trusted);
+    } else if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+               scheme == QLatin1String("mailto") || scheme == QLatin1String("file")) {
+        OpenExternalLink(link, scheme, trusted);
     } else if (IsVersePage(FResourceTextType)) {
-        ActivateVersePageLink(Scheme, Rest, Modifiers);
+        ActivateVersePageLink(scheme, rest, modifiers);
     }
 }
 
-void TFrameResourceView::OpenExternalLink(const QString &Link, const QString &Scheme, bool Trusted)
+void TFrameResourceView::OpenExternalLink(const QString &link, const QString &scheme, bool trusted)
 {
     // Only the user's own click opens anything outside the program.
-    if (!Trusted)
+    if (!trusted)
         return;
-    if (Scheme != QLatin1String("file")) {
-        OpenLinkTarget(Link);
+    if (scheme != QLatin1String("file")) {
+        OpenLinkTarget(link);
         return;
     }
-    const TFileLinkDecision decision = DecideFileLink(Link);
+    const TFileLinkDecision decision = DecideFileLink(link);
     if (decision.Action == TFileLinkAction::Open) {
         OpenLinkTarget(decision.Path);
     } else if (decision.Action == TFileLinkAction::Ask) {
@@ -262,19 +262,19 @@ void TFrameResourceView::OpenExternalLink(const QString &Link, const QString &Sc
     }
 }
 
-void TFrameResourceView::ActivateVersePageLink(const QString &Scheme, const QString &Rest, int Modifiers)
+void TFrameResourceView::ActivateVersePageLink(const QString &scheme, const QString &rest, int modifiers)
 {
-    const bool ctrl = Modifiers & mCtrl;
-    if (Scheme == QLatin1String("lp")) {
-        const qsizetype dash = Rest.indexOf(u'-');
+    const bool ctrl = modifiers & mCtrl;
+    if (scheme == QLatin1String("lp")) {
+        const qsizetype dash = rest.indexOf(u'-');
         int verse = 0;
-        if (!LinkNumber(dash < 0 ? QStringView(Rest) : QStringView(Rest).left(dash), verse) || !ValidVerse(verse))
+        if (!LinkNumber(dash < 0 ? QStringView(rest) : QStringView(rest).left(dash), verse) || !ValidVerse(verse))
             return;
         const QString link = BuildBibleLink(verse, *ReferenceBible, false, false);
         MainFormIntf->LoadResourceLink(link, ctrl && FResourceTextType == rttVerseList, true, PanelFrame());
-    } else if (Scheme == QLatin1String("lc")) {
+    } else if (scheme == QLatin1String("lc")) {
         int module = 0, verse0 = 0;
-        if (!LinkNumberPair(Rest, module, verse0) || module < 0 || module >= int(CommentaryModules.size()) ||
+        if (!LinkNumberPair(rest, module, verse0) || module < 0 || module >= int(CommentaryModules.size()) ||
             !ValidVerse(verse0 + 1))
             return;
         ILXCommentViewer *target = MainFormIntf->FrameComment();
@@ -284,30 +284,30 @@ void TFrameResourceView::ActivateVersePageLink(const QString &Scheme, const QStr
             return;
         target->LoadModuleAndEntryByVerse0(module, verse0, false, 0, 0, -1, true);
         target->FocusViewer();
-    } else if (Scheme == QLatin1String("ec")) {
+    } else if (scheme == QLatin1String("ec")) {
         int module = 0, verse0 = 0;
-        if (LinkNumberPair(Rest, module, verse0) && module >= 0 && module < int(UserCommentaryModules.size()) &&
+        if (LinkNumberPair(rest, module, verse0) && module >= 0 && module < int(UserCommentaryModules.size()) &&
             ValidVerse(verse0 + 1))
             EditorStartEditor(UserCommentaryModules[module], verse0);
-    } else if (Scheme == QLatin1String("pn")) {
+    } else if (scheme == QLatin1String("pn")) {
         int first = 0;
-        if (!LinkNumber(Rest, first) || first < 0 || first >= int(FBibleTextVerseList.size()))
+        if (!LinkNumber(rest, first) || first < 0 || first >= int(FBibleTextVerseList.size()))
             return;
         DoShouldStopAudio();
         NextPrev.First = first;
         LoadVerses(FBibleTextVerseList, FBibleTextProxRangeList, FLAsVerseList, ResultHighlightData(), false);
-    } else if (Scheme == QLatin1String("ld")) {
-        BookMarginAction(Rest, Modifiers);
+    } else if (scheme == QLatin1String("ld")) {
+        BookMarginAction(rest, modifiers);
     }
 }
 
-void TFrameResourceView::CommentaryWidgetAction(const QString &Rest, int Modifiers)
+void TFrameResourceView::CommentaryWidgetAction(const QString &rest, int modifiers)
 {
-    const qsizetype comma = Rest.indexOf(u',');
+    const qsizetype comma = rest.indexOf(u',');
     int verse = 0;
-    if (comma <= 0 || !LinkNumber(QStringView(Rest).left(comma), verse) || !ValidVerse(verse))
+    if (comma <= 0 || !LinkNumber(QStringView(rest).left(comma), verse) || !ValidVerse(verse))
         return;
-    const QString abbreviation = Rest.mid(comma + 1);
+    const QString abbreviation = rest.mid(comma + 1);
     TLXCommentaryModule *module = nullptr;
     for (TLXCommentaryModule *commentary : CommentaryModules) {
         if (commentary->ShortTitle() == abbreviation) {
@@ -315,8 +315,8 @@ void TFrameResourceView::CommentaryWidgetAction(const QString &Rest, int Modifie
             break;
         }
     }
-    const bool shift = Modifiers & mShift;
-    const bool ctrl = Modifiers & mCtrl;
+    const bool shift = modifiers & mShift;
+    const bool ctrl = modifiers & mCtrl;
     bool edit = module && !module->IsReadOnly() && (shift || !module->DoesEntryExist(verse - 1));
     if (ctrl && edit && ResourceLinkCtrlClickAction == 1)
         edit = shift;
@@ -329,10 +329,10 @@ void TFrameResourceView::CommentaryWidgetAction(const QString &Rest, int Modifie
         EditorStartEditor(module, verse - 1);
 }
 
-void TFrameResourceView::BookMarginAction(const QString &Rest, int Modifiers)
+void TFrameResourceView::BookMarginAction(const QString &rest, int modifiers)
 {
     int index = 0, verse = 0;
-    if (!LinkNumberPair(Rest, index, verse) || index < 0 || index >= int(DictionaryModules.size()) ||
+    if (!LinkNumberPair(rest, index, verse) || index < 0 || index >= int(DictionaryModules.size()) ||
         !ValidVerse(verse))
         return;
     TLXDictionaryModule *book = DictionaryModules[index];
@@ -341,7 +341,7 @@ void TFrameResourceView::BookMarginAction(const QString &Rest, int Modifiers)
         return;
     if (entries.size() == 1) {
         ILXDictViewer *target = MainFormIntf->FrameDict();
-        if ((Modifiers & mCtrl) && ResourceLinkCtrlClickAction == 1 && target)
+        if ((modifiers & mCtrl) && ResourceLinkCtrlClickAction == 1 && target)
             target = dynamic_cast<ILXDictViewer *>(MainFormIntf->SpawnClonePanel(target, false, true));
         if (!target)
             return;
@@ -361,23 +361,23 @@ void TFrameResourceView::DoShouldStopAudio()
 
 // --- hover hints
 
-void TFrameResourceView::UpdateLinkHint(const QString &Link)
+void TFrameResourceView::UpdateLinkHint(const QString &link)
 {
     if (!FBrowserFrame || LastMouseScreenPos.x() == INT_MAX || !MainFormIntf)
         return;
     const int modifiers = KeyboardModifierBits();
     FLastHoverLinkAlt = modifiers & mAlt;
-    FLastHoverLinkSrc = Link;
+    FLastHoverLinkSrc = link;
     if (!FLoaded)
         return;
     if (OnCustomLinkHover) {
         bool done = false;
-        OnCustomLinkHover(this, modifiers & mCtrl, Link, TLXLinkElement{Link, {}, {}, {}, {}}, done);
+        OnCustomLinkHover(this, modifiers & mCtrl, link, TLXLinkElement{link, {}, {}, {}, {}}, done);
         if (done)
             return;
     }
     QToolTip::hideText();
-    if (Link.isEmpty()) {
+    if (link.isEmpty()) {
         setToolTip(QString());
         MainFormIntf->SetStatusText(QString(), false);
         return;
@@ -385,7 +385,7 @@ void TFrameResourceView::UpdateLinkHint(const QString &Link)
     QString statusText;
     bool statusChanged = false;
     bool stop = false;
-    QString hint = LinkHint(Link, statusText, statusChanged, stop);
+    QString hint = LinkHint(link, statusText, statusChanged, stop);
     if (stop)
         return;
     if (statusChanged)
@@ -395,39 +395,39 @@ void TFrameResourceView::UpdateLinkHint(const QString &Link)
     ShowHintNow(hint);
 }
 
-QString TFrameResourceView::LinkHint(const QString &Link, QString &StatusText, bool &StatusChanged, bool &Stop)
+QString TFrameResourceView::LinkHint(const QString &link, QString &statusText, bool &statusChanged, bool &stop)
 {
     if (OnCustomLinkHintSrc) {
         QString custom;
         bool use = false;
-        OnCustomLinkHintSrc(this, Link, custom, use);
+        OnCustomLinkHintSrc(this, link, custom, use);
         if (use) {
-            StatusChanged = true;
+            statusChanged = true;
             return custom;
         }
     }
-    if (IsLink(Link)) {
+    if (IsLink(link)) {
         TLXLink parsed;
-        StatusChanged = true;
-        StatusText = Link;
-        const QString hint = LinkHintHTML(Link, parsed, CurrentModule);
+        statusChanged = true;
+        statusText = link;
+        const QString hint = LinkHintHTML(link, parsed, CurrentModule);
         if (parsed.Action == QLatin1String("tskrefs"))
-            StatusText = parsed.TSKDesc + QStringLiteral(" (click to load verse list)");
+            statusText = parsed.TSKDesc + QStringLiteral(" (click to load verse list)");
         return hint;
     }
-    if (Link.compare(QLatin1String("about:VerseListResultMap"), Qt::CaseInsensitive) == 0 ||
-        Link.compare(QLatin1String("VerseListResultMap"), Qt::CaseInsensitive) == 0)
+    if (link.compare(QLatin1String("about:VerseListResultMap"), Qt::CaseInsensitive) == 0 ||
+        link.compare(QLatin1String("VerseListResultMap"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("View search result locations by book");
-    const qsizetype colon = Link.indexOf(u':');
+    const qsizetype colon = link.indexOf(u':');
     if (colon < 0) {
-        Stop = true;
+        stop = true;
         return QString();
     }
-    const QString scheme = Link.left(colon);
-    const QString rest = Link.mid(colon + 1);
+    const QString scheme = link.left(colon);
+    const QString rest = link.mid(colon + 1);
     const QString lower = scheme.toLower();
     const bool versePage = IsVersePage(FResourceTextType);
-    QString webText = Link;
+    QString webText = link;
     webText.replace(QLatin1String("%20"), QLatin1String("&nbsp;"));
     if (scheme == QLatin1String("lxhoverclick")) {
         QString hint;
@@ -497,10 +497,10 @@ QString TFrameResourceView::LinkHint(const QString &Link, QString &StatusText, b
     return QString();
 }
 
-void TFrameResourceView::ShowHintNow(const QString &Hint)
+void TFrameResourceView::ShowHintNow(const QString &hint)
 {
-    setToolTip(Hint);
-    if (Hint.isEmpty())
+    setToolTip(hint);
+    if (hint.isEmpty())
         return;
-    QToolTip::showText(LastMouseScreenPos, Hint, this);
+    QToolTip::showText(LastMouseScreenPos, hint, this);
 }

@@ -69,29 +69,29 @@ void TFrameResourceView::StartVersePageBuild()
     });
 }
 
-void TFrameResourceView::LoadResourceText(const QString &Text, const QString &Title, const QStringList &EntryTitles,
-                                          int HiLightVerseLow, int HiLightVerseHi, const QString &AssetFolder,
-                                          TLXDictionaryModule *Module)
+void TFrameResourceView::LoadResourceText(const QString &text, const QString &title, const QStringList &entryTitles,
+                                          int hiLightVerseLow, int hiLightVerseHi, const QString &assetFolder,
+                                          TLXDictionaryModule *module)
 {
     CancelBuildingSource(false);
     QMutexLocker section(&FBuild->BuildingSection);
     ResetForNewDocument();
-    FTitle = Title;
-    FHilightVerseHi = HiLightVerseHi;
-    FHilightVerseLo = HiLightVerseLow;
+    FTitle = title;
+    FHilightVerseHi = hiLightVerseHi;
+    FHilightVerseLo = hiLightVerseLow;
     FResourceTextType = rttBookCmty;
     if (!FVerseParser && ReferenceBible)
         FVerseParser = NewVerseRefStringParser(*ReferenceBible, false);
     EnsureBrowser();
     FLoadingState = true;
     auto input = std::make_shared<TLXEntryPageInput>();
-    input->Text = Text;
-    input->Title = Title;
-    input->EntryTitles = EntryTitles;
-    input->Module = Module;
-    input->HiLightVerseLow = HiLightVerseLow;
-    input->HiLightVerseHi = HiLightVerseHi;
-    input->AssetFolder = AssetFolder;
+    input->Text = text;
+    input->Title = title;
+    input->EntryTitles = entryTitles;
+    input->Module = module;
+    input->HiLightVerseLow = hiLightVerseLow;
+    input->HiLightVerseHi = hiLightVerseHi;
+    input->AssetFolder = assetFolder;
     input->StylesR = FStylesR;
     input->SpecialSubTitle = SpecialSubTitle;
     input->SearchKeys = FResultHighlightData;

@@ -65,11 +65,11 @@ void TFrameResourceView::WireBrowserFrame(TFrameEmbeddedWB *frame)
     };
 }
 
-void TFrameResourceView::ExpireBrowser(bool Force)
+void TFrameResourceView::ExpireBrowser(bool force)
 {
     // Browsers are retired only when their render process ended (Force); the byte count is kept for the crash
     // report's sake.
-    if (!Force)
+    if (!force)
         return;
     FLoadByteCount.store(0);
     ExpiredBrowserCount.fetch_add(1);

@@ -24,9 +24,9 @@ const QString BookmarkPrefix = QStringLiteral("_LXBmark1_");
 
 } // namespace
 
-QString TFrameResourceView::VerseContainerID(int Verse) const
+QString TFrameResourceView::VerseContainerID(int verse) const
 {
-    return ContainerPrefix + QString::number(Verse);
+    return ContainerPrefix + QString::number(verse);
 }
 
 bool TFrameResourceView::ReadyForScrolling() const
@@ -36,39 +36,39 @@ bool TFrameResourceView::ReadyForScrolling() const
 
 // --- eased scrolling
 
-void TFrameResourceView::SetPosition(int Value, bool AllowEased)
+void TFrameResourceView::SetPosition(int value, bool allowEased)
 {
-    SetScrollPos(Value, AllowEased, false);
+    SetScrollPos(value, allowEased, false);
 }
 
-void TFrameResourceView::SetScrollPos(int Value, bool AllowEased, bool Fast)
+void TFrameResourceView::SetScrollPos(int value, bool allowEased, bool fast)
 {
     if (!ReadyForScrolling()) {
         StopSmoothScroll();
-        FSetScrollPosOnIdle = Value;
-        FSetScrollPosOnIdleAllowEased = AllowEased;
+        FSetScrollPosOnIdle = value;
+        FSetScrollPosOnIdleAllowEased = allowEased;
         IdleUpdate();
         return;
     }
     FSetScrollPosOnIdle = -1;
-    if (AllowEased && isVisible()) {
-        StartEasedScroll(Value, Fast);
+    if (allowEased && isVisible()) {
+        StartEasedScroll(value, fast);
         return;
     }
     StopSmoothScroll();
-    FBrowserFrame->Send(QStringLiteral("scroll"), {{QStringLiteral("y"), Value}, {QStringLiteral("duration"), 0}});
+    FBrowserFrame->Send(QStringLiteral("scroll"), {{QStringLiteral("y"), value}, {QStringLiteral("duration"), 0}});
 }
 
-void TFrameResourceView::StartEasedScroll(int Target, bool Fast)
+void TFrameResourceView::StartEasedScroll(int target, bool fast)
 {
-    SendEasedScroll(QStringLiteral("scroll"), {{QStringLiteral("y"), Target}}, Target, Fast);
+    SendEasedScroll(QStringLiteral("scroll"), {{QStringLiteral("y"), target}}, target, fast);
 }
 
-void TFrameResourceView::ScrollToElement(const QString &ID, const QString &Align, bool AllowEased, bool Fast)
+void TFrameResourceView::ScrollToElement(const QString &id, const QString &align, bool allowEased, bool fast)
 {
-    const QVariantMap args{{QStringLiteral("id"), ID}, {QStringLiteral("align"), Align}};
-    if (AllowEased && isVisible()) {
-        SendEasedScroll(QStringLiteral("scrollToElement"), args, -1, Fast);
+    const QVariantMap args{{QStringLiteral("id"), id}, {QStringLiteral("align"), align}};
+    if (allowEased && isVisible()) {
+        SendEasedScroll(QStringLiteral("scrollToElement"), args, -1, fast);
         return;
     }
     StopSmoothScroll();
@@ -77,27 +77,27 @@ void TFrameResourceView::ScrollToElement(const QString &ID, const QString &Align
     FBrowserFrame->Send(QStringLiteral("scrollToElement"), jump);
 }
 
-void TFrameResourceView::SendEasedScroll(const QString &Command, QVariantMap Args, int Target, bool Fast)
+void TFrameResourceView::SendEasedScroll(const QString &command, QVariantMap args, int target, bool fast)
 {
     const int64_t now = TovTimer::GetTickCount();
     QSize docSize, clientSize;
     QPoint scrollPos;
     if (FLoaded && FBrowserFrame && FBrowserFrame->GetDimensions(docSize, clientSize, scrollPos)) {
-        if (Target >= 0)
-            Target = std::min(Target, std::max(0, docSize.height() - clientSize.height()));
+        if (target >= 0)
+            target = std::min(target, std::max(0, docSize.height() - clientSize.height()));
         StopSmoothScroll();
         int duration = 0;
         // Requests less than 100 ms apart (held keys, fast wheel turns) jump instead of queueing animations.
         if (now - FLastSmoothScrollTime >= 100) {
-            duration = Fast ? 200 : 400;
-            FSmoothScrollingProgress.Easing.Init(scrollPos.y(), std::max(Target, 0), duration, etQuartEaseInOut);
+            duration = fast ? 200 : 400;
+            FSmoothScrollingProgress.Easing.Init(scrollPos.y(), std::max(target, 0), duration, etQuartEaseInOut);
             FSmoothScrollingProgress.Scrolling = true;
         }
-        Args.insert(QStringLiteral("duration"), duration);
-        Args.insert(QStringLiteral("token"), ++FSmoothScrollingProgress.Token);
-        if (Target >= 0)
-            Args.insert(QStringLiteral("y"), Target);
-        FBrowserFrame->Send(Command, Args);
+        args.insert(QStringLiteral("duration"), duration);
+        args.insert(QStringLiteral("token"), ++FSmoothScrollingProgress.Token);
+        if (target >= 0)
+            args.insert(QStringLiteral("y"), target);
+        FBrowserFrame->Send(command, args);
     }
     FLastSmoothScrollTime = now;
 }
@@ -112,16 +112,16 @@ void TFrameResourceView::StopSmoothScroll()
         FBrowserFrame->Send(QStringLiteral("stopEase"));
 }
 
-void TFrameResourceView::EaseNotified(const QString &Name, int Token)
+void TFrameResourceView::EaseNotified(const QString &name, int token)
 {
-    if (Token != FSmoothScrollingProgress.Token || !FSmoothScrollingProgress.Scrolling)
+    if (token != FSmoothScrollingProgress.Token || !FSmoothScrollingProgress.Scrolling)
         return;
     if (FSmoothScrollingProgress.AudioElementHighlightOnMid) {
         const std::function<void()> onMid = std::move(FSmoothScrollingProgress.AudioElementHighlightOnMid);
         FSmoothScrollingProgress.AudioElementHighlightOnMid = nullptr;
         onMid();
     }
-    if (Name == QLatin1String("easeDone")) {
+    if (name == QLatin1String("easeDone")) {
         FSmoothScrollingProgress.Scrolling = false;
         IdleUpdate();
         Q_EMIT AnimationFinished();
@@ -130,28 +130,28 @@ void TFrameResourceView::EaseNotified(const QString &Name, int Token)
 
 // --- verses, words and bookmarks
 
-void TFrameResourceView::SetTopVerse(int Value, bool AllowEased)
+void TFrameResourceView::SetTopVerse(int value, bool allowEased)
 {
     if (!ReadyForScrolling()) {
-        FSetTopVerseOnIdle = Value;
-        FSetTopVerseOnIdleAllowEased = AllowEased;
+        FSetTopVerseOnIdle = value;
+        FSetTopVerseOnIdleAllowEased = allowEased;
         IdleUpdate();
         return;
     }
     FSetTopVerseOnIdle = -1;
-    ScrollToElement(VerseContainerID(Value), QStringLiteral("top"), AllowEased, false);
+    ScrollToElement(VerseContainerID(value), QStringLiteral("top"), allowEased, false);
 }
 
-void TFrameResourceView::SetFirstWordIndexVisible(int Value)
+void TFrameResourceView::SetFirstWordIndexVisible(int value)
 {
     if (!ReadyForScrolling()) {
-        FSetFirstWordIndexVisibleOnIdle = Value;
+        FSetFirstWordIndexVisibleOnIdle = value;
         IdleUpdate();
         return;
     }
     FSetFirstWordIndexVisibleOnIdle = -1;
     if (!FCurrentSource.isEmpty())
-        FBrowserFrame->Send(QStringLiteral("firstWord"), {{QStringLiteral("index"), Value}});
+        FBrowserFrame->Send(QStringLiteral("firstWord"), {{QStringLiteral("index"), value}});
 }
 
 int TFrameResourceView::FirstWordIndexVisible() const
@@ -178,10 +178,10 @@ QString TFrameResourceView::ScrollBookmark() const
     return BookmarkPrefix + QLocale().toString(static_cast<double>(fraction), 'g', 15) + u'_';
 }
 
-void TFrameResourceView::SetScrollBookmark(const QString &Value)
+void TFrameResourceView::SetScrollBookmark(const QString &value)
 {
     if (!ReadyForScrolling()) {
-        FSetScrollBookmarkOnIdle = Value;
+        FSetScrollBookmarkOnIdle = value;
         IdleUpdate();
         return;
     }
@@ -189,8 +189,8 @@ void TFrameResourceView::SetScrollBookmark(const QString &Value)
     static const QRegularExpression pattern(QStringLiteral("\\A_LXBmark1_([,.\\d]+)_(.*)"),
                                             QRegularExpression::DotMatchesEverythingOption);
     double fraction = 0;
-    QString mark = Value;
-    const QRegularExpressionMatch match = pattern.match(Value);
+    QString mark = value;
+    const QRegularExpressionMatch match = pattern.match(value);
     if (match.hasMatch()) {
         bool ok = false;
         fraction = match.captured(1).replace(u',', u'.').toDouble(&ok);
@@ -204,22 +204,22 @@ void TFrameResourceView::SetScrollBookmark(const QString &Value)
     FBrowserFrame->Send(QStringLiteral("scrollFraction"), {{QStringLiteral("fraction"), fraction}});
 }
 
-void TFrameResourceView::SetActiveVerse(int Value)
+void TFrameResourceView::SetActiveVerse(int value)
 {
     if (!ReadyForScrolling()) {
-        FSetActiveVerseOnIdle = Value;
+        FSetActiveVerseOnIdle = value;
         IdleUpdate();
         return;
     }
     FSetActiveVerseOnIdle = -1;
-    FLastActiveVerse = Value;
+    FLastActiveVerse = value;
     if (HighlightActiveVerse)
-        SetActiveVerseHighlight(Value);
+        SetActiveVerseHighlight(value);
     if (MainFormIntf)
         MainFormIntf->AfterResourceDocumentUpdate();
 }
 
-bool TFrameResourceView::VerseListSync(int VerseNum, bool AllowEased, bool AnimateHighlightOut)
+bool TFrameResourceView::VerseListSync(int verseNum, bool allowEased, bool animateHighlightOut)
 {
     if (FResourceTextType != rttVerseList || FBibleTextVerseList.empty())
         return false;
@@ -229,7 +229,7 @@ bool TFrameResourceView::VerseListSync(int VerseNum, bool AllowEased, bool Anima
     for (size_t i = 0; i < FBibleTextVerseList.size() && index < 0; ++i) {
         const int verse = FBibleTextVerseList[i];
         const int rangeEnd = withRanges ? FBibleTextProxRangeList[i] : 0;
-        if (verse == VerseNum || (withRanges && verse <= VerseNum && rangeEnd != 0 && rangeEnd >= VerseNum))
+        if (verse == verseNum || (withRanges && verse <= verseNum && rangeEnd != 0 && rangeEnd >= verseNum))
             index = static_cast<int>(i);
     }
     if (index < 0)
@@ -240,42 +240,42 @@ bool TFrameResourceView::VerseListSync(int VerseNum, bool AllowEased, bool Anima
         LoadVerses(FBibleTextVerseList, FBibleTextProxRangeList, FLAsVerseList, ResultHighlightData(), false);
     }
     FScrollVerseOnIdle = FBibleTextVerseList[index];
-    FScrollVerseOnIdleAllowEased = AllowEased;
-    FAnimateHighlightOut = AnimateHighlightOut;
+    FScrollVerseOnIdleAllowEased = allowEased;
+    FAnimateHighlightOut = animateHighlightOut;
     IdleUpdate();
     return true;
 }
 
-void TFrameResourceView::ScrollToVerse(int Verse, bool AllowEased, bool AnimateHighlightOut)
+void TFrameResourceView::ScrollToVerse(int verse, bool allowEased, bool animateHighlightOut)
 {
     const bool fade = FAnimateHighlightOut;
-    FAnimateHighlightOut = fade || AnimateHighlightOut;
+    FAnimateHighlightOut = fade || animateHighlightOut;
     if (!ReadyForScrolling()) {
-        FScrollVerseOnIdle = Verse;
-        FScrollVerseOnIdleAllowEased = AllowEased;
+        FScrollVerseOnIdle = verse;
+        FScrollVerseOnIdleAllowEased = allowEased;
         IdleUpdate();
         return;
     }
     FScrollVerseOnIdle = -1;
-    FLastActiveVerse = Verse;
-    if (HighlightActiveVerse || AnimateHighlightOut || fade)
-        SetActiveVerseHighlight(Verse);
+    FLastActiveVerse = verse;
+    if (HighlightActiveVerse || animateHighlightOut || fade)
+        SetActiveVerseHighlight(verse);
     if (FSetTopVerseOnIdle != -1)
         return;
-    if (!FBibleTextVerseList.empty() && Verse == FBibleTextVerseList.front())
-        SetScrollPos(0, AllowEased, false);
+    if (!FBibleTextVerseList.empty() && verse == FBibleTextVerseList.front())
+        SetScrollPos(0, allowEased, false);
     else
-        ScrollToElement(VerseContainerID(Verse), QStringLiteral("top"), AllowEased, false);
+        ScrollToElement(VerseContainerID(verse), QStringLiteral("top"), allowEased, false);
 }
 
 // --- anchors, elements, hits and fractions
 
-void TFrameResourceView::PositionToNamedAnchor(QString Anchor)
+void TFrameResourceView::PositionToNamedAnchor(QString anchor)
 {
-    if (Anchor.startsWith(u'#'))
-        Anchor.remove(0, 1);
+    if (anchor.startsWith(u'#'))
+        anchor.remove(0, 1);
     if (!ReadyForScrolling()) {
-        FScrollAnchorOnIdle = Anchor;
+        FScrollAnchorOnIdle = anchor;
         IdleUpdate();
         return;
     }
@@ -287,53 +287,53 @@ void TFrameResourceView::PositionToNamedAnchor(QString Anchor)
         return self && top.toInt() >= 0;
     };
     FBrowserFrame->Send(
-        QStringLiteral("anchorTop"), {{QStringLiteral("name"), Anchor}}, [self, scrollTo, Anchor](const QVariant &top) {
+        QStringLiteral("anchorTop"), {{QStringLiteral("name"), anchor}}, [self, scrollTo, anchor](const QVariant &top) {
             if (scrollTo(top) || !self || !self->FBrowserFrame)
                 return;
-            self->FBrowserFrame->Send(QStringLiteral("anchorTop"), {{QStringLiteral("name"), u'#' + Anchor}}, scrollTo);
+            self->FBrowserFrame->Send(QStringLiteral("anchorTop"), {{QStringLiteral("name"), u'#' + anchor}}, scrollTo);
         });
 }
 
-void TFrameResourceView::ScrollIDIntoView(const QString &ID)
+void TFrameResourceView::ScrollIDIntoView(const QString &id)
 {
     if (!ReadyForScrolling()) {
-        FScrollIDOnIdle = ID;
+        FScrollIDOnIdle = id;
         IdleUpdate();
         return;
     }
     FScrollIDOnIdle.clear();
-    ScrollElementToMiddle(ID, false);
+    ScrollElementToMiddle(id, false);
 }
 
-void TFrameResourceView::ScrollElementToMiddle(const QString &ID, bool Eased)
+void TFrameResourceView::ScrollElementToMiddle(const QString &id, bool eased)
 {
     if (!FBrowserFrame)
         return;
-    if (Eased) {
+    if (eased) {
         SendEasedScroll(QStringLiteral("scrollToElement"),
-                        {{QStringLiteral("id"), ID}, {QStringLiteral("align"), QStringLiteral("middle")}}, -1, false);
+                        {{QStringLiteral("id"), id}, {QStringLiteral("align"), QStringLiteral("middle")}}, -1, false);
         return;
     }
-    ScrollToElement(ID, QStringLiteral("middle"), true, false);
+    ScrollToElement(id, QStringLiteral("middle"), true, false);
 }
 
-void TFrameResourceView::ScrollIDToTop(const QString &ID)
+void TFrameResourceView::ScrollIDToTop(const QString &id)
 {
     // Always carried out by an idle pass, after whatever the caller does next.
     if (FScrollIDToTopOnIdle.isEmpty() || !ReadyForScrolling()) {
-        FScrollIDToTopOnIdle = ID;
+        FScrollIDToTopOnIdle = id;
         IdleUpdate();
         return;
     }
     FScrollIDToTopOnIdle.clear();
-    ScrollToElement(ID, QStringLiteral("top"), false, false);
+    ScrollToElement(id, QStringLiteral("top"), false, false);
 }
 
-void TFrameResourceView::ScrollToKey(TRscScrollKeyDirection Direction)
+void TFrameResourceView::ScrollToKey(TRscScrollKeyDirection direction)
 {
     if (!FLoaded || !FBrowserFrame || FKeyCount <= 0)
         return;
-    FLastScrolledKey += Direction == skdDown ? 1 : -1;
+    FLastScrolledKey += direction == skdDown ? 1 : -1;
     if (FLastScrolledKey < 0)
         FLastScrolledKey = FKeyCount - 1;
     else if (FLastScrolledKey >= FKeyCount)
@@ -341,39 +341,39 @@ void TFrameResourceView::ScrollToKey(TRscScrollKeyDirection Direction)
     ScrollIDIntoView(KeyHighlightID(FLastScrolledKey));
 }
 
-void TFrameResourceView::ApplyMiddleScroll(int Pos, int CurrentPos)
+void TFrameResourceView::ApplyMiddleScroll(int pos, int currentPos)
 {
-    if (Pos == FLastScrollPctPos)
+    if (pos == FLastScrollPctPos)
         return;
-    if (std::abs(Pos - CurrentPos) > 2) {
-        StartEasedScroll(Pos, false);
+    if (std::abs(pos - currentPos) > 2) {
+        StartEasedScroll(pos, false);
     } else {
         StopSmoothScroll();
-        FBrowserFrame->Send(QStringLiteral("scroll"), {{QStringLiteral("y"), Pos}, {QStringLiteral("duration"), 0}});
+        FBrowserFrame->Send(QStringLiteral("scroll"), {{QStringLiteral("y"), pos}, {QStringLiteral("duration"), 0}});
     }
-    FLastScrollPctPos = Pos;
+    FLastScrollPctPos = pos;
 }
 
-void TFrameResourceView::ScrollMidToPercent(float ScrollPct)
+void TFrameResourceView::ScrollMidToPercent(float scrollPct)
 {
     QSize docSize, clientSize;
     QPoint scrollPos;
     if (!FLoaded || !FBrowserFrame || !FBrowserFrame->GetDimensions(docSize, clientSize, scrollPos))
         return;
-    const int pos = std::max(0, static_cast<int>(std::nearbyint(docSize.height() * static_cast<double>(ScrollPct))) -
+    const int pos = std::max(0, static_cast<int>(std::nearbyint(docSize.height() * static_cast<double>(scrollPct))) -
                                     clientSize.height() / 2);
     ApplyMiddleScroll(pos, scrollPos.y());
 }
 
-void TFrameResourceView::ScrollVerseMiddlePct(int Verse, float VersePos, bool AsVerseList)
+void TFrameResourceView::ScrollVerseMiddlePct(int verse, float versePos, bool asVerseList)
 {
     if (!FLoaded || !FBrowserFrame || !FBrowserFrame->PageReady())
         return;
     const QVariantMap args =
-        AsVerseList ? QVariantMap{{QStringLiteral("cls"), QStringLiteral("Wlxvli") + QString::number(Verse)}}
-                    : QVariantMap{{QStringLiteral("id"), VerseContainerID(Verse)}};
+        asVerseList ? QVariantMap{{QStringLiteral("cls"), QStringLiteral("Wlxvli") + QString::number(verse)}}
+                    : QVariantMap{{QStringLiteral("id"), VerseContainerID(verse)}};
     const QPointer<TFrameResourceView> self(this);
-    FBrowserFrame->Send(QStringLiteral("elementRect"), args, [self, VersePos](const QVariant &result) {
+    FBrowserFrame->Send(QStringLiteral("elementRect"), args, [self, versePos](const QVariant &result) {
         if (!self || !self->FBrowserFrame || !result.isValid() || result.isNull())
             return;
         const QVariantMap rect = result.toMap();
@@ -381,13 +381,13 @@ void TFrameResourceView::ScrollVerseMiddlePct(int Verse, float VersePos, bool As
         const int top =
             static_cast<int>(std::nearbyint(rect.value(QStringLiteral("y")).toDouble())) + state.ScrollPos.y();
         const int pos =
-            std::max(0, top + static_cast<int>(std::nearbyint(VersePos * rect.value(QStringLiteral("h")).toDouble())) -
+            std::max(0, top + static_cast<int>(std::nearbyint(versePos * rect.value(QStringLiteral("h")).toDouble())) -
                             state.ClientSize.height() / 2);
         self->ApplyMiddleScroll(pos, self->Position());
     });
 }
 
-void TFrameResourceView::ScrollLineOrPage(bool Up, bool Page)
+void TFrameResourceView::ScrollLineOrPage(bool up, bool page)
 {
     QSize docSize, clientSize;
     QPoint scrollPos;
@@ -395,8 +395,8 @@ void TFrameResourceView::ScrollLineOrPage(bool Up, bool Page)
         return;
     // Lengths in the page's own pixels: a line is 70 screen pixels at the current zoom.
     const int step =
-        Page ? std::max(clientSize.height() - 20, 20) : static_cast<int>(std::nearbyint(70 / GetBrowserZoomFactor()));
-    SetScrollPos(scrollPos.y() + (Up ? -step : step), true, true);
+        page ? std::max(clientSize.height() - 20, 20) : static_cast<int>(std::nearbyint(70 / GetBrowserZoomFactor()));
+    SetScrollPos(scrollPos.y() + (up ? -step : step), true, true);
 }
 
 // --- zoom and point queries
@@ -423,11 +423,11 @@ int TFrameResourceView::GetRealZoomPct()
     return GlobalZoomPct;
 }
 
-QPoint TFrameResourceView::ScalePointToZoom(const QPoint &Point)
+QPoint TFrameResourceView::ScalePointToZoom(const QPoint &point)
 {
     // Screen pixels become the page's pixels: divided by the zoom.
     const int pct = std::max(1, GetBrowserZoomPct());
-    return QPoint(Point.x() * 100 / pct, Point.y() * 100 / pct);
+    return QPoint(point.x() * 100 / pct, point.y() * 100 / pct);
 }
 
 int TFrameResourceView::Position() const
@@ -455,24 +455,24 @@ int TFrameResourceView::HotVerse() const
     return hover != -1 ? hover : FLastActiveVerse;
 }
 
-bool TFrameResourceView::WordAtPosIsHighlightSpan(int ScreenX, int ScreenY) const
+bool TFrameResourceView::WordAtPosIsHighlightSpan(int screenX, int screenY) const
 {
     // The page reports the word span under the mouse; other points cannot be asked synchronously.
-    if (!FLoaded || !FBrowserFrame || QPoint(ScreenX, ScreenY) != LastMouseScreenPos)
+    if (!FLoaded || !FBrowserFrame || QPoint(screenX, screenY) != LastMouseScreenPos)
         return false;
     return FBrowserFrame->State().HoverWordSpan;
 }
 
 // --- find
 
-bool TFrameResourceView::FindFirst(const QString &FindString)
+bool TFrameResourceView::FindFirst(const QString &findString)
 {
     if (!ReadyForScrolling()) {
-        FFindFirstOnIdle = FindString;
+        FFindFirstOnIdle = findString;
         IdleUpdate();
         return true;
     }
     FFindFirstOnIdle.clear();
-    FBrowserFrame->Page()->findText(FindString);
+    FBrowserFrame->Page()->findText(findString);
     return true;
 }

@@ -143,10 +143,10 @@ TVerseRangeList TFrameResourceView::GetSelectedVerseRangeList()
 {
     return {};
 }
-bool TFrameResourceView::GetSelectedVerseListIndexRange(int &FirstIndex, int &LastIndex)
+bool TFrameResourceView::GetSelectedVerseListIndexRange(int &firstIndex, int &lastIndex)
 {
-    FirstIndex = -1;
-    LastIndex = -1;
+    firstIndex = -1;
+    lastIndex = -1;
     return false;
 }
 void TFrameResourceView::Print()

@@ -10,11 +10,11 @@ using ::testing::Return;
 namespace {
 
 // Code as a tool would write it: status text while it works, and the Bible panel's verse afterwards.
-int ShowWork(ILXMain &Main)
+int ShowWork(ILXMain &main)
 {
-    Main.SetStatusText(QStringLiteral("Searching..."), true);
-    const int verse = Main.FrameBible()->Verse();
-    Main.SetStatusText(QString(), false);
+    main.SetStatusText(QStringLiteral("Searching..."), true);
+    const int verse = main.FrameBible()->Verse();
+    main.SetStatusText(QString(), false);
     return verse;
 }
 

@@ -19,10 +19,10 @@
 namespace {
 
 // Code as a tool window would write it: a click on a verse goes to that verse and focuses the Bible panel.
-void GoToClickedVerse(int Verse)
+void GoToClickedVerse(int verse)
 {
-    TVerseRangeList ranges{{Verse, Verse}};
-    MainFormIntf->DoGoToVerseActions(ranges, Verse);
+    TVerseRangeList ranges{{verse, verse}};
+    MainFormIntf->DoGoToVerseActions(ranges, verse);
     MainFormIntf->FocusBibleOnIdle();
 }
 

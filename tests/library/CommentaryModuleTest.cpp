@@ -89,7 +89,7 @@ TEST(CommentaryModule, ReplacingTheFileStopsReadersAtOnce)
     {
     public:
         using TLXCommentaryModule::TLXCommentaryModule;
-        void SetReplacing(bool Value) { FModifying = Value; }
+        void SetReplacing(bool value) { FModifying = value; }
     };
     TTestFolder folder;
     TReplacing module(WriteLibraryFixture(folder, SmallCommentary(), u"CMT.lx5cmty"_qs), false);

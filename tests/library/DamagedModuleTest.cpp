@@ -20,10 +20,10 @@ struct TDamaged
 
 // Opens the file and reads every entry, title, word, word run and verse link; returns the load error's message, or
 // a note when something else (or nothing) was raised.
-QString LoadErrorOf(const QString &File)
+QString LoadErrorOf(const QString &file)
 {
     try {
-        const TLXDictionaryModule module(File, false);
+        const TLXDictionaryModule module(file, false);
         for (int32_t i = 0; i < module.EntryCount(); ++i)
             module.GetEntryText(i);
         const auto words = module.IndexedWordList();
@@ -42,33 +42,33 @@ QString LoadErrorOf(const QString &File)
 class TImage
 {
 public:
-    explicit TImage(const QByteArray &Image) : FImage(Image) {}
+    explicit TImage(const QByteArray &image) : FImage(image) {}
 
     TLXResourceInfo Header() const
     {
         return TLXResourceInfo::Read(reinterpret_cast<const uint8_t *>(FImage.constData()));
     }
     uint32_t Size() const { return static_cast<uint32_t>(FImage.size()); }
-    QByteArray Truncated(uint32_t Length) const { return FImage.left(Length); }
+    QByteArray Truncated(uint32_t length) const { return FImage.left(length); }
     // A copy with 32 bits at Offset replaced, the header checksum made valid again.
-    QByteArray Patched32(uint32_t Offset, uint32_t Value) const
+    QByteArray Patched32(uint32_t offset, uint32_t value) const
     {
         QByteArray copy = FImage;
-        WriteLE32(reinterpret_cast<uint8_t *>(copy.data()) + Offset, Value);
+        WriteLE32(reinterpret_cast<uint8_t *>(copy.data()) + offset, value);
         return Rehashed(copy);
     }
-    QByteArray Patched16(uint32_t Offset, uint16_t Value) const
+    QByteArray Patched16(uint32_t offset, uint16_t value) const
     {
         QByteArray copy = FImage;
-        WriteLE16(reinterpret_cast<uint8_t *>(copy.data()) + Offset, Value);
+        WriteLE16(reinterpret_cast<uint8_t *>(copy.data()) + offset, value);
         return Rehashed(copy);
     }
-    static QByteArray Rehashed(QByteArray Image)
+    static QByteArray Rehashed(QByteArray image)
     {
-        TLXResourceInfo header = TLXResourceInfo::Read(reinterpret_cast<const uint8_t *>(Image.constData()));
+        TLXResourceInfo header = TLXResourceInfo::Read(reinterpret_cast<const uint8_t *>(image.constData()));
         header.StampHash(LXModuleHashStartOfficial);
-        Image.replace(0, LXResourceHeader::Size, header.ToBytes());
-        return Image;
+        image.replace(0, LXResourceHeader::Size, header.ToBytes());
+        return image;
     }
 
 private:
@@ -76,15 +76,15 @@ private:
 };
 
 // Every damage of offsets, counts and lengths we know how to make in a file built by the builder.
-std::vector<TDamaged> DamagedImages(const QByteArray &Good)
+std::vector<TDamaged> DamagedImages(const QByteArray &good)
 {
-    const TImage image(Good);
+    const TImage image(good);
     const TLXResourceInfo header = image.Header();
     const bool wide = header.MinLXVersion() >= 8;
     const int recordSize = wide ? 8 : 6;
     const uint32_t size = image.Size();
     std::vector<TDamaged> damaged;
-    auto add = [&](const QString &Name, const QByteArray &Image) { damaged.push_back({Name, Image}); };
+    auto add = [&](const QString &name, const QByteArray &bytes) { damaged.push_back({name, bytes}); };
 
     // Truncated at the start of each block and just before the end.
     std::vector<std::pair<QString, uint32_t>> starts = {
@@ -97,7 +97,7 @@ std::vector<TDamaged> DamagedImages(const QByteArray &Good)
         {u"word index"_qs, header.Offset(LXResourceHeader::OffsetWordListIndexData)},
         {u"last byte"_qs, size - 1},
     };
-    const uint32_t firstText = TCompressedStringData::Read(reinterpret_cast<const uint8_t *>(Good.constData()) +
+    const uint32_t firstText = TCompressedStringData::Read(reinterpret_cast<const uint8_t *>(good.constData()) +
                                                            header.Offset(LXResourceHeader::OffsetEntryDataArray))
                                    .Offset;
     starts.push_back({u"first entry text"_qs, firstText});
@@ -158,7 +158,7 @@ std::vector<TDamaged> DamagedImages(const QByteArray &Good)
         const uint32_t verses = header.Offset(LXResourceHeader::OffsetVerseIndexData);
         // The first verse with a run.
         uint32_t record = verses;
-        while (ReadLE32(reinterpret_cast<const uint8_t *>(Good.constData()) + record) == 0)
+        while (ReadLE32(reinterpret_cast<const uint8_t *>(good.constData()) + record) == 0)
             record += static_cast<uint32_t>(recordSize);
         add(u"verse run offset"_qs, image.Patched32(record, size - 1));
         // A run near the end whose count carries it past the end.
@@ -173,14 +173,14 @@ std::vector<TDamaged> DamagedImages(const QByteArray &Good)
 }
 
 // Three entries; with WithVerses one refers to Genesis 1:1, which adds the 31,102-record verse index.
-TLibraryFixture SmallBook(int Version, bool Stems, bool WithVerses = true)
+TLibraryFixture SmallBook(int version, bool stems, bool withVerses = true)
 {
     TLibraryFixture f;
-    f.MinMajorVersion = Version;
-    f.WriteStemmedHashes = Stems;
+    f.MinMajorVersion = version;
+    f.WriteStemmedHashes = stems;
     f.Entries = {
         FixtureEntry(u"Grace"_qs, {u"Unmerited favour."_qs}), FixtureEntry(u"Faith"_qs, {u"Trust."_qs}),
-        FixtureEntry(u"Hope"_qs, {WithVerses ? u"Expectation, with <vrl:1>Gen 1:1</vrl>."_qs : u"Expectation."_qs})};
+        FixtureEntry(u"Hope"_qs, {withVerses ? u"Expectation, with <vrl:1>Gen 1:1</vrl>."_qs : u"Expectation."_qs})};
     return f;
 }
 

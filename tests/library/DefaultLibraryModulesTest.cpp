@@ -20,37 +20,37 @@
 
 namespace {
 
-QString ModuleFile(const QString &Name)
+QString ModuleFile(const QString &name)
 {
-    return BuiltProgramFolder() + QStringLiteral("/Modules/") + Name;
+    return BuiltProgramFolder() + QStringLiteral("/Modules/") + name;
 }
 
 // The lower-cased words of a text split as the index splits it.
-QStringList Words(const QString &Text, const TCharSet &Separators, bool HTML)
+QStringList Words(const QString &text, const TCharSet &separators, bool html)
 {
     TLXParsedStringLocations locations;
     QStringList words;
-    SplitIntoWords(locations, Text, Separators, words, false, HTML, false);
+    SplitIntoWords(locations, text, separators, words, false, html, false);
     for (QString &word : words)
         word = AnsiLowerCase(word);
     return words;
 }
 
 // A word of the text stands for a phrase word when it is that word or its possessive ("covenant's", "saints'").
-bool SameWord(const QString &Word, const QString &PhraseWord)
+bool SameWord(const QString &word, const QString &phraseWord)
 {
-    return Word == PhraseWord || (Word.endsWith(u"'s"_qs) && Word.chopped(2) == PhraseWord) ||
-           (Word.endsWith(u'\'') && Word.chopped(1) == PhraseWord);
+    return word == phraseWord || (word.endsWith(u"'s"_qs) && word.chopped(2) == phraseWord) ||
+           (word.endsWith(u'\'') && word.chopped(1) == phraseWord);
 }
 
 // Whether the words hold Phrase (lower case) as consecutive words.
-bool HoldsPhrase(const QStringList &Words, const QStringList &Phrase)
+bool HoldsPhrase(const QStringList &words, const QStringList &phrase)
 {
-    for (qsizetype i = 0; i + Phrase.size() <= Words.size(); ++i) {
+    for (qsizetype i = 0; i + phrase.size() <= words.size(); ++i) {
         qsizetype n = 0;
-        while (n < Phrase.size() && SameWord(Words[i + n], Phrase[n]))
+        while (n < phrase.size() && SameWord(words[i + n], phrase[n]))
             ++n;
-        if (n == Phrase.size())
+        if (n == phrase.size())
             return true;
     }
     return false;
@@ -65,60 +65,60 @@ struct TTexts
     TCharSet Separators = ModuleWordSeparators;
 };
 
-TTexts ReadEntryTexts(const TLXDictionaryModule &Module)
+TTexts ReadEntryTexts(const TLXDictionaryModule &module)
 {
     TTexts texts;
-    for (int32_t i = 0; i < Module.EntryCount(); ++i) {
-        texts.Texts << (Module.GetEntryUncompressedLength(i) > 0 ? Module.TLXDictionaryModule::GetEntryText(i)
+    for (int32_t i = 0; i < module.EntryCount(); ++i) {
+        texts.Texts << (module.GetEntryUncompressedLength(i) > 0 ? module.TLXDictionaryModule::GetEntryText(i)
                                                                  : QString());
-        texts.Titles << (Module.IsCommentary() ? QString() : Module.EntryTitles()[i]);
+        texts.Titles << (module.IsCommentary() ? QString() : module.EntryTitles()[i]);
     }
     return texts;
 }
 
-TTexts ReadVerseTexts(const TLXBibleModule &Bible)
+TTexts ReadVerseTexts(const TLXBibleModule &bible)
 {
     TTexts texts{{}, {}, false, WordSeparatorChars};
-    for (int32_t v = 1; v <= Bible.NumberOfVerses(); ++v) {
-        texts.Texts << Bible.GetVerseText(v);
+    for (int32_t v = 1; v <= bible.NumberOfVerses(); ++v) {
+        texts.Texts << bible.GetVerseText(v);
         texts.Titles << QString();
     }
     return texts;
 }
 
 // Whether a text could hold every word of the phrase; most texts are ruled out without splitting them.
-bool MayHold(const QString &Text, const QStringList &Phrase)
+bool MayHold(const QString &text, const QStringList &phrase)
 {
-    return std::all_of(Phrase.begin(), Phrase.end(),
-                       [&](const QString &Word) { return Text.contains(Word, Qt::CaseInsensitive); });
+    return std::all_of(phrase.begin(), phrase.end(),
+                       [&](const QString &word) { return text.contains(word, Qt::CaseInsensitive); });
 }
 
 // Entries (bit e) or verses (bit verse - 1) whose text, or a book's title, holds the phrase.
-std::vector<int32_t> Scan(const TTexts &Texts, const QStringList &Phrase)
+std::vector<int32_t> Scan(const TTexts &texts, const QStringList &phrase)
 {
     std::vector<int32_t> found;
-    for (qsizetype i = 0; i < Texts.Texts.size(); ++i) {
-        const QString &text = Texts.Texts[i];
-        const QString &title = Texts.Titles[i];
-        if ((MayHold(text, Phrase) && HoldsPhrase(Words(text, Texts.Separators, Texts.HTML), Phrase)) ||
-            (MayHold(title, Phrase) && HoldsPhrase(Words(title, Texts.Separators, false), Phrase)))
+    for (qsizetype i = 0; i < texts.Texts.size(); ++i) {
+        const QString &text = texts.Texts[i];
+        const QString &title = texts.Titles[i];
+        if ((MayHold(text, phrase) && HoldsPhrase(Words(text, texts.Separators, texts.HTML), phrase)) ||
+            (MayHold(title, phrase) && HoldsPhrase(Words(title, texts.Separators, false), phrase)))
             found.push_back(static_cast<int32_t>(i));
     }
     return found;
 }
 
 // The text of a link with "[q]" and "%XX" escapes undone.
-QString LinkDecode(QString Text)
+QString LinkDecode(QString text)
 {
-    Text.replace(QStringLiteral("[q]"), QStringLiteral("\""), Qt::CaseInsensitive);
+    text.replace(QStringLiteral("[q]"), QStringLiteral("\""), Qt::CaseInsensitive);
     QString out;
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        if (Text[i] == u'%' && i + 2 < Text.size() + 0 && HexDigitValue(Text[i + 1]) >= 0 &&
-            HexDigitValue(Text[i + 2]) >= 0) {
-            out += QChar(HexDigitValue(Text[i + 1]) * 16 + HexDigitValue(Text[i + 2]));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'%' && i + 2 < text.size() + 0 && HexDigitValue(text[i + 1]) >= 0 &&
+            HexDigitValue(text[i + 2]) >= 0) {
+            out += QChar(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
             i += 2;
         } else {
-            out += Text[i];
+            out += text[i];
         }
     }
     return out;
@@ -354,9 +354,9 @@ TEST_F(DefaultLibraryModules, ExpressionsAgreeWithAPlainScan)
     store.AddNode(MHCC.get(), MHCC->EntryCount());
     for (int i = 0; i < store.Count(); ++i)
         store.ExecuteSearch(i, {}, true);
-    auto without = [](std::vector<int32_t> A, const std::vector<int32_t> &B) {
-        std::erase_if(A, [&](int32_t x) { return std::find(B.begin(), B.end(), x) != B.end(); });
-        return A;
+    auto without = [](std::vector<int32_t> a, const std::vector<int32_t> &b) {
+        std::erase_if(a, [&](int32_t x) { return std::find(b.begin(), b.end(), x) != b.end(); });
+        return a;
     };
     const QStringList covenant{u"covenant"_qs}, everlasting{u"everlasting"_qs};
     EXPECT_EQ(EntryBitsToIndexArray(*store.GetResultNode(0).Matches),

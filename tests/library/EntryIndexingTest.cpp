@@ -8,9 +8,9 @@
 
 namespace {
 
-QString Hex(int32_t Value)
+QString Hex(int32_t value)
 {
-    return QString::number(Value, 16).toUpper();
+    return QString::number(value, 16).toUpper();
 }
 
 // Indexes one text as entry Entry and keeps the lists and warnings for the checks.
@@ -20,11 +20,11 @@ struct TIndexed
     QString Warnings;
     TVerseEntryLists Lists = NewVerseEntryLists();
 
-    explicit TIndexed(const QString &Input, bool SplitByChapter = false, int32_t Entry = 7) : Text(Input)
+    explicit TIndexed(const QString &input, bool splitByChapter = false, int32_t entry = 7) : Text(input)
     {
         std::shared_ptr<IVerseRefStringParser> parser;
         std::shared_ptr<ILXUrlBibleLinkRegex> link;
-        Warnings = IndexEntryVerseLinks(Text, EnglishTestBible(), Entry, Lists, parser, link, SplitByChapter);
+        Warnings = IndexEntryVerseLinks(Text, EnglishTestBible(), entry, Lists, parser, link, splitByChapter);
     }
     // The verses whose list holds any entry, ascending.
     std::vector<int32_t> Verses() const
@@ -37,10 +37,10 @@ struct TIndexed
     }
 };
 
-std::vector<int32_t> Span(int32_t First, int32_t Last)
+std::vector<int32_t> Span(int32_t first, int32_t last)
 {
     std::vector<int32_t> verses;
-    for (int32_t v = First; v <= Last; ++v)
+    for (int32_t v = first; v <= last; ++v)
         verses.push_back(v);
     return verses;
 }

@@ -44,21 +44,21 @@ protected:
         delete Folder;
     }
 
-    static TEntryIndexArray Expression(const QString &Text, TLXResourceSearchOptions Options = {}, int32_t First = -1,
-                                       int32_t Last = -1)
+    static TEntryIndexArray Expression(const QString &text, TLXResourceSearchOptions options = {}, int32_t first = -1,
+                                       int32_t last = -1)
     {
         TLXSearchKeysData keys;
-        return Module->GetEntriesMatchingExpression(Text, Options, keys, {}, First, Last);
+        return Module->GetEntriesMatchingExpression(text, options, keys, {}, first, last);
     }
 
     static inline TTestFolder *Folder = nullptr;
     static inline TLXDictionaryModule *Module = nullptr;
 };
 
-TEntryIndexArray Range(int32_t First, int32_t Last)
+TEntryIndexArray Range(int32_t first, int32_t last)
 {
     TEntryIndexArray entries;
-    for (int32_t i = First; i <= Last; ++i)
+    for (int32_t i = first; i <= last; ++i)
         entries.push_back(i);
     return entries;
 }
@@ -288,7 +288,7 @@ TEST(LibrarySearchFailures, SearchesRaiseWhileTheFileIsReplaced)
     {
     public:
         using TLXDictionaryModule::TLXDictionaryModule;
-        void SetReplacing(bool Value) { FModifying = Value; }
+        void SetReplacing(bool value) { FModifying = value; }
     };
     TTestFolder folder;
     TReplacing module(WriteLibraryFixture(folder, SearchBook(), u"Busy.lx5book"_qs), false);

@@ -13,32 +13,32 @@ namespace {
 class TRecordingProgress : public ILXBuildProgress
 {
 public:
-    void UpdatePass(const QString &S) override { Calls << u"pass "_qs + S; }
-    void UpdateProg(const QString &S) override { Calls << u"prog "_qs + S; }
-    void SetMeterBounds(int Min, int Max) override { Calls << u"bounds %1 %2"_qs.arg(Min).arg(Max); }
-    void UpdateMeterPos(int Pos) override { Calls << u"pos %1"_qs.arg(Pos); }
-    void UpdateMeterPosAndProgCaption(int Pos, const QString &ProgText) override
+    void UpdatePass(const QString &s) override { Calls << u"pass "_qs + s; }
+    void UpdateProg(const QString &s) override { Calls << u"prog "_qs + s; }
+    void SetMeterBounds(int min, int max) override { Calls << u"bounds %1 %2"_qs.arg(min).arg(max); }
+    void UpdateMeterPos(int pos) override { Calls << u"pos %1"_qs.arg(pos); }
+    void UpdateMeterPosAndProgCaption(int pos, const QString &progText) override
     {
-        Calls << u"pos %1 %2"_qs.arg(Pos).arg(ProgText);
+        Calls << u"pos %1 %2"_qs.arg(pos).arg(progText);
     }
     QStringList Calls;
 };
 
-QString BuildError(const TLibraryFixture &Fixture, QByteArray &Stream)
+QString BuildError(const TLibraryFixture &fixture, QByteArray &stream)
 {
     try {
-        BuildResourceModule(nullptr, {}, Fixture.IsCommentary, Fixture.Entries, Fixture.Title, Fixture.ShortTitle,
-                            Fixture.InternalID, Fixture.AuthorDetail, true, Fixture.Seed, Stream, EnglishTestBible(),
-                            nullptr, Fixture.MinMajorVersion, false, false);
+        BuildResourceModule(nullptr, {}, fixture.IsCommentary, fixture.Entries, fixture.Title, fixture.ShortTitle,
+                            fixture.InternalID, fixture.AuthorDetail, true, fixture.Seed, stream, EnglishTestBible(),
+                            nullptr, fixture.MinMajorVersion, false, false);
     } catch (const Exception &e) {
         return e.Message();
     }
     return {};
 }
 
-TLXDictionaryModule OpenImage(const TTestFolder &Folder, const QByteArray &Image, const QString &Name)
+TLXDictionaryModule OpenImage(const TTestFolder &folder, const QByteArray &image, const QString &name)
 {
-    return TLXDictionaryModule(Folder.write(Name, Image), false);
+    return TLXDictionaryModule(folder.write(name, image), false);
 }
 
 } // namespace
@@ -177,7 +177,7 @@ TEST(ModuleBuilder, ProgressAndStatusBar)
     QStringList shown;
     QByteArray stream;
     BuildResourceModule(
-        nullptr, [&](const QString &Text) { shown << Text; }, false, fixture.Entries, u"P"_qs, u"P"_qs, u"P"_qs,
+        nullptr, [&](const QString &text) { shown << text; }, false, fixture.Entries, u"P"_qs, u"P"_qs, u"P"_qs,
         QString(), true, LXModuleHashStartOfficial, stream, EnglishTestBible(), &progress, 5, false, false);
     EXPECT_EQ(shown, (QStringList{u"E000"_qs, u"E100"_qs, u"E200"_qs}));
     ASSERT_GE(progress.Calls.size(), 8);

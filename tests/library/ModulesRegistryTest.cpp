@@ -25,40 +25,40 @@ protected:
         LoadedModuleNames.Clear();
     }
 
-    TLXDictionaryModule *AddBook(const QString &Title, const QString &ShortTitle, bool Editable = false)
+    TLXDictionaryModule *AddBook(const QString &title, const QString &shortTitle, bool editable = false)
     {
         TLibraryFixture fixture;
-        fixture.Title = Title;
-        fixture.ShortTitle = ShortTitle;
-        fixture.Seed = Editable ? LXModuleHashStartUserModule : LXModuleHashStartOfficial;
+        fixture.Title = title;
+        fixture.ShortTitle = shortTitle;
+        fixture.Seed = editable ? LXModuleHashStartUserModule : LXModuleHashStartOfficial;
         fixture.Entries = {FixtureEntry(u"Entry"_qs, {u"text"_qs})};
-        const QString file = WriteLibraryFixture(Folder, fixture, u"%1-%2.lx5book"_qs.arg(ShortTitle).arg(++FCount));
-        FBooks.push_back(std::make_unique<TLXDictionaryModule>(file, Editable));
+        const QString file = WriteLibraryFixture(Folder, fixture, u"%1-%2.lx5book"_qs.arg(shortTitle).arg(++FCount));
+        FBooks.push_back(std::make_unique<TLXDictionaryModule>(file, editable));
         BookModules.push_back(FBooks.back().get());
         return FBooks.back().get();
     }
 
-    TLXCommentaryModule *AddCommentary(const QString &Title, const QString &ShortTitle, bool Editable = false)
+    TLXCommentaryModule *AddCommentary(const QString &title, const QString &shortTitle, bool editable = false)
     {
         TLibraryFixture fixture;
         fixture.IsCommentary = true;
-        fixture.Title = Title;
-        fixture.ShortTitle = ShortTitle;
-        fixture.Seed = Editable ? LXModuleHashStartUserModule : LXModuleHashStartOfficial;
-        const QString file = WriteLibraryFixture(Folder, fixture, u"%1-%2.lx5cmty"_qs.arg(ShortTitle).arg(++FCount));
-        FCommentaries.push_back(std::make_unique<TLXCommentaryModule>(file, Editable));
+        fixture.Title = title;
+        fixture.ShortTitle = shortTitle;
+        fixture.Seed = editable ? LXModuleHashStartUserModule : LXModuleHashStartOfficial;
+        const QString file = WriteLibraryFixture(Folder, fixture, u"%1-%2.lx5cmty"_qs.arg(shortTitle).arg(++FCount));
+        FCommentaries.push_back(std::make_unique<TLXCommentaryModule>(file, editable));
         CommentaryModules.push_back(FCommentaries.back().get());
-        if (Editable)
+        if (editable)
             UserCommentaryModules.push_back(FCommentaries.back().get());
         return FCommentaries.back().get();
     }
 
-    TLXBibleModule *AddBible(const QString &Title, const QString &ShortTitle)
+    TLXBibleModule *AddBible(const QString &title, const QString &shortTitle)
     {
         TLXBibleModuleDescription d = SmallBibleFixture();
-        d.Title = Title;
-        d.ShortTitle = ShortTitle;
-        const QString file = WriteBibleFixture(Folder, d, u"%1-%2.lx8bible"_qs.arg(ShortTitle).arg(++FCount));
+        d.Title = title;
+        d.ShortTitle = shortTitle;
+        const QString file = WriteBibleFixture(Folder, d, u"%1-%2.lx8bible"_qs.arg(shortTitle).arg(++FCount));
         FBibles.push_back(std::make_unique<TLXBibleModule>(file));
         BibleModules.push_back(FBibles.back().get());
         return FBibles.back().get();

@@ -56,9 +56,9 @@ TEST(ResourceHeader, FieldsSitAtTheirOffsetsAndTheChecksumCoversBytes0To510)
 
 TEST(ResourceHeader, OnlyTheFiveIdsWithLengthSixAreAccepted)
 {
-    auto versionOf = [](const QByteArray &Field) {
+    auto versionOf = [](const QByteArray &field) {
         QByteArray bytes(515, '\0');
-        bytes.replace(504, Field.size(), Field);
+        bytes.replace(504, field.size(), field);
         return TLXResourceInfo::Read(reinterpret_cast<const uint8_t *>(bytes.constData())).MinLXVersion();
     };
     EXPECT_EQ(versionOf("\x06LX5RSC"), 5);

@@ -36,12 +36,12 @@ struct TModules
         UserBook = std::make_unique<TLXDictionaryModule>(WriteLibraryFixture(Folder, book, u"U.lx5book"_qs), true);
     }
 
-    void AddAll(TSearchResultStore &Store)
+    void AddAll(TSearchResultStore &store)
     {
-        Store.AddNode(Bible.get(), Bible->NumberOfVerses());
-        Store.AddNode(Commentary.get(), Commentary->EntryCount());
-        Store.AddNode(Book.get(), Book->EntryCount());
-        Store.AddNode(UserBook.get(), UserBook->EntryCount());
+        store.AddNode(Bible.get(), Bible->NumberOfVerses());
+        store.AddNode(Commentary.get(), Commentary->EntryCount());
+        store.AddNode(Book.get(), Book->EntryCount());
+        store.AddNode(UserBook.get(), UserBook->EntryCount());
     }
 };
 

@@ -10,14 +10,14 @@
 
 namespace {
 
-std::unique_ptr<TLXDictionaryModule> OpenTitles(const TTestFolder &Folder, const QStringList &Titles, bool Stems,
-                                                const QString &Name)
+std::unique_ptr<TLXDictionaryModule> OpenTitles(const TTestFolder &folder, const QStringList &titles, bool stems,
+                                                const QString &name)
 {
     TLibraryFixture fixture;
-    fixture.WriteStemmedHashes = Stems;
-    for (const QString &title : Titles)
+    fixture.WriteStemmedHashes = stems;
+    for (const QString &title : titles)
         fixture.Entries.push_back(FixtureEntryWithoutText(title));
-    return std::make_unique<TLXDictionaryModule>(WriteLibraryFixture(Folder, fixture, Name), false);
+    return std::make_unique<TLXDictionaryModule>(WriteLibraryFixture(folder, fixture, name), false);
 }
 
 struct TLookup
@@ -27,15 +27,15 @@ struct TLookup
     friend bool operator==(const TLookup &, const TLookup &) = default;
 };
 
-void PrintTo(const TLookup &L, std::ostream *Out)
+void PrintTo(const TLookup &l, std::ostream *out)
 {
-    *Out << L.Entry << (L.Good ? " good" : " not good");
+    *out << l.Entry << (l.Good ? " good" : " not good");
 }
 
-TLookup Lookup(const TLXDictionaryModule &Module, const QString &Text)
+TLookup Lookup(const TLXDictionaryModule &module, const QString &text)
 {
     bool good = true;
-    const int32_t entry = Module.GetBestMatchingEntry(Text, good);
+    const int32_t entry = module.GetBestMatchingEntry(text, good);
     return {entry, good};
 }
 
@@ -131,7 +131,7 @@ TEST(TitleLookup, RaisesWhileTheFileIsReplaced)
     {
     public:
         using TLXDictionaryModule::TLXDictionaryModule;
-        void SetReplacing(bool Value) { FModifying = Value; }
+        void SetReplacing(bool value) { FModifying = value; }
     };
     TTestFolder folder;
     TLibraryFixture fixture;

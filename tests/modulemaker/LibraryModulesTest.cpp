@@ -12,16 +12,16 @@
 
 namespace {
 
-QString Paragraph(const QString &Text)
+QString Paragraph(const QString &text)
 {
-    return u"<div sID=\"p\" type=\"x-p\"/>%1<div eID=\"p\" type=\"x-p\"/>"_qs.arg(Text);
+    return u"<div sID=\"p\" type=\"x-p\"/>%1<div eID=\"p\" type=\"x-p\"/>"_qs.arg(text);
 }
 
 // An export of exactly MhccExpectedKeys keys: the given ones, one key in each book so that the books are known,
 // and headings that name no verse.
-std::vector<TSwordEntry> MhccExport(const std::vector<TSwordEntry> &Keys)
+std::vector<TSwordEntry> MhccExport(const std::vector<TSwordEntry> &keys)
 {
-    std::vector<TSwordEntry> entries = Keys;
+    std::vector<TSwordEntry> entries = keys;
     const QStringList books = BibleLongBookNames();
     for (int b = 0; b < books.size(); ++b)
         entries.push_back({u"%1 1:1"_qs.arg(books[b]), b == 0 ? QString() : Paragraph(u"On %1."_qs.arg(books[b]))});
@@ -36,10 +36,10 @@ std::vector<TSwordEntry> MhccExport(const std::vector<TSwordEntry> &Keys)
     return entries;
 }
 
-QString Text(const TLibraryModuleSpec &Spec, const QString &Title)
+QString Text(const TLibraryModuleSpec &spec, const QString &title)
 {
-    for (const TLXBuildEntry &entry : Spec.Entries)
-        if (entry.Title == Title)
+    for (const TLXBuildEntry &entry : spec.Entries)
+        if (entry.Title == title)
             return entry.Text();
     return u"(none)"_qs;
 }
@@ -110,13 +110,13 @@ TEST(NaveModule, TopicReferencesNameExistingTitles)
 
 TEST(StrongsLexiconModule, OneEntryPerNumber)
 {
-    const std::vector<TSwordEntry> export_ = {
+    const std::vector<TSwordEntry> entries = {
         {u"00001"_qs, u"<entryFree n=\"1\"><orth>\u05D0</orth><def>first</def></entryFree>"_qs},
         {u"00003"_qs, u"<entryFree n=\"3\"><orth>\u05D2</orth><def>third</def></entryFree>"_qs},
         {u"00003"_qs, u"<entryFree n=\"3\"><orth>\u05D3</orth><def>again</def></entryFree>"_qs},
         {u"[ Heading ]"_qs, u"x"_qs},
     };
-    const TLibraryModuleSpec spec = StrongsLexiconModule(export_, true);
+    const TLibraryModuleSpec spec = StrongsLexiconModule(entries, true);
     EXPECT_EQ(spec.ShortTitle, u"StrHeb"_qs);
     EXPECT_EQ(spec.FileName, u"StrHeb.lx8book"_qs);
     ASSERT_EQ(spec.Entries.size(), 3u);

@@ -52,10 +52,10 @@ TEST(OsisTags, ScanGivesTextAndTagsInOrder)
     QStringList seen;
     ScanOsis(
         u"a<b x=\"1\" y='2'/>c</d><!-- note -->e<f"_qs,
-        [&](QStringView Text) { seen << u"text:"_qs + Text.toString(); },
-        [&](const TOsisTag &Tag) {
-            seen << u"tag:%1%2%3 %4"_qs.arg(Tag.Closing ? u"/"_qs : QString(), Tag.Name,
-                                            Tag.SelfClosing ? u"/"_qs : QString(), Tag.Attribute(u"y"));
+        [&](QStringView text) { seen << u"text:"_qs + text.toString(); },
+        [&](const TOsisTag &tag) {
+            seen << u"tag:%1%2%3 %4"_qs.arg(tag.Closing ? u"/"_qs : QString(), tag.Name,
+                                            tag.SelfClosing ? u"/"_qs : QString(), tag.Attribute(u"y"));
         });
     EXPECT_EQ(seen,
               (QStringList{u"text:a"_qs, u"tag:b/ 2"_qs, u"text:c"_qs, u"tag:/d "_qs, u"text:"_qs, u"text:e<f"_qs}));
@@ -90,9 +90,9 @@ TEST(NaveMarkup, BreaksListsReferencesAndTopicLinks)
         u"<item>See <ref target=\"Nave:PRIEST\">PRIEST</ref>, <ref target=\"Nave:NOWHERE\">NOWHERE</ref> and "
         u"<ref target=\"Nave:SIN, FORGIVENESS OF\">SIN</ref></item></list> <lb/> </def> </entryFree>"_qs;
     QStringList asked;
-    const auto resolve = [&](const QString &Target) {
-        asked << Target;
-        return Target == u"NOWHERE" ? QString() : Target;
+    const auto resolve = [&](const QString &target) {
+        asked << target;
+        return target == u"NOWHERE" ? QString() : target;
     };
     EXPECT_EQ(NaveEntryToHtml(osis, resolve),
               u"\u2192 Lineage of <vrl:688+4>Ex 6:16-20</vrl>; <vrl:1096+C>Nu 17</vrl>; Col 8:16 <ul><li>One</li><li>"

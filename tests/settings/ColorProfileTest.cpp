@@ -22,9 +22,9 @@ protected:
         CurrentColorStyle = cpsLight;
         TLXColorProfile::ApplyColorStyle();
     }
-    void StoreColorStyle(int32_t Value)
+    void StoreColorStyle(int32_t value)
     {
-        TRzRegIniFile(ProgramKey).WriteInteger(QStringLiteral("ColorStyle"), QStringLiteral("ColorStyle"), Value);
+        TRzRegIniFile(ProgramKey).WriteInteger(QStringLiteral("ColorStyle"), QStringLiteral("ColorStyle"), value);
     }
 };
 

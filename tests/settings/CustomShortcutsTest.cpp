@@ -12,15 +12,15 @@
 
 namespace {
 
-constexpr TShortCut Ctrl(char16_t Key)
+constexpr TShortCut Ctrl(char16_t key)
 {
-    return TShortCut(scCtrl | Key);
+    return TShortCut(scCtrl | key);
 }
 
-QString Check(TShortCut Key)
+QString Check(TShortCut key)
 {
     QString error;
-    const bool valid = TlxCustomShortcutManager::ValidCustomShortcutKey(Key, error);
+    const bool valid = TlxCustomShortcutManager::ValidCustomShortcutKey(key, error);
     EXPECT_EQ(valid, error.isEmpty());
     return error;
 }
@@ -31,14 +31,14 @@ const QString ShortcutsSection = QStringLiteral("Module Shortcuts");
 
 TEST(CustomShortcutKeys, OnlyCtrlOrAltWithOneStandardKey)
 {
-    constexpr uint8_t F4 = 115, F5 = 116, Home = 36, Tab = 9;
-    EXPECT_EQ(Check(TShortCut(scCtrl | scShift | F5)), QString());
+    constexpr uint8_t f4 = 115, f5 = 116, home = 36, tab = 9;
+    EXPECT_EQ(Check(TShortCut(scCtrl | scShift | f5)), QString());
     EXPECT_EQ(Check(TShortCut(scAlt | 'B')), QString());
-    EXPECT_EQ(Check(TShortCut(scShift | F5)), QStringLiteral("A keyboard shortcut must contain either CTRL or ALT."));
+    EXPECT_EQ(Check(TShortCut(scShift | f5)), QStringLiteral("A keyboard shortcut must contain either CTRL or ALT."));
     EXPECT_EQ(Check(TShortCut('B')), QStringLiteral("A keyboard shortcut must contain either CTRL or ALT."));
-    EXPECT_EQ(Check(TShortCut(scCtrl | Home)), QStringLiteral("A keyboard shortcut must contain one standard key."));
-    EXPECT_EQ(Check(TShortCut(scAlt | Tab)), QStringLiteral("A keyboard shortcut must contain one standard key."));
-    for (TShortCut refused : {Ctrl('C'), Ctrl('V'), TShortCut(scAlt | F4)})
+    EXPECT_EQ(Check(TShortCut(scCtrl | home)), QStringLiteral("A keyboard shortcut must contain one standard key."));
+    EXPECT_EQ(Check(TShortCut(scAlt | tab)), QStringLiteral("A keyboard shortcut must contain one standard key."));
+    for (TShortCut refused : {Ctrl('C'), Ctrl('V'), TShortCut(scAlt | f4)})
         EXPECT_EQ(Check(refused), QStringLiteral("This key cannot be used as a custom keyboard shortcut."));
     EXPECT_EQ(Check(TShortCut(scCtrl | scShift | 'C')), QString());
 }
@@ -47,9 +47,9 @@ TEST(CustomShortcutKeys, EveryStandardKeyGoesThroughTheQtTable)
 {
     // Standard codes that name no key on any keyboard (58-64, 108, most of 193-218, 223) have no Qt key: a stored
     // shortcut may hold them, but no one can type them here.
-    auto typeable = [](int Key) {
-        return (Key >= 48 && Key <= 57) || (Key >= 65 && Key <= 90) || (Key >= 96 && Key <= 135 && Key != 108) ||
-               (Key >= 186 && Key <= 192) || (Key >= 219 && Key <= 222);
+    auto typeable = [](int key) {
+        return (key >= 48 && key <= 57) || (key >= 65 && key <= 90) || (key >= 96 && key <= 135 && key != 108) ||
+               (key >= 186 && key <= 192) || (key >= 219 && key <= 222);
     };
     int checked = 0;
     for (int key = 0; key < 256; ++key) {
@@ -216,8 +216,8 @@ TEST_F(CustomShortcuts, MenusListTheShortcutsTheFilterLetsThrough)
     QMenu menu;
     TLXModuleRef clicked;
     shortcuts.SetupPopupmenu(
-        &menu, [&](TLXModuleRef Module) { clicked = Module; }, nullptr, csaModule,
-        [](TLXModuleRef Module) { return Module.Commentary() == nullptr; });
+        &menu, [&](TLXModuleRef module) { clicked = module; }, nullptr, csaModule,
+        [](TLXModuleRef module) { return module.Commentary() == nullptr; });
     ASSERT_EQ(menu.actions().size(), 1);
     QAction *action = menu.actions().first();
     EXPECT_EQ(action->text(), QStringLiteral("[Nave] Nave's Topical Bible"));

@@ -24,23 +24,23 @@ namespace {
 class TRecordingHost : public ILXSettingsHost
 {
 public:
-    explicit TRecordingHost(QString Folder) : FFolder(std::move(Folder)) { SettingsHost = this; }
+    explicit TRecordingHost(QString folder) : FFolder(std::move(folder)) { SettingsHost = this; }
     ~TRecordingHost() override { SettingsHost = nullptr; }
     QString AutoSaveSettingsFolder() override { return FFolder; }
     TRzRegIniFile *LayoutStore() override { return &Layouts; }
-    bool LoadDialogFolder(QFileDialog *Dialog, const QString &SettingsName) override
+    bool LoadDialogFolder(QFileDialog *dialog, const QString &settingsName) override
     {
-        Log.Record(QStringLiteral("LoadDialogFolder"), {Dialog->windowTitle(), SettingsName});
+        Log.Record(QStringLiteral("LoadDialogFolder"), {dialog->windowTitle(), settingsName});
         return false;
     }
-    void SaveDialogFolder(const QString &FileName, const QString &SettingsName) override
+    void SaveDialogFolder(const QString &fileName, const QString &settingsName) override
     {
-        Log.Record(QStringLiteral("SaveDialogFolder"), {QFileInfo(FileName).fileName(), SettingsName});
+        Log.Record(QStringLiteral("SaveDialogFolder"), {QFileInfo(fileName).fileName(), settingsName});
     }
     void UpdateExclusionListsFromPanels() override { Log.Record(QStringLiteral("UpdateExclusionListsFromPanels")); }
-    void SettingsLoaded(TLXSettingsSections Chosen) override
+    void SettingsLoaded(TLXSettingsSections chosen) override
     {
-        Log.Record(QStringLiteral("SettingsLoaded"), {QString::number(Chosen.Bits(), 16)});
+        Log.Record(QStringLiteral("SettingsLoaded"), {QString::number(chosen.Bits(), 16)});
     }
 
     TRzRegIniFile Layouts{QStringLiteral("Software\\Lectrix\\CustomLayout")};
@@ -55,21 +55,21 @@ class TDialogDriver : public QObject
 {
 public:
     using TAction = std::function<void(TFormSaveLoadSettings &)>;
-    explicit TDialogDriver(std::vector<TAction> Actions) : FActions(std::move(Actions))
+    explicit TDialogDriver(std::vector<TAction> actions) : FActions(std::move(actions))
     {
         qApp->installEventFilter(this);
     }
     ~TDialogDriver() override { qApp->removeEventFilter(this); }
 
-    bool eventFilter(QObject *Watched, QEvent *Event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *dialog = qobject_cast<TFormSaveLoadSettings *>(Watched);
-        if (dialog && Event->type() == QEvent::Show && FNext < FActions.size()) {
+        auto *dialog = qobject_cast<TFormSaveLoadSettings *>(watched);
+        if (dialog && event->type() == QEvent::Show && FNext < FActions.size()) {
             Shown << dialog->windowTitle() + QStringLiteral(": ") + dialog->LabelInfo->text();
             TAction action = FActions[FNext++];
             QTimer::singleShot(0, dialog, [dialog, action] { action(*dialog); });
         }
-        return QObject::eventFilter(Watched, Event);
+        return QObject::eventFilter(watched, event);
     }
 
     QStringList Shown;
@@ -80,17 +80,17 @@ private:
 };
 
 // Ticks exactly these boxes and presses OK.
-TDialogDriver::TAction Choose(TLXSettingsSections Sections)
+TDialogDriver::TAction Choose(TLXSettingsSections sections)
 {
-    return [Sections](TFormSaveLoadSettings &Dialog) {
-        Dialog.CheckSections(Sections);
-        Dialog.OKBtn->click();
+    return [sections](TFormSaveLoadSettings &dialog) {
+        dialog.CheckSections(sections);
+        dialog.OKBtn->click();
     };
 }
 
 TDialogDriver::TAction Cancel()
 {
-    return [](TFormSaveLoadSettings &Dialog) { Dialog.CancelBtn->click(); };
+    return [](TFormSaveLoadSettings &dialog) { dialog.CancelBtn->click(); };
 }
 
 class SettingsFileDialog : public TSettingsTest
@@ -170,11 +170,11 @@ TEST_F(SettingsFileDialog, LoadFlowReplacesTheChosenGroupsAfterABackup)
     Answers.Files = {file};
     Answers.Buttons = {QMessageBox::Yes};
     bool prefsEnabled = true;
-    TDialogDriver driver({[&](TFormSaveLoadSettings &Dialog) {
-        prefsEnabled = Dialog.CheckBoxPrefs->isEnabled() || Dialog.CheckBoxPrefs->isChecked();
-        EXPECT_TRUE(Dialog.CheckBoxVisibleTabs->isChecked());
-        Dialog.CheckSections({lxssBookmarks, lxssModuleShortcuts});
-        Dialog.OKBtn->click();
+    TDialogDriver driver({[&](TFormSaveLoadSettings &dialog) {
+        prefsEnabled = dialog.CheckBoxPrefs->isEnabled() || dialog.CheckBoxPrefs->isChecked();
+        EXPECT_TRUE(dialog.CheckBoxVisibleTabs->isChecked());
+        dialog.CheckSections({lxssBookmarks, lxssModuleShortcuts});
+        dialog.OKBtn->click();
     }});
     EXPECT_TRUE(LoadSettingsFromFile(nullptr));
     EXPECT_FALSE(prefsEnabled);

@@ -29,41 +29,41 @@ TSettingsTest::~TSettingsTest()
     TLXRegistryStore::SetRootFileName(TLXRegistryRoot::LocalMachine, QString());
 }
 
-void TSettingsTest::SetInstalledFonts(const QStringList &Fonts)
+void TSettingsTest::SetInstalledFonts(const QStringList &fonts)
 {
-    SettingsEnvironment.InstalledFonts = [Fonts] { return Fonts; };
+    SettingsEnvironment.InstalledFonts = [fonts] { return fonts; };
 }
 
-std::optional<TLXRegValue> TSettingsTest::Raw(const QString &Section, const QString &Ident) const
+std::optional<TLXRegValue> TSettingsTest::Raw(const QString &section, const QString &ident) const
 {
     return TLXRegistryStore::OpenRoot(TLXRegistryRoot::CurrentUser)
-        ->Value(QStringLiteral("Software\\Lectrix\\") + Section, Ident);
+        ->Value(QStringLiteral("Software\\Lectrix\\") + section, ident);
 }
 
 QStringList TSettingsTest::Dump() const
 {
     const auto store = TLXRegistryStore::OpenRoot(TLXRegistryRoot::CurrentUser);
     QStringList lines;
-    std::function<void(const QString &)> walk = [&](const QString &Key) {
-        for (const QString &name : store->ValueNames(Key)) {
-            const TLXRegValue value = *store->Value(Key, name);
-            lines << Key + u'|' + name + u'=' + QString::number(int(value.Type)) + u':' + value.Text +
+    std::function<void(const QString &)> walk = [&](const QString &key) {
+        for (const QString &name : store->ValueNames(key)) {
+            const TLXRegValue value = *store->Value(key, name);
+            lines << key + u'|' + name + u'=' + QString::number(int(value.Type)) + u':' + value.Text +
                          QString::number(value.Integer) + QString::fromLatin1(value.Bytes.toHex());
         }
-        for (const QString &sub : store->SubKeyNames(Key))
-            walk(Key.isEmpty() ? sub : Key + u'\\' + sub);
+        for (const QString &sub : store->SubKeyNames(key))
+            walk(key.isEmpty() ? sub : key + u'\\' + sub);
     };
     walk(QString());
     return lines;
 }
 
-void TSettingsTest::WriteMachineValues(const QString &Key, const std::vector<std::pair<QString, int32_t>> &Values)
+void TSettingsTest::WriteMachineValues(const QString &key, const std::vector<std::pair<QString, int32_t>> &values)
 {
     QDir().mkpath(QFileInfo(MachineFile).path());
     QFile file(MachineFile);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    QString text = QStringLiteral("#LXREG 1\n[%1]\n").arg(QString(Key).replace(u'\\', QStringLiteral("\\\\")));
-    for (const auto &[ident, value] : Values)
+    QString text = QStringLiteral("#LXREG 1\n[%1]\n").arg(QString(key).replace(u'\\', QStringLiteral("\\\\")));
+    for (const auto &[ident, value] : values)
         text += QStringLiteral("%1=i:%2\n").arg(ident).arg(value);
     file.write((text + QStringLiteral("#END\n")).toUtf8());
 }

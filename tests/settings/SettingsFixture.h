@@ -19,14 +19,14 @@ protected:
     ~TSettingsTest() override;
 
     // Installed fonts and the screen's pixels per inch as the settings see them.
-    void SetInstalledFonts(const QStringList &Fonts);
-    void SetScreenDpi(int Dpi) { SettingsEnvironment.ScreenPixelsPerInch = Dpi; }
+    void SetInstalledFonts(const QStringList &fonts);
+    void SetScreenDpi(int dpi) { SettingsEnvironment.ScreenPixelsPerInch = dpi; }
     // The raw value of the user's store under "Software\Lectrix\<Section>".
-    std::optional<TLXRegValue> Raw(const QString &Section, const QString &Ident) const;
+    std::optional<TLXRegValue> Raw(const QString &section, const QString &ident) const;
     // Every key and value of the user's store as text lines, to compare before and after.
     QStringList Dump() const;
     // Writes the machine-wide store's file (read-only for the program): integer values of one key.
-    void WriteMachineValues(const QString &Key, const std::vector<std::pair<QString, int32_t>> &Values);
+    void WriteMachineValues(const QString &key, const std::vector<std::pair<QString, int32_t>> &values);
 
     TTestFolder Folder;
     QString UserFile = Folder.file(QStringLiteral("user/registry.ini"));

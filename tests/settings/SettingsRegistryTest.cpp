@@ -21,26 +21,26 @@ const QString Misc = QStringLiteral("Misc");
 class SettingsRegistry : public TSettingsTest
 {
 protected:
-    void WriteAll(TLXSettingsSections Sections = {lxssAll})
+    void WriteAll(TLXSettingsSections sections = {lxssAll})
     {
         TRzRegIniFile store(LectrixKey);
-        WriteSettings(store, Sections);
+        WriteSettings(store, sections);
     }
-    void ReadAll(TLXSettingsSections Sections = {lxssAll})
+    void ReadAll(TLXSettingsSections sections = {lxssAll})
     {
         const TRzRegIniFile store(LectrixKey);
-        ReadSettings(store, Sections);
+        ReadSettings(store, sections);
     }
     // A value written straight into the user's store.
-    template <typename T> void Put(const QString &Section, const QString &Ident, const T &Value)
+    template <typename T> void Put(const QString &section, const QString &ident, const T &value)
     {
         TRzRegIniFile store(LectrixKey);
         if constexpr (std::is_same_v<T, bool>)
-            store.WriteBool(Section, Ident, Value);
+            store.WriteBool(section, ident, value);
         else if constexpr (std::is_integral_v<T>)
-            store.WriteInteger(Section, Ident, Value);
+            store.WriteInteger(section, ident, value);
         else
-            store.WriteString(Section, Ident, Value);
+            store.WriteString(section, ident, value);
     }
 };
 

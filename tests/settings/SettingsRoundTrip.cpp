@@ -17,50 +17,50 @@ namespace {
 
 const QString Odd = QString::fromUtf8("Ἐν ἀρχῇ “Genesis”");
 
-template <typename T> void Change(T *Variable)
+template <typename T> void Change(T *variable)
 {
     if constexpr (std::is_same_v<T, bool>)
-        *Variable = !*Variable;
+        *variable = !*variable;
     else if constexpr (std::is_same_v<T, int32_t>)
-        *Variable += 7;
+        *variable += 7;
     else if constexpr (std::is_same_v<T, uint8_t>)
-        *Variable = uint8_t(*Variable + 1);
+        *variable = uint8_t(*variable + 1);
     else if constexpr (std::is_same_v<T, double>)
-        *Variable += 0.25;
+        *variable += 0.25;
     else if constexpr (std::is_same_v<T, QString>)
-        *Variable += Odd;
+        *variable += Odd;
     else if constexpr (std::is_same_v<T, QStringList>)
-        Variable->append(QStringLiteral("with, comma and \"quotes\" ") + Odd);
+        variable->append(QStringLiteral("with, comma and \"quotes\" ") + Odd);
     else
-        Variable->Add(QStringLiteral("zz, \"item\" ") + Odd);
+        variable->Add(QStringLiteral("zz, \"item\" ") + Odd);
 }
 
-template <typename T> QString Text(const T *Variable)
+template <typename T> QString Text(const T *variable)
 {
     if constexpr (std::is_same_v<T, bool>)
-        return *Variable ? QStringLiteral("true") : QStringLiteral("false");
+        return *variable ? QStringLiteral("true") : QStringLiteral("false");
     else if constexpr (std::is_same_v<T, double>)
-        return QString::number(*Variable, 'g', 17);
+        return QString::number(*variable, 'g', 17);
     else if constexpr (std::is_integral_v<T>)
-        return QString::number(*Variable);
+        return QString::number(*variable);
     else if constexpr (std::is_same_v<T, QString>)
-        return *Variable;
+        return *variable;
     else if constexpr (std::is_same_v<T, QStringList>)
-        return Variable->join(u'|');
+        return variable->join(u'|');
     else
-        return Variable->Items().join(u'|');
+        return variable->Items().join(u'|');
 }
 
-bool InGroup(TLXSettingsSection Group, TLXSettingsSections Sections)
+bool InGroup(TLXSettingsSection group, TLXSettingsSections sections)
 {
-    return Group == lxssAll ? Sections.Contains(lxssAll) : SettingsSectionIncluded(Group, Sections);
+    return group == lxssAll ? sections.Contains(lxssAll) : SettingsSectionIncluded(group, sections);
 }
 
-QString BookmarkText(size_t Index)
+QString BookmarkText(size_t index)
 {
-    const TBookmark &b = Bookmarks[Index];
+    const TBookmark &b = Bookmarks[index];
     return QStringLiteral("%1|%2|%3|%4|%5|%6")
-        .arg(BookmarkTitles.value(qsizetype(Index)))
+        .arg(BookmarkTitles.value(qsizetype(index)))
         .arg(b.ModuleType)
         .arg(b.ModuleName)
         .arg(b.Entry)
@@ -80,13 +80,13 @@ QStringList ReferenceSetsText()
 
 } // namespace
 
-void ChangeEverySetting(TLXSettingsSections Sections)
+void ChangeEverySetting(TLXSettingsSections sections)
 {
     for (const TLXSettingKey &key : SettingKeys()) {
-        if (InGroup(key.Group, Sections))
+        if (InGroup(key.Group, sections))
             std::visit([](auto *variable) { Change(variable); }, key.Variable);
     }
-    if (SettingsSectionIncluded(lxssMost, Sections)) {
+    if (SettingsSectionIncluded(lxssMost, sections)) {
         for (const TLXColorKey &key : TLXColorProfile::ColorKeys())
             std::visit([](auto *variable) { Change(variable); }, key.Variable);
         ExcludeFromWordClouds.Add(QStringLiteral("lord"));
@@ -95,53 +95,53 @@ void ChangeEverySetting(TLXSettingsSections Sections)
         RefSetControlTabs = QUuid::createUuid();
         RefSetControlLinks = QUuid::createUuid();
     }
-    if (Sections.Contains(lxssAll)) {
+    if (sections.Contains(lxssAll)) {
         GlobalZoomPct = ScreenZoomPercent() + 25;
         LastSetLayout = 3;
         LastUpdateCheckDate = QDateTime(QDate(2023, 4, 5), QTime(6, 7, 8));
     }
-    if (SettingsSectionIncluded(lxssBookmarks, Sections)) {
+    if (SettingsSectionIncluded(lxssBookmarks, sections)) {
         for (size_t i = 0; i < Bookmarks.size(); ++i) {
             BookmarkTitles[qsizetype(i)] = Odd + QString::number(i);
             Bookmarks[i] = {int32_t(i % 3), QStringLiteral("KJV"), int32_t(i * 11), Odd, QStringLiteral("12;34")};
         }
     }
-    if (SettingsSectionIncluded(lxssModuleSets, Sections)) {
+    if (SettingsSectionIncluded(lxssModuleSets, sections)) {
         TLXReferenceSet *set = GlobalReferenceSets->New(QStringLiteral("Sets, with comma ") + Odd);
         set->SetAllCommentaries(true);
         set->Add(QStringLiteral("King James Version"));
     }
-    if (SettingsSectionIncluded(lxssModuleShortcuts, Sections)) {
+    if (SettingsSectionIncluded(lxssModuleShortcuts, sections)) {
         GlobalCustomShortcuts._Add_ByAbbreviation(TShortCut(scCtrl | scShift | 'G'), csaModule, Odd, false);
         GlobalCustomShortcuts._Add_ByAbbreviation(TShortCut(scAlt | 112), csaModule, QStringLiteral("MHCC"), false);
     }
-    if (SettingsSectionIncluded(lxssBibleAbbreviations, Sections)) {
+    if (SettingsSectionIncluded(lxssBibleAbbreviations, sections)) {
         for (int book = 1; book <= TLXBibleBooksOverride::BookCount; ++book)
             BibleBooksOverride->SetOverrideName(book, QStringLiteral("B%1").arg(book));
         BibleBooksOverride->SetOverrideName(1, QStringLiteral("Γεν"));
     }
-    if (SettingsSectionIncluded(lxssLinksTabsBackup, Sections)) {
+    if (SettingsSectionIncluded(lxssLinksTabsBackup, sections)) {
         HasSavedExcludeLinks = true;
         SavedExcludeLinks.Add(QStringLiteral("MHCC"));
         HasSavedExcludeTabs = true;
         SavedExcludeTabs.Add(QStringLiteral("Nave, ") + Odd);
     }
-    if (SettingsSectionIncluded(lxssModuleFileLocations, Sections)) {
+    if (SettingsSectionIncluded(lxssModuleFileLocations, sections)) {
         ModuleLocations->Add(QDir::tempPath() + QStringLiteral("/Modules ") + Odd);
         ModuleLocations->SetHighlighterFileLocationIndex(ModuleLocations->Count() - 1);
     }
 }
 
-QStringList SettingsSnapshot(TLXSettingsSections Sections)
+QStringList SettingsSnapshot(TLXSettingsSections sections)
 {
     QStringList lines;
     for (const TLXSettingKey &key : SettingKeys()) {
-        if (!InGroup(key.Group, Sections))
+        if (!InGroup(key.Group, sections))
             continue;
         const QString value = std::visit([](auto *variable) { return Text(variable); }, key.Variable);
         lines << QStringLiteral("%1\\%2=%3").arg(QLatin1String(key.Section), QLatin1String(key.Key), value);
     }
-    if (SettingsSectionIncluded(lxssMost, Sections)) {
+    if (SettingsSectionIncluded(lxssMost, sections)) {
         for (const TLXColorKey &key : TLXColorProfile::ColorKeys()) {
             const QString value = std::visit([](auto *variable) { return Text(variable); }, key.Variable);
             lines << QStringLiteral("colour %1\\%2=%3").arg(QLatin1String(key.Section), QLatin1String(key.Key), value);
@@ -152,30 +152,30 @@ QStringList SettingsSnapshot(TLXSettingsSections Sections)
               << QStringLiteral("RefSetControlTabs=") + GUIDToString(RefSetControlTabs)
               << QStringLiteral("RefSetControlLinks=") + GUIDToString(RefSetControlLinks);
     }
-    if (Sections.Contains(lxssAll)) {
+    if (sections.Contains(lxssAll)) {
         lines << QStringLiteral("GlobalZoomPct=%1").arg(GlobalZoomPct)
               << QStringLiteral("LastSetLayout=%1").arg(LastSetLayout)
               << QStringLiteral("LastUpdateCheckDate=") + LastUpdateCheckDate.toString(Qt::ISODate);
     }
-    if (SettingsSectionIncluded(lxssBookmarks, Sections)) {
+    if (SettingsSectionIncluded(lxssBookmarks, sections)) {
         for (size_t i = 0; i < Bookmarks.size(); ++i)
             lines << QStringLiteral("Bookmark%1=").arg(i) + BookmarkText(i);
     }
-    if (SettingsSectionIncluded(lxssModuleSets, Sections))
+    if (SettingsSectionIncluded(lxssModuleSets, sections))
         lines << ReferenceSetsText();
-    if (SettingsSectionIncluded(lxssModuleShortcuts, Sections)) {
+    if (SettingsSectionIncluded(lxssModuleShortcuts, sections)) {
         for (int i = 0; i < GlobalCustomShortcuts.Count(); ++i) {
             TlxCustomShortcut record = GlobalCustomShortcuts.GetItem(i);
             lines << QStringLiteral("Shortcut%1=%2 %3").arg(i).arg(record.Shortcut).arg(record.ModuleAbbreviation());
         }
     }
-    if (SettingsSectionIncluded(lxssBibleAbbreviations, Sections))
+    if (SettingsSectionIncluded(lxssBibleAbbreviations, sections))
         lines << QStringLiteral("CustomBookAbbreviations=") + BibleBooksOverride->CommaDelimList();
-    if (SettingsSectionIncluded(lxssLinksTabsBackup, Sections)) {
+    if (SettingsSectionIncluded(lxssLinksTabsBackup, sections)) {
         lines << QStringLiteral("SavedExcludeLinks=%1 ").arg(HasSavedExcludeLinks) + SavedExcludeLinks.CommaText()
               << QStringLiteral("SavedExcludeTabs=%1 ").arg(HasSavedExcludeTabs) + SavedExcludeTabs.CommaText();
     }
-    if (SettingsSectionIncluded(lxssModuleFileLocations, Sections)) {
+    if (SettingsSectionIncluded(lxssModuleFileLocations, sections)) {
         QStringList folders;
         for (const QString &folder : *ModuleLocations)
             folders << folder;

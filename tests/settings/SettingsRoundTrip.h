@@ -8,8 +8,8 @@
 
 // Changes every variable of the groups to a value no default has (non-Latin text, fractions, commas and quotes in
 // list items included).
-void ChangeEverySetting(TLXSettingsSections Sections);
+void ChangeEverySetting(TLXSettingsSections sections);
 // The built-in defaults, module shortcuts emptied too.
 void RestoreDefaults();
 // One "name=value" line per variable of the groups.
-QStringList SettingsSnapshot(TLXSettingsSections Sections);
+QStringList SettingsSnapshot(TLXSettingsSections sections);

@@ -60,9 +60,9 @@ protected:
         TShellLibraryTest::TearDown();
     }
 
-    QString Refs(const TVerseRangeList &List, bool Long) const
+    QString Refs(const TVerseRangeList &list, bool longForm) const
     {
-        return ReferenceBible->ReadableVerseRefs(List, Long, Long, true, DefaultOmitSingleBookChapterNumber);
+        return ReferenceBible->ReadableVerseRefs(list, longForm, longForm, true, DefaultOmitSingleBookChapterNumber);
     }
     QStringList OmniTexts() const
     {

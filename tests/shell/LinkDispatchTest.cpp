@@ -74,10 +74,10 @@ protected:
         TShellLibraryTest::TearDown();
     }
 
-    void Load(const QString &Link, bool Ctrl = false, bool Focus = true, QWidget *Sender = nullptr)
+    void Load(const QString &link, bool ctrl = false, bool focus = true, QWidget *sender = nullptr)
     {
         TLXLinkDispatcher dispatcher(*Main, Hooks);
-        dispatcher.LoadResourceLink(Link, Ctrl, Focus, Sender);
+        dispatcher.LoadResourceLink(link, ctrl, focus, sender);
     }
 
     TLXLinkDispatchHooks Hooks;
@@ -89,11 +89,11 @@ private:
     int FOldResourceAction = 0;
 };
 
-QStringList MainLines(const TFakeMain &Main, const QString &Name)
+QStringList MainLines(const TFakeMain &main, const QString &name)
 {
     QStringList lines;
-    for (const QString &line : Main.Log.Lines())
-        if (line.startsWith(Name + u'('))
+    for (const QString &line : main.Log.Lines())
+        if (line.startsWith(name + u'('))
             lines.append(line);
     return lines;
 }

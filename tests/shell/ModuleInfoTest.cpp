@@ -18,17 +18,17 @@ namespace {
 class ModuleInfoTest : public TShellLibraryTest
 {
 protected:
-    QString WriteUserCommentary(const QString &Name, uint32_t Seed)
+    QString WriteUserCommentary(const QString &name, uint32_t seed)
     {
         TLibraryFixture fixture;
         fixture.IsCommentary = true;
         fixture.ShortTitle = QStringLiteral("Notes");
         fixture.Title = QStringLiteral("My Notes");
         fixture.InternalID = QStringLiteral("Notes");
-        fixture.Seed = Seed;
+        fixture.Seed = seed;
         fixture.AuthorDetail = QString();
         fixture.Entries = {FixtureEntry(QStringLiteral("Ge 1:1"), {QStringLiteral("In the beginning")})};
-        return WriteLibraryFixture(Folder, fixture, Name);
+        return WriteLibraryFixture(Folder, fixture, name);
     }
 
     TTestFolder Folder;

@@ -43,10 +43,10 @@ protected:
     void SetUp() override { ASSERT_TRUE(QFileInfo::exists(KJVFile())) << "the default library was not built"; }
 
     // Copies a file of the default library into the test folder under Name.
-    QString CopyIn(const QString &Source, const QString &Name)
+    QString CopyIn(const QString &source, const QString &name)
     {
-        const QString target = Folder.file(Name);
-        EXPECT_TRUE(QFile::copy(Source, target));
+        const QString target = Folder.file(name);
+        EXPECT_TRUE(QFile::copy(source, target));
         return target;
     }
 
@@ -196,12 +196,12 @@ TEST_F(ModuleLoaderTest, WithoutAKJVBibleLoadingReportsFailure)
 
 namespace {
 
-TLibraryFixture Book(const QString &ShortTitle, const QString &InternalID)
+TLibraryFixture Book(const QString &shortTitle, const QString &internalId)
 {
     TLibraryFixture fixture;
-    fixture.ShortTitle = ShortTitle;
-    fixture.Title = ShortTitle + QStringLiteral(" Title");
-    fixture.InternalID = InternalID;
+    fixture.ShortTitle = shortTitle;
+    fixture.Title = shortTitle + QStringLiteral(" Title");
+    fixture.InternalID = internalId;
     fixture.Entries.push_back(FixtureEntry(QStringLiteral("Abide"), {QStringLiteral("to remain")}));
     fixture.Entries.push_back(FixtureEntry(QStringLiteral("Zeal"), {QStringLiteral("ardour")}));
     return fixture;

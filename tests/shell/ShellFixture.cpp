@@ -44,23 +44,23 @@ void TShellLibraryTest::TearDown()
     DictPanel.reset();
 }
 
-int TShellLibraryTest::Verse(int Book, int Chapter, int VerseNumber)
+int TShellLibraryTest::Verse(int book, int chapter, int verseNumber)
 {
-    return ReferenceBible->GetVerseNum(Book, Chapter, VerseNumber);
+    return ReferenceBible->GetVerseNum(book, chapter, verseNumber);
 }
 
-TLXBibleModule *TShellLibraryTest::BibleByShortTitle(const QString &ShortTitle)
+TLXBibleModule *TShellLibraryTest::BibleByShortTitle(const QString &shortTitle)
 {
     for (TLXBibleModule *bible : BibleModules)
-        if (bible->ShortTitle() == ShortTitle)
+        if (bible->ShortTitle() == shortTitle)
             return bible;
     return nullptr;
 }
 
-TLXDictionaryModule *TShellLibraryTest::BookByInternalID(const QString &ID)
+TLXDictionaryModule *TShellLibraryTest::BookByInternalID(const QString &id)
 {
     for (TLXDictionaryModule *book : BookModules)
-        if (book->InternalID() == ID)
+        if (book->InternalID() == id)
             return book;
     return nullptr;
 }

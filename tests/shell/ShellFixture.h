@@ -21,9 +21,9 @@ protected:
     void TearDown() override;
 
     // The global verse number of a reference in the KJV.
-    static int Verse(int Book, int Chapter, int VerseNumber);
-    static TLXBibleModule *BibleByShortTitle(const QString &ShortTitle);
-    static TLXDictionaryModule *BookByInternalID(const QString &ID);
+    static int Verse(int book, int chapter, int verseNumber);
+    static TLXBibleModule *BibleByShortTitle(const QString &shortTitle);
+    static TLXDictionaryModule *BookByInternalID(const QString &id);
 
     static inline TLXModuleLoader *Loader = nullptr;
 

@@ -13,11 +13,11 @@
 
 namespace {
 
-QByteArray Header(uint32_t Tag, uint32_t Length)
+QByteArray Header(uint32_t tag, uint32_t length)
 {
     QByteArray bytes(HandOffHeaderSize, '\0');
-    qToLittleEndian<uint32_t>(Tag, bytes.data());
-    qToLittleEndian<uint32_t>(Length, bytes.data() + 4);
+    qToLittleEndian<uint32_t>(tag, bytes.data());
+    qToLittleEndian<uint32_t>(length, bytes.data() + 4);
     return bytes;
 }
 
@@ -114,9 +114,9 @@ TEST_F(InstanceServerTest, HandedOverArgumentArrivesAndIsAcknowledgedAfterHandli
     ASSERT_TRUE(server.Listen());
     QStringList received;
     std::function<void()> pendingAck;
-    server.SetHandOffReceiver([&](const QString &Argument, std::function<void()> Ack) {
-        received.append(Argument);
-        pendingAck = std::move(Ack);
+    server.SetHandOffReceiver([&](const QString &argument, std::function<void()> ack) {
+        received.append(argument);
+        pendingAck = std::move(ack);
     });
     QLocalSocket socket;
     socket.connectToServer(InstanceFolder() + QStringLiteral("/lectrix-instance"));
@@ -150,9 +150,9 @@ TEST_F(InstanceServerTest, MessagesBeforeTheReceiverWaitForIt)
     EXPECT_EQ(socket.bytesAvailable(), 0);
     QSignalSpy answered(&socket, &QLocalSocket::readyRead);
     QStringList received;
-    server.SetHandOffReceiver([&](const QString &Argument, std::function<void()> Ack) {
-        received.append(Argument);
-        Ack();
+    server.SetHandOffReceiver([&](const QString &argument, std::function<void()> ack) {
+        received.append(argument);
+        ack();
     });
     EXPECT_EQ(received, QStringList{QStringLiteral("Ps 23:1")});
     ASSERT_TRUE(answered.wait(5000));
@@ -165,9 +165,9 @@ TEST_F(InstanceServerTest, BadMessagesAreDroppedWithoutReachingTheProgram)
     ASSERT_TRUE(server.TryLock());
     ASSERT_TRUE(server.Listen());
     int calls = 0;
-    server.SetHandOffReceiver([&](const QString &, std::function<void()> Ack) {
+    server.SetHandOffReceiver([&](const QString &, std::function<void()> ack) {
         ++calls;
-        Ack();
+        ack();
     });
     const QByteArray bad[] = {Header(1612, 3) + "abc", Header(HandOffTag, MaxHandOffBytes + 5),
                               Header(HandOffTag, 2) + QByteArray("\xFF\xFE")};
@@ -231,9 +231,9 @@ TEST_F(InstanceServerTest, SenderOnAnotherThreadIsAcknowledged)
     ASSERT_TRUE(server.TryLock());
     ASSERT_TRUE(server.Listen());
     QString received;
-    server.SetHandOffReceiver([&](const QString &Argument, std::function<void()> Ack) {
-        received = Argument;
-        Ack();
+    server.SetHandOffReceiver([&](const QString &argument, std::function<void()> ack) {
+        received = argument;
+        ack();
     });
     std::atomic<int> result{-1};
     QEventLoop loop;

@@ -64,16 +64,16 @@ namespace {
 class QuorranTest : public TShellLibraryTest
 {
 protected:
-    TLXDictionaryModule *AddBook(const QString &ID, const QStringList &Titles)
+    TLXDictionaryModule *AddBook(const QString &id, const QStringList &titles)
     {
         TLibraryFixture fixture;
-        fixture.ShortTitle = ID;
-        fixture.InternalID = ID;
+        fixture.ShortTitle = id;
+        fixture.InternalID = id;
         fixture.Entries.clear();
-        for (const QString &title : Titles)
+        for (const QString &title : titles)
             fixture.Entries.push_back(FixtureEntry(title, {title + QStringLiteral(" means")}));
         FBooks.push_back(std::make_unique<TLXDictionaryModule>(
-            WriteLibraryFixture(FFolder, fixture, ID + QStringLiteral(".lx8book")), false));
+            WriteLibraryFixture(FFolder, fixture, id + QStringLiteral(".lx8book")), false));
         return FBooks.back().get();
     }
     void TearDown() override

@@ -41,13 +41,13 @@ protected:
     }
     void TearDown() override { TabColors = FOld; }
 
-    QColor Paint(int Index, int Y)
+    QColor Paint(int index, int y)
     {
         Image.fill(Qt::black);
         QPainter painter(&Image);
-        Painter.DrawTabBackground(&Strip, &painter, QRect(0, 0, 40, 30), Index);
+        Painter.DrawTabBackground(&Strip, &painter, QRect(0, 0, 40, 30), index);
         painter.end();
-        return Image.pixelColor(20, Y);
+        return Image.pixelColor(20, y);
     }
 
     TlxModuleTabBar Strip;
@@ -58,10 +58,10 @@ private:
     TLXTabColors FOld;
 };
 
-bool Near(const QColor &A, const QColor &B, int Tolerance = 8)
+bool Near(const QColor &a, const QColor &b, int tolerance = 8)
 {
-    return std::abs(A.red() - B.red()) <= Tolerance && std::abs(A.green() - B.green()) <= Tolerance &&
-           std::abs(A.blue() - B.blue()) <= Tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 } // namespace

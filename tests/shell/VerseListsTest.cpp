@@ -21,22 +21,22 @@ namespace {
 class TFakeVerseListPanel : public ILXVerseListPanel
 {
 public:
-    explicit TFakeVerseListPanel(const QString &Name)
+    explicit TFakeVerseListPanel(const QString &name)
     {
-        Dock.setObjectName(Name);
+        Dock.setObjectName(name);
         Dock.setWidget(Widget);
     }
     QWidget *PanelWidget() override { return Widget; }
     TLXBibleModule *Bible() const override { return FBible; }
-    void SetBible(TLXBibleModule *Value) override { FBible = Value; }
+    void SetBible(TLXBibleModule *value) override { FBible = value; }
     TLXBibleModule *CompareBible() const override { return FCompare; }
-    void SetCompareBible(TLXBibleModule *Value) override { FCompare = Value; }
-    void LoadVerseList(const TVerseList &VL, const QString &Description, int TSKRedLink) override
+    void SetCompareBible(TLXBibleModule *value) override { FCompare = value; }
+    void LoadVerseList(const TVerseList &vl, const QString &description, int tskRedLink) override
     {
-        Loaded.Record(QStringLiteral("LoadVerseList"), {FakeArg(VL), Description, FakeArg(TSKRedLink)});
+        Loaded.Record(QStringLiteral("LoadVerseList"), {FakeArg(vl), description, FakeArg(tskRedLink)});
     }
     QString PanelCaption() const override { return FCaption; }
-    void SetPanelCaption(const QString &Value) override { FCaption = Value; }
+    void SetPanelCaption(const QString &value) override { FCaption = value; }
 
     QDockWidget Dock;
     QWidget *Widget = new QWidget;
@@ -53,10 +53,10 @@ class TFakeResultsTree : public ILXResultsTreePanel
 public:
     TFakeResultsTree() { Dock.setWidget(Widget); }
     QWidget *PanelWidget() override { return Widget; }
-    void LoadSearchResultStore(TSearchResultStore *SearchResults) override { Store = SearchResults; }
-    void SetDescription(const QString &Value) override { Description = Value; }
+    void LoadSearchResultStore(TSearchResultStore *searchResults) override { Store = searchResults; }
+    void SetDescription(const QString &value) override { Description = value; }
     QString PanelCaption() const override { return Caption; }
-    void SetPanelCaption(const QString &Value) override { Caption = Value; }
+    void SetPanelCaption(const QString &value) override { Caption = value; }
 
     QDockWidget Dock;
     QWidget *Widget = new QWidget;
@@ -69,32 +69,32 @@ class TFakeResultsHost : public ILXResultsHost
 {
 public:
     ILXVerseListPanel *ActiveVerseList() override { return Active; }
-    ILXVerseListPanel *NewVerseListPanel(const QString &Caption) override
+    ILXVerseListPanel *NewVerseListPanel(const QString &caption) override
     {
-        Log.Record(QStringLiteral("NewVerseListPanel"), {Caption});
+        Log.Record(QStringLiteral("NewVerseListPanel"), {caption});
         Panels.push_back(std::make_unique<TFakeVerseListPanel>(QStringLiteral("Panel%1").arg(Panels.size() + 1)));
-        Panels.back()->Dock.setWindowTitle(Caption);
+        Panels.back()->Dock.setWindowTitle(caption);
         Active = Panels.back().get();
         return Active;
     }
     ILXResultsTreePanel *ActiveResultsTree() override { return ActiveTree; }
-    ILXResultsTreePanel *NewResultsTreePanel(const QString &Caption, bool IsVerseGuide, bool NoDock,
-                                             bool Reuse) override
+    ILXResultsTreePanel *NewResultsTreePanel(const QString &caption, bool isVerseGuide, bool noDock,
+                                             bool reuse) override
     {
         Log.Record(QStringLiteral("NewResultsTreePanel"),
-                   {Caption, FakeArg(IsVerseGuide), FakeArg(NoDock), FakeArg(Reuse)});
+                   {caption, FakeArg(isVerseGuide), FakeArg(noDock), FakeArg(reuse)});
         Trees.push_back(std::make_unique<TFakeResultsTree>());
         ActiveTree = Trees.back().get();
         return ActiveTree;
     }
-    QDockWidget *DockingControlOf(QWidget *Control) override
+    QDockWidget *DockingControlOf(QWidget *control) override
     {
-        return Control ? qobject_cast<QDockWidget *>(Control->parentWidget()) : nullptr;
+        return control ? qobject_cast<QDockWidget *>(control->parentWidget()) : nullptr;
     }
     void RestoreMaximizedPanel() override { Log.Record(QStringLiteral("RestoreMaximizedPanel")); }
-    void FocusResultsOnIdle(QDockWidget *DockingControl) override
+    void FocusResultsOnIdle(QDockWidget *dockingControl) override
     {
-        Log.Record(QStringLiteral("FocusResultsOnIdle"), {FakeArg(static_cast<const QWidget *>(DockingControl))});
+        Log.Record(QStringLiteral("FocusResultsOnIdle"), {FakeArg(static_cast<const QWidget *>(dockingControl))});
     }
 
     std::vector<std::unique_ptr<TFakeVerseListPanel>> Panels;
@@ -123,12 +123,12 @@ protected:
         TShellLibraryTest::TearDown();
     }
 
-    TLXLink CrossReferences(const QString &Desc) const
+    TLXLink CrossReferences(const QString &desc) const
     {
         TLXLink link;
         link.Action = QStringLiteral("tskrefs");
         link.ParsedVerseList = {static_cast<uint16_t>(Verse(45, 5, 8)), static_cast<uint16_t>(Verse(62, 4, 9))};
-        link.TSKDesc = Desc;
+        link.TSKDesc = desc;
         link.TSKFromVerseNum = Verse(43, 3, 16);
         return link;
     }
@@ -304,10 +304,10 @@ TEST_F(VerseListsTest, ModuleReferencesListIsCaptionedWithItsShortTitle)
 
 namespace {
 
-TVerseRangeList Ranges(int Count)
+TVerseRangeList Ranges(int count)
 {
     TVerseRangeList list;
-    for (int i = 0; i < Count; ++i)
+    for (int i = 0; i < count; ++i)
         list.push_back(TVerseRange{1000 + 2 * i, 1000 + 2 * i});
     return list;
 }

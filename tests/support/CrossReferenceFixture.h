@@ -22,6 +22,6 @@ struct TCrossReferenceFixtureEntry
 };
 
 // The entry lines of one verse.
-QStringList CrossReferenceEntryLines(const TCrossReferenceFixtureEntry &Entry);
+QStringList CrossReferenceEntryLines(const TCrossReferenceFixtureEntry &entry);
 // An official commentary "ETSKLX" holding the entries.
-TLibraryFixture CrossReferenceFixture(const std::vector<TCrossReferenceFixtureEntry> &Entries);
+TLibraryFixture CrossReferenceFixture(const std::vector<TCrossReferenceFixtureEntry> &entries);

@@ -9,57 +9,57 @@
 
 #include <thread>
 
-TLXBuildEntry FixtureEntry(const QString &Title, const QStringList &Lines)
+TLXBuildEntry FixtureEntry(const QString &title, const QStringList &lines)
 {
-    return {Title, Lines};
+    return {title, lines};
 }
 
-TLXBuildEntry FixtureEntryWithoutText(const QString &Title)
+TLXBuildEntry FixtureEntryWithoutText(const QString &title)
 {
-    return {Title, std::nullopt};
+    return {title, std::nullopt};
 }
 
-QByteArray BuildLibraryFixture(const TLibraryFixture &Fixture, QStringList *Log, ILXBuildProgress *Progress)
+QByteArray BuildLibraryFixture(const TLibraryFixture &fixture, QStringList *log, ILXBuildProgress *progress)
 {
     QByteArray image;
-    BuildResourceModule(Log, {}, Fixture.IsCommentary, Fixture.Entries, Fixture.Title, Fixture.ShortTitle,
-                        Fixture.InternalID, Fixture.AuthorDetail, Fixture.SortEntries, Fixture.Seed, image,
-                        EnglishTestBible(), Progress, Fixture.MinMajorVersion, Fixture.WriteStemmedHashes,
-                        Fixture.SplitVrlRangesByChapter);
+    BuildResourceModule(log, {}, fixture.IsCommentary, fixture.Entries, fixture.Title, fixture.ShortTitle,
+                        fixture.InternalID, fixture.AuthorDetail, fixture.SortEntries, fixture.Seed, image,
+                        EnglishTestBible(), progress, fixture.MinMajorVersion, fixture.WriteStemmedHashes,
+                        fixture.SplitVrlRangesByChapter);
     return image;
 }
 
-QString WriteLibraryFixture(const TTestFolder &Folder, const TLibraryFixture &Fixture, const QString &Name)
+QString WriteLibraryFixture(const TTestFolder &folder, const TLibraryFixture &fixture, const QString &name)
 {
-    return Folder.write(Name, BuildLibraryFixture(Fixture));
+    return folder.write(name, BuildLibraryFixture(fixture));
 }
 
-std::vector<int32_t> SearchNodesWatchingTheCount(TSearchResultStore &Store)
+std::vector<int32_t> SearchNodesWatchingTheCount(TSearchResultStore &store)
 {
     QMutex lock;
     QWaitCondition changed;
     int permitted = -1, done = -1;
     std::thread search([&] {
-        for (int i = 0; i < Store.Count(); ++i) {
+        for (int i = 0; i < store.Count(); ++i) {
             {
                 QMutexLocker locker(&lock);
                 while (permitted < i)
                     changed.wait(&lock);
             }
-            Store.ExecuteSearch(i, {}, true);
+            store.ExecuteSearch(i, {}, true);
             QMutexLocker locker(&lock);
             done = i;
             changed.wakeAll();
         }
     });
-    std::vector<int32_t> seen{Store.ResultCount()};
-    for (int i = 0; i < Store.Count(); ++i) {
+    std::vector<int32_t> seen{store.ResultCount()};
+    for (int i = 0; i < store.Count(); ++i) {
         QMutexLocker locker(&lock);
         permitted = i;
         changed.wakeAll();
         while (done < i)
             changed.wait(&lock);
-        seen.push_back(Store.ResultCount());
+        seen.push_back(store.ResultCount());
     }
     search.join();
     return seen;

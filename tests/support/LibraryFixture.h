@@ -29,18 +29,18 @@ struct TLibraryFixture
 };
 
 // An entry whose text is the given lines (each gets CR LF when stored); no lines at all: an entry without text.
-TLXBuildEntry FixtureEntry(const QString &Title, const QStringList &Lines);
-TLXBuildEntry FixtureEntryWithoutText(const QString &Title);
+TLXBuildEntry FixtureEntry(const QString &title, const QStringList &lines);
+TLXBuildEntry FixtureEntryWithoutText(const QString &title);
 
 // The file image, built against the English test Bible (fixed versification, names "Genesis"/"Gen" ...), reporting
 // to Progress when one is given.
-QByteArray BuildLibraryFixture(const TLibraryFixture &Fixture, QStringList *Log = nullptr,
-                               ILXBuildProgress *Progress = nullptr);
+QByteArray BuildLibraryFixture(const TLibraryFixture &fixture, QStringList *log = nullptr,
+                               ILXBuildProgress *progress = nullptr);
 // Writes the image into the folder and returns the file's full path.
-QString WriteLibraryFixture(const TTestFolder &Folder, const TLibraryFixture &Fixture, const QString &Name);
+QString WriteLibraryFixture(const TTestFolder &folder, const TLibraryFixture &fixture, const QString &name);
 
 class TSearchResultStore;
 
 // Searches every node of the store on another thread, one node at a time when this thread allows it, and returns
 // the store's ResultCount as this thread read it before the first node and after each node.
-std::vector<int32_t> SearchNodesWatchingTheCount(TSearchResultStore &Store);
+std::vector<int32_t> SearchNodesWatchingTheCount(TSearchResultStore &store);

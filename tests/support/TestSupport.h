@@ -55,7 +55,7 @@ private:
 class TLocaleOverride
 {
 public:
-    explicit TLocaleOverride(const QLocale &Locale) { QLocale::setDefault(Locale); }
+    explicit TLocaleOverride(const QLocale &locale) { QLocale::setDefault(locale); }
     ~TLocaleOverride() { QLocale::setDefault(FOld); }
     TLocaleOverride(const TLocaleOverride &) = delete;
     TLocaleOverride &operator=(const TLocaleOverride &) = delete;

@@ -29,45 +29,45 @@
 namespace {
 
 // Runs the event loop until the view shows its page (at most 20 s), then a moment more for the compositor.
-bool WaitForPage(TFrameResourceView *View)
+bool WaitForPage(TFrameResourceView *view)
 {
     QEventLoop loop;
     bool loaded = false;
-    QObject::connect(View, &TFrameResourceView::PageLoaded, &loop, [&] {
+    QObject::connect(view, &TFrameResourceView::PageLoaded, &loop, [&] {
         loaded = true;
         loop.quit();
     });
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     loop.exec();
     // A view covers itself while its window changes; the picture waits for the page itself.
-    for (int i = 0; i < 200 && View->IsCovered(); ++i) {
+    for (int i = 0; i < 200 && view->IsCovered(); ++i) {
         QEventLoop wait;
         QTimer::singleShot(50, &wait, &QEventLoop::quit);
         wait.exec();
     }
     if (qEnvironmentVariableIsSet("SHELL_WINDOWS_DUMP"))
-        std::fprintf(stderr, "%s\n", qPrintable(View->DocumentSource()));
+        std::fprintf(stderr, "%s\n", qPrintable(view->DocumentSource()));
     QEventLoop settle;
     QTimer::singleShot(300, &settle, &QEventLoop::quit);
     settle.exec();
     return loaded;
 }
 
-bool Save(QWidget &Window, const QString &File)
+bool Save(QWidget &window, const QString &file)
 {
-    const bool ok = Window.grab().save(File);
-    std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "could not write", qPrintable(File));
+    const bool ok = window.grab().save(file);
+    std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
     return ok;
 }
 
-bool ShowInfo(const QString &File, const std::function<void()> &Show)
+bool ShowInfo(const QString &file, const std::function<void()> &show)
 {
     bool ok = false;
     TFormInfoWindow::SetExecuteHook([&](TFormInfoWindow &window) {
         window.resize(760, 520);
-        ok = WaitForPage(window.FrameResourceView1) && Save(window, File);
+        ok = WaitForPage(window.FrameResourceView1) && Save(window, file);
     });
-    Show();
+    show();
     TFormInfoWindow::SetExecuteHook({});
     return ok;
 }

@@ -482,8 +482,8 @@ void TDictViewTest::CloneRefusesToUnclone()
     bool refused = false;
     try {
         clone->SetIsClonedFrame(false);
-    } catch (const Exception &E) {
-        refused = E.Message() == QStringLiteral("Cannot un-clone a frame");
+    } catch (const Exception &e) {
+        refused = e.Message() == QStringLiteral("Cannot un-clone a frame");
     }
     QVERIFY(refused);
     QVERIFY(clone->IsClonedFrame());

@@ -24,62 +24,62 @@ void TPanelsTestMain::SetLastGoToVerse(int vnum)
         CommentPanel->LoadEntryTextByVerse0(vnum - 1, true);
 }
 
-void TPanelsTestMain::LoadResourceLink(const QString &SRC, const TLXSearchKeysData &HighLightData, bool CtrlAction,
-                                       bool Focus, QWidget *SenderFrame)
+void TPanelsTestMain::LoadResourceLink(const QString &src, const TLXSearchKeysData &highLightData, bool ctrlAction,
+                                       bool focus, QWidget *senderFrame)
 {
-    TFakeMain::LoadResourceLink(SRC, HighLightData, CtrlAction, Focus, SenderFrame);
-    ServeLink(SRC, Focus, SenderFrame);
+    TFakeMain::LoadResourceLink(src, highLightData, ctrlAction, focus, senderFrame);
+    ServeLink(src, focus, senderFrame);
 }
 
-void TPanelsTestMain::LoadResourceLink(const QString &SRC, bool CtrlAction, bool Focus, QWidget *SenderFrame)
+void TPanelsTestMain::LoadResourceLink(const QString &src, bool ctrlAction, bool focus, QWidget *senderFrame)
 {
-    TFakeMain::LoadResourceLink(SRC, CtrlAction, Focus, SenderFrame);
-    ServeLink(SRC, Focus, SenderFrame);
+    TFakeMain::LoadResourceLink(src, ctrlAction, focus, senderFrame);
+    ServeLink(src, focus, senderFrame);
 }
 
-void TPanelsTestMain::ServeLink(const QString &SRC, bool Focus, QWidget *SenderFrame)
+void TPanelsTestMain::ServeLink(const QString &src, bool focus, QWidget *senderFrame)
 {
     TLXModuleRef context;
-    if (const auto *viewer = dynamic_cast<const ILXViewer *>(SenderFrame))
+    if (const auto *viewer = dynamic_cast<const ILXViewer *>(senderFrame))
         context = viewer->GetCurrentViewerModule();
     TLXLink link;
-    if (!ParseLink(link, SRC, context)) {
+    if (!ParseLink(link, src, context)) {
         LinkErrors.append(link.Error);
         return;
     }
     if (link.Action == QLatin1String("bible") || link.Action == QLatin1String("activeverselist"))
-        ServeBibleLink(link, Focus);
+        ServeBibleLink(link, focus);
     else if (link.Action == QLatin1String("cmty") && CommentPanel) {
         CommentPanel->LoadModuleAndEntryByVerse0(link.ModuleNum, link.EntryNum, false, 0, 0, -1, true);
-        if (Focus)
+        if (focus)
             CommentPanel->FocusViewer();
     } else if (link.Action == QLatin1String("book") || link.Action == QLatin1String("strongs"))
-        ServeBookLink(link, Focus);
+        ServeBookLink(link, focus);
 }
 
-void TPanelsTestMain::ServeBibleLink(const TLXLink &Link, bool Focus)
+void TPanelsTestMain::ServeBibleLink(const TLXLink &link, bool focus)
 {
     if (!BiblePanel)
         return;
-    TLXBibleModule *bible = Link.TargetModule.Bible();
+    TLXBibleModule *bible = link.TargetModule.Bible();
     if (bible && BiblePanel->CurrentBible() != bible)
         BiblePanel->SetCurrentBible(bible);
-    BiblePanel->SetVerse(Link.EntryNum, true, false);
-    if (Focus)
+    BiblePanel->SetVerse(link.EntryNum, true, false);
+    if (focus)
         BiblePanel->FocusViewer();
 }
 
-void TPanelsTestMain::ServeBookLink(const TLXLink &Link, bool Focus)
+void TPanelsTestMain::ServeBookLink(const TLXLink &link, bool focus)
 {
-    TLXDictionaryModule *book = Link.TargetModule.Library();
+    TLXDictionaryModule *book = link.TargetModule.Library();
     if (!book) {
-        LinkErrors.append(Link.Error);
+        LinkErrors.append(link.Error);
         return;
     }
     if (!DictPanel)
         return;
-    DictPanel->SetDictAndEntry(book, Link.EntryNum, 0, 0);
-    if (Focus)
+    DictPanel->SetDictAndEntry(book, link.EntryNum, 0, 0);
+    if (focus)
         DictPanel->FocusViewer();
 }
 
@@ -135,9 +135,9 @@ TPanelsLibrary::~TPanelsLibrary()
     HebrewLexicon = nullptr;
 }
 
-TLXBibleModule *TPanelsLibrary::OpenBible(const QString &FileName)
+TLXBibleModule *TPanelsLibrary::OpenBible(const QString &fileName)
 {
-    const QString path = ModulesFolder() + FileName;
+    const QString path = ModulesFolder() + fileName;
     if (!QFileInfo::exists(path))
         return nullptr;
     FBibles.push_back(std::make_unique<TLXBibleModule>(path));
@@ -145,9 +145,9 @@ TLXBibleModule *TPanelsLibrary::OpenBible(const QString &FileName)
     return FBibles.back().get();
 }
 
-template <typename TModule> TModule *TPanelsLibrary::OpenLibraryModule(const QString &FileName)
+template <typename TModule> TModule *TPanelsLibrary::OpenLibraryModule(const QString &fileName)
 {
-    const QString path = ModulesFolder() + FileName;
+    const QString path = ModulesFolder() + fileName;
     if (!QFileInfo::exists(path))
         return nullptr;
     auto module = std::make_unique<TModule>(path, false);

@@ -28,14 +28,14 @@ public:
     QStringList LinkErrors;
 
     void SetLastGoToVerse(int vnum) override;
-    void LoadResourceLink(const QString &SRC, const TLXSearchKeysData &HighLightData, bool CtrlAction, bool Focus,
-                          QWidget *SenderFrame) override;
-    void LoadResourceLink(const QString &SRC, bool CtrlAction, bool Focus, QWidget *SenderFrame) override;
+    void LoadResourceLink(const QString &src, const TLXSearchKeysData &highLightData, bool ctrlAction, bool focus,
+                          QWidget *senderFrame) override;
+    void LoadResourceLink(const QString &src, bool ctrlAction, bool focus, QWidget *senderFrame) override;
 
 private:
-    void ServeLink(const QString &SRC, bool Focus, QWidget *SenderFrame);
-    void ServeBibleLink(const TLXLink &Link, bool Focus);
-    void ServeBookLink(const TLXLink &Link, bool Focus);
+    void ServeLink(const QString &src, bool focus, QWidget *senderFrame);
+    void ServeBibleLink(const TLXLink &link, bool focus);
+    void ServeBookLink(const TLXLink &link, bool focus);
 };
 
 // The modules of the default library that the build writes beside the programs, opened into BibleModules (KJV, WEB,
@@ -64,8 +64,8 @@ public:
     TLXDictionaryModule *StrHeb = nullptr;
 
 private:
-    TLXBibleModule *OpenBible(const QString &FileName);
-    template <typename TModule> TModule *OpenLibraryModule(const QString &FileName);
+    TLXBibleModule *OpenBible(const QString &fileName);
+    template <typename TModule> TModule *OpenLibraryModule(const QString &fileName);
 
     std::vector<std::unique_ptr<TLXBibleModule>> FBibles;
     std::vector<std::unique_ptr<TLXDictionaryModule>> FLibraryModules;

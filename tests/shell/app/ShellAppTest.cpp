@@ -48,13 +48,13 @@ constexpr int WaitMs = 30000;
 
 // Runs the event loop until the condition holds; it sleeps in the loop between events (so the program's idle
 // passes run as they do under exec()), and one timer wakes it when the time is up.
-bool WaitUntil(const std::function<bool()> &Condition, int TimeoutMs = WaitMs)
+bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = WaitMs)
 {
-    const QDeadlineTimer deadline(TimeoutMs);
+    const QDeadlineTimer deadline(timeoutMs);
     QTimer wake;
     wake.setSingleShot(true);
-    wake.start(TimeoutMs);
-    while (!Condition()) {
+    wake.start(timeoutMs);
+    while (!condition()) {
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -86,17 +86,17 @@ public:
     QString RegistryFile() const { return Folder.file(QStringLiteral("config/Lectrix/registry.ini")); }
 
     // A program folder of the case's own: the built program's data files, each linked, except those left out.
-    QString MakeProgramFolder(const QStringList &LeaveOut)
+    QString MakeProgramFolder(const QStringList &leaveOut)
     {
         const QString program = Folder.file(QStringLiteral("program"));
         QDir().mkpath(program + QStringLiteral("/Modules"));
         const QString built = BuiltProgramFolder();
         for (const QString &file : {QStringLiteral("pmap.dat"), QStringLiteral("stgdat.lx8")})
-            if (!LeaveOut.contains(file))
+            if (!leaveOut.contains(file))
                 QFile::link(built + u'/' + file, program + u'/' + file);
         const QDir modules(built + QStringLiteral("/Modules"));
         for (const QString &file : modules.entryList(QDir::Files))
-            if (!LeaveOut.contains(QStringLiteral("Modules/") + file))
+            if (!leaveOut.contains(QStringLiteral("Modules/") + file))
                 QFile::link(modules.filePath(file), program + QStringLiteral("/Modules/") + file);
         SetProgramFolderOverride(program);
         return program + u'/';
@@ -105,9 +105,9 @@ public:
     TTestFolder Folder;
 
 private:
-    QByteArray Sub(const char *Name)
+    QByteArray Sub(const char *name)
     {
-        const QString path = Folder.file(QString::fromLatin1(Name));
+        const QString path = Folder.file(QString::fromLatin1(name));
         QDir().mkpath(path);
         return path.toLocal8Bit();
     }
@@ -126,8 +126,8 @@ class TMessageRecorder
 public:
     TMessageRecorder()
     {
-        FPrevious = SetMessageBoxHook([this](const TovMessageBoxRequest &Request) {
-            Texts.append(Request.Text);
+        FPrevious = SetMessageBoxHook([this](const TovMessageBoxRequest &request) {
+            Texts.append(request.Text);
             return QMessageBox::Ok;
         });
     }
@@ -150,7 +150,7 @@ bool AnyMainWindowVisible()
 class TGateOnClosing : public IlxToolWindow
 {
 public:
-    explicit TGateOnClosing(QSemaphore &Gate) : FGate(Gate) {}
+    explicit TGateOnClosing(QSemaphore &gate) : FGate(gate) {}
     void NotifyPropsChanged(TPropsChangeTypes) override {}
     void NotifyGlobalZoomChanged(int) override {}
     void NotifyAppClosing() override { FGate.release(); }

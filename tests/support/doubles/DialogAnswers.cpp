@@ -5,16 +5,16 @@
 
 TDialogAnswers::TDialogAnswers()
 {
-    FOldMessageBoxHook = SetMessageBoxHook([this](const TovMessageBoxRequest &Request) {
-        MessageBoxes.push_back(Request);
+    FOldMessageBoxHook = SetMessageBoxHook([this](const TovMessageBoxRequest &request) {
+        MessageBoxes.push_back(request);
         if (Buttons.empty())
-            return Request.DefaultButton != QMessageBox::NoButton ? Request.DefaultButton : QMessageBox::Ok;
+            return request.DefaultButton != QMessageBox::NoButton ? request.DefaultButton : QMessageBox::Ok;
         const QMessageBox::StandardButton answer = Buttons.front();
         Buttons.pop_front();
         return answer;
     });
-    FOldFileDialogHook = SetFileDialogHook([this](QFileDialog &Dialog) {
-        FileDialogTitles << Dialog.windowTitle();
+    FOldFileDialogHook = SetFileDialogHook([this](QFileDialog &dialog) {
+        FileDialogTitles << dialog.windowTitle();
         if (Files.empty())
             return QString();
         const QString answer = Files.front();

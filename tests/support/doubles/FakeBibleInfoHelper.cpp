@@ -13,18 +13,18 @@ TFakeBibleInfoHelper::TFakeBibleInfoHelper(TLXBibleModule &referenceBible) : FRe
 
 TFakeBibleInfoHelper::~TFakeBibleInfoHelper() = default;
 
-TLXBibleModule &TFakeBibleInfoHelper::BibleOrReference(TLXBibleModule *BibleModule) const
+TLXBibleModule &TFakeBibleInfoHelper::BibleOrReference(TLXBibleModule *bibleModule) const
 {
-    return BibleModule ? *BibleModule : FReferenceBible;
+    return bibleModule ? *bibleModule : FReferenceBible;
 }
 
-TVerseRangeList TFakeBibleInfoHelper::BIHGetPassageVRL(TlxBibleInfoPassage Passage, TLXBibleModule *BibleModule)
+TVerseRangeList TFakeBibleInfoHelper::BIHGetPassageVRL(TlxBibleInfoPassage passage, TLXBibleModule *bibleModule)
 {
-    Log.Record(QStringLiteral("BIHGetPassageVRL"), {FakeArg(int(Passage)), FakeArg(BibleModule)});
-    const TLXBibleModule &bible = BibleOrReference(BibleModule);
+    Log.Record(QStringLiteral("BIHGetPassageVRL"), {FakeArg(int(passage)), FakeArg(bibleModule)});
+    const TLXBibleModule &bible = BibleOrReference(bibleModule);
     int32_t book = 0, chapter = 0, verse = 0;
     bible.GetReference(ActiveVerse, book, chapter, verse);
-    switch (Passage) {
+    switch (passage) {
     case bipActiveVerse:
         return {{ActiveVerse, ActiveVerse}};
     case bipActiveChapter:
@@ -41,37 +41,37 @@ TVerseRangeList TFakeBibleInfoHelper::BIHGetPassageVRL(TlxBibleInfoPassage Passa
     return {};
 }
 
-QString TFakeBibleInfoHelper::BIHGetVRLCaption(const TVerseRangeList &VRL, bool LongBookNames, TLXBibleModule *)
+QString TFakeBibleInfoHelper::BIHGetVRLCaption(const TVerseRangeList &vrl, bool longBookNames, TLXBibleModule *)
 {
-    return FReferenceBible.ReadableVerseRefs(VRL, LongBookNames, true, false, true);
+    return FReferenceBible.ReadableVerseRefs(vrl, longBookNames, true, false, true);
 }
 
-TVerseRangeList TFakeBibleInfoHelper::BIHGetVRLFromText(const QString &Text, TLXBibleModule *)
+TVerseRangeList TFakeBibleInfoHelper::BIHGetVRLFromText(const QString &text, TLXBibleModule *)
 {
     if (!FParser)
         FParser = std::make_unique<TVerseLinkRegex>(FReferenceBible, true, QStringList(), false, false, false, false);
-    FParser->ParseFull(Text, false);
+    FParser->ParseFull(text, false);
     return FParser->GetAllParsedVerseRanges();
 }
 
-QString TFakeBibleInfoHelper::BIHGetUserTextErrorMessage(const QString &AttemptedText)
+QString TFakeBibleInfoHelper::BIHGetUserTextErrorMessage(const QString &attemptedText)
 {
-    return QStringLiteral("Sorry, \"%1\" is not a recognized verse or passage reference.").arg(AttemptedText);
+    return QStringLiteral("Sorry, \"%1\" is not a recognized verse or passage reference.").arg(attemptedText);
 }
 
-int TFakeBibleInfoHelper::BIHGetBibleBookCount(TLXBibleModule *BibleModule)
+int TFakeBibleInfoHelper::BIHGetBibleBookCount(TLXBibleModule *bibleModule)
 {
-    return BibleOrReference(BibleModule).NumberOfBooks();
+    return BibleOrReference(bibleModule).NumberOfBooks();
 }
 
-TVerseRangeList TFakeBibleInfoHelper::BIHGetVRLFromBookNumber(int BibleBookNumber, TLXBibleModule *BibleModule)
+TVerseRangeList TFakeBibleInfoHelper::BIHGetVRLFromBookNumber(int bibleBookNumber, TLXBibleModule *bibleModule)
 {
-    return BibleOrReference(BibleModule).GetVRLForBookNum(BibleBookNumber);
+    return BibleOrReference(bibleModule).GetVRLForBookNum(bibleBookNumber);
 }
 
-QString TFakeBibleInfoHelper::BIHGetBookName(int BibleBookNumber, TLXBibleModule *BibleModule)
+QString TFakeBibleInfoHelper::BIHGetBookName(int bibleBookNumber, TLXBibleModule *bibleModule)
 {
-    return BibleOrReference(BibleModule).GetLongBookTitle(BibleBookNumber);
+    return BibleOrReference(bibleModule).GetLongBookTitle(bibleBookNumber);
 }
 
 int TFakeBibleInfoHelper::BIHGetPresetRangesCount()
@@ -79,18 +79,18 @@ int TFakeBibleInfoHelper::BIHGetPresetRangesCount()
     return static_cast<int>(PresetRanges.size());
 }
 
-void TFakeBibleInfoHelper::BIHGetPresetRangeData(int Index, QString &RangeCaption, QString &Range, TVerseRangeList &VRL)
+void TFakeBibleInfoHelper::BIHGetPresetRangeData(int index, QString &rangeCaption, QString &range, TVerseRangeList &vrl)
 {
     static const QRegularExpression bracketed(QStringLiteral("\\[([^\\]]*)\\]"));
-    RangeCaption.clear();
-    Range.clear();
-    VRL.clear();
-    const QString line = PresetRanges.value(Index);
+    rangeCaption.clear();
+    range.clear();
+    vrl.clear();
+    const QString line = PresetRanges.value(index);
     const QRegularExpressionMatch first = bracketed.match(line);
     if (first.hasMatch())
-        RangeCaption = Trim(first.captured(1));
-    Range = Trim(QString(line).remove(bracketed));
-    VRL = BIHGetVRLFromText(Range, nullptr);
+        rangeCaption = Trim(first.captured(1));
+    range = Trim(QString(line).remove(bracketed));
+    vrl = BIHGetVRLFromText(range, nullptr);
 }
 
 void TFakeBibleInfoHelper::BIHConfigurePresetRanges()

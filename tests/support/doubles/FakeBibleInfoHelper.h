@@ -18,16 +18,16 @@ public:
     explicit TFakeBibleInfoHelper(TLXBibleModule &referenceBible);
     ~TFakeBibleInfoHelper() override;
 
-    TVerseRangeList BIHGetPassageVRL(TlxBibleInfoPassage Passage, TLXBibleModule *BibleModule) override;
-    QString BIHGetVRLCaption(const TVerseRangeList &VRL, bool LongBookNames, TLXBibleModule *BibleModule) override;
-    TVerseRangeList BIHGetVRLFromText(const QString &Text, TLXBibleModule *BibleModule) override;
+    TVerseRangeList BIHGetPassageVRL(TlxBibleInfoPassage passage, TLXBibleModule *bibleModule) override;
+    QString BIHGetVRLCaption(const TVerseRangeList &vrl, bool longBookNames, TLXBibleModule *bibleModule) override;
+    TVerseRangeList BIHGetVRLFromText(const QString &text, TLXBibleModule *bibleModule) override;
     // The first line of the real message.
-    QString BIHGetUserTextErrorMessage(const QString &AttemptedText) override;
-    int BIHGetBibleBookCount(TLXBibleModule *BibleModule) override;
-    TVerseRangeList BIHGetVRLFromBookNumber(int BibleBookNumber, TLXBibleModule *BibleModule) override;
-    QString BIHGetBookName(int BibleBookNumber, TLXBibleModule *BibleModule) override;
+    QString BIHGetUserTextErrorMessage(const QString &attemptedText) override;
+    int BIHGetBibleBookCount(TLXBibleModule *bibleModule) override;
+    TVerseRangeList BIHGetVRLFromBookNumber(int bibleBookNumber, TLXBibleModule *bibleModule) override;
+    QString BIHGetBookName(int bibleBookNumber, TLXBibleModule *bibleModule) override;
     int BIHGetPresetRangesCount() override;
-    void BIHGetPresetRangeData(int Index, QString &RangeCaption, QString &Range, TVerseRangeList &VRL) override;
+    void BIHGetPresetRangeData(int index, QString &rangeCaption, QString &range, TVerseRangeList &vrl) override;
     // Only recorded.
     void BIHConfigurePresetRanges() override;
 
@@ -38,7 +38,7 @@ public:
     TFakeCallLog Log;
 
 private:
-    TLXBibleModule &BibleOrReference(TLXBibleModule *BibleModule) const;
+    TLXBibleModule &BibleOrReference(TLXBibleModule *bibleModule) const;
 
     TLXBibleModule &FReferenceBible;
     std::unique_ptr<TVerseLinkRegex> FParser;

@@ -11,9 +11,9 @@ QString TFakeCall::ToString() const
     return Name + u'(' + Args.join(QStringLiteral(", ")) + u')';
 }
 
-void TFakeCallLog::Record(const QString &Name, const QStringList &Args)
+void TFakeCallLog::Record(const QString &name, const QStringList &args)
 {
-    FCalls.push_back({Name, Args});
+    FCalls.push_back({name, args});
 }
 
 QStringList TFakeCallLog::Names() const
@@ -32,84 +32,84 @@ QStringList TFakeCallLog::Lines() const
     return result;
 }
 
-int TFakeCallLog::Count(const QString &Name) const
+int TFakeCallLog::Count(const QString &name) const
 {
     int result = 0;
     for (const TFakeCall &call : FCalls)
-        result += call.Name == Name ? 1 : 0;
+        result += call.Name == name ? 1 : 0;
     return result;
 }
 
-QStringList TFakeCallLog::LastArgs(const QString &Name) const
+QStringList TFakeCallLog::LastArgs(const QString &name) const
 {
     for (auto it = FCalls.rbegin(); it != FCalls.rend(); ++it) {
-        if (it->Name == Name)
+        if (it->Name == name)
             return it->Args;
     }
     return {};
 }
 
-QString FakeArg(int Value)
+QString FakeArg(int value)
 {
-    return QString::number(Value);
+    return QString::number(value);
 }
 
-QString FakeArg(const QString &Value)
+QString FakeArg(const QString &value)
 {
-    return Value;
+    return value;
 }
 
-QString FakeArg(const QUuid &Value)
+QString FakeArg(const QUuid &value)
 {
-    return Value.toString(QUuid::WithBraces);
+    return value.toString(QUuid::WithBraces);
 }
 
-QString FakeArg(const TVerseRange &Value)
+QString FakeArg(const TVerseRange &value)
 {
-    return QStringLiteral("%1-%2").arg(Value.First).arg(Value.Last);
+    return QStringLiteral("%1-%2").arg(value.First).arg(value.Last);
 }
 
-QString FakeArg(const TVerseRangeList &Value)
+QString FakeArg(const TVerseRangeList &value)
 {
     QStringList ranges;
-    for (const TVerseRange &range : Value)
+    for (const TVerseRange &range : value)
         ranges << FakeArg(range);
     return ranges.join(u';');
 }
 
-QString FakeArg(const TVerseList &Value)
+QString FakeArg(const TVerseList &value)
 {
     QStringList verses;
-    for (uint16_t verse : Value)
+    for (uint16_t verse : value)
         verses << QString::number(verse);
     return verses.join(u',');
 }
 
-QString FakeArg(const QWidget *Value)
+QString FakeArg(const QWidget *value)
 {
-    return Value ? Value->objectName() : QStringLiteral("null");
+    return value ? value->objectName() : QStringLiteral("null");
 }
 
-QString FakeArg(TLXModuleRef Value)
+QString FakeArg(TLXModuleRef value)
 {
-    return Value ? ModuleShortTitle(Value) : QStringLiteral("null");
+    return value ? ModuleShortTitle(value) : QStringLiteral("null");
 }
 
-QString FakeArg(const TLXBibleModule *Value)
+QString FakeArg(const TLXBibleModule *value)
 {
-    return Value ? Value->ShortTitle() : QStringLiteral("null");
+    return value ? value->ShortTitle() : QStringLiteral("null");
 }
 
-QString FakeArg(const TLXDictionaryModule *Value)
+QString FakeArg(const TLXDictionaryModule *value)
 {
-    return Value ? Value->ShortTitle() : QStringLiteral("null");
+    return value ? value->ShortTitle() : QStringLiteral("null");
 }
 
-QString FakeArg(const TActiveReadingSegment &Value)
+QString FakeArg(const TActiveReadingSegment &value)
 {
     return QStringLiteral("%1 %2 %3 day %4 reading %5")
-        .arg(Value.ValidAndUnread ? QStringLiteral("unread") : QStringLiteral("none"), Value.PlanTitle,
-             FakeArg(Value.VerseRange))
-        .arg(Value.DayIndex)
-        .arg(Value.ReadingIndex);
+        .arg(value.ValidAndUnread ? QStringLiteral("unread") : QStringLiteral("none"), value.PlanTitle,
+             FakeArg(value.VerseRange))
+        .arg(value.DayIndex)
+        .arg(value.ReadingIndex);
 }

@@ -26,15 +26,15 @@ struct TFakeCall
 class TFakeCallLog
 {
 public:
-    void Record(const QString &Name, const QStringList &Args = {});
+    void Record(const QString &name, const QStringList &args = {});
     const std::vector<TFakeCall> &Calls() const { return FCalls; }
     // The names in call order.
     QStringList Names() const;
     // One "Name(args)" line per call, in call order.
     QStringList Lines() const;
-    int Count(const QString &Name) const;
+    int Count(const QString &name) const;
     // The arguments of the latest call of Name; empty when there was none.
-    QStringList LastArgs(const QString &Name) const;
+    QStringList LastArgs(const QString &name) const;
     void Clear() { FCalls.clear(); }
 
 private:
@@ -43,23 +43,23 @@ private:
 
 // Arguments as the log writes them. Booleans take this form only, so that no pointer is ever written as a Boolean.
 template <typename T>
-requires std::same_as<T, bool> QString FakeArg(T Value)
+requires std::same_as<T, bool> QString FakeArg(T value)
 {
-    return Value ? QStringLiteral("true") : QStringLiteral("false");
+    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
-QString FakeArg(int Value);
-QString FakeArg(const QString &Value);
-QString FakeArg(const QUuid &Value);
+QString FakeArg(int value);
+QString FakeArg(const QString &value);
+QString FakeArg(const QUuid &value);
 // "1-31;40-40".
-QString FakeArg(const TVerseRangeList &Value);
-QString FakeArg(const TVerseRange &Value);
+QString FakeArg(const TVerseRangeList &value);
+QString FakeArg(const TVerseRange &value);
 // "1,2,3".
-QString FakeArg(const TVerseList &Value);
+QString FakeArg(const TVerseList &value);
 // The widget's object name, or "null".
-QString FakeArg(const QWidget *Value);
+QString FakeArg(const QWidget *value);
 // A module's short title, or "null".
-QString FakeArg(TLXModuleRef Value);
-QString FakeArg(const TLXBibleModule *Value);
-QString FakeArg(const TLXDictionaryModule *Value);
+QString FakeArg(TLXModuleRef value);
+QString FakeArg(const TLXBibleModule *value);
+QString FakeArg(const TLXDictionaryModule *value);
 // "valid|unread" state, plan title, range, day and reading.
-QString FakeArg(const TActiveReadingSegment &Value);
+QString FakeArg(const TActiveReadingSegment &value);

@@ -1,25 +1,25 @@
 // An entry editor for tests and its registration guard.
 #include "tests/support/doubles/FakeEditor.h"
 
-TFakeEditor::TFakeEditor(QWidget *Parent) : QWidget(Parent)
+TFakeEditor::TFakeEditor(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FakeEditor"));
 }
 
-void TFakeEditor::StartEditor(TLXModuleRef Module, int Entry)
+void TFakeEditor::StartEditor(TLXModuleRef module, int entry)
 {
-    Log.Record(QStringLiteral("StartEditor"), {FakeArg(Module), FakeArg(Entry)});
-    if (!Module)
+    Log.Record(QStringLiteral("StartEditor"), {FakeArg(module), FakeArg(entry)});
+    if (!module)
         return;
     FEditing = true;
-    FModule = Module;
-    EditingEntry = Entry;
+    FModule = module;
+    EditingEntry = entry;
 }
 
-void TFakeEditor::InsertResourceLink(const QString &Link)
+void TFakeEditor::InsertResourceLink(const QString &link)
 {
-    Log.Record(QStringLiteral("InsertResourceLink"), {Link});
-    Inserted << Link;
+    Log.Record(QStringLiteral("InsertResourceLink"), {link});
+    Inserted << link;
 }
 
 void TFakeEditor::FocusEditor()
@@ -43,9 +43,9 @@ void TFakeEditor::DoPaste()
     Log.Record(QStringLiteral("DoPaste"));
 }
 
-bool TFakeEditor::SameHWND(const QWidget *Window) const
+bool TFakeEditor::SameHWND(const QWidget *window) const
 {
-    return Window == this;
+    return window == this;
 }
 
 void TFakeEditor::StopEditing()
@@ -59,8 +59,8 @@ TFakeEditorRegistration::TFakeEditorRegistration()
 {
     TEditorFormClass formClass{&TFakeEditor::staticMetaObject, [] { return std::make_unique<TFakeEditor>(); }};
     RegisterEditorFormGetter(
-        [this](bool Create) -> ILXModuleEntryEditor * {
-            if (!FEditor && Create) {
+        [this](bool create) -> ILXModuleEntryEditor * {
+            if (!FEditor && create) {
                 FEditor = std::make_unique<TFakeEditor>();
                 ++FCreated;
             }

@@ -15,18 +15,18 @@ class TFakeEditor : public QWidget, public ILXModuleEntryEditor
     Q_OBJECT
 
 public:
-    explicit TFakeEditor(QWidget *Parent = nullptr);
+    explicit TFakeEditor(QWidget *parent = nullptr);
 
     bool Editing() const override { return FEditing; }
     TLXModuleRef EditingModule() const override { return FModule; }
     bool GetEditorShowing() const override { return isVisible(); }
-    void StartEditor(TLXModuleRef Module, int Entry) override;
-    void InsertResourceLink(const QString &Link) override;
+    void StartEditor(TLXModuleRef module, int entry) override;
+    void InsertResourceLink(const QString &link) override;
     void FocusEditor() override;
     bool CloseQuery() override;
     void UpdateDesignScale() override;
     void DoPaste() override;
-    bool SameHWND(const QWidget *Window) const override;
+    bool SameHWND(const QWidget *window) const override;
 
     // Ends the editing of the entry; the window stays.
     void StopEditing();

@@ -39,18 +39,18 @@ TFakeMain::~TFakeMain()
     TLXRegistryStore::SetRootFileName(TLXRegistryRoot::CurrentUser, FPreviousRootFile);
 }
 
-void TFakeMain::Record(const char *Name, const QStringList &Args)
+void TFakeMain::Record(const char *name, const QStringList &args)
 {
-    Log.Record(QString::fromLatin1(Name), Args);
+    Log.Record(QString::fromLatin1(name), args);
 }
 
-QFileDialog *TFakeMain::Dialog(std::unique_ptr<QFileDialog> &Slot, const QString &Name)
+QFileDialog *TFakeMain::Dialog(std::unique_ptr<QFileDialog> &slot, const QString &name)
 {
-    if (!Slot) {
-        Slot = std::make_unique<QFileDialog>();
-        Slot->setObjectName(Name);
+    if (!slot) {
+        slot = std::make_unique<QFileDialog>();
+        slot->setObjectName(name);
     }
-    return Slot.get();
+    return slot.get();
 }
 
 bool TFakeMain::GetCommentaryPanelShowing()
@@ -93,10 +93,10 @@ QString TFakeMain::CustomColorsCommaText()
     return FPrefs->ReadString(QStringLiteral("Misc"), QStringLiteral("CustomColors"), QString());
 }
 
-void TFakeMain::SetCustomColorsCommaText(const QString &Value)
+void TFakeMain::SetCustomColorsCommaText(const QString &value)
 {
-    Record("SetCustomColorsCommaText", {Value});
-    FPrefs->WriteString(QStringLiteral("Misc"), QStringLiteral("CustomColors"), Value);
+    Record("SetCustomColorsCommaText", {value});
+    FPrefs->WriteString(QStringLiteral("Misc"), QStringLiteral("CustomColors"), value);
 }
 
 bool TFakeMain::CanAudioPauseResume()
@@ -119,10 +119,10 @@ bool TFakeMain::GetTopicGuideEnabled()
     return TopicGuideEnabled;
 }
 
-void TFakeMain::SetActiveScheduleReadingSegment(const TActiveReadingSegment &Value)
+void TFakeMain::SetActiveScheduleReadingSegment(const TActiveReadingSegment &value)
 {
-    Record("SetActiveScheduleReadingSegment", {FakeArg(Value)});
-    ReadingSegment = Value;
+    Record("SetActiveScheduleReadingSegment", {FakeArg(value)});
+    ReadingSegment = value;
 }
 
 TActiveReadingSegment TFakeMain::ActiveScheduleReadingSegment()
@@ -135,41 +135,41 @@ QDockWidget *TFakeMain::GetResourceLinkDlgParent()
     return nullptr;
 }
 
-void TFakeMain::PostLXMessageTo(uint32_t WM)
+void TFakeMain::PostLXMessageTo(uint32_t wm)
 {
-    Record("PostLXMessageTo", {QString::number(WM)});
+    Record("PostLXMessageTo", {QString::number(wm)});
 }
 
-void TFakeMain::ExecuteSimpleResourceSearch(const QString &SearchText, TLXDictionaryModule *Module, bool Prompt)
+void TFakeMain::ExecuteSimpleResourceSearch(const QString &searchText, TLXDictionaryModule *module, bool prompt)
 {
-    Record("ExecuteSimpleResourceSearch", {SearchText, FakeArg(Module), FakeArg(Prompt)});
+    Record("ExecuteSimpleResourceSearch", {searchText, FakeArg(module), FakeArg(prompt)});
 }
 
-void TFakeMain::ExecuteRelatedVerseSearch(TLXBibleModule *BibleModule, int StartVerse, int EndVerse)
+void TFakeMain::ExecuteRelatedVerseSearch(TLXBibleModule *bibleModule, int startVerse, int endVerse)
 {
-    Record("ExecuteRelatedVerseSearch", {FakeArg(BibleModule), FakeArg(StartVerse), FakeArg(EndVerse)});
+    Record("ExecuteRelatedVerseSearch", {FakeArg(bibleModule), FakeArg(startVerse), FakeArg(endVerse)});
 }
 
-void TFakeMain::ExecuteRelatedVerseSearch(TLXBibleModule *BibleModule, const TVerseRangeList &VRL)
+void TFakeMain::ExecuteRelatedVerseSearch(TLXBibleModule *bibleModule, const TVerseRangeList &vrl)
 {
-    Record("ExecuteRelatedVerseSearch", {FakeArg(BibleModule), FakeArg(VRL)});
+    Record("ExecuteRelatedVerseSearch", {FakeArg(bibleModule), FakeArg(vrl)});
 }
 
-void TFakeMain::ExecuteRelatedVerseSearchFromResults(TLXBibleModule *BibleModule, const TVerseRangeList &VRL)
+void TFakeMain::ExecuteRelatedVerseSearchFromResults(TLXBibleModule *bibleModule, const TVerseRangeList &vrl)
 {
-    Record("ExecuteRelatedVerseSearchFromResults", {FakeArg(BibleModule), FakeArg(VRL)});
+    Record("ExecuteRelatedVerseSearchFromResults", {FakeArg(bibleModule), FakeArg(vrl)});
 }
 
-void TFakeMain::ExecuteBibleSearch(const QString &SearchText, const QString &BibleAbbreviation, bool Prompt,
-                                   const TVerseRangeList *SearchRanges)
+void TFakeMain::ExecuteBibleSearch(const QString &searchText, const QString &bibleAbbreviation, bool prompt,
+                                   const TVerseRangeList *searchRanges)
 {
-    Record("ExecuteBibleSearch", {SearchText, BibleAbbreviation, FakeArg(Prompt),
-                                  SearchRanges ? FakeArg(*SearchRanges) : QStringLiteral("null")});
+    Record("ExecuteBibleSearch", {searchText, bibleAbbreviation, FakeArg(prompt),
+                                  searchRanges ? FakeArg(*searchRanges) : QStringLiteral("null")});
 }
 
-void TFakeMain::ExecuteBibleSearch(TLXBibleSearchDataStruct &SearchData)
+void TFakeMain::ExecuteBibleSearch(TLXBibleSearchDataStruct &searchData)
 {
-    Record("ExecuteBibleSearch", {SearchData.Text, FakeArg(SearchData.Bible)});
+    Record("ExecuteBibleSearch", {searchData.Text, FakeArg(searchData.Bible)});
 }
 
 void TFakeMain::ExecuteConfigureFormat()
@@ -182,64 +182,64 @@ void TFakeMain::MarkScheduleItemReadFromResourceView(const TActiveReadingSegment
     Record("MarkScheduleItemReadFromResourceView", {FakeArg(readingSegment)});
 }
 
-void TFakeMain::LoadResourceLink(const QString &SRC, const TLXSearchKeysData &HighLightData, bool CtrlAction,
-                                 bool Focus, QWidget *SenderFrame)
+void TFakeMain::LoadResourceLink(const QString &src, const TLXSearchKeysData &highLightData, bool ctrlAction,
+                                 bool focus, QWidget *senderFrame)
 {
-    Record("LoadResourceLink", {SRC, FakeArg(HighLightData.Count()), FakeArg(CtrlAction), FakeArg(Focus),
-                                FakeArg(static_cast<const QWidget *>(SenderFrame))});
+    Record("LoadResourceLink", {src, FakeArg(highLightData.Count()), FakeArg(ctrlAction), FakeArg(focus),
+                                FakeArg(static_cast<const QWidget *>(senderFrame))});
 }
 
-void TFakeMain::LoadResourceLink(const QString &SRC, bool CtrlAction, bool Focus, QWidget *SenderFrame)
+void TFakeMain::LoadResourceLink(const QString &src, bool ctrlAction, bool focus, QWidget *senderFrame)
 {
     Record("LoadResourceLink",
-           {SRC, FakeArg(CtrlAction), FakeArg(Focus), FakeArg(static_cast<const QWidget *>(SenderFrame))});
+           {src, FakeArg(ctrlAction), FakeArg(focus), FakeArg(static_cast<const QWidget *>(senderFrame))});
 }
 
-void TFakeMain::LoadReferenceVerseList(const TVerseList &Verses, const QString &StatusDesc, const QString &ACaption,
-                                       TLXBibleModule *Bible)
+void TFakeMain::LoadReferenceVerseList(const TVerseList &verses, const QString &statusDesc, const QString &aCaption,
+                                       TLXBibleModule *bible)
 {
-    Record("LoadReferenceVerseList", {FakeArg(Verses), StatusDesc, ACaption, FakeArg(Bible)});
+    Record("LoadReferenceVerseList", {FakeArg(verses), statusDesc, aCaption, FakeArg(bible)});
 }
 
-void TFakeMain::LoadBibleSearchVerseList(const TVerseList &Verses, const QString &SearchTerms,
-                                         const QString &SearchModule, const QString &SearchVerb,
-                                         TLXBibleSearchDataStruct &SearchData)
+void TFakeMain::LoadBibleSearchVerseList(const TVerseList &verses, const QString &searchTerms,
+                                         const QString &searchModule, const QString &searchVerb,
+                                         TLXBibleSearchDataStruct &searchData)
 {
-    Record("LoadBibleSearchVerseList", {FakeArg(Verses), SearchTerms, SearchModule, SearchVerb, SearchData.Text});
+    Record("LoadBibleSearchVerseList", {FakeArg(verses), searchTerms, searchModule, searchVerb, searchData.Text});
 }
 
-void TFakeMain::LoadVerseList(const TVerseList &Verses, const QString &PanelCaption, const QString &Desc,
-                              TLXBibleModule *Bible)
+void TFakeMain::LoadVerseList(const TVerseList &verses, const QString &panelCaption, const QString &desc,
+                              TLXBibleModule *bible)
 {
-    Record("LoadVerseList", {FakeArg(Verses), PanelCaption, Desc, FakeArg(Bible)});
+    Record("LoadVerseList", {FakeArg(verses), panelCaption, desc, FakeArg(bible)});
 }
 
-void TFakeMain::DoGoToVerseActions(TVerseRangeList &tvl, int NewVerse)
+void TFakeMain::DoGoToVerseActions(TVerseRangeList &tvl, int newVerse)
 {
-    Record("DoGoToVerseActions", {FakeArg(tvl), FakeArg(NewVerse)});
+    Record("DoGoToVerseActions", {FakeArg(tvl), FakeArg(newVerse)});
 }
 
-void TFakeMain::BibleWordDoubleClicked(const QString &ClickedWord)
+void TFakeMain::BibleWordDoubleClicked(const QString &clickedWord)
 {
-    Record("BibleWordDoubleClicked", {ClickedWord});
+    Record("BibleWordDoubleClicked", {clickedWord});
 }
 
-void TFakeMain::BibleVerseTagDoubleClicked(uint16_t Verse, bool FromWidget)
+void TFakeMain::BibleVerseTagDoubleClicked(uint16_t verse, bool fromWidget)
 {
-    Record("BibleVerseTagDoubleClicked", {FakeArg(int(Verse)), FakeArg(FromWidget)});
+    Record("BibleVerseTagDoubleClicked", {FakeArg(int(verse)), FakeArg(fromWidget)});
 }
 
-ILXViewer *TFakeMain::SpawnClonePanel(QWidget *SourceFrame, bool LoadContent, bool NearMouse)
+ILXViewer *TFakeMain::SpawnClonePanel(QWidget *sourceFrame, bool loadContent, bool nearMouse)
 {
     Record("SpawnClonePanel",
-           {FakeArg(static_cast<const QWidget *>(SourceFrame)), FakeArg(LoadContent), FakeArg(NearMouse)});
+           {FakeArg(static_cast<const QWidget *>(sourceFrame)), FakeArg(loadContent), FakeArg(nearMouse)});
     return ClonePanel;
 }
 
-ILXViewer *TFakeMain::SpawnClonePanel(ILXViewer *SourceFrame, bool LoadContent, bool NearMouse)
+ILXViewer *TFakeMain::SpawnClonePanel(ILXViewer *sourceFrame, bool loadContent, bool nearMouse)
 {
     Record("SpawnClonePanel",
-           {FakeArg(dynamic_cast<const QWidget *>(SourceFrame)), FakeArg(LoadContent), FakeArg(NearMouse)});
+           {FakeArg(dynamic_cast<const QWidget *>(sourceFrame)), FakeArg(loadContent), FakeArg(nearMouse)});
     return ClonePanel;
 }
 
@@ -248,19 +248,19 @@ void TFakeMain::ShowBookRefControl()
     Record("ShowBookRefControl");
 }
 
-void TFakeMain::SetStatusText(const QString &StatusText, bool DisableAutoHint)
+void TFakeMain::SetStatusText(const QString &statusText, bool disableAutoHint)
 {
-    Record("SetStatusText", {StatusText, FakeArg(DisableAutoHint)});
+    Record("SetStatusText", {statusText, FakeArg(disableAutoHint)});
 }
 
-void TFakeMain::ResourceWordDoubleClicked(const QString &ClickedWord)
+void TFakeMain::ResourceWordDoubleClicked(const QString &clickedWord)
 {
-    Record("ResourceWordDoubleClicked", {ClickedWord});
+    Record("ResourceWordDoubleClicked", {clickedWord});
 }
 
-bool TFakeMain::HandleCustomShortcut(TShortCut Shortcut, bool OnlyCheck)
+bool TFakeMain::HandleCustomShortcut(TShortCut shortcut, bool onlyCheck)
 {
-    Record("HandleCustomShortcut", {QString::number(Shortcut), FakeArg(OnlyCheck)});
+    Record("HandleCustomShortcut", {QString::number(shortcut), FakeArg(onlyCheck)});
     return CustomShortcutAnswer;
 }
 
@@ -269,14 +269,14 @@ void TFakeMain::DoAudioPauseResume()
     Record("DoAudioPauseResume");
 }
 
-void TFakeMain::HandleModuleFileModificationException(TLXDictionaryModule *Module, const Exception &E)
+void TFakeMain::HandleModuleFileModificationException(TLXDictionaryModule *module, const Exception &e)
 {
-    Record("HandleModuleFileModificationException", {FakeArg(Module), E.Message()});
+    Record("HandleModuleFileModificationException", {FakeArg(module), e.Message()});
 }
 
-void TFakeMain::UpdateBibleTextDisplays(bool SaveScrollPos, bool OnlyTrueBiblePanels)
+void TFakeMain::UpdateBibleTextDisplays(bool saveScrollPos, bool onlyTrueBiblePanels)
 {
-    Record("UpdateBibleTextDisplays", {FakeArg(SaveScrollPos), FakeArg(OnlyTrueBiblePanels)});
+    Record("UpdateBibleTextDisplays", {FakeArg(saveScrollPos), FakeArg(onlyTrueBiblePanels)});
 }
 
 void TFakeMain::ReloadGuides()
@@ -284,9 +284,9 @@ void TFakeMain::ReloadGuides()
     Record("ReloadGuides");
 }
 
-void TFakeMain::ReloadCmtyAndDictPanels(TLXModuleRef OnlyWithModule)
+void TFakeMain::ReloadCmtyAndDictPanels(TLXModuleRef onlyWithModule)
 {
-    Record("ReloadCmtyAndDictPanels", {FakeArg(OnlyWithModule)});
+    Record("ReloadCmtyAndDictPanels", {FakeArg(onlyWithModule)});
 }
 
 void TFakeMain::InvalidateTOC()
@@ -339,9 +339,9 @@ void TFakeMain::FocusBibleOnIdle()
     Record("FocusBibleOnIdle");
 }
 
-void TFakeMain::ForceShowDockedControl(QWidget *AWinControl)
+void TFakeMain::ForceShowDockedControl(QWidget *aWinControl)
 {
-    Record("ForceShowDockedControl", {FakeArg(static_cast<const QWidget *>(AWinControl))});
+    Record("ForceShowDockedControl", {FakeArg(static_cast<const QWidget *>(aWinControl))});
 }
 
 void TFakeMain::SetLastGoToVerse(int vnum)
@@ -349,14 +349,14 @@ void TFakeMain::SetLastGoToVerse(int vnum)
     Record("SetLastGoToVerse", {FakeArg(vnum)});
 }
 
-void TFakeMain::UpdateOmniSearchText(const QString &Text)
+void TFakeMain::UpdateOmniSearchText(const QString &text)
 {
-    Record("UpdateOmniSearchText", {Text});
+    Record("UpdateOmniSearchText", {text});
 }
 
-void TFakeMain::LoadPassageStats(TLXBibleModule *Bible, const TVerseRangeList &VRL, bool FromVerseList)
+void TFakeMain::LoadPassageStats(TLXBibleModule *bible, const TVerseRangeList &vrl, bool fromVerseList)
 {
-    Record("LoadPassageStats", {FakeArg(Bible), FakeArg(VRL), FakeArg(FromVerseList)});
+    Record("LoadPassageStats", {FakeArg(bible), FakeArg(vrl), FakeArg(fromVerseList)});
 }
 
 TLXReferenceSet *TFakeMain::GetRefSetControllingTabs()
@@ -369,11 +369,11 @@ TLXReferenceSet *TFakeMain::GetRefSetControllingLinks()
     return RefSetControllingLinks;
 }
 
-void TFakeMain::HandleHoverClick(QWidget *SourceFrame, TLXModuleRef SourceModule, const QString &ClickedText,
-                                 bool Alternate)
+void TFakeMain::HandleHoverClick(QWidget *sourceFrame, TLXModuleRef sourceModule, const QString &clickedText,
+                                 bool alternate)
 {
-    Record("HandleHoverClick", {FakeArg(static_cast<const QWidget *>(SourceFrame)), FakeArg(SourceModule), ClickedText,
-                                FakeArg(Alternate)});
+    Record("HandleHoverClick", {FakeArg(static_cast<const QWidget *>(sourceFrame)), FakeArg(sourceModule), clickedText,
+                                FakeArg(alternate)});
 }
 
 TLXBibleModule *TFakeMain::GetHoverClickBibleSearchModule(TLXModuleRef)
@@ -396,20 +396,20 @@ QString TFakeMain::GetHoverClickBookEntryPreview(TLXDictionaryModule *, const QS
     return HoverClickBookEntryPreview;
 }
 
-QString TFakeMain::GetImageStoreDir(bool ForHTML)
+QString TFakeMain::GetImageStoreDir(bool forHtml)
 {
     const QString folder = QDir(ProgramFolder).filePath(QStringLiteral("Images"));
-    return ForHTML ? folder : folder + u'/';
+    return forHtml ? folder : folder + u'/';
 }
 
-void TFakeMain::SetDockingCaption(QWidget *SrcControl, const QString &NewCaption)
+void TFakeMain::SetDockingCaption(QWidget *srcControl, const QString &newCaption)
 {
-    Record("SetDockingCaption", {FakeArg(static_cast<const QWidget *>(SrcControl)), NewCaption});
+    Record("SetDockingCaption", {FakeArg(static_cast<const QWidget *>(srcControl)), newCaption});
 }
 
-void TFakeMain::LoadVerseGuide(int First, int Last, const QString &Desc, bool NoDock)
+void TFakeMain::LoadVerseGuide(int first, int last, const QString &desc, bool noDock)
 {
-    Record("LoadVerseGuide", {FakeArg(First), FakeArg(Last), Desc, FakeArg(NoDock)});
+    Record("LoadVerseGuide", {FakeArg(first), FakeArg(last), desc, FakeArg(noDock)});
 }
 
 void TFakeMain::DoConfigureTabs()
@@ -417,17 +417,17 @@ void TFakeMain::DoConfigureTabs()
     Record("DoConfigureTabs");
 }
 
-void TFakeMain::PrintHtml(const QString &HTML, const QString &UseTitle)
+void TFakeMain::PrintHtml(const QString &html, const QString &useTitle)
 {
-    Record("PrintHtml", {HTML, UseTitle});
+    Record("PrintHtml", {html, useTitle});
 }
 
-void TFakeMain::RefSetChangeNotify(const QList<QUuid> &ModifiedSets, const QList<QUuid> &DeletedSets)
+void TFakeMain::RefSetChangeNotify(const QList<QUuid> &modifiedSets, const QList<QUuid> &deletedSets)
 {
     QStringList modified, deleted;
-    for (const QUuid &guid : ModifiedSets)
+    for (const QUuid &guid : modifiedSets)
         modified << FakeArg(guid);
-    for (const QUuid &guid : DeletedSets)
+    for (const QUuid &guid : deletedSets)
         deleted << FakeArg(guid);
     Record("RefSetChangeNotify", {modified.join(u';'), deleted.join(u';')});
 }
@@ -442,9 +442,9 @@ QFileDialog *TFakeMain::GetGlobalSaveVersesDialog()
     return Dialog(FSaveVersesDialog, QStringLiteral("SaveVersesDialog"));
 }
 
-void TFakeMain::LoadModuleCompleteRefVerseList(TLXDictionaryModule *BookOrCmty)
+void TFakeMain::LoadModuleCompleteRefVerseList(TLXDictionaryModule *bookOrCmty)
 {
-    Record("LoadModuleCompleteRefVerseList", {FakeArg(BookOrCmty)});
+    Record("LoadModuleCompleteRefVerseList", {FakeArg(bookOrCmty)});
 }
 
 void TFakeMain::SetVisibleTabsFromRefSet(TLXReferenceSet *)
@@ -492,14 +492,14 @@ void TFakeMain::LayoutDataReloaded()
     Record("LayoutDataReloaded");
 }
 
-void TFakeMain::SetAutoHideEnabled(bool Value)
+void TFakeMain::SetAutoHideEnabled(bool value)
 {
-    Record("SetAutoHideEnabled", {FakeArg(Value)});
+    Record("SetAutoHideEnabled", {FakeArg(value)});
 }
 
-void TFakeMain::SetVersePasteHotkeyEnabled(bool Value)
+void TFakeMain::SetVersePasteHotkeyEnabled(bool value)
 {
-    Record("SetVersePasteHotkeyEnabled", {FakeArg(Value)});
+    Record("SetVersePasteHotkeyEnabled", {FakeArg(value)});
 }
 
 void TFakeMain::SetToolTipFontsColors()
@@ -507,19 +507,19 @@ void TFakeMain::SetToolTipFontsColors()
     Record("SetToolTipFontsColors");
 }
 
-void TFakeMain::SetResourceTabSettings(bool RepaintNow)
+void TFakeMain::SetResourceTabSettings(bool repaintNow)
 {
-    Record("SetResourceTabSettings", {FakeArg(RepaintNow)});
+    Record("SetResourceTabSettings", {FakeArg(repaintNow)});
 }
 
-void TFakeMain::ShowModule(TLXModuleRef Module)
+void TFakeMain::ShowModule(TLXModuleRef module)
 {
-    Record("ShowModule", {FakeArg(Module)});
+    Record("ShowModule", {FakeArg(module)});
 }
 
-void TFakeMain::ShowModuleInfo(TLXModuleRef Module)
+void TFakeMain::ShowModuleInfo(TLXModuleRef module)
 {
-    Record("ShowModuleInfo", {FakeArg(Module)});
+    Record("ShowModuleInfo", {FakeArg(module)});
 }
 
 QString TFakeMain::GetFileVersion()
@@ -527,9 +527,9 @@ QString TFakeMain::GetFileVersion()
     return FileVersion;
 }
 
-void TFakeMain::InitializeAudio(bool LoadDataFile)
+void TFakeMain::InitializeAudio(bool loadDataFile)
 {
-    Record("InitializeAudio", {FakeArg(LoadDataFile)});
+    Record("InitializeAudio", {FakeArg(loadDataFile)});
 }
 
 QString TFakeMain::GetSystemInformation()
@@ -548,10 +548,10 @@ void TFakeMain::ClearReadFromSchedule()
     ReadingSegment.ValidAndUnread = false;
 }
 
-void TFakeMain::UpdateActiveReadingSegment(const TActiveReadingSegment &Value)
+void TFakeMain::UpdateActiveReadingSegment(const TActiveReadingSegment &value)
 {
-    Record("UpdateActiveReadingSegment", {FakeArg(Value)});
-    ReadingSegment = Value;
+    Record("UpdateActiveReadingSegment", {FakeArg(value)});
+    ReadingSegment = value;
 }
 
 void TFakeMain::UpdateScheduleStatus()
@@ -569,75 +569,75 @@ QFileDialog *TFakeMain::GetFileOpenDlg4x()
     return Dialog(FOpenDialog4x, QStringLiteral("OpenDialog4x"));
 }
 
-bool TFakeMain::TestUserFolderWritablePromptIfFail(const QString &Path)
+bool TFakeMain::TestUserFolderWritablePromptIfFail(const QString &path)
 {
-    Record("TestUserFolderWritablePromptIfFail", {Path});
-    return QDir().mkpath(Path) && IsFolderWritable(Path);
+    Record("TestUserFolderWritablePromptIfFail", {path});
+    return QDir().mkpath(path) && IsFolderWritable(path);
 }
 
-void TFakeMain::UpdateCommentariesAfterNew(TLXCommentaryModule *NewCmty)
+void TFakeMain::UpdateCommentariesAfterNew(TLXCommentaryModule *newCmty)
 {
-    Record("UpdateCommentariesAfterNew", {FakeArg(NewCmty)});
+    Record("UpdateCommentariesAfterNew", {FakeArg(newCmty)});
 }
 
-void TFakeMain::UpdateBooksAfterNew(TLXDictionaryModule *NewBook)
+void TFakeMain::UpdateBooksAfterNew(TLXDictionaryModule *newBook)
 {
-    Record("UpdateBooksAfterNew", {FakeArg(NewBook)});
+    Record("UpdateBooksAfterNew", {FakeArg(newBook)});
 }
 
-void TFakeMain::AddBibleSearchToMRU(const QString &Text)
+void TFakeMain::AddBibleSearchToMRU(const QString &text)
 {
-    Record("AddBibleSearchToMRU", {Text});
+    Record("AddBibleSearchToMRU", {text});
 }
 
-void TFakeMain::DeleteUserCommentary(int ModuleIndex)
+void TFakeMain::DeleteUserCommentary(int moduleIndex)
 {
-    Record("DeleteUserCommentary", {FakeArg(ModuleIndex)});
+    Record("DeleteUserCommentary", {FakeArg(moduleIndex)});
 }
 
-void TFakeMain::DeleteUserBook(int ModuleIndex)
+void TFakeMain::DeleteUserBook(int moduleIndex)
 {
-    Record("DeleteUserBook", {FakeArg(ModuleIndex)});
+    Record("DeleteUserBook", {FakeArg(moduleIndex)});
 }
 
-void TFakeMain::ModuleMaintenance(TLXModuleRef Module)
+void TFakeMain::ModuleMaintenance(TLXModuleRef module)
 {
-    Record("ModuleMaintenance", {FakeArg(Module)});
+    Record("ModuleMaintenance", {FakeArg(module)});
 }
 
-void TFakeMain::FocusToModule(TLXModuleRef Module)
+void TFakeMain::FocusToModule(TLXModuleRef module)
 {
-    Record("FocusToModule", {FakeArg(Module)});
+    Record("FocusToModule", {FakeArg(module)});
 }
 
-void TFakeMain::PrintUserCommentary(int ModuleIndex)
+void TFakeMain::PrintUserCommentary(int moduleIndex)
 {
-    Record("PrintUserCommentary", {FakeArg(ModuleIndex)});
+    Record("PrintUserCommentary", {FakeArg(moduleIndex)});
 }
 
-void TFakeMain::PrintUserBook(int ModuleIndex)
+void TFakeMain::PrintUserBook(int moduleIndex)
 {
-    Record("PrintUserBook", {FakeArg(ModuleIndex)});
+    Record("PrintUserBook", {FakeArg(moduleIndex)});
 }
 
-void TFakeMain::RenameUserCommentary(int ModuleIndex)
+void TFakeMain::RenameUserCommentary(int moduleIndex)
 {
-    Record("RenameUserCommentary", {FakeArg(ModuleIndex)});
+    Record("RenameUserCommentary", {FakeArg(moduleIndex)});
 }
 
-void TFakeMain::RenameUserBook(int ModuleIndex)
+void TFakeMain::RenameUserBook(int moduleIndex)
 {
-    Record("RenameUserBook", {FakeArg(ModuleIndex)});
+    Record("RenameUserBook", {FakeArg(moduleIndex)});
 }
 
-void TFakeMain::SetRefSetControlTabs(const QUuid &RefSetGuid)
+void TFakeMain::SetRefSetControlTabs(const QUuid &refSetGuid)
 {
-    Record("SetRefSetControlTabs", {FakeArg(RefSetGuid)});
+    Record("SetRefSetControlTabs", {FakeArg(refSetGuid)});
 }
 
-void TFakeMain::SetRefSetControlLinks(const QUuid &RefSetGuid)
+void TFakeMain::SetRefSetControlLinks(const QUuid &refSetGuid)
 {
-    Record("SetRefSetControlLinks", {FakeArg(RefSetGuid)});
+    Record("SetRefSetControlLinks", {FakeArg(refSetGuid)});
 }
 
 void TFakeMain::SetAqSplitterSizes()
@@ -660,9 +660,9 @@ void TFakeMain::ShowModuleLoadErrorLog()
     Record("ShowModuleLoadErrorLog");
 }
 
-std::unique_ptr<TovShortcutList> TFakeMain::GetNewCompleteShortcutList(bool ForCustomCheck, bool IncludeCustom)
+std::unique_ptr<TovShortcutList> TFakeMain::GetNewCompleteShortcutList(bool forCustomCheck, bool includeCustom)
 {
-    Record("GetNewCompleteShortcutList", {FakeArg(ForCustomCheck), FakeArg(IncludeCustom)});
+    Record("GetNewCompleteShortcutList", {FakeArg(forCustomCheck), FakeArg(includeCustom)});
     auto result = NewShortcutList();
     for (const auto &[line, shortcut] : AppShortcuts)
         result->Add(line, shortcut);
@@ -679,39 +679,39 @@ void TFakeMain::BookmarkChanged()
     Record("BookmarkChanged");
 }
 
-bool TFakeMain::LoadOpenDialogInitialDir(QFileDialog *OpenDialog)
+bool TFakeMain::LoadOpenDialogInitialDir(QFileDialog *openDialog)
 {
-    return LoadOpenDialogInitialDir(OpenDialog, OpenDialog->objectName());
+    return LoadOpenDialogInitialDir(openDialog, openDialog->objectName());
 }
 
-bool TFakeMain::LoadOpenDialogInitialDir(QFileDialog *OpenDialog, const QString &SettingsName)
+bool TFakeMain::LoadOpenDialogInitialDir(QFileDialog *openDialog, const QString &settingsName)
 {
-    Record("LoadOpenDialogInitialDir", {FakeArg(static_cast<const QWidget *>(OpenDialog)), SettingsName});
-    const QString folder = FPrefs->ReadString(InitialDirsSection, SettingsName, QString());
+    Record("LoadOpenDialogInitialDir", {FakeArg(static_cast<const QWidget *>(openDialog)), settingsName});
+    const QString folder = FPrefs->ReadString(InitialDirsSection, settingsName, QString());
     const bool found = !folder.isEmpty() && QFileInfo(folder).isDir();
-    OpenDialog->setDirectory(found ? folder : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    openDialog->setDirectory(found ? folder : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     return found;
 }
 
-void TFakeMain::SaveOpenDialogInitialDirFromFilename(QFileDialog *OpenDialog)
+void TFakeMain::SaveOpenDialogInitialDirFromFilename(QFileDialog *openDialog)
 {
-    SaveOpenDialogInitialDirFromFilename(OpenDialog->selectedFiles().value(0), OpenDialog->objectName());
+    SaveOpenDialogInitialDirFromFilename(openDialog->selectedFiles().value(0), openDialog->objectName());
 }
 
-void TFakeMain::SaveOpenDialogInitialDirFromFilename(const QString &FileName, const QString &SettingsName)
+void TFakeMain::SaveOpenDialogInitialDirFromFilename(const QString &fileName, const QString &settingsName)
 {
-    Record("SaveOpenDialogInitialDirFromFilename", {FileName, SettingsName});
-    FPrefs->WriteString(InitialDirsSection, SettingsName, QFileInfo(FileName).absolutePath());
+    Record("SaveOpenDialogInitialDirFromFilename", {fileName, settingsName});
+    FPrefs->WriteString(InitialDirsSection, settingsName, QFileInfo(fileName).absolutePath());
 }
 
-void TFakeMain::CreatePopupVerseMenuItemsSubmenu(QMenu *, const TVerseRangeList &VRL, const QString &Caption)
+void TFakeMain::CreatePopupVerseMenuItemsSubmenu(QMenu *, const TVerseRangeList &vrl, const QString &caption)
 {
-    Record("CreatePopupVerseMenuItemsSubmenu", {FakeArg(VRL), Caption});
+    Record("CreatePopupVerseMenuItemsSubmenu", {FakeArg(vrl), caption});
 }
 
-void TFakeMain::ForceShow(bool WantActivate)
+void TFakeMain::ForceShow(bool wantActivate)
 {
-    Record("ForceShow", {FakeArg(WantActivate)});
+    Record("ForceShow", {FakeArg(wantActivate)});
 }
 
 void TFakeMain::TabsChanged()

@@ -65,47 +65,47 @@ public:
     QString AutoSaveSettingsFolder() override;
     QString SaveSettingsPath() override;
     QString CustomColorsCommaText() override;
-    void SetCustomColorsCommaText(const QString &Value) override;
+    void SetCustomColorsCommaText(const QString &value) override;
     bool CanAudioPauseResume() override;
     TRzRegIniFile *GetRzRegIniFilePrefs() override;
     TRzRegIniFile *GetRzRegIniFileLayout() override;
     bool GetTopicGuideEnabled() override;
-    void SetActiveScheduleReadingSegment(const TActiveReadingSegment &Value) override;
+    void SetActiveScheduleReadingSegment(const TActiveReadingSegment &value) override;
     TActiveReadingSegment ActiveScheduleReadingSegment() override;
     QDockWidget *GetResourceLinkDlgParent() override;
-    void PostLXMessageTo(uint32_t WM) override;
-    void ExecuteSimpleResourceSearch(const QString &SearchText, TLXDictionaryModule *Module, bool Prompt) override;
-    void ExecuteRelatedVerseSearch(TLXBibleModule *BibleModule, int StartVerse, int EndVerse) override;
-    void ExecuteRelatedVerseSearch(TLXBibleModule *BibleModule, const TVerseRangeList &VRL) override;
-    void ExecuteRelatedVerseSearchFromResults(TLXBibleModule *BibleModule, const TVerseRangeList &VRL) override;
-    void ExecuteBibleSearch(const QString &SearchText, const QString &BibleAbbreviation, bool Prompt,
-                            const TVerseRangeList *SearchRanges) override;
-    void ExecuteBibleSearch(TLXBibleSearchDataStruct &SearchData) override;
+    void PostLXMessageTo(uint32_t wm) override;
+    void ExecuteSimpleResourceSearch(const QString &searchText, TLXDictionaryModule *module, bool prompt) override;
+    void ExecuteRelatedVerseSearch(TLXBibleModule *bibleModule, int startVerse, int endVerse) override;
+    void ExecuteRelatedVerseSearch(TLXBibleModule *bibleModule, const TVerseRangeList &vrl) override;
+    void ExecuteRelatedVerseSearchFromResults(TLXBibleModule *bibleModule, const TVerseRangeList &vrl) override;
+    void ExecuteBibleSearch(const QString &searchText, const QString &bibleAbbreviation, bool prompt,
+                            const TVerseRangeList *searchRanges) override;
+    void ExecuteBibleSearch(TLXBibleSearchDataStruct &searchData) override;
     void ExecuteConfigureFormat() override;
     void MarkScheduleItemReadFromResourceView(const TActiveReadingSegment &readingSegment) override;
-    void LoadResourceLink(const QString &SRC, const TLXSearchKeysData &HighLightData, bool CtrlAction, bool Focus,
-                          QWidget *SenderFrame) override;
-    void LoadResourceLink(const QString &SRC, bool CtrlAction, bool Focus, QWidget *SenderFrame) override;
-    void LoadReferenceVerseList(const TVerseList &Verses, const QString &StatusDesc, const QString &ACaption,
-                                TLXBibleModule *Bible) override;
-    void LoadBibleSearchVerseList(const TVerseList &Verses, const QString &SearchTerms, const QString &SearchModule,
-                                  const QString &SearchVerb, TLXBibleSearchDataStruct &SearchData) override;
-    void LoadVerseList(const TVerseList &Verses, const QString &PanelCaption, const QString &Desc,
-                       TLXBibleModule *Bible) override;
-    void DoGoToVerseActions(TVerseRangeList &tvl, int NewVerse) override;
-    void BibleWordDoubleClicked(const QString &ClickedWord) override;
-    void BibleVerseTagDoubleClicked(uint16_t Verse, bool FromWidget) override;
-    ILXViewer *SpawnClonePanel(QWidget *SourceFrame, bool LoadContent, bool NearMouse) override;
-    ILXViewer *SpawnClonePanel(ILXViewer *SourceFrame, bool LoadContent, bool NearMouse) override;
+    void LoadResourceLink(const QString &src, const TLXSearchKeysData &highLightData, bool ctrlAction, bool focus,
+                          QWidget *senderFrame) override;
+    void LoadResourceLink(const QString &src, bool ctrlAction, bool focus, QWidget *senderFrame) override;
+    void LoadReferenceVerseList(const TVerseList &verses, const QString &statusDesc, const QString &aCaption,
+                                TLXBibleModule *bible) override;
+    void LoadBibleSearchVerseList(const TVerseList &verses, const QString &searchTerms, const QString &searchModule,
+                                  const QString &searchVerb, TLXBibleSearchDataStruct &searchData) override;
+    void LoadVerseList(const TVerseList &verses, const QString &panelCaption, const QString &desc,
+                       TLXBibleModule *bible) override;
+    void DoGoToVerseActions(TVerseRangeList &tvl, int newVerse) override;
+    void BibleWordDoubleClicked(const QString &clickedWord) override;
+    void BibleVerseTagDoubleClicked(uint16_t verse, bool fromWidget) override;
+    ILXViewer *SpawnClonePanel(QWidget *sourceFrame, bool loadContent, bool nearMouse) override;
+    ILXViewer *SpawnClonePanel(ILXViewer *sourceFrame, bool loadContent, bool nearMouse) override;
     void ShowBookRefControl() override;
-    void SetStatusText(const QString &StatusText, bool DisableAutoHint) override;
-    void ResourceWordDoubleClicked(const QString &ClickedWord) override;
-    bool HandleCustomShortcut(TShortCut Shortcut, bool OnlyCheck) override;
+    void SetStatusText(const QString &statusText, bool disableAutoHint) override;
+    void ResourceWordDoubleClicked(const QString &clickedWord) override;
+    bool HandleCustomShortcut(TShortCut shortcut, bool onlyCheck) override;
     void DoAudioPauseResume() override;
-    void HandleModuleFileModificationException(TLXDictionaryModule *Module, const Exception &E) override;
-    void UpdateBibleTextDisplays(bool SaveScrollPos, bool OnlyTrueBiblePanels) override;
+    void HandleModuleFileModificationException(TLXDictionaryModule *module, const Exception &e) override;
+    void UpdateBibleTextDisplays(bool saveScrollPos, bool onlyTrueBiblePanels) override;
     void ReloadGuides() override;
-    void ReloadCmtyAndDictPanels(TLXModuleRef OnlyWithModule) override;
+    void ReloadCmtyAndDictPanels(TLXModuleRef onlyWithModule) override;
     void InvalidateTOC() override;
     void HideResults() override;
     void HideBibleView() override;
@@ -116,89 +116,89 @@ public:
     void ShowDictionary() override;
     void ShowCommentary() override;
     void FocusBibleOnIdle() override;
-    void ForceShowDockedControl(QWidget *AWinControl) override;
+    void ForceShowDockedControl(QWidget *aWinControl) override;
     void SetLastGoToVerse(int vnum) override;
-    void UpdateOmniSearchText(const QString &Text) override;
-    void LoadPassageStats(TLXBibleModule *Bible, const TVerseRangeList &VRL, bool FromVerseList) override;
+    void UpdateOmniSearchText(const QString &text) override;
+    void LoadPassageStats(TLXBibleModule *bible, const TVerseRangeList &vrl, bool fromVerseList) override;
     TLXReferenceSet *GetRefSetControllingTabs() override;
     TLXReferenceSet *GetRefSetControllingLinks() override;
-    void HandleHoverClick(QWidget *SourceFrame, TLXModuleRef SourceModule, const QString &ClickedText,
-                          bool Alternate) override;
-    TLXBibleModule *GetHoverClickBibleSearchModule(TLXModuleRef SourceModule) override;
-    QString GetHoverClickHint(QWidget *SourceFrame, TLXModuleRef SourceModule, const QString &ClickedText,
-                              bool Alternate) override;
-    QString GetHoverClickBibleSearchPreview(TLXBibleModule *BibleModule, const QString &SearchText, bool Immediate,
-                                            bool QuickConc) override;
-    QString GetHoverClickBookEntryPreview(TLXDictionaryModule *BookModule, const QString &EntryTitle) override;
-    QString GetImageStoreDir(bool ForHTML) override;
-    void SetDockingCaption(QWidget *SrcControl, const QString &NewCaption) override;
-    void LoadVerseGuide(int First, int Last, const QString &Desc, bool NoDock) override;
+    void HandleHoverClick(QWidget *sourceFrame, TLXModuleRef sourceModule, const QString &clickedText,
+                          bool alternate) override;
+    TLXBibleModule *GetHoverClickBibleSearchModule(TLXModuleRef sourceModule) override;
+    QString GetHoverClickHint(QWidget *sourceFrame, TLXModuleRef sourceModule, const QString &clickedText,
+                              bool alternate) override;
+    QString GetHoverClickBibleSearchPreview(TLXBibleModule *bibleModule, const QString &searchText, bool immediate,
+                                            bool quickConc) override;
+    QString GetHoverClickBookEntryPreview(TLXDictionaryModule *bookModule, const QString &entryTitle) override;
+    QString GetImageStoreDir(bool forHtml) override;
+    void SetDockingCaption(QWidget *srcControl, const QString &newCaption) override;
+    void LoadVerseGuide(int first, int last, const QString &desc, bool noDock) override;
     void DoConfigureTabs() override;
-    void PrintHtml(const QString &HTML, const QString &UseTitle) override;
-    void RefSetChangeNotify(const QList<QUuid> &ModifiedSets, const QList<QUuid> &DeletedSets) override;
+    void PrintHtml(const QString &html, const QString &useTitle) override;
+    void RefSetChangeNotify(const QList<QUuid> &modifiedSets, const QList<QUuid> &deletedSets) override;
     void ShowVerseListDefaultSettings() override;
     QFileDialog *GetGlobalSaveVersesDialog() override;
-    void LoadModuleCompleteRefVerseList(TLXDictionaryModule *BookOrCmty) override;
-    void SetVisibleTabsFromRefSet(TLXReferenceSet *RefSet) override;
-    void SetMarginLinksFromRefSet(TLXReferenceSet *RefSet) override;
-    bool ActiveTabsMatchRefSet(const TLXReferenceSet *RefSet) override;
-    bool ActiveMarginLinksMatchRefSet(const TLXReferenceSet *RefSet) override;
+    void LoadModuleCompleteRefVerseList(TLXDictionaryModule *bookOrCmty) override;
+    void SetVisibleTabsFromRefSet(TLXReferenceSet *refSet) override;
+    void SetMarginLinksFromRefSet(TLXReferenceSet *refSet) override;
+    bool ActiveTabsMatchRefSet(const TLXReferenceSet *refSet) override;
+    bool ActiveMarginLinksMatchRefSet(const TLXReferenceSet *refSet) override;
     void SettingsReadBibleMarginLinks() override;
     void SettingsReadVisibleTabs() override;
     void SettingsWriteBibleMarginLinks() override;
     void SettingsWriteVisibleTabs() override;
     void LayoutDataReloaded() override;
-    void SetAutoHideEnabled(bool Value) override;
-    void SetVersePasteHotkeyEnabled(bool Value) override;
+    void SetAutoHideEnabled(bool value) override;
+    void SetVersePasteHotkeyEnabled(bool value) override;
     void SetToolTipFontsColors() override;
-    void SetResourceTabSettings(bool RepaintNow) override;
-    void ShowModule(TLXModuleRef Module) override;
-    void ShowModuleInfo(TLXModuleRef Module) override;
+    void SetResourceTabSettings(bool repaintNow) override;
+    void ShowModule(TLXModuleRef module) override;
+    void ShowModuleInfo(TLXModuleRef module) override;
     QString GetFileVersion() override;
-    void InitializeAudio(bool LoadDataFile) override;
+    void InitializeAudio(bool loadDataFile) override;
     QString GetSystemInformation() override;
     QString GetEmailLink() override;
     void ClearReadFromSchedule() override;
-    void UpdateActiveReadingSegment(const TActiveReadingSegment &Value) override;
+    void UpdateActiveReadingSegment(const TActiveReadingSegment &value) override;
     void UpdateScheduleStatus() override;
     QFileDialog *GetFileOpenDlg3x() override;
     QFileDialog *GetFileOpenDlg4x() override;
-    bool TestUserFolderWritablePromptIfFail(const QString &Path) override;
-    void UpdateCommentariesAfterNew(TLXCommentaryModule *NewCmty) override;
-    void UpdateBooksAfterNew(TLXDictionaryModule *NewBook) override;
-    void AddBibleSearchToMRU(const QString &Text) override;
-    void DeleteUserCommentary(int ModuleIndex) override;
-    void DeleteUserBook(int ModuleIndex) override;
-    void ModuleMaintenance(TLXModuleRef Module) override;
-    void FocusToModule(TLXModuleRef Module) override;
-    void PrintUserCommentary(int ModuleIndex) override;
-    void PrintUserBook(int ModuleIndex) override;
-    void RenameUserCommentary(int ModuleIndex) override;
-    void RenameUserBook(int ModuleIndex) override;
-    void SetRefSetControlTabs(const QUuid &RefSetGuid) override;
-    void SetRefSetControlLinks(const QUuid &RefSetGuid) override;
+    bool TestUserFolderWritablePromptIfFail(const QString &path) override;
+    void UpdateCommentariesAfterNew(TLXCommentaryModule *newCmty) override;
+    void UpdateBooksAfterNew(TLXDictionaryModule *newBook) override;
+    void AddBibleSearchToMRU(const QString &text) override;
+    void DeleteUserCommentary(int moduleIndex) override;
+    void DeleteUserBook(int moduleIndex) override;
+    void ModuleMaintenance(TLXModuleRef module) override;
+    void FocusToModule(TLXModuleRef module) override;
+    void PrintUserCommentary(int moduleIndex) override;
+    void PrintUserBook(int moduleIndex) override;
+    void RenameUserCommentary(int moduleIndex) override;
+    void RenameUserBook(int moduleIndex) override;
+    void SetRefSetControlTabs(const QUuid &refSetGuid) override;
+    void SetRefSetControlLinks(const QUuid &refSetGuid) override;
     void SetAqSplitterSizes() override;
     void UpdateLayoutLocked() override;
     void OpenUpdateWebPage() override;
     void ShowModuleLoadErrorLog() override;
-    std::unique_ptr<TovShortcutList> GetNewCompleteShortcutList(bool ForCustomCheck, bool IncludeCustom) override;
+    std::unique_ptr<TovShortcutList> GetNewCompleteShortcutList(bool forCustomCheck, bool includeCustom) override;
     bool GetHasModuleLoadErrors() override;
     void BookmarkChanged() override;
-    bool LoadOpenDialogInitialDir(QFileDialog *OpenDialog) override;
-    bool LoadOpenDialogInitialDir(QFileDialog *OpenDialog, const QString &SettingsName) override;
-    void SaveOpenDialogInitialDirFromFilename(QFileDialog *OpenDialog) override;
-    void SaveOpenDialogInitialDirFromFilename(const QString &FileName, const QString &SettingsName) override;
-    void CreatePopupVerseMenuItemsSubmenu(QMenu *ParentMenuItem, const TVerseRangeList &VRL,
-                                          const QString &Caption) override;
-    void ForceShow(bool WantActivate) override;
+    bool LoadOpenDialogInitialDir(QFileDialog *openDialog) override;
+    bool LoadOpenDialogInitialDir(QFileDialog *openDialog, const QString &settingsName) override;
+    void SaveOpenDialogInitialDirFromFilename(QFileDialog *openDialog) override;
+    void SaveOpenDialogInitialDirFromFilename(const QString &fileName, const QString &settingsName) override;
+    void CreatePopupVerseMenuItemsSubmenu(QMenu *parentMenuItem, const TVerseRangeList &vrl,
+                                          const QString &caption) override;
+    void ForceShow(bool wantActivate) override;
     void TabsChanged() override;
     void MarginLinksChanged() override;
     void UpdateZoomStatus() override;
     void AfterResourceDocumentUpdate() override;
 
 private:
-    void Record(const char *Name, const QStringList &Args = {});
-    QFileDialog *Dialog(std::unique_ptr<QFileDialog> &Slot, const QString &Name);
+    void Record(const char *name, const QStringList &args = {});
+    QFileDialog *Dialog(std::unique_ptr<QFileDialog> &slot, const QString &name);
 
     TTestFolder FFolder;
     QString FPreviousRootFile;

@@ -11,8 +11,8 @@ int LastValidVerse = 0;
 
 } // namespace
 
-TFakeBibleViewer::TFakeBibleViewer(TLXBibleModule *Bible, QWidget *Parent)
-    : TFakeViewerOf(QStringLiteral("FakeBibleViewer"), Parent), FBible(Bible)
+TFakeBibleViewer::TFakeBibleViewer(TLXBibleModule *bible, QWidget *parent)
+    : TFakeViewerOf(QStringLiteral("FakeBibleViewer"), parent), FBible(bible)
 {
 }
 
@@ -21,10 +21,10 @@ TLXModuleRef TFakeBibleViewer::GetCurrentViewerModule() const
     return FBible;
 }
 
-void TFakeBibleViewer::SetCurrentBible(TLXBibleModule *Value)
+void TFakeBibleViewer::SetCurrentBible(TLXBibleModule *value)
 {
-    Log.Record(QStringLiteral("SetCurrentBible"), {FakeArg(Value)});
-    FBible = Value;
+    Log.Record(QStringLiteral("SetCurrentBible"), {FakeArg(value)});
+    FBible = value;
 }
 
 TVerseRangeList TFakeBibleViewer::Chapter() const
@@ -32,37 +32,37 @@ TVerseRangeList TFakeBibleViewer::Chapter() const
     return {CurrentVerseRange()};
 }
 
-void TFakeBibleViewer::SetCurrentCompareBible(TLXBibleModule *Value)
+void TFakeBibleViewer::SetCurrentCompareBible(TLXBibleModule *value)
 {
-    Log.Record(QStringLiteral("SetCurrentCompareBible"), {FakeArg(Value)});
-    FCompareBible = Value;
+    Log.Record(QStringLiteral("SetCurrentCompareBible"), {FakeArg(value)});
+    FCompareBible = value;
 }
 
-void TFakeBibleViewer::SetActiveViewProperties(const TPropertiesBibleView &Value)
+void TFakeBibleViewer::SetActiveViewProperties(const TPropertiesBibleView &value)
 {
     Log.Record(QStringLiteral("SetActiveViewProperties"));
-    FViewProperties = Value;
+    FViewProperties = value;
 }
 
-int TFakeBibleViewer::ValidVerse(int Verse) const
+int TFakeBibleViewer::ValidVerse(int verse) const
 {
     const int count = FBible ? FBible->NumberOfVerses() : BibleVerseCount;
-    if (Verse >= 1 && Verse <= count)
-        return Verse;
+    if (verse >= 1 && verse <= count)
+        return verse;
     return LastValidVerse >= 1 && LastValidVerse <= count ? LastValidVerse : 1;
 }
 
-void TFakeBibleViewer::SetVerse(int Verse, bool AllowEased, bool AnimateHighlightOut)
+void TFakeBibleViewer::SetVerse(int verse, bool allowEased, bool animateHighlightOut)
 {
-    Log.Record(QStringLiteral("SetVerse"), {FakeArg(Verse), FakeArg(AllowEased), FakeArg(AnimateHighlightOut)});
-    FVerse = ValidVerse(Verse);
+    Log.Record(QStringLiteral("SetVerse"), {FakeArg(verse), FakeArg(allowEased), FakeArg(animateHighlightOut)});
+    FVerse = ValidVerse(verse);
     LastValidVerse = FVerse;
 }
 
-void TFakeBibleViewer::SetVerseQuietly(int AVerseNum)
+void TFakeBibleViewer::SetVerseQuietly(int aVerseNum)
 {
-    Log.Record(QStringLiteral("SetVerseQuietly"), {FakeArg(AVerseNum)});
-    FVerse = ValidVerse(AVerseNum);
+    Log.Record(QStringLiteral("SetVerseQuietly"), {FakeArg(aVerseNum)});
+    FVerse = ValidVerse(aVerseNum);
     LastValidVerse = FVerse;
 }
 
@@ -75,51 +75,51 @@ TVerseRange TFakeBibleViewer::CurrentVerseRange() const
     return {FBible->GetVerseNum(book, chapter, 1), FBible->GetVerseNum(book, chapter, 255)};
 }
 
-TFakeCommentViewer::TFakeCommentViewer(TLXCommentaryModule *Commentary, QWidget *Parent)
-    : TFakeViewerOf(QStringLiteral("FakeCommentViewer"), Parent), FCommentary(Commentary)
+TFakeCommentViewer::TFakeCommentViewer(TLXCommentaryModule *commentary, QWidget *parent)
+    : TFakeViewerOf(QStringLiteral("FakeCommentViewer"), parent), FCommentary(commentary)
 {
 }
 
-void TFakeCommentViewer::LoadEntryTextByNum(int Value, bool WantShow)
+void TFakeCommentViewer::LoadEntryTextByNum(int value, bool wantShow)
 {
-    Log.Record(QStringLiteral("LoadEntryTextByNum"), {FakeArg(Value), FakeArg(WantShow)});
-    FEntry = Value;
+    Log.Record(QStringLiteral("LoadEntryTextByNum"), {FakeArg(value), FakeArg(wantShow)});
+    FEntry = value;
 }
 
-void TFakeCommentViewer::LoadEntryTextByVerse0(int VNum0base, bool WantShow)
+void TFakeCommentViewer::LoadEntryTextByVerse0(int vNum0base, bool wantShow)
 {
-    Log.Record(QStringLiteral("LoadEntryTextByVerse0"), {FakeArg(VNum0base), FakeArg(WantShow)});
-    FEntry = VNum0base;
+    Log.Record(QStringLiteral("LoadEntryTextByVerse0"), {FakeArg(vNum0base), FakeArg(wantShow)});
+    FEntry = vNum0base;
 }
 
-void TFakeCommentViewer::LoadEntryTextByVerseRange(int FirstVerse, int LastVerse, bool WantShow)
+void TFakeCommentViewer::LoadEntryTextByVerseRange(int firstVerse, int lastVerse, bool wantShow)
 {
     Log.Record(QStringLiteral("LoadEntryTextByVerseRange"),
-               {FakeArg(FirstVerse), FakeArg(LastVerse), FakeArg(WantShow)});
-    FEntry = FirstVerse - 1;
+               {FakeArg(firstVerse), FakeArg(lastVerse), FakeArg(wantShow)});
+    FEntry = firstVerse - 1;
 }
 
-void TFakeCommentViewer::LoadModuleAndEntryByVerse0(int MNum, int VerseIndex0, bool Force, int HighLightVerseLow,
-                                                    int HighLightVerseHi, int ThroughVerseIndex0, bool WantShow)
+void TFakeCommentViewer::LoadModuleAndEntryByVerse0(int mNum, int verseIndex0, bool force, int highLightVerseLow,
+                                                    int highLightVerseHi, int throughVerseIndex0, bool wantShow)
 {
     Log.Record(QStringLiteral("LoadModuleAndEntryByVerse0"),
-               {FakeArg(MNum), FakeArg(VerseIndex0), FakeArg(Force), FakeArg(HighLightVerseLow),
-                FakeArg(HighLightVerseHi), FakeArg(ThroughVerseIndex0), FakeArg(WantShow)});
-    if (MNum >= 0 && size_t(MNum) < CommentaryModules.size())
-        FCommentary = CommentaryModules[size_t(MNum)];
-    FEntry = VerseIndex0;
+               {FakeArg(mNum), FakeArg(verseIndex0), FakeArg(force), FakeArg(highLightVerseLow),
+                FakeArg(highLightVerseHi), FakeArg(throughVerseIndex0), FakeArg(wantShow)});
+    if (mNum >= 0 && size_t(mNum) < CommentaryModules.size())
+        FCommentary = CommentaryModules[size_t(mNum)];
+    FEntry = verseIndex0;
 }
 
-TFakeDictViewer::TFakeDictViewer(TLXDictionaryModule *Book, QWidget *Parent)
-    : TFakeViewerOf(QStringLiteral("FakeDictViewer"), Parent), FBook(Book)
+TFakeDictViewer::TFakeDictViewer(TLXDictionaryModule *book, QWidget *parent)
+    : TFakeViewerOf(QStringLiteral("FakeDictViewer"), parent), FBook(book)
 {
 }
 
-void TFakeDictViewer::SetDictByName(const QString &DictName)
+void TFakeDictViewer::SetDictByName(const QString &dictName)
 {
-    Log.Record(QStringLiteral("SetDictByName"), {DictName});
+    Log.Record(QStringLiteral("SetDictByName"), {dictName});
     for (TLXDictionaryModule *book : BookModules) {
-        if (AnsiSameText(book->Title(), DictName) || AnsiSameText(book->ShortTitle(), DictName)) {
+        if (AnsiSameText(book->Title(), dictName) || AnsiSameText(book->ShortTitle(), dictName)) {
             FBook = book;
             FEntry = -1;
             return;
@@ -127,22 +127,22 @@ void TFakeDictViewer::SetDictByName(const QString &DictName)
     }
 }
 
-void TFakeDictViewer::SetDictByClass(TLXDictionaryModule *NewDict)
+void TFakeDictViewer::SetDictByClass(TLXDictionaryModule *newDict)
 {
-    Log.Record(QStringLiteral("SetDictByClass"), {FakeArg(NewDict)});
-    if (NewDict == FBook)
+    Log.Record(QStringLiteral("SetDictByClass"), {FakeArg(newDict)});
+    if (newDict == FBook)
         return;
-    FBook = NewDict;
+    FBook = newDict;
     FEntry = -1;
 }
 
-void TFakeDictViewer::SetDictAndEntry(TLXDictionaryModule *NewDict, int EntryNum, int HiLightVerseLow,
-                                      int HiLightVerseHi)
+void TFakeDictViewer::SetDictAndEntry(TLXDictionaryModule *newDict, int entryNum, int hiLightVerseLow,
+                                      int hiLightVerseHi)
 {
     Log.Record(QStringLiteral("SetDictAndEntry"),
-               {FakeArg(NewDict), FakeArg(EntryNum), FakeArg(HiLightVerseLow), FakeArg(HiLightVerseHi)});
-    FBook = NewDict;
-    FEntry = EntryNum;
+               {FakeArg(newDict), FakeArg(entryNum), FakeArg(hiLightVerseLow), FakeArg(hiLightVerseHi)});
+    FBook = newDict;
+    FEntry = entryNum;
 }
 
 TFakeVerseListViewer::TFakeVerseListViewer(TLXBibleModule *bible, QWidget *parent)

@@ -14,11 +14,11 @@
 template <typename TViewer> class TFakeViewerOf : public QWidget, public TViewer
 {
 public:
-    explicit TFakeViewerOf(const QString &Name, QWidget *Parent) : QWidget(Parent) { setObjectName(Name); }
+    explicit TFakeViewerOf(const QString &name, QWidget *parent) : QWidget(parent) { setObjectName(name); }
 
-    bool ContainsControl(const QWidget *Control) const override
+    bool ContainsControl(const QWidget *control) const override
     {
-        return Control && (Control == this || isAncestorOf(Control));
+        return control && (control == this || isAncestorOf(control));
     }
     void ShowAllTabs() override { Log.Record(QStringLiteral("ShowAllTabs")); }
     void ShowFavoriteTabs() override { Log.Record(QStringLiteral("ShowFavoriteTabs")); }
@@ -32,24 +32,24 @@ public:
 class TFakeBibleViewer : public TFakeViewerOf<ILXBibleViewer>
 {
 public:
-    explicit TFakeBibleViewer(TLXBibleModule *Bible = nullptr, QWidget *Parent = nullptr);
+    explicit TFakeBibleViewer(TLXBibleModule *bible = nullptr, QWidget *parent = nullptr);
 
     TLXModuleRef GetCurrentViewerModule() const override;
     TLXBibleModule *CurrentBible() const override { return FBible; }
-    void SetCurrentBible(TLXBibleModule *Value) override;
+    void SetCurrentBible(TLXBibleModule *value) override;
     int Verse() const override { return FVerse; }
     TVerseRangeList Chapter() const override;
     TLXBibleModule *CurrentCompareBible() const override { return FCompareBible; }
-    void SetCurrentCompareBible(TLXBibleModule *Value) override;
-    void SetActiveViewProperties(const TPropertiesBibleView &Value) override;
+    void SetCurrentCompareBible(TLXBibleModule *value) override;
+    void SetActiveViewProperties(const TPropertiesBibleView &value) override;
     TPropertiesBibleView ActiveViewProperties() const override { return FViewProperties; }
     // A verse outside the Bible becomes the last valid verse set on any fake Bible panel, else 1.
-    void SetVerse(int Verse, bool AllowEased, bool AnimateHighlightOut) override;
-    void SetVerseQuietly(int AVerseNum) override;
+    void SetVerse(int verse, bool allowEased, bool animateHighlightOut) override;
+    void SetVerseQuietly(int aVerseNum) override;
     TVerseRange CurrentVerseRange() const override;
 
 private:
-    int ValidVerse(int Verse) const;
+    int ValidVerse(int verse) const;
 
     TLXBibleModule *FBible;
     TLXBibleModule *FCompareBible = nullptr;
@@ -62,18 +62,18 @@ private:
 class TFakeCommentViewer : public TFakeViewerOf<ILXCommentViewer>
 {
 public:
-    explicit TFakeCommentViewer(TLXCommentaryModule *Commentary = nullptr, QWidget *Parent = nullptr);
+    explicit TFakeCommentViewer(TLXCommentaryModule *commentary = nullptr, QWidget *parent = nullptr);
 
     TLXModuleRef GetCurrentViewerModule() const override { return FCommentary; }
     TLXCommentaryModule *CurrentCommentary() const override { return FCommentary; }
     int Entry() const override { return FEntry; }
-    void LoadEntryTextByNum(int Value, bool WantShow) override;
-    void LoadEntryTextByVerse0(int VNum0base, bool WantShow) override;
+    void LoadEntryTextByNum(int value, bool wantShow) override;
+    void LoadEntryTextByVerse0(int vNum0base, bool wantShow) override;
     // The entry becomes the first verse's.
-    void LoadEntryTextByVerseRange(int FirstVerse, int LastVerse, bool WantShow) override;
+    void LoadEntryTextByVerseRange(int firstVerse, int lastVerse, bool wantShow) override;
     // A module number outside CommentaryModules keeps the current commentary.
-    void LoadModuleAndEntryByVerse0(int MNum, int VerseIndex0, bool Force, int HighLightVerseLow, int HighLightVerseHi,
-                                    int ThroughVerseIndex0, bool WantShow) override;
+    void LoadModuleAndEntryByVerse0(int mNum, int verseIndex0, bool force, int highLightVerseLow, int highLightVerseHi,
+                                    int throughVerseIndex0, bool wantShow) override;
 
 private:
     TLXCommentaryModule *FCommentary;
@@ -84,14 +84,14 @@ private:
 class TFakeDictViewer : public TFakeViewerOf<ILXDictViewer>
 {
 public:
-    explicit TFakeDictViewer(TLXDictionaryModule *Book = nullptr, QWidget *Parent = nullptr);
+    explicit TFakeDictViewer(TLXDictionaryModule *book = nullptr, QWidget *parent = nullptr);
 
     TLXModuleRef GetCurrentViewerModule() const override { return FBook; }
     TLXDictionaryModule *CurrentDictionary() const override { return FBook; }
     int Entry() const override { return FEntry; }
-    void SetDictByName(const QString &DictName) override;
-    void SetDictByClass(TLXDictionaryModule *NewDict) override;
-    void SetDictAndEntry(TLXDictionaryModule *NewDict, int EntryNum, int HiLightVerseLow, int HiLightVerseHi) override;
+    void SetDictByName(const QString &dictName) override;
+    void SetDictByClass(TLXDictionaryModule *newDict) override;
+    void SetDictAndEntry(TLXDictionaryModule *newDict, int entryNum, int hiLightVerseLow, int hiLightVerseHi) override;
 
 private:
     TLXDictionaryModule *FBook;

@@ -11,29 +11,29 @@ TOpenModules::~TOpenModules()
     UserCommentaryModules.clear();
 }
 
-TLXDictionaryModule *TOpenModules::AddBook(const QString &Title, const QString &ShortTitle)
+TLXDictionaryModule *TOpenModules::AddBook(const QString &title, const QString &shortTitle)
 {
     TLibraryFixture fixture;
-    fixture.Title = Title;
-    fixture.ShortTitle = ShortTitle;
-    fixture.InternalID = ShortTitle.left(7);
+    fixture.Title = title;
+    fixture.ShortTitle = shortTitle;
+    fixture.InternalID = shortTitle.left(7);
     fixture.Entries = {FixtureEntry(QStringLiteral("AARON"), {QStringLiteral("The brother of Moses.")}),
                        FixtureEntry(QStringLiteral("ABEL"), {QStringLiteral("Son of Adam.")})};
-    const QString file = WriteLibraryFixture(FFolder, fixture, ShortTitle + QStringLiteral(".lx5book"));
+    const QString file = WriteLibraryFixture(FFolder, fixture, shortTitle + QStringLiteral(".lx5book"));
     FModules.push_back(std::make_unique<TLXDictionaryModule>(file, false));
     BookModules.push_back(FModules.back().get());
     return FModules.back().get();
 }
 
-TLXCommentaryModule *TOpenModules::AddCommentary(const QString &Title, const QString &ShortTitle)
+TLXCommentaryModule *TOpenModules::AddCommentary(const QString &title, const QString &shortTitle)
 {
     TLibraryFixture fixture;
     fixture.IsCommentary = true;
-    fixture.Title = Title;
-    fixture.ShortTitle = ShortTitle;
-    fixture.InternalID = ShortTitle.left(7);
+    fixture.Title = title;
+    fixture.ShortTitle = shortTitle;
+    fixture.InternalID = shortTitle.left(7);
     fixture.Entries = {FixtureEntry(QStringLiteral("Gen 1:1"), {QStringLiteral("In the beginning.")})};
-    const QString file = WriteLibraryFixture(FFolder, fixture, ShortTitle + QStringLiteral(".lx5cmty"));
+    const QString file = WriteLibraryFixture(FFolder, fixture, shortTitle + QStringLiteral(".lx5cmty"));
     auto commentary = std::make_unique<TLXCommentaryModule>(file, false);
     TLXCommentaryModule *result = commentary.get();
     FModules.push_back(std::move(commentary));

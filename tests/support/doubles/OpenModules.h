@@ -18,11 +18,11 @@ public:
     TOpenModules &operator=(const TOpenModules &) = delete;
 
     // A book of a few entries, appended to BookModules.
-    TLXDictionaryModule *AddBook(const QString &Title, const QString &ShortTitle);
+    TLXDictionaryModule *AddBook(const QString &title, const QString &shortTitle);
     // A commentary with a comment on Genesis 1:1, appended to CommentaryModules.
-    TLXCommentaryModule *AddCommentary(const QString &Title, const QString &ShortTitle);
+    TLXCommentaryModule *AddCommentary(const QString &title, const QString &shortTitle);
     // A Bible the test owns, appended to BibleModules.
-    void AddBible(TLXBibleModule *Bible) { BibleModules.push_back(Bible); }
+    void AddBible(TLXBibleModule *bible) { BibleModules.push_back(bible); }
 
 private:
     TTestFolder FFolder;

@@ -5,9 +5,9 @@
 
 namespace {
 
-QString RectArg(const QRect &Rect)
+QString RectArg(const QRect &rect)
 {
-    return QStringLiteral("%1,%2 %3x%4").arg(Rect.x()).arg(Rect.y()).arg(Rect.width()).arg(Rect.height());
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
 } // namespace
@@ -23,22 +23,22 @@ TRecordingTabHelper::~TRecordingTabHelper()
         RzTabHelperIntf = nullptr;
 }
 
-void TRecordingTabHelper::DrawTabBackground(QTabBar *Sender, QPainter *, const QRect &ARect, int ATabIndex)
+void TRecordingTabHelper::DrawTabBackground(QTabBar *sender, QPainter *, const QRect &aRect, int aTabIndex)
 {
-    Log.Record(QStringLiteral("DrawTabBackground"), {FakeArg(Sender), RectArg(ARect), FakeArg(ATabIndex)});
+    Log.Record(QStringLiteral("DrawTabBackground"), {FakeArg(sender), RectArg(aRect), FakeArg(aTabIndex)});
 }
 
-void TRecordingTabHelper::DrawTabControlBackground(QTabBar *Sender, QPainter *, const QRect &ARect,
-                                                   const QRect &BoundsRect, bool &Handled)
+void TRecordingTabHelper::DrawTabControlBackground(QTabBar *sender, QPainter *, const QRect &aRect,
+                                                   const QRect &boundsRect, bool &handled)
 {
-    Log.Record(QStringLiteral("DrawTabControlBackground"), {FakeArg(Sender), RectArg(ARect), RectArg(BoundsRect)});
-    Handled = HandleBackground;
+    Log.Record(QStringLiteral("DrawTabControlBackground"), {FakeArg(sender), RectArg(aRect), RectArg(boundsRect)});
+    handled = HandleBackground;
 }
 
-void TRecordingTabHelper::GetTabTextColor(QTabBar *Sender, int ATabIndex, QTabBar::Shape, QColor &AColor, bool &Handled)
+void TRecordingTabHelper::GetTabTextColor(QTabBar *sender, int aTabIndex, QTabBar::Shape, QColor &aColor, bool &handled)
 {
-    Log.Record(QStringLiteral("GetTabTextColor"), {FakeArg(Sender), FakeArg(ATabIndex)});
-    Handled = TextColor.isValid();
-    if (Handled)
-        AColor = TextColor;
+    Log.Record(QStringLiteral("GetTabTextColor"), {FakeArg(sender), FakeArg(aTabIndex)});
+    handled = TextColor.isValid();
+    if (handled)
+        aColor = TextColor;
 }

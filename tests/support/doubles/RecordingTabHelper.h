@@ -15,10 +15,10 @@ public:
     TRecordingTabHelper(const TRecordingTabHelper &) = delete;
     TRecordingTabHelper &operator=(const TRecordingTabHelper &) = delete;
 
-    void DrawTabBackground(QTabBar *Sender, QPainter *ACanvas, const QRect &ARect, int ATabIndex) override;
-    void DrawTabControlBackground(QTabBar *Sender, QPainter *ACanvas, const QRect &ARect, const QRect &BoundsRect,
-                                  bool &Handled) override;
-    void GetTabTextColor(QTabBar *Sender, int ATabIndex, QTabBar::Shape AStyle, QColor &AColor, bool &Handled) override;
+    void DrawTabBackground(QTabBar *sender, QPainter *aCanvas, const QRect &aRect, int aTabIndex) override;
+    void DrawTabControlBackground(QTabBar *sender, QPainter *aCanvas, const QRect &aRect, const QRect &boundsRect,
+                                  bool &handled) override;
+    void GetTabTextColor(QTabBar *sender, int aTabIndex, QTabBar::Shape aStyle, QColor &aColor, bool &handled) override;
 
     TFakeCallLog Log;
     // What the two callbacks with a Handled flag answer; a text colour is set only when it is valid.

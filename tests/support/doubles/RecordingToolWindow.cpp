@@ -1,7 +1,7 @@
 // A tool window for tests that records the broadcasts it receives.
 #include "tests/support/doubles/RecordingToolWindow.h"
 
-TRecordingToolWindow::TRecordingToolWindow(QString Name, TFakeCallLog &Log) : FName(std::move(Name)), FLog(Log)
+TRecordingToolWindow::TRecordingToolWindow(QString name, TFakeCallLog &log) : FName(std::move(name)), FLog(log)
 {
     RegisterToolWindow(this);
 }
@@ -11,14 +11,14 @@ TRecordingToolWindow::~TRecordingToolWindow()
     UnregisterToolWindow(this);
 }
 
-void TRecordingToolWindow::NotifyPropsChanged(TPropsChangeTypes PropsTypes)
+void TRecordingToolWindow::NotifyPropsChanged(TPropsChangeTypes propsTypes)
 {
-    Record(QStringLiteral("NotifyPropsChanged"), {QString::number(PropsTypes.Bits())});
+    Record(QStringLiteral("NotifyPropsChanged"), {QString::number(propsTypes.Bits())});
 }
 
-void TRecordingToolWindow::NotifyGlobalZoomChanged(int Zoom)
+void TRecordingToolWindow::NotifyGlobalZoomChanged(int zoom)
 {
-    Record(QStringLiteral("NotifyGlobalZoomChanged"), {FakeArg(Zoom)});
+    Record(QStringLiteral("NotifyGlobalZoomChanged"), {FakeArg(zoom)});
 }
 
 void TRecordingToolWindow::NotifyAppClosing()
@@ -31,9 +31,9 @@ void TRecordingToolWindow::NotifyAppBeforeChangeColorMode()
     Record(QStringLiteral("NotifyAppBeforeChangeColorMode"));
 }
 
-void TRecordingToolWindow::Record(const QString &Call, const QStringList &Args)
+void TRecordingToolWindow::Record(const QString &call, const QStringList &args)
 {
-    FLog.Record(FName + u'.' + Call, Args);
+    FLog.Record(FName + u'.' + call, args);
     // A copy, since the action may free this window.
     const std::function<void()> action = OnNotify;
     if (action)

@@ -13,13 +13,13 @@
 class TRecordingToolWindow : public IlxToolWindow
 {
 public:
-    TRecordingToolWindow(QString Name, TFakeCallLog &Log);
+    TRecordingToolWindow(QString name, TFakeCallLog &log);
     ~TRecordingToolWindow() override;
     TRecordingToolWindow(const TRecordingToolWindow &) = delete;
     TRecordingToolWindow &operator=(const TRecordingToolWindow &) = delete;
 
-    void NotifyPropsChanged(TPropsChangeTypes PropsTypes) override;
-    void NotifyGlobalZoomChanged(int Zoom) override;
+    void NotifyPropsChanged(TPropsChangeTypes propsTypes) override;
+    void NotifyGlobalZoomChanged(int zoom) override;
     void NotifyAppClosing() override;
     void NotifyAppBeforeChangeColorMode() override;
 
@@ -27,7 +27,7 @@ public:
     std::function<void()> OnNotify;
 
 private:
-    void Record(const QString &Call, const QStringList &Args = {});
+    void Record(const QString &call, const QStringList &args = {});
 
     QString FName;
     TFakeCallLog &FLog;
