@@ -21,8 +21,6 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-
 // A small book: titles given out of order, texts in 7-bit, Windows-1252 range, other Unicode and HTML, an entry
 // without text, verse references of every kind.
 TLibraryFixture SampleBook()

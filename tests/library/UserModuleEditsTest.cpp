@@ -14,8 +14,6 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-
 // Genesis 1:1 as a global verse index (verse number - 1), John 3:16 likewise.
 constexpr int32_t Genesis1_1 = 0;
 constexpr int32_t John3_16 = 26136;

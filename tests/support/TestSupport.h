@@ -64,6 +64,9 @@ private:
     QLocale FOld;
 };
 
+// A Windows line break, as module texts and settings files have them.
+inline const QString CRLF = QStringLiteral("\r\n");
+
 // The bytes of a file; empty when it cannot be read.
 QByteArray ReadFile(const QString &fileName);
 

@@ -1,5 +1,6 @@
 // Tests of the image box: zoom steps, fitting at several DPIs, keeping the centre, keys, dragging, and the delayed
 // smooth repaint, including a very large picture zoomed far.
+#include "tests/support/WidgetEvents.h"
 #include "uikit/VqImageBox.h"
 #include "uikit/ovFormBase.h"
 
@@ -35,14 +36,6 @@ struct TBoxScene
         Form.show();
     }
 };
-
-void Wheel(QWidget *widget, int delta, Qt::KeyboardModifiers modifiers)
-{
-    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &wheel);
-}
 
 } // namespace
 

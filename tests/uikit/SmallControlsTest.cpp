@@ -1,5 +1,6 @@
 // Tests of the small controls: the scroll box's past-the-end notice and wheel, the loading bar's frames, the
 // edit's double click, the heading label's size and rule, the status menu and the busy bar window.
+#include "tests/support/WidgetEvents.h"
 #include "uikit/lxForm_ProgressStayOnTop.h"
 #include "uikit/ovEdit.h"
 #include "uikit/ovFormBase.h"
@@ -24,14 +25,6 @@
 #include <vector>
 
 namespace {
-
-void Wheel(QWidget *widget, int delta, Qt::KeyboardModifiers modifiers = {})
-{
-    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &wheel);
-}
 
 // The colour of each column of a one-pixel-high paint of the bar.
 std::vector<QRgb> BarColumns(int width, int64_t elapsedMs, double seconds)

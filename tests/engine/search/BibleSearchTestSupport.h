@@ -2,9 +2,11 @@
 #pragma once
 
 #include "engine/search/LX5BibleSearchInternal.h"
+#include "engine/search/LX5BibleSuggestions.h"
 #include "tests/engine/bible/BibleModuleTestSupport.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -88,3 +90,12 @@ protected:
     static inline TTestFolder *Folder = new TTestFolder;
     static inline const TLXBibleModule *Module = nullptr;
 };
+
+// The texts of a suggestion list, in order.
+inline QStringList Texts(const TLXSuggestionList &list)
+{
+    QStringList result;
+    for (const TLXSuggestionItem &item : list)
+        result.append(item.Text);
+    return result;
+}

@@ -78,14 +78,6 @@ TLXBibleGetSuggestionThread *MakeSuggestionThread(const TLXBibleModule *bible, c
     return thread;
 }
 
-QStringList Texts(const TLXSuggestionList &list)
-{
-    QStringList result;
-    for (const TLXSuggestionItem &item : list)
-        result.append(item.Text);
-    return result;
-}
-
 class BibleSearchThreads : public TSearchFixtureTest
 {
 protected:

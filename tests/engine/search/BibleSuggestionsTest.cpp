@@ -13,14 +13,6 @@
 
 namespace {
 
-QStringList Texts(const TLXSuggestionList &list)
-{
-    QStringList result;
-    for (const TLXSuggestionItem &item : list)
-        result.append(item.Text);
-    return result;
-}
-
 int CountOf(const TLXSuggestionList &list, const QString &text)
 {
     for (const TLXSuggestionItem &item : list)

@@ -20,20 +20,6 @@
 
 namespace {
 
-TLXBibleModule *DefaultWEB()
-{
-    static std::unique_ptr<TLXBibleModule> web = [] {
-        const QString file = BuiltProgramFolder() + QStringLiteral("/Modules/WEB.lx8bible");
-        std::unique_ptr<TLXBibleModule> module;
-        if (QFileInfo::exists(file))
-            module = std::make_unique<TLXBibleModule>(file);
-        if (module)
-            module->SetShortTitle(QStringLiteral("WEB"));
-        return module;
-    }();
-    return web.get();
-}
-
 class TBiblePageTest : public TRenderTest
 {
 protected:

@@ -75,6 +75,20 @@ TLXDictionaryModule *DefaultBook(const QString &fileName)
     return OpenOnce<TLXDictionaryModule>(fileName);
 }
 
+TLXBibleModule *DefaultWEB()
+{
+    static std::unique_ptr<TLXBibleModule> web = [] {
+        const QString file = BuiltProgramFolder() + QStringLiteral("/Modules/WEB.lx8bible");
+        std::unique_ptr<TLXBibleModule> module;
+        if (QFileInfo::exists(file))
+            module = std::make_unique<TLXBibleModule>(file);
+        if (module)
+            module->SetShortTitle(QStringLiteral("WEB"));
+        return module;
+    }();
+    return web.get();
+}
+
 TLXStrongsDataModule *DefaultStrongsData()
 {
     static std::unique_ptr<TLXStrongsDataModule> data = [] {

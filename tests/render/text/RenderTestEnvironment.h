@@ -20,6 +20,8 @@ class TLXStrongsDataModule;
 
 // The default library's KJV, opened once per test program; null when the library was not built.
 TLXBibleModule *DefaultKJV();
+// The default library's WEB (short title "WEB"), opened once per program; null when absent.
+TLXBibleModule *DefaultWEB();
 // A module of the default library by file name ("MHCC.lx8cmty"); opened once per program, null when absent.
 TLXCommentaryModule *DefaultCommentary(const QString &fileName);
 TLXDictionaryModule *DefaultBook(const QString &fileName);

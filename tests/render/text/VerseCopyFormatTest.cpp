@@ -16,20 +16,6 @@ namespace {
 
 const char *const StyleLetters = "ABCDEFGHIJKL";
 
-TLXBibleModule *DefaultWEB()
-{
-    static std::unique_ptr<TLXBibleModule> web = [] {
-        const QString file = BuiltProgramFolder() + QStringLiteral("/Modules/WEB.lx8bible");
-        std::unique_ptr<TLXBibleModule> module;
-        if (QFileInfo::exists(file))
-            module = std::make_unique<TLXBibleModule>(file);
-        if (module)
-            module->SetShortTitle(QStringLiteral("WEB"));
-        return module;
-    }();
-    return web.get();
-}
-
 class TVerseCopyFormatTest : public TRenderTest
 {
 protected:
