@@ -13,32 +13,32 @@ template <typename TEnum, typename TBits, TEnum Last> class TEnumSet
 
 public:
     constexpr TEnumSet() = default;
-    constexpr TEnumSet(std::initializer_list<TEnum> Members)
+    constexpr TEnumSet(std::initializer_list<TEnum> members)
     {
-        for (TEnum m : Members)
+        for (TEnum m : members)
             Include(m);
     }
     // Bits that stand for no member are dropped.
-    static constexpr TEnumSet FromBits(TBits Bits)
+    static constexpr TEnumSet FromBits(TBits bits)
     {
         TEnumSet result;
-        result.FBits = static_cast<TBits>(Bits & AllBits);
+        result.FBits = static_cast<TBits>(bits & AllBits);
         return result;
     }
     static constexpr TEnumSet All() { return FromBits(AllBits); }
 
     constexpr TBits Bits() const { return FBits; }
-    constexpr bool Contains(TEnum Member) const { return (FBits >> static_cast<unsigned>(Member)) & 1u; }
+    constexpr bool Contains(TEnum member) const { return (FBits >> static_cast<unsigned>(member)) & 1u; }
     constexpr bool IsEmpty() const { return FBits == 0; }
-    constexpr void Include(TEnum Member) { FBits = static_cast<TBits>(FBits | Bit(Member)); }
-    constexpr void Exclude(TEnum Member) { FBits = static_cast<TBits>(FBits & ~Bit(Member)); }
-    constexpr TEnumSet operator+(TEnumSet Other) const { return FromBits(static_cast<TBits>(FBits | Other.FBits)); }
-    constexpr TEnumSet operator-(TEnumSet Other) const { return FromBits(static_cast<TBits>(FBits & ~Other.FBits)); }
-    constexpr TEnumSet operator*(TEnumSet Other) const { return FromBits(static_cast<TBits>(FBits & Other.FBits)); }
+    constexpr void Include(TEnum member) { FBits = static_cast<TBits>(FBits | Bit(member)); }
+    constexpr void Exclude(TEnum member) { FBits = static_cast<TBits>(FBits & ~Bit(member)); }
+    constexpr TEnumSet operator+(TEnumSet other) const { return FromBits(static_cast<TBits>(FBits | other.FBits)); }
+    constexpr TEnumSet operator-(TEnumSet other) const { return FromBits(static_cast<TBits>(FBits & ~other.FBits)); }
+    constexpr TEnumSet operator*(TEnumSet other) const { return FromBits(static_cast<TBits>(FBits & other.FBits)); }
     friend constexpr bool operator==(TEnumSet, TEnumSet) = default;
 
 private:
-    static constexpr unsigned Bit(TEnum Member) { return 1u << static_cast<unsigned>(Member); }
+    static constexpr unsigned Bit(TEnum member) { return 1u << static_cast<unsigned>(member); }
     static constexpr TBits AllBits = static_cast<TBits>((uint64_t(1) << (static_cast<unsigned>(Last) + 1)) - 1);
     TBits FBits = 0;
 };

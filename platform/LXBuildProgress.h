@@ -11,14 +11,14 @@ public:
     virtual ~ILXBuildProgress() = default;
 
     // The current pass ("Reindexing...", "Compiling module...").
-    virtual void UpdatePass(const QString &S) = 0;
+    virtual void UpdatePass(const QString &s) = 0;
     // The detail of the current step, often empty.
-    virtual void UpdateProg(const QString &S) = 0;
-    // Bounds of the meter; a Max not above Min becomes Min + 1. The position goes to Min.
-    virtual void SetMeterBounds(int Min, int Max) = 0;
-    // Sets the position; nothing happens when Pos is the current one.
-    virtual void UpdateMeterPos(int Pos) = 0;
-    virtual void UpdateMeterPosAndProgCaption(int Pos, const QString &ProgText) = 0;
+    virtual void UpdateProg(const QString &s) = 0;
+    // Bounds of the meter; a max not above min becomes min + 1. The position goes to min.
+    virtual void SetMeterBounds(int min, int max) = 0;
+    // Sets the position; nothing happens when pos is the current one.
+    virtual void UpdateMeterPos(int pos) = 0;
+    virtual void UpdateMeterPosAndProgCaption(int pos, const QString &progText) = 0;
 };
 
 // The program's one build progress window: a progress display that is shown for the time of a build. While it

@@ -10,30 +10,30 @@
 
 namespace {
 
-bool SameName(const QString &A, const QString &B)
+bool SameName(const QString &a, const QString &b)
 {
-    return SameText(A, B);
+    return SameText(a, b);
 }
 
 } // namespace
 
-const TLXIniText::TSection *TLXIniText::Find(const QString &Section) const
+const TLXIniText::TSection *TLXIniText::Find(const QString &section) const
 {
     auto it =
-        std::find_if(FSections.begin(), FSections.end(), [&](const TSection &s) { return SameName(s.Name, Section); });
+        std::find_if(FSections.begin(), FSections.end(), [&](const TSection &s) { return SameName(s.Name, section); });
     return it == FSections.end() ? nullptr : &*it;
 }
 
-TLXIniText::TSection *TLXIniText::Find(const QString &Section)
+TLXIniText::TSection *TLXIniText::Find(const QString &section)
 {
-    return const_cast<TSection *>(std::as_const(*this).Find(Section));
+    return const_cast<TSection *>(std::as_const(*this).Find(section));
 }
 
-void TLXIniText::SetStrings(const QStringList &Lines)
+void TLXIniText::SetStrings(const QStringList &lines)
 {
     FSections.clear();
     TSection *current = nullptr;
-    for (const QString &raw : Lines) {
+    for (const QString &raw : lines) {
         // Only the start is trimmed, so a value keeps blanks at its end.
         const QString line = TrimLeft(raw);
         const QString trimmed = Trim(line);
@@ -67,49 +67,49 @@ QStringList TLXIniText::GetStrings() const
     return lines;
 }
 
-std::optional<QString> TLXIniText::Value(const QString &Section, const QString &Name) const
+std::optional<QString> TLXIniText::Value(const QString &section, const QString &name) const
 {
-    const TSection *section = Find(Section);
-    if (!section)
+    const TSection *entry = Find(section);
+    if (!entry)
         return std::nullopt;
-    for (const TLine &line : section->Lines) {
-        if (SameName(line.Name, Name))
+    for (const TLine &line : entry->Lines) {
+        if (SameName(line.Name, name))
             return line.Value;
     }
     return std::nullopt;
 }
 
-bool TLXIniText::SectionExists(const QString &Section) const
+bool TLXIniText::SectionExists(const QString &section) const
 {
-    return Find(Section) != nullptr;
+    return Find(section) != nullptr;
 }
 
-void TLXIniText::SetValue(const QString &Section, const QString &Name, const QString &Value)
+void TLXIniText::SetValue(const QString &section, const QString &name, const QString &value)
 {
-    TSection *section = Find(Section);
-    if (!section)
-        section = &FSections.emplace_back(TSection{Section, {}});
-    for (TLine &line : section->Lines) {
-        if (SameName(line.Name, Name)) {
-            line.Value = Value;
+    TSection *entry = Find(section);
+    if (!entry)
+        entry = &FSections.emplace_back(TSection{section, {}});
+    for (TLine &line : entry->Lines) {
+        if (SameName(line.Name, name)) {
+            line.Value = value;
             line.HasValue = true;
             return;
         }
     }
-    section->Lines.push_back({Name, Value, true});
+    entry->Lines.push_back({name, value, true});
 }
 
-bool TLXIniText::DeleteValue(const QString &Section, const QString &Name)
+bool TLXIniText::DeleteValue(const QString &section, const QString &name)
 {
-    TSection *section = Find(Section);
-    if (!section)
+    TSection *entry = Find(section);
+    if (!entry)
         return false;
-    return std::erase_if(section->Lines, [&](const TLine &line) { return SameName(line.Name, Name); }) > 0;
+    return std::erase_if(entry->Lines, [&](const TLine &line) { return SameName(line.Name, name); }) > 0;
 }
 
-bool TLXIniText::EraseSection(const QString &Section)
+bool TLXIniText::EraseSection(const QString &section)
 {
-    return std::erase_if(FSections, [&](const TSection &s) { return SameName(s.Name, Section); }) > 0;
+    return std::erase_if(FSections, [&](const TSection &s) { return SameName(s.Name, section); }) > 0;
 }
 
 QStringList TLXIniText::SectionNames() const
@@ -120,34 +120,34 @@ QStringList TLXIniText::SectionNames() const
     return names;
 }
 
-QStringList TLXIniText::ValueNames(const QString &Section) const
+QStringList TLXIniText::ValueNames(const QString &section) const
 {
     QStringList names;
-    if (const TSection *section = Find(Section)) {
-        for (const TLine &line : section->Lines)
+    if (const TSection *entry = Find(section)) {
+        for (const TLine &line : entry->Lines)
             names << line.Name;
     }
     return names;
 }
 
-QStringList TLXIniText::SectionLines(const QString &Section) const
+QStringList TLXIniText::SectionLines(const QString &section) const
 {
     QStringList lines;
-    if (const TSection *section = Find(Section)) {
-        for (const TLine &line : section->Lines)
+    if (const TSection *entry = Find(section)) {
+        for (const TLine &line : entry->Lines)
             lines << (line.HasValue ? line.Name + u'=' + line.Value : line.Name);
     }
     return lines;
 }
 
-QStringList IniLinesFromBytes(const QByteArray &Bytes)
+QStringList IniLinesFromBytes(const QByteArray &bytes)
 {
     QString text;
-    if (const auto encoding = QStringConverter::encodingForData(Bytes)) {
+    if (const auto encoding = QStringConverter::encodingForData(bytes)) {
         QStringDecoder decoder(*encoding);
-        text = decoder.decode(Bytes);
+        text = decoder.decode(bytes);
     } else {
-        text = CP1252Decode(Bytes);
+        text = CP1252Decode(bytes);
     }
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
@@ -158,10 +158,10 @@ QStringList IniLinesFromBytes(const QByteArray &Bytes)
     return lines;
 }
 
-QByteArray IniBytesFromLines(const QStringList &Lines)
+QByteArray IniBytesFromLines(const QStringList &lines)
 {
     QByteArray bytes("\xEF\xBB\xBF");
-    for (const QString &line : Lines)
+    for (const QString &line : lines)
         bytes += line.toUtf8() + "\r\n";
     return bytes;
 }

@@ -17,22 +17,22 @@ public:
     // Replaces everything with the parsed lines: "[name]" starts a section; every other non-blank line that does not
     // start with ';' belongs to the section above it (lines before the first section are dropped). Names lose
     // surrounding blanks, values are kept as they follow the first '='.
-    void SetStrings(const QStringList &Lines);
+    void SetStrings(const QStringList &lines);
     // Each section as "[name]", its lines "name=value", then one empty line.
     QStringList GetStrings() const;
 
-    std::optional<QString> Value(const QString &Section, const QString &Name) const;
-    bool ValueExists(const QString &Section, const QString &Name) const { return Value(Section, Name).has_value(); }
-    bool SectionExists(const QString &Section) const;
+    std::optional<QString> Value(const QString &section, const QString &name) const;
+    bool ValueExists(const QString &section, const QString &name) const { return Value(section, name).has_value(); }
+    bool SectionExists(const QString &section) const;
     // Replaces the first line of the name, or appends one (and the section when it is new).
-    void SetValue(const QString &Section, const QString &Name, const QString &Value);
+    void SetValue(const QString &section, const QString &name, const QString &value);
     // Deletes every line of the name; false when there was none.
-    bool DeleteValue(const QString &Section, const QString &Name);
-    bool EraseSection(const QString &Section);
+    bool DeleteValue(const QString &section, const QString &name);
+    bool EraseSection(const QString &section);
     QStringList SectionNames() const;
-    QStringList ValueNames(const QString &Section) const;
+    QStringList ValueNames(const QString &section) const;
     // The section's lines as they stand ("name=value", or the name alone for a line without '=').
-    QStringList SectionLines(const QString &Section) const;
+    QStringList SectionLines(const QString &section) const;
     void Clear() { FSections.clear(); }
 
 private:
@@ -48,14 +48,14 @@ private:
         std::vector<TLine> Lines;
     };
 
-    const TSection *Find(const QString &Section) const;
-    TSection *Find(const QString &Section);
+    const TSection *Find(const QString &section) const;
+    TSection *Find(const QString &section);
 
     std::vector<TSection> FSections;
 };
 
 // INI text from file bytes: UTF-8 or UTF-16 after their byte-order mark, otherwise Windows-1252 (older files were
 // written in that code page). Lines end at CR LF, LF or CR.
-QStringList IniLinesFromBytes(const QByteArray &Bytes);
+QStringList IniLinesFromBytes(const QByteArray &bytes);
 // The lines as UTF-8 with a byte-order mark, each ended by CR LF, so that any character survives.
-QByteArray IniBytesFromLines(const QStringList &Lines);
+QByteArray IniBytesFromLines(const QStringList &lines);

@@ -15,12 +15,12 @@ constexpr qsizetype StartTimeIndexAfterName = 19;
 
 } // namespace
 
-int64_t ProcessStartTicksFromStat(QByteArrayView StatLine)
+int64_t ProcessStartTicksFromStat(QByteArrayView statLine)
 {
-    const qsizetype close = StatLine.lastIndexOf(')');
+    const qsizetype close = statLine.lastIndexOf(')');
     if (close < 0)
         return -1;
-    const QList<QByteArray> fields = StatLine.sliced(close + 1).toByteArray().trimmed().split(' ');
+    const QList<QByteArray> fields = statLine.sliced(close + 1).toByteArray().trimmed().split(' ');
     if (fields.size() <= StartTimeIndexAfterName)
         return -1;
     bool ok = false;

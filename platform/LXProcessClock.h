@@ -7,7 +7,7 @@
 
 // The start time field of a /proc/<pid>/stat line, in clock ticks after boot; -1 if the line is malformed.
 // The command name in parentheses may itself hold blanks and parentheses, so fields count from the last ")".
-int64_t ProcessStartTicksFromStat(QByteArrayView StatLine);
+int64_t ProcessStartTicksFromStat(QByteArrayView statLine);
 
 // Milliseconds from the creation of this process (its fork, so loading and dynamic linking count) to now, by the
 // boot-time clock; -1 if /proc cannot be read.

@@ -24,7 +24,7 @@ QString ProgramFolder()
     return folder.isEmpty() ? WithSeparator(QCoreApplication::applicationDirPath()) : folder;
 }
 
-void SetProgramFolderOverride(const QString &Folder)
+void SetProgramFolderOverride(const QString &folder)
 {
-    FolderOverride() = Folder.isEmpty() ? QString() : WithSeparator(Folder);
+    FolderOverride() = folder.isEmpty() ? QString() : WithSeparator(folder);
 }

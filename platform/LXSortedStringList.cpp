@@ -4,54 +4,54 @@
 #include "platform/StringLists.h"
 #include "platform/SysUtils.h"
 
-int TLXSortedStringList::Position(const QString &Item, bool &Found) const
+int TLXSortedStringList::Position(const QString &item, bool &found) const
 {
     int low = 0;
     int high = Count();
-    Found = false;
+    found = false;
     while (low < high) {
         const int middle = (low + high) / 2;
-        const int order = AnsiCompareText(FItems.at(middle), Item);
+        const int order = AnsiCompareText(FItems.at(middle), item);
         if (order < 0) {
             low = middle + 1;
         } else {
             high = middle;
-            Found = Found || order == 0;
+            found = found || order == 0;
         }
     }
     return low;
 }
 
-bool TLXSortedStringList::Add(const QString &Item)
+bool TLXSortedStringList::Add(const QString &item)
 {
     bool found = false;
-    const int index = Position(Item, found);
+    const int index = Position(item, found);
     if (found)
         return false;
-    FItems.insert(index, Item);
+    FItems.insert(index, item);
     return true;
 }
 
-int TLXSortedStringList::IndexOf(const QString &Item) const
+int TLXSortedStringList::IndexOf(const QString &item) const
 {
     bool found = false;
-    const int index = Position(Item, found);
+    const int index = Position(item, found);
     return found ? index : -1;
 }
 
-bool TLXSortedStringList::Remove(const QString &Item)
+bool TLXSortedStringList::Remove(const QString &item)
 {
-    const int index = IndexOf(Item);
+    const int index = IndexOf(item);
     if (index < 0)
         return false;
     FItems.removeAt(index);
     return true;
 }
 
-void TLXSortedStringList::SetItems(const QStringList &Items)
+void TLXSortedStringList::SetItems(const QStringList &items)
 {
     FItems.clear();
-    for (const QString &item : Items)
+    for (const QString &item : items)
         Add(item);
 }
 
@@ -60,19 +60,19 @@ QString TLXSortedStringList::CommaText() const
     return StrictCommaText(FItems);
 }
 
-void TLXSortedStringList::SetCommaText(const QString &Text)
+void TLXSortedStringList::SetCommaText(const QString &text)
 {
-    SetItems(FromStrictCommaText(Text));
+    SetItems(FromStrictCommaText(text));
 }
 
-QString StrictCommaText(const QStringList &Items)
+QString StrictCommaText(const QStringList &items)
 {
-    return JoinDelimitedText(Items, u',', u'"', true);
+    return JoinDelimitedText(items, u',', u'"', true);
 }
 
-QStringList FromStrictCommaText(const QString &Text)
+QStringList FromStrictCommaText(const QString &text)
 {
-    if (Text.isEmpty())
+    if (text.isEmpty())
         return {};
-    return SplitDelimitedText(Text, u',', u'"', true);
+    return SplitDelimitedText(text, u',', u'"', true);
 }

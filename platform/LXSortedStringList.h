@@ -11,36 +11,36 @@ class TLXSortedStringList
 {
 public:
     TLXSortedStringList() = default;
-    explicit TLXSortedStringList(const QStringList &Items) { SetItems(Items); }
+    explicit TLXSortedStringList(const QStringList &items) { SetItems(items); }
 
     // False (and nothing added) when the entry is already there.
-    bool Add(const QString &Item);
+    bool Add(const QString &item);
     // The position of the entry, or -1.
-    int IndexOf(const QString &Item) const;
-    bool Contains(const QString &Item) const { return IndexOf(Item) >= 0; }
+    int IndexOf(const QString &item) const;
+    bool Contains(const QString &item) const { return IndexOf(item) >= 0; }
     // False when the entry was not there.
-    bool Remove(const QString &Item);
-    void Delete(int Index) { FItems.removeAt(Index); }
+    bool Remove(const QString &item);
+    void Delete(int index) { FItems.removeAt(index); }
     void Clear() { FItems.clear(); }
     int Count() const { return int(FItems.size()); }
     bool IsEmpty() const { return FItems.isEmpty(); }
-    const QString &operator[](int Index) const { return FItems.at(Index); }
+    const QString &operator[](int index) const { return FItems.at(index); }
 
     const QStringList &Items() const { return FItems; }
-    void SetItems(const QStringList &Items);
+    void SetItems(const QStringList &items);
     // Items separated by commas only; an item holding a comma or a double quote is quoted, inner quotes doubled.
     QString CommaText() const;
-    void SetCommaText(const QString &Text);
+    void SetCommaText(const QString &text);
 
-    bool operator==(const TLXSortedStringList &Other) const { return FItems == Other.FItems; }
+    bool operator==(const TLXSortedStringList &other) const { return FItems == other.FItems; }
 
 private:
-    // Where Item is, or would be inserted; Found tells which.
-    int Position(const QString &Item, bool &Found) const;
+    // Where item is, or would be inserted; found tells which.
+    int Position(const QString &item, bool &found) const;
 
     QStringList FItems;
 };
 
 // Comma text of a plain list, with only commas separating items (blanks belong to the items).
-QString StrictCommaText(const QStringList &Items);
-QStringList FromStrictCommaText(const QString &Text);
+QString StrictCommaText(const QStringList &items);
+QStringList FromStrictCommaText(const QString &text);

@@ -29,8 +29,8 @@ extern "C" void OnTerminationSignal(int)
 
 } // namespace
 
-TLXTerminationRequest::TLXTerminationRequest(std::function<void()> OnRequest, QObject *Parent)
-    : QObject(Parent), FOnRequest(std::move(OnRequest))
+TLXTerminationRequest::TLXTerminationRequest(std::function<void()> onRequest, QObject *parent)
+    : QObject(parent), FOnRequest(std::move(onRequest))
 {
     int ends[2];
     if (WriteEnd.load() != -1 || ::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)

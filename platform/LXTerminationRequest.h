@@ -8,12 +8,12 @@
 
 class QSocketNotifier;
 
-// While an object lives, SIGTERM and SIGINT call OnRequest from the event loop of the thread that made it; the
+// While an object lives, SIGTERM and SIGINT call onRequest from the event loop of the thread that made it; the
 // previous handlers return when it goes. One object at a time.
 class TLXTerminationRequest : public QObject
 {
 public:
-    explicit TLXTerminationRequest(std::function<void()> OnRequest, QObject *Parent = nullptr);
+    explicit TLXTerminationRequest(std::function<void()> onRequest, QObject *parent = nullptr);
     ~TLXTerminationRequest() override;
     TLXTerminationRequest(const TLXTerminationRequest &) = delete;
     TLXTerminationRequest &operator=(const TLXTerminationRequest &) = delete;

@@ -283,11 +283,11 @@ void TRzRegIniFile::CancelBatch()
     FBatch.reset();
 }
 
-QString TRzRegIniFile::ReadString(const QString &section, const QString &ident, const QString &Default) const
+QString TRzRegIniFile::ReadString(const QString &section, const QString &ident, const QString &fallback) const
 {
     const auto value = Get(section, ident);
     if (!value)
-        return Default;
+        return fallback;
     switch (value->Type) {
     case TLXRegValueType::String:
         return value->Text;
@@ -296,52 +296,52 @@ QString TRzRegIniFile::ReadString(const QString &section, const QString &ident, 
     case TLXRegValueType::Binary:
         break;
     }
-    return Default;
+    return fallback;
 }
 
-int32_t TRzRegIniFile::ReadInteger(const QString &section, const QString &ident, int32_t Default) const
+int32_t TRzRegIniFile::ReadInteger(const QString &section, const QString &ident, int32_t fallback) const
 {
     const auto value = Get(section, ident);
     if (!value)
-        return Default;
+        return fallback;
     switch (value->Type) {
     case TLXRegValueType::String:
-        return StrToIntDef(value->Text, Default);
+        return StrToIntDef(value->Text, fallback);
     case TLXRegValueType::Integer:
         return value->Integer;
     case TLXRegValueType::Binary:
         break;
     }
-    return Default;
+    return fallback;
 }
 
-bool TRzRegIniFile::ReadBool(const QString &section, const QString &ident, bool Default) const
+bool TRzRegIniFile::ReadBool(const QString &section, const QString &ident, bool fallback) const
 {
-    return ReadInteger(section, ident, Default ? 1 : 0) != 0;
+    return ReadInteger(section, ident, fallback ? 1 : 0) != 0;
 }
 
-double TRzRegIniFile::ReadFloat(const QString &section, const QString &ident, double Default) const
+double TRzRegIniFile::ReadFloat(const QString &section, const QString &ident, double fallback) const
 {
     const auto value = Get(section, ident);
     if (!value)
-        return Default;
+        return fallback;
     switch (value->Type) {
     case TLXRegValueType::String:
-        return TextDouble(value->Text).value_or(Default);
+        return TextDouble(value->Text).value_or(fallback);
     case TLXRegValueType::Integer:
         return value->Integer;
     case TLXRegValueType::Binary:
-        return BytesDouble(value->Bytes).value_or(Default);
+        return BytesDouble(value->Bytes).value_or(fallback);
     }
-    return Default;
+    return fallback;
 }
 
-QDateTime TRzRegIniFile::ReadDate(const QString &section, const QString &ident, const QDateTime &Default) const
+QDateTime TRzRegIniFile::ReadDate(const QString &section, const QString &ident, const QDateTime &fallback) const
 {
     const auto value = Get(section, ident);
     // Text is a date only in INI mode: the registry keeps dates as binary values.
     if (!value || value->Type == TLXRegValueType::Integer || (!FIni && value->Type == TLXRegValueType::String))
-        return Default;
+        return fallback;
     QDateTime date;
     if (value->Type == TLXRegValueType::String) {
         date = TextDate(value->Text);
@@ -349,15 +349,15 @@ QDateTime TRzRegIniFile::ReadDate(const QString &section, const QString &ident, 
         const auto days = BytesDouble(value->Bytes);
         date = days ? DayCountToDateTime(*days) : QDateTime();
     }
-    return date.isValid() ? date : Default;
+    return date.isValid() ? date : fallback;
 }
 
-QByteArray TRzRegIniFile::ReadBinary(const QString &section, const QString &ident, const QByteArray &Default) const
+QByteArray TRzRegIniFile::ReadBinary(const QString &section, const QString &ident, const QByteArray &fallback) const
 {
     const auto value = Get(section, ident);
     if (FIni)
-        return value ? HexBytes(value->Text).value_or(Default) : Default;
-    return value && value->Type == TLXRegValueType::Binary ? value->Bytes : Default;
+        return value ? HexBytes(value->Text).value_or(fallback) : fallback;
+    return value && value->Type == TLXRegValueType::Binary ? value->Bytes : fallback;
 }
 
 int64_t TRzRegIniFile::ReadBinaryStream(const QString &section, const QString &ident, QIODevice &stream) const

@@ -63,19 +63,19 @@ public:
     QStringList GetIniStrings() const;
     void SetIniStrings(const QStringList &lines);
 
-    // Strings give integer values as decimal text; binary values give Default.
-    QString ReadString(const QString &section, const QString &ident, const QString &Default) const;
-    int32_t ReadInteger(const QString &section, const QString &ident, int32_t Default) const;
+    // Strings give integer values as decimal text; binary values give fallback.
+    QString ReadString(const QString &section, const QString &ident, const QString &fallback) const;
+    int32_t ReadInteger(const QString &section, const QString &ident, int32_t fallback) const;
     // True for any non-zero integer.
-    bool ReadBool(const QString &section, const QString &ident, bool Default) const;
+    bool ReadBool(const QString &section, const QString &ident, bool fallback) const;
     // Also reads integer values and string values holding a number ('.' as decimal point, else the user's locale).
-    double ReadFloat(const QString &section, const QString &ident, double Default) const;
-    // Local time; Default for anything but an 8-byte binary value holding a finite day count in the date range (in
+    double ReadFloat(const QString &section, const QString &ident, double fallback) const;
+    // Local time; fallback for anything but an 8-byte binary value holding a finite day count in the date range (in
     // INI mode: text that is no date).
-    QDateTime ReadDate(const QString &section, const QString &ident, const QDateTime &Default) const;
-    // Bytes of a binary value; Default for other types and missing values.
-    QByteArray ReadBinary(const QString &section, const QString &ident, const QByteArray &Default = {}) const;
-    // Writes the bytes of a binary value into Stream at its position; the number written (0 without a value).
+    QDateTime ReadDate(const QString &section, const QString &ident, const QDateTime &fallback) const;
+    // Bytes of a binary value; fallback for other types and missing values.
+    QByteArray ReadBinary(const QString &section, const QString &ident, const QByteArray &fallback = {}) const;
+    // Writes the bytes of a binary value into stream at its position; the number written (0 without a value).
     int64_t ReadBinaryStream(const QString &section, const QString &ident, QIODevice &stream) const;
 
     void WriteString(const QString &section, const QString &ident, const QString &value);
@@ -90,14 +90,14 @@ public:
 
     bool ValueExists(const QString &section, const QString &ident) const;
     bool SectionExists(const QString &section) const;
-    // Names of the values of Section.
+    // Names of the values of section.
     QStringList ReadSection(const QString &section) const;
     // Names of the keys directly below Path.
     QStringList ReadSections() const;
     // One "name=value" line per value, the value as ReadString gives it; in INI mode the section's lines as they
     // stand (a line without '=' too).
     QStringList ReadSectionValues(const QString &section) const;
-    // Deletes Section with everything below it.
+    // Deletes section with everything below it.
     void EraseSection(const QString &section);
     void DeleteKey(const QString &section, const QString &ident);
 

@@ -221,18 +221,18 @@ bool ExcludeNonValidMatches(const TLXBibleModule &bible, const TLXSearchKeyNode 
     };
     // A task checks a block of verses: waking a thread for each verse costs more than checking it, and a few
     // blocks' worth is checked sooner on the calling thread alone.
-    constexpr size_t BlockVerses = 32;
-    constexpr size_t CheckedHere = 2 * BlockVerses;
-    if (items.size() <= CheckedHere) {
+    constexpr size_t blockVerses = 32;
+    constexpr size_t checkedHere = 2 * blockVerses;
+    if (items.size() <= checkedHere) {
         for (const int32_t item : items)
             check(item);
         return !stopped.load();
     }
     std::vector<size_t> blockStarts;
-    for (size_t at = 0; at < items.size(); at += BlockVerses)
+    for (size_t at = 0; at < items.size(); at += blockVerses)
         blockStarts.push_back(at);
     QtConcurrent::blockingMap(&SearchThreadPool(), blockStarts, [&](size_t start) {
-        for (size_t i = start; i < std::min(start + BlockVerses, items.size()); ++i)
+        for (size_t i = start; i < std::min(start + blockVerses, items.size()); ++i)
             check(items[i]);
     });
     return !stopped.load();

@@ -17,10 +17,10 @@ extern "C" void EarlierHandler(int)
     EarlierHandlerRan = 1;
 }
 
-// Runs the event loop until Count calls have come or the bound passes.
-void ProcessUntil(const int &Calls, int Count)
+// Runs the event loop until count calls have come or the bound passes.
+void ProcessUntil(const int &calls, int count)
 {
-    for (QDeadlineTimer deadline(10000); Calls < Count && !deadline.hasExpired();)
+    for (QDeadlineTimer deadline(10000); calls < count && !deadline.hasExpired();)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
 }
 
