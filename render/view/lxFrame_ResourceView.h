@@ -254,6 +254,9 @@ public:
     void SetOnBibleVersePlayAudioEvent(TBibleVersePlayAudioEvent value);
     // The number of page hand-overs waiting for the main thread.
     int64_t DocumentLoadPendingCount() const;
+    // True while a finished load waits (3 s) for its page's script to report; after that the main window hears that
+    // the browser lacks what the view needs (message 1125).
+    bool AwaitsPageScript() const { return FReadyWatchdog.isActive(); }
     // The browser frame shown now (null between retiring one and making the next, and after the program's exit).
     TFrameEmbeddedWB *BrowserFrame() const { return FBrowserFrame; }
     // Retired browser frames waiting to be freed.

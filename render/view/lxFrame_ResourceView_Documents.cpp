@@ -183,8 +183,12 @@ void TFrameResourceView::LoadCurrentSource()
 
 void TFrameResourceView::BrowserLoadFinished(bool ok)
 {
-    if (!ok)
+    // A load that did not finish is most often one that a newer page replaced; its script cannot report, and the
+    // newer page's own load starts the wait.
+    if (!ok) {
         qCWarning(lcPageBuild) << "page failed to load in view" << FViewId;
+        return;
+    }
     if (FValidDocumentLoad && !FLoaded)
         FReadyWatchdog.start();
 }

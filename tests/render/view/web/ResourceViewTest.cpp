@@ -85,6 +85,7 @@ private Q_SLOTS:
     void BookmarkOfAnEarlierPageLandsAfterReload_data();
     void BookmarkOfAnEarlierPageLandsAfterReload();
     void RapidLoadsShowOnlyTheLastPage();
+    void ReplacedLoadIsNotTakenForAMissingScript();
     void ViewDeletedMidBuildLeavesNothingRunning();
     void KilledRenderProcessGivesANewBrowser();
     void KillBrowsersForeverStopsEverything();
@@ -686,6 +687,25 @@ void TResourceViewTest::RapidLoadsShowOnlyTheLastPage()
     QVERIFY(
         RunScript(view, QStringLiteral("!!document.getElementById('Zlxbidvctnr%1')").arg(firstOfChapter5)).toBool());
     QVERIFY(!RunScript(view, QStringLiteral("!!document.getElementById('Zlxbidvctnr1')")).toBool());
+}
+
+// A navigation that a newer page replaces ends with a failed load. The newer page's script still has to report, so the
+// view must not start waiting to tell the main window that the browser lacks what the view needs.
+void TResourceViewTest::ReplacedLoadIsNotTakenForAMissingScript()
+{
+    if (!FKJV)
+        QFAIL("the default library was not built");
+    TFrameResourceView *view = NewView();
+    QSignalSpy loaded(view, &TFrameResourceView::PageLoaded);
+    QSignalSpy started(view->BrowserFrame()->Page(), &QWebEnginePage::loadStarted);
+    view->LoadVerses(ChapterVerses(*FKJV, 1, 1), false);
+    QVERIFY(started.wait(ViewWaitMs));
+    // The page before this one was replaced by it.
+    view->BrowserFrame()->OnLoadFinished(false);
+    QVERIFY(!view->AwaitsPageScript());
+    QVERIFY(loaded.wait(ViewWaitMs));
+    QVERIFY(!view->AwaitsPageScript());
+    QCOMPARE(FMain->Log.Count(QStringLiteral("PostLXMessageTo")), 0);
 }
 
 void TResourceViewTest::ViewDeletedMidBuildLeavesNothingRunning()
