@@ -13,6 +13,9 @@ class TLXTextBuilder
 {
 public:
     explicit TLXTextBuilder(qsizetype capacity = 0) { MakeRoom(capacity); }
+    // A copy would share the string yet write through the original's pointers.
+    TLXTextBuilder(const TLXTextBuilder &) = delete;
+    TLXTextBuilder &operator=(const TLXTextBuilder &) = delete;
 
     void Add(QStringView piece)
     {
@@ -40,7 +43,7 @@ public:
     }
 
 private:
-    // Room for Count more characters, growing the buffer at least twofold when it is short.
+    // Room for count more characters, growing the buffer at least twofold when it is short.
     void MakeRoom(qsizetype count)
     {
         if (FEnd - FAt >= count)
