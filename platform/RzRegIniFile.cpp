@@ -233,29 +233,29 @@ void TRzRegIniFile::Change(TPendingChange change)
 void TRzRegIniFile::Apply(const TPendingChange &change)
 {
     switch (change.Kind) {
-    case TPendingChange::SetInteger: {
+    case TPendingChange::TKind::SetInteger: {
         const auto old = Get(change.Section, change.Ident);
         if (FIni || (old && old->Type == TLXRegValueType::String)) {
-            Apply({TPendingChange::Set, change.Section, change.Ident,
+            Apply({TPendingChange::TKind::Set, change.Section, change.Ident,
                    TLXRegValue::FromString(QString::number(change.Value.Integer))});
             return;
         }
         FStore->SetValue(KeyOf(change.Section), change.Ident, change.Value);
         return;
     }
-    case TPendingChange::Set:
+    case TPendingChange::TKind::Set:
         if (FIni)
             FIni->SetValue(change.Section, change.Ident, change.Value.Text);
         else
             FStore->SetValue(KeyOf(change.Section), change.Ident, change.Value);
         return;
-    case TPendingChange::DeleteValue:
+    case TPendingChange::TKind::DeleteValue:
         if (FIni)
             FIni->DeleteValue(change.Section, change.Ident);
         else
             FStore->DeleteValue(KeyOf(change.Section), change.Ident);
         return;
-    case TPendingChange::EraseSection:
+    case TPendingChange::TKind::EraseSection:
         if (FIni)
             FIni->EraseSection(change.Section);
         else
@@ -369,12 +369,12 @@ int64_t TRzRegIniFile::ReadBinaryStream(const QString &section, const QString &i
 
 void TRzRegIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
 {
-    Change({TPendingChange::Set, section, ident, TLXRegValue::FromString(value)});
+    Change({TPendingChange::TKind::Set, section, ident, TLXRegValue::FromString(value)});
 }
 
 void TRzRegIniFile::WriteInteger(const QString &section, const QString &ident, int32_t value)
 {
-    Change({TPendingChange::SetInteger, section, ident, TLXRegValue::FromInteger(value)});
+    Change({TPendingChange::TKind::SetInteger, section, ident, TLXRegValue::FromInteger(value)});
 }
 
 void TRzRegIniFile::WriteBool(const QString &section, const QString &ident, bool value)
@@ -403,7 +403,7 @@ void TRzRegIniFile::WriteBinary(const QString &section, const QString &ident, co
     if (FIni)
         WriteString(section, ident, QString::fromLatin1(value.toHex().toUpper()));
     else
-        Change({TPendingChange::Set, section, ident, TLXRegValue::FromBinary(value)});
+        Change({TPendingChange::TKind::Set, section, ident, TLXRegValue::FromBinary(value)});
 }
 
 void TRzRegIniFile::WriteBinaryStream(const QString &section, const QString &ident, QIODevice &stream)
@@ -443,12 +443,12 @@ QStringList TRzRegIniFile::ReadSectionValues(const QString &section) const
 
 void TRzRegIniFile::EraseSection(const QString &section)
 {
-    Change({TPendingChange::EraseSection, section, QString(), {}});
+    Change({TPendingChange::TKind::EraseSection, section, QString(), {}});
 }
 
 void TRzRegIniFile::DeleteKey(const QString &section, const QString &ident)
 {
-    Change({TPendingChange::DeleteValue, section, ident, {}});
+    Change({TPendingChange::TKind::DeleteValue, section, ident, {}});
 }
 
 void TRzRegIniFile::UpdateFile()

@@ -120,7 +120,7 @@ private:
     // One collected change of a batch. An integer keeps the type rule of WriteInteger when it is applied.
     struct TPendingChange
     {
-        enum TKind { Set, SetInteger, DeleteValue, EraseSection } Kind;
+        enum class TKind { Set, SetInteger, DeleteValue, EraseSection } Kind;
         QString Section;
         QString Ident;
         TLXRegValue Value;
