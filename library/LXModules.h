@@ -94,7 +94,7 @@ extern TLoadedModuleNames LoadedModuleNames;
 
 // Index in BibleModules, else CommentaryModules, else BookModules (the index does not say which); -1 in none.
 int ModuleIndex(TLXModuleRef module);
-// The book (commentary) whose short title equals Text after both are lower-cased by the user's locale; the last of
+// The book (commentary) whose short title equals text after both are lower-cased by the user's locale; the last of
 // several; null when none.
 TLXDictionaryModule *FindBookByShortTitle(const QString &text);
 TLXCommentaryModule *FindCommentaryByShortTitle(const QString &text);
@@ -115,7 +115,7 @@ TLXModuleRef FindModuleByShortTitle(const QString &shortTitle);
 bool AnyEditableCommentaryOpen();
 bool AnyEditableBookOpen();
 bool AnyEditableModuleOpen();
-// Short titles of the open Bibles, books, then commentaries whose file lies directly in Folder (given with its
+// Short titles of the open Bibles, books, then commentaries whose file lies directly in folder (given with its
 // trailing "/", compared ignoring case), each followed by a blank, the whole trimmed.
 QString ModulesInFolder(const QString &folder);
 // Whether the Bible's root module is ReferenceBible.
