@@ -85,7 +85,7 @@ public:
     void WriteFloat(const QString &section, const QString &ident, double value);
     void WriteDate(const QString &section, const QString &ident, const QDateTime &value);
     void WriteBinary(const QString &section, const QString &ident, const QByteArray &value);
-    // Writes the bytes from Stream's position to its end.
+    // Writes the bytes from stream's position to its end.
     void WriteBinaryStream(const QString &section, const QString &ident, QIODevice &stream);
 
     bool ValueExists(const QString &section, const QString &ident) const;
