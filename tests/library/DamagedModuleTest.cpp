@@ -172,7 +172,7 @@ std::vector<TDamaged> DamagedImages(const QByteArray &good)
     return damaged;
 }
 
-// Three entries; with WithVerses one refers to Genesis 1:1, which adds the 31,102-record verse index.
+// Three entries; with withVerses one refers to Genesis 1:1, which adds the 31,102-record verse index.
 TLibraryFixture SmallBook(int version, bool stems, bool withVerses = true)
 {
     TLibraryFixture f;
