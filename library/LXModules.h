@@ -70,12 +70,12 @@ extern TLXCommentaryModule *TSKCommentaryModule;
 class TLoadedModuleNames
 {
 public:
-    // Adds Name at its sorted place (equal names ignoring case are kept, the new one after them).
+    // Adds name at its sorted place (equal names ignoring case are kept, the new one after them).
     void Add(const QString &name, TLXModuleRef module);
-    // Drops every name of Module.
+    // Drops every name of module.
     void Remove(TLXModuleRef module);
     void Clear();
-    // The first name equal to Name ignoring case, or -1.
+    // The first name equal to name ignoring case, or -1.
     int IndexOf(const QString &name) const;
     bool Contains(const QString &name) const { return IndexOf(name) >= 0; }
     int Count() const { return static_cast<int>(FNames.size()); }

@@ -86,7 +86,7 @@ uint32_t StreamOffset(const QByteArray &stream);
 
 // Write the entry runs and then the record array at the end of stream, and store the array's offset in header.
 void WriteVerseIndex(QByteArray &stream, bool use32Bit, const TVerseEntryLists &verseLists, TLXResourceInfo &header);
-// Words in SortedWords order; the record of word i is record i.
+// Words in sortedWords order; the record of word i is record i.
 void WriteWordListIndex(QByteArray &stream, bool use32Bit, const QStringList &sortedWords,
                         const TModuleWordList &wordList, TLXResourceInfo &header);
 

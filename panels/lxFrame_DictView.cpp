@@ -82,7 +82,7 @@ template <typename TAction> void GuardedUserAction(TAction &&action)
     }
 }
 
-// The first Count characters, without splitting a surrogate pair.
+// The first count characters, without splitting a surrogate pair.
 QString LeftCharacters(const QString &text, qsizetype count)
 {
     if (text.size() <= count)

@@ -29,7 +29,7 @@ inline constexpr char HandOffAck = '\x06';
 // silent connection to say something.
 inline constexpr int HandOffTimeoutMs = 10000;
 
-// The message for Argument; the UTF-8 is cut at MaxHandOffBytes (on a character boundary).
+// The message for argument; the UTF-8 is cut at MaxHandOffBytes (on a character boundary).
 QByteArray EncodeHandOff(const QString &argument);
 
 // Reads one message from bytes as they arrive.

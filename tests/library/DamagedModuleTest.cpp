@@ -50,7 +50,7 @@ public:
     }
     uint32_t Size() const { return static_cast<uint32_t>(FImage.size()); }
     QByteArray Truncated(uint32_t length) const { return FImage.left(length); }
-    // A copy with 32 bits at Offset replaced, the header checksum made valid again.
+    // A copy with 32 bits at offset replaced, the header checksum made valid again.
     QByteArray Patched32(uint32_t offset, uint32_t value) const
     {
         QByteArray copy = FImage;
