@@ -41,7 +41,7 @@ public:
     // The long name of the book.
     virtual QString BIHGetBookName(int bibleBookNumber, TLXBibleModule *bibleModule) = 0;
     virtual int BIHGetPresetRangesCount() = 0;
-    // Splits pre-defined range line Index: the first bracketed group trimmed as caption, the line without its
+    // Splits pre-defined range line index: the first bracketed group trimmed as caption, the line without its
     // bracketed groups trimmed as range text, and the ranges found in that text. All three are cleared first.
     virtual void BIHGetPresetRangeData(int index, QString &rangeCaption, QString &range, TVerseRangeList &vrl) = 0;
     // The modal "Custom Verse Ranges" editor; on OK the list is rebuilt from the edited lines.

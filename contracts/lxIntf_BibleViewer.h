@@ -13,7 +13,7 @@ class ILXBibleViewer : public ILXViewer
 public:
     // The Bible of the selected tab; null when none is selected.
     virtual TLXBibleModule *CurrentBible() const = 0;
-    // Shows and selects the Bible's tab (which loads it); Value is one of the open Bibles.
+    // Shows and selects the Bible's tab (which loads it); value is one of the open Bibles.
     virtual void SetCurrentBible(TLXBibleModule *value) = 0;
     // The active verse of the loaded page when there is one, else the verse last set.
     virtual int Verse() const = 0;

@@ -5,7 +5,7 @@
 
 class TLXCommentaryModule;
 
-// Entries are addressed by 0-based verse index (global verse number minus 1). In every load operation WantShow brings
+// Entries are addressed by 0-based verse index (global verse number minus 1). In every load operation wantShow brings
 // the Commentaries panel forward when this is the main commentary panel.
 class ILXCommentViewer : public ILXViewer
 {
@@ -19,8 +19,8 @@ public:
     virtual void LoadEntryTextByVerse0(int vNum0base, bool wantShow) = 0;
     // The comments on a range of global verses together.
     virtual void LoadEntryTextByVerseRange(int firstVerse, int lastVerse, bool wantShow) = 0;
-    // Selects commentary MNum (index in the open commentaries; again when Force) and loads the entry of VerseIndex0,
-    // marking HighLightVerseLow..HighLightVerseHi; a ThroughVerseIndex0 of 0 or more that differs from VerseIndex0
+    // Selects commentary mNum (index in the open commentaries; again when force) and loads the entry of verseIndex0,
+    // marking highLightVerseLow..highLightVerseHi; a throughVerseIndex0 of 0 or more that differs from verseIndex0
     // loads that range of entries instead.
     virtual void LoadModuleAndEntryByVerse0(int mNum, int verseIndex0, bool force, int highLightVerseLow,
                                             int highLightVerseHi, int throughVerseIndex0, bool wantShow) = 0;

@@ -15,13 +15,13 @@ public:
     virtual TLXDictionaryModule *CurrentDictionary() const = 0;
     // The current entry index; -1 when none.
     virtual int Entry() const = 0;
-    // Selects the open book whose title or short title equals DictName ignoring case (its tab made visible) and
+    // Selects the open book whose title or short title equals dictName ignoring case (its tab made visible) and
     // clears the current entry; nothing when no book matches.
     virtual void SetDictByName(const QString &dictName) = 0;
     // Selects that book; nothing when it is already current.
     virtual void SetDictByClass(TLXDictionaryModule *newDict) = 0;
-    // Selects the book when it is not current and loads entry EntryNum, marking verse references
-    // HiLightVerseLow..HiLightVerseHi (0 for none); recorded in the panel's history.
+    // Selects the book when it is not current and loads entry entryNum, marking verse references
+    // hiLightVerseLow..hiLightVerseHi (0 for none); recorded in the panel's history.
     virtual void SetDictAndEntry(TLXDictionaryModule *newDict, int entryNum, int hiLightVerseLow,
                                  int hiLightVerseHi) = 0;
 };

@@ -23,7 +23,7 @@ public:
     // The module whose entry is being edited; none when none.
     virtual TLXModuleRef EditingModule() const = 0;
     virtual bool GetEditorShowing() const = 0;
-    // Opens an entry: of a user commentary when Entry is a 0-based verse index, of a user book when it is a title
+    // Opens an entry: of a user commentary when entry is a 0-based verse index, of a user book when it is a title
     // index; nothing for no module. While another entry is open it refuses with "You are already using the
     // editor. You must finish your current editing before editing something else." and focuses the editor; the same
     // entry is only focused.
@@ -38,15 +38,15 @@ public:
     virtual void UpdateDesignScale() = 0;
     // Pastes the clipboard into the visible view.
     virtual void DoPaste() = 0;
-    // Window is the editor window itself.
+    // window is the editor window itself.
     virtual bool SameHWND(const QWidget *window) const = 0;
 
 protected:
     virtual ~ILXModuleEntryEditor() = default;
 };
 
-// Returns the editor; with Create, makes the window (owned by the application) when none exists. Null when no window
-// exists and Create is False.
+// Returns the editor; with create, makes the window (owned by the application) when none exists. Null when no window
+// exists and create is False.
 using EditorFormGetter = std::function<ILXModuleEntryEditor *(bool create)>;
 
 // The registered editor window class: its meta object (to recognise the editor among open windows) and a factory of
@@ -72,9 +72,9 @@ void EditorStartEditor(TLXModuleRef module, int entry);
 bool EditorIsEditing();
 // Null when no editor exists or it is not editing.
 TLXModuleRef GetEditorEditingModule();
-// When an editor exists: InsertResourceLink, then FocusEditor when Focus.
+// When an editor exists: InsertResourceLink, then FocusEditor when focus.
 void EditorInsertText(const QString &text, bool focus);
-// While an entry is being edited and 1 <= VerseNum <= 31102: inserts "#<reference># " and focuses the editor. The
+// While an entry is being edited and 1 <= verseNum <= 31102: inserts "#<reference># " and focuses the editor. The
 // reference is written by the reference Bible with its short book names (the user's own abbreviation first),
 // "%s %d:%d", or "%s %d" for a one-chapter book. Anything else (or no reference Bible) does nothing.
 void EditorInsertVerseRef(int verseNum);

@@ -82,16 +82,16 @@ public:
     virtual void PostLXMessageTo(uint32_t wm) = 0;
 
     // --- searches and tools
-    // Searches the entries of one book or commentary into a search-results panel. With Prompt a "Quick search in "
-    // dialog asks first and the edited text is searched as a phrase; without, SearchText is a search expression.
+    // Searches the entries of one book or commentary into a search-results panel. With prompt a "Quick search in "
+    // dialog asks first and the edited text is searched as a phrase; without, searchText is a search expression.
     // Nothing for a null module.
     virtual void ExecuteSimpleResourceSearch(const QString &searchText, TLXDictionaryModule *module, bool prompt) = 0;
     // The related-verses tool for one range, for a range list, and for a range list of search results.
     virtual void ExecuteRelatedVerseSearch(TLXBibleModule *bibleModule, int startVerse, int endVerse) = 0;
     virtual void ExecuteRelatedVerseSearch(TLXBibleModule *bibleModule, const TVerseRangeList &vrl) = 0;
     virtual void ExecuteRelatedVerseSearchFromResults(TLXBibleModule *bibleModule, const TVerseRangeList &vrl) = 0;
-    // Prompt: the Bible search dialog with the cleaned text and the Bible of that abbreviation selected. Otherwise
-    // searches at once in that Bible (else the Bible panel's), within SearchRanges when given (may be null).
+    // prompt: the Bible search dialog with the cleaned text and the Bible of that abbreviation selected. Otherwise
+    // searches at once in that Bible (else the Bible panel's), within searchRanges when given (may be null).
     virtual void ExecuteBibleSearch(const QString &searchText, const QString &bibleAbbreviation, bool prompt,
                                     const TVerseRangeList *searchRanges) = 0;
     // Shows "Searching..." and the hourglass, runs the search and shows its hits (LoadBibleSearchVerseList), or
@@ -104,14 +104,14 @@ public:
     virtual void MarkScheduleItemReadFromResourceView(const TActiveReadingSegment &readingSegment) = 0;
 
     // --- links, verse lists and navigation
-    // Follows an internal link in the context of SenderFrame's module (SenderFrame may be null); an unusable link does
-    // nothing. HighLightData marks the hits in the target; CtrlAction applies the user's Ctrl-click choice; Focus
+    // Follows an internal link in the context of senderFrame's module (senderFrame may be null); an unusable link does
+    // nothing. highLightData marks the hits in the target; ctrlAction applies the user's Ctrl-click choice; focus
     // focuses the target panel.
     virtual void LoadResourceLink(const QString &src, const TLXSearchKeysData &highLightData, bool ctrlAction,
                                   bool focus, QWidget *senderFrame) = 0;
     // The same without search keys.
     virtual void LoadResourceLink(const QString &src, bool ctrlAction, bool focus, QWidget *senderFrame) = 0;
-    // LoadVerseList with ACaption as panel caption and StatusDesc as description.
+    // LoadVerseList with aCaption as panel caption and statusDesc as description.
     virtual void LoadReferenceVerseList(const TVerseList &verses, const QString &statusDesc, const QString &aCaption,
                                         TLXBibleModule *bible) = 0;
     // Search hits with their search data (so hits are marked) into the reused or a new verse-list panel, captioned
@@ -123,9 +123,9 @@ public:
     // Any verse list into the reused or a new verse-list panel; an empty list does nothing.
     virtual void LoadVerseList(const TVerseList &verses, const QString &panelCaption, const QString &desc,
                                TLXBibleModule *bible) = 0;
-    // Goes to a verse: remembers NewVerse, limits the first range of tvl in place to the verse count of its first
+    // Goes to a verse: remembers newVerse, limits the first range of tvl in place to the verse count of its first
     // verse's chapter, synchronises the commentary panel and the verse guide, shows the list's references in the omni
-    // search box when the first range spans more than one verse, sets NewVerse on the Bible panel and keeps the list
+    // search box when the first range spans more than one verse, sets newVerse on the Bible panel and keeps the list
     // as the last go-to range.
     virtual void DoGoToVerseActions(TVerseRangeList &tvl, int newVerse) = 0;
     // Acts on a double-clicked Bible word by the setting DblClickBibleWordAction.
@@ -133,18 +133,18 @@ public:
     // The verse's reference in the omni search box and the go-to-verse synchronisation; the verse becomes the last
     // go-to range.
     virtual void BibleVerseTagDoubleClicked(uint16_t verse, bool fromWidget) = 0;
-    // A clone of a Bible, commentary or book panel (SourceFrame is one of them), loaded at once when LoadContent,
-    // placed near the mouse when NearMouse; returns the clone.
+    // A clone of a Bible, commentary or book panel (sourceFrame is one of them), loaded at once when loadContent,
+    // placed near the mouse when nearMouse; returns the clone.
     virtual ILXViewer *SpawnClonePanel(QWidget *sourceFrame, bool loadContent, bool nearMouse) = 0;
     // The same for a panel given by its interface.
     virtual ILXViewer *SpawnClonePanel(ILXViewer *sourceFrame, bool loadContent, bool nearMouse) = 0;
     // Shows the reference-links window near the mouse.
     virtual void ShowBookRefControl() = 0;
-    // The status-bar text, painted at once; while DisableAutoHint, control hints do not overwrite it.
+    // The status-bar text, painted at once; while disableAutoHint, control hints do not overwrite it.
     virtual void SetStatusText(const QString &statusText, bool disableAutoHint) = 0;
     // Sends the trimmed word to the Topic Guide when DblClickResourceTopicGuide is on.
     virtual void ResourceWordDoubleClicked(const QString &clickedWord) = 0;
-    // True when a module shortcut bound to the key names an open module; unless OnlyCheck, that module is then shown
+    // True when a module shortcut bound to the key names an open module; unless onlyCheck, that module is then shown
     // and focused.
     virtual bool HandleCustomShortcut(TShortCut shortcut, bool onlyCheck) = 0;
     // Pauses, resumes, or starts the chapter (or verse list) audio of the focused panel.
@@ -157,11 +157,11 @@ public:
     virtual void HandleModuleFileModificationException(TLXDictionaryModule *module, const Exception &e) = 0;
 
     // --- display refresh
-    // Re-renders every Bible panel and, unless OnlyTrueBiblePanels, every verse-list panel and search-results tree.
+    // Re-renders every Bible panel and, unless onlyTrueBiblePanels, every verse-list panel and search-results tree.
     virtual void UpdateBibleTextDisplays(bool saveScrollPos, bool onlyTrueBiblePanels) = 0;
     // Rebuilds the active verse guide and reloads the Topic Guide.
     virtual void ReloadGuides() = 0;
-    // Re-syncs the tabs of every commentary and book panel and reloads those that show OnlyWithModule (all when
+    // Re-syncs the tabs of every commentary and book panel and reloads those that show onlyWithModule (all when
     // null).
     virtual void ReloadCmtyAndDictPanels(TLXModuleRef onlyWithModule) = 0;
     // Marks the table-of-contents window out of date when it exists.
@@ -204,11 +204,11 @@ public:
                                                     bool immediate, bool quickConc) = 0;
     // The HTML preview of a book's best-matching entry; empty when the book has no entry.
     virtual QString GetHoverClickBookEntryPreview(TLXDictionaryModule *bookModule, const QString &entryTitle) = 0;
-    // The program folder followed by "Images/"; ForHTML: without the trailing separator.
+    // The program folder followed by "Images/"; forHtml: without the trailing separator.
     virtual QString GetImageStoreDir(bool forHtml) = 0;
     // The caption of the docking control or clone window that holds the control; ignored for the main panels.
     virtual void SetDockingCaption(QWidget *srcControl, const QString &newCaption) = 0;
-    // The verse guide for the range, in the active verse-guide panel or a new one (not docked when NoDock).
+    // The verse guide for the range, in the active verse-guide panel or a new one (not docked when noDock).
     virtual void LoadVerseGuide(int first, int last, const QString &desc, bool noDock) = 0;
     // The module-set editor on the set controlling the tabs, else the preferences' visible-tabs page; then
     // TabsChanged. Modal.
@@ -255,7 +255,7 @@ public:
     // The program's version text.
     virtual QString GetFileVersion() = 0;
     // Sets the audio player up again for the active linked audio Bible, reading the audio link file first when
-    // LoadDataFile.
+    // loadDataFile.
     virtual void InitializeAudio(bool loadDataFile) = 0;
     // A plain-text report for support.
     virtual QString GetSystemInformation() = 0;
@@ -308,16 +308,16 @@ public:
     // The logged module load errors in the information window; nothing when there are none.
     virtual void ShowModuleLoadErrorLog() = 0;
     // A new list, owned by the caller, of the program's key shortcuts ("Main", "Image Viewer", "Editor" and, unless
-    // ForCustomCheck, every other open window), with the module shortcuts when IncludeCustom.
+    // forCustomCheck, every other open window), with the module shortcuts when includeCustom.
     virtual std::unique_ptr<TovShortcutList> GetNewCompleteShortcutList(bool forCustomCheck, bool includeCustom) = 0;
     virtual bool GetHasModuleLoadErrors() = 0;
     // Refreshes the captions and hints of the ten bookmark actions.
     virtual void BookmarkChanged() = 0;
     // The dialog's initial folder from section "InitialDirs" of the preferences store, under the dialog's own name or
-    // SettingsName; True when a remembered folder that still exists was used, else the documents folder.
+    // settingsName; True when a remembered folder that still exists was used, else the documents folder.
     virtual bool LoadOpenDialogInitialDir(QFileDialog *openDialog) = 0;
     virtual bool LoadOpenDialogInitialDir(QFileDialog *openDialog, const QString &settingsName) = 0;
-    // Remembers the folder of the dialog's chosen file, or of FileName under SettingsName.
+    // Remembers the folder of the dialog's chosen file, or of fileName under settingsName.
     virtual void SaveOpenDialogInitialDirFromFilename(QFileDialog *openDialog) = 0;
     virtual void SaveOpenDialogInitialDirFromFilename(const QString &fileName, const QString &settingsName) = 0;
     // Fills the menu with one item per range (at most 30, then a disabled "..."), a separator and "Load Verse List";

@@ -25,7 +25,7 @@ class IlxToolWindow
 public:
     // Display settings of these kinds were changed and applied: a window showing such content refreshes it.
     virtual void NotifyPropsChanged(TPropsChangeTypes propsTypes) = 0;
-    // The global zoom percentage of HTML views is now Zoom.
+    // The global zoom percentage of HTML views is now zoom.
     virtual void NotifyGlobalZoomChanged(int zoom) = 0;
     // The main window is about to close: save position and state.
     virtual void NotifyAppClosing() = 0;

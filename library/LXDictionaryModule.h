@@ -43,7 +43,7 @@ using TEntrySet = std::optional<TBooleanArray>;
 // The ascending numbers of the set entries; empty for no value.
 TEntryIndexArray EntryBitsToIndexArray(const TEntrySet &bits);
 
-// Asks ShouldContinue (when set) with no sender, as library searches do; true when the search may go on.
+// Asks shouldContinue (when set) with no sender, as library searches do; true when the search may go on.
 bool LibrarySearchMayContinue(const TShouldContinueSearch &shouldContinue);
 
 // Read from any thread without locks (the word list and the title lookup guard their own state). Reads fail fast
@@ -52,7 +52,7 @@ bool LibrarySearchMayContinue(const TShouldContinueSearch &shouldContinue);
 class TLXDictionaryModule
 {
 public:
-    // Opens the file; writable only with AttemptWritable when the file is a user module the process can write.
+    // Opens the file; writable only with attemptWritable when the file is a user module the process can write.
     // Raises EModuleLoadError (missing file, bad id, bad checksum, a block outside the file), EOSError and the
     // inflation errors of damaged blocks.
     TLXDictionaryModule(const QString &moduleFileName, bool attemptWritable);
@@ -79,7 +79,7 @@ public:
     bool Is32Bit() const { return F32Bit; }
     TModuleBuildType ModuleBuildType() const { return FModuleBuildType; }
     uint32_t StoredHeaderHash() const { return FInfo.ModuleHash(); }
-    // The Adler-32 update of Init over header bytes 0..510.
+    // The Adler-32 update of init over header bytes 0..510.
     uint32_t ComputeHeaderHash(uint32_t init) const { return FInfo.ComputeHash(init); }
     bool HasStemmedHashes() const { return FStemmedHashes != nullptr; }
 
@@ -102,10 +102,10 @@ public:
     // over it, so a crash leaves the old or the new file. When the replacement fails the old file stays, the object
     // keeps the header it read last and the backup copy stays, named by BackupFile, for the failure report. A book
     // operation given an entry number raises when another writer changed the module while this one waited for the
-    // lock, as the number may then name another entry. WorkBible writes verse references and commentary titles; a
+    // lock, as the number may then name another entry. workBible writes verse references and commentary titles; a
     // commentary must be given one, a book without one uses ReferenceBible where it needs a Bible.
 
-    // Stores Text as the text of entry Entry (for a commentary, the verse index); empty text removes it.
+    // Stores text as the text of entry entry (for a commentary, the verse index); empty text removes it.
     void SaveEntry(const QString &text, int32_t entry, const TLXBibleModule *workBible);
     // Adds an entry without text to a book at its place in title order. A title equal to another one ignoring case
     // raises "String list does not allow duplicates". A book whose titles are out of order is rebuilt in full,
@@ -114,13 +114,13 @@ public:
     // Adds one entry per line to a book: all of them or, on any failure, none. More than 50 lines rebuild the book
     // in full. Raises "Too many entry titles." when the book would reach MaxEntryCountSupported entries.
     void CreateMultipleNewEntries(const QStringList &stringList, const TLXBibleModule *workBible);
-    // Removes entry Entry of a book (a commentary removes a comment with its own DeleteEntry).
+    // Removes entry entry of a book (a commentary removes a comment with its own DeleteEntry).
     void DeleteEntry(int32_t entry);
-    // Gives entry Entry of a book a new title, keeping its text: one new file, all or nothing.
+    // Gives entry entry of a book a new title, keeping its text: one new file, all or nothing.
     void RenameEntry(int32_t entry, const QString &newTitle, const TLXBibleModule *workBible);
-    // Builds the module anew from List (titles with their text lines) as version 5 and replaces the file with it.
+    // Builds the module anew from list (titles with their text lines) as version 5 and replaces the file with it.
     void RebuildUserModule(const std::vector<TLXBuildEntry> &list, const TLXBibleModule *workBible);
-    // Makes MemoryStream, a whole user-module file of this module's kind, the module's file. Raises, changing
+    // Makes memoryStream, a whole user-module file of this module's kind, the module's file. Raises, changing
     // nothing, for an image that is not one.
     void ReplaceModuleDataFile(const QByteArray &memoryStream);
     // Copies the file to a new "backup-" file in the temporary folder (or beside the module when that folder cannot
@@ -140,12 +140,12 @@ public:
     // a module that is not a user module. Raises, touching nothing, for an abbreviation that cannot name a file
     // and when a module file or asset folder of the new name exists already.
     void RenameModule(const QString &title, const QString &abbreviation);
-    // Writes a copy of the file to Stream; with ForceReadOnly a user module's copy opens as a read-only user build.
+    // Writes a copy of the file to stream; with forceReadOnly a user module's copy opens as a read-only user build.
     void CloneToStream(QIODevice &stream, bool forceReadOnly) const;
     // The module's asset folder with a trailing '/', empty when it does not exist.
     QString AssetPath() const;
     // Renames the asset folder for a new short title; true without doing anything when the short title is the
-    // same or there is no asset folder. False with ErrorText when the name cannot be used, when a folder or module
+    // same or there is no asset folder. False with errorText when the name cannot be used, when a folder or module
     // file of the new name exists (nothing is touched then), or when the move fails.
     bool RenameAssetFolder(const QString &newShortTitle, QString &errorText);
 
@@ -165,7 +165,7 @@ public:
     // The indexed words (case-sensitive, sorted by the collation's case-sensitive form), built once on first use;
     // word i has the entries WordEntries(i). Null while the file is being replaced.
     TLXResourceWordListPtr IndexedWordList() const;
-    // Builds the list when absent; ListWasAlreadyExtracted tells whether it was there.
+    // Builds the list when absent; listWasAlreadyExtracted tells whether it was there.
     void ForceWordListExtraction(bool &listWasAlreadyExtracted) const;
     // Drops the module's reference to the list; readers holding it keep it alive.
     void ReclaimWordListMemory() const;
@@ -177,7 +177,7 @@ public:
     // --- verse links (verse index = global verse number - 1)
     bool CheckForVerseLinks(int32_t verseIndex) const;
     TEntryIndexArray GetVerseLinks(int32_t verseIndex) const;
-    // Sets the bits of the verse's entries; nothing when Bits has fewer items than EntryCount.
+    // Sets the bits of the verse's entries; nothing when bits has fewer items than EntryCount.
     void MarkVerseLinks(int32_t verseIndex, TBooleanArray &bits) const;
     // Ascending global verse numbers that have at least one entry.
     TVerseList AllReferencedVerses() const;
@@ -185,22 +185,22 @@ public:
     // --- title lookup
     // The stored stemmed hash of the entry's title, else the hash computed from it; 0 outside the entries.
     uint32_t GetStemmedEntryTitleHash(int32_t entryIndex) const;
-    // The entry whose title best matches Text: the same title ignoring case, a plural, a title of the same stem, a
-    // title close in spelling near Text's sorted place; FoundGoodMatch tells whether one of those was found,
-    // otherwise the result is the place where Text would sort. 0 without a good match for an empty module or
+    // The entry whose title best matches text: the same title ignoring case, a plural, a title of the same stem, a
+    // title close in spelling near text's sorted place; foundGoodMatch tells whether one of those was found,
+    // otherwise the result is the place where text would sort. 0 without a good match for an empty module or
     // text. Raises "Attempt to access module while being updated." while the file is being replaced.
     int32_t GetBestMatchingEntry(const QString &text, bool &foundGoodMatch) const;
 
     // --- searches, answered from the word index; only phrases of several words read entries, on
-    // SearchThreadPool. FirstEntry and LastEntry bound the entries (inclusive; -1 for the first or last). Matched
-    // index words go into SearchKeysData (one node per phrase or word searched). ShouldContinue is asked with no
-    // sender; when it stops a search the result holds only confirmed entries and Stopped (when given) is set.
-    // All raise "Attempt to access module while being updated." while the file is being replaced.
+    // SearchThreadPool. firstEntry and lastEntry bound the entries (inclusive; -1 for the first or last). Matched
+    // index words go into searchKeysData (one node per phrase or word searched). shouldContinueSearchProc is asked with
+    // no sender; when it stops a search the result holds only confirmed entries and stopped (when given) is set. All
+    // raise "Attempt to access module while being updated." while the file is being replaced.
 
-    // Text looked up as one word with its modifiers.
+    // text looked up as one word with its modifiers.
     TEntryIndexArray GetEntriesWithWord(const QString &text, TLXResourceSearchOptions searchOptions,
                                         TLXSearchKeysData &searchKeysData, int32_t firstEntry, int32_t lastEntry) const;
-    // Text as one phrase.
+    // text as one phrase.
     TEntryIndexArray GetEntriesWithPhrase(const QString &text, TLXResourceSearchOptions searchOptions,
                                           TLXSearchKeysData &searchKeysData,
                                           const TShouldContinueSearch &shouldContinueSearchProc, int32_t firstEntry,
@@ -212,7 +212,7 @@ public:
                                                   const TShouldContinueSearch &shouldContinueSearchProc,
                                                   int32_t firstEntry, int32_t lastEntry, bool *stopped = nullptr) const;
     // The entries of one word of the word list with the modifiers "~", "=", "_", "*", "?"; each index word that
-    // matched is added to Term.
+    // matched is added to term.
     TBooleanArray GetBoolArrayEntriesWithWord(const QString &word, TLXResourceSearchOptions options, int32_t firstEntry,
                                               int32_t lastEntry, TLXSearchKeyMatchingWords &term) const;
 
@@ -225,7 +225,7 @@ protected:
     // Re-reads the header and remaps the arrays (after opening, and after every replacement of the file).
     void ReadModuleHeader();
     void DetectModuleBuildType();
-    // Raises "Attempt to access module while being updated." while FModifying unless AllowWhileModifying;
+    // Raises "Attempt to access module while being updated." while FModifying unless allowWhileModifying;
     // "Entry data pointer beyond file size..." for a block outside the file; the inflation errors.
     QString DecodeEntryData(const TCompressedStringData &record, bool allowWhileModifying) const;
     QString ReadCompressedString(const TCompressedStringData &record, bool allowWhileModifying) const;

@@ -134,7 +134,7 @@ struct TLXDictionaryModule::TSearch
                 set.SetItemValue(i, false);
     }
 
-    // Sets the entries of index word Item that lie in the range.
+    // Sets the entries of index word item that lie in the range.
     void SetEntriesTrue(TBooleanArray &result, int64_t item) const
     {
         for (const int32_t entry : Module.WordEntries(item)) {

@@ -36,7 +36,7 @@ template <typename TArray> int IndexIn(const TArray &array, const void *object)
     return -1;
 }
 
-// The last module of the array whose short title matches Text after lower-casing by the user's locale.
+// The last module of the array whose short title matches text after lower-casing by the user's locale.
 template <typename TModule> TModule *LastByShortTitle(const std::vector<TModule *> &array, const QString &text)
 {
     const QString wanted = AnsiLowerCase(text);
@@ -46,7 +46,7 @@ template <typename TModule> TModule *LastByShortTitle(const std::vector<TModule 
     return nullptr;
 }
 
-// The first of Bibles, books, commentaries for which Matches holds.
+// The first of Bibles, books, commentaries for which matches holds.
 template <typename TMatches> TLXModuleRef FirstModule(TMatches matches)
 {
     for (TLXBibleModule *bible : BibleModules)

@@ -70,12 +70,12 @@ extern TLXCommentaryModule *TSKCommentaryModule;
 class TLoadedModuleNames
 {
 public:
-    // Adds Name at its sorted place (equal names ignoring case are kept, the new one after them).
+    // Adds name at its sorted place (equal names ignoring case are kept, the new one after them).
     void Add(const QString &name, TLXModuleRef module);
-    // Drops every name of Module.
+    // Drops every name of module.
     void Remove(TLXModuleRef module);
     void Clear();
-    // The first name equal to Name ignoring case, or -1.
+    // The first name equal to name ignoring case, or -1.
     int IndexOf(const QString &name) const;
     bool Contains(const QString &name) const { return IndexOf(name) >= 0; }
     int Count() const { return static_cast<int>(FNames.size()); }
@@ -94,7 +94,7 @@ extern TLoadedModuleNames LoadedModuleNames;
 
 // Index in BibleModules, else CommentaryModules, else BookModules (the index does not say which); -1 in none.
 int ModuleIndex(TLXModuleRef module);
-// The book (commentary) whose short title equals Text after both are lower-cased by the user's locale; the last of
+// The book (commentary) whose short title equals text after both are lower-cased by the user's locale; the last of
 // several; null when none.
 TLXDictionaryModule *FindBookByShortTitle(const QString &text);
 TLXCommentaryModule *FindCommentaryByShortTitle(const QString &text);
@@ -115,7 +115,7 @@ TLXModuleRef FindModuleByShortTitle(const QString &shortTitle);
 bool AnyEditableCommentaryOpen();
 bool AnyEditableBookOpen();
 bool AnyEditableModuleOpen();
-// Short titles of the open Bibles, books, then commentaries whose file lies directly in Folder (given with its
+// Short titles of the open Bibles, books, then commentaries whose file lies directly in folder (given with its
 // trailing "/", compared ignoring case), each followed by a blank, the whole trimmed.
 QString ModulesInFolder(const QString &folder);
 // Whether the Bible's root module is ReferenceBible.

@@ -53,12 +53,12 @@ class TLXResourceInfo
 {
 public:
     TLXResourceInfo() { FBytes.fill(0); }
-    // The 515 bytes at P.
+    // The 515 bytes at p.
     static TLXResourceInfo Read(const uint8_t *p);
 
     const uint8_t *Data() const { return FBytes.data(); }
     QByteArray ToBytes() const;
-    // The Adler-32 update of Start over bytes 0..510.
+    // The Adler-32 update of start over bytes 0..510.
     uint32_t ComputeHash(uint32_t start) const;
 
     // Version 5..9 from LXid ("LX5RSC" .. "LX9RSC" with length byte 6); 0 for anything else.
@@ -80,7 +80,7 @@ public:
     void SetTitle(const QString &value);
     void SetShortTitle(const QString &value);
     void SetInternalID(const QString &value);
-    // Bytes 0..199; Value must fit (longer text is cut).
+    // Bytes 0..199; value must fit (longer text is cut).
     void SetNotice(const QByteArray &value);
 
     bool IsCommentary() const { return FBytes[LXResourceHeader::IsCommentary] != 0; }
@@ -101,7 +101,7 @@ public:
     void SetBlock(int field, const TCompressedStringData &value) { value.Write(At(field)); }
 
     uint32_t ModuleHash() const { return ReadLE32(At(LXResourceHeader::ModuleHash)); }
-    // Stamps the checksum computed from Start.
+    // Stamps the checksum computed from start.
     void StampHash(uint32_t start);
 
 private:
@@ -113,7 +113,7 @@ private:
     std::array<uint8_t, LXResourceHeader::Size> FBytes;
 };
 
-// The UTF-8 of Text cut to at most MaxBytes bytes without splitting a character (a surrogate pair stays whole).
+// The UTF-8 of text cut to at most maxBytes bytes without splitting a character (a surrogate pair stays whole).
 QByteArray Utf8CutAtCharBoundary(const QString &text, int maxBytes);
 
 // The text of an inflated block: UTF-8 after a byte-order mark; else, after skipping leading bytes 0..32 (never the

@@ -40,17 +40,17 @@ public:
     TSearchResultStore(const TSearchResultStore &) = delete;
     TSearchResultStore &operator=(const TSearchResultStore &) = delete;
 
-    // Appends a node for Module (none allowed) with EntryCount bits and new, empty keys; returns its index.
+    // Appends a node for module (none allowed) with entryCount bits and new, empty keys; returns its index.
     int AddNode(TLXModuleRef module, int32_t entryCount);
-    // Searches node Index with the store's text and options: a Bible by expression or as one phrase over the whole
-    // Bible (not interruptible), a commentary or book by its entry search (stoppable). Results are stored, and
-    // their number added to ResultCount, only when OnShouldContinueSearch still says continue afterwards and the
-    // search was not stopped. With ManageMemory a word list that the search had to extract is released again.
+    // Searches node searchResultsIndex with the store's text and options: a Bible by expression or as one phrase over
+    // the whole Bible (not interruptible), a commentary or book by its entry search (stoppable). Results are stored,
+    // and their number added to ResultCount, only when onShouldContinueSearch still says continue afterwards and the
+    // search was not stopped. With manageMemory a word list that the search had to extract is released again.
     void ExecuteSearch(int searchResultsIndex, const TShouldContinueSearch &onShouldContinueSearch, bool manageMemory);
     // Raise "Index out of range (%d)".
     TBigSearchNode GetResultNode(int index) const;
     PBigSearchNode GetResultNodePointer(int index);
-    // Drops Module from every node that refers to it.
+    // Drops module from every node that refers to it.
     void NilModuleInResults(TLXModuleRef module);
 
     int Count() const { return static_cast<int>(FResultNodes.size()); }

@@ -53,10 +53,10 @@ struct TModuleWordList
 // The notice text of every file we write (it fits the 200-byte field).
 QByteArray ResourceModuleNotice();
 
-// Writes a complete module file into Stream, which must be empty ("Stream position must be zero to begin with").
-// Commentaries get 31,102 verse slots titled "%s %d:%d" from Bible's short book names; book entries are sorted by
-// title ignoring case (equal titles in reverse input order) unless SortEntries is false. Version 5 to 7 writes the
-// 16-bit layout (65,535 or more entries raise before anything is written), 8 and 9 the 32-bit layout. Log, status
+// Writes a complete module file into stream, which must be empty ("Stream position must be zero to begin with").
+// Commentaries get 31,102 verse slots titled "%s %d:%d" from bible's short book names; book entries are sorted by
+// title ignoring case (equal titles in reverse input order) unless sortEntries is false. Version 5 to 7 writes the
+// 16-bit layout (65,535 or more entries raise before anything is written), 8 and 9 the 32-bit layout. logLines, status
 // bar and progress may be absent.
 void BuildResourceModule(QStringList *logLines, const TLXStatusBarCallback &statusBar, bool isCommentary,
                          const TLXBuildEntryList &entries, const QString &title, const QString &shortTitle,
@@ -70,8 +70,8 @@ void CreateEmptyUserBookModule(QByteArray &stream, const QString &title, const Q
 void CreateEmptyUserCommentaryModule(QByteArray &stream, const QString &title, const QString &shortTitle,
                                      const TLXBibleModule &bible);
 
-// The zlib stream (level 9) of the text's stored bytes: with RawUTF16 its UTF-16LE bytes; otherwise UTF-8 after
-// the byte-order mark when a character is U+0080 or above, else its 7-bit bytes. UncompressedLength receives the
+// The zlib stream (level 9) of the text's stored bytes: with rawUtF16 its UTF-16LE bytes; otherwise UTF-8 after
+// the byte-order mark when a character is U+0080 or above, else its 7-bit bytes. uncompressedLength receives the
 // byte count before compression.
 QByteArray CompressStringToBytes(const QString &text, uint32_t &uncompressedLength, bool rawUtF16);
 
@@ -79,14 +79,14 @@ QByteArray CompressStringToBytes(const QString &text, uint32_t &uncompressedLeng
 // chapter and the verse, so that titles always parse back when the module is built again.
 QString CommentaryVerseTitle(const TLXBibleModule &bible, int32_t verse);
 
-// Appends the compressed text to Stream and returns the block's pointer.
+// Appends the compressed text to stream and returns the block's pointer.
 TCompressedStringData AppendTextBlock(QByteArray &stream, const QString &text);
-// Stream's size as a file offset; raises when the file grows past what the format can address.
+// stream's size as a file offset; raises when the file grows past what the format can address.
 uint32_t StreamOffset(const QByteArray &stream);
 
-// Write the entry runs and then the record array at the end of Stream, and store the array's offset in Header.
+// Write the entry runs and then the record array at the end of stream, and store the array's offset in header.
 void WriteVerseIndex(QByteArray &stream, bool use32Bit, const TVerseEntryLists &verseLists, TLXResourceInfo &header);
-// Words in SortedWords order; the record of word i is record i.
+// Words in sortedWords order; the record of word i is record i.
 void WriteWordListIndex(QByteArray &stream, bool use32Bit, const QStringList &sortedWords,
                         const TModuleWordList &wordList, TLXResourceInfo &header);
 
@@ -95,8 +95,8 @@ void WriteWordListIndex(QByteArray &stream, bool use32Bit, const QStringList &so
 // Code 0 to 47, 58 to 64, 91 to 96 and 123 to 126, except the apostrophe and the hyphen, which belong to words.
 inline constexpr TCharSet ModuleWordSeparators = PunctuationChars - TCharSet{u'\'', u'-'};
 
-// Indexes the verse references of one entry text into VerseLists and rewrites its <scripref> elements as vrl tags
-// with the Bible's readable references. Parser and LinkExpression are made on first use and handed back, so one
+// Indexes the verse references of one entry text into verseLists and rewrites its <scripref> elements as vrl tags
+// with the Bible's readable references. parser and linkExpression are made on first use and handed back, so one
 // pair serves a whole build. Returns the warnings (unparsable references, long spans, unbalanced tags, vrl items
 // that are not hexadecimal, which are skipped), trimmed.
 QString IndexEntryVerseLinks(QString &text, const TLXBibleModule &bible, int32_t entryNumber,
@@ -105,7 +105,7 @@ QString IndexEntryVerseLinks(QString &text, const TLXBibleModule &bible, int32_t
 // Adds the words of a text (HTML mode for entry texts, plain for titles) with the entry number.
 void IndexEntryWords(const QString &text, int32_t entryNumber, TModuleWordList &wordList, bool htmlMode,
                      const TCharSet &separators = ModuleWordSeparators);
-// Appends EntryNumber to the word's entries unless it is the last one already.
+// Appends entryNumber to the word's entries unless it is the last one already.
 void AddWordOccurrence(const QString &word, int32_t entryNumber, TModuleWordList &wordList);
 // The vrl list text: upper-case hexadecimal first verses, "+" and the hexadecimal distance for longer ranges,
 // joined by ",".

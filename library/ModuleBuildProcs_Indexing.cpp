@@ -34,7 +34,7 @@ void AddRange(TVerseEntryLists &verseLists, const TVerseRange &range, int32_t en
         AddVerse(verseLists, verse, entryNumber);
 }
 
-// A run of 1..MaxDigits hexadecimal digits and nothing else.
+// A run of 1..maxDigits hexadecimal digits and nothing else.
 bool ReadHex(QStringView text, qsizetype maxDigits, int64_t &value)
 {
     if (text.isEmpty() || text.size() > maxDigits)

@@ -64,7 +64,7 @@ public:
         FLookup = std::make_unique<TLXDictionaryModule>(file, false);
     }
 
-    // The existing title Target names, or empty.
+    // The existing title that target names, or empty.
     QString Resolve(const QString &target)
     {
         const QString key = target.simplified();

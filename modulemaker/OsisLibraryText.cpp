@@ -120,7 +120,7 @@ public:
         EnsureParagraph();
         FOut += text;
     }
-    // Writes Html inside the current paragraph (inline markup).
+    // Writes html inside the current paragraph (inline markup).
     void Inline(const QString &html)
     {
         if (Skipping() || html.isEmpty())
@@ -141,7 +141,7 @@ public:
         Inline(html);
         FStack.push_back(element);
     }
-    // Ends the element Name and any element left open inside it; CloseCapture receives a collected text.
+    // Ends the element name and any element left open inside it; closeCapture receives a collected text.
     void Close(const QString &name, const std::function<QString(const TOpen &, const QString &)> &closeCapture = {})
     {
         for (size_t i = FStack.size(); i-- > 0;) {

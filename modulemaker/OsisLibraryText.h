@@ -33,7 +33,7 @@ bool HtmlHasText(const QString &html);
 QString MhccEntryToHtml(const QString &osis);
 
 // A topic entry: lb becomes br, list and item ul and li, Bible references vrl tags; a topic reference becomes a
-// link "lectrix://book+Nave/<title>" when TopicTitle gives the existing title it names, else its text alone.
+// link "lectrix://book+Nave/<title>" when topicTitle gives the existing title it names, else its text alone.
 QString NaveEntryToHtml(const QString &osis, const std::function<QString(const QString &target)> &topicTitle);
 
 // A lexicon entry as three lines: the headword (word in a span of class "lxunicodegreek" or "lxunicodehebrew",

@@ -23,7 +23,7 @@ struct TOsisTag
 // The tag between "<" and ">". Attributes are name="value" or name='value'; anything else between them is skipped.
 TOsisTag ParseOsisTag(QStringView body);
 
-// Calls OnText for the text before each tag (also when it is empty) and for the rest after the last tag, and OnTag
+// Calls onText for the text before each tag (also when it is empty) and for the rest after the last tag, and onTag
 // for each element tag (comments and declarations skipped), in order. The source is not always well-formed: an "<"
 // without its ">" starts text that runs to the end.
 void ScanOsis(const QString &osis, const std::function<void(QStringView)> &onText,

@@ -21,7 +21,7 @@ struct TSwordEntry
 // text is every line up to the next "$$$" line, joined by line breaks, without the last line break.
 std::vector<TSwordEntry> ParseSwordExport(const QByteArray &utf8);
 
-// Runs "mod2imp <Module>" as a separate process (the program is found on PATH unless program is a path) and
+// Runs "mod2imp <module>" as a separate process (the program is found on PATH unless program is a path) and
 // parses its output; a swordPath makes the program read its modules from there. Raises ESwordExportError when the
 // program cannot run, fails or prints nothing.
 std::vector<TSwordEntry> ExportSwordModule(const QString &module, const QString &program = QStringLiteral("mod2imp"),

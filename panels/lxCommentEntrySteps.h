@@ -10,10 +10,10 @@
 // Answers whether the 0-based verse index has an entry.
 using TEntryExistsTest = std::function<bool(int verseIndex0)>;
 
-// SlotCount slots, filled in order with index + 1 for every index 0 .. VerseCount - 1 that has an entry; verses
+// slotCount slots, filled in order with index + 1 for every index 0 .. verseCount - 1 that has an entry; verses
 // beyond the last slot are dropped, slots without a verse stay 0.
 TVerseList BuildEntryVerseList(int slotCount, int verseCount, const TEntryExistsTest &hasEntry);
 
-// Walks from Start (wrapping from below 0 to VerseCount - 1 and from VerseCount to 0) by Direction (+1 or -1) and
-// returns the first index that equals Stop or has an entry. At most one pass over the indexes: -1 when none is found.
+// Walks from start (wrapping from below 0 to verseCount - 1 and from verseCount to 0) by direction (+1 or -1) and
+// returns the first index that equals stop or has an entry. At most one pass over the indexes: -1 when none is found.
 int StepToEntry(int start, int stop, int direction, int verseCount, const TEntryExistsTest &hasEntry);

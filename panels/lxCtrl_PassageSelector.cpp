@@ -94,8 +94,8 @@ void TlxPassageSelector::ShowPassage()
     selectAll();
 }
 
-// AllowEmpty: a blank text empties the passage (True). Otherwise every reference in the text counts; none found gives
-// False with the passage unchanged, and with Prompt a beep, the helper's explanation and the text selected. Normalize
+// allowEmpty: a blank text empties the passage (True). Otherwise every reference in the text counts; none found gives
+// False with the passage unchanged, and with prompt a beep, the helper's explanation and the text selected. normalize
 // rewrites the text as the passage's caption.
 bool TlxPassageSelector::ValidatePassageText(bool allowEmpty, bool prompt, bool normalize)
 {

@@ -102,12 +102,12 @@ private:
 // The explanation of the last rejection of ValidateBookAbbreviation; empty after a success.
 extern QString BookAbbreviationError;
 
-// Whether Abbreviation is a usable short name of book BookNumber in Bible: at least two characters besides a final
+// Whether abbreviation is a usable short name of book bookNumber in bible: at least two characters besides a final
 // period, an optional leading digit and letters only, and recognised as exactly that book.
 bool ValidateBookAbbreviation(const TLXBibleModule &bible, int bookNumber, const QString &abbreviation);
 // A to Z and a to z only.
 bool IsAsciiLetter(QChar ch);
-// A line of a label in square brackets and references: the first bracketed text becomes Label, the text without any
-// bracketed part becomes References (both trimmed), and the references recognised in it are the result.
+// A line of a label in square brackets and references: the first bracketed text becomes label, the text without any
+// bracketed part becomes references (both trimmed), and the references recognised in it are the result.
 TVerseRangeList ParseLabeledReferences(TVerseLinkRegex &parser, const QString &text, QString &label,
                                        QString &references);

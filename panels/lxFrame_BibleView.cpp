@@ -453,7 +453,7 @@ void TFrameBibleView::GoToVerse(int aVerse, bool doScroll, bool quiet, bool allo
         if (aVerse < 1 || aVerse > bible->NumberOfVerses())
             aVerse = 1;
     }
-    // 2-4. Chapter audio (keeping or stopping it, KeepAudio) comes with the audio commands.
+    // 2-4. Chapter audio (keeping or stopping it, keepAudio) comes with the audio commands.
     Q_UNUSED(keepAudio);
     if (coverView) {
         FFrameResourceView1->CoverForReload();

@@ -90,7 +90,7 @@ public:
     void PrevChapter();
     // The chapter of Proverbs for today's day of the month.
     void ActionProverbExecute();
-    // Re-renders the chapter with the current display properties; SaveScrollPos keeps the pixel position, else the
+    // Re-renders the chapter with the current display properties; saveScrollPos keeps the pixel position, else the
     // top verse is kept.
     void Reload(bool saveScrollPos);
     // The global Bible display preferences over the panel's own, keeping its margin toggles, compare version and
@@ -99,7 +99,7 @@ public:
     void SetActiveReadingSegment(const TActiveReadingSegment &activeReadingSegment, bool allowReload);
 
     // --- history
-    // Steps Count + 1 entries back (forward); nothing for an index outside the list.
+    // Steps count + 1 entries back (forward); nothing for an index outside the list.
     void GoBack(int count);
     void GoForward(int count);
     void PerformBackIfFocusedFrame();
@@ -112,7 +112,7 @@ public:
     void FillHistoryMenu(QMenu *menu, bool back);
 
     // --- tabs
-    // The next visible tab after the current one (before it when Reverse), wrapping; nothing when no other is visible.
+    // The next visible tab after the current one (before it when reverse), wrapping; nothing when no other is visible.
     void NextTab(bool reverse);
     void BackToFavoriteTab();
     void BackToPreviousVisibleTab();

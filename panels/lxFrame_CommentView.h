@@ -59,11 +59,11 @@ public:
     // --- ILXCommentViewer
     TLXCommentaryModule *CurrentCommentary() const override;
     int Entry() const override { return FCurrentEntry; }
-    // Value is a row of the selector list; a row outside the commentary's titles does nothing.
+    // value is a row of the selector list; a row outside the commentary's titles does nothing.
     void LoadEntryTextByNum(int value, bool wantShow) override;
     void LoadEntryTextByVerse0(int vNum0base, bool wantShow) override;
     void LoadEntryTextByVerseRange(int firstVerse, int lastVerse, bool wantShow) override;
-    // An MNum outside the tabs does nothing.
+    // An mNum outside the tabs does nothing.
     void LoadModuleAndEntryByVerse0(int mNum, int verseIndex0, bool force, int highLightVerseLow, int highLightVerseHi,
                                     int throughVerseIndex0, bool wantShow) override;
 
@@ -89,7 +89,7 @@ public:
     void SetHighlightData(const TLXSearchKeysData &skd);
     void ClearHighlightDataAfterLoad();
     void PositionToNamedAnchor(const QString &anchor);
-    // MatchCase is not used.
+    // matchCase is not used.
     bool Find(const QString &findString, bool matchCase);
     QString SelectedText();
     bool HTMLFocused();
@@ -102,7 +102,7 @@ public:
     void PrintDisplayedHTML();
     void DoScaling() {}
 
-    // History: Count 0 is the newest item.
+    // History: count 0 is the newest item.
     void GoBack(int count);
     void GoForward(int count);
     // Previous and next entry of the commentary, wrapping at the ends; nothing with an empty selector list.

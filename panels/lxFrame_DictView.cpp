@@ -71,7 +71,7 @@ private:
     T FOld;
 };
 
-// Runs Action; a module failure (a module being rebuilt, a vanished file) ends in a beep instead of leaving an event
+// Runs action; a module failure (a module being rebuilt, a vanished file) ends in a beep instead of leaving an event
 // handler.
 template <typename TAction> void GuardedUserAction(TAction &&action)
 {
@@ -82,7 +82,7 @@ template <typename TAction> void GuardedUserAction(TAction &&action)
     }
 }
 
-// The first Count characters, without splitting a surrogate pair.
+// The first count characters, without splitting a surrogate pair.
 QString LeftCharacters(const QString &text, qsizetype count)
 {
     if (text.size() <= count)

@@ -65,7 +65,7 @@ public:
     void FocusViewer() override;
     TLXModuleRef GetCurrentViewerModule() const override { return CurrentDictionary(); }
 
-    // Shows entry EntryNum of the current module, marking verse references Low..High. An index outside the entries
+    // Shows entry entryNum of the current module, marking verse references Low..High. An index outside the entries
     // clears the panel. The entry shown already, with the same Low and no search keys, is not loaded again unless
     // Low is ForceReloadVerse.
     void LoadEntryTextByNum(int entryNum, int hiLightVerseLow, int hiLightVerseHi, bool wantShow);
@@ -81,7 +81,7 @@ public:
     // One history step when the view has the focus, the list is not empty and the panel is no clone.
     void PerformBackIfFocusedFrame();
     void PerformForwardIfFocusedFrame();
-    // Moves N + 1 steps back or forward (N: position in the history menu).
+    // Moves n + 1 steps back or forward (n: position in the history menu).
     void GoBack(int n);
     void GoForward(int n);
     void PreviousEntry();

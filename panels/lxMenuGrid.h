@@ -35,7 +35,7 @@ public:
 
     QSize sizeHint() const override;
 
-    // Puts a grid into Menu as its only content; a choice closes the menu (and its parents) and emits ItemChosen.
+    // Puts a grid into menu as its only content; a choice closes the menu (and its parents) and emits ItemChosen.
     static TlxMenuGrid *AddToMenu(QMenu *menu, std::vector<TItem> items, int currentItem);
 
 Q_SIGNALS:

@@ -32,14 +32,14 @@ struct TPanelMainActions
 // The choosers and players that later parts of the program provide.
 struct TPanelHooks
 {
-    // Opens the module chooser at AnchorControl (centred on the main window when CenterOnMainWindow). Returns True
-    // when the user picked a module (Selected = it) or pressed the none button (Selected = null), False when
+    // Opens the module chooser at anchorControl (centred on the main window when centerOnMainWindow). Returns True
+    // when the user picked a module (selected = it) or pressed the none button (selected = null), False when
     // cancelled. Unset: the chooser does nothing.
     std::function<bool(QWidget *anchorControl, bool centerOnMainWindow, const QString &caption, const QString &prompt,
                        const QString &noneCaption, bool showBibles, bool showBooks, bool showCommentaries,
                        bool onlyEditable, bool showNoneButton, TLXModuleRef module, TLXModuleRef &selected)>
         SelectModuleFromTreeAt;
-    // Shows the module-sets list for Module. Unset: the "Module Sets" menu items are hidden.
+    // Shows the module-sets list for module. Unset: the "Module Sets" menu items are hidden.
     std::function<void(TLXModuleRef module, bool showConfigureSets)> ShowModuleRefSetList;
     // True when an audio Bible can play. Unset: no audio.
     std::function<bool()> HasAudio;

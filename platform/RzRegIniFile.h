@@ -41,9 +41,9 @@ enum TRzRegIniPathType { ptIniFile, ptRegistry };
 class TRzRegIniFile
 {
 public:
-    // Registry mode: opens (or joins) the store of RegKey's root at once.
+    // Registry mode: opens (or joins) the store of regKey's root at once.
     explicit TRzRegIniFile(const QString &path = QString(), TRzRegKey regKey = rkCurrentUser);
-    // The given mode; INI mode reads the INI file Path names.
+    // The given mode; INI mode reads the INI file that path names.
     TRzRegIniFile(const QString &path, TRzRegIniPathType pathType, TRzRegKey regKey = rkCurrentUser);
     // Saves pending changes of the shared store; a failure is only logged (call UpdateFile to see it).
     ~TRzRegIniFile();
@@ -85,7 +85,7 @@ public:
     void WriteFloat(const QString &section, const QString &ident, double value);
     void WriteDate(const QString &section, const QString &ident, const QDateTime &value);
     void WriteBinary(const QString &section, const QString &ident, const QByteArray &value);
-    // Writes the bytes from Stream's position to its end.
+    // Writes the bytes from stream's position to its end.
     void WriteBinaryStream(const QString &section, const QString &ident, QIODevice &stream);
 
     bool ValueExists(const QString &section, const QString &ident) const;

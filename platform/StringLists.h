@@ -17,8 +17,8 @@ LX_DECLARE_EXCEPTION(EListError, Exception);
 QStringList SplitDelimitedText(const QString &text, QChar delimiter = u',', QChar quoteChar = u'"',
                                bool strictDelimiter = false);
 // Joins items with delimiter. An item holding U+0000, quoteChar or delimiter (and, unless strictDelimiter, a
-// character from U+0001 to U+0020) is written in quoteChar with inner QuoteChars doubled. A list of one empty
-// item is written as two QuoteChars, so that it reads back as one item.
+// character from U+0001 to U+0020) is written in quoteChar with inner quoteChars doubled. A list of one empty
+// item is written as two quoteChars, so that it reads back as one item.
 QString JoinDelimitedText(const QStringList &items, QChar delimiter = u',', QChar quoteChar = u'"',
                           bool strictDelimiter = false);
 

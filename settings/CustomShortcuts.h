@@ -61,10 +61,10 @@ using TlxCustomShortcutPopupPopulatorFilterCallback = std::function<bool(TLXModu
 class TlxCustomShortcutManager
 {
 public:
-    // True with an empty Error for a combination of Ctrl or Alt with one standard key (codes 48-90, 96-135 and
+    // True with an empty error for a combination of Ctrl or Alt with one standard key (codes 48-90, 96-135 and
     // 186-223) that is not Alt+F4, Ctrl+C, Ctrl+V or Alt+Tab; else False with the reason.
     static bool ValidCustomShortcutKey(TShortCut shortcutKey, QString &error);
-    // True when the program's own shortcuts use the combination; Collisions lists their lines, one a line.
+    // True when the program's own shortcuts use the combination; collisions lists their lines, one a line.
     static bool ShortcutInAppShortcuts(TShortCut shortcutKey, const TovShortcutList &applicationShortcuts,
                                        QString &collisions);
 
@@ -79,13 +79,13 @@ public:
     void _Add_ByAbbreviation(TShortCut shortcut, TlxCustomShortcutAction shortcutAction,
                              const QString &shortcutModuleAbbreviation, bool validateNow);
     void Delete(int index);
-    // Raises "Shortcut is used by a different custom shortcut" when another record has Value; the list is not sorted
+    // Raises "Shortcut is used by a different custom shortcut" when another record has value; the list is not sorted
     // again.
     void SetShortcutKey(int index, TShortCut value);
-    // Copies of Source's records, then ValidateAllModules.
+    // Copies of source's records, then ValidateAllModules.
     void Assign(const TlxCustomShortcutManager &source);
 
-    // The first record of the combination, -1 when none (or, with OnlyValidModule, when its module is not open).
+    // The first record of the combination, -1 when none (or, with onlyValidModule, when its module is not open).
     int GetIndexOfShortcut(TShortCut shortcut, bool onlyValidModule);
     bool Find(TShortCut shortcut, bool onlyValidModule, int &index);
     // The first record of that action and (resolved) module.
@@ -94,14 +94,14 @@ public:
     // The key texts of the module's shortcuts in list order, joined with "; ".
     QString GetShortcutTextForModule(TLXModuleRef module, TlxCustomShortcutAction shortcutAction);
     // Appends one action per shortcut of the action kind (those the filter lets through), captioned with the
-    // shortcut's caption and carrying its key; triggering it calls OnClick with the module. Owner owns the actions
+    // shortcut's caption and carrying its key; triggering it calls onClick with the module. owner owns the actions
     // (the menu when null).
     void SetupPopupmenu(QMenu *popupMenu, const std::function<void(TLXModuleRef module)> &onClick, QObject *owner,
                         TlxCustomShortcutAction shortcutAction,
                         const TlxCustomShortcutPopupPopulatorFilterCallback &filterCallback);
     // Deletes every record of the module (a module that is removed).
     void DeleteShortcutsForModule(TLXModuleRef module);
-    // Every record saved under OldAbbreviation (ignoring case) moves to NewAbbreviation and is resolved again.
+    // Every record saved under oldAbbreviation (ignoring case) moves to newAbbreviation and is resolved again.
     void UpdateModuleAbbreviation(const QString &oldAbbreviation, const QString &newAbbreviation);
     // Resolves every record; a record whose resolution fails is deleted, one whose module is not open stays.
     void ValidateAllModules();

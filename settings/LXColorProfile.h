@@ -33,7 +33,7 @@ class TLXColorProfile : public IovStyleColorOverride
 public:
     // Fixes CurrentColorStyle before any window exists: dark when the desktop prefers a dark appearance, overridden by
     // the stored "ColorStyle" (0 light, 1 dark; anything else is ignored); then applies the style and registers the
-    // colour override. DesktopDark stands for the desktop's answer in tests.
+    // colour override. desktopDark stands for the desktop's answer in tests.
     static void StartupInit();
     static void StartupInit(bool desktopDark);
     // At process end: releases the instance and clears the override when it is this one.
@@ -47,12 +47,12 @@ public:
     static void WriteColorRegProps(TRzRegIniFile &regIni);
     // Switches the profile while running: the colours of the profile being left are stored under its own names, the
     // new profile's built-in colours are overridden by what is stored for it, the style is applied and the choice
-    // stored. Nothing happens when NewColorStyle is the current one. Main thread, after the current event.
+    // stored. Nothing happens when newColorStyle is the current one. Main thread, after the current event.
     static void ChangeColorMode(TLXColorProfileStyle newColorStyle, TRzRegIniFile &regIni);
     // Runs ColorStyleChangeHook, then applies the style of CurrentColorStyle: Fusion with the desktop's palette
     // (light) or with the "Lectrix Dark" palette (dark).
     static void ApplyColorStyle();
-    // "Software\Lectrix\ColorStyle", value "ColorStyle" of the user's store: 0 or 1, else Default (also on any
+    // "Software\Lectrix\ColorStyle", value "ColorStyle" of the user's store: 0 or 1, else defaultStyle (also on any
     // failure).
     static TLXColorProfileStyle ReadColorStyleSetting(TLXColorProfileStyle defaultStyle);
     static void WriteColorStyleSetting(TLXColorProfileStyle value);
@@ -65,7 +65,7 @@ public:
 
     // Adapts one user highlight colour (0x00RRGGBB, -1 for none) to the dark profile: black becomes 0xE6E6E6, any
     // other colour keeps its hue with saturation × 0.9 and luminance × 0.8 on the 0..240 scale. Unchanged for -1 and
-    // in the light profile. LuminosityAdjust does not change the result.
+    // in the light profile. luminosityAdjust does not change the result.
     static void AdjustBibleHighlightColor(int32_t &rgbColor, float luminosityAdjust);
     // The background and border colours of a highlight style (not its text colour).
     template <typename THighlightProperties>

@@ -34,7 +34,7 @@ public:
     void Add(const QString &title) { FReferenceList.Add(title); }
     bool TitleExists(const QString &title) const { return FReferenceList.Contains(title); }
     void RemoveIfSpecified(const QString &title) { FReferenceList.Remove(title); }
-    // Replaces OldTitle when it is listed.
+    // Replaces oldTitle when it is listed.
     void Rename(const QString &oldTitle, const QString &newTitle);
 
     // The marker of the kind is listed.
@@ -66,10 +66,10 @@ public:
     int BookCount(const TLXDictionaryModuleArray &books) const;
     int CommentaryCount(const TLXCommentaryModuleArray &commentaries) const;
 
-    // Copies the list; CopiedFromGuid becomes the source's GUID, and with AssignGUID the GUID is copied too.
+    // Copies the list; CopiedFromGuid becomes the source's GUID, and with assignGuid the GUID is copied too.
     void Assign(const TLXReferenceSet &source, bool assignGuid);
 
-    // The list from the comma text of value Name (emptied when there is none), then the GUID of Name + "_guid" when
+    // The list from the comma text of value name (emptied when there is none), then the GUID of name + "_guid" when
     // it holds a valid one.
     void ReadFromRegIni(const TRzRegIniFile &rzRegIni, const QString &section, const QString &name);
     void WriteToRegIni(TRzRegIniFile &rzRegIni, const QString &section, const QString &name) const;

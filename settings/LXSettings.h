@@ -278,7 +278,7 @@ extern const QString DefaultLookupDictionary;
 // 100 × the screen's pixels per inch / 96.
 int ScreenZoomPercent();
 // The first installed font of "Candara", "Calibri", "Segoe UI", "Arial Unicode MS", "Arial", starting at "Candara"
-// when FromFirst and at "Segoe UI" otherwise; "Verdana" when none is installed.
+// when fromFirst and at "Segoe UI" otherwise; "Verdana" when none is installed.
 QString DefaultFontFromList(bool fromFirst);
 // The default colours and font, following the default font.
 TPropertiesResourceView DefaultResourceViewProperties();

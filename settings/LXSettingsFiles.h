@@ -47,7 +47,7 @@ enum TLXIniValueKind { ivkBinary = 0, ivkString = 1, ivkInteger = 2, ivkBoolean 
 // Copies one value when it exists in the source.
 void CopyIniValue(const TRzRegIniFile &source, TRzRegIniFile &dest, const QString &sourceSection,
                   const QString &destSection, const QString &name, TLXIniValueKind kind);
-// Erases DestSection when it exists, then copies the 25 values of a custom layout.
+// Erases destSection when it exists, then copies the 25 values of a custom layout.
 void CopyLayoutSection(const TRzRegIniFile &source, TRzRegIniFile &dest, const QString &sourceSection,
                        const QString &destSection);
 // Every layout of the layout store into the file store as "Layout_" + its name.
@@ -55,11 +55,11 @@ void ExportCustomLayouts(const TRzRegIniFile &layoutStore, TRzRegIniFile &fileIn
 // Replaces every layout of the layout store by the "Layout_" sections of the file store (exact case).
 void ImportCustomLayouts(const TRzRegIniFile &fileIni, TRzRegIniFile &layoutStore);
 
-// A full backup (every group) in Folder, named "{Description}" followed by the local date and time in the MS-DOS
-// file form (a signed decimal number) and ".lxsettings". Nothing when Folder cannot be created; other failures reach
+// A full backup (every group) in folder, named "{description}" followed by the local date and time in the MS-DOS
+// file form (a signed decimal number) and ".lxsettings". Nothing when folder cannot be created; other failures reach
 // the caller.
 void AutoBackupSettings(const QString &description, const QString &folder);
-// The backups of Folder by their file time, oldest first when Ascending. Only files named like backups
+// The backups of folder by their file time, oldest first when ascending. Only files named like backups
 // ("{description}number.lxsettings") are listed, so the user's own settings files in that folder are left alone.
 void GetAutoSettingsBackupFiles(const QString &folder, std::vector<TAutoSettingsFileInfo> &list, bool ascending);
 // Keeps every backup of the two most recent backup days, the first backup of each older day, and at most 20 of

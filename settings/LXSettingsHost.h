@@ -19,9 +19,9 @@ public:
     virtual QString AutoSaveSettingsFolder() = 0;
     // The store of the custom docking layouts, one section per layout.
     virtual TRzRegIniFile *LayoutStore() = 0;
-    // The dialog's initial folder from the folder remembered under SettingsName; True when that one was used.
+    // The dialog's initial folder from the folder remembered under settingsName; True when that one was used.
     virtual bool LoadDialogFolder(QFileDialog *dialog, const QString &settingsName) = 0;
-    // Remembers the folder of FileName under SettingsName.
+    // Remembers the folder of fileName under settingsName.
     virtual void SaveDialogFolder(const QString &fileName, const QString &settingsName) = 0;
     // Brings the lists of hidden tabs and excluded margin links up to date from the panels, ready to be written.
     virtual void UpdateExclusionListsFromPanels() = 0;

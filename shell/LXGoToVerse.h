@@ -20,9 +20,9 @@ extern bool SuppressAutoShowPanels;
 // What going to a verse needs of the main window beyond ILXMain.
 struct TLXGoToVerseHooks
 {
-    // A new Verse Guide results panel captioned Desc (not docked when NoDock); null when none can be made.
+    // A new Verse Guide results panel captioned desc (not docked when noDock); null when none can be made.
     std::function<QWidget *(const QString &desc, bool noDock)> NewVerseGuidePanel;
-    // Fills a Verse Guide panel with the guide of First..Last (sorted by book when SortByBook). Unset: the panel
+    // Fills a Verse Guide panel with the guide of first..last (sorted by book when sortByBook). Unset: the panel
     // stays without content.
     std::function<void(QWidget *panel, int first, int last, const QString &desc, bool sortByBook)> LoadVerseGuide;
     // The docking control that holds the panel, or null.
@@ -39,7 +39,7 @@ class TLXGoToVerse
 public:
     TLXGoToVerse(ILXMain &main, TLXGoToVerseHooks &hooks) : FMain(main), FHooks(hooks) {}
 
-    // Remembers NewVerse in LastBibleVerse, limits the first range in place to as many verses as the chapter of its
+    // Remembers newVerse in LastBibleVerse, limits the first range in place to as many verses as the chapter of its
     // first verse holds, synchronises, shows a passage in the omni search box, sets the Bible panel and keeps the
     // list. An empty list does nothing.
     void DoGoToVerseActions(TVerseRangeList &tvl, int newVerse);
@@ -61,7 +61,7 @@ public:
     bool CanSetActiveVerseFromCommentary() const;
     QString SetActiveVerseFromCommentaryHint() const;
 
-    // The three actions (Alt+Up, Alt+Down and the commentary one), owned by Parent; the last one's state is updated
+    // The three actions (Alt+Up, Alt+Down and the commentary one), owned by parent; the last one's state is updated
     // before it is shown in a menu.
     struct TActions
     {

@@ -51,9 +51,9 @@ class TLXLinkDispatcher
 public:
     TLXLinkDispatcher(ILXMain &main, TLXLinkDispatchHooks &hooks) : FMain(main), FHooks(hooks) {}
 
-    // Parses SRC in the context of SenderFrame's module and serves it; a link that does not parse shows its error.
-    // HighLightData marks search keys in the page the link opens; CtrlAction applies the user's Ctrl-click choices;
-    // Focus focuses the panel that shows the result. Raises only what creating a new user-module entry raised (after
+    // Parses src in the context of senderFrame's module and serves it; a link that does not parse shows its error.
+    // highLightData marks search keys in the page the link opens; ctrlAction applies the user's Ctrl-click choices;
+    // focus focuses the panel that shows the result. Raises only what creating a new user-module entry raised (after
     // the failed-write report).
     void LoadResourceLink(const QString &src, const TLXSearchKeysData &highLightData, bool ctrlAction, bool focus,
                           QWidget *senderFrame);

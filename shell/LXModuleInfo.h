@@ -23,7 +23,7 @@ struct TLXModuleInfoPage
 // module's own HTML.
 bool BuildModuleInfo(TLXModuleRef module, TLXModuleInfoPage &page);
 // Removes the marked sections ("<!--NAME-->...<!--end-->") of a Bible's author details, keeping "TSK" sections when
-// KeepTSK and "SL" sections when KeepSL.
+// keepTsk and "SL" sections when keepSl.
 QString FilterMarkedSections(const QString &text, bool keepTsk, bool keepSl);
 // The load-error log in the information window ("Module Load Error Log" with its heading); nothing for an empty log.
 void ShowModuleLoadErrorLog(const QStringList &errors);
@@ -32,7 +32,7 @@ void ShowInstalledModules();
 // Shows the module's information in the information window; nothing for no module.
 void ShowModuleInfo(TLXModuleRef module);
 
-// "Module Error Log" (shown only while the log has lines) and "Installed Modules", owned by Parent.
+// "Module Error Log" (shown only while the log has lines) and "Installed Modules", owned by parent.
 struct TLXModuleInfoActions
 {
     QAction *ActionModuleErrorLog = nullptr;

@@ -99,7 +99,7 @@ template <typename TModule> void SortByShortTitle(std::vector<TModule *> &array)
     });
 }
 
-// Moves the Bible with the abbreviation to Place, shifting those before it one place back.
+// Moves the Bible with the abbreviation to place, shifting those before it one place back.
 void MoveBibleTo(const QString &abbreviation, size_t place)
 {
     const auto it = std::find_if(BibleModules.begin(), BibleModules.end(),

@@ -57,9 +57,9 @@ public:
     // Called before each file is looked at with its full path, so a start-up window can stay responsive.
     std::function<void(const QString &fileName)> OnFileStep;
 
-    // Path is a folder (a trailing "/" is optional). Files load in name order, newest format first; extensions are
+    // path is a folder (a trailing "/" is optional). Files load in name order, newest format first; extensions are
     // matched without regard to case; sub-folders named like modules are skipped. A folder that cannot be listed
-    // yields no files. AttemptWriteable opens user modules for writing.
+    // yields no files. attemptWriteable opens user modules for writing.
     void LoadBibles(const QString &path);
     void LoadCommentaries(const QString &path, bool attemptWriteable);
     void LoadDictionaries(const QString &path, bool attemptWriteable);
@@ -73,7 +73,7 @@ public:
     // Start-up order over the program folder and the user folders that exist: commentaries (sorted by short title,
     // then the writable ones listed in UserCommentaryModules), Bibles (then ReferenceBible: the first "KJV" in load
     // order), then books (sorted by short title); Bibles sorted by abbreviation with "KJV", "KJVSL" and "KJV-TSK"
-    // moved to the front. User folders are opened for writing when FolderWritable says so. False when no "KJV"
+    // moved to the front. User folders are opened for writing when folderWritable says so. False when no "KJV"
     // Bible was loaded (books are then not loaded).
     bool LoadAllModules(const QString &appModulePath, const QStringList &userFolders,
                         const std::function<bool(const QString &folder)> &folderWritable);

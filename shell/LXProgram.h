@@ -25,7 +25,7 @@ public:
     TLXProgram(const TLXProgram &) = delete;
     TLXProgram &operator=(const TLXProgram &) = delete;
 
-    // Arguments as QApplication left them (its own options removed); the first after the program name is used.
+    // arguments as QApplication left them (its own options removed); the first after the program name is used.
     // Returns -1 when the main window runs and the loop must follow, else the exit code: 0 after a hand-off to the
     // running program, 1 for a refused or aborted start.
     int Start(const QStringList &arguments);

@@ -26,7 +26,7 @@ uint32_t ReadLE32(const QByteArray &bytes, int offset)
     return qFromLittleEndian<uint32_t>(bytes.constData() + offset);
 }
 
-// The length of the longest UTF-8 prefix of Bytes not longer than Limit that ends on a character boundary.
+// The length of the longest UTF-8 prefix of bytes not longer than limit that ends on a character boundary.
 qsizetype Utf8CutLength(const QByteArray &bytes, qsizetype limit)
 {
     if (bytes.size() <= limit)

@@ -29,7 +29,7 @@ inline constexpr char HandOffAck = '\x06';
 // silent connection to say something.
 inline constexpr int HandOffTimeoutMs = 10000;
 
-// The message for Argument; the UTF-8 is cut at MaxHandOffBytes (on a character boundary).
+// The message for argument; the UTF-8 is cut at MaxHandOffBytes (on a character boundary).
 QByteArray EncodeHandOff(const QString &argument);
 
 // Reads one message from bytes as they arrive.
@@ -76,7 +76,7 @@ public:
     // Complete messages waiting for a receiver.
     int WaitingMessages() const { return static_cast<int>(FWaiting.size()); }
 
-    // Argument is empty for a message that only asks to raise the window. Call Ack once the message was handled
+    // argument is empty for a message that only asks to raise the window. Call ack once the message was handled
     // (it may be called later, from the main thread; calling it after the connection went away does nothing).
     using THandOffReceiver = std::function<void(const QString &argument, std::function<void()> ack)>;
     // Messages that arrived while no receiver was set are handed to the new one at once, in arrival order; an empty
@@ -97,8 +97,8 @@ private:
     std::vector<std::pair<QString, std::function<void()>>> FWaiting;
 };
 
-// The second start's side: sends Argument (empty: only raise) to the running program and waits for its answer,
-// retrying while that program is still starting, for at most TimeoutMs in all. TryTakeOver is asked between attempts:
+// The second start's side: sends argument (empty: only raise) to the running program and waits for its answer,
+// retrying while that program is still starting, for at most timeoutMs in all. tryTakeOver is asked between attempts:
 // when it returns True (the running program has gone and this process now holds the lock), sending stops.
 enum TLXHandOffResult { hoAcknowledged, hoNotDelivered, hoTakenOver };
 TLXHandOffResult SendHandOff(const QString &argument, int timeoutMs, const std::function<bool()> &tryTakeOver);

@@ -24,7 +24,7 @@ public:
     virtual void SetBible(TLXBibleModule *value) = 0;
     virtual TLXBibleModule *CompareBible() const = 0;
     virtual void SetCompareBible(TLXBibleModule *value) = 0;
-    // Shows the verses with the description; TSKRedLink is the verse the list's cross-references belong to (0: none).
+    // Shows the verses with the description; tskRedLink is the verse the list's cross-references belong to (0: none).
     virtual void LoadVerseList(const TVerseList &vl, const QString &description, int tskRedLink) = 0;
     virtual QString PanelCaption() const = 0;
     virtual void SetPanelCaption(const QString &value) = 0;

@@ -17,8 +17,8 @@ public:
     explicit TFormInfoWindow(QWidget *owner = nullptr);
     ~TFormInfoWindow() override;
 
-    // Shows the page modally with the caption as window title and page title, InfoSubCaption (HTML) below the title,
-    // scrolled to the element ScrollToID when given; returns when the window is closed.
+    // Shows the page modally with the caption as window title and page title, infoSubCaption (HTML) below the title,
+    // scrolled to the element scrollToId when given; returns when the window is closed.
     static void Execute(const QString &htmlInfo, const QString &infoCaption, const QString &infoSubCaption,
                         const QString &scrollToId);
     // Test seam: while set, Execute hands the window to the hook (shown, page loading) instead of running it modally;

@@ -70,7 +70,7 @@ class TMain : public TovForm_Base, public ILXMain
     Q_OBJECT
 
 public:
-    // CommandLineArgument: the program's first argument (empty when none), opened once at the first idle pass.
+    // commandLineArgument: the program's first argument (empty when none), opened once at the first idle pass.
     explicit TMain(const QString &commandLineArgument = QString());
     ~TMain() override;
 
@@ -80,7 +80,7 @@ public:
     const QString &StartupError() const { return FStartupError; }
 
     // A link handed over by another start (empty: only raise the window). Served once the start-up has completed, in
-    // arrival order; Ack is called when it was handled.
+    // arrival order; ack is called when it was handled.
     void QueueHandOff(const QString &argument, std::function<void()> ack);
     // The link text to dispatch for a text from outside the program (the command line or a hand-off): an internal
     // link as it is, "bible/" + the text when that reads as a Bible reference, else empty. "edit" links are refused

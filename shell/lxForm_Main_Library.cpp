@@ -30,7 +30,7 @@
 
 namespace {
 
-// The entry number stored in the last-state list, or Fallback when it is no number.
+// The entry number stored in the last-state list, or fallback when it is no number.
 int StoredEntry(const QString &text, int fallback)
 {
     bool ok = false;

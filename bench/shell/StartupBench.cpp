@@ -134,7 +134,7 @@ std::optional<TMemory> ProcessMemory(qint64 pid)
     return memory;
 }
 
-// Every live descendant of Root: the web engine starts its helpers through a zygote, so children of children count.
+// Every live descendant of root: the web engine starts its helpers through a zygote, so children of children count.
 std::vector<qint64> Descendants(qint64 root)
 {
     std::vector<std::pair<qint64, qint64>> parentOf;

@@ -218,7 +218,7 @@ bool TVerseLinkRegex::TParse::Advance(TCandidate &candidate, qsizetype from)
 {
     if (candidate.Exhausted)
         return false;
-    // A match found earlier that starts at or after From is exactly what a new search from From would find.
+    // A match found earlier that starts at or after from is exactly what a new search from from would find.
     if (candidate.Valid && candidate.Pos >= from)
         return true;
     candidate.Valid = candidate.Regex->MatchFrom(from);

@@ -58,7 +58,7 @@ public:
     TVerseLinkRegex(const TVerseLinkRegex &) = delete;
     TVerseLinkRegex &operator=(const TVerseLinkRegex &) = delete;
 
-    // ParseFullAndPartial with StrictPartial. Returns the node count.
+    // ParseFullAndPartial with strictPartial. Returns the node count.
     int ParseFull(const QString &subjectText, bool filterHtml);
     int ParseFullAndPartial(const QString &subjectText, bool filterHtml, bool strictPartial);
     // Parses a text already reduced by ToParseTextEx (and filtered, if wanted); replaces the previous result.

@@ -44,7 +44,7 @@ private:
     bool FComplete = false;
 };
 
-// Lists the words of Bible's word list that share the Porter stem of the trimmed Text, into Results (owned by the
+// Lists the words of bible's word list that share the Porter stem of the trimmed text, into results (owned by the
 // creator). Made running with CreateRunning, FreeOnTerminate false: the creator waits for it and frees it.
 class TLXBibleGetWordFormsThread : public TThread
 {

@@ -46,7 +46,7 @@ void GetPhraseSuggestions(const TLXBibleModule &bible, const QString &aText, TLX
                           const TShouldContinueSearch &shouldContinue);
 
 // Suggestions for what the user typed: for one word (and expandWords of 0 or less) its close words, at most
-// maxResults; for two or more words their phrase suggestions (LimitCount maxResults, Loose loosePhrase). Any other
+// maxResults; for two or more words their phrase suggestions (limitCount maxResults, loose loosePhrase). Any other
 // text (empty, only operators, one word with expandWords above 0) leaves newSuggestionList unchanged.
 void SearchSuggestions(const TLXBibleModule &bible, const QString &aText, TLXSuggestionListPtr &newSuggestionList,
                        int expandWords, int maxResults, bool loosePhrase, const TShouldContinueSearch &shouldContinue);

@@ -74,7 +74,7 @@ public:
     QByteArray ReplaceAll(const QByteArray &text, const QByteArray &replacement);
 
 private:
-    // The form for Text: valid UTF-8 runs unchecked; invalid text runs in a form compiled to tolerate it.
+    // The form for text: valid UTF-8 runs unchecked; invalid text runs in a form compiled to tolerate it.
     TPerlRegExCompiled &CodeFor(bool validUtf8);
     std::unique_ptr<TPerlRegExCompiled> NewCompiled(bool tolerateInvalidUtf8) const;
     bool Search(const QByteArray &text, bool validUtf8, qsizetype offset, uint32_t options, bool keepMatch);

@@ -169,7 +169,7 @@ public:
                     const TLXSearchKeysData &searchKeyData, bool deferPageLoad);
     void LoadVerses(const TVerseList &newVerseList, bool asVerseList);
     void LoadPageForVerseListIndex(int listIndex);
-    // Starts a page build on the default pool: the way every background page of the view is made. Build must own
+    // Starts a page build on the default pool: the way every background page of the view is made. build must own
     // copies of what it reads.
     void StartPageBuild(TLXPageBuild build);
 

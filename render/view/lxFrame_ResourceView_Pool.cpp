@@ -67,7 +67,7 @@ void TFrameResourceView::WireBrowserFrame(TFrameEmbeddedWB *frame)
 
 void TFrameResourceView::ExpireBrowser(bool force)
 {
-    // Browsers are retired only when their render process ended (Force); the byte count is kept for the crash
+    // Browsers are retired only when their render process ended (force); the byte count is kept for the crash
     // report's sake.
     if (!force)
         return;

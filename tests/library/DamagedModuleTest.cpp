@@ -50,7 +50,7 @@ public:
     }
     uint32_t Size() const { return static_cast<uint32_t>(FImage.size()); }
     QByteArray Truncated(uint32_t length) const { return FImage.left(length); }
-    // A copy with 32 bits at Offset replaced, the header checksum made valid again.
+    // A copy with 32 bits at offset replaced, the header checksum made valid again.
     QByteArray Patched32(uint32_t offset, uint32_t value) const
     {
         QByteArray copy = FImage;
@@ -172,7 +172,7 @@ std::vector<TDamaged> DamagedImages(const QByteArray &good)
     return damaged;
 }
 
-// Three entries; with WithVerses one refers to Genesis 1:1, which adds the 31,102-record verse index.
+// Three entries; with withVerses one refers to Genesis 1:1, which adds the 31,102-record verse index.
 TLibraryFixture SmallBook(int version, bool stems, bool withVerses = true)
 {
     TLibraryFixture f;

@@ -43,7 +43,7 @@ bool SameWord(const QString &word, const QString &phraseWord)
            (word.endsWith(u'\'') && word.chopped(1) == phraseWord);
 }
 
-// Whether the words hold Phrase (lower case) as consecutive words.
+// Whether the words hold phrase (lower case) as consecutive words.
 bool HoldsPhrase(const QStringList &words, const QStringList &phrase)
 {
     for (qsizetype i = 0; i + phrase.size() <= words.size(); ++i) {

@@ -13,7 +13,7 @@ QString Hex(int32_t value)
     return QString::number(value, 16).toUpper();
 }
 
-// Indexes one text as entry Entry and keeps the lists and warnings for the checks.
+// Indexes one text as entry entry and keeps the lists and warnings for the checks.
 struct TIndexed
 {
     QString Text;

@@ -42,7 +42,7 @@ class ModuleLoaderTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(QFileInfo::exists(KJVFile())) << "the default library was not built"; }
 
-    // Copies a file of the default library into the test folder under Name.
+    // Copies a file of the default library into the test folder under name.
     QString CopyIn(const QString &source, const QString &name)
     {
         const QString target = Folder.file(name);

@@ -14,7 +14,7 @@ inline const QChar H(2);
 inline const QChar G(3);
 
 // A whole 66-book, 31,102-verse Bible with the standard book names, official build, UTF-8 text, title "Fixture
-// Bible" and short title "FIX". Verses listed in Texts (global verse number to stored text) have text; all others
+// Bible" and short title "FIX". Verses listed in texts (global verse number to stored text) have text; all others
 // have none.
 TLXBibleModuleDescription WholeBibleFixture(const std::map<int, QString> &texts = {});
 

@@ -33,7 +33,7 @@ TLXBuildEntry FixtureEntry(const QString &title, const QStringList &lines);
 TLXBuildEntry FixtureEntryWithoutText(const QString &title);
 
 // The file image, built against the English test Bible (fixed versification, names "Genesis"/"Gen" ...), reporting
-// to Progress when one is given.
+// to progress when one is given.
 QByteArray BuildLibraryFixture(const TLibraryFixture &fixture, QStringList *log = nullptr,
                                ILXBuildProgress *progress = nullptr);
 // Writes the image into the folder and returns the file's full path.

@@ -15,7 +15,7 @@
 // The nine lists in file order: four Greek, then five Hebrew.
 using TStrongsLists = std::array<QStringList, LXStrongsDataFile::BlockCount>;
 
-// Greek and Hebrew lists of Max lines each, line k reading Prefix + k ("GW1", "HW1", ...).
+// Greek and Hebrew lists of max lines each, line k reading Prefix + k ("GW1", "HW1", ...).
 inline TStrongsLists NumberedStrongsLists(int maxGreek, int maxHebrew)
 {
     const char *prefixes[] = {"GW", "G7", "GT", "GP", "HW", "HN", "H7", "HT", "HP"};

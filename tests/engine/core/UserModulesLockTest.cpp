@@ -11,7 +11,7 @@
 
 namespace {
 
-// Runs Body on a new thread; joins on destruction.
+// Runs body on a new thread; joins on destruction.
 class TRunner
 {
 public:

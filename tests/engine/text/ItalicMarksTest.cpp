@@ -69,7 +69,7 @@ TEST(ItalicMarks, SpanAwareRunsNeverCrossASpanTag)
               "<span><I>a</I></span> <I>b <span>c");
     // An unterminated tag inside a run is copied as it stands.
     EXPECT_EQ(Format(QStringLiteral("[a <span b]"), ItalicsModeItalic, false, true), "<I>a <span b</I>");
-    // Without SpanAware the element crosses the tag.
+    // Without spanAware the element crosses the tag.
     EXPECT_EQ(Format(QStringLiteral("[a<span>b</span>]"), ItalicsModeItalic), "<I>a<span>b</span></I>");
 }
 

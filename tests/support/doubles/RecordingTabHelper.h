@@ -21,7 +21,7 @@ public:
     void GetTabTextColor(QTabBar *sender, int aTabIndex, QTabBar::Shape aStyle, QColor &aColor, bool &handled) override;
 
     TFakeCallLog Log;
-    // What the two callbacks with a Handled flag answer; a text colour is set only when it is valid.
+    // What the two callbacks with a handled flag answer; a text colour is set only when it is valid.
     bool HandleBackground = true;
     QColor TextColor;
 };

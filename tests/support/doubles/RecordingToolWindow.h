@@ -8,7 +8,7 @@
 
 #include <functional>
 
-// Registers itself on creation and unregisters on destruction, as real tool windows do. Calls go to Log (shared by
+// Registers itself on creation and unregisters on destruction, as real tool windows do. Calls go to log (shared by
 // several windows to see their order), each line prefixed with the window's name.
 class TRecordingToolWindow : public IlxToolWindow
 {
