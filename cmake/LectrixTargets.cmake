@@ -31,8 +31,9 @@ function(lx_add_library target)
 endfunction()
 
 # lx_add_test_folder(<folder> [DEPS <libs>...]): one GoogleTest program of the tests in tests/<folder>/ (that folder
-# only, not its sub-folders), named test_<folder> with "/" as "_", registered with ctest. A folder without tests is
-# a configure error.
+# only, not its sub-folders), named test_<folder> with "/" as "_", registered with ctest as one test. A folder without
+# tests is a configure error. A process per test case would cost more than most cases: each would start the
+# application object and open the modules its fixture needs again; run the program with --gtest_filter for one case.
 function(lx_add_test_folder folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
@@ -51,5 +52,5 @@ function(lx_add_test_folder folder)
       target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
   endif()
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
 endfunction()
