@@ -28,6 +28,9 @@ function(lx_add_library target)
   endif()
   add_library(${target} STATIC ${ARG_SOURCES})
   target_link_libraries(${target} PUBLIC lx_compile_policy ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+  if(LECTRIX_UNITY_LIBRARIES)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LECTRIX_UNITY_BATCH})
+  endif()
 endfunction()
 
 # lx_add_test_folder(<folder> [DEPS <libs>...]): one GoogleTest program of the tests in tests/<folder>/ (that folder
