@@ -46,6 +46,12 @@ function(lx_add_test_folder folder)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE lx_compile_policy lx_test_support ${ARG_DEPS} Qt6::Concurrent GTest::gtest
                                           GTest::gmock)
+  lx_batch_test_sources(${target})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# lx_batch_test_sources(<target>): with LECTRIX_UNITY_TESTS, the test target's sources are compiled in batches.
+function(lx_batch_test_sources target)
   if(LECTRIX_UNITY_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LECTRIX_UNITY_BATCH})
     # A batch includes the test sources like headers, so GCC takes a fixture in an unnamed namespace, the base of the
@@ -54,5 +60,4 @@ function(lx_add_test_folder folder)
       target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
   endif()
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
 endfunction()
