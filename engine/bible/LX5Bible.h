@@ -94,6 +94,7 @@ public:
     // --- navigation (no locks)
     // Book, chapter and verse of a global verse; all three 0 outside 1..NumberOfVerses.
     void GetReference(int32_t nVerse, int32_t &gBook, int32_t &gChapter, int32_t &gVerse) const;
+    // GetReference as one record.
     TLXVerseReference Reference(int32_t verse) const;
     // The record of a global verse; a zeroed record outside 1..NumberOfVerses.
     TLXBibleVerseData VerseRecord(int32_t verseNum) const;
