@@ -28,6 +28,9 @@ function(lx_add_library target)
   endif()
   add_library(${target} STATIC ${ARG_SOURCES})
   target_link_libraries(${target} PUBLIC lx_compile_policy ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+  if(LECTRIX_UNITY_LIBRARIES)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LECTRIX_UNITY_BATCH})
+  endif()
 endfunction()
 
 # lx_add_test_folder(<folder> [DEPS <libs>...]): one GoogleTest program of the tests in tests/<folder>/ (that folder
@@ -44,6 +47,12 @@ function(lx_add_test_folder folder)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE lx_compile_policy lx_test_support ${ARG_DEPS} Qt6::Concurrent GTest::gtest
                                           GTest::gmock)
+  lx_batch_test_sources(${target})
+  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+endfunction()
+
+# lx_batch_test_sources(<target>): with LECTRIX_UNITY_TESTS, the test target's sources are compiled in batches.
+function(lx_batch_test_sources target)
   if(LECTRIX_UNITY_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LECTRIX_UNITY_BATCH})
     # A batch includes the test sources like headers, so GCC takes a fixture in an unnamed namespace, the base of the
@@ -52,5 +61,4 @@ function(lx_add_test_folder folder)
       target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
   endif()
-  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
 endfunction()

@@ -229,10 +229,16 @@ TCompressedStringData TLXDictionaryModule::EntryRecord(int32_t entryIndex) const
                                        static_cast<int64_t>(entryIndex) * TCompressedStringData::Size);
 }
 
+void TLXDictionaryModule::CheckNotModifying() const
+{
+    if (FModifying)
+        throw Exception(ModifyingMessage);
+}
+
 QString TLXDictionaryModule::DecodeEntryData(const TCompressedStringData &record, bool allowWhileModifying) const
 {
-    if (FModifying && !allowWhileModifying)
-        throw Exception(ModifyingMessage);
+    if (!allowWhileModifying)
+        CheckNotModifying();
     if (!BlockInFile(record.Offset, record.CompressedLength, FFileSize))
         RaiseCorrupt();
     if (record.UncompressedLength == 0)
@@ -254,8 +260,8 @@ QString TLXDictionaryModule::DecodeEntryData(const TCompressedStringData &record
 
 QString TLXDictionaryModule::ReadCompressedString(const TCompressedStringData &record, bool allowWhileModifying) const
 {
-    if (FModifying && !allowWhileModifying)
-        throw Exception(ModifyingMessage);
+    if (!allowWhileModifying)
+        CheckNotModifying();
     if (record.Offset == 0)
         return {};
     return DecodeEntryData(record, allowWhileModifying);

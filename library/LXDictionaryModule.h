@@ -245,6 +245,7 @@ private:
 
     // The word list lower-cased by the user's locale, made once per word list.
     TLXResourceWordListPtr LowerCaseWordList(const TLXResourceWordListPtr &words) const;
+    // Raises "Attempt to access module while being updated." while a change of the module is under way.
     void CheckNotModifying() const;
 
     void InitModule();

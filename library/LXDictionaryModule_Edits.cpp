@@ -23,7 +23,6 @@
 
 namespace {
 
-const QString ModifyingMessage = QStringLiteral("Attempt to access module while being updated.");
 const QString ReadOnlyMessage = QStringLiteral("Attempt to alter read-only module");
 const QString IndexMessage = QStringLiteral("Entry index out of range");
 const QString NewEntryInCommentaryMessage = QStringLiteral("New entry explicitly created for Commentary module");
@@ -150,8 +149,7 @@ void TLXDictionaryModule::TWriteScope::RequireNoWriterInBetween() const
 
 void TLXDictionaryModule::CheckChangeAllowed() const
 {
-    if (FModifying)
-        throw Exception(ModifyingMessage);
+    CheckNotModifying();
     if (FReadOnly)
         throw Exception(ReadOnlyMessage);
 }

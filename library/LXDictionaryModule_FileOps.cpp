@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString ModifyingMessage = QStringLiteral("Attempt to access module while being updated.");
 const QString AssetSuffix = QStringLiteral("-Assets");
 
 bool NotPortableInFileName(QChar c)
@@ -155,8 +154,7 @@ bool TLXDictionaryModule::RenameAssetFolder(const QString &newShortTitle, QStrin
 void TLXDictionaryModule::RenameModule(const QString &title, const QString &abbreviation)
 {
     TWriteScope scope(*this);
-    if (FModifying)
-        throw Exception(ModifyingMessage);
+    CheckNotModifying();
     if (Title() == title && ShortTitle() == abbreviation)
         return;
     TLXResourceInfo header = FInfo;
@@ -215,8 +213,7 @@ void TLXDictionaryModule::RenameModule(const QString &title, const QString &abbr
 void TLXDictionaryModule::CloneToStream(QIODevice &stream, bool forceReadOnly) const
 {
     const TUserModulesReadGuard lock;
-    if (FModifying)
-        throw Exception(ModifyingMessage);
+    CheckNotModifying();
     TLXResourceInfo header = FInfo;
     if (forceReadOnly && FModuleBuildType == TModuleBuildType::mbtUserModule)
         header.StampHash(LXModuleHashStartUserBuild);

@@ -22,8 +22,6 @@ constexpr double FuzzyThreshold = 0.93;
 // Deeper nesting of groups and operators ends the search with a message instead of exhausting the stack.
 constexpr int MaxExpressionDepth = 100;
 
-const QString ModifyingMessage = QStringLiteral("Attempt to access module while being updated.");
-
 enum class TWordMatchKind { Exact, StartsWith, EndsWith, Contains, Pattern };
 
 TWordMatchKind KindOfWord(QString &word, bool subString)
@@ -350,12 +348,6 @@ TEntrySet TLXDictionaryModule::TSearch::EvaluateEntryExpression(const QString &e
     }
     return Combine(tokens[at][0], JoinTokens(tokens, 0, at), JoinTokens(tokens, at + 1, tokens.size()), keys,
                    depth + 1);
-}
-
-void TLXDictionaryModule::CheckNotModifying() const
-{
-    if (FModifying)
-        throw Exception(ModifyingMessage);
 }
 
 TBooleanArray TLXDictionaryModule::GetBoolArrayEntriesWithWord(const QString &word, TLXResourceSearchOptions options,

@@ -41,6 +41,8 @@ class TFrameBibleView : public TovDPIAwareFrame_Base, public ILXBibleViewer
 public:
     // A history list: index 0 is the newest entry.
     using THistoryList = std::vector<uint16_t>;
+    // The history menus show at most this many items.
+    static constexpr int MaxHistoryMenuItems = 20;
 
     explicit TFrameBibleView(QWidget *aOwner = nullptr);
     ~TFrameBibleView() override;

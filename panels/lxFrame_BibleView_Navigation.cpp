@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int MaxHistoryMenuItems = 20;
-
 // Books that start a new column of the book drop-down, and the one that starts it after a bar (the New Testament).
 constexpr int BookColumnBreak1 = 21;
 constexpr int BookColumnBreak2 = 60;

@@ -52,12 +52,12 @@ QString VerseRefs(int first, int last)
                : QString();
 }
 
-int VerseCount()
+} // namespace
+
+int TFrameCommentView::VerseCount()
 {
     return ReferenceBible ? std::min<int>(ReferenceBible->NumberOfVerses(), BibleVerseCount) : BibleVerseCount;
 }
-
-} // namespace
 
 // --- construction
 

@@ -42,6 +42,9 @@ class TFrameCommentView : public TovDPIAwareFrame_Base, public ILXCommentViewer
     Q_OBJECT
 
 public:
+    // The history menus show at most this many items.
+    static constexpr int MaxHistoryMenuItems = 20;
+
     explicit TFrameCommentView(QWidget *aOwner = nullptr);
     ~TFrameCommentView() override;
     TFrameCommentView(const TFrameCommentView &) = delete;
@@ -157,6 +160,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The verses the panel walks: the reference Bible's, at most BibleVerseCount.
+    static int VerseCount();
     void BuildControls();
     void WireView();
     void RebuildTabs(const std::vector<const TLXCommentaryModule *> &visibleBefore);

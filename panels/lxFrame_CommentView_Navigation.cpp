@@ -27,17 +27,11 @@
 namespace {
 
 constexpr size_t MaxBackItems = 100;
-constexpr int MaxHistoryMenuItems = 20;
-
-int VerseCount()
-{
-    return ReferenceBible ? std::min<int>(ReferenceBible->NumberOfVerses(), BibleVerseCount) : BibleVerseCount;
-}
 
 QStringList HistoryCaptions(const std::vector<TCommentViewHistoryItem> &items)
 {
     QStringList captions;
-    for (size_t i = 0; i < items.size() && i < size_t(MaxHistoryMenuItems); ++i) {
+    for (size_t i = 0; i < items.size() && i < size_t(TFrameCommentView::MaxHistoryMenuItems); ++i) {
         const TCommentViewHistoryItem &item = items[i];
         const QString refs = ReferenceBible
                                  ? ReferenceBible->ReadableVerseRefs(item.Entry + 1, item.EntryThrough + 1, true, true,

@@ -1,15 +1,13 @@
 // The program's build progress window as the lower layers reach it.
 #include "platform/LXBuildProgress.h"
 
-#include <QCoreApplication>
-#include <QThread>
+#include "platform/LXThread.h"
 
 ILXBuildProgressWindow *BuildProgressWindow = nullptr;
 
 ILXBuildProgressWindow *BuildProgressWindowForThisThread()
 {
-    const QCoreApplication *application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() != application->thread())
+    if (!OnMainThread())
         return nullptr;
     return BuildProgressWindow;
 }

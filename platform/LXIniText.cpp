@@ -8,19 +8,10 @@
 
 #include <algorithm>
 
-namespace {
-
-bool SameName(const QString &a, const QString &b)
-{
-    return SameText(a, b);
-}
-
-} // namespace
-
 const TLXIniText::TSection *TLXIniText::Find(const QString &section) const
 {
     auto it =
-        std::find_if(FSections.begin(), FSections.end(), [&](const TSection &s) { return SameName(s.Name, section); });
+        std::find_if(FSections.begin(), FSections.end(), [&](const TSection &s) { return SameText(s.Name, section); });
     return it == FSections.end() ? nullptr : &*it;
 }
 
@@ -73,7 +64,7 @@ std::optional<QString> TLXIniText::Value(const QString &section, const QString &
     if (!entry)
         return std::nullopt;
     for (const TLine &line : entry->Lines) {
-        if (SameName(line.Name, name))
+        if (SameText(line.Name, name))
             return line.Value;
     }
     return std::nullopt;
@@ -90,7 +81,7 @@ void TLXIniText::SetValue(const QString &section, const QString &name, const QSt
     if (!entry)
         entry = &FSections.emplace_back(TSection{section, {}});
     for (TLine &line : entry->Lines) {
-        if (SameName(line.Name, name)) {
+        if (SameText(line.Name, name)) {
             line.Value = value;
             line.HasValue = true;
             return;
@@ -104,12 +95,12 @@ bool TLXIniText::DeleteValue(const QString &section, const QString &name)
     TSection *entry = Find(section);
     if (!entry)
         return false;
-    return std::erase_if(entry->Lines, [&](const TLine &line) { return SameName(line.Name, name); }) > 0;
+    return std::erase_if(entry->Lines, [&](const TLine &line) { return SameText(line.Name, name); }) > 0;
 }
 
 bool TLXIniText::EraseSection(const QString &section)
 {
-    return std::erase_if(FSections, [&](const TSection &s) { return SameName(s.Name, section); }) > 0;
+    return std::erase_if(FSections, [&](const TSection &s) { return SameText(s.Name, section); }) > 0;
 }
 
 QStringList TLXIniText::SectionNames() const

@@ -45,7 +45,7 @@ QString FoldedPath(const QStringList &parts)
     return parts.join(u'\\').toCaseFolded();
 }
 
-bool SameName(const QString &a, const QString &b)
+bool SameValueName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -121,7 +121,7 @@ std::optional<QByteArray> ParseHex(QStringView text)
     return QByteArray::fromHex(text.toLatin1());
 }
 
-std::optional<int32_t> ParseInteger(QStringView text)
+std::optional<int32_t> ParseStoredInteger(QStringView text)
 {
     qsizetype digits = text.startsWith(u'-') ? 1 : 0;
     if (digits == text.size())
@@ -145,7 +145,7 @@ std::optional<TLXRegValue> ParseValue(QStringView text)
             return TLXRegValue::FromString(*unescaped);
         return std::nullopt;
     case u'i':
-        if (auto value = ParseInteger(payload))
+        if (auto value = ParseStoredInteger(payload))
             return TLXRegValue::FromInteger(*value);
         return std::nullopt;
     case u'x':
@@ -346,8 +346,8 @@ static TParseResult ParseFile(const QByteArray &bytes)
                 break;
             }
             auto &values = key->second;
-            auto it =
-                std::find_if(values.begin(), values.end(), [&](const auto &v) { return SameName(v.first, *name); });
+            auto it = std::find_if(values.begin(), values.end(),
+                                   [&](const auto &v) { return SameValueName(v.first, *name); });
             if (it != values.end())
                 it->second = *value;
             else
@@ -445,7 +445,7 @@ std::optional<TLXRegValue> TLXRegistryStore::Value(const QString &key, const QSt
     if (it == FKeys.end())
         return std::nullopt;
     for (const auto &value : it->second.Values)
-        if (SameName(value.first, name))
+        if (SameValueName(value.first, name))
             return value.second;
     return std::nullopt;
 }
@@ -490,7 +490,7 @@ void TLXRegistryStore::SetValue(const QString &key, const QString &name, const T
     CheckWritable();
     QWriteLocker locker(&FLock);
     auto &values = EnsureKey(KeyParts(key)).Values;
-    auto it = std::find_if(values.begin(), values.end(), [&](const auto &v) { return SameName(v.first, name); });
+    auto it = std::find_if(values.begin(), values.end(), [&](const auto &v) { return SameValueName(v.first, name); });
     if (it != values.end())
         it->second = value;
     else
@@ -506,7 +506,7 @@ bool TLXRegistryStore::DeleteValue(const QString &key, const QString &name)
     if (found == FKeys.end())
         return false;
     auto &values = found->second.Values;
-    auto it = std::find_if(values.begin(), values.end(), [&](const auto &v) { return SameName(v.first, name); });
+    auto it = std::find_if(values.begin(), values.end(), [&](const auto &v) { return SameValueName(v.first, name); });
     if (it == values.end())
         return false;
     values.erase(it);

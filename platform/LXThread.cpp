@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QThread>
 
 // Lets a queued end handler find its thread object, or learn that it was deleted meanwhile.
 struct TThread::TCallbackTarget
@@ -109,4 +110,10 @@ void TThread::RunEndHandler(const std::shared_ptr<TCallbackTarget> &target)
     thread = target->Get();
     if (thread != nullptr && thread->FreeOnTerminate)
         delete thread;
+}
+
+bool OnMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
 }

@@ -82,3 +82,6 @@ private:
     std::thread FThread;
     std::shared_ptr<TCallbackTarget> FCallbackTarget;
 };
+
+// Whether the caller runs on the application's main thread; false before the application object exists.
+bool OnMainThread();

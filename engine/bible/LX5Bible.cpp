@@ -215,6 +215,13 @@ void TLXBibleModule::GetReference(int32_t nVerse, int32_t &gBook, int32_t &gChap
     gVerse = record.Verse;
 }
 
+TLXVerseReference TLXBibleModule::Reference(int32_t verse) const
+{
+    TLXVerseReference ref;
+    GetReference(verse, ref.Book, ref.Chapter, ref.Verse);
+    return ref;
+}
+
 int32_t TLXBibleModule::GetBookFirstVerse(int32_t book) const
 {
     if (book < 1)

@@ -26,6 +26,14 @@ extern std::atomic<bool> RemoveOptionalHyphens;
 // A list of words shared with its readers: releasing it in the module never frees it under a reader.
 using TLXWordListPtr = std::shared_ptr<const QStringList>;
 
+// Book, chapter and verse of a global verse.
+struct TLXVerseReference
+{
+    int32_t Book = 0;
+    int32_t Chapter = 0;
+    int32_t Verse = 0;
+};
+
 // Opened once per module file and read from any thread. Navigation, names and flags never change after the
 // constructor; lists, counts and tokens are built on first use, each under its own lock, and then only read.
 class TLXBibleModule
@@ -86,6 +94,8 @@ public:
     // --- navigation (no locks)
     // Book, chapter and verse of a global verse; all three 0 outside 1..NumberOfVerses.
     void GetReference(int32_t nVerse, int32_t &gBook, int32_t &gChapter, int32_t &gVerse) const;
+    // GetReference as one record.
+    TLXVerseReference Reference(int32_t verse) const;
     // The record of a global verse; a zeroed record outside 1..NumberOfVerses.
     TLXBibleVerseData VerseRecord(int32_t verseNum) const;
     int32_t GetBookForVerseNum(int32_t verse) const { return VerseRecord(verse).Book; }

@@ -44,12 +44,6 @@ TPassWords SplitPass(const QString &copy, const TCharSet &separators, bool skipS
     return p;
 }
 
-bool IsStopWord(const QString &word)
-{
-    const TStopWordList &stopWords = StopWordList();
-    return stopWords.Count() > 0 && stopWords.Contains(word);
-}
-
 // The phrase matcher of the search (MatchPhraseNodeAt) evaluated for every start at once. Passing over stop words
 // and markers makes the matcher's cost per start grow with the text, so trying each start on its own is
 // quadratic on texts such as long runs of "the"; here each (term, word) pair is decided once, from the end of the

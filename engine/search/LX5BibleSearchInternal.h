@@ -28,6 +28,11 @@ TBooleanArray LookupTermInWordList(const TLXBibleModule &bible, const QString &t
 int32_t CountWordVerses(const TLXBibleModule &bible, const QString &word, const QStringList *wordList,
                         const TIndexRecords &indexRecords, bool matchCase);
 
+// Whether word is one of the stop words (StopWordList).
+bool IsStopWord(const QString &word);
+// s without its hyphens.
+QString WithoutHyphens(const QString &s);
+
 // --- phrases
 
 // Calls shouldContinue (when set) with bible as sender; true when the search may go on.

@@ -4,6 +4,7 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/core/LXThreadList.h"
 #include "engine/search/LX5BibleSearch.h"
+#include "engine/search/LX5BibleSearchInternal.h"
 #include "engine/text/LXParseWords.h"
 #include "engine/text/LXPorterStem.h"
 #include "platform/SysUtils.h"
@@ -25,11 +26,6 @@ TShouldContinueSearch StopWhenTerminated(const TThread *thread, const std::funct
         if (thread->Terminated())
             continueSearch = false;
     };
-}
-
-QString WithoutHyphens(QString text)
-{
-    return text.remove(u'-');
 }
 
 // Negative when A comes before B, positive when after, 0 when neither.

@@ -13,12 +13,6 @@ namespace {
 
 const QChar AnyNonStopWord(1);
 
-bool IsStopWord(const QString &word)
-{
-    const TStopWordList &stopWords = StopWordList();
-    return stopWords.Count() > 0 && stopWords.Contains(word);
-}
-
 // Whether some entry of the phrase stands for Strong's numbers; then Strong's tokens of the text are words too.
 bool NodeHoldsStrongsNumbers(const TLXSearchKeyNode &node)
 {
@@ -64,6 +58,12 @@ bool VerseHoldsPhrase(const TLXBibleModule &bible, const TLXSearchKeyNode &node,
 }
 
 } // namespace
+
+bool IsStopWord(const QString &word)
+{
+    const TStopWordList &stopWords = StopWordList();
+    return stopWords.Count() > 0 && stopWords.Contains(word);
+}
 
 bool SearchMayContinue(const TShouldContinueSearch &shouldContinue, const TLXBibleModule &bible)
 {

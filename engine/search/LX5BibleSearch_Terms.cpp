@@ -85,13 +85,6 @@ void SetAllInBounds(TBooleanArray &result, int32_t firstVerse, int32_t lastVerse
         result.SetItemValue(v - 1, true);
 }
 
-QString WithoutHyphens(const QString &s)
-{
-    QString r = s;
-    r.remove(u'-');
-    return r;
-}
-
 // Whether the stored word w (already folded like the term) matches; hyphenFree tells whether the word without its
 // hyphens is a matching word of its own.
 bool EntryMatches(TPreparedTerm &t, const QString &w, bool &hyphenFree)
@@ -261,6 +254,13 @@ TBooleanArray LookupInSharedList(const TLXBibleModule &bible, const QString &ter
 }
 
 } // namespace
+
+QString WithoutHyphens(const QString &s)
+{
+    QString r = s;
+    r.remove(u'-');
+    return r;
+}
 
 TBooleanArray LookupTermInWordList(const TLXBibleModule &bible, const QString &term, const QStringList *wordList,
                                    const TIndexRecords &indexRecords, TLXBibleSearchOptions options, int32_t firstVerse,

@@ -9,19 +9,16 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
-
-// Frees one PCRE2 object with its own free function.
-template <auto Free> struct TPcreFree
-{
-    template <class T> void operator()(T *object) const { Free(object); }
-};
-
-} // namespace
-
 // One compiled form of the pattern; members are freed in reverse order (the JIT stack before its context).
 struct TPerlRegExCompiled
 {
+    // Frees one PCRE2 object with its own free function. A member, not a file-local type: the struct has external
+    // linkage, so its fields must not use a type of an unnamed namespace.
+    template <auto Free> struct TPcreFree
+    {
+        template <class T> void operator()(T *object) const { Free(object); }
+    };
+
     std::unique_ptr<pcre2_code, TPcreFree<pcre2_code_free>> Code;
     std::unique_ptr<pcre2_match_data, TPcreFree<pcre2_match_data_free>> MatchData;
     std::unique_ptr<pcre2_match_context, TPcreFree<pcre2_match_context_free>> Context;
@@ -287,6 +284,11 @@ QByteArray TPerlRegEx::Group(int index) const
     if (offset < 0)
         return QByteArray();
     return FSubject.mid(offset, GroupLength(index));
+}
+
+QString TPerlRegEx::GroupText(int index) const
+{
+    return QString::fromUtf8(Group(index));
 }
 
 QByteArray TPerlRegEx::ReplaceAll(const QByteArray &text, const QByteArray &replacement)

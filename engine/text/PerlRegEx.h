@@ -12,6 +12,7 @@
 // The pattern does not compile; the message names the error and its offset in the pattern.
 LX_DECLARE_EXCEPTION(ERegExCompileError, Exception);
 
+class QString;
 struct TPerlRegExCompiled;
 
 // One pattern with the state of its last match. Searches never raise: a search that runs into the match or depth
@@ -69,6 +70,8 @@ public:
     qsizetype GroupOffset(int index) const;
     qsizetype GroupLength(int index) const;
     QByteArray Group(int index) const;
+    // Group decoded from UTF-8.
+    QString GroupText(int index) const;
 
     // text with every match replaced; "$1" in replacement stands for group 1, "$$" for "$".
     QByteArray ReplaceAll(const QByteArray &text, const QByteArray &replacement);

@@ -10,6 +10,7 @@
 #include "engine/text/PerlRegEx.h"
 #include "library/LXModules.h"
 #include "library/LXUserModuleFiles.h"
+#include "platform/LXThread.h"
 #include "platform/SysUtils.h"
 #include "render/text/LXHtmlDocument.h"
 #include "render/text/LXHtmlSanitize.h"
@@ -70,11 +71,6 @@ bool ReplaceMatches(QString &text, TPerlRegEx &regex,
     return true;
 }
 
-QString Group(const TPerlRegEx &regex, int index)
-{
-    return QString::fromUtf8(regex.Group(index));
-}
-
 QByteArray QuotedValue(const QString &value)
 {
     return '"' + EscapeHTMLText(value).toUtf8() + '"';
@@ -122,7 +118,7 @@ void UpgradeEntryNumberLinks(QString &html, const TLXDictionaryModule *module)
     const bool commentary = module->IsCommentary();
     ReplaceMatches(html, regex, [&](const TPerlRegEx &match) -> std::optional<QByteArray> {
         bool ok = false;
-        const qlonglong entry = Group(match, 2).toLongLong(&ok, 16);
+        const qlonglong entry = match.GroupText(2).toLongLong(&ok, 16);
         if (!ok || entry < 0 || entry >= module->EntryCount())
             return std::nullopt;
         const auto index = static_cast<int32_t>(entry);
@@ -168,12 +164,12 @@ void UpgradePrefixedLinks(QString &html)
         QByteArrayLiteral(R"re((<a\s[^>]*?href\s*=\s*)"?(lxcmt|lxbook|lximage):(?:([^\s>|"]+)\|)?([^"\r\n>]*)"?)re"),
         true);
     ReplaceMatches(html, regex, [](const TPerlRegEx &match) -> std::optional<QByteArray> {
-        const QString kindName = Group(match, 2).toLower();
+        const QString kindName = match.GroupText(2).toLower();
         const QString kind = kindName == u"lxcmt"    ? QStringLiteral("cmty")
                              : kindName == u"lxbook" ? QStringLiteral("book")
                                                      : QStringLiteral("image");
-        const QString abbreviation = Group(match, 3);
-        QString target = LinkDecode(Group(match, 4));
+        const QString abbreviation = match.GroupText(3);
+        QString target = LinkDecode(match.GroupText(4));
         if (kind == u"cmty")
             if (const int32_t verse = FirstVerseOf(target); verse > 0)
                 target = LinkVerseRefs(verse, *ReferenceBible);
@@ -189,11 +185,11 @@ void UpgradeVerseLinks(QString &html)
         return;
     TPerlRegEx regex(QByteArrayLiteral(R"re((<a\s+href\s*=\s*)"?(vrl?):([^"'\s>]*)"?)re"), true);
     ReplaceMatches(html, regex, [](const TPerlRegEx &match) -> std::optional<QByteArray> {
-        const TVerseRangeList ranges = DecodeVRLList(Group(match, 3));
+        const TVerseRangeList ranges = DecodeVRLList(match.GroupText(3));
         if (ranges.empty())
             return std::nullopt;
-        const QString kind = Group(match, 2).compare(u"vrl", Qt::CaseInsensitive) == 0 ? QStringLiteral("verselist/")
-                                                                                       : QStringLiteral("bible/");
+        const QString kind = match.GroupText(2).compare(u"vrl", Qt::CaseInsensitive) == 0 ? QStringLiteral("verselist/")
+                                                                                          : QStringLiteral("bible/");
         return match.Group(1) + '"' + LectrixLink(kind + LinkVerseRefs(ranges, *ReferenceBible)) + '"';
     });
 }
@@ -291,7 +287,7 @@ std::optional<QString> ResolvedValue(const QString &name, const QString &value, 
     if (assetFolder.isEmpty())
         return std::nullopt;
     const QString folder = CleanFolder(assetFolder);
-    const QString rest = Group(regex, 1);
+    const QString rest = regex.GroupText(1);
     const std::optional<QString> inside = InsideFolder(folder, QUrl::fromPercentEncoding(rest.toUtf8()));
     if (!inside)
         return QString();
@@ -307,8 +303,8 @@ void ResolveAttributes(QString &html, const QString &assetFolder)
         return;
     TPerlRegEx regex(QByteArrayLiteral(R"re(\b(src|href)\s*=\s*(?:"([^"]*)"|'([^']*)'))re"), true);
     ReplaceMatches(html, regex, [&](const TPerlRegEx &match) -> std::optional<QByteArray> {
-        const QString name = Group(match, 1);
-        const QString value = match.GroupOffset(2) >= 0 ? Group(match, 2) : Group(match, 3);
+        const QString name = match.GroupText(1);
+        const QString value = match.GroupOffset(2) >= 0 ? match.GroupText(2) : match.GroupText(3);
         const std::optional<QString> resolved = ResolvedValue(name, value, assetFolder);
         if (!resolved)
             return std::nullopt;
@@ -342,12 +338,6 @@ QString SpacingFixes(QString html)
                    [](const TPerlRegEx &) -> std::optional<QByteArray> { return QByteArrayLiteral(" [Image] "); });
     html.replace(QStringLiteral("</td>"), QStringLiteral("&nbsp;"), Qt::CaseInsensitive);
     return html;
-}
-
-bool OnMainThread()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return app != nullptr && QThread::currentThread() == app->thread();
 }
 
 struct TImageStore
@@ -473,7 +463,7 @@ bool MakeAssetPathsRelative(const TLXDictionaryModule &module, QString &html)
     changed |= ReplaceMatches(html, assetURLs, [&](const TPerlRegEx &m) -> std::optional<QByteArray> {
         QString folder;
         QString relative;
-        if (!SplitAssetURL(QUrl(Group(m, 2)), folder, relative) ||
+        if (!SplitAssetURL(QUrl(m.GroupText(2)), folder, relative) ||
             QFileInfo(folder).fileName().compare(folderName, Qt::CaseInsensitive) != 0)
             return std::nullopt;
         return m.Group(1) + "{ModuleAssets}/" + relative.toUtf8() + m.Group(1);

@@ -10,6 +10,7 @@
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/refs/VerseLinkRegex.h"
 #include "engine/text/PerlRegEx.h"
+#include "platform/LXThread.h"
 #include "platform/SysUtils.h"
 
 #include <QCoreApplication>
@@ -97,21 +98,10 @@ public:
     TLXLinkRegexes *Regexes() const { return SharedRegexes().get(); }
 };
 
-bool OnMainThread()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return app != nullptr && QThread::currentThread() == app->thread();
-}
-
 // The main window, only when it may be asked from here.
 ILXMain *MainWindowForThisThread()
 {
     return OnMainThread() ? MainFormIntf : nullptr;
-}
-
-QString Group(const TPerlRegEx &regex, int index)
-{
-    return QString::fromUtf8(regex.Group(index));
 }
 
 bool SameTitle(const QString &a, const QString &b)
@@ -199,7 +189,7 @@ void ReadSearchRange(TLXLinkRegexes &regexes, TLXLink &link)
     regex.SetSubject(resource);
     if (!regex.Match())
         return;
-    const QString rangeText = Group(regex, 1);
+    const QString rangeText = regex.GroupText(1);
     link.Resource = Trim(QString::fromUtf8(regex.ReplaceAll(resource, QByteArray())));
     regexes.SearchRangeParser->ParseFullAndPartial(rangeText, false, false);
     const TVerseRangeList ranges = regexes.SearchRangeParser->GetAllParsedVerseRanges();
@@ -579,10 +569,10 @@ bool ParseLink(TLXLink &link, const QString &linkText, TLXModuleRef defaultModul
     const TPerlRegEx *match = MatchLink(*regexes, workingText.toUtf8());
     if (match == nullptr)
         return Fail(link, QStringLiteral("Invalid link format.\n") + workingText);
-    link.Action = Trim(Group(*match, 1)).toLower();
-    link.Resource = Trim(Group(*match, 2));
-    link.Entry = Group(*match, 3);
-    link.NamedAnchor = Group(*match, 4);
+    link.Action = Trim(match->GroupText(1)).toLower();
+    link.Resource = Trim(match->GroupText(2));
+    link.Entry = match->GroupText(3);
+    link.NamedAnchor = match->GroupText(4);
     try {
         TurnStrongsBookLinks(link);
         ReadSearchRange(*regexes, link);

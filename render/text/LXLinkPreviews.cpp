@@ -6,6 +6,7 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/text/LXItalicMarks.h"
+#include "platform/LXThread.h"
 #include "platform/SysUtils.h"
 #include "render/text/LXBaseStyleSheet.h"
 #include "render/text/LXEntryHTML.h"
@@ -30,12 +31,6 @@ namespace {
 
 const QString CutMark = QStringLiteral(" <b>[...]</b>");
 
-bool OnMainThread()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return app != nullptr && QThread::currentThread() == app->thread();
-}
-
 bool HighContrast()
 {
     return PreviewHighContrast && PreviewHighContrast();
@@ -51,20 +46,6 @@ QColor ToolTipBackground()
 {
     return HighContrast() ? QApplication::palette().color(QPalette::ToolTipBase)
                           : ColorFromTColor(MiscColors.ToolTipBGColor);
-}
-
-struct TRef
-{
-    int32_t Book = 0;
-    int32_t Chapter = 0;
-    int32_t Verse = 0;
-};
-
-TRef RefOf(const TLXBibleModule &bible, int32_t verse)
-{
-    TRef ref;
-    bible.GetReference(verse, ref.Book, ref.Chapter, ref.Verse);
-    return ref;
 }
 
 // The plain verse text of a preview: without "<<" ">>", italics in the view's mode, trimmed.
@@ -164,8 +145,8 @@ void CutVersePreview(QString &text, bool &cut)
 
 QString OneRangePreview(const TVerseRange &range, const TLXBibleModule &bible, const QString &prefix, bool &cut)
 {
-    const TRef first = RefOf(bible, range.First);
-    const TRef last = RefOf(bible, range.Last);
+    const TLXVerseReference first = bible.Reference(range.First);
+    const TLXVerseReference last = bible.Reference(range.Last);
     const bool oneChapter = first.Book == last.Book && first.Chapter == last.Chapter;
     const QString refs = EscapeHTMLText(bible.ReadableVerseRefs(range.First, range.Last, true, true, true));
     const QString title = EscapeHTMLText(bible.ShortTitle());
@@ -174,7 +155,7 @@ QString OneRangePreview(const TVerseRange &range, const TLXBibleModule &bible, c
                       : QStringLiteral("%1<br><b>%2</b> (%3)<hr><br>").arg(EscapeHTMLText(prefix), refs, title);
     const int32_t end = std::min(range.Last, range.First + 15);
     for (int32_t verse = range.First; verse <= end; ++verse) {
-        const TRef ref = RefOf(bible, verse);
+        const TLXVerseReference ref = bible.Reference(verse);
         if (verse > range.First)
             out += QStringLiteral("<br>");
         out += oneChapter
@@ -248,8 +229,8 @@ QString ContextPreviewHTML(const TVerseRangeList &ranges, const TLXBibleModule &
     QString out = prefix.isEmpty() ? QStringLiteral("<b>%1</b> (%2)").arg(refs, title)
                                    : QStringLiteral("%1<br><b>%2</b> (%3)").arg(EscapeHTMLText(prefix), refs, title);
     out += QStringLiteral("<hr>");
-    const TRef a = RefOf(bible, range.First);
-    const TRef b = RefOf(bible, range.Last);
+    const TLXVerseReference a = bible.Reference(range.First);
+    const TLXVerseReference b = bible.Reference(range.Last);
     if (a.Book == b.Book && a.Chapter == b.Chapter) {
         const int32_t last = bible.GetMaxVerse(a.Book, a.Chapter);
         int32_t lo = a.Verse >= 3 ? a.Verse - 2 : 1;
@@ -280,7 +261,7 @@ QString ContextPreviewHTML(const TVerseRangeList &ranges, const TLXBibleModule &
         }
     } else {
         for (int32_t verse = range.First; verse <= std::min(range.First + 4, range.Last); ++verse) {
-            const TRef ref = RefOf(bible, verse);
+            const TLXVerseReference ref = bible.Reference(verse);
             out += QStringLiteral("<br>  <b>%1:%2</b> %3")
                        .arg(QString::number(ref.Chapter), QString::number(ref.Verse), PreviewVerseText(bible, verse));
         }
@@ -296,8 +277,8 @@ QString VerseRangesPreviewHTML(const TVerseRangeList &ranges, const TLXBibleModu
         out = QStringLiteral("Error: No verses defined.");
     } else if (ranges.size() == 1) {
         const TVerseRange range = Clamped(ranges.front(), bible);
-        const TRef a = RefOf(bible, range.First);
-        const TRef b = RefOf(bible, range.Last);
+        const TLXVerseReference a = bible.Reference(range.First);
+        const TLXVerseReference b = bible.Reference(range.Last);
         if (AlwaysUseContextPreview && a.Book == b.Book && a.Chapter == b.Chapter && b.Verse - a.Verse < 4)
             return ContextPreviewHTML({range}, bible, prefix);
         out = OneRangePreview(range, bible, prefix, cut);

@@ -14,7 +14,7 @@
 namespace {
 
 // A hexadecimal number of the entry, in 64 bits; false when it is longer than 32 bits.
-bool ReadHex(const QByteArray &digits, int64_t &value)
+bool ReadEntryHex(const QByteArray &digits, int64_t &value)
 {
     if (digits.isEmpty())
         return false;
@@ -82,8 +82,8 @@ void TLXTSKLinker::ReadReferences(const QByteArray &text, TVerseRangeList &targe
         for (bool item = FRegexHexVerseRange->Match(); item; item = FRegexHexVerseRange->MatchAgain()) {
             int64_t first = 0;
             int64_t delta = 0;
-            if (!ReadHex(FRegexHexVerseRange->Group(1), first) ||
-                (FRegexHexVerseRange->GroupOffset(2) >= 0 && !ReadHex(FRegexHexVerseRange->Group(2), delta)))
+            if (!ReadEntryHex(FRegexHexVerseRange->Group(1), first) ||
+                (FRegexHexVerseRange->GroupOffset(2) >= 0 && !ReadEntryHex(FRegexHexVerseRange->Group(2), delta)))
                 continue;
             if (first < 1 || first > count)
                 continue;

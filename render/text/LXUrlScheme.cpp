@@ -25,7 +25,7 @@ TAssetFolders &AssetFolders()
     return folders;
 }
 
-QString CleanFolder(const QString &folder)
+QString AbsoluteFolder(const QString &folder)
 {
     return QDir::cleanPath(QDir(folder).absolutePath());
 }
@@ -135,7 +135,7 @@ QString AssetURL(const QString &folder, const QString &relativePath)
     if (folder.isEmpty() || !NormalizeAssetRelativePath(relativePath, normalized))
         return {};
     QString url = QLatin1String(LectrixLinkPrefix) + QLatin1String(LectrixAssetHost) + u'/' +
-                  EncodeSegment(KeyForFolder(CleanFolder(folder)));
+                  EncodeSegment(KeyForFolder(AbsoluteFolder(folder)));
     for (const QString &segment : normalized.split(u'/'))
         url += u'/' + EncodeSegment(segment);
     return url;

@@ -41,20 +41,6 @@ bool LongNames(int32_t style)
     }
 }
 
-struct TRef
-{
-    int32_t Book = 0;
-    int32_t Chapter = 0;
-    int32_t Verse = 0;
-};
-
-TRef RefOf(const TLXBibleModule &bible, int32_t verse)
-{
-    TRef ref;
-    bible.GetReference(verse, ref.Book, ref.Chapter, ref.Verse);
-    return ref;
-}
-
 // Formats one range; the state of one FormatVerseRange call.
 class TRangeFormatter
 {
@@ -73,7 +59,7 @@ private:
         const QString name = Long ? Bible.GetLongBookTitleForRef(book) : Bible.GetShortBookTitle(book);
         return Html ? EscapeHTMLText(name) : name;
     }
-    QString Ref(const TRef &r) const
+    QString Ref(const TLXVerseReference &r) const
     {
         const QString chapter = QString::number(r.Chapter);
         const QString verse = QString::number(r.Verse);
@@ -88,8 +74,8 @@ private:
     QString RangeReference(int32_t first, int32_t last) const;
     QString VerseText(int32_t verse) const;
     void StrongsMarkers(QString &text) const;
-    QString Piece(int32_t verse, bool firstVerse, bool severalVerses, const TRef &previous) const;
-    QString VerseRefLabel(int32_t verse, const TRef &ref) const;
+    QString Piece(int32_t verse, bool firstVerse, bool severalVerses, const TLXVerseReference &previous) const;
+    QString VerseRefLabel(int32_t verse, const TLXVerseReference &ref) const;
 
     const TLXBibleModule &Bible;
     const TPropertiesFormatting &F;
@@ -102,8 +88,8 @@ private:
 
 QString TRangeFormatter::RangeReference(int32_t first, int32_t last) const
 {
-    const TRef a = RefOf(Bible, first);
-    const TRef b = RefOf(Bible, last);
+    const TLXVerseReference a = Bible.Reference(first);
+    const TLXVerseReference b = Bible.Reference(last);
     QString text;
     if (first == last)
         text = Ref(a);
@@ -195,7 +181,7 @@ QString TRangeFormatter::VerseText(int32_t verse) const
     return text;
 }
 
-QString TRangeFormatter::VerseRefLabel(int32_t verse, const TRef &ref) const
+QString TRangeFormatter::VerseRefLabel(int32_t verse, const TLXVerseReference &ref) const
 {
     QString label = Linked(Ref(ref), verse, verse);
     if (F.IncludeVersionTag)
@@ -203,9 +189,10 @@ QString TRangeFormatter::VerseRefLabel(int32_t verse, const TRef &ref) const
     return label;
 }
 
-QString TRangeFormatter::Piece(int32_t verse, bool firstVerse, bool severalVerses, const TRef &previous) const
+QString TRangeFormatter::Piece(int32_t verse, bool firstVerse, bool severalVerses,
+                               const TLXVerseReference &previous) const
 {
-    const TRef ref = RefOf(Bible, verse);
+    const TLXVerseReference ref = Bible.Reference(verse);
     const QString text = VerseText(verse);
     switch (Style) {
     case vesRefBeforeLong:
@@ -264,10 +251,10 @@ QString TRangeFormatter::Format(int32_t first, int32_t last, bool forceFont)
             head = QStringLiteral("<b>") + head + QStringLiteral("</b>");
     }
     QString text = afterNumbers ? QString() : head;
-    TRef previous;
+    TLXVerseReference previous;
     for (int32_t verse = first; verse <= last; ++verse) {
         text += Piece(verse, verse == first, last > first, previous);
-        previous = RefOf(Bible, verse);
+        previous = Bible.Reference(verse);
     }
     if (refAfter) {
         const QString inner = F.IncludeVersionTag ? reference + u' ' + Citation : reference;

@@ -87,20 +87,6 @@ QString BookTitle(const TLXBibleModule &bible, int32_t book)
 }
 
 // Book, chapter and verse of a global verse.
-struct TRef
-{
-    int32_t Book = 0;
-    int32_t Chapter = 0;
-    int32_t Verse = 0;
-};
-
-TRef RefOf(const TLXBibleModule &bible, int32_t verse)
-{
-    TRef ref;
-    bible.GetReference(verse, ref.Book, ref.Chapter, ref.Verse);
-    return ref;
-}
-
 // Builds the display text of one list item after item, keeping the previous item's book and chapter.
 class TLinkedListWriter
 {
@@ -110,8 +96,8 @@ public:
     // The item's visible text and the separator that goes before it.
     void Item(int32_t first, int32_t last, QString &separator, QString &text)
     {
-        const TRef a = RefOf(FBible, first);
-        const TRef b = RefOf(FBible, last);
+        const TLXVerseReference a = FBible.Reference(first);
+        const TLXVerseReference b = FBible.Reference(last);
         if (WholeChapters(first, last, a, b))
             WholeChapterItem(a, b, separator, text);
         else
@@ -121,13 +107,14 @@ public:
     bool HasText = false;
 
 private:
-    bool WholeChapters(int32_t first, int32_t last, const TRef &a, const TRef &b) const
+    bool WholeChapters(int32_t first, int32_t last, const TLXVerseReference &a, const TLXVerseReference &b) const
     {
         return a.Verse == 1 && last == FBible.GetVerseNum(b.Book, b.Chapter, 255) && last >= first &&
                !FBible.GetBookIsSingleChapter(a.Book) && !FBible.GetBookIsSingleChapter(b.Book);
     }
 
-    void VerseItem(int32_t first, int32_t last, const TRef &a, const TRef &b, QString &separator, QString &text)
+    void VerseItem(int32_t first, int32_t last, const TLXVerseReference &a, const TLXVerseReference &b,
+                   QString &separator, QString &text)
     {
         if (a.Book == FPrevBook && a.Chapter == FPrevChapter) {
             separator = HasText ? QStringLiteral(",") : QString();
@@ -156,7 +143,7 @@ private:
         FPrevChapter = a.Chapter;
     }
 
-    void WholeChapterItem(const TRef &a, const TRef &b, QString &separator, QString &text)
+    void WholeChapterItem(const TLXVerseReference &a, const TLXVerseReference &b, QString &separator, QString &text)
     {
         separator = HasText ? QStringLiteral("; ") : QString();
         text.clear();
