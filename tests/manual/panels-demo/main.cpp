@@ -1,5 +1,5 @@
 // The Bible, commentary and book panels docked side by side over the default library at John 3:16, driven by the panel
-// tests' main window. "--screenshot FILE" writes the window once every panel's page has loaded; with "--verify" the
+// tests' main window. "--screenshot FILE" writes the window once every panel's page is on screen; with "--verify" the
 // program then reads the picture back and fails when a panel's area is blank.
 #include "contracts/ShellGlobals.h"
 #include "engine/bible/LX5Bible.h"
@@ -62,6 +62,21 @@ bool AreaHasContent(const QImage &image, const QRect &area)
     return false;
 }
 
+// The captions of the panels whose area is blank in a picture of the window.
+QStringList BlankPanels(const QImage &image, const QMainWindow &window, const std::vector<TDockedPanel> &panels)
+{
+    QStringList blank;
+    const qreal scale = qreal(image.width()) / window.width();
+    for (const TDockedPanel &panel : panels) {
+        const QRect area(panel.View->mapTo(&window, QPoint(0, 0)), panel.View->size());
+        const QRect scaled(QPoint(qRound(area.left() * scale), qRound(area.top() * scale)),
+                           QSize(qRound(area.width() * scale), qRound(area.height() * scale)));
+        if (!AreaHasContent(image, scaled))
+            blank << panel.Dock->windowTitle();
+    }
+    return blank;
+}
+
 bool VerifyScreenshot(const QString &file, const QMainWindow &window, const std::vector<TDockedPanel> &panels)
 {
     QImage image(file);
@@ -70,18 +85,31 @@ bool VerifyScreenshot(const QString &file, const QMainWindow &window, const std:
         err << "The screenshot " << file << " cannot be read.\n";
         return false;
     }
-    const qreal scale = qreal(image.width()) / window.width();
-    bool ok = true;
-    for (const TDockedPanel &panel : panels) {
-        const QRect area(panel.View->mapTo(&window, QPoint(0, 0)), panel.View->size());
-        const QRect scaled(QPoint(qRound(area.left() * scale), qRound(area.top() * scale)),
-                           QSize(qRound(area.width() * scale), qRound(area.height() * scale)));
-        if (!AreaHasContent(image, scaled)) {
-            err << "The " << panel.Dock->windowTitle() << " panel is blank in " << file << ".\n";
-            ok = false;
-        }
-    }
-    return ok;
+    const QStringList blank = BlankPanels(image, window, panels);
+    for (const QString &caption : blank)
+        err << "The " << caption << " panel is blank in " << file << ".\n";
+    return blank.isEmpty();
+}
+
+// Writes the window once every panel shows its page: a loaded page reaches the screen with the browser's next frame,
+// so the window is looked at until it does (at most a minute, then it is written as it is).
+void WriteScreenshotOnceShown(QMainWindow &window, const std::vector<TDockedPanel> &panels, const QString &file,
+                              bool verify)
+{
+    auto *look = new QTimer(&window);
+    look->setInterval(100);
+    auto attempts = std::make_shared<int>(0);
+    QObject::connect(look, &QTimer::timeout, &window, [look, attempts, &window, &panels, file, verify] {
+        const QImage image = window.grab().toImage();
+        if (!BlankPanels(image, window, panels).isEmpty() && ++*attempts < 600)
+            return;
+        look->stop();
+        bool ok = image.save(file);
+        if (ok && verify)
+            ok = VerifyScreenshot(file, window, panels);
+        QApplication::exit(ok ? 0 : 1);
+    });
+    look->start();
 }
 
 } // namespace
@@ -140,9 +168,10 @@ int main(int argc, char **argv)
         panels.push_back({Dock(window, QStringLiteral("Books"), dict), dict->FrameResourceView1});
 
         const QString file = parser.value(screenshot);
+        bool writing = false;
         for (TDockedPanel &panel : panels) {
             QObject::connect(panel.View, &TFrameResourceView::PageLoaded, &window,
-                             [&panel, &panels, &window, &file, &parser, &verify] {
+                             [&panel, &panels, &window, &file, &parser, &verify, &writing] {
                                  panel.Loaded = true;
                                  if (file.isEmpty())
                                      return;
@@ -150,14 +179,10 @@ int main(int argc, char **argv)
                                      if (!other.Loaded || other.View->IsCovered())
                                          return;
                                  }
-                                 // Once the last page is on screen the window is written, after the compositor
-                                 // presented it.
-                                 QTimer::singleShot(300, &window, [&window, &file, &panels, &parser, &verify] {
-                                     bool ok = window.grab().save(file);
-                                     if (ok && parser.isSet(verify))
-                                         ok = VerifyScreenshot(file, window, panels);
-                                     QApplication::exit(ok ? 0 : 1);
-                                 });
+                                 if (writing)
+                                     return;
+                                 writing = true;
+                                 WriteScreenshotOnceShown(window, panels, file, parser.isSet(verify));
                              });
         }
         window.show();
