@@ -227,10 +227,10 @@ QByteArray ResourceModuleNotice()
                              "the terms of its own source.");
 }
 
-QByteArray CompressStringToBytes(const QString &text, uint32_t &uncompressedLength, bool rawUtF16)
+QByteArray CompressStringToBytes(const QString &text, uint32_t &uncompressedLength, bool rawUtf16)
 {
     QByteArray bytes;
-    if (rawUtF16) {
+    if (rawUtf16) {
         bytes.resize(text.size() * 2);
         auto *p = reinterpret_cast<uint8_t *>(bytes.data());
         for (qsizetype i = 0; i < text.size(); ++i)

@@ -70,10 +70,10 @@ void CreateEmptyUserBookModule(QByteArray &stream, const QString &title, const Q
 void CreateEmptyUserCommentaryModule(QByteArray &stream, const QString &title, const QString &shortTitle,
                                      const TLXBibleModule &bible);
 
-// The zlib stream (level 9) of the text's stored bytes: with rawUtF16 its UTF-16LE bytes; otherwise UTF-8 after
+// The zlib stream (level 9) of the text's stored bytes: with rawUtf16 its UTF-16LE bytes; otherwise UTF-8 after
 // the byte-order mark when a character is U+0080 or above, else its 7-bit bytes. uncompressedLength receives the
 // byte count before compression.
-QByteArray CompressStringToBytes(const QString &text, uint32_t &uncompressedLength, bool rawUtF16);
+QByteArray CompressStringToBytes(const QString &text, uint32_t &uncompressedLength, bool rawUtf16);
 
 // The title of a commentary's verse slot: "%s %d:%d" of the Bible's own short book name (no user override), the
 // chapter and the verse, so that titles always parse back when the module is built again.
