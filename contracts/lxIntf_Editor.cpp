@@ -30,6 +30,11 @@ void RegisterEditorFormGetter(EditorFormGetter getter, TEditorFormClass formClas
     RegisteredClass = std::move(formClass);
 }
 
+bool EditorAvailable()
+{
+    return static_cast<bool>(RegisteredGetter);
+}
+
 TEditorFormClass GetEditorFormClass()
 {
     Getter();

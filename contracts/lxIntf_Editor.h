@@ -65,6 +65,8 @@ LX_DECLARE_EXCEPTION(EEditorNotRegistered, Exception);
 // same class.
 void RegisterEditorFormGetter(EditorFormGetter getter, TEditorFormClass formClass);
 TEditorFormClass GetEditorFormClass();
+// True while an editor is registered: callers ask this before the accessors below that raise without one.
+bool EditorAvailable();
 
 // Creates the editor when needed and opens the entry (StartEditor).
 void EditorStartEditor(TLXModuleRef module, int entry);

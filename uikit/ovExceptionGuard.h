@@ -1,0 +1,33 @@
+// The one guard for exceptions that would otherwise leave an event handler: they are reported to one handler (which
+// the application sets) and the program goes on.
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+// Receives an exception that reached a guard: where names the entry point (for the log), error is the exception
+// (nullptr when it was not derived from std::exception). The default handler writes a log line.
+using TovExceptionHandler = std::function<void(const char *where, const std::exception *error)>;
+
+// Sets the handler; returns the one it replaces (tests put it back). Main thread only.
+TovExceptionHandler SetExceptionHandler(TovExceptionHandler handler);
+
+// Reports the exception being handled; call only inside a catch block. Never throws.
+void ReportCurrentException(const char *where) noexcept;
+
+// The text shown to a user for an exception: the message of ours, what() of others, a fixed text for unknown ones.
+QString ExceptionMessageText(const std::exception *error);
+
+// Runs action; an exception it throws is reported, never passed on. Returns false when one was caught.
+template <class Action> bool RunGuarded(const char *where, Action &&action) noexcept
+{
+    try {
+        action();
+        return true;
+    } catch (...) {
+        ReportCurrentException(where);
+        return false;
+    }
+}
