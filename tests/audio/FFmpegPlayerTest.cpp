@@ -188,6 +188,20 @@ TEST_F(FFmpegPlayer, OneVerseSendsOnlyItsToneAndSilence)
         EXPECT_GT(own, 20 * ToneStrength(&*first, count, FixtureToneHz(other), rate)) << "verse " << other;
 }
 
+TEST_F(FFmpegPlayer, AnotherVerseOfTheFileThatEndedPlaysWithoutReopening)
+{
+    BAP_PlayVerse(Psalm134_3, false, &Main, false, -1, -1, false);
+    WaitForEnd();
+    const int64_t framesAfterFirst = Output.Frames();
+    BAP_PlayVerse(Psalm134_3 - 2, false, &Main, false, -1, -1, false);
+    EXPECT_TRUE(BAP_IsPlaying());
+    RunEventsUntil([this] { return Ends > 1; });
+    // Verse 1: from 80 ms to 509 ms, 140 ms before its finish one before verse 2 starts at 650 ms.
+    const double played = double(BAP_Player()->CurrentPosition() - BAP_Player()->LastSeekPosition()) / 1000.0;
+    EXPECT_NEAR(played, 509 - 80, 30);
+    EXPECT_GT(Output.Frames(), framesAfterFirst);
+}
+
 TEST_F(FFmpegPlayer, PauseAndResumeKeepThePosition)
 {
     BAP_PlayChapter(43, 3, &Main);
