@@ -3,6 +3,8 @@
 
 #include "engine/bible/LX5Bible_ChapterIndex.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -57,7 +59,7 @@ TFixtureChapterShape FixtureChapterShape(int32_t chapterIndex)
 
 double FixtureToneHz(int32_t verseInChapter)
 {
-    return 440.0 + 60.0 * (verseInChapter - 1);
+    return 440.0 + 120.0 * (verseInChapter - 1);
 }
 
 std::shared_ptr<const TChapterTimingInfoArray> FixtureChapterTimings(int32_t chapterOffsetMS)
@@ -130,4 +132,74 @@ QByteArray WavFile(const std::vector<int16_t> &samples, int32_t sampleRate)
     for (int16_t sample : samples)
         AppendLE(bytes, uint16_t(sample), 2);
     return bytes;
+}
+
+namespace {
+
+// The first disc-track pair (track, book) that names global chapter n (1-based), or none.
+bool DiscTrackOf(int32_t n, int32_t &track, int32_t &book)
+{
+    struct TRule
+    {
+        int32_t Book, FirstTrack, LastTrack, Offset;
+    };
+    static const TRule rules[] = {{1, 2, 154, -1},    {5, 155, 178, -1},   {5, 1, 10, 177},
+                                  {6, 11, 190, 177},  {14, 191, 197, 177}, {14, 1, 29, 374},
+                                  {15, 30, 423, 374}, {25, 1, 314, 797},   {52, 1, 78, 1111}};
+    for (const TRule &rule : rules) {
+        const int32_t t = n - rule.Offset;
+        if (t >= rule.FirstTrack && t <= rule.LastTrack) {
+            track = t;
+            book = rule.Book;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QString FixtureChapterFileName(int32_t chapterIndex, TFixtureNameLayout layout, const QString &extension,
+                               const QStringList &longBookNames)
+{
+    int32_t book = 1, first = 0;
+    while (first + BookChapterCount[book - 1] <= chapterIndex)
+        first += BookChapterCount[book++ - 1];
+    const int32_t chapter = chapterIndex - first + 1;
+    const int32_t n = chapterIndex + 1;
+    switch (layout) {
+    case TFixtureNameLayout::TestamentTrack:
+        return n <= 929 ? QStringLiteral("OT TN %1.%2").arg(n).arg(extension)
+                        : QStringLiteral("NT TN %1.%2").arg(n - 929).arg(extension);
+    case TFixtureNameLayout::BookAndChapter:
+        return QStringLiteral("%1_Book_%2_QKJV1.%3").arg(book, 2, 10, QLatin1Char('0')).arg(chapter).arg(extension);
+    case TFixtureNameLayout::DiscTrack: {
+        int32_t track = 0, discBook = 0;
+        if (!DiscTrackOf(n, track, discBook))
+            return {};
+        return QStringLiteral("%1 _%2 KJV .%3")
+            .arg(track, 3, 10, QLatin1Char('0'))
+            .arg(discBook, 2, 10, QLatin1Char('0'))
+            .arg(extension);
+    }
+    case TFixtureNameLayout::FreeText:
+        return QStringLiteral("%1 %2.%3").arg(longBookNames.value(book - 1)).arg(chapter).arg(extension);
+    }
+    return {};
+}
+
+std::vector<QString> WriteFixtureAudioBible(const QString &folder, const std::map<int32_t, int32_t> &extraMS)
+{
+    std::vector<QString> paths;
+    for (int32_t c = 0; c < BibleChapterCount; ++c) {
+        const auto extra = extraMS.find(c);
+        const QString path = folder + QLatin1Char('/') +
+                             FixtureChapterFileName(c, TFixtureNameLayout::TestamentTrack, QStringLiteral("wav"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(WavFile(FixtureChapterSamples(c, extra == extraMS.end() ? 0 : extra->second), FixtureSampleRate));
+        paths.push_back(path);
+    }
+    return paths;
 }

@@ -5,8 +5,11 @@
 #include "audio/LXAudioVerseTiming.h"
 
 #include <QByteArray>
+#include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -55,3 +58,14 @@ std::vector<TKnownAudioBibleRow> FixtureKnownAudioBibles();
 std::vector<int16_t> FixtureChapterSamples(int32_t chapterIndex, int32_t extraMS = 0);
 // A WAV file (16-bit PCM) of mono samples at sampleRate.
 QByteArray WavFile(const std::vector<int16_t> &samples, int32_t sampleRate);
+
+// The file-name layouts the folder scan knows, with the fixture's names for a chapter (0-based index) and extension:
+// "OT TN 1.wav" (testament track), "01_Genesis_1_QKJV1.wav" (book and chapter), "002 _01 KJV .wav" (disc track, by
+// the first rule that names the chapter) and "Genesis 1.wav" (free text, with the long book names given).
+enum class TFixtureNameLayout { TestamentTrack, BookAndChapter, DiscTrack, FreeText };
+// Empty for a chapter the layout cannot name.
+QString FixtureChapterFileName(int32_t chapterIndex, TFixtureNameLayout layout, const QString &extension,
+                               const QStringList &longBookNames = {});
+// Writes the fixture recording's 1,189 chapters as WAV files named as testament tracks into folder; extraMS adds
+// silence to the chapters it names (by 0-based index). Returns the paths by chapter index.
+std::vector<QString> WriteFixtureAudioBible(const QString &folder, const std::map<int32_t, int32_t> &extraMS = {});
