@@ -10,12 +10,15 @@
 #include "readingplans/ReadingPlanTimes.h"
 
 #include <QCoreApplication>
+
 #include <QHeaderView>
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -127,11 +130,15 @@ void TFrameReadingPlanDetails::Reload()
     const QScopedValueRollback loading(FLoading, true);
     VirtualStringTreeDetails->clear();
     VirtualStringTreeDetails->setEnabled(true);
-    VirtualStringTreeDetails->setColumnWidth(
-        colDay, MulDiv(FReadOnly ? ReadOnlyDayColumnWidth : CheckedDayColumnWidth, CurrentPixelsPerInch(), 96));
     if (FPlan != nullptr)
         for (int32_t day = 0; day < FPlan->DayCount(); ++day)
             AddDayRow(day);
+    // The design width, or wider when the locale's short dates need more beside the expand button and check box.
+    const int designWidth =
+        MulDiv(FReadOnly ? ReadOnlyDayColumnWidth : CheckedDayColumnWidth, CurrentPixelsPerInch(), 96);
+    VirtualStringTreeDetails->resizeColumnToContents(colDay);
+    VirtualStringTreeDetails->setColumnWidth(colDay,
+                                             std::max(designWidth, VirtualStringTreeDetails->columnWidth(colDay)));
     ApplyReadingColours();
     UpdateMenuActions();
 }

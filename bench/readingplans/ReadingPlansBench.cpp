@@ -1,5 +1,6 @@
 // The reading plans' costs the user waits for: designing a plan of the whole Bible over a year, and saving a schedule
 // of 20 one-year plans, which happens at every check mark. Aims: 50 ms and 20 ms.
+#include "engine/bible/LX5Bible.h"
 #include "library/LXModules.h"
 #include "readingplans/ReadingPlanTimes.h"
 #include "readingplans/ReadingSchedule.h"
