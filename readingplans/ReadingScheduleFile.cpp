@@ -136,9 +136,8 @@ void TReadingSchedule::SaveToFile()
     try {
         if (FFileName.isEmpty())
             throw Exception(QStringLiteral("No file name specified"));
-        const QString folder = QFileInfo(FFileName).absolutePath();
-        if (!QDir().mkpath(folder))
-            throw Exception(QStringLiteral("Folder \"%1\" does not exist and cannot be created.").arg(folder));
+        // The folder is made only when no file is held (SetFileHandle): a held file whose folder went away, with its
+        // device, must fail to save rather than make that folder anew elsewhere.
         WriteFile(StreamImage());
     } catch (const Exception &) {
         if (!OnSaveFailure)

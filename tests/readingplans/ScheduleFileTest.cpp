@@ -200,6 +200,24 @@ TEST_F(ScheduleFileTest, SavingWithoutAFileOrFolderFails)
     }
 }
 
+TEST_F(ScheduleFileTest, AHeldFileWhoseFolderWentAwayIsNotSavedElsewhere)
+{
+    // As when the device that holds the folder is removed: the save fails and the folder is not made again.
+    const QString folder = Folder.file(u"device"_qs);
+    TReadingSchedule schedule;
+    schedule.NewPlan(MakePlan(0, {{{1, 5}}}, u"Plan"_qs).get());
+    schedule.SetFileName(folder + u"/Schedule.lx7schedule"_qs);
+    schedule.SaveToFile();
+    ASSERT_TRUE(schedule.FileOpen());
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    int failures = 0;
+    schedule.OnSaveFailure = [&failures](TReadingSchedule &) { ++failures; };
+    schedule.SaveToFile();
+    EXPECT_EQ(failures, 1);
+    EXPECT_TRUE(schedule.BackupFileName().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
 TEST_F(ScheduleFileTest, StartUpWithoutAFileCreatesNothingUntilTheFirstSave)
 {
     TReadingSchedule schedule;
