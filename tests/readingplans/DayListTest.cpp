@@ -108,3 +108,14 @@ TEST_F(DayListTest, ExportedDaysImportAsTheSameDays)
     EXPECT_TRUE(
         ReadFile(Folder.file(u"stock.txt"_qs)).startsWith("Genesis 1-3; Matthew 1\r\nGenesis 4-6; Matthew 2\r\n"));
 }
+
+TEST_F(DayListTest, ALongTextInSeveralScriptsGivesADayPerLine)
+{
+    QStringList lines;
+    for (int line = 0; line < 3000; ++line)
+        lines << u"\u05EA\u05D4\u05D9\u05DC\u05D9\u05DD \u8A69\u7BC7 Psalm %1 \u0394"_qs.arg(line % 150 + 1);
+    TReadingPlan plan;
+    plan.LoadFromDayList(lines, EnglishTestBible());
+    ASSERT_EQ(plan.DayCount(), 3000);
+    EXPECT_EQ(plan.DayReadings(2999), (TVerseRangeList{{V(19, 150, 1), V(19, 150, 6)}}));
+}
