@@ -12,11 +12,11 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
-#include <memory>
 
 namespace {
 
-std::unique_ptr<TLXBibleModule> Bible;
+// Never freed: the module must outlive the process-wide registry of mapped files, which goes at exit.
+TLXBibleModule *Bible = nullptr;
 
 } // namespace
 
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     description.Verses = WholeBibleVerses();
     const QString fileName = folder.filePath(QStringLiteral("FZB.lx8bible"));
     WriteBibleModuleFile(description, fileName);
-    Bible = std::make_unique<TLXBibleModule>(fileName);
+    Bible = new TLXBibleModule(fileName);
     return 0;
 }
 
