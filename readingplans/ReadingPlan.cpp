@@ -110,6 +110,10 @@ void TReadingPlan::SaveToStream(TPlanStreamWriter &writer) const
     writer.WriteString(FOriginalDescription);
     writer.WriteInt32(FStartDate);
     writer.WriteInt32(DayCount());
+    int64_t readings = 0;
+    for (const TReadingPlanDay &day : FPlanDays)
+        readings += static_cast<int64_t>(day.Ranges.size());
+    writer.Reserve(4 * int64_t{DayCount()} + 9 * readings + 8);
     for (const TReadingPlanDay &day : FPlanDays) {
         writer.WriteInt32(static_cast<int32_t>(day.Ranges.size()));
         for (size_t r = 0; r < day.Ranges.size(); ++r) {

@@ -3,6 +3,8 @@
 
 #include "engine/core/LXBinaryReading.h"
 
+#include <algorithm>
+
 namespace {
 
 [[noreturn]] void ReadFailed()
@@ -62,6 +64,14 @@ QString TPlanStreamReader::ReadString(const QString &invalidMessage)
     return text;
 }
 
+void TPlanStreamWriter::Reserve(int64_t count)
+{
+    const qsizetype needed = FBytes.size() + static_cast<qsizetype>(count);
+    // At least doubled, so that many reservations in a row cost linear time.
+    if (needed > FBytes.capacity())
+        FBytes.reserve(std::max(needed, 2 * FBytes.capacity()));
+}
+
 void TPlanStreamWriter::WriteInt32(int32_t value)
 {
     uint8_t bytes[4];
@@ -86,8 +96,9 @@ void TPlanStreamWriter::WriteString(const QString &text)
             byte |= 0x80;
         WriteByte(byte);
     } while (count != 0);
-    for (const QChar ch : text) {
-        WriteByte(static_cast<uint8_t>(ch.unicode()));
-        WriteByte(static_cast<uint8_t>(ch.unicode() >> 8));
-    }
+    const qsizetype at = FBytes.size();
+    FBytes.resize(at + 2 * text.size());
+    auto *bytes = reinterpret_cast<uint8_t *>(FBytes.data() + at);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        WriteLE16(bytes + 2 * i, text[i].unicode());
 }

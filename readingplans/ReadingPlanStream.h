@@ -48,6 +48,8 @@ public:
     void WriteInt32(int32_t value);
     void WriteInt64(int64_t value);
     void WriteString(const QString &text);
+    // Room for count more bytes, so that a long run of small writes does not grow the array step by step.
+    void Reserve(int64_t count);
 
     const QByteArray &Bytes() const { return FBytes; }
 

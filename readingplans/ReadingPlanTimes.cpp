@@ -1,7 +1,7 @@
 // The reading-time functions of the reading plans and the sums over ranges.
 #include "readingplans/ReadingPlanTimes.h"
 
-#include "platform/Exception.h"
+#include "audio/BibleVerseAudioTimes.h"
 
 #include <algorithm>
 #include <utility>
@@ -14,11 +14,6 @@ TReadingTimeFunctions &Functions()
     return functions;
 }
 
-[[noreturn]] void NotAvailable()
-{
-    throw Exception(QStringLiteral("Reading times are not available."));
-}
-
 } // namespace
 
 TReadingTimeFunctions SetReadingTimeFunctions(TReadingTimeFunctions functions)
@@ -29,22 +24,15 @@ TReadingTimeFunctions SetReadingTimeFunctions(TReadingTimeFunctions functions)
 int64_t PlanVerseReadingTimeMS(int32_t verse)
 {
     const TVerseReadingTimeFunction &function = Functions().VerseReadingTimeMS;
-    if (!function)
-        NotAvailable();
-    return function(verse);
+    return function ? function(verse) : VerseReadingTimeMS(verse);
 }
 
 int64_t PlanVerseRangeReadingTimeMS(int32_t first, int32_t last)
 {
-    const TVerseReadingTimeFunction &function = Functions().VerseReadingTimeMS;
-    if (last < first)
-        return 0;
-    if (!function)
-        NotAvailable();
     // Numbers outside the Bible have no text to read; leaving them out also bounds the loop.
     int64_t total = 0;
     for (int32_t verse = std::max(first, 1); verse <= std::min(last, BibleVerseCount); ++verse)
-        total += function(verse);
+        total += PlanVerseReadingTimeMS(verse);
     return total;
 }
 
@@ -59,15 +47,11 @@ int64_t PlanVerseRangeListReadingTimeMS(const TVerseRangeList &ranges)
 QString PlanRoundedReadingTimeText(int64_t milliseconds)
 {
     const TDurationTextFunction &function = Functions().RoundedReadingTimeText;
-    if (!function)
-        NotAvailable();
-    return function(milliseconds);
+    return function ? function(milliseconds) : RoundedReadingTimeText(milliseconds);
 }
 
 QString PlanShortDurationText(int64_t milliseconds)
 {
     const TDurationTextFunction &function = Functions().ShortDurationText;
-    if (!function)
-        NotAvailable();
-    return function(milliseconds);
+    return function ? function(milliseconds) : ShortDurationText(milliseconds);
 }

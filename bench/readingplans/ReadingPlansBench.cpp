@@ -1,38 +1,20 @@
-// The reading plans' costs the user waits for: designing a plan of the whole Bible over a year, and saving a schedule
-// of 20 one-year plans, which happens at every check mark. Aims: 50 ms and 20 ms.
+// The reading plans' costs the user waits for: designing a plan of the whole Bible over a year on the audio Bible's
+// reading times, and saving a schedule of 20 one-year plans, which happens at every check mark. Aims: 50 ms and 20 ms.
 #include "engine/bible/LX5Bible.h"
 #include "library/LXModules.h"
-#include "readingplans/ReadingPlanTimes.h"
 #include "readingplans/ReadingSchedule.h"
 
 #include "bench/support/BenchSupport.h"
 
 #include <QTemporaryDir>
 
-#include <vector>
-
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// Reading times by the length of the verses' text (a pause and 80 ms a character), measured once, so the benchmark
-// measures the design and not the text.
-TReadingTimeFunctions KJVTextTimes()
-{
-    static const std::vector<int64_t> times = [] {
-        std::vector<int64_t> result(BibleVerseCount + 1, 0);
-        for (int32_t verse = 1; verse <= BibleVerseCount; ++verse)
-            result[static_cast<size_t>(verse)] = 400 + 80 * int64_t(BenchKJV().GetVerseText(verse).size());
-        return result;
-    }();
-    return {[](int32_t verse) { return times[static_cast<size_t>(verse)]; },
-            [](int64_t ms) { return QString::number(ms); }, [](int64_t ms) { return QString::number(ms); }};
-}
-
 void WholeBibleOverAYear(benchmark::State &state)
 {
     ReferenceBible = const_cast<TLXBibleModule *>(&BenchKJV());
-    SetReadingTimeFunctions(KJVTextTimes());
     const TReadingPlanDesignSegments segments{{{{1, OldTestamentLastVerse}}, 1},
                                               {{{NewTestamentFirstVerse, BibleVerseCount}}, 1}};
     TReadingPlan plan;
@@ -61,6 +43,21 @@ void SaveTwentyYearPlans(benchmark::State &state)
     }
 }
 BENCHMARK(SaveTwentyYearPlans)->Unit(benchmark::kMillisecond);
+
+// The part of a save that is not the disk's: the stream image of the same schedule.
+void ImageOfTwentyYearPlans(benchmark::State &state)
+{
+    ReferenceBible = const_cast<TLXBibleModule *>(&BenchKJV());
+    TReadingSchedule schedule;
+    for (int p = 0; p < 20; ++p) {
+        TReadingPlan *plan = schedule.NewPlan();
+        plan->InitFromStockPlan(srpBibleInAYearOTandNT);
+        plan->SetStartDate(45292 + p);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(schedule.StreamImage().size());
+}
+BENCHMARK(ImageOfTwentyYearPlans)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

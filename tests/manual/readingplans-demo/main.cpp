@@ -5,7 +5,6 @@
 #include "engine/bible/LX5Bible.h"
 #include "library/LXModules.h"
 #include "readingplans/ReadingPlan.h"
-#include "readingplans/ReadingPlanTimes.h"
 #include "readingplans/lxFrame_ReadingPlanDetails.h"
 #include "settings/LXSettings.h"
 #include "tests/support/DefaultLibrary.h"
@@ -20,28 +19,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <memory>
-#include <vector>
-
 namespace {
-
-// Reading times from the length of each verse's text, and their texts in minutes and seconds.
-TReadingTimeFunctions TextLengthTimes(const TLXBibleModule &bible)
-{
-    auto times = std::make_shared<std::vector<int64_t>>(BibleVerseCount + 1, 0);
-    for (int32_t verse = 1; verse <= BibleVerseCount; ++verse)
-        (*times)[static_cast<size_t>(verse)] = 400 + 70 * int64_t(bible.GetVerseText(verse).size());
-    const auto minutes = [](int64_t ms) {
-        const int64_t whole = (ms + 30000) / 60000;
-        return ms < 60000 ? QStringLiteral("Less than a minute") : QStringLiteral("%1 minutes").arg(whole);
-    };
-    const auto shortText = [](int64_t ms) {
-        const int64_t seconds = (ms + 500) / 1000;
-        return seconds >= 60 ? QStringLiteral("%1m, %2s").arg(seconds / 60).arg(seconds % 60)
-                             : QStringLiteral("%1s").arg(seconds);
-    };
-    return {[times](int32_t verse) { return (*times)[static_cast<size_t>(verse)]; }, minutes, shortText};
-}
 
 bool ListHasContent(const QImage &image, const QRect &area)
 {
@@ -79,7 +57,6 @@ int main(int argc, char **argv)
     InitSettingsDefaults();
     TLXBibleModule kjv(DefaultKJVFile());
     ReferenceBible = &kjv;
-    SetReadingTimeFunctions(TextLengthTimes(kjv));
 
     TReadingPlan plan;
     plan.InitFromStockPlan(srpBibleInAYearOTandNT);
