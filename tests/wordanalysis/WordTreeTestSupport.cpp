@@ -77,7 +77,23 @@ QStringList ChildSummary(TovWordTokenTreeNode *node)
     return summary;
 }
 
-TTreeBible::TTreeBible(const std::vector<QStringList> &books)
+namespace {
+
+std::vector<std::vector<QStringList>> OneChapterEach(const std::vector<QStringList> &books)
+{
+    std::vector<std::vector<QStringList>> chapters;
+    for (const QStringList &verses : books)
+        chapters.push_back({verses});
+    return chapters;
+}
+
+} // namespace
+
+TTreeBible::TTreeBible(const std::vector<QStringList> &books) : TTreeBible(TChapters(), OneChapterEach(books))
+{
+}
+
+TTreeBible::TTreeBible(TChapters, const std::vector<std::vector<QStringList>> &books)
 {
     TLXBibleModuleDescription d;
     d.Title = QStringLiteral("Tree Bible");
@@ -87,9 +103,11 @@ TTreeBible::TTreeBible(const std::vector<QStringList> &books)
     for (size_t book = 0; book < books.size(); ++book) {
         d.LongBooks.append(names[qsizetype(book)]);
         d.ShortBooks.append(names[qsizetype(book)].left(2));
-        for (qsizetype verse = 0; verse < books[book].size(); ++verse) {
-            const QString &text = books[book][verse];
-            d.Verses.push_back({uint8_t(book + 1), 1, uint8_t(verse + 1), text, !text.isEmpty()});
+        for (size_t chapter = 0; chapter < books[book].size(); ++chapter) {
+            const QStringList &verses = books[book][chapter];
+            for (qsizetype verse = 0; verse < verses.size(); ++verse)
+                d.Verses.push_back({uint8_t(book + 1), uint8_t(chapter + 1), uint8_t(verse + 1), verses[verse],
+                                    !verses[verse].isEmpty()});
         }
     }
     FModule = std::make_unique<TLXBibleModule>(WriteBibleFixture(FFolder, d));

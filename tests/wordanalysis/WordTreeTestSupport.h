@@ -44,12 +44,18 @@ TovWordTokenTreeNode *PhraseNode(const IovImmutableWordTokenTree &tree);
 // "caption (hits)" of each child in list order.
 QStringList ChildSummary(TovWordTokenTreeNode *node);
 
-// A Bible of books, each one chapter whose verses have the texts given (an empty text is a verse without text).
-// Books are "Alpha", "Beta", "Gamma" and so on; global verse numbers run on from book to book.
+// A Bible of books whose verses have the texts given (an empty text is a verse without text). Books are "Alpha"
+// ("Al"), "Beta", "Gamma" and "Delta"; global verse numbers run on from book to book.
 class TTreeBible
 {
 public:
+    // Books of one chapter each.
     explicit TTreeBible(const std::vector<QStringList> &books);
+    // Books of chapters.
+    struct TChapters
+    {
+    };
+    TTreeBible(TChapters, const std::vector<std::vector<QStringList>> &books);
     TLXBibleModule &Module() const { return *FModule; }
 
 private:
