@@ -17,7 +17,8 @@ class TContentBuilder
 public:
     TContentBuilder(const TLXBibleModule &module, bool caseSensitive, IovImmutableWordTokenContent &content)
         : FModule(module), FCaseSensitive(caseSensitive), FContent(content),
-          FAdded(size_t(std::max(module.NumberOfVerses(), 0)) + 1, false)
+          FAdded(size_t(std::max(module.NumberOfVerses(), 0)) + 1, false),
+          FLastVerseOfBook(size_t(std::max(module.NumberOfBooks(), 0)) + 1, -1)
     {
     }
 
@@ -37,12 +38,12 @@ public:
             FAdded[size_t(verse)] = true;
             if (tokens->empty()) {
                 // A wordless last verse of a book still ends the book for the verse before it.
-                if (FModule.VerseIsLastInBook(verse))
+                if (VerseIsLastInBook(verse))
                     Flush(true);
                 continue;
             }
             Flush(false);
-            FPending = TPending{tokens, verse, FModule.VerseIsLastInBook(verse)};
+            FPending = TPending{tokens, verse, VerseIsLastInBook(verse)};
             if (verse == range.Last)
                 break;
         }
@@ -57,6 +58,20 @@ private:
         int32_t Verse = 0;
         bool HardStop = false;
     };
+
+    // The module finds a book's last verse by walking the book; asked once per book, not once per verse.
+    bool VerseIsLastInBook(int32_t verse)
+    {
+        const int32_t book = FModule.GetBookForVerseNum(verse);
+        if (book < 1 || size_t(book) >= FLastVerseOfBook.size())
+            return FModule.VerseIsLastInBook(verse);
+        int32_t &last = FLastVerseOfBook[size_t(book)];
+        if (last < 0) {
+            const int32_t chapter = FModule.GetMaxChapter(book);
+            last = FModule.GetVerseNum(book, chapter, FModule.GetMaxVerse(book, chapter));
+        }
+        return verse == last;
+    }
 
     bool AlreadyAdded(int32_t verse) const
     {
@@ -75,6 +90,7 @@ private:
     bool FCaseSensitive;
     IovImmutableWordTokenContent &FContent;
     std::vector<bool> FAdded;
+    std::vector<int32_t> FLastVerseOfBook;
     std::optional<TPending> FPending;
 };
 
