@@ -46,6 +46,20 @@ const TWTVColorStyleColors &WordTreeColorStyleColors(TWTVColorStyle style)
     return styles[index >= 0 && index < 4 ? index : 1];
 }
 
+TWTVColorStyle WordTreeColorStyleFromSetting(uint8_t value)
+{
+    switch (value) {
+    case 0:
+        return csLight;
+    case 2:
+        return csDark;
+    case 3:
+        return csRiver;
+    default:
+        return csMustang;
+    }
+}
+
 void TWTVAnimationProgress::Init(uint32_t aDuration, TWTVAnimationPurpose aPurpose, TWTVAnimationStage aStage)
 {
     _Stopwatch = TovTimer::StartNew();

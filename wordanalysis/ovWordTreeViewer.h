@@ -37,6 +37,9 @@ struct TWTVColorStyleColors
     int LineGamma = 100;
 };
 const TWTVColorStyleColors &WordTreeColorStyleColors(TWTVColorStyle style);
+// The style that the stored colour byte of the word trees names: 0 light, 1 mustang, 2 dark, 3 river, any other
+// value mustang.
+TWTVColorStyle WordTreeColorStyleFromSetting(uint8_t value);
 
 enum TWTVAnimationPurpose { wtvapResize, wtvapChangeSelection, wtvapFadeIn };
 enum TWTVAnimationStage { wtvasPre, wtvasNodesHiding, wtvasNodesMoving, wtvasNodesAppearing, wtvasNoStages };

@@ -550,3 +550,13 @@ TEST_F(WordTreeViewer, DestroyingAViewerMidAnimationIsSafe)
     EXPECT_TRUE(viewer.isNull());
     QCoreApplication::processEvents();
 }
+
+TEST(WordTreeColorStyles, TheStoredByteNamesAStyle)
+{
+    const std::vector<std::pair<uint8_t, TWTVColorStyle>> cases = {{0, csLight}, {1, csMustang}, {2, csDark},
+                                                                   {3, csRiver}, {4, csMustang}, {255, csMustang}};
+    for (const auto &[value, style] : cases)
+        EXPECT_EQ(WordTreeColorStyleFromSetting(value), style) << int(value);
+    EXPECT_EQ(WordTreeColorStyleColors(csDark).Background, QColor(25, 25, 25));
+    EXPECT_EQ(WordTreeColorStyleColors(csRiver).LineGamma, 75);
+}

@@ -4,8 +4,10 @@
 // [--select WORD] [--screenshot file.png]; with a screenshot the picture is written once both trees have faded in
 // (and the selection, when asked, has animated), and the program ends.
 #include "engine/bible/LX5Bible.h"
+#include "engine/text/LXParseWords.h"
 #include "tests/support/DefaultLibrary.h"
 #include "wordanalysis/LXWordTokenModuleUtils.h"
+#include "wordanalysis/ovWordTreePreviewList.h"
 #include "wordanalysis/ovWordTreeViewer.h"
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -60,6 +63,44 @@ TovWordTokenTreeNode *ChildStartingWith(const IovImmutableWordTokenTree &tree, c
     return nullptr;
 }
 
+// Writes the widget's picture once ready() holds, then ends the program.
+void ScreenshotWhen(QApplication &app, QWidget &window, const QString &file, const std::function<bool()> &ready)
+{
+    auto *poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, &window, [&app, &window, file, ready, poll] {
+        if (!ready())
+            return;
+        poll->stop();
+        const bool saved = window.grab().toImage().save(file);
+        QTextStream(stdout) << (saved ? "wrote " : "could not write ") << file << Qt::endl;
+        app.exit(saved ? 0 : 1);
+    });
+    poll->start(20);
+}
+
+// The tiles of the passage's words, leaving out punctuation and English stop words as the Word Trees window does.
+int ShowPreviews(QApplication &app, const std::shared_ptr<IovImmutableWordTokenContent> &content, TWTVColorStyle style,
+                 const QString &screenshot)
+{
+    TovWordTreePreviewList list;
+    list.setWindowTitle(QStringLiteral("Word tree previews"));
+    list.resize(900, 640);
+    list.SetPadding(QMargins(0, 0, 5, 5));
+    list.SetColorStyle(style);
+    const std::shared_ptr<const TWordTokenDictionary> dictionary = content->GetWordTokenDictionary();
+    list.OnIncludeToken = [dictionary](uint32_t token, bool &include) {
+        const QString word = dictionary->value(token);
+        include = !word.isEmpty() && !(word.size() == 1 && word[0].isPunct()) && !word.startsWith(u'\'') &&
+                  !StopWordList().Contains(word);
+    };
+    list.show();
+    list.PreviewContent(content);
+    if (screenshot.isEmpty())
+        return app.exec();
+    ScreenshotWhen(app, list, screenshot, [&] { return !list.Working(); });
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -74,6 +115,7 @@ int main(int argc, char **argv)
           QStringLiteral("style"), QStringLiteral("light")},
          {QStringLiteral("select"), QStringLiteral("Click the forward branch starting with WORD."),
           QStringLiteral("word")},
+         {QStringLiteral("previews"), QStringLiteral("Show the previews of the book's words.")},
          {QStringLiteral("screenshot"), QStringLiteral("Write the window to a picture and end."),
           QStringLiteral("file")}});
     parser.addHelpOption();
@@ -84,6 +126,10 @@ int main(int argc, char **argv)
     const TVerseRangeList passage = book > 0 ? bible.GetVRLForBookNum(book) : bible.GetFullVerseRange();
     const auto content = BuildModuleWordTokenContent(bible, false, passage, Running);
     const QString phrase = parser.value(QStringLiteral("phrase"));
+    const TWTVColorStyle style = StyleNamed(parser.value(QStringLiteral("colors")));
+    const QString screenshot = parser.value(QStringLiteral("screenshot"));
+    if (parser.isSet(QStringLiteral("previews")))
+        return ShowPreviews(app, content, style, screenshot);
 
     QSplitter window(Qt::Vertical);
     window.setWindowTitle(QStringLiteral("Word trees: %1").arg(phrase));
@@ -95,7 +141,7 @@ int main(int argc, char **argv)
     QFont font = window.font();
     font.setPointSize(10);
     for (TovScrollingWordTreeViewer *viewer : {top, bottom}) {
-        viewer->SetColorStyle(StyleNamed(parser.value(QStringLiteral("colors"))));
+        viewer->SetColorStyle(style);
         viewer->Viewer()->setFont(font);
         viewer->Viewer()->SetNoContentCaption(QStringLiteral("\"%1\" does not appear.").arg(phrase));
     }
@@ -103,28 +149,21 @@ int main(int argc, char **argv)
     top->Viewer()->SetWordTree(Tree(content, phrase, true), false);
     bottom->Viewer()->SetWordTree(Tree(content, phrase, false), false);
 
-    const QString screenshot = parser.value(QStringLiteral("screenshot"));
     if (screenshot.isEmpty())
         return app.exec();
     // Polls the viewers' state (not a wait for time): first both fade in, then the selection animates.
     bool selected = !parser.isSet(QStringLiteral("select"));
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+    ScreenshotWhen(app, window, screenshot, [&] {
         for (TovScrollingWordTreeViewer *viewer : {top, bottom})
             if (viewer->Viewer()->Building() || viewer->Viewer()->Animating() ||
                 (viewer->Viewer()->Empty() && !viewer->Viewer()->NoContent()))
-                return;
-        if (!selected) {
-            selected = true;
-            bottom->Viewer()->SelectNode(
-                ChildStartingWith(*bottom->Viewer()->WordTree(), parser.value(QStringLiteral("select"))));
-            return;
-        }
-        poll.stop();
-        const bool saved = window.grab().toImage().save(screenshot);
-        QTextStream(stdout) << (saved ? "wrote " : "could not write ") << screenshot << Qt::endl;
-        app.exit(saved ? 0 : 1);
+                return false;
+        if (selected)
+            return true;
+        selected = true;
+        bottom->Viewer()->SelectNode(
+            ChildStartingWith(*bottom->Viewer()->WordTree(), parser.value(QStringLiteral("select"))));
+        return false;
     });
-    poll.start(20);
     return app.exec();
 }
