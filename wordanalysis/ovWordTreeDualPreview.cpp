@@ -71,8 +71,8 @@ void TovWordTreeDualPreview::Init(const std::shared_ptr<IovImmutableWordTokenCon
     }
     FRootWordTokens = rootWordTokens;
     FRootWordTokensReversed.assign(rootWordTokens.rbegin(), rootWordTokens.rend());
-    FCaptionLabel->setText(content ? WordTokenListToText(rootWordTokens, *content->GetWordTokenDictionary())
-                                   : QString());
+    FCaptionText = content ? WordTokenListToText(rootWordTokens, *content->GetWordTokenDictionary()) : QString();
+    ArrangeControls();
     FViewerLeft->Clear(true);
     FViewerRight->Clear(true);
     FLoaded = false;
@@ -241,5 +241,6 @@ void TovWordTreeDualPreview::ArrangeControls()
     FViewerLeft->setGeometry(0, 0, viewerWidth, height());
     FViewerRight->setGeometry(width() - viewerWidth, 0, viewerWidth, height());
     FCaptionLabel->setGeometry(viewerWidth + gap, height() / 2 - textHeight / 2, captionWidth, textHeight);
+    FCaptionLabel->setText(QFontMetrics(FCaptionLabel->font()).elidedText(FCaptionText, Qt::ElideRight, captionWidth));
     FCaptionLabel->setVisible(FShowCaption);
 }

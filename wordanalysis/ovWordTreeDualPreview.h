@@ -96,6 +96,8 @@ private:
     TovWordTreeViewer *FViewerLeft;
     TovWordTreeViewer *FViewerRight;
     QLabel *FCaptionLabel;
+    // The caption's whole text; the label shows it cut with an ellipsis to its width.
+    QString FCaptionText;
     bool FLoaded = false;
     bool FMouseIn = false;
     QColor FHotColor = Qt::blue;

@@ -28,7 +28,9 @@ TEST(WordTokenTree, APhraseThatDoesNotOccurGivesAnEmptyTree)
 {
     TTestContent content;
     content.Add(QStringLiteral("a b c"));
-    for (const QString &phrase : {QStringLiteral("zz"), QString(), QStringLiteral("   ")}) {
+    const QString hebrew = QStringLiteral("\u05D1\u05E8\u05D0\u05E9\u05D9\u05EA");
+    for (const QString &phrase :
+         {QStringLiteral("zz"), QString(), QStringLiteral("   "), QString(1000, u'!'), hebrew, QString(1000, u'a')}) {
         const auto tree = BuildTree(content, phrase, false);
         EXPECT_TRUE(tree->IsEmpty());
         EXPECT_EQ(tree->Caption(), QString());

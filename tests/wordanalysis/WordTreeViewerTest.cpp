@@ -538,6 +538,20 @@ TEST_F(WordTreeViewer, AnEmptyTreeShowsTheCaptionForNoContent)
     EXPECT_EQ(InkPixels(picture, QRect(0, 0, FViewer->width(), 20), WordTreeColorStyleColors(csLight).Background), 0);
 }
 
+TEST_F(WordTreeViewer, DestroyingAViewerMidBuildIsSafe)
+{
+    const auto tree = SampleTree();
+    Show(tree);
+    Finish();
+    FHoldBuilds = true;
+    FViewer->SelectNode(PhraseNode(*tree)->Children().First());
+    ASSERT_TRUE(FViewer->Building());
+    // The build goes on while the viewer is destroyed: destruction waits for it, and its result never arrives.
+    FBuilds.Open();
+    delete FScrolling;
+    QCoreApplication::processEvents();
+}
+
 TEST_F(WordTreeViewer, DestroyingAViewerMidAnimationIsSafe)
 {
     Show(SampleTree());
