@@ -88,6 +88,19 @@ TEST(WordTokenModuleUtils, OverlappingRangesCountEveryVerseOnce)
     EXPECT_EQ(FindModuleContentMatches(content, Tokens(*content, QStringLiteral("b three")), 0).size(), 1u);
 }
 
+TEST(WordTokenModuleUtils, TheContentOutlivesTheModulesTokenCache)
+{
+    TTreeBible bible({{QStringLiteral("in the beginning"), QStringLiteral("god created")}});
+    const auto content = BuildModuleWordTokenContent(bible.Module(), false, {{1, 2}}, Running);
+    const TWordTokenList phrase = Tokens(*content, QStringLiteral("beginning god"));
+    bible.Module().ClearWordTokenData();
+    // The module tokenizes again into a new dictionary; the content keeps its lists and its own dictionary.
+    bible.Module().GetVerseWordTokens(2, false);
+    const TModuleContentMatches matches = FindModuleContentMatches(content, phrase, 0);
+    ASSERT_EQ(matches.size(), 1u);
+    EXPECT_EQ(WordTokenListToText(phrase, *content->GetWordTokenDictionary()), QStringLiteral("BEGINNING GOD"));
+}
+
 TEST(WordTokenModuleUtils, ACancelledBuildIsSealedWithWhatWasRead)
 {
     const std::atomic<int64_t> cancelled{1};
