@@ -574,3 +574,46 @@ TEST(WordTreeColorStyles, TheStoredByteNamesAStyle)
     EXPECT_EQ(WordTreeColorStyleColors(csDark).Background, QColor(25, 25, 25));
     EXPECT_EQ(WordTreeColorStyleColors(csRiver).LineGamma, 75);
 }
+
+TEST(WordTreeDrawing, TheGammaTableShapesLineCoverage)
+{
+    const auto identity = LineGammaTable(100);
+    const auto fuller = LineGammaTable(54);
+    for (const int coverage : {0, 1, 64, 128, 200, 255})
+        EXPECT_EQ(identity[size_t(coverage)], coverage);
+    EXPECT_EQ(fuller[0], 0);
+    EXPECT_EQ(fuller[255], 255);
+    // 255 * (128 / 255)^0.54: half-covered edge pixels become about 70 % covered.
+    EXPECT_EQ(fuller[128], 176);
+}
+
+TEST(WordTreeDrawing, LinksJoinEachNodeToItsParentInTheLineColour)
+{
+    TTestContent content;
+    content.Add(QStringLiteral("p a"), true).Add(QStringLiteral("p b"), true);
+    const auto tree = BuildTree(content, QStringLiteral("p"), false);
+    const auto layout = NewWordTokenTreeLayout(tree, 100, 20, 10, 40, 5, 2, false,
+                                               [](const IovWordTokenTreeLayout *, const QString &, int32_t height,
+                                                  const TovWordTokenTreeNode *) { return QSize(20, height); });
+    TWTVDrawStyle style;
+    style.Color = Qt::white;
+    style.LineColor = QColor(0, 0, 255);
+    style.LineWidth = 2;
+    QImage picture = NewPicture(layout->Extents().Width(), layout->Extents().Height());
+    DrawLinks(*layout, picture, 0, 1, nullptr, 255, style);
+    // Half way between the phrase's box (right edge 25) and the children (left edge 65), the links pass.
+    int blue = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const QColor pixel = picture.pixelColor(45, y);
+        if (pixel.blue() > 200 && pixel.red() < 120)
+            ++blue;
+    }
+    EXPECT_GE(blue, 2);
+    EXPECT_EQ(picture.pixelColor(2, 2), QColor(Qt::white)) << "the background";
+    TWTVNodeSet excluded;
+    for (TovWordTokenTreeNode *child : PhraseNode(*tree)->Children())
+        excluded.insert(child);
+    DrawLinks(*layout, picture, 0, 1, &excluded, 255, style);
+    for (int y = 0; y < picture.height(); ++y)
+        EXPECT_EQ(picture.pixelColor(45, y), QColor(Qt::white)) << y;
+}
