@@ -101,8 +101,10 @@ QString LinkVerseReferences(const QString &text, TVerseLinkRegex &parser, const 
 QString DesignSourceToEntryText(const QString &designSource, TVerseLinkRegex &parser,
                                 const TLXDictionaryModule &module)
 {
-    QString text = WriteHTMLDocument(designSource, EditorSourceWriterOptions());
+    // Cleaned before writing, so that the writer also drops the white space the style block stood in.
+    QString text = designSource;
     AdjustBaseStyles(text, false, TPropertiesResourceView());
+    text = WriteHTMLDocument(text, EditorSourceWriterOptions());
     if (IsEmptyEntryDocument(text))
         return {};
     return LinkVerseReferences(text, parser, module);

@@ -27,8 +27,8 @@ bool IsEmptyEntryDocument(const QString &html);
 // "/ref/"), file URLs and asset URLs into the module's asset folder written as "{ModuleAssets}/...", trimmed.
 QString LinkVerseReferences(const QString &text, TVerseLinkRegex &parser, const TLXDictionaryModule &module);
 
-// The text stored for a design document's source: written in the editor's form (WriteHTMLDocument), the base styles
-// removed, then empty for an empty document and LinkVerseReferences otherwise.
+// The text stored for a design document's source: the base styles removed, written in the editor's form
+// (WriteHTMLDocument), then empty for an empty document and LinkVerseReferences otherwise.
 QString DesignSourceToEntryText(const QString &designSource, TVerseLinkRegex &parser,
                                 const TLXDictionaryModule &module);
 // The text stored from the code view: empty stays empty, anything else LinkVerseReferences.

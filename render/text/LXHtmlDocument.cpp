@@ -282,7 +282,7 @@ public:
         bool lastWasBlock = false;
         for (unsigned i = 0; i < children.length; ++i) {
             const auto *child = static_cast<const GumboNode *>(children.data[i]);
-            if (IsWhitespaceText(child) && NextToBlock(node, i))
+            if ((IsWhitespaceText(child) && NextToBlock(node, i)) || IsHidden(child))
                 continue;
             lastWasBlock = IsBlock(child);
             if (lastWasBlock)
@@ -362,6 +362,11 @@ private:
     }
 
     static bool IsWhitespaceText(const GumboNode *node) { return node->type == GUMBO_NODE_WHITESPACE; }
+
+    bool IsHidden(const GumboNode *node) const
+    {
+        return FOptions.HideBaseElement && node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_BASE;
+    }
 
     static bool IsBlock(const GumboNode *node)
     {

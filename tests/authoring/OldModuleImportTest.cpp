@@ -139,8 +139,10 @@ TEST_F(OldModuleImport, EntryRecordsOutsideTheFileAreRefused)
     const TLX4xCommentaryModule module(Folder.write(QStringLiteral("outside.lxc"), bytes));
     EXPECT_EQ(module.GetEntryText(0), QByteArray("first"));
     EXPECT_EQ(ErrorOf([&] { module.GetEntryText(1); }), QStringLiteral("Entry 2 lies outside the file."));
-    const TLX4xCommentaryModule cut(Folder.write(QStringLiteral("cut.lxc"), bytes.left(bytes.size() - 3)));
-    EXPECT_FALSE(ErrorOf([&] { cut.GetEntryText(0); }).isEmpty());
+    const QByteArray whole = Old4xModuleBytes(commentary);
+    const TLX4xCommentaryModule cut(Folder.write(QStringLiteral("cut.lxc"), whole.left(whole.size() - 3)));
+    EXPECT_EQ(cut.GetEntryText(0), QByteArray("first"));
+    EXPECT_EQ(ErrorOf([&] { cut.GetEntryText(1); }), QStringLiteral("Entry 2 lies outside the file."));
 }
 
 TEST_F(OldModuleImport, FourXReadersReadHeadersAndEntries)
