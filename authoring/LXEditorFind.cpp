@@ -138,11 +138,14 @@ TEditorMessage ReplaceInEditor(IEditorFindView &view, const QString &findText, c
     const auto step = [&](bool findNext) {
         const int before = replaced;
         bool all = false;
-        const bool result = FindReplaceStep(view, text, replacement, options, findNext, [&] {
-            const TReplaceAnswer answer = ask();
-            all = answer == TReplaceAnswer::All;
-            return answer;
-        }, stop, replaced);
+        const bool result = FindReplaceStep(
+            view, text, replacement, options, findNext,
+            [&] {
+                const TReplaceAnswer answer = ask();
+                all = answer == TReplaceAnswer::All;
+                return answer;
+            },
+            stop, replaced);
         if (all)
             replacedByAll = replaced - before;
         return result;

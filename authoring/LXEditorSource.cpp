@@ -98,8 +98,7 @@ QString LinkVerseReferences(const QString &text, TVerseLinkRegex &parser, const 
     return Trim(linked);
 }
 
-QString DesignSourceToEntryText(const QString &designSource, TVerseLinkRegex &parser,
-                                const TLXDictionaryModule &module)
+QString DesignSourceToEntryText(const QString &designSource, TVerseLinkRegex &parser, const TLXDictionaryModule &module)
 {
     // Cleaned before writing, so that the writer also drops the white space the style block stood in.
     QString text = designSource;

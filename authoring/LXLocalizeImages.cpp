@@ -16,8 +16,8 @@
 TLocalizeImagesThread::TLocalizeImagesThread(std::vector<TLocalizeItem> items, TLXDictionaryModule &module,
                                              const TLXBibleModule &bible, const QString &assetFolder,
                                              ILXImageDownloader &downloader, IMaintenanceProgress *progress)
-    : TMaintenanceWorker(progress), FItems(std::move(items)), FModule(module), FBible(bible),
-      FAssetFolder(assetFolder), FDownloader(downloader)
+    : TMaintenanceWorker(progress), FItems(std::move(items)), FModule(module), FBible(bible), FAssetFolder(assetFolder),
+      FDownloader(downloader)
 {
     if (!FAssetFolder.endsWith(u'/'))
         FAssetFolder += u'/';
@@ -34,7 +34,8 @@ void TLocalizeImagesThread::LocalizeWebImage(const TLocalizeItem &item)
     const QString target = FAssetFolder + URLToCacheFileName(item.Text);
     if (!QFileInfo::exists(target)) {
         QString error;
-        FDownloader.Download(item.Text, target, [this] { return StopRequested(); }, error);
+        FDownloader.Download(
+            item.Text, target, [this] { return StopRequested(); }, error);
     }
     if (QFileInfo::exists(target))
         Localized(item, QLatin1String(ModuleAssetsSrcPrefix) + QFileInfo(target).fileName());

@@ -32,8 +32,7 @@ class TLocalizeImagesThread : public TMaintenanceWorker
 public:
     // module, bible and downloader must outlive the worker; assetFolder ends in "/".
     TLocalizeImagesThread(std::vector<TLocalizeItem> items, TLXDictionaryModule &module, const TLXBibleModule &bible,
-                          const QString &assetFolder, ILXImageDownloader &downloader,
-                          IMaintenanceProgress *progress);
+                          const QString &assetFolder, ILXImageDownloader &downloader, IMaintenanceProgress *progress);
 
     const QStringList &LocalizeErrors() const { return FLocalizeErrors; }
     // An entry was saved (open panels should reload the module).

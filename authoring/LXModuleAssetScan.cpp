@@ -178,7 +178,7 @@ QString ReportEntryName(const TLXDictionaryModule &module, const TLXBibleModule 
     if (module.IsCommentary())
         return bible.ReadableVerseRef(entryIndex + 1, false, DefaultOmitSingleBookChapterNumber);
     return entryIndex >= 0 && entryIndex < module.EntryTitles().size() ? module.EntryTitles().at(entryIndex)
-                                                                        : QString();
+                                                                       : QString();
 }
 
 std::vector<int32_t> EntriesToScan(const TLXDictionaryModule &module)
@@ -403,8 +403,7 @@ void TInitModuleInfoThread::Work()
         try {
             text = FModule.GetEntryText(entry);
         } catch (const Exception &e) {
-            FLists.IntegrityErrors.append(ReportEntryName(FModule, FBible, entry) + QStringLiteral(": ") +
-                                          e.Message());
+            FLists.IntegrityErrors.append(ReportEntryName(FModule, FBible, entry) + QStringLiteral(": ") + e.Message());
         }
         if (!text.isEmpty())
             ScanEntry(text, FAssetFolder, &FModule, entry, FLists);

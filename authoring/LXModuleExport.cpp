@@ -98,9 +98,8 @@ QString PlaceholdersToFileURLs(const QString &html, const QString &assetFolder, 
     if (!html.contains(QStringLiteral("ModuleAssets"), Qt::CaseInsensitive) &&
         !html.contains(QStringLiteral("lximagestorepath"), Qt::CaseInsensitive))
         return html;
-    static const QRegularExpression attribute(
-        QStringLiteral("\\b((?:src|href)\\s*=\\s*)(?:\"([^\"]*)\"|'([^']*)')"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression attribute(QStringLiteral("\\b((?:src|href)\\s*=\\s*)(?:\"([^\"]*)\"|'([^']*)')"),
+                                              QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression placeholder(
         QStringLiteral("^(?:file:/*)?(?:\\{(ModuleAssets|lximagestorepath)\\}|%7B(ModuleAssets|lximagestorepath)%7D)"
                        "[/\\\\]?(.*)$"),
@@ -224,9 +223,8 @@ QString ExportModuleHTMLDocument(const TLXDictionaryModule &module, const TLXBib
         }
         document += u'\n' + QStringLiteral("<h1 class=\"ModuleEntryTitle\">%1</h1> <p></p>")
                                 .arg(EscapeHTMLText(HTMLEntryName(module, bible, entry)));
-        document += u'\n' +
-                    NormalizeBodyFragment(HTMLPreparedEntry(module, bible, entry, assetFolder, imageStore) +
-                                          QStringLiteral("<p></p>"));
+        document += u'\n' + NormalizeBodyFragment(HTMLPreparedEntry(module, bible, entry, assetFolder, imageStore) +
+                                                  QStringLiteral("<p></p>"));
     }
     if (!progress(true)) {
         stopped = true;

@@ -48,10 +48,9 @@ QString RebuildAuthorDetail(const QDateTime &now)
     return QStringLiteral("User module rebuilt ") + QLocale().toString(now, QLocale::ShortFormat) + u'.';
 }
 
-TRebuildModuleThread::TRebuildModuleThread(bool styleClean, THTMLCleanOptions cleanOptions,
-                                           TLXDictionaryModule &module, const TLXBibleModule &bible,
-                                           const QString &assetFolder, std::unique_ptr<TVerseLinkRegex> parser,
-                                           IMaintenanceProgress *progress)
+TRebuildModuleThread::TRebuildModuleThread(bool styleClean, THTMLCleanOptions cleanOptions, TLXDictionaryModule &module,
+                                           const TLXBibleModule &bible, const QString &assetFolder,
+                                           std::unique_ptr<TVerseLinkRegex> parser, IMaintenanceProgress *progress)
     : TMaintenanceWorker(progress), FStyleClean(styleClean), FCleanOptions(cleanOptions), FModule(module),
       FBible(bible), FAssetFolder(assetFolder), FParser(std::move(parser))
 {

@@ -147,7 +147,8 @@ TModuleZipResult ZipModule(const TLXDictionaryModule &module, const TModuleZipRe
         return result;
     }
     result.Written = true;
-    result.Message = errors.isEmpty() ? QStringLiteral("Zip file successfully created.")
-                                      : QStringLiteral("Errors occurred.\r\n\r\n") + errors.join(QStringLiteral("\r\n"));
+    result.Message = errors.isEmpty()
+                         ? QStringLiteral("Zip file successfully created.")
+                         : QStringLiteral("Errors occurred.\r\n\r\n") + errors.join(QStringLiteral("\r\n"));
     return result;
 }

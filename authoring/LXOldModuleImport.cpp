@@ -168,9 +168,8 @@ QByteArray BuildUserModuleImage(bool isCommentary, const TLXBuildEntryList &entr
                                 const TLXBibleModule &bible, ILXBuildProgress *progress)
 {
     QByteArray stream;
-    BuildResourceModule(nullptr, {}, isCommentary, entries, target.Title, target.Abbreviation,
-                        QStringLiteral("USER"), authorDetail, true, LXModuleHashStartUserModule, stream, bible, progress, 5,
-                        false, false);
+    BuildResourceModule(nullptr, {}, isCommentary, entries, target.Title, target.Abbreviation, QStringLiteral("USER"),
+                        authorDetail, true, LXModuleHashStartUserModule, stream, bible, progress, 5, false, false);
     return stream;
 }
 
@@ -501,7 +500,8 @@ std::unique_ptr<TLXCommentaryModule> Import4xCommentary(const TLX4xCommentaryMod
         if (!source.DoesEntryExist(i))
             continue;
         StepMeter(progress, i + 1, bible.ReadableVerseRef(i + 1, false, DefaultOmitSingleBookChapterNumber));
-        entries.push_back(BuildEntry(CommentaryVerseTitle(bible, i + 1), Converted4xLines(source.GetEntryText(i), bible)));
+        entries.push_back(
+            BuildEntry(CommentaryVerseTitle(bible, i + 1), Converted4xLines(source.GetEntryText(i), bible)));
     }
     const QByteArray image =
         BuildUserModuleImage(true, entries, target, ImportAuthorDetail(4, target.Now), bible, progress);

@@ -329,8 +329,8 @@ private:
         // The parser drops a line break that opens these elements, so one is written back before such a break.
         if (IsOneOf(element.tag, {GUMBO_TAG_PRE, GUMBO_TAG_TEXTAREA, GUMBO_TAG_LISTING}) && StartsWithLineBreak(node))
             FOut += u'\n';
-        const bool preformatted = IsOneOf(element.tag, {GUMBO_TAG_PRE, GUMBO_TAG_TEXTAREA, GUMBO_TAG_LISTING,
-                                                        GUMBO_TAG_PLAINTEXT, GUMBO_TAG_XMP});
+        const bool preformatted = IsOneOf(
+            element.tag, {GUMBO_TAG_PRE, GUMBO_TAG_TEXTAREA, GUMBO_TAG_LISTING, GUMBO_TAG_PLAINTEXT, GUMBO_TAG_XMP});
         FPreformatted += preformatted ? 1 : 0;
         Children(node, level, IsRawText(name));
         FPreformatted -= preformatted ? 1 : 0;
@@ -346,10 +346,7 @@ private:
         FOut += u' ' + name + QStringLiteral("=\"") + EscapeText(value, true) + u'"';
     }
 
-    void LineBreak(int level)
-    {
-        FOut += QStringLiteral("\r\n") + QString(std::max(level, 0) * 2, u' ');
-    }
+    void LineBreak(int level) { FOut += QStringLiteral("\r\n") + QString(std::max(level, 0) * 2, u' '); }
 
     static bool StartsWithLineBreak(const GumboNode *node)
     {
@@ -372,20 +369,18 @@ private:
     {
         if (node->type != GUMBO_NODE_ELEMENT)
             return false;
-        return IsOneOf(node->v.element.tag,
-                       {GUMBO_TAG_HTML,       GUMBO_TAG_HEAD,     GUMBO_TAG_BODY,    GUMBO_TAG_TITLE,
-                        GUMBO_TAG_META,       GUMBO_TAG_LINK,     GUMBO_TAG_STYLE,   GUMBO_TAG_BASE,
-                        GUMBO_TAG_ADDRESS,    GUMBO_TAG_ARTICLE,  GUMBO_TAG_ASIDE,   GUMBO_TAG_BLOCKQUOTE,
-                        GUMBO_TAG_CENTER,     GUMBO_TAG_DD,       GUMBO_TAG_DIR,     GUMBO_TAG_DIV,
-                        GUMBO_TAG_DL,         GUMBO_TAG_DT,       GUMBO_TAG_FIELDSET, GUMBO_TAG_FIGCAPTION,
-                        GUMBO_TAG_FIGURE,     GUMBO_TAG_FOOTER,   GUMBO_TAG_FORM,    GUMBO_TAG_H1,
-                        GUMBO_TAG_H2,         GUMBO_TAG_H3,       GUMBO_TAG_H4,      GUMBO_TAG_H5,
-                        GUMBO_TAG_H6,         GUMBO_TAG_HEADER,   GUMBO_TAG_HR,      GUMBO_TAG_LI,
-                        GUMBO_TAG_MAIN,       GUMBO_TAG_MENU,     GUMBO_TAG_NAV,     GUMBO_TAG_OL,
-                        GUMBO_TAG_P,          GUMBO_TAG_PRE,      GUMBO_TAG_SECTION, GUMBO_TAG_TABLE,
-                        GUMBO_TAG_UL,         GUMBO_TAG_TBODY,    GUMBO_TAG_THEAD,   GUMBO_TAG_TFOOT,
-                        GUMBO_TAG_TR,         GUMBO_TAG_TD,       GUMBO_TAG_TH,      GUMBO_TAG_CAPTION,
-                        GUMBO_TAG_COLGROUP,   GUMBO_TAG_COL});
+        return IsOneOf(
+            node->v.element.tag,
+            {GUMBO_TAG_HTML,   GUMBO_TAG_HEAD,       GUMBO_TAG_BODY,    GUMBO_TAG_TITLE,    GUMBO_TAG_META,
+             GUMBO_TAG_LINK,   GUMBO_TAG_STYLE,      GUMBO_TAG_BASE,    GUMBO_TAG_ADDRESS,  GUMBO_TAG_ARTICLE,
+             GUMBO_TAG_ASIDE,  GUMBO_TAG_BLOCKQUOTE, GUMBO_TAG_CENTER,  GUMBO_TAG_DD,       GUMBO_TAG_DIR,
+             GUMBO_TAG_DIV,    GUMBO_TAG_DL,         GUMBO_TAG_DT,      GUMBO_TAG_FIELDSET, GUMBO_TAG_FIGCAPTION,
+             GUMBO_TAG_FIGURE, GUMBO_TAG_FOOTER,     GUMBO_TAG_FORM,    GUMBO_TAG_H1,       GUMBO_TAG_H2,
+             GUMBO_TAG_H3,     GUMBO_TAG_H4,         GUMBO_TAG_H5,      GUMBO_TAG_H6,       GUMBO_TAG_HEADER,
+             GUMBO_TAG_HR,     GUMBO_TAG_LI,         GUMBO_TAG_MAIN,    GUMBO_TAG_MENU,     GUMBO_TAG_NAV,
+             GUMBO_TAG_OL,     GUMBO_TAG_P,          GUMBO_TAG_PRE,     GUMBO_TAG_SECTION,  GUMBO_TAG_TABLE,
+             GUMBO_TAG_UL,     GUMBO_TAG_TBODY,      GUMBO_TAG_THEAD,   GUMBO_TAG_TFOOT,    GUMBO_TAG_TR,
+             GUMBO_TAG_TD,     GUMBO_TAG_TH,         GUMBO_TAG_CAPTION, GUMBO_TAG_COLGROUP, GUMBO_TAG_COL});
     }
 
     static bool HasBlockChild(const GumboNode *node)

@@ -4,8 +4,12 @@
 #include "engine/core/LXModuleCommonTypes.h"
 #include "tests/authoring/AuthoringTestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+
+#include <memory>
 
 namespace {
 
@@ -16,15 +20,16 @@ protected:
     TLXCommentaryModule *ModuleWithAssets()
     {
         const QString assets = Folder.file(QStringLiteral("UCMT-Assets/"));
-        const QString gen = QStringLiteral(
-                                "<img src=\"{ModuleAssets}/A.png\"><img src=\"{ModuleAssets}/C.png\">"
-                                "<a href=\"http://example.com/page\">page</a><img src=\"http://example.com/pic.png\">"
-                                "<img src=\"file://%1B.png\"><a href=\"#anchor\">here</a>"
-                                "<img src=\"{lximagestorepath}/store.png\"><a href=\"lectrix://bible/Gen1.1\">Gen</a>"
-                                "<img src='about:blank'><img src=\"%7BModuleAssets%7D/A.png\">")
-                                .arg(assets);
-        const QString jude = QStringLiteral("<img src=\"{ModuleAssets}/../escape.png\"><img src=\"{ModuleAssets}\\A.png\">"
-                                            "<img src=\"http://example.com/pic.png\"><a href=\"file:///zz/a%20b.pdf\">f</a>");
+        const QString gen =
+            QStringLiteral("<img src=\"{ModuleAssets}/A.png\"><img src=\"{ModuleAssets}/C.png\">"
+                           "<a href=\"http://example.com/page\">page</a><img src=\"http://example.com/pic.png\">"
+                           "<img src=\"file://%1B.png\"><a href=\"#anchor\">here</a>"
+                           "<img src=\"{lximagestorepath}/store.png\"><a href=\"lectrix://bible/Gen1.1\">Gen</a>"
+                           "<img src='about:blank'><img src=\"%7BModuleAssets%7D/A.png\">")
+                .arg(assets);
+        const QString jude =
+            QStringLiteral("<img src=\"{ModuleAssets}/../escape.png\"><img src=\"{ModuleAssets}\\A.png\">"
+                           "<img src=\"http://example.com/pic.png\"><a href=\"file:///zz/a%20b.pdf\">f</a>");
         TLXCommentaryModule *module =
             UserCommentary({Entry(QStringLiteral("Gen 1:1"), gen), Entry(QStringLiteral("Jude 1:3"), jude)});
         MakeAssetFolder(*module);
@@ -74,7 +79,8 @@ TEST_F(AssetScan, EveryReferenceLandsInItsList)
 TEST_F(AssetScan, AModuleWithoutAssetFolderMissesEveryAsset)
 {
     REQUIRE_KJV();
-    TLXDictionaryModule *book = UserBook({Entry(QStringLiteral("One"), QStringLiteral("<img src=\"{ModuleAssets}/x.png\">"))});
+    TLXDictionaryModule *book =
+        UserBook({Entry(QStringLiteral("One"), QStringLiteral("<img src=\"{ModuleAssets}/x.png\">"))});
     const TModuleAssetLists lists = Scan(*book);
     EXPECT_EQ(lists.MissingAssetRefs.Items(), QStringList({QStringLiteral("x.png")}));
     EXPECT_TRUE(lists.UnusedAssetFiles.IsEmpty());
@@ -98,8 +104,8 @@ TEST_F(AssetScan, TheReportListsEverythingWithEntryNames)
     REQUIRE_KJV();
     TLXCommentaryModule *module = ModuleWithAssets();
     const TModuleAssetLists lists = Scan(*module);
-    const TModuleReport report = BuildModuleReport(lists, {QStringLiteral("Failed to download: http://x/y.png")},
-                                                   *module, KJV());
+    const TModuleReport report =
+        BuildModuleReport(lists, {QStringLiteral("Failed to download: http://x/y.png")}, *module, KJV());
     EXPECT_EQ(report.ExternalImagesCaption, QStringLiteral("External Images (2)"));
     EXPECT_EQ(report.UnusedAssetFilesCaption, QStringLiteral("Unused Asset Files (2)"));
     EXPECT_EQ(report.MissingAssetFilesCaption, QStringLiteral("Missing Asset Files (2)"));
@@ -123,9 +129,9 @@ TEST_F(AssetScan, CreatedFileNamesAreRecognised)
         const char *Path;
         bool Created;
     } cases[] = {
-        {"/m/X-Assets/0123ABCD_photo.png", true},   {"/m/X-Assets/0123abcd_photo.png", false},
-        {"/m/X-Assets/photo.png", false},           {"/m/X-Assets/0123ABCD_", false},
-        {"/m/X-Assets/0123ABC_photo.png", false},   {"C:\\m\\X-Assets\\FFFFFFFF_a.jpg", true},
+        {"/m/X-Assets/0123ABCD_photo.png", true}, {"/m/X-Assets/0123abcd_photo.png", false},
+        {"/m/X-Assets/photo.png", false},         {"/m/X-Assets/0123ABCD_", false},
+        {"/m/X-Assets/0123ABC_photo.png", false}, {"C:\\m\\X-Assets\\FFFFFFFF_a.jpg", true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(IsCreatedAssetFile(QString::fromLatin1(c.Path)), c.Created) << c.Path;
@@ -150,8 +156,8 @@ public:
 TEST_F(AssetScan, ADamagedEntryFailsTheIntegrityCheck)
 {
     REQUIRE_KJV();
-    TLXDictionaryModule *built = UserBook({Entry(QStringLiteral("Alpha"), QStringLiteral("a")),
-                                           Entry(QStringLiteral("Beta"), QStringLiteral("b"))});
+    TLXDictionaryModule *built = UserBook(
+        {Entry(QStringLiteral("Alpha"), QStringLiteral("a")), Entry(QStringLiteral("Beta"), QStringLiteral("b"))});
     const QString file = built->FileName();
     Close(built);
     const TDamagedBook damaged(file);
@@ -162,4 +168,25 @@ TEST_F(AssetScan, ADamagedEntryFailsTheIntegrityCheck)
     EXPECT_FALSE(report.ShowLocalizeErrorsMessage);
     EXPECT_TRUE(report.Lines.contains(QStringLiteral("!!! WARNING! There were errors reading the module file.")));
     EXPECT_TRUE(report.Lines.contains(QStringLiteral("Beta: Unexpected decompressed stream size")));
+}
+
+TEST_F(AssetScan, ProgressReachesTheWindowThreadByQueuedCalls)
+{
+    REQUIRE_KJV();
+    TLXCommentaryModule *module = ModuleWithAssets();
+    TRecordingProgress window;
+    auto context = std::make_unique<QObject>();
+    TQueuedMaintenanceProgress queued(context.get(), &window);
+    TInitModuleInfoThread worker(*module, KJV(), Assets(), &queued);
+    QEventLoop loop;
+    QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker.start();
+    loop.exec();
+    // The step was posted before the worker finished, so it arrived before the end did.
+    EXPECT_EQ(window.Calls(),
+              QStringList({QStringLiteral("Step:Collecting Module Data. This may take a moment...:31101")}));
+    context.reset();
+    queued.SetCancellable(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.Calls().size(), 1);
 }

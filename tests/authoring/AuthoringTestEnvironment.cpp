@@ -69,8 +69,8 @@ TLXCommentaryModule *TAuthoringTest::UserCommentary(const TLXBuildEntryList &ent
 {
     QByteArray image;
     BuildResourceModule(nullptr, {}, true, entries, title, shortTitle, QStringLiteral("USER"),
-                        QStringLiteral("Made for the tests."), true, LXModuleHashStartUserModule, image, KJV(),
-                        nullptr, 5, false, false);
+                        QStringLiteral("Made for the tests."), true, LXModuleHashStartUserModule, image, KJV(), nullptr,
+                        5, false, false);
     auto module = TLXCommentaryModule::CreateNew(image, Folder.file(shortTitle + QStringLiteral(".lx5cmty")));
     TLXCommentaryModule *result = module.get();
     FOwned.push_back(std::move(module));
@@ -84,8 +84,8 @@ TLXDictionaryModule *TAuthoringTest::UserBook(const TLXBuildEntryList &entries, 
 {
     QByteArray image;
     BuildResourceModule(nullptr, {}, false, entries, title, shortTitle, QStringLiteral("USER"),
-                        QStringLiteral("Made for the tests."), true, LXModuleHashStartUserModule, image, KJV(),
-                        nullptr, 5, false, false);
+                        QStringLiteral("Made for the tests."), true, LXModuleHashStartUserModule, image, KJV(), nullptr,
+                        5, false, false);
     auto module = TLXDictionaryModule::CreateNew(image, Folder.file(shortTitle + QStringLiteral(".lx5book")));
     TLXDictionaryModule *result = module.get();
     FOwned.push_back(std::move(module));
@@ -108,8 +108,9 @@ void TAuthoringTest::Close(const TLXDictionaryModule *module)
     drop(CommentaryModules);
     drop(UserCommentaryModules);
     drop(BookModules);
-    FOwned.erase(std::remove_if(FOwned.begin(), FOwned.end(), [module](const auto &owned) { return owned.get() == module; }),
-                 FOwned.end());
+    FOwned.erase(
+        std::remove_if(FOwned.begin(), FOwned.end(), [module](const auto &owned) { return owned.get() == module; }),
+        FOwned.end());
 }
 
 TLXBuildEntry Entry(const QString &title, const QString &text)

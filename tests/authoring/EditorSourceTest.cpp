@@ -51,7 +51,8 @@ TEST_F(EditorSource, BaseStylesGoInAndComeOutAgain)
 
     const QString document = QStringLiteral("<html><head><title>t</title></Head><body><p>x</p></body></html>");
     const QString designed = Design(document);
-    EXPECT_LT(designed.indexOf(QStringLiteral("internallectrixbasestyles")), designed.indexOf(QStringLiteral("</Head>")));
+    EXPECT_LT(designed.indexOf(QStringLiteral("internallectrixbasestyles")),
+              designed.indexOf(QStringLiteral("</Head>")));
     QString cleaned = designed;
     AdjustBaseStyles(cleaned, false, CommentaryViewProperties);
     // Only the white space the block stood in is left.
@@ -61,7 +62,8 @@ TEST_F(EditorSource, BaseStylesGoInAndComeOutAgain)
     EXPECT_TRUE(headless.endsWith(QStringLiteral("<p>x</p>")));
     EXPECT_FALSE(headless.startsWith(QStringLiteral("<p>")));
 
-    QString empties = QStringLiteral("<html><head>\r\n  <style>  </style>\r\n<title> </title></head><body>y</body></html>");
+    QString empties =
+        QStringLiteral("<html><head>\r\n  <style>  </style>\r\n<title> </title></head><body>y</body></html>");
     AdjustBaseStyles(empties, false, CommentaryViewProperties);
     EXPECT_EQ(empties, QStringLiteral("<html><head></head><body>y</body></html>"));
     QString blank = QStringLiteral(" \r\n");
@@ -83,7 +85,8 @@ TEST_F(EditorSource, TheDocumentIsWrittenInTheEditorsForm)
     EXPECT_FALSE(written.contains(QStringLiteral("<base")));
     EXPECT_TRUE(written.contains(QStringLiteral("<br />")));
     EXPECT_TRUE(written.contains(QStringLiteral("checked=\"checked\"")));
-    EXPECT_TRUE(written.contains(QStringLiteral("style=\"color: Red; font-weight: bold; background: url('A;B:C.png')\"")));
+    EXPECT_TRUE(
+        written.contains(QStringLiteral("style=\"color: Red; font-weight: bold; background: url('A;B:C.png')\"")));
     EXPECT_TRUE(written.contains(QStringLiteral("<pre>\n\n  keep   this\n</pre>")));
     EXPECT_TRUE(written.contains(QStringLiteral("<b>bold</b> <i>it</i>")));
 }
@@ -94,10 +97,10 @@ TEST_F(EditorSource, EmptyStaysEmptyAndReferencesAreTagged)
     TLXCommentaryModule *module = UserCommentary({Entry(QStringLiteral("Gen 1:1"), QStringLiteral("x"))});
     const auto parser = CreateHTMLVerseParser();
     EXPECT_EQ(DesignSourceToEntryText(Design(QString()), *parser, *module), QString());
-    EXPECT_EQ(DesignSourceToEntryText(Design(QStringLiteral("<html><body> <p></p>\r\n</body></html>")), *parser,
-                                      *module)
-                  .isEmpty(),
-              false);
+    EXPECT_EQ(
+        DesignSourceToEntryText(Design(QStringLiteral("<html><body> <p></p>\r\n</body></html>")), *parser, *module)
+            .isEmpty(),
+        false);
     EXPECT_EQ(DesignSourceToEntryText(Design(QStringLiteral("<html><body>\r\n \r\n</body></html>")), *parser, *module),
               QString());
     EXPECT_EQ(CodeSourceToEntryText(QString(), *parser, *module), QString());
@@ -124,8 +127,8 @@ TEST_F(EditorSource, AnOutsideImageEndsInTheAssetFolder)
     const QString picture = Folder.write(QStringLiteral("outside/pic.png"), PngBytes());
     const QString notAnImage = Folder.write(QStringLiteral("outside/notes.png"), QByteArray("not a picture"));
     const QString assets = Folder.file(QStringLiteral("UCMT-Assets/"));
-    const QString source = Design(QStringLiteral("<p><img src=\"%1\"><img src='%2'></p>")
-                                      .arg(FilePathToURL(picture), FilePathToURL(notAnImage)));
+    const QString source = Design(
+        QStringLiteral("<p><img src=\"%1\"><img src='%2'></p>").arg(FilePathToURL(picture), FilePathToURL(notAnImage)));
     TNetworkImageDownloader downloader;
     const QString localized = LocalizeDocumentImages(source, assets, downloader);
     const QString name = URLToCacheFileName(FilePathToURL(picture));
@@ -152,7 +155,8 @@ TEST_F(EditorSource, LinkBuildersWriteEncodedLinksAndEscapedAnchors)
          QStringLiteral("<a href=\"lectrix://cmty+MHCC/Jude1.3\">MHCC: Jude 3</a>")},
         {{false, QStringLiteral("Nave"), QStringLiteral("Grace & Truth"), QStringLiteral("see <this>")},
          QStringLiteral("<a href=\"lectrix://book+Nave/Grace%20&amp;%20Truth\">see &lt;this&gt;</a>")},
-        {{false, QString(), QStringLiteral("Love"), QString()}, QStringLiteral("<a href=\"lectrix://book/Love\">Love</a>")},
+        {{false, QString(), QStringLiteral("Love"), QString()},
+         QStringLiteral("<a href=\"lectrix://book/Love\">Love</a>")},
         {{true, QString(), QStringLiteral("not a verse"), QString()}, QString()},
     };
     for (const auto &c : cases)
@@ -160,8 +164,7 @@ TEST_F(EditorSource, LinkBuildersWriteEncodedLinksAndEscapedAnchors)
 
     EXPECT_EQ(BibleSearchRangePart(KJV().GetFullVerseRange(), KJV()), QString());
     EXPECT_EQ(BibleSearchRangePart({}, KJV()), QString());
-    const QString part =
-        BibleSearchRangePart({{1, 31}, {Verse(43, 3, 16), Verse(43, 3, 16)}}, KJV());
+    const QString part = BibleSearchRangePart({{1, 31}, {Verse(43, 3, 16), Verse(43, 3, 16)}}, KJV());
     EXPECT_EQ(part, QStringLiteral("[r=gen1;john3.16]"));
     EXPECT_EQ(SearchLinkText(QStringLiteral("KJV"), part, QStringLiteral(" faith \"hope\" ")),
               QStringLiteral("lectrix://search+KJV[r=gen1%3Bjohn3.16]/faith%20[q]hope[q]"));
@@ -231,13 +234,41 @@ TEST(EditorFind, ReplaceStepsAnswerAndCount)
         QString Line2;
         bool Found;
     } cases[] = {
-        {"all, replacement holds the search text", "cat cat cat", "cat", "concat", {A::All}, "concat concat concat",
-         "Replaced 3 occurrence(s).", "", true},
-        {"all of one match counts it", "one cat", "cat", "dog", {A::All}, "one dog", "Replaced 1 occurrence(s).", "",
+        {"all, replacement holds the search text",
+         "cat cat cat",
+         "cat",
+         "concat",
+         {A::All},
+         "concat concat concat",
+         "Replaced 3 occurrence(s).",
+         "",
          true},
-        {"all after a yes counts only its own", "x x x", "x", "y", {A::Yes, A::All}, "y y y",
-         "Replaced 2 occurrence(s).", "", true},
-        {"yes, no, yes, then no wrap", "x x x", "x", "y", {A::Yes, A::No, A::Yes}, "y x y", "No more matches for:", "x",
+        {"all of one match counts it",
+         "one cat",
+         "cat",
+         "dog",
+         {A::All},
+         "one dog",
+         "Replaced 1 occurrence(s).",
+         "",
+         true},
+        {"all after a yes counts only its own",
+         "x x x",
+         "x",
+         "y",
+         {A::Yes, A::All},
+         "y y y",
+         "Replaced 2 occurrence(s).",
+         "",
+         true},
+        {"yes, no, yes, then no wrap",
+         "x x x",
+         "x",
+         "y",
+         {A::Yes, A::No, A::Yes},
+         "y x y",
+         "No more matches for:",
+         "x",
          true},
         {"cancel", "x x", "x", "y", {A::Yes, A::Cancel}, "y x", "", "", true},
         {"nothing found", "abc", "z", "y", {}, "abc", "Text not found:", "z", false},
@@ -247,15 +278,18 @@ TEST(EditorFind, ReplaceStepsAnswerAndCount)
         TPlainTextFindView view(c.Text);
         std::deque<TReplaceAnswer> answers(c.Answers.begin(), c.Answers.end());
         bool found = false;
-        const TEditorMessage message = ReplaceInEditor(view, c.Find, c.Replacement, 0, [&] {
-            if (answers.empty()) {
-                ADD_FAILURE() << c.Name << ": asked once too often";
-                return A::Cancel;
-            }
-            const A answer = answers.front();
-            answers.pop_front();
-            return answer;
-        }, found);
+        const TEditorMessage message = ReplaceInEditor(
+            view, c.Find, c.Replacement, 0,
+            [&] {
+                if (answers.empty()) {
+                    ADD_FAILURE() << c.Name << ": asked once too often";
+                    return A::Cancel;
+                }
+                const A answer = answers.front();
+                answers.pop_front();
+                return answer;
+            },
+            found);
         EXPECT_EQ(view.Text(), c.Result) << c.Name;
         EXPECT_EQ(message.Line1, c.Line1) << c.Name;
         EXPECT_EQ(message.Line2, c.Line2) << c.Name;
@@ -270,8 +304,8 @@ TEST(CleanOptionBoxes, BoxesMapToTheirOptions)
     const TCleanOptionChecks imgOnly = CleanOptionsToChecks(THTMLCleanOptions{coKeepImg});
     EXPECT_FALSE(imgOnly[3]);
     EXPECT_TRUE(ChecksToCleanOptions(imgOnly).IsEmpty());
-    EXPECT_FALSE(ChecksToCleanOptions(CleanOptionsToChecks(THTMLCleanOptions{coKeepSupSub, coKeepBR}))
-                     .Contains(coKeepSupSub));
+    EXPECT_FALSE(
+        ChecksToCleanOptions(CleanOptionsToChecks(THTMLCleanOptions{coKeepSupSub, coKeepBR})).Contains(coKeepSupSub));
     TCleanOptionChecks images{};
     images[3] = true;
     EXPECT_EQ(ChecksToCleanOptions(images), (THTMLCleanOptions{coKeepImg, coKeepMap}));

@@ -42,9 +42,9 @@ protected:
     // Gen 1:1 and Jude 3, ASCII only, with a verse tag and markup.
     TLXCommentaryModule *AsciiCommentary()
     {
-        return UserCommentary({Entry(QStringLiteral("Jude 1:3"), QStringLiteral("Contend for the faith.")),
-                               Entry(QStringLiteral("Gen 1:1"),
-                                     QStringLiteral("See <vrl:2>Gen 1:2</vrl> and <b>more</b>."))});
+        return UserCommentary(
+            {Entry(QStringLiteral("Jude 1:3"), QStringLiteral("Contend for the faith.")),
+             Entry(QStringLiteral("Gen 1:1"), QStringLiteral("See <vrl:2>Gen 1:2</vrl> and <b>more</b>."))});
     }
     TLXDictionaryModule *UnicodeBook()
     {
@@ -90,8 +90,8 @@ TEST_F(ModuleExport, BrelmTextBeyondAsciiIsUtf8WithTheEncodingLineThird)
 TEST_F(ModuleExport, ADamagedModuleIsExportedWithItsWarning)
 {
     REQUIRE_KJV();
-    TLXCommentaryModule *built = UserCommentary(
-        {Entry(QStringLiteral("Gen 1:1"), QStringLiteral("First.")), Entry(QStringLiteral("Gen 1:2"), QStringLiteral("\u00c9"))});
+    TLXCommentaryModule *built = UserCommentary({Entry(QStringLiteral("Gen 1:1"), QStringLiteral("First.")),
+                                                 Entry(QStringLiteral("Gen 1:2"), QStringLiteral("\u00c9"))});
     const QString file = built->FileName();
     Close(built);
     const TDamagedCommentary damaged(file, 0);
@@ -100,11 +100,12 @@ TEST_F(ModuleExport, ADamagedModuleIsExportedWithItsWarning)
     });
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 4);
-    EXPECT_EQ(lines.mid(0, 4),
-              QStringList({QStringLiteral("; WARNING: The module from which this text was exported was damaged. Some "
-                                          "entries could not be read."),
-                           QStringLiteral("; User module export from Lectrix 5.0.1"),
-                           QStringLiteral("; ENCODING: UTF-8"), QStringLiteral("; Compile with Brelm 3.1 or later. ")}));
+    EXPECT_EQ(
+        lines.mid(0, 4),
+        QStringList({QStringLiteral("; WARNING: The module from which this text was exported was damaged. Some "
+                                    "entries could not be read."),
+                     QStringLiteral("; User module export from Lectrix 5.0.1"), QStringLiteral("; ENCODING: UTF-8"),
+                     QStringLiteral("; Compile with Brelm 3.1 or later. ")}));
     EXPECT_TRUE(MatchesGoldenFile(QStringLiteral("brelm-damaged.txt"), bytes));
 }
 
@@ -170,7 +171,7 @@ TEST_F(ModuleExport, TheWorkerWritesNothingWhenStoppedAndReportsAWriteError)
     EXPECT_TRUE(worker.Failed());
     EXPECT_FALSE(worker.ErrorMessage().isEmpty());
     EXPECT_EQ(ReadFile(target), QByteArray("old"));
-    EXPECT_EQ(failing.Calls(), QStringList({QStringLiteral("NotCancellable"),
-                                            QStringLiteral("Step:Exporting entries...:2"),
-                                            QStringLiteral("Marquee:Writing file...")}));
+    EXPECT_EQ(failing.Calls(),
+              QStringList({QStringLiteral("NotCancellable"), QStringLiteral("Step:Exporting entries...:2"),
+                           QStringLiteral("Marquee:Writing file...")}));
 }

@@ -33,13 +33,14 @@ TEST(ModuleNameRules, EachRuleReportsInItsOrder)
     } cases[] = {
         {Input(QStringLiteral("My Notes"), QStringLiteral("MYN")), QString()},
         {Input(QStringLiteral(" kjv "), QStringLiteral("MYN")),
-         QStringLiteral("A module with the title or abbreviation kjv already exists. Please specify a different title.")},
+         QStringLiteral(
+             "A module with the title or abbreviation kjv already exists. Please specify a different title.")},
         {Input(QStringLiteral("Notes"), QStringLiteral("matthew henry")),
          QStringLiteral("A module with the title or abbreviation matthew henry already exists. Please specify a "
                         "different abbreviation.") +
              Paragraph + BadCharacters},
-        {Input(QString(), QString()), QStringLiteral("Please specify a title.") + Paragraph +
-                                          QStringLiteral("Please specify an abbreviation.")},
+        {Input(QString(), QString()),
+         QStringLiteral("Please specify a title.") + Paragraph + QStringLiteral("Please specify an abbreviation.")},
         {Input(QStringLiteral("Notes"), QStringLiteral("a.b")), BadCharacters},
         {Input(QStringLiteral("MHCC"), QStringLiteral("a&b")),
          QStringLiteral("A module with the title or abbreviation MHCC already exists. Please specify a different "
@@ -61,7 +62,8 @@ TEST(ModuleNameRules, ModuleFilesCollideIgnoringCase)
     const QString collision = QStringLiteral("Another Lectrix module with the file name Abc already exists.");
     EXPECT_EQ(ModuleNameErrors(input), collision);
     input.Abbreviation = QStringLiteral("other");
-    EXPECT_EQ(ModuleNameErrors(input), QStringLiteral("Another Lectrix module with the file name other already exists."));
+    EXPECT_EQ(ModuleNameErrors(input),
+              QStringLiteral("Another Lectrix module with the file name other already exists."));
     // The module being renamed keeps its own abbreviation, also changed only in case.
     input.Abbreviation = QStringLiteral("ABC");
     input.OwnFileName = second.file(QStringLiteral("abc.lx5cmty"));

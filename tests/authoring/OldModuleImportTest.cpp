@@ -233,9 +233,9 @@ TEST_F(OldModuleImport, NoteSetBecomesAUserCommentary)
 {
     REQUIRE_KJV();
     const int32_t jude3 = Verse(65, 1, 3);
-    const QString nmi = WriteNoteSet(Folder, QStringLiteral("Old Notes"),
-                                     {{1, QByteArray("In the beginning, see John 1:1.")},
-                                      {jude3, QByteArray("contend /Gen 1:1/\r\n<i>x</i>")}});
+    const QString nmi = WriteNoteSet(
+        Folder, QStringLiteral("Old Notes"),
+        {{1, QByteArray("In the beginning, see John 1:1.")}, {jude3, QByteArray("contend /Gen 1:1/\r\n<i>x</i>")}});
     const TLX3xNoteSetModule noteSet(nmi);
     const auto module = Import3xNoteSet(noteSet, Target(QStringLiteral("ON")), KJV(), nullptr);
     EXPECT_EQ(module->FileName(), Folder.file(QStringLiteral("ON.lx5cmty")));

@@ -105,11 +105,11 @@ TEST_F(RebuildZip, RebuildingABookSortsItsEntries)
 {
     REQUIRE_KJV();
     QByteArray image;
-    BuildResourceModule(nullptr, {}, false,
-                        {Entry(QStringLiteral("Zeta"), QStringLiteral("z")),
-                         Entry(QStringLiteral("Alpha"), QStringLiteral("a"))},
-                        QStringLiteral("Unsorted"), QStringLiteral("UNS"), QStringLiteral("USER"), QString(), false,
-                        LXModuleHashStartUserModule, image, KJV(), nullptr, 5, false, false);
+    BuildResourceModule(
+        nullptr, {}, false,
+        {Entry(QStringLiteral("Zeta"), QStringLiteral("z")), Entry(QStringLiteral("Alpha"), QStringLiteral("a"))},
+        QStringLiteral("Unsorted"), QStringLiteral("UNS"), QStringLiteral("USER"), QString(), false,
+        LXModuleHashStartUserModule, image, KJV(), nullptr, 5, false, false);
     const auto module = TLXDictionaryModule::CreateNew(image, Folder.file(QStringLiteral("UNS.lx5book")));
     ASSERT_EQ(module->EntryTitles(), QStringList({QStringLiteral("Zeta"), QStringLiteral("Alpha")}));
     TRecordingProgress progress;
@@ -163,7 +163,8 @@ TEST_F(RebuildZip, ZipCopiesHoldTheModuleAndItsUsedAssets)
 
     const TModuleZipResult editable = ZipModule(*module, request);
     EXPECT_TRUE(editable.Written);
-    EXPECT_EQ(editable.Message, QStringLiteral("Errors occurred.\r\n\r\n") + gone + QStringLiteral(" no longer exists"));
+    EXPECT_EQ(editable.Message,
+              QStringLiteral("Errors occurred.\r\n\r\n") + gone + QStringLiteral(" no longer exists"));
     const TZipContents contents = ReadZip(request.ZipFileName);
     ASSERT_TRUE(contents.Opened);
     EXPECT_EQ(contents.Comment, QStringLiteral("[UCMT] (User Notes)  Module Zip created with Lectrix 5.0.1"));
@@ -171,8 +172,8 @@ TEST_F(RebuildZip, ZipCopiesHoldTheModuleAndItsUsedAssets)
     EXPECT_EQ(contents.Files.at(QStringLiteral("UCMT-Assets/used \u00e9.png")), PngBytes());
     QDir(Folder.path()).mkpath(QStringLiteral("copy"));
     QDir(Folder.path()).mkpath(QStringLiteral("ro"));
-    const QString editableCopy = Folder.write(QStringLiteral("copy/UCMT.lx5cmty"),
-                                              contents.Files.at(QStringLiteral("UCMT.lx5cmty")));
+    const QString editableCopy =
+        Folder.write(QStringLiteral("copy/UCMT.lx5cmty"), contents.Files.at(QStringLiteral("UCMT.lx5cmty")));
     EXPECT_FALSE(TLXCommentaryModule(editableCopy, true).IsReadOnly());
 
     request.ReadOnly = true;
@@ -183,8 +184,8 @@ TEST_F(RebuildZip, ZipCopiesHoldTheModuleAndItsUsedAssets)
     const TZipContents readOnlyContents = ReadZip(request.ZipFileName);
     EXPECT_EQ(readOnlyContents.Comment,
               QStringLiteral("[UCMT] (User Notes) {Read Only} Module Zip created with Lectrix 5.0.1"));
-    const QString readOnlyCopy = Folder.write(QStringLiteral("ro/UCMT.lx5cmty"),
-                                              readOnlyContents.Files.at(QStringLiteral("UCMT.lx5cmty")));
+    const QString readOnlyCopy =
+        Folder.write(QStringLiteral("ro/UCMT.lx5cmty"), readOnlyContents.Files.at(QStringLiteral("UCMT.lx5cmty")));
     EXPECT_TRUE(TLXCommentaryModule(readOnlyCopy, true).IsReadOnly());
 }
 

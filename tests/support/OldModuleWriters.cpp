@@ -95,8 +95,9 @@ QByteArray Old4xModuleBytes(const TOld4xModule &module)
     PutInt32(bytes, 62, count);
     PutShortString(bytes, module.Book ? 82 : 74, module.InternalID, 7);
     bytes[module.Book ? 101 : 82] = module.ReadOnly ? 1 : 0;
-    const QString tag = !module.Tag.isEmpty() ? module.Tag : module.Book ? QStringLiteral("LXDICT")
-                                                                           : QStringLiteral("LXCOMMENT");
+    const QString tag = !module.Tag.isEmpty() ? module.Tag
+                        : module.Book         ? QStringLiteral("LXDICT")
+                                              : QStringLiteral("LXCOMMENT");
     PutShortString(bytes, module.Book ? 104 : 95, tag, module.Book ? 6 : 9);
 
     const qsizetype table = bytes.size();
