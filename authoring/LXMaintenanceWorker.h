@@ -44,7 +44,8 @@ private:
 };
 
 // One maintenance worker. Start it with start(); RequestStop() asks it to end after the current entry. Its results
-// (in the derived class) and ErrorMessage() may be read once it has finished.
+// (in the derived class) and ErrorMessage() may be read once it has finished. Delete a worker only after it has
+// finished (StopAndWait): the derived object's members are gone before QThread's destructor could wait.
 class TMaintenanceWorker : public QThread
 {
     Q_OBJECT
@@ -53,6 +54,12 @@ public:
     explicit TMaintenanceWorker(IMaintenanceProgress *progress) : FProgress(progress) {}
 
     void RequestStop() { FStopRequested.store(true, std::memory_order_release); }
+    // What closing the window does: asks the worker to stop and waits until it has.
+    void StopAndWait()
+    {
+        RequestStop();
+        wait();
+    }
     bool StopRequested() const { return FStopRequested.load(std::memory_order_acquire); }
     // The message of the error that ended the work; empty when it ended normally or was stopped. An error without a
     // message of its own reads "Unknown error.".
