@@ -446,6 +446,28 @@ QString ImportedModuleFileName(const TOldModuleImportTarget &target, const QStri
     return target.Folder + ModuleFileBaseName(target.Abbreviation) + extension;
 }
 
+TOld4xKind Old4xKindOfFile(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == u"lxc")
+        return TOld4xKind::Commentary;
+    if (suffix == u"lxk")
+        return TOld4xKind::Book;
+    return TOld4xKind::None;
+}
+
+QString NoteSetOpenErrorMessage(const QString &error)
+{
+    return QStringLiteral("Unable to open note set: ") + error;
+}
+
+QString Old4xOpenErrorMessage(TOld4xKind kind, const QString &error)
+{
+    return (kind == TOld4xKind::Book ? QStringLiteral("Unable to open book module: ")
+                                     : QStringLiteral("Unable to open commentary module: ")) +
+           error;
+}
+
 QString NotAUserModuleMessage(const QString &shortTitle)
 {
     return shortTitle + QStringLiteral(" is not a user module. Only user modules can be converted.");

@@ -191,5 +191,14 @@ std::unique_ptr<TLXCommentaryModule> Import4xCommentary(const TLX4xCommentaryMod
 std::unique_ptr<TLXDictionaryModule> Import4xBook(const TLX4xDictionaryModule &source,
                                                   const TOldModuleImportTarget &target, const TLXBibleModule &bible,
                                                   ILXBuildProgress *progress);
+// What a chosen 4.x file is read as, by its extension in any case: ".lxc" a commentary, ".lxk" a book; any other
+// file is not imported (and nothing is said).
+enum class TOld4xKind { None, Commentary, Book };
+TOld4xKind Old4xKindOfFile(const QString &fileName);
+// The messages shown when an old file cannot be opened: "Unable to open note set: ", "Unable to open commentary
+// module: " or "Unable to open book module: " followed by the error.
+QString NoteSetOpenErrorMessage(const QString &error);
+QString Old4xOpenErrorMessage(TOld4xKind kind, const QString &error);
+
 // The message for a 4.x module that is not a user module.
 QString NotAUserModuleMessage(const QString &shortTitle);

@@ -3,6 +3,7 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/core/LXModuleCommonTypes.h"
 #include "platform/LXAtomicFile.h"
+#include "render/text/LXLink.h"
 #include "tests/authoring/AuthoringTestEnvironment.h"
 
 #include <QFile>
@@ -174,4 +175,25 @@ TEST_F(ModuleExport, TheWorkerWritesNothingWhenStoppedAndReportsAWriteError)
     EXPECT_EQ(failing.Calls(),
               QStringList({QStringLiteral("NotCancellable"), QStringLiteral("Step:Exporting entries...:2"),
                            QStringLiteral("Marquee:Writing file...")}));
+}
+
+TEST_F(ModuleExport, HtmlPlaceholdersBecomeFileAddressesInsideTheirFolder)
+{
+    REQUIRE_KJV();
+    TLXDictionaryModule *book =
+        UserBook({Entry(QStringLiteral("Pictures"),
+                        QStringLiteral("<img src=\"{ModuleAssets}/a b.png\"><img src='file:///{ModuleAssets}/../x.png'>"
+                                       "<a href=\"%7BModuleAssets%7D/doc.pdf\">doc</a>"))});
+    MakeAssetFolder(*book);
+    const QString assets = book->AssetPath();
+    ASSERT_FALSE(assets.isEmpty());
+    bool stopped = false;
+    const QString document = ExportModuleHTMLDocument(*book, KJV(), AlwaysGoOn, stopped);
+    EXPECT_TRUE(document.contains(QStringLiteral("src=\"") + FilePathToURL(assets + QStringLiteral("a b.png")) + u'"'))
+        << document.toStdString();
+    EXPECT_TRUE(
+        document.contains(QStringLiteral("href=\"") + FilePathToURL(assets + QStringLiteral("doc.pdf")) + u'"'));
+    // A path that leaves the asset folder points nowhere.
+    EXPECT_TRUE(document.contains(QStringLiteral("<img src=\"\">")));
+    EXPECT_FALSE(document.contains(QStringLiteral("x.png")));
 }

@@ -284,3 +284,15 @@ TEST_F(OldModuleImport, FourXModulesBecomeUserModules)
               QStringLiteral("RO is not a user module. Only user modules can be converted."));
     EXPECT_FALSE(QFile::exists(Folder.file(QStringLiteral("RO2.lx5book"))));
 }
+
+TEST(OldModuleFiles, FourXFilesAreKnownByTheirExtensionInAnyCase)
+{
+    EXPECT_EQ(Old4xKindOfFile(QStringLiteral("/m/Notes.LXC")), TOld4xKind::Commentary);
+    EXPECT_EQ(Old4xKindOfFile(QStringLiteral("/m/notes.lxk")), TOld4xKind::Book);
+    EXPECT_EQ(Old4xKindOfFile(QStringLiteral("/m/notes.lxd")), TOld4xKind::None);
+    EXPECT_EQ(Old4xKindOfFile(QStringLiteral("/m/lxc")), TOld4xKind::None);
+    EXPECT_EQ(Old4xOpenErrorMessage(TOld4xKind::Book, QStringLiteral("EntryTitle count mismatch.")),
+              QStringLiteral("Unable to open book module: EntryTitle count mismatch."));
+    EXPECT_EQ(NoteSetOpenErrorMessage(QStringLiteral("x not found")),
+              QStringLiteral("Unable to open note set: x not found"));
+}
