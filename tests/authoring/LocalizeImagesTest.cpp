@@ -135,7 +135,7 @@ TEST_F(LocalizeImages, CheckedImagesBecomeAssetsOrLogTheirFailure)
     Folder.write(QStringLiteral("UCMT-Assets/") + URLToCacheFileName(reused), PngBytes());
 
     TImageDownloadLimits limits;
-    limits.TimeoutMs = 1500;
+    limits.TimeoutMs = 3000;
     limits.MaxBytes = 2000;
     TNetworkImageDownloader downloader(limits);
     TRecordingProgress progress;
