@@ -69,6 +69,15 @@ private:
     std::function<void(TMaintenanceWorker &, int)> FHold;
 };
 
+bool WroteModule(const TMaintenanceWorker &worker)
+{
+    if (const auto *rebuild = dynamic_cast<const TRebuildModuleThread *>(&worker))
+        return rebuild->Replaced();
+    if (const auto *localize = dynamic_cast<const TLocalizeImagesThread *>(&worker))
+        return localize->Saved();
+    return false;
+}
+
 // A label that acts as a link is clicked when the mouse is released over it.
 bool IsClick(QEvent *event)
 {
@@ -386,6 +395,9 @@ void TFormModuleMaintenance::StopAllWorkers()
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         slot->Worker->StopAndWait();
         QGuiApplication::restoreOverrideCursor();
+        // A worker stopped after it had written the module still tells the open panels.
+        if (WroteModule(*slot->Worker))
+            MainFormIntf->ReloadCmtyAndDictPanels(&FModule);
         slot->Worker.reset();
         slot->Progress.reset();
         slot->Id = 0;

@@ -2,6 +2,7 @@
 // the first-scan rule, Cancel during a held scan, delete and move of unused files, the captions, exports, rebuild,
 // localisation, zip copies, the labels and the scripref setting.
 #include "authoring/LXImageDownloader.h"
+#include "authoring/LXLocalizeImages.h"
 #include "authoring/LXModuleAssetScan.h"
 #include "authoring/windows/lxForm_ModuleMaintenance.h"
 #include "authoring/windows/lxFrame_HTMLCleanOptions.h"
@@ -501,6 +502,29 @@ TEST_F(ModuleMaintenance, LocalisationMakesTheWebImageAnAsset)
     const int32_t jude3 = KJV().GetVerseNum(65, 1, 3) - 1;
     EXPECT_TRUE(module->GetEntryText(jude3).contains(QStringLiteral("{ModuleAssets}/")));
     EXPECT_EQ(Answers.MessageBoxes.size(), 1u);
+}
+
+TEST_F(ModuleMaintenance, ClosingDuringTheRewriteOfEntriesStillReloadsThePanels)
+{
+    REQUIRE_KJV();
+    TLXCommentaryModule *module = ModuleWithAssets();
+    TFormModuleMaintenance &window = OpenScanned(*module);
+    const int32_t jude3 = KJV().GetVerseNum(65, 1, 3) - 1;
+    QSemaphore reached;
+    Hold = [&](TMaintenanceWorker &worker, int position) {
+        // The second pass names entries; the first counts items from 0.
+        if (dynamic_cast<TLocalizeImagesThread *>(&worker) != nullptr && position == jude3) {
+            reached.release();
+            worker.WaitForStopRequest();
+        }
+    };
+    QTest::mouseClick(window.ButtonLocalizeImages, Qt::LeftButton);
+    reached.acquire();
+    window.close();
+    EXPECT_EQ(window.LocalizeThread(), nullptr);
+    EXPECT_EQ(Main.Log.LastArgs(QStringLiteral("ReloadCmtyAndDictPanels")), QStringList({QStringLiteral("UCMT")}));
+    EXPECT_TRUE(module->GetEntryText(jude3).contains(QStringLiteral("{ModuleAssets}/")));
+    EXPECT_EQ(Scans, 1);
 }
 
 TEST_F(ModuleMaintenance, ZipCopyOfferedUnderTheShortTitle)
