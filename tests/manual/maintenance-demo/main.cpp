@@ -1,7 +1,7 @@
 // The maintenance window over a fixture user commentary with an asset folder (a used picture, unused ones, a missing
 // one and a web image), on the default library's KJV. Without arguments the window opens for a person; with
-// "--screenshot DIR" the first scan runs and every tab (the three lists of "Assets" each, "Rebuild" with its clean
-// options shown) and the module name dialog are written to DIR as pictures.
+// "--screenshot DIR" the first scan (pictured while it runs) and every tab (the three lists of "Assets" each, "Rebuild"
+// with its clean options shown) and the module name dialog are written to DIR as pictures.
 #include "authoring/windows/lxDlg_ImportOldModule.h"
 #include "authoring/windows/lxForm_ModuleMaintenance.h"
 #include "engine/bible/LX5Bible.h"
@@ -24,10 +24,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QSemaphore>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -100,13 +102,30 @@ bool Save(QWidget &window, const QString &file)
     return ok;
 }
 
-int WriteScreenshots(TFormModuleMaintenance &window, const QString &folder)
+int WriteScreenshots(TLXDictionaryModule &module, const TLXBibleModule &bible, const QString &folder)
 {
     QDir().mkpath(folder);
     int failures = 0;
+    // The first scan is held at its first entry while its progress panel is pictured.
+    QSemaphore reached;
+    QSemaphore gate;
+    std::atomic<bool> held{false};
+    SetMaintenanceSeams({[&](TMaintenanceWorker &, int) {
+                             if (!held.exchange(true)) {
+                                 reached.release();
+                                 gate.acquire();
+                             }
+                         },
+                         {},
+                         {},
+                         nullptr});
+    TFormModuleMaintenance window(module, bible, MaintenanceAssetFolder(module));
     window.show();
     failures += !Save(window, folder + QStringLiteral("/1-export.png"));
     window.RzPageControl1->setCurrentWidget(window.TabSheetModuleAssets);
+    reached.acquire();
+    failures += !Save(window, folder + QStringLiteral("/0-scanning.png"));
+    gate.release();
     RunEventsUntil([&] { return !window.Busy(); });
     const char *assetPictures[] = {"/2-assets-external.png", "/3-assets-unused.png", "/4-assets-missing.png"};
     for (int i = 0; i < 3; ++i) {
@@ -127,6 +146,7 @@ int WriteScreenshots(TFormModuleMaintenance &window, const QString &folder)
     window.RzPageControl1->setCurrentWidget(window.TabSheetModuleReport);
     failures += !Save(window, folder + QStringLiteral("/7-validate.png"));
     window.close();
+    SetMaintenanceSeams({});
 
     TImportNameDlg dialog;
     dialog.setWindowTitle(QStringLiteral("Rename User Commentary"));
@@ -178,8 +198,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "message: %s\n", qPrintable(request.Text));
             return QMessageBox::Ok;
         });
-        TFormModuleMaintenance window(*module, kjv, MaintenanceAssetFolder(*module));
-        result = WriteScreenshots(window, parser.value(QStringLiteral("screenshot"))) == 0 ? 0 : 1;
+        result = WriteScreenshots(*module, kjv, parser.value(QStringLiteral("screenshot"))) == 0 ? 0 : 1;
     } else {
         ExecuteModuleMaintenance(*module);
     }
