@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+const QString SourceLineBreak = QStringLiteral("\r\n");
 
 QString WithSlash(const QString &folder)
 {
@@ -65,9 +65,10 @@ void AdjustBaseStyles(QString &source, bool forDesign, const TPropertiesResource
             BuildBaseStyleSheet(props.Colors.BackgroundColor, props.Colors.TextColor, props.Colors.LinkColor,
                                 props.Colors.LinkColor, props.Font.Size, props.Font.FontName, false, false, true);
         if (Trim(source).isEmpty()) {
-            source = QStringLiteral("<HTML>") + CRLF + QStringLiteral("<HEAD>") + CRLF + block + CRLF +
-                     QStringLiteral("</HEAD>") + CRLF + QStringLiteral("<BODY>") + CRLF + QStringLiteral("</BODY>") +
-                     CRLF + QStringLiteral("</HTML>") + CRLF;
+            source = QStringLiteral("<HTML>") + SourceLineBreak + QStringLiteral("<HEAD>") + SourceLineBreak + block +
+                     SourceLineBreak + QStringLiteral("</HEAD>") + SourceLineBreak + QStringLiteral("<BODY>") +
+                     SourceLineBreak + QStringLiteral("</BODY>") + SourceLineBreak + QStringLiteral("</HTML>") +
+                     SourceLineBreak;
             return;
         }
         const qsizetype head = source.indexOf(QStringLiteral("</HEAD>"), 0, Qt::CaseInsensitive);

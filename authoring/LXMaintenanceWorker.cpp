@@ -41,6 +41,21 @@ void TQueuedMaintenanceProgress::SetCancellable(bool cancellable)
     Post([cancellable](IMaintenanceProgress &target) { target.SetCancellable(cancellable); });
 }
 
+void TMaintenanceWorker::RequestStop()
+{
+    {
+        const std::lock_guard<std::mutex> lock(FStopLock);
+        FStopRequested.store(true, std::memory_order_release);
+    }
+    FStopped.notify_all();
+}
+
+void TMaintenanceWorker::WaitForStopRequest() const
+{
+    std::unique_lock<std::mutex> lock(FStopLock);
+    FStopped.wait(lock, [this] { return StopRequested(); });
+}
+
 void TMaintenanceWorker::run()
 {
     QString error;

@@ -9,7 +9,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 // What a worker shows while it runs. Called on the worker's thread.
 class IMaintenanceProgress
@@ -53,7 +55,7 @@ class TMaintenanceWorker : public QThread
 public:
     explicit TMaintenanceWorker(IMaintenanceProgress *progress) : FProgress(progress) {}
 
-    void RequestStop() { FStopRequested.store(true, std::memory_order_release); }
+    void RequestStop();
     // What closing the window does: asks the worker to stop and waits until it has.
     void StopAndWait()
     {
@@ -61,6 +63,8 @@ public:
         wait();
     }
     bool StopRequested() const { return FStopRequested.load(std::memory_order_acquire); }
+    // Blocks the calling thread until RequestStop has been called (a test holds a running worker with it).
+    void WaitForStopRequest() const;
     // The message of the error that ended the work; empty when it ended normally or was stopped. An error without a
     // message of its own reads "Unknown error.".
     const QString &ErrorMessage() const { return FErrorMessage; }
@@ -76,6 +80,9 @@ private:
 
     IMaintenanceProgress *FProgress;
     std::atomic<bool> FStopRequested{false};
+    // Wake WaitForStopRequest; FStopLock guards nothing but the wait.
+    mutable std::mutex FStopLock;
+    mutable std::condition_variable FStopped;
     QString FErrorMessage;
 };
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+const QString ExportLineBreak = QStringLiteral("\r\n");
 
 void CheckExportable(const TLXDictionaryModule &module)
 {
@@ -139,9 +139,9 @@ QString WithCRLF(const QString &text)
 {
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
     QString out = text;
-    out.replace(breaks, CRLF);
-    if (!out.endsWith(CRLF))
-        out += CRLF;
+    out.replace(breaks, ExportLineBreak);
+    if (!out.endsWith(ExportLineBreak))
+        out += ExportLineBreak;
     return out;
 }
 
@@ -197,7 +197,7 @@ bool ExportModuleBrelmText(const TLXDictionaryModule &module, const TLXBibleModu
         return false;
     QString text;
     for (const QString &line : lines)
-        text += line + CRLF;
+        text += line + ExportLineBreak;
     const QByteArray bytes = StringListHasNonASCII(lines) ? Utf8WithBOM(text) : CP1252Encode(text);
     TLXAtomicFile::WriteFile(fileName, bytes);
     return true;
