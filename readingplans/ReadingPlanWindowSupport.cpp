@@ -7,7 +7,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDateEdit>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QSignalBlocker>
 #include <QWidget>
 
 namespace {
@@ -44,6 +48,46 @@ QIcon PlanWindowSmallInfoIcon(int index)
 QPixmap PlanWindowSmallInfoPixmap(int index, const QWidget *widget, int size)
 {
     return PlanWindowSmallInfoIcon(index).pixmap(QSize(size, size), widget->devicePixelRatioF());
+}
+
+QLabel *PlanWindowIconLabel(int smallInfoIndex, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    const int size = label->fontMetrics().height();
+    label->setPixmap(PlanWindowSmallInfoPixmap(smallInfoIndex, parent, size));
+    label->setAlignment(Qt::AlignTop);
+    return label;
+}
+
+void SetBoldFont(QWidget *widget, bool bold)
+{
+    QFont font = widget->font();
+    if (font.bold() == bold)
+        return;
+    font.setBold(bold);
+    widget->setFont(font);
+}
+
+void ShowPlanMessage(QWidget *parent, QMessageBox::Icon icon, const QString &text)
+{
+    TovMessageBoxRequest request;
+    request.Icon = icon;
+    request.Caption = QGuiApplication::applicationDisplayName();
+    request.Text = text;
+    request.Buttons = QMessageBox::Ok;
+    request.TextFormat = Qt::PlainText;
+    ovMessageBox(parent, request);
+}
+
+TReadingPlanDate PickerDate(const QDateEdit *picker)
+{
+    return ReadingPlanDateFromQDate(picker->date());
+}
+
+void SetPickerDateQuietly(QDateEdit *picker, TReadingPlanDate date)
+{
+    const QSignalBlocker blocker(picker);
+    picker->setDate(ReadingPlanDateToQDate(date));
 }
 
 void BindButtonToAction(QAbstractButton *button, QAction *action)

@@ -33,14 +33,6 @@ constexpr int DesignerHeight = 367;
 constexpr int DefaultMinutesPosition = 1;
 constexpr int IndentOfChoice = 20;
 
-// Icons of the global icon set and the small information icons.
-constexpr int IconAddSegment = 101;
-constexpr int IconDeleteSegment = 5;
-constexpr int IconMoveUp = 67;
-constexpr int IconMoveDown = 64;
-constexpr int InfoWarning = 0;
-constexpr int InfoNote = 3;
-
 struct TPresetLength
 {
     const char *Caption;
@@ -62,33 +54,17 @@ QLabel *WrappedLabel(const QString &text, QWidget *parent)
     return label;
 }
 
-QLabel *IconLabel(int smallInfoIndex, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    const int size = label->fontMetrics().height();
-    label->setPixmap(PlanWindowSmallInfoPixmap(smallInfoIndex, parent, size));
-    label->setAlignment(Qt::AlignTop);
-    return label;
-}
-
 // A row of an icon and a wrapped text.
 QWidget *NotePanel(int smallInfoIndex, QLabel *text, QWidget *parent)
 {
     auto *panel = new QWidget(parent);
     auto *layout = new QHBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(IconLabel(smallInfoIndex, panel));
+    layout->addWidget(PlanWindowIconLabel(smallInfoIndex, panel));
     text->setParent(panel);
     text->setWordWrap(true);
     layout->addWidget(text, 1);
     return panel;
-}
-
-void SetBoldFont(QWidget *widget, bool bold)
-{
-    QFont font = widget->font();
-    font.setBold(bold);
-    widget->setFont(font);
 }
 
 QDateEdit *DatePicker(const char *name, QWidget *parent)
@@ -135,17 +111,19 @@ void TFormReadingPlanDesigner::CreateActions()
     ActionNext = action("ActionNext", QStringLiteral("Next >"), -1, [this] { Next(); });
     ActionPrev = action("ActionPrev", QStringLiteral("Cancel"), -1, [this] { Prev(); });
     ActionAddSegment =
-        action("ActionAddSegment", QStringLiteral("Add to Plan"), IconAddSegment, [this] { AddSegment(); });
-    ActionSegmentDelete = action("ActionSegmentDelete", QStringLiteral("Delete Segment"), IconDeleteSegment, [this] {
-        const int row = SelectedSegment();
-        if (row < 0)
-            return;
-        FPlanSegments.erase(FPlanSegments.begin() + row);
-        RefreshSegmentList(-1);
-    });
-    ActionSegmentUp = action("ActionSegmentUp", QStringLiteral("Move Up"), IconMoveUp, [this] { MoveSegment(-1); });
+        action("ActionAddSegment", QStringLiteral("Add to Plan"), PlanIcons::IconAdd, [this] { AddSegment(); });
+    ActionSegmentDelete =
+        action("ActionSegmentDelete", QStringLiteral("Delete Segment"), PlanIcons::IconDelete, [this] {
+            const int row = SelectedSegment();
+            if (row < 0)
+                return;
+            FPlanSegments.erase(FPlanSegments.begin() + row);
+            RefreshSegmentList(-1);
+        });
+    ActionSegmentUp =
+        action("ActionSegmentUp", QStringLiteral("Move Up"), PlanIcons::IconMoveUp, [this] { MoveSegment(-1); });
     ActionSegmentDown =
-        action("ActionSegmentDown", QStringLiteral("Move Down"), IconMoveDown, [this] { MoveSegment(1); });
+        action("ActionSegmentDown", QStringLiteral("Move Down"), PlanIcons::IconMoveDown, [this] { MoveSegment(1); });
     ActionSaveLoadTemplate = action("ActionSaveLoadTemplate", QStringLiteral("Import Template from File..."), -1,
                                     [this] { Page() == pgChoose ? ImportTemplate() : ExportTemplate(); });
 }
@@ -244,7 +222,7 @@ void TFormReadingPlanDesigner::CreateTimePage()
     for (const TPresetLength &preset : PresetLengths)
         connect(presets->addAction(QString::fromLatin1(preset.Caption)), &QAction::triggered, this,
                 [this, days = preset.Days] {
-                    SetDateQuietly(DateLastDay, ReadingPlanDateFromQDate(DateFirstDay->date()) + days - 1);
+                    SetPickerDateQuietly(DateLastDay, PickerDate(DateFirstDay) + days - 1);
                     UpdateDayCount();
                 });
     ButtonPresetLength->setMenu(presets);
@@ -319,7 +297,7 @@ void TFormReadingPlanDesigner::CreatePreviewPage()
     layout->addWidget(LabelSummary);
     LabelWarning = new QLabel(page);
     LabelWarning->setObjectName(QStringLiteral("LabelWarning"));
-    PanelWarning = NotePanel(InfoWarning, LabelWarning, page);
+    PanelWarning = NotePanel(PlanIcons::InfoWarning, LabelWarning, page);
     PanelWarning->setObjectName(QStringLiteral("PanelWarning"));
     PanelWarning->hide();
     layout->addWidget(PanelWarning);
@@ -348,7 +326,7 @@ void TFormReadingPlanDesigner::CreateSavePage()
     dates->addWidget(DatePlanLast, 1, 1);
     dates->setColumnStretch(2, 1);
     layout->addLayout(dates);
-    PanelBehindNote = NotePanel(InfoNote,
+    PanelBehindNote = NotePanel(PlanIcons::InfoNote,
                                 new QLabel(QStringLiteral("Note: You have chosen to start this plan on a date in the "
                                                           "past. This means you will be behind on the plan until you "
                                                           "catch up to the current reading.")),

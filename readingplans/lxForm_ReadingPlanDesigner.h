@@ -138,7 +138,6 @@ private:
     void PlanFirstDayChanged();
     void PlanLastDayChanged();
     void UpdateBehindNote();
-    void SetDateQuietly(QDateEdit *edit, TReadingPlanDate date);
 
     TPlanState FPlanState = psNone;
     TReadingPlanDesignSegments FPlanSegments;

@@ -43,17 +43,6 @@ const TLXBibleModule &WorkBible()
     return *ReferenceBible;
 }
 
-void ShowMessage(QWidget *parent, QMessageBox::Icon icon, const QString &text)
-{
-    TovMessageBoxRequest request;
-    request.Icon = icon;
-    request.Caption = QGuiApplication::applicationDisplayName();
-    request.Text = text;
-    request.Buttons = QMessageBox::Ok;
-    request.TextFormat = Qt::PlainText;
-    ovMessageBox(parent, request);
-}
-
 // The hourglass for the life of the guard.
 struct TWaitCursor
 {
@@ -62,11 +51,6 @@ struct TWaitCursor
     TWaitCursor(const TWaitCursor &) = delete;
     TWaitCursor &operator=(const TWaitCursor &) = delete;
 };
-
-TReadingPlanDate DateOf(const QDateEdit *edit)
-{
-    return ReadingPlanDateFromQDate(edit->date());
-}
 
 } // namespace
 
@@ -93,8 +77,8 @@ void TFormReadingPlanDesigner::ResetForShow()
     FPlanSegments.clear();
     RefreshSegmentList(-1);
     const TReadingPlanDate today = ReadingPlanToday();
-    SetDateQuietly(DateFirstDay, today);
-    SetDateQuietly(DateLastDay, today + 6);
+    SetPickerDateQuietly(DateFirstDay, today);
+    SetPickerDateQuietly(DateLastDay, today + 6);
     UpdateDayCount();
     RadioDailyTime->setChecked(true);
     UpdateTimeControls();
@@ -216,7 +200,7 @@ bool TFormReadingPlanDesigner::BuildWorkingPlan()
         const TWaitCursor wait;
         BuildPlan();
     } catch (const Exception &e) {
-        ShowMessage(this, QMessageBox::Warning, QStringLiteral("Error. ") + e.Message());
+        ShowPlanMessage(this, QMessageBox::Warning, QStringLiteral("Error. ") + e.Message());
         return false;
     }
     FillPreview();
@@ -241,7 +225,8 @@ void TFormReadingPlanDesigner::BuildPlan()
         if (RadioDailyTime->isChecked())
             plan.InitByDailyAllotment(FPlanSegments, MinutesPerDay[TrackBarMinutes->value()]);
         else if (RadioCalendarDays->isChecked())
-            plan.InitByDayCount(FPlanSegments, DateOf(DateLastDay) - DateOf(DateFirstDay) + 1, CalendarFlexPercent);
+            plan.InitByDayCount(FPlanSegments, PickerDate(DateLastDay) - PickerDate(DateFirstDay) + 1,
+                                CalendarFlexPercent);
         else
             throw Exception(QStringLiteral("Invalid custom plan time"));
         return;
@@ -306,8 +291,8 @@ void TFormReadingPlanDesigner::PrepareSavePage()
         DatePlanLast->setDateRange(firstAllowed.addDays(dayCount - 1), lastAllowed);
     }
     if (!FPlanScheduleChosen)
-        SetDateQuietly(DatePlanFirst, ReadingPlanToday());
-    SetDateQuietly(DatePlanLast, DateOf(DatePlanFirst) + dayCount - 1);
+        SetPickerDateQuietly(DatePlanFirst, ReadingPlanToday());
+    SetPickerDateQuietly(DatePlanLast, PickerDate(DatePlanFirst) + dayCount - 1);
     UpdateBehindNote();
     LabelScheduleInfo->setText(
         QStringLiteral("This plan will take %1 days. You can choose either the beginning date or the ending date of "
@@ -325,7 +310,7 @@ void TFormReadingPlanDesigner::SavePlan()
     }
     TReadingPlan *plan = ReadingSchedule.NewPlan(FTemplatePlan.get());
     plan->SetTitle(title);
-    plan->SetStartDate(DateOf(DatePlanFirst));
+    plan->SetStartDate(PickerDate(DatePlanFirst));
     ReadingSchedule.SaveToFile();
     SetModalResult(mrOk);
     if (!IsModalRunning())
@@ -377,8 +362,8 @@ void TFormReadingPlanDesigner::ImportTemplate()
                                  WorkBible().ReadableVerseRefs(imported->GetPlanCoverage(), false, true, false,
                                                                DefaultOmitSingleBookChapterNumber);
     } catch (const Exception &e) {
-        ShowMessage(this, QMessageBox::Warning,
-                    QStringLiteral("There was an error loading the template file. \n") + e.Message());
+        ShowPlanMessage(this, QMessageBox::Warning,
+                        QStringLiteral("There was an error loading the template file. \n") + e.Message());
         return;
     }
     FramePreview->Clear();
@@ -389,7 +374,7 @@ void TFormReadingPlanDesigner::ImportTemplate()
         QString text = QStringLiteral("Template successfully imported from text file.\n\n") + coverage;
         if (text.size() > ImportMessageMax)
             text = text.left(ImportMessageMax - 3) + QStringLiteral("...");
-        ShowMessage(this, QMessageBox::Information, text);
+        ShowPlanMessage(this, QMessageBox::Information, text);
     }
     EditTitle->setText(FTemplatePlan->Title());
     RadioTemplatePlan->setChecked(true);
@@ -406,8 +391,8 @@ void TFormReadingPlanDesigner::ExportTemplate()
     try {
         FTemplatePlan->SaveToFile(fileName, WorkBible());
     } catch (const Exception &e) {
-        ShowMessage(this, QMessageBox::Warning,
-                    QStringLiteral("There was an error saving the template file. ") + e.Message());
+        ShowPlanMessage(this, QMessageBox::Warning,
+                        QStringLiteral("There was an error saving the template file. ") + e.Message());
     }
 }
 
@@ -472,21 +457,21 @@ void TFormReadingPlanDesigner::UpdateTimeControls()
 
 void TFormReadingPlanDesigner::UpdateDayCount()
 {
-    const int64_t days = int64_t{DateOf(DateLastDay)} - DateOf(DateFirstDay) + 1;
+    const int64_t days = int64_t{PickerDate(DateLastDay)} - PickerDate(DateFirstDay) + 1;
     LabelDayCount->setText(QLocale().toString(days) + QStringLiteral(" Days"));
 }
 
 void TFormReadingPlanDesigner::TimeFirstDayChanged()
 {
-    if (DateOf(DateLastDay) < DateOf(DateFirstDay))
-        SetDateQuietly(DateLastDay, DateOf(DateFirstDay));
+    if (PickerDate(DateLastDay) < PickerDate(DateFirstDay))
+        SetPickerDateQuietly(DateLastDay, PickerDate(DateFirstDay));
     UpdateDayCount();
 }
 
 void TFormReadingPlanDesigner::TimeLastDayChanged()
 {
-    if (DateOf(DateFirstDay) > DateOf(DateLastDay))
-        SetDateQuietly(DateFirstDay, DateOf(DateLastDay));
+    if (PickerDate(DateFirstDay) > PickerDate(DateLastDay))
+        SetPickerDateQuietly(DateFirstDay, PickerDate(DateLastDay));
     UpdateDayCount();
 }
 
@@ -494,7 +479,7 @@ void TFormReadingPlanDesigner::PlanFirstDayChanged()
 {
     if (!FTemplatePlan)
         return;
-    SetDateQuietly(DatePlanLast, DateOf(DatePlanFirst) + FTemplatePlan->DayCount() - 1);
+    SetPickerDateQuietly(DatePlanLast, PickerDate(DatePlanFirst) + FTemplatePlan->DayCount() - 1);
     FPlanScheduleChosen = true;
     UpdateBehindNote();
 }
@@ -503,20 +488,14 @@ void TFormReadingPlanDesigner::PlanLastDayChanged()
 {
     if (!FTemplatePlan)
         return;
-    SetDateQuietly(DatePlanFirst, DateOf(DatePlanLast) - FTemplatePlan->DayCount() + 1);
+    SetPickerDateQuietly(DatePlanFirst, PickerDate(DatePlanLast) - FTemplatePlan->DayCount() + 1);
     FPlanScheduleChosen = true;
     UpdateBehindNote();
 }
 
 void TFormReadingPlanDesigner::UpdateBehindNote()
 {
-    PanelBehindNote->setVisible(DateOf(DatePlanFirst) < ReadingPlanToday());
-}
-
-void TFormReadingPlanDesigner::SetDateQuietly(QDateEdit *edit, TReadingPlanDate date)
-{
-    const QSignalBlocker blocker(edit);
-    edit->setDate(ReadingPlanDateToQDate(date));
+    PanelBehindNote->setVisible(PickerDate(DatePlanFirst) < ReadingPlanToday());
 }
 
 int ShowReadingPlanDesigner()

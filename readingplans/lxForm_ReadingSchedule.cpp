@@ -40,10 +40,10 @@ const QString BalloonText = QStringLiteral("<b>Create a new reading schedule.</b
                                            "reading plan.");
 const QString YouAreHere = QStringLiteral("\n(You are here.)");
 
-enum TColumn { colCaption, colTime };
+enum TReadingListColumn { rlcCaption, rlcTime };
 // Design sizes at 96 DPI.
 constexpr int CaptionColumnWidth = 178;
-constexpr int TimeColumnWidth = 90;
+constexpr int ReadingTimeColumnWidth = 90;
 constexpr int GoToCurrentWidth = 108;
 constexpr int FormMinWidth = 300;
 constexpr int FormMinHeight = 450;
@@ -51,23 +51,6 @@ constexpr int CalendarMargin = 5;
 constexpr int StatusPadding = 8;
 constexpr int BalloonDelayMs = 1000;
 constexpr int BalloonHideMs = 10000;
-
-// Icons of the global icon set.
-constexpr int IconCalendar = 102;
-constexpr int IconManager = 104;
-constexpr int IconNewPlan = 106;
-constexpr int IconPrevious = 108;
-constexpr int IconNext = 109;
-constexpr int IconReschedule = 110;
-// Glyphs of the small information icons.
-constexpr int GlyphWarning = 0;
-constexpr int GlyphCheck = 2;
-constexpr int GlyphNote = 3;
-
-QIcon Icon(int index)
-{
-    return PlanWindowIcon(index);
-}
 
 // The reading list, which knows where a row's check box lies.
 class TReadingList : public QTreeWidget
@@ -79,7 +62,7 @@ public:
     {
         QStyleOptionViewItem option;
         initViewItemOption(&option);
-        const QModelIndex index = indexFromItem(item, colCaption);
+        const QModelIndex index = indexFromItem(item, rlcCaption);
         option.rect = visualRect(index);
         option.features |= QStyleOptionViewItem::HasCheckIndicator;
         return style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this).contains(viewportPos);
@@ -106,15 +89,6 @@ QString ReadingCaption(const TVerseRange &range)
     if (ReferenceBible == nullptr)
         throw Exception(QStringLiteral("No Bible is available to name the readings."));
     return ReferenceBible->ReadableVerseRefs(range.First, range.Last, true, true, DefaultOmitSingleBookChapterNumber);
-}
-
-void SetBold(QWidget *widget, bool bold)
-{
-    QFont font = widget->font();
-    if (font.bold() == bold)
-        return;
-    font.setBold(bold);
-    widget->setFont(font);
 }
 
 } // namespace
@@ -148,7 +122,7 @@ void TFormReadingSchedule::CreateActions()
 {
     const auto action = [this](const char *name, const QString &caption, const QString &hint, int icon,
                                std::function<void()> handler) {
-        auto *result = new QAction(Icon(icon), caption, this);
+        auto *result = new QAction(PlanWindowIcon(icon), caption, this);
         result->setObjectName(QLatin1String(name));
         result->setToolTip(hint);
         connect(result, &QAction::triggered, this,
@@ -160,26 +134,27 @@ void TFormReadingSchedule::CreateActions()
             SetVisibleDate(date);
     };
     ActionCurrentReading =
-        action("ActionCurrentReading", QStringLiteral("Go to Current"), QString(), IconCalendar, [this] {
+        action("ActionCurrentReading", QStringLiteral("Go to Current"), QString(), PlanIcons::IconCalendar, [this] {
             SetVisibleDate(CurrentDate());
             MonthCalendar1->showSelectedDate();
         });
     ActionFirstUnreadDay = action("ActionFirstUnreadDay", QStringLiteral("Go to Current Reading"), QString(),
-                                  IconCalendar, [goTo] { goTo(ReadingSchedule.FirstUnreadDate()); });
-    ActionPrevUnreadDay = action("ActionPrevUnreadDay", QStringLiteral("Previous Unread"),
-                                 QStringLiteral("Go to the previous unread scheduled reading."), IconPrevious,
-                                 [this, goTo] { goTo(ReadingSchedule.PrevUnreadDate(VisibleDate())); });
+                                  PlanIcons::IconCalendar, [goTo] { goTo(ReadingSchedule.FirstUnreadDate()); });
+    ActionPrevUnreadDay =
+        action("ActionPrevUnreadDay", QStringLiteral("Previous Unread"),
+               QStringLiteral("Go to the previous unread scheduled reading."), PlanIcons::IconPrevious,
+               [this, goTo] { goTo(ReadingSchedule.PrevUnreadDate(VisibleDate())); });
     ActionNextUnreadDay = action("ActionNextUnreadDay", QStringLiteral("Next Unread"),
-                                 QStringLiteral("Go to the next unread scheduled reading."), IconNext,
+                                 QStringLiteral("Go to the next unread scheduled reading."), PlanIcons::IconNext,
                                  [this, goTo] { goTo(ReadingSchedule.NextUnreadDate(VisibleDate())); });
     ActionPlanManager = action("ActionPlanManager", QStringLiteral("Plan Manager"),
-                               QStringLiteral("Reschedule, Print, Delete or Rename Plans, etc."), IconManager,
-                               [this] { RunWithWindowClosed([] { ShowScheduleManager(); }); });
+                               QStringLiteral("Reschedule, Print, Delete or Rename Plans, etc."),
+                               PlanIcons::IconManager, [this] { RunWithWindowClosed([] { ShowScheduleManager(); }); });
     ActionNewSchedule = action("ActionNewSchedule", QStringLiteral("New Plan"),
-                               QStringLiteral("Create/Add New Reading Plan to the Schedule"), IconNewPlan,
+                               QStringLiteral("Create/Add New Reading Plan to the Schedule"), PlanIcons::IconNewPlan,
                                [this] { RunWithWindowClosed([] { ShowReadingPlanDesigner(); }); });
     ActionAutoReschedule =
-        action("ActionAutoReschedule", QStringLiteral("Auto Reschedule"), QString(), IconReschedule, [this] {
+        action("ActionAutoReschedule", QStringLiteral("Auto Reschedule"), QString(), PlanIcons::IconReschedule, [this] {
             if (!ReadingSchedule.AutoReschedule())
                 return;
             ReadingSchedule.SaveToFile();
@@ -188,8 +163,8 @@ void TFormReadingSchedule::CreateActions()
             MonthCalendar1->showSelectedDate();
         });
     ActionReadAhead = action("ActionReadAhead", QStringLiteral("Read Ahead"),
-                             QStringLiteral("Read Ahead\n(Go to the first unread day in the schedule.)"), IconNext,
-                             [goTo] { goTo(ReadingSchedule.FirstUnreadDate()); });
+                             QStringLiteral("Read Ahead\n(Go to the first unread day in the schedule.)"),
+                             PlanIcons::IconNext, [goTo] { goTo(ReadingSchedule.FirstUnreadDate()); });
 }
 
 void TFormReadingSchedule::CreateLayout()
@@ -212,7 +187,7 @@ void TFormReadingSchedule::CreateLayout()
 
     LabelListDate = new QLabel(this);
     LabelListDate->setObjectName(QStringLiteral("LabelListDate"));
-    SetBold(LabelListDate, true);
+    SetBoldFont(LabelListDate, true);
     LabelListDate->setContentsMargins(margin, 0, margin, margin);
     layout->addWidget(LabelListDate);
 
@@ -228,10 +203,10 @@ void TFormReadingSchedule::CreateLayout()
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     QHeaderView *header = list->header();
     header->setStretchLastSection(false);
-    header->setSectionResizeMode(colCaption, QHeaderView::Stretch);
-    header->setSectionResizeMode(colTime, QHeaderView::Interactive);
-    list->setColumnWidth(colCaption, ScaleForControl(CaptionColumnWidth, this));
-    list->setColumnWidth(colTime, ScaleForControl(TimeColumnWidth, this));
+    header->setSectionResizeMode(rlcCaption, QHeaderView::Stretch);
+    header->setSectionResizeMode(rlcTime, QHeaderView::Interactive);
+    list->setColumnWidth(rlcCaption, ScaleForControl(CaptionColumnWidth, this));
+    list->setColumnWidth(rlcTime, ScaleForControl(ReadingTimeColumnWidth, this));
     list->viewport()->setMouseTracking(true);
     list->viewport()->installEventFilter(this);
     list->installEventFilter(this);
@@ -356,13 +331,13 @@ void TFormReadingSchedule::ReloadList()
 void TFormReadingSchedule::AddRow(const TPlanListItemDetails &row)
 {
     auto *item = new QTreeWidgetItem(VirtualStringTree1);
-    item->setText(colCaption, row.Caption);
+    item->setText(rlcCaption, row.Caption);
     if (row.ReadingIndex < 0) {
         // A heading: no check box, never selected for reading.
         item->setFlags(Qt::ItemIsEnabled);
     } else {
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(colCaption,
+        item->setCheckState(rlcCaption,
                             row.Plan->DayReadingComplete(row.DayIndex, row.ReadingIndex) ? Qt::Checked : Qt::Unchecked);
     }
     const int index = VirtualStringTree1->indexOfTopLevelItem(item);
@@ -376,7 +351,7 @@ void TFormReadingSchedule::ApplyRowLook(int row)
     const TPlanListItemDetails &details = FPlanListDetails[static_cast<size_t>(row)];
     const QPalette palette = VirtualStringTree1->palette();
     if (details.ReadingIndex < 0) {
-        for (int column = colCaption; column <= colTime; ++column) {
+        for (int column = rlcCaption; column <= rlcTime; ++column) {
             item->setBackground(column, palette.toolTipBase());
             item->setForeground(column, palette.toolTipText());
         }
@@ -384,13 +359,13 @@ void TFormReadingSchedule::ApplyRowLook(int row)
     }
     QFont font = VirtualStringTree1->font();
     font.setUnderline(true);
-    item->setFont(colCaption, font);
+    item->setFont(rlcCaption, font);
     QBrush color(Qt::blue);
     if (HighContrast())
         color = palette.windowText();
     else if (IsDarkTheme())
         color = palette.highlight();
-    item->setForeground(colCaption, color);
+    item->setForeground(rlcCaption, color);
 }
 
 void TFormReadingSchedule::UpdateRowTexts(int row)
@@ -407,7 +382,7 @@ void TFormReadingSchedule::UpdateRowTexts(int row)
             time = PlanShortDurationText(plan.DayReadingTime(details.DayIndex, details.ReadingIndex));
         }
     }
-    item->setText(colTime, time);
+    item->setText(rlcTime, time);
 }
 
 void TFormReadingSchedule::UpdateStatus()
@@ -416,20 +391,20 @@ void TFormReadingSchedule::UpdateStatus()
     const TReadingPlanDate today = ReadingPlanToday();
     const TReadingPlanDate shown = VisibleDate();
     QString text;
-    int glyph = GlyphNote;
+    int glyph = PlanIcons::InfoNote;
     bool bold = false;
     if (ReadingSchedule.PlanCount() == 0) {
         text = QStringLiteral("You do not have a reading schedule yet.");
     } else if (first == 0) {
         text = QStringLiteral("You do not have any active reading plans.");
-        glyph = GlyphCheck;
+        glyph = PlanIcons::InfoCheck;
     } else if (first < today) {
         text = QStringLiteral("You are behind on your reading schedule.");
-        glyph = GlyphWarning;
+        glyph = PlanIcons::InfoWarning;
         bold = first == shown + 1;
     } else if (first > today) {
         text = QStringLiteral("You are up to date on your reading schedule.");
-        glyph = GlyphCheck;
+        glyph = PlanIcons::InfoCheck;
     } else {
         text = QStringLiteral("You have unread items on today's schedule.");
         bold = first == shown + 1;
@@ -437,7 +412,7 @@ void TFormReadingSchedule::UpdateStatus()
     StatusText->setText(text);
     const int height = StatusText->fontMetrics().height();
     StatusGlyph->setPixmap(PlanWindowSmallInfoPixmap(glyph, StatusGlyph, height));
-    SetBold(ButtonCurrentReading, bold);
+    SetBoldFont(ButtonCurrentReading, bold);
     // Read Ahead offers the first unread day while the user is ahead.
     ActionReadAhead->setVisible(first > today);
     ActionReadAhead->setEnabled(first > today && shown != first);
@@ -454,11 +429,11 @@ void TFormReadingSchedule::UpdateActions()
     const bool toCurrent = first != 0 && shown != current;
     ActionCurrentReading->setEnabled(toCurrent);
     if (toCurrent) {
-        SetBold(ButtonCurrentReading, status != rssCurrent);
-        ActionCurrentReading->setIcon(Icon(current < shown ? IconPrevious : IconNext));
+        SetBoldFont(ButtonCurrentReading, status != rssCurrent);
+        ActionCurrentReading->setIcon(PlanWindowIcon(current < shown ? PlanIcons::IconPrevious : PlanIcons::IconNext));
     } else {
-        SetBold(ButtonCurrentReading, false);
-        ActionCurrentReading->setIcon(Icon(IconCalendar));
+        SetBoldFont(ButtonCurrentReading, false);
+        ActionCurrentReading->setIcon(PlanWindowIcon(PlanIcons::IconCalendar));
     }
     QString hint = first == 0 || first > current
                        ? QStringLiteral("Go to today's schedule.")
@@ -526,7 +501,7 @@ void TFormReadingSchedule::ShowFocusedReading()
 
 void TFormReadingSchedule::ReadingCheckChanged(QTreeWidgetItem *item, int column)
 {
-    if (FLoading || column != colCaption)
+    if (FLoading || column != rlcCaption)
         return;
     const int row = VirtualStringTree1->indexOfTopLevelItem(item);
     if (row < 0 || row >= static_cast<int>(FPlanListDetails.size()))
@@ -534,7 +509,7 @@ void TFormReadingSchedule::ReadingCheckChanged(QTreeWidgetItem *item, int column
     const TPlanListItemDetails &details = FPlanListDetails[static_cast<size_t>(row)];
     if (details.ReadingIndex < 0 || !RowIsCurrent(details))
         return;
-    const bool read = item->checkState(colCaption) == Qt::Checked;
+    const bool read = item->checkState(rlcCaption) == Qt::Checked;
     if (details.Plan->DayReadingComplete(details.DayIndex, details.ReadingIndex) == read)
         return;
     FCheckToggledByClick = true;

@@ -2,6 +2,7 @@
 #include "readingplans/lxForm_RescheduleReadingPlan.h"
 
 #include "readingplans/ReadingPlan.h"
+#include "readingplans/ReadingPlanWindowSupport.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -17,20 +18,6 @@
 namespace {
 
 constexpr int HelpContextReschedule = 1726;
-
-QLabel *BoldLabel(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
-TReadingPlanDate DateOf(const QDateEdit *edit)
-{
-    return ReadingPlanDateFromQDate(edit->date());
-}
 
 } // namespace
 
@@ -48,7 +35,8 @@ TFormRescheduleReadingPlan::TFormRescheduleReadingPlan(QWidget *owner) : TovDlg_
         facts->addWidget(value, row, 1);
         return value;
     };
-    LabelPlanTitle = fact(QStringLiteral("Plan:"), BoldLabel(content));
+    LabelPlanTitle = fact(QStringLiteral("Plan:"), new QLabel(content));
+    SetBoldFont(LabelPlanTitle, true);
     LabelCurrentStart = fact(QStringLiteral("Current Start Date:"), new QLabel(content));
     LabelCurrentEnd = fact(QStringLiteral("Current End Date:"), new QLabel(content));
     LabelDayCount = fact(QStringLiteral("Days in Plan:"), new QLabel(content));
@@ -113,8 +101,8 @@ void TFormRescheduleReadingPlan::Init(const TReadingPlan &plan)
         DateFirstDay->setDateRange(firstAllowed, lastAllowed.addDays(-span));
         DateLastDay->setDateRange(firstAllowed.addDays(span), lastAllowed);
     }
-    SetDateQuietly(DateFirstDay, plan.StartDate());
-    SetDateQuietly(DateLastDay, plan.StartDate() + span);
+    SetPickerDateQuietly(DateFirstDay, plan.StartDate());
+    SetPickerDateQuietly(DateLastDay, plan.StartDate() + span);
 
     TReadingPlanDate newEnd = 0;
     int32_t daysBehind = 0;
@@ -135,7 +123,7 @@ void TFormRescheduleReadingPlan::Init(const TReadingPlan &plan)
 
 void TFormRescheduleReadingPlan::ApplyTo(TReadingPlan &plan) const
 {
-    plan.SetStartDate(RadioChooseDates->isChecked() || !FAutoAvailable ? DateOf(DateFirstDay) : FAutoStartDate);
+    plan.SetStartDate(RadioChooseDates->isChecked() || !FAutoAvailable ? PickerDate(DateFirstDay) : FAutoStartDate);
     plan.SetDisabled(false);
 }
 
@@ -157,16 +145,10 @@ void TFormRescheduleReadingPlan::UpdateControls()
 
 void TFormRescheduleReadingPlan::FirstDayChanged()
 {
-    SetDateQuietly(DateLastDay, DateOf(DateFirstDay) + DayCount - 1);
+    SetPickerDateQuietly(DateLastDay, PickerDate(DateFirstDay) + DayCount - 1);
 }
 
 void TFormRescheduleReadingPlan::LastDayChanged()
 {
-    SetDateQuietly(DateFirstDay, DateOf(DateLastDay) - DayCount + 1);
-}
-
-void TFormRescheduleReadingPlan::SetDateQuietly(QDateEdit *edit, TReadingPlanDate date)
-{
-    const QSignalBlocker blocker(edit);
-    edit->setDate(ReadingPlanDateToQDate(date));
+    SetPickerDateQuietly(DateFirstDay, PickerDate(DateLastDay) - DayCount + 1);
 }

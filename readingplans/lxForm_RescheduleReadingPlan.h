@@ -46,7 +46,6 @@ private:
     void UpdateControls();
     void FirstDayChanged();
     void LastDayChanged();
-    void SetDateQuietly(QDateEdit *edit, TReadingPlanDate date);
 
     bool FAutoAvailable = false;
     TReadingPlanDate FAutoStartDate = 0;

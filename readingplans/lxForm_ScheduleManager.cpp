@@ -36,7 +36,7 @@
 
 namespace {
 
-enum TColumn { colTitle, colDays, colStart, colEnd, colAverage };
+enum TPlanListColumn { plcTitle, plcDays, plcStart, plcEnd, plcAverage };
 constexpr int HelpContextManager = 1726;
 constexpr int KindRole = Qt::UserRole;
 // Design sizes at 96 DPI.
@@ -45,12 +45,6 @@ constexpr int DaysColumnWidth = 50;
 constexpr int DateColumnWidth = 90;
 constexpr int AverageColumnWidth = 85;
 constexpr int RowIndent = 15;
-// Icons of the global icon set and the small information icons.
-constexpr int IconNewPlan = 106;
-constexpr int IconReschedule = 110;
-constexpr int IconPrint = 62;
-constexpr int InfoWarning = 0;
-constexpr int InfoDescription = 1;
 constexpr int WeekDays = 6;
 constexpr int MonthDays = 30;
 
@@ -87,18 +81,10 @@ public:
 private:
     static bool Indented(const QModelIndex &index)
     {
-        return index.column() == colTitle && index.data(KindRole).toInt() != pkHeading;
+        return index.column() == plcTitle && index.data(KindRole).toInt() != pkHeading;
     }
     static int Indent(const QWidget *widget) { return ScaleForControl(RowIndent, widget); }
 };
-
-QLabel *IconLabel(int index, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    const int size = label->fontMetrics().height();
-    label->setPixmap(PlanWindowSmallInfoPixmap(index, parent, size));
-    return label;
-}
 
 bool IsPlanRow(const TPlanListItem *row)
 {
@@ -159,7 +145,7 @@ void TFormScheduleManager::CreateActions()
     ActionNewSchedule =
         action("ActionNewSchedule", QStringLiteral("New Plan"),
                QStringLiteral("Create/Add New Reading Plan to the Schedule"), [this] { NewSchedule(); });
-    ActionNewSchedule->setIcon(PlanWindowIcon(IconNewPlan));
+    ActionNewSchedule->setIcon(PlanWindowIcon(PlanIcons::IconNewPlan));
     ActionAutoReschedule =
         action("ActionAutoReschedule", QStringLiteral("Auto Rescedule Plans..."),
                QStringLiteral("If you have fallen behind, you can automatically reschedule plans so that the first "
@@ -168,7 +154,7 @@ void TFormScheduleManager::CreateActions()
                    if (ReadingSchedule.AutoReschedule())
                        Refresh();
                });
-    ActionAutoReschedule->setIcon(PlanWindowIcon(IconReschedule));
+    ActionAutoReschedule->setIcon(PlanWindowIcon(PlanIcons::IconReschedule));
     const auto printDays = [](int days) {
         const TReadingPlanDate today = ReadingPlanToday();
         ReadingSchedule.PrintSchedule(today, today + days);
@@ -214,7 +200,7 @@ void TFormScheduleManager::CreateLayout()
     ButtonNewPlan->setDefaultAction(ActionNewSchedule);
     ButtonPrint = toolButton("ButtonPrint");
     ButtonPrint->setText(QStringLiteral("Print"));
-    ButtonPrint->setIcon(PlanWindowIcon(IconPrint));
+    ButtonPrint->setIcon(PlanWindowIcon(PlanIcons::IconPrint));
     ButtonPrint->setMenu(PopupMenuPrint);
     ButtonPrint->setPopupMode(QToolButton::InstantPopup);
     tools->addStretch(1);
@@ -236,9 +222,9 @@ void TFormScheduleManager::CreateLayout()
     VirtualStringTreePlans->setContextMenuPolicy(Qt::CustomContextMenu);
     QHeaderView *header = VirtualStringTreePlans->header();
     header->setStretchLastSection(false);
-    header->setSectionResizeMode(colTitle, QHeaderView::Stretch);
+    header->setSectionResizeMode(plcTitle, QHeaderView::Stretch);
     const int widths[] = {TitleColumnWidth, DaysColumnWidth, DateColumnWidth, DateColumnWidth, AverageColumnWidth};
-    for (int column = colTitle; column <= colAverage; ++column)
+    for (int column = plcTitle; column <= plcAverage; ++column)
         VirtualStringTreePlans->setColumnWidth(column, ScaleForControl(widths[column], this));
     connect(VirtualStringTreePlans, &QTreeWidget::currentItemChanged, this,
             [this] { RunGuarded("schedule manager selection", [this] { FocusChanged(); }); });
@@ -257,9 +243,9 @@ void TFormScheduleManager::CreateLayout()
     LabelDescription->setObjectName(QStringLiteral("LabelDescription"));
     LabelDescription->setWordWrap(true);
     descriptionRow->addWidget(LabelDescription, 1);
-    ImageWarning = IconLabel(InfoWarning, GroupBoxDetails);
+    ImageWarning = PlanWindowIconLabel(PlanIcons::InfoWarning, GroupBoxDetails);
     ImageWarning->setObjectName(QStringLiteral("ImageWarning"));
-    ImageInfo = IconLabel(InfoDescription, GroupBoxDetails);
+    ImageInfo = PlanWindowIconLabel(PlanIcons::InfoHelp, GroupBoxDetails);
     ImageInfo->setObjectName(QStringLiteral("ImageInfo"));
     descriptionRow->addWidget(ImageWarning);
     descriptionRow->addWidget(ImageInfo);
@@ -318,14 +304,14 @@ void TFormScheduleManager::FillList()
     const QPalette palette = VirtualStringTreePlans->palette();
     for (const TPlanListItem &row : FPlanList) {
         auto *item = new QTreeWidgetItem(VirtualStringTreePlans);
-        for (int column = colTitle; column <= colAverage; ++column)
+        for (int column = plcTitle; column <= plcAverage; ++column)
             item->setData(column, KindRole, row.Kind);
         if (row.Plan == nullptr) {
             // Headings and placeholders are never selected for a command.
             item->setFlags(Qt::NoItemFlags);
-            item->setText(colTitle, row.Caption);
+            item->setText(plcTitle, row.Caption);
             if (row.Kind == pkHeading)
-                for (int column = colTitle; column <= colAverage; ++column) {
+                for (int column = plcTitle; column <= plcAverage; ++column) {
                     item->setBackground(column, palette.toolTipBase());
                     item->setForeground(column, palette.toolTipText());
                 }
@@ -335,13 +321,13 @@ void TFormScheduleManager::FillList()
         QString title = plan.Title();
         if (row.Kind == pkDisabledPlan && plan.AllDaysCompleted())
             title += QStringLiteral(" (completed)");
-        item->setText(colTitle, title);
-        item->setText(colDays, QString::number(plan.DayCount()));
+        item->setText(plcTitle, title);
+        item->setText(plcDays, QString::number(plan.DayCount()));
         if (row.Kind != pkTemplate) {
-            item->setText(colStart, ShortDateText(plan.StartDate()));
-            item->setText(colEnd, ShortDateText(plan.EndDate()));
+            item->setText(plcStart, ShortDateText(plan.StartDate()));
+            item->setText(plcEnd, ShortDateText(plan.EndDate()));
         }
-        item->setText(colAverage, PlanShortDurationText(plan.GetAverageDailyReadingTimeMinutes() * 60000));
+        item->setText(plcAverage, PlanShortDurationText(plan.GetAverageDailyReadingTimeMinutes() * 60000));
     }
     FActiveItem = -1;
 }
@@ -377,11 +363,11 @@ void TFormScheduleManager::UpdateRowFonts()
     for (int row = 0; row < VirtualStringTreePlans->topLevelItemCount(); ++row) {
         QTreeWidgetItem *item = VirtualStringTreePlans->topLevelItem(row);
         const bool bold = item == current && FPlanList[static_cast<size_t>(row)].Plan != nullptr;
-        if (item->font(colTitle).bold() == bold)
+        if (item->font(plcTitle).bold() == bold)
             continue;
         QFont font = VirtualStringTreePlans->font();
         font.setBold(bold);
-        for (int column = colTitle; column <= colAverage; ++column)
+        for (int column = plcTitle; column <= plcAverage; ++column)
             item->setFont(column, font);
     }
 }
@@ -606,13 +592,8 @@ void TFormScheduleManager::ExportTemplate()
             throw Exception(QStringLiteral("No Bible is available to write the references."));
         plan->SaveToFile(fileName, *ReferenceBible);
     } catch (const Exception &e) {
-        TovMessageBoxRequest request;
-        request.Icon = QMessageBox::Warning;
-        request.Caption = QGuiApplication::applicationDisplayName();
-        request.Text = QStringLiteral("There was an error saving the template file. ") + e.Message();
-        request.Buttons = QMessageBox::Ok;
-        request.TextFormat = Qt::PlainText;
-        ovMessageBox(this, request);
+        ShowPlanMessage(this, QMessageBox::Warning,
+                        QStringLiteral("There was an error saving the template file. ") + e.Message());
     }
 }
 
