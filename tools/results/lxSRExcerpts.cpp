@@ -319,7 +319,8 @@ void TSRExcerptList::BuildEntryExcerpt(TExcerpt &excerpt, QString text)
         BlankVRLTags(text);
         const TLXDictionaryModule *module =
             excerpt.Commentary ? static_cast<const TLXDictionaryModule *>(excerpt.Commentary) : excerpt.Book;
-        text = PrepareEntryHTML(text, module, nullptr, true, false, false, true, false, true, &FCancel);
+        // The rendered text: character references become the characters they stand for, escaped again below.
+        text = PrepareEntryHTML(text, module, nullptr, true, false, false, true, false, false, &FCancel);
         if (Cancelled())
             return;
         hits = MarkHits(text, ModuleWordSeparators, FSearchKeysData, false, false);
