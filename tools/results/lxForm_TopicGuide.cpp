@@ -29,8 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace
-{
+namespace {
 const QString FormStateSection = QStringLiteral("TopicGuideForm");
 QPointer<TTopicGuideForm> TheTopicGuideForm;
 
@@ -262,15 +261,15 @@ void TTopicGuideForm::DoLookup(const QString &text)
     int count = 0;
     const auto finish = [this, &count] {
         FIgnoreChange = false;
-        StatusBar->showMessage(count <= 0 ? QStringLiteral("No matches found.")
-                                          : QStringLiteral("%1 matches. Click on an item to load in viewer.")
-                                                .arg(count));
+        StatusBar->showMessage(count <= 0
+                                   ? QStringLiteral("No matches found.")
+                                   : QStringLiteral("%1 matches. Click on an item to load in viewer.").arg(count));
     };
     try {
         const bool hasDigit = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-        const TVerseRangeList ranges =
-            hasDigit && FVerseRefStringParser ? FVerseRefStringParser->ParseString(text, false, false)
-                                              : TVerseRangeList();
+        const TVerseRangeList ranges = hasDigit && FVerseRefStringParser
+                                           ? FVerseRefStringParser->ParseString(text, false, false)
+                                           : TVerseRangeList();
         if (!ranges.empty()) {
             const TVerseRange range = ranges.front();
             EditTopic->setText(ReferenceBible->ReadableVerseRefs(range.First, range.Last, true, false,
@@ -312,8 +311,8 @@ void TTopicGuideForm::PreviewLoaded(const QString &caption, TPreviewType preview
     LabelPreviewCaptionLink->setText(caption);
     LabelPreviewCaptionLink->setEnabled(!caption.isEmpty());
     LabelPreviewCaptionLink->setCursor(caption.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    LabelPreviewCaptionLink->setToolTip(caption.isEmpty() ? QString()
-                                                          : QStringLiteral("Click to load this entry in the main window."));
+    LabelPreviewCaptionLink->setToolTip(
+        caption.isEmpty() ? QString() : QStringLiteral("Click to load this entry in the main window."));
     switch (previewType) {
     case ptBlank:
         if (CardPanel1->currentWidget() == FFrameCommentary)
