@@ -77,7 +77,7 @@ void TTopicGuideForm::CreateControls()
     setAcceptDrops(false);
     EditTopic->installEventFilter(this);
     RzToolButtonSearch = new QToolButton(this);
-    RzToolButtonSearch->setText(QStringLiteral("\U0001F50E"));
+    RzToolButtonSearch->setText(QStringLiteral("Look Up"));
     RzToolButtonSearch->setToolTip(QStringLiteral("Look up"));
     ComboBoxMatchStyle = new QComboBox(this);
     ComboBoxMatchStyle->addItems(

@@ -2,6 +2,8 @@
 // library search makes it.
 #pragma once
 
+#include "engine/bible/LX5Bible.h"
+#include "library/LXDictionaryModule.h"
 #include "library/LibrarySearchResultStore.h"
 #include "tests/panels/support/PanelsTestMain.h"
 
