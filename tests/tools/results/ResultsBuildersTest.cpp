@@ -137,8 +137,9 @@ TEST(ExcerptPages, PageStarts)
     const TPagingCase cases[] = {{120, {0, 50, 100}, 119}, {51, {0, 50}, 50}, {50, {0}, 49}, {1, {0}, 0}, {0, {}, -1}};
     for (const TPagingCase &c : cases) {
         EXPECT_EQ(ExcerptPageStarts(c.Count), c.Starts) << c.Count;
-        if (!c.Starts.empty())
+        if (!c.Starts.empty()) {
             EXPECT_EQ(ExcerptPageLast(c.Starts.back(), c.Count), c.LastOfLastPage) << c.Count;
+        }
     }
 }
 
