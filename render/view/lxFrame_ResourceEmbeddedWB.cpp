@@ -94,45 +94,65 @@ void TLXWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const Q
 
 // --- TLXWebBridge
 
+// The web channel calls these from the browser's own message handling, which the application's event guard does
+// not see: each one guards itself, so that an exception in the view's reaction is reported and the program goes on.
+
 qint64 TLXWebBridge::hello(const QString &href)
 {
-    return OnHello ? OnHello(href) : -1;
+    qint64 generation = -1;
+    RunGuarded("TLXWebBridge::hello", [&] {
+        if (OnHello)
+            generation = OnHello(href);
+    });
+    return generation;
 }
 
 void TLXWebBridge::ready(qint64 generation, const QVariantMap &state)
 {
-    if (OnState)
-        OnState(generation, state, true);
+    RunGuarded("TLXWebBridge::ready", [&] {
+        if (OnState)
+            OnState(generation, state, true);
+    });
 }
 
 void TLXWebBridge::state(qint64 generation, const QVariantMap &state)
 {
-    if (OnState)
-        OnState(generation, state, false);
+    RunGuarded("TLXWebBridge::state", [&] {
+        if (OnState)
+            OnState(generation, state, false);
+    });
 }
 
 void TLXWebBridge::link(qint64 generation, const QVariantMap &element, int button, int modifiers, bool trusted)
 {
-    if (OnLink)
-        OnLink(generation, ElementFromMap(element), button, modifiers, trusted);
+    RunGuarded("TLXWebBridge::link", [&] {
+        if (OnLink)
+            OnLink(generation, ElementFromMap(element), button, modifiers, trusted);
+    });
 }
 
 void TLXWebBridge::hover(qint64 generation, const QString &href)
 {
-    if (OnHover)
-        OnHover(generation, href);
+    RunGuarded("TLXWebBridge::hover", [&] {
+        if (OnHover)
+            OnHover(generation, href);
+    });
 }
 
 void TLXWebBridge::reply(qint64 generation, int id, const QVariant &result)
 {
-    if (OnReply)
-        OnReply(generation, id, result);
+    RunGuarded("TLXWebBridge::reply", [&] {
+        if (OnReply)
+            OnReply(generation, id, result);
+    });
 }
 
 void TLXWebBridge::notify(qint64 generation, const QString &name, const QVariant &argument)
 {
-    if (OnNotify)
-        OnNotify(generation, name, argument);
+    RunGuarded("TLXWebBridge::notify", [&] {
+        if (OnNotify)
+            OnNotify(generation, name, argument);
+    });
 }
 
 // --- TFrameEmbeddedWB
@@ -159,22 +179,27 @@ TFrameEmbeddedWB::TFrameEmbeddedWB(uint32_t viewId, QWidget *parent)
         if (OnRefusedLinkClick)
             OnRefusedLinkClick(url);
     };
+    // The page's signals come straight from the browser's message handling, as the web channel's calls do.
     connect(FPage, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        if (OnLoadFinished)
-            OnLoadFinished(ok);
+        RunGuarded("TFrameEmbeddedWB::loadFinished", [&] {
+            if (OnLoadFinished)
+                OnLoadFinished(ok);
+        });
     });
     connect(FPage, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus, int) {
-                FPageReady = false;
-                FPendingReplies.clear();
-                // The view reacts after the current event: it replaces this frame.
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        if (OnRenderProcessGone)
-                            OnRenderProcessGone();
-                    },
-                    Qt::QueuedConnection);
+                RunGuarded("TFrameEmbeddedWB::renderProcessTerminated", [&] {
+                    FPageReady = false;
+                    FPendingReplies.clear();
+                    // The view reacts after the current event: it replaces this frame.
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this] {
+                            if (OnRenderProcessGone)
+                                OnRenderProcessGone();
+                        },
+                        Qt::QueuedConnection);
+                });
             });
 }
 
@@ -271,6 +296,12 @@ void TFrameEmbeddedWB::Send(const QString &name, const QVariantMap &args, TReply
         FPendingReplies[id] = TPendingReply{FGeneration, std::move(callback)};
     }
     Q_EMIT FBridge->command(static_cast<qint64>(FGeneration), id, name, args);
+}
+
+void TFrameEmbeddedWB::RunJavaScript(const QString &code, std::function<void(const QVariant &result)> callback)
+{
+    FPage->runJavaScript(code, QWebEngineScript::ApplicationWorld,
+                         GuardedWebCallback("TFrameEmbeddedWB::RunJavaScript", std::move(callback)));
 }
 
 void TFrameEmbeddedWB::RequestState()

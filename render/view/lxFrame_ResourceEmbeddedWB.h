@@ -2,6 +2,8 @@
 // the script pushes, and the small URL test IsFileURL.
 #pragma once
 
+#include "uikit/ovExceptionGuard.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QSize>
@@ -20,6 +22,19 @@
 class QWebChannel;
 class QWebEngineProfile;
 class QWebEngineView;
+
+// Wraps a callback that the web engine calls by itself (script results, find results, printed pages): those calls
+// bypass the application's event guard, so the wrapper reports an exception of the callback through the same guard
+// and the program goes on.
+template <class Callback> auto GuardedWebCallback(const char *where, Callback callback)
+{
+    return [where, callback = std::move(callback)](const auto &...args) {
+        RunGuarded(where, [&] {
+            if (callback)
+                callback(args...);
+        });
+    };
+}
 
 // True for a "file:" URL (the scheme compared without letter case).
 bool IsFileURL(const QUrl &url);
@@ -141,6 +156,8 @@ public:
     // Sends a command to the current page. The callback runs with the page's reply; it is dropped when the page is
     // replaced first or the frame goes.
     void Send(const QString &name, const QVariantMap &args = {}, TReplyCallback callback = {});
+    // Runs a script of ours in the page's isolated world; the callback (guarded) gets its result.
+    void RunJavaScript(const QString &code, std::function<void(const QVariant &result)> callback);
     // Asks for a fresh state push.
     void RequestState();
 

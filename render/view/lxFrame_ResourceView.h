@@ -338,6 +338,7 @@ private:
     void TimerExpiredBrowserTrashTimer();
     void WireBrowserFrame(TFrameEmbeddedWB *frame);
     void RenderProcessGone();
+    void ShowRenderErrorPage();
     void CleanUpBeforeDestroy();
 
     // --- documents
@@ -428,6 +429,9 @@ private:
     std::vector<TFrameEmbeddedWB *> FExpiredBrowserList;
     QTimer TimerExpiredBrowserTrash;
     std::atomic<int64_t> FLoadByteCount{0};
+    // Browsers the current page was given again after its render process ended; at most one.
+    int FRenderRetries = 0;
+    bool FShowingRenderErrorPage = false;
     TLastKnownFocus FLastKnownFocus = kfUnknown;
     bool FCleanedUpBeforeDestroy = false;
     bool FDestroying = false;
@@ -450,7 +454,8 @@ private:
 
     // --- page building
     std::shared_ptr<TLXBuildShared> FBuild;
-    // The newest build started; a finished build with another ticket was replaced by a newer request.
+    // The newest build started, advanced by every cancel; a finished build with another ticket was replaced or
+    // cancelled.
     uint64_t FBuildTicket = 0;
     TLXSearchKeysData FLoadingSearchKeyData;
     // The reference parser of entry pages, made on the first one; builds use it one at a time.

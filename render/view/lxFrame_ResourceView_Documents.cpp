@@ -81,6 +81,9 @@ void TFrameResourceView::WaitForBuilds()
 
 void TFrameResourceView::CancelBuildingSource(bool wait)
 {
+    // A build that finished just before this cancel may still wait in the event queue: a new ticket turns it away, so
+    // that an outdated page never replaces what the caller shows next (ready HTML, an empty page, a deferred list).
+    ++FBuildTicket;
     {
         std::lock_guard lock(FBuild->CancelLock);
         if (FBuild->Cancel) {
@@ -147,6 +150,8 @@ void TFrameResourceView::BuildFinished(uint64_t ticket, TLXBuiltPage page)
 
 void TFrameResourceView::SetDocument(const QString &source, const QString &scrollId)
 {
+    FRenderRetries = 0;
+    FShowingRenderErrorPage = false;
     StopSmoothScroll();
     FLoaded = false;
     FCurrentSource = source;
@@ -203,8 +208,6 @@ void TFrameResourceView::DocumentLoaded()
 {
     FLoadingState = false;
     FLastSmoothScrollTime = 0;
-    if (TimerExpiredBrowserTrash.isActive())
-        TimerExpiredBrowserTrash.start();
     if (!FValidDocumentLoad)
         return;
     FLoaded = true;

@@ -410,7 +410,14 @@ QString TFrameResourceView::LinkHint(const QString &link, QString &statusText, b
         TLXLink parsed;
         statusChanged = true;
         statusText = link;
-        const QString hint = LinkHintHTML(link, parsed, CurrentModule);
+        QString hint;
+        // A link whose target cannot be read (a damaged module, say) gets no hint, quietly: the pointer merely passed
+        // over it. The status text still names the link.
+        try {
+            hint = LinkHintHTML(link, parsed, CurrentModule);
+        } catch (...) {
+            hint.clear();
+        }
         if (parsed.Action == QLatin1String("tskrefs"))
             statusText = parsed.TSKDesc + QStringLiteral(" (click to load verse list)");
         return hint;
@@ -427,7 +434,8 @@ QString TFrameResourceView::LinkHint(const QString &link, QString &statusText, b
     const QString rest = link.mid(colon + 1);
     const QString lower = scheme.toLower();
     const bool versePage = IsVersePage(FResourceTextType);
-    QString webText = link;
+    // The link is module text: escaped before it enters the rich-text hint.
+    QString webText = link.toHtmlEscaped();
     webText.replace(QLatin1String("%20"), QLatin1String("&nbsp;"));
     if (scheme == QLatin1String("lxhoverclick")) {
         QString hint;

@@ -1,5 +1,5 @@
-// The view's browsers and cover: making a browser, retiring one whose render process ended, freeing retired ones at
-// a quiet moment, and the cover over the browser while pages change.
+// The view's browsers and cover: making a browser, retiring one whose render process ended (one new try per page),
+// freeing retired ones on a timer, and the cover over the browser while pages change.
 #include "render/view/lxFrame_ResourceView.h"
 
 #include "render/view/LXPageBuildTask.h"
@@ -105,6 +105,13 @@ void TFrameResourceView::RenderProcessGone()
     EnsureBrowser();
     if (!hadPage || !FBrowserFrame)
         return;
+    // A page gets one more browser; when that one dies on it as well, the page is not tried again.
+    if (FRenderRetries >= 1) {
+        if (!FShowingRenderErrorPage)
+            ShowRenderErrorPage();
+        return;
+    }
+    ++FRenderRetries;
     // The page comes back in the new browser where the reader left it.
     if (position > 0 && FSetScrollPosOnIdle < 0) {
         FSetScrollPosOnIdle = position;
@@ -113,10 +120,20 @@ void TFrameResourceView::RenderProcessGone()
     LoadCurrentSource();
 }
 
+void TFrameResourceView::ShowRenderErrorPage()
+{
+    ResetForNewDocument();
+    FResourceTextType = rttGeneric;
+    SetDocument(FStylesR + QStringLiteral("<p>This page cannot be shown: the web browser stopped working twice while "
+                                          "showing it.</p>"),
+                QString());
+    FRenderRetries = 1;
+    FShowingRenderErrorPage = true;
+}
+
 void TFrameResourceView::TimerExpiredBrowserTrashTimer()
 {
-    if (!FLoaded || DocumentLoadPending())
-        return;
+    // Freed whether a page loaded since or not: a view whose pages keep failing must not keep dead browsers.
     TimerExpiredBrowserTrash.stop();
     FreeExpiredBrowsers();
 }
