@@ -119,7 +119,9 @@ public:
 QString ViewScriptSource()
 {
     QString source;
-    for (const char *name : {":/qtwebchannel/qwebchannel.js", ":/lectrix/view/lectrix-view.js"}) {
+    for (const char *name :
+         {":/qtwebchannel/qwebchannel.js", ":/lectrix/view/lectrix-view.js", ":/lectrix/view/lectrix-select.js",
+          ":/lectrix/view/lectrix-marks.js", ":/lectrix/view/lectrix-markup.js"}) {
         QFile file(QString::fromLatin1(name));
         if (!file.open(QIODevice::ReadOnly))
             qCWarning(lcWebEnvironment) << "missing page script" << name;

@@ -245,7 +245,14 @@ void TFrameEmbeddedWB::ConnectBridge()
             pending.Callback(result);
     };
     FBridge->OnNotify = [this](qint64 generation, const QString &name, const QVariant &argument) {
-        if (static_cast<uint64_t>(generation) == FGeneration && OnNotify)
+        if (static_cast<uint64_t>(generation) != FGeneration)
+            return;
+        if (name.startsWith(QLatin1String("markup"))) {
+            if (FMarkupListener)
+                FMarkupListener(name, argument);
+            return;
+        }
+        if (OnNotify)
             OnNotify(name, argument);
     };
 }
@@ -302,6 +309,26 @@ void TFrameEmbeddedWB::RunJavaScript(const QString &code, std::function<void(con
 {
     FPage->runJavaScript(code, QWebEngineScript::ApplicationWorld,
                          GuardedWebCallback("TFrameEmbeddedWB::RunJavaScript", std::move(callback)));
+}
+
+void TFrameEmbeddedWB::SendMarkupCommand(const QString &name, const QVariantMap &args, TReply reply)
+{
+    Send(name, args, std::move(reply));
+}
+
+void TFrameEmbeddedWB::SetMarkupListener(TListener listener)
+{
+    FMarkupListener = std::move(listener);
+}
+
+QWidget *TFrameEmbeddedWB::MarkupControl() const
+{
+    return _EmbeddedWB;
+}
+
+double TFrameEmbeddedWB::MarkupZoom() const
+{
+    return FPage->zoomFactor();
 }
 
 void TFrameEmbeddedWB::RequestState()

@@ -2,6 +2,7 @@
 // the script pushes, and the small URL test IsFileURL.
 #pragma once
 
+#include "render/view/DOMMarkupSupport.h"
 #include "uikit/ovExceptionGuard.h"
 
 #include <QObject>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <type_traits>
 
 class QWebChannel;
 class QWebEngineProfile;
@@ -30,8 +32,11 @@ template <class Callback> auto GuardedWebCallback(const char *where, Callback ca
 {
     return [where, callback = std::move(callback)](const auto &...args) {
         RunGuarded(where, [&] {
-            if (callback)
-                callback(args...);
+            if constexpr (std::is_constructible_v<bool, const Callback &>) {
+                if (!callback)
+                    return;
+            }
+            callback(args...);
         });
     };
 }
@@ -129,8 +134,9 @@ Q_SIGNALS:
 };
 
 // One browser: a web view filling the frame, our page in the shared profile, and the bridge. The frame keeps the
-// state the page pushed and the replies still awaited; everything here runs on the main thread.
-class TFrameEmbeddedWB : public QWidget
+// state the page pushed and the replies still awaited; everything here runs on the main thread. Live markup reaches
+// the page through it.
+class TFrameEmbeddedWB : public QWidget, public ILXMarkupTransport
 {
     Q_OBJECT
 
@@ -173,6 +179,12 @@ public:
     // Chromium's scroll bars are part of the page, so they never hold the focus apart from it.
     bool ScrollHasFocus() const { return false; }
 
+    // Live markup's transport.
+    void SendMarkupCommand(const QString &name, const QVariantMap &args, TReply reply = {}) override;
+    void SetMarkupListener(TListener listener) override;
+    QWidget *MarkupControl() const override;
+    double MarkupZoom() const override;
+
     // Events to the owning view.
     std::function<void()> OnReady;
     std::function<void()> OnStateChanged;
@@ -206,4 +218,5 @@ private:
         TReplyCallback Callback;
     };
     std::map<int, TPendingReply> FPendingReplies;
+    TListener FMarkupListener;
 };

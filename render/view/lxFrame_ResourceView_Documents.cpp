@@ -4,6 +4,7 @@
 
 #include "contracts/ShellGlobals.h"
 #include "contracts/lxIntf_MainForm.h"
+#include "render/view/DOMMarkupSupport.h"
 #include "render/view/LXPageBuildTask.h"
 #include "settings/LXSettings.h"
 
@@ -167,6 +168,8 @@ void TFrameResourceView::LoadCurrentSource()
     if (!FBrowserFrame)
         return;
     ClearCustomSelection();
+    FSelection = TLXSelectionSnapshot();
+    FColorFixMarkup.reset();
     FLastHoverLinkSrc.clear();
     FLastHighlightedPrimaryVerse = 0;
     FHighlightedVerseContainerElement.clear();
@@ -211,6 +214,11 @@ void TFrameResourceView::DocumentLoaded()
     if (!FValidDocumentLoad)
         return;
     FLoaded = true;
+    InstallInputFilter();
+    FBrowserFrame->Send(QStringLiteral("setup"), {{QStringLiteral("versePage"),
+                                                   FResourceTextType == rttBible || FResourceTextType == rttVerseList},
+                                                  {QStringLiteral("noSelect"), FNoSelectMode}});
+    SetCustomSelectionColors(true);
     std::vector<std::pair<QString, QString>> updates;
     updates.swap(FDIVIDUpdates);
     for (const auto &[id, html] : updates)
@@ -251,6 +259,12 @@ void TFrameResourceView::ResetForNewDocument()
     FClearHighlightDataAfterLoad = false;
     ClearCustomSelection();
     ClearHoverClick();
+    FMouseInput = TLXCustomMouseInput();
+    TimerInputUpdate.stop();
+    FHoverClickPending = false;
+    FAudioHighlightElement.clear();
+    FHotTrackingElement.clear();
+    FColorFixMarkup.reset();
     FLastHighlightedSecondaryVerse = 0;
     FLastHighlightedSecondaryVerseAsListItem = -1;
     FLastHighlightedPrimaryVerse = 0;

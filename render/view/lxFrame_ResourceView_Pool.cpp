@@ -2,6 +2,7 @@
 // freeing retired ones on a timer, and the cover over the browser while pages change.
 #include "render/view/lxFrame_ResourceView.h"
 
+#include "render/view/DOMMarkupSupport.h"
 #include "render/view/LXPageBuildTask.h"
 #include "uikit/ovStyleSupport.h"
 
@@ -76,6 +77,7 @@ void TFrameResourceView::ExpireBrowser(bool force)
     if (!FBrowserFrame)
         return;
     FLastKnownFocus = kfUnknown;
+    FColorFixMarkup.reset();
     TimerExpiredBrowserTrash.stop();
     TFrameEmbeddedWB *frame = FBrowserFrame;
     FBrowserFrame = nullptr;
@@ -155,6 +157,7 @@ void TFrameResourceView::FreeBrowser()
     CancelBuildingSource(true);
     FreeExpiredBrowsers();
     ResetForNewDocument();
+    FColorFixMarkup.reset();
     TFrameEmbeddedWB *frame = FBrowserFrame;
     FBrowserFrame = nullptr;
     delete frame;
