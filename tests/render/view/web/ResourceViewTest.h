@@ -5,6 +5,7 @@
 #include "engine/bible/LX5Bible.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "tests/support/doubles/FakeMain.h"
+#include "tests/support/web/ViewWaits.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,21 +13,6 @@
 
 #include <functional>
 #include <memory>
-
-// The verses of one chapter, in order.
-inline TVerseList ChapterVerses(const TLXBibleModule &bible, int book, int chapter)
-{
-    TVerseList verses;
-    for (int verse = 1; verse <= bible.NumberOfVerses(); ++verse) {
-        int32_t b = 0, c = 0, v = 0;
-        bible.GetReference(verse, b, c, v);
-        if (b == book && c == chapter)
-            verses.push_back(static_cast<uint16_t>(verse));
-        else if (b > book)
-            break;
-    }
-    return verses;
-}
 
 class TResourceViewTest : public QObject
 {
