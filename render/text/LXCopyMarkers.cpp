@@ -31,7 +31,7 @@ constexpr std::array<TMarkerReplacement, 6> FixedMarkers = {{{u"<!--lxcopyitalic
 constexpr QStringView MatchStart = u"<!--lxcopymatchstart-->";
 constexpr QStringView MatchEnd = u"<!--lxcopymatchend-->";
 
-bool StartsWithAt(QStringView text, qsizetype at, QStringView prefix)
+bool HasAt(QStringView text, qsizetype at, QStringView prefix)
 {
     return text.size() - at >= prefix.size() && text.mid(at, prefix.size()) == prefix;
 }
@@ -39,7 +39,7 @@ bool StartsWithAt(QStringView text, qsizetype at, QStringView prefix)
 bool IsRemovedTag(QStringView text, qsizetype at)
 {
     for (QStringView prefix : RemovedTagPrefixes) {
-        if (StartsWithAt(text, at, prefix))
+        if (HasAt(text, at, prefix))
             return true;
     }
     return false;
@@ -78,7 +78,7 @@ QString ApplyCopyMarkers(const QString &html, bool keepMarkup, const QString &hi
             break;
         }
         i = lt;
-        if (StartsWithAt(text, i, off)) {
+        if (HasAt(text, i, off)) {
             flush();
             const qsizetype next = text.indexOf(on, i + off.size());
             i = next < 0 ? text.size() : next + on.size();
@@ -94,9 +94,9 @@ QString ApplyCopyMarkers(const QString &html, bool keepMarkup, const QString &hi
             continue;
         }
         bool replaced = false;
-        if (StartsWithAt(text, i, u"<!--")) {
+        if (HasAt(text, i, u"<!--")) {
             for (const TMarkerReplacement &marker : FixedMarkers) {
-                if (StartsWithAt(text, i, marker.Marker)) {
+                if (HasAt(text, i, marker.Marker)) {
                     flush();
                     out += marker.Replacement;
                     i += marker.Marker.size();
@@ -104,8 +104,8 @@ QString ApplyCopyMarkers(const QString &html, bool keepMarkup, const QString &hi
                     break;
                 }
             }
-            if (!replaced && (StartsWithAt(text, i, MatchStart) || StartsWithAt(text, i, MatchEnd))) {
-                const bool start = StartsWithAt(text, i, MatchStart);
+            if (!replaced && (HasAt(text, i, MatchStart) || HasAt(text, i, MatchEnd))) {
+                const bool start = HasAt(text, i, MatchStart);
                 flush();
                 out += start ? hitStart : hitEnd;
                 i += start ? MatchStart.size() : MatchEnd.size();

@@ -7,6 +7,7 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "render/text/LXVerseCopyFormat.h"
+#include "render/view/LXViewSupport.h"
 #include "uikit/ovShortCutKeys.h"
 #include "uikit/ovTimer.h"
 
@@ -19,11 +20,6 @@
 #include <QWebEngineView>
 
 namespace {
-
-bool IsVersePage(TResourceTextType type)
-{
-    return type == rttBible || type == rttVerseList;
-}
 
 // Keys the browser itself gets: Enter, Shift, Ctrl, End and Home.
 bool IsBrowserKey(int key)
@@ -89,7 +85,7 @@ void TFrameResourceView::DoubleClicked(const QVariantMap &info)
     SelectionPushed(info.value(QStringLiteral("snapshot")));
     const int verse = info.value(QStringLiteral("verse"), -1).toInt();
     const int index = info.value(QStringLiteral("index"), -1).toInt();
-    if (IsVersePage(FResourceTextType)) {
+    if (IsVersePageType(FResourceTextType)) {
         if (index >= 0)
             FLastActiveVerseListIndex = index;
         if (verse > 0) {

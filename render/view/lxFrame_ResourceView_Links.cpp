@@ -17,6 +17,7 @@
 #include "render/text/LXVerseCopyFormat.h"
 #include "render/text/LXVerseTags.h"
 #include "render/view/LXFileLinks.h"
+#include "render/view/LXViewSupport.h"
 #include "render/view/lxForm_ResourceLink.h"
 #include "settings/LXSettings.h"
 #include "uikit/ovDialogSeams.h"
@@ -46,11 +47,6 @@ bool LinkNumberPair(const QString &rest, int &first, int &second)
     const qsizetype comma = rest.indexOf(u',');
     return comma > 0 && LinkNumber(QStringView(rest).left(comma), first) &&
            LinkNumber(QStringView(rest).mid(comma + 1), second);
-}
-
-bool IsVersePage(TResourceTextType type)
-{
-    return type == rttBible || type == rttVerseList;
 }
 
 int KeyboardModifierBits()
@@ -245,7 +241,7 @@ void TFrameResourceView::ActivateSchemeLink(const QString &link, const QString &
     } else if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
                scheme == QLatin1String("mailto") || scheme == QLatin1String("file")) {
         OpenExternalLink(link, scheme, trusted);
-    } else if (IsVersePage(FResourceTextType)) {
+    } else if (IsVersePageType(FResourceTextType)) {
         ActivateVersePageLink(scheme, rest, modifiers);
     }
 }
@@ -464,7 +460,7 @@ QString TFrameResourceView::LinkHint(const QString &link, QString &statusText, b
     const QString scheme = link.left(colon);
     const QString rest = link.mid(colon + 1);
     const QString lower = scheme.toLower();
-    const bool versePage = IsVersePage(FResourceTextType);
+    const bool versePage = IsVersePageType(FResourceTextType);
     // The link is module text: escaped before it enters the rich-text hint.
     QString webText = link.toHtmlEscaped();
     webText.replace(QLatin1String("%20"), QLatin1String("&nbsp;"));

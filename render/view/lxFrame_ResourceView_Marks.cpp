@@ -12,6 +12,7 @@
 #include "render/text/LXVerseWidgets.h"
 #include "render/view/DOMMarkupSupport.h"
 #include "render/view/LXFindDialog.h"
+#include "render/view/LXViewSupport.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 #include "uikit/ovStyleSupport.h"
@@ -26,26 +27,6 @@
 #include <memory>
 
 namespace {
-
-QString HexColor(const QColor &color)
-{
-    return u'#' + ColorToHexRGB(color);
-}
-
-bool IsVersePage(TResourceTextType type)
-{
-    return type == rttBible || type == rttVerseList;
-}
-
-// The hourglass from the start of a page command to its reply, restored whatever happens (a dropped reply too).
-class TWaitCursor
-{
-public:
-    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
 
 QString ListItemKey(int listIndex)
 {
@@ -87,8 +68,8 @@ void TFrameResourceView::HighlightStringMatches()
     auto matcher = std::make_shared<TLXTextMatcher>(search);
     if (!matcher->Valid())
         return;
-    auto wait = std::make_shared<TWaitCursor>();
-    const QString color = HexColor(ColorFromTColor(MiscColors.KeyHilightColor));
+    auto wait = std::make_shared<TLXWaitCursor>();
+    const QString color = HexColorText(ColorFromTColor(MiscColors.KeyHilightColor));
     const QPointer<TFrameResourceView> self(this);
     FBrowserFrame->Send(QStringLiteral("cellTexts"), {}, [self, matcher, wait, color](const QVariant &value) {
         if (!self || !self->FBrowserFrame)
@@ -219,7 +200,7 @@ void TFrameResourceView::SetHotTrackingVerse(int verse)
         return;
     const QColor tint = DarkenLuminance(ColorFromTColor(MiscColors.ActiveBibleVerseBGColor), 10);
     FBrowserFrame->Send(QStringLiteral("background"),
-                        {{QStringLiteral("id"), target}, {QStringLiteral("color"), HexColor(tint)}});
+                        {{QStringLiteral("id"), target}, {QStringLiteral("color"), HexColorText(tint)}});
     FHotTrackingElement = target;
 }
 
@@ -227,7 +208,7 @@ void TFrameResourceView::SetHotTrackingVerse(int verse)
 
 QString TFrameResourceView::CleanStudyText(const QString &text) const
 {
-    if (!IsVersePage(FResourceTextType) || !FBibleViewProps.ShowFootnotes || FBibleViewProps.ParaMode)
+    if (!IsVersePageType(FResourceTextType) || !FBibleViewProps.ShowFootnotes || FBibleViewProps.ParaMode)
         return text;
     const bool arrows = (Bible && Bible->LinkTSK()) || (CompareBible && CompareBible->LinkTSK());
     return CleanStudyClickText(text, arrows);
@@ -343,7 +324,7 @@ bool TFrameResourceView::FindFirst(const QString &findString)
     const QPointer<TFrameResourceView> self(this);
     FBrowserFrame->Send(QStringLiteral("findFirst"),
                         {{QStringLiteral("text"), findString},
-                         {QStringLiteral("color"), HexColor(ColorFromTColor(MiscColors.KeyHilightColor))}},
+                         {QStringLiteral("color"), HexColorText(ColorFromTColor(MiscColors.KeyHilightColor))}},
                         [self](const QVariant &) {
                             if (self)
                                 Q_EMIT self->MarksApplied();
@@ -372,7 +353,7 @@ void TFrameResourceView::ApplyPageColorFix()
     if (!FLoaded || !FBrowserFrame)
         return;
     FColorFixMarkup = std::make_unique<TLXDOMMarkup>(nullptr, nullptr, false, true);
-    const QString mainColor = HexColor(ColorFromTColor(FMainColor));
+    const QString mainColor = HexColorText(ColorFromTColor(FMainColor));
     if (CurrentColorStyle == cpsLight) {
         FColorFixMarkup->FColorFixLightOnLightColor = mainColor;
         FColorFixMarkup->FColorFixDarkOnDarkColor = QStringLiteral("#ffffff");

@@ -4,26 +4,13 @@
 
 #include "render/view/DOMMarkupSupport.h"
 #include "render/view/LXPageBuildTask.h"
+#include "render/view/LXViewSupport.h"
 #include "uikit/ovStyleSupport.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWebEngineView>
-
-namespace {
-
-// The hourglass while retired browsers are freed, restored whatever happens.
-class TWaitCursor
-{
-public:
-    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
-
-} // namespace
 
 void TFrameResourceView::EnsureBrowser()
 {
@@ -145,7 +132,7 @@ void TFrameResourceView::FreeExpiredBrowsers()
     if (FExpiredBrowserList.empty())
         return;
     FreedBrowserCount.fetch_add(static_cast<int64_t>(FExpiredBrowserList.size()));
-    TWaitCursor wait;
+    TLXWaitCursor wait;
     std::vector<TFrameEmbeddedWB *> frames;
     frames.swap(FExpiredBrowserList);
     for (TFrameEmbeddedWB *frame : frames)

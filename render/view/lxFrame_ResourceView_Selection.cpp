@@ -6,6 +6,7 @@
 #include "contracts/ShellGlobals.h"
 #include "render/text/LXCopyMarkers.h"
 #include "render/text/LXEntryHTML.h"
+#include "render/view/LXViewSupport.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 #include "uikit/ovSafeClipboard.h"
@@ -20,20 +21,6 @@
 #include <QWebEngineView>
 
 #include <climits>
-
-namespace {
-
-QString HexColor(const QColor &color)
-{
-    return u'#' + ColorToHexRGB(color);
-}
-
-bool IsVersePage(TResourceTextType type)
-{
-    return type == rttBible || type == rttVerseList;
-}
-
-} // namespace
 
 // --- the snapshot
 
@@ -66,14 +53,14 @@ QString TFrameResourceView::SelectedTextOf(const TLXSelectionSnapshot &snapshot,
 {
     if (!snapshot.Exists)
         return QString();
-    if (!IsVersePage(FResourceTextType))
+    if (!IsVersePageType(FResourceTextType))
         return asHTML ? snapshot.Html : snapshot.Text;
     QString html = snapshot.Html;
     if (html.isEmpty())
         return QString();
     if (snapshot.InBracket)
         html.prepend(QStringLiteral("<!--lxcopyitalicon-->"));
-    html = ApplyCopyMarkers(html, keepMarkup, HexColor(ColorFromTColor(MiscColors.KeyHilightColor)));
+    html = ApplyCopyMarkers(html, keepMarkup, HexColorText(ColorFromTColor(MiscColors.KeyHilightColor)));
     return asHTML ? html : PlainTextFromHTML(html);
 }
 
@@ -169,10 +156,10 @@ void TFrameResourceView::SetCustomSelectionColors(bool focused)
     if (!FBrowserFrame || FNoSelectMode)
         return;
     const QPalette colors = QApplication::palette();
-    FBrowserFrame->Send(
-        QStringLiteral("selectionColors"),
-        {{QStringLiteral("text"), HexColor(colors.color(QPalette::HighlightedText))},
-         {QStringLiteral("back"), focused ? HexColor(colors.color(QPalette::Highlight)) : QStringLiteral("#808080")}});
+    FBrowserFrame->Send(QStringLiteral("selectionColors"),
+                        {{QStringLiteral("text"), HexColorText(colors.color(QPalette::HighlightedText))},
+                         {QStringLiteral("back"),
+                          focused ? HexColorText(colors.color(QPalette::Highlight)) : QStringLiteral("#808080")}});
 }
 
 // --- the drag
@@ -231,11 +218,11 @@ QPoint TFrameResourceView::MousePos() const
 
 void TFrameResourceView::SmartBibleCopy(bool plainText, bool append, bool copyAll, bool keepMarkup)
 {
-    if (!FLoaded || !IsVersePage(FResourceTextType))
+    if (!FLoaded || !IsVersePageType(FResourceTextType))
         return;
     if (copyAll) {
         const QString html =
-            ApplyCopyMarkers(FCurrentSource, keepMarkup, HexColor(ColorFromTColor(MiscColors.KeyHilightColor)));
+            ApplyCopyMarkers(FCurrentSource, keepMarkup, HexColorText(ColorFromTColor(MiscColors.KeyHilightColor)));
         PutOnClipboard(html, plainText, append);
         return;
     }
@@ -271,7 +258,7 @@ void TFrameResourceView::CopyToClipboard()
 {
     if (!FLoaded || !FBrowserFrame)
         return;
-    if (IsVersePage(FResourceTextType)) {
+    if (IsVersePageType(FResourceTextType)) {
         SmartBibleCopy(ForcePlainTextCopy, false, false, false);
         return;
     }

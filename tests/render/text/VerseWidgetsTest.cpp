@@ -25,9 +25,9 @@ protected:
     }
 };
 
-const QString Start = QStringLiteral("<!--lxcopyoff--><div class=\"Flxtrversewidgets\">");
-const QString End = QStringLiteral("</div><!--lxcopyon-->");
-const QString Break = QStringLiteral("<span style=\"font-size:1px\"> </span>");
+const QString WidgetsStart = QStringLiteral("<!--lxcopyoff--><div class=\"Flxtrversewidgets\">");
+const QString WidgetsEnd = QStringLiteral("</div><!--lxcopyon-->");
+const QString WidgetsBreak = QStringLiteral("<span style=\"font-size:1px\"> </span>");
 
 TEST_F(TVerseWidgetsTest, WidgetRows)
 {
@@ -49,20 +49,20 @@ TEST_F(TVerseWidgetsTest, WidgetRows)
     const TCase cases[] = {
         {"none", TLXVerseWidgetSettings(), false, QString()},
         {"sync and copy", two, false,
-         Start +
+         WidgetsStart +
              QStringLiteral("<a href=\"lxwidgetsync:2\" class=\"LXVerseWidgetWebding\">&#x27F3;</a>"
                             "<a href=\"lxwidgetcopy:2\" class=\"LXVerseWidgetWebding\">&#x2750;</a>") +
-             End},
+             WidgetsEnd},
         {"five widgets, one break after the third", five, true,
-         Start +
+         WidgetsStart +
              QStringLiteral("<a href=\"lxwidgetsync:2\" class=\"LXVerseWidgetWebding\">&#x27F3;</a>"
                             "<a href=\"lectrix://tvg/Gen 1:2\" class=\"LXVerseWidgetWebding\">&#x2139;</a>"
                             "<a href=\"lxwidgetrelated:2\" class=\"LXVerseWidgetWebding\">&#x26B2;</a>") +
-             Break +
+             WidgetsBreak +
              QStringLiteral("<a href=\"lxwidgetcopy:2\" class=\"LXVerseWidgetWebding\">&#x2750;</a>"
                             "<a href=\"lxplayverse:7\" class=\"LXVerseWidgetWebding\" style=\"font-weight:bold\">"
                             "&#x25B6;</a>") +
-             End},
+             WidgetsEnd},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -82,10 +82,11 @@ TEST_F(TVerseWidgetsTest, FavoriteCommentariesGreyWithoutAnEntryAndEncodeTheirTi
     const QString withEntry = MakeVerseWidgetsHTML(settings, false, 0, 1);
     const QString without = MakeVerseWidgetsHTML(settings, false, 0, 2);
     EXPECT_EQ(
-        Start + QStringLiteral("<a href=\"lxwidgetcopy:1\" class=\"LXVerseWidgetWebding\">&#x2750;</a>") + Break +
+        WidgetsStart + QStringLiteral("<a href=\"lxwidgetcopy:1\" class=\"LXVerseWidgetWebding\">&#x2750;</a>") +
+            WidgetsBreak +
             QStringLiteral("<a href=\"lxwidgetcmty:1,FAV\" class=\"LXVerseWidget\">&#x25C6;</a>"
                            "<a href=\"lxwidgetcmty:1,A&amp;B%20%3Cx%3E[q]\" class=\"LXVerseWidget\">&#x2721;</a>") +
-            End,
+            WidgetsEnd,
         withEntry);
     EXPECT_TRUE(without.contains(QStringLiteral("<a href=\"lxwidgetcmty:2,FAV\" class=\"LXVerseWidgetG\">")));
     // The title comes back whole from the link.

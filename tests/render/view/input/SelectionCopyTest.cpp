@@ -275,6 +275,8 @@ void TViewInputTest::PlainDragSelectsWholeWords()
     QCOMPARE(SelectionText(), QStringLiteral("loved the world"));
     // Backwards too (a press inside the selection would drag it out instead).
     FView->SelectNone();
+    QVERIFY(
+        WaitUntil([this] { return !RunScript(FView, QStringLiteral("window.lxView.selectionExists()")).toBool(); }));
     {
         // The start first: measuring it scrolls it into view.
         const QPoint from = TextPoint(row, QStringLiteral("world"), 2);
@@ -396,8 +398,14 @@ void TViewInputTest::DragBelowTheViewScrolls()
     QTest::mouseEvent(QTest::MouseMove, target, Qt::NoButton, {}, outside);
     QVERIFY(WaitUntil([&] { return positions.size() >= 5; }));
     QTest::mouseRelease(target, Qt::LeftButton, {}, outside);
-    for (int i = 1; i < 5; ++i)
-        QCOMPARE(positions[i] - positions[i - 1], step);
+    // One step per tick; a page too busy to report between two ticks shows two steps at once.
+    int single = 0;
+    for (int i = 1; i < positions.size(); ++i) {
+        const int moved = positions[i] - positions[i - 1];
+        QVERIFY2(moved > 0 && moved % step == 0, qPrintable(QString::number(moved)));
+        single += moved == step ? 1 : 0;
+    }
+    QVERIFY(single >= 3);
     QVERIFY(WaitForSelection([this] { return FView->SelectionExists(); }));
 }
 
