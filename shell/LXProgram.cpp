@@ -4,6 +4,7 @@
 #include "platform/LXProgramFolder.h"
 #include "platform/LXTerminationRequest.h"
 #include "render/view/LXWebEnvironment.h"
+#include "render/view/lxForm_ResourceLink.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "shell/LXSingleInstance.h"
 #include "shell/lxForm_Main.h"
@@ -97,6 +98,8 @@ int TLXProgram::Start(const QStringList &arguments)
         return 1;
     if (!FormImportProgress)
         FormImportProgress = new TFormImportProgress(nullptr);
+    if (!DlgResourceLink2)
+        DlgResourceLink2 = new TDlgResourceLink2(nullptr);
     FMain->show();
     return -1;
 }
@@ -105,6 +108,9 @@ int TLXProgram::Finish()
 {
     if (FServer)
         FServer->SetHandOffReceiver(nullptr);
+    // The window lists entries of modules that the main window frees.
+    delete DlgResourceLink2;
+    DlgResourceLink2 = nullptr;
     FMain.reset();
     SplashFree();
     delete FormImportProgress;

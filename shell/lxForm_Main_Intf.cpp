@@ -6,6 +6,7 @@
 #include "engine/bible/LX5Bible.h"
 #include "platform/Exception.h"
 #include "platform/RzRegIniFile.h"
+#include "render/view/lxForm_ResourceLink.h"
 #include "settings/LXSettings.h"
 #include "shell/LXGoToVerse.h"
 #include "shell/LXModuleInfo.h"
@@ -14,7 +15,9 @@
 #include "shell/LXVerseLists.h"
 #include "shell/lxForm_Splash.h"
 #include "uikit/ovShortcutList.h"
+#include "uikit/ovUIUtils.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -259,7 +262,16 @@ ILXViewer *TMain::SpawnClonePanel(ILXViewer *sourceFrame, bool loadContent, bool
 
 void TMain::ShowBookRefControl()
 {
-    // Completed by the reference-links window.
+    if (!DlgResourceLink2)
+        return;
+    if (!DlgResourceLink2->isVisible()) {
+        // Its top-left corner at the pointer, 20 pixels up, the whole window on the pointer's monitor.
+        QRect area(QCursor::pos() - QPoint(0, 20), DlgResourceLink2->size());
+        ForceRectOnMonitor(area, true);
+        DlgResourceLink2->move(area.topLeft());
+    }
+    DlgResourceLink2->show();
+    DlgResourceLink2->raise();
 }
 
 void TMain::SetStatusText(const QString &statusText, bool disableAutoHint)

@@ -4,6 +4,7 @@
 
 #include "contracts/ShellGlobals.h"
 #include "contracts/lxIntf_MainForm.h"
+#include "render/view/DOMMarkupSupport.h"
 #include "render/view/LXPageBuildTask.h"
 #include "settings/LXSettings.h"
 
@@ -81,6 +82,9 @@ void TFrameResourceView::WaitForBuilds()
 
 void TFrameResourceView::CancelBuildingSource(bool wait)
 {
+    // A build that finished just before this cancel may still wait in the event queue: a new ticket turns it away, so
+    // that an outdated page never replaces what the caller shows next (ready HTML, an empty page, a deferred list).
+    ++FBuildTicket;
     {
         std::lock_guard lock(FBuild->CancelLock);
         if (FBuild->Cancel) {
@@ -147,6 +151,8 @@ void TFrameResourceView::BuildFinished(uint64_t ticket, TLXBuiltPage page)
 
 void TFrameResourceView::SetDocument(const QString &source, const QString &scrollId)
 {
+    FRenderRetries = 0;
+    FShowingRenderErrorPage = false;
     StopSmoothScroll();
     FLoaded = false;
     FCurrentSource = source;
@@ -162,6 +168,8 @@ void TFrameResourceView::LoadCurrentSource()
     if (!FBrowserFrame)
         return;
     ClearCustomSelection();
+    FSelection = TLXSelectionSnapshot();
+    FColorFixMarkup.reset();
     FLastHoverLinkSrc.clear();
     FLastHighlightedPrimaryVerse = 0;
     FHighlightedVerseContainerElement.clear();
@@ -203,11 +211,14 @@ void TFrameResourceView::DocumentLoaded()
 {
     FLoadingState = false;
     FLastSmoothScrollTime = 0;
-    if (TimerExpiredBrowserTrash.isActive())
-        TimerExpiredBrowserTrash.start();
     if (!FValidDocumentLoad)
         return;
     FLoaded = true;
+    InstallInputFilter();
+    FBrowserFrame->Send(QStringLiteral("setup"), {{QStringLiteral("versePage"),
+                                                   FResourceTextType == rttBible || FResourceTextType == rttVerseList},
+                                                  {QStringLiteral("noSelect"), FNoSelectMode}});
+    SetCustomSelectionColors(true);
     std::vector<std::pair<QString, QString>> updates;
     updates.swap(FDIVIDUpdates);
     for (const auto &[id, html] : updates)
@@ -248,6 +259,12 @@ void TFrameResourceView::ResetForNewDocument()
     FClearHighlightDataAfterLoad = false;
     ClearCustomSelection();
     ClearHoverClick();
+    FMouseInput = TLXCustomMouseInput();
+    TimerInputUpdate.stop();
+    FHoverClickPending = false;
+    FAudioHighlightElement.clear();
+    FHotTrackingElement.clear();
+    FColorFixMarkup.reset();
     FLastHighlightedSecondaryVerse = 0;
     FLastHighlightedSecondaryVerseAsListItem = -1;
     FLastHighlightedPrimaryVerse = 0;
