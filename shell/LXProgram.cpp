@@ -5,6 +5,7 @@
 #include "platform/LXTerminationRequest.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
+#include "shell/LXApplication.h"
 #include "shell/LXSingleInstance.h"
 #include "shell/lxForm_Main.h"
 #include "shell/lxForm_Splash.h"
@@ -132,6 +133,6 @@ int RunLectrix(const QStringList &arguments)
 int LectrixMain(int argc, char **argv)
 {
     RegisterLectrixURLScheme();
-    QApplication app(argc, argv);
+    TLXApplication app(argc, argv);
     return RunLectrix(QApplication::arguments());
 }
