@@ -606,6 +606,7 @@ void TLXDictionaryModule::ReplaceModuleDataFile(const QByteArray &memoryStream)
     scope.RequireNoWriterInBetween();
     CheckReplacementImage(memoryStream, IsCommentary());
     MakeBackup();
+    const TStateWriter write(*this);
     FModifying = true;
     ReleaseArrays();
     try {
