@@ -37,6 +37,9 @@ using TLXResourceWordListPtr = std::shared_ptr<const QStringList>;
 
 // A search cannot run as asked (an expression nested too deeply, a damaged word index).
 LX_DECLARE_EXCEPTION(EResourceSearchError, Exception);
+// A change of a user module's file failed after the copy of the module was made: the failure's own message, then
+// where that copy of the module as it was before the change is kept.
+LX_DECLARE_EXCEPTION(EUserModuleChangeError, Exception);
 
 // The entries of a search; no value when nothing was searched (callers treat it as no entries).
 using TEntrySet = std::optional<TBooleanArray>;
@@ -106,7 +109,8 @@ public:
     // for a module that may not change "Attempt to alter read-only module". A failed check, or a failure while the
     // new file is built, changes nothing. Every change writes one whole new file beside the old one and renames it
     // over it, so a crash leaves the old or the new file. When the replacement fails the old file stays, the object
-    // keeps the header it read last and the backup copy stays, named by BackupFile, for the failure report. A book
+    // keeps the header it read last and the backup copy stays, named by BackupFile and by the message of the
+    // EUserModuleChangeError raised, for the failure report. A book
     // operation given an entry number raises when another writer changed the module while this one waited for the
     // lock, as the number may then name another entry. workBible writes verse references and commentary titles; a
     // commentary must be given one, a book without one uses ReferenceBible where it needs a Bible.
@@ -129,8 +133,9 @@ public:
     // Makes memoryStream, a whole user-module file of this module's kind, the module's file. Raises, changing
     // nothing, for an image that is not one.
     void ReplaceModuleDataFile(const QByteArray &memoryStream);
-    // Copies the file to a new "backup-" file in the temporary folder (or beside the module when that folder cannot
-    // be written) unless a copy exists already; raises the system error when the copy fails.
+    // Copies the file to a new "backup-" file in the program's private folder (PrivateBackupFolder; beside the module
+    // when that cannot be used) unless a copy exists already; raises the system error when the copy fails. The copy
+    // can be read by the user alone.
     void MakeBackup();
     // Deletes the backup copy, if any, and forgets it.
     void DiscardBackup();
@@ -325,6 +330,11 @@ private:
     // contents back in its place and re-reads them, then raises naming both. Raises, with the module closed, when
     // even that fails.
     [[noreturn]] void RestoreAfterUnreadableReplacement(const QString &readError);
+    // Raises the exception being handled (call it in a catch block) as EUserModuleChangeError naming the backup copy;
+    // as it is when there is no copy.
+    [[noreturn]] void RaiseChangeFailed() const;
+    // message, then where the backup copy is kept.
+    QString WithBackupNamed(const QString &message) const;
     // Written only with UserModulesLock held for writing.
     QString FBackupFile;
     QString FBackupPreviousFileName;

@@ -198,7 +198,7 @@ void TLXDictionaryModule::RenameModule(const QString &title, const QString &abbr
     } catch (...) {
         FFileChangeFailed = true;
         ReadHeaderAfterFailure();
-        throw;
+        RaiseChangeFailed();
     }
     if (moveFile)
         FFileName = newFileName;
@@ -206,7 +206,7 @@ void TLXDictionaryModule::RenameModule(const QString &title, const QString &abbr
         ReadModuleHeader();
     } catch (...) {
         FFileChangeFailed = true;
-        throw;
+        RaiseChangeFailed();
     }
     FModifying = false;
     scope.Complete();

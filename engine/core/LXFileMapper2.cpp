@@ -505,8 +505,11 @@ bool TLXMappedFile2::BackupToFile(const QString &backupFileName)
     // The copy is written beside the backup and renamed over it, so a failure keeps the previous backup whole.
     const int source = RegistryEntry(FRegistryKey).FileHandle;
     try {
-        TLXAtomicFile backup(backupFileName);
-        CopyWholeFile(source, backup, uint64_t(StatHandle(source, FFileName).st_size));
+        const struct stat st = StatHandle(source, FFileName);
+        TLXAtomicFileOptions options;
+        options.NewFileMode = st.st_mode & 0600;
+        TLXAtomicFile backup(backupFileName, options);
+        CopyWholeFile(source, backup, uint64_t(st.st_size));
         backup.Commit();
     } catch (const Exception &) {
         return false;
