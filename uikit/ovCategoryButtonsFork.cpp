@@ -421,11 +421,33 @@ TButtonCategory *TButtonCategories::Add()
 
 TButtonCategory *TButtonCategories::AddItem(TButtonCategory *item, int index)
 {
-    std::unique_ptr<TBaseItem> owned(item ? item : new TButtonCategory(this));
+    // Room first: once the item has left its old owner nothing may fail, or it would be lost or freed twice.
+    FItems.reserve(FItems.size() + 1);
+    TButtonCategories *from = item ? item->FCollection : nullptr;
+    std::unique_ptr<TBaseItem> owned;
+    if (from) {
+        // Taken out of its old collection (this one, maybe) without counting as removed.
+        auto &old = item->FCollection->FItems;
+        const auto at = std::find_if(old.begin(), old.end(), [item](const auto &p) { return p.get() == item; });
+        if (at != old.end()) {
+            owned = std::move(*at);
+            old.erase(at);
+        }
+    }
+    if (!owned)
+        owned = item ? std::unique_ptr<TBaseItem>(item) : std::make_unique<TButtonCategory>(this);
     auto *category = static_cast<TButtonCategory *>(owned.get());
     category->FCollection = this;
     const int at = index < 0 || index > Count() ? Count() : index;
     FItems.insert(FItems.begin() + at, std::move(owned));
+    // The control it left keeps no pointer to it or to its buttons.
+    if (from && from != this && from->FControl) {
+        for (int b = 0; b < category->Items().Count(); ++b)
+            from->FControl->ItemRemoved(category->Items().Items(b));
+        from->FControl->ItemRemoved(category);
+        if (!from->Updating())
+            from->FControl->ItemChanged(nullptr);
+    }
     if (!Updating())
         FControl->ItemChanged(nullptr);
     return category;

@@ -233,6 +233,9 @@ public:
     int Count() const { return int(FItems.size()); }
     TButtonCategory *Items(int index) const;
     TButtonCategory *Add();
+    // Moves item (a new one when null) into this collection at index (the end when negative) and returns it. An item
+    // of a collection leaves it without counting as removed; the collection takes over an item of none. When the
+    // room for it cannot be made, nothing changes.
     TButtonCategory *AddItem(TButtonCategory *item, int index);
     TButtonCategory *Insert(int index) { return AddItem(nullptr, index); }
     void Delete(int index);
