@@ -265,8 +265,8 @@ private:
     int FUpdateCount = 0;
 };
 
-// The control. Layout follows Parts of the program's design exactly: the metrics come from the font's text height
-// ("Wg"), categories stack along the flow and buttons wrap in rows (vertical flow) or columns (horizontal flow).
+// The control. The metrics come from the font's text height ("Wg"); categories stack along the flow and buttons wrap
+// in rows (vertical flow) or columns (horizontal flow).
 class TovCategoryButtons : public QAbstractScrollArea
 {
     Q_OBJECT

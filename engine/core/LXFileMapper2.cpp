@@ -103,7 +103,7 @@ int OpenWritable(const QString &fileName)
     return OpenLocked(fileName, O_RDWR, LOCK_EX);
 }
 
-// Copies the whole old file into the new one; a copy that comes out short raises the Part's message.
+// Copies the whole old file into the new one; a copy that comes out short says how far it got.
 void CopyWholeFile(int source, TLXAtomicFile &target, uint64_t count)
 {
     const uint64_t written = target.CopyFrom(source, count);
