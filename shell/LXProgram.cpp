@@ -6,6 +6,7 @@
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxForm_ResourceLink.h"
 #include "render/view/lxFrame_ResourceView.h"
+#include "shell/LXApplication.h"
 #include "shell/LXSingleInstance.h"
 #include "shell/lxForm_Main.h"
 #include "shell/lxForm_Splash.h"
@@ -138,6 +139,6 @@ int RunLectrix(const QStringList &arguments)
 int LectrixMain(int argc, char **argv)
 {
     RegisterLectrixURLScheme();
-    QApplication app(argc, argv);
+    TLXApplication app(argc, argv);
     return RunLectrix(QApplication::arguments());
 }

@@ -212,37 +212,11 @@ void TMain::OpenStrongsData()
 void TMain::OpenHighlighter()
 {
     auto highlighter = std::make_unique<TBibleHighlighter>(QStringLiteral("Default Highlighter"));
-    const QString folder = ModuleLocations->HighlighterFilePath();
-    const QString fileName = folder + QString::fromLatin1(HighlightingFileName);
-    highlighter->SetFileName(fileName);
+    const QString fileName = ModuleLocations->HighlighterFilePath() + QString::fromLatin1(HighlightingFileName);
     GlobalBibleHighlighter = highlighter.release();
-    if (!QFileInfo::exists(fileName))
-        return;
-    QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::WriteOwner);
-    try {
-        GlobalBibleHighlighter->SetFileHandle();
-    } catch (const Exception &e) {
-        GlobalBibleHighlighter->SetFileName(QString());
-        GlobalBibleHighlighter->Clear();
-        ShowStartupMessage(
-            QStringLiteral("The Bible highlighting data file cannot be opened. You will not be able to save changes "
-                           "to Bible highlighting. Check to make sure you have permission to write to the Bible "
-                           "highlighting file and that another program has not locked the file. \r\n\r\nFile: ") +
-            fileName + QStringLiteral("\r\n\r\nError: ") + e.Message());
-        return;
-    }
-    try {
-        GlobalBibleHighlighter->LoadFromFile();
-    } catch (const Exception &) {
-        GlobalBibleHighlighter->Clear();
-        GlobalBibleHighlighter->CloseFile();
-        const QString asideName = GlobalBibleHighlighter->SetAsideRejectedFile();
-        ShowStartupMessage(
-            QStringLiteral("The highlighting data file appears to be corrupt. To avoid further problems, this file "
-                           "has been renamed to \"") +
-            (asideName.isEmpty() ? fileName + QStringLiteral(".corrupt") : asideName) +
-            QStringLiteral("\", and the highlighter has been reset."));
-    }
+    const QString message = GlobalBibleHighlighter->OpenAtStartup(fileName);
+    if (!message.isEmpty())
+        ShowStartupMessage(message);
 }
 
 void TMain::RestoreLayout()
