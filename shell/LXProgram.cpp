@@ -5,6 +5,7 @@
 #include "platform/LXTerminationRequest.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
+#include "shell/LXErrorHandling.h"
 #include "shell/LXSingleInstance.h"
 #include "shell/lxForm_Main.h"
 #include "shell/lxForm_Splash.h"
@@ -47,6 +48,7 @@ TLXProgram::~TLXProgram()
     FMain.reset();
     FServer.reset();
     SplashFree();
+    RemoveErrorHandling();
 }
 
 int TLXProgram::Start(const QStringList &arguments)
@@ -83,6 +85,7 @@ int TLXProgram::Start(const QStringList &arguments)
     QApplication::setApplicationDisplayName(QStringLiteral("Lectrix 9.1"));
     QApplication::setApplicationVersion(ProgramFileVersion());
     SetApplicationDefaultFont();
+    InstallErrorHandling();
     SplashShow();
     SplashSetStatus(QStringLiteral("Initializing icons..."));
     if (!FormGlobalImageLists)

@@ -22,6 +22,7 @@
 #include "shell/lxForm_Splash.h"
 #include "tests/support/TestSupport.h"
 #include "uikit/ovDialogSeams.h"
+#include "uikit/ovFormBase.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -120,7 +121,7 @@ private:
     QString FPreviousRoot;
 };
 
-// Records every message box and answers OK.
+// Records every message box and answers OK; our modal windows (the first start's welcome) are answered with Cancel.
 class TMessageRecorder
 {
 public:
@@ -130,12 +131,18 @@ public:
             Texts.append(request.Text);
             return QMessageBox::Ok;
         });
+        FPreviousModal = SetModalFormHook([](TovForm_Base &) { return int(mrCancel); });
     }
-    ~TMessageRecorder() { SetMessageBoxHook(FPrevious); }
+    ~TMessageRecorder()
+    {
+        SetMessageBoxHook(FPrevious);
+        SetModalFormHook(FPreviousModal);
+    }
     QStringList Texts;
 
 private:
     TovMessageBoxHook FPrevious;
+    TovModalFormHook FPreviousModal;
 };
 
 bool AnyMainWindowVisible()
