@@ -128,7 +128,7 @@ void TLXMainWindows::HotKeyPressed()
     QWidget *active = QApplication::activeWindow();
     if (active == &FMain)
         return;
-    if (active && active != TDlgAutoPaste::Instance() && !EditorSameHWND(active))
+    if (active && active != TDlgAutoPaste::Instance() && !(EditorAvailable() && EditorSameHWND(active)))
         return;
     TDlgAutoPaste::Execute(FMain, FHotKey->LastTimestamp());
 }

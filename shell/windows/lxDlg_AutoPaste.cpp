@@ -192,7 +192,7 @@ void TDlgAutoPaste::PasteIntoTarget()
         return;
     CopyVerseRangesToClipboard(FRefList, *bible);
     FPasted = true;
-    if (GetEditorEditingModule() && EditorSameHWND(OwnWindow(FPasteWindow))) {
+    if (EditorAvailable() && GetEditorEditingModule() && EditorSameHWND(OwnWindow(FPasteWindow))) {
         EditorDoPaste();
         return;
     }

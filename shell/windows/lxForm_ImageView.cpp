@@ -431,7 +431,7 @@ void TImageViewForm::UpdateZoomDisplay()
     ActionFitToWindow->setChecked(VqImageBox1->ImageFitToWindow() && VqImageBox1->ImageFitOnlyBig());
     ActionOriginalSize->setEnabled(TrackBar1->value() != 100);
     ActionFill->setEnabled(!FCurrentImageFile.isEmpty() && !VqImageBox1->DidFit());
-    ActionSendLinkToEditor->setEnabled(picture && EditorIsEditing());
+    ActionSendLinkToEditor->setEnabled(picture && EditorAvailable() && EditorIsEditing());
 }
 
 void TImageViewForm::TrackBarChange(int position)

@@ -110,7 +110,7 @@ void TImageViewForm::PrintImage()
 
 void TImageViewForm::SendLinkToEditor()
 {
-    if (FCurrentImageLink.isEmpty() || !EditorIsEditing())
+    if (FCurrentImageLink.isEmpty() || !EditorAvailable() || !EditorIsEditing())
         return;
     // The name comes from a file name: shown as text, never as markup.
     EditorInsertText(QStringLiteral("<a href=\"%1\">%2</a>")

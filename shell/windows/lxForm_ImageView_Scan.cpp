@@ -43,27 +43,34 @@ public:
     void ScanFolder(TImageNode &folder, const QString &path, const QString &relative)
     {
         const QFileInfo info(path);
-        const QString canonical = info.canonicalFilePath();
-        // A link back to a folder already seen would scan forever.
-        if (canonical.isEmpty() || FSeen.contains(canonical))
-            return;
-        FSeen.insert(canonical);
         if (!info.isReadable() || !info.isExecutable()) {
             FScan.Errors.append(
                 QStringLiteral("The folder \"%1\" cannot be read.").arg(QDir::toNativeSeparators(path)));
             return;
         }
         const QDir dir(path);
-        const QStringList folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
-        for (const QString &name : folders) {
+        // Names starting with a dot are ordinary names here (".png" is a picture). Real folders come before links to
+        // folders, so that a folder seen twice keeps its own name.
+        QFileInfoList folders = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
+        std::stable_partition(folders.begin(), folders.end(),
+                              [](const QFileInfo &entry) { return !entry.isSymLink(); });
+        std::vector<std::pair<TImageNode *, QString>> subfolders;
+        for (const QFileInfo &entry : folders) {
+            // A link back to a folder already seen would scan forever: every folder is scanned once.
+            const QString canonical = entry.canonicalFilePath();
+            if (canonical.isEmpty() || FSeen.contains(canonical))
+                continue;
+            FSeen.insert(canonical);
             TImageNode *child = NewNode(&folder);
-            child->DisplayName = name;
-            child->LinkName = relative.isEmpty() ? name : relative + u'/' + name;
+            child->DisplayName = entry.fileName();
+            child->LinkName = relative.isEmpty() ? entry.fileName() : relative + u'/' + entry.fileName();
             folder.ChildNodes.push_back(child);
-            ScanFolder(*child, dir.filePath(name), child->LinkName);
+            subfolders.emplace_back(child, entry.filePath());
         }
+        for (const auto &[child, childPath] : subfolders)
+            ScanFolder(*child, childPath, child->LinkName);
         for (const QStringList &filter : PictureFilters)
-            for (const QString &name : dir.entryList(filter, QDir::Files, QDir::Unsorted)) {
+            for (const QString &name : dir.entryList(filter, QDir::Files | QDir::Hidden, QDir::Unsorted)) {
                 TImageNode *picture = NewNode(&folder);
                 picture->FileName = dir.filePath(name);
                 picture->DisplayName = ImageDisplayName(name);
@@ -73,6 +80,9 @@ public:
             }
         Sort(folder);
     }
+
+    // The image folder itself counts as seen before its subfolders.
+    void Seen(const QString &path) { FSeen.insert(QFileInfo(path).canonicalFilePath()); }
 
     void Sort(TImageNode &folder)
     {
@@ -121,8 +131,10 @@ TImageScan ScanImageFolder(const QString &imagePath)
         root->DisplayName = QStringLiteral("Path");
     root->LinkName = QStringLiteral("Images");
     scan.Root = root;
-    if (QFileInfo(path).isDir())
+    if (QFileInfo(path).isDir()) {
+        scanner.Seen(path);
         scanner.ScanFolder(*root, path, QString());
+    }
     return scan;
 }
 
