@@ -7,8 +7,8 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QWindow>
 #include <QSocketNotifier>
+#include <QWindow>
 
 #include <cstdio>
 #include <thread>
