@@ -3,6 +3,7 @@
 #include "shell/lxForm_Main.h"
 
 #include "contracts/ShellGlobals.h"
+#include "panels/lxDlg_SelectModulePopup.h"
 #include "shell/LXErrorHandling.h"
 #include "shell/LXMainWindows.h"
 #include "shell/windows/LXSystemInformation.h"
@@ -12,6 +13,8 @@
 
 void TMain::CreateShellWindows()
 {
+    // The module choosers of our windows (the paste window's Bible, say) open the module tree.
+    InstallModuleSelectPopupHooks();
     FWindows = new TLXMainWindows(*this);
     FLinkHooks.SelectImage = [this](const QString &imageName) { return FWindows->SelectImage(imageName); };
 }

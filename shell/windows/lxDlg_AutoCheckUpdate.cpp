@@ -17,6 +17,8 @@ TFormAutoCheckUpdatePrompt::TFormAutoCheckUpdatePrompt(QWidget *owner) : TovForm
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(this);
+    // The window takes the size its texts and buttons need.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->setContentsMargins(24, 16, 24, 16);
     auto *text =
         new QLabel(QStringLiteral("A newer version of Lectrix is available.\nNew versions of Lectrix may contain "

@@ -101,6 +101,7 @@ TDlgAutoPaste::TDlgAutoPaste(ILXMain &main, uint32_t timestamp)
     grid->addWidget(ButtonFormat, 4, 1, Qt::AlignRight);
     grid->setColumnStretch(1, 1);
     ContentLayout()->addLayout(grid);
+    ContentLayout()->addStretch(1);
     ContentLayout()->setContentsMargins(12, 10, 12, 6);
 
     // The base's OK and Cancel end a modal run; this window is not modal.

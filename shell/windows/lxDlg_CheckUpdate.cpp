@@ -20,6 +20,8 @@ TFormCheckUpdateReminder::TFormCheckUpdateReminder(QWidget *owner) : TovForm_Bas
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(this);
+    // The window takes the size its texts and buttons need.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->setContentsMargins(24, 16, 24, 16);
     auto *text =
         new QLabel(QStringLiteral("Would you like to check for updates to Lectrix?\n\nIf you click Yes, your web "

@@ -24,6 +24,8 @@ TFormQuickStart::TFormQuickStart(QWidget *owner) : TovForm_Base(owner)
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(this);
+    // The window takes the size its texts and buttons need.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->setContentsMargins(28, 18, 28, 14);
     auto *text = new QLabel(
         QStringLiteral(
@@ -65,7 +67,6 @@ TFormQuickStart::TFormQuickStart(QWidget *owner) : TovForm_Base(owner)
     layout->addWidget(verse);
     connect(ButtonYes, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
     connect(ButtonNo, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-    resize(520, 360);
 }
 
 void TFormQuickStart::showEvent(QShowEvent *event)
