@@ -1,6 +1,8 @@
 // The program's small windows as a user meets them: the welcome of the first start (once per user), no update request
 // and no update command by default, image links, the commands of the Help menu, the exception handler the program
 // sets, and the hot key in the program's own windows. One browser; every wait is for an event.
+#include "contracts/lxIntf_BibleViewer.h"
+#include "engine/bible/LX5Bible.h"
 #include "engine/core/ovZDecompress.h"
 #include "platform/RzRegIniFile.h"
 #include "render/view/LXWebEnvironment.h"
@@ -21,13 +23,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -97,6 +103,21 @@ std::unique_ptr<TLXProgram> StartProgram()
     return run;
 }
 
+// Runs the event loop until the condition holds (one timer wakes it when the time is up).
+bool WaitUntil(const std::function<bool()> &condition)
+{
+    const QDeadlineTimer deadline(WaitMs);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(WaitMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 // Activates the window and waits for the desktop to report it active.
 bool Activate(QWidget *window)
 {
@@ -128,6 +149,7 @@ private Q_SLOTS:
     void imageLinksAndHelpCommands();
     void exceptionsGetTheProgramsHandler();
     void hotKeyDoesNothingInOurOwnWindows();
+    void damagedVerseBlockIsExplainedAtItsChapter();
 
 private:
     TCountingNetwork FNetwork;
@@ -254,6 +276,50 @@ void TWindowsAppTest::hotKeyDoesNothingInOurOwnWindows()
     QVERIFY(Activate(viewer));
     main->Windows()->HotKeyPressed();
     QVERIFY(!TDlgAutoPaste::Instance());
+    CloseProgram(run);
+}
+
+void TWindowsAppTest::damagedVerseBlockIsExplainedAtItsChapter()
+{
+    TUserEnvironment user;
+    const QString program = user.MakeProgramFolder({QStringLiteral("Modules/KJV.lx8bible")});
+    const QString built = BuiltProgramFolder() + QStringLiteral("/Modules/KJV.lx8bible");
+    const QString copy = program + QStringLiteral("Modules/KJV.lx8bible");
+    QVERIFY(QFile::copy(built, copy));
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Romans 8:28's block gets a whole stream that inflates beyond the verse's stated size.
+    TLXBibleVerseData record;
+    {
+        const TLXBibleModule kjv(built);
+        record = kjv.VerseRecord(kjv.GetVerseNum(45, 8, 28));
+    }
+    const QByteArray longer(record.TextUncompressedLength + 4096, 'a');
+    const QByteArray stream = ZCompressBuffer(longer.constData(), longer.size());
+    QVERIFY(stream.size() <= record.TextCompressedLength);
+    {
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(record.TextOffset));
+        QCOMPARE(file.write(stream), stream.size());
+    }
+    TWindowRecorder recorder;
+    auto run = StartProgram();
+    QVERIFY(run);
+    QVERIFY(recorder.Messages.isEmpty());
+    TMain *main = run->Main();
+    main->ReferenceBox()->setText(QStringLiteral("Romans 8:28"));
+    QTest::keyClick(main->ReferenceBox(), Qt::Key_Return);
+    QVERIFY(WaitUntil([&] { return !recorder.Messages.isEmpty(); }));
+    const QString text = recorder.Messages.front();
+    QVERIFY2(text.startsWith(QStringLiteral("An error was encountered trying to read data:\r\n\r\nUnexpected "
+                                            "decompressed stream size")),
+             qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("This file is probably damaged.")));
+    // No error report for a damaged file, and the program goes on: another chapter shows.
+    QVERIFY(!recorder.Windows.contains(QStringLiteral("Lectrix Error Report")));
+    main->ReferenceBox()->setText(QStringLiteral("John 3:16"));
+    QTest::keyClick(main->ReferenceBox(), Qt::Key_Return);
+    QCOMPARE(main->FrameBible()->Verse(), ReferenceBible->GetVerseNum(43, 3, 16));
     CloseProgram(run);
 }
 
