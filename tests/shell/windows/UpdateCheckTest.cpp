@@ -1,7 +1,9 @@
 // The update check on the main window's side: the reminder, the daily check's day rules, the prompt and the update
 // page, on the fake main window with a fixed clock.
+#include "platform/LXRegistryStore.h"
 #include "platform/RzRegIniFile.h"
 #include "settings/LXSettings.h"
+#include "shell/windows/LXSystemInformation.h"
 #include "shell/windows/LXUpdateCheck.h"
 #include "shell/windows/lxDlg_AutoCheckUpdate.h"
 #include "shell/windows/lxDlg_CheckUpdate.h"
@@ -292,6 +294,49 @@ TEST(UpdateCheckDays, WholeDaysRoundDown)
     EXPECT_EQ(TLXUpdateCheck::WholeDays(noon, noon.addSecs(6 * 86400 + 86399)), 6);
     EXPECT_EQ(TLXUpdateCheck::WholeDays(noon.addDays(7), noon), 7);
     EXPECT_EQ(TLXUpdateCheck::WholeDays(noon, noon), 0);
+}
+
+TEST(UpdateCheckSettings, PackagersSettingsComeFromTheMachineStore)
+{
+    const QString previous = TLXRegistryStore::RootFileName(TLXRegistryRoot::LocalMachine);
+    TTestFolder folder;
+    // Nothing set: nothing configured.
+    TLXRegistryStore::SetRootFileName(TLXRegistryRoot::LocalMachine, folder.file(QStringLiteral("none.ini")));
+    const TLXUpdateCheckConfig none = TLXUpdateCheckConfig::ReadMachineStore();
+    EXPECT_TRUE(none.UpdateSite.isEmpty());
+    EXPECT_FALSE(none.Ping.CanCheck());
+    EXPECT_TRUE(TLXSupportContacts::ReadMachineStore().Email.isEmpty());
+
+    const QString file = folder.file(QStringLiteral("registry.ini"));
+    {
+        const auto store = TLXRegistryStore::Open(file, false);
+        const QString update = QStringLiteral("Software\\Lectrix\\Update Check");
+        const QString support = QStringLiteral("Software\\Lectrix\\Support");
+        store->SetValue(update, QStringLiteral("UpdateSite"),
+                        TLXRegValue::FromString(QStringLiteral(" https://u.example.org ")));
+        store->SetValue(update, QStringLiteral("VersionCheckURL"),
+                        TLXRegValue::FromString(QStringLiteral("https://u.example.org/00C0FFEE.php")));
+        store->SetValue(update, QStringLiteral("RequestConstant"),
+                        TLXRegValue::FromString(QStringLiteral("0123456789AB")));
+        store->SetValue(
+            update, QStringLiteral("VersionCheckKey"),
+            TLXRegValue::FromString(QStringLiteral("-----BEGIN PUBLIC KEY-----\nabc\n-----END PUBLIC KEY-----\n")));
+        store->SetValue(support, QStringLiteral("Email"), TLXRegValue::FromString(QStringLiteral("help@example.org")));
+        store->SetValue(support, QStringLiteral("Forum"),
+                        TLXRegValue::FromString(QStringLiteral("https://f.example.org")));
+        store->Flush();
+    }
+    TLXRegistryStore::SetRootFileName(TLXRegistryRoot::LocalMachine, file);
+    const TLXUpdateCheckConfig config = TLXUpdateCheckConfig::ReadMachineStore();
+    EXPECT_EQ(config.UpdateSite, QStringLiteral("https://u.example.org"));
+    EXPECT_EQ(config.Ping.VersionCheckURL, QStringLiteral("https://u.example.org/00C0FFEE.php"));
+    EXPECT_EQ(config.Ping.RequestConstant, QStringLiteral("0123456789AB"));
+    EXPECT_TRUE(config.Ping.VersionCheckKey.contains("\nabc\n"));
+    EXPECT_TRUE(config.Ping.CanCheck());
+    const TLXSupportContacts contacts = TLXSupportContacts::ReadMachineStore();
+    EXPECT_EQ(contacts.Email, QStringLiteral("help@example.org"));
+    EXPECT_EQ(contacts.Forum, QStringLiteral("https://f.example.org"));
+    TLXRegistryStore::SetRootFileName(TLXRegistryRoot::LocalMachine, previous);
 }
 
 #include "UpdateCheckTest.moc"
