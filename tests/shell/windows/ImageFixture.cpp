@@ -52,10 +52,10 @@ void TImageFolder::AddHugePng(const QString &name, quint32 width, quint32 height
     buffer.open(QIODevice::WriteOnly);
     QImage(1, 1, QImage::Format_RGB32).save(&buffer, "PNG");
     // The header chunk follows the 8-byte signature: length, "IHDR", width, height, ..., then its CRC.
-    constexpr int Data = 8 + 8;
-    qToBigEndian(width, bytes.data() + Data);
-    qToBigEndian(height, bytes.data() + Data + 4);
+    constexpr int headerData = 8 + 8;
+    qToBigEndian(width, bytes.data() + headerData);
+    qToBigEndian(height, bytes.data() + headerData + 4);
     const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData() + 12), 4 + 13));
-    qToBigEndian(crc, bytes.data() + Data + 13);
+    qToBigEndian(crc, bytes.data() + headerData + 13);
     AddFile(name, bytes);
 }
