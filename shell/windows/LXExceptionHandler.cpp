@@ -26,6 +26,13 @@ bool &IsInstalled()
     return installed;
 }
 
+// The handler this one replaced; it comes back on Uninstall.
+TovExceptionHandler &PreviousHandler()
+{
+    static TovExceptionHandler previous;
+    return previous;
+}
+
 QString &LastReport()
 {
     static QString file;
@@ -57,7 +64,9 @@ void ShowReport(const char *where, const std::exception *error, const QString &m
 void TLXExceptionHandler::Install(TLXExceptionHandlerHooks hooks)
 {
     Hooks() = std::move(hooks);
-    SetExceptionHandler(&TLXExceptionHandler::HandleException);
+    TovExceptionHandler previous = SetExceptionHandler(&TLXExceptionHandler::HandleException);
+    if (!IsInstalled())
+        PreviousHandler() = std::move(previous);
     IsInstalled() = true;
 }
 
@@ -65,7 +74,8 @@ void TLXExceptionHandler::Uninstall()
 {
     if (!IsInstalled())
         return;
-    SetExceptionHandler(nullptr);
+    SetExceptionHandler(std::move(PreviousHandler()));
+    PreviousHandler() = nullptr;
     Hooks() = {};
     IsInstalled() = false;
 }

@@ -23,7 +23,7 @@ struct TLXExceptionHandlerHooks
 class TLXExceptionHandler
 {
 public:
-    // Makes this the exception guard's handler (until Uninstall), with the hooks.
+    // Makes this the exception guard's handler (until Uninstall, which puts the previous one back), with the hooks.
     static void Install(TLXExceptionHandlerHooks hooks);
     static void Uninstall();
     static bool Installed();

@@ -229,3 +229,17 @@ TEST(CrashHandlers, FailingChildLeavesAReportWithItsCallStack)
     }
 #endif
 }
+
+TEST(ExceptionHandlerInstall, UninstallPutsThePreviousHandlerBack)
+{
+    QStringList seen;
+    const TovExceptionHandler outer = SetExceptionHandler(
+        [&](const char *where, const std::exception *) { seen.append(QString::fromLatin1(where)); });
+    TLXExceptionHandler::Install({});
+    EXPECT_TRUE(TLXExceptionHandler::Installed());
+    TLXExceptionHandler::Uninstall();
+    EXPECT_FALSE(TLXExceptionHandler::Installed());
+    RunGuarded("after", [] { throw std::runtime_error("anything"); });
+    EXPECT_EQ(seen, QStringList{QStringLiteral("after")});
+    SetExceptionHandler(outer);
+}
