@@ -1,6 +1,7 @@
 // The paste-verses window and the system-wide hot key: the window's rules everywhere, and on an X11 desktop under a
 // window manager (scripts/with-window-manager) the whole road from Ctrl+Alt+V over another program's window to the
 // verse pasted into it.
+#include "contracts/lxIntf_Editor.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/refs/VerseRefStringParser.h"
 #include "platform/RzRegIniFile.h"
@@ -10,12 +11,15 @@
 #include "tests/support/DefaultLibrary.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/doubles/DialogAnswers.h"
+#include "tests/support/doubles/FakeEditor.h"
 #include "tests/support/doubles/FakeMain.h"
+#include "tests/support/doubles/OpenModules.h"
 #include "uikit/ovGlobalHotKey.h"
 #include "uikit/ovMRUComboBox.h"
 #include "uikit/ovX11Desktop.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -216,6 +220,27 @@ TEST_F(AutoPaste, HotKeyPastesIntoAnotherProgramsWindow)
     X11ActivateWindow(target, 0, &editor, [&](bool activated) { switched = activated; });
     RunEventsUntil([&] { return switched && !TDlgAutoPaste::Instance(); });
     EXPECT_EQ(lastText, expected);
+
+    // The program's own entry editor as the target pastes by itself.
+    TOpenModules modules;
+    TFakeEditorRegistration registration;
+    EditorStartEditor(modules.AddBook(QStringLiteral("Notes"), QStringLiteral("NOTES")), 1);
+    TFakeEditor *entryEditor = registration.Editor();
+    ASSERT_TRUE(entryEditor);
+    entryEditor->setWindowTitle(QStringLiteral("Entry Editor"));
+    entryEditor->resize(400, 300);
+    entryEditor->show();
+    entryEditor->activateWindow();
+    RunEventsUntil([&] { return X11ActiveWindow() == TovX11Window(entryEditor->winId()); });
+    ASSERT_TRUE(X11SendKeys(KeyV, {KeyControl, KeyAlt}));
+    RunEventsUntil([&] { return TDlgAutoPaste::Instance() && TDlgAutoPaste::Instance()->isActiveWindow(); });
+    EXPECT_EQ(TDlgAutoPaste::Instance()->windowTitle(), QStringLiteral("Auto-Paste Verses: Entry Editor"));
+    QTest::keyClicks(TDlgAutoPaste::Instance()->RzMRUComboBoxRange->lineEdit(), QStringLiteral("Ps 23:1"));
+    QTest::keyClick(TDlgAutoPaste::Instance()->RzMRUComboBoxRange->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(TDlgAutoPaste::Instance(), nullptr);
+    EXPECT_TRUE(entryEditor->Log.Names().contains(QStringLiteral("DoPaste")));
+    EXPECT_EQ(QApplication::clipboard()->text(), CopiedText(*Module, QStringLiteral("Ps 23:1")));
+    entryEditor->hide();
 
     // Switched off, the key is free for other programs at once.
     hotKey.SetEnabled(false);
