@@ -104,10 +104,12 @@ void TLXMainWindows::FirstIdle()
         store && store->ReadBool(WelcomeSection, WelcomeKey, true)) {
         store->WriteBool(WelcomeSection, WelcomeKey, false);
         store->UpdateFile();
-        if (TFormQuickStart::Execute() == mrOk)
+        if (TFormQuickStart::Execute(&FMain) == mrOk)
             ShowQuickStartGuide();
     }
-    FUpdateCheck->StartDailyCheck();
+    // The program may have been closed while the welcome showed.
+    if (!AppClosing)
+        FUpdateCheck->StartDailyCheck();
 }
 
 void TLXMainWindows::SetVersePasteHotkeyEnabled(bool value)

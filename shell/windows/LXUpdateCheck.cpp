@@ -126,7 +126,8 @@ void TLXUpdateCheck::ShowUpdateReminder()
     if (!LastUpdateCheckDate.isValid() ||
         double(LastUpdateCheckDate.msecsTo(midnight)) / MillisecondsPerDay < UpdateReminderInterval)
         return;
-    TFormCheckUpdateReminder reminder;
+    // Owned by the main window: they go with it (the program's end closes them too).
+    TFormCheckUpdateReminder reminder(dynamic_cast<QWidget *>(&FMain));
     reminder.SetIntervalDays(UpdateReminderInterval);
     LastUpdateCheckDate = midnight;
     const int result = ovShowModal(reminder);
@@ -179,7 +180,7 @@ void TLXUpdateCheck::HandleResult(const TlxServerPingResult &result)
 
 void TLXUpdateCheck::ShowUpdatePrompt(int64_t version)
 {
-    TFormAutoCheckUpdatePrompt prompt;
+    TFormAutoCheckUpdatePrompt prompt(dynamic_cast<QWidget *>(&FMain));
     // Without an update page there is no more information to open.
     prompt.ButtonMoreInfo->setVisible(SiteConfigured());
     const int result = ovShowModal(prompt);

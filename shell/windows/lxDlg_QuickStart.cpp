@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-int TFormQuickStart::Execute()
+int TFormQuickStart::Execute(QWidget *owner)
 {
-    TFormQuickStart window;
+    TFormQuickStart window(owner);
     const int result = ovShowModal(window);
     return result == mrOk ? mrOk : mrCancel;
 }

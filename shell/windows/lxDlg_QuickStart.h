@@ -10,9 +10,10 @@ class TFormQuickStart : public TovForm_Base
     Q_OBJECT
 
 public:
-    // Shows the window modally (through the modal-window seam) and returns its result: 1 "Yes, open the quick-start
-    // guide...", 2 "No, I'll explore on my own." (also Esc and closing).
-    static int Execute();
+    // Shows the window modally (through the modal-window seam) over owner (the main window, with which it goes) and
+    // returns its result: 1 "Yes, open the quick-start guide...", 2 "No, I'll explore on my own." (also Esc and
+    // closing).
+    static int Execute(QWidget *owner = nullptr);
 
     explicit TFormQuickStart(QWidget *owner = nullptr);
 
