@@ -38,13 +38,13 @@ void OpenFolder(TFileManagerShow show, const QString &path)
 }
 
 #ifdef LECTRIX_HAVE_QTDBUS
-const QString TestConnectionName = QStringLiteral("lectrix-file-manager-test");
+const QString FileManagerTestConnection = QStringLiteral("lectrix-file-manager-test");
 
 QDBusConnection FileManagerBus()
 {
     if (TestBusAddress().isEmpty())
         return QDBusConnection::sessionBus();
-    return QDBusConnection::connectToBus(TestBusAddress(), TestConnectionName);
+    return QDBusConnection::connectToBus(TestBusAddress(), FileManagerTestConnection);
 }
 
 // Asks the service without waiting for it (starting a file manager may take a while); a failed call opens the
