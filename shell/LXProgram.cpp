@@ -7,6 +7,7 @@
 #include "render/view/lxForm_ResourceLink.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "shell/LXApplication.h"
+#include "shell/LXErrorHandling.h"
 #include "shell/LXSingleInstance.h"
 #include "shell/lxForm_Main.h"
 #include "shell/lxForm_Splash.h"
@@ -49,6 +50,7 @@ TLXProgram::~TLXProgram()
     FMain.reset();
     FServer.reset();
     SplashFree();
+    RemoveErrorHandling();
 }
 
 int TLXProgram::Start(const QStringList &arguments)
@@ -85,6 +87,7 @@ int TLXProgram::Start(const QStringList &arguments)
     QApplication::setApplicationDisplayName(QStringLiteral("Lectrix 9.1"));
     QApplication::setApplicationVersion(ProgramFileVersion());
     SetApplicationDefaultFont();
+    InstallErrorHandling();
     SplashShow();
     SplashSetStatus(QStringLiteral("Initializing icons..."));
     if (!FormGlobalImageLists)

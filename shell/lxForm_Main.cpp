@@ -91,6 +91,7 @@ TMain::TMain(const QString &commandLineArgument) : TovForm_Base(nullptr), FComma
     CreateServices();
     SetWindowBounds();
     ConnectIdle();
+    CreateShellWindows();
 }
 
 void TMain::CreateActions()

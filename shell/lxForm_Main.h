@@ -28,6 +28,7 @@ class QToolBar;
 class TBibleHighlighter;
 class TLXModuleLoader;
 class TLXRzTabPainter;
+class TLXMainWindows;
 class TLXResultsPanels;
 class TLXVerseLists;
 
@@ -102,6 +103,8 @@ public:
     int AppliedLayout() const { return FAppliedLayout; }
     // True once the first idle pass has completed the start-up (the splash is gone).
     bool FirstIdleDone() const { return FFirstIdleDone; }
+    // The small windows (about, support, image viewer, update check, verse paste) and their commands.
+    TLXMainWindows *Windows() const { return FWindows; }
 
     // Applies a built-in layout (1: Bible on the left, Books right of it, Results below the Bible, Commentaries below
     // the Books); other indexes fall back to 1 until the docking layouts are built.
@@ -317,6 +320,13 @@ private:
     // The scroll positions of the last run, once the panels have their pages.
     void RestoreScrollPositions();
 
+    // --- the small windows (lxForm_Main_Windows.cpp)
+    void CreateShellWindows();
+    // The image viewer gets the image folder and the Images menu, error reports the settings folder (start-up step 42).
+    void StartImageViewer();
+    // The update reminder, the first-run welcome and the daily update check, after the first idle pass.
+    void FirstIdleShellWindows();
+
     // --- shut-down
     bool CloseQuery();
     void Closing();
@@ -362,6 +372,8 @@ private:
     // The verse the Bible panel was set to at start-up.
     int FStartVerse = 1;
     std::vector<std::pair<QString, std::function<void()>>> FPendingHandOffs;
+    // A child of the window.
+    TLXMainWindows *FWindows = nullptr;
 
     std::unique_ptr<TRzRegIniFile> RzRegIniFilePrefs;
     std::unique_ptr<TRzRegIniFile> RzRegIniFileLayout;

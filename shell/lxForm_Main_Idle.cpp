@@ -116,9 +116,9 @@ bool TMain::FirstIdle()
         return false;
     RestoreScrollPositions();
     SplashFadeOut();
-    // The update reminder, the first-run welcome and the daily update check come with the update feature; until then
-    // "ShowWelcome" is left untouched.
     FFirstIdleDone = true;
+    // They may show modal windows: not inside this pass.
+    QMetaObject::invokeMethod(this, &TMain::FirstIdleShellWindows, Qt::QueuedConnection);
     Q_EMIT StartupFinished();
     return true;
 }

@@ -590,12 +590,6 @@ void TMain::SetAutoHideEnabled(bool value)
     Q_UNUSED(value);
 }
 
-void TMain::SetVersePasteHotkeyEnabled(bool value)
-{
-    // Completed by the verse-paste hot key.
-    Q_UNUSED(value);
-}
-
 void TMain::SetToolTipFontsColors()
 {
     // Completed by the colour modes.
@@ -618,27 +612,10 @@ void TMain::ShowModuleInfo(TLXModuleRef module)
     ::ShowModuleInfo(module);
 }
 
-QString TMain::GetFileVersion()
-{
-    return ProgramFileVersion();
-}
-
 void TMain::InitializeAudio(bool loadDataFile)
 {
     // Completed by the audio Bible.
     Q_UNUSED(loadDataFile);
-}
-
-QString TMain::GetSystemInformation()
-{
-    // Completed by the support window.
-    return {};
-}
-
-QString TMain::GetEmailLink()
-{
-    // Completed by the support window.
-    return {};
 }
 
 void TMain::ClearReadFromSchedule()
@@ -762,11 +739,6 @@ void TMain::SetAqSplitterSizes()
 void TMain::UpdateLayoutLocked()
 {
     // Completed by the docking layouts.
-}
-
-void TMain::OpenUpdateWebPage()
-{
-    // Completed by the update check.
 }
 
 void TMain::ShowModuleLoadErrorLog()

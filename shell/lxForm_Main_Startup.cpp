@@ -104,7 +104,9 @@ void TMain::StartupBody()
     RestoreLastModules();
     StartupComplete = true;
     InStartup = false;
+    SetVersePasteHotkeyEnabled(HookVersePasteHotKey);
     RestoreLayout();
+    StartImageViewer();
     aqDockingControlBibles->show();
     FReferenceBox->clear();
     FReferenceBox->setFocus();

@@ -24,6 +24,7 @@
 #include "tests/support/LibraryFixture.h"
 #include "tests/support/TestSupport.h"
 #include "uikit/ovDialogSeams.h"
+#include "uikit/ovFormBase.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -123,7 +124,7 @@ private:
     QString FPreviousRoot;
 };
 
-// Records every message box and answers OK.
+// Records every message box and answers OK; our modal windows (the first start's welcome) are answered with Cancel.
 class TMessageRecorder
 {
 public:
@@ -133,12 +134,18 @@ public:
             Texts.append(request.Text);
             return QMessageBox::Ok;
         });
+        FPreviousModal = SetModalFormHook([](TovForm_Base &) { return int(mrCancel); });
     }
-    ~TMessageRecorder() { SetMessageBoxHook(FPrevious); }
+    ~TMessageRecorder()
+    {
+        SetMessageBoxHook(FPrevious);
+        SetModalFormHook(FPreviousModal);
+    }
     QStringList Texts;
 
 private:
     TovMessageBoxHook FPrevious;
+    TovModalFormHook FPreviousModal;
 };
 
 bool AnyMainWindowVisible()
