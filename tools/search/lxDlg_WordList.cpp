@@ -133,7 +133,7 @@ void TDlgWordList::SetSelectedWord(const QString &value)
     const int count = int(Words().size());
     if (count > 0) {
         if (index >= count)
-            ListBoxWordList->scrollTo(FModel->index(count - 1), QAbstractItemView::PositionAtTop);
+            ListBoxWordList->scrollToBottom();
         else if (index != previous)
             ListBoxWordList->scrollTo(FModel->index(index), QAbstractItemView::PositionAtTop);
     }

@@ -29,14 +29,12 @@ bool PatternVerseExists(const TLXBibleModule &bible, int32_t verse)
     return verse >= 1 && verse <= bible.NumberOfVerses();
 }
 
-// From start, every step-th verse while it exists, stays where start is (same book, and same chapter when
-// sameChapter) and lies in scope.
-void PatternWalk(const TLXBibleModule &bible, const TVerseRangeList &scope, int32_t start, int step, bool sameChapter,
-                 bool once, TVerseList &verses)
+// From start, every step-th verse while it exists, stays in the book (and with sameChapter the chapter) of base and
+// lies in scope.
+void PatternWalk(const TLXBibleModule &bible, const TVerseRangeList &scope, int32_t base, int32_t start, int step,
+                 bool sameChapter, bool once, TVerseList &verses)
 {
-    if (!PatternVerseExists(bible, start))
-        return;
-    const TPatternPlace origin = PatternPlaceOf(bible, start);
+    const TPatternPlace origin = PatternPlaceOf(bible, base);
     for (int32_t verse = start; PatternVerseExists(bible, verse); verse += step) {
         const TPatternPlace place = PatternPlaceOf(bible, verse);
         if (place.Book != origin.Book || (sameChapter && place.Chapter != origin.Chapter) ||
@@ -98,16 +96,18 @@ TVerseList FindReferencePattern(TReferencePattern pattern, const TLXBibleModule 
         break;
     case rpNthVerseOfEachBook:
     case rpEveryNthVerseOfEachBook:
-        for (int32_t book = 1; book <= bible.NumberOfBooks(); ++book)
-            PatternWalk(bible, scope, bible.GetBookFirstVerse(book) + n - 1, n, false,
-                        pattern == rpNthVerseOfEachBook, verses);
+        for (int32_t book = 1; book <= bible.NumberOfBooks(); ++book) {
+            const int32_t first = bible.GetBookFirstVerse(book);
+            PatternWalk(bible, scope, first, first + n - 1, n, false, pattern == rpNthVerseOfEachBook, verses);
+        }
         break;
     case rpNthVerseOfEachChapter:
     case rpEveryNthVerseOfEachChapter:
         for (int32_t book = 1; book <= bible.NumberOfBooks(); ++book)
-            for (int32_t chapter = 1; chapter <= bible.GetMaxChapter(book); ++chapter)
-                PatternWalk(bible, scope, bible.GetVerseNum(book, chapter, 1) + n - 1, n, true,
-                            pattern == rpNthVerseOfEachChapter, verses);
+            for (int32_t chapter = 1; chapter <= bible.GetMaxChapter(book); ++chapter) {
+                const int32_t first = bible.GetVerseNum(book, chapter, 1);
+                PatternWalk(bible, scope, first, first + n - 1, n, true, pattern == rpNthVerseOfEachChapter, verses);
+            }
         break;
     case rpChapterVerseOfEachBook:
         for (int32_t book = 1; book <= bible.NumberOfBooks(); ++book) {
