@@ -90,6 +90,9 @@ TFrameOmniSearch::TFrameOmniSearch(QWidget *owner)
     connect(TimerAnimateFocus, &QTimer::timeout, this, &TFrameOmniSearch::TimerAnimateFocusTimer);
 
     FProgressForm->setObjectName(QStringLiteral("OmniSearchProgress"));
+    // A window of the tooltip kind is never activated on any platform, so typing goes on in the box.
+    FProgressForm->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                  Qt::WindowDoesNotAcceptFocus);
     FProgressForm->setAttribute(Qt::WA_ShowWithoutActivating);
     FProgressForm->hide();
     StartThread = [](TThread *thread) { thread->Start(); };
@@ -207,12 +210,11 @@ void TFrameOmniSearch::BuildDefaultActions(const QString &text)
 
 void TFrameOmniSearch::SetBoxText(const QString &text, bool selectAll)
 {
+    // Written as the box's own text: the highlighted row stays and no change is reported.
     FIgnoreChange = true;
-    vcEdit->setText(text);
+    vcEdit->SetEditText(text);
     FIgnoreChange = false;
-    if (selectAll)
-        vcEdit->selectAll();
-    else
+    if (!selectAll)
         vcEdit->setCursorPosition(int(vcEdit->text().size()));
 }
 

@@ -9,6 +9,7 @@
 #include "uikit/lxForm_ProgressStayOnTop.h"
 #include "uikit/ovScaleUtils.h"
 #include "uikit/ovVirtualComboEdit.h"
+#include "uikit/ovVirtualComboEdit_DropDownForm.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -262,10 +263,15 @@ void TFrameOmniSearch::RequestDropDown()
 {
     const int count = RowCount();
     if (vcEdit->Dropped()) {
-        if (count == vcEdit->Count())
+        if (count == vcEdit->Count()) {
             vcEdit->InvalidateDropdown();
-        else
-            vcEdit->DemandDropDownVirtual(count);
+            return;
+        }
+        // Rows that arrive while the user moves through the list keep the row the user is on.
+        const int active = vcEdit->DroppedActiveItemIndex();
+        vcEdit->DemandDropDownVirtual(count);
+        if (active >= 0 && active < count && vcEdit->Dropped())
+            vcEdit->DropDownForm()->vListBox()->SetItemIndex(active);
         return;
     }
     if (!vcEdit->hasFocus())
