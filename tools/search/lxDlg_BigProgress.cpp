@@ -104,8 +104,6 @@ void TBigSearchThread::Execute()
         continueSearch = !Terminated();
     };
     for (int index = 0; index < count; ++index) {
-        if (BigSearchNodeHook)
-            BigSearchNodeHook(index);
         if (Terminated())
             continue;
         const TLXModuleRef module = FSearchResults.GetResultNode(index).Module;
@@ -116,6 +114,8 @@ void TBigSearchThread::Execute()
             TLXModuleRef Module;
             ~TActiveEnd() { Active.Remove(Module); }
         } activeEnd{FActive, module};
+        if (BigSearchNodeHook)
+            BigSearchNodeHook(index);
         FSearchResults.ExecuteSearch(index, mayContinue, FManageWordListMemory);
         FProgress.fetch_add(1);
     }

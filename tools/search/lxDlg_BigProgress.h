@@ -120,6 +120,7 @@ bool BigSearchIsRunning();
 bool ExecuteBigSearchWithProgress(TSearchResultStore &store, bool manageWordLists);
 
 // Test seams. BigSearchEndWait replaces the wait for the thread's end before the progress window would show (its
-// default waits up to half a second); BigSearchNodeHook runs on the search thread before each node.
+// default waits up to half a second); BigSearchNodeHook runs on the search thread before each node's search, with the
+// node's module listed as being searched.
 extern std::function<bool(TBigSearchThread &thread)> BigSearchEndWait;
 extern std::function<void(int nodeIndex)> BigSearchNodeHook;
