@@ -1,7 +1,7 @@
 // Module sets and their collection: names, GUIDs, markers, and their section in the store.
+#include "library/LibrarySearchResultStore.h"
 #include "platform/StringLists.h"
 #include "platform/SysUtils.h"
-#include "library/LibrarySearchResultStore.h"
 #include "settings/LXReferenceSets.h"
 #include "tests/settings/SettingsFixture.h"
 #include "tests/support/BibleFixture.h"
@@ -276,8 +276,8 @@ TEST(ReferenceSetModules, SearchNodesForTheOpenModulesInTheSetBiblesBooksThenCom
         for (int i = 0; i < store.Count(); ++i) {
             const TBigSearchNode node = store.GetResultNode(i);
             EXPECT_EQ(node.Module, item.Nodes[size_t(i)]) << item.Titles.join(u',').toStdString() << " node " << i;
-            const int32_t size = node.Module.Bible() ? node.Module.Bible()->NumberOfVerses()
-                                                     : node.Module.Library()->EntryCount();
+            const int32_t size =
+                node.Module.Bible() ? node.Module.Bible()->NumberOfVerses() : node.Module.Library()->EntryCount();
             EXPECT_EQ(node.Matches->Count(), size);
         }
     }

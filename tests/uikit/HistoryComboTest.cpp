@@ -8,9 +8,9 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
-#include <QImage>
 #include <QMimeData>
 
 #include <gtest/gtest.h>

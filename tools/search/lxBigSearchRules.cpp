@@ -8,9 +8,9 @@
 
 const QStringList &BigSearchFixedSetNames()
 {
-    static const QStringList names = {
-        QStringLiteral("All Bibles, Books, and Commentaries"), QStringLiteral("All Books and Commentaries"),
-        QStringLiteral("All Bibles"), QStringLiteral("All Books"), QStringLiteral("All Commentaries")};
+    static const QStringList names = {QStringLiteral("All Bibles, Books, and Commentaries"),
+                                      QStringLiteral("All Books and Commentaries"), QStringLiteral("All Bibles"),
+                                      QStringLiteral("All Books"), QStringLiteral("All Commentaries")};
     return names;
 }
 

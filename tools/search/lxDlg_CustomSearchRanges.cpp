@@ -16,9 +16,10 @@ TFormCustomRangesList::TFormCustomRangesList(QWidget *owner) : TovDlg_Base(owner
     setObjectName(QStringLiteral("FormCustomRangesList"));
     setWindowTitle(QStringLiteral("Custom Verse Ranges"));
     SetHelpContext(1250);
-    Label1 = new QLabel(QStringLiteral("Enter custom verse ranges, one per line.\nWrite optional captions for the menu in "
-                                       "[brackets]. Example:\n[Pentateuch] Gen-Deu"),
-                        this);
+    Label1 =
+        new QLabel(QStringLiteral("Enter custom verse ranges, one per line.\nWrite optional captions for the menu in "
+                                  "[brackets]. Example:\n[Pentateuch] Gen-Deu"),
+                   this);
     Label1->setObjectName(QStringLiteral("Label1"));
     MemoList = new QPlainTextEdit(this);
     MemoList->setObjectName(QStringLiteral("MemoList"));

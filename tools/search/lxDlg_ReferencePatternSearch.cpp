@@ -31,9 +31,10 @@ TFormReferencePattern::TFormReferencePattern(QWidget *owner) : TovDlg_Base(owner
     setWindowTitle(QStringLiteral("Reference Pattern Search"));
     SetHelpContext(1714);
     FScope = {TVerseRange{1, BibleVerseCount}};
-    auto *intro = new QLabel(QStringLiteral("Choose among the patterns below by setting the desired numerical value(s). "
-                                            "Click the \"Go\" button to the right of the pattern you want to examine."),
-                             this);
+    auto *intro =
+        new QLabel(QStringLiteral("Choose among the patterns below by setting the desired numerical value(s). "
+                                  "Click the \"Go\" button to the right of the pattern you want to examine."),
+                   this);
     intro->setWordWrap(true);
     ContentLayout()->setContentsMargins(12, 12, 12, 8);
     ContentLayout()->setSpacing(8);
@@ -61,8 +62,9 @@ TFormReferencePattern::TFormReferencePattern(QWidget *owner) : TovDlg_Base(owner
         AddRow(grid, 2, QStringLiteral("Find the Nth verse:"), "RzSpinEditNthVerse", BibleVerseCount, 1, rpNthVerse);
     RzSpinEditNthVerseInBook = AddRow(grid, 3, QStringLiteral("Find the Nth verse of each book:"),
                                       "RzSpinEditNthVerseInBook", BibleVerseCount, 2, rpNthVerseOfEachBook);
-    RzSpinEditEveryNthVerseInBook = AddRow(grid, 4, QStringLiteral("Find every Nth verse of each book:"),
-                                           "RzSpinEditEveryNthVerseInBook", BibleVerseCount, 2, rpEveryNthVerseOfEachBook);
+    RzSpinEditEveryNthVerseInBook =
+        AddRow(grid, 4, QStringLiteral("Find every Nth verse of each book:"), "RzSpinEditEveryNthVerseInBook",
+               BibleVerseCount, 2, rpEveryNthVerseOfEachBook);
     RzSpinEditNthVerseInChapter = AddRow(grid, 5, QStringLiteral("Find the Nth verse of each chapter:"),
                                          "RzSpinEditNthVerseInChapter", 256, 2, rpNthVerseOfEachChapter);
     RzSpinEditEveryNthVerseInChapter = AddRow(grid, 6, QStringLiteral("Find every Nth verse of each chapter:"),
@@ -90,12 +92,15 @@ TFormReferencePattern::TFormReferencePattern(QWidget *owner) : TovDlg_Base(owner
     OKBtn->setEnabled(false);
     HelpBtn->hide();
 
-    PopupMenuScope->addAction(QStringLiteral("Entire Bible"), this,
-                              [this] { SetScope({TVerseRange{1, BibleVerseCount}}); });
-    PopupMenuScope->addAction(QStringLiteral("Old Testament"), this,
-                              [this] { SetScope({TVerseRange{1, OldTestamentLastVerse}}); });
-    PopupMenuScope->addAction(QStringLiteral("New Testament"), this,
-                              [this] { SetScope({TVerseRange{NewTestamentFirstVerse, BibleVerseCount}}); });
+    PopupMenuScope->addAction(QStringLiteral("Entire Bible"), this, [this] {
+        SetScope({TVerseRange{1, BibleVerseCount}});
+    });
+    PopupMenuScope->addAction(QStringLiteral("Old Testament"), this, [this] {
+        SetScope({TVerseRange{1, OldTestamentLastVerse}});
+    });
+    PopupMenuScope->addAction(QStringLiteral("New Testament"), this, [this] {
+        SetScope({TVerseRange{NewTestamentFirstVerse, BibleVerseCount}});
+    });
     BookMenu = PopupMenuScope->addMenu(QStringLiteral("Book"));
     BookMenu->setObjectName(QStringLiteral("BookMenu"));
     PopupMenuScope->addSeparator();
@@ -204,10 +209,11 @@ void TFormReferencePattern::CustomScope()
             SetScope({ranges.front()});
             return;
         }
-        ShowSearchMessage(this, QStringLiteral("Sorry, \"%1\" is not a recognized verse or passage reference.\n\nSpecify a "
-                                               "book with the first two or three letters of the book name.\nFor books "
-                                               "with numbers, use a digit like this: 2Ti (for Second Timothy).")
-                                    .arg(text));
+        ShowSearchMessage(this,
+                          QStringLiteral("Sorry, \"%1\" is not a recognized verse or passage reference.\n\nSpecify a "
+                                         "book with the first two or three letters of the book name.\nFor books "
+                                         "with numbers, use a digit like this: 2Ti (for Second Timothy).")
+                              .arg(text));
     }
 }
 
@@ -252,9 +258,10 @@ void TFormReferencePattern::Go(TReferencePattern pattern)
     const TReferencePatternValues values = Values(pattern);
     const QString scopeText = ReferencePatternScopeText(*FBible, FScope);
     if (pattern == rpRandomVerses && ScopeVerseCount(FScope) < values.N) {
-        ShowSearchMessage(this, QStringLiteral("The scope \"%1\" does not contain %2 verses. Please change the scope or "
-                                               "reduce the number of random verses to find.")
-                                    .arg(scopeText, QString::number(values.N)));
+        ShowSearchMessage(this,
+                          QStringLiteral("The scope \"%1\" does not contain %2 verses. Please change the scope or "
+                                         "reduce the number of random verses to find.")
+                              .arg(scopeText, QString::number(values.N)));
         return;
     }
     const TVerseList verses = FindReferencePattern(pattern, *FBible, FScope, values, Random);

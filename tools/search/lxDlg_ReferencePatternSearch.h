@@ -64,8 +64,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QSpinBox *AddRow(QGridLayout *grid, int row, const QString &label, const char *spinName, int maximum,
-                     int value, TReferencePattern pattern);
+    QSpinBox *AddRow(QGridLayout *grid, int row, const QString &label, const char *spinName, int maximum, int value,
+                     TReferencePattern pattern);
     TReferencePatternValues Values(TReferencePattern pattern) const;
     QSpinBox *SpinOf(TReferencePattern pattern) const;
 

@@ -51,9 +51,8 @@ TRzMRUComboBox *SearchBibleCombo(QWidget *parent, const char *name, const QStrin
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(30);
     // Dropped text replaces the box's text, cut to its first 100 characters; the drop is a copy.
-    new TovTextDropTarget(combo->lineEdit(), [combo](const QString &text, const QPoint &) {
-        combo->SetText(DroppedTextForBox(text));
-    });
+    new TovTextDropTarget(combo->lineEdit(),
+                          [combo](const QString &text, const QPoint &) { combo->SetText(DroppedTextForBox(text)); });
     return combo;
 }
 
@@ -92,12 +91,13 @@ TFormSearchBible2Dlg::TFormSearchBible2Dlg(QWidget *owner) : TovDlg_Base(owner)
     RzPageControl1->addTab(BuildCharacterStringPage(), QStringLiteral("Character &String Search"));
     RzPageControl1->addTab(BuildRegExPage(), QStringLiteral("&RegEx Search"));
     RzPageControl1->setTabToolTip(
-        sbpNormal, QStringLiteral("<b>Normal Search:</b><hr>For most searches.<br>Includes word, multiple word, phrase, and "
-                                  "boolean expresions.<br>Additional options include case matching, wildcards, word "
-                                  "forms, and fuzzy word matching."));
-    RzPageControl1->setTabToolTip(sbpProximity,
-                                  QStringLiteral("<b>Proximity Search</b><hr>Proximity search allows you to locate words "
-                                                 "or phrases near each other even when separated by verses."));
+        sbpNormal,
+        QStringLiteral("<b>Normal Search:</b><hr>For most searches.<br>Includes word, multiple word, phrase, and "
+                       "boolean expresions.<br>Additional options include case matching, wildcards, word "
+                       "forms, and fuzzy word matching."));
+    RzPageControl1->setTabToolTip(
+        sbpProximity, QStringLiteral("<b>Proximity Search</b><hr>Proximity search allows you to locate words "
+                                     "or phrases near each other even when separated by verses."));
     RzPageControl1->setTabToolTip(
         sbpCharacterString, QStringLiteral("<b>Character String Search</b><hr>Character string search allows you to "
                                            "search for specific sequences of characters, including letters, spacing, "
@@ -147,9 +147,11 @@ QWidget *TFormSearchBible2Dlg::BuildNormalPage()
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("TabSheetNormal"));
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("Specify the words, phrase, or boolean expression to search for:"), page));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Specify the words, phrase, or boolean expression to search for:"), page));
     auto *row = new QHBoxLayout();
-    RzMRUComboBoxSearchString = SearchBibleCombo(page, "RzMRUComboBoxSearchString", QStringLiteral("Type search words here."));
+    RzMRUComboBoxSearchString =
+        SearchBibleCombo(page, "RzMRUComboBoxSearchString", QStringLiteral("Type search words here."));
     ButtonWordList = new QPushButton(QStringLiteral("View &Word List..."), page);
     ButtonWordList->setObjectName(QStringLiteral("ButtonWordList"));
     ButtonWordList->setAutoDefault(false);
@@ -181,11 +183,12 @@ QWidget *TFormSearchBible2Dlg::BuildNormalPage()
         SearchBibleCheckBox(options, "CheckBoxStemming", QStringLiteral("Find all word forms (English stemming)"));
     CheckBoxFootnotes =
         SearchBibleCheckBox(options, "CheckBoxFootnotes", QStringLiteral("Include footnotes in search, if any"));
-    CheckBoxFuzzy = SearchBibleCheckBox(options, "CheckBoxFuzzy", QStringLiteral("Find close word matches (fuzzy matches)"));
+    CheckBoxFuzzy =
+        SearchBibleCheckBox(options, "CheckBoxFuzzy", QStringLiteral("Find close word matches (fuzzy matches)"));
     CheckBoxConsonantsOnly =
         SearchBibleCheckBox(options, "CheckBoxConsonantsOnly", QStringLiteral("Consonant search (for Hebrew texts)"));
-    CheckBoxSubstring = SearchBibleCheckBox(options, "CheckBoxSubstring",
-                                            QStringLiteral("\"Substring\" search (partial word matches, same as *word*)"));
+    CheckBoxSubstring = SearchBibleCheckBox(
+        options, "CheckBoxSubstring", QStringLiteral("\"Substring\" search (partial word matches, same as *word*)"));
     grid->addWidget(CheckBoxCase, 0, 0);
     grid->addWidget(CheckBoxWOCOnly, 0, 1);
     grid->addWidget(CheckBoxStemming, 1, 0);
@@ -204,8 +207,9 @@ QWidget *TFormSearchBible2Dlg::BuildProximityPage()
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("TabSheetProximity"));
     auto *layout = new QGridLayout(page);
-    RzMRUComboBoxProxPrimary = SearchBibleCombo(
-        page, "RzMRUComboBoxProxPrimary", QStringLiteral("Type primary words, phrase in quotes, or boolean expression here."));
+    RzMRUComboBoxProxPrimary =
+        SearchBibleCombo(page, "RzMRUComboBoxProxPrimary",
+                         QStringLiteral("Type primary words, phrase in quotes, or boolean expression here."));
     RzMRUComboBoxProxSecondary =
         SearchBibleCombo(page, "RzMRUComboBoxProxSecondary",
                          QStringLiteral("Type secondary words, phrase in quotes, or boolean expression here."));
@@ -229,7 +233,8 @@ QWidget *TFormSearchBible2Dlg::BuildProximityPage()
     ProxChapterButtons = new QButtonGroup(this);
     auto *chapterLayout = new QVBoxLayout(chapters);
     const QStringList captions = {QStringLiteral("Find within N verses in same chapter."),
-                                  QStringLiteral("Find within same chapter."), QStringLiteral("Ignore chapter boundaries.")};
+                                  QStringLiteral("Find within same chapter."),
+                                  QStringLiteral("Ignore chapter boundaries.")};
     for (int i = 0; i < captions.size(); ++i) {
         auto *button = new QRadioButton(captions[i], chapters);
         ProxChapterButtons->addButton(button, i);
@@ -263,18 +268,21 @@ QWidget *TFormSearchBible2Dlg::BuildCharacterStringPage()
     RzMRUComboBoxCharacterString =
         SearchBibleCombo(page, "RzMRUComboBoxCharacterString", QStringLiteral("Type character string here."));
     layout->addWidget(RzMRUComboBoxCharacterString);
-    CheckBoxStringSearchMatchCase = SearchBibleCheckBox(page, "CheckBoxStringSearchMatchCase", QStringLiteral("Match case"));
+    CheckBoxStringSearchMatchCase =
+        SearchBibleCheckBox(page, "CheckBoxStringSearchMatchCase", QStringLiteral("Match case"));
     CheckBoxStringSearchItalBrackets =
         SearchBibleCheckBox(page, "CheckBoxStringSearchItalBrackets",
                             QStringLiteral("Place italics in [brackets] and keep bracket characters"));
-    CheckBoxStringSearchWOC = SearchBibleCheckBox(page, "CheckBoxStringSearchWOC", QStringLiteral("Words of Christ only"));
+    CheckBoxStringSearchWOC =
+        SearchBibleCheckBox(page, "CheckBoxStringSearchWOC", QStringLiteral("Words of Christ only"));
     layout->addWidget(CheckBoxStringSearchMatchCase);
     layout->addWidget(CheckBoxStringSearchItalBrackets);
     layout->addWidget(CheckBoxStringSearchWOC);
     layout->addWidget(SearchBibleNote(
-        page, QStringLiteral("A character string search looks for an exact sequence of characters in each verse, "
-                             "including spacing and punctuation.\n\nHint: if you only want to perform a phrase search, it "
-                             "is better to use the Normal Search tab and select the Exact Phrase search method.")));
+        page,
+        QStringLiteral("A character string search looks for an exact sequence of characters in each verse, "
+                       "including spacing and punctuation.\n\nHint: if you only want to perform a phrase search, it "
+                       "is better to use the Normal Search tab and select the Exact Phrase search method.")));
     layout->addStretch(1);
     return page;
 }
@@ -299,16 +307,17 @@ QWidget *TFormSearchBible2Dlg::BuildRegExPage()
     CheckBoxRegexMatchCase = SearchBibleCheckBox(page, "CheckBoxRegexMatchCase", QStringLiteral("Match case"));
     CheckBoxRegexItalBrackets = SearchBibleCheckBox(
         page, "CheckBoxRegexItalBrackets", QStringLiteral("Place italics in [brackets] and keep bracket characters"));
-    CheckBoxRegexRemovePS = SearchBibleCheckBox(page, "CheckBoxRegexRemovePS",
-                                                QStringLiteral("Remove pre- and post-scripts from verses"));
+    CheckBoxRegexRemovePS =
+        SearchBibleCheckBox(page, "CheckBoxRegexRemovePS", QStringLiteral("Remove pre- and post-scripts from verses"));
     CheckBoxRegexRemovePS->setChecked(true);
     CheckBoxRegexWOC = SearchBibleCheckBox(page, "CheckBoxRegexWOC", QStringLiteral("Words of Christ only"));
     for (QCheckBox *box : {CheckBoxRegexMatchCase, CheckBoxRegexItalBrackets, CheckBoxRegexRemovePS, CheckBoxRegexWOC})
         layout->addWidget(box);
     layout->addWidget(SearchBibleNote(
-        page, QStringLiteral("RegEx Search allows you to specify a \"regular expression\" to find in verses. This is an "
-                             "advanced feature. Please see the help file for details.\n\nFind all verses that start with "
-                             "the word Oh: ^Oh\\b\nFind all verses that start with the word O or Oh: ^Oh?\\b")));
+        page,
+        QStringLiteral("RegEx Search allows you to specify a \"regular expression\" to find in verses. This is an "
+                       "advanced feature. Please see the help file for details.\n\nFind all verses that start with "
+                       "the word Oh: ^Oh\\b\nFind all verses that start with the word O or Oh: ^Oh?\\b")));
     layout->addStretch(1);
     connect(RzMRUComboBoxRegex, &QComboBox::editTextChanged, this, &TFormSearchBible2Dlg::CheckRegEx);
     return page;
@@ -363,12 +372,15 @@ QGroupBox *TFormSearchBible2Dlg::BuildRangeGroup()
     ActionEditCustomRanges->setObjectName(QStringLiteral("ActionEditCustomRanges"));
 
     const auto referenceCount = [] { return ReferenceBible ? ReferenceBible->NumberOfVerses() : BibleVerseCount; };
-    connect(ButtonAll, &QPushButton::clicked, this,
-            [this, referenceCount] { SetVerseRangeList({TVerseRange{1, referenceCount()}}); });
-    connect(ButtonOT, &QPushButton::clicked, this,
-            [this] { SetVerseRangeList({TVerseRange{1, OldTestamentLastVerse}}); });
-    connect(ButtonNT, &QPushButton::clicked, this,
-            [this, referenceCount] { SetVerseRangeList({TVerseRange{NewTestamentFirstVerse, referenceCount()}}); });
+    connect(ButtonAll, &QPushButton::clicked, this, [this, referenceCount] {
+        SetVerseRangeList({TVerseRange{1, referenceCount()}});
+    });
+    connect(ButtonOT, &QPushButton::clicked, this, [this] {
+        SetVerseRangeList({TVerseRange{1, OldTestamentLastVerse}});
+    });
+    connect(ButtonNT, &QPushButton::clicked, this, [this, referenceCount] {
+        SetVerseRangeList({TVerseRange{NewTestamentFirstVerse, referenceCount()}});
+    });
     connect(PopupMenuBook, &QMenu::aboutToShow, this, &TFormSearchBible2Dlg::BuildBookMenu);
     connect(PopupMenuCustom, &QMenu::aboutToShow, this, &TFormSearchBible2Dlg::BuildCustomMenu);
     connect(ActionManualCustomSearchRange, &QAction::triggered, this, &TFormSearchBible2Dlg::ManualCustomSearchRange);
@@ -448,8 +460,8 @@ void TFormSearchBible2Dlg::SetVerseRangeList(const TVerseRangeList &value)
 void TFormSearchBible2Dlg::UpdateRangeLabel()
 {
     FRangeCaption = FBible ? FBible->ReadableVerseRefs(FVerseRangeList, true, true, true, true) : QString();
-    RzLabelRange->setText(RzLabelRange->fontMetrics().elidedText(FRangeCaption, Qt::ElideRight,
-                                                                 std::max(RzLabelRange->width(), 50)));
+    RzLabelRange->setText(
+        RzLabelRange->fontMetrics().elidedText(FRangeCaption, Qt::ElideRight, std::max(RzLabelRange->width(), 50)));
     RzLabelRange->setToolTip(FRangeCaption);
 }
 
@@ -552,8 +564,9 @@ void TFormSearchBible2Dlg::ManualCustomSearchRange()
     const TVerseRangeList ranges = parser.GetAllParsedVerseRanges();
     parser.Clear();
     if (ranges.empty()) {
-        ShowSearchMessage(this, QStringLiteral("Verse range(s) not recognized. Enter verse range(s) in this format:\nGe-Ex; "
-                                               "Mt-Joh; 1Jo-3Jo; Psalm 119"));
+        ShowSearchMessage(this,
+                          QStringLiteral("Verse range(s) not recognized. Enter verse range(s) in this format:\nGe-Ex; "
+                                         "Mt-Joh; 1Jo-3Jo; Psalm 119"));
         return;
     }
     SetVerseRangeList(ranges);

@@ -28,10 +28,11 @@ TDlgSearchResource::TDlgSearchResource(QWidget *owner) : TovDlg_Base(owner)
         RzMRUComboBox1->SetMruStore(MainFormIntf->GetRzRegIniFilePrefs(), QStringLiteral("MRUs"),
                                     QStringLiteral("SearchResource"));
     Label1->setBuddy(RzMRUComboBox1);
-    auto *note = new QLabel(QStringLiteral("This function performs a simple word or phrase search on the selected library "
-                                           "resource. To search the entire library or use more sophisticated search "
-                                           "methods, use the Full Library Search."),
-                            this);
+    auto *note =
+        new QLabel(QStringLiteral("This function performs a simple word or phrase search on the selected library "
+                                  "resource. To search the entire library or use more sophisticated search "
+                                  "methods, use the Full Library Search."),
+                   this);
     note->setWordWrap(true);
     RzURLLabel1 = new QLabel(this);
     RzURLLabel1->setObjectName(QStringLiteral("RzURLLabel1"));

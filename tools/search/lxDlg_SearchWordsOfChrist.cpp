@@ -29,10 +29,11 @@ TDlgSearchWordsOfChrist::TDlgSearchWordsOfChrist(QWidget *owner) : TovDlg_Base(o
         RzMruComboBox1->SetMruStore(MainFormIntf->GetRzRegIniFilePrefs(), QStringLiteral("MRUs"),
                                     QStringLiteral("SearchWOC"));
     Label1->setBuddy(RzMruComboBox1);
-    auto *note = new QLabel(QStringLiteral("This function performs a KJV Bible search restriced to the \"red letter\" words "
-                                           "of Christ. You may use any of the advanced searching functions that apply "
-                                           "to Bible searches (see Help for details)."),
-                            this);
+    auto *note =
+        new QLabel(QStringLiteral("This function performs a KJV Bible search restriced to the \"red letter\" words "
+                                  "of Christ. You may use any of the advanced searching functions that apply "
+                                  "to Bible searches (see Help for details)."),
+                   this);
     note->setWordWrap(true);
     auto *row = new QHBoxLayout();
     row->addWidget(Label1);

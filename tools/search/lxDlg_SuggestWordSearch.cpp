@@ -54,8 +54,8 @@ void TDlgSuggestSearch::SetInfo(const TLXBibleSearchDataStruct &searchData, bool
     if (wantScopeTag && BibleInfoHelperIntf)
         scopeTag = SuggestionScopeTag(searchData, BibleInfoHelperIntf->BIHGetPassageVRL(
                                                       bipEntireBible, const_cast<TLXBibleModule *>(searchData.Bible)));
-    HTMLabel1->setText(SuggestionInfoHtml(searchData.Text, searchData.Bible ? searchData.Bible->ShortTitle() : QString(),
-                                          scopeTag));
+    HTMLabel1->setText(
+        SuggestionInfoHtml(searchData.Text, searchData.Bible ? searchData.Bible->ShortTitle() : QString(), scopeTag));
 }
 
 void TDlgSuggestSearch::UpdateSearchButton()
@@ -103,9 +103,10 @@ QString SuggestionSelectionText(const QStringList &selectedRows)
 
 QString SuggestionInfoHtml(const QString &searchText, const QString &bibleShortTitle, const QString &scopeTag)
 {
-    return QStringLiteral("<b>%1</b> was not found in the <b>%2%3</b>.<br><br>However, the following word(s) may be what "
-                          "you are looking for. Select an item and click Search to perform a new search, or click "
-                          "Cancel to end your search now.")
+    return QStringLiteral(
+               "<b>%1</b> was not found in the <b>%2%3</b>.<br><br>However, the following word(s) may be what "
+               "you are looking for. Select an item and click Search to perform a new search, or click "
+               "Cancel to end your search now.")
         .arg(searchText.toHtmlEscaped(), bibleShortTitle.toHtmlEscaped(), scopeTag.toHtmlEscaped());
 }
 

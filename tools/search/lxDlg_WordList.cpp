@@ -48,10 +48,11 @@ TDlgWordList::TDlgWordList(QWidget *owner) : TovDlg_Base(owner), FModel(new TWor
     setObjectName(QStringLiteral("DlgWordList"));
     setWindowTitle(QStringLiteral("Word List"));
     SetHelpContext(1280);
-    Label1 = new QLabel(QStringLiteral("Start typing a word to look it up in the word list. The box below shows additional "
-                                       "words that may match what you are looking for. Clicking OK or pressing enter "
-                                       "will add the selected word to your search."),
-                        this);
+    Label1 =
+        new QLabel(QStringLiteral("Start typing a word to look it up in the word list. The box below shows additional "
+                                  "words that may match what you are looking for. Clicking OK or pressing enter "
+                                  "will add the selected word to your search."),
+                   this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     EditWord = new TovEdit(this);
@@ -82,9 +83,8 @@ TDlgWordList::TDlgWordList(QWidget *owner) : TovDlg_Base(owner), FModel(new TWor
         if (!FIgnoreChanges)
             SetSelectedWord(text);
     });
-    connect(ListBoxWordList, &QListView::clicked, this, [this](const QModelIndex &index) {
-        SetSelectedWord(FModel->data(index, Qt::DisplayRole).toString());
-    });
+    connect(ListBoxWordList, &QListView::clicked, this,
+            [this](const QModelIndex &index) { SetSelectedWord(FModel->data(index, Qt::DisplayRole).toString()); });
     connect(ListBoxWordList, &QListView::doubleClicked, this, [this] { SetModalResult(mrOk); });
     connect(ListBoxSuggestions, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { SetSelectedWord(item->text()); });

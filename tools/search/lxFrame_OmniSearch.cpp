@@ -28,10 +28,10 @@
 #include <QTimer>
 #include <QToolTip>
 
-const QString TFrameOmniSearch::HintText =
-    QStringLiteral("<b>Enter a verse reference or search here.</b>\rSet keyboard focus with F6 or Alt+G.\r<br>Alt+Up/Down "
-                   "Decrements/Increments active verse.\r<br>For advanced Bible search options, click the Search Bible "
-                   "icon or press F2.");
+const QString TFrameOmniSearch::HintText = QStringLiteral(
+    "<b>Enter a verse reference or search here.</b>\rSet keyboard focus with F6 or Alt+G.\r<br>Alt+Up/Down "
+    "Decrements/Increments active verse.\r<br>For advanced Bible search options, click the Search Bible "
+    "icon or press F2.");
 
 namespace {
 
@@ -49,7 +49,8 @@ QString OmniToolTipHtml()
 TFrameOmniSearch::TFrameOmniSearch(QWidget *owner)
     : TovDPIAwareFrame_Base(owner), vcEdit(new TovVirtualComboEdit(this)), ActionESC(new QAction(this)),
       Timer1(new QTimer(this)), TimerShowProgress(new QTimer(this)), TimerAnimateFocus(new QTimer(this)),
-      TimerInvalidate(new TLeadingEdgeThrottle(25, [this] { RequestDropDown(); }, this)),
+      TimerInvalidate(new TLeadingEdgeThrottle(
+          25, [this] { RequestDropDown(); }, this)),
       FRecognizers(ReferenceBible), FProgressForm(new TFormProgressBar(this))
 {
     setObjectName(QStringLiteral("FrameOmniSearch"));
@@ -127,7 +128,8 @@ TOmniSearchListItem *TFrameOmniSearch::MutableRow(int index)
 {
     if (index < 0)
         return nullptr;
-    for (TOmniSearchListItemArray *part : {&FDefaultActions, &FCurrentBibleSearchSuggestions, &FCurrentModuleSuggestions}) {
+    for (TOmniSearchListItemArray *part :
+         {&FDefaultActions, &FCurrentBibleSearchSuggestions, &FCurrentModuleSuggestions}) {
         if (index < int(part->size()))
             return &(*part)[size_t(index)];
         index -= int(part->size());

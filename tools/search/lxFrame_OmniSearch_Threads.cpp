@@ -83,9 +83,8 @@ void TFrameOmniSearch::StartSuggestionThreads(const QString &text)
     TerminateModuleFilter();
     TerminateWordSuggestions();
     TLXBibleModule *bible = CurrentBible();
-    if (!ReferenceBible || !bible || !std::any_of(text.begin(), text.end(), [](QChar ch) {
-            return ch.isLetterOrNumber();
-        }))
+    if (!ReferenceBible || !bible ||
+        !std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.isLetterOrNumber(); }))
         return;
     auto *suggestions = new TLXBibleGetSuggestionThread(bible, text);
     suggestions->OnTerminate = [frame = QPointer<TFrameOmniSearch>(this)](TThread *sender) {
@@ -284,8 +283,7 @@ void TFrameOmniSearch::RequestDropDown()
     const QRect work = screen ? screen->availableGeometry() : QRect(origin, QSize(600, 600));
     const int bottom = origin.y() + vcEdit->height();
     vcEdit->ListBoxHeight = std::max(work.bottom() + 1 - bottom - 10, 200);
-    vcEdit->ListBoxWidth =
-        std::clamp(work.right() + 1 - origin.x(), 100, std::max(100, ScaleForControl(600, this)));
+    vcEdit->ListBoxWidth = std::clamp(work.right() + 1 - origin.x(), 100, std::max(100, ScaleForControl(600, this)));
     vcEdit->DemandDropDownVirtual(count);
     if (count > 0) {
         // One repaint once the list has settled on screen.

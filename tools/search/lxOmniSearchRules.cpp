@@ -195,7 +195,8 @@ TVerseLinkRegex &TOmniVerseRecognizers::StrictParser()
 TVerseLinkRegex &TOmniVerseRecognizers::LooseParser()
 {
     if (!FLooseVerseRefParser)
-        FLooseVerseRefParser = std::make_unique<TVerseLinkRegex>(*FBible, false, QStringList(), false, false, false, true);
+        FLooseVerseRefParser =
+            std::make_unique<TVerseLinkRegex>(*FBible, false, QStringList(), false, false, false, true);
     return *FLooseVerseRefParser;
 }
 
@@ -359,9 +360,8 @@ TOmniSearchListItemArray BuildDefaultActions(const QString &text, TOmniVerseReco
     TOmniSearchListItem guide;
     guide.ListAction = osliTVG;
     guide.Valid = true;
-    guide.TextData = isRef && highConfidence && hasDigit
-                         ? OmniRefs(referenceBible, vrl, vrl.size() == 1, false, true)
-                         : OmniTrimToLettersAndDigits(trimmed);
+    guide.TextData = isRef && highConfidence && hasDigit ? OmniRefs(referenceBible, vrl, vrl.size() == 1, false, true)
+                                                         : OmniTrimToLettersAndDigits(trimmed);
     OmniAddRow(rows, inputs, guide);
 
     TOmniSearchListItem tree;
@@ -382,8 +382,8 @@ TOmniSearchListItemArray BuildDefaultActions(const QString &text, TOmniVerseReco
         passage.Valid = true;
         passage.VRL = allRanges;
         const TVerseRange &only = allRanges.front();
-        const bool severalOrPart = allRanges.size() > 1 ||
-                                   (only.First != only.Last && !OmniIsWholeChapter(*referenceBible, only));
+        const bool severalOrPart =
+            allRanges.size() > 1 || (only.First != only.Last && !OmniIsWholeChapter(*referenceBible, only));
         passage.ListAction = severalOrPart ? osliVerseList : osliCloneBible;
         OmniAddRow(rows, inputs, passage);
     }
@@ -517,7 +517,8 @@ TOmniRowDisplay OmniRowDisplay(const TOmniSearchListItem &item, const QString &t
         display = OmniSearchDisplay(item, typedText);
         break;
     case osliVerseList:
-        plain(83, QStringLiteral("Open a Verse List for %1").arg(OmniRefs(referenceBible, item.VRL, false, false, true)));
+        plain(83,
+              QStringLiteral("Open a Verse List for %1").arg(OmniRefs(referenceBible, item.VRL, false, false, true)));
         break;
     case osliRelatedVerseSearch:
         plain(82,

@@ -61,8 +61,8 @@ void TModuleListBuildThread::Execute()
         return;
     TWorkerThreadListEntry listed(this);
     TUserModulesReadGuard reading;
-    const bool scanned = Scan(BibleModules, lowerText) && Scan(BookModules, lowerText) &&
-                         Scan(CommentaryModules, lowerText);
+    const bool scanned =
+        Scan(BibleModules, lowerText) && Scan(BookModules, lowerText) && Scan(CommentaryModules, lowerText);
     FComplete = scanned && !Terminated();
 }
 

@@ -37,7 +37,8 @@ struct TReferencePatternValues
 // the scope with random (a number from 0 to its argument - 1): a position taken already gives the next free one; it
 // gives nothing when the scope has fewer than N verses.
 TVerseList FindReferencePattern(TReferencePattern pattern, const TLXBibleModule &bible, const TVerseRangeList &scope,
-                                const TReferencePatternValues &values, const std::function<int(int bound)> &random = {});
+                                const TReferencePatternValues &values,
+                                const std::function<int(int bound)> &random = {});
 // The description of a found list ("Every 2nd verse of Genesis-Revelation."); scopeText is the scope's readable
 // reference.
 QString ReferencePatternDescription(TReferencePattern pattern, const TReferencePatternValues &values,

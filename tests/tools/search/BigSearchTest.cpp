@@ -233,18 +233,18 @@ TEST_F(BigSearch, ALongSearchShowsTheWindowWhichClosesWithTheEnd)
     bool completed = false;
     // The window closes when the thread ends, after this has returned.
     QTimer::singleShot(0, qApp, [&] {
-            TFormBigProgress *window = BigProgressForm();
-            EXPECT_TRUE(window->isVisible());
-            EXPECT_EQ(window->windowTitle(), QStringLiteral("Searching..."));
-            EXPECT_TRUE(window->LabelFound->isVisibleTo(window));
-            EXPECT_EQ(window->ProgressBar->maximum(), store.Count() - 1);
-            // A second library search meanwhile is refused and touches nothing.
-            TSearchResultStore other(QStringLiteral("grace"));
-            AddBigSearchNode(other, Library->Nave);
-            EXPECT_TRUE(BigSearchIsRunning());
-            EXPECT_FALSE(ExecuteBigSearchWithProgress(other, true));
-            EXPECT_EQ(other.ResultCount(), 0);
-            proceed.release(store.Count());
+        TFormBigProgress *window = BigProgressForm();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Searching..."));
+        EXPECT_TRUE(window->LabelFound->isVisibleTo(window));
+        EXPECT_EQ(window->ProgressBar->maximum(), store.Count() - 1);
+        // A second library search meanwhile is refused and touches nothing.
+        TSearchResultStore other(QStringLiteral("grace"));
+        AddBigSearchNode(other, Library->Nave);
+        EXPECT_TRUE(BigSearchIsRunning());
+        EXPECT_FALSE(ExecuteBigSearchWithProgress(other, true));
+        EXPECT_EQ(other.ResultCount(), 0);
+        proceed.release(store.Count());
     });
     completed = ExecuteBigSearchWithProgress(store, true);
     EXPECT_TRUE(completed);
@@ -266,15 +266,15 @@ TEST_F(BigSearch, AbortEndsSilentlyAfterTheCurrentModule)
     BigSearchEndWait = [](TBigSearchThread &) { return false; };
     bool completed = true;
     QTimer::singleShot(0, qApp, [&] {
-            TFormBigProgress *window = BigProgressForm();
-            // One node: a busy bar and no hit count.
-            EXPECT_EQ(window->ProgressBar->maximum(), 0);
-            EXPECT_FALSE(window->LabelFound->isVisibleTo(window));
-            reached.acquire();
-            window->ButtonStop->click();
-            EXPECT_FALSE(window->ButtonStop->isEnabled());
-            EXPECT_TRUE(window->isVisible());
-            proceed.release();
+        TFormBigProgress *window = BigProgressForm();
+        // One node: a busy bar and no hit count.
+        EXPECT_EQ(window->ProgressBar->maximum(), 0);
+        EXPECT_FALSE(window->LabelFound->isVisibleTo(window));
+        reached.acquire();
+        window->ButtonStop->click();
+        EXPECT_FALSE(window->ButtonStop->isEnabled());
+        EXPECT_TRUE(window->isVisible());
+        proceed.release();
     });
     completed = ExecuteBigSearchWithProgress(store, false);
     EXPECT_FALSE(completed);

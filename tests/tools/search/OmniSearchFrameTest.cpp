@@ -144,7 +144,10 @@ TEST_F(OmniFrame, LoveDropDownAndEnter)
 TEST_F(OmniFrame, SearchesOfTheDefaultLibrary)
 {
     const std::vector<std::pair<QString, size_t>> cases = {
-        {"in the beginning", 36}, {"\"in the beginning\"", 17}, {"faith & hope", 8}, {"faith AND hope", 6},
+        {"in the beginning", 36},
+        {"\"in the beginning\"", 17},
+        {"faith & hope", 8},
+        {"faith AND hope", 6},
         {"G26", 106},
     };
     for (const auto &[text, count] : cases) {
@@ -210,7 +213,8 @@ TEST_F(OmniFrame, GoingToVerses)
     EXPECT_EQ(Frame->vcEdit->DroppedActiveItemIndex(), 0);
     Enter();
     ASSERT_FALSE(Answers->Texts().isEmpty());
-    EXPECT_TRUE(Answers->Texts().back().startsWith(QStringLiteral("Sorry, \"lvoe\" is not a recognized verse or passage")));
+    EXPECT_TRUE(
+        Answers->Texts().back().startsWith(QStringLiteral("Sorry, \"lvoe\" is not a recognized verse or passage")));
 }
 
 TEST_F(OmniFrame, CloneAndVerseListRows)
@@ -277,8 +281,9 @@ TEST_F(OmniFrame, ArrivingRowsKeepTheHighlightedRow)
 TEST_F(OmniFrame, DroppedText)
 {
     // A long text: every reference in it as a verse list.
-    const QString letter = QStringLiteral("Dear friends, please read Romans 8:28 and compare John 3:16 before we meet. ") +
-                           QString(130, u'.');
+    const QString letter =
+        QStringLiteral("Dear friends, please read Romans 8:28 and compare John 3:16 before we meet. ") +
+        QString(130, u'.');
     Frame->HandleDropText(letter);
     ASSERT_EQ(Main->VerseLists.size(), 1u);
     EXPECT_EQ(Main->VerseLists[0].Verses.size(), 2u);

@@ -157,7 +157,8 @@ TEST_F(OmniRules, ToolsThatAreMissingLeaveTheirRowsOut)
         return kind != osliTVG && kind != osliWordTree && kind != osliRelatedVerseSearch &&
                kind != osliBibleWordCloud && kind != osliPassageAnalysis;
     };
-    const TOmniSearchListItemArray rows = BuildDefaultActions(QStringLiteral("Romans 8; Psalm 23"), Recognizers, inputs);
+    const TOmniSearchListItemArray rows =
+        BuildDefaultActions(QStringLiteral("Romans 8; Psalm 23"), Recognizers, inputs);
     EXPECT_EQ(Kinds(rows), (std::vector<TOmniSearchListAction>{osliGoToVerse, osliDefBibleSearch, osliVerseList}));
     EXPECT_TRUE(rows.back().Divider);
 }
@@ -239,20 +240,20 @@ TEST_F(OmniRules, RowTexts)
     EXPECT_EQ(searchDisplay.Text(), QStringLiteral("KJV search: love"));
     EXPECT_EQ(searchDisplay.Info, QStringLiteral("(281 verses)"));
     EXPECT_EQ(searchDisplay.Icon, 28);
-    EXPECT_EQ(OmniRowDisplay(Rows(QStringLiteral("Ge 1:5-2:10")).front(), QString(), ReferenceBible, Library->KJV)
-                  .Text(),
-              QStringLiteral("Go to Verse: Genesis 1:5-2:4"));
+    EXPECT_EQ(
+        OmniRowDisplay(Rows(QStringLiteral("Ge 1:5-2:10")).front(), QString(), ReferenceBible, Library->KJV).Text(),
+        QStringLiteral("Go to Verse: Genesis 1:5-2:4"));
 
     // The typed part of a suggestion is plain, the rest bold; a leading quote of the suggestion counts as typed.
     const TOmniSearchListItemArray suggestions =
         SuggestionRows({QStringLiteral("\"in the beginning\""), QStringLiteral("beginning")}, {}, Library->KJV);
-    const TOmniRowDisplay quoted = OmniRowDisplay(suggestions[0], QStringLiteral("in the beg"), ReferenceBible,
-                                                  Library->KJV);
+    const TOmniRowDisplay quoted =
+        OmniRowDisplay(suggestions[0], QStringLiteral("in the beg"), ReferenceBible, Library->KJV);
     ASSERT_EQ(quoted.Pieces.size(), 3u);
     EXPECT_EQ(quoted.Pieces[1], (TOmniTextPiece{QStringLiteral("\"in the beg")}));
     EXPECT_EQ(quoted.Pieces[2], (TOmniTextPiece{QStringLiteral("inning\""), true}));
-    const TOmniRowDisplay other = OmniRowDisplay(suggestions[1], QStringLiteral("in the beg"), ReferenceBible,
-                                                 Library->KJV);
+    const TOmniRowDisplay other =
+        OmniRowDisplay(suggestions[1], QStringLiteral("in the beg"), ReferenceBible, Library->KJV);
     EXPECT_EQ(other.Pieces.size(), 2u);
 }
 
@@ -273,16 +274,20 @@ TEST_F(OmniRules, SuggestionRows)
     EXPECT_TRUE(oneForm[0].Divider);
 
     EXPECT_TRUE(SuggestionsStillApply(true, Library->KJV, Library->KJV, QStringLiteral("lov"), QStringLiteral("lov")));
-    EXPECT_FALSE(SuggestionsStillApply(false, Library->KJV, Library->KJV, QStringLiteral("lov"), QStringLiteral("lov")));
+    EXPECT_FALSE(
+        SuggestionsStillApply(false, Library->KJV, Library->KJV, QStringLiteral("lov"), QStringLiteral("lov")));
     EXPECT_FALSE(SuggestionsStillApply(true, Library->KJV, Library->WEB, QStringLiteral("lov"), QStringLiteral("lov")));
-    EXPECT_FALSE(SuggestionsStillApply(true, Library->KJV, Library->KJV, QStringLiteral("lov"), QStringLiteral("love")));
+    EXPECT_FALSE(
+        SuggestionsStillApply(true, Library->KJV, Library->KJV, QStringLiteral("lov"), QStringLiteral("love")));
 }
 
 TEST(OmniRulesText, StripTrailingModifier)
 {
-    const std::vector<std::pair<QString, QString>> cases = {
-        {"love*", "love"}, {"love=", "love"}, {"lov?", "lov"}, {"love_", "love"}, {"love~", "love"},
-        {QStringLiteral("love\x01"), "love"}, {"*", "*"}, {"love", "love"}, {"love**", "love*"}, {"", ""}};
+    const std::vector<std::pair<QString, QString>> cases = {{"love*", "love"},   {"love=", "love"},
+                                                            {"lov?", "lov"},     {"love_", "love"},
+                                                            {"love~", "love"},   {QStringLiteral("love\x01"), "love"},
+                                                            {"*", "*"},          {"love", "love"},
+                                                            {"love**", "love*"}, {"", ""}};
     for (const auto &[text, stripped] : cases)
         EXPECT_EQ(StripTrailingModifier(text), stripped) << text.toStdString();
 }
@@ -290,8 +295,10 @@ TEST(OmniRulesText, StripTrailingModifier)
 TEST(OmniRulesText, NotAVerseMessageNamesTheText)
 {
     const QString message = NotAVerseReferenceMessage(QStringLiteral("lvoe"));
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Sorry, \"lvoe\" is not a recognized verse or passage reference.\n\n")));
-    EXPECT_TRUE(message.endsWith(QStringLiteral("You can use the Book and Chapter pull-down menus in the Bible panel as well.")));
+    EXPECT_TRUE(
+        message.startsWith(QStringLiteral("Sorry, \"lvoe\" is not a recognized verse or passage reference.\n\n")));
+    EXPECT_TRUE(message.endsWith(
+        QStringLiteral("You can use the Book and Chapter pull-down menus in the Bible panel as well.")));
 }
 
 } // namespace

@@ -99,8 +99,8 @@ TEST_F(ReferencePatterns, Descriptions)
 {
     const QString scope = ReferencePatternScopeText(*Library->KJV, Whole);
     TReferencePatternValues values;
-    const std::vector<std::pair<int, QString>> ordinals = {
-        {2, "2nd"}, {11, "11th"}, {12, "12th"}, {13, "13th"}, {21, "21st"}, {22, "22nd"}, {101, "101st"}, {111, "111th"}};
+    const std::vector<std::pair<int, QString>> ordinals = {{2, "2nd"},   {11, "11th"}, {12, "12th"},   {13, "13th"},
+                                                           {21, "21st"}, {22, "22nd"}, {101, "101st"}, {111, "111th"}};
     for (const auto &[n, ordinal] : ordinals) {
         values.N = n;
         EXPECT_EQ(ReferencePatternDescription(rpEveryNthVerse, values, scope),
@@ -168,7 +168,8 @@ TEST_F(ReferencePatterns, NothingFoundAndTooFewVersesKeepTheDialogOpen)
     EXPECT_EQ(Main->VerseLists[0].Caption, QStringLiteral("Random Verses"));
     EXPECT_EQ(Main->VerseLists[0].Verses.size(), 1071u);
     // The scope lasts to the next use.
-    WhileModal([&] { TFormReferencePattern::Instance()->CancelBtn->click(); }, [&] { TFormReferencePattern::Execute(Library->KJV); });
+    WhileModal([&] { TFormReferencePattern::Instance()->CancelBtn->click(); },
+               [&] { TFormReferencePattern::Execute(Library->KJV); });
     EXPECT_EQ(TFormReferencePattern::Instance()->RzMenuButtonScope->text(), QStringLiteral("Matthew"));
 }
 

@@ -38,7 +38,8 @@ TEST_F(SearchBibleRules, NormalPageExpressionOrPhrase)
         state.Method = item.Method;
         const TLXBibleSearchDataStruct request = BibleSearchRequest(state);
         EXPECT_EQ(request.Evaluate, item.Evaluate) << item.Text.toStdString() << " " << item.Method;
-        EXPECT_EQ(request.Options.Contains(bsoDefaultOR), item.DefaultOr) << item.Text.toStdString() << " " << item.Method;
+        EXPECT_EQ(request.Options.Contains(bsoDefaultOR), item.DefaultOr)
+            << item.Text.toStdString() << " " << item.Method;
     }
 }
 
@@ -67,8 +68,8 @@ TEST_F(SearchBibleRules, EachPagesRequest)
     EXPECT_EQ(normal.Bible, Library->KJV);
     EXPECT_EQ(normal.Ranges, state.Ranges);
     // The KJV marks the words of Christ and is English; it has no Hebrew, so no consonant search.
-    TLXBibleSearchOptions expected{bsoCaseSensitive, bsoIncludeFootnotes, bsoSubString, bsoStemming, bsoFuzzy,
-                                   bsoWordsOfChristOnly};
+    TLXBibleSearchOptions expected{bsoCaseSensitive, bsoIncludeFootnotes, bsoSubString, bsoStemming,
+                                   bsoFuzzy,         bsoWordsOfChristOnly};
     EXPECT_EQ(normal.Options, expected);
 
     state.Page = sbpProximity;
@@ -106,7 +107,8 @@ TEST_F(SearchBibleRules, OptionsABibleCannotUseAreLeftOut)
     EXPECT_TRUE(BibleSearchRequest(state).Options.IsEmpty());
     state.Page = sbpProximity;
     state.ProximityStemming = state.ProximityWordsOfChrist = true;
-    EXPECT_EQ(BibleSearchRequest(state).Options, (TLXBibleSearchOptions{bsoProximity, bsoStemming, bsoWordsOfChristOnly}));
+    EXPECT_EQ(BibleSearchRequest(state).Options,
+              (TLXBibleSearchOptions{bsoProximity, bsoStemming, bsoWordsOfChristOnly}));
     state.Page = sbpRegEx;
     state.RegexWordsOfChrist = true;
     state.RegexRemovePScripts = false;
@@ -149,7 +151,11 @@ TEST(SearchBibleTexts, CleaningTextForTheDialog)
     const std::vector<std::pair<QString, QString>> cases = {
         {"love, joy; peace?", "love joy peace"},
         {"  (grace)  ", "grace"},
-        {QStringLiteral("a\tb\x01" "c\x02" "d"), QStringLiteral("a b c\x02" "d")},
+        {QStringLiteral("a\tb\x01"
+                        "c\x02"
+                        "d"),
+         QStringLiteral("a b c\x02"
+                        "d")},
         {"{x}[y]<z>`w`", "x y z w"},
         {"!\"().:;", ""},
         {"faith & hope", "faith & hope"},

@@ -24,10 +24,10 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
-#include <QScrollBar>
 
 namespace {
 
@@ -125,9 +125,9 @@ TEST_F(SearchDialogs, SuggestionsGiveAnEitherOrSearch)
             dialog->OKBtn->click();
         },
         [&] {
-            chosen = ShowSearchSuggestions(nullptr, {QStringLiteral("grace"), QStringLiteral("grass"),
-                                                     QStringLiteral("mercy seat")},
-                                           request, false);
+            chosen = ShowSearchSuggestions(
+                nullptr, {QStringLiteral("grace"), QStringLiteral("grass"), QStringLiteral("mercy seat")}, request,
+                false);
         });
     EXPECT_EQ(chosen, QStringLiteral("grace | \"mercy seat\""));
     WhileModal(
@@ -265,8 +265,8 @@ TEST_F(SearchBibleDialog, RangesFromButtonsMenusAndTheManualEntry)
     Dialog->ButtonOT->click();
     EXPECT_EQ(Dialog->RangeCaption(), QStringLiteral("Genesis - Malachi"));
 
-    PredefinedBibleSearchRanges = {QStringLiteral("[Gospels] Mt-Joh"), QStringLiteral("-"), QStringLiteral("[Nothing] xyz"),
-                                   QStringLiteral("Ro 8")};
+    PredefinedBibleSearchRanges = {QStringLiteral("[Gospels] Mt-Joh"), QStringLiteral("-"),
+                                   QStringLiteral("[Nothing] xyz"), QStringLiteral("Ro 8")};
     Dialog->BuildCustomMenu();
     QStringList captions;
     std::vector<QAction *> items;
@@ -284,8 +284,9 @@ TEST_F(SearchBibleDialog, RangesFromButtonsMenusAndTheManualEntry)
     Dialog->ManualCustomSearchRange();
     EXPECT_EQ(Answers->Prompts.at(0).Caption, QStringLiteral("Enter Bible search range"));
     EXPECT_EQ(Answers->Prompts.at(0).Value, QStringLiteral("Matt-John"));
-    EXPECT_EQ(Answers->Texts(), QStringList({QStringLiteral("Verse range(s) not recognized. Enter verse range(s) in this "
-                                                            "format:\nGe-Ex; Mt-Joh; 1Jo-3Jo; Psalm 119")}));
+    EXPECT_EQ(Answers->Texts(),
+              QStringList({QStringLiteral("Verse range(s) not recognized. Enter verse range(s) in this "
+                                          "format:\nGe-Ex; Mt-Joh; 1Jo-3Jo; Psalm 119")}));
     EXPECT_EQ(Dialog->RangeCaption(), QStringLiteral("Matthew - John"));
     Dialog->ManualCustomSearchRange();
     EXPECT_EQ(Dialog->RangeCaption(), QStringLiteral("Genesis - Exodus; Psalm 119"));
