@@ -7,6 +7,7 @@
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_RzTabHelper.h"
 #include "panels/lxPanelHooks.h"
+#include "panels/lxPassageControlFactories.h"
 #include "platform/RzRegIniFile.h"
 #include "settings/LXSettings.h"
 #include "shell/LXGlobalModuleInfoHelper.h"
@@ -67,6 +68,7 @@ TMain::TMain(const QString &commandLineArgument) : TovForm_Base(nullptr), FComma
     FTabPainter = std::make_unique<TLXRzTabPainter>();
     if (!BibleInfoHelperIntf)
         TlxGlobalModuleInfoHelper::InitGlobalModuleInfoHelper();
+    InstallPassageControlFactories();
     // Reset for this window: a test may create several main windows in one process.
     StartupComplete = false;
     InStartup = true;

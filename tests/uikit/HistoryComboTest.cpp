@@ -19,17 +19,17 @@
 
 namespace {
 
-const QString Section = QStringLiteral("MRUs");
+const QString HistorySection = QStringLiteral("MRUs");
 
-QStringList Stored(const TRzRegIniFile &store, const QString &id)
+QStringList StoredHistory(const TRzRegIniFile &store, const QString &id)
 {
     QStringList items;
-    for (int i = 0; store.ValueExists(Section, id + QString::number(i)); ++i)
-        items << store.ReadString(Section, id + QString::number(i), QString());
+    for (int i = 0; store.ValueExists(HistorySection, id + QString::number(i)); ++i)
+        items << store.ReadString(HistorySection, id + QString::number(i), QString());
     return items;
 }
 
-void Use(TRzMRUComboBox &combo, const QString &text)
+void UseHistoryText(TRzMRUComboBox &combo, const QString &text)
 {
     combo.SetText(text);
     combo.UpdateMRUList();
@@ -41,23 +41,23 @@ TEST(HistoryCombo, NewestFirstReusedTextsMoveUpAndBlanksAreNotKept)
 {
     TRzRegIniFile store(QString(), ptIniFile);
     TRzMRUComboBox combo;
-    combo.SetMruStore(&store, Section, QStringLiteral("SearchBible"));
-    Use(combo, QStringLiteral("love"));
-    Use(combo, QStringLiteral("grace"));
-    Use(combo, QStringLiteral("   "));
-    Use(combo, QStringLiteral("Love"));
+    combo.SetMruStore(&store, HistorySection, QStringLiteral("SearchBible"));
+    UseHistoryText(combo, QStringLiteral("love"));
+    UseHistoryText(combo, QStringLiteral("grace"));
+    UseHistoryText(combo, QStringLiteral("   "));
+    UseHistoryText(combo, QStringLiteral("Love"));
     EXPECT_EQ(combo.HistoryItems(), QStringList({"Love", "grace"}));
-    EXPECT_EQ(Stored(store, QStringLiteral("SearchBible")), QStringList({"Love", "grace"}));
+    EXPECT_EQ(StoredHistory(store, QStringLiteral("SearchBible")), QStringList({"Love", "grace"}));
     EXPECT_EQ(combo.Text(), QStringLiteral("Love"));
 
     // Another box of the same history reads the list; a box of another history in the same section does not.
     TRzMRUComboBox same;
     same.SetText(QStringLiteral("typed"));
-    same.SetMruStore(&store, Section, QStringLiteral("SearchBible"));
+    same.SetMruStore(&store, HistorySection, QStringLiteral("SearchBible"));
     EXPECT_EQ(same.HistoryItems(), QStringList({"Love", "grace"}));
     EXPECT_EQ(same.Text(), QStringLiteral("typed"));
     TRzMRUComboBox other;
-    other.SetMruStore(&store, Section, QStringLiteral("SearchBibleRegex"));
+    other.SetMruStore(&store, HistorySection, QStringLiteral("SearchBibleRegex"));
     EXPECT_TRUE(other.HistoryItems().isEmpty());
 }
 
@@ -65,14 +65,14 @@ TEST(HistoryCombo, KeepsTwentyFiveAndLeavesNoStaleEntries)
 {
     TRzRegIniFile store(QString(), ptIniFile);
     TRzMRUComboBox combo;
-    combo.SetMruStore(&store, Section, QStringLiteral("BigSearch"));
+    combo.SetMruStore(&store, HistorySection, QStringLiteral("BigSearch"));
     for (int i = 0; i < 30; ++i)
-        Use(combo, QStringLiteral("text %1").arg(i));
+        UseHistoryText(combo, QStringLiteral("text %1").arg(i));
     const QStringList items = combo.HistoryItems();
     ASSERT_EQ(items.size(), TRzMRUComboBox::MaxHistoryItems);
     EXPECT_EQ(items.front(), QStringLiteral("text 29"));
     EXPECT_EQ(items.back(), QStringLiteral("text 5"));
-    EXPECT_EQ(Stored(store, QStringLiteral("BigSearch")), items);
+    EXPECT_EQ(StoredHistory(store, QStringLiteral("BigSearch")), items);
 
     // Removing the text in the box shortens the stored list too.
     combo.SetText(QStringLiteral("TEXT 10"));
@@ -84,7 +84,7 @@ TEST(HistoryCombo, KeepsTwentyFiveAndLeavesNoStaleEntries)
     remove->trigger();
     EXPECT_EQ(combo.HistoryItems().size(), TRzMRUComboBox::MaxHistoryItems - 1);
     EXPECT_FALSE(combo.HistoryItems().contains(QStringLiteral("text 10")));
-    EXPECT_EQ(Stored(store, QStringLiteral("BigSearch")), combo.HistoryItems());
+    EXPECT_EQ(StoredHistory(store, QStringLiteral("BigSearch")), combo.HistoryItems());
     combo.SetText(QStringLiteral("never used"));
     menu.reset(combo.CreateContextMenu());
     EXPECT_FALSE(menu->findChild<QAction *>(QStringLiteral("RemoveItemAction"))->isEnabled());
@@ -94,7 +94,7 @@ TEST(HistoryCombo, KeepsTwentyFiveAndLeavesNoStaleEntries)
 TEST(HistoryCombo, WithoutAStoreTheListStaysInTheBox)
 {
     TRzMRUComboBox combo;
-    Use(combo, QStringLiteral("love"));
+    UseHistoryText(combo, QStringLiteral("love"));
     EXPECT_EQ(combo.HistoryItems(), QStringList({"love"}));
     combo.SaveMRUData();
     combo.LoadMRUData();
