@@ -157,10 +157,11 @@ void TMain::LoadDockingLayout(const QString &id)
         if (!restored)
             throw ELayoutError(QStringLiteral("The custom layout cannot be read."));
     }
+    // Released at once: the stream has placed what it knows, and nothing of theirs is running now.
     for (auto it = releaseList.rbegin(); it != releaseList.rend(); ++it) {
         std::erase(FResultsPanels, *it);
         aqDockingSite1->removeDockWidget(*it);
-        (*it)->deleteLater();
+        delete *it;
     }
     for (QDockWidget *dock : dockList)
         DockInResultsContainer(dock);
@@ -216,7 +217,7 @@ void TMain::LoadLayoutPanels(const QString &section, std::vector<QDockWidget *> 
         if (*it != aqDockingControlResults) {
             std::erase(FResultsPanels, *it);
             aqDockingSite1->removeDockWidget(*it);
-            (*it)->deleteLater();
+            delete *it;
         }
     FResults->ForgetActivePanels();
     auto takeSpare = [&spareResults]() -> QWidget * {

@@ -17,6 +17,7 @@
 #include "platform/RzRegIniFile.h"
 #include "render/text/BibleHighlighter.h"
 #include "render/view/lxFrame_ResourceView.h"
+#include "settings/CustomShortcuts.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsHost.h"
@@ -238,6 +239,8 @@ void TMain::FreeModules()
         GlobalStrongsData = nullptr;
     });
     Guarded("modules", [this]() { FModuleLoader.reset(); });
+    // The module shortcuts resolve to the modules just freed; the next main window reads them again.
+    GlobalCustomShortcuts = TlxCustomShortcutManager();
 }
 
 TMain::~TMain()
