@@ -43,6 +43,8 @@ private Q_SLOTS:
     void maximise();
     void zoomAndFonts();
     void noVerseGuideAndNotAvailable();
+    void statusHintsAndFlicks();
+    void lockedDragOffersCustomization();
 };
 
 class TKeysColorsTest : public QObject
@@ -55,4 +57,5 @@ private Q_SLOTS:
     void colourToggle();
     void browserWarningOnce();
     void removedModuleFolderCloses();
+    void removedFolderAsksTheEditorFirst();
 };

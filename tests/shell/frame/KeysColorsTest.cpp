@@ -4,6 +4,7 @@
 
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_DictViewer.h"
+#include "contracts/lxIntf_Editor.h"
 #include "engine/bible/LX5Bible.h"
 #include "library/LXDictionaryModule.h"
 #include "library/LXModules.h"
@@ -13,12 +14,15 @@
 #include "settings/CustomShortcuts.h"
 #include "settings/LXSettings.h"
 #include "tests/shell/frame/FrameFixture.h"
+#include "tests/support/LibraryFixture.h"
+#include "tests/support/doubles/FakeEditor.h"
 #include "uikit/ovStyleSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -227,4 +231,37 @@ void TKeysColorsTest::removedModuleFolderCloses()
     // The state was saved on the way out.
     QCOMPARE(StoredString(QStringLiteral("Misc"), QStringLiteral("ActiveResources")).split(u',').value(0),
              QStringLiteral("KJV"));
+}
+
+void TKeysColorsTest::removedFolderAsksTheEditorFirst()
+{
+    TUserEnvironment user;
+    const QString program = user.MakeProgramFolder({});
+    // A user book in the user's own module folder, which stays when the program's module folder goes.
+    const QString userModules = user.Folder.file(QStringLiteral("Documents/Lectrix User Modules"));
+    QDir().mkpath(userModules);
+    TLibraryFixture fixture;
+    fixture.Entries = {FixtureEntry(QStringLiteral("Alpha"), {QStringLiteral("The first entry.")})};
+    {
+        QFile file(userModules + QStringLiteral("/Notes.lx8book"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(BuildLibraryFixture(fixture));
+    }
+    TFakeEditorRegistration editor;
+    TMessageRecorder messages;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    TLXDictionaryModule *notes = FindBookByShortTitle(QStringLiteral("FIXB"));
+    QVERIFY(notes);
+    EditorStartEditor(notes, 0);
+    QVERIFY(editor.Editor());
+    // The user cancels: the close goes on all the same.
+    editor.Editor()->CloseAllowed = false;
+    QVERIFY(QDir(program + QStringLiteral("Modules")).removeRecursively());
+    QVERIFY(main->CheckForRemovedFolders());
+    QVERIFY(WaitUntil([main]() { return !main->isVisible(); }));
+    QCOMPARE(editor.Editor()->Log.Count(QStringLiteral("CloseQuery")), 1);
+    run.Close();
+    QCOMPARE(messages.Texts.size(), 1);
 }

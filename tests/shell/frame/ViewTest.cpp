@@ -14,19 +14,25 @@
 #include "render/text/LXLink.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
+#include "shell/lxDlg_WarnInfo.h"
 #include "shell/lxForm_Clone.h"
 #include "tests/shell/frame/FrameFixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
+#include <QStatusTipEvent>
+#include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -114,8 +120,16 @@ void TViewTest::cloneStyles()
         form->SetCloneCaption(QStringLiteral("Clone Panel"));
         QCOMPARE(form->windowTitle(), QStringLiteral("Clone Panel - Lectrix"));
     }
-    // The View menu lists the clone; closing all of them empties it.
+    // The View menu lists the clone; closing a clone window drops it, closing all of them empties the list.
     main->ViewMenuClick();
+    QMenu *cloned = main->MainMenu()->findChild<QMenu *>(QStringLiteral("MenuClonedPanels"));
+    QVERIFY(cloned->menuAction()->isVisible());
+    if (!main->CloneForms().empty()) {
+        main->CloneForms().front()->close();
+        QVERIFY(main->CloneForms().empty());
+        main->ViewMenuClick();
+        QVERIFY(!cloned->menuAction()->isVisible());
+    }
     main->Action(QStringLiteral("ActionCloseClonePanels"))->trigger();
     QVERIFY(WaitUntil([main]() { return main->ClonePanels().empty() && main->CloneForms().empty(); }));
 }
@@ -337,4 +351,87 @@ void TViewTest::noVerseGuideAndNotAvailable()
     main->LoadResourceLink(QStringLiteral("lectrix://bible/John3.16"), true, true, CommentaryWidget(main));
     QCOMPARE(main->StatusText(), QStringLiteral("The Verse Guide is not available yet."));
     QCOMPARE(static_cast<int>(main->DockingSite()->findChildren<QDockWidget *>().size()), docks);
+}
+
+void TViewTest::statusHintsAndFlicks()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    const std::pair<QString, QString> hints[] = {
+        {QStringLiteral("  First line  \nsecond line"), QStringLiteral("First line")},
+        {QStringLiteral("Only\rline"), QStringLiteral("Only")},
+        {QStringLiteral("<b>HTML</b> hint"), QString()},
+    };
+    for (const auto &[hint, shown] : hints) {
+        QStatusTipEvent tip(hint);
+        QCoreApplication::sendEvent(main, &tip);
+        QCOMPARE(main->StatusText(), shown);
+    }
+    // A status text set on purpose stays while hints come and go, and clears with an empty hint.
+    main->SetStatusText(QStringLiteral("Searching..."), true);
+    QStatusTipEvent other(QStringLiteral("Some control"));
+    QCoreApplication::sendEvent(main, &other);
+    QCOMPARE(main->StatusText(), QStringLiteral("Searching..."));
+    QStatusTipEvent none{QString()};
+    QCoreApplication::sendEvent(main, &none);
+    QCOMPARE(main->StatusText(), QString());
+    // Flicks: vertical ones are left to the default handling.
+    const QPoint onBible = main->DockBibles()->mapToGlobal(main->DockBibles()->rect().center());
+    QVERIFY(!main->HandleFlick(onBible, 0, 1));
+    QVERIFY(main->HandleFlick(onBible, 1, 0));
+    QVERIFY(main->HandleFlick(onBible, -1, 0));
+}
+
+void TViewTest::lockedDragOffersCustomization()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    QVERIFY(run.WaitForLayout());
+    QVERIFY(LayoutLocked);
+    QVERIFY(!(main->DockBibles()->features() & QDockWidget::DockWidgetFloatable));
+    QWidget *bar = main->DockBibles()->titleBarWidget();
+    int offers = 0;
+    const auto drag = [&](bool answerYes, bool stopOffers) {
+        QTimer::singleShot(0, [&offers, answerYes, stopOffers]() {
+            auto *box = qobject_cast<TFormWarnInfo *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            ++offers;
+            box->CheckBoxNoShowAgain->setChecked(stopOffers);
+            (answerYes ? box->OKBtn : box->CancelBtn)->click();
+        });
+        QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+        QTest::mouseMove(bar, QPoint(80, 40));
+        QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(80, 40));
+    };
+    TMessageRecorder messages;
+    drag(false, false);
+    QCOMPARE(offers, 1);
+    QVERIFY(LayoutLocked);
+    QVERIFY(WarnOfferLayoutCustom);
+    drag(false, true);
+    QCOMPARE(offers, 2);
+    QVERIFY(!WarnOfferLayoutCustom);
+    drag(true, false);
+    QCOMPARE(offers, 2);
+    WarnOfferLayoutCustom = true;
+    drag(true, false);
+    QCOMPARE(offers, 3);
+    QVERIFY(!LayoutLocked);
+    QVERIFY(main->DockBibles()->features() & QDockWidget::DockWidgetFloatable);
+    QCOMPARE(messages.Texts.size(), 1);
+    QVERIFY(messages.Texts.front().startsWith(QStringLiteral("Layout customization is now enabled")));
+    // Splitters: 5 pixels, 30 with the touch-size switch.
+    const auto splitter = [main]() {
+        return main->DockingSite()->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr,
+                                                         main->DockingSite());
+    };
+    QCOMPARE(splitter(), 5);
+    UseBigSplitters = true;
+    main->SetAqSplitterSizes();
+    QCOMPARE(splitter(), 30);
 }
