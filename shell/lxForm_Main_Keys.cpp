@@ -51,7 +51,8 @@ bool TMain::MainWindowActionHas(TShortCut shortcut) const
 {
     const auto actions = findChildren<QAction *>(Qt::FindDirectChildrenOnly);
     for (const QAction *action : actions) {
-        if (!action->isEnabled())
+        // Qt fires only the shortcuts of enabled, visible actions.
+        if (!action->isEnabled() || !action->isVisible())
             continue;
         const auto keys = action->shortcuts();
         for (const QKeySequence &key : keys)

@@ -408,7 +408,7 @@ void TMain::UpdateRestoreLayoutCaption()
     }
     if (name.size() > RestoreCaptionMax)
         name = name.left(RestoreCaptionMax - 1) + QChar(0x2026);
-    restore->setText(QStringLiteral("Restore Layout (%1)").arg(name));
+    restore->setText(QStringLiteral("Restore Layout (%1)").arg(name.replace(u'&', QStringLiteral("&&"))));
 }
 
 void TMain::ShowSaveLayoutDialog()

@@ -34,7 +34,8 @@ void RemoveRunTimeItems(QMenu *menu)
 
 QAction *AddRunTimeItem(QMenu *menu, QAction *before, const QString &caption, int tag)
 {
-    auto *item = new QAction(caption, menu);
+    // Titles are the user's text: an "&" is shown, never taken as a mnemonic.
+    auto *item = new QAction(QString(caption).replace(u'&', QStringLiteral("&&")), menu);
     item->setProperty("lxRunTime", true);
     item->setData(tag);
     menu->insertAction(before, item);

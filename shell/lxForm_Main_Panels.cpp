@@ -233,19 +233,26 @@ void TMain::UpdateToolbarPanels()
         {RzPanelSearchButtons, "ActionViewSearchButtons"}, {RzPanelDevotionalToolbar, "ActionViewDevotionalButtons"},
         {RzPanelLayoutToolbar, "ActionViewLayoutButtons"},
     };
+    bool changed = false;
     for (const auto &[panel, actionName] : panels) {
         bool hasButtons = panel == RzPanelOmniSearch;
         if (auto *toolbar = qobject_cast<QToolBar *>(panel))
             for (const QAction *action : toolbar->actions())
                 hasButtons = hasButtons || action->isVisible();
         const bool userVisible = panel->property("lxUserVisible").toBool();
-        panel->setVisible(hasButtons && userVisible);
+        const bool shown = hasButtons && userVisible;
+        if (panel->isHidden() == shown) {
+            panel->setVisible(shown);
+            changed = true;
+        }
         if (QAction *action = Action(QString::fromLatin1(actionName))) {
             action->setVisible(hasButtons);
             action->setChecked(userVisible);
         }
     }
-    lxFlowBar1->AutoSizeLow();
+    // The row measures itself again only when a panel came or went.
+    if (changed)
+        lxFlowBar1->AutoSizeLow();
 }
 
 // --- minimum size and the actions' states

@@ -31,6 +31,7 @@
 #include "shell/lxForm_Splash.h"
 #include "uikit/ovDialogSeams.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QDockWidget>
@@ -251,8 +252,15 @@ TMain::~TMain()
         Closing();
     }
     DestroyHandler();
-    // The panels go before the modules they show.
+    // The panels go before the modules they show, the clone windows among them.
     Guarded("window", [this]() {
+        // Deleting one window can delete others, so each is held by a guarded pointer.
+        std::vector<QPointer<TLXForm_Clone>> clones;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *clone = qobject_cast<TLXForm_Clone *>(window))
+                clones.emplace_back(clone);
+        for (const QPointer<TLXForm_Clone> &clone : clones)
+            delete clone.data();
         delete aqDockingSite1;
         aqDockingSite1 = nullptr;
     });

@@ -114,9 +114,9 @@ int main(int argc, char **argv)
 {
     // A user of its own: the settings and layouts of the benchmark go with the temporary folder.
     QTemporaryDir home;
-    for (const auto &[name, sub] : {std::pair{"HOME", ""}, std::pair{"XDG_CONFIG_HOME", "/config"},
-                                    std::pair{"XDG_DATA_HOME", "/data"}, std::pair{"XDG_CACHE_HOME", "/cache"},
-                                    std::pair{"XDG_RUNTIME_DIR", "/runtime"}}) {
+    for (const auto &[name, sub] :
+         {std::pair{"HOME", ""}, std::pair{"XDG_CONFIG_HOME", "/config"}, std::pair{"XDG_DATA_HOME", "/data"},
+          std::pair{"XDG_CACHE_HOME", "/cache"}, std::pair{"XDG_RUNTIME_DIR", "/runtime"}}) {
         const QString path = home.path() + QString::fromLatin1(sub);
         QDir().mkpath(path);
         qputenv(name, path.toLocal8Bit());

@@ -14,6 +14,7 @@ private Q_SLOTS:
     void customLayoutWithResultsAndClone();
     void restoreLayoutCaption_data();
     void restoreLayoutCaption();
+    void dialogFolders();
     void unreadableLastLayout_data();
     void unreadableLastLayout();
     void unreadableCustomLayouts();

@@ -17,8 +17,10 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -268,6 +270,31 @@ void TLayoutsTest::restoreLayoutCaption()
     main->DeleteCustomLayout(0);
     QCOMPARE(main->AppliedLayout(), 1);
     QVERIFY(main->UserLayouts().empty());
+}
+
+void TLayoutsTest::dialogFolders()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    QFileDialog dialog(main);
+    dialog.setObjectName(QStringLiteral("OpenDialog3x"));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(!main->LoadOpenDialogInitialDir(&dialog));
+    QCOMPARE(dialog.directory().absolutePath(), QDir(documents).absolutePath());
+    const QString folder = user.Folder.file(QStringLiteral("imports"));
+    QVERIFY(QDir().mkpath(folder));
+    main->SaveOpenDialogInitialDirFromFilename(folder + QStringLiteral("/notes.NMI"),
+                                               QStringLiteral("QFileDialog_Main_OpenDialog3x"));
+    QCOMPARE(StoredString(QStringLiteral("InitialDirs"), QStringLiteral("QFileDialog_Main_OpenDialog3x")),
+             folder + u'/');
+    QVERIFY(main->LoadOpenDialogInitialDir(&dialog));
+    QCOMPARE(dialog.directory().absolutePath(), folder);
+    // A remembered folder that is gone gives the documents folder again.
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(!main->LoadOpenDialogInitialDir(&dialog));
+    QCOMPARE(dialog.directory().absolutePath(), QDir(documents).absolutePath());
 }
 
 void TLayoutsTest::unreadableLastLayout_data()
