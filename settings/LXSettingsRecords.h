@@ -166,7 +166,8 @@ struct TLXMiscColors
     TColor ToolTipTextColor = 0;
     TColor ToolTipBGColor = 0;
     TColor HilightAudioVerseColor = 0;
-    // Colour schemes of the word tree and the word cloud: 0 light, 1 mustang, 2 river, 3 dark.
+    // Colour schemes of the word trees (0 light, 1 mustang, 2 dark, 3 river) and of the word cloud (0 dark,
+    // 1 mustang, 2 light, 3 river).
     uint8_t WordTreeColor = 0;
     uint8_t WordCloudColor = 0;
 

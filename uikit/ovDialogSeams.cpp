@@ -1,7 +1,12 @@
-// Message boxes and file dialogs through one place.
+// Message boxes, file dialogs and text prompts through one place.
 #include "uikit/ovDialogSeams.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -19,6 +24,12 @@ TovFileDialogHook &FileDialogHook()
     return hook;
 }
 
+TovTextPromptHook &TextPromptHook()
+{
+    static TovTextPromptHook hook;
+    return hook;
+}
+
 } // namespace
 
 QMessageBox::StandardButton ovMessageBox(QWidget *parent, const TovMessageBoxRequest &request)
@@ -26,6 +37,7 @@ QMessageBox::StandardButton ovMessageBox(QWidget *parent, const TovMessageBoxReq
     if (MessageBoxHook())
         return MessageBoxHook()(request);
     QMessageBox box(request.Icon, request.Caption, request.Text, request.Buttons, parent);
+    box.setTextFormat(request.TextFormat);
     if (request.DefaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.DefaultButton);
     box.exec();
@@ -41,6 +53,32 @@ QString ovExecFileDialog(QFileDialog &dialog)
     return dialog.selectedFiles().value(0);
 }
 
+bool ovTextPrompt(QWidget *parent, const TovTextPromptRequest &request, QString &value)
+{
+    if (TextPromptHook())
+        return TextPromptHook()(request, value);
+    QDialog dialog(parent);
+    dialog.setWindowTitle(request.Caption);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *label = new QLabel(request.Prompt, &dialog);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    auto *edit = new QLineEdit(request.Value, &dialog);
+    edit->selectAll();
+    label->setBuddy(edit);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    layout->addWidget(buttons);
+    dialog.setMinimumWidth(360);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = edit->text();
+    return true;
+}
+
 TovMessageBoxHook SetMessageBoxHook(TovMessageBoxHook hook)
 {
     return std::exchange(MessageBoxHook(), std::move(hook));
@@ -49,4 +87,9 @@ TovMessageBoxHook SetMessageBoxHook(TovMessageBoxHook hook)
 TovFileDialogHook SetFileDialogHook(TovFileDialogHook hook)
 {
     return std::exchange(FileDialogHook(), std::move(hook));
+}
+
+TovTextPromptHook SetTextPromptHook(TovTextPromptHook hook)
+{
+    return std::exchange(TextPromptHook(), std::move(hook));
 }

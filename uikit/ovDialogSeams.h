@@ -1,4 +1,5 @@
-// Message boxes and file dialogs through one place, so that whole-window tests can answer them without a person.
+// Message boxes, file dialogs and text prompts through one place, so that whole-window tests can answer them without a
+// person.
 #pragma once
 
 #include <QMessageBox>
@@ -17,16 +18,32 @@ struct TovMessageBoxRequest
     QString Text;
     QMessageBox::StandardButtons Buttons;
     QMessageBox::StandardButton DefaultButton = QMessageBox::NoButton;
+    // Qt::PlainText for a text that holds data (names, titles): Qt would otherwise guess rich text from a "<".
+    Qt::TextFormat TextFormat = Qt::AutoText;
+};
+
+// What a text prompt asks: the window caption, the line above the edit field and the text the field starts with
+// (selected, so that typing replaces it). Prompt and caption are shown as plain text.
+struct TovTextPromptRequest
+{
+    QString Caption;
+    QString Prompt;
+    QString Value;
 };
 
 // Shows a modal message box and returns the button the user chose (Escape gives the escape button Qt picks).
 QMessageBox::StandardButton ovMessageBox(QWidget *parent, const TovMessageBoxRequest &request);
 // Runs a file dialog modally; the chosen file's full name, or empty when the dialog was cancelled.
 QString ovExecFileDialog(QFileDialog &dialog);
+// Asks for one line of text in a modal window with OK and Cancel; True with value set to the edited text after OK,
+// False (value unchanged) after Cancel.
+bool ovTextPrompt(QWidget *parent, const TovTextPromptRequest &request, QString &value);
 
 // Test seams: while a hook is set, it answers in place of the window (main thread only). Each setter returns the
 // hook it replaces, so that a test can put it back.
 using TovMessageBoxHook = std::function<QMessageBox::StandardButton(const TovMessageBoxRequest &request)>;
 using TovFileDialogHook = std::function<QString(QFileDialog &dialog)>;
+using TovTextPromptHook = std::function<bool(const TovTextPromptRequest &request, QString &value)>;
 TovMessageBoxHook SetMessageBoxHook(TovMessageBoxHook hook);
 TovFileDialogHook SetFileDialogHook(TovFileDialogHook hook);
+TovTextPromptHook SetTextPromptHook(TovTextPromptHook hook);

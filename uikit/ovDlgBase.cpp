@@ -40,6 +40,12 @@ void SetApplicationHelpHandler(TovHelpContextHandler handler)
     HelpHandler() = std::move(handler);
 }
 
+void ShowApplicationHelp(int helpContext)
+{
+    if (HelpHandler())
+        HelpHandler()(helpContext);
+}
+
 TovDlg_Base::TovDlg_Base(QWidget *owner) : TovForm_Base(owner)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
@@ -70,8 +76,7 @@ TovDlg_Base::TovDlg_Base(QWidget *owner) : TovForm_Base(owner)
 
 void TovDlg_Base::HelpBtnClick()
 {
-    if (HelpHandler())
-        HelpHandler()(FHelpContext);
+    ShowApplicationHelp(FHelpContext);
 }
 
 void TovDlg_Base::keyPressEvent(QKeyEvent *event)

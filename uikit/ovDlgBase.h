@@ -12,6 +12,8 @@ class TovBottomFormButtonsPanel;
 // Shows the help topic of a help context; installed once by the program's help system.
 using TovHelpContextHandler = std::function<void(int helpContext)>;
 void SetApplicationHelpHandler(TovHelpContextHandler handler);
+// Shows the help topic through the installed handler; nothing without one. For windows that are not dialogs.
+void ShowApplicationHelp(int helpContext);
 
 // A dialog: OK (default, Enter) gives mrOk, Cancel (Escape) gives mrCancel, Help shows the dialog's help
 // context. Descendants put their controls into ContentLayout(), above the strip.

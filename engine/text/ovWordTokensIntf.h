@@ -41,14 +41,17 @@ struct TovWordTokenContentTokenPtr
 class IovWordTokenContentSearch;
 
 // Ordered sections of word tokens, each with a source object, a source index and a hard-stop flag. Filled with
-// AddContent and closed with Finalize; every reading method raises "Content has not been finalized." before that.
+// AddContent and closed with Finalize; the reading methods raise "Content has not been finalized." before that.
+// Sections share the token lists they are given, so a list outlives its owner's cache while the content lives.
 // Implemented by the word analysis.
 class IovImmutableWordTokenContent
 {
 public:
     virtual ~IovImmutableWordTokenContent() = default;
 
-    virtual std::shared_ptr<TWordTokenDictionary> GetWordTokenDictionary() const = 0;
+    // The dictionary given at creation; once finalized, the content's own copy of it as it was then, so that a
+    // writer adding words to the original never races the readers of the content.
+    virtual std::shared_ptr<const TWordTokenDictionary> GetWordTokenDictionary() const = 0;
     virtual bool GetCaseSensitive() const = 0;
     // No sections.
     virtual bool GetIsEmpty() const = 0;
@@ -64,8 +67,8 @@ public:
     virtual uint32_t WordTokenAtPtr(const TovWordTokenContentTokenPtr &tokenPtr) const = 0;
     virtual void GetContentDetailsAtTokenPtr(const TovWordTokenContentTokenPtr &tokenPtr, const void *&source,
                                              int32_t &sourceIndex) const = 0;
-    virtual void AddContent(const TWordTokenList &aWordTokenList, const void *aSource, int32_t aSourceIndex,
-                            bool aHardStop) = 0;
+    virtual void AddContent(std::shared_ptr<const TWordTokenList> aWordTokenList, const void *aSource,
+                            int32_t aSourceIndex, bool aHardStop) = 0;
     virtual void Finalize() = 0;
     // Starts a phrase search for tokens.
     virtual std::shared_ptr<IovWordTokenContentSearch> InitSearch(const TWordTokenList &tokens, bool reverse) = 0;

@@ -13,8 +13,8 @@
 #include "shell/LXModuleLoader.h"
 #include "shell/LXResultsPanels.h"
 #include "shell/lxDlg_InfoBrowserWindow.h"
-#include "shell/lxDlg_WarnInfo.h"
 #include "tests/support/doubles/FakeMain.h"
+#include "uikit/lxDlg_WarnInfo.h"
 
 #include <QApplication>
 #include <QDockWidget>

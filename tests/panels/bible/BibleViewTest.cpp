@@ -10,6 +10,8 @@
 #include "engine/refs/VerseRefStringParser.h"
 #include "library/LXCommentaryModule.h"
 #include "panels/lxCtrl_PassageSelector.h"
+#include "panels/lxDlg_SelectModuleFromTree.h"
+#include "panels/lxFrame_ResourceTreeList.h"
 #include "panels/lxMenuGrid.h"
 #include "panels/lxModuleTabBar.h"
 #include "panels/lxPanelHooks.h"
@@ -32,8 +34,10 @@
 #include <QDate>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -94,6 +98,7 @@ private Q_SLOTS:
 
     // --- display options
     void CompareVersionFromTheTabMenu();
+    void FirstCompareToggleAsksAndNoneStops();
     void FootnotesAppearInTheMargin();
     void ItalicsModesChangeTheSuppliedWord();
     void RedLettersFollowTheSetting();
@@ -887,6 +892,54 @@ void TBibleViewTest::CompareVersionFromTheTabMenu()
     // Right-click on the compare button opens the chooser (more than one Bible open).
     Q_EMIT FPanel->RzToolButtonCompare->customContextMenuRequested(QPoint(1, 1));
     QCOMPARE(chooserCalls, 1);
+}
+
+void TBibleViewTest::FirstCompareToggleAsksAndNoneStops()
+{
+    // No compare version yet: the first toggle asks under the compare button, with the program's own chooser.
+    const TPropertiesBibleView props = FProps;
+    FProps.LastCompareVersion.clear();
+    NewPanel();
+    FProps = props;
+    PanelHooks().SelectModuleFromTreeAt = SelectModuleFromTreeAt;
+    const int verse = Ref(43, 3, 16);
+    QVERIFY(LoadAndWait([&] { FPanel->SetVerse(verse, false, false); }));
+    auto chooser = [] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<TFormSelectModuleFromTree *>(window); found && found->isVisible())
+                return found;
+        }
+        return static_cast<TFormSelectModuleFromTree *>(nullptr);
+    };
+    bool asked = false;
+    QTimer::singleShot(0, this, [&] {
+        TFormSelectModuleFromTree *window = chooser();
+        if (!window)
+            return;
+        asked = window->windowTitle() == QStringLiteral("Select Compare Version") && !window->ButtonNone->isVisible();
+        window->FrameResourceTreeList1->SetFilterText(QStringLiteral("web"));
+        QTest::keyClick(window->FrameResourceTreeList1->ButtonedEditFilter(), Qt::Key_Return);
+    });
+    QVERIFY(LoadAndWait([this] { FPanel->ActionToggleCompare->trigger(); }));
+    QVERIFY(asked);
+    QCOMPARE(FPanel->CurrentCompareBible(), FWEB);
+    const QString row = RowText(verse);
+    QVERIFY2(row.contains(QStringLiteral("only begotten Son")) && row.contains(QStringLiteral("only born Son")),
+             qPrintable(row));
+
+    // "Disable" (the none button) stops comparing.
+    bool offered = false;
+    QTimer::singleShot(0, this, [&] {
+        TFormSelectModuleFromTree *window = chooser();
+        if (!window)
+            return;
+        offered = window->ButtonNone->isVisible() && window->ButtonNone->text() == QStringLiteral("Disable");
+        window->ButtonNone->click();
+    });
+    QVERIFY(LoadAndWait([this] { FPanel->DoSelectCompareDlg(cmdpToolbar); }));
+    QVERIFY(offered);
+    QCOMPARE(FPanel->CurrentCompareBible(), nullptr);
+    QVERIFY(!RowText(verse).contains(QStringLiteral("only born Son")));
 }
 
 void TBibleViewTest::FootnotesAppearInTheMargin()

@@ -1,4 +1,4 @@
-// Answers for message boxes and file dialogs, given in advance.
+// Answers for message boxes, file dialogs and text prompts, given in advance.
 #include "tests/support/doubles/DialogAnswers.h"
 
 #include <QFileDialog>
@@ -21,12 +21,24 @@ TDialogAnswers::TDialogAnswers()
         Files.pop_front();
         return answer;
     });
+    FOldTextPromptHook = SetTextPromptHook([this](const TovTextPromptRequest &request, QString &value) {
+        Prompts.push_back(request);
+        if (PromptTexts.empty())
+            return false;
+        const std::optional<QString> answer = PromptTexts.front();
+        PromptTexts.pop_front();
+        if (!answer)
+            return false;
+        value = *answer;
+        return true;
+    });
 }
 
 TDialogAnswers::~TDialogAnswers()
 {
     SetMessageBoxHook(FOldMessageBoxHook);
     SetFileDialogHook(FOldFileDialogHook);
+    SetTextPromptHook(FOldTextPromptHook);
 }
 
 QStringList TDialogAnswers::Texts() const

@@ -1,5 +1,6 @@
-// Answers for the message boxes and file dialogs that code under test shows, given in advance, with a record of what
-// was asked. For its life it stands in for every message box and file dialog of the program.
+// Answers for the message boxes, file dialogs and text prompts that code under test shows, given in advance, with a
+// record of what was asked. For its life it stands in for every message box, file dialog and text prompt of the
+// program.
 #pragma once
 
 #include "uikit/ovDialogSeams.h"
@@ -7,6 +8,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 class TDialogAnswers
@@ -22,14 +24,18 @@ public:
     std::deque<QMessageBox::StandardButton> Buttons;
     // The next file dialogs choose these files in turn; an empty text, or none left, cancels.
     std::deque<QString> Files;
+    // The next text prompts are answered with these texts (OK) in turn; nullopt, or none left, cancels.
+    std::deque<std::optional<QString>> PromptTexts;
 
     // What was asked, in order.
     std::vector<TovMessageBoxRequest> MessageBoxes;
     QStringList FileDialogTitles;
+    std::vector<TovTextPromptRequest> Prompts;
     // The texts of the message boxes shown.
     QStringList Texts() const;
 
 private:
     TovMessageBoxHook FOldMessageBoxHook;
     TovFileDialogHook FOldFileDialogHook;
+    TovTextPromptHook FOldTextPromptHook;
 };

@@ -1,5 +1,5 @@
 // The warning box.
-#include "shell/lxDlg_WarnInfo.h"
+#include "uikit/lxDlg_WarnInfo.h"
 
 #include <QCheckBox>
 #include <QLabel>
