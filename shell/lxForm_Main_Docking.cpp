@@ -12,8 +12,8 @@
 #include "shell/LXDockTitleBar.h"
 #include "shell/LXLayoutStream.h"
 #include "shell/LXResultsPanels.h"
-#include "shell/lxDlg_WarnInfo.h"
 #include "shell/lxForm_Clone.h"
+#include "uikit/lxDlg_WarnInfo.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovWinHelpers.h"
 

@@ -9,8 +9,8 @@
 #include "shell/LXLayoutStream.h"
 #include "shell/LXResultsPanels.h"
 #include "shell/lxDlg_CustomLayoutManager.h"
-#include "shell/lxDlg_WarnInfo.h"
 #include "uikit/lxCtrl_FlowBar.h"
+#include "uikit/lxDlg_WarnInfo.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovUIUtils.h"
 

@@ -14,9 +14,9 @@
 #include "render/text/LXLink.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
-#include "shell/lxDlg_WarnInfo.h"
 #include "shell/lxForm_Clone.h"
 #include "tests/shell/frame/FrameFixture.h"
+#include "uikit/lxDlg_WarnInfo.h"
 
 #include <QAction>
 #include <QApplication>
