@@ -11,6 +11,7 @@
 #include "platform/RzRegIniFile.h"
 #include "render/text/BibleHighlighter.h"
 #include "settings/CustomShortcuts.h"
+#include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsFiles.h"
 #include "settings/LXSettingsHost.h"
@@ -18,18 +19,22 @@
 #include "shell/LXModuleLoader.h"
 #include "shell/lxForm_Splash.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTextStream>
 
 #include <algorithm>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcStartup, "lectrix.layout")
 
 const QString SettingsFolderName = QStringLiteral("Lectrix/");
 
@@ -85,9 +90,11 @@ void TMain::StartupBody()
     FModuleLoader = std::make_unique<TLXModuleLoader>();
     FModuleLoader->OnFileStep = [this](const QString &) { StartupStep(QString()); };
     FStatusAutoHint = true;
+    UpdateStatusBarHeight();
     ChooseSettingsFolder();
     ReadAllSettings();
     VerifyModuleFolders();
+    SetToolTipFontsColors();
     StartupStep(QStringLiteral("Initializing"));
     ReadParagraphMap();
     ReadDevotionIndex();
@@ -98,10 +105,16 @@ void TMain::StartupBody()
     // The reading schedule and the audio Bibles join the start-up with their own subsystems.
     LoadLibrary();
     StartupStep(QStringLiteral("Initializing"));
-    ActionTopicGuide->setEnabled(!BookModules.empty() || !CommentaryModules.empty());
+    SettingsReadBibleMarginLinks();
+    SettingsReadVisibleTabs();
+    if (QAction *topicGuide = Action(QStringLiteral("ActionTopicGuide")))
+        topicGuide->setEnabled(!BookModules.empty() || !CommentaryModules.empty());
     InitializePanels();
     RestoreLastVerse();
     RestoreLastModules();
+    ShowFavoriteTabsExecute();
+    ReadUserLayouts();
+    CreateMenus();
     StartupComplete = true;
     InStartup = false;
     SetVersePasteHotkeyEnabled(HookVersePasteHotKey);
@@ -110,8 +123,17 @@ void TMain::StartupBody()
     aqDockingControlBibles->show();
     FReferenceBox->clear();
     FReferenceBox->setFocus();
-    // "LoadDefaultModuleShortcuts" stays set until the module shortcuts exist; loaded modules only are kept.
+    if (LoadDefaultModuleShortcuts) {
+        AddDefaultBibleShortcut();
+        LoadDefaultModuleShortcuts = false;
+    }
     GlobalCustomShortcuts.ValidateAllModules();
+    ColorStyleChangeHook = [this]() { SetResourceTabSettings(false); };
+    UpdateColorModeActionImage();
+    SetResourceTabSettings(false);
+    UpdateMinimumSize();
+    WatchMounts();
+    FActionUpdateTimer.start();
     FIdleUpdates |= iuCopyAction | iuZoomStatus;
 }
 
@@ -223,6 +245,26 @@ void TMain::OpenHighlighter()
 
 void TMain::RestoreLayout()
 {
-    // The saved docking layouts come with their own feature: the last layout file is neither read nor written yet.
-    ApplyBuiltInLayout(LastSetLayout);
+    // A last layout that cannot be read is reported and dropped; the start goes on with the built-in layout.
+    if (QFile::exists(FLastLayoutFile)) {
+        try {
+            LoadDockingLayout(QString());
+            return;
+        } catch (const Exception &e) {
+            qCWarning(lcStartup, "%s", qUtf8Printable(e.Message()));
+            ModuleLog().append(QStringLiteral("The saved window layout could not be restored (%1); the built-in "
+                                              "layout was applied.")
+                                   .arg(e.Message()));
+            QFile::remove(FLastLayoutFile);
+        }
+    }
+    try {
+        ApplyBuiltInLayout(LastSetLayout);
+    } catch (const Exception &e) {
+        // The custom layout named last cannot be read either.
+        ModuleLog().append(QStringLiteral("The custom layout could not be restored (%1); the built-in layout was "
+                                          "applied.")
+                               .arg(e.Message()));
+        ApplyBuiltInLayout(blBibleLeft);
+    }
 }

@@ -23,6 +23,7 @@
 #include "shell/lxForm_Splash.h"
 #include "tests/support/LibraryFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UserEnvironment.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovFormBase.h"
 
