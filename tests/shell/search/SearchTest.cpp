@@ -7,6 +7,7 @@
 #include "library/LXCommentaryModule.h"
 #include "library/LXModules.h"
 #include "render/view/LXWebEnvironment.h"
+#include "render/view/lxFrame_ResourceEmbeddedWB.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
 #include "shell/LXResultsPanels.h"
@@ -39,6 +40,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWebEngineScript>
 
 #include <functional>
 
@@ -78,6 +80,16 @@ void SaveScreenshot(const QString &name)
         return;
     QCoreApplication::processEvents();
     QGuiApplication::primaryScreen()->grabWindow(0).save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+// The same for one widget, twice its size.
+void SaveWidgetShot(const QString &name, QWidget *widget)
+{
+    const QString folder = qEnvironmentVariable("LECTRIX_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    const QPixmap picture = widget->grab();
+    picture.scaled(picture.size() * 2).save(folder + u'/' + name + QStringLiteral(".png"));
 }
 
 template <class TWindow> TWindow *ModalWindow()
@@ -199,6 +211,7 @@ void TSearchTest::omniBoxLoveFillsTheResults()
     QVERIFY(omni->Row(1)->Bold);
     QVERIFY(static_cast<TovVirtualComboEdit *>(Main()->OmniSearchBox())->Dropped());
     SaveScreenshot(QStringLiteral("omni-love"));
+    SaveWidgetShot(QStringLiteral("toolbar-row"), Main()->OmniSearch()->parentWidget()->parentWidget());
 
     QTest::keyClick(Main()->OmniSearchBox(), Qt::Key_Return);
     TFrameVerseListView *list = ResultList();
@@ -210,7 +223,14 @@ void TSearchTest::omniBoxLoveFillsTheResults()
     QDockWidget *dock = TMain::DockingControlOf(list);
     QVERIFY(dock && dock->isVisibleTo(Main()));
     QCOMPARE(dock->windowTitle(), QStringLiteral("love [KJV]"));
-    QVERIFY(WaitUntil([&] { return !list->View()->IsLoading(); }));
+    // The page of the list marks the hits.
+    QVERIFY(WaitUntil([&] { return list->View()->IsLoaded() && list->View()->BrowserFrame(); }));
+    int marks = -1;
+    list->View()->BrowserFrame()->Page()->runJavaScript(
+        QStringLiteral("document.querySelectorAll('.JlxMatchHighlight').length"), QWebEngineScript::ApplicationWorld,
+        [&marks](const QVariant &result) { marks = result.toInt(); });
+    QVERIFY(WaitUntil([&] { return marks >= 0; }));
+    QVERIFY2(marks > 0, qPrintable(QString::number(marks)));
     SaveScreenshot(QStringLiteral("love-results"));
     // The text went into the Bible search dialog's history.
     QCOMPARE(Main()->SearchBibleDialog()->RzMRUComboBoxSearchString->HistoryItems().value(0), QStringLiteral("love"));
