@@ -347,11 +347,6 @@ void TMain::PrintHtml(const QString &html, const QString &useTitle)
     NotAvailableYet(QStringLiteral("Printing"));
 }
 
-void TMain::ShowVerseListDefaultSettings()
-{
-    NotAvailableYet(QStringLiteral("The preferences"));
-}
-
 QFileDialog *TMain::GetGlobalSaveVersesDialog()
 {
     // Completed by verse export.
@@ -473,7 +468,6 @@ void TMain::RenameUserBook(int moduleIndex)
 {
     // Completed by the user-module commands.
     Q_UNUSED(moduleIndex);
-}
 }
 
 void TMain::ShowModuleLoadErrorLog()
