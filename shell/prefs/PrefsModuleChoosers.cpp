@@ -15,6 +15,7 @@ TLXModuleSelectButton *NewPrefsChooser(const char *name, TLXModuleSelectionTypes
     chooser->setObjectName(QString::fromLatin1(name));
     chooser->SetModuleSelectionTypes(types);
     chooser->setMinimumWidth(260);
+    chooser->setMaximumWidth(420);
     return chooser;
 }
 

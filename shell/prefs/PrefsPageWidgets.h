@@ -88,6 +88,9 @@ inline QComboBox *PrefsCodeList(const char *name, std::initializer_list<std::pai
 {
     auto *box = new QComboBox;
     box->setObjectName(QString::fromLatin1(name));
+    // Long item texts are cut in the closed box rather than widening the page.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(28);
     for (const auto &[code, caption] : items)
         box->addItem(caption, code);
     return box;

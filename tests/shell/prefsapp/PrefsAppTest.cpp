@@ -9,6 +9,7 @@
 #include "panels/lxFrame_ResourceTreeList.h"
 #include "panels/lxModuleTabBar.h"
 #include "render/view/LXWebEnvironment.h"
+#include "settings/LXReferenceSets.h"
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsFiles.h"
 #include "shell/LXProgram.h"
@@ -21,6 +22,7 @@
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovFormBase.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -29,7 +31,9 @@
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -155,6 +159,7 @@ class TPrefsAppTest : public QObject
 
 private Q_SLOTS:
     void choicesChangePanelsSurviveRestartAndStartupBackupUndoesThem();
+    void moduleSetsTabsLinksAndAbbreviations();
 };
 
 void TPrefsAppTest::choicesChangePanelsSurviveRestartAndStartupBackupUndoesThem()
@@ -289,6 +294,113 @@ void TPrefsAppTest::choicesChangePanelsSurviveRestartAndStartupBackupUndoesThem(
     QVERIFY(LibraryNamed(QStringLiteral("Nave"))->Link);
     QVERIFY(BibleTabShown(main, QStringLiteral("WEB")));
     QVERIFY(WaitUntil([&] { return !BiblePageStyle(main).value(0).contains(serif); }));
+    CloseProgram(run);
+}
+
+void TPrefsAppTest::moduleSetsTabsLinksAndAbbreviations()
+{
+    TUserEnvironment user;
+    TPrefsRecorder recorder;
+    const TovTextPromptHook previousPrompt = SetTextPromptHook([](const TovTextPromptRequest &, QString &value) {
+        value = QStringLiteral("Only KJV");
+        return true;
+    });
+    auto run = StartProgram();
+    QVERIFY(run);
+    TMain *main = run->Main();
+    TLXBibleModule *kjv = BibleNamed(QStringLiteral("KJV"));
+    TLXBibleModule *web = BibleNamed(QStringLiteral("WEB"));
+    QVERIFY(kjv && web);
+
+    // No sets yet: the menu offers only the disabled note and the editor; "Uncheck All" keeps the reference Bible,
+    // and the set saved from those marks holds it alone among the Bibles. A set picked and then cancelled changes
+    // no tab.
+    QStringList menu;
+    QStringList seen;
+    bool editableEnabled = true;
+    recorder.Prefs = [&](TDlgPrefs &prefs) {
+        prefs.show();
+        prefs.OpenPage(ppVisibleTabs);
+        for (QAction *item : prefs.PopupMenuRefSets->actions())
+            menu << (item->isSeparator() ? QStringLiteral("-")
+                                         : item->text() + (item->isEnabled() ? QString() : QStringLiteral(" (off)")));
+        prefs.findChild<QPushButton *>(QStringLiteral("ButtonTabsUncheckAll"))->click();
+        seen << (prefs.FrameResourceTreeListTabs->GetChecked(kjv) ? "KJV" : "no KJV")
+             << (prefs.FrameResourceTreeListTabs->GetChecked(web) ? "WEB" : "no WEB");
+        prefs.findChild<QPushButton *>(QStringLiteral("ButtonTabsSaveSet"))->click();
+        prefs.PopupMenuRefSets->actions().front()->trigger();
+        seen << (prefs.RzPanelVisibleTabsByModuleSet->isVisibleTo(&prefs) ? "tabs by set" : "tabs list");
+        editableEnabled = prefs.ButtonCheckUserEditable->isEnabled();
+        prefs.hide();
+        return int(mrCancel);
+    };
+    main->Action(QStringLiteral("ActionPrefs"))->trigger();
+    QCOMPARE(menu, (QStringList{QStringLiteral("(No module sets configured.) (off)"), QStringLiteral("-"),
+                                QStringLiteral("Configure Module Sets...")}));
+    QVERIFY(!editableEnabled);
+    QCOMPARE(seen, (QStringList{QStringLiteral("KJV"), QStringLiteral("no WEB"), QStringLiteral("tabs by set")}));
+    seen.clear();
+    QCOMPARE(GlobalReferenceSets->Count(), 1);
+    TLXReferenceSet *onlyKjv = GlobalReferenceSets->ReferenceSets(0);
+    QVERIFY(onlyKjv->ModuleInSet(kjv));
+    QVERIFY(!onlyKjv->ModuleInSet(web));
+    QVERIFY(web->ShowTab);
+    QVERIFY(!main->GetRefSetControllingTabs());
+
+    // Picked and confirmed, the set controls the tabs; "Stop Controlling" and an unticked book on the margin-link
+    // page end the set's control of the links first, then write the book's flag.
+    main->SetRefSetControlLinks(onlyKjv->Guid());
+    QCOMPARE(main->GetRefSetControllingLinks(), onlyKjv);
+    recorder.Prefs = [&](TDlgPrefs &prefs) {
+        prefs.show();
+        prefs.OpenPage(ppVisibleTabs);
+        prefs.PopupMenuRefSets->actions().front()->trigger();
+        prefs.OpenPage(ppMarginLinks);
+        seen << (prefs.RzPanelMarginLinksByModuleSet->isVisibleTo(&prefs) ? "links by set" : "links list");
+        prefs.findChild<QPushButton *>(QStringLiteral("ButtonStopLinksSet"))->click();
+        seen << (prefs.PanelMarginLinksFull->isVisibleTo(&prefs) ? "links list" : "links by set");
+        prefs.FrameResourceTreeListMarginLinks->SetChecked(LibraryNamed(QStringLiteral("MHCC")), false);
+        prefs.OKBtn->click();
+        prefs.hide();
+        return prefs.ModalResult();
+    };
+    main->Action(QStringLiteral("ActionPrefs"))->trigger();
+    QCOMPARE(seen, (QStringList{QStringLiteral("links by set"), QStringLiteral("links list")}));
+    QCOMPARE(main->GetRefSetControllingTabs(), onlyKjv);
+    QVERIFY(!web->ShowTab);
+    QVERIFY(!BibleTabShown(main, QStringLiteral("WEB")));
+    QVERIFY(!main->GetRefSetControllingLinks());
+    QVERIFY(!LibraryNamed(QStringLiteral("MHCC"))->Link);
+
+    // Book abbreviations: "Gn" for Genesis is taken into verse tags; one that names another book is refused with
+    // the reason and the row is left empty.
+    recorder.Messages.clear();
+    recorder.Prefs = [&](TDlgPrefs &prefs) {
+        prefs.show();
+        prefs.OpenPage(ppBookAbbreviations);
+        QListWidget *list = prefs.RzEditListBoxBookAbbreviations;
+        const auto type = [&](int row, const QString &text) {
+            Q_EMIT list->itemActivated(list->item(row));
+            // The newest editor; closed ones linger until they are deleted.
+            const QList<QLineEdit *> editors = list->viewport()->findChildren<QLineEdit *>();
+            if (!editors.isEmpty()) {
+                // What Return in the editor does: the text is committed and the editor closed.
+                editors.last()->setText(text);
+                Q_EMIT list->itemDelegate()->commitData(editors.last());
+                Q_EMIT list->itemDelegate()->closeEditor(editors.last());
+            }
+        };
+        type(0, QStringLiteral("Gn"));
+        type(1, QStringLiteral("Lev"));
+        prefs.OKBtn->click();
+        prefs.hide();
+        return prefs.ModalResult();
+    };
+    main->Action(QStringLiteral("ActionPrefs"))->trigger();
+    QCOMPARE(kjv->GetShortBookTitle(1), QStringLiteral("Gn"));
+    QCOMPARE(kjv->GetShortBookTitle(2), kjv->GetShortBookTitleNoOverride(2));
+    QCOMPARE(recorder.Messages.size(), 1);
+    SetTextPromptHook(previousPrompt);
     CloseProgram(run);
 }
 
