@@ -178,6 +178,15 @@ void TPrefsAppTest::choicesChangePanelsSurviveRestartAndStartupBackupUndoesThem(
     QCOMPARE(styleBefore.size(), 3);
     QVERIFY(BibleTabShown(main, QStringLiteral("WEB")));
     QVERIFY(SyncGTVVerseGuide);
+    // A typed reference asks for a Verse Guide (recorded where the results panels make one).
+    QStringList guides;
+    main->GoToVerseHooks().NewVerseGuidePanel = [&guides](const QString &desc, bool) -> QWidget * {
+        guides.append(desc);
+        return nullptr;
+    };
+    main->ReferenceBox()->setText(QStringLiteral("John 3:16"));
+    main->GoToReferenceBoxText();
+    QCOMPARE(guides, QStringList{QStringLiteral("Verse Guide: John 3:16")});
 
     // The newcomer's choices, made on the pages and confirmed with OK.
     QStringList titles;
@@ -213,6 +222,11 @@ void TPrefsAppTest::choicesChangePanelsSurviveRestartAndStartupBackupUndoesThem(
     QVERIFY(!BibleNamed(QStringLiteral("WEB"))->ShowTab);
     QVERIFY(!LibraryNamed(QStringLiteral("Nave"))->Link);
     QVERIFY(!BibleTabShown(main, QStringLiteral("WEB")));
+    // With the Verse Guide's sync off, a typed reference opens no Verse Guide.
+    guides.clear();
+    main->ReferenceBox()->setText(QStringLiteral("Romans 8:28"));
+    main->GoToReferenceBoxText();
+    QVERIFY(guides.isEmpty());
     // The Bible page was drawn again in the new font and line height.
     QVERIFY(WaitUntil([&] {
         const QStringList style = BiblePageStyle(main);
