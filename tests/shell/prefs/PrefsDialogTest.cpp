@@ -255,9 +255,10 @@ TEST_F(PrefsDialogTest, ApplyRefreshesExactlyWhatChanged)
         EXPECT_EQ(Main.Log.Count(QStringLiteral("ReloadCmtyAndDictPanels")), 0);
         const QStringList notified = ToolLog.Lines();
         EXPECT_EQ(notified.size(), each.Notified.IsEmpty() ? 0 : 1) << notified.join(u'\n').toStdString();
-        if (!each.Notified.IsEmpty() && !notified.isEmpty())
+        if (!each.Notified.IsEmpty() && !notified.isEmpty()) {
             EXPECT_TRUE(notified.front().contains(QString::number(each.Notified.Bits())))
                 << notified.front().toStdString();
+        }
         ASSERT_EQ(Backups().size(), 1u);
         EXPECT_EQ(Backups().front().Description, QStringLiteral("Preferences Applied"));
         FreePrefsDialog();
