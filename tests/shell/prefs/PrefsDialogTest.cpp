@@ -16,6 +16,7 @@
 #include "uikit/lxColorComboBox.h"
 #include "uikit/ovDialogSeams.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +204,26 @@ TEST_F(PrefsDialogTest, OpensAtTheRequestedPageOrTheLastOne)
     EXPECT_EQ(shown, ppStudyClick);
     ExecutePrefsDialog(ppFontsColors);
     EXPECT_EQ(shown, ppFontsColors);
+}
+
+TEST_F(PrefsDialogTest, TheWheelOverAListScrollsThePageWithoutChangingTheValue)
+{
+    QString before;
+    QString after;
+    Run([&](TDlgPrefs &prefs) {
+        prefs.show();
+        prefs.OpenPage(ppFontsColors);
+        before = prefs.FCDefaultTextSize->currentText();
+        const QPointF at(5, 5);
+        QWheelEvent wheel(at, prefs.FCDefaultTextSize->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(prefs.FCDefaultTextSize, &wheel);
+        after = prefs.FCDefaultTextSize->currentText();
+        prefs.hide();
+        return int(mrCancel);
+    });
+    EXPECT_FALSE(before.isEmpty());
+    EXPECT_EQ(after, before);
 }
 
 // --- what Apply refreshes
