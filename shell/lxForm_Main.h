@@ -505,6 +505,8 @@ private:
 
     // --- the small windows (lxForm_Main_Windows.cpp)
     void CreateShellWindows();
+    // "Preferences and Settings...", "Save, Load, or Restore Settings..." and the preferences hooks.
+    void CreatePrefsActions();
     // The image viewer gets the image folder and the Images menu, error reports the settings folder (start-up step 42).
     void StartImageViewer();
     // The update reminder, the first-run welcome and the daily update check, after the first idle pass.

@@ -285,11 +285,6 @@ void TMain::PrintHtml(const QString &html, const QString &useTitle)
     NotAvailableYet(QStringLiteral("Printing"));
 }
 
-void TMain::ShowVerseListDefaultSettings()
-{
-    NotAvailableYet(QStringLiteral("The preferences"));
-}
-
 QFileDialog *TMain::GetGlobalSaveVersesDialog()
 {
     // Completed by verse export.

@@ -29,6 +29,7 @@
 #include "shell/LXVerseLists.h"
 #include "shell/lxForm_Clone.h"
 #include "shell/lxForm_Splash.h"
+#include "shell/prefs/lxDlg_Prefs.h"
 #include "tools/search/lxFrame_OmniSearch.h"
 #include "uikit/ovDialogSeams.h"
 
@@ -211,6 +212,7 @@ void TMain::DestroyHandler()
 {
     FBackgroundStopped = WaitForBackgroundWork();
     ColorStyleChangeHook = nullptr;
+    FreePrefsDialog();
     // The panels' menus must not reach this window's actions once it is gone.
     TPanelMainActions &panelActions = PanelMainActions();
     panelActions.ActionTabsConfigure = nullptr;
