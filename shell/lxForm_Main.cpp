@@ -17,6 +17,7 @@
 #include "shell/LXTabPainting.h"
 #include "shell/LXVerseLists.h"
 #include "shell/lxForm_Splash.h"
+#include "wordanalysis/lxForm_WordTree.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -69,6 +70,7 @@ TMain::TMain(const QString &commandLineArgument) : TovForm_Base(nullptr), FComma
     if (!BibleInfoHelperIntf)
         TlxGlobalModuleInfoHelper::InitGlobalModuleInfoHelper();
     InstallPassageControlFactories();
+    RegisterWordTreeForm();
     // Reset for this window: a test may create several main windows in one process.
     StartupComplete = false;
     InStartup = true;
