@@ -618,6 +618,7 @@ void TDlgWordTrees::TreesReady(int64_t generation)
         ViewerTop->Viewer()->SetWordTree(FWordTreeTop, FRTL);
         ViewerBottom->Viewer()->SetNoContentCaption(noContent);
         ViewerBottom->Viewer()->SetWordTree(FWordTreeBottom, FRTL);
+        ++FTreesShownCount;
     });
 }
 

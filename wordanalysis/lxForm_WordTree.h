@@ -130,6 +130,8 @@ public:
     void SetBeforeBuildWaitForTesting(std::function<void()> hook) { FBeforeBuildWait = std::move(hook); }
     // Content builds started so far.
     int ContentBuildCount() const { return FContentBuildCount; }
+    // Trees handed to the viewers so far (built ones and those of a clicked preview).
+    int TreesShownCount() const { return FTreesShownCount; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -225,6 +227,7 @@ private:
     bool FStyleQueued = false;
     bool FPhraseEnteredPending = false;
     int FContentBuildCount = 0;
+    int FTreesShownCount = 0;
     std::function<void()> FContentBuildGate;
     std::function<void()> FTreeBuildGate;
     std::function<void()> FBeforeBuildWait;
