@@ -210,12 +210,13 @@ void TMain::LoadReferenceVerseList(const TVerseList &verses, const QString &stat
 void TMain::LoadBibleSearchVerseList(const TVerseList &verses, const QString &searchTerms, const QString &searchModule,
                                      const QString &searchVerb, TLXBibleSearchDataStruct &searchData)
 {
-    // Completed by the results panels.
+    // The verse list with its hits marked comes with the results panels; until then the user is told.
     Q_UNUSED(verses);
     Q_UNUSED(searchTerms);
     Q_UNUSED(searchModule);
     Q_UNUSED(searchVerb);
     Q_UNUSED(searchData);
+    SetStatusText(QStringLiteral("Search result verse lists are not available yet."), true);
 }
 
 void TMain::LoadVerseList(const TVerseList &verses, const QString &panelCaption, const QString &desc,
