@@ -455,8 +455,12 @@ void TDlgWordTrees::StartContentBuild(TLXBibleModule *module, const TVerseRangeL
 
 void TDlgWordTrees::ContentReady(int64_t generation)
 {
-    if (generation == FContentGeneration)
-        RunGuarded("content ready", [this] { ContentReadyNow(); });
+    if (generation != FContentGeneration)
+        return;
+    // The build posts just before it ends (it may not touch the window after): let it end, so that the handler
+    // sees no build running.
+    FInitContentDone.WaitIdle();
+    RunGuarded("content ready", [this] { ContentReadyNow(); });
 }
 
 void TDlgWordTrees::ContentReadyNow()
@@ -600,6 +604,8 @@ void TDlgWordTrees::TreesReady(int64_t generation)
 {
     if (generation != FTreeGeneration)
         return;
+    // As for the content: the build that posted this is about to end.
+    FBuildTreesDone.WaitIdle();
     RunGuarded("trees ready", [this] {
         const QMutexLocker contentLock(&FContentLock);
         const QMutexLocker treeLock(&FTreeLock);

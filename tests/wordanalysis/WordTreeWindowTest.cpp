@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTest>
@@ -443,4 +444,53 @@ TEST_F(WordTreeWindow, TheOneWindowIsMadeThroughItsRegisteredGetter)
     FreeWordTreeForm();
     EXPECT_EQ(WordTreeFormIfMade(), nullptr);
     RegisterWordTreeFormGetter({});
+}
+
+TEST_F(WordTreeWindow, AnyPhraseGivesTreesOrTheTextThatItDoesNotAppear)
+{
+    const QString hebrew = QString::fromUtf8("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d");
+    const QString longPhrase = QStringLiteral("love ").repeated(200).trimmed();
+    const QString cases[] = {QStringLiteral("."), QStringLiteral("<b>&amp;"),      hebrew,
+                             longPhrase,          QStringLiteral("(love)+ [one]"), QStringLiteral("love\u0000one")};
+    for (const QString &phrase : cases) {
+        OpenTrees(phrase);
+        const std::shared_ptr<IovImmutableWordTokenTree> tree = Window->WordTreeBottom();
+        const bool hasTree = tree && !tree->IsEmpty();
+        EXPECT_TRUE(hasTree || NoContentCaption().endsWith(QStringLiteral("\" does not appear in John (KJV).")))
+            << phrase.left(40).toStdString();
+    }
+    // The phrase box takes at most 1000 characters, as typing would.
+    Window->RzMRUComboBoxPhrase->lineEdit()->setText(QStringLiteral("x").repeated(1200));
+    EXPECT_EQ(Window->RzMRUComboBoxPhrase->Text().size(), 1000);
+}
+
+TEST_F(WordTreeWindow, TypingAPhraseAndEnterShowsItsTreesOnce)
+{
+    Window->InitTree(QString(), Module, John(), false, false);
+    RunEventsUntil([&] { return Window->Previews->Content() != nullptr; });
+    QLineEdit *edit = Window->RzMRUComboBoxPhrase->lineEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("  love one  "));
+    QTest::keyClick(edit, Qt::Key_Return);
+    WaitForTrees(1);
+    EXPECT_TRUE(Window->PhraseShowing());
+    EXPECT_EQ(Window->RzMRUComboBoxPhrase->Text(), QStringLiteral("love one")) << "case-insensitive trees convert";
+    EXPECT_EQ(Window->WordTreeBottom()->Caption(), QStringLiteral("LOVE ONE"));
+    EXPECT_EQ(PhraseNode(*Window->WordTreeBottom())->HitCount(), 5);
+    RunEventsUntil([&] { return !Window->Building(); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Window->TreesShownCount(), 1) << "Enter asks for one build";
+}
+
+TEST_F(WordTreeWindow, ClosingTheWindowMidBuildWaitsForTheBuild)
+{
+    TGate gate;
+    Window->SetContentBuildGateForTesting(gate.Wait());
+    Window->SetBeforeBuildWaitForTesting([&gate] { gate.Open(); });
+    Window->InitTree(QStringLiteral("love"), Module, John(), false, false);
+    gate.WaitForWaiting(1);
+    Window.reset();
+    EXPECT_EQ(gate.Passed(), 1);
+    // Nothing of the build is left to reach the window.
+    QCoreApplication::processEvents();
 }
