@@ -323,6 +323,16 @@ TEST_F(WordTreeWindow, TheHintNamesTheBranchItsOccurrencesAndTheClicks)
         << hint.toStdString();
     EXPECT_TRUE(hint.contains(QStringLiteral("Alt+Click: Rebuild Word Trees with the text from this branch.</font>")));
     EXPECT_TRUE(hint.contains(QStringLiteral("13:34"))) << hint.toStdString();
+    // A title over 40 characters ends in an ellipsis as its 40th; a single occurrence has no count.
+    OpenTrees(QStringLiteral("I say unto you, He that entereth not by the door"));
+    const QString title = Window->WordTreeBottom()->Caption();
+    ASSERT_GT(title.size(), 40);
+    QString longHint;
+    Window->ViewerBottom->Viewer()->OnGetNodeHint(Qt::NoModifier, PhraseNode(*Window->WordTreeBottom()),
+                                                  Window->WordTreeBottom(), longHint);
+    EXPECT_TRUE(longHint.startsWith(QStringLiteral("<b>%1\u2026</b><br><font size=1>Click:").arg(title.left(39))))
+        << longHint.toStdString();
+    EXPECT_TRUE(longHint.contains(QStringLiteral("this branch.</font><br><br>"))) << longHint.toStdString();
     // A node of no shown tree is not remembered.
     QString none;
     const auto other = NewWordTokenTree(Window->CurrentContent(), QStringLiteral("love"), false, Running);
