@@ -19,10 +19,13 @@
 #include "wordanalysis/LXWordTokenModuleUtils.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTest>
@@ -503,4 +506,25 @@ TEST_F(WordTreeWindow, ClosingTheWindowMidBuildWaitsForTheBuild)
     EXPECT_EQ(gate.Passed(), 1);
     // Nothing of the build is left to reach the window.
     QCoreApplication::processEvents();
+}
+
+TEST_F(WordTreeWindow, ARightClickOnThePreviewsOpensTheirMenu)
+{
+    Window->InitTree(QString(), Module, John(), false, false);
+    RunEventsUntil([&] { return Window->Previews->Content() != nullptr; });
+    QStringList shown;
+    QObject::connect(Window->PopupMenuPreviews, &QMenu::aboutToShow, Window.get(), [&] {
+        shown << QStringLiteral("previews");
+        QMetaObject::invokeMethod(Window->PopupMenuPreviews, &QMenu::close, Qt::QueuedConnection);
+    });
+    QWidget *target = Window->Previews->childAt(Window->Previews->rect().center());
+    ASSERT_NE(target, nullptr);
+    const QPoint at = target->mapFrom(Window->Previews, Window->Previews->rect().center());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("previews")});
+    QStringList captions;
+    for (const QAction *action : Window->PopupMenuPreviews->actions())
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Match Case"), QStringLiteral("-"), QStringLiteral("Color")}));
 }
