@@ -6,6 +6,8 @@
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxForm_ResourceLink.h"
 #include "render/view/lxFrame_ResourceView.h"
+#include "shell/LXApplication.h"
+#include "shell/LXErrorHandling.h"
 #include "shell/LXSingleInstance.h"
 #include "shell/lxForm_Main.h"
 #include "shell/lxForm_Splash.h"
@@ -48,6 +50,7 @@ TLXProgram::~TLXProgram()
     FMain.reset();
     FServer.reset();
     SplashFree();
+    RemoveErrorHandling();
 }
 
 int TLXProgram::Start(const QStringList &arguments)
@@ -84,6 +87,7 @@ int TLXProgram::Start(const QStringList &arguments)
     QApplication::setApplicationDisplayName(QStringLiteral("Lectrix 9.1"));
     QApplication::setApplicationVersion(ProgramFileVersion());
     SetApplicationDefaultFont();
+    InstallErrorHandling();
     SplashShow();
     SplashSetStatus(QStringLiteral("Initializing icons..."));
     if (!FormGlobalImageLists)
@@ -138,6 +142,6 @@ int RunLectrix(const QStringList &arguments)
 int LectrixMain(int argc, char **argv)
 {
     RegisterLectrixURLScheme();
-    QApplication app(argc, argv);
+    TLXApplication app(argc, argv);
     return RunLectrix(QApplication::arguments());
 }

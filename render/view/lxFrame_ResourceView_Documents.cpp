@@ -7,7 +7,9 @@
 #include "render/view/DOMMarkupSupport.h"
 #include "render/view/LXPageBuildTask.h"
 #include "settings/LXSettings.h"
+#include "uikit/ovExceptionGuard.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QThreadPool>
@@ -21,6 +23,17 @@
 Q_LOGGING_CATEGORY(lcPageBuild, "lectrix.view.build", QtWarningMsg)
 
 namespace {
+
+// A build's failure reaches the user as any other exception does, through the exception guard on the main thread: a
+// damaged verse block gets its explanation there.
+void ReportBuildFailure(std::exception_ptr error)
+{
+    if (AppClosing.load() || !QCoreApplication::instance())
+        return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [error] { RunGuarded("page build", [&] { std::rethrow_exception(error); }); },
+        Qt::QueuedConnection);
+}
 
 // Every build of every view: KillBrowsersForever and waiting cancels count them.
 std::mutex RunningBuildsLock; // guards RunningBuilds
@@ -117,9 +130,11 @@ void TFrameResourceView::StartPageBuild(TLXPageBuild build)
                 page = build(cancel.get());
         } catch (const std::exception &e) {
             qCWarning(lcPageBuild) << "page build failed:" << e.what();
+            ReportBuildFailure(std::current_exception());
             page.Valid = false;
         } catch (...) {
             qCWarning(lcPageBuild) << "page build failed";
+            ReportBuildFailure(std::current_exception());
             page.Valid = false;
         }
         // The build's copies go before the view hears of it, still on this thread.
