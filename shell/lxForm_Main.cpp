@@ -6,6 +6,7 @@
 #include "contracts/lxBibleInfoHelperIntf.h"
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_RzTabHelper.h"
+#include "contracts/lxIntf_WordTree.h"
 #include "engine/bible/LXVerseListUtils.h"
 #include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_CommentView.h"
@@ -410,6 +411,10 @@ void TMain::CreateServices()
     FStudyClickHooks.SetLastGoToRange = [this](const TVerseRangeList &vrl) {
         if (!vrl.empty())
             FGoToVerse->SetLastGoToVerse(vrl.front().First);
+    };
+    FStudyClickHooks.ShowWordTree = [](const QString &phrase, TLXBibleModule *bible, const TVerseRangeList &scope,
+                                       bool caseSensitive, bool fromVerseList) {
+        ::ShowWordTree(phrase, bible, scope, caseSensitive, fromVerseList);
     };
     FStudyClicks = std::make_unique<TLXStudyClicks>(*this, FStudyClickHooks);
     const TLXGoToVerse::TActions verseActions = FGoToVerse->CreateActions(this);

@@ -202,7 +202,7 @@ void TMain::LoadBibleSearchVerseList(const TVerseList &verses, const QString &se
     Q_UNUSED(searchModule);
     Q_UNUSED(searchVerb);
     Q_UNUSED(searchData);
-    SetStatusText(QStringLiteral("Search result verse lists are not available yet."), true);
+    NotAvailableYet(QStringLiteral("The search verse list"));
 }
 
 void TMain::LoadVerseList(const TVerseList &verses, const QString &panelCaption, const QString &desc,

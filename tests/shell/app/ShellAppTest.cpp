@@ -436,7 +436,7 @@ void TShellAppTest::freshStartHandOffsAndClose()
     QCOMPARE(TMain::LinkFromOutside(QStringLiteral(" John 3:16 ")), QStringLiteral("bible/John 3:16"));
 
     // A word-tree link opens the Word Trees window on its phrase in the whole Bible; a Shift+click on a branch says
-    // that verse lists of search results are still to come.
+    // that the search verse list is still to come.
     main->LoadResourceLink(QStringLiteral("lectrix://tree+KJV/love"), false, true, nullptr);
     TDlgWordTrees *trees = WordTreeFormIfMade();
     QVERIFY(trees);
@@ -449,7 +449,7 @@ void TShellAppTest::freshStartHandOffsAndClose()
     bool doDefault = true;
     trees->ViewerBottom->Viewer()->OnNodeClick(Qt::ShiftModifier,
                                                trees->WordTreeBottom()->RootNode()->Children().First(), doDefault);
-    QCOMPARE(main->StatusText(), QStringLiteral("Search result verse lists are not available yet."));
+    QCOMPARE(main->StatusText(), QStringLiteral("The search verse list is not available yet."));
 
     // Closing while a Bible search runs: the search is stopped and waited for, the state is saved.
     QSemaphore reached;
