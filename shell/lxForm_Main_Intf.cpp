@@ -475,7 +475,6 @@ void TMain::RenameUserBook(int moduleIndex)
     // Completed by the user-module commands.
     Q_UNUSED(moduleIndex);
 }
-}
 
 void TMain::ShowModuleLoadErrorLog()
 {
