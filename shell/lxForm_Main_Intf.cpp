@@ -9,6 +9,8 @@
 #include "platform/RzRegIniFile.h"
 #include "render/view/lxForm_ResourceLink.h"
 #include "settings/LXSettings.h"
+#include "shell/LXBookmarks.h"
+#include "shell/LXCopyActions.h"
 #include "shell/LXGoToVerse.h"
 #include "shell/LXModuleInfo.h"
 #include "shell/LXModuleLoader.h"
@@ -16,6 +18,7 @@
 #include "shell/LXStudyClicks.h"
 #include "shell/LXVerseLists.h"
 #include "shell/lxForm_Splash.h"
+#include "shell/windows/lxDlg_VerseFormat.h"
 #include "uikit/ovShortcutList.h"
 #include "uikit/ovUIUtils.h"
 
@@ -167,7 +170,7 @@ void TMain::ExecuteBibleSearch(TLXBibleSearchDataStruct &searchData)
 
 void TMain::ExecuteConfigureFormat()
 {
-    NotAvailableYet(QStringLiteral("The verse copy format"));
+    ExecuteVerseFormatDialog(CopyFormatting);
 }
 
 void TMain::MarkScheduleItemReadFromResourceView(const TActiveReadingSegment &readingSegment)
@@ -342,9 +345,7 @@ void TMain::LoadVerseGuide(int first, int last, const QString &desc, bool noDock
 
 void TMain::PrintHtml(const QString &html, const QString &useTitle)
 {
-    Q_UNUSED(html);
-    Q_UNUSED(useTitle);
-    NotAvailableYet(QStringLiteral("Printing"));
+    FCopyActions->PrintHtml(html, useTitle);
 }
 
 void TMain::ShowVerseListDefaultSettings()
@@ -354,8 +355,7 @@ void TMain::ShowVerseListDefaultSettings()
 
 QFileDialog *TMain::GetGlobalSaveVersesDialog()
 {
-    // Completed by verse export.
-    return nullptr;
+    return FCopyActions->SaveVersesDialog();
 }
 
 void TMain::LoadModuleCompleteRefVerseList(TLXDictionaryModule *bookOrCmty)
@@ -474,7 +474,6 @@ void TMain::RenameUserBook(int moduleIndex)
     // Completed by the user-module commands.
     Q_UNUSED(moduleIndex);
 }
-}
 
 void TMain::ShowModuleLoadErrorLog()
 {
@@ -489,7 +488,8 @@ bool TMain::GetHasModuleLoadErrors()
 
 void TMain::BookmarkChanged()
 {
-    // Completed by the bookmarks.
+    if (FBookmarks)
+        FBookmarks->BookmarkChanged();
 }
 
 void TMain::CreatePopupVerseMenuItemsSubmenu(QMenu *parentMenuItem, const TVerseRangeList &vrl, const QString &caption)
