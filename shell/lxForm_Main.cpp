@@ -14,6 +14,7 @@
 #include "panels/lxPassageControlFactories.h"
 #include "platform/RzRegIniFile.h"
 #include "settings/LXSettings.h"
+#include "shell/LXCopyActions.h"
 #include "shell/LXDockTitleBar.h"
 #include "shell/LXGlobalModuleInfoHelper.h"
 #include "shell/LXMainMenu.h"
@@ -452,4 +453,6 @@ void TMain::UpdateActions()
         splitters->setChecked(UseBigSplitters);
     if (QAction *defineSets = Action(QStringLiteral("ActionDefineSets")))
         defineSets->setVisible(bool(FHooks.ExecuteModuleSets));
+    if (FCopyActions)
+        FCopyActions->UpdateActions();
 }

@@ -81,6 +81,8 @@ void TMain::UpdateMenus()
         if (QAction *action = Action(QString::fromLatin1(name)))
             action->setEnabled(editable);
     UpdateActions();
+    // A bookmark's module may have been opened or closed.
+    BookmarkChanged();
     UpdateMenuVisibility(FMainMenu);
 }
 
