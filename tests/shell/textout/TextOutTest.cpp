@@ -3,6 +3,7 @@
 // bookmark that survives a restart. One browser; every wait is for an event.
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_CommentViewer.h"
+#include "contracts/lxIntf_DictViewer.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/refs/VerseRefStringParser.h"
 #include "library/LXCommentaryModule.h"
@@ -23,6 +24,7 @@
 #include "shell/windows/LXHtmlPrinter.h"
 #include "shell/windows/LXVerseExport.h"
 #include "shell/windows/lxDlg_Bookmark.h"
+#include "shell/windows/lxDlg_CopyBookRange.h"
 #include "shell/windows/lxDlg_ExportVerses.h"
 #include "shell/windows/lxDlg_TitleBmarks.h"
 #include "shell/windows/lxDlg_VerseFormat.h"
@@ -40,6 +42,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -183,7 +186,10 @@ private Q_SLOTS:
     void exportBytesKeepEveryCharacter();
     void failedExportKeepsTheOldFile();
     void printHtmlPrintsEveryJobInOrder();
+    void printVersesWritesTheirText();
+    void displayVersesOpensAVerseList();
     void commentRangesCopyTheirComments();
+    void bookRangesCopyEitherWay();
     void formatDialogFollowsItsControls();
     void verseDialogParsesAndTakesDrops();
     void copyTargetFollowsTheFocus();
@@ -388,6 +394,65 @@ void TTextOutTest::printHtmlPrintsEveryJobInOrder()
     QCOMPARE(printer.PendingJobs(), 0);
     QCOMPARE(FRecorder->Messages, QStringList{QStringLiteral("No printers installed.")});
     SetNoPrinterInstalledHook(printers);
+}
+
+void TTextOutTest::printVersesWritesTheirText()
+{
+    const QString file = FFiles.file(QStringLiteral("romans8.pdf"));
+    const auto previous = SetPrintDialogHook([&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        return true;
+    });
+    QSignalSpy finished(&FMain->CopyActions()->HtmlPrinter(), &TLXHtmlPrinter::JobFinished);
+    FRecorder->Answer = AnswerVerses(QStringLiteral("Rom 8"), FindBibleByShortTitle(QStringLiteral("KJV")));
+    FMain->Action(QStringLiteral("ActionPrintVerses"))->trigger();
+    QVERIFY(finished.wait(WaitMs));
+    SetPrintDialogHook(previous);
+    QCOMPARE(finished.front().at(0).toString(), QStringLiteral("Rom 8"));
+    QVERIFY(finished.front().at(1).toBool());
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(file), QPdfDocument::Error::None);
+    QString text;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        text += pdf.getAllText(page).text().simplified() + u' ';
+    QVERIFY2(text.contains(QStringLiteral("all things work together for good")), qPrintable(text.left(300)));
+    QVERIFY(text.contains(QStringLiteral("There is therefore now no condemnation")));
+}
+
+void TTextOutTest::displayVersesOpensAVerseList()
+{
+    FRecorder->Windows.clear();
+    FRecorder->Answer = AnswerVerses(QStringLiteral("John 3:16-18"));
+    FMain->Action(QStringLiteral("ActionPopVerseList"))->trigger();
+    QCOMPARE(FRecorder->Windows, QStringList{QStringLiteral("Display Verse(s)")});
+    // The dialog's other commands come back for the next caller.
+    QVERIFY(GetExportVersesDialog()->ButtonFormat->isVisibleTo(GetExportVersesDialog()));
+    bool listed = false;
+    for (QDockWidget *panel : FMain->findChildren<QDockWidget *>())
+        listed = listed || panel->windowTitle() == QStringLiteral("User Verses");
+    QVERIFY(listed);
+}
+
+void TTextOutTest::bookRangesCopyEitherWay()
+{
+    QVERIFY(FMain->FrameDict()->CurrentDictionary());
+    const auto copyRange = [this](int from, int through) {
+        FRecorder->Answer = [from, through](TovForm_Base &form) -> int {
+            auto *dialog = dynamic_cast<TBookRangeDlg *>(&form);
+            if (!dialog)
+                return mrCancel;
+            dialog->CBFrom->setCurrentIndex(from);
+            dialog->CBThrough->setCurrentIndex(through);
+            return mrOk;
+        };
+        QGuiApplication::clipboard()->clear();
+        FMain->Action(QStringLiteral("ActionCopyBookRange"))->trigger();
+        return QGuiApplication::clipboard()->text();
+    };
+    const QString forward = copyRange(2, 5);
+    QVERIFY(!forward.isEmpty());
+    QCOMPARE(copyRange(5, 2), forward);
 }
 
 void TTextOutTest::commentRangesCopyTheirComments()
