@@ -128,6 +128,7 @@ void TMain::FillCustomLayoutMenus()
 void TMain::UpdateModuleActionsLow()
 {
     // The entry commands of the Book and Commentary menus are the main panels' own actions; their states changed.
+    BookmarkChanged();
     UpdateMenuVisibility(FMainMenu);
 }
 

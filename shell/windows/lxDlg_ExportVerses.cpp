@@ -8,6 +8,7 @@
 #include "engine/refs/VerseRefStringParser.h"
 #include "panels/lxCtrl_ModuleSelectButton.h"
 #include "settings/LXSettings.h"
+#include "shell/windows/LXWindowPlacement.h"
 #include "shell/windows/lxDlg_VerseFormat.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovMRUComboBox.h"
@@ -113,6 +114,7 @@ void TDLGExportVerses::SetRangeText(const QString &text)
 void TDLGExportVerses::showEvent(QShowEvent *event)
 {
     TovDlg_Base::showEvent(event);
+    CentreOnMainWindow(*this);
     FRefList.clear();
     // Each showing starts from the Bible panel's Bible: the Bible used is always the one the button shows.
     FModule = TLXModuleRef();

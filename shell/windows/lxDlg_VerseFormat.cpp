@@ -32,7 +32,7 @@ constexpr int HelpContextVerseFormat = 1360;
 constexpr int PreviewFirstVerse = 26082;
 constexpr int PreviewLastVerse = 26088;
 constexpr int FirstSuperscriptStyle = 8;
-constexpr int IconSize = 16;
+constexpr int FormatIconSize = 16;
 
 const QString WarningHint = QStringLiteral("This option is currently disabled for clipboard copy because the Force "
                                            "Plain-Text Clipboard Mode option is selected below.");
@@ -63,7 +63,7 @@ QLabel *NewIcon(QWidget *parent, const char *name)
 {
     auto *icon = new QLabel(parent);
     icon->setObjectName(QString::fromLatin1(name));
-    icon->setFixedSize(IconSize, IconSize);
+    icon->setFixedSize(FormatIconSize, FormatIconSize);
     return icon;
 }
 
@@ -75,7 +75,7 @@ void SetIconImage(QLabel *icon, int index)
         icon->setPixmap(QPixmap());
         return;
     }
-    icon->setPixmap(GlobalIcon(GlobalSmallInfoIconSet, index).pixmap(IconSize, IconSize));
+    icon->setPixmap(GlobalIcon(GlobalSmallInfoIconSet, index).pixmap(FormatIconSize, FormatIconSize));
 }
 
 bool IsSuperscriptStyle(int style)

@@ -629,10 +629,10 @@ void TTextOutTest::bookmarkCaptionsAndTitles()
         QCOMPARE(TLXBookmarks::GoCaption(each.Index, each.Bookmark, each.Title), each.Caption);
 
     TLXBookmarks *bookmarks = FMain->BookmarkActions();
-    // A commentary that is not open: its go command is off.
+    // A commentary that is not open: its go command is off (the menus' refresh after module changes sees it too).
     Bookmarks[2] = TBookmark{1, QStringLiteral("NOPE"), 0, QStringLiteral("Genesis 1:1"), QString()};
     Bookmarks[7] = comment;
-    FMain->BookmarkChanged();
+    FMain->UpdateMenus();
     QVERIFY(!bookmarks->BookmarkAction("Go", 2)->isEnabled());
     QVERIFY(bookmarks->BookmarkAction("Go", 7)->isEnabled());
     // Clearing keeps the title.
