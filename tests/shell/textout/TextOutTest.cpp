@@ -387,6 +387,25 @@ void TTextOutTest::printHtmlPrintsEveryJobInOrder()
         if (i == 2)
             QVERIFY(pdf.getAllText(pdf.pageCount() - 1).text().contains(QStringLiteral("Third document ends")));
     }
+    // The page setup's choice reaches the next print.
+    const auto previousSetup = SetPageSetupHook([](QPrinter &chosen) {
+        chosen.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    });
+    FMain->Action(QStringLiteral("ActionPageSetup"))->trigger();
+    SetPageSetupHook(previousSetup);
+    QPageLayout::Orientation offered = QPageLayout::Portrait;
+    const auto cancelling = SetPrintDialogHook([&](QPrinter &chosen) {
+        offered = chosen.pageLayout().orientation();
+        return false;
+    });
+    FMain->PrintHtml(QStringLiteral("<p>Landscape</p>"), QStringLiteral("Four"));
+    QVERIFY(finished.wait(WaitMs));
+    SetPrintDialogHook(cancelling);
+    ResetPageSetup();
+    QCOMPARE(offered, QPageLayout::Landscape);
+    QCOMPARE(finished.back().at(1).toBool(), false);
+
     // Without a printer nothing starts.
     const auto printers = SetNoPrinterInstalledHook([] { return true; });
     FRecorder->Messages.clear();
