@@ -33,6 +33,10 @@ TFrameRun::~TFrameRun()
 
 bool TFrameRun::Start(const QStringList &arguments)
 {
+    // The first start's welcome is modal: these cases start as a user who has seen it.
+    TRzRegIniFile store(QStringLiteral("Software\\Lectrix"));
+    store.WriteBool(QStringLiteral("_Welcome"), QStringLiteral("ShowWelcome"), false);
+    store.UpdateFile();
     FProgram = std::make_unique<TLXProgram>();
     QStringList all{QStringLiteral("lectrix")};
     all += arguments;
