@@ -33,10 +33,8 @@ TFrameRun::~TFrameRun()
 
 bool TFrameRun::Start(const QStringList &arguments)
 {
-    // The first start's welcome is modal: these cases start as a user who has seen it.
-    TRzRegIniFile store(QStringLiteral("Software\\Lectrix"));
-    store.WriteBool(QStringLiteral("_Welcome"), QStringLiteral("ShowWelcome"), false);
-    store.UpdateFile();
+    // The first-run welcome is a modal window of its own (its tests are the small windows'): the user has seen it.
+    StoreInteger(QStringLiteral("_Welcome"), QStringLiteral("ShowWelcome"), 0);
     FProgram = std::make_unique<TLXProgram>();
     QStringList all{QStringLiteral("lectrix")};
     all += arguments;
