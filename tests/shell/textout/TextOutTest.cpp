@@ -229,8 +229,9 @@ void TTextOutTest::cleanupTestCase()
 
 void TTextOutTest::f5CopiesVersesAsTextAndHtml()
 {
-    FMain->ReferenceBox()->setText(QStringLiteral("Rom 8:28"));
-    FMain->GoToReferenceBoxText();
+    const int romans = VerseOf(QStringLiteral("Rom 8:28"));
+    TVerseRangeList gone{{romans, romans}};
+    FMain->DoGoToVerseActions(gone, romans);
     QString prefill;
     FRecorder->Answer = AnswerVerses(QStringLiteral("John 3:16-18"), nullptr, &prefill);
     FRecorder->Windows.clear();
@@ -603,7 +604,7 @@ void TTextOutTest::verseDialogParsesAndTakesDrops()
 void TTextOutTest::copyTargetFollowsTheFocus()
 {
     QVERIFY(Activate(FMain));
-    QLineEdit *box = FMain->ReferenceBox();
+    QLineEdit *box = FMain->OmniSearchBox();
     box->setText(QStringLiteral("Romans"));
     box->setFocus();
     box->deselect();
