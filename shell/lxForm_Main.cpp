@@ -15,6 +15,7 @@
 #include "panels/lxPassageControlFactories.h"
 #include "platform/RzRegIniFile.h"
 #include "settings/LXSettings.h"
+#include "shell/LXCopyActions.h"
 #include "shell/LXDockTitleBar.h"
 #include "shell/LXGlobalModuleInfoHelper.h"
 #include "shell/LXMainMenu.h"
@@ -447,4 +448,6 @@ void TMain::UpdateActions()
         splitters->setChecked(UseBigSplitters);
     if (QAction *defineSets = Action(QStringLiteral("ActionDefineSets")))
         defineSets->setVisible(bool(FHooks.ExecuteModuleSets));
+    if (FCopyActions)
+        FCopyActions->UpdateActions();
 }
