@@ -145,16 +145,7 @@ void TMain::CreateActions()
         close();
     });
 
-    // Alt+G and F6 both put the keyboard in the reference box.
-    QAction *focusQuickJump = NewAction("ActionFocusQuickJump", QStringLiteral("Focus Main Search Bar"),
-                                        {QKeySequence(Qt::ALT | Qt::Key_G), QKeySequence(Qt::Key_F6)});
-    connect(focusQuickJump, &QAction::triggered, this, [this]() {
-        if (RzPanelOmniSearch->isHidden())
-            SetToolbarVisible(RzPanelOmniSearch, true);
-        FReferenceBox->setFocus(Qt::ShortcutFocusReason);
-        FReferenceBox->selectAll();
-    });
-
+    CreateModuleChoiceActions();
     // The Topic Guide itself comes with the library search tools; start-up disables it without books and commentaries.
     QAction *topicGuide = NewAction("ActionTopicGuide", QStringLiteral("Topic and Verse Guide..."));
     topicGuide->setVisible(false);
@@ -444,6 +435,7 @@ void TMain::UpdateActions()
     UpdateZoomActions();
     UpdateCloneActions();
     UpdateColorActions();
+    UpdateModuleChoiceActions();
     if (QAction *save = Action(QStringLiteral("ActionSaveLayout")))
         save->setEnabled(!LayoutLocked);
     if (QAction *custom = Action(QStringLiteral("ActionLayoutCustom")))

@@ -3,6 +3,7 @@
 #include "shell/lxForm_Main.h"
 
 #include "library/LXModules.h"
+#include "panels/lxDlg_ResourceChooser.h"
 #include "settings/LXSettings.h"
 #include "shell/LXMainMenu.h"
 #include "shell/LXModuleLoader.h"
@@ -82,6 +83,7 @@ void TMain::UpdateMenus()
             action->setEnabled(editable);
     UpdateActions();
     UpdateMenuVisibility(FMainMenu);
+    TFormResourceChooser::ReInitGlobalFormIfVisible();
 }
 
 void TMain::FillCustomLayoutMenus()

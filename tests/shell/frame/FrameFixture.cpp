@@ -1,10 +1,15 @@
 // The whole-program fixture of the frame tests.
 #include "tests/shell/frame/FrameFixture.h"
 
+#include "engine/bible/LX5Bible.h"
+#include "library/LXModules.h"
+#include "panels/lxFrame_BibleView.h"
+#include "panels/lxFrame_DictView.h"
 #include "platform/RzRegIniFile.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDockWidget>
 #include <QLayout>
 #include <QMainWindow>
 #include <QSignalSpy>
@@ -33,6 +38,12 @@ TFrameRun::~TFrameRun()
 
 bool TFrameRun::Start(const QStringList &arguments)
 {
+    // The user has seen the first-run welcome: its modal window would hold the event loop of every wait.
+    {
+        TRzRegIniFile store(QStringLiteral("Software\\Lectrix"));
+        store.WriteBool(QStringLiteral("_Welcome"), QStringLiteral("ShowWelcome"), false);
+        store.UpdateFile();
+    }
     FProgram = std::make_unique<TLXProgram>();
     QStringList all{QStringLiteral("lectrix")};
     all += arguments;
@@ -99,4 +110,22 @@ void StoreInteger(const QString &section, const QString &key, int value)
     TRzRegIniFile store(QStringLiteral("Software\\Lectrix"));
     store.WriteInteger(section, key, value);
     store.UpdateFile();
+}
+
+TFrameBibleView *BiblePanel(TMain *main)
+{
+    return dynamic_cast<TFrameBibleView *>(main->FrameBible());
+}
+
+TFrameDictView *BookPanel(TMain *main)
+{
+    return main->DockBooks()->findChild<TFrameDictView *>();
+}
+
+int BibleIndex(const QString &shortTitle)
+{
+    for (size_t i = 0; i < BibleModules.size(); ++i)
+        if (BibleModules[i]->ShortTitle() == shortTitle)
+            return static_cast<int>(i);
+    return -1;
 }

@@ -9,6 +9,9 @@
 
 #include <QStringList>
 
+class TFrameBibleView;
+class TFrameDictView;
+
 #include <functional>
 #include <memory>
 
@@ -60,3 +63,8 @@ int StoredInteger(const QString &section, const QString &key, int fallback);
 void StoreString(const QString &section, const QString &key, const QString &value,
                  const QString &path = QStringLiteral("Software\\Lectrix"));
 void StoreInteger(const QString &section, const QString &key, int value);
+
+// The main Bible and book panels of the window, and the index of a Bible in BibleModules (-1 when not open).
+TFrameBibleView *BiblePanel(TMain *main);
+TFrameDictView *BookPanel(TMain *main);
+int BibleIndex(const QString &shortTitle);
