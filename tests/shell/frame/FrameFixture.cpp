@@ -7,12 +7,14 @@
 #include "panels/lxFrame_DictView.h"
 #include "platform/RzRegIniFile.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDockWidget>
 #include <QLayout>
 #include <QMainWindow>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 bool WaitUntil(const std::function<bool()> &condition, int timeoutMs)
@@ -128,4 +130,17 @@ int BibleIndex(const QString &shortTitle)
         if (BibleModules[i]->ShortTitle() == shortTitle)
             return static_cast<int>(i);
     return -1;
+}
+
+bool FocusBiblePanel(TMain *main)
+{
+    main->activateWindow();
+    if (!QTest::qWaitForWindowActive(main))
+        return false;
+    auto *bible = dynamic_cast<TFrameBibleView *>(main->FrameBible());
+    bible->FocusViewer();
+    return WaitUntil([bible]() {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && bible->isAncestorOf(focus);
+    });
 }

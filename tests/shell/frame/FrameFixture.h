@@ -68,3 +68,5 @@ void StoreInteger(const QString &section, const QString &key, int value);
 TFrameBibleView *BiblePanel(TMain *main);
 TFrameDictView *BookPanel(TMain *main);
 int BibleIndex(const QString &shortTitle);
+// Focus in the Bible panel's page, as after a click into it; False when it did not arrive.
+bool FocusBiblePanel(TMain *main);

@@ -141,6 +141,7 @@ void TModuleChoiceTest::bibleTabMenuAndTheLibraryChooser()
     QCOMPARE(bible->Verse(), verse);
 
     // Ctrl+M: every module, and "lex" leaves the two lexicons.
+    QVERIFY(FocusBiblePanel(main));
     WhileModal(
         [&] {
             TFormResourceChooser *chooser = FormResourceChooser;
@@ -154,7 +155,7 @@ void TModuleChoiceTest::bibleTabMenuAndTheLibraryChooser()
             QTest::keyClick(chooser->CategoryButtons1, Qt::Key_Escape);
             QTest::keyClick(chooser->CategoryButtons1, Qt::Key_Escape);
         },
-        [&] { main->Action(QStringLiteral("ActionResourceChooser"))->trigger(); });
+        [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::ControlModifier); });
     // The User menu's chooser lists only user modules; without one it is disabled.
     QVERIFY(!main->Action(QStringLiteral("ActionChooseUserModule"))->isEnabled());
 }
@@ -249,18 +250,19 @@ void TModuleChoiceTest::bibleStepsAndPanelHistory()
     const int romans = ReferenceBible->GetVerseNum(45, 8, 28);
     QCOMPARE(bible->Verse(), romans);
     QVERIFY(!bible->BackList().empty());
-    QAction *back = main->Action(QStringLiteral("ActionFocusedViewBack"));
-    QCOMPARE(back->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Left));
     main->ReferenceBox()->setFocus();
-    back->trigger();
+    main->Action(QStringLiteral("ActionFocusedViewBack"))->trigger();
     QCOMPARE(bible->Verse(), romans);
-    main->activateWindow();
-    main->Action(QStringLiteral("ActionFocusBible"))->trigger();
-    QVERIFY(WaitUntil([bible]() { return bible->View()->ViewerFocused(); }));
-    back->trigger();
+    QVERIFY(FocusBiblePanel(main));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
     QCOMPARE(bible->Verse(), ReferenceBible->GetVerseNum(1, 1, 3));
-    main->Action(QStringLiteral("ActionFocusedViewForward"))->trigger();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::AltModifier);
     QCOMPARE(bible->Verse(), romans);
+    // Alt+3 puts the keyboard in the book panel, where Alt+Left walks the book's own history.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_3, Qt::AltModifier);
+    TFrameDictView *books = BookPanel(main);
+    QVERIFY(WaitUntil([books]() { return books->isAncestorOf(QApplication::focusWidget()); }));
+    QCOMPARE(main->GetActivePanelFrame(), books);
 }
 
 void TModuleChoiceTest::showModulePerKind()
