@@ -72,4 +72,5 @@ private Q_SLOTS:
     void showModulePerKind();
     void moduleSetControlsTheTabsAcrossARestart();
     void selectButtonOfThePasteWindow();
+    void focusCommands();
 };

@@ -23,6 +23,7 @@
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettings.h"
+#include "shell/LXResultsPanels.h"
 #include "shell/windows/lxDlg_AutoPaste.h"
 #include "tests/shell/frame/FrameFixture.h"
 #include "tests/support/doubles/DialogAnswers.h"
@@ -33,6 +34,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -403,4 +405,43 @@ void TModuleChoiceTest::selectButtonOfThePasteWindow()
     QCOMPARE(button->Module(), TLXModuleRef(FindBibleByShortTitle(QStringLiteral("WEB"))));
     QCOMPARE(paste->Module(), FindBibleByShortTitle(QStringLiteral("WEB")));
     paste->close();
+}
+
+void TModuleChoiceTest::focusCommands()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    QVERIFY(FocusBiblePanel(main));
+    const auto focusIn = [](QWidget *panel) {
+        return WaitUntil([panel]() { return panel->isAncestorOf(QApplication::focusWidget()); });
+    };
+    // No results panel yet: the verse-list commands leave the focus where it is.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::AltModifier);
+    QVERIFY(main->FrameBible()->ContainsControl(QApplication::focusWidget()));
+    main->LoadVerseList({static_cast<uint16_t>(ReferenceBible->GetVerseNum(43, 3, 16))}, QStringLiteral("Love"),
+                        QStringLiteral("Love"), ReferenceBible);
+    auto *list = main->DockResults()->findChild<TFrameVerseListView *>();
+    QVERIFY(list);
+    QVERIFY(FocusBiblePanel(main));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::AltModifier);
+    QVERIFY(focusIn(list));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_4, Qt::AltModifier);
+    QVERIFY(focusIn(main->DockCommentaries()));
+    // The verse list has no Bible selector here: its view takes the focus.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+    QVERIFY(focusIn(list));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_3, Qt::ControlModifier | Qt::AltModifier);
+    QVERIFY(WaitUntil([main]() { return BookPanel(main)->vComboEdit->hasFocus(); }));
+    // Without an entry editor in the program, "Focus Editor" does nothing (it must not ask a missing editor).
+    QWidget *before = QApplication::focusWidget();
+    main->Action(QStringLiteral("ActionFocusEditor"))->trigger();
+    QCOMPARE(QApplication::focusWidget(), before);
+    // The search bar, also when its tool bar was hidden.
+    main->Action(QStringLiteral("ActionViewOmniSearch"))->trigger();
+    QVERIFY(!main->ToolbarPanel(QStringLiteral("RzPanelOmniSearch"))->isVisible());
+    main->Action(QStringLiteral("ActionFocusQuickBibleSearch"))->trigger();
+    QVERIFY(main->ToolbarPanel(QStringLiteral("RzPanelOmniSearch"))->isVisible());
+    QVERIFY(WaitUntil([main]() { return main->ReferenceBox()->hasFocus(); }));
 }
