@@ -17,12 +17,12 @@
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettings.h"
 #include "shell/LXResultsPanels.h"
+#include "tools/search/lxFrame_OmniSearch.h"
 #include "uikit/ovVirtualComboEdit.h"
 #include "uikit/ovWinHelpers.h"
 
 #include <QAction>
 #include <QDockWidget>
-#include <QLineEdit>
 
 #include <algorithm>
 
@@ -68,7 +68,7 @@ void TMain::CreateModuleChoiceActions()
         connect(action, &QAction::triggered, this, [execute = std::move(execute)]() { execute(); });
         return action;
     };
-    // Alt+G and F6 both put the keyboard in the reference box.
+    // Alt+G and F6 both put the keyboard in the omni search box.
     add("ActionFocusQuickJump", QStringLiteral("Focus Main Search Bar"),
         {QKeySequence(Qt::ALT | Qt::Key_G), QKeySequence(Qt::Key_F6)}, [this]() { FocusMainSearchBar(); });
     add("ActionFocusQuickBibleSearch", QStringLiteral("Focus Main Search Bar"), {}, [this]() { FocusMainSearchBar(); });
@@ -164,8 +164,7 @@ void TMain::FocusMainSearchBar()
 {
     if (RzPanelOmniSearch->isHidden())
         SetToolbarVisible(RzPanelOmniSearch, true);
-    FReferenceBox->setFocus(Qt::ShortcutFocusReason);
-    FReferenceBox->selectAll();
+    FrameOmniSearch1->DoFocus(true, QString());
 }
 
 void TMain::FocusBookPanel(bool selector)

@@ -31,6 +31,8 @@
 #include "shell/LXVerseLists.h"
 #include "shell/lxForm_Clone.h"
 #include "shell/lxForm_Splash.h"
+#include "shell/prefs/lxDlg_Prefs.h"
+#include "tools/search/lxFrame_OmniSearch.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QApplication>
@@ -93,6 +95,7 @@ bool TMain::CloseQuery()
 void TMain::Closing()
 {
     AppClosing = true;
+    Guarded("omni search", [this]() { FrameOmniSearch1->CancelAllThreads(); });
     if (!StartupAborted && StartupComplete)
         SaveLastState();
     // The pages go now, and no build runs on past this point: the modules they read are freed after the loop.
@@ -211,11 +214,13 @@ void TMain::DestroyHandler()
 {
     FBackgroundStopped = WaitForBackgroundWork();
     ColorStyleChangeHook = nullptr;
+    FreePrefsDialog();
     // The panels' menus and choosers must not reach this window once it is gone (a test makes the next one).
     PanelMainActions() = TPanelMainActions();
     PanelHooks() = TPanelHooks();
     FMountWatch.reset();
     FActionUpdateTimer.stop();
+    Guarded("search windows", [this]() { FreeSearchWindows(); });
     TlxGlobalModuleInfoHelper::DeInitGlobalModuleInfoHelper();
     SettingsHost = nullptr;
     MainFormIntf = nullptr;

@@ -40,12 +40,8 @@ TFrameRun::~TFrameRun()
 
 bool TFrameRun::Start(const QStringList &arguments)
 {
-    // The user has seen the first-run welcome: its modal window would hold the event loop of every wait.
-    {
-        TRzRegIniFile store(QStringLiteral("Software\\Lectrix"));
-        store.WriteBool(QStringLiteral("_Welcome"), QStringLiteral("ShowWelcome"), false);
-        store.UpdateFile();
-    }
+    // The first-run welcome is a modal window of its own (its tests are the small windows'): the user has seen it.
+    StoreInteger(QStringLiteral("_Welcome"), QStringLiteral("ShowWelcome"), 0);
     FProgram = std::make_unique<TLXProgram>();
     QStringList all{QStringLiteral("lectrix")};
     all += arguments;

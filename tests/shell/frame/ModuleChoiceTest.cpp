@@ -27,6 +27,7 @@
 #include "shell/windows/lxDlg_AutoPaste.h"
 #include "tests/shell/frame/FrameFixture.h"
 #include "tests/support/doubles/DialogAnswers.h"
+#include "tools/search/lxFrame_OmniSearch.h"
 #include "uikit/ovCategoryButtonsFork.h"
 #include "uikit/ovVirtualComboEdit.h"
 
@@ -34,7 +35,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDockWidget>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -122,8 +122,7 @@ void TModuleChoiceTest::bibleTabMenuAndTheLibraryChooser()
     QCOMPARE(firstItem("MenuCommentary")->text(), QStringLiteral("Select Commentary..."));
 
     // "Select Bible..." of the tab menu opens the chooser with only the Bibles expanded; WEB keeps the verse.
-    main->ReferenceBox()->setText(QStringLiteral("John 3:16"));
-    main->GoToReferenceBoxText();
+    bible->SetVerse(ReferenceBible->GetVerseNum(43, 3, 16), false, false);
     const int verse = bible->Verse();
     QAction *chooseBible = nullptr;
     for (QAction *action : bible->PopupMenuTab->actions())
@@ -245,14 +244,12 @@ void TModuleChoiceTest::bibleStepsAndPanelHistory()
     QCOMPARE(bible->CurrentBible()->ShortTitle(), QStringLiteral("WEBSL"));
 
     // Alt+Left walks the focused Bible panel back; without the focus in a panel it does nothing.
-    main->ReferenceBox()->setText(QStringLiteral("Gen 1:3"));
-    main->GoToReferenceBoxText();
-    main->ReferenceBox()->setText(QStringLiteral("Rom 8:28"));
-    main->GoToReferenceBoxText();
+    bible->SetVerse(ReferenceBible->GetVerseNum(1, 1, 3), false, false);
+    bible->SetVerse(ReferenceBible->GetVerseNum(45, 8, 28), false, false);
     const int romans = ReferenceBible->GetVerseNum(45, 8, 28);
     QCOMPARE(bible->Verse(), romans);
     QVERIFY(!bible->BackList().empty());
-    main->ReferenceBox()->setFocus();
+    main->OmniSearch()->DoFocus(false, QString());
     main->Action(QStringLiteral("ActionFocusedViewBack"))->trigger();
     QCOMPARE(bible->Verse(), romans);
     QVERIFY(FocusBiblePanel(main));
@@ -443,5 +440,5 @@ void TModuleChoiceTest::focusCommands()
     QVERIFY(!main->ToolbarPanel(QStringLiteral("RzPanelOmniSearch"))->isVisible());
     main->Action(QStringLiteral("ActionFocusQuickBibleSearch"))->trigger();
     QVERIFY(main->ToolbarPanel(QStringLiteral("RzPanelOmniSearch"))->isVisible());
-    QVERIFY(WaitUntil([main]() { return main->ReferenceBox()->hasFocus(); }));
+    QVERIFY(WaitUntil([main]() { return main->OmniSearch()->isAncestorOf(QApplication::focusWidget()); }));
 }
