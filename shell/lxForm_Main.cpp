@@ -6,6 +6,7 @@
 #include "contracts/lxBibleInfoHelperIntf.h"
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_RzTabHelper.h"
+#include "contracts/lxIntf_WordTree.h"
 #include "engine/bible/LXVerseListUtils.h"
 #include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_CommentView.h"
@@ -26,6 +27,7 @@
 #include "tools/search/lxFrame_OmniSearch.h"
 #include "uikit/lxCtrl_FlowBar.h"
 #include "uikit/lxForm_GlobalImageLists.h"
+#include "wordanalysis/lxForm_WordTree.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -79,6 +81,7 @@ TMain::TMain(const QString &commandLineArgument) : TovForm_Base(nullptr), FComma
     if (!BibleInfoHelperIntf)
         TlxGlobalModuleInfoHelper::InitGlobalModuleInfoHelper();
     InstallPassageControlFactories();
+    RegisterWordTreeForm();
     // Reset for this window: a test may create several main windows in one process.
     StartupComplete = false;
     InStartup = true;
@@ -387,6 +390,10 @@ void TMain::CreateServices()
     FStudyClickHooks.SetLastGoToRange = [this](const TVerseRangeList &vrl) {
         if (!vrl.empty())
             FGoToVerse->SetLastGoToVerse(vrl.front().First);
+    };
+    FStudyClickHooks.ShowWordTree = [](const QString &phrase, TLXBibleModule *bible, const TVerseRangeList &scope,
+                                       bool caseSensitive, bool fromVerseList) {
+        ::ShowWordTree(phrase, bible, scope, caseSensitive, fromVerseList);
     };
     FStudyClicks = std::make_unique<TLXStudyClicks>(*this, FStudyClickHooks);
     const TLXGoToVerse::TActions verseActions = FGoToVerse->CreateActions(this);
