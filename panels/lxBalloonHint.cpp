@@ -55,8 +55,7 @@ void TLXBalloonHint::ShowAt(QWidget *target, const QString &title, const QString
     FTitle->setText(title);
     FText->setText(text);
     adjustSize();
-    const QPoint anchor = target->mapToGlobal(QPoint(target->width() / 2, target->height()));
-    move(anchor.x() - width() / 4, anchor.y() + 4);
+    PlaceUnderTarget();
     show();
     raise();
     FTimer.start();
@@ -76,9 +75,23 @@ void TLXBalloonHint::HideHint()
     hide();
 }
 
+void TLXBalloonHint::PlaceUnderTarget()
+{
+    if (!FTarget)
+        return;
+    const QPoint anchor = FTarget->mapToGlobal(QPoint(FTarget->width() / 2, FTarget->height()));
+    move(anchor.x() - width() / 4, anchor.y() + 4);
+}
+
 bool TLXBalloonHint::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        // A window manager places the window after it showed: the hint follows its button.
+        if (FTarget && watched == FTarget->window())
+            PlaceUnderTarget();
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::NonClientAreaMouseButtonPress:
     case QEvent::KeyPress:

@@ -31,6 +31,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void PlaceUnderTarget();
     QLabel *FTitle;
     QLabel *FText;
     QPointer<QWidget> FTarget;

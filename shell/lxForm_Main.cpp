@@ -150,15 +150,7 @@ void TMain::CreateActions()
         close();
     });
 
-    // Alt+G and F6 both put the keyboard in the omni search box.
-    QAction *focusQuickJump = NewAction("ActionFocusQuickJump", QStringLiteral("Focus Main Search Bar"),
-                                        {QKeySequence(Qt::ALT | Qt::Key_G), QKeySequence(Qt::Key_F6)});
-    connect(focusQuickJump, &QAction::triggered, this, [this]() {
-        if (RzPanelOmniSearch->isHidden())
-            SetToolbarVisible(RzPanelOmniSearch, true);
-        FrameOmniSearch1->DoFocus(true, QString());
-    });
-
+    CreateModuleChoiceActions();
     CreateSearchActions();
     CreatePanelActions();
     CreateLayoutActions();
@@ -439,6 +431,7 @@ void TMain::UpdateActions()
     UpdateZoomActions();
     UpdateCloneActions();
     UpdateColorActions();
+    UpdateModuleChoiceActions();
     UpdateSearchActions();
     if (QAction *save = Action(QStringLiteral("ActionSaveLayout")))
         save->setEnabled(!LayoutLocked);

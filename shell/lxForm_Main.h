@@ -571,6 +571,18 @@ private:
     void UpdateMinimumSize();
     void UpdatePanelActions();
 
+    // --- focus, history and module choice (lxForm_Main_ModuleChoice.cpp)
+    void CreateModuleChoiceActions();
+    // The module choosers and module-set dialogs the panels and the tab commands open.
+    void ConnectChooserHooks();
+    void FocusMainSearchBar();
+    void FocusBookPanel(bool selector);
+    void FocusCommentaryPanel(bool selector);
+    void FocusResultsPanel(bool selector);
+    void FocusedPanelHistory(bool back);
+    void StepBible(bool next);
+    void UpdateModuleChoiceActions();
+
     // --- tabs and links (lxForm_Main_Tabs.cpp)
     void CreateTabActions();
     void ConfigureBibleMarginLinks();

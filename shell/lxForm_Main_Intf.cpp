@@ -296,12 +296,6 @@ void TMain::LoadModuleCompleteRefVerseList(TLXDictionaryModule *bookOrCmty)
     FVerseLists->LoadModuleCompleteRefVerseList(bookOrCmty);
 }
 
-void TMain::ShowModule(TLXModuleRef module)
-{
-    Q_UNUSED(module);
-    NotAvailableYet(QStringLiteral("Choosing a module"));
-}
-
 void TMain::ShowModuleInfo(TLXModuleRef module)
 {
     ::ShowModuleInfo(module);
@@ -364,42 +358,49 @@ void TMain::DeleteUserCommentary(int moduleIndex)
 {
     // Completed by the user-module commands.
     Q_UNUSED(moduleIndex);
+    NotAvailableYet(QStringLiteral("Deleting a user module"));
 }
 
 void TMain::DeleteUserBook(int moduleIndex)
 {
     // Completed by the user-module commands.
     Q_UNUSED(moduleIndex);
+    NotAvailableYet(QStringLiteral("Deleting a user module"));
 }
 
 void TMain::ModuleMaintenance(TLXModuleRef module)
 {
     // Completed by the user-module commands.
     Q_UNUSED(module);
+    NotAvailableYet(QStringLiteral("User module maintenance"));
 }
 
 void TMain::PrintUserCommentary(int moduleIndex)
 {
     // Completed by printing.
     Q_UNUSED(moduleIndex);
+    NotAvailableYet(QStringLiteral("Printing"));
 }
 
 void TMain::PrintUserBook(int moduleIndex)
 {
     // Completed by printing.
     Q_UNUSED(moduleIndex);
+    NotAvailableYet(QStringLiteral("Printing"));
 }
 
 void TMain::RenameUserCommentary(int moduleIndex)
 {
     // Completed by the user-module commands.
     Q_UNUSED(moduleIndex);
+    NotAvailableYet(QStringLiteral("Renaming a user module"));
 }
 
 void TMain::RenameUserBook(int moduleIndex)
 {
     // Completed by the user-module commands.
     Q_UNUSED(moduleIndex);
+    NotAvailableYet(QStringLiteral("Renaming a user module"));
 }
 
 void TMain::ShowModuleLoadErrorLog()

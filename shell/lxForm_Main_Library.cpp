@@ -108,8 +108,7 @@ void TMain::CheckBookNameOverrides()
 
 void TMain::InitializePanels()
 {
-    // The chooser, module-set and audio hooks of the panels stay unset until those features exist: the panels then
-    // leave their menu items out.
+    // The audio hook of the panels stays unset until the audio Bible exists: the panels then leave its items out.
     auto *bible = new TFrameBibleView(aqDockingControlBibles);
     bible->setObjectName(QStringLiteral("FrameBible"));
     aqDockingControlBibles->setWidget(bible);
@@ -140,6 +139,7 @@ void TMain::InitializePanels()
 
 void TMain::ConnectPanelHooks()
 {
+    ConnectChooserHooks();
     FLinkHooks.CancelLoading = [](ILXViewer *panel) {
         if (auto *commentary = dynamic_cast<TFrameCommentView *>(panel))
             commentary->CancelLoading(false);

@@ -3,6 +3,7 @@
 #include "shell/lxForm_Main.h"
 
 #include "library/LXModules.h"
+#include "panels/lxDlg_ResourceChooser.h"
 #include "settings/LXSettings.h"
 #include "shell/LXMainMenu.h"
 #include "shell/LXModuleLoader.h"
@@ -86,6 +87,7 @@ void TMain::UpdateMenus()
     // A bookmark's module may have been opened or closed.
     BookmarkChanged();
     UpdateMenuVisibility(FMainMenu);
+    TFormResourceChooser::ReInitGlobalFormIfVisible();
 }
 
 void TMain::FillCustomLayoutMenus()

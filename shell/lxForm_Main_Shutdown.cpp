@@ -13,6 +13,8 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXStrongs.h"
 #include "engine/core/LXThreadList.h"
+#include "panels/lxDlg_ResourceChooser.h"
+#include "panels/lxDlg_UserSets.h"
 #include "panels/lxPanelHooks.h"
 #include "platform/RzRegIniFile.h"
 #include "render/text/BibleHighlighter.h"
@@ -213,11 +215,9 @@ void TMain::DestroyHandler()
     FBackgroundStopped = WaitForBackgroundWork();
     ColorStyleChangeHook = nullptr;
     FreePrefsDialog();
-    // The panels' menus must not reach this window's actions once it is gone.
-    TPanelMainActions &panelActions = PanelMainActions();
-    panelActions.ActionTabsConfigure = nullptr;
-    panelActions.ActionConfigureBibleMarginLinks = nullptr;
-    panelActions.ActionConfigureVerseWidgets = nullptr;
+    // The panels' menus and choosers must not reach this window once it is gone (a test makes the next one).
+    PanelMainActions() = TPanelMainActions();
+    PanelHooks() = TPanelHooks();
     FMountWatch.reset();
     FActionUpdateTimer.stop();
     Guarded("search windows", [this]() { FreeSearchWindows(); });
@@ -257,6 +257,11 @@ TMain::~TMain()
         Closing();
     }
     DestroyHandler();
+    // The chooser and the module-set editor list the modules: they go first.
+    Guarded("choosers", []() {
+        FreeResourceChooser();
+        FreeFormUserSets();
+    });
     // The panels go before the modules they show, the clone windows among them.
     Guarded("window", [this]() {
         // Deleting one window can delete others, so each is held by a guarded pointer.

@@ -6,14 +6,18 @@
 // --dark switches to the dark colour mode first, --layout N applies built-in layout N, --menu NAME opens that main
 // menu ("View", "File", ...) and draws it into the picture. --all FOLDER writes light and dark pictures of layouts
 // 1 and 5 and of the View menu into FOLDER; with --verify the program fails when a picture is blank. --fresh-home
-// runs on settings of its own in a temporary folder.
+// runs on settings of its own in a temporary folder. --open chooser|sets|compare opens the library chooser, the Module
+// Sets editor or the compare picker over the window and draws it into the picture.
+#include "platform/RzRegIniFile.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "shell/LXApplication.h"
 #include "shell/LXProgram.h"
 #include "shell/lxForm_Main.h"
 #include "shell/lxForm_Splash.h"
+#include "uikit/ovFormBase.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +26,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -44,6 +49,7 @@ struct TShot
     bool Dark = false;
     int Layout = -1;
     QString Menu;
+    QString Open;
 };
 
 struct TOptions
@@ -67,6 +73,8 @@ TOptions ParseOptions(const QStringList &arguments)
             single.Layout = arguments[++i].toInt();
         else if (argument == u"--menu" && i + 1 < arguments.size())
             single.Menu = arguments[++i];
+        else if (argument == u"--open" && i + 1 < arguments.size())
+            single.Open = arguments[++i];
         else if (argument == u"--all" && i + 1 < arguments.size())
             allFolder = arguments[++i];
         else if (argument == u"--verify")
@@ -83,11 +91,14 @@ TOptions ParseOptions(const QStringList &arguments)
         for (const bool dark : {false, true}) {
             const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
             options.Shots.push_back(
-                {allFolder + QStringLiteral("/layout1-") + mode + QStringLiteral(".png"), dark, 1, {}});
+                {allFolder + QStringLiteral("/layout1-") + mode + QStringLiteral(".png"), dark, 1, {}, {}});
             options.Shots.push_back(
-                {allFolder + QStringLiteral("/layout5-") + mode + QStringLiteral(".png"), dark, 5, {}});
-            options.Shots.push_back({allFolder + QStringLiteral("/menu-view-") + mode + QStringLiteral(".png"), dark, 1,
-                                     QStringLiteral("View")});
+                {allFolder + QStringLiteral("/layout5-") + mode + QStringLiteral(".png"), dark, 5, {}, {}});
+            options.Shots.push_back({allFolder + QStringLiteral("/menu-view-") + mode + QStringLiteral(".png"),
+                                     dark,
+                                     1,
+                                     QStringLiteral("View"),
+                                     {}});
         }
         return options;
     }
@@ -110,9 +121,24 @@ bool LooksBlank(const QImage &image)
     return true;
 }
 
-// The window with the named main menu open, drawn where it opens.
+// The modal window the program shows now (a chooser or dialog over the main window), or null.
+TovForm_Base *OpenModalWindow()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *form = qobject_cast<TovForm_Base *>(window); form && form->IsModalRunning() && form->isVisible())
+            return form;
+    return nullptr;
+}
+
+// The window with the named main menu open, drawn where it opens, and any modal window over it where it stands.
 QPixmap Picture(TMain *mainWindow, const QString &menuName)
 {
+    // A modal window is shown as the screen shows it, frames and placement included.
+    if (TovForm_Base *modal = OpenModalWindow())
+        if (QScreen *screen = mainWindow->screen()) {
+            const QRect area = mainWindow->frameGeometry().united(modal->frameGeometry());
+            return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        }
     QPixmap picture = mainWindow->grab();
     if (menuName.isEmpty())
         return picture;
@@ -123,6 +149,17 @@ QPixmap Picture(TMain *mainWindow, const QString &menuName)
     const QPoint at = mainWindow->mapFromGlobal(menu->pos());
     painter.drawPixmap(at, menu->grab());
     return picture;
+}
+
+// Opens the named window over the main window; it runs modally, so it is opened from the event loop.
+void OpenWindow(TMain *mainWindow, const QString &windowName)
+{
+    const char *actionName = windowName == u"chooser"   ? "ActionResourceChooser"
+                             : windowName == u"sets"    ? "ActionDefineSets"
+                             : windowName == u"compare" ? "ActionSetCompareVersion"
+                                                        : nullptr;
+    if (QAction *action = actionName ? mainWindow->Action(QString::fromLatin1(actionName)) : nullptr)
+        QTimer::singleShot(0, action, &QAction::trigger);
 }
 
 void OpenMenu(TMain *mainWindow, const QString &menuName)
@@ -203,6 +240,12 @@ int main(int argc, char **argv)
     QStringList programArguments{QApplication::arguments().value(0)};
     if (!options.Reference.isEmpty())
         programArguments.append(options.Reference);
+    if (options.FreshHome) {
+        // The pictures show the program at work, not its first-run welcome.
+        TRzRegIniFile store(QStringLiteral("Software\\Lectrix"));
+        store.WriteBool(QStringLiteral("_Welcome"), QStringLiteral("ShowWelcome"), false);
+        store.UpdateFile();
+    }
     TLXProgram program;
     const int started = program.Start(programArguments);
     if (started >= 0)
@@ -224,10 +267,13 @@ int main(int argc, char **argv)
                 mainWindow->ApplyBuiltInLayout(shot.Layout);
             WhenSettled(mainWindow, [&, shot]() {
                 OpenMenu(mainWindow, shot.Menu);
+                OpenWindow(mainWindow, shot.Open);
                 WhenSettled(mainWindow, [&, shot]() {
                     WhenStill(mainWindow, shot.Menu, [&, shot](const QPixmap &picture) {
                         if (QMenu *open = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
                             open->close();
+                        if (TovForm_Base *modal = OpenModalWindow())
+                            modal->hide();
                         if (!picture.save(shot.File)) {
                             std::fprintf(stderr, "Cannot write %s\n", qPrintable(shot.File));
                             result = 1;
@@ -235,7 +281,8 @@ int main(int argc, char **argv)
                             std::fprintf(stderr, "%s is blank\n", qPrintable(shot.File));
                             result = 1;
                         }
-                        takeNext();
+                        // After a modal window its loop ends first.
+                        QTimer::singleShot(0, mainWindow, takeNext);
                     });
                 });
             });

@@ -1,13 +1,20 @@
 // The whole-program fixture of the frame tests.
 #include "tests/shell/frame/FrameFixture.h"
 
+#include "engine/bible/LX5Bible.h"
+#include "library/LXModules.h"
+#include "panels/lxFrame_BibleView.h"
+#include "panels/lxFrame_DictView.h"
 #include "platform/RzRegIniFile.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDockWidget>
 #include <QLayout>
 #include <QMainWindow>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 bool WaitUntil(const std::function<bool()> &condition, int timeoutMs)
@@ -101,4 +108,35 @@ void StoreInteger(const QString &section, const QString &key, int value)
     TRzRegIniFile store(QStringLiteral("Software\\Lectrix"));
     store.WriteInteger(section, key, value);
     store.UpdateFile();
+}
+
+TFrameBibleView *BiblePanel(TMain *main)
+{
+    return dynamic_cast<TFrameBibleView *>(main->FrameBible());
+}
+
+TFrameDictView *BookPanel(TMain *main)
+{
+    return main->DockBooks()->findChild<TFrameDictView *>();
+}
+
+int BibleIndex(const QString &shortTitle)
+{
+    for (size_t i = 0; i < BibleModules.size(); ++i)
+        if (BibleModules[i]->ShortTitle() == shortTitle)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool FocusBiblePanel(TMain *main)
+{
+    main->activateWindow();
+    if (!QTest::qWaitForWindowActive(main))
+        return false;
+    auto *bible = dynamic_cast<TFrameBibleView *>(main->FrameBible());
+    bible->FocusViewer();
+    return WaitUntil([bible]() {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && bible->isAncestorOf(focus);
+    });
 }

@@ -9,6 +9,9 @@
 
 #include <QStringList>
 
+class TFrameBibleView;
+class TFrameDictView;
+
 #include <functional>
 #include <memory>
 
@@ -60,3 +63,10 @@ int StoredInteger(const QString &section, const QString &key, int fallback);
 void StoreString(const QString &section, const QString &key, const QString &value,
                  const QString &path = QStringLiteral("Software\\Lectrix"));
 void StoreInteger(const QString &section, const QString &key, int value);
+
+// The main Bible and book panels of the window, and the index of a Bible in BibleModules (-1 when not open).
+TFrameBibleView *BiblePanel(TMain *main);
+TFrameDictView *BookPanel(TMain *main);
+int BibleIndex(const QString &shortTitle);
+// Focus in the Bible panel's page, as after a click into it; False when it did not arrive.
+bool FocusBiblePanel(TMain *main);

@@ -60,3 +60,17 @@ private Q_SLOTS:
     void removedModuleFolderCloses();
     void removedFolderAsksTheEditorFirst();
 };
+
+class TModuleChoiceTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void bibleTabMenuAndTheLibraryChooser();
+    void compareToggleAsksFirst();
+    void bibleStepsAndPanelHistory();
+    void showModulePerKind();
+    void moduleSetControlsTheTabsAcrossARestart();
+    void selectButtonOfThePasteWindow();
+    void focusCommands();
+};

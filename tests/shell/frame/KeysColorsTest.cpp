@@ -33,20 +33,6 @@
 
 namespace {
 
-// Focus in the Bible panel's page, as after a click into it.
-bool FocusBiblePanel(TMain *main)
-{
-    main->activateWindow();
-    if (!QTest::qWaitForWindowActive(main))
-        return false;
-    auto *bible = dynamic_cast<TFrameBibleView *>(main->FrameBible());
-    bible->FocusViewer();
-    return WaitUntil([bible]() {
-        QWidget *focus = QApplication::focusWidget();
-        return focus && bible->isAncestorOf(focus);
-    });
-}
-
 // Every visible page has loaded.
 bool PagesLoaded()
 {

@@ -19,28 +19,6 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace {
-
-int BibleIndex(const QString &shortTitle)
-{
-    for (size_t i = 0; i < BibleModules.size(); ++i)
-        if (BibleModules[i]->ShortTitle() == shortTitle)
-            return static_cast<int>(i);
-    return -1;
-}
-
-TFrameBibleView *BiblePanel(TMain *main)
-{
-    return dynamic_cast<TFrameBibleView *>(main->FrameBible());
-}
-
-TFrameDictView *BookPanel(TMain *main)
-{
-    return main->DockBooks()->findChild<TFrameDictView *>();
-}
-
-} // namespace
-
 void TTabsTest::tabsAndLinksSurviveRestart()
 {
     TUserEnvironment user;
