@@ -8,6 +8,7 @@
 #include "platform/SysUtils.h"
 #include "tests/panels/support/PanelsTestMain.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/study/StudyTestSupport.h"
 
 #include <QFile>
 
@@ -18,29 +19,9 @@
 
 namespace {
 
-class EsiIndexKJV : public ::testing::Test
+class EsiIndexKJV : public TStudyKJVTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Library = new TPanelsLibrary;
-        const QString strongs = BuiltProgramFolder() + QStringLiteral("/stgdat.lx8");
-        if (QFile::exists(strongs))
-            GlobalStrongsData = new TLXStrongsDataModule(strongs);
-    }
-    static void TearDownTestSuite()
-    {
-        delete GlobalStrongsData;
-        GlobalStrongsData = nullptr;
-        delete Library;
-        Library = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(Library->Complete() && GlobalStrongsData)
-            << "the default library is missing from " << TPanelsLibrary::ModulesFolder().toStdString();
-    }
-
     static std::unique_ptr<TLXEsiIndex> Collated(const QString &text, const TVerseRangeList &ranges = {})
     {
         auto index = std::make_unique<TLXEsiIndex>();
@@ -54,8 +35,6 @@ protected:
         text.remove(u'"');
         return QStringLiteral("%1 (%2)").arg(text).arg(head.MatchCount());
     }
-
-    static inline TPanelsLibrary *Library = nullptr;
 };
 
 } // namespace

@@ -1,6 +1,87 @@
 // The tagged fixture Bible of the study-tool tests.
 #include "tests/tools/study/StudyTestSupport.h"
 
+#include "engine/bible/LXStrongs.h"
+#include "settings/LXColorProfile.h"
+#include "settings/LXSettings.h"
+#include "tests/panels/support/PanelsTestMain.h"
+#include "tests/support/TestSupport.h"
+#include "uikit/lxForm_GlobalImageLists.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace {
+
+std::unique_ptr<TPanelsLibrary> OpenedLibrary;
+std::unique_ptr<TLXStrongsDataModule> OpenedStrongs;
+
+} // namespace
+
+void TStudyTestMain::LoadBibleSearchVerseList(const TVerseList &verses, const QString &searchTerms,
+                                              const QString &searchModule, const QString &searchVerb,
+                                              TLXBibleSearchDataStruct &searchData)
+{
+    TFakeMain::LoadBibleSearchVerseList(verses, searchTerms, searchModule, searchVerb, searchData);
+    BibleSearches.push_back(searchData);
+}
+
+bool OpenStudyLibrary()
+{
+    static bool once = [] {
+        InitSettingsDefaults();
+        TLXColorProfile::ApplyStartupDefaultColors();
+        if (!FormGlobalImageLists)
+            new TFormGlobalImageLists(nullptr);
+        // The modules go while the application and the search threads still exist, not among the static objects.
+        qAddPostRoutine([] {
+            GlobalStrongsData = nullptr;
+            OpenedStrongs.reset();
+            OpenedLibrary.reset();
+        });
+        return true;
+    }();
+    Q_UNUSED(once);
+    if (!OpenedLibrary)
+        OpenedLibrary = std::make_unique<TPanelsLibrary>();
+    const QString strongs = BuiltProgramFolder() + QStringLiteral("/stgdat.lx8");
+    if (!OpenedStrongs && QFile::exists(strongs)) {
+        OpenedStrongs = std::make_unique<TLXStrongsDataModule>(strongs);
+        GlobalStrongsData = OpenedStrongs.get();
+    }
+    return OpenedLibrary->Complete() && GlobalStrongsData;
+}
+
+TPanelsLibrary *StudyLibrary()
+{
+    return OpenedLibrary.get();
+}
+
+void TStudyKJVTest::SetUpTestSuite()
+{
+    ASSERT_TRUE(OpenStudyLibrary()) << "the default library is missing from "
+                                    << TPanelsLibrary::ModulesFolder().toStdString();
+    Library = StudyLibrary();
+}
+
+void TStudyKJVTest::TearDownTestSuite()
+{
+    Library = nullptr;
+}
+
+void TStudyKJVTest::SetUp()
+{
+    ASSERT_NE(Library, nullptr);
+    Main = std::make_unique<TStudyTestMain>();
+    Answers = std::make_unique<TDialogAnswers>();
+}
+
+void TStudyKJVTest::TearDown()
+{
+    Answers.reset();
+    Main.reset();
+}
+
 TLXBibleModuleDescription TaggedFixtureBible()
 {
     auto g = [](const char *number) { return G + QString::fromLatin1(number); };
