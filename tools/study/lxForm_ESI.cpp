@@ -400,6 +400,14 @@ void TFormESI2::SetScope(const TVerseRangeList &value)
 
 // --- searching
 
+void TFormESI2::DropText(const QString &text)
+{
+    const QString taken = Trim(text.left(DropChars));
+    RzMRUComboBoxWord2->setEditText(taken);
+    if (!taken.isEmpty())
+        ExecuteSearch(taken);
+}
+
 void TFormESI2::RunSearchText()
 {
     const QString text = Trim(RzMRUComboBoxWord2->currentText());
@@ -454,7 +462,8 @@ void TFormESI2::ExecuteSearch(const QString &text)
     FSearchPending = true;
     TimerBusy.start(BusyDelayMs);
     try {
-        QThreadPool::globalInstance()->start([state = FState, input] {
+        QThreadPool *pool = TaskPool ? TaskPool : QThreadPool::globalInstance();
+        pool->start([state = FState, input] {
             try {
                 RunSearchTask(state, input);
             } catch (...) {
@@ -809,12 +818,9 @@ bool TFormESI2::eventFilter(QObject *watched, QEvent *event)
     if (watched == RzMRUComboBoxWord2->lineEdit() && event->type() == QEvent::Drop) {
         auto *drop = static_cast<QDropEvent *>(event);
         if (drop->mimeData()->hasText()) {
-            const QString text = Trim(drop->mimeData()->text().left(DropChars));
-            RzMRUComboBoxWord2->setEditText(text);
             drop->setDropAction(Qt::CopyAction);
             drop->accept();
-            if (!text.isEmpty())
-                ExecuteSearch(text);
+            DropText(drop->mimeData()->text());
             return true;
         }
     }

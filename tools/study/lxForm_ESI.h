@@ -22,6 +22,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QStatusBar;
+class QThreadPool;
 class QToolButton;
 class TFormProgressBar;
 class TFrameResourceView;
@@ -54,6 +55,9 @@ public:
     static constexpr int MaxHeadings = 400;
     // A build taking longer than this shows the busy bar over the page; tests set 0.
     static inline int BusyDelayMs = 500;
+    // The pool the search tasks run on; null: the default pool. Tests hold a pool of their own to keep a search
+    // waiting.
+    static inline QThreadPool *TaskPool = nullptr;
 
     explicit TFormESI2(QWidget *owner = nullptr);
     ~TFormESI2() override;
@@ -71,6 +75,8 @@ public:
 
     // Starts a search of text: the page empties, the running search is abandoned, the task starts.
     void ExecuteSearch(const QString &text);
+    // Text dropped on the search box: its first 50 characters, trimmed, go into the box and run when not empty.
+    void DropText(const QString &text);
     const TVerseRangeList &Scope() const;
     // Shows the passage, updates the scope buttons and runs the last search again.
     void SetScope(const TVerseRangeList &value);
