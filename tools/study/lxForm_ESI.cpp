@@ -581,8 +581,11 @@ void TFormESI2::ShowBusyBar()
         BusyBar->setObjectName(QStringLiteral("BusyBar"));
     }
     const QPoint centre = RzPanel1->mapToGlobal(RzPanel1->rect().center());
-    BusyBar->move(centre - QPoint(BusyBar->width() / 2, BusyBar->height() / 2));
+    const QPoint place = centre - QPoint(BusyBar->width() / 2, BusyBar->height() / 2);
+    BusyBar->move(place);
     BusyBar->show();
+    // A window manager may place a new window itself; asked once it is mapped, it moves it where it belongs.
+    BusyBar->move(place);
 }
 
 void TFormESI2::HideBusyBar()

@@ -332,21 +332,30 @@ void TEsiWindowTest::TheBusyBarCoversALongBuildUntilItsResult()
         hold.acquire();
     });
     started.acquire();
+    // However the test ends, the held thread goes on and the window's pool and delay are the defaults again.
+    struct TRestore
+    {
+        QSemaphore &Hold;
+        int Delay = TFormESI2::BusyDelayMs;
+        ~TRestore()
+        {
+            Hold.release();
+            TFormESI2::TaskPool = nullptr;
+            TFormESI2::BusyDelayMs = Delay;
+        }
+    } restore{hold};
     TFormESI2::TaskPool = &pool;
-    const int delay = TFormESI2::BusyDelayMs;
     TFormESI2::BusyDelayMs = 0;
     QSignalSpy ready(FWindow, &TFormESI2::ResultReady);
     FWindow->ExecuteSearch(QStringLiteral("G26"));
     QVERIFY(WaitUntil([this] { return FWindow->BusyBar && FWindow->BusyBar->isVisible(); }));
     QVERIFY(FWindow->BusyBar->testAttribute(Qt::WA_ShowWithoutActivating));
-    QVERIFY(FWindow->BusyBar->geometry().intersects(
-        QRect(FWindow->RzPanel1->mapToGlobal(QPoint(0, 0)), FWindow->RzPanel1->size())));
+    const QRect page(FWindow->RzPanel1->mapToGlobal(QPoint(0, 0)), FWindow->RzPanel1->size());
+    QVERIFY(WaitUntil([this, page] { return page.contains(FWindow->BusyBar->geometry().center()); }));
     QCOMPARE(FWindow->StatusText(), QStringLiteral("Building index..."));
     hold.release();
     QVERIFY(ready.wait(ViewWaitMs));
     QVERIFY(!FWindow->BusyBar->isVisible());
-    TFormESI2::BusyDelayMs = delay;
-    TFormESI2::TaskPool = nullptr;
 }
 
 void TEsiWindowTest::WithoutABibleWithStrongsNumbersNothingRuns()
