@@ -663,9 +663,9 @@ void TFormParseVersesFromText::showEvent(QShowEvent *event)
             move(frame.topLeft());
         }
     }
-    connect(
-        QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-        [this] { ActionPaste->setEnabled(SafeClipboardHasText()); }, Qt::UniqueConnection);
+    if (!FClipboardConnection)
+        FClipboardConnection = connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+                                       [this] { ActionPaste->setEnabled(SafeClipboardHasText()); });
     ActionPaste->setEnabled(SafeClipboardHasText());
     TimerScan.stop();
     if (!FBibleForRegex)
@@ -678,7 +678,8 @@ void TFormParseVersesFromText::showEvent(QShowEvent *event)
 
 void TFormParseVersesFromText::hideEvent(QHideEvent *event)
 {
-    disconnect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, nullptr);
+    disconnect(FClipboardConnection);
+    FClipboardConnection = {};
     TovForm_Base::hideEvent(event);
 }
 

@@ -188,6 +188,8 @@ private:
     bool FMarking = false;
     bool FHasBeenShown = false;
     bool FHadSelection = false;
+    // The clipboard is listened to only while the window shows.
+    QMetaObject::Connection FClipboardConnection;
 };
 
 // The one window, made on the first call (no owner: a window of its own on the task bar).

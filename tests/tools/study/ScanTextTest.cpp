@@ -174,6 +174,25 @@ TEST_F(ScanText, AnEmptyTextHasNothingToLoadOrCopy)
     EXPECT_TRUE(Window->ActionClear->isEnabled());
 }
 
+TEST_F(ScanText, PasteFollowsTheClipboardWhileTheWindowShows)
+{
+    QApplication::clipboard()->clear();
+    Window->show();
+    EXPECT_FALSE(Window->ActionPaste->isEnabled());
+    QApplication::clipboard()->setText(QStringLiteral("Gen 1:1"));
+    EXPECT_TRUE(Window->ActionPaste->isEnabled());
+    Window->ActionPaste->trigger();
+    EXPECT_EQ(MarkedTexts(), QStringList{"Gen 1:1"});
+    Window->close();
+    QApplication::clipboard()->clear();
+    EXPECT_TRUE(Window->ActionPaste->isEnabled());
+    Window->show();
+    EXPECT_FALSE(Window->ActionPaste->isEnabled());
+    // Closing keeps the text for the next showing, scanned again.
+    EXPECT_EQ(MarkedTexts(), QStringList{"Gen 1:1"});
+    EXPECT_EQ(Window->NodeCount(), 1);
+}
+
 TEST_F(ScanText, ClicksOpenTheVerseOrLoadTheReferences)
 {
     Window->SetText(QStringLiteral("Jn 3:16 and Ps 23"));
