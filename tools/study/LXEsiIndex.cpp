@@ -3,13 +3,17 @@
 #include "tools/study/LXEsiIndex.h"
 
 #include "engine/bible/LX5Bible.h"
-#include "engine/bible/LXVerseListUtils.h"
+#include "engine/bible/LX5Bible_ChapterIndex.h"
+#include "engine/core/LXThreadList.h"
 #include "engine/search/LX5BibleHitMarkup.h"
 #include "engine/search/LX5BibleSearch.h"
 #include "engine/text/LXParseWords.h"
 #include "platform/SysUtils.h"
 
+#include <QtConcurrent>
+
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -61,6 +65,22 @@ QString HeadingKey(const QString &run)
     return key;
 }
 
+// SameText's equality as a hash key: the text with ASCII letters in one case. A text already in that case is shared,
+// not copied.
+QString AsciiCase(const QString &text, bool upper)
+{
+    const char16_t from = upper ? u'a' : u'A';
+    const char16_t to = upper ? u'A' : u'a';
+    const auto other = [from](QChar c) { return c.unicode() >= from && c.unicode() <= from + 25; };
+    if (std::none_of(text.cbegin(), text.cend(), other))
+        return text;
+    QString changed = text;
+    for (QChar &c : changed)
+        if (other(c))
+            c = QChar(c.unicode() - from + to);
+    return changed;
+}
+
 bool KeyLess(const QString &a, const QString &b)
 {
     return CompareText(a, b) < 0;
@@ -70,21 +90,31 @@ bool KeyLess(const QString &a, const QString &b)
 
 // --- renderings and headings
 
-TVerseList TLXEsiIndexItemDetail::VerseList() const
+TBooleanArray TLXEsiVerses::VersesBits() const
 {
-    return BitsToVerseList(FVerses);
+    TBooleanArray bits(BibleVerseCount);
+    for (const uint16_t verse : FVerses)
+        if (verse >= 1 && verse <= BibleVerseCount)
+            bits.SetItemValue(verse - 1, true);
+    return bits;
 }
 
-TVerseRangeList TLXEsiIndexItemDetail::VerseRangeList() const
+TVerseRangeList TLXEsiVerses::VerseRangeList(int maxCount, bool &more) const
 {
-    bool more = false;
-    return BitsToVerseRanges(FVerses, more, 0);
-}
-
-void TLXEsiIndexItemDetail::AddMatch(int32_t verse)
-{
-    FVerses.SetItemValue(verse - 1, true);
-    ++FCount;
+    TVerseRangeList ranges;
+    size_t at = 0;
+    while (at < FVerses.size() && (maxCount <= 0 || static_cast<int>(ranges.size()) < maxCount)) {
+        TVerseRange range{FVerses[at], FVerses[at]};
+        // As the bit-set form: a range goes on over consecutive verses up to the end of a chapter.
+        while (at + 1 < FVerses.size() && FVerses[at + 1] == range.Last + 1 && !IsLastVerseOfChapter(range.Last)) {
+            ++range.Last;
+            ++at;
+        }
+        ranges.push_back(range);
+        ++at;
+    }
+    more = at < FVerses.size();
+    return ranges;
 }
 
 TLXEsiIndexItems::TLXEsiIndexItems(const QString &rawStrongs)
@@ -102,38 +132,28 @@ int32_t TLXEsiIndexItems::MatchCount() const
 {
     int32_t total = 0;
     for (const TItem &item : FItems)
-        total += item.Detail->Count();
+        total += item.Detail.Count();
     return total;
-}
-
-TVerseList TLXEsiIndexItems::VerseList() const
-{
-    return BitsToVerseList(FVerses);
-}
-
-TVerseRangeList TLXEsiIndexItems::VerseRangeList() const
-{
-    bool more = false;
-    return BitsToVerseRanges(FVerses, more, 0);
 }
 
 void TLXEsiIndexItems::AddMatch(const QString &rendering, int32_t verse)
 {
-    FVerses.SetItemValue(verse - 1, true);
-    auto found = std::find_if(FItems.begin(), FItems.end(),
-                              [&rendering](const TItem &item) { return SameText(item.Rendering, rendering); });
-    if (found == FItems.end()) {
-        FItems.push_back(TItem{rendering, std::make_unique<TLXEsiIndexItemDetail>()});
-        found = std::prev(FItems.end());
+    Add(verse);
+    const QString key = AsciiCase(rendering, false);
+    auto found = FItemOf.constFind(key);
+    if (found == FItemOf.cend()) {
+        found = FItemOf.insert(key, FItems.size());
+        FItems.push_back(TItem{rendering, {}});
     }
-    found->Detail->AddMatch(verse);
+    FItems[*found].Detail.AddMatch(verse);
 }
 
 void TLXEsiIndexItems::SortByCount()
 {
+    FItemOf.clear();
     std::stable_sort(FItems.begin(), FItems.end(), [](const TItem &a, const TItem &b) {
-        if (a.Detail->Count() != b.Detail->Count())
-            return a.Detail->Count() > b.Detail->Count();
+        if (a.Detail.Count() != b.Detail.Count())
+            return a.Detail.Count() > b.Detail.Count();
         return CompareText(a.Rendering, b.Rendering) < 0;
     });
 }
@@ -199,6 +219,7 @@ void TLXEsiIndex::Clear()
     FTotalMatchCount = 0;
     FMatchedStrings.clear();
     FIndex.clear();
+    FHeadOf.clear();
 }
 
 bool TLXEsiIndex::StillCurrent() const
@@ -238,12 +259,15 @@ void TLXEsiIndex::Collate(const TLXBibleModule &bible, const TVerseRangeList &ra
     FTotalVerseCount = static_cast<int32_t>(FMatchingVerses.size());
     if (StillCurrent())
         BuildHeadings(bible);
+    for (THead &head : FIndex) {
+        if (!StillCurrent())
+            break;
+        head.Items->SortByCount();
+    }
     if (!StillCurrent()) {
         Clear();
         return;
     }
-    for (THead &head : FIndex)
-        head.Items->SortByCount();
     FSearchCompleted = true;
 }
 
@@ -252,42 +276,86 @@ void TLXEsiIndex::BuildHeadings(const TLXBibleModule &bible)
     FTotalMatchCount = 0;
     TSearchProperties &properties = FSearchData.SearchResultKeysData.SearchProperties;
     properties.VerseMatchCounts.assign(BibleVerseCount, 0);
-    TMatchedWordList matched(false);
-    for (const uint16_t verse : FMatchingVerses) {
-        if (!StillCurrent())
-            return;
-        QString text = bible.GetVerseText(verse, true);
-        TMatchLocations locations;
-        const int count =
-            HighlightSearchMatches(text, WordSeparatorChars, FSearchData.SearchResultKeysData, QString(), QString(),
-                                   &locations, false, false, false, false, &matched, false, false, -1, false);
-        if (verse >= 1 && verse <= BibleVerseCount)
-            properties.VerseMatchCounts[verse - 1] = count;
-        FTotalMatchCount += count;
-        AddVerseMatches(text, locations, verse);
+    // The verses are read and matched in blocks on the search pool (a common word has tens of thousands of them),
+    // then added in verse order, so that the index is the one a walk verse by verse builds.
+    const size_t blockCount = (FMatchingVerses.size() + WalkBlockVerses - 1) / WalkBlockVerses;
+    std::vector<TEsiBlockFindings> findings(blockCount);
+    const auto walkBlock = [&](size_t block) {
+        try {
+            WalkBlock(bible, block, findings[block]);
+        } catch (...) {
+            findings[block].Error = std::current_exception();
+        }
+    };
+    if (blockCount <= 2) {
+        for (size_t block = 0; block < blockCount; ++block)
+            walkBlock(block);
+    } else {
+        std::vector<size_t> blocks(blockCount);
+        std::iota(blocks.begin(), blocks.end(), size_t(0));
+        QtConcurrent::blockingMap(&SearchThreadPool(), blocks, walkBlock);
     }
+    TMatchedWordList matched(false);
+    for (const TEsiBlockFindings &block : findings) {
+        if (block.Error)
+            std::rethrow_exception(block.Error);
+        // Adding the findings of a common word takes as long as walking them: a newer search stops it too.
+        if (block.Stopped || !StillCurrent())
+            return;
+        for (const TEsiVerseFindings &verse : block.Verses) {
+            properties.VerseMatchCounts[verse.Verse - 1] = verse.Count;
+            FTotalMatchCount += verse.Count;
+            for (const TEsiMatchFinding &match : verse.Matches)
+                HeadingFor(match.Run).AddMatch(match.Rendering, verse.Verse);
+        }
+        for (const QString &item : block.Matched)
+            matched.Add(item);
+    }
+    FHeadOf.clear();
+    std::stable_sort(FIndex.begin(), FIndex.end(),
+                     [](const THead &a, const THead &b) { return KeyLess(a.Key, b.Key); });
     TakeMatchedStrings(matched.Items());
 }
 
-void TLXEsiIndex::AddVerseMatches(const QString &text, const TMatchLocations &locations, int32_t verse)
+void TLXEsiIndex::WalkBlock(const TLXBibleModule &bible, size_t block, TEsiBlockFindings &findings) const
 {
-    for (const int32_t at : locations) {
-        QString rendering;
-        qsizetype runStart = 0, runEnd = 0;
-        if (!EsiRenderingAt(text, at, rendering, runStart, runEnd))
-            continue;
-        HeadingFor(text.mid(runStart, runEnd - runStart)).AddMatch(rendering, verse);
+    TMatchedWordList matched(false);
+    const size_t end = std::min(FMatchingVerses.size(), (block + 1) * WalkBlockVerses);
+    for (size_t i = block * WalkBlockVerses; i < end; ++i) {
+        if (!StillCurrent()) {
+            findings.Stopped = true;
+            return;
+        }
+        const int32_t verse = FMatchingVerses[i];
+        QString text = bible.GetVerseText(verse, true);
+        TMatchLocations locations;
+        TEsiVerseFindings found;
+        found.Verse = verse;
+        found.Count =
+            HighlightSearchMatches(text, WordSeparatorChars, FSearchData.SearchResultKeysData, QString(), QString(),
+                                   &locations, false, false, false, false, &matched, false, false, -1, false);
+        for (const int32_t at : locations) {
+            QString rendering;
+            qsizetype runStart = 0, runEnd = 0;
+            if (!EsiRenderingAt(text, at, rendering, runStart, runEnd))
+                continue;
+            found.Matches.push_back({text.mid(runStart, runEnd - runStart), std::move(rendering)});
+        }
+        if (verse >= 1 && verse <= BibleVerseCount)
+            findings.Verses.push_back(std::move(found));
     }
+    findings.Matched = matched.Items();
 }
 
 TLXEsiIndexItems &TLXEsiIndex::HeadingFor(const QString &run)
 {
-    const QString key = HeadingKey(run);
-    auto at = std::lower_bound(FIndex.begin(), FIndex.end(), key,
-                               [](const THead &head, const QString &k) { return KeyLess(head.Key, k); });
-    if (at == FIndex.end() || KeyLess(key, at->Key))
-        at = FIndex.insert(at, THead{key, std::make_unique<TLXEsiIndexItems>(run)});
-    return *at->Items;
+    const QString runKey = AsciiCase(run, true);
+    auto found = FHeadOf.constFind(runKey);
+    if (found == FHeadOf.cend()) {
+        found = FHeadOf.insert(runKey, FIndex.size());
+        FIndex.push_back(THead{HeadingKey(run), std::make_unique<TLXEsiIndexItems>(run)});
+    }
+    return *FIndex[*found].Items;
 }
 
 void TLXEsiIndex::TakeMatchedStrings(const QStringList &matched)

@@ -6,15 +6,40 @@
 #include "engine/core/ovBooleanArray.h"
 #include "engine/search/LXBibleSearchTypes.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <vector>
 
 class TLXBibleModule;
+
+// What the walk over the matching verses finds in one verse: its match count and, for each match with a tag run after
+// it, the run and the rendering.
+struct TEsiMatchFinding
+{
+    // The raw tag run of the heading and the rendering.
+    QString Run;
+    QString Rendering;
+};
+struct TEsiVerseFindings
+{
+    int32_t Verse = 0;
+    int Count = 0;
+    std::vector<TEsiMatchFinding> Matches;
+};
+// The findings of one block of verses, with its distinct matched strings; Stopped when the collation was abandoned.
+struct TEsiBlockFindings
+{
+    std::vector<TEsiVerseFindings> Verses;
+    QStringList Matched;
+    bool Stopped = false;
+    std::exception_ptr Error;
+};
 
 enum TLXEsiSearchType {
     // The text cannot be indexed (a number mixed with words, "@").
@@ -41,27 +66,49 @@ inline bool IsEsiTagMarker(QChar c)
     return c.unicode() == 2 || c.unicode() == 3;
 }
 
-// One English rendering under a heading: the verses that hold it before the heading's tags, and its matches.
-class TLXEsiIndexItemDetail
+// The verses of a heading or a rendering, added in ascending order as the index walks its verses. Kept as a list,
+// not as a bit set of every verse: an index of a common word holds tens of thousands of them.
+class TLXEsiVerses
 {
 public:
-    TLXEsiIndexItemDetail() : FVerses(BibleVerseCount) {}
-
-    const TBooleanArray &VersesBits() const { return FVerses; }
-    int32_t Count() const { return FCount; }
-    TVerseList VerseList() const;
-    // The verses as ranges that never cross a chapter end.
-    TVerseRangeList VerseRangeList() const;
-
-    void AddMatch(int32_t verse);
+    void Add(int32_t verse)
+    {
+        if (FVerses.empty() || FVerses.back() != verse)
+            FVerses.push_back(static_cast<uint16_t>(verse));
+    }
+    const TVerseList &VerseList() const { return FVerses; }
+    // Bit v-1 for verse v, BibleVerseCount bits.
+    TBooleanArray VersesBits() const;
+    // The verses as ranges that never cross a chapter end, at most maxCount of them (0 or less: all); more tells
+    // whether verses remain.
+    TVerseRangeList VerseRangeList(int maxCount, bool &more) const;
+    TVerseRangeList VerseRangeList() const
+    {
+        bool more = false;
+        return VerseRangeList(0, more);
+    }
 
 private:
-    TBooleanArray FVerses;
+    TVerseList FVerses;
+};
+
+// One English rendering under a heading: the verses that hold it before the heading's tags, and its matches.
+class TLXEsiIndexItemDetail : public TLXEsiVerses
+{
+public:
+    int32_t Count() const { return FCount; }
+    void AddMatch(int32_t verse)
+    {
+        Add(verse);
+        ++FCount;
+    }
+
+private:
     int32_t FCount = 0;
 };
 
 // One heading: a run of Strong's numbers with the English renderings found before it.
-class TLXEsiIndexItems
+class TLXEsiIndexItems : public TLXEsiVerses
 {
 public:
     // Reads the numbers of a raw tag run, six characters at a time, up to the first group whose number cannot be
@@ -71,14 +118,11 @@ public:
     const TLXEsiStrongsNumbers &StrongsNumbers() const { return FStrongsNumbers; }
     int Count() const { return static_cast<int>(FItems.size()); }
     const QString &Items(int index) const { return FItems.at(static_cast<size_t>(index)).Rendering; }
-    const TLXEsiIndexItemDetail &Details(int index) const { return *FItems.at(static_cast<size_t>(index)).Detail; }
+    const TLXEsiIndexItemDetail &Details(int index) const { return FItems.at(static_cast<size_t>(index)).Detail; }
     // The sum of the renderings' counts.
     int32_t MatchCount() const;
-    TVerseList VerseList() const;
-    TVerseRangeList VerseRangeList() const;
-    const TBooleanArray &VersesBits() const { return FVerses; }
 
-    // Counts one match of rendering (found ignoring case; a new rendering keeps this spelling) in verse.
+    // Counts one match of rendering (found ignoring ASCII case; a new rendering keeps this spelling) in verse.
     void AddMatch(const QString &rendering, int32_t verse);
     // Highest count first; equal counts by text ignoring case.
     void SortByCount();
@@ -87,11 +131,12 @@ private:
     struct TItem
     {
         QString Rendering;
-        std::unique_ptr<TLXEsiIndexItemDetail> Detail;
+        TLXEsiIndexItemDetail Detail;
     };
     TLXEsiStrongsNumbers FStrongsNumbers;
     std::vector<TItem> FItems;
-    TBooleanArray FVerses{BibleVerseCount};
+    // Rendering in ASCII lower case to its item, while the index is built.
+    QHash<QString, size_t> FItemOf;
 };
 
 class TLXEsiIndex
@@ -140,8 +185,10 @@ public:
 
 private:
     bool StillCurrent() const;
+    // Verses walked per block of the parallel walk.
+    static constexpr size_t WalkBlockVerses = 64;
     void BuildHeadings(const TLXBibleModule &bible);
-    void AddVerseMatches(const QString &text, const TMatchLocations &locations, int32_t verse);
+    void WalkBlock(const TLXBibleModule &bible, size_t block, TEsiBlockFindings &findings) const;
     TLXEsiIndexItems &HeadingFor(const QString &run);
     void TakeMatchedStrings(const QStringList &matched);
 
@@ -161,8 +208,11 @@ private:
     int32_t FTotalVerseCount = 0;
     int32_t FTotalMatchCount = 0;
     QStringList FMatchedStrings;
-    // Sorted by key, by code unit ignoring ASCII case.
+    // Sorted by key, by code unit ignoring ASCII case, once the walk is done.
     std::vector<THead> FIndex;
+    // Raw run in ASCII upper case (hexadecimal digits as the module writes them) to its heading, while the walk adds
+    // them.
+    QHash<QString, size_t> FHeadOf;
 };
 
 // The rendering of the match at 0-based position at of a verse's tagged text: the text before the tag run that

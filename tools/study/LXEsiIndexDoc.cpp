@@ -3,7 +3,6 @@
 
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXStrongs.h"
-#include "engine/bible/LXVerseListUtils.h"
 #include "library/LXModules.h"
 #include "render/text/LXHtmlSanitize.h"
 #include "render/text/LXHtmlText.h"
@@ -233,7 +232,7 @@ bool TLXEsiIndexDoc::AddDetails(QStringList &lines, const TLXEsiIndexItems &head
         lines << MenuLink(QStringLiteral("%1x%2").arg(index).arg(j));
         if (MaxSampleVerseLinks > 0 && ReferenceBible) {
             bool more = false;
-            const TVerseRangeList samples = BitsToVerseRanges(detail.VersesBits(), more, MaxSampleVerseLinks);
+            const TVerseRangeList samples = detail.VerseRangeList(MaxSampleVerseLinks, more);
             lines << QStringLiteral("<br>") + MakeVRLTag(samples, *ReferenceBible) +
                          (more ? QStringLiteral(" \u2026") : QString());
         }

@@ -29,11 +29,11 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QImage>
+#include <QRadioButton>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
-#include <QRadioButton>
 #include <QTreeView>
 
 #include <functional>
@@ -154,8 +154,9 @@ int main(int argc, char **argv)
         scan->SetBibleForRegex(kjv);
         scan->resize(560, 400);
         scan->show();
-        scan->SetText(QStringLiteral("Read Jn  3:16 and Ps 23.\nAlso Gen 1:1\u2013 3 and 2 Tim 3:16; Jude 3.\n\nLove is "
-                                     "patient (1 Cor 13:4-7); see also Rom 5:8 and 1 John 4:8, 16."));
+        scan->SetText(
+            QStringLiteral("Read Jn  3:16 and Ps 23.\nAlso Gen 1:1\u2013 3 and 2 Tim 3:16; Jude 3.\n\nLove is "
+                           "patient (1 Cor 13:4-7); see also Rom 5:8 and 1 John 4:8, 16."));
         scan->PlusMemo1->moveCursor(QTextCursor::Start);
         scan->PlusMemo1->moveCursor(QTextCursor::NextWord);
         if (dir.isEmpty())
@@ -175,20 +176,22 @@ int main(int argc, char **argv)
                 related->WordListModel->SetChecked(static_cast<int>(i), true);
         if (dir.isEmpty())
             return showScan();
-        WriteWhenDrawn(related, related->CBLWordList, dir + QStringLiteral("/related-verses.png"), check,
-                       [&](bool ok) {
-                           result |= ok ? 0 : 1;
-                           showScan();
-                       });
-    };
-    QObject::connect(esi, &TFormESI2::ResultReady, esi, [&] {
-        if (dir.isEmpty())
-            return showRelated();
-        WriteWhenDrawn(esi, esi->FrameResourceView, dir + QStringLiteral("/esi.png"), check, [&](bool ok) {
+        WriteWhenDrawn(related, related->CBLWordList, dir + QStringLiteral("/related-verses.png"), check, [&](bool ok) {
             result |= ok ? 0 : 1;
-            showRelated();
+            showScan();
         });
-    }, Qt::SingleShotConnection);
+    };
+    QObject::connect(
+        esi, &TFormESI2::ResultReady, esi,
+        [&] {
+            if (dir.isEmpty())
+                return showRelated();
+            WriteWhenDrawn(esi, esi->FrameResourceView, dir + QStringLiteral("/esi.png"), check, [&](bool ok) {
+                result |= ok ? 0 : 1;
+                showRelated();
+            });
+        },
+        Qt::SingleShotConnection);
     esi->InitESI(QStringLiteral("G26"));
     const int code = app.exec();
 
