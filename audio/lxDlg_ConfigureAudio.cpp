@@ -1,6 +1,8 @@
 // The audio configuration dialog: its pages, showing and building the list, and OK.
 #include "audio/lxDlg_ConfigureAudio.h"
 
+#include "audio/lxAudioIcons.h"
+
 #include "audio/BibleAudioPlayer.h"
 #include "audio/LXChapterAudioCollection.h"
 #include "audio/lxFrame_AudioBibleList.h"
@@ -31,7 +33,7 @@ TAudioDialogHost AudioDialogHost;
 namespace {
 
 const QString FormStateSection = QStringLiteral("ConfigureAudioDlg");
-constexpr int IconInfo = 61;
+using AudioIcons::IconInfo;
 
 class TWarnIcon : public QWidget
 {

@@ -1,6 +1,8 @@
 // The rows of linked audio Bibles and the list frame around them.
 #include "audio/lxFrame_AudioBibleList.h"
 
+#include "audio/lxAudioIcons.h"
+
 #include "audio/lxDlg_LinkBibleAudioProgress.h"
 #include "library/LXModules.h"
 #include "settings/LXSettings.h"
@@ -24,13 +26,7 @@
 
 namespace {
 
-constexpr int IconInfo = 61;
-constexpr int IconOkHot = 69;
-constexpr int IconAdd = 100;
-constexpr int IconDelete = 5;
-constexpr int IconWarning = 116;
-constexpr int IconActive = 126;
-constexpr int IconInactive = 127;
+using namespace AudioIcons;
 
 QIcon IconOf(int index)
 {

@@ -13,6 +13,10 @@
 // Read on worker threads.
 extern std::atomic<bool> AppClosing;
 
+// Background tasks that read modules without the user-module lock (the excerpts of search results) count themselves
+// here while they run; the main window waits until it is 0 before it frees the modules.
+extern std::atomic<int64_t> RunningBackgroundTaskCount;
+
 // True while the program is the active application; False at start. Main thread only.
 extern bool ApplicationIsActive;
 

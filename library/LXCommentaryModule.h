@@ -16,14 +16,14 @@ public:
                                                           const QString &newModuleFileName);
 
     // The comment on the verse; "No <short title> text for this verse." for a verse without one or an index outside
-    // the module. Raises "Attempt to access module while being updated." while the file is being replaced.
+    // the module. Raises "Attempt to access module while being updated." while the module is closed.
     QString GetEntryText(int32_t entryIndex) const override;
-    // False while the file is being replaced and for an index outside the module.
+    // False while the module is closed and for an index outside the module.
     bool DoesEntryExist(int32_t verseIndex) const;
     // Whether a verse index from Start to End (both included, only those inside the module) has a comment.
     bool DoesEntryExistInRange(int32_t startVerseIndex, int32_t endVerseIndex) const;
     bool AnyEntryExists() const;
-    // The verses that have a comment; 0 while the file is being replaced.
+    // The verses that have a comment; 0 while the module is closed.
     int32_t RealEntryCount() const;
     // Removes the comment on the verse (saves empty text for it); Bible is required, as for every save.
     void DeleteEntry(int32_t entry, const TLXBibleModule *bible);

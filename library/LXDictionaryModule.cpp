@@ -34,6 +34,7 @@ TLXDictionaryModule::TLXDictionaryModule(const QString &moduleFileName, bool att
     OpenModuleFile(moduleFileName, attemptWritable);
     ReadModuleHeader();
     DetectModuleBuildType();
+    FIsCommentary = FInfo.IsCommentary();
 }
 
 TLXDictionaryModule::TLXDictionaryModule(const QByteArray &moduleMemoryStream, const QString &newModuleFileName,
@@ -43,6 +44,7 @@ TLXDictionaryModule::TLXDictionaryModule(const QByteArray &moduleMemoryStream, c
     CreateModuleFile(newModuleFileName, moduleMemoryStream);
     ReadModuleHeader();
     DetectModuleBuildType();
+    FIsCommentary = FInfo.IsCommentary();
 }
 
 std::unique_ptr<TLXDictionaryModule> TLXDictionaryModule::CreateNew(const QByteArray &moduleMemoryStream,
@@ -206,6 +208,92 @@ void TLXDictionaryModule::DetectModuleBuildType()
     FUserModuleReadOnly = FReadOnly && FModuleBuildType == TModuleBuildType::mbtUserModule;
 }
 
+// --- header and state
+
+TLXResourceInfo TLXDictionaryModule::Info() const
+{
+    const TStateReader read(*this);
+    return FInfo;
+}
+
+QString TLXDictionaryModule::Title() const
+{
+    const TStateReader read(*this);
+    return QString::fromUtf8(FInfo.Title());
+}
+
+QString TLXDictionaryModule::ShortTitle() const
+{
+    const TStateReader read(*this);
+    return QString::fromUtf8(FInfo.ShortTitle());
+}
+
+QString TLXDictionaryModule::InternalID() const
+{
+    const TStateReader read(*this);
+    return QString::fromUtf8(FInfo.InternalID());
+}
+
+QString TLXDictionaryModule::FileName() const
+{
+    const TStateReader read(*this);
+    return FFileName;
+}
+
+QString TLXDictionaryModule::AuthorDetail() const
+{
+    const TStateReader read(*this);
+    return FAuthorDetail;
+}
+
+int32_t TLXDictionaryModule::EntryCount() const
+{
+    const TStateReader read(*this);
+    return FEntryCount;
+}
+
+uint32_t TLXDictionaryModule::NumberOfWords() const
+{
+    const TStateReader read(*this);
+    return FInfo.NumberOfWords();
+}
+
+int32_t TLXDictionaryModule::MaxEntryCountSupported() const
+{
+    const TStateReader read(*this);
+    return F32Bit ? INT32_MAX : LXResource16bitEntryLimit;
+}
+
+int TLXDictionaryModule::MinLXVersion() const
+{
+    const TStateReader read(*this);
+    return FModuleMinLXVer;
+}
+
+bool TLXDictionaryModule::Is32Bit() const
+{
+    const TStateReader read(*this);
+    return F32Bit;
+}
+
+uint32_t TLXDictionaryModule::StoredHeaderHash() const
+{
+    const TStateReader read(*this);
+    return FInfo.ModuleHash();
+}
+
+uint32_t TLXDictionaryModule::ComputeHeaderHash(uint32_t init) const
+{
+    const TStateReader read(*this);
+    return FInfo.ComputeHash(init);
+}
+
+bool TLXDictionaryModule::HasStemmedHashes() const
+{
+    const TStateReader read(*this);
+    return FStemmedHashes != nullptr;
+}
+
 QString TLXDictionaryModule::OpenWritableFailedOSError() const
 {
     return MappedFile->WriteableFailedOSError();
@@ -213,11 +301,13 @@ QString TLXDictionaryModule::OpenWritableFailedOSError() const
 
 QDateTime TLXDictionaryModule::BuildTime() const
 {
+    const TStateReader read(*this);
     return MappedFile->FileModifyTime();
 }
 
 bool TLXDictionaryModule::TestFileStillExists() const
 {
+    const TStateReader read(*this);
     return MappedFile->TestFileStillExists();
 }
 
@@ -267,7 +357,25 @@ QString TLXDictionaryModule::ReadCompressedString(const TCompressedStringData &r
     return DecodeEntryData(record, allowWhileModifying);
 }
 
+QStringList TLXDictionaryModule::EntryTitles() const
+{
+    const TStateReader read(*this);
+    return FEntryTitles;
+}
+
+int64_t TLXDictionaryModule::EntryTitlesLength() const
+{
+    const TStateReader read(*this);
+    return FEntryTitlesLength;
+}
+
 QString TLXDictionaryModule::GetEntryText(int32_t entryIndex) const
+{
+    const TStateReader read(*this);
+    return ReadEntryText(entryIndex);
+}
+
+QString TLXDictionaryModule::ReadEntryText(int32_t entryIndex) const
 {
     if (FModifying)
         return {};
@@ -279,8 +387,14 @@ QString TLXDictionaryModule::GetEntryText(int32_t entryIndex) const
     return DecodeEntryData(record, false);
 }
 
+bool TLXDictionaryModule::EntryHasText(int32_t entryIndex) const
+{
+    return !FModifying && ValidEntryIndex(entryIndex) && EntryRecord(entryIndex).Offset != 0;
+}
+
 int32_t TLXDictionaryModule::GetEntryUncompressedLength(int32_t entryIndex) const
 {
+    const TStateReader read(*this);
     if (FModifying || !ValidEntryIndex(entryIndex))
         return 0;
     const TCompressedStringData record = EntryRecord(entryIndex);
@@ -291,6 +405,7 @@ int32_t TLXDictionaryModule::GetEntryUncompressedLength(int32_t entryIndex) cons
 
 TLXResourceWordListPtr TLXDictionaryModule::IndexedWordList() const
 {
+    const TStateReader read(*this);
     if (FModifying)
         return nullptr;
     const QMutexLocker lock(&CritSecWordList);
@@ -307,6 +422,7 @@ TLXResourceWordListPtr TLXDictionaryModule::IndexedWordList() const
 
 void TLXDictionaryModule::ForceWordListExtraction(bool &listWasAlreadyExtracted) const
 {
+    const TStateReader read(*this);
     {
         const QMutexLocker lock(&CritSecWordList);
         listWasAlreadyExtracted = FIWords != nullptr;
@@ -362,6 +478,7 @@ TEntryIndexArray TLXDictionaryModule::ReadRun(const TIndexOffsetAndCount_32bit &
 
 TIndexOffsetAndCount_32bit TLXDictionaryModule::WordIndexRecord(int64_t item) const
 {
+    const TStateReader read(*this);
     if (!FWordListIndex || item < 0 || item >= static_cast<int64_t>(FInfo.NumberOfWords()))
         return {};
     return IndexRecordAt(FWordListIndex->Data(), item);
@@ -369,6 +486,7 @@ TIndexOffsetAndCount_32bit TLXDictionaryModule::WordIndexRecord(int64_t item) co
 
 TEntryIndexArray TLXDictionaryModule::WordEntries(int64_t item) const
 {
+    const TStateReader read(*this);
     return ReadRun(WordIndexRecord(item));
 }
 
@@ -383,28 +501,32 @@ TIndexOffsetAndCount_32bit TLXDictionaryModule::VerseRecord(int32_t verseIndex) 
 
 bool TLXDictionaryModule::CheckForVerseLinks(int32_t verseIndex) const
 {
+    const TStateReader read(*this);
     return VerseRecord(verseIndex).Offset != 0;
 }
 
 TEntryIndexArray TLXDictionaryModule::GetVerseLinks(int32_t verseIndex) const
 {
+    const TStateReader read(*this);
     return ReadRun(VerseRecord(verseIndex));
 }
 
 void TLXDictionaryModule::MarkVerseLinks(int32_t verseIndex, TBooleanArray &bits) const
 {
+    const TStateReader read(*this);
     if (bits.Count() < FEntryCount)
         return;
-    for (const int32_t entry : GetVerseLinks(verseIndex))
+    for (const int32_t entry : ReadRun(VerseRecord(verseIndex)))
         if (entry >= 0 && entry < bits.Count())
             bits.SetItemValue(entry, true);
 }
 
 TVerseList TLXDictionaryModule::AllReferencedVerses() const
 {
+    const TStateReader read(*this);
     TVerseList verses;
     for (int32_t verse = 1; verse <= LXResourceVerseIndexCount; ++verse)
-        if (CheckForVerseLinks(verse - 1))
+        if (VerseRecord(verse - 1).Offset != 0)
             verses.push_back(static_cast<uint16_t>(verse));
     return verses;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/LXModuleCommonTypes.h"
+#include "engine/core/LXUserModulesLock.h"
 #include "engine/core/ovBooleanArray.h"
 #include "engine/search/LXBibleSearchTypes.h"
 #include "library/LXResourceFormat.h"
@@ -36,6 +37,9 @@ using TLXResourceWordListPtr = std::shared_ptr<const QStringList>;
 
 // A search cannot run as asked (an expression nested too deeply, a damaged word index).
 LX_DECLARE_EXCEPTION(EResourceSearchError, Exception);
+// A change of a user module's file failed after the copy of the module was made: the failure's own message, then
+// where that copy of the module as it was before the change is kept.
+LX_DECLARE_EXCEPTION(EUserModuleChangeError, Exception);
 
 // The entries of a search; no value when nothing was searched (callers treat it as no entries).
 using TEntrySet = std::optional<TBooleanArray>;
@@ -46,9 +50,13 @@ TEntryIndexArray EntryBitsToIndexArray(const TEntrySet &bits);
 // Asks shouldContinue (when set) with no sender, as library searches do; true when the search may go on.
 bool LibrarySearchMayContinue(const TShouldContinueSearch &shouldContinue);
 
-// Read from any thread without locks (the word list and the title lookup guard their own state). Reads fail fast
-// or give empty results while the file is being replaced (FModifying). Every offset, count and length taken from
-// the file is checked against the file size before use; a damaged file raises EModuleLoadError naming the file.
+// Read from any thread: every read holds the module's state for reading (FStateLock) while a replacement of the file
+// holds it for writing, so a read sees the module wholly before or wholly after a change, never in between, and
+// values come back as copies (no reference into the module outlives the read). Reads do not wait for
+// UserModulesLock; a caller that makes several reads which must agree holds that lock for reading around them. After
+// a replacement whose new file could not be read back the module stays closed (FModifying): reads then fail fast or
+// give empty results. Every offset, count and length taken from the file is checked against the file size before
+// use; a damaged file raises EModuleLoadError naming the file.
 class TLXDictionaryModule
 {
 public:
@@ -65,25 +73,26 @@ public:
     TLXDictionaryModule &operator=(const TLXDictionaryModule &) = delete;
 
     // --- header
-    const TLXResourceInfo &Info() const { return FInfo; }
-    QString Title() const { return QString::fromUtf8(FInfo.Title()); }
-    QString ShortTitle() const { return QString::fromUtf8(FInfo.ShortTitle()); }
-    QString InternalID() const { return QString::fromUtf8(FInfo.InternalID()); }
-    bool IsCommentary() const { return FInfo.IsCommentary(); }
-    const QString &FileName() const { return FFileName; }
-    const QString &AuthorDetail() const { return FAuthorDetail; }
-    int32_t EntryCount() const { return FEntryCount; }
-    uint32_t NumberOfWords() const { return FInfo.NumberOfWords(); }
-    int32_t MaxEntryCountSupported() const { return F32Bit ? INT32_MAX : LXResource16bitEntryLimit; }
-    int MinLXVersion() const { return FModuleMinLXVer; }
-    bool Is32Bit() const { return F32Bit; }
+    TLXResourceInfo Info() const;
+    QString Title() const;
+    QString ShortTitle() const;
+    QString InternalID() const;
+    // Fixed when the module is opened: a replacement keeps the kind.
+    bool IsCommentary() const { return FIsCommentary; }
+    QString FileName() const;
+    QString AuthorDetail() const;
+    int32_t EntryCount() const;
+    uint32_t NumberOfWords() const;
+    int32_t MaxEntryCountSupported() const;
+    int MinLXVersion() const;
+    bool Is32Bit() const;
     TModuleBuildType ModuleBuildType() const { return FModuleBuildType; }
-    uint32_t StoredHeaderHash() const { return FInfo.ModuleHash(); }
+    uint32_t StoredHeaderHash() const;
     // The Adler-32 update of init over header bytes 0..510.
-    uint32_t ComputeHeaderHash(uint32_t init) const { return FInfo.ComputeHash(init); }
-    bool HasStemmedHashes() const { return FStemmedHashes != nullptr; }
+    uint32_t ComputeHeaderHash(uint32_t init) const;
+    bool HasStemmedHashes() const;
 
-    // --- state
+    // --- state (fixed when the module is opened)
     bool IsReadOnly() const { return FReadOnly; }
     // A user module that could only be opened read-only.
     bool IsUserEditableReadOnlyFile() const { return FUserModuleReadOnly; }
@@ -100,7 +109,8 @@ public:
     // for a module that may not change "Attempt to alter read-only module". A failed check, or a failure while the
     // new file is built, changes nothing. Every change writes one whole new file beside the old one and renames it
     // over it, so a crash leaves the old or the new file. When the replacement fails the old file stays, the object
-    // keeps the header it read last and the backup copy stays, named by BackupFile, for the failure report. A book
+    // keeps the header it read last and the backup copy stays, named by BackupFile and by the message of the
+    // EUserModuleChangeError raised, for the failure report. A book
     // operation given an entry number raises when another writer changed the module while this one waited for the
     // lock, as the number may then name another entry. workBible writes verse references and commentary titles; a
     // commentary must be given one, a book without one uses ReferenceBible where it needs a Bible.
@@ -123,8 +133,9 @@ public:
     // Makes memoryStream, a whole user-module file of this module's kind, the module's file. Raises, changing
     // nothing, for an image that is not one.
     void ReplaceModuleDataFile(const QByteArray &memoryStream);
-    // Copies the file to a new "backup-" file in the temporary folder (or beside the module when that folder cannot
-    // be written) unless a copy exists already; raises the system error when the copy fails.
+    // Copies the file to a new "backup-" file in the program's private folder (PrivateBackupFolder; beside the module
+    // when that cannot be used) unless a copy exists already; raises the system error when the copy fails. The copy
+    // can be read by the user alone.
     void MakeBackup();
     // Deletes the backup copy, if any, and forgets it.
     void DiscardBackup();
@@ -152,11 +163,11 @@ public:
     // --- entries
     // The entry titles: one per entry in entry order for a book (sorted ignoring case); for a commentary the
     // readable references of the verses that have a comment.
-    const QStringList &EntryTitles() const { return FEntryTitles; }
+    QStringList EntryTitles() const;
     // Characters of all titles, each followed by CR LF.
-    int64_t EntryTitlesLength() const { return FEntryTitlesLength; }
-    // The decoded text; empty for an entry without text and while the file is being replaced. Raises
-    // "GetEntryText entry number (%d) out of range." for a bad index.
+    int64_t EntryTitlesLength() const;
+    // The decoded text; empty for an entry without text and while the module is closed. Raises "GetEntryText entry
+    // number (%d) out of range." for a bad index.
     virtual QString GetEntryText(int32_t entryIndex) const;
     // Stored (encoded) bytes of the entry's text; 0 for a bad index, no text, or while the file is replaced.
     int32_t GetEntryUncompressedLength(int32_t entryIndex) const;
@@ -220,6 +231,36 @@ protected:
     struct TCreateNewTag
     {
     };
+
+    // Holds the module's state for reading, or for writing while the file is replaced, for a scope. Re-entrant on one
+    // thread, and the writing thread may read.
+    class TStateReader
+    {
+    public:
+        explicit TStateReader(const TLXDictionaryModule &module) : FLock(module.FStateLock) { FLock.BeginRead(); }
+        ~TStateReader() { FLock.EndRead(); }
+        TStateReader(const TStateReader &) = delete;
+        TStateReader &operator=(const TStateReader &) = delete;
+
+    private:
+        TMultiReadExclusiveWriteSynchronizer &FLock;
+    };
+    class TStateWriter
+    {
+    public:
+        explicit TStateWriter(TLXDictionaryModule &module) : FLock(module.FStateLock) { FLock.BeginWrite(); }
+        ~TStateWriter() { FLock.EndWrite(); }
+        TStateWriter(const TStateWriter &) = delete;
+        TStateWriter &operator=(const TStateWriter &) = delete;
+
+    private:
+        TMultiReadExclusiveWriteSynchronizer &FLock;
+    };
+
+    // This class's GetEntryText, read with the state held for reading (the caller holds it).
+    QString ReadEntryText(int32_t entryIndex) const;
+    // Whether the entry has a text block; the caller holds the state for reading.
+    bool EntryHasText(int32_t entryIndex) const;
     TLXDictionaryModule(const QByteArray &moduleMemoryStream, const QString &newModuleFileName, TCreateNewTag);
 
     // Re-reads the header and remaps the arrays (after opening, and after every replacement of the file).
@@ -235,7 +276,8 @@ protected:
     // Drops the views of the directory and index arrays; the replacement of the file releases every view.
     void ReleaseArrays();
 
-    // True while the file is being replaced or renamed; readers fail fast or give empty results.
+    // True while the file is being replaced or renamed, and after a replacement whose new file could not be read
+    // back; readers fail fast or give empty results.
     std::atomic<bool> FModifying{false};
 
 private:
@@ -258,8 +300,13 @@ private:
     TEntryIndexArray ReadRun(const TIndexOffsetAndCount_32bit &run) const;
     TIndexOffsetAndCount_32bit VerseRecord(int32_t verseIndex) const;
 
+    // Guards everything a replacement of the file changes: the file name, the header and the values taken from it, the
+    // titles, the author text, the mapping's views and the arrays into them, FModifying. Readers hold it for reading
+    // (TStateReader), the replacement for writing (TStateWriter). Taken before CritSecWordList and CritSecGBME.
+    mutable TMultiReadExclusiveWriteSynchronizer FStateLock;
     QString FFileName;
     TLXResourceInfo FInfo;
+    bool FIsCommentary = false;
     std::unique_ptr<TLXMappedFile2> MappedFile;
     uint32_t FFileSize = 0;
     bool FReadOnly = true;
@@ -283,6 +330,11 @@ private:
     // contents back in its place and re-reads them, then raises naming both. Raises, with the module closed, when
     // even that fails.
     [[noreturn]] void RestoreAfterUnreadableReplacement(const QString &readError);
+    // Raises the exception being handled (call it in a catch block) as EUserModuleChangeError naming the backup copy;
+    // as it is when there is no copy.
+    [[noreturn]] void RaiseChangeFailed() const;
+    // message, then where the backup copy is kept.
+    QString WithBackupNamed(const QString &message) const;
     // Written only with UserModulesLock held for writing.
     QString FBackupFile;
     QString FBackupPreviousFileName;

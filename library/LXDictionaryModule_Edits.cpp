@@ -606,6 +606,7 @@ void TLXDictionaryModule::ReplaceModuleDataFile(const QByteArray &memoryStream)
     scope.RequireNoWriterInBetween();
     CheckReplacementImage(memoryStream, IsCommentary());
     MakeBackup();
+    const TStateWriter write(*this);
     FModifying = true;
     ReleaseArrays();
     try {
@@ -613,7 +614,7 @@ void TLXDictionaryModule::ReplaceModuleDataFile(const QByteArray &memoryStream)
     } catch (...) {
         FFileChangeFailed = true;
         ReadHeaderAfterFailure();
-        throw;
+        RaiseChangeFailed();
     }
     try {
         ReadModuleHeader();
@@ -639,9 +640,33 @@ void TLXDictionaryModule::RestoreAfterUnreadableReplacement(const QString &readE
     MappedFile->ReplaceFileContents(previous);
     ReadModuleHeader();
     FModifying = false;
-    throw Exception(QStringLiteral("The new module file could not be read (%1). It was set aside as %2 and the "
-                                   "module's previous contents were restored; the module was not changed.")
-                        .arg(readError, setAside));
+    const QString message = QStringLiteral("The new module file could not be read (%1). It was set aside as %2 and "
+                                           "the module's previous contents were restored; the module was not changed.")
+                                .arg(readError, setAside);
+    if (FBackupFile.isEmpty())
+        throw Exception(message);
+    throw EUserModuleChangeError(WithBackupNamed(message));
+}
+
+QString TLXDictionaryModule::WithBackupNamed(const QString &message) const
+{
+    return message +
+           QStringLiteral("\n\nA copy of the module as it was before this change is kept in \"%1\".").arg(FBackupFile);
+}
+
+void TLXDictionaryModule::RaiseChangeFailed() const
+{
+    if (FBackupFile.isEmpty())
+        throw;
+    QString message;
+    try {
+        throw;
+    } catch (const Exception &e) {
+        message = e.Message();
+    } catch (const std::exception &e) {
+        message = QString::fromLocal8Bit(e.what());
+    }
+    throw EUserModuleChangeError(WithBackupNamed(message));
 }
 
 void TLXDictionaryModule::MakeBackup()
@@ -651,7 +676,7 @@ void TLXDictionaryModule::MakeBackup()
     if (!FBackupFile.isEmpty())
         return;
     const QFileInfo file(FFileName);
-    const QString backup = GetUniqueTempFileName(file.absolutePath(), QStringLiteral("backup-") + file.fileName());
+    const QString backup = GetUniquePrivateFileName(file.absolutePath(), QStringLiteral("backup-") + file.fileName());
     errno = 0;
     if (!MappedFile->BackupToFile(backup)) {
         const int error = errno;

@@ -109,6 +109,7 @@ bool DeleteAssetFolder(const QString &path, QString &errorText)
 
 QString TLXDictionaryModule::AssetPath() const
 {
+    const TStateReader read(*this);
     const QString name = AssetFolderName(ShortTitle());
     if (name.isEmpty())
         return {};
@@ -180,6 +181,7 @@ void TLXDictionaryModule::RenameModule(const QString &title, const QString &abbr
 
     MakeBackup();
     const TLXResourceInfo oldHeader = FInfo;
+    const TStateWriter write(*this);
     FModifying = true;
     ReleaseArrays();
     try {
@@ -196,7 +198,7 @@ void TLXDictionaryModule::RenameModule(const QString &title, const QString &abbr
     } catch (...) {
         FFileChangeFailed = true;
         ReadHeaderAfterFailure();
-        throw;
+        RaiseChangeFailed();
     }
     if (moveFile)
         FFileName = newFileName;
@@ -204,7 +206,7 @@ void TLXDictionaryModule::RenameModule(const QString &title, const QString &abbr
         ReadModuleHeader();
     } catch (...) {
         FFileChangeFailed = true;
-        throw;
+        RaiseChangeFailed();
     }
     FModifying = false;
     scope.Complete();
@@ -213,6 +215,7 @@ void TLXDictionaryModule::RenameModule(const QString &title, const QString &abbr
 void TLXDictionaryModule::CloneToStream(QIODevice &stream, bool forceReadOnly) const
 {
     const TUserModulesReadGuard lock;
+    const TStateReader read(*this);
     CheckNotModifying();
     TLXResourceInfo header = FInfo;
     if (forceReadOnly && FModuleBuildType == TModuleBuildType::mbtUserModule)

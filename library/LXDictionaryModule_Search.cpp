@@ -212,7 +212,9 @@ TBooleanArray TLXDictionaryModule::TSearch::WordEntries(const QString &text, TLX
 bool TLXDictionaryModule::TSearch::EntryHoldsPhrase(const TLXSearchKeyNode &node, int32_t entry) const
 {
     const bool skipStopWords = Options.Contains(rsoPhraseSkipStopWords);
-    if (TextMatchesPhraseNode(Module.GetEntryText(entry), ModuleWordSeparators, node, false, true, skipStopWords))
+    // A pool task reads under the search's hold of the module state (see the search entry points). Candidates come
+    // from the word index, so they have text: a commentary's own answer for a verse without one never applies.
+    if (TextMatchesPhraseNode(Module.ReadEntryText(entry), ModuleWordSeparators, node, false, true, skipStopWords))
         return true;
     return !Module.IsCommentary() && entry < Module.FEntryTitles.size() &&
            TextMatchesPhraseNode(Module.FEntryTitles[entry], ModuleWordSeparators, node, false, false, skipStopWords);
@@ -354,6 +356,7 @@ TBooleanArray TLXDictionaryModule::GetBoolArrayEntriesWithWord(const QString &wo
                                                                int32_t firstEntry, int32_t lastEntry,
                                                                TLXSearchKeyMatchingWords &term) const
 {
+    const TStateReader read(*this);
     CheckNotModifying();
     const TSearch search(*this, options, firstEntry, lastEntry, {});
     return search.WordEntries(word, term);
@@ -363,6 +366,7 @@ TEntryIndexArray TLXDictionaryModule::GetEntriesWithWord(const QString &text, TL
                                                          TLXSearchKeysData &searchKeysData, int32_t firstEntry,
                                                          int32_t lastEntry) const
 {
+    const TStateReader read(*this);
     CheckNotModifying();
     searchKeysData.GrowNodes();
     TLXSearchKeyNode &node = searchKeysData.SearchNodes.back();
@@ -376,6 +380,9 @@ TEntryIndexArray TLXDictionaryModule::GetEntriesWithPhrase(const QString &text, 
                                                            const TShouldContinueSearch &shouldContinueSearchProc,
                                                            int32_t firstEntry, int32_t lastEntry, bool *stopped) const
 {
+    // Held for the whole search, pool tasks included: they read without taking it themselves, so a replacement that
+    // waits for it cannot hold them up while the search waits for them.
+    const TStateReader read(*this);
     CheckNotModifying();
     searchKeysData.GrowNodes();
     TSearch search(*this, searchOptions, firstEntry, lastEntry, shouldContinueSearchProc);
@@ -389,6 +396,8 @@ TEntryIndexArray TLXDictionaryModule::GetEntriesMatchingExpression(
     const QString &expression, TLXResourceSearchOptions searchOptions, TLXSearchKeysData &searchKeysData,
     const TShouldContinueSearch &shouldContinueSearchProc, int32_t firstEntry, int32_t lastEntry, bool *stopped) const
 {
+    // Held for the whole search, as in GetEntriesWithPhrase.
+    const TStateReader read(*this);
     CheckNotModifying();
     TSearch search(*this, searchOptions, firstEntry, lastEntry, shouldContinueSearchProc);
     const TEntrySet result = search.EvaluateEntryExpression(u'(' + expression + u')', searchKeysData, 0);

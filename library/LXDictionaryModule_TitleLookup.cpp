@@ -28,6 +28,7 @@ bool StartsWithIgnoringCase(const QString &text, const QString &prefix)
 
 uint32_t TLXDictionaryModule::GetStemmedEntryTitleHash(int32_t entryIndex) const
 {
+    const TStateReader read(*this);
     if (!ValidEntryIndex(entryIndex))
         return 0;
     if (FStemmedHashes)
@@ -37,6 +38,7 @@ uint32_t TLXDictionaryModule::GetStemmedEntryTitleHash(int32_t entryIndex) const
 
 int32_t TLXDictionaryModule::GetBestMatchingEntry(const QString &text, bool &foundGoodMatch) const
 {
+    const TStateReader read(*this);
     if (FModifying)
         throw Exception(QStringLiteral("Attempt to access module while being updated."));
     foundGoodMatch = false;

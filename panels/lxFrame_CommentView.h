@@ -197,6 +197,8 @@ private:
     std::shared_ptr<IVerseRefStringParser> FVerseParser;
     std::unique_ptr<TVerseLinkRegex> FVerseParseForSuggestionDropDown;
     TVerseList FModuleCommentsVerseList;
+    // The titles the selector lists (it keeps a pointer to them).
+    QStringList FSelectorTitles;
     int FCurrentEntry = -1;
     int FCurrentEntryThrough = -1;
     bool FContentExists = false;

@@ -159,7 +159,8 @@ void TFrameCommentView::SetSelectorText(const QString &text)
 void TFrameCommentView::LoadSelectorList()
 {
     TLXCommentaryModule *commentary = CurrentCommentary();
-    vComboEdit->SetStringList(commentary ? &commentary->EntryTitles() : nullptr);
+    FSelectorTitles = commentary ? commentary->EntryTitles() : QStringList();
+    vComboEdit->SetStringList(commentary ? &FSelectorTitles : nullptr);
     if (FCurrentEntry >= 0)
         SetSelectorText(CurrentEntryTitle());
 }

@@ -487,7 +487,7 @@ void TFrameDictView::LoadBestMatchOnTabChange(const QString &text)
         bool goodMatch = false;
         entryNum = module->GetBestMatchingEntry(text, goodMatch);
         if (!goodMatch && entryNum >= 0 && entryNum < module->EntryCount()) {
-            const QString &title = module->EntryTitles()[entryNum];
+            const QString title = module->EntryTitles().value(entryNum);
             if (!title.startsWith(text, Qt::CaseInsensitive) && !text.startsWith(title, Qt::CaseInsensitive))
                 entryNum = 0;
         }
@@ -495,15 +495,22 @@ void TFrameDictView::LoadBestMatchOnTabChange(const QString &text)
     }
     LoadEntryTextByNum(entryNum, 0, 0, true);
     if (module && module->EntryCount() > 0 && entryNum < module->EntryCount())
-        vComboEdit->SetEditText(module->EntryTitles()[entryNum]);
+        vComboEdit->SetEditText(module->EntryTitles().value(entryNum));
 }
 
 void TFrameDictView::PointSelectorAtModule()
 {
     const TLXDictionaryModule *module = CurrentDictionary();
-    const QStringList *titles = module ? &module->EntryTitles() : nullptr;
-    if (vComboEdit->StringList() != titles)
-        vComboEdit->SetStringList(titles);
+    if (FSelectorModule == module && vComboEdit->StringList() == (module ? &FSelectorTitles : nullptr))
+        return;
+    TakeSelectorTitles(module);
+}
+
+void TFrameDictView::TakeSelectorTitles(const TLXDictionaryModule *module)
+{
+    FSelectorModule = module;
+    FSelectorTitles = module ? module->EntryTitles() : QStringList();
+    vComboEdit->SetStringList(module ? &FSelectorTitles : nullptr);
 }
 
 // --- switching module
@@ -623,7 +630,7 @@ void TFrameDictView::LoadEntryTextByNum(int entryNum, int hiLightVerseLow, int h
     FCurrentHighlight = hiLightVerseLow;
     WriteHistory(true);
     FCurrentEntry = entryNum;
-    CurrentEntryByTitle = module->EntryTitles()[entryNum];
+    CurrentEntryByTitle = module->EntryTitles().value(entryNum);
     FrameResourceView1->SpecialSubTitle = SpecialSubTitleFor(module, entryNum);
     QString text = module->GetEntryText(entryNum);
     UpgradeLegacyLinks(text, module);
@@ -654,7 +661,7 @@ void TFrameDictView::Reload()
         FrameResourceView1->SetViewProperties(BookViewProperties);
         const int found = IndexOfTitle(module->EntryTitles(), CurrentEntryByTitle);
         // The titles may have been rebuilt: the selector takes the list anew.
-        vComboEdit->SetStringList(&module->EntryTitles());
+        TakeSelectorTitles(module);
         FCurrentEntry = -1;
         if (found >= 0) {
             LoadEntryTextByNum(found, 0, 0, false);
@@ -818,7 +825,7 @@ QString TFrameDictView::HistoryCaption(const TDictViewHistoryItem &item, bool /*
     const int index = DictionaryIndex(item.Module);
     if (index < 0 || item.Entry < 0 || item.Entry >= item.Module->EntryTitles().size())
         return QStringLiteral("Internal Error");
-    return item.Module->ShortTitle() + QStringLiteral(" - ") + item.Module->EntryTitles()[item.Entry];
+    return item.Module->ShortTitle() + QStringLiteral(" - ") + item.Module->EntryTitles().value(item.Entry);
 }
 
 QStringList TFrameDictView::BackMenuCaptions() const

@@ -144,6 +144,8 @@ private:
     void WriteHistory(bool clearForwardAlways);
     TDictViewHistoryItem CurrentHistoryItem() const;
     void PointSelectorAtModule();
+    // Gives the selector the module's titles as they are now.
+    void TakeSelectorTitles(const TLXDictionaryModule *module);
     void SelectTab(int index);
     int DictionaryIndex(const TLXDictionaryModule *dict) const;
     void LoadBestMatchOnTabChange(const QString &text);
@@ -160,6 +162,9 @@ private:
     void ApplyDropDownSize();
 
     TLXDictionaryModuleArray Dictionaries;
+    // The titles the selector lists (it keeps a pointer to them) and the module they were copied from.
+    QStringList FSelectorTitles;
+    const TLXDictionaryModule *FSelectorModule = nullptr;
     TLXDictionaryModule *FLastSetModule = nullptr;
     int FLockLoadEntry = 0;
     int FCurrentHighlight = 0;

@@ -144,17 +144,9 @@ void TlxMenuGrid::keyPressEvent(QKeyEvent *event)
         hot = std::max(hot - 1, 0);
         break;
     case Qt::Key_Right:
-    case Qt::Key_Left: {
-        // The item of the same row in the next or previous column, else that column's last.
-        const QRect r = ItemRect(hot);
-        const int step = event->key() == Qt::Key_Right ? 1 : -1;
-        for (int i = hot + step; i >= 0 && i < count; i += step)
-            if (FRects[static_cast<size_t>(i)].left() != r.left() && FRects[static_cast<size_t>(i)].top() <= r.top()) {
-                hot = i;
-                break;
-            }
+    case Qt::Key_Left:
+        hot = SameRowInNextColumn(hot, event->key() == Qt::Key_Right);
         break;
-    }
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
@@ -166,6 +158,26 @@ void TlxMenuGrid::keyPressEvent(QKeyEvent *event)
     }
     FHotItem = hot;
     update();
+}
+
+int TlxMenuGrid::SameRowInNextColumn(int index, bool right) const
+{
+    const int count = static_cast<int>(FRects.size());
+    const QRect from = ItemRect(index);
+    const int step = right ? 1 : -1;
+    int column = index + step;
+    while (column >= 0 && column < count && FRects[static_cast<size_t>(column)].left() == from.left())
+        column += step;
+    if (column < 0 || column >= count)
+        return index;
+    // The items of that column, from the one met first; the last one at or above the row wins.
+    const int left = FRects[static_cast<size_t>(column)].left();
+    int found = -1;
+    for (int i = column; i >= 0 && i < count && FRects[static_cast<size_t>(i)].left() == left; i += step)
+        if (FRects[static_cast<size_t>(i)].top() <= from.top() &&
+            (found < 0 || FRects[static_cast<size_t>(i)].top() > FRects[static_cast<size_t>(found)].top()))
+            found = i;
+    return found >= 0 ? found : column;
 }
 
 void TlxMenuGrid::Choose(int index)

@@ -50,6 +50,9 @@ protected:
 
 private:
     void Layout();
+    // The item of the same row in the next column to the right or left, else that column's last; index itself when
+    // there is no such column.
+    int SameRowInNextColumn(int index, bool right) const;
     void Choose(int index);
 
     std::vector<TItem> FItems;

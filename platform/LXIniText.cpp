@@ -8,11 +8,49 @@
 
 #include <algorithm>
 
+QString TLXIniText::Folded(const QString &name)
+{
+    QString folded = name;
+    for (QChar &c : folded)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return folded;
+}
+
+const TLXIniText::TLine *TLXIniText::TSection::FindLine(const QString &name) const
+{
+    const auto it = FirstLine.constFind(Folded(name));
+    return it == FirstLine.constEnd() ? nullptr : &Lines[*it];
+}
+
+TLXIniText::TLine *TLXIniText::TSection::FindLine(const QString &name)
+{
+    return const_cast<TLine *>(std::as_const(*this).FindLine(name));
+}
+
+void TLXIniText::TSection::Append(TLine line)
+{
+    // The index keeps the first line of a name: a later one does not replace it.
+    const QString key = Folded(line.Name);
+    if (!FirstLine.contains(key))
+        FirstLine.insert(key, Lines.size());
+    Lines.push_back(std::move(line));
+}
+
+void TLXIniText::TSection::RebuildIndex()
+{
+    FirstLine.clear();
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        const QString key = Folded(Lines[i].Name);
+        if (!FirstLine.contains(key))
+            FirstLine.insert(key, i);
+    }
+}
+
 const TLXIniText::TSection *TLXIniText::Find(const QString &section) const
 {
-    auto it =
-        std::find_if(FSections.begin(), FSections.end(), [&](const TSection &s) { return SameText(s.Name, section); });
-    return it == FSections.end() ? nullptr : &*it;
+    const auto it = FSectionIndex.constFind(Folded(section));
+    return it == FSectionIndex.constEnd() ? nullptr : &FSections[*it];
 }
 
 TLXIniText::TSection *TLXIniText::Find(const QString &section)
@@ -20,9 +58,31 @@ TLXIniText::TSection *TLXIniText::Find(const QString &section)
     return const_cast<TSection *>(std::as_const(*this).Find(section));
 }
 
-void TLXIniText::SetStrings(const QStringList &lines)
+TLXIniText::TSection &TLXIniText::AppendSection(const QString &name)
+{
+    FSectionIndex.insert(Folded(name), FSections.size());
+    return FSections.emplace_back(TSection{name, {}, {}});
+}
+
+void TLXIniText::RebuildSectionIndex()
+{
+    FSectionIndex.clear();
+    for (size_t i = 0; i < FSections.size(); ++i) {
+        const QString key = Folded(FSections[i].Name);
+        if (!FSectionIndex.contains(key))
+            FSectionIndex.insert(key, i);
+    }
+}
+
+void TLXIniText::Clear()
 {
     FSections.clear();
+    FSectionIndex.clear();
+}
+
+void TLXIniText::SetStrings(const QStringList &lines)
+{
+    Clear();
     TSection *current = nullptr;
     for (const QString &raw : lines) {
         // Only the start is trimmed, so a value keeps blanks at its end.
@@ -34,16 +94,16 @@ void TLXIniText::SetStrings(const QStringList &lines)
             const QString name = Trim(trimmed.mid(1, trimmed.size() - 2));
             current = Find(name);
             if (!current)
-                current = &FSections.emplace_back(TSection{name, {}});
+                current = &AppendSection(name);
             continue;
         }
         if (!current)
             continue;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0)
-            current->Lines.push_back({trimmed, QString(), false});
+            current->Append({trimmed, QString(), false});
         else
-            current->Lines.push_back({Trim(line.left(eq)), line.mid(eq + 1), true});
+            current->Append({Trim(line.left(eq)), line.mid(eq + 1), true});
     }
 }
 
@@ -63,10 +123,8 @@ std::optional<QString> TLXIniText::Value(const QString &section, const QString &
     const TSection *entry = Find(section);
     if (!entry)
         return std::nullopt;
-    for (const TLine &line : entry->Lines) {
-        if (SameText(line.Name, name))
-            return line.Value;
-    }
+    if (const TLine *line = entry->FindLine(name))
+        return line->Value;
     return std::nullopt;
 }
 
@@ -79,15 +137,13 @@ void TLXIniText::SetValue(const QString &section, const QString &name, const QSt
 {
     TSection *entry = Find(section);
     if (!entry)
-        entry = &FSections.emplace_back(TSection{section, {}});
-    for (TLine &line : entry->Lines) {
-        if (SameText(line.Name, name)) {
-            line.Value = value;
-            line.HasValue = true;
-            return;
-        }
+        entry = &AppendSection(section);
+    if (TLine *line = entry->FindLine(name)) {
+        line->Value = value;
+        line->HasValue = true;
+        return;
     }
-    entry->Lines.push_back({name, value, true});
+    entry->Append({name, value, true});
 }
 
 bool TLXIniText::DeleteValue(const QString &section, const QString &name)
@@ -95,12 +151,18 @@ bool TLXIniText::DeleteValue(const QString &section, const QString &name)
     TSection *entry = Find(section);
     if (!entry)
         return false;
-    return std::erase_if(entry->Lines, [&](const TLine &line) { return SameText(line.Name, name); }) > 0;
+    if (std::erase_if(entry->Lines, [&](const TLine &line) { return SameText(line.Name, name); }) == 0)
+        return false;
+    entry->RebuildIndex();
+    return true;
 }
 
 bool TLXIniText::EraseSection(const QString &section)
 {
-    return std::erase_if(FSections, [&](const TSection &s) { return SameText(s.Name, section); }) > 0;
+    if (std::erase_if(FSections, [&](const TSection &s) { return SameText(s.Name, section); }) == 0)
+        return false;
+    RebuildSectionIndex();
+    return true;
 }
 
 QStringList TLXIniText::SectionNames() const

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +11,8 @@
 #include <vector>
 
 // Sections and names are compared without case (ASCII). A section keeps its lines in order; a line without '=' is
-// kept as a name with no value. Reads find the first line of a name.
+// kept as a name with no value. Reads find the first line of a name. Sections and names are found through indexes,
+// so that reading a file of any size takes time in proportion to it.
 class TLXIniText
 {
 public:
@@ -33,7 +35,7 @@ public:
     QStringList ValueNames(const QString &section) const;
     // The section's lines as they stand ("name=value", or the name alone for a line without '=').
     QStringList SectionLines(const QString &section) const;
-    void Clear() { FSections.clear(); }
+    void Clear();
 
 private:
     struct TLine
@@ -46,12 +48,25 @@ private:
     {
         QString Name;
         std::vector<TLine> Lines;
+        // Folded name (see Folded) to the position of its first line.
+        QHash<QString, size_t> FirstLine;
+
+        const TLine *FindLine(const QString &name) const;
+        TLine *FindLine(const QString &name);
+        void Append(TLine line);
+        void RebuildIndex();
     };
 
+    // The key a name is compared by: ASCII letters in lower case.
+    static QString Folded(const QString &name);
     const TSection *Find(const QString &section) const;
     TSection *Find(const QString &section);
+    TSection &AppendSection(const QString &name);
+    void RebuildSectionIndex();
 
     std::vector<TSection> FSections;
+    // Folded section name to its position in FSections.
+    QHash<QString, size_t> FSectionIndex;
 };
 
 // INI text from file bytes: UTF-8 or UTF-16 after their byte-order mark, otherwise Windows-1252 (older files were

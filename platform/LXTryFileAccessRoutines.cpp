@@ -140,6 +140,34 @@ QString GetUniqueTempFileName(const QString &folder, const QString &suffix)
     return base + NewGuidText() + QLatin1Char('_') + suffix;
 }
 
+QString PrivateBackupFolder()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        return {};
+    const QString folder = WithTrailingSlash(cache) + QStringLiteral("Lectrix/Backups");
+    if (!QDir().mkpath(folder))
+        return {};
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat st;
+    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return {};
+    if ((st.st_mode & 07777) != 0700 && ::chmod(name.constData(), 0700) != 0)
+        return {};
+    return WithTrailingSlash(folder);
+}
+
+QString GetUniquePrivateFileName(const QString &folder, const QString &suffix)
+{
+    QString base = PrivateBackupFolder();
+    if (base.isEmpty() || !IsFolderWritable(base)) {
+        base = WithTrailingSlash(folder);
+        if (!IsFolderWritable(base))
+            throw ETempFileError(QStringLiteral("Unable to create a temporary file in ") + folder);
+    }
+    return base + NewGuidText() + QLatin1Char('_') + suffix;
+}
+
 bool RenameWithoutReplacing(const QString &from, const QString &to)
 {
     const QByteArray fromName = QFile::encodeName(from);

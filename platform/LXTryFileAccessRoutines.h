@@ -43,6 +43,16 @@ QString GetTempFolder();
 // + folder when neither folder is writable.
 QString GetUniqueTempFileName(const QString &folder, const QString &suffix);
 
+// The program's private folder for copies of the user's files (a user module as it was before a change):
+// "Lectrix/Backups/" in the user's cache folder, made when missing, with a trailing '/'. It is a folder of this user
+// alone (mode 0700, set when it had more) that is no symbolic link; empty when it cannot be made so.
+QString PrivateBackupFolder();
+
+// A new name in PrivateBackupFolder, or in folder when that is unusable: that folder + GUID (32 hexadecimal digits)
+// + "_" + suffix. The file is not created. Raises ETempFileError "Unable to create a temporary file in " + folder
+// when neither folder is writable.
+QString GetUniquePrivateFileName(const QString &folder, const QString &suffix);
+
 // Renames from to to unless a file or folder named to exists; false with errno set (EEXIST then) otherwise.
 bool RenameWithoutReplacing(const QString &from, const QString &to);
 

@@ -332,7 +332,10 @@ void TlxCustomShortcutManager::ReadFromRegIni(const TRzRegIniFile &rzRegIni, con
     FList.clear();
     if (!rzRegIni.SectionExists(section))
         return;
-    const int count = rzRegIni.ReadInteger(section, QStringLiteral("Count"), 0);
+    // Record i is made of the values "Hotkey<i>", "Action<i>" and "Module<i>": a section cannot hold more records than
+    // it holds values, whatever its Count says.
+    const qsizetype values = rzRegIni.ReadSection(section).size();
+    const int count = int(std::min<qsizetype>(rzRegIni.ReadInteger(section, QStringLiteral("Count"), 0), values));
     for (int i = 0; i < count; ++i) {
         const QString number = QString::number(i);
         TlxCustomShortcut record;

@@ -106,8 +106,8 @@ public:
     // Resolves every record; a record whose resolution fails is deleted, one whose module is not open stays.
     void ValidateAllModules();
 
-    // Empties the list, then reads "Count" records of "Hotkey", "Action" and "Module" i; records without a key, a
-    // module or a valid combination are dropped.
+    // Empties the list, then reads "Count" records of "Hotkey", "Action" and "Module" i (never more records than the
+    // section holds values); records without a key, a module or a valid combination are dropped.
     void ReadFromRegIni(const TRzRegIniFile &rzRegIni, const QString &section);
     // Erases the section, then writes "Count" and every record in list order.
     void WriteToRegIni(TRzRegIniFile &rzRegIni, const QString &section);

@@ -2,6 +2,7 @@
 #include "settings/LXReferenceSets.h"
 
 #include "engine/bible/LX5Bible.h"
+#include "library/LibrarySearchResultStore.h"
 #include "platform/RzRegIniFile.h"
 #include "platform/StringLists.h"
 #include "platform/SysUtils.h"
@@ -92,6 +93,24 @@ int TLXReferenceSet::CommentaryCount(const TLXCommentaryModuleArray &commentarie
 {
     return int(std::count_if(commentaries.begin(), commentaries.end(),
                              [this](TLXCommentaryModule *m) { return ModuleInSet(TLXModuleRef(m)); }));
+}
+
+void TLXReferenceSet::AddToSearchResultNodes(TSearchResultStore &searchResultStore, const TLXBibleModuleArray &bibles,
+                                             const TLXDictionaryModuleArray &books,
+                                             const TLXCommentaryModuleArray &commentaries) const
+{
+    for (TLXBibleModule *bible : bibles) {
+        if (ModuleInSet(bible))
+            searchResultStore.AddNode(bible, bible->NumberOfVerses());
+    }
+    for (TLXDictionaryModule *book : books) {
+        if (ModuleInSet(book))
+            searchResultStore.AddNode(book, book->EntryCount());
+    }
+    for (TLXCommentaryModule *commentary : commentaries) {
+        if (ModuleInSet(TLXModuleRef(commentary)))
+            searchResultStore.AddNode(TLXModuleRef(commentary), commentary->EntryCount());
+    }
 }
 
 void TLXReferenceSet::Assign(const TLXReferenceSet &source, bool assignGuid)

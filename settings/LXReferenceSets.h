@@ -14,6 +14,7 @@
 #include <vector>
 
 class TRzRegIniFile;
+class TSearchResultStore;
 
 // "A set with the name ... already exists.", "Name already exists in collection" and "Unknown ResourceModule class.".
 LX_DECLARE_EXCEPTION(EReferenceSetError, Exception);
@@ -65,6 +66,11 @@ public:
     int BibleCount(const TLXBibleModuleArray &bibles) const;
     int BookCount(const TLXDictionaryModuleArray &books) const;
     int CommentaryCount(const TLXCommentaryModuleArray &commentaries) const;
+    // Adds a library-search node for every module of the arrays that is in the set: the Bibles first (sized by their
+    // verse count), then the books and the commentaries (sized by their entry count), each kind in array order.
+    void AddToSearchResultNodes(TSearchResultStore &searchResultStore, const TLXBibleModuleArray &bibles,
+                                const TLXDictionaryModuleArray &books,
+                                const TLXCommentaryModuleArray &commentaries) const;
 
     // Copies the list; CopiedFromGuid becomes the source's GUID, and with assignGuid the GUID is copied too.
     void Assign(const TLXReferenceSet &source, bool assignGuid);

@@ -379,6 +379,11 @@ void ReadTouchSettings()
     }
 }
 
+QStringList DefaultPredefinedBibleSearchRanges()
+{
+    return FromStrictCommaText(QString::fromLatin1(BuiltInSearchRanges));
+}
+
 void InitSettingsDefaults()
 {
     BibleBooksOverride = std::make_unique<TLXBibleBooksOverride>();
@@ -402,7 +407,7 @@ void InitSettingsDefaults()
     LastUpdateCheckDate = QDateTime(QDate::currentDate(), QTime(0, 0));
 
     EditorVerseParseExclusionList.SetItems({QStringLiteral("is"), QStringLiteral("number")});
-    PredefinedBibleSearchRanges = FromStrictCommaText(QString::fromLatin1(BuiltInSearchRanges));
+    PredefinedBibleSearchRanges = DefaultPredefinedBibleSearchRanges();
 
     InitBookmarks();
 

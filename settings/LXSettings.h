@@ -82,6 +82,8 @@ extern QStringList ActiveResources;
 extern TLXSortedStringList EditorVerseParseExclusionList;
 // Named search ranges offered by the search dialogs: "[name] ranges" lines, "-" for a separator line.
 extern QStringList PredefinedBibleSearchRanges;
+// The built-in list of named search ranges (also what "Use Default" of the ranges editor restores).
+QStringList DefaultPredefinedBibleSearchRanges();
 // Words left out of word clouds.
 extern TLXSortedStringList ExcludeFromWordClouds;
 // The user's short book names, handed to every Bible module; created by InitSettingsDefaults.

@@ -36,6 +36,11 @@ bool AnyLibraryModuleLoaded()
 
 } // namespace
 
+QString EditingNotAvailableText()
+{
+    return QStringLiteral("Editing is not available yet.");
+}
+
 void ShowPlainMessage(const QString &text)
 {
     TovMessageBoxRequest request;
@@ -71,8 +76,12 @@ void TLXLinkDispatcher::LoadResourceLink(const QString &src, const TLXSearchKeys
     const QString &action = link.Action;
     if (action == QStringLiteral("edit"))
         DoEdit(link);
-    if (action == QStringLiteral("tvg") && FHooks.ExecuteTopicGuide)
-        FHooks.ExecuteTopicGuide(link.Entry);
+    if (action == QStringLiteral("tvg")) {
+        if (FHooks.ExecuteTopicGuide)
+            FHooks.ExecuteTopicGuide(link.Entry);
+        else
+            NotAvailable(QStringLiteral("The Topic Guide"));
+    }
     if (action == QStringLiteral("activeverselist")) {
         const bool served = FHooks.SyncActiveVerseList && FHooks.SyncActiveVerseList(link.EntryNum);
         if (!served)
@@ -83,16 +92,24 @@ void TLXLinkDispatcher::LoadResourceLink(const QString &src, const TLXSearchKeys
     if (action == QStringLiteral("verselist"))
         FMain.LoadReferenceVerseList(link.ParsedVerseList, QStringLiteral("References"), QStringLiteral("References"),
                                      link.TargetModule.Bible());
-    if (action == QStringLiteral("tskrefs") && FHooks.LoadTSKRefs)
-        FHooks.LoadTSKRefs(link);
+    if (action == QStringLiteral("tskrefs")) {
+        if (FHooks.LoadTSKRefs)
+            FHooks.LoadTSKRefs(link);
+        else
+            NotAvailable(QStringLiteral("Cross-references"));
+    }
     if (action == QStringLiteral("strongs"))
         DoStrongs(link, ctrlAction, focus);
     if (action == QStringLiteral("search"))
         DoSearch(link);
     if (action == QStringLiteral("tree"))
         DoTree(link);
-    if (action == QStringLiteral("esi") && FHooks.ShowEnglishStrongsIndexer)
-        FHooks.ShowEnglishStrongsIndexer(link.Entry, link.BibleSearchRange);
+    if (action == QStringLiteral("esi")) {
+        if (FHooks.ShowEnglishStrongsIndexer)
+            FHooks.ShowEnglishStrongsIndexer(link.Entry, link.BibleSearchRange);
+        else
+            NotAvailable(QStringLiteral("The English-Strong's Indexer"));
+    }
     if (action == QStringLiteral("image") && !(FHooks.SelectImage && FHooks.SelectImage(link.Entry)))
         ShowPlainMessage(QStringLiteral("Error: Image not found."));
     if (action == QStringLiteral("cmty"))
@@ -103,6 +120,11 @@ void TLXLinkDispatcher::LoadResourceLink(const QString &src, const TLXSearchKeys
 
 void TLXLinkDispatcher::DoEdit(TLXLink &link)
 {
+    // Until an editor registers there is nothing to edit with: the link changes nothing, not even the module.
+    if (!EditorAvailable()) {
+        FMain.SetStatusText(EditingNotAvailableText(), true);
+        return;
+    }
     if (GetEditorEditingModule()) {
         ShowPlainMessage(QStringLiteral("You are already using the editor. You must finish your current editing before "
                                         "editing something else."));
@@ -176,8 +198,12 @@ void TLXLinkDispatcher::DoBibleCtrl(const TLXLink &link, const TLXSearchKeysData
         }
         break;
     case 2:
-        if (AnyLibraryModuleLoaded() && FHooks.InitTopicGuide)
+        if (!AnyLibraryModuleLoaded())
+            break;
+        if (FHooks.InitTopicGuide)
             FHooks.InitTopicGuide(link.Entry);
+        else
+            NotAvailable(QStringLiteral("The Topic Guide"));
         break;
     case 3:
         if (!main)
@@ -197,6 +223,11 @@ void TLXLinkDispatcher::DoBibleCtrl(const TLXLink &link, const TLXSearchKeysData
     default:
         break;
     }
+}
+
+void TLXLinkDispatcher::NotAvailable(const QString &what)
+{
+    FMain.SetStatusText(what + QStringLiteral(" is not available yet."), true);
 }
 
 bool TLXLinkDispatcher::WantClone(bool ctrlAction) const
@@ -232,7 +263,11 @@ void TLXLinkDispatcher::DoSearch(const TLXLink &link)
 
 void TLXLinkDispatcher::DoTree(const TLXLink &link)
 {
-    if (!FHooks.ShowWordTree || !ReferenceBible)
+    if (!FHooks.ShowWordTree) {
+        NotAvailable(QStringLiteral("The word tree"));
+        return;
+    }
+    if (!ReferenceBible)
         return;
     if (TLXBibleModule *bible = link.TargetModule.Bible()) {
         FHooks.ShowWordTree(link.Entry, bible,

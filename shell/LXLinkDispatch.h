@@ -16,8 +16,9 @@ struct TLXLink;
 struct TLXSearchKeysData;
 
 // What the dispatcher needs beyond ILXMain and the panel interfaces: panel operations that only the real panels
-// offer and the main window's tools. An unset entry does nothing (SelectImage: the image is not found;
-// SyncActiveVerseList: no verse-list panel holds the verse).
+// offer and the main window's tools. An unset panel entry does nothing (SelectImage: the image is not found;
+// SyncActiveVerseList: no verse-list panel holds the verse); a link that needs an unset tool says in the status bar
+// that the tool is not available yet.
 struct TLXLinkDispatchHooks
 {
     // The search keys the Bible panel marks in the next page it builds; an empty record resets them.
@@ -70,6 +71,8 @@ private:
     void DoTree(const TLXLink &link);
     void DoEntry(const TLXLink &link, const TLXSearchKeysData &keys, bool ctrlAction, bool focus, bool commentary);
     bool WantClone(bool ctrlAction) const;
+    // A link that reaches a tool not built yet says so in the status bar.
+    void NotAvailable(const QString &what);
 
     ILXMain &FMain;
     TLXLinkDispatchHooks &FHooks;
@@ -77,6 +80,9 @@ private:
 
 // A plain message box (no icon, the application's title, OK) centred on the screen.
 void ShowPlainMessage(const QString &text);
+
+// The status text of an edit link while no entry editor is registered.
+QString EditingNotAvailableText();
 
 // Whether a link handed over from outside the program may be served: everything but "edit" links, which would create
 // entries and rewrite a user module unasked. Texts that do not parse are refused.

@@ -148,11 +148,11 @@ TLXModuleInfoActions CreateModuleInfoActions(QWidget *parent, ILXMain &main)
 {
     TLXModuleInfoActions actions;
     actions.ActionModuleErrorLog = new QAction(QStringLiteral("Module Error Log"), parent);
-    actions.ActionModuleErrorLog->setObjectName(QStringLiteral("ActionModuleErrorLog"));
+    actions.ActionModuleErrorLog->setObjectName(QStringLiteral("ActionShowModuleLoadErrorLog"));
     QObject::connect(actions.ActionModuleErrorLog, &QAction::triggered, actions.ActionModuleErrorLog,
                      [&main] { main.ShowModuleLoadErrorLog(); });
     actions.ActionInstalledModules = new QAction(QStringLiteral("Installed Modules"), parent);
-    actions.ActionInstalledModules->setObjectName(QStringLiteral("ActionInstalledModules"));
+    actions.ActionInstalledModules->setObjectName(QStringLiteral("ActionShowInstalledModules"));
     QObject::connect(actions.ActionInstalledModules, &QAction::triggered, actions.ActionInstalledModules,
                      [] { ShowInstalledModules(); });
     UpdateModuleInfoActions(actions, main);

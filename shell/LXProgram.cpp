@@ -4,7 +4,10 @@
 #include "platform/LXProgramFolder.h"
 #include "platform/LXTerminationRequest.h"
 #include "render/view/LXWebEnvironment.h"
+#include "render/view/lxForm_ResourceLink.h"
 #include "render/view/lxFrame_ResourceView.h"
+#include "shell/LXApplication.h"
+#include "shell/LXErrorHandling.h"
 #include "shell/LXSingleInstance.h"
 #include "shell/lxForm_Main.h"
 #include "shell/lxForm_Splash.h"
@@ -47,6 +50,7 @@ TLXProgram::~TLXProgram()
     FMain.reset();
     FServer.reset();
     SplashFree();
+    RemoveErrorHandling();
 }
 
 int TLXProgram::Start(const QStringList &arguments)
@@ -83,6 +87,7 @@ int TLXProgram::Start(const QStringList &arguments)
     QApplication::setApplicationDisplayName(QStringLiteral("Lectrix 9.1"));
     QApplication::setApplicationVersion(ProgramFileVersion());
     SetApplicationDefaultFont();
+    InstallErrorHandling();
     SplashShow();
     SplashSetStatus(QStringLiteral("Initializing icons..."));
     if (!FormGlobalImageLists)
@@ -97,6 +102,8 @@ int TLXProgram::Start(const QStringList &arguments)
         return 1;
     if (!FormImportProgress)
         FormImportProgress = new TFormImportProgress(nullptr);
+    if (!DlgResourceLink2)
+        DlgResourceLink2 = new TDlgResourceLink2(nullptr);
     FMain->show();
     return -1;
 }
@@ -105,6 +112,9 @@ int TLXProgram::Finish()
 {
     if (FServer)
         FServer->SetHandOffReceiver(nullptr);
+    // The window lists entries of modules that the main window frees.
+    delete DlgResourceLink2;
+    DlgResourceLink2 = nullptr;
     FMain.reset();
     SplashFree();
     delete FormImportProgress;
@@ -132,6 +142,6 @@ int RunLectrix(const QStringList &arguments)
 int LectrixMain(int argc, char **argv)
 {
     RegisterLectrixURLScheme();
-    QApplication app(argc, argv);
+    TLXApplication app(argc, argv);
     return RunLectrix(QApplication::arguments());
 }

@@ -113,6 +113,21 @@ bool TFrameVerseListView::SyncToVerse(int verse, bool animateHighlightOut)
     return FView->VerseListSync(verse, true, animateHighlightOut);
 }
 
+void TFrameVerseListView::Reload(bool saveScrollPos)
+{
+    const int position = FView->Position();
+    TPropertiesBibleView properties = VerseListViewProperties;
+    properties.LastCompareVersion = FView->BibleViewProperties().LastCompareVersion;
+    FView->SetViewProperties(properties);
+    FView->CommentaryModules = CommentaryModules;
+    FView->DictionaryModules = BookModules;
+    if (!FBible || FVerses.empty())
+        return;
+    FView->LoadVerses(FVerses, true);
+    if (saveScrollPos)
+        FView->SetPosition(position, false);
+}
+
 QString TFrameVerseListView::Description() const
 {
     return FDescription->text();
@@ -195,6 +210,56 @@ ILXResultsTreePanel *TLXResultsPanels::ActiveVerseGuide()
 bool TLXResultsPanels::SyncActiveVerseList(int verse)
 {
     return FActiveVerseList && FActiveVerseList->SyncToVerse(verse, true);
+}
+
+void TLXResultsPanels::ActivatePanel(QDockWidget *dockingControl)
+{
+    if (!dockingControl)
+        return;
+    if (dockingControl == FMainResults)
+        FActiveSearchPanel = dockingControl;
+    const auto children = dockingControl->findChildren<QWidget *>();
+    for (QWidget *child : children) {
+        if (auto *list = qobject_cast<TFrameVerseListView *>(child)) {
+            FActiveVerseList = list;
+            FActiveSearchPanel = dockingControl;
+        } else if (auto *tree = qobject_cast<TFrameSearchResultsTree *>(child)) {
+            if (tree->IsVerseGuide())
+                FActiveVerseGuide = tree;
+            else
+                FActiveResultsTree = tree;
+            FActiveSearchPanel = dockingControl;
+        }
+    }
+}
+
+QWidget *TLXResultsPanels::TakeFrame(QDockWidget *dockingControl)
+{
+    if (!dockingControl)
+        return nullptr;
+    QWidget *frame = dockingControl->findChild<TFrameSearchResultsTree *>();
+    if (!frame)
+        frame = dockingControl->findChild<TFrameVerseListView *>();
+    if (!frame)
+        return nullptr;
+    frame->hide();
+    frame->setParent(nullptr);
+    if (dockingControl == FMainResults && MainResultsPanelFree())
+        FEmptyText->show();
+    return frame;
+}
+
+void TLXResultsPanels::PutFrame(QWidget *frame, QDockWidget *dockingControl)
+{
+    Install(frame, dockingControl);
+}
+
+void TLXResultsPanels::ForgetActivePanels()
+{
+    FActiveSearchPanel = nullptr;
+    FActiveVerseList = nullptr;
+    FActiveResultsTree = nullptr;
+    FActiveVerseGuide = nullptr;
 }
 
 QDockWidget *TLXResultsPanels::DockingControlOf(QWidget *control)

@@ -50,6 +50,9 @@ public:
 
     // Scrolls to the verse and marks it; False when the list does not hold it.
     bool SyncToVerse(int verse, bool animateHighlightOut);
+    // Shows the list again with the current verse-list display settings (font, colours, margin sources), keeping
+    // the scroll position when asked.
+    void Reload(bool saveScrollPos);
     const TVerseList &Verses() const { return FVerses; }
     QString Description() const;
     TFrameResourceView *View() const { return FView; }
@@ -114,6 +117,14 @@ public:
     ILXResultsTreePanel *ActiveVerseGuide();
     // The current verse-list panel scrolled to the verse; False without one or when it does not hold the verse.
     bool SyncActiveVerseList(int verse);
+    // The docking control became the active one: a verse list or results tree it holds becomes current, and so does
+    // the control itself as results panel when it holds one (or is the main results panel).
+    void ActivatePanel(QDockWidget *dockingControl);
+    // For rebuilding a layout: takes the verse list or results tree out of a results docking control (detached and
+    // hidden; null when it holds none), puts one into a control, and forgets the current panels.
+    QWidget *TakeFrame(QDockWidget *dockingControl);
+    void PutFrame(QWidget *frame, QDockWidget *dockingControl);
+    void ForgetActivePanels();
 
     // ILXResultsHost
     ILXVerseListPanel *ActiveVerseList() override { return FActiveVerseList.data(); }

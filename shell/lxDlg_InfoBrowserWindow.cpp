@@ -3,7 +3,6 @@
 
 #include "contracts/lxIntf_MainForm.h"
 #include "platform/RzRegIniFile.h"
-#include "render/view/lxFrame_ResourceEmbeddedWB.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
 
@@ -14,7 +13,6 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
 
 namespace {
 
@@ -79,8 +77,7 @@ TFormInfoWindow::TFormInfoWindow(QWidget *owner)
     connect(ActionCopyAll, &QAction::triggered, this, [this] { CopyAll(); });
     ActionPrint->setObjectName(QStringLiteral("ActionPrint"));
     ActionPrint->setShortcut(QKeySequence::Print);
-    ActionPrint->setVisible(false);
-    ActionPrint->setEnabled(false);
+    connect(ActionPrint, &QAction::triggered, this, [this] { FrameResourceView1->Print(); });
     for (QAction *action : {ActionSelectAll, ActionCopySelection, ActionCopyAll, ActionPrint}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
@@ -88,7 +85,7 @@ TFormInfoWindow::TFormInfoWindow(QWidget *owner)
     PopupMenu->addAction(ActionSelectAll);
     PopupMenu->addAction(ActionCopySelection);
     PopupMenu->addAction(ActionCopyAll);
-    PopupMenu->addSeparator()->setVisible(false);
+    PopupMenu->addSeparator();
     PopupMenu->addAction(ActionPrint);
     connect(PopupMenu, &QMenu::aboutToShow, this,
             [this] { ActionCopySelection->setEnabled(FrameResourceView1->SelectionExists()); });
@@ -133,19 +130,17 @@ void TFormInfoWindow::Execute(const QString &htmlInfo, const QString &infoCaptio
 
 void TFormInfoWindow::CopySelection()
 {
-    TFrameEmbeddedWB *browser = FrameResourceView1->BrowserFrame();
-    if (browser && FrameResourceView1->SelectionExists())
-        browser->Page()->triggerAction(QWebEnginePage::Copy);
+    FrameResourceView1->CopyToClipboard();
 }
 
 void TFormInfoWindow::CopyAll()
 {
-    TFrameEmbeddedWB *browser = FrameResourceView1->BrowserFrame();
-    if (!browser || !FrameResourceView1->IsLoaded())
+    if (!FrameResourceView1->IsLoaded())
         return;
-    browser->Page()->triggerAction(QWebEnginePage::SelectAll);
-    browser->Page()->triggerAction(QWebEnginePage::Copy);
-    browser->Page()->triggerAction(QWebEnginePage::Unselect);
+    // Page commands run in order: the copy takes the whole page, then nothing stays selected.
+    FrameResourceView1->SelectAll();
+    FrameResourceView1->CopyToClipboard();
+    FrameResourceView1->SelectNone();
 }
 
 void TFormInfoWindow::SaveFormState()

@@ -1,4 +1,4 @@
-// The main window: its menus, tool bar, status bar, docking site and the built-in layout.
+// The main window: construction of its actions, menus, tool bar row, status bar and docking site.
 #include "shell/lxForm_Main.h"
 
 #include "contracts/MainFormSettingsHost.h"
@@ -6,21 +6,30 @@
 #include "contracts/lxBibleInfoHelperIntf.h"
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_RzTabHelper.h"
+#include "engine/bible/LXVerseListUtils.h"
+#include "panels/lxFrame_BibleView.h"
+#include "panels/lxFrame_CommentView.h"
+#include "panels/lxFrame_DictView.h"
 #include "panels/lxPanelHooks.h"
+#include "panels/lxPassageControlFactories.h"
 #include "platform/RzRegIniFile.h"
 #include "settings/LXSettings.h"
+#include "shell/LXDockTitleBar.h"
 #include "shell/LXGlobalModuleInfoHelper.h"
+#include "shell/LXMainMenu.h"
 #include "shell/LXModuleInfo.h"
 #include "shell/LXModuleLoader.h"
 #include "shell/LXResultsPanels.h"
 #include "shell/LXTabPainting.h"
 #include "shell/LXVerseLists.h"
 #include "shell/lxForm_Splash.h"
+#include "uikit/lxCtrl_FlowBar.h"
+#include "uikit/lxForm_GlobalImageLists.h"
 
 #include <QAction>
 #include <QDockWidget>
-#include <QFile>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +39,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 bool StartupComplete = false;
@@ -37,6 +47,7 @@ bool InStartup = true;
 bool StartupAborted = false;
 bool ExitWithoutLayoutSave = false;
 bool OpenCommandLineLink = true;
+bool UseBigSplitters = false;
 std::atomic<int64_t> RunningTaskCount{0};
 
 TShutdownBounds &ShutdownBounds()
@@ -48,15 +59,14 @@ TShutdownBounds &ShutdownBounds()
 namespace {
 
 // The keys the docking controls keep in every saved layout.
-const QString KeyResults = QStringLiteral("{45E9F45F-FB1B-455C-8CD8-8C0548606545}");
 const QString KeyBibles = QStringLiteral("{FA785B4B-FDE5-495B-B5BE-19CBF493F28E}");
 const QString KeyBooks = QStringLiteral("{78FB6111-B2C7-4A31-8B36-944358952C14}");
 const QString KeyCommentaries = QStringLiteral("{BC743B44-C253-4D37-A4F7-6C3C0BBD1459}");
 const QString KeyDockingSite = QStringLiteral("{257ACC02-CBB0-482C-92D1-E18341B5F3F0}");
 
-// A docking control's smallest size (design pixels).
-constexpr int DockMinWidth = 66;
-constexpr int DockMinHeight = 50;
+// The action updates of the main loop.
+constexpr int ActionUpdateMs = 250;
+constexpr int CopyActionTimerMs = 100;
 
 } // namespace
 
@@ -67,12 +77,14 @@ TMain::TMain(const QString &commandLineArgument) : TovForm_Base(nullptr), FComma
     FTabPainter = std::make_unique<TLXRzTabPainter>();
     if (!BibleInfoHelperIntf)
         TlxGlobalModuleInfoHelper::InitGlobalModuleInfoHelper();
+    InstallPassageControlFactories();
     // Reset for this window: a test may create several main windows in one process.
     StartupComplete = false;
     InStartup = true;
     StartupAborted = false;
     ExitWithoutLayoutSave = false;
     OpenCommandLineLink = true;
+    UseBigSplitters = false;
     AppClosing = false;
 
     setObjectName(QStringLiteral("Main"));
@@ -81,105 +93,247 @@ TMain::TMain(const QString &commandLineArgument) : TovForm_Base(nullptr), FComma
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    CreateActions();
-    CreateMenus();
+    FMainMenu = new QMenuBar(this);
+    FMainMenu->setObjectName(QStringLiteral("MainMenu"));
+    layout->setMenuBar(FMainMenu);
     CreateToolBar();
     CreateDockingSite();
     CreateStatusBar();
+    CreateActions();
     CreateServices();
     SetWindowBounds();
+    FTimerUpdateCopyAction.setSingleShot(true);
+    FTimerUpdateCopyAction.setInterval(CopyActionTimerMs);
+    connect(&FTimerUpdateCopyAction, &QTimer::timeout, this, &TMain::CopyActionRequest);
+    FActionUpdateTimer.setInterval(ActionUpdateMs);
+    connect(&FActionUpdateTimer, &QTimer::timeout, this, [this] {
+        if (isVisible() && StartupComplete && !AppClosing)
+            UpdateActions();
+    });
     ConnectIdle();
+    CreateShellWindows();
+}
+
+QAction *TMain::NewAction(const char *name, const QString &caption, const QList<QKeySequence> &shortcuts,
+                          int imageIndex)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(QString::fromLatin1(name));
+    if (!shortcuts.isEmpty())
+        action->setShortcuts(shortcuts);
+    action->setShortcutContext(Qt::WindowShortcut);
+    if (imageIndex >= 0 && GlobalIconSet)
+        action->setIcon(GlobalIcon(GlobalIconSet, imageIndex));
+    addAction(action);
+    return action;
+}
+
+QAction *TMain::Action(const QString &name) const
+{
+    return findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
 }
 
 void TMain::CreateActions()
 {
-    FActionExit = new QAction(QStringLiteral("E&xit"), this);
-    FActionExit->setObjectName(QStringLiteral("ActionExit"));
-    FActionExit->setStatusTip(QStringLiteral("Exit the program"));
-    connect(FActionExit, &QAction::triggered, this, &QWidget::close);
-
-    FActionExitWithoutLayoutSave = new QAction(QStringLiteral("Exit without saving layout"), this);
-    FActionExitWithoutLayoutSave->setObjectName(QStringLiteral("ActionExitWithoutLayoutSave"));
-    FActionExitWithoutLayoutSave->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F4));
-    FActionExitWithoutLayoutSave->setShortcutContext(Qt::WindowShortcut);
-    connect(FActionExitWithoutLayoutSave, &QAction::triggered, this, [this]() {
+    QAction *exit = NewAction("ActionExit", QStringLiteral("Exit"));
+    exit->setStatusTip(QStringLiteral("Exit the program"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    QAction *exitNoLayout = NewAction("ActionExitNoLayoutSave", QStringLiteral("Exit without saving layout"),
+                                      {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F4)});
+    connect(exitNoLayout, &QAction::triggered, this, [this]() {
         ExitWithoutLayoutSave = true;
         close();
     });
 
     // Alt+G and F6 both put the keyboard in the reference box.
-    FActionGoToReference = new QAction(QStringLiteral("&Go to Reference"), this);
-    FActionGoToReference->setObjectName(QStringLiteral("ActionGoToReference"));
-    FActionGoToReference->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_G), QKeySequence(Qt::Key_F6)});
-    FActionGoToReference->setShortcutContext(Qt::WindowShortcut);
-    connect(FActionGoToReference, &QAction::triggered, this, [this]() {
+    QAction *focusQuickJump = NewAction("ActionFocusQuickJump", QStringLiteral("Focus Main Search Bar"),
+                                        {QKeySequence(Qt::ALT | Qt::Key_G), QKeySequence(Qt::Key_F6)});
+    connect(focusQuickJump, &QAction::triggered, this, [this]() {
+        if (RzPanelOmniSearch->isHidden())
+            SetToolbarVisible(RzPanelOmniSearch, true);
         FReferenceBox->setFocus(Qt::ShortcutFocusReason);
         FReferenceBox->selectAll();
     });
-    addAction(FActionGoToReference);
-    addAction(FActionExitWithoutLayoutSave);
 
     // The Topic Guide itself comes with the library search tools; start-up disables it without books and commentaries.
-    ActionTopicGuide = new QAction(QStringLiteral("Topic Guide"), this);
-    ActionTopicGuide->setObjectName(QStringLiteral("ActionTopicGuide"));
-    ActionTopicGuide->setVisible(false);
+    QAction *topicGuide = NewAction("ActionTopicGuide", QStringLiteral("Topic and Verse Guide..."));
+    topicGuide->setVisible(false);
+
+    CreatePanelActions();
+    CreateLayoutActions();
+    CreateTabActions();
+    CreateZoomActions();
+    CreateCloneActions();
+    CreateColorActions();
+    QAction *defineSets = NewAction("ActionDefineSets", QStringLiteral("Configure Module Sets..."));
+    connect(defineSets, &QAction::triggered, this, &TMain::DefineSetsExecute);
+    const TLXModuleInfoActions moduleActions = CreateModuleInfoActions(this, *this);
+    for (QAction *action : {moduleActions.ActionInstalledModules, moduleActions.ActionModuleErrorLog})
+        addAction(action);
 }
 
 void TMain::CreateMenus()
 {
-    auto *menuBar = new QMenuBar(this);
-    menuBar->setObjectName(QStringLiteral("MainMenu"));
-    layout()->setMenuBar(menuBar);
-    FMenuFile = menuBar->addMenu(QStringLiteral("&File"));
-    FMenuFile->addAction(FActionExitWithoutLayoutSave);
-    FMenuFile->addSeparator();
-    FMenuFile->addAction(FActionExit);
-    FMenuNavigate = menuBar->addMenu(QStringLiteral("&Navigate"));
-    FMenuNavigate->addAction(FActionGoToReference);
-    FMenuView = menuBar->addMenu(QStringLiteral("&View"));
-    FMenuHelp = menuBar->addMenu(QStringLiteral("&Help"));
+    FMainMenu->clear();
+    BuildMainMenu(FMainMenu, [this](const QString &name, TLXMenuRowKind kind) {
+        return ResolveMenuAction(name, static_cast<int>(kind));
+    });
+    auto menu = [this](const char *name) { return FMainMenu->findChild<QMenu *>(QString::fromLatin1(name)); };
+    for (const char *own : {"MenuClonedPanels", "MenuResultsPanelList", "MenuDeleteCustomLayout", "MenuMarkupVerses"})
+        if (QMenu *sub = menu(own))
+            sub->setProperty("lxOwnVisibility", true);
+    if (QMenu *view = menu("MenuView"))
+        connect(view, &QMenu::aboutToShow, this, &TMain::ViewMenuClick);
+    if (QMenu *help = menu("MenuHelp"))
+        connect(help, &QMenu::aboutToShow, this, [this]() {
+            if (QAction *log = Action(QStringLiteral("ActionShowModuleLoadErrorLog")))
+                log->setVisible(GetHasModuleLoadErrors());
+        });
+    for (QMenu *each : FMainMenu->findChildren<QMenu *>())
+        connect(each, &QMenu::aboutToShow, this, &TMain::UpdateActions);
+    // The toolbar panels hold the actions that exist now.
+    const std::vector<std::pair<QToolBar *, std::vector<const char *>>> panels{
+        {RzPanelCopyToolbar, {"ActionMainCopy", "ActionCopyVerses"}},
+        {RzPanelSearchButtons,
+         {"ActionSearchBible", "ActionQuickConcordance", "ActionBigSearch", "ActionTopicGuide", "ActionESI",
+          "ActionWordTree", "ActionParseVersesFromText"}},
+        {RzPanelDevotionalToolbar, {"ActionReadingSchedule"}},
+        {RzPanelLayoutToolbar,
+         {"ActionRestoreLayout", "ActionTabsConfigure", "ActionTabsShowFavs", "ActionTabsShowAll"}},
+    };
+    for (const auto &[panel, names] : panels) {
+        panel->clear();
+        for (const char *name : names)
+            if (QAction *action = Action(QString::fromLatin1(name)))
+                panel->addAction(action);
+    }
+    if (auto *layoutButton = qobject_cast<QToolButton *>(
+            RzPanelLayoutToolbar->widgetForAction(Action(QStringLiteral("ActionRestoreLayout"))))) {
+        layoutButton->setMenu(FLayoutButtonMenu);
+        layoutButton->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    UpdateMenus();
+    UpdateToolbarPanels();
+}
+
+QAction *TMain::ResolveMenuAction(const QString &name, int kind) const
+{
+    return static_cast<TLXMenuRowKind>(kind) == TLXMenuRowKind::PanelAction ? PanelAction(name) : Action(name);
+}
+
+QAction *TMain::PanelAction(const QString &name) const
+{
+    auto *bible = qobject_cast<TFrameBibleView *>(FFrameBibleWidget);
+    auto *commentary = qobject_cast<TFrameCommentView *>(FFrameCommentWidget);
+    if (bible) {
+        const std::pair<const char *, QAction *> bibleActions[] = {
+            {"FrameBible.ActionShowMargin", bible->ActionShowMargin},
+            {"FrameBible.ActionToggleCommentaryLinks", bible->ActionToggleCommentaryLinks},
+            {"FrameBible.ActionToggleDictionaryLinks", bible->ActionToggleDictionaryLinks},
+            {"FrameBible.ActionToggleEditLinks", bible->ActionToggleEditLinks},
+            {"FrameBible.ActionToggleFootnotes", bible->ActionToggleFootnotes},
+            {"FrameBible.ActionToggleParaMode", bible->ActionToggleParaMode},
+            {"FrameBible.ActionProverb", bible->ActionProverb},
+        };
+        for (const auto &[key, action] : bibleActions)
+            if (name == QLatin1String(key))
+                return action;
+    }
+    if (commentary) {
+        if (name == u"FrameComment.ActionEditComment")
+            return commentary->ActionEditEntry;
+        if (name == u"FrameComment.ActionClearComment")
+            return commentary->ActionClearEntry;
+    }
+    return nullptr;
 }
 
 void TMain::CreateToolBar()
 {
-    FToolBar = new QToolBar(QStringLiteral("Navigation"), this);
-    FToolBar->setObjectName(QStringLiteral("ToolBarMain"));
-    FToolBar->setMovable(false);
-    auto *label = new QLabel(QStringLiteral("&Reference: "), FToolBar);
-    FReferenceBox = new QLineEdit(FToolBar);
+    lxFlowBar1 = new TlxFlowBar(this);
+    lxFlowBar1->setObjectName(QStringLiteral("lxFlowBar1"));
+    RzPanelOmniSearch = new QWidget(lxFlowBar1);
+    RzPanelOmniSearch->setObjectName(QStringLiteral("RzPanelOmniSearch"));
+    auto *omniLayout = new QHBoxLayout(RzPanelOmniSearch);
+    omniLayout->setContentsMargins(4, 2, 4, 2);
+    auto *label = new QLabel(QStringLiteral("&Reference: "), RzPanelOmniSearch);
+    FReferenceBox = new QLineEdit(RzPanelOmniSearch);
     FReferenceBox->setObjectName(QStringLiteral("EditReference"));
     FReferenceBox->setPlaceholderText(QStringLiteral("Type a reference (John 3:16) and press Enter"));
     FReferenceBox->setClearButtonEnabled(true);
-    FReferenceBox->setMinimumWidth(260);
-    FReferenceBox->setMaximumWidth(420);
+    FReferenceBox->setFixedWidth(320);
     FReferenceBox->setToolTip(QStringLiteral("Go to a verse or passage (Alt+G, F6)"));
     label->setBuddy(FReferenceBox);
     connect(FReferenceBox, &QLineEdit::returnPressed, this, &TMain::GoToReferenceBoxText);
-    FToolBar->addWidget(label);
-    FToolBar->addWidget(FReferenceBox);
-    layout()->addWidget(FToolBar);
+    omniLayout->addWidget(label);
+    omniLayout->addWidget(FReferenceBox);
+    lxFlowBar1->layout()->addWidget(RzPanelOmniSearch);
+    RzPanelCopyToolbar = NewToolbarPanel("RzPanelCopyToolbar", {});
+    RzPanelSearchButtons = NewToolbarPanel("RzPanelSearchButtons", {});
+    RzPanelDevotionalToolbar = NewToolbarPanel("RzPanelDevotionalToolbar", {});
+    RzPanelLayoutToolbar = NewToolbarPanel("RzPanelLayoutToolbar", {});
+    FLayoutButtonMenu = new QMenu(this);
+    FLayoutButtonMenu->setObjectName(QStringLiteral("LayoutButtonMenu"));
+    layout()->addWidget(lxFlowBar1);
+}
+
+QToolBar *TMain::NewToolbarPanel(const char *name, const std::vector<const char *> &actions)
+{
+    auto *panel = new QToolBar(lxFlowBar1);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setMovable(false);
+    panel->setFloatable(false);
+    panel->setIconSize(QSize(24, 24));
+    panel->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const char *action : actions)
+        if (QAction *existing = Action(QString::fromLatin1(action)))
+            panel->addAction(existing);
+    lxFlowBar1->layout()->addWidget(panel);
+    return panel;
+}
+
+QWidget *TMain::ToolbarPanel(const QString &name) const
+{
+    return lxFlowBar1->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
 }
 
 void TMain::CreateStatusBar()
 {
-    auto *statusBar = new QStatusBar(this);
-    statusBar->setObjectName(QStringLiteral("StatusBar"));
-    statusBar->setSizeGripEnabled(false);
-    FStatusLabel = new QLabel(statusBar);
-    FStatusLabel->setObjectName(QStringLiteral("StatusText"));
-    statusBar->addWidget(FStatusLabel, 1);
-    layout()->addWidget(statusBar);
+    RzStatusBarMain = new QStatusBar(this);
+    RzStatusBarMain->setObjectName(QStringLiteral("RzStatusBarMain"));
+    RzStatusBarMain->setSizeGripEnabled(false);
+    auto newButton = [this](const char *name) {
+        auto *button = new QToolButton(RzStatusBarMain);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAutoRaise(true);
+        button->setIconSize(QSize(16, 16));
+        return button;
+    };
+    RzToolButtonToggleColorMode = newButton("RzToolButtonToggleColorMode");
+    RzStatusPaneText = new QLabel(RzStatusBarMain);
+    RzStatusPaneText->setObjectName(QStringLiteral("RzStatusPaneText"));
+    RzStatusPaneText->setTextFormat(Qt::PlainText);
+    RzToolButtonResetTabs = newButton("RzToolButtonResetTabs");
+    RzToolButtonResetLinks = newButton("RzToolButtonResetLinks");
+    RzToolButtonGlobalZoom = newButton("RzToolButtonGlobalZoom");
+    RzToolButtonGlobalZoom->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    RzToolButtonResetTabs->hide();
+    RzToolButtonResetLinks->hide();
+    RzStatusBarMain->addWidget(RzToolButtonToggleColorMode);
+    RzStatusBarMain->addWidget(RzStatusPaneText, 1);
+    RzStatusBarMain->addPermanentWidget(RzToolButtonResetTabs);
+    RzStatusBarMain->addPermanentWidget(RzToolButtonResetLinks);
+    RzStatusBarMain->addPermanentWidget(RzToolButtonGlobalZoom);
+    layout()->addWidget(RzStatusBarMain);
 }
 
 QDockWidget *TMain::CreateDock(const QString &caption, const QString &key, QWidget *content)
 {
     auto *dock = new QDockWidget(caption, aqDockingSite1);
     dock->setObjectName(key);
-    dock->setMinimumSize(DockMinWidth, DockMinHeight);
-    dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
-                      QDockWidget::DockWidgetFloatable);
     if (content)
         dock->setWidget(content);
+    PrepareDock(dock);
     dock->hide();
     return dock;
 }
@@ -191,8 +345,7 @@ void TMain::CreateDockingSite()
     aqDockingSite1->setWindowFlags(Qt::Widget);
     aqDockingSite1->setObjectName(KeyDockingSite);
     aqDockingSite1->setDockNestingEnabled(true);
-    aqDockingSite1->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks |
-                                   QMainWindow::AllowTabbedDocks);
+    aqDockingSite1->setDockOptions(QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
     aqDockingSite1->setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::South);
     // The panels fill the site: the central widget is only a placeholder the layout needs.
     auto *central = new QWidget(aqDockingSite1);
@@ -203,23 +356,25 @@ void TMain::CreateDockingSite()
     // The main results panel ("Search Results") and the run-time results panels live on the site.
     FResults = std::make_unique<TLXResultsPanels>(aqDockingSite1);
     aqDockingControlResults = FResults->MainResultsPanel();
+    PrepareDock(aqDockingControlResults);
+    FResultsPanels.emplace_back(aqDockingControlResults);
     aqDockingControlBibles = CreateDock(QStringLiteral("Bibles"), KeyBibles, nullptr);
     aqDockingControlBooks = CreateDock(QStringLiteral("Books and Dictionaries"), KeyBooks, nullptr);
     aqDockingControlCommentaries = CreateDock(QStringLiteral("Commentaries"), KeyCommentaries, nullptr);
     static_cast<QVBoxLayout *>(layout())->addWidget(aqDockingSite1, 1);
+    SetAqSplitterSizes();
 }
 
 void TMain::CreateServices()
 {
     FDispatcher = std::make_unique<TLXLinkDispatcher>(*this, FLinkHooks);
     ConnectPanelHooks();
-    FGoToHooks.NewVerseGuidePanel = [this](const QString &desc, bool noDock) -> QWidget * {
-        return dynamic_cast<QWidget *>(FResults->NewResultsTreePanel(desc, true, noDock, true));
-    };
-    FGoToHooks.DockingControlOf = [this](QWidget *panel) -> QWidget * { return FResults->DockingControlOf(panel); };
+    // The Verse Guide comes with its results tree (NewVerseGuidePanel and LoadVerseGuide stay unset until then).
+    FGoToHooks.DockingControlOf = [](QWidget *panel) -> QWidget * { return DockingControlOf(panel); };
     FGoToHooks.SetDockCaption = [](QWidget *dockingControl, const QString &caption) {
         dockingControl->setWindowTitle(caption);
     };
+    FGoToHooks.RestoreMaximizedPanel = [this]() { RestoreMaximizedPanel(); };
     FGoToHooks.RequestDocumentIdleUpdates = [this]() {
         FIdleUpdates |= iuResetTabs | iuResetLinks | iuModuleActions;
         ScheduleIdle();
@@ -233,21 +388,31 @@ void TMain::CreateServices()
         FFocusResultsOnIdle = dockingControl;
         ScheduleIdle();
     };
+    FResults->OnRestoreMaximizedPanel = [this]() { RestoreMaximizedPanel(); };
+    FResults->PlaceResultsDockingControl = [this](QDockWidget *dock, bool noDock) {
+        PlaceResultsDockingControl(dock, noDock);
+    };
+    FStudyClickHooks.GoToVerseSync = [this](const TVerseRangeList &vrl, int verse, bool allowVerseGuide) {
+        FGoToVerse->GoToVerseSync(vrl, verse, allowVerseGuide);
+    };
+    FStudyClickHooks.LoadBestMatchInQuorran = [this](const QString &word) {
+        ::LoadBestMatchInQuorran(word, FFrameDict);
+    };
+    FStudyClickHooks.VerseListRanges = [](QWidget *frame, TVerseRangeList &ranges) {
+        auto *list = qobject_cast<TFrameVerseListView *>(frame);
+        if (!list)
+            return false;
+        ranges = VerseListToRangeList(SortedUniqueVerses(list->Verses()));
+        return true;
+    };
+    FStudyClickHooks.SetLastGoToRange = [this](const TVerseRangeList &vrl) {
+        if (!vrl.empty())
+            FGoToVerse->SetLastGoToVerse(vrl.front().First);
+    };
+    FStudyClicks = std::make_unique<TLXStudyClicks>(*this, FStudyClickHooks);
     const TLXGoToVerse::TActions verseActions = FGoToVerse->CreateActions(this);
-    for (QAction *action :
-         {verseActions.ActionGTVDec, verseActions.ActionGTVInc, verseActions.ActionSetActiveVerseFromCommentary}) {
-        if (!action)
-            continue;
-        addAction(action);
-        FMenuNavigate->addAction(action);
-    }
-    const TLXModuleInfoActions moduleActions = CreateModuleInfoActions(this, *this);
-    FMenuHelp->addAction(moduleActions.ActionInstalledModules);
-    FMenuHelp->addAction(moduleActions.ActionModuleErrorLog);
-    connect(FMenuHelp, &QMenu::aboutToShow, this,
-            [this, moduleActions]() { UpdateModuleInfoActions(moduleActions, *this); });
     if (QAction *fromCommentary = verseActions.ActionSetActiveVerseFromCommentary)
-        connect(FMenuNavigate, &QMenu::aboutToShow, this,
+        connect(&FActionUpdateTimer, &QTimer::timeout, this,
                 [this, fromCommentary]() { FGoToVerse->UpdateSetActiveVerseAction(fromCommentary); });
 }
 
@@ -264,48 +429,27 @@ void TMain::SetWindowBounds()
 
 QString TMain::StatusText() const
 {
-    return FStatusLabel->text();
+    return RzStatusPaneText->text();
 }
 
-void TMain::ApplyBuiltInLayout(int index)
+void TMain::NotAvailableYet(const QString &what)
 {
-    if (!FLastLayoutFile.isEmpty())
-        QFile::remove(FLastLayoutFile);
-    // Only the "Bible on Left" arrangement exists so far; the other built-in layouts come with the docking layouts.
-    Q_UNUSED(index);
-    FAppliedLayout = 1;
-    LastSetLayout = 1;
-    QMainWindow *site = aqDockingSite1;
-    for (QDockWidget *dock :
-         {aqDockingControlBibles, aqDockingControlBooks, aqDockingControlResults, aqDockingControlCommentaries}) {
-        dock->setFloating(false);
-        site->removeDockWidget(dock);
-    }
-    site->addDockWidget(Qt::LeftDockWidgetArea, aqDockingControlBibles);
-    site->splitDockWidget(aqDockingControlBibles, aqDockingControlBooks, Qt::Horizontal);
-    site->splitDockWidget(aqDockingControlBibles, aqDockingControlResults, Qt::Vertical);
-    site->splitDockWidget(aqDockingControlBooks, aqDockingControlCommentaries, Qt::Vertical);
-    for (QDockWidget *dock :
-         {aqDockingControlBibles, aqDockingControlBooks, aqDockingControlResults, aqDockingControlCommentaries})
-        dock->show();
-    FLayoutSizesPending = true;
-    if (site->isVisible())
-        ApplyLayoutSizes();
+    SetStatusText(what + QStringLiteral(" is not available yet."), true);
 }
 
-void TMain::ApplyLayoutSizes()
+void TMain::UpdateActions()
 {
-    // Edges at 51 % of the site's width (Books), 55 % of its height (Results) and 50 % (Commentaries).
-    QMainWindow *site = aqDockingSite1;
-    const int w = site->width();
-    const int h = site->height();
-    if (w <= 0 || h <= 0)
-        return;
-    FLayoutSizesPending = false;
-    site->resizeDocks({aqDockingControlBibles, aqDockingControlBooks}, {w * 51 / 100, w - w * 51 / 100},
-                      Qt::Horizontal);
-    site->resizeDocks({aqDockingControlBibles, aqDockingControlResults}, {h * 55 / 100, h - h * 55 / 100},
-                      Qt::Vertical);
-    site->resizeDocks({aqDockingControlBooks, aqDockingControlCommentaries}, {h * 50 / 100, h - h * 50 / 100},
-                      Qt::Vertical);
+    UpdatePanelActions();
+    UpdateTabActions();
+    UpdateZoomActions();
+    UpdateCloneActions();
+    UpdateColorActions();
+    if (QAction *save = Action(QStringLiteral("ActionSaveLayout")))
+        save->setEnabled(!LayoutLocked);
+    if (QAction *custom = Action(QStringLiteral("ActionLayoutCustom")))
+        custom->setChecked(!LayoutLocked);
+    if (QAction *splitters = Action(QStringLiteral("ActionUseBigSplitters")))
+        splitters->setChecked(UseBigSplitters);
+    if (QAction *defineSets = Action(QStringLiteral("ActionDefineSets")))
+        defineSets->setVisible(bool(FHooks.ExecuteModuleSets));
 }

@@ -1,16 +1,24 @@
-// The main window: the docked panels, the reference box, the start-up of the whole library, the idle work, the
-// hand-off of links from other starts, and the shut-down.
+// The main window: the docked panels and their layouts, the menus, tool bar row and status bar, the start-up of the
+// whole library, the idle work, the hand-off of links from other starts, and the shut-down.
 #pragma once
 
 #include "contracts/lxIntf_MainForm.h"
 #include "shell/LXGoToVerse.h"
 #include "shell/LXLinkDispatch.h"
+#include "shell/LXMainHooks.h"
+#include "shell/LXStudyClicks.h"
 #include "uikit/ovFormBase.h"
+#include "uikit/ovStyleSupport.h"
 
+#include <QByteArray>
 #include <QDockWidget>
+#include <QFile>
+#include <QPixmap>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -24,12 +32,20 @@ class QLabel;
 class QLineEdit;
 class QMainWindow;
 class QMenu;
+class QMenuBar;
+class QStatusBar;
 class QToolBar;
+class QToolButton;
 class TBibleHighlighter;
+class TFrameResourceView;
+class TLXDockTitleBar;
+class TLXForm_Clone;
 class TLXModuleLoader;
 class TLXRzTabPainter;
+class TLXMainWindows;
 class TLXResultsPanels;
 class TLXVerseLists;
+class TlxFlowBar;
 
 // Process-wide start-up and close flags of the main window (main thread only).
 extern bool StartupComplete;
@@ -39,6 +55,8 @@ extern bool ExitWithoutLayoutSave;
 extern bool OpenCommandLineLink;
 // Running preview tasks of the results panels; shut-down waits for it to reach zero. Changed atomically by workers.
 extern std::atomic<int64_t> RunningTaskCount;
+// The touch-size splitters switch ("Use Touch-Size Splitters"); False at start, never stored.
+extern bool UseBigSplitters;
 
 // The work of the next idle pass (bits, in the order they are carried out).
 enum TIdleUpdate : unsigned {
@@ -47,6 +65,20 @@ enum TIdleUpdate : unsigned {
     iuCopyAction = 4,
     iuZoomStatus = 8,
     iuModuleActions = 16,
+};
+
+// The private messages of the main window (PostLXMessageTo).
+constexpr uint32_t WM_USER_FocusReturn = 0x400 + 100;
+constexpr uint32_t WM_USER_BrowserFeatureWarning = 0x400 + 101;
+
+// The built-in layouts (settings "LastSetLayout71"); 4 is the last custom layout.
+enum TLXBuiltInLayout : int {
+    blClassic = 0,
+    blBibleLeft = 1,
+    blBibleLeftRightTabbed = 2,
+    blBibleResultsCmtyBooks = 3,
+    blCustom = 4,
+    blAllTabbed = 5,
 };
 
 // Thrown by a start-up step that ends the start-up after the user was told why.
@@ -63,8 +95,20 @@ struct TShutdownBounds
 };
 TShutdownBounds &ShutdownBounds();
 
+// One named custom layout of the layout store.
+struct TUserLayoutRec
+{
+    QString ID;
+    QString Title;
+};
+using TUserLayouts = std::vector<TUserLayoutRec>;
+
 // The one main window. Construction builds the window only; RunStartup then loads the library and places the panels.
 // The window implements ILXMain and publishes itself in MainFormIntf from construction until destruction.
+//
+// Actions are named by their object names ("ActionViewBible"); the main menu is one table of those names
+// (LXMainMenu.cpp). A later part of the program adds a command by creating its action with NewAction before the
+// menus are built (RunStartup builds them), and fills the hooks of Hooks() there too.
 class TMain : public TovForm_Base, public ILXMain
 {
     Q_OBJECT
@@ -87,27 +131,123 @@ public:
     // from outside: they would create entries and rewrite a user module unasked.
     static QString LinkFromOutside(const QString &outsideText);
 
-    // The window's parts, for the program block and for tests.
+    // --- actions, menus and hooks for the rest of the program
+    // A new action of the window: object name, caption, shortcuts (the first is the primary one) and the global
+    // icon (-1: none). Its shortcuts work anywhere in the window and its docked and floating panels.
+    QAction *NewAction(const char *name, const QString &caption, const QList<QKeySequence> &shortcuts = {},
+                       int imageIndex = -1);
+    // The window's action of that object name; null when it does not exist.
+    QAction *Action(const QString &name) const;
+    // The hooks later parts fill; see LXMainHooks.h. Set them before RunStartup.
+    TLXMainHooks &Hooks() { return FHooks; }
+    // Links, study clicks and going to verses reach later tools through these.
+    TLXLinkDispatchHooks &LinkHooks() { return FLinkHooks; }
+    TLXStudyClickHooks &StudyClickHooks() { return FStudyClickHooks; }
+    TLXGoToVerseHooks &GoToVerseHooks() { return FGoToHooks; }
+    // The copy-action timer: 100 ms, one-shot; its expiry runs Hooks().UpdateMainCopyAction.
+    void StartCopyActionTimer() { FTimerUpdateCopyAction.start(); }
+
+    // --- the window's parts, for the program block and for tests
     QMainWindow *DockingSite() const { return aqDockingSite1; }
     QDockWidget *DockBibles() const { return aqDockingControlBibles; }
     QDockWidget *DockCommentaries() const { return aqDockingControlCommentaries; }
     QDockWidget *DockBooks() const { return aqDockingControlBooks; }
     QDockWidget *DockResults() const { return aqDockingControlResults; }
     QLineEdit *ReferenceBox() const { return FReferenceBox; }
-    QAction *ActionExit() const { return FActionExit; }
-    QAction *ActionExitWithoutLayoutSave() const { return FActionExitWithoutLayoutSave; }
+    QMenuBar *MainMenu() const { return FMainMenu; }
+    QAction *ActionExit() const { return Action(QStringLiteral("ActionExit")); }
+    QAction *ActionExitWithoutLayoutSave() const { return Action(QStringLiteral("ActionExitNoLayoutSave")); }
     const QStringList &ModuleLoadErrors() const;
     QString StatusText() const;
+    QToolButton *ZoomStatusButton() const { return RzToolButtonGlobalZoom; }
+    QToolButton *ResetTabsButton() const { return RzToolButtonResetTabs; }
+    QToolButton *ResetLinksButton() const { return RzToolButtonResetLinks; }
+    QToolButton *ColorModeButton() const { return RzToolButtonToggleColorMode; }
+    // The toolbar panel of that name ("RzPanelOmniSearch", "RzPanelCopyToolbar", "RzPanelSearchButtons",
+    // "RzPanelDevotionalToolbar", "RzPanelLayoutToolbar").
+    QWidget *ToolbarPanel(const QString &name) const;
     // The built-in layout applied last (settings "LastSetLayout71").
-    int AppliedLayout() const { return FAppliedLayout; }
+    int AppliedLayout() const;
     // True once the first idle pass has completed the start-up (the splash is gone).
     bool FirstIdleDone() const { return FFirstIdleDone; }
+    // The small windows (about, support, image viewer, update check, verse paste) and their commands.
+    TLXMainWindows *Windows() const { return FWindows; }
+    const std::vector<QPointer<QDockWidget>> &ClonePanels() const { return FClonePanels; }
+    const std::vector<QPointer<TLXForm_Clone>> &CloneForms() const { return FCloneForms; }
+    const TUserLayouts &UserLayouts() const { return FUserLayouts; }
+    QDockWidget *MaximizedPanel() const { return FMaximizedDock; }
+    TLXStudyClicks &StudyClicks() { return *FStudyClicks; }
 
-    // Applies a built-in layout (1: Bible on the left, Books right of it, Results below the Bible, Commentaries below
-    // the Books); other indexes fall back to 1 until the docking layouts are built.
+    // --- layouts (lxForm_Main_Docking.cpp, lxForm_Main_Layouts.cpp)
+    // Applies a built-in layout; 4 reloads the last custom layout.
     void ApplyBuiltInLayout(int index);
-    // Sets the proportions of the built-in layout once the docking site has its size.
-    void ApplyLayoutSizes();
+    // The last layout (empty id, from "LastLayout6") or the custom layout with that id. A stream that cannot be read
+    // raises ELayoutError after every panel was put back; "LayoutLocked" is restored on every way out.
+    void LoadDockingLayout(const QString &id);
+    void SaveDockingLayout(const QString &id);
+    void ReadUserLayouts();
+    // The panel fills the docking site; another panel while one is maximised takes its place; null restores.
+    void MaximizePanel(QDockWidget *value);
+    void RestoreMaximizedPanel();
+    void DockInResultsContainer(QDockWidget *control);
+    // The frame of the panel that holds the focus (Bible, verse-list, results-tree, commentary, book or resource view).
+    QWidget *GetActivePanelFrame() const;
+    TVerseRangeList GetActivePanelSelectedVerses() const;
+    void ActivateResultsPanel(int index);
+    // "Save Current Layout...": the title dialog, then the save.
+    void ShowSaveLayoutDialog();
+    void DeleteCustomLayout(int index);
+
+    // --- clones (lxForm_Main_Clones.cpp)
+    void CloseAllClonePanels();
+    void CloseClonePanelsWithModule(TLXModuleRef module);
+
+    // --- lookups (lxForm_Main_Lookups.cpp)
+    static QDockWidget *DockingControlOf(const QWidget *control);
+    static TFrameResourceView *ResourceViewAtPoint(const QPoint &globalPos);
+    static TFrameResourceView *FindResourceViewIn(QWidget *control);
+    static TFrameResourceView *ResourceViewOfFrame(QWidget *control);
+    bool FocusedPanelCanCopy(bool excludeViews) const;
+    QString FocusedPanelSelectedText() const;
+
+    // --- tabs and links (lxForm_Main_Tabs.cpp)
+    bool ShowingFavoriteTabs();
+    bool BibleLinksNeedReset();
+    void RotateFocusedPanelTab(bool reverse);
+
+    // --- zoom (lxForm_Main_Zoom.cpp)
+    void SetGlobalIEZoomPct(int value);
+    bool GetAllVisiblePanelZoomsEqual() const;
+    void UpdateZoomStatusButtonLow();
+
+    // --- menus (lxForm_Main_Menus.cpp)
+    void UpdateMenus();
+    void UpdateModuleActionsLow();
+    // The View menu's run-time parts, as when it opens.
+    void ViewMenuClick();
+    void UpdateColorModeActionImage();
+    // Every action's update handler, as the 250 ms action update runs them.
+    void UpdateActions();
+
+    // --- keys (lxForm_Main_Keys.cpp)
+    // The application shortcut handler: True when the key combination was taken.
+    bool ApplicationShortCut(QKeyEvent *keyEvent);
+    void AddDefaultBibleShortcut();
+
+    // --- colour modes (lxForm_Main_Colors.cpp)
+    // Queues the switch (it runs after the current event); a mode already in force changes nothing.
+    void QueueColorMode(TLXColorProfileStyle style);
+    void QueueToggleColorMode();
+
+    // --- window messages (lxForm_Main_Messages.cpp)
+    // The drive-removal check: closes the window when the folder of an open file is gone. False when nothing is
+    // missing (or a check already closed the window).
+    bool CheckForRemovedFolders();
+    // A horizontal flick at the screen point: back (toward the right) or forward in the view there. True when
+    // handled (horizontal); vertical flicks are left to the default handling.
+    bool HandleFlick(const QPoint &globalPos, int horizontalDirection, int verticalDirection);
+    const QString &ModuleDirectoriesRemoved() const { return FModuleDirectoriesRemoved; }
+
     // Goes to the reference typed in the reference box.
     void GoToReferenceBoxText();
 
@@ -256,27 +396,37 @@ Q_SIGNALS:
     void StartupFinished();
     // A handed-over link or argument was served.
     void HandOffServed(const QString &argument);
+    // An idle pass ran to its end (the panels are placed and the requests carried out).
+    void IdlePassDone();
+    // A queued colour-mode switch has run.
+    void ColorModeApplied();
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void ScaleChanged(int m, int d) override;
+    void HighContrastChanged() override;
 
 private:
-    // --- building the window
+    // --- building the window (lxForm_Main.cpp)
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
+    QToolBar *NewToolbarPanel(const char *name, const std::vector<const char *> &actions);
     void CreateStatusBar();
     // The link dispatcher, going to verses, the results panels and the verse lists, wired to this window.
     void CreateServices();
-    // Shows a docking control and brings its tab forward.
-    void ShowDock(QDockWidget *dock);
     void CreateDockingSite();
     QDockWidget *CreateDock(const QString &caption, const QString &key, QWidget *content);
     void SetWindowBounds();
+    QAction *ResolveMenuAction(const QString &name, int kind) const;
+    // The panel action a menu row names ("FrameBible.ActionShowMargin"); null when the panel or action is absent.
+    QAction *PanelAction(const QString &name) const;
 
-    // --- the start-up body, in order
+    // --- the start-up body, in order (lxForm_Main_Startup.cpp, lxForm_Main_Library.cpp)
     void StartupBody();
     void StartupStep(const QString &splashText);
     void ChooseSettingsFolder();
@@ -287,51 +437,146 @@ private:
     void OpenStrongsData();
     void OpenHighlighter();
     void LoadLibrary();
-    // The user's book-name abbreviations, checked against the reference Bible.
     void CheckBookNameOverrides();
-    // The module load-error log.
     QStringList &ModuleLog();
     void InitializePanels();
-    // The dispatcher's hooks into the real panels.
     void ConnectPanelHooks();
-    // The start verse from the settings (1 when out of range).
     void RestoreLastVerse();
-    // The last Bible, book and commentary with their entries, as the last-state list says.
     void RestoreLastModules();
     void RestoreLayout();
     void Refuse(const QString &message);
     void ShowStartupMessage(const QString &message);
 
-    // --- idle work
+    // --- idle work and application events (lxForm_Main_Idle.cpp)
     void ConnectIdle();
     void ScheduleIdle();
     void IdlePass();
-    // The first-idle routine; False when it must run again at a later pass.
     bool FirstIdle();
     void ServeHandOffs();
     void OpenCommandLine();
     void DispatchOutsideText(const QString &text);
     bool IdleWorkPending() const;
-    // The Bible panel has shown its first page.
     bool BiblePanelReady() const;
-    // The scroll positions of the last run, once the panels have their pages.
     void RestoreScrollPositions();
+    // The docking manager's active panel cannot take the focus: the last shown one, else the Bible panel.
+    void RecoverLostFocus();
+    void RunIdleUpdates();
+    void ApplicationMessageHook(QObject *watched, QEvent *event);
+    void ApplicationStateChanged(Qt::ApplicationState state);
+    void ShowHint(const QString &hint);
+    void CopyActionRequest();
+
+    // --- the small windows (lxForm_Main_Windows.cpp)
+    void CreateShellWindows();
+    // The image viewer gets the image folder and the Images menu, error reports the settings folder (start-up step 42).
+    void StartImageViewer();
+    // The update reminder, the first-run welcome and the daily update check, after the first idle pass.
+    void FirstIdleShellWindows();
 
     // --- shut-down
+    // --- window messages (lxForm_Main_Messages.cpp)
+    void HandleLXMessage(uint32_t wm);
+    void FocusReturn();
+    void BrowserFeatureWarning();
+    void WatchMounts();
+    QStringList OpenFileFolders() const;
+    void AskEditorBeforeForcedClose(const QStringList &missing);
+
+    // --- docking (lxForm_Main_Docking.cpp)
+    void PrepareDock(QDockWidget *dock);
+    void ApplyDockFeatures(QDockWidget *dock);
+    void ApplyAllDockFeatures();
+    void PlaceBuiltInLayout(int index);
+    // Sets the proportions of the built-in layout once the docking site has its size.
+    void ApplyLayoutEdges();
+    void ApplyDockingStyle();
+    void ShowLayoutShroud();
+    void FreeLayoutShroud();
+    void PlaceResultsDockingControl(QDockWidget *dock, bool noDock);
+    void ActiveDockChanged(QDockWidget *dock);
+    void AttemptedUndockWhileLocked();
+    void DockCloseRequested(QDockWidget *dock, bool &allow);
+    std::vector<QDockWidget *> AllDocks() const;
+    std::vector<QDockWidget *> ResultsPanels();
+    void HideAllDocks();
+    bool IsMainPanelDock(const QDockWidget *dock) const;
+
+    // --- layouts (lxForm_Main_Layouts.cpp)
+    void LoadLayoutPanels(const QString &section, std::vector<QDockWidget *> &releaseList,
+                          std::vector<QDockWidget *> &dockList);
+    void SaveLayoutPanels(TRzRegIniFile &store, const QString &section);
+    void ReadToolbarVisibility(TRzRegIniFile &store, const QString &section);
+    void WriteToolbarVisibility(TRzRegIniFile &store, const QString &section);
+    bool ReadWindowPlacement(TRzRegIniFile &store, const QString &section);
+    void WriteWindowPlacement(TRzRegIniFile &store, const QString &section);
+    void UpdateRestoreLayoutCaption();
+    void SetLayoutIndex(int index);
+    void LayoutCustomExecute();
+    QDockWidget *NewPlaceholderDock(const QString &key);
+
+    // --- panels and toolbars (lxForm_Main_Panels.cpp)
+    void CreatePanelActions();
+    void CreateLayoutActions();
+    void ShowPanel(QDockWidget *dock);
+    void RedockPanel(QDockWidget *dock);
+    void HidePanel(QDockWidget *dock);
+    void SetToolbarVisible(QWidget *panel, bool visible);
+    void UpdateToolbarPanels();
+    void UpdateMinimumSize();
+    void UpdatePanelActions();
+
+    // --- tabs and links (lxForm_Main_Tabs.cpp)
+    void CreateTabActions();
+    void ConfigureBibleMarginLinks();
+    void UpdateTabActions();
+    void ShowAllTabsExecute();
+    void ShowFavoriteTabsExecute();
+
+    // --- zoom, fonts and the status bar (lxForm_Main_Zoom.cpp)
+    void CreateZoomActions();
+    void ZoomStatusButtonExecute();
+    void StatusPopupMenuZoomPopup();
+    void ChangeFontSizes(int delta);
+    void UpdateZoomActions();
+    void UpdateStatusBarHeight();
+
+    // --- menus (lxForm_Main_Menus.cpp)
+    void FillResultsPanelList();
+    void FillClonePanelList();
+    void FillCustomLayoutMenus();
+    void DefineSetsExecute();
+
+    // --- clones (lxForm_Main_Clones.cpp)
+    void CreateCloneActions();
+    void UpdateCloneActions();
+    QRect CloneRectangle(QWidget *source, bool nearMouse) const;
+    void ShowClone(QWidget *host, const QRect &rect);
+
+    // --- colour modes (lxForm_Main_Colors.cpp)
+    void CreateColorActions();
+    void SetColorMode(TLXColorProfileStyle style);
+    void UpdateColorActions();
+    void PrepareColorModeChange();
+
+    // --- keys (lxForm_Main_Keys.cpp)
+    bool TypeToSearch(QKeyEvent *keyEvent);
+    bool MainWindowActionHas(TShortCut shortcut) const;
+    static bool IsEditControl(const QWidget *widget);
+
+    // --- shut-down (lxForm_Main_Shutdown.cpp)
     bool CloseQuery();
     void Closing();
     void SaveLastState();
     void DestroyHandler();
-    // Waits for every background worker within the bounds; False when something still runs.
     bool WaitForBackgroundWork();
     void FreeModules();
     void ReturnPanelsToFavoriteTabs();
-    // "LastBibleVerse", "ShowBibleMargin" and the scroll positions from the panels.
     void SaveBiblePanelState();
-    // The six entries of "ActiveResources".
     QStringList LastStateList() const;
-    // The Bible of the active verse-list panel; "KJV" without a verse-list panel.
     QString ActiveVerseListBibleAbbreviation() const;
+
+    // The status text that tells the user a command reaches a part of the program that does not exist yet.
+    void NotAvailableYet(const QString &what);
 
     QString FCommandLineArgument;
     QString FStartupError;
@@ -341,13 +586,18 @@ private:
     QString FLastLayoutFile;
     // Owns the open modules and the load-error log; null before the start-up and after the modules were freed.
     std::unique_ptr<TLXModuleLoader> FModuleLoader;
+    TLXMainHooks FHooks;
     TLXLinkDispatchHooks FLinkHooks;
     std::unique_ptr<TLXLinkDispatcher> FDispatcher;
     TLXGoToVerseHooks FGoToHooks;
     std::unique_ptr<TLXGoToVerse> FGoToVerse;
+    TLXStudyClickHooks FStudyClickHooks;
+    std::unique_ptr<TLXStudyClicks> FStudyClicks;
     std::unique_ptr<TLXResultsPanels> FResults;
     std::unique_ptr<TLXVerseLists> FVerseLists;
     QStringList FDevotionIndex;
+
+    // --- idle state
     bool FStatusAutoHint = true;
     unsigned FIdleUpdates = 0;
     bool FFocusBibleOnIdle = false;
@@ -357,11 +607,38 @@ private:
     bool FFirstIdleDone = false;
     bool FClosed = false;
     bool FBackgroundStopped = true;
-    bool FLayoutSizesPending = false;
-    int FAppliedLayout = 1;
-    // The verse the Bible panel was set to at start-up.
+    bool FLayoutEdgesPending = false;
+    int FPendingLayoutIndex = -1;
     int FStartVerse = 1;
     std::vector<std::pair<QString, std::function<void()>>> FPendingHandOffs;
+    // A child of the window.
+    TLXMainWindows *FWindows = nullptr;
+    QTimer FTimerUpdateCopyAction;
+    QTimer FActionUpdateTimer;
+    QPointer<TFrameResourceView> FResourceHadBrowserFocusOnDeactivate;
+    // The key of a combination the shortcut handler took: its key press is not delivered.
+    int FSwallowKey = 0;
+
+    // --- messages
+    bool FFixDockingStyle = false;
+    bool FDisplayedUnsupportedMSHTMLMsg = false;
+    bool FClosedOnVolumeRemoved = false;
+    QString FModuleDirectoriesRemoved;
+    std::unique_ptr<QFile> FMountInfo;
+    std::unique_ptr<QSocketNotifier> FMountWatch;
+
+    // --- docking and layouts
+    TUserLayouts FUserLayouts;
+    std::vector<QPointer<QDockWidget>> FResultsPanels;
+    std::vector<QPointer<QDockWidget>> FClonePanels;
+    std::vector<QPointer<TLXForm_Clone>> FCloneForms;
+    QPointer<QDockWidget> FLastShowDockingControl;
+    QPointer<QDockWidget> FActiveDock;
+    QPointer<QDockWidget> FMaximizedDock;
+    // The arrangement held aside while one panel is maximised.
+    QByteArray FstrmDockLayout;
+    bool FIgnorePanelHideDestroy = false;
+    QPointer<QWidget> FShroud;
 
     std::unique_ptr<TRzRegIniFile> RzRegIniFilePrefs;
     std::unique_ptr<TRzRegIniFile> RzRegIniFileLayout;
@@ -369,18 +646,24 @@ private:
     // Publishes itself in RzTabHelperIntf for the window's life.
     std::unique_ptr<TLXRzTabPainter> FTabPainter;
 
-    QMenu *FMenuFile = nullptr;
-    QMenu *FMenuNavigate = nullptr;
-    QMenu *FMenuView = nullptr;
-    QMenu *FMenuHelp = nullptr;
-    QToolBar *FToolBar = nullptr;
+    // --- menus, tool bar row, status bar
+    QMenuBar *FMainMenu = nullptr;
+    TlxFlowBar *lxFlowBar1 = nullptr;
+    QWidget *RzPanelOmniSearch = nullptr;
+    QToolBar *RzPanelCopyToolbar = nullptr;
+    QToolBar *RzPanelSearchButtons = nullptr;
+    QToolBar *RzPanelDevotionalToolbar = nullptr;
+    QToolBar *RzPanelLayoutToolbar = nullptr;
+    QMenu *FLayoutButtonMenu = nullptr;
     QLineEdit *FReferenceBox = nullptr;
-    QLabel *FStatusLabel = nullptr;
-    QAction *FActionExit = nullptr;
-    QAction *FActionExitWithoutLayoutSave = nullptr;
-    QAction *FActionGoToReference = nullptr;
-    QAction *FActionFocusReference = nullptr;
-    QAction *ActionTopicGuide = nullptr;
+    QStatusBar *RzStatusBarMain = nullptr;
+    QLabel *RzStatusPaneText = nullptr;
+    QToolButton *RzToolButtonGlobalZoom = nullptr;
+    QToolButton *RzToolButtonResetTabs = nullptr;
+    QToolButton *RzToolButtonResetLinks = nullptr;
+    QToolButton *RzToolButtonToggleColorMode = nullptr;
+    QMenu *StatusPopupMenuZoom = nullptr;
+    QMenu *StatusPopupMenuColorMode = nullptr;
 
     QMainWindow *aqDockingSite1 = nullptr;
     QDockWidget *aqDockingControlResults = nullptr;
@@ -396,3 +679,9 @@ private:
     ILXCommentViewer *FFrameComment = nullptr;
     ILXDictViewer *FFrameDict = nullptr;
 };
+
+// Raised by LoadDockingLayout for a stream the docking site cannot read.
+LX_DECLARE_EXCEPTION(ELayoutError, Exception);
+
+// The message shown after the program closed because folders of open files were removed (one folder a line).
+QString RemovedFoldersText(const QString &folders);

@@ -1,36 +1,61 @@
 // The idle work of the main window: the first idle pass that completes the start-up, focus requests, the command-line
-// link, links handed over by other starts, and the idle requests of the other units.
+// link, links handed over by other starts and the idle requests of the other units; and the application events
+// (the message hook, activation, hints).
 #include "shell/lxForm_Main.h"
 
 #include "contracts/ShellGlobals.h"
 #include "contracts/lxIntf_BibleViewer.h"
 #include "render/text/LXLink.h"
+#include "render/view/lxFrame_ResourceView.h"
+#include "shell/LXResultsPanels.h"
 #include "shell/lxForm_Splash.h"
+#include "uikit/lxDlg_ImportProgress.h"
+#include "uikit/ovWinHelpers.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QDockWidget>
-#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QStatusTipEvent>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
 // How soon the first idle pass looks again while the Bible panel is still loading its first page.
 constexpr int FirstIdleRetryMs = 30;
 
+// A control can take the focus: it and every parent up to its window are shown and enabled.
+bool CanTakeFocus(const QWidget *control)
+{
+    for (const QWidget *widget = control; widget; widget = widget->parentWidget()) {
+        if (widget->isHidden() || !widget->isEnabled())
+            return false;
+        if (widget->isWindow())
+            break;
+    }
+    return true;
+}
+
 } // namespace
 
 void TMain::ConnectIdle()
 {
     ApplicationIsActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
-    connect(qApp, &QGuiApplication::applicationStateChanged, this,
-            [](Qt::ApplicationState state) { ApplicationIsActive = state == Qt::ApplicationActive; });
-    // The last cursor position any window saw, for popups placed near the mouse.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &TMain::ApplicationStateChanged);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        QDockWidget *dock = now ? DockingControlOf(now) : nullptr;
+        if (dock && dock->parentWidget() == aqDockingSite1)
+            ActiveDockChanged(dock);
+    });
     qApp->installEventFilter(this);
     // The loop is about to wait for events: that is the application's idle moment.
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TMain::ScheduleIdle);
+    grabGesture(Qt::SwipeGesture);
 }
 
 void TMain::showEvent(QShowEvent *event)
@@ -40,11 +65,115 @@ void TMain::showEvent(QShowEvent *event)
     ScheduleIdle();
 }
 
+void TMain::resizeEvent(QResizeEvent *event)
+{
+    TovForm_Base::resizeEvent(event);
+    if (FShroud)
+        FShroud->setGeometry(aqDockingSite1->geometry());
+}
+
 bool TMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseMove)
-        LastMouseScreenPos = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride && watched->isWidgetType() && !AppClosing && StartupComplete) {
+        auto *keyEvent = static_cast<QKeyEvent *>(event);
+        if (ApplicationShortCut(keyEvent)) {
+            // Taken: no shortcut fires, and the key press that follows is not delivered.
+            keyEvent->accept();
+            FSwallowKey = keyEvent->key();
+            return true;
+        }
+    }
+    if (type == QEvent::KeyPress && FSwallowKey != 0 && watched->isWidgetType()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == FSwallowKey) {
+            FSwallowKey = 0;
+            return true;
+        }
+        FSwallowKey = 0;
+    }
+    if (type == QEvent::Close)
+        if (auto *dock = qobject_cast<QDockWidget *>(watched); dock && dock->parentWidget() == aqDockingSite1) {
+            bool allow = true;
+            DockCloseRequested(dock, allow);
+            if (!allow) {
+                event->ignore();
+                return true;
+            }
+        }
+    ApplicationMessageHook(watched, event);
     return TovForm_Base::eventFilter(watched, event);
+}
+
+void TMain::ApplicationMessageHook(QObject *watched, QEvent *event)
+{
+    if (!watched->isWidgetType() && !watched->isWindowType())
+        return;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        LastMouseScreenPos = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        if (StartupComplete && !AppClosing)
+            TFrameResourceView::UpdateAllResourceViewsOnIdle();
+        break;
+    case QEvent::WindowActivate:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        if (!watched->isWidgetType() || !StartupComplete || AppClosing)
+            break;
+        FIdleUpdates |= iuCopyAction;
+        TFrameResourceView::UpdateAllResourceViewsOnIdle();
+        break;
+    case QEvent::Wheel:
+        if (watched->isWidgetType() && StartupComplete)
+            FIdleUpdates |= iuZoomStatus;
+        break;
+    default:
+        break;
+    }
+}
+
+void TMain::ApplicationStateChanged(Qt::ApplicationState state)
+{
+    const bool active = state == Qt::ApplicationActive;
+    if (active == ApplicationIsActive)
+        return;
+    ApplicationIsActive = active;
+    if (active) {
+        PostLXMessageTo(WM_USER_FocusReturn);
+        return;
+    }
+    TFrameResourceView *view = LastFocusedResourceView;
+    FResourceHadBrowserFocusOnDeactivate = view && view->ViewerFocused() ? view : nullptr;
+}
+
+void TMain::ShowHint(const QString &hint)
+{
+    if (!FStatusAutoHint) {
+        if (hint.isEmpty())
+            RzStatusPaneText->clear();
+        return;
+    }
+    // The first line only; HTML hints are not shown in the status bar.
+    QString line = hint;
+    int cut = line.indexOf(u'\n');
+    if (cut < 0)
+        cut = line.indexOf(u'\r');
+    if (cut >= 0)
+        line.truncate(cut);
+    line = line.trimmed();
+    if (line.contains(u'<'))
+        line.clear();
+    RzStatusPaneText->setText(line);
+}
+
+void TMain::CopyActionRequest()
+{
+    if (FHooks.UpdateMainCopyAction)
+        FHooks.UpdateMainCopyAction();
 }
 
 bool TMain::IdleWorkPending() const
@@ -53,7 +182,7 @@ bool TMain::IdleWorkPending() const
     if (FClosed || !StartupComplete || FStartupRefused || !isVisible())
         return false;
     return !FFirstIdleDone || !FPanelsPlaced || FIdleUpdates != 0 || FFocusBibleOnIdle || FFocusResultsOnIdle ||
-           FLayoutSizesPending || OpenCommandLineLink || !FPendingHandOffs.empty();
+           FLayoutEdgesPending || FFixDockingStyle || FShroud || OpenCommandLineLink || !FPendingHandOffs.empty();
 }
 
 void TMain::ScheduleIdle()
@@ -74,40 +203,78 @@ void TMain::IdlePass()
 {
     if (FClosed || !StartupComplete || AppClosing)
         return;
-    FPanelsPlaced = true;
+    if (FFixDockingStyle) {
+        FFixDockingStyle = false;
+        ApplyDockingStyle();
+    }
     if (!aqDockingSite1->isVisible()) {
         aqDockingSite1->show();
         return;
     }
-    if (FLayoutSizesPending)
-        ApplyLayoutSizes();
-    if (!FFirstIdleDone) {
-        if (!FirstIdle()) {
-            FIdleScheduled = true;
-            QTimer::singleShot(FirstIdleRetryMs, this, [this]() {
-                FIdleScheduled = false;
-                IdlePass();
-            });
-            return;
-        }
+    const bool wasPlaced = DockingValid();
+    FPanelsPlaced = true;
+    if (FLayoutEdgesPending)
+        ApplyLayoutEdges();
+    FreeLayoutShroud();
+    // The views size their pages only while the docking is valid: now they may.
+    if (!wasPlaced)
+        TFrameResourceView::UpdateAllResourceViewsOnIdle();
+    if (!FFirstIdleDone && !FirstIdle()) {
+        FIdleScheduled = true;
+        QTimer::singleShot(FirstIdleRetryMs, this, [this]() {
+            FIdleScheduled = false;
+            IdlePass();
+        });
+        return;
     }
-    if (FFocusResultsOnIdle) {
-        QDockWidget *dock = FFocusResultsOnIdle;
+    if (QDockWidget *dock = FFocusResultsOnIdle) {
         FFocusResultsOnIdle = nullptr;
-        ShowDock(dock);
+        FResults->ActivatePanel(dock);
+        ShowResults();
+        dock->raise();
         if (QWidget *content = dock->widget())
-            content->setFocus(Qt::OtherFocusReason);
+            TrySetFocus(content);
     }
     if (FFocusBibleOnIdle) {
         FFocusBibleOnIdle = false;
+        ShowBibleView();
         if (FFrameBible)
             FFrameBible->FocusViewer();
     }
+    if (FormImportProgress && FormImportProgress->isVisible())
+        FormImportProgress->hide();
     OpenCommandLine();
     ServeHandOffs();
-    // The status-bar reset buttons, the copy target, the zoom status and the module actions are refreshed here once
-    // their features exist; until then the requests are only taken off.
-    FIdleUpdates = 0;
+    RecoverLostFocus();
+    RunIdleUpdates();
+    Q_EMIT IdlePassDone();
+}
+
+void TMain::RecoverLostFocus()
+{
+    if (!FActiveDock || CanTakeFocus(FActiveDock))
+        return;
+    if (FLastShowDockingControl && FLastShowDockingControl->isVisible()) {
+        ActiveDockChanged(FLastShowDockingControl);
+        return;
+    }
+    ActiveDockChanged(nullptr);
+    ShowBibleView();
+}
+
+void TMain::RunIdleUpdates()
+{
+    const unsigned updates = std::exchange(FIdleUpdates, 0u);
+    if (updates & iuResetTabs)
+        RzToolButtonResetTabs->setVisible(!ShowingFavoriteTabs());
+    if (updates & iuResetLinks)
+        RzToolButtonResetLinks->setVisible(BibleLinksNeedReset());
+    if (updates & iuCopyAction)
+        CopyActionRequest();
+    if (updates & iuZoomStatus)
+        UpdateZoomStatusButtonLow();
+    if (updates & iuModuleActions)
+        UpdateModuleActionsLow();
 }
 
 bool TMain::FirstIdle()
@@ -116,9 +283,9 @@ bool TMain::FirstIdle()
         return false;
     RestoreScrollPositions();
     SplashFadeOut();
-    // The update reminder, the first-run welcome and the daily update check come with the update feature; until then
-    // "ShowWelcome" is left untouched.
     FFirstIdleDone = true;
+    // They may show modal windows: not inside this pass.
+    QMetaObject::invokeMethod(this, &TMain::FirstIdleShellWindows, Qt::QueuedConnection);
     Q_EMIT StartupFinished();
     return true;
 }

@@ -13,9 +13,12 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXStrongs.h"
 #include "engine/core/LXThreadList.h"
+#include "panels/lxPanelHooks.h"
 #include "platform/RzRegIniFile.h"
 #include "render/text/BibleHighlighter.h"
 #include "render/view/lxFrame_ResourceView.h"
+#include "settings/CustomShortcuts.h"
+#include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsHost.h"
 #include "settings/LXSettingsRegistry.h"
@@ -24,9 +27,11 @@
 #include "shell/LXResultsPanels.h"
 #include "shell/LXTabPainting.h"
 #include "shell/LXVerseLists.h"
+#include "shell/lxForm_Clone.h"
 #include "shell/lxForm_Splash.h"
 #include "uikit/ovDialogSeams.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QDockWidget>
@@ -98,15 +103,43 @@ void TMain::Closing()
 void TMain::SaveLastState()
 {
     // Each step on its own: one failure must not lose the rest of what the user expects back next time.
-    Guarded("panels", [this]() { ReturnPanelsToFavoriteTabs(); });
-    Guarded("layout", [this]() {
-        // The docking layout itself is saved with the docking layouts; leaving without it drops its tool-bar state.
-        if (ExitWithoutLayoutSave && RzRegIniFilePrefs->SectionExists(QStringLiteral("ControlBar70")))
-            RzRegIniFilePrefs->EraseSection(QStringLiteral("ControlBar70"));
+    Guarded("clone windows", [this]() {
+        for (const QPointer<TLXForm_Clone> &form : FCloneForms)
+            if (form) {
+                form->hide();
+                form->deleteLater();
+            }
+        FCloneForms.clear();
     });
+    Guarded("panels", [this]() { ReturnPanelsToFavoriteTabs(); });
+    Guarded("maximised panel", [this]() { RestoreMaximizedPanel(); });
     Guarded("view properties", [this]() {
         if (FFrameBible)
             BibleViewProperties = FFrameBible->ActiveViewProperties();
+    });
+    Guarded("layout", [this]() {
+        if (ExitWithoutLayoutSave) {
+            if (RzRegIniFilePrefs->SectionExists(QStringLiteral("ControlBar70")))
+                RzRegIniFilePrefs->EraseSection(QStringLiteral("ControlBar70"));
+            return;
+        }
+        CloseAllClonePanels();
+        // A locked built-in layout starts with its panels only; results come back by searching again.
+        if (LayoutLocked && LastSetLayout != blCustom)
+            for (QDockWidget *dock : ResultsPanels()) {
+                if (QWidget *frame = FResults->TakeFrame(dock))
+                    frame->deleteLater();
+                if (dock != aqDockingControlResults) {
+                    std::erase(FResultsPanels, dock);
+                    aqDockingSite1->removeDockWidget(dock);
+                    dock->deleteLater();
+                }
+            }
+        SaveDockingLayout(QString());
+    });
+    Guarded("tabs and links", [this]() {
+        SettingsWriteVisibleTabs();
+        SettingsWriteBibleMarginLinks();
     });
     Guarded("verse", [this]() { SaveBiblePanelState(); });
     Guarded("last modules", [this]() { ActiveResources = LastStateList(); });
@@ -175,10 +208,20 @@ bool TMain::WaitForBackgroundWork()
 void TMain::DestroyHandler()
 {
     FBackgroundStopped = WaitForBackgroundWork();
+    ColorStyleChangeHook = nullptr;
+    // The panels' menus must not reach this window's actions once it is gone.
+    TPanelMainActions &panelActions = PanelMainActions();
+    panelActions.ActionTabsConfigure = nullptr;
+    panelActions.ActionConfigureBibleMarginLinks = nullptr;
+    panelActions.ActionConfigureVerseWidgets = nullptr;
+    FMountWatch.reset();
+    FActionUpdateTimer.stop();
     TlxGlobalModuleInfoHelper::DeInitGlobalModuleInfoHelper();
     SettingsHost = nullptr;
     MainFormIntf = nullptr;
     FTabPainter.reset();
+    if (FClosedOnVolumeRemoved)
+        ShowPlainMessage(RemovedFoldersText(FModuleDirectoriesRemoved));
 }
 
 void TMain::FreeModules()
@@ -197,6 +240,8 @@ void TMain::FreeModules()
         GlobalStrongsData = nullptr;
     });
     Guarded("modules", [this]() { FModuleLoader.reset(); });
+    // The module shortcuts resolve to the modules just freed; the next main window reads them again.
+    GlobalCustomShortcuts = TlxCustomShortcutManager();
 }
 
 TMain::~TMain()
@@ -207,8 +252,15 @@ TMain::~TMain()
         Closing();
     }
     DestroyHandler();
-    // The panels go before the modules they show.
+    // The panels go before the modules they show, the clone windows among them.
     Guarded("window", [this]() {
+        // Deleting one window can delete others, so each is held by a guarded pointer.
+        std::vector<QPointer<TLXForm_Clone>> clones;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *clone = qobject_cast<TLXForm_Clone *>(window))
+                clones.emplace_back(clone);
+        for (const QPointer<TLXForm_Clone> &clone : clones)
+            delete clone.data();
         delete aqDockingSite1;
         aqDockingSite1 = nullptr;
     });

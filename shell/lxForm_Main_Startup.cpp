@@ -11,6 +11,7 @@
 #include "platform/RzRegIniFile.h"
 #include "render/text/BibleHighlighter.h"
 #include "settings/CustomShortcuts.h"
+#include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsFiles.h"
 #include "settings/LXSettingsHost.h"
@@ -18,18 +19,22 @@
 #include "shell/LXModuleLoader.h"
 #include "shell/lxForm_Splash.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTextStream>
 
 #include <algorithm>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcStartup, "lectrix.layout")
 
 const QString SettingsFolderName = QStringLiteral("Lectrix/");
 
@@ -85,9 +90,11 @@ void TMain::StartupBody()
     FModuleLoader = std::make_unique<TLXModuleLoader>();
     FModuleLoader->OnFileStep = [this](const QString &) { StartupStep(QString()); };
     FStatusAutoHint = true;
+    UpdateStatusBarHeight();
     ChooseSettingsFolder();
     ReadAllSettings();
     VerifyModuleFolders();
+    SetToolTipFontsColors();
     StartupStep(QStringLiteral("Initializing"));
     ReadParagraphMap();
     ReadDevotionIndex();
@@ -98,18 +105,35 @@ void TMain::StartupBody()
     // The reading schedule and the audio Bibles join the start-up with their own subsystems.
     LoadLibrary();
     StartupStep(QStringLiteral("Initializing"));
-    ActionTopicGuide->setEnabled(!BookModules.empty() || !CommentaryModules.empty());
+    SettingsReadBibleMarginLinks();
+    SettingsReadVisibleTabs();
+    if (QAction *topicGuide = Action(QStringLiteral("ActionTopicGuide")))
+        topicGuide->setEnabled(!BookModules.empty() || !CommentaryModules.empty());
     InitializePanels();
     RestoreLastVerse();
     RestoreLastModules();
+    ShowFavoriteTabsExecute();
+    ReadUserLayouts();
+    CreateMenus();
     StartupComplete = true;
     InStartup = false;
+    SetVersePasteHotkeyEnabled(HookVersePasteHotKey);
     RestoreLayout();
+    StartImageViewer();
     aqDockingControlBibles->show();
     FReferenceBox->clear();
     FReferenceBox->setFocus();
-    // "LoadDefaultModuleShortcuts" stays set until the module shortcuts exist; loaded modules only are kept.
+    if (LoadDefaultModuleShortcuts) {
+        AddDefaultBibleShortcut();
+        LoadDefaultModuleShortcuts = false;
+    }
     GlobalCustomShortcuts.ValidateAllModules();
+    ColorStyleChangeHook = [this]() { SetResourceTabSettings(false); };
+    UpdateColorModeActionImage();
+    SetResourceTabSettings(false);
+    UpdateMinimumSize();
+    WatchMounts();
+    FActionUpdateTimer.start();
     FIdleUpdates |= iuCopyAction | iuZoomStatus;
 }
 
@@ -212,41 +236,35 @@ void TMain::OpenStrongsData()
 void TMain::OpenHighlighter()
 {
     auto highlighter = std::make_unique<TBibleHighlighter>(QStringLiteral("Default Highlighter"));
-    const QString folder = ModuleLocations->HighlighterFilePath();
-    const QString fileName = folder + QString::fromLatin1(HighlightingFileName);
-    highlighter->SetFileName(fileName);
+    const QString fileName = ModuleLocations->HighlighterFilePath() + QString::fromLatin1(HighlightingFileName);
     GlobalBibleHighlighter = highlighter.release();
-    if (!QFileInfo::exists(fileName))
-        return;
-    QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::WriteOwner);
-    try {
-        GlobalBibleHighlighter->SetFileHandle();
-    } catch (const Exception &e) {
-        GlobalBibleHighlighter->SetFileName(QString());
-        GlobalBibleHighlighter->Clear();
-        ShowStartupMessage(
-            QStringLiteral("The Bible highlighting data file cannot be opened. You will not be able to save changes "
-                           "to Bible highlighting. Check to make sure you have permission to write to the Bible "
-                           "highlighting file and that another program has not locked the file. \r\n\r\nFile: ") +
-            fileName + QStringLiteral("\r\n\r\nError: ") + e.Message());
-        return;
-    }
-    try {
-        GlobalBibleHighlighter->LoadFromFile();
-    } catch (const Exception &) {
-        GlobalBibleHighlighter->Clear();
-        GlobalBibleHighlighter->CloseFile();
-        const QString asideName = GlobalBibleHighlighter->SetAsideRejectedFile();
-        ShowStartupMessage(
-            QStringLiteral("The highlighting data file appears to be corrupt. To avoid further problems, this file "
-                           "has been renamed to \"") +
-            (asideName.isEmpty() ? fileName + QStringLiteral(".corrupt") : asideName) +
-            QStringLiteral("\", and the highlighter has been reset."));
-    }
+    const QString message = GlobalBibleHighlighter->OpenAtStartup(fileName);
+    if (!message.isEmpty())
+        ShowStartupMessage(message);
 }
 
 void TMain::RestoreLayout()
 {
-    // The saved docking layouts come with their own feature: the last layout file is neither read nor written yet.
-    ApplyBuiltInLayout(LastSetLayout);
+    // A last layout that cannot be read is reported and dropped; the start goes on with the built-in layout.
+    if (QFile::exists(FLastLayoutFile)) {
+        try {
+            LoadDockingLayout(QString());
+            return;
+        } catch (const Exception &e) {
+            qCWarning(lcStartup, "%s", qUtf8Printable(e.Message()));
+            ModuleLog().append(QStringLiteral("The saved window layout could not be restored (%1); the built-in "
+                                              "layout was applied.")
+                                   .arg(e.Message()));
+            QFile::remove(FLastLayoutFile);
+        }
+    }
+    try {
+        ApplyBuiltInLayout(LastSetLayout);
+    } catch (const Exception &e) {
+        // The custom layout named last cannot be read either.
+        ModuleLog().append(QStringLiteral("The custom layout could not be restored (%1); the built-in layout was "
+                                          "applied.")
+                               .arg(e.Message()));
+        ApplyBuiltInLayout(blBibleLeft);
+    }
 }

@@ -1,65 +1,13 @@
-// The splash window of the start-up and the logo frame that the about box shows too.
+// The splash window of the start-up; its logo frame (shell/windows) is the about box's too.
 #pragma once
 
-#include "uikit/ovDPIAwareFrameBase.h"
+#include "shell/windows/LXVersionInfo.h"
+#include "shell/windows/lxFrame_SplashLogo.h"
 #include "uikit/ovEasing.h"
 #include "uikit/ovFormBase.h"
 
 #include <QString>
 #include <QTimer>
-
-class QLabel;
-class QSvgRenderer;
-
-// The logo: our picture drawn at the frame's size (sharp at every scale), the status line, the version and the credits.
-class TFrameSplashLogo : public TovDPIAwareFrame_Base
-{
-    Q_OBJECT
-
-public:
-    explicit TFrameSplashLogo(QWidget *owner = nullptr);
-    ~TFrameSplashLogo() override;
-
-    // Shortened in the middle when it does not fit (long folder paths keep both ends).
-    void SetStatus(const QString &text);
-    QString Status() const { return FStatus; }
-    QLabel *LabelStatus() const { return FLabelStatus; }
-    QLabel *LabelVersion() const { return FLabelVersion; }
-    QLabel *LabelLibraryVersion() const { return FLabelLibraryVersion; }
-    QLabel *LabelWebsite() const { return FLabelWebsite; }
-    QLabel *LabelEmail() const { return FLabelEmail; }
-    QLabel *LabelUpdateLink() const { return FLabelUpdateLink; }
-    QLabel *LabelCopyright() const { return FLabelCopyright; }
-
-Q_SIGNALS:
-    // "Additional Copyright Information..." and "Email Support..." were clicked; the about box opens its windows.
-    void CopyrightClicked();
-    void EmailClicked();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    QLabel *AddLabel(const QString &text, Qt::Alignment alignment, int pointSize);
-    QLabel *AddLink(const QString &text);
-    void LayOut();
-    void ShowStatus();
-
-    std::unique_ptr<QSvgRenderer> FPicture;
-    QString FStatus;
-    QLabel *FLabelStatus = nullptr;
-    QLabel *FLabelVersion = nullptr;
-    QLabel *FLabelLibraryVersion = nullptr;
-    QLabel *FLabelCredit = nullptr;
-    QLabel *FLabelCopy = nullptr;
-    QLabel *FLabelAddress = nullptr;
-    QLabel *FLabelWebsite = nullptr;
-    QLabel *FLabelEmail = nullptr;
-    QLabel *FLabelUpdateLink = nullptr;
-    QLabel *FLabelCopyright = nullptr;
-};
 
 // The borderless start-up window: always on top, centred on the primary screen, never taking input.
 class TFormSplashScreen : public TovForm_Base
@@ -103,6 +51,3 @@ void SplashFadeOut();
 TFormSplashScreen *CurrentSplash();
 // Deletes a splash that is still showing or fading (the end of the program).
 void SplashFree();
-
-// The program's version text ("0.1").
-QString ProgramFileVersion();

@@ -233,6 +233,9 @@ public:
     int Count() const { return int(FItems.size()); }
     TButtonCategory *Items(int index) const;
     TButtonCategory *Add();
+    // Moves item (a new one when null) into this collection at index (the end when negative) and returns it. An item
+    // of a collection leaves it without counting as removed; the collection takes over an item of none. When the
+    // room for it cannot be made, nothing changes.
     TButtonCategory *AddItem(TButtonCategory *item, int index);
     TButtonCategory *Insert(int index) { return AddItem(nullptr, index); }
     void Delete(int index);
@@ -262,8 +265,8 @@ private:
     int FUpdateCount = 0;
 };
 
-// The control. Layout follows Parts of the program's design exactly: the metrics come from the font's text height
-// ("Wg"), categories stack along the flow and buttons wrap in rows (vertical flow) or columns (horizontal flow).
+// The control. The metrics come from the font's text height ("Wg"); categories stack along the flow and buttons wrap
+// in rows (vertical flow) or columns (horizontal flow).
 class TovCategoryButtons : public QAbstractScrollArea
 {
     Q_OBJECT

@@ -15,7 +15,7 @@ namespace {
 const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString PortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString SettingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
-const QString TestConnectionName = QStringLiteral("lectrix-portal-test");
+const QString PortalTestConnection = QStringLiteral("lectrix-portal-test");
 
 // The namespaces whose settings the library reads.
 const QStringList WatchedNamespaces = {QStringLiteral("org.freedesktop.appearance"),
@@ -41,7 +41,7 @@ QDBusConnection PortalBus(const QString &testAddress)
 {
     if (testAddress.isEmpty())
         return QDBusConnection::sessionBus();
-    return QDBusConnection::connectToBus(testAddress, TestConnectionName);
+    return QDBusConnection::connectToBus(testAddress, PortalTestConnection);
 }
 
 // Receives the portal's change signal, whose value argument is a D-Bus variant.
@@ -116,7 +116,7 @@ void TovDesktopSettings::Unsubscribe()
     bus.disconnect(PortalService, PortalPath, SettingsInterface, QStringLiteral("SettingChanged"), FReceiver,
                    SLOT(Changed(QString, QString, QDBusVariant)));
     if (!FTestBusAddress.isEmpty())
-        QDBusConnection::disconnectFromBus(TestConnectionName);
+        QDBusConnection::disconnectFromBus(PortalTestConnection);
 #endif
 }
 

@@ -1,6 +1,8 @@
 // Message boxes, file dialogs and text prompts through one place.
 #include "uikit/ovDialogSeams.h"
 
+#include "uikit/ovFormBase.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -27,6 +29,12 @@ TovFileDialogHook &FileDialogHook()
 TovTextPromptHook &TextPromptHook()
 {
     static TovTextPromptHook hook;
+    return hook;
+}
+
+TovModalFormHook &ModalFormHook()
+{
+    static TovModalFormHook hook;
     return hook;
 }
 
@@ -79,6 +87,13 @@ bool ovTextPrompt(QWidget *parent, const TovTextPromptRequest &request, QString 
     return true;
 }
 
+int ovShowModal(TovForm_Base &form)
+{
+    if (ModalFormHook())
+        return ModalFormHook()(form);
+    return form.ShowModal();
+}
+
 TovMessageBoxHook SetMessageBoxHook(TovMessageBoxHook hook)
 {
     return std::exchange(MessageBoxHook(), std::move(hook));
@@ -92,4 +107,9 @@ TovFileDialogHook SetFileDialogHook(TovFileDialogHook hook)
 TovTextPromptHook SetTextPromptHook(TovTextPromptHook hook)
 {
     return std::exchange(TextPromptHook(), std::move(hook));
+}
+
+TovModalFormHook SetModalFormHook(TovModalFormHook hook)
+{
+    return std::exchange(ModalFormHook(), std::move(hook));
 }

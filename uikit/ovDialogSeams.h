@@ -9,6 +9,7 @@
 
 class QFileDialog;
 class QWidget;
+class TovForm_Base;
 
 // What a message box asks.
 struct TovMessageBoxRequest
@@ -38,12 +39,17 @@ QString ovExecFileDialog(QFileDialog &dialog);
 // Asks for one line of text in a modal window with OK and Cancel; True with value set to the edited text after OK,
 // False (value unchanged) after Cancel.
 bool ovTextPrompt(QWidget *parent, const TovTextPromptRequest &request, QString &value);
+// Runs one of our windows modally (TovForm_Base::ShowModal) and returns its modal result.
+int ovShowModal(TovForm_Base &form);
 
 // Test seams: while a hook is set, it answers in place of the window (main thread only). Each setter returns the
 // hook it replaces, so that a test can put it back.
 using TovMessageBoxHook = std::function<QMessageBox::StandardButton(const TovMessageBoxRequest &request)>;
 using TovFileDialogHook = std::function<QString(QFileDialog &dialog)>;
 using TovTextPromptHook = std::function<bool(const TovTextPromptRequest &request, QString &value)>;
+// Gets the window, built but not shown, and returns the modal result it stands in for.
+using TovModalFormHook = std::function<int(TovForm_Base &form)>;
 TovMessageBoxHook SetMessageBoxHook(TovMessageBoxHook hook);
 TovFileDialogHook SetFileDialogHook(TovFileDialogHook hook);
 TovTextPromptHook SetTextPromptHook(TovTextPromptHook hook);
+TovModalFormHook SetModalFormHook(TovModalFormHook hook);

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QThread>
 
 namespace {
 
@@ -13,14 +14,51 @@ void LogException(const char *where, const std::exception *error)
     qWarning().noquote() << "Exception in" << where << ":" << ExceptionMessageText(error);
 }
 
+// Main thread only, like the handler it holds.
 TovExceptionHandler &Handler()
 {
     static TovExceptionHandler handler = LogException;
     return handler;
 }
 
-// Set while a handler runs, so that an exception inside it (or a nested event loop it opens) only logs.
+// Set while a handler runs, so that an exception inside it (or a nested event loop it opens) only logs. Main thread
+// only: reports from other threads are handed to the main thread first.
 bool Reporting = false;
+
+// Without an application object there is no loop to hand a report to: the caller's thread is the main one.
+bool OnMainThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return !application || QThread::currentThread() == application->thread();
+}
+
+// Gives the exception to the handler; main thread only.
+void Deliver(const char *where, const std::exception *error)
+{
+    if (Reporting) {
+        LogException(where, error);
+        return;
+    }
+    Reporting = true;
+    try {
+        Handler()(where, error);
+    } catch (...) {
+        // A handler that throws must not take the program with it.
+        qWarning() << "Exception handler failed for" << where;
+    }
+    Reporting = false;
+}
+
+void DeliverStored(const char *where, const std::exception_ptr &stored)
+{
+    try {
+        std::rethrow_exception(stored);
+    } catch (const std::exception &error) {
+        Deliver(where, &error);
+    } catch (...) {
+        Deliver(where, nullptr);
+    }
+}
 
 } // namespace
 
@@ -43,26 +81,27 @@ QString ExceptionMessageText(const std::exception *error)
 void ReportCurrentException(const char *where) noexcept
 {
     try {
-        try {
-            throw;
-        } catch (const std::exception &error) {
-            if (Reporting) {
-                LogException(where, &error);
-                return;
-            }
-            Reporting = true;
-            Handler()(where, &error);
-        } catch (...) {
-            if (Reporting) {
-                LogException(where, nullptr);
-                return;
-            }
-            Reporting = true;
-            Handler()(where, nullptr);
+        const std::exception_ptr current = std::current_exception();
+        if (!current) {
+            qWarning() << "ReportCurrentException called without an exception in" << where;
+            return;
         }
+        if (OnMainThread()) {
+            DeliverStored(where, current);
+            return;
+        }
+        // The handler shows windows: another thread's exception waits for the main thread's loop. It is logged now, in
+        // case that loop never runs again.
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception &error) {
+            LogException(where, &error);
+        } catch (...) {
+            LogException(where, nullptr);
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [where, current]() { DeliverStored(where, current); }, Qt::QueuedConnection);
     } catch (...) {
-        // A handler that throws must not take the program with it.
-        qWarning() << "Exception handler failed for" << where;
+        qWarning() << "Exception report failed for" << where;
     }
-    Reporting = false;
 }

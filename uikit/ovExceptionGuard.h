@@ -7,14 +7,17 @@
 #include <exception>
 #include <functional>
 
-// Receives an exception that reached a guard: where names the entry point (for the log), error is the exception
-// (nullptr when it was not derived from std::exception). The default handler writes a log line.
+// Receives an exception that reached a guard, always on the main thread: where names the entry point (for the log),
+// error is the exception (nullptr when it was not derived from std::exception). The default handler writes a log
+// line. An exception reported while the handler runs (in a nested event loop it opened, say) is only logged.
 using TovExceptionHandler = std::function<void(const char *where, const std::exception *error)>;
 
 // Sets the handler; returns the one it replaces (tests put it back). Main thread only.
 TovExceptionHandler SetExceptionHandler(TovExceptionHandler handler);
 
-// Reports the exception being handled; call only inside a catch block. Never throws.
+// Reports the exception being handled; call it inside a catch block (elsewhere it only logs). On another thread the
+// exception is logged at once and reaches the handler from the main thread's event loop, so where must outlive the
+// call (a string literal). Never throws.
 void ReportCurrentException(const char *where) noexcept;
 
 // The text shown to a user for an exception: the message of ours, what() of others, a fixed text for unknown ones.

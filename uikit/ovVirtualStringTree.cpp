@@ -178,13 +178,10 @@ void TovVirtualStringTree::ChangeScale(int m, int d)
 
 bool TovVirtualStringTree::event(QEvent *event)
 {
-    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) && OnShortcut) {
-        bool handled = false;
-        OnShortcut(static_cast<QKeyEvent *>(event), handled);
-        if (handled) {
-            event->accept();
-            return true;
-        }
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) && OnShortcut &&
+        HookKey(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
     }
     switch (event->type()) {
     case QEvent::Show:
@@ -195,6 +192,26 @@ bool TovVirtualStringTree::event(QEvent *event)
         break;
     }
     return QTreeView::event(event);
+}
+
+bool TovVirtualStringTree::HookKey(QKeyEvent *key)
+{
+    // A key press comes as a shortcut check first (before the window's shortcuts see it), then as the press itself
+    // with the same time stamp; the hook sees the first of the two, and its answer holds for the second.
+    const TSeenKey seen{key->key(), key->modifiers(), key->timestamp()};
+    if (key->type() == QEvent::KeyPress && FHookedKey && *FHookedKey == seen) {
+        FHookedKey.reset();
+        return FHookedKeyHandled;
+    }
+    bool handled = false;
+    OnShortcut(key, handled);
+    if (key->type() == QEvent::ShortcutOverride) {
+        FHookedKey = seen;
+        FHookedKeyHandled = handled;
+    } else {
+        FHookedKey.reset();
+    }
+    return handled;
 }
 
 void TovVirtualStringTree::paintEvent(QPaintEvent *event)

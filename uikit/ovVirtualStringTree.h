@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QKeyEvent;
@@ -101,7 +102,8 @@ public:
     // Icons beside the first column (drawn from the list); its height counts for the row height.
     TPngImageList *Images = nullptr;
 
-    // Sees every key first (key presses and shortcut checks); setting handled stops the tree's own handling.
+    // Sees every key first, once (at its shortcut check, or at the press when none came before it); setting handled
+    // stops the tree's own handling and the window's shortcuts.
     std::function<void(QKeyEvent *key, bool &handled)> OnShortcut;
 
     int ControlDPI() const override { return FPixelsPerInch; }
@@ -112,6 +114,8 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    // Runs OnShortcut once per key; whether the key was handled.
+    bool HookKey(QKeyEvent *key);
     void paintEvent(QPaintEvent *event) override;
     void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override;
 
@@ -128,6 +132,16 @@ private:
     int FNodeHeight = 18;
     int FTextMargin = 4;
     bool FDoErase = true;
+    // The key whose shortcut check the hook saw last, until its press comes, and the hook's answer.
+    struct TSeenKey
+    {
+        int Key = 0;
+        Qt::KeyboardModifiers Modifiers;
+        quint64 Timestamp = 0;
+        bool operator==(const TSeenKey &) const = default;
+    };
+    std::optional<TSeenKey> FHookedKey;
+    bool FHookedKeyHandled = false;
 };
 
 // Row height and the dark style's unfocused selection for the tree.

@@ -11,8 +11,10 @@
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QTransform>
+
 #include <QUrl>
 #include <QWidget>
+#include <utility>
 
 #include <algorithm>
 #include <cmath>
@@ -72,9 +74,26 @@ QString EllipsisToWidth(const QFontMetrics &metrics, int maxWidth, const QString
     return result;
 }
 
+namespace {
+
+TovNoPrinterInstalledHook &NoPrinterHook()
+{
+    static TovNoPrinterInstalledHook hook;
+    return hook;
+}
+
+} // namespace
+
 bool NoPrinterInstalled()
 {
+    if (NoPrinterHook())
+        return NoPrinterHook()();
     return QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+TovNoPrinterInstalledHook SetNoPrinterInstalledHook(TovNoPrinterInstalledHook hook)
+{
+    return std::exchange(NoPrinterHook(), std::move(hook));
 }
 
 QColor BlendColors(const QColor &color1, const QColor &color2, double fraction)

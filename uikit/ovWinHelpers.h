@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 
 class QFontMetrics;
 class QPainter;
@@ -23,8 +24,10 @@ void ShellOpen(const QString &fileName);
 // The text cut at the end with "…" so that it fits maxWidth; at least one character and the ellipsis remain.
 // Texts of at most 2 characters come back unchanged.
 QString EllipsisToWidth(const QFontMetrics &metrics, int maxWidth, const QString &text);
-// True when no printer is known to the system.
+// True when no printer is known to the system (or the list cannot be read). Tests answer through the hook.
 bool NoPrinterInstalled();
+using TovNoPrinterInstalledHook = std::function<bool()>;
+TovNoPrinterInstalledHook SetNoPrinterInstalledHook(TovNoPrinterInstalledHook hook);
 // Per channel color1 + fraction × (color2 − color1), rounded half to even and kept within 0..255; opaque.
 QColor BlendColors(const QColor &color1, const QColor &color2, double fraction);
 // Fills the band between outer and inner with the painter's brush.

@@ -94,11 +94,6 @@ private:
     std::optional<TPending> FPending;
 };
 
-bool IsPunctuation(QChar c)
-{
-    return c.isPunct() || c == u'\x00AD';
-}
-
 QString EscapeWord(const QString &word)
 {
     static const QString special = QStringLiteral("$()*+.?[\\]^{|}");
@@ -273,14 +268,14 @@ QString PhrasePattern(const TWordTokenList &tokens, const TWordTokenDictionary &
             continue;
         if (!lastWord.isEmpty())
             pattern += QLatin1String("\\s*");
-        if (!IsPunctuation(word.front()))
+        if (!IsTokenPunctuation(word.front()))
             pattern += QLatin1String("(?<![\\p{L}\\p{N}])");
         pattern += word;
         lastWord = word;
     }
     if (anchorEnd)
         pattern += QLatin1String("\\z");
-    else if (!lastWord.isEmpty() && !IsPunctuation(lastWord.back()))
+    else if (!lastWord.isEmpty() && !IsTokenPunctuation(lastWord.back()))
         pattern += QLatin1String("(?![\\p{L}\\p{N}])");
     return pattern;
 }

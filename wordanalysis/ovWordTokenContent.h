@@ -14,3 +14,9 @@ LX_DECLARE_EXCEPTION(EArgumentOutOfRangeException, Exception);
 // room for as many tokens as the dictionary holds now.
 std::shared_ptr<IovImmutableWordTokenContent>
 NewWordTokenContent(std::shared_ptr<const TWordTokenDictionary> dictionary, bool caseSensitive);
+
+// A token made of this character counts as punctuation (soft hyphens included) when phrases are joined and split.
+inline bool IsTokenPunctuation(QChar c)
+{
+    return c.isPunct() || c == u'\x00AD';
+}

@@ -13,11 +13,6 @@ namespace {
 constexpr int32_t ShortLeafTokens = 10;
 constexpr int32_t MaxLeafTokens = 100;
 
-bool IsPunctuation(QChar c)
-{
-    return c.isPunct() || c == u'\x00AD';
-}
-
 bool IsOpeningBracket(QChar c)
 {
     return c == u'(' || c == u'<' || c == u'[' || c == u'{';
@@ -662,7 +657,7 @@ QString TovWordTokenTree::GetCaptionFromWordTokenList(const TWordTokenList &word
         const QString &word = *found;
         const bool attach = first || (!previous.isEmpty() && IsOpeningBracket(previous.front())) ||
                             (word.size() >= 2 && word.front() == u'\'') ||
-                            (word.size() == 1 && IsPunctuation(word.front()) && !IsOpeningBracket(word.front()));
+                            (word.size() == 1 && IsTokenPunctuation(word.front()) && !IsOpeningBracket(word.front()));
         if (!attach)
             caption += u' ';
         caption += word;

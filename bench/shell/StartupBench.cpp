@@ -2,7 +2,8 @@
 //
 // A plain program rather than a Google Benchmark: each sample is a whole process start, so iterations, fixtures
 // and timing loops do not fit. It runs the program (build/bin/lectrix beside this binary unless --program says
-// otherwise) --runs times, each with fresh temporary HOME and XDG folders (so fresh settings), offscreen, with the
+// otherwise) --runs times, each with fresh temporary HOME and XDG folders (so fresh settings; with --saved-layout all
+// on the settings and saved docking layout one unmeasured start left), offscreen, with the
 // "lectrix.startup" logging category on. The program logs the milliseconds from its process start (the kernel's
 // start time, so loading and linking count) to the Bible panel's first page; this program waits for that line, then
 // reads VmRSS and RssAnon from /proc/<pid>/status and Private_Clean + Private_Dirty from /proc/<pid>/smaps_rollup of
@@ -74,6 +75,8 @@ struct TOptions
     int Runs = 5;
     int SettleMs = 2000;
     int TimeoutMs = 60000;
+    // Every run on the settings of one earlier, unmeasured run: its saved layout and settings are read.
+    bool SavedLayout = false;
 };
 
 // The value in kB of a "Name:   1234 kB" line of a /proc status or smaps file; 0 when absent.
@@ -240,7 +243,8 @@ void EndProgram(QProcess &process)
     }
 }
 
-std::optional<TRun> RunOnce(const TOptions &options)
+// One start on the settings under sharedRoot, or on fresh settings when it is empty.
+std::optional<TRun> RunOnce(const TOptions &options, const QString &sharedRoot = QString())
 {
     QTemporaryDir root;
     if (!root.isValid()) {
@@ -248,7 +252,7 @@ std::optional<TRun> RunOnce(const TOptions &options)
         return std::nullopt;
     }
     QProcess process;
-    process.setProcessEnvironment(FreshEnvironment(root.path()));
+    process.setProcessEnvironment(FreshEnvironment(sharedRoot.isEmpty() ? root.path() : sharedRoot));
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setProgram(options.Program);
     QElapsedTimer observed;
@@ -350,13 +354,17 @@ TOptions ParseOptions(const QCoreApplication &app)
     const QCommandLineOption timeout(QStringLiteral("timeout"),
                                      QStringLiteral("Seconds to wait for one start (default 60)."), QStringLiteral("s"),
                                      QStringLiteral("60"));
-    parser.addOptions({runs, program, settle, timeout});
+    const QCommandLineOption savedLayout(QStringLiteral("saved-layout"),
+                                         QStringLiteral("Start every run on the settings and saved layout of one "
+                                                        "earlier run instead of fresh settings."));
+    parser.addOptions({runs, program, settle, timeout, savedLayout});
     parser.process(app);
     TOptions options;
     options.Program = parser.value(program);
     options.Runs = std::max(1, parser.value(runs).toInt());
     options.SettleMs = std::max(0, parser.value(settle).toInt());
     options.TimeoutMs = std::max(1, parser.value(timeout).toInt()) * 1000;
+    options.SavedLayout = parser.isSet(savedLayout);
     return options;
 }
 
@@ -372,10 +380,24 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s is missing: build the default library first.\n", qUtf8Printable(library));
         return 1;
     }
-    std::printf("Starting %s %d times on fresh settings\n", qUtf8Printable(options.Program), options.Runs);
+    QTemporaryDir shared;
+    QString sharedRoot;
+    if (options.SavedLayout) {
+        sharedRoot = shared.path();
+        // The first start writes the settings and the layout file when it closes; it is not measured.
+        if (!RunOnce(options, sharedRoot))
+            return 1;
+        const QString layout = sharedRoot + QStringLiteral("/home/.local/share/Lectrix/LastLayout6");
+        if (!QFileInfo::exists(layout)) {
+            std::fprintf(stderr, "The first start left no saved layout (%s).\n", qUtf8Printable(layout));
+            return 1;
+        }
+    }
+    std::printf("Starting %s %d times on %s\n", qUtf8Printable(options.Program), options.Runs,
+                options.SavedLayout ? "the settings and saved layout of an earlier start" : "fresh settings");
     std::vector<TRun> runs;
     for (int i = 0; i < options.Runs; ++i) {
-        const std::optional<TRun> run = RunOnce(options);
+        const std::optional<TRun> run = RunOnce(options, sharedRoot);
         if (!run)
             return 1;
         std::printf("Run %d: first page %lld ms after process start (%lld ms seen from here)\n", i + 1,

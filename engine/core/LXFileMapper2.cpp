@@ -103,7 +103,7 @@ int OpenWritable(const QString &fileName)
     return OpenLocked(fileName, O_RDWR, LOCK_EX);
 }
 
-// Copies the whole old file into the new one; a copy that comes out short raises the Part's message.
+// Copies the whole old file into the new one; a copy that comes out short says how far it got.
 void CopyWholeFile(int source, TLXAtomicFile &target, uint64_t count)
 {
     const uint64_t written = target.CopyFrom(source, count);
@@ -505,8 +505,11 @@ bool TLXMappedFile2::BackupToFile(const QString &backupFileName)
     // The copy is written beside the backup and renamed over it, so a failure keeps the previous backup whole.
     const int source = RegistryEntry(FRegistryKey).FileHandle;
     try {
-        TLXAtomicFile backup(backupFileName);
-        CopyWholeFile(source, backup, uint64_t(StatHandle(source, FFileName).st_size));
+        const struct stat st = StatHandle(source, FFileName);
+        TLXAtomicFileOptions options;
+        options.NewFileMode = st.st_mode & 0600;
+        TLXAtomicFile backup(backupFileName, options);
+        CopyWholeFile(source, backup, uint64_t(st.st_size));
         backup.Commit();
     } catch (const Exception &) {
         return false;

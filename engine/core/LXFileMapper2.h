@@ -75,7 +75,8 @@ public:
     // "Identical file names." when the names differ only in letter case.
     bool RenameMappedFile(const QString &newFileName);
     // Copies the file's bytes to backupFileName (created, or replaced whole through a new file beside it); false,
-    // with a previous backup of that name kept as it was, when that fails.
+    // with a previous backup of that name kept as it was, when that fails. A new copy takes the file's own permission
+    // bits for its owner only (at most 0600): it may hold notes nobody else may read.
     bool BackupToFile(const QString &backupFileName);
     // Whether a file of FileName() is still on disk.
     bool TestFileStillExists() const;

@@ -377,6 +377,8 @@ void TBibleHighlighter::Clear()
 void TBibleHighlighter::ClearHighlighting(const QString &version, int32_t verseNum)
 {
     QMutexLocker locker(&FLock);
+    if (FReadOnly)
+        return;
     const auto module = VersionHighlighters.find(version);
     if (module == VersionHighlighters.end())
         return;
@@ -388,6 +390,8 @@ void TBibleHighlighter::ClearHighlighting(const QString &version, int32_t verseN
 void TBibleHighlighter::ClearHighlighting(const QString &version, int32_t verseNumFirst, int32_t verseNumLast)
 {
     QMutexLocker locker(&FLock);
+    if (FReadOnly)
+        return;
     for (int32_t verse = verseNumFirst; verse <= verseNumLast; ++verse)
         ClearHighlighting(version, verse);
 }
@@ -395,6 +399,8 @@ void TBibleHighlighter::ClearHighlighting(const QString &version, int32_t verseN
 void TBibleHighlighter::ClearHighlighting(const QString &version)
 {
     QMutexLocker locker(&FLock);
+    if (FReadOnly)
+        return;
     VersionHighlighters.erase(version);
 }
 
@@ -420,6 +426,8 @@ void TBibleHighlighter::SetHighlightingFromSelection(const QString &rawSelText,
                                                      TBHReplacements replacements)
 {
     QMutexLocker locker(&FLock);
+    if (FReadOnly)
+        return;
     const bool empty = PropertiesEmpty(highlightProps);
     for (const TBHSelectedWordInfo &word : SelectedWords(rawSelText)) {
         TBHWordStyles &styles = VersionHighlighters[word.Version][word.VerseNum];
@@ -451,6 +459,8 @@ void TBibleHighlighter::SetHighlightingFromSelection(const QString &rawSelText,
 void TBibleHighlighter::ClearHighlightingFromSelection(const QString &rawSelText)
 {
     QMutexLocker locker(&FLock);
+    if (FReadOnly)
+        return;
     for (const TBHSelectedWordInfo &word : SelectedWords(rawSelText)) {
         const auto module = VersionHighlighters.find(word.Version);
         if (module == VersionHighlighters.end())
@@ -572,7 +582,20 @@ void TBibleHighlighter::SetFileName(const QString &fileName)
         return;
     CloseFile();
     FRejectedFile = false;
+    FReadOnly = false;
     FFileName = fileName;
+}
+
+bool TBibleHighlighter::ReadOnly() const
+{
+    QMutexLocker locker(&FLock);
+    return FReadOnly;
+}
+
+void TBibleHighlighter::MakeReadOnly()
+{
+    QMutexLocker locker(&FLock);
+    FReadOnly = true;
 }
 
 void TBibleHighlighter::SetFileHandle()
@@ -657,8 +680,32 @@ void TBibleHighlighter::LoadFromFile()
         CloseFile();
         VersionHighlighters.clear();
         FRejectedFile = false;
+        FReadOnly = false;
         return;
     }
+    QByteArray image;
+    try {
+        image = ReadWholeFile();
+    } catch (...) {
+        // Highlights that could not be read must never be written over by the store that lacks them.
+        FReadOnly = true;
+        throw;
+    }
+    try {
+        TStore store = ReadImage(image);
+        VersionHighlighters.swap(store);
+        FFriendlyName = QString::fromUtf8(image.constData() + OffsetName + 1, static_cast<uint8_t>(image[OffsetName]));
+        FRejectedFile = false;
+        FReadOnly = false;
+    } catch (const Exception &) {
+        FRejectedFile = true;
+        CloseFile();
+        throw;
+    }
+}
+
+QByteArray TBibleHighlighter::ReadWholeFile()
+{
     SetFileHandle();
     QByteArray image;
     const off_t end = ::lseek(FFileHandle.Get(), 0, SEEK_END);
@@ -674,15 +721,52 @@ void TBibleHighlighter::LoadFromFile()
             throw EOSError(got < 0 ? errno : EIO, FFileName);
         done += got;
     }
+    return image;
+}
+
+QString TBibleHighlighter::OpenAtStartup(const QString &fileName)
+{
+    QMutexLocker locker(&FLock);
+    SetFileName(fileName);
+    if (!QFileInfo::exists(fileName))
+        return {};
+    QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::WriteOwner);
     try {
-        TStore store = ReadImage(image);
-        VersionHighlighters.swap(store);
-        FFriendlyName = QString::fromUtf8(image.constData() + OffsetName + 1, static_cast<uint8_t>(image[OffsetName]));
-        FRejectedFile = false;
-    } catch (const Exception &) {
-        FRejectedFile = true;
-        CloseFile();
-        throw;
+        SetFileHandle();
+    } catch (const Exception &e) {
+        SetFileName(QString());
+        Clear();
+        return QStringLiteral("The Bible highlighting data file cannot be opened. You will not be able to save changes "
+                              "to Bible highlighting. Check to make sure you have permission to write to the Bible "
+                              "highlighting file and that another program has not locked the file. \r\n\r\nFile: ") +
+               fileName + QStringLiteral("\r\n\r\nError: ") + e.Message();
+    }
+    try {
+        LoadFromFile();
+        return {};
+    } catch (const Exception &e) {
+        if (!FRejectedFile)
+            return QStringLiteral("The Bible highlighting data file could not be read. It has been left as it is, and "
+                                  "Bible highlighting cannot be changed until Lectrix is started again. "
+                                  "\r\n\r\nFile: ") +
+                   fileName + QStringLiteral("\r\n\r\nError: ") + e.Message();
+    }
+    Clear();
+    CloseFile();
+    try {
+        const QString setAside = SetAsideRejectedFile();
+        if (setAside.isEmpty())
+            return QStringLiteral("The highlighting data file appears to be corrupt, and the highlighter has been "
+                                  "reset.");
+        return QStringLiteral("The highlighting data file appears to be corrupt. To avoid further problems, this file "
+                              "has been renamed to \"") +
+               setAside + QStringLiteral("\", and the highlighter has been reset.");
+    } catch (const Exception &e) {
+        MakeReadOnly();
+        return QStringLiteral("The highlighting data file appears to be corrupt, and it could not be renamed. It has "
+                              "been left as it is, and Bible highlighting cannot be changed until Lectrix is started "
+                              "again. \r\n\r\nFile: ") +
+               fileName + QStringLiteral("\r\n\r\nError: ") + e.Message();
     }
 }
 
@@ -780,6 +864,8 @@ void TBibleHighlighter::WriteImage()
 void TBibleHighlighter::WriteToFile()
 {
     QMutexLocker locker(&FLock);
+    if (FReadOnly)
+        return;
     if (OnSave)
         OnSave(*this);
     FBackupFileName.clear();

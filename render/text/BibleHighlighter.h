@@ -157,11 +157,22 @@ public:
     // it was, the file is not written to (until it is set aside) and the next save first sets it aside.
     void LoadFromFile();
     // Sets the file that the last load rejected aside (FileName + ".corrupt", numbered) and returns the new name;
-    // empty when nothing was set aside.
+    // empty when nothing was set aside. Raises EOSError when the file cannot be renamed.
     QString SetAsideRejectedFile();
-    // Writes the whole store. OnSave is called first. Any failure goes to OnSaveFailure when it is assigned, else to
-    // the caller; the old file stays as it was and open. A failure before the rename removes the partial copy
-    // (BackupFileName empty); a failed rename keeps the whole copy and names it in BackupFileName.
+    // A load that failed for another reason than a damaged file (the file could not be read) makes the highlighter
+    // read-only, as MakeReadOnly does: the store then refuses every change and WriteToFile writes nothing, so
+    // highlights that could not be read are never written over. A load that succeeds, or another file name, ends it.
+    bool ReadOnly() const;
+    void MakeReadOnly();
+    // The program's start: takes fileName as the file and, when it exists, makes it writable for its owner, opens
+    // and loads it. Returns the message the user is to see, empty when all went well: a file that cannot be opened
+    // leaves no file name and an empty store; one that cannot be read leaves the highlighter read-only; a damaged
+    // one is set aside with the store emptied, or, when it cannot be renamed, is left as it is with the highlighter
+    // read-only. Never raises.
+    QString OpenAtStartup(const QString &fileName);
+    // Writes the whole store; nothing while read-only. OnSave is called first. Any failure goes to OnSaveFailure when
+    // it is assigned, else to the caller; the old file stays as it was and open. A failure before the rename removes
+    // the partial copy (BackupFileName empty); a failed rename keeps the whole copy and names it in BackupFileName.
     void WriteToFile();
     // The file image of the store.
     QByteArray FileImage() const;
@@ -174,6 +185,8 @@ private:
     using TStore = std::map<QString, TVerseStyles>;
 
     TStore ReadImage(const QByteArray &image) const;
+    // The file's bytes through the held (now taken) handle.
+    QByteArray ReadWholeFile();
     void WriteImage();
 
     // Guards every member below.
@@ -186,6 +199,8 @@ private:
     QString FBackupFileName;
     // The last load rejected the file that is still under FFileName.
     bool FRejectedFile = false;
+    // See ReadOnly.
+    bool FReadOnly = false;
 };
 
 // Holds the object lock of a highlighter for a scope.

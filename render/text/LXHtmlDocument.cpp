@@ -29,6 +29,7 @@ public:
     TGumboDocument &operator=(const TGumboDocument &) = delete;
 
     const GumboNode *Root() const { return FOutput != nullptr ? FOutput->root : nullptr; }
+    const GumboNode *DocumentNode() const { return FOutput != nullptr ? FOutput->document : nullptr; }
 
 private:
     QByteArray FBytes;
@@ -241,50 +242,222 @@ QString EscapeText(const QString &text, bool attribute)
     return out;
 }
 
-void Serialize(const GumboNode *node, QString &out, bool raw);
-
-void SerializeChildren(const GumboNode *node, QString &out, bool raw)
+// Writes parsed nodes back as HTML; with the editor's options also booleans in full, style property names in lower
+// case, no base element, "<br />" forms and line breaks with indentation where they cannot change the rendering.
+class THTMLWriter
 {
-    const GumboVector &children = node->v.element.children;
-    for (unsigned i = 0; i < children.length; ++i)
-        Serialize(static_cast<const GumboNode *>(children.data[i]), out, raw);
-}
+public:
+    explicit THTMLWriter(const THTMLWriterOptions &options) : FOptions(options) {}
 
-void Serialize(const GumboNode *node, QString &out, bool raw)
-{
-    switch (node->type) {
-    case GUMBO_NODE_TEXT:
-    case GUMBO_NODE_WHITESPACE:
-        out += raw ? Utf8(node->v.text.text) : EscapeText(Utf8(node->v.text.text), false);
-        break;
-    case GUMBO_NODE_CDATA:
-        out += QStringLiteral("<![CDATA[") + Utf8(node->v.text.text) + QStringLiteral("]]>");
-        break;
-    case GUMBO_NODE_COMMENT:
-        out += QStringLiteral("<!--") + Utf8(node->v.text.text) + QStringLiteral("-->");
-        break;
-    case GUMBO_NODE_ELEMENT:
-    case GUMBO_NODE_TEMPLATE: {
+    void Node(const GumboNode *node, int level, bool raw)
+    {
+        switch (node->type) {
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+            FOut += raw ? Utf8(node->v.text.text) : EscapeText(Utf8(node->v.text.text), false);
+            break;
+        case GUMBO_NODE_CDATA:
+            FOut += QStringLiteral("<![CDATA[") + Utf8(node->v.text.text) + QStringLiteral("]]>");
+            break;
+        case GUMBO_NODE_COMMENT:
+            FOut += QStringLiteral("<!--") + Utf8(node->v.text.text) + QStringLiteral("-->");
+            break;
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE:
+            Element(node, level);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void Children(const GumboNode *node, int level, bool raw)
+    {
+        const GumboVector &children = node->v.element.children;
+        if (!FOptions.Indent || raw || FPreformatted > 0 || !HasBlockChild(node)) {
+            for (unsigned i = 0; i < children.length; ++i)
+                Node(static_cast<const GumboNode *>(children.data[i]), level + 1, raw);
+            return;
+        }
+        bool lastWasBlock = false;
+        for (unsigned i = 0; i < children.length; ++i) {
+            const auto *child = static_cast<const GumboNode *>(children.data[i]);
+            if ((IsWhitespaceText(child) && NextToBlock(node, i)) || IsHidden(child))
+                continue;
+            lastWasBlock = IsBlock(child);
+            if (lastWasBlock)
+                LineBreak(level);
+            Node(child, level + 1, false);
+        }
+        if (lastWasBlock)
+            LineBreak(level - 1);
+    }
+
+    void Doctype(const GumboDocument &document)
+    {
+        if (!document.has_doctype)
+            return;
+        FOut += QStringLiteral("<!DOCTYPE ") + Utf8(document.name);
+        if (document.public_identifier != nullptr && *document.public_identifier != 0)
+            FOut += QStringLiteral(" PUBLIC \"") + Utf8(document.public_identifier) + u'"';
+        if (document.system_identifier != nullptr && *document.system_identifier != 0)
+            FOut += QStringLiteral(" \"") + Utf8(document.system_identifier) + u'"';
+        FOut += u'>';
+        if (FOptions.Indent)
+            FOut += QStringLiteral("\r\n");
+    }
+
+    QString Result() const { return FOut; }
+
+private:
+    void Element(const GumboNode *node, int level)
+    {
         const GumboElement &element = node->v.element;
         const QString name = TagName(element);
-        out += u'<' + name;
+        if (FOptions.HideBaseElement && name == u"base")
+            return;
+        FOut += u'<' + name;
         for (unsigned i = 0; i < element.attributes.length; ++i) {
             const auto *attribute = static_cast<const GumboAttribute *>(element.attributes.data[i]);
-            out +=
-                u' ' + Utf8(attribute->name) + QStringLiteral("=\"") + EscapeText(Utf8(attribute->value), true) + u'"';
+            Attribute(Utf8(attribute->name), Utf8(attribute->value));
         }
-        out += u'>';
-        if (IsVoid(name))
-            break;
-        SerializeChildren(node, out, IsRawText(name));
-        out += QStringLiteral("</") + name + u'>';
-        break;
+        if (IsVoid(name)) {
+            FOut += FOptions.TerminateEmptyElements ? QStringLiteral(" />") : QStringLiteral(">");
+            return;
+        }
+        FOut += u'>';
+        // The parser drops a line break that opens these elements, so one is written back before such a break.
+        if (IsOneOf(element.tag, {GUMBO_TAG_PRE, GUMBO_TAG_TEXTAREA, GUMBO_TAG_LISTING}) && StartsWithLineBreak(node))
+            FOut += u'\n';
+        const bool preformatted = IsOneOf(
+            element.tag, {GUMBO_TAG_PRE, GUMBO_TAG_TEXTAREA, GUMBO_TAG_LISTING, GUMBO_TAG_PLAINTEXT, GUMBO_TAG_XMP});
+        FPreformatted += preformatted ? 1 : 0;
+        Children(node, level, IsRawText(name));
+        FPreformatted -= preformatted ? 1 : 0;
+        FOut += QStringLiteral("</") + name + u'>';
     }
-    default:
-        break;
+
+    void Attribute(const QString &name, QString value)
+    {
+        if (FOptions.UnminimizeBooleanAttributes && value.isEmpty() && IsBooleanAttribute(name))
+            value = name;
+        if (FOptions.LowerCaseStyleProperties && name == u"style")
+            value = LowerCaseStylePropertyNames(value);
+        FOut += u' ' + name + QStringLiteral("=\"") + EscapeText(value, true) + u'"';
     }
+
+    void LineBreak(int level) { FOut += QStringLiteral("\r\n") + QString(std::max(level, 0) * 2, u' '); }
+
+    static bool StartsWithLineBreak(const GumboNode *node)
+    {
+        const GumboVector &children = node->v.element.children;
+        if (children.length == 0)
+            return false;
+        const auto *first = static_cast<const GumboNode *>(children.data[0]);
+        return (first->type == GUMBO_NODE_TEXT || first->type == GUMBO_NODE_WHITESPACE) &&
+               first->v.text.text != nullptr && first->v.text.text[0] == '\n';
+    }
+
+    static bool IsWhitespaceText(const GumboNode *node) { return node->type == GUMBO_NODE_WHITESPACE; }
+
+    bool IsHidden(const GumboNode *node) const
+    {
+        return FOptions.HideBaseElement && node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_BASE;
+    }
+
+    static bool IsBlock(const GumboNode *node)
+    {
+        if (node->type != GUMBO_NODE_ELEMENT)
+            return false;
+        return IsOneOf(
+            node->v.element.tag,
+            {GUMBO_TAG_HTML,   GUMBO_TAG_HEAD,       GUMBO_TAG_BODY,    GUMBO_TAG_TITLE,    GUMBO_TAG_META,
+             GUMBO_TAG_LINK,   GUMBO_TAG_STYLE,      GUMBO_TAG_BASE,    GUMBO_TAG_ADDRESS,  GUMBO_TAG_ARTICLE,
+             GUMBO_TAG_ASIDE,  GUMBO_TAG_BLOCKQUOTE, GUMBO_TAG_CENTER,  GUMBO_TAG_DD,       GUMBO_TAG_DIR,
+             GUMBO_TAG_DIV,    GUMBO_TAG_DL,         GUMBO_TAG_DT,      GUMBO_TAG_FIELDSET, GUMBO_TAG_FIGCAPTION,
+             GUMBO_TAG_FIGURE, GUMBO_TAG_FOOTER,     GUMBO_TAG_FORM,    GUMBO_TAG_H1,       GUMBO_TAG_H2,
+             GUMBO_TAG_H3,     GUMBO_TAG_H4,         GUMBO_TAG_H5,      GUMBO_TAG_H6,       GUMBO_TAG_HEADER,
+             GUMBO_TAG_HR,     GUMBO_TAG_LI,         GUMBO_TAG_MAIN,    GUMBO_TAG_MENU,     GUMBO_TAG_NAV,
+             GUMBO_TAG_OL,     GUMBO_TAG_P,          GUMBO_TAG_PRE,     GUMBO_TAG_SECTION,  GUMBO_TAG_TABLE,
+             GUMBO_TAG_UL,     GUMBO_TAG_TBODY,      GUMBO_TAG_THEAD,   GUMBO_TAG_TFOOT,    GUMBO_TAG_TR,
+             GUMBO_TAG_TD,     GUMBO_TAG_TH,         GUMBO_TAG_CAPTION, GUMBO_TAG_COLGROUP, GUMBO_TAG_COL});
+    }
+
+    static bool HasBlockChild(const GumboNode *node)
+    {
+        const GumboVector &children = node->v.element.children;
+        for (unsigned i = 0; i < children.length; ++i)
+            if (IsBlock(static_cast<const GumboNode *>(children.data[i])))
+                return true;
+        return false;
+    }
+
+    // Whitespace beside a block element, or at either end of a container of blocks, is never rendered.
+    static bool NextToBlock(const GumboNode *parent, unsigned index)
+    {
+        const GumboVector &children = parent->v.element.children;
+        if (index == 0 || index + 1 == children.length)
+            return true;
+        return IsBlock(static_cast<const GumboNode *>(children.data[index - 1])) ||
+               IsBlock(static_cast<const GumboNode *>(children.data[index + 1]));
+    }
+
+    static bool IsBooleanAttribute(const QString &name)
+    {
+        for (const char *boolean : {"checked", "selected", "disabled", "readonly", "multiple", "noshade", "nowrap",
+                                    "compact", "ismap", "defer", "declare", "noresize", "hidden", "open"})
+            if (name == QLatin1String(boolean))
+                return true;
+        return false;
+    }
+
+    THTMLWriterOptions FOptions;
+    QString FOut;
+    // Inside pre and its kind every character counts: no indentation there.
+    int FPreformatted = 0;
+};
+
+} // namespace
+
+QString LowerCaseStylePropertyNames(const QString &style)
+{
+    QString out;
+    out.reserve(style.size());
+    QChar quote;
+    int parentheses = 0;
+    bool inName = true;
+    for (QChar c : style) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'(') {
+            ++parentheses;
+        } else if (c == u')' && parentheses > 0) {
+            --parentheses;
+        } else if (parentheses == 0 && c == u';') {
+            inName = true;
+        } else if (parentheses == 0 && c == u':') {
+            inName = false;
+        }
+        out += inName && quote.isNull() ? c.toLower() : c;
+    }
+    return out;
 }
 
+THTMLWriterOptions EditorSourceWriterOptions()
+{
+    THTMLWriterOptions options;
+    options.TerminateEmptyElements = true;
+    options.UnminimizeBooleanAttributes = true;
+    options.LowerCaseStyleProperties = true;
+    options.HideBaseElement = true;
+    options.Indent = true;
+    return options;
+}
+
+namespace {
 } // namespace
 
 bool HTMLBodyInnerText(const QString &html, QString &text)
@@ -304,8 +477,22 @@ QString NormalizeBodyFragment(const QString &html)
 {
     const TGumboDocument document(html, true);
     const GumboNode *root = document.Root();
-    QString out;
+    THTMLWriter writer{THTMLWriterOptions()};
     if (root != nullptr && root->type == GUMBO_NODE_ELEMENT)
-        SerializeChildren(root, out, false);
-    return out;
+        writer.Children(root, 0, false);
+    return writer.Result();
+}
+
+QString WriteHTMLDocument(const QString &html, const THTMLWriterOptions &options)
+{
+    const TGumboDocument document(html, false);
+    const GumboNode *documentNode = document.DocumentNode();
+    THTMLWriter writer(options);
+    if (documentNode == nullptr)
+        return {};
+    writer.Doctype(documentNode->v.document);
+    const GumboVector &children = documentNode->v.document.children;
+    for (unsigned i = 0; i < children.length; ++i)
+        writer.Node(static_cast<const GumboNode *>(children.data[i]), 0, false);
+    return writer.Result();
 }

@@ -15,3 +15,31 @@ bool HTMLBodyInnerText(const QString &html, QString &text);
 // escaped, comments kept, void elements without an end tag, raw-text elements (script, style, ...) written as
 // they came.
 QString NormalizeBodyFragment(const QString &html);
+
+// How WriteHTMLDocument writes; all off is the form NormalizeBodyFragment writes.
+struct THTMLWriterOptions
+{
+    // Void elements as "<br />".
+    bool TerminateEmptyElements = false;
+    // A boolean attribute without value written with its name as value (checked="checked").
+    bool UnminimizeBooleanAttributes = false;
+    // The property names of style attributes in lower case.
+    bool LowerCaseStyleProperties = false;
+    // No base element.
+    bool HideBaseElement = false;
+    // A line break and two blanks per level before each block element inside a container of blocks and before the
+    // end tag of such a container; white space beside those blocks is dropped. Never inside pre, textarea and their
+    // kind, so the rendering is the same; writing a written document again gives it unchanged.
+    bool Indent = false;
+};
+
+// The options of the entry editor's source: all on.
+THTMLWriterOptions EditorSourceWriterOptions();
+
+// Html parsed as a whole document (html, head and body made when missing) and written out again as
+// NormalizeBodyFragment writes nodes, with the given options; a doctype is kept. Line breaks added are CR LF.
+QString WriteHTMLDocument(const QString &html, const THTMLWriterOptions &options);
+
+// The declarations of a style attribute with their property names in lower case; values, quoted text and
+// parentheses untouched.
+QString LowerCaseStylePropertyNames(const QString &style);

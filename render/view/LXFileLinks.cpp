@@ -43,24 +43,20 @@ bool IsProgramType(const QMimeType &type)
                               "application/x-deb", "application/x-rpm", "application/vnd.flatpak"});
 }
 
-bool IsSafeDocumentType(const QMimeType &type)
+bool IsPlainDocumentType(const QMimeType &type)
 {
     if (!type.isValid() || IsProgramType(type))
         return false;
-    // Documents that may carry scripts or macros of their own are asked about.
-    if (InheritsAny(type, {"text/html", "application/xhtml+xml", "image/svg+xml", "application/javascript",
-                           "text/javascript"}) ||
-        type.name().contains(QLatin1String("macroenabled"), Qt::CaseInsensitive))
-        return false;
     const QString name = type.name();
-    if (name.startsWith(QLatin1String("image/")) || name.startsWith(QLatin1String("audio/")) ||
-        name.startsWith(QLatin1String("video/")))
-        return true;
-    if (InheritsAny(type, {"application/pdf", "text/plain", "application/rtf", "application/msword",
-                           "application/vnd.ms-excel", "application/vnd.ms-powerpoint"}))
-        return true;
-    return name.startsWith(QLatin1String("application/vnd.oasis.opendocument.")) ||
-           name.startsWith(QLatin1String("application/vnd.openxmlformats-officedocument."));
+    // SVG images may carry scripts of their own.
+    if (name.startsWith(QLatin1String("image/")))
+        return name != QLatin1String("image/svg+xml");
+    for (const char *plain :
+         {"text/plain", "text/markdown", "text/csv", "text/tab-separated-values", "text/x-readme", "text/x-log"}) {
+        if (name == QLatin1String(plain))
+            return true;
+    }
+    return false;
 }
 
 TFileLinkDecision DecideFileLink(const QString &url)
@@ -82,10 +78,15 @@ TFileLinkDecision DecideFileLink(const QString &url)
     if (!info.isFile() || info.isExecutable() || NameEndsWithProgramExtension(path) ||
         NameEndsWithProgramExtension(target))
         return decision;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(target, QMimeDatabase::MatchContent);
-    if (IsProgramType(type))
+    const QMimeDatabase types;
+    const QMimeType byContent = types.mimeTypeForFile(target, QMimeDatabase::MatchContent);
+    // The desktop's opener chooses by the name of the file it is handed; a name it does not know leaves the
+    // choice to the content.
+    const QMimeType byName = types.mimeTypeForFile(target, QMimeDatabase::MatchExtension);
+    if (IsProgramType(byContent) || IsProgramType(byName))
         return decision;
-    decision.Action = IsSafeDocumentType(type) ? TFileLinkAction::Open : TFileLinkAction::Ask;
+    const bool plainName = byName.isDefault() || IsPlainDocumentType(byName);
+    decision.Action = plainName && IsPlainDocumentType(byContent) ? TFileLinkAction::Open : TFileLinkAction::Ask;
     return decision;
 }
 

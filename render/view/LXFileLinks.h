@@ -10,9 +10,10 @@
 enum class TFileLinkAction {
     // Never opened: a program, a script, a desktop entry, anything executable, a remote or missing file.
     Refuse,
-    // Opened at once: a folder, or a document whose content is an image, audio, video, PDF, text or office file.
+    // Opened at once: a folder, or a plain document (plain text, an image) by both its name and its content.
     Open,
-    // Any other file: opened only when the user agrees.
+    // Any other file (PDF, office documents that may hold macros, web pages, media...): opened only when the user
+    // agrees.
     Ask
 };
 
@@ -23,12 +24,14 @@ struct TFileLinkDecision
     QString Path;
 };
 
-// Decides on a "file:" link. Only local file URLs (no host) count; symbolic links are resolved first, and the type is
-// read from the file's content, never from its name.
+// Decides on a "file:" link. Only local file URLs (no host) count; symbolic links are resolved first. The type is
+// judged twice, by the file's name (what the desktop's opener goes by) and by its content, and the stricter answer
+// wins.
 TFileLinkDecision DecideFileLink(const QString &url);
 
-// A content type opened without asking: image, audio, video, PDF, plain text or an office document without macros.
-bool IsSafeDocumentType(const QMimeType &type);
+// A plain document opened without asking: plain text (also Markdown, CSV, a read-me or a log) or an image other
+// than SVG.
+bool IsPlainDocumentType(const QMimeType &type);
 // A content type that runs when opened: executables, libraries, scripts, desktop entries, installers.
 bool IsProgramType(const QMimeType &type);
 

@@ -12,6 +12,46 @@ bool IsSpace(QChar c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == QChar(0xFEFF);
 }
 
+// The end of a comment opened at pos ("<!--"), read as the browser's tokenizer reads it: "<!-->" and "<!--->" close
+// at once, and "--!>" closes as well as "-->". -1 when the comment never closes (it runs to the end of the text).
+qsizetype CommentEnd(const QString &html, qsizetype pos)
+{
+    enum { Start, StartDash, Text, EndDash, End, EndBang } state = Start;
+    for (qsizetype i = pos + 4; i < html.size(); ++i) {
+        const QChar c = html.at(i);
+        switch (state) {
+        case Start:
+            state = c == u'-' ? StartDash : Text;
+            if (c == u'>')
+                return i + 1;
+            break;
+        case StartDash:
+            if (c == u'>')
+                return i + 1;
+            state = c == u'-' ? End : Text;
+            break;
+        case Text:
+            if (c == u'-')
+                state = EndDash;
+            break;
+        case EndDash:
+            state = c == u'-' ? End : Text;
+            break;
+        case End:
+            if (c == u'>')
+                return i + 1;
+            state = c == u'!' ? EndBang : (c == u'-' ? End : Text);
+            break;
+        case EndBang:
+            if (c == u'>')
+                return i + 1;
+            state = c == u'-' ? EndDash : Text;
+            break;
+        }
+    }
+    return -1;
+}
+
 // The end (behind the closing text) of a construct starting at pos with opening text, or -1 when it is not there or
 // never closes.
 qsizetype ConstructEnd(const QString &html, qsizetype pos, QLatin1StringView opening, QLatin1StringView closing)
@@ -39,7 +79,7 @@ qsizetype PageHeadInsertPosition(const QString &html)
     for (;;) {
         while (pos < html.size() && IsSpace(html.at(pos)))
             ++pos;
-        qsizetype end = ConstructEnd(html, pos, QLatin1StringView("<!--"), QLatin1StringView("-->"));
+        qsizetype end = QStringView(html).mid(pos).startsWith(QLatin1StringView("<!--")) ? CommentEnd(html, pos) : -1;
         if (end < 0 && !doctypeSeen) {
             end = ConstructEnd(html, pos, QLatin1StringView("<!DOCTYPE"), QLatin1StringView(">"));
             doctypeSeen = end >= 0;

@@ -22,5 +22,7 @@ QString PageHeadBlock(const QString &hostCSS);
 QByteArray PreparePageBytes(const QString &html, const QString &hostCSS);
 
 // The position in Html behind any leading byte-order marks, white space, comments, processing instructions and one
-// document-type declaration; where an unterminated comment or declaration starts, the position before it.
+// document-type declaration; where an unterminated comment or declaration starts, the position before it. Comments
+// end where the browser ends them ("<!-->", "<!--->", "-->" and "--!>"), so module text after such an ending is
+// never taken for part of the comment.
 qsizetype PageHeadInsertPosition(const QString &html);

@@ -2,6 +2,7 @@
 #include "render/view/LXWebEnvironment.h"
 
 #include "render/text/LXUrlScheme.h"
+#include "uikit/ovExceptionGuard.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -38,7 +39,15 @@ class TLectrixSchemeHandler final : public QWebEngineUrlSchemeHandler
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
 
+    // Called from the browser's own message handling: guarded like the web channel's calls.
     void requestStarted(QWebEngineUrlRequestJob *job) override
+    {
+        if (!RunGuarded("TLectrixSchemeHandler::requestStarted", [&] { Serve(job); }))
+            job->fail(QWebEngineUrlRequestJob::RequestFailed);
+    }
+
+private:
+    static void Serve(QWebEngineUrlRequestJob *job)
     {
         if (job->requestMethod() != "GET") {
             job->fail(QWebEngineUrlRequestJob::RequestDenied);
@@ -59,7 +68,6 @@ public:
                                             : QWebEngineUrlRequestJob::RequestDenied);
     }
 
-private:
     static void ServePage(QWebEngineUrlRequestJob *job, uint32_t viewId, uint64_t generation)
     {
         QByteArray bytes;
@@ -111,7 +119,9 @@ public:
 QString ViewScriptSource()
 {
     QString source;
-    for (const char *name : {":/qtwebchannel/qwebchannel.js", ":/lectrix/view/lectrix-view.js"}) {
+    for (const char *name :
+         {":/qtwebchannel/qwebchannel.js", ":/lectrix/view/lectrix-view.js", ":/lectrix/view/lectrix-select.js",
+          ":/lectrix/view/lectrix-marks.js", ":/lectrix/view/lectrix-markup.js"}) {
         QFile file(QString::fromLatin1(name));
         if (!file.open(QIODevice::ReadOnly))
             qCWarning(lcWebEnvironment) << "missing page script" << name;

@@ -94,45 +94,65 @@ void TLXWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const Q
 
 // --- TLXWebBridge
 
+// The web channel calls these from the browser's own message handling, which the application's event guard does
+// not see: each one guards itself, so that an exception in the view's reaction is reported and the program goes on.
+
 qint64 TLXWebBridge::hello(const QString &href)
 {
-    return OnHello ? OnHello(href) : -1;
+    qint64 generation = -1;
+    RunGuarded("TLXWebBridge::hello", [&] {
+        if (OnHello)
+            generation = OnHello(href);
+    });
+    return generation;
 }
 
 void TLXWebBridge::ready(qint64 generation, const QVariantMap &state)
 {
-    if (OnState)
-        OnState(generation, state, true);
+    RunGuarded("TLXWebBridge::ready", [&] {
+        if (OnState)
+            OnState(generation, state, true);
+    });
 }
 
 void TLXWebBridge::state(qint64 generation, const QVariantMap &state)
 {
-    if (OnState)
-        OnState(generation, state, false);
+    RunGuarded("TLXWebBridge::state", [&] {
+        if (OnState)
+            OnState(generation, state, false);
+    });
 }
 
 void TLXWebBridge::link(qint64 generation, const QVariantMap &element, int button, int modifiers, bool trusted)
 {
-    if (OnLink)
-        OnLink(generation, ElementFromMap(element), button, modifiers, trusted);
+    RunGuarded("TLXWebBridge::link", [&] {
+        if (OnLink)
+            OnLink(generation, ElementFromMap(element), button, modifiers, trusted);
+    });
 }
 
 void TLXWebBridge::hover(qint64 generation, const QString &href)
 {
-    if (OnHover)
-        OnHover(generation, href);
+    RunGuarded("TLXWebBridge::hover", [&] {
+        if (OnHover)
+            OnHover(generation, href);
+    });
 }
 
 void TLXWebBridge::reply(qint64 generation, int id, const QVariant &result)
 {
-    if (OnReply)
-        OnReply(generation, id, result);
+    RunGuarded("TLXWebBridge::reply", [&] {
+        if (OnReply)
+            OnReply(generation, id, result);
+    });
 }
 
 void TLXWebBridge::notify(qint64 generation, const QString &name, const QVariant &argument)
 {
-    if (OnNotify)
-        OnNotify(generation, name, argument);
+    RunGuarded("TLXWebBridge::notify", [&] {
+        if (OnNotify)
+            OnNotify(generation, name, argument);
+    });
 }
 
 // --- TFrameEmbeddedWB
@@ -159,22 +179,27 @@ TFrameEmbeddedWB::TFrameEmbeddedWB(uint32_t viewId, QWidget *parent)
         if (OnRefusedLinkClick)
             OnRefusedLinkClick(url);
     };
+    // The page's signals come straight from the browser's message handling, as the web channel's calls do.
     connect(FPage, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        if (OnLoadFinished)
-            OnLoadFinished(ok);
+        RunGuarded("TFrameEmbeddedWB::loadFinished", [&] {
+            if (OnLoadFinished)
+                OnLoadFinished(ok);
+        });
     });
     connect(FPage, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus, int) {
-                FPageReady = false;
-                FPendingReplies.clear();
-                // The view reacts after the current event: it replaces this frame.
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        if (OnRenderProcessGone)
-                            OnRenderProcessGone();
-                    },
-                    Qt::QueuedConnection);
+                RunGuarded("TFrameEmbeddedWB::renderProcessTerminated", [&] {
+                    FPageReady = false;
+                    FPendingReplies.clear();
+                    // The view reacts after the current event: it replaces this frame.
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this] {
+                            if (OnRenderProcessGone)
+                                OnRenderProcessGone();
+                        },
+                        Qt::QueuedConnection);
+                });
             });
 }
 
@@ -220,7 +245,14 @@ void TFrameEmbeddedWB::ConnectBridge()
             pending.Callback(result);
     };
     FBridge->OnNotify = [this](qint64 generation, const QString &name, const QVariant &argument) {
-        if (static_cast<uint64_t>(generation) == FGeneration && OnNotify)
+        if (static_cast<uint64_t>(generation) != FGeneration)
+            return;
+        if (name.startsWith(QLatin1String("markup"))) {
+            if (FMarkupListener)
+                FMarkupListener(name, argument);
+            return;
+        }
+        if (OnNotify)
             OnNotify(name, argument);
     };
 }
@@ -271,6 +303,32 @@ void TFrameEmbeddedWB::Send(const QString &name, const QVariantMap &args, TReply
         FPendingReplies[id] = TPendingReply{FGeneration, std::move(callback)};
     }
     Q_EMIT FBridge->command(static_cast<qint64>(FGeneration), id, name, args);
+}
+
+void TFrameEmbeddedWB::RunJavaScript(const QString &code, std::function<void(const QVariant &result)> callback)
+{
+    FPage->runJavaScript(code, QWebEngineScript::ApplicationWorld,
+                         GuardedWebCallback("TFrameEmbeddedWB::RunJavaScript", std::move(callback)));
+}
+
+void TFrameEmbeddedWB::SendMarkupCommand(const QString &name, const QVariantMap &args, TReply reply)
+{
+    Send(name, args, std::move(reply));
+}
+
+void TFrameEmbeddedWB::SetMarkupListener(TListener listener)
+{
+    FMarkupListener = std::move(listener);
+}
+
+QWidget *TFrameEmbeddedWB::MarkupControl() const
+{
+    return _EmbeddedWB;
+}
+
+double TFrameEmbeddedWB::MarkupZoom() const
+{
+    return FPage->zoomFactor();
 }
 
 void TFrameEmbeddedWB::RequestState()

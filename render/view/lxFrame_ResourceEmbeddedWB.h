@@ -2,6 +2,9 @@
 // the script pushes, and the small URL test IsFileURL.
 #pragma once
 
+#include "render/view/DOMMarkupSupport.h"
+#include "uikit/ovExceptionGuard.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QSize>
@@ -16,10 +19,27 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <type_traits>
 
 class QWebChannel;
 class QWebEngineProfile;
 class QWebEngineView;
+
+// Wraps a callback that the web engine calls by itself (script results, find results, printed pages): those calls
+// bypass the application's event guard, so the wrapper reports an exception of the callback through the same guard
+// and the program goes on.
+template <class Callback> auto GuardedWebCallback(const char *where, Callback callback)
+{
+    return [where, callback = std::move(callback)](const auto &...args) {
+        RunGuarded(where, [&] {
+            if constexpr (std::is_constructible_v<bool, const Callback &>) {
+                if (!callback)
+                    return;
+            }
+            callback(args...);
+        });
+    };
+}
 
 // True for a "file:" URL (the scheme compared without letter case).
 bool IsFileURL(const QUrl &url);
@@ -114,8 +134,9 @@ Q_SIGNALS:
 };
 
 // One browser: a web view filling the frame, our page in the shared profile, and the bridge. The frame keeps the
-// state the page pushed and the replies still awaited; everything here runs on the main thread.
-class TFrameEmbeddedWB : public QWidget
+// state the page pushed and the replies still awaited; everything here runs on the main thread. Live markup reaches
+// the page through it.
+class TFrameEmbeddedWB : public QWidget, public ILXMarkupTransport
 {
     Q_OBJECT
 
@@ -141,6 +162,8 @@ public:
     // Sends a command to the current page. The callback runs with the page's reply; it is dropped when the page is
     // replaced first or the frame goes.
     void Send(const QString &name, const QVariantMap &args = {}, TReplyCallback callback = {});
+    // Runs a script of ours in the page's isolated world; the callback (guarded) gets its result.
+    void RunJavaScript(const QString &code, std::function<void(const QVariant &result)> callback);
     // Asks for a fresh state push.
     void RequestState();
 
@@ -155,6 +178,12 @@ public:
     bool SizeBrowser();
     // Chromium's scroll bars are part of the page, so they never hold the focus apart from it.
     bool ScrollHasFocus() const { return false; }
+
+    // Live markup's transport.
+    void SendMarkupCommand(const QString &name, const QVariantMap &args, TReply reply = {}) override;
+    void SetMarkupListener(TListener listener) override;
+    QWidget *MarkupControl() const override;
+    double MarkupZoom() const override;
 
     // Events to the owning view.
     std::function<void()> OnReady;
@@ -189,4 +218,5 @@ private:
         TReplyCallback Callback;
     };
     std::map<int, TPendingReply> FPendingReplies;
+    TListener FMarkupListener;
 };

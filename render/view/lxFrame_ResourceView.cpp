@@ -3,6 +3,7 @@
 #include "render/view/lxFrame_ResourceView.h"
 
 #include "contracts/lxIntf_MainForm.h"
+#include "render/view/DOMMarkupSupport.h"
 #include "render/view/LXPageBuildTask.h"
 #include "render/view/LXWebEnvironment.h"
 #include "settings/LXColorProfile.h"
@@ -96,6 +97,8 @@ TFrameResourceView::TFrameResourceView(QWidget *owner)
     FIdleRepeatTimer.setSingleShot(true);
     FIdleRepeatTimer.setInterval(50);
     connect(&FIdleRepeatTimer, &QTimer::timeout, this, [this] { IdleUpdate(); });
+    TimerInputUpdate.setInterval(100);
+    connect(&TimerInputUpdate, &QTimer::timeout, this, [this] { TimerInputUpdateTimer(); });
     FReadyWatchdog.setSingleShot(true);
     FReadyWatchdog.setInterval(3000);
     connect(&FReadyWatchdog, &QTimer::timeout, this, [this] {
@@ -105,6 +108,7 @@ TFrameResourceView::TFrameResourceView(QWidget *owner)
     });
 
     LiveResourceViews.push_back(this);
+    WatchModifierKeys();
     EnsureBrowser();
     IdleUpdate();
 }
@@ -190,6 +194,13 @@ void TFrameResourceView::resizeEvent(QResizeEvent *event)
     RzBorder1->setGeometry(rect());
     FPanel_Hider->setGeometry(rect());
     SizeBrowserFrame();
+    // The verse being read stays in view.
+    if (ScrollAudioVerse) {
+        if (FLastHighlightedSecondaryVerse > 0)
+            HighlightVerseAudio(FLastHighlightedSecondaryVerse, true, true, !HilightAudioVerse);
+        if (FLastHighlightedSecondaryVerseAsListItem >= 0)
+            HighlightVerseAudioInList(FLastHighlightedSecondaryVerseAsListItem, true, true, !HilightAudioVerse);
+    }
 }
 
 void TFrameResourceView::paintEvent(QPaintEvent *)
@@ -239,8 +250,14 @@ void TFrameResourceView::SetNoSelectMode()
 {
     FNoSelectMode = true;
     RzBorder1->hide();
-    if (FBrowserFrame)
+    ClearCustomSelection();
+    if (FBrowserFrame) {
         FBrowserFrame->Send(QStringLiteral("styleSheet"),
                             {{QStringLiteral("id"), QStringLiteral("lxnoselect")},
                              {QStringLiteral("css"), QStringLiteral("*{user-select:none}")}});
+        FBrowserFrame->Send(
+            QStringLiteral("setup"),
+            {{QStringLiteral("versePage"), FResourceTextType == rttBible || FResourceTextType == rttVerseList},
+             {QStringLiteral("noSelect"), true}});
+    }
 }

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -32,6 +33,12 @@
 
 class TFrameResourceView;
 class IVerseRefStringParser;
+class QKeyEvent;
+class QMenu;
+class QAction;
+class TLXDOMMarkup;
+class TLXFindDialog;
+struct TLXVerseWidgetSettings;
 class TLXStrongsDataModule;
 struct TLXBuildShared;
 
@@ -63,6 +70,32 @@ struct TLXBuiltPage
 };
 // A page build: runs on a worker with copies of everything it reads; polls the counter and stops when it is set.
 using TLXPageBuild = std::function<TLXBuiltPage(const std::atomic<int64_t> *cancel)>;
+
+// The selection as the page pushed it when it last settled: its HTML with the page's copy comments (empty above
+// 1,000,000 characters, and then the text too), its text as shown, its HTML widened to whole words at the start,
+// whether it starts in bracketed text, and the first and last verse-list items whose text it takes.
+struct TLXSelectionSnapshot
+{
+    bool Exists = false;
+    QString Html;
+    QString Text;
+    QString WordHtml;
+    bool InBracket = false;
+    int FirstListIndex = -1;
+    int LastListIndex = -1;
+
+    static TLXSelectionSnapshot FromPage(const QVariant &value);
+};
+
+// The state of a mouse press in the page: a drag that extends the selection, or one that may drag text out.
+struct TLXCustomMouseInput
+{
+    int64_t DownTime = 0;
+    bool Selecting = false;
+    bool Dragging = false;
+    bool DragCandidate = false;
+    QPoint PressPos;
+};
 
 // The cover laid over the browser while a browser is made or replaced, while a page is prepared and while the view is
 // re-docked: a picture of the page being replaced, or plain background.
@@ -221,7 +254,7 @@ public:
     TVerseList GetVerseLinkListNonChrono() const;
     bool SelectionExists() const;
 
-    // --- selection, copy, print and audio (their behaviour comes with the view's selection and audio support)
+    // --- selection, copy, print and audio
     void SelectAll();
     void SelectNone();
     QString SelText();
@@ -313,6 +346,14 @@ public:
 Q_SIGNALS:
     // A page finished loading and is shown (after DocumentLoaded).
     void PageLoaded();
+    // The page pushed a new selection snapshot.
+    void SelectionChanged();
+    // A copy reached the clipboard (or found nothing to copy).
+    void CopyFinished();
+    // A print job ended.
+    void PrintFinished(bool ok);
+    // Marks the view asked the page for are in place (matches, a find hit, the study link, the colour fix).
+    void MarksApplied();
     // The page pushed a new scroll, size or verse state.
     void PageStateChanged();
     // An eased scroll or the highlight fade ended.
@@ -327,6 +368,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void ScaleChanged(int m, int d) override;
     void HighContrastChanged() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // --- pool (browser frames and the cover)
@@ -338,6 +380,7 @@ private:
     void TimerExpiredBrowserTrashTimer();
     void WireBrowserFrame(TFrameEmbeddedWB *frame);
     void RenderProcessGone();
+    void ShowRenderErrorPage();
     void CleanUpBeforeDestroy();
 
     // --- documents
@@ -361,6 +404,7 @@ private:
     void ActivateVersePageLink(const QString &scheme, const QString &rest, int modifiers);
     void CommentaryWidgetAction(const QString &rest, int modifiers);
     void BookMarginAction(const QString &rest, int modifiers);
+    void StartEditor(TLXCommentaryModule *module, int entry);
     void OpenExternalLink(const QString &link, const QString &scheme, bool trusted);
     void UpdateLinkHint(const QString &link);
     QString LinkHint(const QString &link, QString &statusText, bool &statusChanged, bool &stop);
@@ -384,6 +428,7 @@ private:
     void RunDeferredRequests();
     bool RequestsRemain() const;
     void UpdateFocusBorder(bool leftButtonDown);
+    bool MouseOverBrowser() const;
 
     // --- scrolling
     bool ReadyForScrolling() const;
@@ -402,17 +447,51 @@ private:
     QPoint ScalePointToZoom(const QPoint &point);
     QString VerseContainerID(int verse) const;
 
-    // --- verse highlights and other page services the view offers later
+    // --- verse highlights, widgets and marks
     void SetActiveVerseHighlight(int verse);
     void SetAudioVerseHighlight(int verse, bool ignoreHighlight);
+    void SetAudioListItemHighlight(int listIndex, bool ignoreHighlight);
+    void FollowAudio(const QString &key, bool scroll, bool noSmooth, std::function<void()> highlight,
+                     std::function<void()> removeHighlight);
     void SetHotTrackingVerse(int verse);
     void HighlightStringMatches();
     void ApplyPageColorFix();
-    void ClearHoverClick();
+    TLXVerseWidgetSettings VerseWidgetSettings(bool audioLinks) const;
+    // The margin-widget builder of a verse page build.
+    TLXMarginWidgetsBuilder MakeVerseWidgetsHTML(bool audioLinks) const;
+    QString CleanStudyText(const QString &text) const;
+    void UpdateHoverClick(const QPoint &clientPoint);
+    void HoverClickFound(const QVariantMap &found, bool alt);
+    bool ClearHoverClick();
+    void ClearLinkHintOnLeave();
+
+    // --- selection and copying
+    void SelectionPushed(const QVariant &snapshot);
+    QString SelectedTextOf(const TLXSelectionSnapshot &snapshot, bool asHTML, bool keepMarkup) const;
+    QString GetSelectedText(bool asHTML, bool keepMarkup) const;
     void ClearCustomSelection();
-    void ShowCopyVersePopup(int verse);
-    void CopyVerseToClipboard(int verse);
     void SetCustomSelectionColors(bool focused);
+    void SelectVerseTag(int verse);
+    void ExtendCustomSelection(QPoint point);
+    void TimerInputUpdateTimer();
+    void EndMouseSelection();
+    QPoint MousePos() const;
+    void PutOnClipboard(const QString &html, bool plainText, bool append);
+    void DragSelectedText();
+
+    // --- input
+    void MouseDown(const QVariantMap &info);
+    void DoubleClicked(const QVariantMap &info);
+    void RightClickAt(const QPoint &screenPos);
+    void DoRightClick(const QPoint &screenPos, const QVariantMap &pointInfo);
+    void InstallInputFilter();
+    static void WatchModifierKeys();
+    bool BrowserKeyPress(QKeyEvent *event);
+    bool BrowserKeyRelease(QKeyEvent *event);
+    void ForwardKeyToParents(QKeyEvent *event);
+    void ShowCopyVersePopup(int verse);
+    void PUCopyVerseClick();
+    void CopyVerseRangeItemClick(int lastVerse);
 
     // --- the page's script
     void PageStateUpdated();
@@ -428,6 +507,9 @@ private:
     std::vector<TFrameEmbeddedWB *> FExpiredBrowserList;
     QTimer TimerExpiredBrowserTrash;
     std::atomic<int64_t> FLoadByteCount{0};
+    // Browsers the current page was given again after its render process ended; at most one.
+    int FRenderRetries = 0;
+    bool FShowingRenderErrorPage = false;
     TLastKnownFocus FLastKnownFocus = kfUnknown;
     bool FCleanedUpBeforeDestroy = false;
     bool FDestroying = false;
@@ -450,7 +532,8 @@ private:
 
     // --- page building
     std::shared_ptr<TLXBuildShared> FBuild;
-    // The newest build started; a finished build with another ticket was replaced by a newer request.
+    // The newest build started, advanced by every cancel; a finished build with another ticket was replaced or
+    // cancelled.
     uint64_t FBuildTicket = 0;
     TLXSearchKeysData FLoadingSearchKeyData;
     // The reference parser of entry pages, made on the first one; builds use it one at a time.
@@ -518,6 +601,24 @@ private:
     int FLastHighlightedSecondaryVerse = 0;
     int FLastHighlightedSecondaryVerseAsListItem = -1;
     QString FHighlightedVerseContainerElement;
+
+    // --- selection, input and marks
+    TLXSelectionSnapshot FSelection;
+    TLXCustomMouseInput FMouseInput;
+    QTimer TimerInputUpdate;
+    QPoint FLastIdleMouseClientPos{INT_MIN, INT_MIN};
+    QPointer<QWidget> FInputFilterTarget;
+    int FCustomShortcutKey = 0;
+    QMenu *PopupMenuCopyVerses = nullptr;
+    QAction *PUCopyVerse = nullptr;
+    bool FHoverClickShown = false;
+    bool FHoverClickPending = false;
+    QPoint FLastHoverClickPoint{INT_MIN, INT_MIN};
+    QString FCurrentHoverClickText;
+    QString FAudioHighlightElement;
+    QString FHotTrackingElement;
+    std::unique_ptr<TLXDOMMarkup> FColorFixMarkup;
+    QPointer<TLXFindDialog> FFindDialog;
 
     // --- hints
     QString FCurrentStatusLink;

@@ -5,6 +5,7 @@
 #include "contracts/lxIntf_MainForm.h"
 #include "render/text/LXBaseStyleSheet.h"
 #include "render/view/LXPageBuildTask.h"
+#include "render/view/LXViewSupport.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 #include "uikit/ovStyleSupport.h"
@@ -16,11 +17,6 @@
 #include <cmath>
 
 namespace {
-
-QString HexColor(const QColor &color)
-{
-    return u'#' + ColorToHexRGB(color);
-}
 
 QVariantList ColorTriple(const QColor &color)
 {
@@ -190,9 +186,9 @@ void TFrameResourceView::SetVerseHighlightStyle(const QString &elementId, int mo
         } else {
             back = ColorFromTColor(mode == 1 ? MiscColors.ActiveBibleVerseBGColor : MiscColors.HilightAudioVerseColor);
         }
-        args.insert(QStringLiteral("back"), HexColor(back));
+        args.insert(QStringLiteral("back"), HexColorText(back));
         if (text.isValid())
-            args.insert(QStringLiteral("text"), HexColor(text));
+            args.insert(QStringLiteral("text"), HexColorText(text));
     }
     FBrowserFrame->Send(QStringLiteral("verseStyle"), args);
 }
@@ -239,7 +235,7 @@ void TFrameResourceView::UpdateWidgetColorStyleSheet()
     FBrowserFrame->Send(QStringLiteral("styleSheet"),
                         {{QStringLiteral("id"), QStringLiteral("lxwidgetcolors")},
                          {QStringLiteral("css"),
-                          QStringLiteral(".LXVerseWidgetG {color: ") + HexColor(color) + QStringLiteral("; } ")}});
+                          QStringLiteral(".LXVerseWidgetG {color: ") + HexColorText(color) + QStringLiteral("; } ")}});
 }
 
 // --- the active verse

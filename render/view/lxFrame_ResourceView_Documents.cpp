@@ -4,9 +4,12 @@
 
 #include "contracts/ShellGlobals.h"
 #include "contracts/lxIntf_MainForm.h"
+#include "render/view/DOMMarkupSupport.h"
 #include "render/view/LXPageBuildTask.h"
 #include "settings/LXSettings.h"
+#include "uikit/ovExceptionGuard.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QThreadPool>
@@ -20,6 +23,17 @@
 Q_LOGGING_CATEGORY(lcPageBuild, "lectrix.view.build", QtWarningMsg)
 
 namespace {
+
+// A build's failure reaches the user as any other exception does, through the exception guard on the main thread: a
+// damaged verse block gets its explanation there.
+void ReportBuildFailure(std::exception_ptr error)
+{
+    if (AppClosing.load() || !QCoreApplication::instance())
+        return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [error] { RunGuarded("page build", [&] { std::rethrow_exception(error); }); },
+        Qt::QueuedConnection);
+}
 
 // Every build of every view: KillBrowsersForever and waiting cancels count them.
 std::mutex RunningBuildsLock; // guards RunningBuilds
@@ -81,6 +95,9 @@ void TFrameResourceView::WaitForBuilds()
 
 void TFrameResourceView::CancelBuildingSource(bool wait)
 {
+    // A build that finished just before this cancel may still wait in the event queue: a new ticket turns it away, so
+    // that an outdated page never replaces what the caller shows next (ready HTML, an empty page, a deferred list).
+    ++FBuildTicket;
     {
         std::lock_guard lock(FBuild->CancelLock);
         if (FBuild->Cancel) {
@@ -113,9 +130,11 @@ void TFrameResourceView::StartPageBuild(TLXPageBuild build)
                 page = build(cancel.get());
         } catch (const std::exception &e) {
             qCWarning(lcPageBuild) << "page build failed:" << e.what();
+            ReportBuildFailure(std::current_exception());
             page.Valid = false;
         } catch (...) {
             qCWarning(lcPageBuild) << "page build failed";
+            ReportBuildFailure(std::current_exception());
             page.Valid = false;
         }
         // The build's copies go before the view hears of it, still on this thread.
@@ -147,6 +166,8 @@ void TFrameResourceView::BuildFinished(uint64_t ticket, TLXBuiltPage page)
 
 void TFrameResourceView::SetDocument(const QString &source, const QString &scrollId)
 {
+    FRenderRetries = 0;
+    FShowingRenderErrorPage = false;
     StopSmoothScroll();
     FLoaded = false;
     FCurrentSource = source;
@@ -162,6 +183,8 @@ void TFrameResourceView::LoadCurrentSource()
     if (!FBrowserFrame)
         return;
     ClearCustomSelection();
+    FSelection = TLXSelectionSnapshot();
+    FColorFixMarkup.reset();
     FLastHoverLinkSrc.clear();
     FLastHighlightedPrimaryVerse = 0;
     FHighlightedVerseContainerElement.clear();
@@ -203,11 +226,14 @@ void TFrameResourceView::DocumentLoaded()
 {
     FLoadingState = false;
     FLastSmoothScrollTime = 0;
-    if (TimerExpiredBrowserTrash.isActive())
-        TimerExpiredBrowserTrash.start();
     if (!FValidDocumentLoad)
         return;
     FLoaded = true;
+    InstallInputFilter();
+    FBrowserFrame->Send(QStringLiteral("setup"), {{QStringLiteral("versePage"),
+                                                   FResourceTextType == rttBible || FResourceTextType == rttVerseList},
+                                                  {QStringLiteral("noSelect"), FNoSelectMode}});
+    SetCustomSelectionColors(true);
     std::vector<std::pair<QString, QString>> updates;
     updates.swap(FDIVIDUpdates);
     for (const auto &[id, html] : updates)
@@ -248,6 +274,12 @@ void TFrameResourceView::ResetForNewDocument()
     FClearHighlightDataAfterLoad = false;
     ClearCustomSelection();
     ClearHoverClick();
+    FMouseInput = TLXCustomMouseInput();
+    TimerInputUpdate.stop();
+    FHoverClickPending = false;
+    FAudioHighlightElement.clear();
+    FHotTrackingElement.clear();
+    FColorFixMarkup.reset();
     FLastHighlightedSecondaryVerse = 0;
     FLastHighlightedSecondaryVerseAsListItem = -1;
     FLastHighlightedPrimaryVerse = 0;

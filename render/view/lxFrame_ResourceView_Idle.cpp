@@ -7,6 +7,7 @@
 #include "contracts/lxIntf_MainForm.h"
 #include "uikit/ovTimer.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QGuiApplication>
@@ -42,6 +43,19 @@ void TFrameResourceView::IdleUpdate()
         Qt::QueuedConnection);
 }
 
+bool TFrameResourceView::MouseOverBrowser() const
+{
+    if (!FBrowserFrame)
+        return false;
+    const QWidget *under = QApplication::widgetAt(MousePos());
+    const QWidget *browser = FBrowserFrame->Browser();
+    // A hint shown under the pointer is no other window (and may hide what lies below it from the query): the pointer
+    // is still over the browser below it.
+    if (!under || under->windowFlags().testFlag(Qt::ToolTip))
+        return browser->isVisible() && browser->rect().contains(browser->mapFromGlobal(MousePos()));
+    return under && (under == browser || browser->isAncestorOf(under));
+}
+
 bool TFrameResourceView::ViewerFocused()
 {
     if (!FBrowserFrame)
@@ -66,17 +80,34 @@ void TFrameResourceView::UpdateDisplayState()
     SizeBrowserFrame();
     if (DocumentLoadPending())
         return;
-    if (FHighlightStringMatchesOnIdle) {
+    // The matches are marked in the page once it is there.
+    if (FHighlightStringMatchesOnIdle && FLoaded) {
         FHighlightStringMatchesOnIdle = false;
         HighlightStringMatches();
     }
+    // The state of the last input event: the keys held with the mouse, also for events a test makes.
     const bool leftDown = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
-    const bool ctrlDown = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    const bool ctrlDown = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+    const QPoint clientPoint = FBrowserFrame->Browser()->mapFromGlobal(MousePos());
+    const bool overBrowser = MouseOverBrowser();
     if (FLoaded)
         RunDeferredRequests();
     if (FFocusOnIdle)
         FocusViewer();
     UpdateFocusBorder(leftDown);
+    if (FLoaded) {
+        // The verse under the mouse is no longer tinted once the mouse has left the browser.
+        if (!FHotTrackingElement.isEmpty() && !overBrowser)
+            SetHotTrackingVerse(-1);
+        if (ctrlDown && overBrowser)
+            UpdateHoverClick(clientPoint);
+        else if (FHoverClickShown)
+            ClearHoverClick();
+        if (leftDown && FMouseInput.Selecting && clientPoint != FLastIdleMouseClientPos)
+            ExtendCustomSelection(clientPoint);
+        else if (!leftDown && FMouseInput.Selecting)
+            EndMouseSelection();
+    }
 
     if (FProcessVerseTagDoubleClickOnIdle > 0) {
         // The main window hears of the double-click after the browser's event handling is over; the call dies with
@@ -130,6 +161,7 @@ void TFrameResourceView::UpdateDisplayState()
             Uncover();
     }
 
+    FLastIdleMouseClientPos = clientPoint;
     if (!FNeedIdleProcessing && FLoaded) {
         if (applicationActive && (leftDown || ctrlDown))
             FIdleRepeatTimer.start();

@@ -14,8 +14,11 @@
 #include "render/text/LXLink.h"
 #include "render/text/LXLinkPreviews.h"
 #include "render/text/LXStrongsHTML.h"
+#include "render/text/LXVerseCopyFormat.h"
 #include "render/text/LXVerseTags.h"
 #include "render/view/LXFileLinks.h"
+#include "render/view/LXViewSupport.h"
+#include "render/view/lxForm_ResourceLink.h"
 #include "settings/LXSettings.h"
 #include "uikit/ovDialogSeams.h"
 
@@ -44,11 +47,6 @@ bool LinkNumberPair(const QString &rest, int &first, int &second)
     const qsizetype comma = rest.indexOf(u',');
     return comma > 0 && LinkNumber(QStringView(rest).left(comma), first) &&
            LinkNumber(QStringView(rest).mid(comma + 1), second);
-}
-
-bool IsVersePage(TResourceTextType type)
-{
-    return type == rttBible || type == rttVerseList;
 }
 
 int KeyboardModifierBits()
@@ -89,6 +87,10 @@ void TFrameResourceView::PageLinkHovered(const QString &href)
     }
     if (!FLoaded)
         return;
+    if (href.isEmpty()) {
+        ClearLinkHintOnLeave();
+        return;
+    }
     FCurrentStatusLink = href;
     UpdateLinkHint(href);
 }
@@ -107,6 +109,14 @@ void TFrameResourceView::PageNotified(const QString &name, const QVariant &argum
     } else if (name == QLatin1String("fadeDone")) {
         if (argument.toInt() == FHighlightFadeToken)
             StopHighlightOut();
+    } else if (name == QLatin1String("selection")) {
+        SelectionPushed(argument);
+    } else if (name == QLatin1String("press")) {
+        MouseDown(argument.toMap());
+    } else if (name == QLatin1String("doubleClick")) {
+        DoubleClicked(argument.toMap());
+    } else if (name == QLatin1String("rightClick")) {
+        DoRightClick(MousePos(), argument.toMap());
     } else if (name == QLatin1String("back")) {
         DoBackMessage();
     } else if (name == QLatin1String("forward")) {
@@ -177,8 +187,8 @@ void TFrameResourceView::ActivateSchemeLink(const QString &link, const QString &
         if (number && ValidVerse(v)) {
             if (shift && FResourceTextType != rttVerseList)
                 ShowCopyVersePopup(v);
-            else
-                CopyVerseToClipboard(v);
+            else if (Bible)
+                CopyVerseRangeToClipboard(v, v, *Bible);
         }
     } else if (scheme == QLatin1String("lxwidgetcmty")) {
         CommentaryWidgetAction(rest, modifiers);
@@ -231,7 +241,7 @@ void TFrameResourceView::ActivateSchemeLink(const QString &link, const QString &
     } else if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
                scheme == QLatin1String("mailto") || scheme == QLatin1String("file")) {
         OpenExternalLink(link, scheme, trusted);
-    } else if (IsVersePage(FResourceTextType)) {
+    } else if (IsVersePageType(FResourceTextType)) {
         ActivateVersePageLink(scheme, rest, modifiers);
     }
 }
@@ -288,7 +298,7 @@ void TFrameResourceView::ActivateVersePageLink(const QString &scheme, const QStr
         int module = 0, verse0 = 0;
         if (LinkNumberPair(rest, module, verse0) && module >= 0 && module < int(UserCommentaryModules.size()) &&
             ValidVerse(verse0 + 1))
-            EditorStartEditor(UserCommentaryModules[module], verse0);
+            StartEditor(UserCommentaryModules[module], verse0);
     } else if (scheme == QLatin1String("pn")) {
         int first = 0;
         if (!LinkNumber(rest, first) || first < 0 || first >= int(FBibleTextVerseList.size()))
@@ -307,7 +317,8 @@ void TFrameResourceView::CommentaryWidgetAction(const QString &rest, int modifie
     int verse = 0;
     if (comma <= 0 || !LinkNumber(QStringView(rest).left(comma), verse) || !ValidVerse(verse))
         return;
-    const QString abbreviation = rest.mid(comma + 1);
+    // The short title is link-encoded in the widget's href.
+    const QString abbreviation = LinkDecode(rest.mid(comma + 1));
     TLXCommentaryModule *module = nullptr;
     for (TLXCommentaryModule *commentary : CommentaryModules) {
         if (commentary->ShortTitle() == abbreviation) {
@@ -326,7 +337,7 @@ void TFrameResourceView::CommentaryWidgetAction(const QString &rest, int modifie
         MainFormIntf->LoadResourceLink(link, ctrl, !edit, PanelFrame());
     }
     if (edit)
-        EditorStartEditor(module, verse - 1);
+        StartEditor(module, verse - 1);
 }
 
 void TFrameResourceView::BookMarginAction(const QString &rest, int modifiers)
@@ -341,8 +352,11 @@ void TFrameResourceView::BookMarginAction(const QString &rest, int modifiers)
         return;
     if (entries.size() == 1) {
         ILXDictViewer *target = MainFormIntf->FrameDict();
-        if ((modifiers & mCtrl) && ResourceLinkCtrlClickAction == 1 && target)
-            target = dynamic_cast<ILXDictViewer *>(MainFormIntf->SpawnClonePanel(target, false, true));
+        // Without a clone panel (none can be made yet) the main book panel serves.
+        if ((modifiers & mCtrl) && ResourceLinkCtrlClickAction == 1 && target) {
+            if (auto *clone = dynamic_cast<ILXDictViewer *>(MainFormIntf->SpawnClonePanel(target, false, true)))
+                target = clone;
+        }
         if (!target)
             return;
         target->SetDictAndEntry(book, static_cast<int>(entries.front()), verse, verse);
@@ -350,7 +364,20 @@ void TFrameResourceView::BookMarginAction(const QString &rest, int modifiers)
         return;
     }
     // Several entries: the reference-links window lists them.
+    if (!DlgResourceLink2 || !Bible)
+        return;
+    DlgResourceLink2->Fill(*book, verse, *Bible);
     MainFormIntf->ShowBookRefControl();
+}
+
+void TFrameResourceView::StartEditor(TLXCommentaryModule *module, int entry)
+{
+    // Until an editor is registered the link changes nothing and says so.
+    if (!EditorAvailable()) {
+        MainFormIntf->SetStatusText(QStringLiteral("Editing is not available yet."), true);
+        return;
+    }
+    EditorStartEditor(module, entry);
 }
 
 void TFrameResourceView::DoShouldStopAudio()
@@ -410,7 +437,14 @@ QString TFrameResourceView::LinkHint(const QString &link, QString &statusText, b
         TLXLink parsed;
         statusChanged = true;
         statusText = link;
-        const QString hint = LinkHintHTML(link, parsed, CurrentModule);
+        QString hint;
+        // A link whose target cannot be read (a damaged module, say) gets no hint, quietly: the pointer merely passed
+        // over it. The status text still names the link.
+        try {
+            hint = LinkHintHTML(link, parsed, CurrentModule);
+        } catch (...) {
+            hint.clear();
+        }
         if (parsed.Action == QLatin1String("tskrefs"))
             statusText = parsed.TSKDesc + QStringLiteral(" (click to load verse list)");
         return hint;
@@ -426,8 +460,9 @@ QString TFrameResourceView::LinkHint(const QString &link, QString &statusText, b
     const QString scheme = link.left(colon);
     const QString rest = link.mid(colon + 1);
     const QString lower = scheme.toLower();
-    const bool versePage = IsVersePage(FResourceTextType);
-    QString webText = link;
+    const bool versePage = IsVersePageType(FResourceTextType);
+    // The link is module text: escaped before it enters the rich-text hint.
+    QString webText = link.toHtmlEscaped();
     webText.replace(QLatin1String("%20"), QLatin1String("&nbsp;"));
     if (scheme == QLatin1String("lxhoverclick")) {
         QString hint;
@@ -444,7 +479,7 @@ QString TFrameResourceView::LinkHint(const QString &link, QString &statusText, b
         const qsizetype comma = rest.indexOf(u',');
         int verse = 0;
         if (comma > 0 && LinkNumber(QStringView(rest).left(comma), verse))
-            return CommentaryPreviewHTML(verse, rest.mid(comma + 1));
+            return CommentaryPreviewHTML(verse, LinkDecode(rest.mid(comma + 1)));
         return QString();
     }
     if (scheme == QLatin1String("lxwidgetsync"))

@@ -48,6 +48,8 @@ void TFrameResourceView::StartVersePageBuild()
     input->AudioAvailable = static_cast<bool>(FEventBibleVersePlayAudio);
     input->HasResultMap = static_cast<bool>(OnVerseListResultMapClick);
     input->Settings = TLXVersePageSettings::FromGlobals(FBibleViewProps);
+    input->MarginWidgets = MakeVerseWidgetsHTML(!FBibleViewProps.ParaMode && input->AudioAvailable &&
+                                                input->Settings.IncludePlayButtonOnVerseBibleView);
     StartPageBuild([input](const std::atomic<int64_t> *cancel) {
         TLXBuiltPage page;
         if (!input->Bible)

@@ -1,28 +1,16 @@
-// The view's browsers and cover: making a browser, retiring one whose render process ended, freeing retired ones at
-// a quiet moment, and the cover over the browser while pages change.
+// The view's browsers and cover: making a browser, retiring one whose render process ended (one new try per page),
+// freeing retired ones on a timer, and the cover over the browser while pages change.
 #include "render/view/lxFrame_ResourceView.h"
 
+#include "render/view/DOMMarkupSupport.h"
 #include "render/view/LXPageBuildTask.h"
+#include "render/view/LXViewSupport.h"
 #include "uikit/ovStyleSupport.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWebEngineView>
-
-namespace {
-
-// The hourglass while retired browsers are freed, restored whatever happens.
-class TWaitCursor
-{
-public:
-    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
-
-} // namespace
 
 void TFrameResourceView::EnsureBrowser()
 {
@@ -76,6 +64,7 @@ void TFrameResourceView::ExpireBrowser(bool force)
     if (!FBrowserFrame)
         return;
     FLastKnownFocus = kfUnknown;
+    FColorFixMarkup.reset();
     TimerExpiredBrowserTrash.stop();
     TFrameEmbeddedWB *frame = FBrowserFrame;
     FBrowserFrame = nullptr;
@@ -105,6 +94,13 @@ void TFrameResourceView::RenderProcessGone()
     EnsureBrowser();
     if (!hadPage || !FBrowserFrame)
         return;
+    // A page gets one more browser; when that one dies on it as well, the page is not tried again.
+    if (FRenderRetries >= 1) {
+        if (!FShowingRenderErrorPage)
+            ShowRenderErrorPage();
+        return;
+    }
+    ++FRenderRetries;
     // The page comes back in the new browser where the reader left it.
     if (position > 0 && FSetScrollPosOnIdle < 0) {
         FSetScrollPosOnIdle = position;
@@ -113,10 +109,20 @@ void TFrameResourceView::RenderProcessGone()
     LoadCurrentSource();
 }
 
+void TFrameResourceView::ShowRenderErrorPage()
+{
+    ResetForNewDocument();
+    FResourceTextType = rttGeneric;
+    SetDocument(FStylesR + QStringLiteral("<p>This page cannot be shown: the web browser stopped working twice while "
+                                          "showing it.</p>"),
+                QString());
+    FRenderRetries = 1;
+    FShowingRenderErrorPage = true;
+}
+
 void TFrameResourceView::TimerExpiredBrowserTrashTimer()
 {
-    if (!FLoaded || DocumentLoadPending())
-        return;
+    // Freed whether a page loaded since or not: a view whose pages keep failing must not keep dead browsers.
     TimerExpiredBrowserTrash.stop();
     FreeExpiredBrowsers();
 }
@@ -126,7 +132,7 @@ void TFrameResourceView::FreeExpiredBrowsers()
     if (FExpiredBrowserList.empty())
         return;
     FreedBrowserCount.fetch_add(static_cast<int64_t>(FExpiredBrowserList.size()));
-    TWaitCursor wait;
+    TLXWaitCursor wait;
     std::vector<TFrameEmbeddedWB *> frames;
     frames.swap(FExpiredBrowserList);
     for (TFrameEmbeddedWB *frame : frames)
@@ -138,6 +144,7 @@ void TFrameResourceView::FreeBrowser()
     CancelBuildingSource(true);
     FreeExpiredBrowsers();
     ResetForNewDocument();
+    FColorFixMarkup.reset();
     TFrameEmbeddedWB *frame = FBrowserFrame;
     FBrowserFrame = nullptr;
     delete frame;

@@ -338,7 +338,10 @@ void TFrameResourceView::ScrollToKey(TRscScrollKeyDirection direction)
         FLastScrolledKey = FKeyCount - 1;
     else if (FLastScrolledKey >= FKeyCount)
         FLastScrolledKey = 0;
-    ScrollIDIntoView(KeyHighlightID(FLastScrolledKey));
+    const QString id = KeyHighlightID(FLastScrolledKey);
+    ScrollIDIntoView(id);
+    // The hit becomes the selection.
+    FBrowserFrame->Send(QStringLiteral("selectElement"), {{QStringLiteral("id"), id}});
 }
 
 void TFrameResourceView::ApplyMiddleScroll(int pos, int currentPos)
@@ -461,18 +464,4 @@ bool TFrameResourceView::WordAtPosIsHighlightSpan(int screenX, int screenY) cons
     if (!FLoaded || !FBrowserFrame || QPoint(screenX, screenY) != LastMouseScreenPos)
         return false;
     return FBrowserFrame->State().HoverWordSpan;
-}
-
-// --- find
-
-bool TFrameResourceView::FindFirst(const QString &findString)
-{
-    if (!ReadyForScrolling()) {
-        FFindFirstOnIdle = findString;
-        IdleUpdate();
-        return true;
-    }
-    FFindFirstOnIdle.clear();
-    FBrowserFrame->Page()->findText(findString);
-    return true;
 }

@@ -1,13 +1,13 @@
-// Page services around the view's core: the link and content queries, the browser's own selection, and the entry
-// points of the services that come with the view's custom selection, study click, margin widgets, audio
-// following, copying and printing (until then they leave the page as it is).
+// Page services around the view's core: the link and content queries, and printing.
 #include "render/view/lxFrame_ResourceView.h"
 
 #include "engine/refs/VerseRefStringParser.h"
 #include "platform/Exception.h"
 #include "render/view/LXPageBuildTask.h"
+#include "render/view/LXPrintPage.h"
 
-#include <QWebEnginePage>
+#include <QPointer>
+#include <QWebEngineView>
 
 // --- link and content queries
 
@@ -66,95 +66,15 @@ TVerseList TFrameResourceView::GetVerseLinkListNonChrono() const
     return verses;
 }
 
-// --- the browser's own selection
+// --- printing
 
-bool TFrameResourceView::SelectionExists() const
-{
-    return FLoaded && FBrowserFrame && FBrowserFrame->Page()->hasSelection();
-}
-
-void TFrameResourceView::SelectAll()
-{
-    if (FLoaded && FBrowserFrame)
-        FBrowserFrame->Page()->triggerAction(QWebEnginePage::SelectAll);
-}
-
-void TFrameResourceView::SelectNone()
-{
-    if (FLoaded && FBrowserFrame)
-        FBrowserFrame->Page()->triggerAction(QWebEnginePage::Unselect);
-}
-
-QString TFrameResourceView::SelText()
-{
-    return SelectionExists() ? FBrowserFrame->Page()->selectedText() : QString();
-}
-
-// --- services that come later: named here so that the view's flow already calls them
-
-void TFrameResourceView::SetAudioVerseHighlight(int, bool)
-{
-}
-void TFrameResourceView::SetHotTrackingVerse(int)
-{
-}
-void TFrameResourceView::HighlightStringMatches()
-{
-}
-void TFrameResourceView::ApplyPageColorFix()
-{
-}
-void TFrameResourceView::ClearHoverClick()
-{
-}
-void TFrameResourceView::ClearCustomSelection()
-{
-}
-void TFrameResourceView::SetCustomSelectionColors(bool)
-{
-}
-void TFrameResourceView::ShowCopyVersePopup(int)
-{
-}
-void TFrameResourceView::CopyVerseToClipboard(int)
-{
-}
-void TFrameResourceView::FindDialog()
-{
-}
-QString TFrameResourceView::SelectedTextRawHTML()
-{
-    return QString();
-}
-QString TFrameResourceView::SelectionSpanExpand()
-{
-    return QString();
-}
-void TFrameResourceView::SelectWordAtPos(int, int)
-{
-}
-void TFrameResourceView::CopyToClipboard()
-{
-}
-void TFrameResourceView::SmartBibleCopy(bool, bool, bool, bool)
-{
-}
-TVerseRangeList TFrameResourceView::GetSelectedVerseRangeList()
-{
-    return {};
-}
-bool TFrameResourceView::GetSelectedVerseListIndexRange(int &firstIndex, int &lastIndex)
-{
-    firstIndex = -1;
-    lastIndex = -1;
-    return false;
-}
 void TFrameResourceView::Print()
 {
-}
-void TFrameResourceView::HighlightVerseAudio(int, bool, bool, bool)
-{
-}
-void TFrameResourceView::HighlightVerseAudioInList(int, bool, bool, bool)
-{
+    if (!FBrowserFrame || !FLoaded)
+        return;
+    const QPointer<TFrameResourceView> self(this);
+    PrintWebView(FBrowserFrame->Browser(), window(), [self](bool ok) {
+        if (self)
+            Q_EMIT self->PrintFinished(ok);
+    });
 }

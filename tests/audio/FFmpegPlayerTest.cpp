@@ -22,9 +22,7 @@
 
 namespace {
 
-const int32_t Psalm117_1 = GlobalVerse(19, 117, 1);
 const int32_t Psalm134_3 = GlobalVerse(19, 134, 3);
-const int32_t John3_1 = GlobalVerse(43, 3, 1);
 
 // What the device was handed: the samples (left channel) and, per block, the frames so far and the position then.
 class TOutputRecord

@@ -10,10 +10,6 @@
 
 namespace {
 
-const int32_t Psalm117_1 = GlobalVerse(19, 117, 1);
-const int32_t John3_16 = GlobalVerse(43, 3, 16);
-const int32_t John3_36 = GlobalVerse(43, 3, 36);
-
 QString TimingError(TKnownAudioBible recording)
 {
     try {

@@ -20,9 +20,6 @@ namespace {
 
 const int32_t Genesis1_1 = 1;
 const int32_t Genesis2_1 = GlobalVerse(1, 2, 1);
-const int32_t John3_1 = GlobalVerse(43, 3, 1);
-const int32_t John3_16 = GlobalVerse(43, 3, 16);
-const int32_t John3_36 = GlobalVerse(43, 3, 36);
 const int32_t John4_2 = GlobalVerse(43, 4, 2);
 
 constexpr int64_t Ms = 1000;

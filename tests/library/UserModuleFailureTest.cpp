@@ -1,5 +1,6 @@
 // Failures while a user module's file is replaced: a write that fails at each step of the replacement leaves the old
-// file, the object's last header and the backup copy for the failure report; the next completed change removes it.
+// file, the object's last header and the backup copy for the failure report, private to the user and named in the
+// failure's message; the next completed change removes it.
 #include "library/LXDictionaryModule.h"
 #include "platform/LXAtomicFile.h"
 #include "tests/library/UserModuleTestSupport.h"
@@ -13,8 +14,16 @@
 #include <cerrno>
 #include <functional>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace {
+
+// The permission bits of a file or folder.
+int ModeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
 
 struct TEditCase
 {
@@ -66,8 +75,10 @@ protected:
     }
 
     TTestFolder ModuleFolder;
-    TTestFolder TempFolder;
-    TEnvOverride Temp{"TMPDIR", QFile::encodeName(TempFolder.path())};
+    TTestFolder CacheFolder;
+    TEnvOverride Cache{"XDG_CACHE_HOME", QFile::encodeName(CacheFolder.path())};
+    // Where the backup copies go: the program's private folder in the user's cache.
+    QString BackupFolder() const { return QFileInfo(CacheFolder.path()).canonicalFilePath() + u"/Lectrix/Backups"_qs; }
     QString Path;
     QByteArray Original;
 };
@@ -77,11 +88,19 @@ protected:
 TEST_P(FailedReplacement, LeavesTheOldFileTheLastHeaderAndTheBackup)
 {
     const auto &[edit, step] = GetParam();
+    // A module only its owner may read keeps its copy the same.
+    ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     TLXDictionaryModule module(Path, true);
     const std::vector<TEntryContent> before = BookContent(module);
+    QString message;
     {
         const TLXAtomicFileFault fault(step.Step, ENOSPC, QFileInfo(Path).canonicalFilePath(), 100);
-        EXPECT_THROW(edit.Edit(module), Exception);
+        try {
+            edit.Edit(module);
+            ADD_FAILURE() << "the change did not fail";
+        } catch (const EUserModuleChangeError &error) {
+            message = error.Message();
+        }
     }
     EXPECT_EQ(FileBytes(Path), Original);
     EXPECT_EQ(LeftInFolder(ModuleFolder.path()), QStringList{u"Notes.lx5book"_qs});
@@ -91,7 +110,13 @@ TEST_P(FailedReplacement, LeavesTheOldFileTheLastHeaderAndTheBackup)
     ASSERT_FALSE(module.BackupFile().isEmpty());
     EXPECT_EQ(FileBytes(module.BackupFile()), Original);
     EXPECT_EQ(module.BackupPreviousFileName(), u"Notes.lx5book"_qs);
-    EXPECT_EQ(QFileInfo(module.BackupFile()).absolutePath(), QFileInfo(TempFolder.path()).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(module.BackupFile()).absolutePath(), BackupFolder());
+    EXPECT_EQ(ModeOf(module.BackupFile()), 0600);
+    EXPECT_EQ(ModeOf(BackupFolder()), 0700);
+    // The user is told where the copy is.
+    EXPECT_TRUE(message.endsWith(
+        u"\n\nA copy of the module as it was before this change is kept in \"%1\"."_qs.arg(module.BackupFile())))
+        << message.toStdString();
     EXPECT_EQ(BookContent(TLXDictionaryModule(module.BackupFile(), false)), before);
 
     // The next completed change removes the kept copy.
@@ -99,7 +124,7 @@ TEST_P(FailedReplacement, LeavesTheOldFileTheLastHeaderAndTheBackup)
     edit.Edit(module);
     EXPECT_TRUE(module.BackupFile().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(backup));
-    EXPECT_TRUE(LeftInFolder(TempFolder.path()).isEmpty());
+    EXPECT_TRUE(LeftInFolder(BackupFolder()).isEmpty());
     ExpectSoundUserModule(module, std::string_view(edit.Name) != "rename module");
 }
 
@@ -113,7 +138,7 @@ TEST_P(FailedReplacement, AFailedBackupStopsTheChangeBeforeTheFile)
     }
     EXPECT_EQ(FileBytes(Path), Original);
     EXPECT_TRUE(module.BackupFile().isEmpty());
-    EXPECT_TRUE(LeftInFolder(TempFolder.path()).isEmpty());
+    EXPECT_TRUE(LeftInFolder(BackupFolder()).isEmpty());
     EXPECT_EQ(LeftInFolder(ModuleFolder.path()), QStringList{u"Notes.lx5book"_qs});
 }
 
@@ -147,4 +172,22 @@ TEST(FailedRebuild, HidesTheProgressWindow)
     EXPECT_EQ(window.Calls.count(u"Show"_qs), 1);
     EXPECT_EQ(window.Calls.count(u"Hide"_qs), 1);
     QFile::remove(module.BackupFile());
+}
+
+TEST(BackupCopy, NoOtherUserCanReadIt)
+{
+    TTestFolder moduleFolder;
+    TTestFolder cache;
+    const TEnvOverride cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    const QString path = WriteLibraryFixture(moduleFolder, UserBookFixture({FixtureEntry(u"Mango"_qs, {u"Yellow"_qs})}),
+                                             u"N.lx5book"_qs);
+    // A module others may read still gets a copy for its owner alone.
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    TLXDictionaryModule module(path, true);
+    module.MakeBackup();
+    EXPECT_TRUE(module.BackupFile().startsWith(QFileInfo(cache.path()).canonicalFilePath() + u"/Lectrix/Backups/"_qs))
+        << module.BackupFile().toStdString();
+    EXPECT_EQ(ModeOf(module.BackupFile()), 0600);
+    EXPECT_EQ(FileBytes(module.BackupFile()), FileBytes(path));
+    module.DiscardBackup();
 }

@@ -65,7 +65,7 @@ protected:
     {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"TMPDIR"_qs, TempFolder.path());
+        environment.insert(u"XDG_CACHE_HOME"_qs, TempFolder.path());
         child.setProcessEnvironment(environment);
         child.start(QStringLiteral(LECTRIX_SAVE_CHILD), arguments);
         EXPECT_TRUE(child.waitForStarted());

@@ -37,6 +37,33 @@ TEST(LXIniText, WritesSectionsInTheOrderTheyWereFirstWritten)
     EXPECT_EQ(again.GetStrings(), ini.GetStrings());
 }
 
+TEST(LXIniText, TheFirstLineOfANameIsFoundAfterEveryChange)
+{
+    TLXIniText ini;
+    ini.SetStrings({"[S]", "Key=first", "KEY=second", "other=o", "[T]", "Key=t", "[s]", "key=third"});
+    EXPECT_EQ(ini.Value(QStringLiteral("s"), QStringLiteral("kEY")), QStringLiteral("first"));
+    // Only ASCII letters fold: other letters must match exactly.
+    ini.SetValue(QStringLiteral("\u00C4"), QStringLiteral("\u00E9"), QStringLiteral("x"));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("\u00E4")));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("\u00C4"), QStringLiteral("\u00C9")));
+    EXPECT_EQ(ini.Value(QStringLiteral("\u00C4"), QStringLiteral("\u00E9")), QStringLiteral("x"));
+    // Deleting a name removes all its lines; a new one is found again.
+    EXPECT_TRUE(ini.DeleteValue(QStringLiteral("S"), QStringLiteral("key")));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("S"), QStringLiteral("Key")));
+    EXPECT_EQ(ini.Value(QStringLiteral("S"), QStringLiteral("other")), QStringLiteral("o"));
+    ini.SetValue(QStringLiteral("S"), QStringLiteral("key"), QStringLiteral("new"));
+    EXPECT_EQ(ini.SectionLines(QStringLiteral("S")), QStringList({"other=o", "key=new"}));
+    // Sections after an erased one are still found, and an erased one can come back.
+    EXPECT_TRUE(ini.EraseSection(QStringLiteral("s")));
+    EXPECT_EQ(ini.Value(QStringLiteral("t"), QStringLiteral("key")), QStringLiteral("t"));
+    EXPECT_EQ(ini.Value(QStringLiteral("\u00C4"), QStringLiteral("\u00E9")), QStringLiteral("x"));
+    ini.SetValue(QStringLiteral("S"), QStringLiteral("Key"), QStringLiteral("back"));
+    EXPECT_EQ(ini.SectionNames(), QStringList({"T", "\u00C4", "S"}));
+    EXPECT_EQ(ini.Value(QStringLiteral("S"), QStringLiteral("KEY")), QStringLiteral("back"));
+    ini.Clear();
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("T")));
+}
+
 TEST(LXIniText, BytesAreUtf8WithAMarkAndOlderTextIsWindows1252)
 {
     const QStringList lines{"[Bookmarks0]", QString::fromUtf8("Title=Ἐν ἀρχῇ — “Genesis”"), ""};

@@ -158,6 +158,34 @@ TEST(FileRoutines, GetUniqueTempFileNameIsNewAndNotCreated)
     EXPECT_TRUE(QDir(temp.path()).isEmpty());
 }
 
+TEST(FileRoutines, PrivateBackupFolderIsTheUsersAlone)
+{
+    TTestFolder cache;
+    TEnvOverride home("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    const QString folder = QFileInfo(cache.path()).canonicalFilePath() + QStringLiteral("/Lectrix/Backups/");
+    const auto mode = [](const QString &path) {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    // Made when missing, and narrowed when it was made open to others.
+    EXPECT_EQ(PrivateBackupFolder(), folder);
+    EXPECT_EQ(mode(folder), 0700);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    EXPECT_EQ(PrivateBackupFolder(), folder);
+    EXPECT_EQ(mode(folder), 0700);
+    const QRegularExpression shape(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(folder) + QStringLiteral("[0-9A-F]{32}_backup-u\\.lx9cmty")));
+    EXPECT_TRUE(shape.match(GetUniquePrivateFileName(cache.path(), QStringLiteral("backup-u.lx9cmty"))).hasMatch());
+
+    // A link put in its place (to a folder others can read) is not used: names fall back to the given folder.
+    TTestFolder elsewhere;
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QFile::link(elsewhere.path(), folder.chopped(1)));
+    EXPECT_EQ(PrivateBackupFolder(), QString());
+    TTestFolder fallback;
+    EXPECT_TRUE(GetUniquePrivateFileName(fallback.path(), QStringLiteral("s")).startsWith(fallback.path() + u'/'));
+}
+
 TEST(FileRoutines, GetUniqueTempFileNameFallsBackToTheGivenFolder)
 {
     TTestFolder folder;

@@ -1,8 +1,10 @@
 // Module sets and their collection: names, GUIDs, markers, and their section in the store.
+#include "library/LibrarySearchResultStore.h"
 #include "platform/StringLists.h"
 #include "platform/SysUtils.h"
 #include "settings/LXReferenceSets.h"
 #include "tests/settings/SettingsFixture.h"
+#include "tests/support/BibleFixture.h"
 #include "tests/support/doubles/OpenModules.h"
 
 #include "engine/bible/LX5Bible.h"
@@ -230,4 +232,53 @@ TEST_F(ReferenceSetStore, BiblesInSetsOnTheKJV)
     set.SetAllBibles(true);
     set.ExcludeModule(&bible, BibleModules, BookModules, CommentaryModules);
     EXPECT_TRUE(set.Empty());
+}
+
+TEST(ReferenceSetModules, SearchNodesForTheOpenModulesInTheSetBiblesBooksThenCommentaries)
+{
+    TTestFolder folder;
+    TLXBibleModuleDescription first = SmallBibleFixture();
+    first.Title = QStringLiteral("First Bible");
+    first.ShortTitle = QStringLiteral("FB");
+    TLXBibleModuleDescription second = SmallBibleFixture();
+    second.Title = QStringLiteral("Second Bible");
+    second.ShortTitle = QStringLiteral("SB");
+    TLXBibleModule firstBible(WriteBibleFixture(folder, first, QStringLiteral("First.lx8bible")));
+    TLXBibleModule secondBible(WriteBibleFixture(folder, second, QStringLiteral("Second.lx8bible")));
+    TOpenModules modules;
+    TLXCommentaryModule *commentaryA = modules.AddCommentary(QStringLiteral("Commentary A"), QStringLiteral("CA"));
+    TLXDictionaryModule *bookA = modules.AddBook(QStringLiteral("Book A"), QStringLiteral("BA"));
+    TLXDictionaryModule *bookB = modules.AddBook(QStringLiteral("Book B"), QStringLiteral("BB"));
+    TLXCommentaryModule *commentaryB = modules.AddCommentary(QStringLiteral("Commentary B"), QStringLiteral("CB"));
+    modules.AddBible(&firstBible);
+    modules.AddBible(&secondBible);
+
+    struct TCase
+    {
+        QStringList Titles;
+        std::vector<TLXModuleRef> Nodes;
+    };
+    const std::vector<TCase> cases = {
+        // Listed out of order: the nodes still follow the kinds and the arrays.
+        {{"Commentary B", "Book B", "Second Bible"}, {&secondBible, bookB, TLXModuleRef(commentaryB)}},
+        {{"?BOOKS", "?COMMENTARIES"}, {bookA, bookB, TLXModuleRef(commentaryA), TLXModuleRef(commentaryB)}},
+        {{"?BIBLES", "Commentary A"}, {&firstBible, &secondBible, TLXModuleRef(commentaryA)}},
+        // A title of a module that is not open adds nothing.
+        {{"Closed Book"}, {}},
+    };
+    for (const TCase &item : cases) {
+        TLXReferenceSet set;
+        for (const QString &title : item.Titles)
+            set.Add(title);
+        TSearchResultStore store(QStringLiteral("love"));
+        set.AddToSearchResultNodes(store, BibleModules, BookModules, CommentaryModules);
+        ASSERT_EQ(store.Count(), int(item.Nodes.size())) << item.Titles.join(u',').toStdString();
+        for (int i = 0; i < store.Count(); ++i) {
+            const TBigSearchNode node = store.GetResultNode(i);
+            EXPECT_EQ(node.Module, item.Nodes[size_t(i)]) << item.Titles.join(u',').toStdString() << " node " << i;
+            const int32_t size =
+                node.Module.Bible() ? node.Module.Bible()->NumberOfVerses() : node.Module.Library()->EntryCount();
+            EXPECT_EQ(node.Matches->Count(), size);
+        }
+    }
 }

@@ -2,6 +2,7 @@
 #include "engine/core/ovZDecompress.h"
 #include "platform/LXAtomicFile.h"
 #include "platform/LXIniText.h"
+#include "settings/CustomShortcuts.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettingsFiles.h"
 #include "settings/LXSettingsHost.h"
@@ -196,6 +197,24 @@ TEST_F(SettingsFiles, OlderFilesInTheWindowsCodePageStillRead)
         Folder.write(QStringLiteral("older"), SettingsFileHeader + ZCompressBuffer(text.constData(), text.size()));
     ReadSettings(*ReadSettingsFile(file), {lxssMost});
     EXPECT_EQ(LastSearchedVersion, QString::fromUtf8("Café"));
+}
+
+TEST_F(SettingsFiles, AModuleShortcutCountFromAnywhereReadsNoMoreThanTheFileHolds)
+{
+    // A count of two thousand million records over two of them: the load reads the two and ends.
+    const QByteArray text = IniBytesFromLines(
+        {"[Lectrix Settings File Saved Sections]", "lxssModuleShortcuts=1", "[Module Shortcuts]", "Count=2147483647",
+         QStringLiteral("Hotkey0=%1").arg(int(scCtrl | 'K')), "Action0=0", "Module0=KJV",
+         QStringLiteral("Hotkey1=%1").arg(int(scAlt | 'Z')), "Action1=0", "Module1=Nave"});
+    const QString file =
+        Folder.write(QStringLiteral("crafted"), SettingsFileHeader + ZCompressBuffer(text.constData(), text.size()));
+    ReadSettings(*ReadSettingsFile(file), {lxssModuleShortcuts});
+    QStringList modules;
+    for (int i = 0; i < GlobalCustomShortcuts.Count(); ++i)
+        modules << GlobalCustomShortcuts.GetItem(i).ModuleAbbreviation();
+    modules.sort();
+    EXPECT_EQ(modules, QStringList({"KJV", "Nave"}));
+    GlobalCustomShortcuts = TlxCustomShortcutManager();
 }
 
 TEST_F(SettingsFiles, AFailedSaveLeavesThePreviousFile)

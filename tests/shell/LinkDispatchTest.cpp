@@ -12,6 +12,7 @@
 #include "tests/support/doubles/FakeEditor.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -355,7 +356,7 @@ TEST_F(LinkDispatchTest, EditLinksAreRefusedFromOutside)
 namespace {
 
 // A writable user book joined to the open books for one test.
-class EditLinkTest : public LinkDispatchTest
+class UserBookLinkTest : public LinkDispatchTest
 {
 protected:
     void SetUp() override
@@ -381,10 +382,36 @@ protected:
 
     TTestFolder Folder;
     std::unique_ptr<TLXDictionaryModule> Book;
+};
+
+// The same with an entry editor registered.
+class EditLinkTest : public UserBookLinkTest
+{
+protected:
     TFakeEditorRegistration Editor;
 };
 
 } // namespace
+
+TEST_F(UserBookLinkTest, WithoutAnEditorAnEditLinkOnlySaysSoInTheStatusBar)
+{
+    const auto fileBytes = [this] {
+        QFile file(Book->FileName());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = fileBytes();
+    ASSERT_FALSE(before.isEmpty());
+    for (const QString &link :
+         {QStringLiteral("lectrix://edit+MyBook/Gamma"), QStringLiteral("lectrix://edit+MyBook/Beta")})
+        Load(link);
+    EXPECT_EQ(MainLines(*Main, QStringLiteral("SetStatusText")),
+              QStringList(2, QStringLiteral("SetStatusText(Editing is not available yet., true)")));
+    // A missing entry is not created either: the module stays as it was.
+    EXPECT_EQ(Book->EntryTitles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Gamma")}));
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_TRUE(Answers->MessageBoxes.empty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
 
 TEST_F(EditLinkTest, ExistingEntryOpensInTheEditor)
 {

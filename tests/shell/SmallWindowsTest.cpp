@@ -1,40 +1,13 @@
-// The warning box's buttons, the module information actions and the 1828 dictionary lookup.
+// The module information actions and the 1828 dictionary lookup.
 #include "shell/LXModuleInfo.h"
 #include "shell/LXModuleLoader.h"
-#include "shell/lxDlg_WarnInfo.h"
 
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/LibraryFixture.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QLabel>
-#include <QPushButton>
 
 #include <gtest/gtest.h>
-
-TEST(WarnInfo, YesNoAndHelpFollowTheCallerAndResetWhenHidden)
-{
-    TFormWarnInfo box;
-    EXPECT_EQ(box.windowTitle(), QStringLiteral("Information"));
-    EXPECT_EQ(box.CheckBoxNoShowAgain->text(), QStringLiteral("Do not show this message again."));
-    box.SetHTMLText(QStringLiteral("<b>Bold</b> text"));
-    EXPECT_EQ(box.HTMLabel->textFormat(), Qt::RichText);
-    box.FYesNo = true;
-    box.SetHelpContext(1510);
-    box.show();
-    EXPECT_EQ(box.OKBtn->text(), QStringLiteral("Yes"));
-    EXPECT_EQ(box.CancelBtn->text(), QStringLiteral("No"));
-    EXPECT_TRUE(box.HelpBtn->isEnabled());
-    box.hide();
-    EXPECT_FALSE(box.FYesNo);
-    EXPECT_EQ(box.HelpContext(), 0);
-    box.show();
-    EXPECT_EQ(box.OKBtn->text(), QStringLiteral("OK"));
-    EXPECT_EQ(box.CancelBtn->text(), QStringLiteral("Cancel"));
-    EXPECT_FALSE(box.HelpBtn->isEnabled());
-    box.hide();
-}
 
 namespace {
 

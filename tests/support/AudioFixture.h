@@ -31,6 +31,12 @@ const std::vector<int32_t> &FixturePlayedChapters();
 int32_t FixtureChapterIndex(int32_t book, int32_t chapter);
 // Global verse number of book, chapter and verse in the fixed versification.
 int32_t GlobalVerse(int32_t book, int32_t chapter, int32_t verse);
+
+// Verses several audio tests play and look up.
+inline const int32_t Psalm117_1 = GlobalVerse(19, 117, 1);
+inline const int32_t John3_1 = GlobalVerse(43, 3, 1);
+inline const int32_t John3_16 = GlobalVerse(43, 3, 16);
+inline const int32_t John3_36 = GlobalVerse(43, 3, 36);
 TFixtureChapterShape FixtureChapterShape(int32_t chapterIndex);
 // The pitch of the tone of verse (1-based within its chapter).
 double FixtureToneHz(int32_t verseInChapter);

@@ -117,6 +117,34 @@ TEST(CategoryButtons, CollectionsFindAndFlatten)
     EXPECT_EQ(buttons.ButtonHeight(), 24) << "values of 0 or less are ignored";
 }
 
+TEST(CategoryButtons, CategoriesMoveWithinAndBetweenControlsAndAreFreedOnce)
+{
+    TChooser source;
+    TChooser target;
+    source.Fill({2, 1});
+    target.Fill({1});
+    TButtonCategory *moved = source.Category(1);
+    source.Buttons->SetSelectedItem(source.Button(1, 0));
+    // To another control: it leaves the first without a trace and takes its buttons along.
+    EXPECT_EQ(target.Buttons->Categories().AddItem(moved, 0), moved);
+    EXPECT_EQ(source.Buttons->Categories().Count(), 1);
+    EXPECT_EQ(source.Buttons->SelectedItem(), nullptr);
+    ASSERT_EQ(target.Buttons->Categories().Count(), 2);
+    EXPECT_EQ(target.Category(0), moved);
+    EXPECT_EQ(moved->Collection(), &target.Buttons->Categories());
+    EXPECT_EQ(moved->Items().Items(0)->Caption(), QStringLiteral("B 1.0"));
+    // Within one control: only the order changes.
+    EXPECT_EQ(target.Buttons->Categories().AddItem(moved, -1), moved);
+    ASSERT_EQ(target.Buttons->Categories().Count(), 2);
+    EXPECT_EQ(target.Category(1), moved);
+    // One of no collection is taken over.
+    auto *loose = new TButtonCategory(nullptr);
+    EXPECT_EQ(target.Buttons->Categories().AddItem(loose, 1), loose);
+    EXPECT_EQ(target.Buttons->Categories().Count(), 3);
+    EXPECT_EQ(loose->CategoryButtons(), target.Buttons);
+    // Both controls go at the end of the test; each category is freed once, by its last owner.
+}
+
 TEST(CategoryButtons, DeletingTheSelectedButtonClearsTheSelection)
 {
     TChooser chooser;

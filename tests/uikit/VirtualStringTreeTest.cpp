@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScreen>
@@ -134,8 +135,18 @@ TEST(VirtualStringTree, TheShortcutHookSeesKeysFirst)
         }
     };
     QTest::keyClick(tree.Tree, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_GE(seen, 1);
+    EXPECT_EQ(seen, 1);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before")) << "the tree did not copy";
+
+    // Every key reaches the hook once, handled or not, with or without a shortcut check before its press.
+    QStringList keys;
+    tree.Tree->OnShortcut = [&](QKeyEvent *key, bool &) { keys << QKeySequence(key->keyCombination()).toString(); };
+    QTest::keyClick(tree.Tree, Qt::Key_Down);
+    EXPECT_EQ(tree.Tree->currentIndex().row(), 5);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree.Tree, &press);
+    EXPECT_EQ(tree.Tree->currentIndex().row(), 4);
+    EXPECT_EQ(keys, QStringList({QStringLiteral("Down"), QStringLiteral("Up")}));
     tree.Tree->OnShortcut = nullptr;
     QTest::keyClick(tree.Tree, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Book 5"));

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int32_t John = 43;
-const std::atomic<int64_t> Running{0};
 
 // The child whose run starts (next to its parent) with word; null when none.
 TovWordTokenTreeNode *ChildStartingWith(TovWordTokenTreeNode *node, const QString &word)

@@ -8,8 +8,6 @@
 
 namespace {
 
-const std::atomic<int64_t> Running{0};
-
 // Alpha: verses 1 to 7 (verse 4 has no words); Beta: verses 8 to 10.
 TTreeBible &FixtureBible()
 {

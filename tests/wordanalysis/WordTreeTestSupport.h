@@ -9,9 +9,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
+
+// An abort counter that never moves: builds that are never cancelled.
+inline const std::atomic<int64_t> Running{0};
 
 // A content of sections written as text ("a b c"), one dictionary for all; case kept unless asked otherwise.
 class TTestContent

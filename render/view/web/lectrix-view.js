@@ -1,7 +1,8 @@
 // The resource view's own script: runs in the application world of every page a view shows (page scripts never
 // run). It reports link clicks and the link under the mouse, pushes the page's scroll and size state at most once per
 // frame, shows the page once it is laid out, and carries out the view's commands: scrolling and easing, element
-// styles and contents, the highlight fade and word positions.
+// styles and contents, the highlight fade and word positions. The scripts after it (selection, marks, live markup)
+// add their commands and helpers to window.lxView.
 (function () {
     'use strict';
     if (window.lxViewStarted)
@@ -23,6 +24,9 @@
     var fade = null;
     var waitingMove = null;
     var moveCount = 0;
+    // The style elements of ours, by name: found by reference, never by an id a page could also use.
+    var ourStyles = {};
+    var LX = window.lxView = {};
 
     // --- helpers
 
@@ -121,6 +125,13 @@
                 ids.push(node.id);
         }
         return ids;
+    }
+
+    // An element by id, or by class when the key starts with "." (the items of a verse list).
+    function elementByKey(key) {
+        if (key && key.charAt(0) === '.')
+            return document.getElementsByClassName(key.substring(1))[0] || null;
+        return document.getElementById(key);
     }
 
     function numberAfter(text, prefix) {
@@ -435,7 +446,7 @@
 
     function startFade(a) {
         stopFade();
-        var el = document.getElementById(a.id);
+        var el = elementByKey(a.id);
         if (!el)
             return false;
         var f = {t0: 0};
@@ -459,6 +470,17 @@
         };
         nextFrame(step);
         return true;
+    }
+
+    // A style element of ours (made on first use) with the given rules.
+    function ourStyle(name, css) {
+        var el = ourStyles[name];
+        if (!el || !el.isConnected) {
+            el = document.createElement('style');
+            ourStyles[name] = el;
+            (document.head || root).appendChild(el);
+        }
+        el.textContent = css;
     }
 
     // --- commands of the view
@@ -526,7 +548,7 @@
             return list.length ? elementTop(list[0]) : -1;
         },
         elementRect: function (a) {
-            var el = a.id ? document.getElementById(a.id) : document.getElementsByClassName(a.cls)[0];
+            var el = a.id ? elementByKey(a.id) : document.getElementsByClassName(a.cls)[0];
             if (!el)
                 return null;
             var r = el.getBoundingClientRect();
@@ -544,7 +566,7 @@
             return true;
         },
         verseStyle: function (a) {
-            var el = document.getElementById(a.id);
+            var el = elementByKey(a.id);
             if (!el)
                 return false;
             if (a.mode === 0) {
@@ -558,18 +580,19 @@
             return true;
         },
         fade: startFade,
+        // The background of an element (a = {id, color}); "transparent" gives it back.
+        background: function (a) {
+            var el = elementByKey(a.id);
+            if (el)
+                el.style.backgroundColor = a.color;
+            return !!el;
+        },
         stopFade: function () {
             stopFade();
             return true;
         },
         styleSheet: function (a) {
-            var el = document.getElementById(a.id);
-            if (!el) {
-                el = document.createElement('style');
-                el.id = a.id;
-                (document.head || root).appendChild(el);
-            }
-            el.textContent = a.css;
+            ourStyle(a.id, a.css);
             return true;
         },
         firstWord: function (a) {
@@ -608,13 +631,15 @@
     window.addEventListener('mousedown', function (e) {
         var a = e.button === 0 ? linkOf(e.target) : null;
         downHref = a ? a.getAttribute('href') : '';
+        // A press takes the link's hint away: the next move over the link shows it again.
+        hoverHref = null;
     }, true);
 
     window.addEventListener('click', function (e) {
         var a = linkOf(e.target);
         var href = a ? a.getAttribute('href') : '';
-        var selection = window.getSelection();
-        if (!a && downHref && (!selection || selection.isCollapsed))
+        var selected = LX.selectionExists ? LX.selectionExists() : !window.getSelection().isCollapsed;
+        if (!a && downHref && !selected)
             href = downHref;
         downHref = '';
         if (a || href) {
@@ -660,6 +685,11 @@
     }, true);
 
     document.addEventListener('mousemove', function (e) {
+        if (hoverHref === null) {
+            var link = linkOf(e.target);
+            hoverHref = link ? (link.getAttribute('href') || '') : '';
+            send('hover', hoverHref);
+        }
         var v = verseOfElement(e.target);
         var span = false;
         for (var el = e.target; el && el.nodeType === 1; el = el.parentElement) {
@@ -713,6 +743,25 @@
     window.addEventListener('focus', schedulePush);
     window.addEventListener('blur', schedulePush);
 
+    // --- what the later scripts use
+
+    LX.commands = commands;
+    LX.send = send;
+    LX.nextFrame = nextFrame;
+    LX.ourStyle = ourStyle;
+    LX.numberAfter = numberAfter;
+    LX.verseOfElement = verseOfElement;
+    LX.linkOf = linkOf;
+    LX.schedulePush = schedulePush;
+    // Scrolls to y at once, ending any glide.
+    LX.jumpTo = function (y) {
+        stopEase();
+        scrollToY(y);
+        correctAfter(function () {
+            return y;
+        }, 4);
+    };
+
     // --- start: join the view, show the page, and report it ready on the next frame, once it is laid out
 
     function start() {
@@ -738,5 +787,7 @@
         });
     }
 
+    // The channel answers asynchronously: the scripts after this one, run in the same task, add their commands
+    // before any can come.
     start();
 })();

@@ -1,15 +1,23 @@
 // A window around one resource view on the default library's KJV: pick a chapter, glide to a verse and back, zoom
 // from 25 to 400 %, rest the mouse on a verse label for its preview (the verse-list mode has label links), and
-// write a screenshot. "--screenshot FILE" loads Genesis 1 (or --chapter), glides to verse 20 (at --zoom) and writes the
-// window to FILE; with "--hover-verse N" it shows the chapter as a verse list instead, moves the real pointer onto
-// verse N's label, waits for the verse preview and writes the whole screen to FILE.
+// write a screenshot. "--screenshot FILE" shows John 3 with its margin widgets, a find hit, a selection made by a drag
+// and a study link under Ctrl, and writes the window to FILE ("--markup": an editable page with references and
+// misspellings marked live instead; "--dark": the dark colours); "--glide" loads Genesis 1 (or --chapter) and glides
+// to verse 20 (at --zoom) instead; with "--hover-verse N" it shows the chapter as a verse list, moves the real
+// pointer onto verse N's label, waits for the verse preview and writes the whole screen. "--print FILE" prints John
+// 1 to 3 to the PDF file FILE.
 #include "contracts/ShellGlobals.h"
 #include "engine/bible/LX5Bible.h"
+#include "library/LXCommentaryModule.h"
+#include "library/LXDictionaryModule.h"
+#include "render/text/LXSpellChecker.h"
+#include "render/view/DOMMarkupSupport.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsRegistry.h"
+#include "tests/manual/resource-view/Scenes.h"
 #include "tests/support/doubles/FakeMain.h"
 
 #include <QApplication>
@@ -259,6 +267,17 @@ int main(int argc, char **argv)
             "With --screenshot: rest the pointer on verse N's label and picture the screen with its preview."),
         QStringLiteral("N"));
     parser.addOption(hoverVerse);
+    const QCommandLineOption glide(QStringLiteral("glide"),
+                                   QStringLiteral("With --screenshot: glide to verse 20 of Genesis 1 (or --chapter)."));
+    parser.addOption(glide);
+    const QCommandLineOption markupOption(QStringLiteral("markup"),
+                                          QStringLiteral("With --screenshot: an editable page marked live."));
+    parser.addOption(markupOption);
+    const QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("The dark colours."));
+    parser.addOption(dark);
+    const QCommandLineOption print(QStringLiteral("print"), QStringLiteral("Print John 1 to 3 to the PDF file FILE."),
+                                   QStringLiteral("FILE"));
+    parser.addOption(print);
     parser.process(app);
 
     if (!QFileInfo::exists(KJVFile())) {
@@ -267,7 +286,10 @@ int main(int argc, char **argv)
         return 1;
     }
     ApplyKeyDefaults();
+    if (parser.isSet(dark))
+        CurrentColorStyle = cpsDark;
     TLXColorProfile::ApplyStartupDefaultColors();
+    TLXColorProfile::ApplyColorStyle();
     TFakeMain fakeMain;
     TMouseTracker mouseTracker;
     app.installEventFilter(&mouseTracker);
@@ -275,10 +297,36 @@ int main(int argc, char **argv)
     auto bible = std::make_unique<TLXBibleModule>(KJVFile());
     ReferenceBible = bible.get();
     BibleModules.push_back(bible.get());
+    const QString library = QFileInfo(KJVFile()).absolutePath();
+    auto commentary = std::make_unique<TLXCommentaryModule>(library + QStringLiteral("/MHCC.lx8cmty"), false);
+    auto topics = std::make_unique<TLXDictionaryModule>(library + QStringLiteral("/Nave.lx8book"), false);
+    CommentaryModules.push_back(commentary.get());
+    BookModules.push_back(topics.get());
+    std::unique_ptr<TLXDOMMarkup> markup;
+    std::unique_ptr<TLXSpellChecker> checker;
     int result = 0;
     {
         TDemoWindow window(bible.get());
         window.show();
+        const bool scene = parser.isSet(screenshot) && !parser.isSet(glide) && !parser.isSet(hoverVerse);
+        if (parser.isSet(print) || scene) {
+            bool ok = false;
+            if (parser.isSet(print))
+                ok = PrintChapters(window.View(), *bible, parser.value(print));
+            else if (parser.isSet(markupOption))
+                ok = MarkupScene(window.View(), markup, checker);
+            else
+                ok = StudyScene(window.View(), *bible, commentary.get(), topics.get());
+            if (ok && scene)
+                ok = window.WriteScreenshot(parser.value(screenshot));
+            markup.reset();
+            TFrameResourceView::KillBrowsersForever();
+            BibleModules.clear();
+            CommentaryModules.clear();
+            BookModules.clear();
+            ReferenceBible = nullptr;
+            return ok ? 0 : 1;
+        }
         if (parser.isSet(chapter))
             window.SetChapter(parser.value(chapter));
         const bool hovering = parser.isSet(screenshot) && parser.isSet(hoverVerse);
@@ -325,6 +373,8 @@ int main(int argc, char **argv)
         TFrameResourceView::KillBrowsersForever();
     }
     BibleModules.clear();
+    CommentaryModules.clear();
+    BookModules.clear();
     ReferenceBible = nullptr;
     return result;
 }

@@ -1,7 +1,8 @@
 // The main window's small windows over the default library, each written to a picture: the "Installed Modules" page,
 // the module load-error log (with a damaged "<b>x&y.lx8bible" and a second KJV in a user folder), the KJV's module
-// information, the warning box and a verse list in the results panels. Usage: shell-windows PREFIX writes
-// PREFIX-installed.png, PREFIX-errorlog.png, PREFIX-moduleinfo.png, PREFIX-warn.png and PREFIX-verselist.png.
+// information, the warning box and a verse list in the results panels, then the windows of TakeSmallWindowPictures.
+// Usage: shell-windows PREFIX [--verify] writes PREFIX-installed.png, PREFIX-errorlog.png, PREFIX-moduleinfo.png,
+// PREFIX-warn.png, PREFIX-verselist.png and the others; with --verify a blank picture fails the program.
 #include "engine/bible/LX5Bible.h"
 #include "platform/RzRegIniFile.h"
 #include "render/view/LXWebEnvironment.h"
@@ -13,8 +14,11 @@
 #include "shell/LXModuleLoader.h"
 #include "shell/LXResultsPanels.h"
 #include "shell/lxDlg_InfoBrowserWindow.h"
-#include "shell/lxDlg_WarnInfo.h"
+#include "shell/windows/LXSystemInformation.h"
+#include "shell/windows/LXVersionInfo.h"
+#include "tests/manual/shell-windows/SmallWindows.h"
 #include "tests/support/doubles/FakeMain.h"
+#include "uikit/lxDlg_WarnInfo.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -133,6 +137,10 @@ int main(int argc, char **argv)
                              QStringLiteral("References"), 0);
         failures += !(WaitForPage(static_cast<TFrameVerseListView *>(panel)->View()) &&
                       Save(site, prefix + QStringLiteral("-verselist.png")));
+        site.hide();
+        fakeMain.FileVersion = ProgramFileVersion();
+        fakeMain.SystemInformation = SystemInformationText(CurrentSystemFacts(fakeMain.FileVersion));
+        failures += TakeSmallWindowPictures(fakeMain, prefix, QCoreApplication::arguments().contains(u"--verify"));
         TFrameResourceView::KillBrowsersForever();
     }
     return failures == 0 ? 0 : 1;

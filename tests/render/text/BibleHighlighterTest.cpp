@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -576,8 +577,11 @@ TEST_F(THighlightFileTest, TheOpenFileIsHeldAgainstASecondUser)
     ASSERT_TRUE(Highlighter.FileOpen());
     TBibleHighlighter second(QStringLiteral("second"));
     second.SetFileName(Path);
-    EXPECT_THROW(second.LoadFromFile(), Exception);
     EXPECT_THROW(second.WriteToFile(), Exception);
+    EXPECT_THROW(second.LoadFromFile(), Exception);
+    // What could not be read is never written over: the second one turned read-only.
+    EXPECT_TRUE(second.ReadOnly());
+    EXPECT_NO_THROW(second.WriteToFile());
     EXPECT_EQ(ReadAll(Path), Fixture("example-440.lx6hilite"));
 
     // Loading through the held file works and keeps holding it.
@@ -588,6 +592,7 @@ TEST_F(THighlightFileTest, TheOpenFileIsHeldAgainstASecondUser)
 
     Highlighter.CloseFile();
     EXPECT_NO_THROW(second.LoadFromFile());
+    EXPECT_FALSE(second.ReadOnly());
 }
 
 TEST_F(THighlightFileTest, ANewFileNameClosesTheOldFile)
@@ -625,6 +630,94 @@ TEST_F(THighlightFileTest, NoFileName)
         EXPECT_EQ(error.Message(), QStringLiteral("No file name specified."));
     }
     EXPECT_TRUE(unnamed.TestFileStillExists());
+}
+
+// A path of the highlighting file so long that the file can be opened but no name with ".corrupt" added can be given
+// to it: its rename fails as a rename on a read-only or failing disk would.
+QString PathTooLongToSetAside(const TTestFolder &folder)
+{
+    QString path = folder.path();
+    const qsizetype fileLength = 1 + qsizetype(std::strlen(HighlightingFileName));
+    // The file's path is 4090 characters long (PATH_MAX is 4096 with its final zero); ".corrupt" passes the limit.
+    while (path.size() + 201 + fileLength < 4090)
+        path += u'/' + QString(200, u'a');
+    path += u'/' + QString(4090 - fileLength - path.size() - 1, u'b');
+    return path + u'/' + QLatin1String(HighlightingFileName);
+}
+
+TEST_F(THighlightFileTest, AtStartAFileThatCannotBeReadIsNeverWrittenOver)
+{
+    // A named pipe opens like the file but cannot be read as one, as a disk error would.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path).constData(), 0600), 0) << std::strerror(errno);
+    const QString message = Highlighter.OpenAtStartup(Path);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The Bible highlighting data file could not be read. It has been "
+                                                  "left as it is, and Bible highlighting cannot be changed until "
+                                                  "Lectrix is started again. \r\n\r\nFile: ") +
+                                   Path + QStringLiteral("\r\n\r\nError: ")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("renamed")));
+    EXPECT_TRUE(Highlighter.ReadOnly());
+    // The store takes no changes, and a save writes nothing.
+    FillExample(Highlighter);
+    EXPECT_FALSE(Highlighter.MarkupExists());
+    Highlighter.WriteToFile();
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(Path).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(OtherFiles().isEmpty()) << OtherFiles().join(u',').toStdString();
+}
+
+TEST_F(THighlightFileTest, AtStartADamagedFileIsSetAsideUnderTheNameTheMessageGives)
+{
+    EXPECT_EQ(Highlighter.OpenAtStartup(Path), QString());
+    EXPECT_FALSE(Highlighter.ReadOnly());
+
+    const QByteArray good = Fixture("example-440.lx6hilite");
+    Folder.write(QLatin1String(HighlightingFileName), good);
+    TBibleHighlighter reader(QStringLiteral("reader"));
+    EXPECT_EQ(reader.OpenAtStartup(Path), QString());
+    EXPECT_TRUE(reader.ContainsMarkup(QStringLiteral("KJV"), 43));
+    reader.CloseFile();
+
+    const QByteArray damaged = good.left(400);
+    Folder.write(QLatin1String(HighlightingFileName), damaged);
+    Folder.write(QLatin1String(HighlightingFileName) + QStringLiteral(".corrupt"), "older");
+    EXPECT_EQ(Highlighter.OpenAtStartup(Path),
+              QStringLiteral("The highlighting data file appears to be corrupt. To avoid further problems, this file "
+                             "has been renamed to \"%1.corrupt1\", and the highlighter has been reset.")
+                  .arg(Path));
+    EXPECT_EQ(ReadAll(Path + QStringLiteral(".corrupt1")), damaged);
+    EXPECT_FALSE(Highlighter.ReadOnly());
+    FillExample(Highlighter);
+    Highlighter.WriteToFile();
+    EXPECT_EQ(ReadAll(Path), good);
+}
+
+TEST_F(THighlightFileTest, AtStartADamagedFileThatCannotBeSetAsideIsKeptAndTheStartGoesOn)
+{
+    const QString path = PathTooLongToSetAside(Folder);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const QByteArray damaged = Fixture("example-440.lx6hilite").left(400);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    QString message;
+    EXPECT_NO_THROW(message = Highlighter.OpenAtStartup(path));
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The highlighting data file appears to be corrupt, and it could not "
+                                                  "be renamed. It has been left as it is, and Bible highlighting "
+                                                  "cannot be changed until Lectrix is started again. \r\n\r\nFile: ") +
+                                   path + QStringLiteral("\r\n\r\nError: ")))
+        << message.left(200).toStdString();
+    EXPECT_TRUE(Highlighter.ReadOnly());
+    FillExample(Highlighter);
+    Highlighter.WriteToFile();
+    EXPECT_EQ(ReadAll(path), damaged);
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files),
+              QStringList{QLatin1String(HighlightingFileName)});
 }
 
 } // namespace

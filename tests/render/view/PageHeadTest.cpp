@@ -31,6 +31,13 @@ const THeadCase HeadCases[] = {
     {"style block first", "<meta http-equiv=\"X-UA-Compatible\" content=\"IE=8\"><style>b{}</style>", ""},
     {"unterminated comment", "<!-- never closed <html>", ""},
     {"second doctype is content", "<!DOCTYPE html><!DOCTYPE html><p>", "<!DOCTYPE html>"},
+    // Comments end where the browser ends them, so that module text behind such an ending is never skipped.
+    {"empty comment closed at once", "<!--><p>text</p><!-- -->", "<!-->"},
+    {"dash comment closed at once", "<!---><p>text</p><!-- -->", "<!--->"},
+    {"comment closed by bang", "<!-- a --!><p>text</p><!-- -->", "<!-- a --!>"},
+    {"dashes before the end", "<!-- a ---><p>", "<!-- a --->"},
+    {"bang not before the end", "<!-- a --! b --><p>", "<!-- a --! b -->"},
+    {"empty comment of four dashes", "<!----><p>", "<!---->"},
 };
 
 TEST(PageHeadTest, HeadBlockGoesBehindLeadingDeclarations)

@@ -16,12 +16,16 @@
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
+#include "shell/LXApplication.h"
 #include "shell/LXProgram.h"
 #include "shell/LXSingleInstance.h"
 #include "shell/lxForm_Main.h"
 #include "shell/lxForm_Splash.h"
+#include "tests/support/LibraryFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UserEnvironment.h"
 #include "uikit/ovDialogSeams.h"
+#include "uikit/ovFormBase.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -40,6 +44,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -120,7 +125,7 @@ private:
     QString FPreviousRoot;
 };
 
-// Records every message box and answers OK.
+// Records every message box and answers OK; our modal windows (the first start's welcome) are answered with Cancel.
 class TMessageRecorder
 {
 public:
@@ -130,12 +135,18 @@ public:
             Texts.append(request.Text);
             return QMessageBox::Ok;
         });
+        FPreviousModal = SetModalFormHook([](TovForm_Base &) { return int(mrCancel); });
     }
-    ~TMessageRecorder() { SetMessageBoxHook(FPrevious); }
+    ~TMessageRecorder()
+    {
+        SetMessageBoxHook(FPrevious);
+        SetModalFormHook(FPreviousModal);
+    }
     QStringList Texts;
 
 private:
     TovMessageBoxHook FPrevious;
+    TovModalFormHook FPreviousModal;
 };
 
 bool AnyMainWindowVisible()
@@ -167,11 +178,75 @@ class TShellAppTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void exceptionInAnEventHandlerIsShownAndTheProgramGoesOn();
+    void editLinkOfAUserCommentaryWithoutAnEditor();
     void refusedStarts_data();
     void refusedStarts();
     void freshStartHandOffsAndClose();
     void lastVerseOneWithShortParagraphMap();
 };
+
+void TShellAppTest::exceptionInAnEventHandlerIsShownAndTheProgramGoesOn()
+{
+    TMessageRecorder messages;
+    bool later = false;
+    // A failure that no handler caught on its way, as a failed write of a user module is raised again after its
+    // report: it ends at the application object.
+    QTimer::singleShot(0, qApp, []() { throw Exception(QStringLiteral("The module file could not be written.")); });
+    QTimer::singleShot(0, qApp, [&later]() { later = true; });
+    QVERIFY(WaitUntil([&]() { return later; }));
+    QCOMPARE(messages.Texts, QStringList{QStringLiteral("The module file could not be written.")});
+    // Also one that is not ours.
+    QTimer::singleShot(0, qApp, []() { throw std::runtime_error("out of range"); });
+    QVERIFY(WaitUntil([&]() { return messages.Texts.size() == 2; }));
+    QCOMPARE(messages.Texts.back(), QStringLiteral("out of range"));
+}
+
+void TShellAppTest::editLinkOfAUserCommentaryWithoutAnEditor()
+{
+    TUserEnvironment user;
+    // A user commentary of the user's own, with a comment on John 3:16: every verse then shows its edit link.
+    TLibraryFixture fixture;
+    fixture.IsCommentary = true;
+    fixture.Title = QStringLiteral("My Commentary");
+    fixture.ShortTitle = QStringLiteral("MYC");
+    fixture.InternalID = QStringLiteral("MYC");
+    fixture.Seed = LXModuleHashStartUserModule;
+    fixture.Entries = {FixtureEntry(QStringLiteral("John 3:16"), {QStringLiteral("Mine.")})};
+    const QString folder = user.Folder.file(QStringLiteral("Documents/Lectrix User Modules"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/MYC.lx5cmty");
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(BuildLibraryFixture(fixture));
+    }
+    const QByteArray before = [&file] {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }();
+    TMessageRecorder messages;
+    TLXProgram run;
+    QCOMPARE(run.Start({QStringLiteral("lectrix")}), -1);
+    TMain *main = run.Main();
+    QSignalSpy finished(main, &TMain::StartupFinished);
+    QVERIFY(finished.wait(WaitMs));
+    QCOMPARE(UserCommentaryModules.size(), size_t(1));
+    // The link of an existing comment and of a verse without one: neither edits nor creates anything.
+    for (const QString &link :
+         {QStringLiteral("lectrix://edit+MYC/John3.16"), QStringLiteral("lectrix://edit+MYC/Gen1.1")}) {
+        main->SetStatusText(QString(), false);
+        main->LoadResourceLink(link, false, true, nullptr);
+        QCOMPARE(main->StatusText(), QStringLiteral("Editing is not available yet."));
+    }
+    QVERIFY(messages.Texts.isEmpty());
+    QVERIFY(main->isVisible());
+    main->close();
+    QCOMPARE(run.Finish(), 0);
+    QFile in(file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QCOMPARE(in.readAll(), before);
+}
 
 void TShellAppTest::refusedStarts_data()
 {
@@ -458,7 +533,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     RegisterLectrixURLScheme();
-    QApplication app(argc, argv);
+    TLXApplication app(argc, argv);
     TShellAppTest test;
     return QTest::qExec(&test, argc, argv);
 }

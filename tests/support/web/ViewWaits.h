@@ -4,11 +4,13 @@
 #pragma once
 
 #include "contracts/ShellGlobals.h"
+#include "engine/bible/LX5Bible.h"
 #include "render/view/lxFrame_ResourceEmbeddedWB.h"
 #include "render/view/lxFrame_ResourceView.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QMouseEvent>
 #include <QPoint>
 #include <QSignalSpy>
 #include <QTest>
@@ -100,4 +102,35 @@ inline void ClickElement(TFrameResourceView *view, const QString &selector, Qt::
     if (mouse == TClickMouse::Recorded)
         LastMouseScreenPos = target->mapToGlobal(point);
     QTest::mouseClick(target, Qt::LeftButton, modifiers, point);
+}
+
+// Keeps the last mouse position in screen coordinates as the main window does for every mouse move (the view's
+// hints, drags and study clicks read it). Install on the application for a test's life.
+class TMouseTracker : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress)
+            LastMouseScreenPos = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The verses of one chapter, in order.
+inline TVerseList ChapterVerses(const TLXBibleModule &bible, int book, int chapter)
+{
+    TVerseList verses;
+    for (int verse = 1; verse <= bible.NumberOfVerses(); ++verse) {
+        int32_t b = 0, c = 0, v = 0;
+        bible.GetReference(verse, b, c, v);
+        if (b == book && c == chapter)
+            verses.push_back(static_cast<uint16_t>(verse));
+        else if (b > book)
+            break;
+    }
+    return verses;
 }

@@ -1,7 +1,7 @@
 // The resource view in a real browser (offscreen): pages from the scheme handler, the content policy against hostile
 // module HTML, real clicks and hovers, zoom, eased scrolling, waiting requests, page builds and a lost render
 // process. One program, one shared browser profile; every wait is for a signal or an event, never a sleep.
-#include "render/view/lxFrame_ResourceView.h"
+#include "tests/render/view/web/ResourceViewTest.h"
 
 #include "contracts/ShellGlobals.h"
 #include "engine/bible/LX5Bible.h"
@@ -37,70 +37,6 @@
 #include <csignal>
 #include <functional>
 #include <memory>
-
-namespace {
-
-TVerseList ChapterVerses(const TLXBibleModule &bible, int book, int chapter)
-{
-    TVerseList verses;
-    for (int verse = 1; verse <= bible.NumberOfVerses(); ++verse) {
-        int32_t b = 0, c = 0, v = 0;
-        bible.GetReference(verse, b, c, v);
-        if (b == book && c == chapter)
-            verses.push_back(static_cast<uint16_t>(verse));
-        else if (b > book)
-            break;
-    }
-    return verses;
-}
-
-} // namespace
-
-class TResourceViewTest : public QObject
-{
-    Q_OBJECT
-
-private Q_SLOTS:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
-
-    void GenericPageIsServedWithThePolicyFirst();
-    void LargePageLoadsWhole();
-    void HostileModuleHtmlStaysInert();
-    void ClickOnInternalLinkReachesTheMainWindow();
-    void FileLinksOpenOnlyAllowedTargets();
-    void BackAndForwardButtonsStepTheOwnersHistory();
-    void DeferredElementUpdateAppliesAfterLoad();
-    void ChapterLoadsWithEveryVerseContainer();
-    void VerseLinksReachTheMainWindowAndLabelsPreview();
-    void RequestsBeforeThePageRunAfterIt();
-    void PageLoadedWhileHiddenIsReadyOnceShown_data();
-    void PageLoadedWhileHiddenIsReadyOnceShown();
-    void ZoomKeepsTheTopVerseWithinItsBounds();
-    void EasedScrollLandsOverSeveralFrames();
-    void ScrollRequestsWithin100MsJump();
-    void BookmarkRestoresTheFraction();
-    void BookmarkOfAnEarlierPageLandsAfterReload_data();
-    void BookmarkOfAnEarlierPageLandsAfterReload();
-    void RapidLoadsShowOnlyTheLastPage();
-    void ReplacedLoadIsNotTakenForAMissingScript();
-    void ViewDeletedMidBuildLeavesNothingRunning();
-    void KilledRenderProcessGivesANewBrowser();
-    void KillBrowsersForeverStopsEverything();
-
-private:
-    // A view in the test window, or in the given one.
-    TFrameResourceView *NewView(QWidget *window = nullptr);
-    bool WaitForState(TFrameResourceView *view, const std::function<bool()> &condition);
-
-    std::unique_ptr<TFakeMain> FMain;
-    std::unique_ptr<QWidget> FWindow;
-    TLXBibleModule *FKJV = nullptr;
-    QPointer<TFrameResourceView> FView;
-    int FLinksSeen = 0;
-};
 
 // --- fixture
 
@@ -294,6 +230,7 @@ void TResourceViewTest::FileLinksOpenOnlyAllowedTargets()
 {
     TTestFolder folder;
     QDir(folder.path()).mkdir(QStringLiteral("maps"));
+    const QString text = folder.write(QStringLiteral("notes.txt"), "Plain notes.\n");
     const QString pdf = folder.write(QStringLiteral("map.pdf"), "%PDF-1.4\n%%EOF\n");
     const QString script = folder.write(QStringLiteral("map2.pdf"), "#!/bin/sh\necho hi\n");
     const QString program = folder.write(QStringLiteral("tool"), "bytes\n");
@@ -304,20 +241,32 @@ void TResourceViewTest::FileLinksOpenOnlyAllowedTargets()
 
     QStringList opened;
     const TLinkOpenHook previousHook = SetLinkOpenHook([&opened](const QString &target) { opened << target; });
+    // A PDF is asked about: the first time the user says no, the second time yes.
+    QList<QMessageBox::StandardButton> answers{QMessageBox::No, QMessageBox::Yes};
+    QStringList asked;
+    const TovMessageBoxHook previousBox = SetMessageBoxHook([&](const TovMessageBoxRequest &request) {
+        asked << request.Text;
+        return answers.takeFirst();
+    });
     TFrameResourceView *view = NewView();
     const QString html =
         QStringLiteral("<p><a id=\"folder\" href=\"%1\">folder</a></p><p><a id=\"pdf\" href=\"%2\">pdf"
                        "</a></p><p><a id=\"script\" href=\"%3\">script</a></p><p><a id=\"program\" "
-                       "href=\"%4\">program</a></p><p><a id=\"link\" href=\"%5\">link</a></p>")
-            .arg(url(folder.file(QStringLiteral("maps"))), url(pdf), url(script), url(program), url(link));
+                       "href=\"%4\">program</a></p><p><a id=\"link\" href=\"%5\">link</a></p>"
+                       "<p><a id=\"text\" href=\"%6\">text</a></p>")
+            .arg(url(folder.file(QStringLiteral("maps"))), url(pdf), url(script), url(program), url(link), url(text));
     QVERIFY(LoadAndWait(view, [view, &html] { view->LoadGenericText(html); }));
-    for (const QString &id : {QStringLiteral("#folder"), QStringLiteral("#pdf"), QStringLiteral("#script"),
-                              QStringLiteral("#program"), QStringLiteral("#link")}) {
+    for (const QString &id :
+         {QStringLiteral("#folder"), QStringLiteral("#pdf"), QStringLiteral("#script"), QStringLiteral("#program"),
+          QStringLiteral("#link"), QStringLiteral("#text"), QStringLiteral("#pdf")}) {
         const int before = FLinksSeen;
         ClickElement(view, id);
         QVERIFY(WaitUntil([&] { return FLinksSeen > before; }));
     }
-    QCOMPARE(opened, (QStringList{folder.file(QStringLiteral("maps")), pdf}));
+    QCOMPARE(opened, (QStringList{folder.file(QStringLiteral("maps")), text, pdf}));
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(asked.front().contains(pdf));
+    SetMessageBoxHook(previousBox);
     SetLinkOpenHook(previousHook);
 }
 
@@ -767,5 +716,3 @@ int main(int argc, char **argv)
     TResourceViewTest test;
     return QTest::qExec(&test, argc, argv);
 }
-
-#include "ResourceViewTest.moc"

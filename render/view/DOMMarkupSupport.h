@@ -1,0 +1,142 @@
+// Live markup of a loaded HTML document, in place and without changing its HTML: verse references underlined while
+// the author types, misspelled words marked, and text too close to its background in colour repainted. The resource
+// view uses the colour fix alone, once per page; the entry editor keeps one object per document and lets it follow
+// every edit. The page side is the markup script; this side decides what to mark.
+#pragma once
+
+#include "engine/core/LXModuleCommonTypes.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QWidget;
+class TLXSpellChecker;
+class TVerseLinkRegex;
+
+// How live markup reaches its page: the resource view's browser frame and the editor's page implement it.
+class ILXMarkupTransport
+{
+public:
+    using TReply = std::function<void(const QVariant &result)>;
+    using TListener = std::function<void(const QString &name, const QVariant &argument)>;
+
+    virtual ~ILXMarkupTransport() = default;
+    // Sends a command of the markup script; reply (when given) gets its answer, unless the page was replaced first.
+    virtual void SendMarkupCommand(const QString &name, const QVariantMap &args, TReply reply = {}) = 0;
+    // The script's reports (markupDirty, markupCaret, markupHover) go to listener; an empty one stops them.
+    virtual void SetMarkupListener(TListener listener) = 0;
+    // The control the page shows in and the page's zoom (page pixels times zoom are control pixels).
+    virtual QWidget *MarkupControl() const = 0;
+    virtual double MarkupZoom() const = 0;
+};
+
+class TLXDOMMarkup
+{
+public:
+    // editControl: the editing control (nil for the resource view: no caret, menu or hint); spell: the checker (not
+    // owned; nil: no spelling markup).
+    TLXDOMMarkup(QWidget *editControl, TLXSpellChecker *spell, bool wantVerseMarkup, bool wantColorFix);
+    ~TLXDOMMarkup();
+    TLXDOMMarkup(const TLXDOMMarkup &) = delete;
+    TLXDOMMarkup &operator=(const TLXDOMMarkup &) = delete;
+
+    // Colours the owner sets before InitMarkupForDocument ("#rrggbb" or a colour name).
+    QString FColorFixLightOnLightColor = QStringLiteral("#000000");
+    QString FColorFixDarkOnDarkColor = QStringLiteral("#ffffff");
+    QString FVerseLinkColor;
+
+    // Attaches to the loaded page behind dom (which must outlive this object or the next Clear) and runs the full
+    // passes; done (when given) runs once they have all come back.
+    void InitMarkupForDocument(ILXMarkupTransport *dom, bool verseLinks, std::function<void()> done = {});
+    // Detaches: every segment and colour fix goes from the page.
+    void Clear();
+    // A new verse parser (the user's exclusions changed) and a full verse pass.
+    void RecreateVerseParser();
+    void UpdateColorFixFull();
+    // Drops segments whose text was deleted.
+    void Tidy();
+
+    // The references of the verse segment holding the caret; of the last one starting at or before it.
+    bool GetVersesAtCaret(TVerseRangeList &verseRangeList);
+    bool GetContextualVersesAtCaret(TVerseRangeList &verseRangeList);
+    bool GetIsTextToLeftOfCaret() const;
+    // The caret in the control's client coordinates; (0, 0) without services or control.
+    QPoint GetCaretPos() const;
+    // Adds the spelling items and the reference items for the caret at the top of the editor's menu.
+    void InsertMarkupMenuItems(QMenu *popupMenu);
+
+    // Spelling (with a checker).
+    void CheckSpellingDialog();
+    void UpdateLiveSpellingFull();
+    void UpdateDelayedSpellingMarkup();
+
+    bool LiveSpellingCancelled() const { return FLiveSpellingCancelled; }
+    bool VerseMarkupCancelled() const { return FVerseMarkupCancelled; }
+    bool ColorsFixed() const { return FColorsFixed; }
+    bool ServicesSupported() const { return FServicesSupported; }
+    int VerseSegmentCount() const { return FVerseSegments; }
+    int MisspellingSegmentCount() const { return FMisspellingSegments; }
+    // The words the editor's menu offers for the misspelled word at the caret (filled by InsertMarkupMenuItems).
+    const QStringList &SpellMenuChangeSuggestions() const { return FSpellMenuChangeSuggestions; }
+
+    // Long passes: begin and end (nested or not), and a ping every 100 ms while one is open.
+    std::function<void()> OnBeginLongOperation;
+    std::function<void()> OnEndLongOperation;
+    std::function<void()> OnLongOperationPing;
+    // The verse hint for the reference under the mouse (control coordinates); an empty text hides it.
+    std::function<void(const QString &hint, const QRect &area)> OnVerseHint;
+    // Every pass and edit answered: the page's marks are what the program decided (tests wait for it).
+    std::function<void()> OnSettled;
+
+private:
+    class TLongOperation;
+    void Send(const QString &name, const QVariantMap &args = {}, ILXMarkupTransport::TReply reply = {});
+    void Listen(const QString &name, const QVariant &argument);
+    void FullVersePass(std::function<void()> done);
+    void FullSpellingPass(std::function<void()> done);
+    void FullColorPass(std::function<void()> done);
+    // Marks the references of described runs; clear replaces every verse segment.
+    void PaintVerseRuns(const QVariantMap &described, bool clear, std::function<void()> done);
+    void PaintSpellingRuns(const QVariantMap &described, bool clear, std::function<void()> done);
+    void EditMade(const QVariantMap &report);
+    void VerseHintFor(const QVariant &segment);
+    void RunSpellingDialog(const QVariantList &segments);
+    void BeginLong();
+    void EndLong();
+    void Ping();
+    void Settle();
+
+    QWidget *FEditorControl = nullptr;
+    TLXSpellChecker *FAddictSpell = nullptr;
+    bool FNoVerseParser = false;
+    bool FWantColorFix = false;
+    bool FMarkVerses = false;
+    bool FLiveSpell = false;
+    bool FDestroying = false;
+    bool FCheckingSpelling = false;
+    bool FServicesSupported = false;
+    bool FLiveSpellingCancelled = false;
+    bool FVerseMarkupCancelled = false;
+    bool FColorsFixed = false;
+    int FVerseSegments = 0;
+    int FMisspellingSegments = 0;
+    int FLongOperation = 0;
+    int FOutstanding = 0;
+    qint64 FLastPing = 0;
+    std::unique_ptr<TVerseLinkRegex> FVerseLinkRegex;
+    ILXMarkupTransport *FDOM = nullptr;
+    // What the page last reported of the caret (markupCaret).
+    QVariantMap FCaret;
+    QStringList FSpellMenuChangeSuggestions;
+    QString FSpellMenuMisspelledWord;
+    int FSpellMenuSegment = 0;
+    // Cleared when the object goes: replies that arrive later find it gone.
+    std::shared_ptr<bool> FAlive;
+};

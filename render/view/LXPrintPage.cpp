@@ -1,0 +1,97 @@
+// The print routine of the program's web pages.
+#include "render/view/LXPrintPage.h"
+
+#include "render/view/lxFrame_ResourceEmbeddedWB.h"
+
+#include <QPageLayout>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <memory>
+
+namespace {
+
+TLXPrintDialogHook &DialogHook()
+{
+    static TLXPrintDialogHook hook;
+    return hook;
+}
+
+// The job under way; the printer lives until the browser has finished with it.
+struct TPrintJob
+{
+    QPrinter Printer{QPrinter::HighResolution};
+    std::function<void(bool ok)> Done;
+    QMetaObject::Connection Finished;
+    QMetaObject::Connection Gone;
+};
+std::unique_ptr<TPrintJob> &RunningJob()
+{
+    static std::unique_ptr<TPrintJob> job;
+    return job;
+}
+
+void FinishJob(bool ok)
+{
+    std::unique_ptr<TPrintJob> job = std::move(RunningJob());
+    if (!job)
+        return;
+    QObject::disconnect(job->Finished);
+    QObject::disconnect(job->Gone);
+    if (job->Done)
+        job->Done(ok);
+}
+
+bool AskForPrinter(QPrinter &printer, QWidget *parent)
+{
+    if (DialogHook())
+        return DialogHook()(printer);
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+TLXPrintDialogHook SetPrintDialogHook(TLXPrintDialogHook hook)
+{
+    TLXPrintDialogHook previous = std::move(DialogHook());
+    DialogHook() = std::move(hook);
+    return previous;
+}
+
+bool PrintJobRunning()
+{
+    return RunningJob() != nullptr;
+}
+
+bool PrintWebView(QWebEngineView *view, QWidget *dialogParent, std::function<void(bool ok)> done)
+{
+    if (!view || PrintJobRunning())
+        return false;
+    auto job = std::make_unique<TPrintJob>();
+    if (!AskForPrinter(job->Printer, dialogParent) || PrintJobRunning())
+        return false;
+    job->Done = std::move(done);
+    QPrinter &printer = job->Printer;
+    QWebEnginePage *page = view->page();
+    RunningJob() = std::move(job);
+    // A view that goes before its job ends ends the job: the next print must not wait for it.
+    RunningJob()->Gone = QObject::connect(view, &QObject::destroyed, [] { FinishJob(false); });
+    // The browser's own PDF printing keeps the text; its drawing to a printer gives a picture of each page only.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        RunningJob()->Finished =
+            QObject::connect(page, &QWebEnginePage::pdfPrintingFinished, page, [](const QString &, bool ok) {
+                RunGuarded("PrintWebView::pdfPrintingFinished", [ok] { FinishJob(ok); });
+            });
+        page->printToPdf(printer.outputFileName(), printer.pageLayout(), printer.pageRanges());
+        return true;
+    }
+    RunningJob()->Finished = QObject::connect(view, &QWebEngineView::printFinished, view, [](bool ok) {
+        RunGuarded("PrintWebView::printFinished", [ok] { FinishJob(ok); });
+    });
+    view->print(&printer);
+    return true;
+}

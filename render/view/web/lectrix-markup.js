@@ -1,0 +1,617 @@
+// Live markup of a loaded page, for the resource view and the entry editor's page: verse references underlined dotted,
+// misspelled words wavy, and text too close to its background in colour repainted. Segments are live ranges of the
+// document; the underlines are drawn in an overlay outside the body (so they never enter the body's HTML, the
+// editor's undo or a print), the colour fix is an attribute with a rule of ours. The program decides what to mark
+// from the runs of text this script sends it; edits come back as dirty runs from a mutation observer.
+(function () {
+    'use strict';
+    if (window.lxMarkupStarted)
+        return;
+    window.lxMarkupStarted = true;
+
+    // How the script talks to the program: the page's transport of the editor, or the resource view's.
+    var LX = window.lxView;
+    var transport = window.lxMarkupTransport ||
+                    (LX ? {
+                        command: function (name, fn) {
+                            LX.commands[name] = fn;
+                        },
+                        notify: function (name, arg) {
+                            LX.send('notify', name, arg);
+                        }
+                    }
+                        : null);
+    if (!transport)
+        return;
+
+    var MaxRun = 25000;
+    var options = null;
+    var overlay = null;
+    var segments = {verse: [], spell: []};
+    var nextSegment = 1;
+    var runs = [];
+    var runToken = 0;
+    var delayed = null;
+    var colorElements = [];
+    var fixedElements = [];
+    var observer = null;
+    var dirtyNodes = [];
+    var dirtyPending = false;
+    var drawPending = false;
+    var hovered = 0;
+    var styleEl = null;
+    var reflowWatched = false;
+
+    function body() {
+        return document.body || document.documentElement;
+    }
+
+    function inAnchor(node) {
+        for (var el = node.parentElement; el; el = el.parentElement) {
+            if (el.localName === 'a' || el.localName === 'area')
+                return true;
+        }
+        return false;
+    }
+
+    function skipped(node) {
+        for (var el = node.parentElement; el; el = el.parentElement) {
+            var tag = el.localName;
+            if (tag === 'style' || tag === 'script' || tag === 'noscript' || tag === 'template' || el === overlay)
+                return true;
+        }
+        return false;
+    }
+
+    // --- our style and overlay
+
+    function ensureSetup() {
+        if (!styleEl || !styleEl.isConnected) {
+            styleEl = document.createElement('style');
+            (document.head || document.documentElement).appendChild(styleEl);
+        }
+        styleEl.textContent =
+            '[lxcolorfix="1"]{color:' + options.lightOnLight + ' !important}' +
+            '[lxcolorfix="2"]{color:' + options.darkOnDark + ' !important}' +
+            '@media print{.lxmarkupoverlay{display:none !important}}';
+        if (!overlay || !overlay.isConnected) {
+            overlay = document.createElement('div');
+            overlay.className = 'lxmarkupoverlay';
+            overlay.setAttribute('style', 'position:absolute;left:0;top:0;width:0;height:0;pointer-events:none;' +
+                                              'z-index:2147483647');
+            // Outside the body: nothing of it is in the body's HTML.
+            document.documentElement.appendChild(overlay);
+        }
+    }
+
+    // A red zigzag drawn by gradients (nothing to load).
+    var wave = 'linear-gradient(135deg, transparent 40%, red 40%, red 60%, transparent 60%) 0 0 / 4px 3px repeat-x, ' +
+               'linear-gradient(45deg, transparent 40%, red 40%, red 60%, transparent 60%) 2px 0 / 4px 3px repeat-x';
+
+    function draw() {
+        drawPending = false;
+        if (!overlay)
+            return;
+        while (overlay.firstChild)
+            overlay.removeChild(overlay.firstChild);
+        var sx = window.scrollX;
+        var sy = window.scrollY;
+        ['verse', 'spell'].forEach(function (kind) {
+            var list = segments[kind];
+            for (var i = 0; i < list.length; i++) {
+                if (list[i].range.collapsed)
+                    continue;
+                var rects = list[i].range.getClientRects();
+                for (var k = 0; k < rects.length; k++) {
+                    var r = rects[k];
+                    if (r.width <= 0)
+                        continue;
+                    var line = document.createElement('div');
+                    var style = 'position:absolute;left:' + (r.left + sx) + 'px;top:' + (r.bottom + sy - 3) +
+                                'px;width:' + r.width + 'px;height:3px;';
+                    if (kind === 'verse')
+                        style += 'border-bottom:1px dotted ' + (options.verseLink || 'currentColor') + ';height:2px;';
+                    else
+                        style += 'background:' + wave + ';';
+                    line.setAttribute('style', style);
+                    overlay.appendChild(line);
+                }
+            }
+        });
+    }
+
+    function scheduleDraw() {
+        if (drawPending)
+            return;
+        drawPending = true;
+        requestAnimationFrame(draw);
+    }
+
+    // --- runs of text
+
+    // The runs of the given text nodes (all of the body when none): a text node, or a piece of 25,000 characters.
+    function collectRuns(kind, nodes) {
+        var out = [];
+        var list = nodes;
+        if (!list) {
+            list = [];
+            var walker = document.createTreeWalker(body(), NodeFilter.SHOW_TEXT);
+            for (var n = walker.nextNode(); n; n = walker.nextNode())
+                list.push(n);
+        }
+        for (var i = 0; i < list.length; i++) {
+            var node = list[i];
+            if (!node.isConnected || skipped(node) || (kind === 'verse' && inAnchor(node)))
+                continue;
+            for (var at = 0; at < node.data.length; at += MaxRun)
+                out.push({node: node, start: at, text: node.data.substring(at, at + MaxRun)});
+        }
+        return out;
+    }
+
+    // Where each verse segment lies in a run, so that spelling leaves references alone.
+    function verseSpans(run) {
+        var spans = [];
+        var list = segments.verse;
+        for (var i = 0; i < list.length; i++) {
+            var r = list[i].range;
+            if (!r.intersectsNode(run.node))
+                continue;
+            var from = r.startContainer === run.node ? r.startOffset : 0;
+            var to = r.endContainer === run.node ? r.endOffset : run.node.data.length;
+            spans.push(Math.max(0, from - run.start), Math.min(run.text.length, to - run.start));
+        }
+        return spans;
+    }
+
+    function caretIn(list) {
+        var sel = window.getSelection();
+        if (!sel.rangeCount || !sel.isCollapsed)
+            return null;
+        for (var i = 0; i < list.length; i++) {
+            var run = list[i];
+            if (sel.focusNode === run.node && sel.focusOffset >= run.start &&
+                sel.focusOffset <= run.start + run.text.length)
+                return [i, sel.focusOffset - run.start];
+        }
+        return null;
+    }
+
+    function describeRuns(kind, list) {
+        runs = list;
+        runToken++;
+        var texts = [];
+        var spans = [];
+        for (var i = 0; i < list.length; i++) {
+            texts.push(list[i].text);
+            spans.push(kind === 'spell' ? verseSpans(list[i]) : []);
+        }
+        return {token: runToken, kind: kind, runs: texts, verses: spans, caret: caretIn(list)};
+    }
+
+    function rangeOf(run, start, length) {
+        var r = document.createRange();
+        r.setStart(run.node, run.start + start);
+        r.setEnd(run.node, run.start + start + length);
+        return r;
+    }
+
+    // --- removing segments where the text changed
+
+    function removeTouching(kind, nodes) {
+        var list = segments[kind];
+        var kept = [];
+        for (var i = 0; i < list.length; i++) {
+            var r = list[i].range;
+            var touched = r.collapsed;
+            for (var k = 0; !touched && k < nodes.length; k++)
+                touched = nodes[k].isConnected ? r.intersectsNode(nodes[k]) : false;
+            if (!touched)
+                kept.push(list[i]);
+        }
+        var removed = list.length - kept.length;
+        segments[kind] = kept;
+        return removed;
+    }
+
+    // The text nodes of the blocks that hold the changed nodes: a reference or a word may reach across the change.
+    function blockTextNodes(changed) {
+        var blocks = [];
+        for (var i = 0; i < changed.length; i++) {
+            var el = changed[i].nodeType === 1 ? changed[i] : changed[i].parentElement;
+            if (!el || !el.isConnected)
+                continue;
+            while (el.parentElement && el !== body() && getComputedStyle(el).display.indexOf('inline') === 0)
+                el = el.parentElement;
+            if (blocks.indexOf(el) < 0)
+                blocks.push(el);
+        }
+        var nodes = [];
+        for (var b = 0; b < blocks.length; b++) {
+            var walker = document.createTreeWalker(blocks[b], NodeFilter.SHOW_TEXT);
+            for (var n = walker.nextNode(); n; n = walker.nextNode()) {
+                if (nodes.indexOf(n) < 0)
+                    nodes.push(n);
+            }
+        }
+        return nodes;
+    }
+
+    function flushDirty() {
+        dirtyPending = false;
+        var changed = dirtyNodes;
+        dirtyNodes = [];
+        var nodes = blockTextNodes(changed);
+        var removedVerse = removeTouching('verse', nodes);
+        removeTouching('spell', nodes);
+        scheduleDraw();
+        var verse = options.verse ? describeRuns('verse', collectRuns('verse', nodes)) : null;
+        var spellRuns = options.spell ? collectRuns('spell', nodes) : [];
+        transport.notify('markupDirty', {
+            verse: verse,
+            removedVerse: removedVerse,
+            verseCount: segments.verse.length,
+            spellCount: segments.spell.length,
+            spellRuns: spellRuns.map(function (r) {
+                return r.text;
+            }),
+            nodes: nodes.length
+        });
+        // The spelling runs are described once the verse marks of the same edit are painted (markupSpellDirty).
+        pendingSpell = spellRuns;
+    }
+    var pendingSpell = [];
+
+    function watchEdits() {
+        if (observer || !options.editable)
+            return;
+        observer = new MutationObserver(function (records) {
+            for (var i = 0; i < records.length; i++) {
+                var target = records[i].target;
+                if (overlay && (target === overlay || overlay.contains(target)))
+                    continue;
+                if (records[i].type === 'attributes')
+                    continue;
+                dirtyNodes.push(target);
+                for (var k = 0; k < records[i].addedNodes.length; k++)
+                    dirtyNodes.push(records[i].addedNodes[k]);
+            }
+            if (dirtyNodes.length && !dirtyPending) {
+                dirtyPending = true;
+                requestAnimationFrame(flushDirty);
+            }
+            scheduleDraw();
+        });
+        observer.observe(body(), {childList: true, characterData: true, subtree: true});
+    }
+
+    // --- colours
+
+    // The background an element shows: its own, else the first of its ancestors' (remembered per element for one
+    // pass in cache).
+    function backgroundOf(el, cache) {
+        var seen = [];
+        var bg = '';
+        for (; el; el = el.parentElement) {
+            if (cache.has(el)) {
+                bg = cache.get(el);
+                break;
+            }
+            seen.push(el);
+            var own = getComputedStyle(el).backgroundColor;
+            if (own && own !== 'transparent' && own !== 'rgba(0, 0, 0, 0)') {
+                bg = own;
+                break;
+            }
+        }
+        for (var i = 0; i < seen.length; i++)
+            cache.set(seen[i], bg);
+        return bg;
+    }
+
+    // --- the caret and the pointer
+
+    function segmentAt(kind, node, offset) {
+        var list = segments[kind];
+        for (var i = 0; i < list.length; i++) {
+            var r = list[i].range;
+            try {
+                if (r.comparePoint(node, offset) === 0)
+                    return list[i];
+            } catch (e) {
+            }
+        }
+        return null;
+    }
+
+    function caretReport() {
+        var sel = window.getSelection();
+        if (!sel.rangeCount)
+            return {caret: false};
+        var node = sel.focusNode;
+        var offset = sel.focusOffset;
+        var spell = segmentAt('spell', node, offset);
+        var verse = segmentAt('verse', node, offset);
+        var context = null;
+        var list = segments.verse;
+        for (var i = 0; i < list.length; i++) {
+            try {
+                if (list[i].range.comparePoint(node, offset) >= 0 &&
+                    (!context || list[i].range.compareBoundaryPoints(Range.START_TO_START, context.range) > 0))
+                    context = list[i];
+            } catch (e) {
+            }
+        }
+        var left = node && node.nodeType === 3 && offset > 0 && !/\s/.test(node.data[offset - 1]);
+        var caretRange = sel.getRangeAt(0).cloneRange();
+        caretRange.collapse(false);
+        var rect = caretRange.getBoundingClientRect();
+        return {
+            caret: true,
+            spell: spell ? {id: spell.id, text: spell.range.toString()} : null,
+            verse: verse ? {id: verse.id, text: verse.range.toString()} : null,
+            context: context ? context.range.toString() : '',
+            left: !!left,
+            x: rect.left,
+            y: rect.top,
+            h: rect.height
+        };
+    }
+
+    document.addEventListener('selectionchange', function () {
+        if (options && options.editable)
+            transport.notify('markupCaret', caretReport());
+    });
+
+    document.addEventListener('mousemove', function (e) {
+        if (!options || !options.verse)
+            return;
+        var found = null;
+        var list = segments.verse;
+        for (var i = 0; i < list.length && !found; i++) {
+            var rects = list[i].range.getClientRects();
+            for (var k = 0; k < rects.length; k++) {
+                var r = rects[k];
+                if (e.clientX >= r.left && e.clientX < r.right && e.clientY >= r.top && e.clientY < r.bottom) {
+                    found = {id: list[i].id, text: list[i].range.toString(), x: r.left, y: r.top, w: r.width,
+                             h: r.height};
+                    break;
+                }
+            }
+        }
+        var id = found ? found.id : 0;
+        if (id !== hovered) {
+            hovered = id;
+            transport.notify('markupHover', found);
+        }
+    }, true);
+
+    // What is marked now, for a look from outside (the texts of a kind's segments in document order).
+    window.lxMarkup = {
+        segmentTexts: function (kind) {
+            return segments[kind].slice().sort(function (x, y) {
+                return x.range.compareBoundaryPoints(Range.START_TO_START, y.range);
+            }).map(function (s) {
+                return s.range.toString();
+            });
+        },
+        overlayLines: function () {
+            return overlay ? overlay.childNodes.length : 0;
+        }
+    };
+
+    // --- commands
+
+    transport.command('markupStart', function (a) {
+        options = a;
+        segments = {verse: [], spell: []};
+        delayed = null;
+        ensureSetup();
+        watchEdits();
+        if (!reflowWatched) {
+            reflowWatched = true;
+            window.addEventListener('resize', scheduleDraw);
+            if (typeof ResizeObserver !== 'undefined')
+                new ResizeObserver(scheduleDraw).observe(body());
+        }
+        return true;
+    });
+
+    transport.command('markupStop', function () {
+        if (observer)
+            observer.disconnect();
+        observer = null;
+        segments = {verse: [], spell: []};
+        if (overlay && overlay.isConnected)
+            overlay.parentNode.removeChild(overlay);
+        overlay = null;
+        for (var i = 0; i < fixedElements.length; i++)
+            fixedElements[i].removeAttribute('lxcolorfix');
+        fixedElements = [];
+        return true;
+    });
+
+    transport.command('markupRuns', function (a) {
+        return describeRuns(a.kind, a.kind === 'spell' && a.dirty ? pendingSpell : collectRuns(a.kind, null));
+    });
+
+    // Paints marks [run, start, length, ...] of the last described runs; a.delayed is the word at the caret, painted
+    // only by markupFlushDelayed once the caret has left it.
+    transport.command('markupPaint', function (a) {
+        if (a.token !== runToken)
+            return -1;
+        var list = segments[a.kind];
+        if (a.clear)
+            list.length = 0;
+        for (var i = 0; i + 2 < a.marks.length; i += 3) {
+            var run = runs[a.marks[i]];
+            if (run && run.node.isConnected)
+                list.push({id: nextSegment++, range: rangeOf(run, a.marks[i + 1], a.marks[i + 2])});
+        }
+        if (a.kind === 'spell' && a.delayed) {
+            var d = runs[a.delayed[0]];
+            delayed = d ? rangeOf(d, a.delayed[1], a.delayed[2]) : null;
+        }
+        scheduleDraw();
+        return list.length;
+    });
+
+    transport.command('markupFlushDelayed', function () {
+        var d = delayed;
+        delayed = null;
+        if (d && !d.collapsed)
+            segments.spell.push({id: nextSegment++, range: d});
+        scheduleDraw();
+        return segments.spell.length;
+    });
+
+    transport.command('markupClear', function (a) {
+        if (a.kind === 'color') {
+            for (var i = 0; i < fixedElements.length; i++)
+                fixedElements[i].removeAttribute('lxcolorfix');
+            fixedElements = [];
+            return 0;
+        }
+        segments[a.kind] = [];
+        if (a.kind === 'spell')
+            delayed = null;
+        scheduleDraw();
+        return 0;
+    });
+
+    // Removes segments whose text was deleted.
+    transport.command('markupTidy', function () {
+        ['verse', 'spell'].forEach(function (kind) {
+            segments[kind] = segments[kind].filter(function (s) {
+                return !s.range.collapsed;
+            });
+        });
+        scheduleDraw();
+        return true;
+    });
+
+    // The distinct pairs of text and background colour of the body's text, each with the elements that show it.
+    transport.command('markupColorPairs', function () {
+        var pairs = [];
+        var keys = {};
+        colorElements = [];
+        var last = null;
+        var cache = new Map();
+        var walker = document.createTreeWalker(body(), NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, {
+            acceptNode: function (node) {
+                if (node.nodeType === 3)
+                    return NodeFilter.FILTER_ACCEPT;
+                var tag = node.localName;
+                return tag === 'style' || tag === 'script' || tag === 'noscript' || tag === 'template' ||
+                               node === overlay
+                           ? NodeFilter.FILTER_REJECT
+                           : NodeFilter.FILTER_SKIP;
+            }
+        });
+        for (var n = walker.nextNode(); n; n = walker.nextNode()) {
+            if (!/\S/.test(n.data))
+                continue;
+            var el = n.parentElement;
+            if (!el || el === last)
+                continue;
+            last = el;
+            var color = getComputedStyle(el).color;
+            var bg = backgroundOf(el, cache);
+            if (!bg)
+                continue;
+            var key = color + '|' + bg;
+            if (!(key in keys)) {
+                keys[key] = pairs.length;
+                pairs.push([color, bg]);
+                colorElements.push([]);
+            }
+            colorElements[keys[key]].push(el);
+        }
+        return pairs;
+    });
+
+    // a.fixes: one entry per pair of markupColorPairs: 0 nothing, 1 light on light, 2 dark on dark.
+    transport.command('markupColorApply', function (a) {
+        var count = 0;
+        for (var i = 0; i < a.fixes.length && i < colorElements.length; i++) {
+            if (!a.fixes[i])
+                continue;
+            for (var k = 0; k < colorElements[i].length; k++) {
+                colorElements[i][k].setAttribute('lxcolorfix', String(a.fixes[i]));
+                fixedElements.push(colorElements[i][k]);
+                count++;
+            }
+        }
+        colorElements = [];
+        return count;
+    });
+
+    // Replaces the text of a segment (a chosen suggestion, an ignored reference) as an edit of the user's.
+    transport.command('markupReplace', function (a) {
+        var list = segments[a.kind];
+        for (var i = 0; i < list.length; i++) {
+            if (list[i].id !== a.id)
+                continue;
+            var r = list[i].range;
+            list.splice(i, 1);
+            var sel = window.getSelection();
+            sel.removeAllRanges();
+            sel.addRange(r);
+            if (!document.execCommand('insertText', false, a.text)) {
+                r.deleteContents();
+                r.insertNode(document.createTextNode(a.text));
+            }
+            scheduleDraw();
+            return true;
+        }
+        return false;
+    });
+
+    // The segments of a kind in document order, with their text.
+    transport.command('markupSegments', function (a) {
+        var list = segments[a.kind].slice();
+        list.sort(function (x, y) {
+            return x.range.compareBoundaryPoints(Range.START_TO_START, y.range);
+        });
+        return list.map(function (s) {
+            return {id: s.id, text: s.range.toString()};
+        });
+    });
+
+    // Selects a segment's text (the word the spelling dialog asks about) and brings it into view.
+    transport.command('markupSelect', function (a) {
+        var list = segments[a.kind];
+        for (var i = 0; i < list.length; i++) {
+            if (list[i].id === a.id) {
+                var sel = window.getSelection();
+                sel.removeAllRanges();
+                sel.addRange(list[i].range.cloneRange());
+                var el = list[i].range.startContainer.parentElement;
+                if (el)
+                    el.scrollIntoView({block: 'nearest'});
+                return true;
+            }
+        }
+        return false;
+    });
+
+    transport.command('markupCaretInfo', function () {
+        return caretReport();
+    });
+
+    // The body's HTML as the editor saves it: without the colour-fix attributes of ours.
+    transport.command('markupBodyHTML', function () {
+        var copy = body().cloneNode(true);
+        var fixed = copy.querySelectorAll('[lxcolorfix]');
+        for (var i = 0; i < fixed.length; i++)
+            fixed[i].removeAttribute('lxcolorfix');
+        return copy.innerHTML;
+    });
+
+    // The program is told that spelling runs of the last edit wait (after the verse marks of the same edit).
+    transport.command('markupSpellDirty', function () {
+        var list = pendingSpell;
+        pendingSpell = [];
+        return describeRuns('spell', list);
+    });
+})();

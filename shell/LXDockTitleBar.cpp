@@ -1,0 +1,164 @@
+// The docking controls' caption bar.
+#include "shell/LXDockTitleBar.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+QToolButton *NewCaptionButton(QWidget *parent, const QString &name, const QString &hint)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setToolTip(hint);
+    button->setStatusTip(hint);
+    button->setFocusPolicy(Qt::NoFocus);
+    const int side = parent->fontMetrics().height();
+    button->setIconSize(QSize(side - 2, side - 2));
+    button->setFixedSize(side + 4, side + 4);
+    return button;
+}
+
+} // namespace
+
+TLXDockTitleBar::TLXDockTitleBar(QDockWidget *dock) : QWidget(dock), FDock(dock)
+{
+    setObjectName(QStringLiteral("DockTitleBar"));
+    setAutoFillBackground(false);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 1, 2, 1);
+    layout->setSpacing(1);
+    FCaption = new QLabel(this);
+    FCaption->setObjectName(QStringLiteral("Caption"));
+    FCaption->setTextFormat(Qt::PlainText);
+    FCaption->setMinimumWidth(0);
+    FCaption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    FMaximize = NewCaptionButton(this, QStringLiteral("MaximizeRestore"), QStringLiteral("Maximize/Restore"));
+    FClose = NewCaptionButton(this, QStringLiteral("Close"), QStringLiteral("Close"));
+    layout->addWidget(FCaption, 1);
+    layout->addWidget(FMaximize);
+    layout->addWidget(FClose);
+    connect(FMaximize, &QToolButton::clicked, this, [this] {
+        if (OnMaximize)
+            OnMaximize();
+    });
+    connect(FClose, &QToolButton::clicked, FDock, &QDockWidget::close);
+    connect(FDock, &QDockWidget::windowTitleChanged, this, &TLXDockTitleBar::UpdateCaption);
+    SetMaximized(false);
+    UpdateCaption();
+}
+
+void TLXDockTitleBar::UpdateCaption()
+{
+    const QString caption = FDock->windowTitle();
+    FCaption->setText(FCaption->fontMetrics().elidedText(caption, Qt::ElideRight, qMax(0, FCaption->width())));
+    FCaption->setToolTip(caption);
+}
+
+void TLXDockTitleBar::SetMaximized(bool value)
+{
+    FMaximized = value;
+    FMaximize->setIcon(
+        style()->standardIcon(value ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton, nullptr, this));
+    FClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
+}
+
+void TLXDockTitleBar::SetActive(bool value)
+{
+    if (FActive == value)
+        return;
+    FActive = value;
+    QPalette palette = FCaption->palette();
+    palette.setColor(QPalette::WindowText, value ? QApplication::palette().color(QPalette::HighlightedText)
+                                                 : QApplication::palette().color(QPalette::WindowText));
+    FCaption->setPalette(palette);
+    update();
+}
+
+QSize TLXDockTitleBar::sizeHint() const
+{
+    const int height = qMax(fontMetrics().height() + 6, FClose->height() + 2);
+    return {100, height};
+}
+
+QSize TLXDockTitleBar::minimumSizeHint() const
+{
+    return {20, sizeHint().height()};
+}
+
+void TLXDockTitleBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QPalette &palette = QApplication::palette();
+    painter.fillRect(rect(), FActive ? palette.color(QPalette::Highlight) : palette.color(QPalette::Button));
+    painter.setPen(palette.color(QPalette::Mid));
+    painter.drawLine(rect().bottomLeft(), rect().bottomRight());
+}
+
+bool TLXDockTitleBar::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)
+        UpdateCaption();
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) {
+        SetMaximized(FMaximized);
+        const bool active = FActive;
+        FActive = !active;
+        SetActive(active);
+    }
+    return handled;
+}
+
+void TLXDockTitleBar::mousePressEvent(QMouseEvent *event)
+{
+    // Unlocked, the docking control itself drags the panel.
+    if (!FLocked || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    FPressed = true;
+    FOffered = false;
+    FPressPos = event->position().toPoint();
+    event->accept();
+}
+
+void TLXDockTitleBar::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!FLocked || !FPressed) {
+        event->ignore();
+        return;
+    }
+    if (!FOffered && (event->position().toPoint() - FPressPos).manhattanLength() >= QApplication::startDragDistance()) {
+        FOffered = true;
+        FPressed = false;
+        if (OnAttemptedUndock)
+            OnAttemptedUndock();
+    }
+    event->accept();
+}
+
+void TLXDockTitleBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!FLocked) {
+        event->ignore();
+        return;
+    }
+    FPressed = false;
+    event->accept();
+}
+
+void TLXDockTitleBar::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A double click floats the panel only where it may move.
+    if (FLocked)
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,0 +1,57 @@
+// The caption bar of every docking control of the main window: the caption, a Maximize/Restore button and a close
+// button, in the palette's colours; a drag on a locked layout is reported instead of moving the panel.
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+
+#include <functional>
+
+class QDockWidget;
+class QLabel;
+class QToolButton;
+
+class TLXDockTitleBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TLXDockTitleBar(QDockWidget *dock);
+
+    QToolButton *MaximizeButton() const { return FMaximize; }
+    QToolButton *CloseButton() const { return FClose; }
+    // The button shows the restore glyph while a panel is maximised, else the maximise glyph.
+    void SetMaximized(bool value);
+    // The panel may not be dragged: a drag calls OnAttemptedUndock once per press instead.
+    void SetLocked(bool value) { FLocked = value; }
+    // The panel holds the focus: the bar is drawn in the highlight colours.
+    void SetActive(bool value);
+
+    std::function<void()> OnMaximize;
+    std::function<void()> OnAttemptedUndock;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void UpdateCaption();
+
+    QDockWidget *FDock;
+    QLabel *FCaption;
+    QToolButton *FMaximize;
+    QToolButton *FClose;
+    bool FLocked = false;
+    bool FActive = false;
+    bool FMaximized = false;
+    bool FPressed = false;
+    bool FOffered = false;
+    QPoint FPressPos;
+};

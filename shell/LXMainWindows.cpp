@@ -1,0 +1,195 @@
+// The main window's small windows and their commands.
+#include "shell/LXMainWindows.h"
+
+#include "contracts/ShellGlobals.h"
+#include "contracts/lxIntf_Editor.h"
+#include "platform/RzRegIniFile.h"
+#include "settings/LXSettings.h"
+#include "shell/lxDlg_InfoBrowserWindow.h"
+#include "shell/lxForm_Main.h"
+#include "shell/lxForm_Splash.h"
+#include "shell/windows/LXWindowsResources.h"
+#include "shell/windows/lxDlg_AboutBox.h"
+#include "shell/windows/lxDlg_AutoPaste.h"
+#include "shell/windows/lxDlg_ContactSupport.h"
+#include "shell/windows/lxDlg_CopyrightInfo.h"
+#include "shell/windows/lxDlg_QuickStart.h"
+#include "shell/windows/lxForm_ImageView.h"
+#include "uikit/ovDialogSeams.h"
+#include "uikit/ovGlobalHotKey.h"
+
+#include <QAction>
+#include <QApplication>
+
+namespace {
+
+// XK_v: the hot key is Ctrl+Alt+V.
+constexpr uint32_t HotKeySym = 0x0076;
+const QString WelcomeSection = QStringLiteral("_Welcome");
+const QString WelcomeKey = QStringLiteral("ShowWelcome");
+
+} // namespace
+
+TLXMainWindows::TLXMainWindows(TMain &main)
+    : QObject(&main), FMain(main), FSupport(TLXSupportContacts::ReadMachineStore()),
+      FUpdateCheck(std::make_unique<TLXUpdateCheck>(main, TLXUpdateCheckConfig::ReadMachineStore())),
+      FHotKey(new TovGlobalHotKey(HotKeySym, this))
+{
+    setObjectName(QStringLiteral("MainWindows"));
+    FUpdateCheck->MainClosing = [] { return AppClosing.load(); };
+    ActionAbout = NewAction("ActionAbout", QStringLiteral("About Lectrix"));
+    ActionQuickStart = NewAction("ActionQuickStart", QStringLiteral("Quick Start Guide"));
+    ActionOpenHelp = NewAction("ActionOpenHelp", QStringLiteral("Open Help"));
+    ActionContactSupport = NewAction("Emailtechnicalsupport1", QStringLiteral("Contact Support"));
+    ActionSystemInformation = NewAction("SystemInformation1", QStringLiteral("System Information"));
+    ActionImageViewer = NewAction("ActionImageViewer", QStringLiteral("Open Image Viewer"));
+    ActionCheckUpdates = NewAction("ActionCheckUpdates", QStringLiteral("Check for Updates"));
+    // Without an update page of the packager's the command would lead nowhere.
+    ActionCheckUpdates->setVisible(FUpdateCheck->SiteConfigured());
+    connect(ActionAbout, &QAction::triggered, this, &TLXMainWindows::ShowAbout);
+    connect(ActionQuickStart, &QAction::triggered, this, &TLXMainWindows::ShowQuickStartGuide);
+    connect(ActionOpenHelp, &QAction::triggered, this, &TLXMainWindows::ShowQuickStartGuide);
+    connect(ActionContactSupport, &QAction::triggered, this, &TLXMainWindows::ContactSupport);
+    connect(ActionSystemInformation, &QAction::triggered, this, &TLXMainWindows::ShowSystemInformation);
+    connect(ActionImageViewer, &QAction::triggered, this, [this] {
+        if (FImageViewer)
+            FImageViewer->ForceShow(true);
+    });
+    connect(ActionCheckUpdates, &QAction::triggered, this, [this] { FUpdateCheck->OpenUpdateWebPage(); });
+    connect(FHotKey, &TovGlobalHotKey::HotKey, this, &TLXMainWindows::HotKeyPressed);
+    RegisterToolWindow(this);
+}
+
+TLXMainWindows::~TLXMainWindows()
+{
+    UnregisterToolWindow(this);
+    TlxServerPing::Kill();
+    FHotKey->SetEnabled(false);
+    // The main window is being destroyed: an open paste window goes without saving its history there.
+    delete TDlgAutoPaste::Instance();
+}
+
+QAction *TLXMainWindows::NewAction(const char *name, const QString &caption)
+{
+    // An action of the main window itself, found by its object name like the window's other commands.
+    auto *action = new QAction(caption, &FMain);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcutContext(Qt::WindowShortcut);
+    FMain.addAction(action);
+    return action;
+}
+
+void TLXMainWindows::CreateImageViewer(const QString &imageFolder, QMenu *imagesMenu)
+{
+    SplashSetStatus(QStringLiteral("Initializing Images"));
+    FImageViewer = std::make_unique<TImageViewForm>(imageFolder, imagesMenu);
+    SplashSetStatus(QStringLiteral("Initializing"));
+}
+
+TImageViewForm *TLXMainWindows::ImageViewer() const
+{
+    return FImageViewer.get();
+}
+
+bool TLXMainWindows::SelectImage(const QString &imageLink)
+{
+    return FImageViewer && FImageViewer->SelectImage(imageLink);
+}
+
+void TLXMainWindows::FirstIdle()
+{
+    FUpdateCheck->ShowUpdateReminder();
+    // The welcome comes once per user, whatever the answer: the store is written before the window shows.
+    if (TRzRegIniFile *store = FMain.GetRzRegIniFilePrefs();
+        store && store->ReadBool(WelcomeSection, WelcomeKey, true)) {
+        store->WriteBool(WelcomeSection, WelcomeKey, false);
+        store->UpdateFile();
+        if (TFormQuickStart::Execute(&FMain) == mrOk)
+            ShowQuickStartGuide();
+    }
+    // The program may have been closed while the welcome showed.
+    if (!AppClosing)
+        FUpdateCheck->StartDailyCheck();
+}
+
+void TLXMainWindows::SetVersePasteHotkeyEnabled(bool value)
+{
+    if (value != FHotKey->Enabled())
+        FHotKey->SetEnabled(value);
+}
+
+bool TLXMainWindows::VersePasteHotkeyEnabled() const
+{
+    return FHotKey->Enabled();
+}
+
+void TLXMainWindows::HotKeyPressed()
+{
+    // The hot key serves other programs and the entry editor; in the main window and our other windows it does
+    // nothing (the open paste window is brought forward).
+    QWidget *active = QApplication::activeWindow();
+    if (active == &FMain)
+        return;
+    if (active && active != TDlgAutoPaste::Instance() && !(EditorAvailable() && EditorSameHWND(active)))
+        return;
+    TDlgAutoPaste::Execute(FMain, FHotKey->LastTimestamp());
+}
+
+void TLXMainWindows::ShowAbout()
+{
+    if (!FAboutBox) {
+        TLXAboutBoxHooks hooks;
+        hooks.ShowCopyright = [this] { ShowCopyright(); };
+        hooks.ContactSupport = [this] { ContactSupport(); };
+        if (FUpdateCheck->SiteConfigured())
+            hooks.OpenUpdateWebPage = [this] { FMain.OpenUpdateWebPage(); };
+        FAboutBox = std::make_unique<TAboutDlg>(FMain.GetFileVersion(), std::move(hooks));
+    }
+    ovShowModal(*FAboutBox);
+}
+
+void TLXMainWindows::ShowCopyright()
+{
+    TDlgCopyrightInfo dialog;
+    ovShowModal(dialog);
+}
+
+void TLXMainWindows::ContactSupport()
+{
+    TFormContactSupport::Execute(FMain, FSupport);
+}
+
+void TLXMainWindows::ShowSystemInformation()
+{
+    TFormInfoWindow::Execute(
+        SystemInformationHtml(FMain.GetSystemInformation(), FMain.ModuleLoadErrors().join(QStringLiteral("\r\n"))),
+        QStringLiteral("System information"),
+        QStringLiteral("To copy this information to the clipboard, right-click in the window and "
+                       "select Copy All."),
+        QString());
+}
+
+void TLXMainWindows::ShowQuickStartGuide()
+{
+    TFormInfoWindow::Execute(ShellWindowsText(QStringLiteral("quick-start.html")), QStringLiteral("Quick Start Guide"),
+                             QString(), QString());
+}
+
+void TLXMainWindows::NotifyPropsChanged(TPropsChangeTypes)
+{
+}
+
+void TLXMainWindows::NotifyGlobalZoomChanged(int)
+{
+}
+
+void TLXMainWindows::NotifyAppClosing()
+{
+    TlxServerPing::Kill();
+    if (TDlgAutoPaste *paste = TDlgAutoPaste::Instance())
+        paste->close();
+}
+
+void TLXMainWindows::NotifyAppBeforeChangeColorMode()
+{
+}

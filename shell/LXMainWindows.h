@@ -1,0 +1,77 @@
+// The main window's small windows and the commands that open them: about, support, quick start, system information,
+// the image viewer, the update check and the verse-paste hot key. One object, a child of the main window.
+#pragma once
+
+#include "contracts/lxIntf_ToolWindow.h"
+#include "shell/windows/LXSystemInformation.h"
+#include "shell/windows/LXUpdateCheck.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class TAboutDlg;
+class TImageViewForm;
+class TMain;
+class TovGlobalHotKey;
+
+class TLXMainWindows : public QObject, public IlxToolWindow
+{
+    Q_OBJECT
+
+public:
+    // Creates the window's actions: "About Lectrix", "Quick Start Guide", "Open Help", "Contact Support", "System
+    // Information", "Open Image Viewer" and, with an update site, "Check for Updates".
+    explicit TLXMainWindows(TMain &main);
+    ~TLXMainWindows() override;
+
+    // The image viewer of the program's image folder, its entries in imagesMenu (may be null).
+    void CreateImageViewer(const QString &imageFolder, QMenu *imagesMenu);
+    TImageViewForm *ImageViewer() const;
+    // Shows the picture of an image link; False when there is none.
+    bool SelectImage(const QString &imageLink);
+
+    // The first idle pass: the update reminder, the first-run welcome, the daily update check.
+    void FirstIdle();
+    // Registers or releases the system-wide hot key Ctrl+Alt+V (where the desktop offers one).
+    void SetVersePasteHotkeyEnabled(bool value);
+    bool VersePasteHotkeyEnabled() const;
+    // The hot key was pressed: the paste window, unless the main window or another of our windows is active.
+    void HotKeyPressed();
+
+    TLXUpdateCheck &UpdateCheck() { return *FUpdateCheck; }
+    const TLXSupportContacts &SupportContacts() const { return FSupport; }
+
+    void ShowAbout();
+    void ShowCopyright();
+    void ContactSupport();
+    void ShowSystemInformation();
+    void ShowQuickStartGuide();
+
+    QAction *ActionAbout;
+    QAction *ActionQuickStart;
+    QAction *ActionOpenHelp;
+    QAction *ActionContactSupport;
+    QAction *ActionSystemInformation;
+    QAction *ActionImageViewer;
+    QAction *ActionCheckUpdates;
+
+    // IlxToolWindow: closing stops the update check and closes the paste window.
+    void NotifyPropsChanged(TPropsChangeTypes propsTypes) override;
+    void NotifyGlobalZoomChanged(int zoom) override;
+    void NotifyAppClosing() override;
+    void NotifyAppBeforeChangeColorMode() override;
+
+private:
+    QAction *NewAction(const char *name, const QString &caption);
+
+    TMain &FMain;
+    TLXSupportContacts FSupport;
+    std::unique_ptr<TLXUpdateCheck> FUpdateCheck;
+    std::unique_ptr<TImageViewForm> FImageViewer;
+    std::unique_ptr<TAboutDlg> FAboutBox;
+    TovGlobalHotKey *FHotKey;
+};

@@ -1,0 +1,117 @@
+// The program's exception handler.
+#include "shell/windows/LXExceptionHandler.h"
+
+#include "engine/core/ovZDecompress.h"
+#include "shell/windows/LXCrashReport.h"
+#include "shell/windows/lxDlg_CrashReport.h"
+#include "uikit/ovDialogSeams.h"
+#include "uikit/ovExceptionGuard.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcException, "lectrix.exception")
+
+TLXExceptionHandlerHooks &Hooks()
+{
+    static TLXExceptionHandlerHooks hooks;
+    return hooks;
+}
+
+bool &IsInstalled()
+{
+    static bool installed = false;
+    return installed;
+}
+
+// The handler this one replaced; it comes back on Uninstall.
+TovExceptionHandler &PreviousHandler()
+{
+    static TovExceptionHandler previous;
+    return previous;
+}
+
+QString &LastReport()
+{
+    static QString file;
+    return file;
+}
+
+void ShowDamagedDataMessage(const QString &exceptionMessage)
+{
+    TovMessageBoxRequest request;
+    request.Caption = QApplication::applicationDisplayName();
+    request.Text = TLXExceptionHandler::DamagedDataMessage(exceptionMessage);
+    request.Buttons = QMessageBox::Ok;
+    request.TextFormat = Qt::PlainText;
+    ovMessageBox(nullptr, request);
+}
+
+void ShowReport(const char *where, const std::exception *error, const QString &message)
+{
+    const QString text = GuardReportText(where, error, message);
+    const QString folder = Hooks().ReportFolder ? Hooks().ReportFolder() : QString();
+    LastReport() = folder.isEmpty() ? QString() : WriteCrashReport(folder, text);
+    TDlgCrashReport window(message, LastReport(), text);
+    if (ovShowModal(window) == mrAbort && Hooks().CloseProgram)
+        Hooks().CloseProgram();
+}
+
+} // namespace
+
+void TLXExceptionHandler::Install(TLXExceptionHandlerHooks hooks)
+{
+    Hooks() = std::move(hooks);
+    TovExceptionHandler previous = SetExceptionHandler(&TLXExceptionHandler::HandleException);
+    if (!IsInstalled())
+        PreviousHandler() = std::move(previous);
+    IsInstalled() = true;
+}
+
+void TLXExceptionHandler::Uninstall()
+{
+    if (!IsInstalled())
+        return;
+    SetExceptionHandler(std::move(PreviousHandler()));
+    PreviousHandler() = nullptr;
+    Hooks() = {};
+    IsInstalled() = false;
+}
+
+bool TLXExceptionHandler::Installed()
+{
+    return IsInstalled();
+}
+
+QString TLXExceptionHandler::LastReportFile()
+{
+    return LastReport();
+}
+
+QString TLXExceptionHandler::DamagedDataMessage(const QString &exceptionMessage)
+{
+    return QStringLiteral("An error was encountered trying to read data:\r\n\r\n") + exceptionMessage +
+           QStringLiteral("\r\n\r\nThis file is probably damaged. If this is a user-created module, it should be "
+                          "replaced with a working copy. Otherwise, you may wish to try re-installing Lectrix.\r\n\r\n"
+                          "It is advisable to check your hard drive for errors as this may indicate an impending drive "
+                          "failure.");
+}
+
+void TLXExceptionHandler::HandleException(const char *where, const std::exception *error)
+{
+    if (Hooks().HideSplash)
+        Hooks().HideSplash();
+    // After an aborted start the program is on its way out: nothing is shown.
+    if (Hooks().StartupAborted && Hooks().StartupAborted())
+        return;
+    const QString message = ExceptionMessageText(error);
+    if (dynamic_cast<const EovZDecompressionErrorStreamSize *>(error)) {
+        ShowDamagedDataMessage(message);
+        return;
+    }
+    qCWarning(lcException).noquote() << "Exception in" << where << ":"
+                                     << (error ? ExceptionClassName(*error) : QStringLiteral("unknown")) << message;
+    ShowReport(where, error, message);
+}

@@ -1,0 +1,119 @@
+// The image viewer's commands on the picture shown: copy, print, and a link into the entry editor.
+#include "shell/windows/lxForm_ImageView.h"
+
+#include "contracts/lxIntf_Editor.h"
+#include "render/text/LXLink.h"
+#include "uikit/ovDialogSeams.h"
+#include "uikit/ovWinHelpers.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImageReader>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <utility>
+
+namespace {
+
+// Up to this size in each direction the clipboard gets 24 bits per pixel; larger pictures get 16.
+constexpr int FullDepthLimit = 2000;
+
+TImagePrintDialogHook &PrintDialogHook()
+{
+    static TImagePrintDialogHook hook;
+    return hook;
+}
+
+void ShowMessage(QWidget *parent, const QString &text)
+{
+    TovMessageBoxRequest request;
+    request.Caption = QApplication::applicationDisplayName();
+    request.Text = text;
+    request.Buttons = QMessageBox::Ok;
+    request.TextFormat = Qt::PlainText;
+    ovMessageBox(parent, request);
+}
+
+bool RunPrintDialog(QPrinter &printer, QWidget *parent)
+{
+    if (PrintDialogHook())
+        return PrintDialogHook()(printer);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+// The picture of a file, or the reader's error.
+QImage ReadPicture(const QString &fileName, QString &error)
+{
+    QImageReader reader(fileName);
+    reader.setAutoTransform(true);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        error = reader.errorString();
+    return picture;
+}
+
+} // namespace
+
+TImagePrintDialogHook SetImagePrintDialogHook(TImagePrintDialogHook hook)
+{
+    return std::exchange(PrintDialogHook(), std::move(hook));
+}
+
+void TImageViewForm::CopyImage()
+{
+    if (FCurrentImageFile.isEmpty())
+        return;
+    QString error;
+    QImage picture = ReadPicture(FCurrentImageFile, error);
+    if (picture.isNull()) {
+        ShowMessage(this, QStringLiteral("Unable to copy image. ") + error);
+        return;
+    }
+    const bool fullDepth = picture.width() <= FullDepthLimit && picture.height() <= FullDepthLimit;
+    picture = picture.convertToFormat(fullDepth ? QImage::Format_RGB888 : QImage::Format_RGB16);
+    QApplication::clipboard()->setImage(picture);
+}
+
+void TImageViewForm::PrintImage()
+{
+    if (FCurrentImageFile.isEmpty())
+        return;
+    if (NoPrinterInstalled()) {
+        ShowMessage(this, QStringLiteral("No printers installed."));
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (!RunPrintDialog(printer, this))
+        return;
+    QString error;
+    const QImage picture = ReadPicture(FCurrentImageFile, error);
+    if (picture.isNull()) {
+        ShowMessage(this, error);
+        return;
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        ShowMessage(this, QStringLiteral("The printer could not be started."));
+        return;
+    }
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QRect target =
+        ImagePrintRect(picture.size(), printer.logicalDpiX(), printer.logicalDpiY(), CurrentDPI(), page.size());
+    painter.drawImage(target, picture);
+    if (!painter.end())
+        ShowMessage(this, QStringLiteral("The picture could not be printed."));
+}
+
+void TImageViewForm::SendLinkToEditor()
+{
+    if (FCurrentImageLink.isEmpty() || !EditorAvailable() || !EditorIsEditing())
+        return;
+    // The name comes from a file name: shown as text, never as markup.
+    EditorInsertText(QStringLiteral("<a href=\"%1\">%2</a>")
+                         .arg(LinkEncode(FCurrentImageLink).toHtmlEscaped(), FCurrentImageName.toHtmlEscaped()),
+                     true);
+}

@@ -1,0 +1,136 @@
+// The search results tools on the default library: a whole-library "love" result in the results tree with its
+// first excerpt page, above the Topic and Verse Guide window at "John 3". "--screenshot FILE" writes both, stacked,
+// once their pages are on screen; "--verify" then fails when an area is blank; "--dark" uses the dark colours.
+#include "contracts/ShellGlobals.h"
+#include "render/view/LXWebEnvironment.h"
+#include "render/view/lxFrame_ResourceView.h"
+#include "settings/LXColorProfile.h"
+#include "settings/LXSettings.h"
+#include "settings/LXSettingsRegistry.h"
+#include "tests/tools/results/ResultsTestSupport.h"
+#include "tools/results/lxForm_TopicGuide.h"
+#include "tools/results/lxFrame_SearchResultsTree.h"
+#include "uikit/lxForm_GlobalImageLists.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QImage>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTextStream>
+#include <QThreadPool>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+// More than one colour in the area's middle half.
+bool HasContent(const QImage &image)
+{
+    const QRect area(image.width() / 4, image.height() / 4, image.width() / 2, image.height() / 2);
+    const QRgb first = image.pixel(area.topLeft());
+    for (int y = area.top(); y < area.bottom(); y += 3)
+        for (int x = area.left(); x < area.right(); x += 3)
+            if (image.pixel(x, y) != first)
+                return true;
+    return false;
+}
+
+QImage Stacked(const QImage &top, const QImage &bottom)
+{
+    QImage image(std::max(top.width(), bottom.width()), top.height() + bottom.height(), QImage::Format_RGB32);
+    image.fill(Qt::darkGray);
+    QPainter painter(&image);
+    painter.drawImage(0, 0, top);
+    painter.drawImage(0, top.height(), bottom);
+    return image;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    RegisterLectrixURLScheme();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lectrix results"));
+    TFormGlobalImageLists imageLists;
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Write both windows to FILE once shown, then end."),
+                                        QStringLiteral("FILE"));
+    const QCommandLineOption verify(QStringLiteral("verify"), QStringLiteral("Fail when a window is blank."));
+    const QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("Use the dark colours."));
+    parser.addOptions({screenshot, verify, dark});
+    parser.process(app);
+
+    InitSettingsDefaults();
+    ApplyKeyDefaults();
+    if (parser.isSet(dark)) {
+        CurrentColorStyle = cpsDark;
+        TLXColorProfile::ApplyColorStyle();
+    }
+    TLXColorProfile::ApplyStartupDefaultColors();
+    ApplicationIsActive = true;
+    auto library = std::make_unique<TPanelsLibrary>();
+    if (!library->Complete()) {
+        QTextStream(stderr) << "The default library was not found in " << TPanelsLibrary::ModulesFolder() << ".\n";
+        return 1;
+    }
+    auto main = std::make_unique<TPanelsTestMain>();
+    int result = 0;
+    {
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Search Results: love"));
+        window.resize(1100, 560);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *tree = new TFrameSearchResultsTree(&window);
+        layout->addWidget(tree);
+        window.show();
+        tree->LoadSearchResultStore(WholeLibraryStore(*library, QStringLiteral("love")));
+        tree->SetDescription(QStringLiteral("Library search: love"));
+
+        TopicMatchStyle = 1;
+        auto *guide = static_cast<TTopicGuideForm *>(GetTopicGuideFormInstance());
+        guide->resize(1100, 520);
+        guide->move(window.x(), window.y() + 600);
+        guide->InitTopicGuide(QStringLiteral("John 3"));
+
+        const QString file = parser.value(screenshot);
+        if (!file.isEmpty()) {
+            auto *look = new QTimer(&window);
+            look->setInterval(200);
+            auto attempts = std::make_shared<int>(0);
+            QObject::connect(look, &QTimer::timeout, &window, [&, look, attempts] {
+                const auto list = tree->ExcerptList();
+                const bool built = list && std::all_of(list->FExcerptList.begin(), list->FExcerptList.end(),
+                                                       [](const TExcerpt &e) { return !e.ExcerptText.isEmpty(); });
+                const bool ready = tree->Preview()->IsLoaded() && !tree->Preview()->IsCovered() && built &&
+                                   guide->StatusBar->currentMessage().contains(QStringLiteral("matches"));
+                if (!ready && ++*attempts < 300)
+                    return;
+                // The excerpts reach the page with the next queued calls and frames.
+                if (*attempts < 300 && (++*attempts % 10) != 0)
+                    return;
+                look->stop();
+                const QImage top = window.grab().toImage();
+                const QImage bottom = guide->grab().toImage();
+                bool ok = Stacked(top, bottom).save(file);
+                if (ok && parser.isSet(verify))
+                    ok = HasContent(tree->Preview()->grab().toImage()) && HasContent(guide->Tree()->grab().toImage());
+                if (!ok)
+                    QTextStream(stderr) << "The screenshot " << file << " is blank or could not be written.\n";
+                QApplication::exit(ok ? 0 : 1);
+            });
+            look->start();
+        }
+        result = app.exec();
+        WaitForSearchResultsTreeWork();
+        TFrameResourceView::KillBrowsersForever();
+        delete TopicGuideFormIfMade();
+    }
+    main.reset();
+    library.reset();
+    return result;
+}

@@ -1,0 +1,62 @@
+// Whole-program tests of the main window's frame: a start of the program on a user of its own over the default
+// library, waits that end on events, and a recorder of message boxes.
+#pragma once
+
+#include "shell/LXProgram.h"
+#include "shell/lxForm_Main.h"
+#include "tests/support/UserEnvironment.h"
+#include "uikit/ovDialogSeams.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// Runs the event loop until the condition holds; it sleeps in the loop between events (so the program's idle passes
+// run as they do under exec()), and one timer wakes it when the time is up.
+bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = 30000);
+
+// One start of the program on the environment's user; Start waits until the start-up has completed.
+class TFrameRun
+{
+public:
+    TFrameRun();
+    ~TFrameRun();
+    TFrameRun(const TFrameRun &) = delete;
+    TFrameRun &operator=(const TFrameRun &) = delete;
+
+    bool Start(const QStringList &arguments = {});
+    // Closes the window as its close button does and ends the program block.
+    void Close();
+    TMain *Main() const { return FMain; }
+    // Until an idle pass found the panels placed (after a layout change) and the docking site laid out again.
+    bool WaitForLayout();
+
+private:
+    std::unique_ptr<TLXProgram> FProgram;
+    TMain *FMain = nullptr;
+};
+
+// Records every message box and answers with Answer (OK unless set).
+class TMessageRecorder
+{
+public:
+    TMessageRecorder();
+    ~TMessageRecorder();
+    TMessageRecorder(const TMessageRecorder &) = delete;
+    TMessageRecorder &operator=(const TMessageRecorder &) = delete;
+
+    QStringList Texts;
+    QMessageBox::StandardButton Answer = QMessageBox::Ok;
+
+private:
+    TovMessageBoxHook FPrevious;
+};
+
+// A value of the user's settings store ("Software\Lectrix" or a subkey).
+QString StoredString(const QString &section, const QString &key, const QString &fallback = QString(),
+                     const QString &path = QStringLiteral("Software\\Lectrix"));
+int StoredInteger(const QString &section, const QString &key, int fallback);
+void StoreString(const QString &section, const QString &key, const QString &value,
+                 const QString &path = QStringLiteral("Software\\Lectrix"));
+void StoreInteger(const QString &section, const QString &key, int value);

@@ -1,0 +1,62 @@
+// The test classes of the main window's frame, each run by main.cpp on users of their own.
+#pragma once
+
+#include <QObject>
+
+class TLayoutsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void builtInLayouts_data();
+    void builtInLayouts();
+    void rearrangedWindowReturnsAfterRestart();
+    void customLayoutWithResultsAndClone();
+    void restoreLayoutCaption_data();
+    void restoreLayoutCaption();
+    void dialogFolders();
+    void unreadableLastLayout_data();
+    void unreadableLastLayout();
+    void unreadableCustomLayouts();
+};
+
+class TTabsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tabsAndLinksSurviveRestart();
+    void tabRules_data();
+    void tabRules();
+};
+
+class TViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void ctrlClickOpensClones();
+    void cloneStyles_data();
+    void cloneStyles();
+    void closeClonesOfModule();
+    void redock_data();
+    void redock();
+    void maximise();
+    void zoomAndFonts();
+    void noVerseGuideAndNotAvailable();
+    void statusHintsAndFlicks();
+    void lockedDragOffersCustomization();
+};
+
+class TKeysColorsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void typingGoesToTheReferenceBox();
+    void moduleShortcuts();
+    void colourToggle();
+    void browserWarningOnce();
+    void removedModuleFolderCloses();
+    void removedFolderAsksTheEditorFirst();
+};

@@ -1,0 +1,267 @@
+// Keys the main window claims, module shortcuts, the colour modes, the browser-feature warning and folders of open
+// modules that disappear, in the running program.
+#include "tests/shell/frame/FrameTests.h"
+
+#include "contracts/lxIntf_BibleViewer.h"
+#include "contracts/lxIntf_DictViewer.h"
+#include "contracts/lxIntf_Editor.h"
+#include "engine/bible/LX5Bible.h"
+#include "library/LXDictionaryModule.h"
+#include "library/LXModules.h"
+#include "panels/lxFrame_BibleView.h"
+#include "render/view/lxFrame_ResourceEmbeddedWB.h"
+#include "render/view/lxFrame_ResourceView.h"
+#include "settings/CustomShortcuts.h"
+#include "settings/LXSettings.h"
+#include "tests/shell/frame/FrameFixture.h"
+#include "tests/support/LibraryFixture.h"
+#include "tests/support/doubles/FakeEditor.h"
+#include "uikit/ovStyleSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineScript>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// Focus in the Bible panel's page, as after a click into it.
+bool FocusBiblePanel(TMain *main)
+{
+    main->activateWindow();
+    if (!QTest::qWaitForWindowActive(main))
+        return false;
+    auto *bible = dynamic_cast<TFrameBibleView *>(main->FrameBible());
+    bible->FocusViewer();
+    return WaitUntil([bible]() {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && bible->isAncestorOf(focus);
+    });
+}
+
+// Every visible page has loaded.
+bool PagesLoaded()
+{
+    int loaded = 0;
+    for (TFrameResourceView *view : LiveResourceViews) {
+        if (!view->isVisible())
+            continue;
+        if (!view->IsLoaded() || view->IsLoading() || !view->BrowserFrame() || !view->BrowserFrame()->PageReady())
+            return false;
+        ++loaded;
+    }
+    return loaded >= 3;
+}
+
+// The computed background colour of each visible page, by view.
+std::map<TFrameResourceView *, QString> PageBackgrounds()
+{
+    auto colours = std::make_shared<std::map<TFrameResourceView *, QString>>();
+    int asked = 0;
+    for (TFrameResourceView *view : LiveResourceViews) {
+        if (!view->isVisible() || !view->IsLoaded() || !view->BrowserFrame())
+            continue;
+        ++asked;
+        view->BrowserFrame()->Page()->runJavaScript(
+            QStringLiteral("getComputedStyle(document.body).backgroundColor"), QWebEngineScript::ApplicationWorld,
+            [colours, view](const QVariant &result) { (*colours)[view] = result.toString(); });
+    }
+    WaitUntil([&]() { return static_cast<int>(colours->size()) == asked; }, 10000);
+    return *colours;
+}
+
+// Every visible page shows its background in a colour other than the one it had.
+bool AllPagesChanged(const std::map<TFrameResourceView *, QString> &before)
+{
+    const auto now = PageBackgrounds();
+    if (now.size() != before.size())
+        return false;
+    for (const auto &[view, colour] : before)
+        if (!now.count(view) || now.at(view) == colour || now.at(view).isEmpty())
+            return false;
+    return true;
+}
+
+} // namespace
+
+void TKeysColorsTest::typingGoesToTheReferenceBox()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    QVERIFY(FocusBiblePanel(main));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G);
+    QCOMPARE(main->ReferenceBox()->text(), QStringLiteral("g"));
+    QVERIFY(main->ReferenceBox()->hasFocus());
+    // Typed into an edit box, "g" stays there.
+    QTest::keyClick(main->ReferenceBox(), Qt::Key_O);
+    QCOMPARE(main->ReferenceBox()->text(), QStringLiteral("go"));
+    const std::pair<QKeyCombination, QString> keys[] = {
+        {QKeyCombination(Qt::ControlModifier, Qt::Key_G), QString()},
+        {QKeyCombination(Qt::ShiftModifier, Qt::Key_ParenLeft), QStringLiteral("(")},
+        {QKeyCombination(Qt::ShiftModifier, Qt::Key_NumberSign), QString()},
+    };
+    for (const auto &[key, typed] : keys) {
+        main->ReferenceBox()->clear();
+        QVERIFY(FocusBiblePanel(main));
+        QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+        QCOMPARE(main->ReferenceBox()->text(), typed);
+    }
+}
+
+void TKeysColorsTest::moduleShortcuts()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    // A first start gives the reference Bible Ctrl+K.
+    QVERIFY(!LoadDefaultModuleShortcuts);
+    TlxCustomShortcut ctrlK;
+    QVERIFY(GlobalCustomShortcuts.ShortcutInfo(scCtrl | 'K', true, ctrlK));
+    QCOMPARE(ctrlK.Module().Bible(), ReferenceBible);
+    ILXBibleViewer *bible = main->FrameBible();
+    bible->SetCurrentBible(FindBibleByShortTitle(QStringLiteral("WEB")));
+    QVERIFY(FocusBiblePanel(main));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(bible->CurrentBible(), ReferenceBible);
+
+    // A module key on StrGrk shows the lexicon with its entry reset.
+    TLXDictionaryModule *greek = FindBookByShortTitle(QStringLiteral("StrGrk"));
+    TLXDictionaryModule *nave = FindBookByShortTitle(QStringLiteral("Nave"));
+    GlobalCustomShortcuts.Add(scCtrl | scAlt | 'G', csaModule, greek);
+    ILXDictViewer *books = main->FrameDict();
+    books->SetDictAndEntry(greek, 100, 0, 0);
+    books->SetDictAndEntry(nave, 5, 0, 0);
+    QVERIFY(FocusBiblePanel(main));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(books->CurrentDictionary(), greek);
+    QVERIFY(books->Entry() != 100);
+    QVERIFY(main->HandleCustomShortcut(scCtrl | scAlt | 'G', true));
+
+    // A module key that is also a command of the main window (Alt+A, Restore Layout) never fires there.
+    GlobalCustomShortcuts.Add(scAlt | 'A', csaModule, FindBibleByShortTitle(QStringLiteral("WEB")));
+    main->DockBooks()->setFloating(true);
+    QVERIFY(FocusBiblePanel(main));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    QVERIFY(run.WaitForLayout());
+    QCOMPARE(bible->CurrentBible(), ReferenceBible);
+    QVERIFY(!main->DockBooks()->isFloating());
+}
+
+void TKeysColorsTest::colourToggle()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    QVERIFY(run.WaitForLayout());
+    QCOMPARE(CurrentColorStyle, cpsLight);
+    QVERIFY(WaitUntil(PagesLoaded));
+    const auto light = PageBackgrounds();
+    QVERIFY(light.size() >= 3);
+    QSignalSpy applied(main, &TMain::ColorModeApplied);
+    main->Action(QStringLiteral("ActionToggleColorMode"))->trigger();
+    QCOMPARE(CurrentColorStyle, cpsLight);
+    QCoreApplication::sendPostedEvents(main, QEvent::MetaCall);
+    QCOMPARE(CurrentColorStyle, cpsLight);
+    QVERIFY(applied.wait());
+    QCOMPARE(CurrentColorStyle, cpsDark);
+    main->UpdateActions();
+    QVERIFY(main->Action(QStringLiteral("ActionSetColorModeDark"))->isChecked());
+    QVERIFY(!main->Action(QStringLiteral("ActionSetColorModeLight"))->isChecked());
+    QCOMPARE(main->Action(QStringLiteral("ActionToggleColorMode"))->property("lxImageIndex").toInt(), 129);
+    QVERIFY(WaitUntil([&]() { return AllPagesChanged(light); }));
+    // The mode in force again changes nothing and leaves no page covered.
+    main->QueueColorMode(cpsDark);
+    QVERIFY(applied.wait());
+    for (TFrameResourceView *view : LiveResourceViews)
+        QVERIFY(!view->IsCovered());
+    main->Action(QStringLiteral("ActionSetColorModeLight"))->trigger();
+    QVERIFY(applied.wait());
+    QCOMPARE(CurrentColorStyle, cpsLight);
+    QVERIFY(WaitUntil([&]() { return PageBackgrounds() == light; }));
+}
+
+void TKeysColorsTest::browserWarningOnce()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    TMessageRecorder messages;
+    messages.Answer = QMessageBox::Ignore;
+    main->PostLXMessageTo(WM_USER_BrowserFeatureWarning);
+    main->PostLXMessageTo(WM_USER_BrowserFeatureWarning);
+    QVERIFY(WaitUntil([&]() { return !messages.Texts.isEmpty(); }));
+    QCoreApplication::sendPostedEvents(main, QEvent::MetaCall);
+    QCOMPARE(messages.Texts.size(), 1);
+    QVERIFY(messages.Texts.front().contains(QStringLiteral("Qt WebEngine")));
+    QVERIFY(main->isVisible());
+}
+
+void TKeysColorsTest::removedModuleFolderCloses()
+{
+    TUserEnvironment user;
+    const QString program = user.MakeProgramFolder({});
+    TMessageRecorder messages;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    QVERIFY(!main->CheckForRemovedFolders());
+    const QString modules = program + QStringLiteral("Modules");
+    QVERIFY(QDir(modules).removeRecursively());
+    QVERIFY(main->CheckForRemovedFolders());
+    QVERIFY(WaitUntil([main]() { return !main->isVisible(); }));
+    // A second message about the same removal does nothing.
+    QVERIFY(!main->CheckForRemovedFolders());
+    QCOMPARE(main->ModuleDirectoriesRemoved(), QDir::cleanPath(modules));
+    run.Close();
+    QCOMPARE(messages.Texts.size(), 1);
+    QCOMPARE(messages.Texts.front(), RemovedFoldersText(QDir::cleanPath(modules)));
+    // The state was saved on the way out.
+    QCOMPARE(StoredString(QStringLiteral("Misc"), QStringLiteral("ActiveResources")).split(u',').value(0),
+             QStringLiteral("KJV"));
+}
+
+void TKeysColorsTest::removedFolderAsksTheEditorFirst()
+{
+    TUserEnvironment user;
+    const QString program = user.MakeProgramFolder({});
+    // A user book in the user's own module folder, which stays when the program's module folder goes.
+    const QString userModules = user.Folder.file(QStringLiteral("Documents/Lectrix User Modules"));
+    QDir().mkpath(userModules);
+    TLibraryFixture fixture;
+    fixture.Entries = {FixtureEntry(QStringLiteral("Alpha"), {QStringLiteral("The first entry.")})};
+    {
+        QFile file(userModules + QStringLiteral("/Notes.lx8book"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(BuildLibraryFixture(fixture));
+    }
+    TFakeEditorRegistration editor;
+    TMessageRecorder messages;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    TLXDictionaryModule *notes = FindBookByShortTitle(QStringLiteral("FIXB"));
+    QVERIFY(notes);
+    EditorStartEditor(notes, 0);
+    QVERIFY(editor.Editor());
+    // The user cancels: the close goes on all the same.
+    editor.Editor()->CloseAllowed = false;
+    QVERIFY(QDir(program + QStringLiteral("Modules")).removeRecursively());
+    QVERIFY(main->CheckForRemovedFolders());
+    QVERIFY(WaitUntil([main]() { return !main->isVisible(); }));
+    QCOMPARE(editor.Editor()->Log.Count(QStringLiteral("CloseQuery")), 1);
+    run.Close();
+    QCOMPARE(messages.Texts.size(), 1);
+}

@@ -1,0 +1,338 @@
+// The program's small windows as a user meets them: the welcome of the first start (once per user), no update request
+// and no update command by default, image links, the commands of the Help menu, the exception handler the program
+// sets, and the hot key in the program's own windows. One browser; every wait is for an event.
+#include "contracts/lxIntf_BibleViewer.h"
+#include "engine/bible/LX5Bible.h"
+#include "engine/core/ovZDecompress.h"
+#include "platform/RzRegIniFile.h"
+#include "render/view/LXWebEnvironment.h"
+#include "shell/LXMainWindows.h"
+#include "shell/LXProgram.h"
+#include "shell/lxDlg_InfoBrowserWindow.h"
+#include "shell/lxForm_Main.h"
+#include "shell/windows/LXCrashReport.h"
+#include "shell/windows/ServerPing.h"
+#include "shell/windows/lxDlg_AutoPaste.h"
+#include "shell/windows/lxDlg_CrashReport.h"
+#include "shell/windows/lxForm_ImageView.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/UserEnvironment.h"
+#include "uikit/ovDialogSeams.h"
+#include "uikit/ovExceptionGuard.h"
+#include "uikit/ovFormBase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int WaitMs = 30000;
+
+// Counts the requests that leave the program.
+class TCountingNetwork : public QNetworkAccessManager
+{
+public:
+    int Requests = 0;
+
+protected:
+    QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request, QIODevice *outgoingData) override
+    {
+        ++Requests;
+        return QNetworkAccessManager::createRequest(operation, request, outgoingData);
+    }
+};
+
+// Answers message boxes with OK, our modal windows with Answer, and records what they showed; information windows
+// are recorded by caption and closed at once.
+class TWindowRecorder
+{
+public:
+    TWindowRecorder()
+    {
+        FPreviousBox = SetMessageBoxHook([this](const TovMessageBoxRequest &request) {
+            Messages.append(request.Text);
+            return QMessageBox::Ok;
+        });
+        FPreviousModal = SetModalFormHook([this](TovForm_Base &form) {
+            Windows.append(form.windowTitle());
+            if (auto *report = dynamic_cast<TDlgCrashReport *>(&form))
+                Windows.append(report->LabelMessage->text());
+            return Answer;
+        });
+        TFormInfoWindow::SetExecuteHook([this](TFormInfoWindow &window) { Windows.append(window.windowTitle()); });
+    }
+    ~TWindowRecorder()
+    {
+        TFormInfoWindow::SetExecuteHook({});
+        SetModalFormHook(FPreviousModal);
+        SetMessageBoxHook(FPreviousBox);
+    }
+
+    int Answer = mrCancel;
+    QStringList Messages;
+    QStringList Windows;
+
+private:
+    TovMessageBoxHook FPreviousBox;
+    TovModalFormHook FPreviousModal;
+};
+
+// Starts the program and waits for its first idle pass and the steps queued behind it.
+std::unique_ptr<TLXProgram> StartProgram()
+{
+    auto run = std::make_unique<TLXProgram>();
+    if (run->Start({QStringLiteral("lectrix")}) != -1)
+        return nullptr;
+    QSignalSpy finished(run->Main(), &TMain::StartupFinished);
+    if (!finished.wait(WaitMs))
+        return nullptr;
+    // The reminder, the welcome and the daily check were queued when the start-up finished.
+    QCoreApplication::processEvents();
+    return run;
+}
+
+// Runs the event loop until the condition holds (one timer wakes it when the time is up).
+bool WaitUntil(const std::function<bool()> &condition)
+{
+    const QDeadlineTimer deadline(WaitMs);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(WaitMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// Activates the window and waits for the desktop to report it active.
+bool Activate(QWidget *window)
+{
+    QSignalSpy changed(qApp, &QGuiApplication::focusWindowChanged);
+    window->activateWindow();
+    while (!window->isActiveWindow())
+        if (!changed.wait(WaitMs))
+            return false;
+    return true;
+}
+
+void CloseProgram(std::unique_ptr<TLXProgram> &run)
+{
+    run->Main()->close();
+    run->Finish();
+    run.reset();
+}
+
+} // namespace
+
+class TWindowsAppTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void firstStartWelcomesOnceAndAsksNoServer();
+    void imageLinksAndHelpCommands();
+    void exceptionsGetTheProgramsHandler();
+    void hotKeyDoesNothingInOurOwnWindows();
+    void damagedVerseBlockIsExplainedAtItsChapter();
+
+private:
+    TCountingNetwork FNetwork;
+};
+
+void TWindowsAppTest::init()
+{
+    // A main window of an earlier case stopped the check for the process.
+    TlxServerPing::ResetForTesting();
+    TlxServerPing::SetNetworkAccessManager(&FNetwork);
+    FNetwork.Requests = 0;
+}
+
+void TWindowsAppTest::cleanup()
+{
+    TlxServerPing::SetNetworkAccessManager(nullptr);
+}
+
+void TWindowsAppTest::firstStartWelcomesOnceAndAsksNoServer()
+{
+    TUserEnvironment user;
+    TWindowRecorder recorder;
+    recorder.Answer = mrOk;
+    auto run = StartProgram();
+    QVERIFY(run);
+    // "Yes" in the welcome shows the quick-start page.
+    QCOMPARE(recorder.Windows,
+             (QStringList{QStringLiteral("Welcome to Lectrix"), QStringLiteral("Quick Start Guide")}));
+    QVERIFY(recorder.Messages.isEmpty());
+    const TRzRegIniFile store(QStringLiteral("Software\\Lectrix"));
+    QCOMPARE(store.ReadBool(QStringLiteral("_Welcome"), QStringLiteral("ShowWelcome"), true), false);
+    // The daily check's rules ran (the first start's date is set), but without an endpoint nothing was asked.
+    QVERIFY(store.ReadDate(QStringLiteral("Update Check"), QStringLiteral("LastPromptDate"), QDateTime()).isValid());
+    QCOMPARE(FNetwork.Requests, 0);
+    QVERIFY(!TlxServerPing::IsRunning());
+    TMain *main = run->Main();
+    const auto action = [main](const char *name) {
+        return main->findChild<QAction *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    };
+    QVERIFY(action("ActionCheckUpdates"));
+    QVERIFY(!action("ActionCheckUpdates")->isVisible());
+    QVERIFY(!action("ActionTOC"));
+    CloseProgram(run);
+
+    // The next start of the same user: no welcome.
+    recorder.Windows.clear();
+    run = StartProgram();
+    QVERIFY(run);
+    QVERIFY2(recorder.Windows.isEmpty(), qPrintable(recorder.Windows.join(u',')));
+    QCOMPARE(FNetwork.Requests, 0);
+    CloseProgram(run);
+}
+
+void TWindowsAppTest::imageLinksAndHelpCommands()
+{
+    TUserEnvironment user;
+    const QString program = user.MakeProgramFolder({});
+    QDir().mkpath(program + QStringLiteral("Images/Maps"));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QVERIFY(picture.save(program + QStringLiteral("Images/Maps/Jerusalem.png")));
+    TWindowRecorder recorder;
+    auto run = StartProgram();
+    QVERIFY(run);
+    TMain *main = run->Main();
+    TImageViewForm *viewer = main->Windows()->ImageViewer();
+    QVERIFY(viewer);
+    QCOMPARE(viewer->TotalRealImages(), 1);
+    main->LoadResourceLink(QStringLiteral("lectrix://image/Maps/Jerusalem.png"), false, true, nullptr);
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->CurrentImageName(), QStringLiteral("Jerusalem"));
+    QVERIFY(recorder.Messages.isEmpty());
+
+    // The Help menu's commands open their windows; the system information is the program's own.
+    recorder.Windows.clear();
+    for (const char *name : {"ActionAbout", "SystemInformation1", "ActionQuickStart", "ActionOpenHelp"})
+        main->findChild<QAction *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly)->trigger();
+    QCOMPARE(recorder.Windows, (QStringList{QStringLiteral("About Lectrix"), QStringLiteral("System information"),
+                                            QStringLiteral("Quick Start Guide"), QStringLiteral("Quick Start Guide")}));
+    const QStringList information = main->GetSystemInformation().split(QStringLiteral("\r\n"));
+    QVERIFY(information.front().startsWith(QStringLiteral("Lectrix 9.1 (0.1.0.0")));
+    QVERIFY2(information[2].startsWith(QStringLiteral("Module files: ")), qPrintable(information[2]));
+    QVERIFY(!information.last().startsWith(QStringLiteral("Current audio loaded")));
+    // Without a support address there is no mail link.
+    QVERIFY(main->GetEmailLink().isEmpty());
+    CloseProgram(run);
+}
+
+void TWindowsAppTest::exceptionsGetTheProgramsHandler()
+{
+    TUserEnvironment user;
+    TWindowRecorder recorder;
+    auto run = StartProgram();
+    QVERIFY(run);
+    recorder.Windows.clear();
+    RunGuarded("button",
+               [] { throw EovZDecompressionErrorStreamSize(QStringLiteral("Unexpected decompressed stream size")); });
+    QCOMPARE(recorder.Messages.size(), 1);
+    QVERIFY(recorder.Messages.front().startsWith(QStringLiteral("An error was encountered trying to read data:\r\n\r\n"
+                                                                "Unexpected decompressed stream size\r\n\r\nThis file "
+                                                                "is probably damaged.")));
+    recorder.Answer = mrOk;
+    RunGuarded("queued call", [] { throw std::logic_error("A list was out of step."); });
+    QCOMPARE(recorder.Windows,
+             (QStringList{QStringLiteral("Lectrix Error Report"), QStringLiteral("A list was out of step.")}));
+    // The report lies in the settings folder, and the program goes on.
+    QCOMPARE(CrashReportFiles(user.SettingsFolder() + QStringLiteral("Crash Reports")).size(), 1);
+    QVERIFY(run->Main()->isVisible());
+    CloseProgram(run);
+}
+
+void TWindowsAppTest::hotKeyDoesNothingInOurOwnWindows()
+{
+    TUserEnvironment user;
+    TWindowRecorder recorder;
+    auto run = StartProgram();
+    QVERIFY(run);
+    TMain *main = run->Main();
+    QVERIFY(Activate(main));
+    main->Windows()->HotKeyPressed();
+    QVERIFY(!TDlgAutoPaste::Instance());
+    TImageViewForm *viewer = main->Windows()->ImageViewer();
+    viewer->show();
+    QVERIFY(Activate(viewer));
+    main->Windows()->HotKeyPressed();
+    QVERIFY(!TDlgAutoPaste::Instance());
+    CloseProgram(run);
+}
+
+void TWindowsAppTest::damagedVerseBlockIsExplainedAtItsChapter()
+{
+    TUserEnvironment user;
+    const QString program = user.MakeProgramFolder({QStringLiteral("Modules/KJV.lx8bible")});
+    const QString built = BuiltProgramFolder() + QStringLiteral("/Modules/KJV.lx8bible");
+    const QString copy = program + QStringLiteral("Modules/KJV.lx8bible");
+    QVERIFY(QFile::copy(built, copy));
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Romans 8:28's block gets a whole stream that inflates beyond the verse's stated size.
+    TLXBibleVerseData record;
+    {
+        const TLXBibleModule kjv(built);
+        record = kjv.VerseRecord(kjv.GetVerseNum(45, 8, 28));
+    }
+    const QByteArray longer(record.TextUncompressedLength + 4096, 'a');
+    const QByteArray stream = ZCompressBuffer(longer.constData(), longer.size());
+    QVERIFY(stream.size() <= record.TextCompressedLength);
+    {
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(record.TextOffset));
+        QCOMPARE(file.write(stream), stream.size());
+    }
+    TWindowRecorder recorder;
+    auto run = StartProgram();
+    QVERIFY(run);
+    QVERIFY(recorder.Messages.isEmpty());
+    TMain *main = run->Main();
+    main->ReferenceBox()->setText(QStringLiteral("Romans 8:28"));
+    QTest::keyClick(main->ReferenceBox(), Qt::Key_Return);
+    QVERIFY(WaitUntil([&] { return !recorder.Messages.isEmpty(); }));
+    const QString text = recorder.Messages.front();
+    QVERIFY2(text.startsWith(QStringLiteral("An error was encountered trying to read data:\r\n\r\nUnexpected "
+                                            "decompressed stream size")),
+             qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("This file is probably damaged.")));
+    // No error report for a damaged file, and the program goes on: another chapter shows.
+    QVERIFY(!recorder.Windows.contains(QStringLiteral("Lectrix Error Report")));
+    main->ReferenceBox()->setText(QStringLiteral("John 3:16"));
+    QTest::keyClick(main->ReferenceBox(), Qt::Key_Return);
+    QCOMPARE(main->FrameBible()->Verse(), ReferenceBible->GetVerseNum(43, 3, 16));
+    CloseProgram(run);
+}
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    RegisterLectrixURLScheme();
+    QApplication app(argc, argv);
+    TWindowsAppTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "WindowsAppTest.moc"

@@ -1,0 +1,214 @@
+// The search results tree and the Topic and Verse Guide window over the default library in a real browser
+// (offscreen, and under a window manager by the test script): a whole-library "love" result in the tree with its
+// excerpt pages, page links and fast page turns, a deleted module, and the window's topic and reference lookups.
+#include "tools/results/lxForm_TopicGuide.h"
+#include "tools/results/lxFrame_SearchResultsTree.h"
+
+#include "contracts/ShellGlobals.h"
+#include "engine/bible/LX5Bible.h"
+#include "library/LXDictionaryModule.h"
+#include "library/LibrarySearchResultStore.h"
+#include "panels/lxFrame_DictView.h"
+#include "render/view/LXWebEnvironment.h"
+#include "render/view/lxFrame_ResourceView.h"
+#include "settings/LXColorProfile.h"
+#include "settings/LXSettings.h"
+#include "settings/LXSettingsRegistry.h"
+#include "tests/support/doubles/FakeViewers.h"
+#include "tests/support/web/ViewWaits.h"
+#include "tests/tools/results/ResultsTestSupport.h"
+#include "uikit/ovEdit.h"
+#include "uikit/ovVirtualStringTree.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTest>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+class TResultsViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void LoveStoreFillsTheTreeAndTheFirstPage();
+    void PageLinksAndNumbersThePageNeverMade();
+    void FastPageTurnsNeverShowAnOldExcerpt();
+    void ADeletedModuleReadsDeleted();
+    void WindowLooksUpATopicAndAReference();
+
+private:
+    // Waits until every excerpt task ran and the page shows its excerpts.
+    bool WaitForExcerpts();
+    QVariant Dom(const QString &script) { return RunScript(FTree->Preview(), script); }
+    int Verse(int book, int chapter, int verse) const { return FLibrary->KJV->GetVerseNum(book, chapter, verse); }
+
+    std::unique_ptr<TPanelsLibrary> FLibrary;
+    std::unique_ptr<TPanelsTestMain> FMain;
+    std::unique_ptr<QWidget> FWindow;
+    TFrameSearchResultsTree *FTree = nullptr;
+};
+
+void TResultsViewTest::initTestCase()
+{
+    InitSettingsDefaults();
+    ApplyKeyDefaults();
+    TLXColorProfile::ApplyStartupDefaultColors();
+    ApplicationIsActive = true;
+    FLibrary = std::make_unique<TPanelsLibrary>();
+    QVERIFY2(FLibrary->Complete(), qPrintable(TPanelsLibrary::ModulesFolder()));
+    FMain = std::make_unique<TPanelsTestMain>();
+    FWindow = std::make_unique<QWidget>();
+    FWindow->resize(1000, 700);
+    auto *layout = new QVBoxLayout(FWindow.get());
+    FTree = new TFrameSearchResultsTree(FWindow.get());
+    layout->addWidget(FTree);
+    FWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+}
+
+void TResultsViewTest::cleanupTestCase()
+{
+    FWindow.reset();
+    delete TopicGuideFormIfMade();
+    WaitForSearchResultsTreeWork();
+    TFrameResourceView::KillBrowsersForever();
+    FMain.reset();
+    FLibrary.reset();
+}
+
+bool TResultsViewTest::WaitForExcerpts()
+{
+    if (!WaitUntil([this] { return FTree->Preview()->IsLoaded() && !FTree->Preview()->IsCovered(); }))
+        return false;
+    ExcerptThreadPool()->waitForDone();
+    // The queued excerpts reach the page; the page then holds no placeholder any more.
+    return WaitUntil([this] {
+        QCoreApplication::processEvents();
+        return Dom(QStringLiteral("document.body.innerHTML.indexOf('Loading') < 0")).toBool();
+    });
+}
+
+void TResultsViewTest::LoveStoreFillsTheTreeAndTheFirstPage()
+{
+    FTree->LoadSearchResultStore(WholeLibraryStore(*FLibrary, QStringLiteral("love")));
+    QCOMPARE(FTree->CountPane()->text(), QStringLiteral("1408 matching entries."));
+    TovVirtualTreeModel *model = FTree->Tree()->Model();
+    QStringList texts;
+    for (int group = 0; group < model->rowCount(); ++group) {
+        const QModelIndex groupIndex = model->index(group, 0);
+        texts << groupIndex.data().toString();
+        for (int row = 0; row < model->rowCount(groupIndex); ++row)
+            texts << QStringLiteral("  ") + model->index(row, 0, groupIndex).data().toString();
+    }
+    QCOMPARE(
+        texts,
+        QStringList({QStringLiteral("Bibles [2]"), QStringLiteral("  KJV (281)"), QStringLiteral("  WEB (319)"),
+                     QStringLiteral("Commentaries [1]"), QStringLiteral("  MHCC (729)"), QStringLiteral("Books [3]"),
+                     QStringLiteral("  Nave (45)"), QStringLiteral("  StrGrk (14)"), QStringLiteral("  StrHeb (20)")}));
+    QCOMPARE(FTree->PageSelector()->count(), 6);
+    QVERIFY(FTree->PageSelector()->itemText(0).startsWith(QStringLiteral("1 - 50 (")));
+    QVERIFY(WaitForExcerpts());
+    QCOMPARE(Dom(QStringLiteral("document.querySelectorAll('.entryheading').length")).toInt(), 50);
+    // Every verse shows each of its hits marked: the spans read "love".
+    const int spans = Dom(QStringLiteral("Array.from(document.querySelectorAll('.entrycontent span'))"
+                                         ".filter(s => s.textContent.toLowerCase() === 'love').length"))
+                          .toInt();
+    const int excerptsWithoutHit = Dom(QStringLiteral("Array.from(document.querySelectorAll('.entrycontent'))"
+                                                      ".filter(d => d.querySelectorAll('span').length === 0).length"))
+                                       .toInt();
+    QVERIFY2(spans >= 50, qPrintable(QString::number(spans)));
+    QCOMPARE(excerptsWithoutHit, 0);
+}
+
+void TResultsViewTest::PageLinksAndNumbersThePageNeverMade()
+{
+    bool done = false;
+    FTree->PreviewLinkClick(false, QStringLiteral("loadview:150"), done);
+    QVERIFY(done);
+    QCOMPARE(FTree->PageSelector()->currentIndex(), 3);
+    QVERIFY(FTree->PageDocument().contains(QStringLiteral("Showing matching entries 151 to 200 of 281")));
+    const QString before = FTree->PageDocument();
+    for (const QString &link : {QStringLiteral("loadview:abc"), QStringLiteral("loadview:281"),
+                                QStringLiteral("loadview:-50"), QStringLiteral("loadview:")}) {
+        FTree->PreviewLinkClick(false, link, done);
+        QVERIFY(done);
+        QCOMPARE(FTree->PageDocument(), before);
+    }
+    FTree->PreviewLinkClick(true, QStringLiteral("lectrix://bible+KJV/John3.16"), done);
+    QVERIFY(FMain->Log.Count(QStringLiteral("LoadResourceLink")) > 0);
+}
+
+void TResultsViewTest::FastPageTurnsNeverShowAnOldExcerpt()
+{
+    for (int page = 0; page < 6; ++page)
+        FTree->PageSelector()->setCurrentIndex(page);
+    FTree->PageSelector()->setCurrentIndex(2);
+    QVERIFY(WaitForExcerpts());
+    const auto list = FTree->ExcerptList();
+    QVERIFY(list);
+    QVERIFY(FTree->PageDocument().contains(QStringLiteral("Showing matching entries 101 to 150")));
+    for (int i = 0; i < 50; i += 7) {
+        const QString shown = Dom(QStringLiteral("document.getElementById('excerpt%1').textContent").arg(i)).toString();
+        const QString html =
+            QString::fromUtf8(QJsonDocument(QJsonArray{list->FExcerptList[static_cast<size_t>(i)].ExcerptText})
+                                  .toJson(QJsonDocument::Compact));
+        const QString expected =
+            Dom(QStringLiteral("(() => { const d = document.createElement('div'); d.innerHTML = %1[0]; "
+                               "return d.textContent; })()")
+                    .arg(html))
+                .toString();
+        QCOMPARE(shown, expected);
+    }
+}
+
+void TResultsViewTest::ADeletedModuleReadsDeleted()
+{
+    FTree->DeletingModule(FLibrary->KJV);
+    QCOMPARE(FTree->PageDocument(), QStringLiteral("This module was deleted."));
+    FTree->LoadSearchResultStore(nullptr);
+    QCOMPARE(FTree->Tree()->Model()->rowCount(), 0);
+}
+
+void TResultsViewTest::WindowLooksUpATopicAndAReference()
+{
+    TopicMatchStyle = 1;
+    TVGSortByBook = false;
+    TVGPreviewPane = true;
+    auto *form = static_cast<TTopicGuideForm *>(GetTopicGuideFormInstance());
+    form->InitTopicGuide(QStringLiteral("love"));
+    QVERIFY(form->isVisible());
+    QVERIFY(WaitUntil([form] { return form->StatusBar->currentMessage().contains(QStringLiteral("matches")); }));
+    QVERIFY2(form->LabelPreviewCaptionLink->text().contains(QStringLiteral("LOVE")),
+             qPrintable(form->LabelPreviewCaptionLink->text()));
+    QCOMPARE(form->ActiveCard(), static_cast<QWidget *>(form->BookPanel()));
+    form->InitTopicGuide(QStringLiteral("john 3:16"));
+    QVERIFY(WaitUntil([form] {
+        return form->StatusBar->currentMessage() == QStringLiteral("10 matches. Click on an item to load in viewer.");
+    }));
+    QCOMPARE(form->EditTopic->text(), QStringLiteral("John 3:16"));
+    QVERIFY(WaitUntil([form] { return form->Tree()->Tree()->Model()->rowCount() == 10; }));
+    form->InitTopicGuide(QStringLiteral("zzqx 99"));
+    QVERIFY(WaitUntil([form] { return form->StatusBar->currentMessage() == QStringLiteral("No matches found."); }));
+    form->close();
+}
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    RegisterLectrixURLScheme();
+    QApplication app(argc, argv);
+    TResultsViewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "ResultsViewTest.moc"

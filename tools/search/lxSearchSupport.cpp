@@ -1,0 +1,72 @@
+// Message boxes, the search hourglass and reported Bible searches of the search tools.
+#include "tools/search/lxSearchSupport.h"
+
+#include "contracts/lxIntf_MainForm.h"
+#include "engine/bible/LX5Bible.h"
+#include "engine/search/LX5BibleSearch.h"
+#include "panels/lxMenuGrid.h"
+#include "uikit/ovDialogSeams.h"
+
+#include <QGuiApplication>
+
+void ShowSearchMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon)
+{
+    TovMessageBoxRequest request;
+    request.Icon = icon;
+    request.Caption = QGuiApplication::applicationDisplayName();
+    request.Text = text;
+    request.Buttons = QMessageBox::Ok;
+    request.TextFormat = Qt::PlainText;
+    ovMessageBox(parent, request);
+}
+
+TSearchBusyCursor::TSearchBusyCursor()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TSearchBusyCursor::~TSearchBusyCursor()
+{
+    QGuiApplication::restoreOverrideCursor();
+}
+
+bool RunBibleSearchReporting(QWidget *parent, TLXBibleSearchDataStruct &request, TVerseList &hits)
+{
+    bool failed = false;
+    QString failure;
+    {
+        TSearchBusyCursor busy;
+        try {
+            hits = RunBibleSearch(request);
+        } catch (const Exception &error) {
+            hits.clear();
+            failed = true;
+            failure = error.Message();
+        }
+    }
+    if (MainFormIntf)
+        MainFormIntf->SetStatusText(QString(), false);
+    if (!failed)
+        return true;
+    ShowSearchMessage(parent, failure, QMessageBox::Warning);
+    return false;
+}
+
+void ToolNotAvailable(const QString &what)
+{
+    if (MainFormIntf)
+        MainFormIntf->SetStatusText(what + QStringLiteral(" is not available yet."), true);
+}
+
+TlxMenuGrid *AddBookGridMenu(QMenu *menu, const TLXBibleModule &bible)
+{
+    std::vector<TlxMenuGrid::TItem> items;
+    for (int book = 1; book <= bible.NumberOfBooks(); ++book) {
+        TlxMenuGrid::TItem item;
+        item.Caption = bible.GetLongBookTitle(book);
+        item.ColumnBreak = book == 21 || book == 40 || book == 60;
+        item.Bar = book == 40;
+        items.push_back(item);
+    }
+    return TlxMenuGrid::AddToMenu(menu, std::move(items), -1);
+}
