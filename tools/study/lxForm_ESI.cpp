@@ -19,7 +19,6 @@
 #include "tools/study/LXEsiIndex.h"
 #include "tools/study/LXEsiIndexDoc.h"
 #include "tools/study/lxDlg_ESISettings.h"
-#include "tools/study/lxHistoryCombo.h"
 #include "uikit/lxForm_ProgressStayOnTop.h"
 #include "uikit/ovExceptionGuard.h"
 #include "uikit/ovFormState.h"
@@ -195,9 +194,11 @@ TFormESI2::~TFormESI2()
 
 void TFormESI2::BuildControls()
 {
-    RzMRUComboBoxWord2 = NewHistoryComboBox(this, HistoryId);
+    RzMRUComboBoxWord2 = new TRzMRUComboBox(this);
     RzMRUComboBoxWord2->setObjectName(QStringLiteral("RzMRUComboBoxWord2"));
-    RzMRUComboBoxWord2->lineEdit()->setPlaceholderText(QStringLiteral("English word or Strong's Num."));
+    if (MainFormIntf)
+        RzMRUComboBoxWord2->SetMruStore(MainFormIntf->GetRzRegIniFilePrefs(), QStringLiteral("MRUs"), HistoryId);
+    RzMRUComboBoxWord2->SetTextHint(QStringLiteral("English word or Strong's Num."));
     RzMRUComboBoxWord2->setToolTip(
         QStringLiteral("Enter an english word to see all of the Strong's numbers associated with it. Enter a Strong's "
                        "number to see all of the English words associated with it.\n\nAdvanced search expressions are "
@@ -411,7 +412,10 @@ void TFormESI2::DropText(const QString &text)
 void TFormESI2::RunSearchText()
 {
     const QString text = Trim(RzMRUComboBoxWord2->currentText());
-    AddToHistory(RzMRUComboBoxWord2, HistoryId, text);
+    // The history keeps the text as it is searched.
+    if (text != RzMRUComboBoxWord2->currentText())
+        RzMRUComboBoxWord2->SetText(text);
+    RzMRUComboBoxWord2->UpdateMRUList();
     ExecuteSearch(text);
 }
 

@@ -6,6 +6,7 @@
 #include "contracts/lxIntf_EnglishStrongsIndexer.h"
 #include "contracts/lxIntf_ToolWindow.h"
 #include "settings/LXSettingsRecords.h"
+#include "uikit/RzMRUComboBox.h"
 #include "uikit/ovFormBase.h"
 
 #include <QMutex>
@@ -18,7 +19,6 @@
 #include <memory>
 
 class QAction;
-class QComboBox;
 class QLabel;
 class QMenu;
 class QStatusBar;
@@ -97,7 +97,7 @@ public:
     void ReceiveResult(int64_t searchId, const QString &html, std::shared_ptr<TLXEsiIndex> index,
                        std::shared_ptr<TLXEsiIndexDoc> doc);
 
-    QComboBox *RzMRUComboBoxWord2;
+    TRzMRUComboBox *RzMRUComboBoxWord2;
     QToolButton *RzToolButtonSearch;
     TlxPassageSelector *lxPassageSelector1;
     QToolButton *RzToolButtonOT;
