@@ -466,6 +466,13 @@ private:
     void ShowHint(const QString &hint);
     void CopyActionRequest();
 
+    // --- the study tools (lxForm_Main_Study.cpp)
+    // Installs the indexer factory, creates the indexer, related-verse and scan-text actions and sets the indexer's
+    // link hook.
+    void CreateStudyTools();
+    // Unsets the hook, destroys the tool windows and uninstalls the factory; before the modules are freed.
+    void FreeStudyTools();
+
     // --- the small windows (lxForm_Main_Windows.cpp)
     void CreateShellWindows();
     // The image viewer gets the image folder and the Images menu, error reports the settings folder (start-up step 42).

@@ -127,28 +127,6 @@ void TMain::ExecuteSimpleResourceSearch(const QString &searchText, TLXDictionary
     NotAvailableYet(QStringLiteral("The library search"));
 }
 
-void TMain::ExecuteRelatedVerseSearch(TLXBibleModule *bibleModule, int startVerse, int endVerse)
-{
-    Q_UNUSED(bibleModule);
-    Q_UNUSED(startVerse);
-    Q_UNUSED(endVerse);
-    NotAvailableYet(QStringLiteral("Related verses"));
-}
-
-void TMain::ExecuteRelatedVerseSearch(TLXBibleModule *bibleModule, const TVerseRangeList &vrl)
-{
-    Q_UNUSED(bibleModule);
-    Q_UNUSED(vrl);
-    NotAvailableYet(QStringLiteral("Related verses"));
-}
-
-void TMain::ExecuteRelatedVerseSearchFromResults(TLXBibleModule *bibleModule, const TVerseRangeList &vrl)
-{
-    Q_UNUSED(bibleModule);
-    Q_UNUSED(vrl);
-    NotAvailableYet(QStringLiteral("Related verses"));
-}
-
 void TMain::ExecuteBibleSearch(const QString &searchText, const QString &bibleAbbreviation, bool prompt,
                                const TVerseRangeList *searchRanges)
 {
@@ -196,12 +174,13 @@ void TMain::LoadReferenceVerseList(const TVerseList &verses, const QString &stat
 void TMain::LoadBibleSearchVerseList(const TVerseList &verses, const QString &searchTerms, const QString &searchModule,
                                      const QString &searchVerb, TLXBibleSearchDataStruct &searchData)
 {
-    // Completed by the results panels.
+    // Completed by the results panels; until then the user is told rather than left with nothing.
     Q_UNUSED(verses);
     Q_UNUSED(searchTerms);
     Q_UNUSED(searchModule);
     Q_UNUSED(searchVerb);
     Q_UNUSED(searchData);
+    NotAvailableYet(QStringLiteral("The search results list"));
 }
 
 void TMain::LoadVerseList(const TVerseList &verses, const QString &panelCaption, const QString &desc,

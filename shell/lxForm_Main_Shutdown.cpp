@@ -251,6 +251,8 @@ TMain::~TMain()
         FClosed = true;
         Closing();
     }
+    // The tool windows stop their searches here, before the background work is waited for and the modules go.
+    Guarded("study tools", [this]() { FreeStudyTools(); });
     DestroyHandler();
     // The panels go before the modules they show, the clone windows among them.
     Guarded("window", [this]() {

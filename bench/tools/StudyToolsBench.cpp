@@ -69,7 +69,13 @@ void BM_SupersededBuildStops(benchmark::State &state)
         state.SetIterationTime(double(stoppedAt.load() - supersededAt) / 1e9);
     }
 }
-BENCHMARK(BM_SupersededBuildStops)->Arg(0)->Arg(60)->Arg(120)->ArgName("delayMs")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SupersededBuildStops)
+    ->Arg(0)
+    ->Arg(60)
+    ->Arg(120)
+    ->ArgName("delayMs")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A text of about the given length with a reference about every 25 characters: 200 in 5,000 characters.
 QString ScanText(int length)

@@ -33,6 +33,9 @@ TFrameRun::~TFrameRun()
 
 bool TFrameRun::Start(const QStringList &arguments)
 {
+    // The first-run welcome is a modal window of its own (tested with the shell's windows); the frame is tested past
+    // it.
+    StoreInteger(QStringLiteral("_Welcome"), QStringLiteral("ShowWelcome"), 0);
     FProgram = std::make_unique<TLXProgram>();
     QStringList all{QStringLiteral("lectrix")};
     all += arguments;

@@ -60,3 +60,13 @@ private Q_SLOTS:
     void removedModuleFolderCloses();
     void removedFolderAsksTheEditorFirst();
 };
+
+class TStudyToolsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void commandsInTheSearchMenuAndToolBar();
+    void indexerLinkRunsTheIndex();
+    void relatedVersesOfTheCurrentVerse();
+};

@@ -24,6 +24,8 @@ int main(int argc, char **argv)
         failed += QTest::qExec(&view, argc, argv);
         TKeysColorsTest keys;
         failed += QTest::qExec(&keys, argc, argv);
+        TStudyToolsTest study;
+        failed += QTest::qExec(&study, argc, argv);
     }
     TFrameResourceView::KillBrowsersForever();
     return failed;
