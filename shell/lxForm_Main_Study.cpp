@@ -10,6 +10,7 @@
 #include "tools/study/lxForm_ParseVersesFromText.h"
 
 #include <QAction>
+#include <QIcon>
 
 void TMain::CreateStudyTools()
 {
@@ -17,6 +18,8 @@ void TMain::CreateStudyTools()
     InstallStudyTools();
     QAction *esi = NewAction("ActionESI", QStringLiteral("English-Strong's Indexer..."),
                              {QKeySequence(Qt::CTRL | Qt::Key_F2)});
+    // The tool bar shows the tool windows' own icons.
+    esi->setIcon(QIcon(QStringLiteral(":/icons/own/esi.svg")));
     connect(esi, &QAction::triggered, this, []() {
         if (ILXEnglishStrongsIndexer *indexer = GetESIForm())
             indexer->ForceShow(true);
@@ -31,6 +34,7 @@ void TMain::CreateStudyTools()
     });
     QAction *scan = NewAction("ActionParseVersesFromText", QStringLiteral("Scan Text for Verse References..."),
                               {QKeySequence(Qt::ALT | Qt::Key_F5)});
+    scan->setIcon(QIcon(QStringLiteral(":/icons/own/scan-text-verse-refs.svg")));
     connect(scan, &QAction::triggered, this, []() {
         TFormParseVersesFromText *form = GetParseVersesFromTextForm();
         form->SetBibleForRegex(ReferenceBible);
