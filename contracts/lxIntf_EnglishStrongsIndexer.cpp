@@ -5,7 +5,7 @@
 
 namespace {
 
-TLXEnglishStrongsIndexerFactory &Factory()
+TLXEnglishStrongsIndexerFactory &IndexerFactory()
 {
     static TLXEnglishStrongsIndexerFactory factory;
     return factory;
@@ -15,15 +15,15 @@ TLXEnglishStrongsIndexerFactory &Factory()
 
 void SetEnglishStrongsIndexerFactory(TLXEnglishStrongsIndexerFactory factory)
 {
-    Factory() = std::move(factory);
+    IndexerFactory() = std::move(factory);
 }
 
 bool EnglishStrongsIndexerAvailable()
 {
-    return static_cast<bool>(Factory());
+    return static_cast<bool>(IndexerFactory());
 }
 
 ILXEnglishStrongsIndexer *GetESIForm()
 {
-    return Factory() ? Factory()() : nullptr;
+    return IndexerFactory() ? IndexerFactory()() : nullptr;
 }

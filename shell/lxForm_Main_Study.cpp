@@ -16,8 +16,8 @@ void TMain::CreateStudyTools()
 {
     // The panels and lists below the tools reach the indexer through its factory.
     InstallStudyTools();
-    QAction *esi = NewAction("ActionESI", QStringLiteral("English-Strong's Indexer..."),
-                             {QKeySequence(Qt::CTRL | Qt::Key_F2)});
+    QAction *esi =
+        NewAction("ActionESI", QStringLiteral("English-Strong's Indexer..."), {QKeySequence(Qt::CTRL | Qt::Key_F2)});
     // The tool bar shows the tool windows' own icons.
     esi->setIcon(QIcon(QStringLiteral(":/icons/own/esi.svg")));
     connect(esi, &QAction::triggered, this, []() {

@@ -38,7 +38,7 @@ namespace {
 
 constexpr int DroppedRangesKept = 20;
 
-QPointer<TDlgRelatedVerseSearch> &Instance()
+QPointer<TDlgRelatedVerseSearch> &RelatedDialogInstance()
 {
     static QPointer<TDlgRelatedVerseSearch> dialog;
     return dialog;
@@ -559,14 +559,14 @@ ILXRelatedVerseSearch *GetRelatedVerseSearchForm()
 
 TDlgRelatedVerseSearch *GetRelatedVerseSearchDialog()
 {
-    if (!Instance())
-        Instance() = new TDlgRelatedVerseSearch(nullptr);
-    return Instance();
+    if (!RelatedDialogInstance())
+        RelatedDialogInstance() = new TDlgRelatedVerseSearch(nullptr);
+    return RelatedDialogInstance();
 }
 
 void FreeRelatedVerseSearchForm()
 {
-    delete Instance().data();
+    delete RelatedDialogInstance().data();
 }
 
 void ShowRelatedVerseSearch(TLXBibleModule *bible, const TVerseRangeList &vrl, bool fromSearchResults)

@@ -18,6 +18,7 @@
 #include "settings/LXSettings.h"
 #include "tools/study/LXEsiIndex.h"
 #include "tools/study/LXEsiIndexDoc.h"
+#include "tools/study/StudySupport.h"
 #include "tools/study/lxDlg_ESISettings.h"
 #include "uikit/lxForm_ProgressStayOnTop.h"
 #include "uikit/ovExceptionGuard.h"
@@ -49,11 +50,6 @@ const QString FormStateSection = QStringLiteral("FormESI2");
 const QString HistoryId = QStringLiteral("ESI");
 const QString ModuleText = QStringLiteral("ESI");
 constexpr int DropChars = 50;
-
-TRzRegIniFile *Prefs()
-{
-    return MainFormIntf ? MainFormIntf->GetRzRegIniFilePrefs() : nullptr;
-}
 
 // What a search task reads: copies made on the main thread when the search starts.
 struct TEsiTaskInput
@@ -116,13 +112,13 @@ void RunSearchTask(const std::shared_ptr<TEsiSearchState> &state, const TEsiTask
             Qt::QueuedConnection);
 }
 
-QPointer<TFormESI2> &Instance()
+QPointer<TFormESI2> &EsiWindowInstance()
 {
     static QPointer<TFormESI2> window;
     return window;
 }
 
-QToolButton *ToolButton(QWidget *parent, const QString &name, const QString &text, const QString &hint)
+QToolButton *NamedToolButton(QWidget *parent, const QString &name, const QString &text, const QString &hint)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
@@ -132,25 +128,18 @@ QToolButton *ToolButton(QWidget *parent, const QString &name, const QString &tex
     return button;
 }
 
-QAction *NewAction(QObject *owner, const QString &name, const QString &caption)
-{
-    auto *action = new QAction(caption, owner);
-    action->setObjectName(name);
-    return action;
-}
-
 } // namespace
 
 TFormESI2 *GetESIWindow()
 {
-    if (!Instance())
-        Instance() = new TFormESI2(nullptr);
-    return Instance();
+    if (!EsiWindowInstance())
+        EsiWindowInstance() = new TFormESI2(nullptr);
+    return EsiWindowInstance();
 }
 
 void FreeESIWindow()
 {
-    delete Instance().data();
+    delete EsiWindowInstance().data();
 }
 
 // --- creation and destruction
@@ -196,8 +185,7 @@ void TFormESI2::BuildControls()
 {
     RzMRUComboBoxWord2 = new TRzMRUComboBox(this);
     RzMRUComboBoxWord2->setObjectName(QStringLiteral("RzMRUComboBoxWord2"));
-    if (MainFormIntf)
-        RzMRUComboBoxWord2->SetMruStore(MainFormIntf->GetRzRegIniFilePrefs(), QStringLiteral("MRUs"), HistoryId);
+    RzMRUComboBoxWord2->SetMruStore(StudyPrefs(), QStringLiteral("MRUs"), HistoryId);
     RzMRUComboBoxWord2->SetTextHint(QStringLiteral("English word or Strong's Num."));
     RzMRUComboBoxWord2->setToolTip(
         QStringLiteral("Enter an english word to see all of the Strong's numbers associated with it. Enter a Strong's "
@@ -206,7 +194,8 @@ void TFormESI2::BuildControls()
     RzMRUComboBoxWord2->setMinimumWidth(160);
     RzMRUComboBoxWord2->lineEdit()->installEventFilter(this);
     connect(RzMRUComboBoxWord2->lineEdit(), &QLineEdit::returnPressed, this, [this] { RunSearchText(); });
-    RzToolButtonSearch = ToolButton(this, QStringLiteral("RzToolButtonSearch"), QString(), QStringLiteral("Search"));
+    RzToolButtonSearch =
+        NamedToolButton(this, QStringLiteral("RzToolButtonSearch"), QString(), QStringLiteral("Search"));
     RzToolButtonSearch->setIcon(QIcon(QStringLiteral(":/icons/tango/actions/system-search.svg")));
     connect(RzToolButtonSearch, &QToolButton::clicked, this, [this] { RunSearchText(); });
 
@@ -217,12 +206,12 @@ void TFormESI2::BuildControls()
     lxPassageSelector1->setMinimumWidth(170);
     connect(lxPassageSelector1, &TlxPassageSelector::PassageChanged, this,
             [this] { SetScope(lxPassageSelector1->Passage()); });
-    RzToolButtonOT = ToolButton(this, QStringLiteral("RzToolButtonOT"), QStringLiteral("OT"),
-                                QStringLiteral("Search the Old Testament (Hebrew) only."));
-    RzToolButtonNT = ToolButton(this, QStringLiteral("RzToolButtonNT"), QStringLiteral("NT"),
-                                QStringLiteral("Search the New Testament (Greek) only."));
-    RzToolButtonAll = ToolButton(this, QStringLiteral("RzToolButtonAll"), QStringLiteral("All"),
-                                 QStringLiteral("Search the entire Bible."));
+    RzToolButtonOT = NamedToolButton(this, QStringLiteral("RzToolButtonOT"), QStringLiteral("OT"),
+                                     QStringLiteral("Search the Old Testament (Hebrew) only."));
+    RzToolButtonNT = NamedToolButton(this, QStringLiteral("RzToolButtonNT"), QStringLiteral("NT"),
+                                     QStringLiteral("Search the New Testament (Greek) only."));
+    RzToolButtonAll = NamedToolButton(this, QStringLiteral("RzToolButtonAll"), QStringLiteral("All"),
+                                      QStringLiteral("Search the entire Bible."));
     const std::pair<QToolButton *, TlxBibleInfoPassage> scopes[] = {
         {RzToolButtonOT, bipOldTestament}, {RzToolButtonNT, bipNewTestament}, {RzToolButtonAll, bipEntireBible}};
     for (const auto &[button, passage] : scopes) {
@@ -230,7 +219,7 @@ void TFormESI2::BuildControls()
         connect(button, &QToolButton::clicked, this, [this, p = passage] { ScopeButtonClicked(p); });
     }
     RzToolButtonSettings =
-        ToolButton(this, QStringLiteral("RzToolButtonSettings"), QString(), QStringLiteral("Change Settings"));
+        NamedToolButton(this, QStringLiteral("RzToolButtonSettings"), QString(), QStringLiteral("Change Settings"));
     RzToolButtonSettings->setIcon(QIcon(QStringLiteral(":/icons/own/gear.svg")));
 
     RzPanel1 = new QWidget(this);
@@ -267,44 +256,44 @@ void TFormESI2::BuildControls()
 
 void TFormESI2::BuildActions()
 {
-    ActionClose = NewAction(this, QStringLiteral("ActionClose"), QStringLiteral("Close"));
+    ActionClose = NewStudyAction(this, QStringLiteral("ActionClose"), QStringLiteral("Close"));
     ActionClose->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(ActionClose, &QAction::triggered, this, &QWidget::close);
-    ActionSettings = NewAction(this, QStringLiteral("ActionSettings"), QStringLiteral("Settings"));
+    ActionSettings = NewStudyAction(this, QStringLiteral("ActionSettings"), QStringLiteral("Settings"));
     ActionSettings->setToolTip(QStringLiteral("Change Settings"));
     connect(ActionSettings, &QAction::triggered, this, [this] { DoSettings(); });
     connect(RzToolButtonSettings, &QToolButton::clicked, ActionSettings, &QAction::trigger);
-    ActionSelectAll = NewAction(this, QStringLiteral("ActionSelectAll"), QStringLiteral("Select All"));
+    ActionSelectAll = NewStudyAction(this, QStringLiteral("ActionSelectAll"), QStringLiteral("Select All"));
     ActionSelectAll->setShortcut(QKeySequence::SelectAll);
     connect(ActionSelectAll, &QAction::triggered, this, [this] { FrameResourceView->SelectAll(); });
-    ActionCopy = NewAction(this, QStringLiteral("ActionCopy"), QStringLiteral("Copy Selected Text"));
+    ActionCopy = NewStudyAction(this, QStringLiteral("ActionCopy"), QStringLiteral("Copy Selected Text"));
     ActionCopy->setShortcut(QKeySequence::Copy);
     connect(ActionCopy, &QAction::triggered, this, [this] {
         // The view copies its selection through the browser's own copy command.
         if (FrameResourceView->SelectionExists() && FrameResourceView->BrowserFrame())
             FrameResourceView->BrowserFrame()->Page()->triggerAction(QWebEnginePage::Copy);
     });
-    ActionPrint = NewAction(this, QStringLiteral("ActionPrint"), QStringLiteral("Print this Window"));
+    ActionPrint = NewStudyAction(this, QStringLiteral("ActionPrint"), QStringLiteral("Print this Window"));
     // Printing comes with the resource view's print support; until then the command stays hidden.
     ActionPrint->setVisible(false);
     connect(ActionPrint, &QAction::triggered, this, [this] { FrameResourceView->Print(); });
-    ActionVerseListAllKJV =
-        NewAction(this, QStringLiteral("ActionVerseListAllKJV"), QStringLiteral("Load All as a Bible Search (KJV)"));
+    ActionVerseListAllKJV = NewStudyAction(this, QStringLiteral("ActionVerseListAllKJV"),
+                                           QStringLiteral("Load All as a Bible Search (KJV)"));
     connect(ActionVerseListAllKJV, &QAction::triggered, this, [this] { LoadAll(false); });
-    ActionVerseListAllKJVSL = NewAction(this, QStringLiteral("ActionVerseListAllKJVSL"),
-                                        QStringLiteral("Load All as a Bible Search (KJVSL)"));
+    ActionVerseListAllKJVSL = NewStudyAction(this, QStringLiteral("ActionVerseListAllKJVSL"),
+                                             QStringLiteral("Load All as a Bible Search (KJVSL)"));
     connect(ActionVerseListAllKJVSL, &QAction::triggered, this, [this] { LoadAll(true); });
-    ActionLoadItemKJV =
-        NewAction(this, QStringLiteral("ActionLoadItemKJV"), QStringLiteral("Load this Item as a Bible Search (KJV)"));
+    ActionLoadItemKJV = NewStudyAction(this, QStringLiteral("ActionLoadItemKJV"),
+                                       QStringLiteral("Load this Item as a Bible Search (KJV)"));
     connect(ActionLoadItemKJV, &QAction::triggered, this, [this] { LoadItem(false); });
-    ActionLoadItemKJVSL = NewAction(this, QStringLiteral("ActionLoadItemKJVSL"),
-                                    QStringLiteral("Load this Item as a Bible Search (KJVSL)"));
+    ActionLoadItemKJVSL = NewStudyAction(this, QStringLiteral("ActionLoadItemKJVSL"),
+                                         QStringLiteral("Load this Item as a Bible Search (KJVSL)"));
     connect(ActionLoadItemKJVSL, &QAction::triggered, this, [this] { LoadItem(true); });
-    ActionLoadStrongsHeadingKJV = NewAction(this, QStringLiteral("ActionLoadStrongsHeadingKJV"),
-                                            QStringLiteral("Load Strong's Number Search (KJV)"));
+    ActionLoadStrongsHeadingKJV = NewStudyAction(this, QStringLiteral("ActionLoadStrongsHeadingKJV"),
+                                                 QStringLiteral("Load Strong's Number Search (KJV)"));
     connect(ActionLoadStrongsHeadingKJV, &QAction::triggered, this, [this] { LoadStrongsHeading(false); });
-    ActionLoadStrongsHeadingKJVSL = NewAction(this, QStringLiteral("ActionLoadStrongsHeadingKJVSL"),
-                                              QStringLiteral("Load Strong's Number Search (KJVSL)"));
+    ActionLoadStrongsHeadingKJVSL = NewStudyAction(this, QStringLiteral("ActionLoadStrongsHeadingKJVSL"),
+                                                   QStringLiteral("Load Strong's Number Search (KJVSL)"));
     connect(ActionLoadStrongsHeadingKJVSL, &QAction::triggered, this, [this] { LoadStrongsHeading(true); });
     for (QAction *action : {ActionClose, ActionSelectAll, ActionCopy}) {
         action->setShortcutContext(Qt::WindowShortcut);
@@ -737,7 +726,7 @@ void TFormESI2::showEvent(QShowEvent *event)
 {
     if (!FHasBeenShown) {
         FHasBeenShown = true;
-        if (!TovFormState::Restore(this, Prefs(), FormStateSection)) {
+        if (!TovFormState::Restore(this, StudyPrefs(), FormStateSection)) {
             const QWidget *main = MainFormIntf ? dynamic_cast<QWidget *>(MainFormIntf) : nullptr;
             QRect frame = frameGeometry();
             frame.moveCenter(main ? main->frameGeometry().center() : screen()->availableGeometry().center());
@@ -788,7 +777,7 @@ void TFormESI2::FixAlignment()
 void TFormESI2::SaveFormState()
 {
     if (FHasBeenShown)
-        TovFormState::Save(this, Prefs(), FormStateSection);
+        TovFormState::Save(this, StudyPrefs(), FormStateSection);
 }
 
 void TFormESI2::NotifyPropsChanged(TPropsChangeTypes propsTypes)

@@ -7,6 +7,7 @@
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "platform/RzRegIniFile.h"
 #include "render/text/BibleHighlighter.h"
+#include "tools/study/StudySupport.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovFormState.h"
 
@@ -44,11 +45,6 @@ QPointer<TFormListMarkupVerses> &TheWindow()
 {
     static QPointer<TFormListMarkupVerses> window;
     return window;
-}
-
-TRzRegIniFile *Prefs()
-{
-    return MainFormIntf ? MainFormIntf->GetRzRegIniFilePrefs() : nullptr;
 }
 
 } // namespace
@@ -253,7 +249,7 @@ void TFormListMarkupVerses::showEvent(QShowEvent *event)
 {
     if (!FHasBeenShown) {
         FHasBeenShown = true;
-        if (!TovFormState::Restore(this, Prefs(), FormStateSection) && parentWidget()) {
+        if (!TovFormState::Restore(this, StudyPrefs(), FormStateSection) && parentWidget()) {
             QRect frame = frameGeometry();
             frame.moveCenter(parentWidget()->frameGeometry().center());
             move(frame.topLeft());
@@ -272,7 +268,7 @@ void TFormListMarkupVerses::closeEvent(QCloseEvent *event)
 void TFormListMarkupVerses::SaveFormState()
 {
     if (FHasBeenShown)
-        TovFormState::Save(this, Prefs(), FormStateSection);
+        TovFormState::Save(this, StudyPrefs(), FormStateSection);
 }
 
 void TFormListMarkupVerses::NotifyPropsChanged(TPropsChangeTypes)

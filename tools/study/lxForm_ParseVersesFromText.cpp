@@ -13,6 +13,7 @@
 #include "render/text/LXLinkPreviews.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
+#include "tools/study/StudySupport.h"
 #include "tools/study/lxDlg_ParseVersesSettings.h"
 #include "uikit/ovFormState.h"
 #include "uikit/ovSafeClipboard.h"
@@ -44,15 +45,10 @@ const QString FormStateSection = QStringLiteral("ParseVersesForm");
 const QString VerseListDesc = QStringLiteral("Verses from text");
 const QString VerseListCaption = QStringLiteral("Verses");
 
-QPointer<TFormParseVersesFromText> &Instance()
+QPointer<TFormParseVersesFromText> &ScanWindowInstance()
 {
     static QPointer<TFormParseVersesFromText> window;
     return window;
-}
-
-TRzRegIniFile *Prefs()
-{
-    return MainFormIntf ? MainFormIntf->GetRzRegIniFilePrefs() : nullptr;
 }
 
 // While the timer waits, typing one of these goes on without a scan; any other character scans at once.
@@ -65,16 +61,7 @@ bool ContinuesReference(const QString &typed)
            (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
-QAction *NewAction(QObject *owner, const QString &name, const QString &caption, const QKeySequence &key = {})
-{
-    auto *action = new QAction(caption, owner);
-    action->setObjectName(name);
-    action->setShortcut(key);
-    action->setShortcutContext(Qt::WindowShortcut);
-    return action;
-}
-
-QToolButton *ToolButton(QWidget *parent, QAction *action, const QString &icon)
+QToolButton *ActionToolButton(QWidget *parent, QAction *action, const QString &icon)
 {
     auto *button = new QToolButton(parent);
     button->setDefaultAction(action);
@@ -209,51 +196,53 @@ TFormParseVersesFromText::~TFormParseVersesFromText()
 
 void TFormParseVersesFromText::BuildActions()
 {
-    ActionClear =
-        NewAction(this, QStringLiteral("ActionClear"), QStringLiteral("Clear"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    ActionClear = NewStudyAction(this, QStringLiteral("ActionClear"), QStringLiteral("Clear"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_D));
     connect(ActionClear, &QAction::triggered, this, [this] { PlusMemo1->clear(); });
-    ActionPaste = NewAction(this, QStringLiteral("ActionPaste"), QStringLiteral("Paste"), QKeySequence::Paste);
+    ActionPaste = NewStudyAction(this, QStringLiteral("ActionPaste"), QStringLiteral("Paste"), QKeySequence::Paste);
     connect(ActionPaste, &QAction::triggered, this, [this] {
         PlusMemo1->insertPlainText(SafeClipboardGetText());
         ScanNow();
     });
     ActionCopySelected =
-        NewAction(this, QStringLiteral("ActionCopySelected"), QStringLiteral("Copy Selected"), QKeySequence::Copy);
+        NewStudyAction(this, QStringLiteral("ActionCopySelected"), QStringLiteral("Copy Selected"), QKeySequence::Copy);
     // A clipboard that cannot be written leaves the text where it was; nothing else to do.
     connect(ActionCopySelected, &QAction::triggered, this,
             [this] { SafeClipboardSetText(PlusMemo1->textCursor().selectedText().replace(QChar(0x2029), u'\n')); });
     ActionCopyAllStandardized =
-        NewAction(this, QStringLiteral("ActionCopyAllStandardized"), QStringLiteral("Copy All Standardized"),
-                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+        NewStudyAction(this, QStringLiteral("ActionCopyAllStandardized"), QStringLiteral("Copy All Standardized"),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     connect(ActionCopyAllStandardized, &QAction::triggered, this, [this] { CopyAllStandardized(); });
     ActionNavigateFirstChar =
-        NewAction(this, QStringLiteral("ActionNavigateFirstChar"), QStringLiteral("Navigate First Character"),
-                  QKeySequence(Qt::CTRL | Qt::Key_Home));
+        NewStudyAction(this, QStringLiteral("ActionNavigateFirstChar"), QStringLiteral("Navigate First Character"),
+                       QKeySequence(Qt::CTRL | Qt::Key_Home));
     connect(ActionNavigateFirstChar, &QAction::triggered, this, [this] { Navigate(QTextCursor::Start); });
-    ActionNavigateLastChar = NewAction(this, QStringLiteral("ActionNavigateLastChar"),
-                                       QStringLiteral("Navigate Last Character"), QKeySequence(Qt::CTRL | Qt::Key_End));
+    ActionNavigateLastChar =
+        NewStudyAction(this, QStringLiteral("ActionNavigateLastChar"), QStringLiteral("Navigate Last Character"),
+                       QKeySequence(Qt::CTRL | Qt::Key_End));
     connect(ActionNavigateLastChar, &QAction::triggered, this, [this] { Navigate(QTextCursor::End); });
     ActionNavigateFirstVisibleLine =
-        NewAction(this, QStringLiteral("ActionNavigateFirstVisibleLine"), QStringLiteral("Navigate First Visible Line"),
-                  QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+        NewStudyAction(this, QStringLiteral("ActionNavigateFirstVisibleLine"),
+                       QStringLiteral("Navigate First Visible Line"), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
     connect(ActionNavigateFirstVisibleLine, &QAction::triggered, this, [this] { NavigateVisibleLine(false); });
     ActionNavigateLastVisibleLine =
-        NewAction(this, QStringLiteral("ActionNavigateLastVisibleLine"), QStringLiteral("Navigate Last Visible Line"),
-                  QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+        NewStudyAction(this, QStringLiteral("ActionNavigateLastVisibleLine"),
+                       QStringLiteral("Navigate Last Visible Line"), QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     connect(ActionNavigateLastVisibleLine, &QAction::triggered, this, [this] { NavigateVisibleLine(true); });
     ActionSelectAll =
-        NewAction(this, QStringLiteral("ActionSelectAll"), QStringLiteral("Select All"), QKeySequence::SelectAll);
+        NewStudyAction(this, QStringLiteral("ActionSelectAll"), QStringLiteral("Select All"), QKeySequence::SelectAll);
     connect(ActionSelectAll, &QAction::triggered, this, [this] { PlusMemo1->selectAll(); });
-    ActionLoad =
-        NewAction(this, QStringLiteral("ActionLoad"), QStringLiteral("Load verses into Verse List Panel and Close"));
+    ActionLoad = NewStudyAction(this, QStringLiteral("ActionLoad"),
+                                QStringLiteral("Load verses into Verse List Panel and Close"));
     connect(ActionLoad, &QAction::triggered, this, [this] { LoadAllAndClose(); });
-    ActionSettings = NewAction(this, QStringLiteral("ActionSettings"), QStringLiteral("Settings"));
+    ActionSettings = NewStudyAction(this, QStringLiteral("ActionSettings"), QStringLiteral("Settings"));
     connect(ActionSettings, &QAction::triggered, this, [this] { ShowSettings(); });
     for (QAction *action :
          {ActionClear, ActionPaste, ActionCopySelected, ActionCopyAllStandardized, ActionNavigateFirstChar,
           ActionNavigateLastChar, ActionNavigateFirstVisibleLine, ActionNavigateLastVisibleLine, ActionSelectAll})
         addAction(action);
-    auto *close = NewAction(this, QStringLiteral("ActionClose"), QStringLiteral("Close"), QKeySequence(Qt::Key_Escape));
+    auto *close =
+        NewStudyAction(this, QStringLiteral("ActionClose"), QStringLiteral("Close"), QKeySequence(Qt::Key_Escape));
     connect(close, &QAction::triggered, this, &QWidget::close);
     addAction(close);
 }
@@ -283,8 +272,8 @@ void TFormParseVersesFromText::BuildControls()
         ScanNow();
     });
 
-    ButtonClear = ToolButton(this, ActionClear, QString());
-    ButtonPaste = ToolButton(this, ActionPaste, QStringLiteral(":/icons/tango/actions/edit-paste.svg"));
+    ButtonClear = ActionToolButton(this, ActionClear, QString());
+    ButtonPaste = ActionToolButton(this, ActionPaste, QStringLiteral(":/icons/tango/actions/edit-paste.svg"));
     ButtonCopy = new QToolButton(this);
     ButtonCopy->setObjectName(QStringLiteral("ButtonCopy"));
     ButtonCopy->setText(QStringLiteral("Copy"));
@@ -300,7 +289,7 @@ void TFormParseVersesFromText::BuildControls()
     // The button itself copies whatever is selected, enabled or not.
     connect(ButtonCopy, &QToolButton::clicked, this,
             [this] { SafeClipboardSetText(PlusMemo1->textCursor().selectedText().replace(QChar(0x2029), u'\n')); });
-    ButtonSettings = ToolButton(this, ActionSettings, QStringLiteral(":/icons/own/gear.svg"));
+    ButtonSettings = ActionToolButton(this, ActionSettings, QStringLiteral(":/icons/own/gear.svg"));
     ButtonClose = new QPushButton(QStringLiteral("Close"), this);
     ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
     connect(ButtonClose, &QPushButton::clicked, this, &QWidget::close);
@@ -649,14 +638,14 @@ void TFormParseVersesFromText::ShowSettings()
 void TFormParseVersesFromText::SaveFormState()
 {
     if (FHasBeenShown)
-        TovFormState::Save(this, Prefs(), FormStateSection);
+        TovFormState::Save(this, StudyPrefs(), FormStateSection);
 }
 
 void TFormParseVersesFromText::showEvent(QShowEvent *event)
 {
     if (!FHasBeenShown) {
         FHasBeenShown = true;
-        if (!TovFormState::Restore(this, Prefs(), FormStateSection)) {
+        if (!TovFormState::Restore(this, StudyPrefs(), FormStateSection)) {
             const QWidget *main = MainFormIntf ? dynamic_cast<QWidget *>(MainFormIntf) : nullptr;
             QRect frame = frameGeometry();
             frame.moveCenter(main ? main->frameGeometry().center() : screen()->availableGeometry().center());
@@ -719,12 +708,12 @@ void TFormParseVersesFromText::NotifyAppBeforeChangeColorMode()
 
 TFormParseVersesFromText *GetParseVersesFromTextForm()
 {
-    if (!Instance())
-        Instance() = new TFormParseVersesFromText(nullptr);
-    return Instance();
+    if (!ScanWindowInstance())
+        ScanWindowInstance() = new TFormParseVersesFromText(nullptr);
+    return ScanWindowInstance();
 }
 
 void FreeParseVersesFromTextForm()
 {
-    delete Instance().data();
+    delete ScanWindowInstance().data();
 }

@@ -82,7 +82,8 @@ void TStudyToolsTest::commandsInTheSearchMenuAndToolBar()
     auto *menu = main->findChild<QMenu *>(QStringLiteral("MenuSearch"));
     QVERIFY(menu);
     const std::tuple<QString, QString, QKeySequence> commands[] = {
-        {QStringLiteral("ActionESI"), QStringLiteral("English-Strong's Indexer..."), QKeySequence(Qt::CTRL | Qt::Key_F2)},
+        {QStringLiteral("ActionESI"), QStringLiteral("English-Strong's Indexer..."),
+         QKeySequence(Qt::CTRL | Qt::Key_F2)},
         {QStringLiteral("ActionRelatedVerseSearch"), QStringLiteral("Find Related Verses..."), QKeySequence()},
         {QStringLiteral("ActionParseVersesFromText"), QStringLiteral("Scan Text for Verse References..."),
          QKeySequence(Qt::ALT | Qt::Key_F5)},
