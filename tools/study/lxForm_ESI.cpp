@@ -46,7 +46,7 @@
 
 namespace {
 
-const QString FormStateSection = QStringLiteral("FormESI2");
+const QString EsiFormSection = QStringLiteral("FormESI2");
 const QString HistoryId = QStringLiteral("ESI");
 const QString ModuleText = QStringLiteral("ESI");
 constexpr int DropChars = 50;
@@ -726,7 +726,7 @@ void TFormESI2::showEvent(QShowEvent *event)
 {
     if (!FHasBeenShown) {
         FHasBeenShown = true;
-        if (!TovFormState::Restore(this, StudyPrefs(), FormStateSection)) {
+        if (!TovFormState::Restore(this, StudyPrefs(), EsiFormSection)) {
             const QWidget *main = MainFormIntf ? dynamic_cast<QWidget *>(MainFormIntf) : nullptr;
             QRect frame = frameGeometry();
             frame.moveCenter(main ? main->frameGeometry().center() : screen()->availableGeometry().center());
@@ -777,7 +777,7 @@ void TFormESI2::FixAlignment()
 void TFormESI2::SaveFormState()
 {
     if (FHasBeenShown)
-        TovFormState::Save(this, StudyPrefs(), FormStateSection);
+        TovFormState::Save(this, StudyPrefs(), EsiFormSection);
 }
 
 void TFormESI2::NotifyPropsChanged(TPropsChangeTypes propsTypes)

@@ -26,7 +26,7 @@
 
 namespace {
 
-const QString FormStateSection = QStringLiteral("VerseWithUserMarkupForm");
+const QString MarkupFormSection = QStringLiteral("VerseWithUserMarkupForm");
 
 // Rows as high as a line of the list's font and two pixels.
 class TRowHeightDelegate : public QStyledItemDelegate
@@ -249,7 +249,7 @@ void TFormListMarkupVerses::showEvent(QShowEvent *event)
 {
     if (!FHasBeenShown) {
         FHasBeenShown = true;
-        if (!TovFormState::Restore(this, StudyPrefs(), FormStateSection) && parentWidget()) {
+        if (!TovFormState::Restore(this, StudyPrefs(), MarkupFormSection) && parentWidget()) {
             QRect frame = frameGeometry();
             frame.moveCenter(parentWidget()->frameGeometry().center());
             move(frame.topLeft());
@@ -268,7 +268,7 @@ void TFormListMarkupVerses::closeEvent(QCloseEvent *event)
 void TFormListMarkupVerses::SaveFormState()
 {
     if (FHasBeenShown)
-        TovFormState::Save(this, StudyPrefs(), FormStateSection);
+        TovFormState::Save(this, StudyPrefs(), MarkupFormSection);
 }
 
 void TFormListMarkupVerses::NotifyPropsChanged(TPropsChangeTypes)

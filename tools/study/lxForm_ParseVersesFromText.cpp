@@ -41,7 +41,7 @@
 
 namespace {
 
-const QString FormStateSection = QStringLiteral("ParseVersesForm");
+const QString ScanFormSection = QStringLiteral("ParseVersesForm");
 const QString VerseListDesc = QStringLiteral("Verses from text");
 const QString VerseListCaption = QStringLiteral("Verses");
 
@@ -638,14 +638,14 @@ void TFormParseVersesFromText::ShowSettings()
 void TFormParseVersesFromText::SaveFormState()
 {
     if (FHasBeenShown)
-        TovFormState::Save(this, StudyPrefs(), FormStateSection);
+        TovFormState::Save(this, StudyPrefs(), ScanFormSection);
 }
 
 void TFormParseVersesFromText::showEvent(QShowEvent *event)
 {
     if (!FHasBeenShown) {
         FHasBeenShown = true;
-        if (!TovFormState::Restore(this, StudyPrefs(), FormStateSection)) {
+        if (!TovFormState::Restore(this, StudyPrefs(), ScanFormSection)) {
             const QWidget *main = MainFormIntf ? dynamic_cast<QWidget *>(MainFormIntf) : nullptr;
             QRect frame = frameGeometry();
             frame.moveCenter(main ? main->frameGeometry().center() : screen()->availableGeometry().center());
