@@ -5,6 +5,7 @@
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_EnglishStrongsIndexer.h"
 #include "library/LXModules.h"
+#include "tools/search/lxFrame_OmniSearch.h"
 #include "tools/study/StudyTools.h"
 #include "tools/study/lxDlg_RelatedVerseSearch.h"
 #include "tools/study/lxForm_ParseVersesFromText.h"
@@ -40,6 +41,9 @@ void TMain::CreateStudyTools()
         form->SetBibleForRegex(ReferenceBible);
         form->ForceShow(true);
     });
+    FrameOmniSearch1->Tools.ShowRelatedVerseSearch = [](TLXBibleModule *bible, const TVerseRangeList &vrl) {
+        ShowRelatedVerseSearch(bible, vrl, false);
+    };
     FLinkHooks.ShowEnglishStrongsIndexer = [](const QString &word, const TVerseRangeList &ranges) {
         ILXEnglishStrongsIndexer *indexer = GetESIForm();
         if (!indexer)
@@ -53,6 +57,11 @@ void TMain::CreateStudyTools()
 
 void TMain::FreeStudyTools()
 {
+    if (FrameOmniSearch1)
+        FrameOmniSearch1->Tools.ShowRelatedVerseSearch = nullptr;
+    FrameOmniSearch1->Tools.ShowRelatedVerseSearch = [](TLXBibleModule *bible, const TVerseRangeList &vrl) {
+        ShowRelatedVerseSearch(bible, vrl, false);
+    };
     FLinkHooks.ShowEnglishStrongsIndexer = nullptr;
     FreeStudyToolWindows();
 }

@@ -67,64 +67,6 @@ bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = WaitMs)
     return true;
 }
 
-// A user of its own: home, configuration, data, cache and runtime folders in a temporary folder, and the registry
-// store there. The program folder is the built one unless a case makes its own.
-class TUserEnvironment
-{
-public:
-    TUserEnvironment()
-        : Home("HOME", Folder.path().toLocal8Bit()), Config("XDG_CONFIG_HOME", Sub("config")),
-          Data("XDG_DATA_HOME", Sub("data")), Cache("XDG_CACHE_HOME", Sub("cache")),
-          Runtime("XDG_RUNTIME_DIR", Sub("runtime")),
-          FPreviousRoot(TLXRegistryStore::RootFileName(TLXRegistryRoot::CurrentUser))
-    {
-        QFile::setPermissions(Folder.file(QStringLiteral("runtime")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        TLXRegistryStore::SetRootFileName(TLXRegistryRoot::CurrentUser, RegistryFile());
-        SetProgramFolderOverride(BuiltProgramFolder());
-    }
-    ~TUserEnvironment()
-    {
-        SetProgramFolderOverride(QString());
-        TLXRegistryStore::SetRootFileName(TLXRegistryRoot::CurrentUser, FPreviousRoot);
-    }
-    QString RegistryFile() const { return Folder.file(QStringLiteral("config/Lectrix/registry.ini")); }
-
-    // A program folder of the case's own: the built program's data files, each linked, except those left out.
-    QString MakeProgramFolder(const QStringList &leaveOut)
-    {
-        const QString program = Folder.file(QStringLiteral("program"));
-        QDir().mkpath(program + QStringLiteral("/Modules"));
-        const QString built = BuiltProgramFolder();
-        for (const QString &file : {QStringLiteral("pmap.dat"), QStringLiteral("stgdat.lx8")})
-            if (!leaveOut.contains(file))
-                QFile::link(built + u'/' + file, program + u'/' + file);
-        const QDir modules(built + QStringLiteral("/Modules"));
-        for (const QString &file : modules.entryList(QDir::Files))
-            if (!leaveOut.contains(QStringLiteral("Modules/") + file))
-                QFile::link(modules.filePath(file), program + QStringLiteral("/Modules/") + file);
-        SetProgramFolderOverride(program);
-        return program + u'/';
-    }
-
-    TTestFolder Folder;
-
-private:
-    QByteArray Sub(const char *name)
-    {
-        const QString path = Folder.file(QString::fromLatin1(name));
-        QDir().mkpath(path);
-        return path.toLocal8Bit();
-    }
-
-    TEnvOverride Home;
-    TEnvOverride Config;
-    TEnvOverride Data;
-    TEnvOverride Cache;
-    TEnvOverride Runtime;
-    QString FPreviousRoot;
-};
-
 // Records every message box and answers OK; our modal windows (the first start's welcome) are answered with Cancel.
 class TMessageRecorder
 {
@@ -371,21 +313,21 @@ void TShellAppTest::freshStartHandOffsAndClose()
     const QWidget *page = biblePanel->View();
     QVERIFY(tabs->mapTo(biblePanel, QPoint(0, tabs->height())).y() <= page->mapTo(biblePanel, QPoint(0, 0)).y());
 
-    // A passage typed in the reference box: the Bible panel goes to its first verse, the box shows the passage limited
-    // to as many verses as that chapter holds, and the commentary follows. Alt+G puts the keyboard in the box.
+    // A passage typed in the omni search box: the Bible panel goes to its first verse, the box shows the passage
+    // limited to as many verses as that chapter holds, and the commentary follows. Alt+G puts the keyboard in the box.
     QTest::keyClick(main, Qt::Key_G, Qt::AltModifier);
-    QVERIFY(main->ReferenceBox()->hasFocus() || !QApplication::focusWidget());
-    main->ReferenceBox()->setText(QStringLiteral("Genesis 1:5-2:10"));
-    QTest::keyClick(main->ReferenceBox(), Qt::Key_Return);
+    QVERIFY(main->OmniSearchBox()->hasFocus() || !QApplication::focusWidget());
+    main->OmniSearchBox()->setText(QStringLiteral("Genesis 1:5-2:10"));
+    QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
     QCOMPARE(bible->Verse(), 5);
-    QVERIFY2(main->ReferenceBox()->text().contains(QStringLiteral("1:5-2:4")),
-             qPrintable(main->ReferenceBox()->text()));
+    QVERIFY2(main->OmniSearchBox()->text().contains(QStringLiteral("1:5-2:4")),
+             qPrintable(main->OmniSearchBox()->text()));
     QCOMPARE(comment->Entry(), 4);
-    // Text that is no reference says so and goes nowhere.
-    main->ReferenceBox()->setText(QStringLiteral("no such place"));
-    QTest::keyClick(main->ReferenceBox(), Qt::Key_Return);
+    // Text that is no reference searches the Bible; the Bible panel stays where it is.
+    main->OmniSearchBox()->setText(QStringLiteral("love"));
+    QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
     QCOMPARE(bible->Verse(), 5);
-    QVERIFY(main->StatusText().contains(QStringLiteral("no such place")));
+    QCOMPARE(main->DockResults()->windowTitle(), QStringLiteral("love [KJV]"));
 
     // A second start of the real program hands its reference over and ends without a window of its own.
     QSignalSpy served(main, &TMain::HandOffServed);
@@ -415,7 +357,7 @@ void TShellAppTest::freshStartHandOffsAndClose()
     // An edit link or bytes that are no message change nothing.
     const int entryBefore = comment->Entry();
     const int verseBefore = bible->Verse();
-    const QString referenceBefore = main->ReferenceBox()->text();
+    const QString referenceBefore = main->OmniSearchBox()->text();
     std::thread edit([&]() { result = SendHandOff(QStringLiteral("lectrix://edit+MHCC/John3.16"), 10000, nullptr); });
     QVERIFY(WaitUntil([&]() { return served.size() >= 3; }));
     edit.join();
@@ -428,7 +370,7 @@ void TShellAppTest::freshStartHandOffsAndClose()
     QCOMPARE(served.size(), 3);
     QCOMPARE(comment->Entry(), entryBefore);
     QCOMPARE(bible->Verse(), verseBefore);
-    QCOMPARE(main->ReferenceBox()->text(), referenceBefore);
+    QCOMPARE(main->OmniSearchBox()->text(), referenceBefore);
     QCOMPARE(TMain::LinkFromOutside(QStringLiteral("lectrix://edit+MHCC/John3.16")), QString());
     QCOMPARE(TMain::LinkFromOutside(QStringLiteral("not a reference at all")), QString());
     QCOMPARE(TMain::LinkFromOutside(QStringLiteral(" John 3:16 ")), QStringLiteral("bible/John 3:16"));

@@ -7,6 +7,7 @@
 #include "engine/bible/LX5Bible.h"
 #include "library/LXModules.h"
 #include "tests/shell/frame/FrameFixture.h"
+#include "tools/search/lxFrame_OmniSearch.h"
 #include "tools/study/lxDlg_RelatedVerseSearch.h"
 #include "tools/study/lxForm_ESI.h"
 #include "tools/study/lxForm_ParseVersesFromText.h"
@@ -110,6 +111,20 @@ void TStudyToolsTest::commandsInTheSearchMenuAndToolBar()
     TFormParseVersesFromText *scan = GetParseVersesFromTextForm();
     QVERIFY(scan->isVisible());
     QCOMPARE(scan->BibleForRegex(), ReferenceBible);
+
+    // Text dropped on a tool bar button goes to that tool: a word to the indexer, the whole text to the scan.
+    const auto dropOn = [main, buttons](const char *name, const QString &text) {
+        QWidget *button = buttons->widgetForAction(main->Action(QString::fromLatin1(name)));
+        QVERIFY(button && button->isVisible());
+        main->SearchButtonsDrop(text, button->geometry().center().x());
+    };
+    dropOn("ActionESI", QStringLiteral(" charity "));
+    QCOMPARE(indexer->RzMRUComboBoxWord2->currentText(), QStringLiteral("charity"));
+    const QString dropped = QStringLiteral("  See Jn 3:16\nand Ro 8:28  ");
+    dropOn("ActionParseVersesFromText", dropped);
+    QCOMPARE(scan->Text(), dropped);
+    // The omni box offers related verses of a typed passage.
+    QVERIFY(main->OmniSearch()->Tools.ShowRelatedVerseSearch);
     run.Close();
     // The window's end takes the tool windows and the factory with it.
     QVERIFY(!EnglishStrongsIndexerAvailable());
@@ -141,8 +156,8 @@ void TStudyToolsTest::relatedVersesOfTheCurrentVerse()
     TFrameRun run;
     QVERIFY(run.Start());
     TMain *main = run.Main();
-    main->ReferenceBox()->setText(QStringLiteral("John 3:16"));
-    QTest::keyClick(main->ReferenceBox(), Qt::Key_Return);
+    main->OmniSearchBox()->setText(QStringLiteral("John 3:16"));
+    QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
     TLXBibleModule *bible = main->FrameBible()->CurrentBible();
     const int john316 = bible->GetVerseNum(43, 3, 16);
     QVERIFY(WaitUntil([main, john316]() { return main->FrameBible()->Verse() == john316; }));
