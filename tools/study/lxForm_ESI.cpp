@@ -760,6 +760,14 @@ void TFormESI2::resizeEvent(QResizeEvent *event)
         ShowBusyBar();
 }
 
+// A window manager may still place this window after the bar showed: the bar follows the page.
+void TFormESI2::moveEvent(QMoveEvent *event)
+{
+    TovForm_Base::moveEvent(event);
+    if (BusyBar && BusyBar->isVisible())
+        ShowBusyBar();
+}
+
 void TFormESI2::changeEvent(QEvent *event)
 {
     TovForm_Base::changeEvent(event);

@@ -350,8 +350,11 @@ void TEsiWindowTest::TheBusyBarCoversALongBuildUntilItsResult()
     FWindow->ExecuteSearch(QStringLiteral("G26"));
     QVERIFY(WaitUntil([this] { return FWindow->BusyBar && FWindow->BusyBar->isVisible(); }));
     QVERIFY(FWindow->BusyBar->testAttribute(Qt::WA_ShowWithoutActivating));
-    const QRect page(FWindow->RzPanel1->mapToGlobal(QPoint(0, 0)), FWindow->RzPanel1->size());
-    QVERIFY(WaitUntil([this, page] { return page.contains(FWindow->BusyBar->geometry().center()); }));
+    // The page where it is now: a window manager may still be placing the window.
+    QVERIFY(WaitUntil([this] {
+        const QRect page(FWindow->RzPanel1->mapToGlobal(QPoint(0, 0)), FWindow->RzPanel1->size());
+        return page.contains(FWindow->BusyBar->geometry().center());
+    }));
     QCOMPARE(FWindow->StatusText(), QStringLiteral("Building index..."));
     hold.release();
     QVERIFY(ready.wait(ViewWaitMs));
