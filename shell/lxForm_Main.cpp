@@ -106,6 +106,7 @@ TMain::TMain(const QString &commandLineArgument) : TovForm_Base(nullptr), FComma
     CreateStatusBar();
     CreateActions();
     CreateServices();
+    CreateStudyTools();
     SetWindowBounds();
     FTimerUpdateCopyAction.setSingleShot(true);
     FTimerUpdateCopyAction.setInterval(CopyActionTimerMs);

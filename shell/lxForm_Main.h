@@ -510,6 +510,13 @@ private:
                           const QString &searchTarget, bool &completed);
     void FreeSearchWindows();
 
+    // --- the study tools (lxForm_Main_Study.cpp)
+    // Installs the indexer factory, creates the indexer, related-verse and scan-text actions and sets the indexer's
+    // link hook.
+    void CreateStudyTools();
+    // Unsets the hook, destroys the tool windows and uninstalls the factory; before the modules are freed.
+    void FreeStudyTools();
+
     // --- the small windows (lxForm_Main_Windows.cpp)
     void CreateShellWindows();
     // "Preferences and Settings...", "Save, Load, or Restore Settings..." and the preferences hooks.

@@ -6,10 +6,12 @@
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_CommentViewer.h"
 #include "contracts/lxIntf_DictViewer.h"
+#include "contracts/lxIntf_EnglishStrongsIndexer.h"
 #include "contracts/lxIntf_TopicGuide.h"
 #include "engine/bible/LX5Bible.h"
 #include "library/LXCommentaryModule.h"
 #include "library/LXDictionaryModule.h"
+#include "library/LXModules.h"
 #include "library/LibrarySearchResultStore.h"
 #include "panels/lxDlg_UserSets.h"
 #include "platform/SysUtils.h"
@@ -27,6 +29,7 @@
 #include "tools/search/lxFrame_OmniSearch.h"
 #include "tools/search/lxSearchBibleRules.h"
 #include "tools/search/lxSearchSupport.h"
+#include "tools/study/lxForm_ParseVersesFromText.h"
 #include "uikit/PngImageList.h"
 #include "uikit/RzMRUComboBox.h"
 #include "uikit/lxCtrl_FlowBar.h"
@@ -495,26 +498,6 @@ void TMain::ExecuteSimpleResourceSearch(const QString &searchText, TLXDictionary
 
 // --- study tools
 
-void TMain::ExecuteRelatedVerseSearch(TLXBibleModule *bibleModule, int startVerse, int endVerse)
-{
-    ExecuteRelatedVerseSearch(bibleModule, TVerseRangeList{TVerseRange{startVerse, endVerse}});
-}
-
-void TMain::ExecuteRelatedVerseSearch(TLXBibleModule *bibleModule, const TVerseRangeList &vrl)
-{
-    // The related-verse search window comes with its own tools.
-    Q_UNUSED(bibleModule);
-    Q_UNUSED(vrl);
-    NotAvailableYet(QStringLiteral("The related verse search"));
-}
-
-void TMain::ExecuteRelatedVerseSearchFromResults(TLXBibleModule *bibleModule, const TVerseRangeList &vrl)
-{
-    Q_UNUSED(bibleModule);
-    Q_UNUSED(vrl);
-    NotAvailableYet(QStringLiteral("The related verse search"));
-}
-
 void TMain::ExecuteTopicGuide(const QString &topicText)
 {
     ILXTopicGuide *guide = TopicGuideAvailable() ? GetTopicGuideForm() : nullptr;
@@ -583,13 +566,21 @@ void TMain::SearchButtonsDrop(const QString &dropText, int x)
         NotAvailableYet(QStringLiteral("The quick concordance"));
         break;
     case sbEnglishStrongsIndexer:
-        NotAvailableYet(QStringLiteral("The English-Strong's Indexer"));
+        if (ILXEnglishStrongsIndexer *indexer = GetESIForm())
+            indexer->InitESI(text);
+        else
+            NotAvailableYet(QStringLiteral("The English-Strong's Indexer"));
         break;
     case sbWordTree:
         NotAvailableYet(QStringLiteral("The word tree"));
         break;
-    case sbScanText:
-        NotAvailableYet(QStringLiteral("Scanning text for verse references"));
+    case sbScanText: {
+        // The scan window takes the whole drop, as it came.
+        TFormParseVersesFromText *scan = GetParseVersesFromTextForm();
+        scan->SetBibleForRegex(ReferenceBible);
+        scan->SetText(dropText);
+        scan->ForceShow(true);
         break;
+    }
     }
 }

@@ -256,6 +256,8 @@ TMain::~TMain()
         FClosed = true;
         Closing();
     }
+    // The tool windows stop their searches here, before the background work is waited for and the modules go.
+    Guarded("study tools", [this]() { FreeStudyTools(); });
     DestroyHandler();
     // The chooser and the module-set editor list the modules: they go first.
     Guarded("choosers", []() {

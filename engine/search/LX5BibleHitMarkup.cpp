@@ -62,10 +62,7 @@ public:
     TPhraseStarts(const QStringList &words, const TLXSearchKeyNode &node, bool skipStrongsTokens, bool skipStopWords)
     {
         const int n = int(words.size());
-        const bool strongsWords =
-            skipStrongsTokens && std::any_of(node.MatchSequence.begin(), node.MatchSequence.end(), [](auto &entry) {
-                return !entry.WordList.isEmpty() && IsStrongsToken(entry.WordList.first());
-            });
+        const bool strongsWords = skipStrongsTokens && NodeHoldsStrongsTerms(node);
         std::vector<TMatch> later(size_t(n) + 1);
         FAt.assign(size_t(n) + 1, TMatch());
         for (int t = node.Count() - 1; t >= 0; --t) {

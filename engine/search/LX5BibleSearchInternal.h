@@ -55,8 +55,13 @@ bool ExcludeNonValidMatches(const TLXBibleModule &bible, const TLXSearchKeyNode 
                             TSearchProperties *readFailures = nullptr);
 // Adds count unread verses to to; the first message noted is kept.
 void NoteVerseReadFailures(TSearchProperties &to, const QString &message, int32_t count);
+// Whether the phrase holds Strong's terms: an entry that stands for Strong's numbers, or "@" terms. Then the Strong's
+// tokens of a text are words of their own that a match never passes over: an "@" word passing over the tag of the
+// word before it would be found a second time, starting on that tag.
+bool NodeHoldsStrongsTerms(const TLXSearchKeyNode &node);
 // Whether the entries of node from termIndex on match words from at on. Stop words between two terms are passed
-// over with skipStopWords; Strong's tokens with skipStrongsTokens unless the phrase itself holds Strong's numbers.
+// over with skipStopWords; Strong's tokens with skipStrongsTokens unless the phrase holds Strong's terms
+// (NodeHoldsStrongsTerms).
 // lastWord is the position of the word matched by the last entry; firstStrongs/lastStrongs the run of Strong's
 // numbers that satisfied the node's TranslatedFrom (-1 otherwise).
 bool MatchPhraseNodeAt(const QStringList &words, int at, bool skipStrongsTokens, const TLXSearchKeyNode &node,

@@ -13,15 +13,6 @@ namespace {
 
 const QChar AnyNonStopWord(1);
 
-// Whether some entry of the phrase stands for Strong's numbers; then Strong's tokens of the text are words too.
-bool NodeHoldsStrongsNumbers(const TLXSearchKeyNode &node)
-{
-    for (const TLXSearchKeyMatchingWords &entry : node.MatchSequence)
-        if (!entry.WordList.isEmpty() && IsStrongsToken(entry.WordList.first()))
-            return true;
-    return false;
-}
-
 bool EntryMatchesWord(const TLXSearchKeyMatchingWords &entry, const QString &word)
 {
     const QString &first = entry.WordList.first();
@@ -58,6 +49,16 @@ bool VerseHoldsPhrase(const TLXBibleModule &bible, const TLXSearchKeyNode &node,
 }
 
 } // namespace
+
+bool NodeHoldsStrongsTerms(const TLXSearchKeyNode &node)
+{
+    if (node.ContainsStrongsInNode || !node.TranslatedFrom.isEmpty())
+        return true;
+    for (const TLXSearchKeyMatchingWords &entry : node.MatchSequence)
+        if (!entry.WordList.isEmpty() && IsStrongsToken(entry.WordList.first()))
+            return true;
+    return false;
+}
 
 bool IsStopWord(const QString &word)
 {
@@ -139,7 +140,7 @@ bool MatchPhraseNodeAt(const QStringList &words, int at, bool skipStrongsTokens,
 {
     firstStrongs = -1;
     lastStrongs = -1;
-    const bool strongsWords = skipStrongsTokens && NodeHoldsStrongsNumbers(node);
+    const bool strongsWords = skipStrongsTokens && NodeHoldsStrongsTerms(node);
     // Passing over words is a loop, so long runs of skipped words cost no stack.
     while (true) {
         if (at >= words.size() || termIndex >= node.Count())

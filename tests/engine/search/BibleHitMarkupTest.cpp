@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TLXSearchKeysData KeysOf(std::initializer_list<TLXSearchKeyNode> nodes)
@@ -155,6 +157,33 @@ TEST(HitMarkup, MatchedWordsListEachSequenceOnceWithItsCount)
     const TMarkup m = Mark(QStringLiteral("God is love") + G + "00026, love" + G + "05368", agape, {}, &tagged);
     EXPECT_EQ(m.Count, 1);
     EXPECT_EQ(tagged.Items(), QStringList{"love @ G26"});
+}
+
+// An "@" word is matched where it stands: never from the tag of the word before it, which would count it twice.
+TEST(HitMarkup, AnAtWordAfterATaggedWordIsHitOnce)
+{
+    const struct
+    {
+        QString Text;
+        QStringList Terms;
+        int Count;
+        QStringList Items;
+    } cases[] = {
+        {QStringLiteral("God is") + G + "02076 love" + G + "00026.", {"G26"}, 1, {"love @ G26"}},
+        {QStringLiteral("God is") + G + "02076 love" + G + "00026.", {"*"}, 1, {"love @ G26"}},
+        {QStringLiteral("love") + G + "00026 love" + G + "00026", {"G26"}, 2, {"love @ G26"}},
+        {QStringLiteral("is") + G + "02076 love" + G + "05368", {"G26"}, 0, {}},
+    };
+    for (const auto &c : cases) {
+        TLXSearchKeysData keys = KeysOf({NodeOf({"love"})});
+        keys.SearchNodes.front().TranslatedFrom = c.Terms;
+        TMatchedWordList words(false);
+        const TMarkup m = Mark(c.Text, keys, {}, &words);
+        EXPECT_EQ(m.Count, c.Count) << c.Text.toStdString();
+        EXPECT_EQ(words.Items(), c.Items) << c.Text.toStdString();
+        for (const int32_t at : m.Locations)
+            EXPECT_EQ(c.Text.mid(at, 4), QStringLiteral("love")) << c.Text.toStdString();
+    }
 }
 
 TEST(HitMarkup, FootnoteHitsAreSearchedOrSkippedAsAsked)
@@ -406,6 +435,32 @@ TEST_F(BibleHitMarkupKJV, PhraseAndStrongsHitsInTheMarkedUpText)
     const QString marked = genesis.mid(open + 3, close - open - 3);
     // The KJV writes its markers in hexadecimal: 430 is "$01AE".
     EXPECT_EQ(marked, QStringLiteral("God") + QChar(2) + "$01AE");
+}
+
+// 1 John 4:8 "for God is love": "is" carries G2076 right before "love" G26.
+TEST_F(BibleHitMarkupKJV, AnAtSearchCountsEachTaggedWordOnce)
+{
+    const struct
+    {
+        const char *Text;
+        int Verse;
+        QStringList Items;
+    } cases[] = {
+        {"love @ G26", Module->GetVerseNum(62, 4, 8), {"love @ G26"}},
+        {"love @*", Module->GetVerseNum(62, 4, 8), {"love @ G26"}},
+        {"love @ G26", Module->GetVerseNum(62, 4, 9), {"love @ G26"}},
+    };
+    for (const auto &c : cases) {
+        TLXBibleSearchDataStruct s;
+        s.Bible = Module;
+        s.Text = QString::fromUtf8(c.Text);
+        s.Evaluate = true;
+        const TVerseList verses = RunBibleSearch(s);
+        ASSERT_TRUE(std::binary_search(verses.begin(), verses.end(), uint16_t(c.Verse))) << c.Text;
+        TMatchedWordList words;
+        EXPECT_EQ(CountBibleSearchMatches(s, TVerseList{uint16_t(c.Verse)}, &words), 1) << c.Text;
+        EXPECT_EQ(words.Items(), c.Items) << c.Text;
+    }
 }
 
 TEST_F(BibleHitMarkupKJV, HitsInWordsOfChristAndFootnotesPointAtTheWord)

@@ -74,3 +74,13 @@ private Q_SLOTS:
     void selectButtonOfThePasteWindow();
     void focusCommands();
 };
+
+class TStudyToolsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void commandsInTheSearchMenuAndToolBar();
+    void indexerLinkRunsTheIndex();
+    void relatedVersesOfTheCurrentVerse();
+};

@@ -26,6 +26,8 @@ int main(int argc, char **argv)
         failed += QTest::qExec(&keys, argc, argv);
         TModuleChoiceTest choice;
         failed += QTest::qExec(&choice, argc, argv);
+        TStudyToolsTest study;
+        failed += QTest::qExec(&study, argc, argv);
     }
     TFrameResourceView::KillBrowsersForever();
     return failed;

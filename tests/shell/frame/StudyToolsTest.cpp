@@ -1,0 +1,185 @@
+// The study tools in the running program: their commands in the Search menu and tool bar, the indexer link, the
+// related-verse members, the scan-text window, and a close while the indexer builds.
+#include "tests/shell/frame/FrameTests.h"
+
+#include "contracts/lxIntf_BibleViewer.h"
+#include "contracts/lxIntf_EnglishStrongsIndexer.h"
+#include "engine/bible/LX5Bible.h"
+#include "library/LXModules.h"
+#include "tests/shell/frame/FrameFixture.h"
+#include "tools/search/lxFrame_OmniSearch.h"
+#include "tools/study/lxDlg_RelatedVerseSearch.h"
+#include "tools/study/lxForm_ESI.h"
+#include "tools/study/lxForm_ParseVersesFromText.h"
+#include "uikit/ovEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+// What the related-verse dialog shows when it is open modally: its passage and status.
+struct TRelatedSeen
+{
+    bool Shown = false;
+    QString Passage;
+    QString Label;
+    QString Status;
+};
+
+// Reads the dialog and ends its modal run once it is shown: the read is queued from its show event, so it runs inside
+// the dialog's own event loop.
+class TRelatedReader : public QObject
+{
+public:
+    TRelatedSeen Seen;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            QMetaObject::invokeMethod(
+                this,
+                [this, watched]() {
+                    auto *dialog = static_cast<TDlgRelatedVerseSearch *>(watched);
+                    Seen.Shown = dialog->IsModalRunning() && QApplication::activeModalWidget() == dialog;
+                    Seen.Passage =
+                        dialog->EditPassage->isVisible() ? dialog->EditPassage->text() : QStringLiteral("(hidden)");
+                    Seen.Label = dialog->LabelVP->text();
+                    Seen.Status = dialog->StatusText();
+                    dialog->SetModalResult(mrCancel);
+                },
+                Qt::QueuedConnection);
+        return false;
+    }
+};
+
+TRelatedSeen ShowRelatedAndRead(const std::function<void()> &show)
+{
+    TRelatedReader reader;
+    TDlgRelatedVerseSearch *dialog = GetRelatedVerseSearchDialog();
+    dialog->installEventFilter(&reader);
+    show();
+    dialog->removeEventFilter(&reader);
+    return reader.Seen;
+}
+
+} // namespace
+
+void TStudyToolsTest::commandsInTheSearchMenuAndToolBar()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    QVERIFY(EnglishStrongsIndexerAvailable());
+    auto *menu = main->findChild<QMenu *>(QStringLiteral("MenuSearch"));
+    QVERIFY(menu);
+    const std::tuple<QString, QString, QKeySequence> commands[] = {
+        {QStringLiteral("ActionESI"), QStringLiteral("English-Strong's Indexer..."),
+         QKeySequence(Qt::CTRL | Qt::Key_F2)},
+        {QStringLiteral("ActionRelatedVerseSearch"), QStringLiteral("Find Related Verses..."), QKeySequence()},
+        {QStringLiteral("ActionParseVersesFromText"), QStringLiteral("Scan Text for Verse References..."),
+         QKeySequence(Qt::ALT | Qt::Key_F5)},
+    };
+    for (const auto &[name, caption, key] : commands) {
+        QAction *action = main->Action(name);
+        QVERIFY2(action, qPrintable(name));
+        QVERIFY(menu->actions().contains(action));
+        QVERIFY(action->isVisible());
+        QCOMPARE(action->text(), caption);
+        QCOMPARE(action->shortcut(), key);
+    }
+    auto *buttons = main->findChild<QToolBar *>(QStringLiteral("RzPanelSearchButtons"));
+    QVERIFY(buttons);
+    QVERIFY(buttons->actions().contains(main->Action(QStringLiteral("ActionESI"))));
+    QVERIFY(buttons->actions().contains(main->Action(QStringLiteral("ActionParseVersesFromText"))));
+
+    // The indexer command shows the one window; the scan command shows its window over the reference Bible.
+    main->Action(QStringLiteral("ActionESI"))->trigger();
+    TFormESI2 *indexer = GetESIWindow();
+    QVERIFY(indexer->isVisible());
+    QCOMPARE(static_cast<ILXEnglishStrongsIndexer *>(indexer), GetESIForm());
+    main->Action(QStringLiteral("ActionParseVersesFromText"))->trigger();
+    TFormParseVersesFromText *scan = GetParseVersesFromTextForm();
+    QVERIFY(scan->isVisible());
+    QCOMPARE(scan->BibleForRegex(), ReferenceBible);
+
+    // Text dropped on a tool bar button goes to that tool: a word to the indexer, the whole text to the scan.
+    const auto dropOn = [main, buttons](const char *name, const QString &text) {
+        QWidget *button = buttons->widgetForAction(main->Action(QString::fromLatin1(name)));
+        QVERIFY(button && button->isVisible());
+        main->SearchButtonsDrop(text, button->geometry().center().x());
+    };
+    dropOn("ActionESI", QStringLiteral(" charity "));
+    QCOMPARE(indexer->RzMRUComboBoxWord2->currentText(), QStringLiteral("charity"));
+    const QString dropped = QStringLiteral("  See Jn 3:16\nand Ro 8:28  ");
+    dropOn("ActionParseVersesFromText", dropped);
+    QCOMPARE(scan->Text(), dropped);
+    // The omni box offers related verses of a typed passage.
+    QVERIFY(main->OmniSearch()->Tools.ShowRelatedVerseSearch);
+    run.Close();
+    // The window's end takes the tool windows and the factory with it.
+    QVERIFY(!EnglishStrongsIndexerAvailable());
+}
+
+void TStudyToolsTest::indexerLinkRunsTheIndex()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    main->SetStatusText(QString(), false);
+    main->LoadResourceLink(QStringLiteral("lectrix://esi/G26"), false, true, nullptr);
+    TFormESI2 *indexer = GetESIWindow();
+    QVERIFY(indexer->isVisible());
+    QCOMPARE(indexer->RzMRUComboBoxWord2->currentText(), QStringLiteral("G26"));
+    QVERIFY(WaitUntil([indexer]() { return indexer->StatusText().endsWith(QStringLiteral("verses.")); }));
+    QCOMPARE(indexer->StatusText(), QStringLiteral("1 heading; 117 matches in 106 verses."));
+    QVERIFY(!main->StatusText().contains(QStringLiteral("not available")));
+    // A newer search, then a close while it builds: the program ends cleanly.
+    indexer->InitESI(QStringLiteral("the"));
+    run.Close();
+    QVERIFY(!EnglishStrongsIndexerAvailable());
+}
+
+void TStudyToolsTest::relatedVersesOfTheCurrentVerse()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    main->OmniSearchBox()->setText(QStringLiteral("John 3:16"));
+    QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
+    TLXBibleModule *bible = main->FrameBible()->CurrentBible();
+    const int john316 = bible->GetVerseNum(43, 3, 16);
+    QVERIFY(WaitUntil([main, john316]() { return main->FrameBible()->Verse() == john316; }));
+    const QString words = QStringLiteral(" has 24 unique words.");
+
+    TRelatedSeen seen =
+        ShowRelatedAndRead([main]() { main->Action(QStringLiteral("ActionRelatedVerseSearch"))->trigger(); });
+    QVERIFY(seen.Shown);
+    QCOMPARE(seen.Passage, QStringLiteral("John 3:16"));
+    QVERIFY2(seen.Status.startsWith(QStringLiteral("John 3:16 (") + bible->ShortTitle() + QStringLiteral(")") + words),
+             qPrintable(seen.Status));
+
+    // The members that verse links, verse lists and search results call.
+    seen = ShowRelatedAndRead([main, bible, john316]() { main->ExecuteRelatedVerseSearch(bible, john316, john316); });
+    QVERIFY(seen.Shown);
+    QCOMPARE(seen.Passage, QStringLiteral("John 3:16"));
+    seen = ShowRelatedAndRead([main, bible, john316]() {
+        main->ExecuteRelatedVerseSearchFromResults(bible, TVerseRangeList{TVerseRange{john316, john316}});
+    });
+    QVERIFY(seen.Shown);
+    QCOMPARE(seen.Passage, QStringLiteral("(hidden)"));
+    QCOMPARE(seen.Label, QStringLiteral("[Words From Verse List]"));
+    QVERIFY2(seen.Status.contains(words), qPrintable(seen.Status));
+    QVERIFY(!main->StatusText().contains(QStringLiteral("not available")));
+}
