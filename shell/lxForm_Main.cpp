@@ -10,6 +10,7 @@
 #include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_CommentView.h"
 #include "panels/lxFrame_DictView.h"
+#include "panels/lxIntf_TOC.h"
 #include "panels/lxPanelHooks.h"
 #include "panels/lxPassageControlFactories.h"
 #include "platform/RzRegIniFile.h"
@@ -27,6 +28,7 @@
 #include "uikit/lxForm_GlobalImageLists.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -158,6 +160,18 @@ void TMain::CreateActions()
     // The Topic Guide itself comes with the library search tools; start-up disables it without books and commentaries.
     QAction *topicGuide = NewAction("ActionTopicGuide", QStringLiteral("Topic and Verse Guide..."));
     topicGuide->setVisible(false);
+
+    QAction *toc = NewAction("ActionTOC", QStringLiteral("Library Table of Contents Tool..."),
+                             {QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_T)});
+    connect(toc, &QAction::triggered, this, []() { GetTOCDlg()->ForceShow(true); });
+
+    QAction *find = NewAction("ActionFindInText", QStringLiteral("Find..."), {QKeySequence(Qt::CTRL | Qt::Key_F)});
+    connect(find, &QAction::triggered, this, [this]() {
+        if (FFindTarget)
+            FFindTarget->trigger();
+        else
+            QApplication::beep();
+    });
 
     CreatePanelActions();
     CreateLayoutActions();
@@ -437,8 +451,28 @@ void TMain::NotAvailableYet(const QString &what)
     SetStatusText(what + QStringLiteral(" is not available yet."), true);
 }
 
+void TMain::UpdateFindAction()
+{
+    QAction *find = Action(QStringLiteral("ActionFindInText"));
+    if (!find)
+        return;
+    FFindTarget = nullptr;
+    QString kind = QStringLiteral("N/A");
+    QWidget *frame = GetActivePanelFrame();
+    if (auto *commentary = qobject_cast<TFrameCommentView *>(frame)) {
+        FFindTarget = commentary->ActionFindInText;
+        kind = QStringLiteral("Commentary");
+    } else if (auto *bible = qobject_cast<TFrameBibleView *>(frame)) {
+        FFindTarget = bible->ActionFindInText;
+        kind = QStringLiteral("Bible");
+    }
+    find->setText(QStringLiteral("Find in focused panel text (%1)...").arg(kind));
+    find->setEnabled(FFindTarget != nullptr);
+}
+
 void TMain::UpdateActions()
 {
+    UpdateFindAction();
     UpdatePanelActions();
     UpdateTabActions();
     UpdateZoomActions();

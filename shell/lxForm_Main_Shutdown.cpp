@@ -13,6 +13,7 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXStrongs.h"
 #include "engine/core/LXThreadList.h"
+#include "panels/lxIntf_TOC.h"
 #include "panels/lxPanelHooks.h"
 #include "platform/RzRegIniFile.h"
 #include "render/text/BibleHighlighter.h"
@@ -216,6 +217,8 @@ void TMain::DestroyHandler()
     panelActions.ActionConfigureVerseWidgets = nullptr;
     FMountWatch.reset();
     FActionUpdateTimer.stop();
+    // The table of contents reads the module lists, which go next.
+    FreeTOCDlg();
     TlxGlobalModuleInfoHelper::DeInitGlobalModuleInfoHelper();
     SettingsHost = nullptr;
     MainFormIntf = nullptr;
