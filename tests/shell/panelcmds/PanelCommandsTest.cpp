@@ -14,6 +14,8 @@
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
 #include "tests/shell/frame/FrameFixture.h"
+#include "uikit/ovDialogSeams.h"
+#include "uikit/ovFormBase.h"
 #include "uikit/ovVirtualStringTree.h"
 
 #include <QAction>
@@ -178,8 +180,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     int failed = 0;
     {
+        // The first start's welcome (a modal window) is answered with Cancel.
+        const TovModalFormHook previous = SetModalFormHook([](TovForm_Base &) { return int(mrCancel); });
         TPanelCommandsTest commands;
         failed += QTest::qExec(&commands, argc, argv);
+        SetModalFormHook(previous);
     }
     TFrameResourceView::KillBrowsersForever();
     return failed;
