@@ -67,64 +67,6 @@ bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = WaitMs)
     return true;
 }
 
-// A user of its own: home, configuration, data, cache and runtime folders in a temporary folder, and the registry
-// store there. The program folder is the built one unless a case makes its own.
-class TUserEnvironment
-{
-public:
-    TUserEnvironment()
-        : Home("HOME", Folder.path().toLocal8Bit()), Config("XDG_CONFIG_HOME", Sub("config")),
-          Data("XDG_DATA_HOME", Sub("data")), Cache("XDG_CACHE_HOME", Sub("cache")),
-          Runtime("XDG_RUNTIME_DIR", Sub("runtime")),
-          FPreviousRoot(TLXRegistryStore::RootFileName(TLXRegistryRoot::CurrentUser))
-    {
-        QFile::setPermissions(Folder.file(QStringLiteral("runtime")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        TLXRegistryStore::SetRootFileName(TLXRegistryRoot::CurrentUser, RegistryFile());
-        SetProgramFolderOverride(BuiltProgramFolder());
-    }
-    ~TUserEnvironment()
-    {
-        SetProgramFolderOverride(QString());
-        TLXRegistryStore::SetRootFileName(TLXRegistryRoot::CurrentUser, FPreviousRoot);
-    }
-    QString RegistryFile() const { return Folder.file(QStringLiteral("config/Lectrix/registry.ini")); }
-
-    // A program folder of the case's own: the built program's data files, each linked, except those left out.
-    QString MakeProgramFolder(const QStringList &leaveOut)
-    {
-        const QString program = Folder.file(QStringLiteral("program"));
-        QDir().mkpath(program + QStringLiteral("/Modules"));
-        const QString built = BuiltProgramFolder();
-        for (const QString &file : {QStringLiteral("pmap.dat"), QStringLiteral("stgdat.lx8")})
-            if (!leaveOut.contains(file))
-                QFile::link(built + u'/' + file, program + u'/' + file);
-        const QDir modules(built + QStringLiteral("/Modules"));
-        for (const QString &file : modules.entryList(QDir::Files))
-            if (!leaveOut.contains(QStringLiteral("Modules/") + file))
-                QFile::link(modules.filePath(file), program + QStringLiteral("/Modules/") + file);
-        SetProgramFolderOverride(program);
-        return program + u'/';
-    }
-
-    TTestFolder Folder;
-
-private:
-    QByteArray Sub(const char *name)
-    {
-        const QString path = Folder.file(QString::fromLatin1(name));
-        QDir().mkpath(path);
-        return path.toLocal8Bit();
-    }
-
-    TEnvOverride Home;
-    TEnvOverride Config;
-    TEnvOverride Data;
-    TEnvOverride Cache;
-    TEnvOverride Runtime;
-    QString FPreviousRoot;
-};
-
 // Records every message box and answers OK; our modal windows (the first start's welcome) are answered with Cancel.
 class TMessageRecorder
 {
