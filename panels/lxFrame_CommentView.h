@@ -166,6 +166,7 @@ public:
     // The next- and previous-match buttons, shown while the page marks search hits.
     QToolButton *NextKeyButton = nullptr;
     QToolButton *PrevKeyButton = nullptr;
+    QToolButton *EditEntryButton = nullptr;
     TLXBookmarkActions *BookmarkActions = nullptr;
     // The context menu of the text and the menu of a tab (lxFrame_CommentView_Commands.cpp).
     QMenu *PopupMenuText = nullptr;

@@ -102,8 +102,6 @@ void TFrameCommentView::CreateCommands()
     setUp(ActionClone, "ActionClone", QStringLiteral("Create a copy of this panel's content in a new panel"), 117);
     setUp(ActionExpandToChapter, "ActionExpandToChapter", QStringLiteral("Show all commentary text on this chapter."),
           111);
-    // Without an entry editor the editing commands are not offered.
-    ActionEditEntry->setVisible(EditorAvailable());
 
     connect(ActionCopySelected, &QAction::triggered, this, [this] { CopySelectedClick(); });
     connect(ActionAppendSelection, &QAction::triggered, this, [this] {
@@ -127,7 +125,15 @@ void TFrameCommentView::CreateCommands()
             guide->InitTopicGuide(VerseRef(FCurrentEntry + 1));
     });
     connect(ActionLoadAllReferencedVerses, &QAction::triggered, this, [this] { LoadReferencedVersesClick(); });
-    connect(ActionEditEntry, &QAction::triggered, this, [this] { Guarded([this] { DoEdit(); }); });
+    connect(ActionEditEntry, &QAction::triggered, this, [this] {
+        // Without an entry editor the command is not offered; its key says so.
+        if (!EditorAvailable()) {
+            if (MainFormIntf)
+                MainFormIntf->SetStatusText(QStringLiteral("Editing is not available yet."), true);
+            return;
+        }
+        Guarded([this] { DoEdit(); });
+    });
     connect(ActionClearEntry, &QAction::triggered, this, [this] { ClearCommentClick(); });
     connect(ActionQuickSearchCommentary, &QAction::triggered, this, [this] {
         if (MainFormIntf && CurrentCommentary())
@@ -159,21 +165,30 @@ void TFrameCommentView::CreateCommands()
 
 void TFrameCommentView::CreateToolButtons()
 {
-    auto *row = static_cast<QHBoxLayout *>(FToolRow->layout());
-    const auto button = [this, row](QAction *action) {
-        auto *tool = new QToolButton(FToolRow);
+    // A second row under the entry selector, so that the buttons never widen the panel.
+    auto *commands = new QWidget(FTabArea);
+    commands->setObjectName(QStringLiteral("CommandRow"));
+    auto *row = new QHBoxLayout(commands);
+    row->setContentsMargins(2, 0, 2, 2);
+    row->setSpacing(2);
+    auto *areaLayout = static_cast<QVBoxLayout *>(FTabArea->layout());
+    areaLayout->insertWidget(areaLayout->indexOf(FToolRow) + 1, commands);
+    const auto button = [commands, row](QAction *action) {
+        auto *tool = new QToolButton(commands);
         tool->setDefaultAction(action);
         tool->setAutoRaise(true);
         row->addWidget(tool);
         return tool;
     };
     for (QAction *action : {ActionExpandToChapter, ActionVerseGuide, ActionQuickSearchCommentary,
-                            ActionLoadAllReferencedVerses, ActionClearEntry, ActionEditEntry})
+                            ActionLoadAllReferencedVerses, ActionClearEntry})
         button(action);
+    EditEntryButton = button(ActionEditEntry);
     NextKeyButton = button(ActionNextKey);
     PrevKeyButton = button(ActionPrevKey);
     NextKeyButton->hide();
     PrevKeyButton->hide();
+    row->addStretch(1);
 }
 
 void TFrameCommentView::UpdateCommandStates()
@@ -189,7 +204,8 @@ void TFrameCommentView::UpdateCommandStates()
                                                : QStringLiteral("Module Information..."));
     ActionClone->setEnabled(!FClonedFrame);
     ActionClone->setVisible(!FClonedFrame);
-    ActionEditEntry->setVisible(EditorAvailable());
+    // Without an entry editor the editing command is not offered (the action keeps its state for the shell).
+    EditEntryButton->setVisible(EditorAvailable());
     ActionEditEntry->setToolTip(EditHint(true));
     ActionClearEntry->setToolTip(EditHint(false));
     for (QAction *bookmark : BookmarkActions->Actions)
@@ -428,6 +444,10 @@ bool TFrameCommentView::PrepareTextMenu(const QString &url)
     }
     const bool selection = FrameResourceView1->SelectionExists();
     PUSendLinkToEditor->setVisible(EditorAvailable());
+    if (!EditorAvailable())
+        PopupMenuText->removeAction(ActionEditEntry);
+    else if (!PopupMenuText->actions().contains(ActionEditEntry))
+        PopupMenuText->insertAction(ActionClearEntry, ActionEditEntry);
     PUSendLinkToEditor->setEnabled(EditorAvailable() && EditorIsEditing());
     PUTopicText->setEnabled(selection);
     PUTopicText->setVisible(TopicGuideAvailable());
