@@ -4,12 +4,14 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXStrongs.h"
 #include "library/LXModules.h"
+#include "library/LibrarySearchResultStore.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
 
 #include <QDockWidget>
 #include <QEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -102,10 +104,38 @@ void TFrameVerseListView::SetCompareBible(TLXBibleModule *value)
 void TFrameVerseListView::LoadVerseList(const TVerseList &vl, const QString &description, int tskRedLink)
 {
     FVerses = vl;
+    FProxRanges.clear();
+    FSearchKeys = TLXSearchKeysData();
     FDescription->setText(description);
     FView->TSKRedLink = tskRedLink;
     if (FBible)
         FView->LoadVerses(vl, true);
+}
+
+void TFrameVerseListView::LoadVerseList(const TVerseList &vl, const QString &description,
+                                        const TLXBibleSearchDataStruct &searchData, bool barGraphVisible,
+                                        bool drawBreaks, int tskRedLink)
+{
+    // The result map and chapter breaks belong to the full verse-list panel; this one shows the list and its hits.
+    Q_UNUSED(barGraphVisible);
+    Q_UNUSED(drawBreaks);
+    FSearchKeys = searchData.SearchResultKeysData;
+    FProxRanges.clear();
+    const bool proximity =
+        FSearchKeys.Count() > 0 && searchData.VerseProximity > 0 && !searchData.ProximityMatchList.empty();
+    if (proximity) {
+        FVerses.clear();
+        for (const TVerseRange &range : searchData.ProximityMatchList) {
+            FVerses.push_back(static_cast<uint16_t>(range.First));
+            FProxRanges.push_back(static_cast<uint16_t>(range.First == range.Last ? 0 : range.Last));
+        }
+    } else {
+        FVerses = vl;
+    }
+    FDescription->setText(description);
+    FView->TSKRedLink = tskRedLink;
+    if (FBible)
+        FView->LoadVerses(FVerses, FProxRanges, true, FSearchKeys, false);
 }
 
 bool TFrameVerseListView::SyncToVerse(int verse, bool animateHighlightOut)
@@ -123,7 +153,7 @@ void TFrameVerseListView::Reload(bool saveScrollPos)
     FView->DictionaryModules = BookModules;
     if (!FBible || FVerses.empty())
         return;
-    FView->LoadVerses(FVerses, true);
+    FView->LoadVerses(FVerses, FProxRanges, true, FSearchKeys, false);
     if (saveScrollPos)
         FView->SetPosition(position, false);
 }
@@ -136,17 +166,36 @@ QString TFrameVerseListView::Description() const
 // --- TFrameSearchResultsTree
 
 TFrameSearchResultsTree::TFrameSearchResultsTree(bool isVerseGuide, QWidget *parent)
-    : QWidget(parent), FDescription(NewDescriptionLabel(this)), FIsVerseGuide(isVerseGuide)
+    : QWidget(parent), FDescription(NewDescriptionLabel(this)), FNodes(new QListWidget(this)),
+      FIsVerseGuide(isVerseGuide)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FDescription);
-    layout->addStretch(1);
+    FNodes->setObjectName(QStringLiteral("ResultNodes"));
+    layout->addWidget(FNodes, 1);
 }
 
-void TFrameSearchResultsTree::LoadSearchResultStore(TSearchResultStore *searchResults)
+void TFrameSearchResultsTree::LoadSearchResultStore(std::shared_ptr<TSearchResultStore> searchResults)
 {
-    FSearchResults = searchResults;
+    FSearchResults = std::move(searchResults);
+    FNodes->clear();
+    if (!FSearchResults)
+        return;
+    for (int i = 0; i < FSearchResults->Count(); ++i) {
+        const TBigSearchNode node = FSearchResults->GetResultNode(i);
+        const int hits = node.Matches ? node.Matches->CountSet() : 0;
+        if (hits > 0 && node.Module)
+            FNodes->addItem(QStringLiteral("%1: %2").arg(ModuleShortTitle(node.Module)).arg(hits));
+    }
+}
+
+QStringList TFrameSearchResultsTree::NodeLines() const
+{
+    QStringList lines;
+    for (int i = 0; i < FNodes->count(); ++i)
+        lines << FNodes->item(i)->text();
+    return lines;
 }
 
 void TFrameSearchResultsTree::SetDescription(const QString &value)

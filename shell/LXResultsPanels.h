@@ -3,9 +3,11 @@
 #pragma once
 
 #include "contracts/lxIntf_Viewer.h"
+#include "engine/search/LXBibleSearchTypes.h"
 #include "shell/LXVerseLists.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <atomic>
@@ -14,6 +16,7 @@
 
 class QDockWidget;
 class QLabel;
+class QListWidget;
 class QMainWindow;
 class TFrameResourceView;
 
@@ -45,6 +48,8 @@ public:
     TLXBibleModule *CompareBible() const override { return FCompareBible; }
     void SetCompareBible(TLXBibleModule *value) override;
     void LoadVerseList(const TVerseList &vl, const QString &description, int tskRedLink) override;
+    void LoadVerseList(const TVerseList &vl, const QString &description, const TLXBibleSearchDataStruct &searchData,
+                       bool barGraphVisible, bool drawBreaks, int tskRedLink) override;
     QString PanelCaption() const override { return FPanelCaption; }
     void SetPanelCaption(const QString &value) override { FPanelCaption = value; }
 
@@ -56,18 +61,23 @@ public:
     const TVerseList &Verses() const { return FVerses; }
     QString Description() const;
     TFrameResourceView *View() const { return FView; }
+    // The keys of the search whose hits the list shows (none for a plain list).
+    const TLXSearchKeysData &SearchKeys() const { return FSearchKeys; }
 
 private:
     TFrameResourceView *FView;
     QLabel *FDescription;
     TLXBibleModule *FBible = nullptr;
     TLXBibleModule *FCompareBible = nullptr;
+    // The verses shown and, for a proximity search, the last verse of each one's range (0: the verse alone).
     TVerseList FVerses;
+    TVerseList FProxRanges;
+    TLXSearchKeysData FSearchKeys;
     QString FPanelCaption;
 };
 
-// A results tree: the description of a library search result, Verse Guide or Topic Guide; its tree of entries comes
-// with the library search tools.
+// A results tree: the description of a library search result, Verse Guide or Topic Guide, and one line per searched
+// module with hits ("MHCC: 187"); its tree of entries comes with the results tools.
 class TFrameSearchResultsTree : public QWidget, public ILXResultsTreePanel
 {
     Q_OBJECT
@@ -76,19 +86,22 @@ public:
     TFrameSearchResultsTree(bool isVerseGuide, QWidget *parent = nullptr);
 
     QWidget *PanelWidget() override { return this; }
-    void LoadSearchResultStore(TSearchResultStore *searchResults) override;
+    void LoadSearchResultStore(std::shared_ptr<TSearchResultStore> searchResults) override;
     void SetDescription(const QString &value) override;
     QString Description() const;
     QString PanelCaption() const override { return FPanelCaption; }
     void SetPanelCaption(const QString &value) override { FPanelCaption = value; }
     bool IsVerseGuide() const { return FIsVerseGuide; }
-    TSearchResultStore *SearchResults() const { return FSearchResults; }
+    TSearchResultStore *SearchResults() const { return FSearchResults.get(); }
+    // The module lines, top to bottom.
+    QStringList NodeLines() const;
 
 private:
     QLabel *FDescription;
+    QListWidget *FNodes;
     QString FPanelCaption;
     bool FIsVerseGuide;
-    TSearchResultStore *FSearchResults = nullptr;
+    std::shared_ptr<TSearchResultStore> FSearchResults;
 };
 
 // The results docking controls on the main window's docking site. Main thread only.

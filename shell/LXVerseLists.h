@@ -7,12 +7,15 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class ILXMain;
 class QDockWidget;
 class QMenu;
 class TLXBibleModule;
 class TLXDictionaryModule;
 class TSearchResultStore;
+struct TLXBibleSearchDataStruct;
 struct TLXLink;
 
 // A verse-list panel as the main window fills it.
@@ -26,6 +29,11 @@ public:
     virtual void SetCompareBible(TLXBibleModule *value) = 0;
     // Shows the verses with the description; tskRedLink is the verse the list's cross-references belong to (0: none).
     virtual void LoadVerseList(const TVerseList &vl, const QString &description, int tskRedLink) = 0;
+    // Shows the hits of a Bible search: the panel copies what it keeps of the request (the keys that mark the hits,
+    // one range per hit of a proximity search); barGraphVisible shows the result map, drawBreaks chapter breaks.
+    virtual void LoadVerseList(const TVerseList &vl, const QString &description,
+                               const TLXBibleSearchDataStruct &searchData, bool barGraphVisible, bool drawBreaks,
+                               int tskRedLink) = 0;
     virtual QString PanelCaption() const = 0;
     virtual void SetPanelCaption(const QString &value) = 0;
 
@@ -39,7 +47,7 @@ class ILXResultsTreePanel
 public:
     virtual QWidget *PanelWidget() = 0;
     // The store is shared with the tree, which keeps it as long as it shows it.
-    virtual void LoadSearchResultStore(TSearchResultStore *searchResults) = 0;
+    virtual void LoadSearchResultStore(std::shared_ptr<TSearchResultStore> searchResults) = 0;
     virtual void SetDescription(const QString &value) = 0;
     virtual QString PanelCaption() const = 0;
     virtual void SetPanelCaption(const QString &value) = 0;
@@ -87,8 +95,9 @@ public:
     // Every verse the module refers to; "No verses referenced in this module." when none.
     void LoadModuleCompleteRefVerseList(TLXDictionaryModule *bookOrCmty);
     // A library search result into the current results tree (when trees are reused) or a new one.
-    ILXResultsTreePanel *LoadSearchResultsTree(TSearchResultStore *searchResults, const QString &searchTerms,
-                                               const QString &searchTarget, const QString &searchVerb);
+    ILXResultsTreePanel *LoadSearchResultsTree(std::shared_ptr<TSearchResultStore> searchResults,
+                                               const QString &searchTerms, const QString &searchTarget,
+                                               const QString &searchVerb);
     // Fills the menu with one item per range (at most 30, then a disabled "..."), a separator and "Load Verse List".
     // Each menu acts on the ranges it was built with, also while a newer one is open.
     void CreatePopupVerseMenuItemsSubmenu(QMenu *parentMenuItem, const TVerseRangeList &vrl, const QString &caption);

@@ -6,6 +6,7 @@
 #include "contracts/lxBibleInfoHelperIntf.h"
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_RzTabHelper.h"
+#include "contracts/lxIntf_WordTree.h"
 #include "engine/bible/LXVerseListUtils.h"
 #include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_CommentView.h"
@@ -24,8 +25,10 @@
 #include "shell/LXTabPainting.h"
 #include "shell/LXVerseLists.h"
 #include "shell/lxForm_Splash.h"
+#include "tools/search/lxFrame_OmniSearch.h"
 #include "uikit/lxCtrl_FlowBar.h"
 #include "uikit/lxForm_GlobalImageLists.h"
+#include "wordanalysis/lxForm_WordTree.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,6 +83,7 @@ TMain::TMain(const QString &commandLineArgument) : TovForm_Base(nullptr), FComma
     if (!BibleInfoHelperIntf)
         TlxGlobalModuleInfoHelper::InitGlobalModuleInfoHelper();
     InstallPassageControlFactories();
+    RegisterWordTreeForm();
     // Reset for this window: a test may create several main windows in one process.
     StartupComplete = false;
     InStartup = true;
@@ -147,19 +151,16 @@ void TMain::CreateActions()
         close();
     });
 
-    // Alt+G and F6 both put the keyboard in the reference box.
+    // Alt+G and F6 both put the keyboard in the omni search box.
     QAction *focusQuickJump = NewAction("ActionFocusQuickJump", QStringLiteral("Focus Main Search Bar"),
                                         {QKeySequence(Qt::ALT | Qt::Key_G), QKeySequence(Qt::Key_F6)});
     connect(focusQuickJump, &QAction::triggered, this, [this]() {
         if (RzPanelOmniSearch->isHidden())
             SetToolbarVisible(RzPanelOmniSearch, true);
-        FReferenceBox->setFocus(Qt::ShortcutFocusReason);
-        FReferenceBox->selectAll();
+        FrameOmniSearch1->DoFocus(true, QString());
     });
 
-    // The Topic Guide itself comes with the library search tools; start-up disables it without books and commentaries.
-    QAction *topicGuide = NewAction("ActionTopicGuide", QStringLiteral("Topic and Verse Guide..."));
-    topicGuide->setVisible(false);
+    CreateSearchActions();
 
     QAction *toc = NewAction("ActionTOC", QStringLiteral("Library Table of Contents Tool..."),
                              {QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_T)});
@@ -184,6 +185,7 @@ void TMain::CreateActions()
     const TLXModuleInfoActions moduleActions = CreateModuleInfoActions(this, *this);
     for (QAction *action : {moduleActions.ActionInstalledModules, moduleActions.ActionModuleErrorLog})
         addAction(action);
+    CreateControlBarMenu();
 }
 
 void TMain::CreateMenus()
@@ -268,22 +270,10 @@ void TMain::CreateToolBar()
     lxFlowBar1->setObjectName(QStringLiteral("lxFlowBar1"));
     RzPanelOmniSearch = new QWidget(lxFlowBar1);
     RzPanelOmniSearch->setObjectName(QStringLiteral("RzPanelOmniSearch"));
-    auto *omniLayout = new QHBoxLayout(RzPanelOmniSearch);
-    omniLayout->setContentsMargins(4, 2, 4, 2);
-    auto *label = new QLabel(QStringLiteral("&Reference: "), RzPanelOmniSearch);
-    FReferenceBox = new QLineEdit(RzPanelOmniSearch);
-    FReferenceBox->setObjectName(QStringLiteral("EditReference"));
-    FReferenceBox->setPlaceholderText(QStringLiteral("Type a reference (John 3:16) and press Enter"));
-    FReferenceBox->setClearButtonEnabled(true);
-    FReferenceBox->setFixedWidth(320);
-    FReferenceBox->setToolTip(QStringLiteral("Go to a verse or passage (Alt+G, F6)"));
-    label->setBuddy(FReferenceBox);
-    connect(FReferenceBox, &QLineEdit::returnPressed, this, &TMain::GoToReferenceBoxText);
-    omniLayout->addWidget(label);
-    omniLayout->addWidget(FReferenceBox);
     lxFlowBar1->layout()->addWidget(RzPanelOmniSearch);
     RzPanelCopyToolbar = NewToolbarPanel("RzPanelCopyToolbar", {});
     RzPanelSearchButtons = NewToolbarPanel("RzPanelSearchButtons", {});
+    CreateOmniSearch(RzPanelOmniSearch);
     RzPanelDevotionalToolbar = NewToolbarPanel("RzPanelDevotionalToolbar", {});
     RzPanelLayoutToolbar = NewToolbarPanel("RzPanelLayoutToolbar", {});
     FLayoutButtonMenu = new QMenu(this);
@@ -383,6 +373,7 @@ void TMain::CreateServices()
 {
     FDispatcher = std::make_unique<TLXLinkDispatcher>(*this, FLinkHooks);
     ConnectPanelHooks();
+    ConnectSearchHooks();
     // The Verse Guide comes with its results tree (NewVerseGuidePanel and LoadVerseGuide stay unset until then).
     FGoToHooks.DockingControlOf = [](QWidget *panel) -> QWidget * { return DockingControlOf(panel); };
     FGoToHooks.SetDockCaption = [](QWidget *dockingControl, const QString &caption) {
@@ -422,6 +413,10 @@ void TMain::CreateServices()
     FStudyClickHooks.SetLastGoToRange = [this](const TVerseRangeList &vrl) {
         if (!vrl.empty())
             FGoToVerse->SetLastGoToVerse(vrl.front().First);
+    };
+    FStudyClickHooks.ShowWordTree = [](const QString &phrase, TLXBibleModule *bible, const TVerseRangeList &scope,
+                                       bool caseSensitive, bool fromVerseList) {
+        ::ShowWordTree(phrase, bible, scope, caseSensitive, fromVerseList);
     };
     FStudyClicks = std::make_unique<TLXStudyClicks>(*this, FStudyClickHooks);
     const TLXGoToVerse::TActions verseActions = FGoToVerse->CreateActions(this);
@@ -478,6 +473,7 @@ void TMain::UpdateActions()
     UpdateZoomActions();
     UpdateCloneActions();
     UpdateColorActions();
+    UpdateSearchActions();
     if (QAction *save = Action(QStringLiteral("ActionSaveLayout")))
         save->setEnabled(!LayoutLocked);
     if (QAction *custom = Action(QStringLiteral("ActionLayoutCustom")))

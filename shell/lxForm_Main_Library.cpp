@@ -3,6 +3,7 @@
 #include "shell/lxForm_Main.h"
 
 #include "contracts/lxIntf_BibleViewer.h"
+#include "contracts/lxIntf_WordTree.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/bible/LXStrongs.h"
@@ -175,6 +176,9 @@ void TMain::ConnectPanelHooks()
         else
             panel->SetVerse(verse, true, false);
     };
+    FLinkHooks.ShowWordTree = [](const QString &word, TLXBibleModule *bible, const TVerseRangeList &scope) {
+        ShowWordTree(word, bible, scope, false, false);
+    };
     FLinkHooks.SetBiblePendingHighlight = [](ILXBibleViewer *panel, const TLXSearchKeysData &keys) {
         if (auto *bible = dynamic_cast<TFrameBibleView *>(panel))
             bible->View()->SetResultHighlightData(keys);
@@ -289,25 +293,4 @@ QString TMain::ActiveVerseListBibleAbbreviation() const
 {
     // The verse-list panels come with the results panels: without one the entry is "KJV".
     return QStringLiteral("KJV");
-}
-
-void TMain::GoToReferenceBoxText()
-{
-    const QString text = FReferenceBox->text().trimmed();
-    if (text.isEmpty())
-        return;
-    if (IsLink(text)) {
-        LoadResourceLink(text, false, true, nullptr);
-        return;
-    }
-    TLXLink link;
-    if (!ParseLink(link, QStringLiteral("bible/") + text, nullptr) || link.Action != u"bible" ||
-        link.ParsedVerseRanges.empty()) {
-        SetStatusText(QStringLiteral("Sorry, \"%1\" is not a recognized verse or passage reference.").arg(text), true);
-        return;
-    }
-    // The first range only: a passage list goes to the Bible panel at its first verse.
-    TVerseRangeList ranges = link.ParsedVerseRanges;
-    DoGoToVerseActions(ranges, ranges.front().First);
-    FocusBibleOnIdle();
 }
