@@ -19,6 +19,8 @@ TLXDictionaryModule *GreekLexicon = nullptr;
 TLXDictionaryModule *HebrewLexicon = nullptr;
 TLXBibleModule *StrongsLinkedBible = nullptr;
 TLXDictionaryModule *Dictionary1828 = nullptr;
+TLXDictionaryModule *Dictionary1828FirstHalf = nullptr;
+TLXDictionaryModule *Dictionary1828SecondHalf = nullptr;
 TLXDictionaryModule *Dictionary1913 = nullptr;
 TLXCommentaryModule *TSKCommentaryModule = nullptr;
 TLoadedModuleNames LoadedModuleNames;

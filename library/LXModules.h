@@ -62,6 +62,9 @@ extern TLXDictionaryModule *HebrewLexicon;
 // The KJV opened a second time with Strong's links shown.
 extern TLXBibleModule *StrongsLinkedBible;
 extern TLXDictionaryModule *Dictionary1828;
+// The older two-volume 1828 dictionary ("Q-AJ", A to J, and "Q-KZ", K to Z); null when not loaded.
+extern TLXDictionaryModule *Dictionary1828FirstHalf;
+extern TLXDictionaryModule *Dictionary1828SecondHalf;
 extern TLXDictionaryModule *Dictionary1913;
 // The cross-reference commentary, short title "ETSKLX".
 extern TLXCommentaryModule *TSKCommentaryModule;

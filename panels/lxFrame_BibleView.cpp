@@ -5,6 +5,7 @@
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
+#include "panels/lxDlg_TabListPopup.h"
 #include "panels/lxModuleTabBar.h"
 #include "panels/lxPanelHooks.h"
 #include "platform/Exception.h"
@@ -101,12 +102,21 @@ TFrameBibleView::TFrameBibleView(QWidget *aOwner) : TovDPIAwareFrame_Base(aOwner
     FTabBar = new TlxModuleTabBar(RzTabControl1);
     FTabBar->setObjectName(QStringLiteral("RzTabControl1"));
     FTabControlLayout->addWidget(FTabBar);
+    FTabList = new TLXCustomRzTabList(this);
+    FTabList->OnGetEntryNumberForTabMenu = [this](int &entry, int &through, TLXModuleRef &active) {
+        entry = Verse();
+        through = entry;
+        active = CurrentBible();
+    };
+    FTabList->Attach(FTabBar, mtBibles);
     FLayout->addWidget(RzTabControl1);
     CreateActions();
     CreateToolRow();
     FFrameResourceView1 = new TFrameResourceView(RzTabControl1);
     FTabControlLayout->addWidget(FFrameResourceView1, 1);
     WireView();
+    CreateContextMenu();
+    CreateMarkupMenu();
     connect(FTabBar, &TlxModuleTabBar::TabChange, this, [this](int) { TabChange(); });
     connect(FTabBar, &TlxModuleTabBar::RightPressed, this, &TFrameBibleView::TabRightClicked);
     PopupMenuTab = new QMenu(this);
@@ -153,9 +163,9 @@ void TFrameBibleView::CreateActions()
     ActionToggleParaMode =
         makeAction(QStringLiteral("Paragraph Reading Mode"), QStringLiteral("Toggle Paragraph Reading Mode"), 44, true);
     ActionToggleCompare = makeAction(QStringLiteral("Toggle Compare Mode"), QString(), 59, true);
-    // Their commands come with highlighting and underlining; here only their states follow the preferences.
-    ActionApplyHighlight = new QAction(QStringLiteral("Highlight"), this);
-    ActionApplyLastHighlightAction = new QAction(QStringLiteral("Highlighting and Underlining"), this);
+    // Captions and commands: lxFrame_BibleView_Markup.cpp.
+    ActionApplyHighlight = new QAction(this);
+    ActionApplyLastHighlightAction = new QAction(this);
 
     connect(ActionBack, &QAction::triggered, this, [this] { GoBack(0); });
     connect(ActionForward, &QAction::triggered, this, [this] { GoForward(0); });
@@ -255,10 +265,8 @@ void TFrameBibleView::CreateToolRow()
             {ActionToggleFootnotes, ActionToggleCommentaryLinks, ActionToggleDictionaryLinks, ActionToggleEditLinks});
         PopupMenuMargin->popup(RzToolButtonMargin->mapToGlobal(pos));
     });
-    // The markup button joins the row with the highlighting commands; its state is kept from the start.
-    RzToolButtonMarkup = new QToolButton(this);
-    RzToolButtonMarkup->setDefaultAction(ActionApplyLastHighlightAction);
-    RzToolButtonMarkup->hide();
+    RzToolButtonMarkup = toolButton(ActionApplyLastHighlightAction);
+    RzToolButtonMarkup->setObjectName(QStringLiteral("RzToolButtonMarkup"));
 }
 
 void TFrameBibleView::WireView()
@@ -283,6 +291,10 @@ void TFrameBibleView::WireView()
             return;
         NextChapter();
         FocusViewer();
+    };
+    view->OnBibleTextRightClickEvent = [this](const QString &url, const QString &, const QString &clickedWord,
+                                              const QString &selectedText, int clickedVerse, int, int x, int y) {
+        BibleTextRightClick(url, clickedWord, selectedText, clickedVerse, x, y);
     };
     view->OnAfterDocumentLoad = [this](QObject *) {
         LogFirstDocumentUpdate();

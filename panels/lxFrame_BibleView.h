@@ -6,6 +6,7 @@
 #include "contracts/lxIntf_BibleViewer.h"
 #include "engine/core/LXModuleCommonTypes.h"
 #include "library/LXModules.h"
+#include "render/text/BibleHighlighter.h"
 #include "settings/LXSettingsRecords.h"
 #include "uikit/ovDPIAwareFrameBase.h"
 
@@ -14,11 +15,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QAction;
 class QIcon;
 class QMenu;
+class QPainter;
 class QToolButton;
 class QVBoxLayout;
 class TFrameResourceView;
@@ -26,7 +29,10 @@ class TLXBibleModule;
 class TLXReferenceSet;
 class TLXStrongsDataModule;
 class TlxFlowBar;
+class TlxMenuGrid;
 class TlxModuleTabBar;
+class TLXBookmarkActions;
+class TLXCustomRzTabList;
 
 // Where the compare-version chooser opens: at its default place, centred on the panel's window, or below the
 // compare button.
@@ -122,6 +128,8 @@ public:
     // Tab indexes, most recent first, at most 100.
     const QList<int> &TabHistory() const { return FTabHistory; }
     TlxModuleTabBar *TabBar() const { return FTabBar; }
+    // The menu button at the strip's end and its drop-down of every Bible.
+    TLXCustomRzTabList *TabList() const { return FTabList; }
     // Fills the tab menu for tab t as a right release over it would; false (and no menu) outside the tabs.
     bool PrepareTabMenu(int t);
     QMenu *PopupMenuTab = nullptr;
@@ -187,6 +195,42 @@ public:
     QToolButton *RzToolButtonMarkup = nullptr;
     QMenu *PopupMenuMargin = nullptr;
 
+    // --- the context menu (lxFrame_BibleView_Menu.cpp)
+    QMenu *PopupRightClick = nullptr;
+    QAction *ActionCopySelection = nullptr;
+    QAction *ActionAppendSelection = nullptr;
+    QAction *ActionCopyAllVerses = nullptr;
+    QAction *ActionSearchSelected = nullptr;
+    QAction *ActionFindInText = nullptr;
+    QAction *ActionCloneBiblePanel = nullptr;
+    QAction *ActionShowAuthorDetail = nullptr;
+    TLXBookmarkActions *BookmarkActions = nullptr;
+    // Prepares PopupRightClick as a right-click at the screen point (x, y) on clickedVerse does (a verse outside the
+    // Bible for a click outside the verses), without opening it; False without a Bible.
+    bool PrepareRightClickMenu(const QString &url, const QString &clickedWord, const QString &selectedText,
+                               int clickedVerse, int x, int y);
+    // The verses the verse commands act on, and those the markup's verse clearing acts on ((0, 0) for none).
+    TVerseRange RightClickCopyRange() const { return FRightClickCopyRange; }
+    TVerseRange VerseHighlightWorkRange() const { return FVerseHighlightWorkRange; }
+    QString RightClickWordTreeText() const { return FRightClickWordTreeText; }
+
+    // --- highlighting and underlining (lxFrame_BibleView_Markup.cpp)
+    // The markup menu: one grid of three columns, filled each time it opens.
+    QMenu *PopupMenuHighlight = nullptr;
+    TlxMenuGrid *MarkupGrid() const { return FMarkupGrid; }
+    // Opens the markup menu at a screen point for the right-clicked verse (or the selected words).
+    void OpenMarkupMenu(const QPoint &globalPos);
+    void BuildMarkupMenu();
+    // The swatch of the grid's item index is the last markup applied (it says "Default (Ctrl+H)").
+    bool IsDefaultMarkupItem(int index) const;
+    // A colour of the highlighter (red in the lowest byte), -1 for none.
+    void HighlightClick(int color);
+    void UnderlineClick(int color);
+    void ApplyLastMarkup();
+    void ClearMarkupFromSelection();
+    void ClearMarkupFromVerse();
+    void ClearMarkupFromChapter();
+
 protected:
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -224,6 +268,34 @@ private:
     void HideTabClick(int t);
     void AddTabToVisibleClick(int t);
 
+    // --- the context menu (lxFrame_BibleView_Menu.cpp)
+    void CreateContextMenu();
+    void FillContextMenu();
+    void BibleTextRightClick(const QString &url, const QString &clickedWord, const QString &selectedText,
+                             int clickedVerse, int x, int y);
+    void PrepareStrongsItems(const QString &url);
+    void PrepareCopyFrom(const TLXBibleModule &bible, int clicked, const QString &ref);
+    void PrepareQuorranItem(const QString &clickedWord);
+    void FillPanelConfigurationMenu();
+    void PUCopyVerseClick();
+    void PUSendLinkToEditorClick();
+    void ShareClick();
+    void CopyURLClick();
+    void TopicVerseClick();
+    void SearchStrongsClick(QAction *item);
+    void QuorranLookupClick();
+    void PrintThisWindow();
+
+    // --- highlighting and underlining (lxFrame_BibleView_Markup.cpp)
+    enum TMarkupItemRole { mrHilight, mrUnderline, mrSpacer, mrClearSelection, mrClearVerse, mrClearChapter };
+    void CreateMarkupMenu();
+    bool MarkupBiblesContain(const std::function<bool(const QString &version)> &contains) const;
+    bool PaintMarkupItem(QPainter &painter, int index, const QRect &rect, bool hot);
+    void MarkupItemChosen(int index);
+    bool ApplyMarkupToSelection(const TBHHighlightProperties &style, TBHReplacements replacements);
+    void ClearMarkupRange(const TVerseRange &range);
+    void MarkupChanged();
+
     // --- display options (lxFrame_BibleView_Display.cpp)
     bool MarginOn() const;
     void ToggleMarginItem(bool TPropertiesBibleView::*item);
@@ -248,11 +320,34 @@ private:
     int FPopupMenuDrawingBook = 0;
     int FPopupMenuDrawingChapter = 0;
     QList<int> FTabHistory;
+    TVerseRange FRightClickCopyRange;
+    QString FClickedWordBuf;
+    QString FRightClickWordTreeText;
+    TVerseRange FVerseHighlightWorkRange;
+    bool FOpeningMarkupMenu = false;
+    TlxMenuGrid *FMarkupGrid = nullptr;
+    std::vector<TMarkupItemRole> FMarkupItemRoles;
+    QAction *PUCopyVerse = nullptr;
+    QMenu *PopupMenuCopyFrom = nullptr;
+    QAction *PUCopyFrom = nullptr;
+    QAction *PUSendLinkToEditor = nullptr;
+    QAction *PUShare = nullptr;
+    QAction *PopupMenuItemCopyURL = nullptr;
+    QAction *PUTopicVerse = nullptr;
+    QAction *PUTopicText = nullptr;
+    QAction *PUSearchStrongsH = nullptr;
+    QAction *PUSearchStrongsG = nullptr;
+    QAction *PUQuorransLookup = nullptr;
+    QMenu *PopupMenuPanelConfiguration = nullptr;
+    QMenu *PopupMenuSetBookmark = nullptr;
+    QAction *PUSetBookmark = nullptr;
+    QAction *Printthiswindow1 = nullptr;
 
     QVBoxLayout *FLayout = nullptr;
     QWidget *RzTabControl1 = nullptr;
     QVBoxLayout *FTabControlLayout = nullptr;
     TlxModuleTabBar *FTabBar = nullptr;
+    TLXCustomRzTabList *FTabList = nullptr;
     TlxFlowBar *lxFlowBar1 = nullptr;
     QToolButton *RzToolButton1 = nullptr;
     QToolButton *RzToolButton2 = nullptr;

@@ -104,9 +104,12 @@ void TFrameBibleView::UpdateMarkupButton()
 {
     const bool enabled = FViewProperties.ShowUserHighlights;
     RzToolButtonMarkup->setEnabled(enabled);
-    RzToolButtonMarkup->setToolTip(enabled ? QStringLiteral("Highlighting and Underlining")
-                                           : QStringLiteral("Highlighting and Underlining currently disabled.<br>"
-                                                            "Enable on Bible menu."));
+    const QString hint = enabled ? QStringLiteral("Highlighting and Underlining")
+                                 : QStringLiteral("Highlighting and Underlining currently disabled.<br>"
+                                                  "Enable on Bible menu.");
+    // The button takes its action's hint whenever the action changes: the hint lives on the action.
+    ActionApplyLastHighlightAction->setToolTip(hint);
+    RzToolButtonMarkup->setToolTip(hint);
 }
 
 bool TFrameBibleView::MarginHasNoLibraryLinks() const

@@ -3,6 +3,7 @@
 
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
+#include "panels/lxLibraryTabMenu.h"
 #include "panels/lxModuleTabBar.h"
 #include "panels/lxPanelHooks.h"
 #include "render/view/lxFrame_ResourceView.h"
@@ -16,8 +17,6 @@
 namespace {
 
 constexpr int MaxTabHistory = 100;
-// A module-set name longer than this is cut to it and "..." in the tab menu.
-constexpr int MaxSetNameInMenu = 25;
 
 } // namespace
 
@@ -188,15 +187,7 @@ void TFrameBibleView::TabRightClicked(int index, const QPoint &globalPos)
 
 QString TFrameBibleView::ControllingSetName(TLXReferenceSet *set) const
 {
-    if (!set || !GlobalReferenceSets)
-        return QString();
-    const int index = GlobalReferenceSets->IndexOf(set);
-    if (index < 0)
-        return QString();
-    QString name = GlobalReferenceSets->GetReferenceSetName(index);
-    if (name.size() > MaxSetNameInMenu)
-        name = name.left(MaxSetNameInMenu) + QStringLiteral("...");
-    return name;
+    return MenuSetName(set);
 }
 
 bool TFrameBibleView::PrepareTabMenu(int t)

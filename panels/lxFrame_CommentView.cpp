@@ -7,6 +7,8 @@
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/refs/VerseLinkRegex.h"
 #include "engine/refs/VerseRefStringParser.h"
+#include "panels/lxDlg_TabListPopup.h"
+#include "panels/lxPanelGuard.h"
 #include "panels/lxPanelHooks.h"
 #include "platform/Exception.h"
 #include "render/text/LXCombinedCommentary.h"
@@ -65,6 +67,7 @@ TFrameCommentView::TFrameCommentView(QWidget *aOwner) : TovDPIAwareFrame_Base(aO
 {
     BuildControls();
     WireView();
+    CreateCommands();
     FAudioTimer.setInterval(100);
     connect(&FAudioTimer, &QTimer::timeout, this, [this] {
         if (!isVisible())
@@ -100,6 +103,14 @@ void TFrameCommentView::BuildControls()
     tabLayout->setSpacing(0);
     RzTabControl1 = new TlxModuleTabBar(FTabArea);
     tabLayout->addWidget(RzTabControl1);
+    TabList = new TLXCustomRzTabList(this);
+    TabList->OnGetEntryNumberForTabMenu = [this](int &entry, int &through, TLXModuleRef &active) {
+        entry = FCurrentEntry;
+        through = FCurrentEntryThrough;
+        active = CurrentCommentary();
+    };
+    TabList->OnDismissed = [this] { FocusViewer(); };
+    TabList->Attach(RzTabControl1, mtCommentaries);
 
     FToolRow = new QWidget(FTabArea);
     auto *row = new QHBoxLayout(FToolRow);
@@ -153,7 +164,7 @@ void TFrameCommentView::BuildControls()
     ActionClearEntry = new QAction(QStringLiteral("Clear Commentary Entry"), this);
     ActionVerseGuide = new QAction(QStringLiteral("Verse Guide for ..."), this);
     ActionVerseGuide->setToolTip(QStringLiteral("Open Verse Guide for ..."));
-    ActionClone = new QAction(QStringLiteral("Clone"), this);
+    ActionClone = new QAction(this);
 
     connect(ActionBack, &QAction::triggered, this, [this] { Guarded([this] { GoBack(0); }); });
     connect(ActionForward, &QAction::triggered, this, [this] { Guarded([this] { GoForward(0); }); });
@@ -822,6 +833,7 @@ void TFrameCommentView::UpdateActionStates()
     ActionEditEntry->setEnabled(editable);
     ActionClearEntry->setEnabled(editable && FContentExists);
     UpdateHistoryMenus();
+    UpdateCommandStates();
 }
 
 void TFrameCommentView::StopOwnAudio()
@@ -918,17 +930,8 @@ void TFrameCommentView::PrintDisplayedHTML()
 
 void TFrameCommentView::Guarded(const std::function<void()> &action)
 {
-    try {
-        action();
-    } catch (const Exception &e) {
-        // A module being rewritten cannot be read for a moment: the user learns it, the panel stays as it was.
-        TovMessageBoxRequest request;
-        request.Icon = QMessageBox::Warning;
-        request.Caption = QApplication::applicationName();
-        request.Text = e.Message();
-        request.Buttons = QMessageBox::Ok;
-        ovMessageBox(this, request);
-    }
+    // A module being rewritten cannot be read for a moment: the user learns it, the panel stays as it was.
+    PanelGuarded(this, action);
 }
 
 void TFrameCommentView::ApplyDropDownSize()

@@ -22,6 +22,8 @@ class QAction;
 class QMenu;
 class QToolButton;
 class TFrameResourceView;
+class TLXCustomRzTabList;
+class TLXBookmarkActions;
 class TVerseLinkRegex;
 class TovVirtualComboEdit;
 struct TLXLinkElement;
@@ -137,6 +139,8 @@ public:
     // --- controls (the shell's menus and the commands of the panel reach them)
     TFrameResourceView *FrameResourceView1 = nullptr;
     TlxModuleTabBar *RzTabControl1 = nullptr;
+    // The menu button at the strip's end and its drop-down of every commentary.
+    TLXCustomRzTabList *TabList = nullptr;
     TovVirtualComboEdit *vComboEdit = nullptr;
     QToolButton *PrevEntryButton = nullptr;
     QToolButton *NextEntryButton = nullptr;
@@ -151,6 +155,30 @@ public:
     QAction *ActionClearEntry = nullptr;
     QAction *ActionVerseGuide = nullptr;
     QAction *ActionClone = nullptr;
+    QAction *ActionCopySelected = nullptr;
+    QAction *ActionAppendSelection = nullptr;
+    QAction *ActionCopyAll = nullptr;
+    QAction *ActionSearchSelected = nullptr;
+    QAction *ActionShowAuthorDetail = nullptr;
+    QAction *ActionFindInText = nullptr;
+    QAction *ActionPrevKey = nullptr;
+    QAction *ActionNextKey = nullptr;
+    // The next- and previous-match buttons, shown while the page marks search hits.
+    QToolButton *NextKeyButton = nullptr;
+    QToolButton *PrevKeyButton = nullptr;
+    QToolButton *EditEntryButton = nullptr;
+    TLXBookmarkActions *BookmarkActions = nullptr;
+    // The context menu of the text and the menu of a tab (lxFrame_CommentView_Commands.cpp).
+    QMenu *PopupMenuText = nullptr;
+    QMenu *PopupMenuTab = nullptr;
+    // Prepares PopupMenuText as a right-click on a link (url, or empty) does, without opening it.
+    bool PrepareTextMenu(const QString &url);
+    // Fills PopupMenuTab for tab index as a right press on it does; False outside the tabs.
+    bool PrepareTabMenu(int index);
+    // The verses of the last right-clicked link.
+    const TVerseRangeList &LinkedRefsList() const { return FLinkedRefsList; }
+    // Clears the shown entry of a user commentary after the pause and a confirmation.
+    void ClearCommentClick();
 
 protected:
     void ScaleChanged(int m, int d) override;
@@ -191,6 +219,19 @@ private:
     // Runs a load that the user started (a key, click, wheel or drop); a failure is shown, never passed on.
     void Guarded(const std::function<void()> &action);
 
+    // --- commands (lxFrame_CommentView_Commands.cpp)
+    void CreateCommands();
+    void CreateToolButtons();
+    void CreateTextMenu();
+    void UpdateCommandStates();
+    QString EditHint(bool edit) const;
+    void CopySelectedClick();
+    void CopyAllClick();
+    void LoadReferencedVersesClick();
+    void ExpandToChapterClick();
+    void ShareSelectedClick();
+    void SendLinkToEditorClick();
+
     // A queued Reload after a style change is outstanding.
     bool FPendingReload = false;
     TLXCommentaryModule *FLastSetModule = nullptr;
@@ -218,6 +259,15 @@ private:
     QMenu *FBackMenu = nullptr;
     QMenu *FForwardMenu = nullptr;
     QTimer FAudioTimer;
+    TVerseRangeList FLinkedRefsList;
+    QAction *PUCopyLinkVerses = nullptr;
+    QAction *PUShare = nullptr;
+    QAction *PUCopyURL = nullptr;
+    QAction *PUTopicText = nullptr;
+    QMenu *PopupMenuGoTo = nullptr;
+    QAction *PUGoToPassage = nullptr;
+    QMenu *PopupMenuSetBookmark = nullptr;
+    QAction *PUSendLinkToEditor = nullptr;
 };
 
 // Every live commentary panel, the main one and its clones, in order of creation. Main thread only.

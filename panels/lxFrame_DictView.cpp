@@ -5,7 +5,11 @@
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/search/LXBibleSearchTypes.h"
+#include "panels/lxDlg_TabListPopup.h"
+#include "panels/lxLibraryTabMenu.h"
 #include "panels/lxModuleTabBar.h"
+#include "panels/lxPanelGuard.h"
+#include "panels/lxPanelHooks.h"
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
 #include "render/text/LXEntryHTML.h"
@@ -71,15 +75,11 @@ private:
     T FOld;
 };
 
-// Runs action; a module failure (a module being rebuilt, a vanished file) ends in a beep instead of leaving an event
-// handler.
-template <typename TAction> void GuardedUserAction(TAction &&action)
+// Runs action; a module failure (a module being rebuilt, a vanished file) shows its message instead of leaving an
+// event handler, as in the commentary panel.
+template <typename TAction> void GuardedUserAction(QWidget *panel, TAction &&action)
 {
-    try {
-        action();
-    } catch (const Exception &) {
-        QApplication::beep();
-    }
+    PanelGuarded(panel, std::function<void()>(std::forward<TAction>(action)));
 }
 
 // The first count characters, without splitting a surrogate pair.
@@ -113,12 +113,25 @@ TFrameDictView::TFrameDictView(QWidget *owner) : TovDPIAwareFrame_Base(owner)
     RzTabControl1 = new TlxModuleTabBar(this);
     RzTabControl1->setObjectName(QStringLiteral("RzTabControl1"));
     connect(RzTabControl1, &TlxModuleTabBar::TabChange, this,
-            [this](int index) { GuardedUserAction([&] { TabChange(index); }); });
+            [this](int index) { GuardedUserAction(this, [&] { TabChange(index); }); });
     connect(RzTabControl1, &TlxModuleTabBar::LeftPressed, this, [this] {
         if (vComboEdit->isVisible() && vComboEdit->isEnabled())
             vComboEdit->setFocus(Qt::MouseFocusReason);
     });
     layout->addWidget(RzTabControl1);
+    TabList = new TLXCustomRzTabList(this);
+    TabList->OnGetEntryNumberForTabMenu = [this](int &entry, int &through, TLXModuleRef &active) {
+        entry = FCurrentEntry;
+        through = entry;
+        active = CurrentDictionary();
+    };
+    TabList->OnDismissed = [this] { FocusViewer(); };
+    TabList->Attach(RzTabControl1, mtBooks);
+    PopupMenuTabs = new QMenu(this);
+    connect(RzTabControl1, &TlxModuleTabBar::RightPressed, this, [this](int index, const QPoint &globalPos) {
+        if (PrepareTabMenu(index))
+            PopupMenuTabs->popup(globalPos);
+    });
 
     lxFlowBar1 = new TlxFlowBar(this);
     BuildToolBar();
@@ -128,18 +141,18 @@ TFrameDictView::TFrameDictView(QWidget *owner) : TovDPIAwareFrame_Base(owner)
     FrameResourceView1->setObjectName(QStringLiteral("FrameResourceView1"));
     layout->addWidget(FrameResourceView1, 1);
     FrameResourceView1->OnClinkNewEntry = [this](int value) {
-        GuardedUserAction([&] { LoadEntryTextByNum(value, 0, 0, true); });
+        GuardedUserAction(this, [&] { LoadEntryTextByNum(value, 0, 0, true); });
     };
     FrameResourceView1->OnBrowseForward = [this](QObject *) {
         if (FClonedFrame)
             return;
-        GuardedUserAction([this] { NextEntry(); });
+        GuardedUserAction(this, [this] { NextEntry(); });
         FocusViewer();
     };
     FrameResourceView1->OnBrowseBack = [this](QObject *) {
         if (FClonedFrame)
             return;
-        GuardedUserAction([this] { PreviousEntry(); });
+        GuardedUserAction(this, [this] { PreviousEntry(); });
         FocusViewer();
     };
     FrameResourceView1->OnHoverLinkClick = [this](QObject *, const QString &clickText, bool alt) {
@@ -175,11 +188,11 @@ void TFrameDictView::BuildToolBar()
 {
     ActionBack = new QAction(ManifestIcon(QStringLiteral("icons"), IconBack, 16), QStringLiteral("Back"), this);
     ActionBack->setToolTip(QStringLiteral("Back"));
-    connect(ActionBack, &QAction::triggered, this, [this] { GuardedUserAction([this] { GoBack(0); }); });
+    connect(ActionBack, &QAction::triggered, this, [this] { GuardedUserAction(this, [this] { GoBack(0); }); });
     ActionForward =
         new QAction(ManifestIcon(QStringLiteral("icons"), IconForward, 16), QStringLiteral("Forward"), this);
     ActionForward->setToolTip(QStringLiteral("Forward"));
-    connect(ActionForward, &QAction::triggered, this, [this] { GuardedUserAction([this] { GoForward(0); }); });
+    connect(ActionForward, &QAction::triggered, this, [this] { GuardedUserAction(this, [this] { GoForward(0); }); });
 
     auto *backFwd = new QWidget(lxFlowBar1);
     backFwd->setObjectName(QStringLiteral("RzPanelBackFwd"));
@@ -215,12 +228,13 @@ void TFrameDictView::BuildToolBar()
     vComboEdit->SetSizable(true);
     vComboEdit->setMinimumWidth(180);
     vComboEdit->installEventFilter(this);
-    connect(vComboEdit, &TovVirtualComboEdit::ItemSelect, this,
-            [this](int index, Qt::KeyboardModifiers) { GuardedUserAction([&] { SelectorItemSelected(index); }); });
+    connect(vComboEdit, &TovVirtualComboEdit::ItemSelect, this, [this](int index, Qt::KeyboardModifiers) {
+        GuardedUserAction(this, [&] { SelectorItemSelected(index); });
+    });
     connect(vComboEdit, &TovVirtualComboEdit::MouseWheelUp, this,
-            [this] { GuardedUserAction([this] { PreviousEntry(); }); });
+            [this] { GuardedUserAction(this, [this] { PreviousEntry(); }); });
     connect(vComboEdit, &TovVirtualComboEdit::MouseWheelDown, this,
-            [this] { GuardedUserAction([this] { NextEntry(); }); });
+            [this] { GuardedUserAction(this, [this] { NextEntry(); }); });
     connect(vComboEdit, &TovVirtualComboEdit::DropDownUserSized, this, [](int width, int height) {
         DictDropDownWidth96 = width;
         DictDropDownHeight96 = height;
@@ -239,7 +253,7 @@ void TFrameDictView::BuildToolBar()
         button->setAutoRaise(true);
         button->setToolTip(QStringLiteral("Previous/Next Entry"));
         connect(button, &QToolButton::clicked, this,
-                [this, next] { GuardedUserAction([&] { next ? NextEntry() : PreviousEntry(); }); });
+                [this, next] { GuardedUserAction(this, [&] { next ? NextEntry() : PreviousEntry(); }); });
         spinLayout->addWidget(button);
     }
     selectorsLayout->addWidget(spin);
@@ -851,7 +865,7 @@ void TFrameDictView::FillHistoryMenu(QMenu *menu, bool back)
     for (int i = 0; i < captions.size(); ++i) {
         QAction *action = menu->addAction(captions[i]);
         connect(action, &QAction::triggered, this,
-                [this, i, back] { GuardedUserAction([&] { back ? GoBack(i) : GoForward(i); }); });
+                [this, i, back] { GuardedUserAction(this, [&] { back ? GoBack(i) : GoForward(i); }); });
     }
 }
 
@@ -1005,7 +1019,7 @@ void TFrameDictView::ScaleChanged(int m, int d)
 void TFrameDictView::HighContrastChanged()
 {
     TovDPIAwareFrame_Base::HighContrastChanged();
-    GuardedUserAction([this] { Reload(); });
+    GuardedUserAction(this, [this] { Reload(); });
 }
 
 void TFrameDictView::changeEvent(QEvent *event)
@@ -1016,7 +1030,7 @@ void TFrameDictView::changeEvent(QEvent *event)
     // Several style changes in a row give one reload, after the current event.
     FPendingReload = true;
     QMetaObject::invokeMethod(
-        this, [this] { GuardedUserAction([this] { Reload(); }); }, Qt::QueuedConnection);
+        this, [this] { GuardedUserAction(this, [this] { Reload(); }); }, Qt::QueuedConnection);
 }
 
 void TFrameDictView::resizeEvent(QResizeEvent *event)
@@ -1058,10 +1072,30 @@ bool TFrameDictView::eventFilter(QObject *watched, QEvent *event)
         drop->setDropAction(Qt::CopyAction);
         drop->accept();
         const QString text = drop->mimeData()->text();
-        GuardedUserAction([&] { LoadBestMatchFor(text); });
+        GuardedUserAction(this, [&] { LoadBestMatchFor(text); });
         return true;
     }
     default:
         return TovDPIAwareFrame_Base::eventFilter(watched, event);
     }
+}
+
+// --- the tab menu
+
+bool TFrameDictView::PrepareTabMenu(int index)
+{
+    if (index < 0 || index >= static_cast<int>(Dictionaries.size()) || index >= RzTabControl1->count()) {
+        PopupMenuTabs->clear();
+        return false;
+    }
+    TLibraryTabMenuTarget target;
+    target.Panel = this;
+    target.TabBar = RzTabControl1;
+    target.Module = Dictionaries[static_cast<size_t>(index)];
+    target.Index = index;
+    target.ChooseAction = PanelMainActions().ActionChooseBook;
+    target.MarginHint = QStringLiteral("Include reference links to this book when Bible margin book links are active");
+    target.BackToPreviousVisibleTab = [this] { BackToPreviousVisibleTab(); };
+    target.SetForcedUnhiddenTab = [this](bool forced) { FForcedUnhiddenTab = forced; };
+    return FillLibraryTabMenu(PopupMenuTabs, target);
 }

@@ -16,6 +16,7 @@ class QToolButton;
 class TFrameResourceView;
 class TlxFlowBar;
 class TlxModuleTabBar;
+class TLXCustomRzTabList;
 class TovVirtualComboEdit;
 struct TLXSearchKeysData;
 
@@ -123,6 +124,11 @@ public:
     // Title of the shown entry; finds the entry again when its index is lost.
     QString CurrentEntryByTitle;
     TlxModuleTabBar *RzTabControl1 = nullptr;
+    // The menu button at the strip's end and its drop-down of every book.
+    TLXCustomRzTabList *TabList = nullptr;
+    // The menu of a tab, filled by PrepareTabMenu as a right press on tab index does; False outside the tabs.
+    QMenu *PopupMenuTabs = nullptr;
+    bool PrepareTabMenu(int index);
     TovVirtualComboEdit *vComboEdit = nullptr;
     TFrameResourceView *FrameResourceView1 = nullptr;
     QAction *ActionBack = nullptr;

@@ -43,7 +43,7 @@ void TlxMenuGrid::SetCurrentItem(int index)
 void TlxMenuGrid::Layout()
 {
     const QFontMetrics metrics(font());
-    const int rowHeight = metrics.height() + 2 * ItemPaddingY;
+    const int rowHeight = std::max(metrics.height() + 2 * ItemPaddingY, MinItemSize.height());
     // Columns: runs of items between breaks, each as wide as its widest caption.
     FRects.assign(FItems.size(), QRect());
     FBarX.clear();
@@ -60,7 +60,8 @@ void TlxMenuGrid::Layout()
         }
         int width = 0;
         for (size_t i = start; i < end; ++i)
-            width = std::max(width, metrics.horizontalAdvance(FItems[i].Caption) + 2 * ItemPaddingX);
+            width =
+                std::max({width, metrics.horizontalAdvance(FItems[i].Caption) + 2 * ItemPaddingX, MinItemSize.width()});
         for (size_t i = start; i < end; ++i)
             FRects[i] = QRect(x, static_cast<int>(i - start) * rowHeight, width, rowHeight);
         maxRows = std::max(maxRows, static_cast<int>(end - start));
@@ -98,14 +99,22 @@ void TlxMenuGrid::paintEvent(QPaintEvent *)
         painter.drawLine(barX, 0, barX, height());
     for (size_t i = 0; i < FItems.size(); ++i) {
         const QRect r = FRects[i];
-        const bool hot = static_cast<int>(i) == FHotItem;
+        const bool hot = static_cast<int>(i) == FHotItem && FItems[i].Enabled;
         if (hot)
             painter.fillRect(r, pal.color(QPalette::Highlight));
+        if (PaintItem) {
+            painter.save();
+            const bool painted = PaintItem(painter, static_cast<int>(i), r, hot);
+            painter.restore();
+            if (painted)
+                continue;
+        }
         if (static_cast<int>(i) == FCurrentItem) {
             painter.setPen(pal.color(QPalette::Text));
             painter.drawRect(r.adjusted(0, 0, -1, -1));
         }
-        painter.setPen(pal.color(hot ? QPalette::HighlightedText : QPalette::Text));
+        painter.setPen(pal.color(!FItems[i].Enabled ? QPalette::Disabled : QPalette::Active,
+                                 hot ? QPalette::HighlightedText : QPalette::Text));
         painter.drawText(r.adjusted(ItemPaddingX, 0, -ItemPaddingX, 0), Qt::AlignLeft | Qt::AlignVCenter,
                          FItems[i].Caption);
     }
@@ -180,9 +189,19 @@ int TlxMenuGrid::SameRowInNextColumn(int index, bool right) const
     return found >= 0 ? found : column;
 }
 
-void TlxMenuGrid::Choose(int index)
+void TlxMenuGrid::SetItem(int index, const TItem &item)
 {
     if (index < 0 || index >= static_cast<int>(FItems.size()))
+        return;
+    FItems[static_cast<size_t>(index)] = item;
+    Layout();
+    updateGeometry();
+    update();
+}
+
+void TlxMenuGrid::Choose(int index)
+{
+    if (index < 0 || index >= static_cast<int>(FItems.size()) || !FItems[static_cast<size_t>(index)].Enabled)
         return;
     // Close the whole menu chain first: the choice may open windows of its own.
     for (QWidget *w = parentWidget(); w; w = w->parentWidget())

@@ -5,9 +5,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QMenu;
+class QPainter;
 
 class TlxMenuGrid : public QWidget
 {
@@ -20,7 +22,14 @@ public:
         // This item starts a new column; with Bar a vertical bar separates it from the column before.
         bool ColumnBreak = false;
         bool Bar = false;
+        // A disabled item is drawn greyed and cannot be chosen.
+        bool Enabled = true;
+        // The owner's value for the item (a verse, a colour).
+        int Tag = 0;
     };
+    // Draws an item in place of its caption: painter, item index, its rectangle, and whether it is hot. Returns
+    // False to have the caption drawn as usual.
+    using TPaintItemHook = std::function<bool(QPainter &painter, int index, const QRect &rect, bool hot)>;
 
     explicit TlxMenuGrid(QWidget *parent = nullptr);
 
@@ -34,6 +43,12 @@ public:
     QRect ItemRect(int index) const;
 
     QSize sizeHint() const override;
+
+    // The owner's drawing of items, and the least size of every item (both before SetItems).
+    TPaintItemHook PaintItem;
+    QSize MinItemSize;
+    // Changes an item's caption or state in place.
+    void SetItem(int index, const TItem &item);
 
     // Puts a grid into menu as its only content; a choice closes the menu (and its parents) and emits ItemChosen.
     static TlxMenuGrid *AddToMenu(QMenu *menu, std::vector<TItem> items, int currentItem);

@@ -15,9 +15,6 @@
 #include <algorithm>
 #include <memory>
 
-TLXDictionaryModule *Dictionary1828FirstHalf = nullptr;
-TLXDictionaryModule *Dictionary1828SecondHalf = nullptr;
-
 namespace {
 
 // The conflict of two Bibles' abbreviations: its own log line is already written.

@@ -12,10 +12,6 @@
 
 class ILXDictViewer;
 
-// The older two-volume 1828 dictionary ("Q-AJ", A to J, and "Q-KZ", K to Z); null when not loaded.
-extern TLXDictionaryModule *Dictionary1828FirstHalf;
-extern TLXDictionaryModule *Dictionary1828SecondHalf;
-
 // Texts mapped to modules, sorted and compared without regard to letter case; a second entry with a text already
 // present is ignored.
 class TLXModuleTextMap

@@ -11,6 +11,7 @@
 #include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_CommentView.h"
 #include "panels/lxFrame_DictView.h"
+#include "panels/lxIntf_TOC.h"
 #include "panels/lxPanelHooks.h"
 #include "panels/lxPassageControlFactories.h"
 #include "platform/RzRegIniFile.h"
@@ -31,6 +32,7 @@
 #include "wordanalysis/lxForm_WordTree.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -153,6 +155,19 @@ void TMain::CreateActions()
 
     CreateModuleChoiceActions();
     CreateSearchActions();
+
+    QAction *toc = NewAction("ActionTOC", QStringLiteral("Library Table of Contents Tool..."),
+                             {QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_T)});
+    connect(toc, &QAction::triggered, this, []() { GetTOCDlg()->ForceShow(true); });
+
+    QAction *find = NewAction("ActionFindInText", QStringLiteral("Find..."), {QKeySequence(Qt::CTRL | Qt::Key_F)});
+    connect(find, &QAction::triggered, this, [this]() {
+        if (FFindTarget)
+            FFindTarget->trigger();
+        else
+            QApplication::beep();
+    });
+
     CreatePanelActions();
     CreateLayoutActions();
     CreateTabActions();
@@ -425,8 +440,28 @@ void TMain::NotAvailableYet(const QString &what)
     SetStatusText(what + QStringLiteral(" is not available yet."), true);
 }
 
+void TMain::UpdateFindAction()
+{
+    QAction *find = Action(QStringLiteral("ActionFindInText"));
+    if (!find)
+        return;
+    FFindTarget = nullptr;
+    QString kind = QStringLiteral("N/A");
+    QWidget *frame = GetActivePanelFrame();
+    if (auto *commentary = qobject_cast<TFrameCommentView *>(frame)) {
+        FFindTarget = commentary->ActionFindInText;
+        kind = QStringLiteral("Commentary");
+    } else if (auto *bible = qobject_cast<TFrameBibleView *>(frame)) {
+        FFindTarget = bible->ActionFindInText;
+        kind = QStringLiteral("Bible");
+    }
+    find->setText(QStringLiteral("Find in focused panel text (%1)...").arg(kind));
+    find->setEnabled(FFindTarget != nullptr);
+}
+
 void TMain::UpdateActions()
 {
+    UpdateFindAction();
     UpdatePanelActions();
     UpdateTabActions();
     UpdateZoomActions();

@@ -621,6 +621,8 @@ private:
     void CreateColorActions();
     void SetColorMode(TLXColorProfileStyle style);
     void UpdateColorActions();
+    // "Find..." takes the find command of the focused panel.
+    void UpdateFindAction();
     void PrepareColorModeChange();
 
     // --- keys (lxForm_Main_Keys.cpp)
@@ -667,6 +669,8 @@ private:
     unsigned FIdleUpdates = 0;
     bool FFocusBibleOnIdle = false;
     QPointer<QDockWidget> FFocusResultsOnIdle;
+    // The focused panel's find command that "Find..." runs; none until the first update.
+    QPointer<QAction> FFindTarget;
     bool FPanelsPlaced = false;
     bool FIdleScheduled = false;
     bool FFirstIdleDone = false;

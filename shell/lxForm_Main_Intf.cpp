@@ -5,6 +5,9 @@
 
 #include "contracts/lxIntf_BibleViewer.h"
 #include "engine/bible/LX5Bible.h"
+#include "panels/lxFrame_CommentView.h"
+#include "panels/lxFrame_DictView.h"
+#include "panels/lxIntf_TOC.h"
 #include "platform/Exception.h"
 #include "platform/RzRegIniFile.h"
 #include "render/view/lxForm_ResourceLink.h"
@@ -209,13 +212,21 @@ void TMain::ReloadGuides()
 
 void TMain::ReloadCmtyAndDictPanels(TLXModuleRef onlyWithModule)
 {
-    // Completed by the user-module commands.
-    Q_UNUSED(onlyWithModule);
+    for (TFrameCommentView *commentary : AllCommentViews) {
+        commentary->UpdateTabCorrespondence();
+        if (!onlyWithModule || onlyWithModule == TLXModuleRef(commentary->CurrentCommentary()))
+            commentary->Reload();
+    }
+    for (TFrameDictView *book : AllDictViews) {
+        book->UpdateTabCorrespondence();
+        if (!onlyWithModule || onlyWithModule == TLXModuleRef(book->CurrentDictionary()))
+            book->Reload();
+    }
 }
 
 void TMain::InvalidateTOC()
 {
-    // Completed by the table of contents.
+    InvalidateTOCIfCreated();
 }
 
 void TMain::FocusBibleOnIdle()

@@ -15,6 +15,7 @@
 #include "engine/core/LXThreadList.h"
 #include "panels/lxDlg_ResourceChooser.h"
 #include "panels/lxDlg_UserSets.h"
+#include "panels/lxIntf_TOC.h"
 #include "panels/lxPanelHooks.h"
 #include "platform/RzRegIniFile.h"
 #include "render/text/BibleHighlighter.h"
@@ -221,6 +222,8 @@ void TMain::DestroyHandler()
     FMountWatch.reset();
     FActionUpdateTimer.stop();
     Guarded("search windows", [this]() { FreeSearchWindows(); });
+    // The table of contents reads the module lists, which go next.
+    FreeTOCDlg();
     TlxGlobalModuleInfoHelper::DeInitGlobalModuleInfoHelper();
     SettingsHost = nullptr;
     MainFormIntf = nullptr;

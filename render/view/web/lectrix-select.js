@@ -205,8 +205,23 @@
     }
 
     // The selection widened at its start to the whole word: a word span of a Bible page whole, other text to the word.
+    // The word span (id "lx_vw_...") that holds node, or null.
+    function wordSpanOf(node) {
+        for (var el = elementOf(node); el; el = el.parentElement) {
+            if (el.localName === 'span' && el.id && el.id.indexOf('lx_vw_') === 0)
+                return el;
+        }
+        return null;
+    }
+
     function wordWidened(range, html) {
         var w = range.cloneRange();
+        // Inside one word the copy would lose the word's span and its id: the whole span is taken.
+        var span = wordSpanOf(w.startContainer);
+        if (span && span === wordSpanOf(w.endContainer)) {
+            w.selectNode(span);
+            return w;
+        }
         var trimmed = html.trim();
         if (!trimmed || trimmed.charAt(0) === '<')
             return w;

@@ -1,11 +1,16 @@
 // The Bible, commentary and book panels docked side by side over the default library at John 3:16, driven by the panel
 // tests' main window. "--screenshot FILE" writes the window once every panel's page is on screen; with "--verify" the
-// program then reads the picture back and fails when a panel's area is blank.
+// program then reads the picture back and fails when a panel's area is blank. "--show WHAT" opens one of the panels'
+// menus or windows first (context, markup, comment, book, toc, tablist) and draws it into the picture; "--dark" uses
+// the dark colours.
 #include "contracts/ShellGlobals.h"
 #include "engine/bible/LX5Bible.h"
+#include "panels/lxDlg_TOC.h"
+#include "panels/lxDlg_TabListPopup.h"
 #include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_CommentView.h"
 #include "panels/lxFrame_DictView.h"
+#include "render/text/BibleHighlighter.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXColorProfile.h"
@@ -13,14 +18,18 @@
 #include "settings/LXSettingsRegistry.h"
 #include "tests/panels/support/PanelsTestMain.h"
 #include "uikit/lxForm_GlobalImageLists.h"
+#include "uikit/ovPopupFormBase.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDockWidget>
 #include <QImage>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
@@ -112,6 +121,62 @@ void WriteScreenshotOnceShown(QMainWindow &window, const std::vector<TDockedPane
     look->start();
 }
 
+// What "--show" opens, and the window it opened.
+struct TShowRequest
+{
+    QString What;
+    TFrameBibleView *Bible = nullptr;
+    TFrameCommentView *Comment = nullptr;
+    TFrameDictView *Dict = nullptr;
+    QWidget *Shown = nullptr;
+};
+
+// Opens the requested menu or window over the panels.
+void OpenShown(TShowRequest &request, TPanelsLibrary &library)
+{
+    const int verse = library.KJV->GetVerseNum(43, 3, 16);
+    const QPoint bibleCentre = request.Bible->View()->mapToGlobal(QPoint(80, 120));
+    if (request.What == u"context") {
+        request.Bible->PrepareRightClickMenu(QStringLiteral("lectrix://strongs/h430"), QStringLiteral("loved"),
+                                             QString(), verse, bibleCentre.x(), bibleCentre.y());
+        request.Bible->PopupRightClick->popup(bibleCentre);
+        request.Shown = request.Bible->PopupRightClick;
+    } else if (request.What == u"markup") {
+        request.Bible->OpenMarkupMenu(bibleCentre);
+        request.Shown = request.Bible->PopupMenuHighlight;
+    } else if (request.What == u"comment") {
+        request.Comment->PrepareTextMenu(QStringLiteral("lectrix://verselist/John3.16;Rom5.8;1John4.8"));
+        request.Comment->PopupMenuText->popup(request.Comment->FrameResourceView1->mapToGlobal(QPoint(20, 60)));
+        request.Shown = request.Comment->PopupMenuText;
+    } else if (request.What == u"book") {
+        request.Dict->PrepareTabMenu(0);
+        request.Dict->PopupMenuTabs->popup(request.Dict->RzTabControl1->mapToGlobal(QPoint(10, 20)));
+        request.Shown = request.Dict->PopupMenuTabs;
+    } else if (request.What == u"toc") {
+        auto *toc = static_cast<TFormTOC *>(GetTOCDlg());
+        const auto nave = std::find(BookModules.begin(), BookModules.end(), library.Nave);
+        toc->ShowEntry(mtBook, static_cast<int>(nave - BookModules.begin()),
+                       static_cast<int>(library.Nave->EntryTitles().indexOf(QStringLiteral("AARON"))));
+        toc->move(request.Bible->window()->mapToGlobal(QPoint(100, 60)));
+        request.Shown = toc;
+    } else if (request.What == u"tablist") {
+        // The drop-down runs its own loop: it is looked at from a timer while open.
+        QTimer::singleShot(0, request.Comment, [&request] { request.Comment->TabList->DisplayTabListMenu(); });
+    }
+}
+
+// The window's picture with the shown menu or window drawn where it lies on the screen.
+QImage PictureWithShown(QMainWindow &window, const TShowRequest &request)
+{
+    QImage image = window.grab().toImage();
+    QWidget *shown = request.Shown ? request.Shown : TovPopupForm_Base::OpenPopup();
+    if (shown && shown->isVisible()) {
+        QPainter painter(&image);
+        painter.drawPixmap(shown->mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0)), shown->grab());
+    }
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -128,13 +193,27 @@ int main(int argc, char **argv)
         QStringLiteral("FILE"));
     const QCommandLineOption verify(QStringLiteral("verify"),
                                     QStringLiteral("After the screenshot, fail when a panel's area is blank."));
+    const QCommandLineOption show(QStringLiteral("show"),
+                                  QStringLiteral("Open context, markup, comment, book, toc or tablist first."),
+                                  QStringLiteral("WHAT"));
+    const QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("Use the dark colours."));
     parser.addOption(screenshot);
     parser.addOption(verify);
+    parser.addOption(show);
+    parser.addOption(dark);
     parser.process(app);
 
     InitSettingsDefaults();
     ApplyKeyDefaults();
+    if (parser.isSet(dark)) {
+        CurrentColorStyle = cpsDark;
+        TLXColorProfile::ApplyColorStyle();
+    }
     TLXColorProfile::ApplyStartupDefaultColors();
+    // Marks on John 3:16 in a highlighting file of the run's own.
+    QTemporaryDir highlightFolder;
+    GlobalBibleHighlighter = new TBibleHighlighter(QStringLiteral("Default Highlighter"));
+    GlobalBibleHighlighter->OpenAtStartup(highlightFolder.filePath(QString::fromLatin1(HighlightingFileName)));
     ApplicationIsActive = true;
     auto library = std::make_unique<TPanelsLibrary>();
     if (!library->Complete()) {
@@ -168,10 +247,19 @@ int main(int argc, char **argv)
         panels.push_back({Dock(window, QStringLiteral("Books"), dict), dict->FrameResourceView1});
 
         const QString file = parser.value(screenshot);
+        TShowRequest request{parser.value(show), bible, comment, dict, nullptr};
+        {
+            const int john316 = library->KJV->GetVerseNum(43, 3, 16);
+            TBHHighlightProperties highlight = TBibleHighlighter::EmptyPropertiesRec();
+            highlight.BackColorRGB = DefaultHighlightColors[0];
+            GlobalBibleHighlighter->SetHighlightingFromSelection(
+                QStringLiteral("lx_vw_%1_KJV_1 lx_vw_%1_KJV_2 lx_vw_%1_KJV_3").arg(john316), highlight,
+                TBHReplacements{hbReplaceBackColor});
+        }
         bool writing = false;
         for (TDockedPanel &panel : panels) {
             QObject::connect(panel.View, &TFrameResourceView::PageLoaded, &window,
-                             [&panel, &panels, &window, &file, &parser, &verify, &writing] {
+                             [&panel, &panels, &window, &file, &parser, &verify, &writing, &request, &library] {
                                  panel.Loaded = true;
                                  if (file.isEmpty())
                                      return;
@@ -182,7 +270,18 @@ int main(int argc, char **argv)
                                  if (writing)
                                      return;
                                  writing = true;
-                                 WriteScreenshotOnceShown(window, panels, file, parser.isSet(verify));
+                                 if (request.What.isEmpty()) {
+                                     WriteScreenshotOnceShown(window, panels, file, parser.isSet(verify));
+                                     return;
+                                 }
+                                 OpenShown(request, *library);
+                                 // The menu or window paints, then the picture is taken.
+                                 QTimer::singleShot(1500, &window, [&window, &request, &file] {
+                                     const bool ok = PictureWithShown(window, request).save(file);
+                                     if (TovPopupForm_Base *popup = TovPopupForm_Base::OpenPopup())
+                                         popup->hide();
+                                     QApplication::exit(ok ? 0 : 1);
+                                 });
                              });
         }
         window.show();
@@ -193,8 +292,11 @@ int main(int argc, char **argv)
         if (library->StrGrk)
             dict->SetDictAndEntry(library->StrGrk, 25 - 1, 0, 0);
         result = app.exec();
+        FreeTOCDlg();
         TFrameResourceView::KillBrowsersForever();
     }
+    delete GlobalBibleHighlighter;
+    GlobalBibleHighlighter = nullptr;
     main.reset();
     library.reset();
     return result;

@@ -8,6 +8,7 @@
 #include "library/LXCommentaryModule.h"
 #include "library/LXDictionaryModule.h"
 #include "library/LXModules.h"
+#include "panels/lxFrame_BibleView.h"
 #include "render/text/LXLink.h"
 #include "tests/support/TestSupport.h"
 
@@ -22,6 +23,13 @@ void TPanelsTestMain::SetLastGoToVerse(int vnum)
     // As going to a verse does with the commentary shown in the panel.
     if (FollowVerseInCommentary && CommentPanel && !CommentaryModules.empty())
         CommentPanel->LoadEntryTextByVerse0(vnum - 1, true);
+}
+
+void TPanelsTestMain::UpdateBibleTextDisplays(bool saveScrollPos, bool onlyTrueBiblePanels)
+{
+    TFakeMain::UpdateBibleTextDisplays(saveScrollPos, onlyTrueBiblePanels);
+    for (TFrameBibleView *bible : AllBibleViews)
+        bible->Reload(saveScrollPos);
 }
 
 void TPanelsTestMain::LoadResourceLink(const QString &src, const TLXSearchKeysData &highLightData, bool ctrlAction,

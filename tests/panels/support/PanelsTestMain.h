@@ -20,7 +20,8 @@ struct TLXLink;
 //   commentary is open;
 // - LoadResourceLink parses the link in the context of the sender panel's module and serves bible, activeverselist,
 //   cmty, book and strongs links in BiblePanel, CommentPanel and DictPanel; other actions are only recorded. A link
-//   that does not parse (or a Strong's link without its lexicon) adds its message to LinkErrors.
+//   that does not parse (or a Strong's link without its lexicon) adds its message to LinkErrors;
+// - UpdateBibleTextDisplays reloads every Bible panel.
 class TPanelsTestMain : public TFakeMain
 {
 public:
@@ -31,6 +32,7 @@ public:
     void LoadResourceLink(const QString &src, const TLXSearchKeysData &highLightData, bool ctrlAction, bool focus,
                           QWidget *senderFrame) override;
     void LoadResourceLink(const QString &src, bool ctrlAction, bool focus, QWidget *senderFrame) override;
+    void UpdateBibleTextDisplays(bool saveScrollPos, bool onlyTrueBiblePanels) override;
 
 private:
     void ServeLink(const QString &src, bool focus, QWidget *senderFrame);

@@ -1,0 +1,70 @@
+// The panels' command guard.
+#include "panels/lxPanelGuard.h"
+
+#include "contracts/lxIntf_MainForm.h"
+#include "platform/Exception.h"
+#include "uikit/ovDialogSeams.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+
+int PanelDeletePauseMs = 1000;
+
+namespace {
+
+class TPanelWaitCursor
+{
+public:
+    TPanelWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TPanelWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    TPanelWaitCursor(const TPanelWaitCursor &) = delete;
+    TPanelWaitCursor &operator=(const TPanelWaitCursor &) = delete;
+};
+
+} // namespace
+
+bool PanelGuarded(QWidget *parent, const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const Exception &e) {
+        TovMessageBoxRequest request;
+        request.Icon = QMessageBox::Warning;
+        request.Caption = QApplication::applicationName();
+        request.Text = e.Message();
+        request.Buttons = QMessageBox::Ok;
+        request.TextFormat = Qt::PlainText;
+        ovMessageBox(parent, request);
+        return false;
+    }
+}
+
+void RunModuleEdit(TLXDictionaryModule *module, const std::function<void()> &edit)
+{
+    if (MainFormIntf)
+        MainFormIntf->SetStatusText(QStringLiteral("Please wait..."), false);
+    const TPanelWaitCursor hourglass;
+    try {
+        edit();
+    } catch (const Exception &e) {
+        if (MainFormIntf)
+            MainFormIntf->HandleModuleFileModificationException(module, e);
+        throw;
+    }
+    if (MainFormIntf)
+        MainFormIntf->SetStatusText(QString(), false);
+}
+
+void PauseBeforeDeleteConfirmation()
+{
+    QApplication::beep();
+    const TPanelWaitCursor hourglass;
+    if (PanelDeletePauseMs <= 0)
+        return;
+    QEventLoop pause;
+    QTimer::singleShot(PanelDeletePauseMs, &pause, &QEventLoop::quit);
+    pause.exec(QEventLoop::ExcludeUserInputEvents);
+}

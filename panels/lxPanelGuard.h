@@ -1,0 +1,20 @@
+// The one guard around the panels' commands: a module failure (a module being rewritten, a vanished file, a failed
+// save) shows its message to the user instead of leaving the event handler, and the panel stays as it was.
+#pragma once
+
+#include <functional>
+
+class QWidget;
+class TLXDictionaryModule;
+
+// Runs action; an Exception shows its message in a warning box over parent. Returns False when one was caught.
+bool PanelGuarded(QWidget *parent, const std::function<void()> &action);
+
+// An edit of a user module: "Please wait..." in the status bar and the hourglass while edit runs; a failure goes to
+// the main window's handling of failed module writes and is raised again.
+void RunModuleEdit(TLXDictionaryModule *module, const std::function<void()> &edit);
+
+// How long the hourglass shows before a delete is confirmed, in milliseconds (tests shorten it).
+extern int PanelDeletePauseMs;
+// A beep, then the hourglass for PanelDeletePauseMs while the windows still paint; user input waits meanwhile.
+void PauseBeforeDeleteConfirmation();

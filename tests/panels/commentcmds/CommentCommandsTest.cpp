@@ -1,0 +1,398 @@
+// The commentary and book panels' commands in a real browser over the default library and a writable user
+// commentary: the text menu on links (current and legacy forms), the tab menus of both panels, clearing an entry, the
+// tab list drop-down and the table of contents reaching the panels.
+#include "panels/lxFrame_CommentView.h"
+
+#include "contracts/ShellGlobals.h"
+#include "engine/bible/LX5Bible.h"
+#include "library/LXCommentaryModule.h"
+#include "library/LXDictionaryModule.h"
+#include "library/ModuleBuildProcs.h"
+#include "panels/lxBibleMenuLogic.h"
+#include "panels/lxDlg_TOC.h"
+#include "panels/lxDlg_TabListPopup.h"
+#include "panels/lxFrame_DictView.h"
+#include "panels/lxMenuGrid.h"
+#include "panels/lxModuleTabBar.h"
+#include "panels/lxPanelGuard.h"
+#include "panels/lxPanelHooks.h"
+#include "render/view/lxFrame_ResourceView.h"
+#include "settings/LXColorProfile.h"
+#include "settings/LXSettings.h"
+#include "settings/LXSettingsRegistry.h"
+#include "tests/panels/support/PanelsTestMain.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/doubles/DialogAnswers.h"
+#include "tests/support/doubles/FakeEditor.h"
+#include "tests/support/doubles/FakeViewers.h"
+#include "tests/support/web/ViewWaits.h"
+#include "uikit/ovPopupFormBase.h"
+#include "uikit/ovVirtualStringTree.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+QAction *MenuItem(QMenu *menu, const QString &name)
+{
+    for (QAction *action : menu->actions())
+        if (action->objectName() == name)
+            return action;
+    return nullptr;
+}
+
+// A legacy "vrl" link of count pieces, each one verse from Genesis 1:1 on, in hexadecimal.
+QString LegacyList(int count, const QString &prefix = QStringLiteral("vrl"))
+{
+    QStringList pieces;
+    for (int i = 1; i <= count; ++i)
+        pieces << QString::number(i, 16);
+    return prefix + QLatin1Char(':') + pieces.join(QLatin1Char(','));
+}
+
+int GridItems(QMenu *menu, QStringList *breaks = nullptr)
+{
+    auto *grid = menu->findChild<TlxMenuGrid *>();
+    if (!grid)
+        return 0;
+    for (const TlxMenuGrid::TItem &item : grid->Items())
+        if (item.ColumnBreak && breaks)
+            *breaks << item.Caption;
+    return static_cast<int>(grid->Items().size());
+}
+
+} // namespace
+
+class TCommentCommandsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void LinkMenus_data();
+    void LinkMenus();
+    void CopyVersesOfALink();
+    void TabMenusOfBothPanels_data();
+    void TabMenusOfBothPanels();
+    void ClearCommentaryEntry();
+    void MatchRowFollowsHighlights();
+    void PickingAHiddenCommentaryFromTheTabList();
+    void TableOfContents();
+
+private:
+    bool LoadAndWait(const std::function<void()> &load)
+    {
+        return LoadAndWaitUntilIdle(FPanel->FrameResourceView1, load);
+    }
+
+    std::unique_ptr<TPanelsTestMain> FMain;
+    std::unique_ptr<TPanelsLibrary> FLibrary;
+    std::unique_ptr<TTestFolder> FFolder;
+    std::unique_ptr<TLXCommentaryModule> FUserCommentary;
+    std::unique_ptr<QWidget> FWindow;
+    // The Bible panel the links resolve against and the passages go to.
+    std::unique_ptr<TFakeBibleViewer> FBible;
+    TFrameCommentView *FPanel = nullptr;
+    TFrameDictView *FBooks = nullptr;
+};
+
+void TCommentCommandsTest::initTestCase()
+{
+    InitSettingsDefaults();
+    ApplyKeyDefaults();
+    TLXColorProfile::ApplyStartupDefaultColors();
+    ApplicationIsActive = true;
+    PanelDeletePauseMs = 0;
+    FLibrary = std::make_unique<TPanelsLibrary>();
+    QVERIFY2(FLibrary->Complete(), qPrintable(TPanelsLibrary::ModulesFolder()));
+    FMain = std::make_unique<TPanelsTestMain>();
+    FFolder = std::make_unique<TTestFolder>();
+    QByteArray image;
+    CreateEmptyUserCommentaryModule(image, QStringLiteral("My Notes"), QStringLiteral("MyNotes"), *FLibrary->KJV);
+    FUserCommentary = TLXCommentaryModule::CreateNew(image, FFolder->file(QStringLiteral("MyNotes.lx5cmty")));
+    QVERIFY(FUserCommentary);
+    CommentaryModules.push_back(FUserCommentary.get());
+    UserCommentaryModules.push_back(FUserCommentary.get());
+
+    FWindow = std::make_unique<QWidget>();
+    FWindow->resize(700, 800);
+    auto *layout = new QVBoxLayout(FWindow.get());
+    FPanel = new TFrameCommentView(FWindow.get());
+    layout->addWidget(FPanel);
+    FBooks = new TFrameDictView(FWindow.get());
+    layout->addWidget(FBooks);
+    FMain->CommentPanel = FPanel;
+    FMain->DictPanel = FBooks;
+    FBible = std::make_unique<TFakeBibleViewer>(FLibrary->KJV);
+    FMain->BiblePanel = FBible.get();
+    FPanel->Initialize(CommentaryModules);
+    FBooks->Initialize(BookModules);
+    FWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+}
+
+void TCommentCommandsTest::cleanupTestCase()
+{
+    FreeTOCDlg();
+    FWindow.reset();
+    FMain->BiblePanel = nullptr;
+    FBible.reset();
+    TFrameResourceView::KillBrowsersForever();
+    std::erase(CommentaryModules, FUserCommentary.get());
+    UserCommentaryModules.clear();
+    FUserCommentary.reset();
+    FMain.reset();
+    FLibrary.reset();
+}
+
+void TCommentCommandsTest::init()
+{
+    for (TLXCommentaryModule *commentary : CommentaryModules)
+        commentary->ShowTab = true;
+    FPanel->Initialize(CommentaryModules);
+    QVERIFY(LoadAndWait([this] { FPanel->LoadEntryTextByVerse0(FLibrary->KJV->GetVerseNum(43, 3, 16) - 1, false); }));
+    FMain->Log.Clear();
+}
+
+void TCommentCommandsTest::LinkMenus_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("copyEnabled");
+    QTest::addColumn<int>("ranges");
+    QTest::addColumn<int>("goToItems");
+    QTest::addColumn<QStringList>("columnBreaks");
+    QTest::newRow("bible link") << "lectrix://bible/Rom8.28" << true << 1 << 0 << QStringList();
+    QTest::newRow("verselist of three") << "lectrix://verselist/Gen1.1-2;John3.16;Rom5.8" << true << 3 << 3
+                                        << QStringList();
+    QTest::newRow("legacy vrl of 30") << LegacyList(30) << true << 30 << 30 << QStringList{QStringLiteral("Gen 1:26")};
+    QTest::newRow("legacy vrl of 150 reads 101")
+        << LegacyList(150) << true << LegacyLinkPieceLimit << LegacyLinkPieceLimit
+        << QStringList{QStringLiteral("Gen 1:26"), QStringLiteral("Gen 2:20"), QStringLiteral("Gen 3:20"),
+                       QStringLiteral("Gen 4:21")};
+    QTest::newRow("legacy vrl, bad pieces skipped") << "vrl:zz,0,1,7a00,3+2" << true << 2 << 2 << QStringList();
+    QTest::newRow("legacy vr keeps the last") << "vr:1,5+2" << true << 1 << 0 << QStringList();
+    QTest::newRow("legacy distance past the end") << "vr:7960+ffff" << true << 1 << 0 << QStringList();
+    QTest::newRow("no link") << "" << false << 0 << 0 << QStringList();
+    QTest::newRow("a book link") << "lectrix://book+Nave/AARON" << false << 0 << 0 << QStringList();
+}
+
+void TCommentCommandsTest::LinkMenus()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, copyEnabled);
+    QFETCH(int, ranges);
+    QFETCH(int, goToItems);
+    QFETCH(QStringList, columnBreaks);
+    QVERIFY(FPanel->PrepareTextMenu(url));
+    QMenu *menu = FPanel->PopupMenuText;
+    QCOMPARE(MenuItem(menu, QStringLiteral("PUCopyLinkVerses"))->isEnabled(), copyEnabled);
+    QCOMPARE(static_cast<int>(FPanel->LinkedRefsList().size()), ranges);
+    QAction *goTo = MenuItem(menu, QStringLiteral("PUGoToPassage"));
+    QCOMPARE(goTo->isVisible(), goToItems > 0);
+    QStringList breaks;
+    QCOMPARE(GridItems(goTo->menu(), &breaks), goToItems);
+    QCOMPARE(breaks, columnBreaks);
+    for (const TVerseRange &range : FPanel->LinkedRefsList())
+        QVERIFY(range.First >= 1 && range.Last >= range.First && range.Last <= FLibrary->KJV->NumberOfVerses());
+    // No share service and no editor: their items stay hidden.
+    QVERIFY(!MenuItem(menu, QStringLiteral("PUShare"))->isVisible());
+    QVERIFY(!MenuItem(menu, QStringLiteral("PUSendLinkToEditor"))->isVisible());
+}
+
+void TCommentCommandsTest::CopyVersesOfALink()
+{
+    QVERIFY(FPanel->PrepareTextMenu(QStringLiteral("lectrix://verselist/John3.16-17")));
+    QSignalSpy clipboard(QGuiApplication::clipboard(), &QClipboard::dataChanged);
+    MenuItem(FPanel->PopupMenuText, QStringLiteral("PUCopyLinkVerses"))->trigger();
+    QVERIFY(clipboard.count() > 0 || clipboard.wait(ViewWaitMs));
+    const int first = FLibrary->KJV->GetVerseNum(43, 3, 16);
+    QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("For God so loved the world")));
+    QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("condemn the world")));
+    // Going to a passage of the list moves the Bible panel.
+    QVERIFY(FPanel->PrepareTextMenu(QStringLiteral("lectrix://verselist/Gen1.1;John3.16")));
+    auto *grid = MenuItem(FPanel->PopupMenuText, QStringLiteral("PUGoToPassage"))->menu()->findChild<TlxMenuGrid *>();
+    QVERIFY(grid);
+    Q_EMIT grid->ItemChosen(1);
+    QCOMPARE(FBible->Log.LastArgs(QStringLiteral("SetVerse")).value(0), QString::number(first));
+}
+
+void TCommentCommandsTest::TabMenusOfBothPanels_data()
+{
+    QTest::addColumn<bool>("commentary");
+    QTest::addColumn<bool>("severalVisible");
+    QTest::addColumn<bool>("hideEnabled");
+    QTest::newRow("commentary, two tabs") << true << true << true;
+    QTest::newRow("commentary, only tab") << true << false << false;
+    QTest::newRow("book, several tabs") << false << true << true;
+    QTest::newRow("book, only tab") << false << false << false;
+}
+
+void TCommentCommandsTest::TabMenusOfBothPanels()
+{
+    QFETCH(bool, commentary);
+    QFETCH(bool, severalVisible);
+    QFETCH(bool, hideEnabled);
+    TlxModuleTabBar *tabs = commentary ? FPanel->RzTabControl1 : FBooks->RzTabControl1;
+    for (int i = 1; i < tabs->count(); ++i)
+        tabs->SetTabVisibleKeepSelection(i, severalVisible);
+    tabs->SetTabVisibleKeepSelection(0, true);
+    QMenu *menu = commentary ? FPanel->PopupMenuTab : FBooks->PopupMenuTabs;
+    QVERIFY(commentary ? FPanel->PrepareTabMenu(0) : FBooks->PrepareTabMenu(0));
+    const QString caption = tabs->tabText(0);
+    QCOMPARE(MenuItem(menu, QStringLiteral("PopupMenuItemModuleInfo"))->text(),
+             caption + QStringLiteral(" Module Information..."));
+    QAction *hide = MenuItem(menu, QStringLiteral("PopupMenuItemHideTab"));
+    QCOMPARE(hide->text(), QStringLiteral("Hide ") + caption + QStringLiteral(" Tab"));
+    QCOMPARE(hide->isEnabled(), hideEnabled);
+    QVERIFY(!MenuItem(menu, QStringLiteral("PopupMenuItemAddTabToVisible"))->isEnabled());
+    QAction *margin = MenuItem(menu, QStringLiteral("PopupMenuItemMarginToggle"));
+    QVERIFY(margin->isVisible() && margin->isChecked());
+    QVERIFY(margin->toolTip().contains(commentary ? QStringLiteral("commentary") : QStringLiteral("book")));
+    // Outside the tabs no menu.
+    QVERIFY(!(commentary ? FPanel->PrepareTabMenu(99) : FBooks->PrepareTabMenu(99)));
+    for (int i = 0; i < tabs->count(); ++i)
+        tabs->SetTabVisibleKeepSelection(i, true);
+}
+
+void TCommentCommandsTest::ClearCommentaryEntry()
+{
+    const int verse0 = FLibrary->KJV->GetVerseNum(43, 3, 16) - 1;
+    FUserCommentary->SaveEntry(QStringLiteral("A note on love."), verse0, FLibrary->KJV);
+    QVERIFY(LoadAndWait([&] { FPanel->LoadModuleAndEntryByVerse0(1, verse0, true, 0, 0, -1, true); }));
+    QCOMPARE(FPanel->CurrentCommentary(), FUserCommentary.get());
+    QVERIFY(FUserCommentary->DoesEntryExist(verse0));
+    {
+        // No (the default) keeps the entry.
+        TDialogAnswers answers;
+        answers.Buttons = {QMessageBox::No};
+        FPanel->ClearCommentClick();
+        QCOMPARE(answers.MessageBoxes.size(), size_t(1));
+        QVERIFY2(answers.MessageBoxes[0].Text.contains(QStringLiteral("John 3:16 from user commentary MyNotes?")),
+                 qPrintable(answers.MessageBoxes[0].Text));
+        QCOMPARE(answers.MessageBoxes[0].DefaultButton, QMessageBox::No);
+        QVERIFY(FUserCommentary->DoesEntryExist(verse0));
+    }
+    {
+        // Refused while the editor edits this commentary.
+        TFakeEditorRegistration editor;
+        EditorStartEditor(FUserCommentary.get(), verse0);
+        TDialogAnswers answers;
+        FPanel->ClearCommentClick();
+        QCOMPARE(answers.Texts(), QStringList{QStringLiteral(
+                                      "Please close the editor before trying to clear an entry from the commentary.")});
+        QVERIFY(FUserCommentary->DoesEntryExist(verse0));
+    }
+    {
+        TDialogAnswers answers;
+        answers.Buttons = {QMessageBox::Yes};
+        FPanel->ClearCommentClick();
+        QVERIFY(!FUserCommentary->DoesEntryExist(verse0));
+        QCOMPARE(FMain->Log.Count(QStringLiteral("ReloadCmtyAndDictPanels")), 1);
+        QCOMPARE(FMain->Log.Count(QStringLiteral("InvalidateTOC")), 1);
+    }
+}
+
+void TCommentCommandsTest::MatchRowFollowsHighlights()
+{
+    // Without marked search hits the next- and previous-match buttons stay hidden after a load.
+    QVERIFY(LoadAndWait([this] { FPanel->LoadEntryTextByVerse0(0, true); }));
+    QCOMPARE(FPanel->FrameResourceView1->HighlightedKeyCount(), 0);
+    QVERIFY(!FPanel->NextKeyButton->isVisible());
+    QVERIFY(!FPanel->PrevKeyButton->isVisible());
+}
+
+void TCommentCommandsTest::PickingAHiddenCommentaryFromTheTabList()
+{
+    // A verse MHCC comments on; the empty user commentary has nothing there.
+    int commented = 0;
+    while (!FLibrary->MHCC->DoesEntryExist(commented))
+        ++commented;
+    QVERIFY(LoadAndWait([&] { FPanel->LoadEntryTextByVerse0(commented, true); }));
+    FPanel->RzTabControl1->SetTabVisibleKeepSelection(1, false);
+    QCOMPARE(FPanel->CurrentCommentary(), FLibrary->MHCC);
+    bool opened = false;
+    bool buttonDown = false;
+    std::vector<TLXModuleRef> withEntries;
+    std::vector<TLXModuleRef> withVisibleTabs;
+    QTimer::singleShot(0, this, [&] {
+        auto *popup = qobject_cast<TFormTabList *>(TovPopupForm_Base::OpenPopup());
+        if (!popup)
+            return;
+        opened = true;
+        buttonDown = FPanel->TabList->MenuButton()->isDown();
+        withEntries = popup->ModulesWithEntries();
+        withVisibleTabs = popup->ModulesWithVisibleTabs();
+        popup->SelectTabModule(FUserCommentary.get());
+    });
+    TabListMenuTabsOnly = false;
+    FPanel->TabList->DisplayTabListMenu();
+    QVERIFY(opened);
+    QVERIFY(buttonDown);
+    QCOMPARE(withEntries, std::vector<TLXModuleRef>{FLibrary->MHCC});
+    QCOMPARE(withVisibleTabs, std::vector<TLXModuleRef>{FLibrary->MHCC});
+    QVERIFY(FPanel->RzTabControl1->isTabVisible(1));
+    QCOMPARE(FPanel->RzTabControl1->TabIndex(), 1);
+    QCOMPARE(FPanel->CurrentCommentary(), FUserCommentary.get());
+    QVERIFY(!FPanel->TabList->MenuButton()->isDown());
+}
+
+void TCommentCommandsTest::TableOfContents()
+{
+    {
+        // Building counts the children of the three groups only: nothing below the module nodes is made.
+        TFormTOC fresh;
+        fresh.BuildTree();
+        QCOMPARE(fresh.VirtualStringTree1->Model()->RootNodeCount(), 3);
+        QVERIFY(fresh.VirtualStringTree1->Model()->ChildCountRequests() <= 4);
+    }
+    auto *toc = static_cast<TFormTOC *>(GetTOCDlg());
+    toc->ShowEntry(mtBook, 0, 0);
+    QVERIFY(toc->isVisible());
+    TovVirtualTreeModel *model = toc->VirtualStringTree1->Model();
+    QCOMPARE(model->RootNodeCount(), 3);
+    QCOMPARE(model->data(model->index(0, 0), Qt::DisplayRole).toString(),
+             QStringLiteral("Bibles (%1)").arg(BibleModules.size()));
+    // Nave's at AARON, then activated: the book panel shows it.
+    const int nave =
+        static_cast<int>(std::find(BookModules.begin(), BookModules.end(), FLibrary->Nave) - BookModules.begin());
+    const int aaron = static_cast<int>(FLibrary->Nave->EntryTitles().indexOf(QStringLiteral("AARON")));
+    QVERIFY(aaron >= 0);
+    toc->ShowEntry(mtBook, nave, aaron);
+    const QModelIndex current = toc->VirtualStringTree1->currentIndex();
+    QCOMPARE(model->data(current, Qt::DisplayRole).toString(), QStringLiteral("AARON"));
+    toc->ActivateNode(current);
+    QCOMPARE(FBooks->CurrentDictionary(), FLibrary->Nave);
+    QCOMPARE(FBooks->Entry(), aaron);
+    // An entry past the end selects the book's node.
+    toc->ShowEntry(mtBook, nave, FLibrary->Nave->EntryCount() + 5);
+    QCOMPARE(toc->NodeData(toc->VirtualStringTree1->currentIndex())->NodeKind, uint8_t(3));
+    // KJV: 66 books, John 21 chapters; copying John with its children.
+    const QModelIndex bibles = model->index(0, 0);
+    const QModelIndex kjv = toc->FindChild(bibles, [this](const TTOCNodeData &d) { return d.Module == FLibrary->KJV; });
+    QCOMPARE(model->rowCount(kjv), 66);
+    const QModelIndex john = model->index(42, 0, kjv);
+    QCOMPARE(model->rowCount(john), 21);
+    QSignalSpy clipboard(QGuiApplication::clipboard(), &QClipboard::dataChanged);
+    toc->CopyNode(john, cmAllChildren);
+    QVERIFY(clipboard.count() > 0 || clipboard.wait(ViewWaitMs));
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 22);
+    QCOMPARE(lines.first(), QStringLiteral("\t\tJohn"));
+    QCOMPARE(lines.last(), QStringLiteral("\t\t\tChapter 21"));
+    toc->hide();
+}
+
+QTEST_MAIN(TCommentCommandsTest)
+#include "CommentCommandsTest.moc"

@@ -1,0 +1,193 @@
+// The panels' commands in the running program on a user of its own: highlighting and underlining in the Bible panel
+// saved as they are made and shown again after a restart; "Find..." following the focused panel; the table of
+// contents from the menu.
+#include "contracts/lxIntf_DictViewer.h"
+#include "engine/bible/LX5Bible.h"
+#include "library/LXDictionaryModule.h"
+#include "library/LXModules.h"
+#include "panels/lxDlg_TOC.h"
+#include "panels/lxFrame_BibleView.h"
+#include "panels/lxFrame_CommentView.h"
+#include "render/text/BibleHighlighter.h"
+#include "render/view/LXWebEnvironment.h"
+#include "render/view/lxFrame_ResourceEmbeddedWB.h"
+#include "render/view/lxFrame_ResourceView.h"
+#include "settings/LXSettings.h"
+#include "tests/shell/frame/FrameFixture.h"
+#include "uikit/ovDialogSeams.h"
+#include "uikit/ovFormBase.h"
+#include "uikit/ovVirtualStringTree.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+namespace {
+
+QVariant PageScript(TFrameResourceView *view, const QString &code)
+{
+    QVariant result;
+    bool done = false;
+    view->BrowserFrame()->Page()->runJavaScript(code, QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    WaitUntil([&done] { return done; });
+    return result;
+}
+
+// Until the view shows a settled page that holds the verse's row.
+bool WaitForVerseRow(TFrameResourceView *view, int verse)
+{
+    return WaitUntil([view, verse] {
+        if (view->IsLoading() || !view->IsLoaded() || view->DocumentLoadPendingCount() != 0)
+            return false;
+        return PageScript(view, QStringLiteral("!!document.getElementById('Zlxbidvctnr%1')").arg(verse)).toBool();
+    });
+}
+
+// Selects the text of a verse's row through the page's selection script and waits for the view to have it.
+bool SelectInVerse(TFrameResourceView *view, int verse, const QString &text)
+{
+    const QString script =
+        QStringLiteral("(function(sel, text){var root=document.querySelector(sel);if(!root)return false;"
+                       "var w=document.createTreeWalker(root,NodeFilter.SHOW_TEXT),nodes=[],all='';"
+                       "for(var n=w.nextNode();n;n=w.nextNode()){nodes.push([n,all.length]);all+=n.data;}"
+                       "var i=all.indexOf(text);if(i<0)return false;var j=i+text.length,s=null,e=null;"
+                       "for(var k=0;k<nodes.length;++k){if(nodes[k][1]<=i)s=nodes[k];if(nodes[k][1]<j)e=nodes[k];}"
+                       "var r=document.createRange();r.setStart(s[0],i-s[1]);r.setEnd(e[0],j-e[1]);"
+                       "window.lxView.setSelection(r);return true;})('#Zlxbidvctnr%1 td:nth-child(2)','%2')")
+            .arg(verse)
+            .arg(text);
+    QSignalSpy changed(view, &TFrameResourceView::SelectionChanged);
+    if (!PageScript(view, script).toBool())
+        return false;
+    return (changed.count() > 0 || changed.wait(30000)) && view->SelectionExists();
+}
+
+QString MarkStyles(TFrameResourceView *view, int verse)
+{
+    return PageScript(view, QStringLiteral("(function(){var r=document.getElementById('Zlxbidvctnr%1');if(!r)return '';"
+                                           "var s=[];r.querySelectorAll('span[style]').forEach(function(e){"
+                                           "s.push(e.textContent.trim()+'='+e.getAttribute('style'));});"
+                                           "return s.join('|');})()")
+                                .arg(verse))
+        .toString();
+}
+
+TFrameBibleView *BiblePanel(TMain *main)
+{
+    return dynamic_cast<TFrameBibleView *>(main->FrameBible());
+}
+
+} // namespace
+
+class TPanelCommandsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void marksSurviveRestart();
+    void findAndTableOfContentsFromTheMenus();
+};
+
+void TPanelCommandsTest::marksSurviveRestart()
+{
+    TUserEnvironment user;
+    int verse = 0;
+    {
+        TFrameRun run;
+        QVERIFY(run.Start());
+        TFrameBibleView *bible = BiblePanel(run.Main());
+        QVERIFY(bible);
+        verse = ReferenceBible->GetVerseNum(43, 3, 16);
+        bible->SetVerse(verse, false, false);
+        QVERIFY(WaitForVerseRow(bible->View(), verse));
+        QVERIFY(SelectInVerse(bible->View(), verse, QStringLiteral("God so loved")));
+        bible->HighlightClick(DefaultHighlightColors[0]);
+        QVERIFY(WaitForVerseRow(bible->View(), verse));
+        QVERIFY(SelectInVerse(bible->View(), verse, QStringLiteral("everlasting life")));
+        bible->UnderlineClick(0);
+        QVERIFY(WaitForVerseRow(bible->View(), verse));
+        QVERIFY(WaitUntil([&] { return MarkStyles(bible->View(), verse).contains(QStringLiteral("everlasting")); }));
+        run.Close();
+    }
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TFrameBibleView *bible = BiblePanel(run.Main());
+    QVERIFY(bible);
+    bible->SetVerse(verse, false, false);
+    QVERIFY(WaitForVerseRow(bible->View(), verse));
+    const QString styles = MarkStyles(bible->View(), verse);
+    QVERIFY2(styles.contains(QStringLiteral("God so loved=color:black;background-color:")), qPrintable(styles));
+    QVERIFY2(styles.contains(QStringLiteral("everlasting life=border-bottom:1.5pt solid")), qPrintable(styles));
+}
+
+void TPanelCommandsTest::findAndTableOfContentsFromTheMenus()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    QAction *find = main->findChild<QAction *>(QStringLiteral("ActionFindInText"));
+    QVERIFY(find);
+    TFrameBibleView *bible = BiblePanel(main);
+    bible->FocusViewer();
+    QVERIFY(WaitUntil([&] {
+        main->UpdateActions();
+        return find->text() == QStringLiteral("Find in focused panel text (Bible)...");
+    }));
+    QVERIFY(find->isEnabled());
+    auto *commentary = main->findChild<TFrameCommentView *>();
+    QVERIFY(commentary);
+    commentary->FocusViewer();
+    QVERIFY(WaitUntil([&] {
+        main->UpdateActions();
+        return find->text() == QStringLiteral("Find in focused panel text (Commentary)...");
+    }));
+    // The table of contents from the Search menu, at Nave's AARON from the book panel's side.
+    QAction *toc = main->findChild<QAction *>(QStringLiteral("ActionTOC"));
+    QVERIFY(toc);
+    QCOMPARE(toc->text(), QStringLiteral("Library Table of Contents Tool..."));
+    toc->trigger();
+    auto *window = qobject_cast<TFormTOC *>(dynamic_cast<QWidget *>(GetTOCDlg()));
+    QVERIFY(window && window->isVisible());
+    TLXDictionaryModule *nave = FindBookByShortTitle(QStringLiteral("Nave"));
+    QVERIFY(nave);
+    const int naveIndex =
+        static_cast<int>(std::find(BookModules.begin(), BookModules.end(), nave) - BookModules.begin());
+    window->ShowEntry(mtBook, naveIndex, static_cast<int>(nave->EntryTitles().indexOf(QStringLiteral("AARON"))));
+    const QModelIndex current = window->VirtualStringTree1->currentIndex();
+    QCOMPARE(window->VirtualStringTree1->Model()->data(current, Qt::DisplayRole).toString(), QStringLiteral("AARON"));
+    window->ActivateNode(current);
+    QCOMPARE(main->FrameDict()->CurrentDictionary(), nave);
+    // The main window's module changes empty the tree, which is built again while it shows.
+    main->InvalidateTOC();
+    QCOMPARE(window->VirtualStringTree1->Model()->RootNodeCount(), 3);
+    window->hide();
+}
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    RegisterLectrixURLScheme();
+    QApplication app(argc, argv);
+    int failed = 0;
+    {
+        // The first start's welcome (a modal window) is answered with Cancel.
+        const TovModalFormHook previous = SetModalFormHook([](TovForm_Base &) { return int(mrCancel); });
+        TPanelCommandsTest commands;
+        failed += QTest::qExec(&commands, argc, argv);
+        SetModalFormHook(previous);
+    }
+    TFrameResourceView::KillBrowsersForever();
+    return failed;
+}
+
+#include "PanelCommandsTest.moc"
