@@ -112,8 +112,9 @@ void TLXVerseLists::LoadModuleCompleteRefVerseList(TLXDictionaryModule *bookOrCm
     LoadVerseList(verses, caption, caption, MainBibleModule());
 }
 
-ILXResultsTreePanel *TLXVerseLists::LoadSearchResultsTree(TSearchResultStore *searchResults, const QString &searchTerms,
-                                                          const QString &searchTarget, const QString &searchVerb)
+ILXResultsTreePanel *TLXVerseLists::LoadSearchResultsTree(std::shared_ptr<TSearchResultStore> searchResults,
+                                                          const QString &searchTerms, const QString &searchTarget,
+                                                          const QString &searchVerb)
 {
     const QString description = QStringLiteral("%1 %2: %3").arg(searchTarget, searchVerb, searchTerms);
     const QString caption = SearchResultsCaption(searchTerms, searchTarget);
@@ -125,7 +126,7 @@ ILXResultsTreePanel *TLXVerseLists::LoadSearchResultsTree(TSearchResultStore *se
         tree = FHost.NewResultsTreePanel(caption, false, false, true);
     if (!tree)
         return nullptr;
-    tree->LoadSearchResultStore(searchResults);
+    tree->LoadSearchResultStore(std::move(searchResults));
     tree->SetDescription(description);
     tree->SetPanelCaption(caption);
     FHost.FocusResultsOnIdle(FHost.DockingControlOf(tree->PanelWidget()));

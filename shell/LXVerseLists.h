@@ -1,11 +1,14 @@
 // Putting verse lists and library search results into results panels, and the verse-actions submenu.
 #pragma once
 
+#include "contracts/lxIntf_ResultsPanels.h"
 #include "engine/core/LXModuleCommonTypes.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <memory>
 
 class ILXMain;
 class QDockWidget;
@@ -14,39 +17,6 @@ class TLXBibleModule;
 class TLXDictionaryModule;
 class TSearchResultStore;
 struct TLXLink;
-
-// A verse-list panel as the main window fills it.
-class ILXVerseListPanel
-{
-public:
-    virtual QWidget *PanelWidget() = 0;
-    virtual TLXBibleModule *Bible() const = 0;
-    virtual void SetBible(TLXBibleModule *value) = 0;
-    virtual TLXBibleModule *CompareBible() const = 0;
-    virtual void SetCompareBible(TLXBibleModule *value) = 0;
-    // Shows the verses with the description; tskRedLink is the verse the list's cross-references belong to (0: none).
-    virtual void LoadVerseList(const TVerseList &vl, const QString &description, int tskRedLink) = 0;
-    virtual QString PanelCaption() const = 0;
-    virtual void SetPanelCaption(const QString &value) = 0;
-
-protected:
-    virtual ~ILXVerseListPanel() = default;
-};
-
-// A results tree (a library search result, a Verse Guide or a Topic Guide) as the main window fills it.
-class ILXResultsTreePanel
-{
-public:
-    virtual QWidget *PanelWidget() = 0;
-    // The store is shared with the tree, which keeps it as long as it shows it.
-    virtual void LoadSearchResultStore(TSearchResultStore *searchResults) = 0;
-    virtual void SetDescription(const QString &value) = 0;
-    virtual QString PanelCaption() const = 0;
-    virtual void SetPanelCaption(const QString &value) = 0;
-
-protected:
-    virtual ~ILXResultsTreePanel() = default;
-};
 
 // The results panels of the main window: the current ones, new ones, and the docking controls that hold them.
 class ILXResultsHost
@@ -87,8 +57,9 @@ public:
     // Every verse the module refers to; "No verses referenced in this module." when none.
     void LoadModuleCompleteRefVerseList(TLXDictionaryModule *bookOrCmty);
     // A library search result into the current results tree (when trees are reused) or a new one.
-    ILXResultsTreePanel *LoadSearchResultsTree(TSearchResultStore *searchResults, const QString &searchTerms,
-                                               const QString &searchTarget, const QString &searchVerb);
+    ILXResultsTreePanel *LoadSearchResultsTree(std::shared_ptr<TSearchResultStore> searchResults,
+                                               const QString &searchTerms, const QString &searchTarget,
+                                               const QString &searchVerb);
     // Fills the menu with one item per range (at most 30, then a disabled "..."), a separator and "Load Verse List".
     // Each menu acts on the ranges it was built with, also while a newer one is open.
     void CreatePopupVerseMenuItemsSubmenu(QMenu *parentMenuItem, const TVerseRangeList &vrl, const QString &caption);

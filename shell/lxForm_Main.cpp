@@ -155,11 +155,11 @@ void TMain::CreateActions()
         FReferenceBox->selectAll();
     });
 
-    // The Topic Guide itself comes with the library search tools; start-up disables it without books and commentaries.
-    QAction *topicGuide = NewAction("ActionTopicGuide", QStringLiteral("Topic and Verse Guide..."));
-    topicGuide->setVisible(false);
+    // Start-up disables the Topic Guide without books and commentaries.
+    NewAction("ActionTopicGuide", QStringLiteral("Topic and Verse Guide..."));
 
     CreatePanelActions();
+    CreateResultsActions();
     CreateLayoutActions();
     CreateTabActions();
     CreateZoomActions();
@@ -369,7 +369,6 @@ void TMain::CreateServices()
 {
     FDispatcher = std::make_unique<TLXLinkDispatcher>(*this, FLinkHooks);
     ConnectPanelHooks();
-    // The Verse Guide comes with its results tree (NewVerseGuidePanel and LoadVerseGuide stay unset until then).
     FGoToHooks.DockingControlOf = [](QWidget *panel) -> QWidget * { return DockingControlOf(panel); };
     FGoToHooks.SetDockCaption = [](QWidget *dockingControl, const QString &caption) {
         dockingControl->setWindowTitle(caption);
@@ -402,13 +401,14 @@ void TMain::CreateServices()
         auto *list = qobject_cast<TFrameVerseListView *>(frame);
         if (!list)
             return false;
-        ranges = VerseListToRangeList(SortedUniqueVerses(list->Verses()));
+        ranges = VerseListToRangeList(SortedUniqueVerses(list->LoadedVerses()));
         return true;
     };
     FStudyClickHooks.SetLastGoToRange = [this](const TVerseRangeList &vrl) {
         if (!vrl.empty())
             FGoToVerse->SetLastGoToVerse(vrl.front().First);
     };
+    ConnectResultsServices();
     FStudyClicks = std::make_unique<TLXStudyClicks>(*this, FStudyClickHooks);
     const TLXGoToVerse::TActions verseActions = FGoToVerse->CreateActions(this);
     if (QAction *fromCommentary = verseActions.ActionSetActiveVerseFromCommentary)
@@ -444,6 +444,7 @@ void TMain::UpdateActions()
     UpdateZoomActions();
     UpdateCloneActions();
     UpdateColorActions();
+    UpdateResultsActions();
     if (QAction *save = Action(QStringLiteral("ActionSaveLayout")))
         save->setEnabled(!LayoutLocked);
     if (QAction *custom = Action(QStringLiteral("ActionLayoutCustom")))

@@ -198,6 +198,17 @@ public:
     void ShowSaveLayoutDialog();
     void DeleteCustomLayout(int index);
 
+    // --- results panels (lxForm_Main_Results.cpp)
+    void CreateResultsActions();
+    void ConnectResultsServices();
+    void UpdateResultsActions();
+    // Enables the main window's verse-list items while a verse-list panel is current.
+    void UpdateVerseListActions();
+    void CloseAllResultPanels();
+    // Shows the Topic Guide window and runs the guide for the text.
+    void ExecuteTopicGuide(const QString &topicText);
+    void TopicGuideExecute();
+
     // --- clones (lxForm_Main_Clones.cpp)
     void CloseAllClonePanels();
     void CloseClonePanelsWithModule(TLXModuleRef module);

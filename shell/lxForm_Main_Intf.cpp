@@ -193,17 +193,6 @@ void TMain::LoadReferenceVerseList(const TVerseList &verses, const QString &stat
     FVerseLists->LoadReferenceVerseList(verses, statusDesc, aCaption, bible);
 }
 
-void TMain::LoadBibleSearchVerseList(const TVerseList &verses, const QString &searchTerms, const QString &searchModule,
-                                     const QString &searchVerb, TLXBibleSearchDataStruct &searchData)
-{
-    // Completed by the results panels.
-    Q_UNUSED(verses);
-    Q_UNUSED(searchTerms);
-    Q_UNUSED(searchModule);
-    Q_UNUSED(searchVerb);
-    Q_UNUSED(searchData);
-}
-
 void TMain::LoadVerseList(const TVerseList &verses, const QString &panelCaption, const QString &desc,
                           TLXBibleModule *bible)
 {
@@ -254,11 +243,6 @@ void TMain::HandleModuleFileModificationException(TLXDictionaryModule *module, c
     // Completed by the user-module commands.
     Q_UNUSED(module);
     Q_UNUSED(e);
-}
-
-void TMain::ReloadGuides()
-{
-    // Completed by the Topic and Verse Guides.
 }
 
 void TMain::ReloadCmtyAndDictPanels(TLXModuleRef onlyWithModule)
@@ -332,11 +316,6 @@ QString TMain::GetImageStoreDir(bool forHtml)
 
 void TMain::LoadVerseGuide(int first, int last, const QString &desc, bool noDock)
 {
-    // The Verse Guide comes with its results tree; until then no empty panel is made.
-    if (!FGoToHooks.NewVerseGuidePanel) {
-        NotAvailableYet(QStringLiteral("The Verse Guide"));
-        return;
-    }
     FGoToVerse->LoadVerseGuide(first, last, desc, noDock);
 }
 
@@ -473,7 +452,6 @@ void TMain::RenameUserBook(int moduleIndex)
 {
     // Completed by the user-module commands.
     Q_UNUSED(moduleIndex);
-}
 }
 
 void TMain::ShowModuleLoadErrorLog()

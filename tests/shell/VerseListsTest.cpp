@@ -53,14 +53,14 @@ class TFakeResultsTree : public ILXResultsTreePanel
 public:
     TFakeResultsTree() { Dock.setWidget(Widget); }
     QWidget *PanelWidget() override { return Widget; }
-    void LoadSearchResultStore(TSearchResultStore *searchResults) override { Store = searchResults; }
+    void LoadSearchResultStore(std::shared_ptr<TSearchResultStore> searchResults) override { Store = searchResults; }
     void SetDescription(const QString &value) override { Description = value; }
     QString PanelCaption() const override { return Caption; }
     void SetPanelCaption(const QString &value) override { Caption = value; }
 
     QDockWidget Dock;
     QWidget *Widget = new QWidget;
-    TSearchResultStore *Store = nullptr;
+    std::shared_ptr<TSearchResultStore> Store;
     QString Description;
     QString Caption;
 };
