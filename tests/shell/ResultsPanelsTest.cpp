@@ -3,6 +3,7 @@
 // captions with ampersands.
 #include "shell/LXResultsPanels.h"
 
+#include "render/view/lxFrame_ResourceView.h"
 #include "shell/LXDockTitleBar.h"
 
 #include <QCloseEvent>
@@ -18,7 +19,9 @@ namespace {
 class ResultsPanelsTest : public ::testing::Test
 {
 protected:
-    // The site is never shown: the panels' pages need no browser here.
+    // This program hosts no browser (the whole program's tests show the pages): the frames' views make none.
+    static void SetUpTestSuite() { TFrameResourceView::KillBrowsersForever(); }
+
     ResultsPanelsTest()
     {
         Site.setCentralWidget(new QWidget(&Site));
