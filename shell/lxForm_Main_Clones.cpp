@@ -101,41 +101,41 @@ ILXViewer *TMain::SpawnClonePanel(QWidget *sourceFrame, bool loadContent, bool n
         form->layout()->addWidget(container);
 
     QWidget *panel = nullptr;
-    if (auto *source = qobject_cast<TFrameBibleView *>(sourceFrame)) {
-        const int top = source->TopVerse() > 0 ? source->TopVerse() : source->Verse();
+    if (auto *bibleSource = qobject_cast<TFrameBibleView *>(sourceFrame)) {
+        const int top = bibleSource->TopVerse() > 0 ? bibleSource->TopVerse() : bibleSource->Verse();
         auto *clone = new TFrameBibleView(container);
         clone->SetIsClonedFrame(true);
-        clone->Initialize(BibleModules, CommentaryModules, BookModules, source->ActiveViewProperties(),
+        clone->Initialize(BibleModules, CommentaryModules, BookModules, bibleSource->ActiveViewProperties(),
                           HighlightBiblePanelActiveVerse);
         clone->SetLexicons(HebrewLexicon, GreekLexicon);
         clone->SetStrongsData(GlobalStrongsData);
-        clone->SetHideMargin(source->HideMargin());
-        if (source->CurrentBible())
-            clone->SetCurrentBible(source->CurrentBible());
-        clone->SetCurrentCompareBible(source->CurrentCompareBible());
+        clone->SetHideMargin(bibleSource->HideMargin());
+        if (bibleSource->CurrentBible())
+            clone->SetCurrentBible(bibleSource->CurrentBible());
+        clone->SetCurrentCompareBible(bibleSource->CurrentCompareBible());
         if (loadContent)
             clone->SetVerse(top, false, false);
         panel = clone;
-    } else if (auto *source = qobject_cast<TFrameCommentView *>(sourceFrame)) {
-        const QString scroll = source->ScrollBookmark();
-        TLXCommentaryModule *commentary = source->CurrentCommentary();
+    } else if (auto *commentSource = qobject_cast<TFrameCommentView *>(sourceFrame)) {
+        const QString scroll = commentSource->ScrollBookmark();
+        TLXCommentaryModule *commentary = commentSource->CurrentCommentary();
         auto *clone = new TFrameCommentView(container);
         clone->SetIsClonedFrame(true);
         clone->Initialize(CommentaryModules);
-        if (loadContent && commentary && source->Entry() >= 0) {
-            clone->LoadModuleAndEntryByVerse0(ModuleIndex(commentary), source->Entry(), false, 0, 0,
-                                              source->EntryThrough(), false);
+        if (loadContent && commentary && commentSource->Entry() >= 0) {
+            clone->LoadModuleAndEntryByVerse0(ModuleIndex(commentary), commentSource->Entry(), false, 0, 0,
+                                              commentSource->EntryThrough(), false);
             clone->SetScrollBookmark(scroll);
         }
         panel = clone;
-    } else if (auto *source = qobject_cast<TFrameDictView *>(sourceFrame)) {
-        const QString scroll = source->ScrollBookmark();
-        TLXDictionaryModule *book = source->CurrentDictionary();
+    } else if (auto *bookSource = qobject_cast<TFrameDictView *>(sourceFrame)) {
+        const QString scroll = bookSource->ScrollBookmark();
+        TLXDictionaryModule *book = bookSource->CurrentDictionary();
         auto *clone = new TFrameDictView(container);
         clone->SetIsClonedFrame(true);
         clone->Initialize(BookModules);
-        if (loadContent && book && source->Entry() >= 0) {
-            clone->SetDictAndEntry(book, source->Entry(), 0, 0);
+        if (loadContent && book && bookSource->Entry() >= 0) {
+            clone->SetDictAndEntry(book, bookSource->Entry(), 0, 0);
             clone->SetScrollBookmark(scroll);
         }
         panel = clone;

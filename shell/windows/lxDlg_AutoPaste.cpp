@@ -24,7 +24,7 @@
 
 namespace {
 
-QPointer<TDlgAutoPaste> &OpenWindow()
+QPointer<TDlgAutoPaste> &OpenPasteWindow()
 {
     static QPointer<TDlgAutoPaste> window;
     return window;
@@ -43,7 +43,7 @@ constexpr int HelpContextAutoPaste = 1390;
 
 void TDlgAutoPaste::Execute(ILXMain &main, uint32_t timestamp)
 {
-    if (TDlgAutoPaste *open = OpenWindow()) {
+    if (TDlgAutoPaste *open = OpenPasteWindow()) {
         open->ForceShow(true);
         open->raise();
         open->activateWindow();
@@ -57,14 +57,14 @@ void TDlgAutoPaste::Execute(ILXMain &main, uint32_t timestamp)
 
 TDlgAutoPaste *TDlgAutoPaste::Instance()
 {
-    return OpenWindow();
+    return OpenPasteWindow();
 }
 
 TDlgAutoPaste::TDlgAutoPaste(ILXMain &main, uint32_t timestamp)
     : TovDlg_Base(nullptr), FMain(main), FTimestamp(timestamp)
 {
-    if (!OpenWindow())
-        OpenWindow() = this;
+    if (!OpenPasteWindow())
+        OpenPasteWindow() = this;
     setObjectName(QStringLiteral("DlgAutoPaste"));
     setAttribute(Qt::WA_DeleteOnClose);
     // No owner and on top of everything: it floats above the other program's window.
@@ -232,8 +232,8 @@ void TDlgAutoPaste::closeEvent(QCloseEvent *event)
     TovDlg_Base::closeEvent(event);
     if (!event->isAccepted())
         return;
-    if (OpenWindow() == this)
-        OpenWindow() = nullptr;
+    if (OpenPasteWindow() == this)
+        OpenPasteWindow() = nullptr;
     // Cancel gives the keyboard back to the program the user came from, once this window is gone.
     const TovX11Window target = FPasteWindow;
     if (wasActive && !FPasted && target != 0 && !OwnWindow(target))

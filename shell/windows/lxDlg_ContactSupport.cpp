@@ -19,7 +19,7 @@
 
 namespace {
 
-QPointer<TFormContactSupport> &OpenWindow()
+QPointer<TFormContactSupport> &OpenSupportWindow()
 {
     static QPointer<TFormContactSupport> window;
     return window;
@@ -57,7 +57,7 @@ void ShowMessage(QWidget *parent, const QString &text)
 
 void TFormContactSupport::Execute(ILXMain &main, const TLXSupportContacts &contacts)
 {
-    if (OpenWindow())
+    if (OpenSupportWindow())
         return;
     TFormContactSupport window(main, contacts);
     ovShowModal(window);
@@ -65,13 +65,13 @@ void TFormContactSupport::Execute(ILXMain &main, const TLXSupportContacts &conta
 
 bool TFormContactSupport::IsOpen()
 {
-    return !OpenWindow().isNull();
+    return !OpenSupportWindow().isNull();
 }
 
 TFormContactSupport::TFormContactSupport(ILXMain &main, const TLXSupportContacts &contacts, QWidget *owner)
     : TovForm_Base(owner), FMain(main), FContacts(contacts)
 {
-    OpenWindow() = this;
+    OpenSupportWindow() = this;
     setObjectName(QStringLiteral("FormContactSupport"));
     setWindowFlags(Qt::Dialog);
     setWindowTitle(QStringLiteral("Contact Lectrix Support"));

@@ -17,7 +17,7 @@ const QString FirstText = u"Red fruit; see <scripref>Gen 1:1</scripref>."_qs;
 const QString SecondText = u"Yellow fruit, like <vrl:6619>John 3:16</vrl>."_qs;
 
 // The texts as the module stores them: the one that stays, and the two the changing entry takes in turn.
-struct TTexts
+struct TEntryTexts
 {
     QString Kept;
     QString First;
@@ -25,7 +25,7 @@ struct TTexts
 };
 
 // What one reader pass found wrong; empty when every read was one of the module's two states.
-QStringList ReadEveryEntry(const TLXDictionaryModule &module, const QStringList &titles, const TTexts &texts)
+QStringList ReadEveryEntry(const TLXDictionaryModule &module, const QStringList &titles, const TEntryTexts &texts)
 {
     QStringList wrong;
     if (module.EntryTitles() != titles)
@@ -66,7 +66,7 @@ TEST(UserModuleConcurrentReads, AReaderThreadSeesWholeStatesWhileTheMainThreadSa
     const QString path = WriteLibraryFixture(folder, UserBookFixture(entries), u"Notes.lx5book"_qs);
     TLXDictionaryModule module(path, true);
     const QStringList titles = module.EntryTitles();
-    TTexts texts;
+    TEntryTexts texts;
     texts.Kept = module.GetEntryText(0);
     module.SaveEntry(SecondText, 1, &EnglishTestBible());
     texts.Second = module.GetEntryText(1);

@@ -24,7 +24,7 @@
 
 namespace {
 
-class TUrlCatcher : public QObject
+class TUpdatePageCatcher : public QObject
 {
     Q_OBJECT
 
@@ -88,7 +88,7 @@ protected:
     TTestSigningKey Key;
     TLoopbackServer Server;
     TLXUpdateCheckConfig Config;
-    TUrlCatcher Pages;
+    TUpdatePageCatcher Pages;
     QDateTime Now = DayD;
     bool Closing = false;
     // The modal results the next windows give, and the captions of the windows shown.
