@@ -10,6 +10,7 @@
 class QWidget;
 class TLXBibleModule;
 class TSearchResultStore;
+struct TLXBibleSearchDataStruct;
 
 // A verse-list panel as the main window fills it.
 class ILXVerseListPanel
@@ -22,6 +23,11 @@ public:
     virtual void SetCompareBible(TLXBibleModule *value) = 0;
     // Shows the verses with the description; tskRedLink is the verse the list's cross-references belong to (0: none).
     virtual void LoadVerseList(const TVerseList &vl, const QString &description, int tskRedLink) = 0;
+    // Shows the hits of a Bible search: the panel keeps its own copy of the request (the keys that mark the hits,
+    // one range per hit of a proximity search); barGraphVisible shows the result map, drawBreaks chapter breaks.
+    virtual void LoadVerseList(const TVerseList &vl, const QString &description,
+                               const TLXBibleSearchDataStruct &searchData, bool barGraphVisible, bool drawBreaks,
+                               int tskRedLink) = 0;
     virtual QString PanelCaption() const = 0;
     virtual void SetPanelCaption(const QString &value) = 0;
 

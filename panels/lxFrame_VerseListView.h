@@ -47,7 +47,7 @@ public:
     // --- loading
     // A search result (or, with an all-zero record, a plain list).
     void LoadVerseList(const TVerseList &vl, const QString &description, const TLXBibleSearchDataStruct &searchData,
-                       bool barGraphVisible, bool drawBreaks, int tskRedLink);
+                       bool barGraphVisible, bool drawBreaks, int tskRedLink) override;
     // Renders the list again in the current mode with the verse-list defaults (the panel's margin and compare
     // choices kept).
     void Reload(bool keepScrollPos);

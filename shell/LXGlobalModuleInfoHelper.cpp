@@ -8,14 +8,11 @@
 #include "engine/refs/VerseLinkRegex.h"
 #include "engine/refs/VerseRefStringParser.h"
 #include "settings/LXSettings.h"
+#include "tools/search/lxDlg_CustomSearchRanges.h"
 #include "uikit/ovDlgBase.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -29,32 +26,6 @@ TLXBibleModule *BibleOrReference(TLXBibleModule *bible)
 {
     return bible ? bible : ReferenceBible;
 }
-
-// The "Custom Verse Ranges" editor: one pre-defined range per line.
-class TFormCustomRangesList : public TovDlg_Base
-{
-public:
-    explicit TFormCustomRangesList(QWidget *owner) : TovDlg_Base(owner), FLines(new QPlainTextEdit(this))
-    {
-        setObjectName(QStringLiteral("FormCustomRangesList"));
-        setWindowTitle(QStringLiteral("Custom Verse Ranges"));
-        auto *hint = new QLabel(QStringLiteral("One range per line: an optional label in brackets, then the "
-                                               "references, e.g. \"[Gospels] Mt-Joh\". A line \"-\" separates."),
-                                this);
-        hint->setWordWrap(true);
-        FLines->setObjectName(QStringLiteral("ListEdit"));
-        FLines->setLineWrapMode(QPlainTextEdit::NoWrap);
-        ContentLayout()->addWidget(hint);
-        ContentLayout()->addWidget(FLines, 1);
-        HelpBtn->hide();
-        resize(420, 380);
-    }
-    void SetLines(const QStringList &lines) { FLines->setPlainText(lines.join(u'\n')); }
-    QStringList Lines() const { return FLines->toPlainText().split(u'\n'); }
-
-private:
-    QPlainTextEdit *FLines;
-};
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "tools/results/lxFrame_SearchResultsTree.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 
 class QDockWidget;
 class QLabel;
+class QListWidget;
 class QMainWindow;
 
 // The docking key of the main results panel.

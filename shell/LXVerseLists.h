@@ -16,6 +16,7 @@ class QMenu;
 class TLXBibleModule;
 class TLXDictionaryModule;
 class TSearchResultStore;
+struct TLXBibleSearchDataStruct;
 struct TLXLink;
 
 // The results panels of the main window: the current ones, new ones, and the docking controls that hold them.

@@ -23,6 +23,7 @@
 #include "shell/LXTabPainting.h"
 #include "shell/LXVerseLists.h"
 #include "shell/lxForm_Splash.h"
+#include "tools/search/lxFrame_OmniSearch.h"
 #include "uikit/lxCtrl_FlowBar.h"
 #include "uikit/lxForm_GlobalImageLists.h"
 
@@ -145,19 +146,16 @@ void TMain::CreateActions()
         close();
     });
 
-    // Alt+G and F6 both put the keyboard in the reference box.
+    // Alt+G and F6 both put the keyboard in the omni search box.
     QAction *focusQuickJump = NewAction("ActionFocusQuickJump", QStringLiteral("Focus Main Search Bar"),
                                         {QKeySequence(Qt::ALT | Qt::Key_G), QKeySequence(Qt::Key_F6)});
     connect(focusQuickJump, &QAction::triggered, this, [this]() {
         if (RzPanelOmniSearch->isHidden())
             SetToolbarVisible(RzPanelOmniSearch, true);
-        FReferenceBox->setFocus(Qt::ShortcutFocusReason);
-        FReferenceBox->selectAll();
+        FrameOmniSearch1->DoFocus(true, QString());
     });
 
-    // Start-up disables the Topic Guide without books and commentaries.
-    NewAction("ActionTopicGuide", QStringLiteral("Topic and Verse Guide..."));
-
+    CreateSearchActions();
     CreatePanelActions();
     CreateResultsActions();
     CreateLayoutActions();
@@ -170,6 +168,7 @@ void TMain::CreateActions()
     const TLXModuleInfoActions moduleActions = CreateModuleInfoActions(this, *this);
     for (QAction *action : {moduleActions.ActionInstalledModules, moduleActions.ActionModuleErrorLog})
         addAction(action);
+    CreateControlBarMenu();
 }
 
 void TMain::CreateMenus()
@@ -254,22 +253,10 @@ void TMain::CreateToolBar()
     lxFlowBar1->setObjectName(QStringLiteral("lxFlowBar1"));
     RzPanelOmniSearch = new QWidget(lxFlowBar1);
     RzPanelOmniSearch->setObjectName(QStringLiteral("RzPanelOmniSearch"));
-    auto *omniLayout = new QHBoxLayout(RzPanelOmniSearch);
-    omniLayout->setContentsMargins(4, 2, 4, 2);
-    auto *label = new QLabel(QStringLiteral("&Reference: "), RzPanelOmniSearch);
-    FReferenceBox = new QLineEdit(RzPanelOmniSearch);
-    FReferenceBox->setObjectName(QStringLiteral("EditReference"));
-    FReferenceBox->setPlaceholderText(QStringLiteral("Type a reference (John 3:16) and press Enter"));
-    FReferenceBox->setClearButtonEnabled(true);
-    FReferenceBox->setFixedWidth(320);
-    FReferenceBox->setToolTip(QStringLiteral("Go to a verse or passage (Alt+G, F6)"));
-    label->setBuddy(FReferenceBox);
-    connect(FReferenceBox, &QLineEdit::returnPressed, this, &TMain::GoToReferenceBoxText);
-    omniLayout->addWidget(label);
-    omniLayout->addWidget(FReferenceBox);
     lxFlowBar1->layout()->addWidget(RzPanelOmniSearch);
     RzPanelCopyToolbar = NewToolbarPanel("RzPanelCopyToolbar", {});
     RzPanelSearchButtons = NewToolbarPanel("RzPanelSearchButtons", {});
+    CreateOmniSearch(RzPanelOmniSearch);
     RzPanelDevotionalToolbar = NewToolbarPanel("RzPanelDevotionalToolbar", {});
     RzPanelLayoutToolbar = NewToolbarPanel("RzPanelLayoutToolbar", {});
     FLayoutButtonMenu = new QMenu(this);
@@ -369,6 +356,7 @@ void TMain::CreateServices()
 {
     FDispatcher = std::make_unique<TLXLinkDispatcher>(*this, FLinkHooks);
     ConnectPanelHooks();
+    ConnectSearchHooks();
     FGoToHooks.DockingControlOf = [](QWidget *panel) -> QWidget * { return DockingControlOf(panel); };
     FGoToHooks.SetDockCaption = [](QWidget *dockingControl, const QString &caption) {
         dockingControl->setWindowTitle(caption);
@@ -444,6 +432,7 @@ void TMain::UpdateActions()
     UpdateZoomActions();
     UpdateCloneActions();
     UpdateColorActions();
+    UpdateSearchActions();
     UpdateResultsActions();
     if (QAction *save = Action(QStringLiteral("ActionSaveLayout")))
         save->setEnabled(!LayoutLocked);

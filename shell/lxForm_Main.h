@@ -37,7 +37,10 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 class TBibleHighlighter;
+class TFormSearchBible2Dlg;
+class TFrameOmniSearch;
 class TFrameResourceView;
+class TSearchResultStore;
 class TLXDockTitleBar;
 class TLXForm_Clone;
 class TLXModuleLoader;
@@ -153,7 +156,11 @@ public:
     QDockWidget *DockCommentaries() const { return aqDockingControlCommentaries; }
     QDockWidget *DockBooks() const { return aqDockingControlBooks; }
     QDockWidget *DockResults() const { return aqDockingControlResults; }
-    QLineEdit *ReferenceBox() const { return FReferenceBox; }
+    // The omni search box of the tool bar row (its line: OmniSearchBox), its icon, and the search tool bar.
+    TFrameOmniSearch *OmniSearch() const { return FrameOmniSearch1; }
+    QLineEdit *OmniSearchBox() const;
+    QWidget *OmniSearchIcon() const { return PaintBoxOmniSearchIcon; }
+    QToolBar *SearchButtons() const { return RzPanelSearchButtons; }
     QMenuBar *MainMenu() const { return FMainMenu; }
     QAction *ActionExit() const { return Action(QStringLiteral("ActionExit")); }
     QAction *ActionExitWithoutLayoutSave() const { return Action(QStringLiteral("ActionExitNoLayoutSave")); }
@@ -205,9 +212,6 @@ public:
     // Enables the main window's verse-list items while a verse-list panel is current.
     void UpdateVerseListActions();
     void CloseAllResultPanels();
-    // Shows the Topic Guide window and runs the guide for the text.
-    void ExecuteTopicGuide(const QString &topicText);
-    void TopicGuideExecute();
 
     // --- clones (lxForm_Main_Clones.cpp)
     void CloseAllClonePanels();
@@ -259,8 +263,20 @@ public:
     bool HandleFlick(const QPoint &globalPos, int horizontalDirection, int verticalDirection);
     const QString &ModuleDirectoriesRemoved() const { return FModuleDirectoriesRemoved; }
 
-    // Goes to the reference typed in the reference box.
-    void GoToReferenceBoxText();
+    // --- searches (lxForm_Main_Search.cpp)
+    // The Bible search dialog of the run, made on first use.
+    TFormSearchBible2Dlg *SearchBibleDialog();
+    // "Search Words of Christ (KJV)" until a search finds verses or the user cancels; searchText is not used.
+    void ExecuteRedLetterSearch(const QString &searchText);
+    // The Full Library Search dialog loop: searchText (when given) in its box, searchModule (when given) as its
+    // single module.
+    void ExecuteFullLibrarySearch(const QString &searchText, TLXModuleRef searchModule);
+    // Every open module searched for searchText as one phrase, without a dialog; totalSilent: no "nothing found".
+    void ExecuteFullLibrarySearchNoPrompt(const QString &searchText, bool totalSilent);
+    void ExecuteTopicGuide(const QString &topicText);
+    // Text dropped on the omni search panel, or on the search tool bar at x (tool bar coordinates).
+    void OmniSearchDrop(const QString &dropText);
+    void SearchButtonsDrop(const QString &dropText, int x);
 
     // --- ILXMain
     bool GetCommentaryPanelShowing() override;
@@ -477,8 +493,28 @@ private:
     void ShowHint(const QString &hint);
     void CopyActionRequest();
 
+    // --- searches (lxForm_Main_Search.cpp)
+    void CreateSearchActions();
+    void CreateOmniSearch(QWidget *panel);
+    // The tool bar row's menu (a right click on the row): reset and show or hide the tool bars.
+    void CreateControlBarMenu();
+    void ConnectSearchHooks();
+    void SearchBibleExecute();
+    void RefPatternSearchExecute();
+    void TopicGuideExecute();
+    void UpdateSearchActions();
+    void UpdateTopicGuideEnabled();
+    // "Configure Sets..." of the Full Library Search: the module-set window, then its set chosen in the dialog.
+    void ConfigureBigSearchSets();
+    // Runs a prepared library search; True when the store was handed to a results panel.
+    bool RunLibrarySearch(const std::shared_ptr<TSearchResultStore> &store, bool manageWordLists,
+                          const QString &searchTarget, bool &completed);
+    void FreeSearchWindows();
+
     // --- the small windows (lxForm_Main_Windows.cpp)
     void CreateShellWindows();
+    // "Preferences and Settings...", "Save, Load, or Restore Settings..." and the preferences hooks.
+    void CreatePrefsActions();
     // The image viewer gets the image folder and the Images menu, error reports the settings folder (start-up step 42).
     void StartImageViewer();
     // The update reminder, the first-run welcome and the daily update check, after the first idle pass.
@@ -666,7 +702,11 @@ private:
     QToolBar *RzPanelDevotionalToolbar = nullptr;
     QToolBar *RzPanelLayoutToolbar = nullptr;
     QMenu *FLayoutButtonMenu = nullptr;
-    QLineEdit *FReferenceBox = nullptr;
+    QMenu *PopupMenuControlBar = nullptr;
+    TFrameOmniSearch *FrameOmniSearch1 = nullptr;
+    QWidget *PaintBoxOmniSearchIcon = nullptr;
+    // Made on first use, freed at shut-down.
+    TFormSearchBible2Dlg *FFormSearchBible = nullptr;
     QStatusBar *RzStatusBarMain = nullptr;
     QLabel *RzStatusPaneText = nullptr;
     QToolButton *RzToolButtonGlobalZoom = nullptr;

@@ -119,52 +119,6 @@ QDockWidget *TMain::GetResourceLinkDlgParent()
     return nullptr;
 }
 
-void TMain::ExecuteSimpleResourceSearch(const QString &searchText, TLXDictionaryModule *module, bool prompt)
-{
-    Q_UNUSED(searchText);
-    Q_UNUSED(module);
-    Q_UNUSED(prompt);
-    NotAvailableYet(QStringLiteral("The library search"));
-}
-
-void TMain::ExecuteRelatedVerseSearch(TLXBibleModule *bibleModule, int startVerse, int endVerse)
-{
-    Q_UNUSED(bibleModule);
-    Q_UNUSED(startVerse);
-    Q_UNUSED(endVerse);
-    NotAvailableYet(QStringLiteral("Related verses"));
-}
-
-void TMain::ExecuteRelatedVerseSearch(TLXBibleModule *bibleModule, const TVerseRangeList &vrl)
-{
-    Q_UNUSED(bibleModule);
-    Q_UNUSED(vrl);
-    NotAvailableYet(QStringLiteral("Related verses"));
-}
-
-void TMain::ExecuteRelatedVerseSearchFromResults(TLXBibleModule *bibleModule, const TVerseRangeList &vrl)
-{
-    Q_UNUSED(bibleModule);
-    Q_UNUSED(vrl);
-    NotAvailableYet(QStringLiteral("Related verses"));
-}
-
-void TMain::ExecuteBibleSearch(const QString &searchText, const QString &bibleAbbreviation, bool prompt,
-                               const TVerseRangeList *searchRanges)
-{
-    Q_UNUSED(searchText);
-    Q_UNUSED(bibleAbbreviation);
-    Q_UNUSED(prompt);
-    Q_UNUSED(searchRanges);
-    NotAvailableYet(QStringLiteral("The Bible search"));
-}
-
-void TMain::ExecuteBibleSearch(TLXBibleSearchDataStruct &searchData)
-{
-    Q_UNUSED(searchData);
-    NotAvailableYet(QStringLiteral("The Bible search"));
-}
-
 void TMain::ExecuteConfigureFormat()
 {
     NotAvailableYet(QStringLiteral("The verse copy format"));
@@ -267,11 +221,6 @@ void TMain::SetLastGoToVerse(int vnum)
     FGoToVerse->SetLastGoToVerse(vnum);
 }
 
-void TMain::UpdateOmniSearchText(const QString &text)
-{
-    FReferenceBox->setText(text);
-}
-
 void TMain::LoadPassageStats(TLXBibleModule *bible, const TVerseRangeList &vrl, bool fromVerseList)
 {
     Q_UNUSED(bible);
@@ -324,11 +273,6 @@ void TMain::PrintHtml(const QString &html, const QString &useTitle)
     Q_UNUSED(html);
     Q_UNUSED(useTitle);
     NotAvailableYet(QStringLiteral("Printing"));
-}
-
-void TMain::ShowVerseListDefaultSettings()
-{
-    NotAvailableYet(QStringLiteral("The preferences"));
 }
 
 QFileDialog *TMain::GetGlobalSaveVersesDialog()
@@ -404,12 +348,6 @@ void TMain::UpdateBooksAfterNew(TLXDictionaryModule *newBook)
 {
     // Completed by the user-module commands.
     Q_UNUSED(newBook);
-}
-
-void TMain::AddBibleSearchToMRU(const QString &text)
-{
-    // Completed by the Bible search dialog.
-    Q_UNUSED(text);
 }
 
 void TMain::DeleteUserCommentary(int moduleIndex)

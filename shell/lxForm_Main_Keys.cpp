@@ -12,6 +12,7 @@
 #include "platform/Exception.h"
 #include "settings/CustomShortcuts.h"
 #include "shell/LXResultsPanels.h"
+#include "tools/search/lxFrame_OmniSearch.h"
 #include "uikit/ovShortCutKeys.h"
 #include "uikit/ovShortcutList.h"
 
@@ -109,9 +110,7 @@ bool TMain::TypeToSearch(QKeyEvent *keyEvent)
     const QChar first = text.front();
     if (!first.isLetterOrNumber() && !SearchStartCharacters.contains(first))
         return false;
-    FReferenceBox->setFocus(Qt::ShortcutFocusReason);
-    FReferenceBox->setText(text);
-    FReferenceBox->setCursorPosition(static_cast<int>(text.size()));
+    FrameOmniSearch1->DoFocus(true, text);
     return true;
 }
 

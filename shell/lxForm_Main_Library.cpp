@@ -292,24 +292,3 @@ QString TMain::ActiveVerseListBibleAbbreviation() const
         return list->Bible()->ShortTitle();
     return QStringLiteral("KJV");
 }
-
-void TMain::GoToReferenceBoxText()
-{
-    const QString text = FReferenceBox->text().trimmed();
-    if (text.isEmpty())
-        return;
-    if (IsLink(text)) {
-        LoadResourceLink(text, false, true, nullptr);
-        return;
-    }
-    TLXLink link;
-    if (!ParseLink(link, QStringLiteral("bible/") + text, nullptr) || link.Action != u"bible" ||
-        link.ParsedVerseRanges.empty()) {
-        SetStatusText(QStringLiteral("Sorry, \"%1\" is not a recognized verse or passage reference.").arg(text), true);
-        return;
-    }
-    // The first range only: a passage list goes to the Bible panel at its first verse.
-    TVerseRangeList ranges = link.ParsedVerseRanges;
-    DoGoToVerseActions(ranges, ranges.front().First);
-    FocusBibleOnIdle();
-}

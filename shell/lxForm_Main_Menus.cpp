@@ -73,6 +73,8 @@ void TMain::UpdateMenus()
     EnableMenu(FMainMenu, "MenuCommentary", commentaries);
     if (!commentaries)
         HideCommentary();
+    // The guide needs a book or commentary; module lists change at run time, so this is decided each time.
+    UpdateTopicGuideEnabled();
     if (QAction *compare = Action(QStringLiteral("ActionSetCompareVersion")))
         compare->setEnabled(BibleModules.size() > 1);
     const bool editable = AnyEditableModuleOpen();

@@ -1,5 +1,5 @@
 // The main window's results panels: the View menu's results actions, the verse-list menu items bound to the current
-// verse-list panel, closing all results, Bible search hits into a panel, the Verse Guide and the Topic Guide.
+// verse-list panel, closing all results, the Verse Guide and the Topic Guide.
 #include "shell/lxForm_Main.h"
 
 #include "contracts/lxIntf_TopicGuide.h"
@@ -12,13 +12,6 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QMainWindow>
-
-namespace {
-
-constexpr int CaptionTermsMax = 20;
-constexpr int TopicGuideTextMax = 24;
-
-} // namespace
 
 void TMain::CreateResultsActions()
 {
@@ -50,10 +43,6 @@ void TMain::CreateResultsActions()
             else
                 list->ActionCopyRefs->trigger();
         });
-    // The topic guide window is installed at start-up; the action opens it with the selected text.
-    QAction *topicGuide = Action(QStringLiteral("ActionTopicGuide"));
-    topicGuide->setVisible(true);
-    connect(topicGuide, &QAction::triggered, this, &TMain::TopicGuideExecute);
     UpdateVerseListActions();
 }
 
@@ -69,7 +58,6 @@ void TMain::ConnectResultsServices()
         if (auto *tree = qobject_cast<TFrameSearchResultsTree *>(panel))
             tree->LoadVerseGuide(first, last, desc, sortByBook);
     };
-    FLinkHooks.ExecuteTopicGuide = [this](const QString &text) { ExecuteTopicGuide(text); };
     FLinkHooks.InitTopicGuide = [this](const QString &text) { ExecuteTopicGuide(text); };
     FStudyClickHooks.InitTopicGuide = [this](const QString &text) { ExecuteTopicGuide(text); };
 }
@@ -88,9 +76,6 @@ void TMain::UpdateResultsActions()
         maximize->setChecked(FMaximizedDock && FMaximizedDock == panel);
     if (QAction *closeAll = Action(QStringLiteral("ActionCloseAllResults")))
         closeAll->setEnabled(ResultsPanels().size() > 1 || (panel && panel->isVisible()));
-    // Adding a book or commentary makes the guide useful again.
-    if (QAction *topicGuide = Action(QStringLiteral("ActionTopicGuide")))
-        topicGuide->setEnabled(!BookModules.empty() || !CommentaryModules.empty());
 }
 
 void TMain::UpdateVerseListActions()
@@ -116,50 +101,6 @@ void TMain::CloseAllResultPanels()
         aqDockingControlResults->hide();
     FreeLayoutShroud();
     UpdateVerseListActions();
-}
-
-void TMain::ExecuteTopicGuide(const QString &topicText)
-{
-    if (ILXTopicGuide *guide = GetTopicGuideForm())
-        guide->InitTopicGuide(topicText);
-}
-
-void TMain::TopicGuideExecute()
-{
-    const QString text = FocusedPanelSelectedText();
-    ILXTopicGuide *guide = GetTopicGuideForm();
-    if (!guide)
-        return;
-    if (!text.isEmpty() && text.size() <= TopicGuideTextMax)
-        guide->InitTopicGuide(text);
-    else
-        guide->ForceShow(true);
-}
-
-void TMain::LoadBibleSearchVerseList(const TVerseList &verses, const QString &searchTerms, const QString &searchModule,
-                                     const QString &searchVerb, TLXBibleSearchDataStruct &searchData)
-{
-    const QString verb = searchVerb.isEmpty() ? QString() : u' ' + searchVerb;
-    const QString description = QStringLiteral("%1%2: %3").arg(searchModule, verb, searchTerms);
-    QString terms = searchTerms;
-    if (terms.size() > CaptionTermsMax)
-        terms = terms.left(CaptionTermsMax - 1) + QChar(0x2026);
-    const QString caption = QStringLiteral("%1 [%2]").arg(terms, searchModule);
-    RestoreMaximizedPanel();
-    TFrameVerseListView *list = ReuseVerseLists ? FResults->ActiveVerseListView() : nullptr;
-    if (list) {
-        if (QDockWidget *dock = FResults->DockingControlOf(list)) {
-            dock->setWindowTitle(caption);
-            ForceShowDockedControl(dock);
-        }
-    } else {
-        list = static_cast<TFrameVerseListView *>(FResults->NewVerseListPanel(caption)->PanelWidget());
-    }
-    list->SetBible(const_cast<TLXBibleModule *>(searchData.Bible));
-    list->LoadVerseList(verses, description, searchData, VerseListBarGraph, false, 0);
-    list->SetPanelCaption(caption);
-    FFocusResultsOnIdle = FResults->DockingControlOf(list);
-    ScheduleIdle();
 }
 
 void TMain::ReloadGuides()

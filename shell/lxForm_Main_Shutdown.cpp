@@ -29,6 +29,8 @@
 #include "shell/LXVerseLists.h"
 #include "shell/lxForm_Clone.h"
 #include "shell/lxForm_Splash.h"
+#include "shell/prefs/lxDlg_Prefs.h"
+#include "tools/search/lxFrame_OmniSearch.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QApplication>
@@ -91,6 +93,7 @@ bool TMain::CloseQuery()
 void TMain::Closing()
 {
     AppClosing = true;
+    Guarded("omni search", [this]() { FrameOmniSearch1->CancelAllThreads(); });
     if (!StartupAborted && StartupComplete)
         SaveLastState();
     // The pages go now, and no build runs on past this point: the modules they read are freed after the loop.
@@ -211,6 +214,7 @@ void TMain::DestroyHandler()
 {
     FBackgroundStopped = WaitForBackgroundWork();
     ColorStyleChangeHook = nullptr;
+    FreePrefsDialog();
     // The panels' menus must not reach this window's actions once it is gone.
     TPanelMainActions &panelActions = PanelMainActions();
     panelActions.ActionTabsConfigure = nullptr;
@@ -218,6 +222,7 @@ void TMain::DestroyHandler()
     panelActions.ActionConfigureVerseWidgets = nullptr;
     FMountWatch.reset();
     FActionUpdateTimer.stop();
+    Guarded("search windows", [this]() { FreeSearchWindows(); });
     TlxGlobalModuleInfoHelper::DeInitGlobalModuleInfoHelper();
     SettingsHost = nullptr;
     MainFormIntf = nullptr;

@@ -18,6 +18,8 @@
 #include "settings/LXSettingsRegistry.h"
 #include "shell/LXModuleLoader.h"
 #include "shell/lxForm_Splash.h"
+#include "tools/search/lxFrame_OmniSearch.h"
+#include "uikit/ovVirtualComboEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -107,8 +109,7 @@ void TMain::StartupBody()
     StartupStep(QStringLiteral("Initializing"));
     SettingsReadBibleMarginLinks();
     SettingsReadVisibleTabs();
-    if (QAction *topicGuide = Action(QStringLiteral("ActionTopicGuide")))
-        topicGuide->setEnabled(!BookModules.empty() || !CommentaryModules.empty());
+    UpdateTopicGuideEnabled();
     InitializePanels();
     RestoreLastVerse();
     RestoreLastModules();
@@ -121,8 +122,9 @@ void TMain::StartupBody()
     RestoreLayout();
     StartImageViewer();
     aqDockingControlBibles->show();
-    FReferenceBox->clear();
-    FReferenceBox->setFocus();
+    FrameOmniSearch1->vcEdit->SetEditText(QString());
+    if (!RzPanelOmniSearch->isHidden())
+        FrameOmniSearch1->vcEdit->setFocus();
     if (LoadDefaultModuleShortcuts) {
         AddDefaultBibleShortcut();
         LoadDefaultModuleShortcuts = false;

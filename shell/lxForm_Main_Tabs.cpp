@@ -15,6 +15,7 @@
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsRegistry.h"
+#include "shell/prefs/LXTabAppearance.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -48,24 +49,6 @@ TLXReferenceSet *SetByGuid(const QUuid &guid)
 bool InSet(const TLXReferenceSet *refSet, TLXModuleRef module)
 {
     return refSet && refSet->ModuleInSet(module);
-}
-
-// The style a tab strip is drawn in: "RzTabsStyle2" 1 single slant, 2 double slant, 3 cut corners, 4 rounded
-// corners, anything else square corners.
-QString TabStyleName(int value)
-{
-    switch (value) {
-    case 1:
-        return QStringLiteral("SingleSlant");
-    case 2:
-        return QStringLiteral("DoubleSlant");
-    case 3:
-        return QStringLiteral("CutCorner");
-    case 4:
-        return QStringLiteral("RoundCorners");
-    default:
-        return QStringLiteral("SquareCorners");
-    }
 }
 
 } // namespace
@@ -488,19 +471,7 @@ void TMain::SetResourceTabSettings(bool repaintNow)
             continue;
         const auto strips = panel->findChildren<TlxModuleTabBar *>();
         for (TlxModuleTabBar *strip : strips) {
-            QFont font = strip->font();
-            if (!RzTabsFont.isEmpty())
-                font.setFamily(RzTabsFont);
-            font.setPointSize(std::max(1, static_cast<int>(RzTabsFontSize)));
-            font.setBold(RzTabsTextBold);
-            strip->setFont(font);
-            QPalette palette = strip->palette();
-            const QColor text = ColorFromTColor(TabColors.RzTabsTextColor);
-            palette.setColor(QPalette::ButtonText, text);
-            palette.setColor(QPalette::WindowText, text);
-            strip->setPalette(palette);
-            strip->setProperty("lxTabStyle", TabStyleName(RzTabsStyle));
-            strip->setUsesScrollButtons(true);
+            StyleModuleTabBar(strip, TabAppearanceFromSettings());
             if (repaintNow)
                 strip->repaint();
         }

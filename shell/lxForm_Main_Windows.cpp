@@ -16,6 +16,7 @@ void TMain::CreateShellWindows()
     // The module choosers of our windows (the paste window's Bible, say) open the module tree.
     InstallModuleSelectPopupHooks();
     FWindows = new TLXMainWindows(*this);
+    CreatePrefsActions();
     FLinkHooks.SelectImage = [this](const QString &imageName) { return FWindows->SelectImage(imageName); };
 }
 

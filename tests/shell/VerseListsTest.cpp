@@ -4,7 +4,9 @@
 
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
+#include "engine/search/LXBibleSearchTypes.h"
 #include "library/LXCommentaryModule.h"
+#include "library/LibrarySearchResultStore.h"
 #include "render/text/LXLink.h"
 #include "settings/LXSettings.h"
 #include "tests/shell/ShellFixture.h"
@@ -35,6 +37,13 @@ public:
     {
         Loaded.Record(QStringLiteral("LoadVerseList"), {FakeArg(vl), description, FakeArg(tskRedLink)});
     }
+    void LoadVerseList(const TVerseList &vl, const QString &description, const TLXBibleSearchDataStruct &searchData,
+                       bool barGraphVisible, bool drawBreaks, int tskRedLink) override
+    {
+        Loaded.Record(QStringLiteral("LoadSearchVerseList"),
+                      {FakeArg(vl), description, searchData.Text, FakeArg(barGraphVisible), FakeArg(drawBreaks),
+                       FakeArg(tskRedLink)});
+    }
     QString PanelCaption() const override { return FCaption; }
     void SetPanelCaption(const QString &value) override { FCaption = value; }
 
@@ -53,7 +62,10 @@ class TFakeResultsTree : public ILXResultsTreePanel
 public:
     TFakeResultsTree() { Dock.setWidget(Widget); }
     QWidget *PanelWidget() override { return Widget; }
-    void LoadSearchResultStore(std::shared_ptr<TSearchResultStore> searchResults) override { Store = searchResults; }
+    void LoadSearchResultStore(std::shared_ptr<TSearchResultStore> searchResults) override
+    {
+        Store = std::move(searchResults);
+    }
     void SetDescription(const QString &value) override { Description = value; }
     QString PanelCaption() const override { return Caption; }
     void SetPanelCaption(const QString &value) override { Caption = value; }

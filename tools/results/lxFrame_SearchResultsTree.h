@@ -89,6 +89,8 @@ public:
     void SetPanelCaption(const QString &value) override { FPanelCaption = value; }
     bool AllowSortChange() const { return FAllowSortChange; }
     void SetAllowSortChange(bool value) { FAllowSortChange = value; }
+    // The library search result shown (null for a guide or an empty frame).
+    const std::shared_ptr<TSearchResultStore> &SearchResults() const { return FSearchResults; }
     // Waits for a running verse guide build.
     int LoadedEntryCount();
     bool PreviewMode() const { return FPreviewMode; }

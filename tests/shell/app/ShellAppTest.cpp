@@ -320,21 +320,21 @@ void TShellAppTest::freshStartHandOffsAndClose()
     const QWidget *page = biblePanel->View();
     QVERIFY(tabs->mapTo(biblePanel, QPoint(0, tabs->height())).y() <= page->mapTo(biblePanel, QPoint(0, 0)).y());
 
-    // A passage typed in the reference box: the Bible panel goes to its first verse, the box shows the passage limited
-    // to as many verses as that chapter holds, and the commentary follows. Alt+G puts the keyboard in the box.
+    // A passage typed in the omni search box: the Bible panel goes to its first verse, the box shows the passage
+    // limited to as many verses as that chapter holds, and the commentary follows. Alt+G puts the keyboard in the box.
     QTest::keyClick(main, Qt::Key_G, Qt::AltModifier);
-    QVERIFY(main->ReferenceBox()->hasFocus() || !QApplication::focusWidget());
-    main->ReferenceBox()->setText(QStringLiteral("Genesis 1:5-2:10"));
-    QTest::keyClick(main->ReferenceBox(), Qt::Key_Return);
+    QVERIFY(main->OmniSearchBox()->hasFocus() || !QApplication::focusWidget());
+    main->OmniSearchBox()->setText(QStringLiteral("Genesis 1:5-2:10"));
+    QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
     QCOMPARE(bible->Verse(), 5);
-    QVERIFY2(main->ReferenceBox()->text().contains(QStringLiteral("1:5-2:4")),
-             qPrintable(main->ReferenceBox()->text()));
+    QVERIFY2(main->OmniSearchBox()->text().contains(QStringLiteral("1:5-2:4")),
+             qPrintable(main->OmniSearchBox()->text()));
     QCOMPARE(comment->Entry(), 4);
-    // Text that is no reference says so and goes nowhere.
-    main->ReferenceBox()->setText(QStringLiteral("no such place"));
-    QTest::keyClick(main->ReferenceBox(), Qt::Key_Return);
+    // Text that is no reference searches the Bible; the Bible panel stays where it is.
+    main->OmniSearchBox()->setText(QStringLiteral("love"));
+    QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
     QCOMPARE(bible->Verse(), 5);
-    QVERIFY(main->StatusText().contains(QStringLiteral("no such place")));
+    QCOMPARE(main->DockResults()->windowTitle(), QStringLiteral("love [KJV]"));
 
     // A second start of the real program hands its reference over and ends without a window of its own.
     QSignalSpy served(main, &TMain::HandOffServed);
@@ -364,7 +364,7 @@ void TShellAppTest::freshStartHandOffsAndClose()
     // An edit link or bytes that are no message change nothing.
     const int entryBefore = comment->Entry();
     const int verseBefore = bible->Verse();
-    const QString referenceBefore = main->ReferenceBox()->text();
+    const QString referenceBefore = main->OmniSearchBox()->text();
     std::thread edit([&]() { result = SendHandOff(QStringLiteral("lectrix://edit+MHCC/John3.16"), 10000, nullptr); });
     QVERIFY(WaitUntil([&]() { return served.size() >= 3; }));
     edit.join();
@@ -377,7 +377,7 @@ void TShellAppTest::freshStartHandOffsAndClose()
     QCOMPARE(served.size(), 3);
     QCOMPARE(comment->Entry(), entryBefore);
     QCOMPARE(bible->Verse(), verseBefore);
-    QCOMPARE(main->ReferenceBox()->text(), referenceBefore);
+    QCOMPARE(main->OmniSearchBox()->text(), referenceBefore);
     QCOMPARE(TMain::LinkFromOutside(QStringLiteral("lectrix://edit+MHCC/John3.16")), QString());
     QCOMPARE(TMain::LinkFromOutside(QStringLiteral("not a reference at all")), QString());
     QCOMPARE(TMain::LinkFromOutside(QStringLiteral(" John 3:16 ")), QStringLiteral("bible/John 3:16"));

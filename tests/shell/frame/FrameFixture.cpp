@@ -33,6 +33,8 @@ TFrameRun::~TFrameRun()
 
 bool TFrameRun::Start(const QStringList &arguments)
 {
+    // The first-run welcome is a modal window of its own (its tests are the small windows'): the user has seen it.
+    StoreInteger(QStringLiteral("_Welcome"), QStringLiteral("ShowWelcome"), 0);
     FProgram = std::make_unique<TLXProgram>();
     QStringList all{QStringLiteral("lectrix")};
     all += arguments;

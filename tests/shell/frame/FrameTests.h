@@ -53,7 +53,7 @@ class TKeysColorsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void typingGoesToTheReferenceBox();
+    void typingGoesToTheOmniSearchBox();
     void moduleShortcuts();
     void colourToggle();
     void browserWarningOnce();

@@ -92,7 +92,7 @@ bool AllPagesChanged(const std::map<TFrameResourceView *, QString> &before)
 
 } // namespace
 
-void TKeysColorsTest::typingGoesToTheReferenceBox()
+void TKeysColorsTest::typingGoesToTheOmniSearchBox()
 {
     TUserEnvironment user;
     TFrameRun run;
@@ -100,21 +100,21 @@ void TKeysColorsTest::typingGoesToTheReferenceBox()
     TMain *main = run.Main();
     QVERIFY(FocusBiblePanel(main));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_G);
-    QCOMPARE(main->ReferenceBox()->text(), QStringLiteral("g"));
-    QVERIFY(main->ReferenceBox()->hasFocus());
+    QCOMPARE(main->OmniSearchBox()->text(), QStringLiteral("g"));
+    QVERIFY(main->OmniSearchBox()->hasFocus());
     // Typed into an edit box, "g" stays there.
-    QTest::keyClick(main->ReferenceBox(), Qt::Key_O);
-    QCOMPARE(main->ReferenceBox()->text(), QStringLiteral("go"));
+    QTest::keyClick(main->OmniSearchBox(), Qt::Key_O);
+    QCOMPARE(main->OmniSearchBox()->text(), QStringLiteral("go"));
     const std::pair<QKeyCombination, QString> keys[] = {
         {QKeyCombination(Qt::ControlModifier, Qt::Key_G), QString()},
         {QKeyCombination(Qt::ShiftModifier, Qt::Key_ParenLeft), QStringLiteral("(")},
         {QKeyCombination(Qt::ShiftModifier, Qt::Key_NumberSign), QString()},
     };
     for (const auto &[key, typed] : keys) {
-        main->ReferenceBox()->clear();
+        main->OmniSearchBox()->clear();
         QVERIFY(FocusBiblePanel(main));
         QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
-        QCOMPARE(main->ReferenceBox()->text(), typed);
+        QCOMPARE(main->OmniSearchBox()->text(), typed);
     }
 }
 

@@ -329,8 +329,8 @@ void TViewTest::noVerseGuideAndNotAvailable()
     TMain *main = run.Main();
     const int docks = static_cast<int>(main->DockingSite()->findChildren<QDockWidget *>().size());
     for (const QString &reference : {QStringLiteral("John 3:16"), QStringLiteral("Gen 1:1-5")}) {
-        main->ReferenceBox()->setText(reference);
-        QTest::keyClick(main->ReferenceBox(), Qt::Key_Return);
+        main->OmniSearchBox()->setText(reference);
+        QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
     }
     QVERIFY(run.WaitForLayout());
     QCOMPARE(static_cast<int>(main->DockingSite()->findChildren<QDockWidget *>().size()), docks);
@@ -338,7 +338,6 @@ void TViewTest::noVerseGuideAndNotAvailable()
         QVERIFY(!dock->windowTitle().startsWith(QStringLiteral("Verse Guide")));
     // Links and clicks that reach a tool not built yet say so.
     const std::pair<QString, QString> links[] = {
-        {QStringLiteral("lectrix://search+KJV/love"), QStringLiteral("The Bible search is not available yet.")},
         {QStringLiteral("lectrix://tree+KJV/light"), QStringLiteral("The word tree is not available yet.")},
         {QStringLiteral("lectrix://tvg/grace"), QStringLiteral("The Topic Guide is not available yet.")},
     };

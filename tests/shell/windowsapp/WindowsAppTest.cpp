@@ -307,8 +307,8 @@ void TWindowsAppTest::damagedVerseBlockIsExplainedAtItsChapter()
     QVERIFY(run);
     QVERIFY(recorder.Messages.isEmpty());
     TMain *main = run->Main();
-    main->ReferenceBox()->setText(QStringLiteral("Romans 8:28"));
-    QTest::keyClick(main->ReferenceBox(), Qt::Key_Return);
+    main->OmniSearchBox()->setText(QStringLiteral("Romans 8:28"));
+    QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
     QVERIFY(WaitUntil([&] { return !recorder.Messages.isEmpty(); }));
     const QString text = recorder.Messages.front();
     QVERIFY2(text.startsWith(QStringLiteral("An error was encountered trying to read data:\r\n\r\nUnexpected "
@@ -317,8 +317,8 @@ void TWindowsAppTest::damagedVerseBlockIsExplainedAtItsChapter()
     QVERIFY(text.contains(QStringLiteral("This file is probably damaged.")));
     // No error report for a damaged file, and the program goes on: another chapter shows.
     QVERIFY(!recorder.Windows.contains(QStringLiteral("Lectrix Error Report")));
-    main->ReferenceBox()->setText(QStringLiteral("John 3:16"));
-    QTest::keyClick(main->ReferenceBox(), Qt::Key_Return);
+    main->OmniSearchBox()->setText(QStringLiteral("John 3:16"));
+    QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
     QCOMPARE(main->FrameBible()->Verse(), ReferenceBible->GetVerseNum(43, 3, 16));
     CloseProgram(run);
 }

@@ -1,0 +1,432 @@
+// The preferences as a user meets them in the real program: File > "Preferences and Settings..." changes the font,
+// line height, tabs, margin links and go-to-verse sync; the panels change at OK; a restart keeps every choice; and
+// "Save, Load, or Restore Settings..." restores the start-up backup, undoing them. Every wait is for an event.
+#include "contracts/lxIntf_BibleViewer.h"
+#include "engine/bible/LX5Bible.h"
+#include "library/LXDictionaryModule.h"
+#include "library/LXModules.h"
+#include "panels/lxFrame_BibleView.h"
+#include "panels/lxFrame_ResourceTreeList.h"
+#include "panels/lxModuleTabBar.h"
+#include "render/view/LXWebEnvironment.h"
+#include "settings/LXReferenceSets.h"
+#include "settings/LXSettings.h"
+#include "settings/LXSettingsFiles.h"
+#include "shell/LXProgram.h"
+#include "shell/lxForm_Main.h"
+#include "shell/prefs/lxDlg_Prefs.h"
+#include "shell/prefs/lxForm_PrefsSaveLoad.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/UserEnvironment.h"
+#include "tests/support/web/ViewWaits.h"
+#include "uikit/ovDialogSeams.h"
+#include "uikit/ovFormBase.h"
+
+#include <QAbstractItemDelegate>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontComboBox>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Answers message boxes with Yes (or OK) and records them; our modal windows go to Script when it is set for their
+// kind, else they are cancelled (the first start's welcome).
+class TPrefsRecorder
+{
+public:
+    TPrefsRecorder()
+    {
+        FPreviousBox = SetMessageBoxHook([this](const TovMessageBoxRequest &request) {
+            Messages.append(request.Text);
+            return request.Buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+        });
+        FPreviousModal = SetModalFormHook([this](TovForm_Base &form) {
+            Windows.append(form.windowTitle());
+            if (auto *prefs = qobject_cast<TDlgPrefs *>(&form); prefs && Prefs)
+                return Prefs(*prefs);
+            if (auto *saveLoad = qobject_cast<TFormPrefsSaveLoad *>(&form); saveLoad && SaveLoad)
+                return SaveLoad(*saveLoad);
+            return int(mrCancel);
+        });
+    }
+    ~TPrefsRecorder()
+    {
+        SetModalFormHook(FPreviousModal);
+        SetMessageBoxHook(FPreviousBox);
+    }
+
+    std::function<int(TDlgPrefs &)> Prefs;
+    std::function<int(TFormPrefsSaveLoad &)> SaveLoad;
+    QStringList Messages;
+    QStringList Windows;
+
+private:
+    TovMessageBoxHook FPreviousBox;
+    TovModalFormHook FPreviousModal;
+};
+
+std::unique_ptr<TLXProgram> StartProgram()
+{
+    auto run = std::make_unique<TLXProgram>();
+    if (run->Start({QStringLiteral("lectrix")}) != -1)
+        return nullptr;
+    QSignalSpy finished(run->Main(), &TMain::StartupFinished);
+    if (!finished.wait(ViewWaitMs))
+        return nullptr;
+    QCoreApplication::processEvents();
+    return run;
+}
+
+void CloseProgram(std::unique_ptr<TLXProgram> &run)
+{
+    run->Main()->close();
+    run->Finish();
+    run.reset();
+}
+
+// An installed serif family other than the default font.
+QString SerifFamily()
+{
+    const QStringList families = QFontDatabase::families();
+    for (const QString &wanted : {QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif"),
+                                  QStringLiteral("Noto Serif"), QStringLiteral("FreeSerif")})
+        if (families.contains(wanted))
+            return wanted;
+    for (const QString &family : families)
+        if (family.contains(QStringLiteral("Serif")) && !family.contains(QStringLiteral("Sans")))
+            return family;
+    return {};
+}
+
+TLXBibleModule *BibleNamed(const QString &shortTitle)
+{
+    return FindModuleByShortTitle(shortTitle).Bible();
+}
+
+TLXDictionaryModule *LibraryNamed(const QString &shortTitle)
+{
+    return FindModuleByShortTitle(shortTitle).Library();
+}
+
+TFrameBibleView *BiblePanel(TMain *main)
+{
+    return dynamic_cast<TFrameBibleView *>(main->FrameBible());
+}
+
+// The tab of the module in the Bible panel is shown.
+bool BibleTabShown(TMain *main, const QString &shortTitle)
+{
+    TlxModuleTabBar *tabs = BiblePanel(main)->TabBar();
+    for (int index = 0; index < tabs->count(); ++index)
+        if (tabs->tabText(index).contains(shortTitle))
+            return tabs->isTabVisible(index);
+    return false;
+}
+
+// The Bible page's computed font family and size, and the line height of its verse table, once its page is loaded.
+QStringList BiblePageStyle(TMain *main)
+{
+    TFrameResourceView *view = BiblePanel(main)->View();
+    if (!WaitUntil([view] { return view->IsLoaded() && !view->IsLoading() && !view->IsCovered(); }))
+        return {};
+    const QVariant style = RunScript(
+        view, QStringLiteral("(function(){ var b = getComputedStyle(document.body); "
+                             "var t = document.querySelector('table'); "
+                             "return [b.fontFamily, b.fontSize, t ? getComputedStyle(t).lineHeight : 'none']; })()"));
+    return style.toStringList();
+}
+
+} // namespace
+
+class TPrefsAppTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void choicesChangePanelsSurviveRestartAndStartupBackupUndoesThem();
+    void moduleSetsTabsLinksAndAbbreviations();
+};
+
+void TPrefsAppTest::choicesChangePanelsSurviveRestartAndStartupBackupUndoesThem()
+{
+    const QString serif = SerifFamily();
+    QVERIFY2(!serif.isEmpty(), "no serif font installed");
+    TUserEnvironment user;
+    TPrefsRecorder recorder;
+    auto run = StartProgram();
+    QVERIFY(run);
+    TMain *main = run->Main();
+    QVERIFY(BibleNamed(QStringLiteral("WEB")));
+    QVERIFY(LibraryNamed(QStringLiteral("Nave")));
+    const QString fontBefore = DefaultFontName;
+    const QStringList styleBefore = BiblePageStyle(main);
+    QCOMPARE(styleBefore.size(), 3);
+    QVERIFY(BibleTabShown(main, QStringLiteral("WEB")));
+    QVERIFY(SyncGTVVerseGuide);
+    // A typed reference asks for a Verse Guide (recorded where the results panels make one).
+    QStringList guides;
+    main->GoToVerseHooks().NewVerseGuidePanel = [&guides](const QString &desc, bool) -> QWidget * {
+        guides.append(desc);
+        return nullptr;
+    };
+    main->ReferenceBox()->setText(QStringLiteral("John 3:16"));
+    main->GoToReferenceBoxText();
+    QCOMPARE(guides, QStringList{QStringLiteral("Verse Guide: John 3:16")});
+
+    // The newcomer's choices, made on the pages and confirmed with OK.
+    QStringList titles;
+    recorder.Prefs = [&](TDlgPrefs &prefs) {
+        prefs.show();
+        titles.append(prefs.PageTitle());
+        prefs.OpenPage(ppFontsColors);
+        prefs.FCDefaultTextFont->setCurrentFont(QFont(serif));
+        prefs.FCDefaultTextSize->setCurrentIndex(14 - 6);
+        prefs.CBLineSpacing->setCurrentIndex(prefs.CBLineSpacing->findText(QStringLiteral("1.5")));
+        prefs.OpenPage(ppVisibleTabs);
+        titles.append(prefs.PageTitle());
+        prefs.FrameResourceTreeListTabs->SetChecked(BibleNamed(QStringLiteral("WEB")), false);
+        prefs.OpenPage(ppMarginLinks);
+        titles.append(prefs.PageTitle());
+        prefs.FrameResourceTreeListMarginLinks->SetChecked(LibraryNamed(QStringLiteral("Nave")), false);
+        prefs.OpenPage(ppSyncOptions);
+        titles.append(prefs.ColorModeNoteVisible() ? QStringLiteral("note shown") : QStringLiteral("no note"));
+        prefs.SOGTVOpenVerseGuide->setChecked(false);
+        QTest::mouseClick(prefs.OKBtn, Qt::LeftButton);
+        prefs.hide();
+        return prefs.ModalResult();
+    };
+    main->Action(QStringLiteral("ActionPrefs"))->trigger();
+    QCOMPARE(recorder.Windows.last(), QStringLiteral("Lectrix Preferences and Settings"));
+    QCOMPARE(titles,
+             (QStringList{QStringLiteral("Fonts and Colors"), QStringLiteral("Library Tabs: Visible Tabs"),
+                          QStringLiteral("Bible and Verse List Panels: Margin Links"), QStringLiteral("no note")}));
+    QCOMPARE(DefaultFontName, serif);
+    QCOMPARE(DefaultFontSize, 14);
+    QCOMPARE(LineHeight, 150);
+    QVERIFY(!SyncGTVVerseGuide);
+    QVERIFY(!BibleNamed(QStringLiteral("WEB"))->ShowTab);
+    QVERIFY(!LibraryNamed(QStringLiteral("Nave"))->Link);
+    QVERIFY(!BibleTabShown(main, QStringLiteral("WEB")));
+    // With the Verse Guide's sync off, a typed reference opens no Verse Guide.
+    guides.clear();
+    main->ReferenceBox()->setText(QStringLiteral("Romans 8:28"));
+    main->GoToReferenceBoxText();
+    QVERIFY(guides.isEmpty());
+    // The Bible page was drawn again in the new font and line height.
+    QVERIFY(WaitUntil([&] {
+        const QStringList style = BiblePageStyle(main);
+        return style.size() == 3 && style[0].contains(serif) && style[1] != styleBefore[1];
+    }));
+    const QStringList styleAfter = BiblePageStyle(main);
+    QVERIFY2(styleAfter[2] != styleBefore[2], qPrintable(styleAfter.join(u',')));
+    // OK made the automatic backup.
+    std::vector<TAutoSettingsFileInfo> backups;
+    GetAutoSettingsBackupFiles(main->AutoSaveSettingsFolder(), backups, false);
+    QVERIFY(!backups.empty());
+    QCOMPARE(backups.front().Description, QStringLiteral("Preferences Applied"));
+    CloseProgram(run);
+
+    // The first start's backup as it lies a day later, so that the restart's own backup is the newer one.
+    GetAutoSettingsBackupFiles(user.SettingsFolder() + QStringLiteral("Settings Backups"), backups, true);
+    QVERIFY(!backups.empty());
+    QCOMPARE(backups.front().Description, QStringLiteral("Lectrix Startup"));
+    const QDateTime yesterday = QDateTime::currentDateTime().addDays(-1);
+    const QString firstStartup =
+        QFileInfo(backups.front().FileName)
+            .dir()
+            .filePath(QStringLiteral("{Lectrix Startup}%1.lxsettings").arg(DosDateTime(yesterday)));
+    QVERIFY(QFile::rename(backups.front().FileName, firstStartup));
+    {
+        QFile file(firstStartup);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(yesterday, QFileDevice::FileModificationTime));
+    }
+
+    // The restart keeps every choice, in the settings, the panels and the pages.
+    run = StartProgram();
+    QVERIFY(run);
+    main = run->Main();
+    QCOMPARE(DefaultFontName, serif);
+    QCOMPARE(LineHeight, 150);
+    QVERIFY(!SyncGTVVerseGuide);
+    QVERIFY(!BibleNamed(QStringLiteral("WEB"))->ShowTab);
+    QVERIFY(!BibleTabShown(main, QStringLiteral("WEB")));
+    QVERIFY(!LibraryNamed(QStringLiteral("Nave"))->Link);
+    QVERIFY(BiblePageStyle(main).value(0).contains(serif));
+    QStringList shown;
+    recorder.Prefs = [&](TDlgPrefs &prefs) {
+        shown << prefs.FCDefaultTextFont->currentText() << prefs.FCDefaultTextSize->currentText()
+              << prefs.CBLineSpacing->currentText()
+              << (prefs.FrameResourceTreeListTabs->GetChecked(BibleNamed(QStringLiteral("WEB"))) ? "WEB" : "no WEB")
+              << (prefs.FrameResourceTreeListMarginLinks->GetChecked(LibraryNamed(QStringLiteral("Nave"))) ? "Nave"
+                                                                                                           : "no Nave")
+              << (prefs.SOGTVOpenVerseGuide->isChecked() ? "guide" : "no guide");
+        return int(mrCancel);
+    };
+    main->Action(QStringLiteral("ActionPrefs"))->trigger();
+    QCOMPARE(shown, (QStringList{serif, QStringLiteral("14"), QStringLiteral("1.5"), QStringLiteral("no WEB"),
+                                 QStringLiteral("no Nave"), QStringLiteral("no guide")}));
+
+    // "Save, Load, or Restore Settings...": the oldest start-up backup, all its groups, confirmed.
+    QStringList rows;
+    recorder.SaveLoad = [&](TFormPrefsSaveLoad &dialog) {
+        for (int row = 0; row < dialog.ListBoxBackups->count(); ++row)
+            rows.append(dialog.ListBoxBackups->item(row)->text());
+        dialog.ListBoxBackups->setCurrentRow(dialog.ListBoxBackups->count() - 1);
+        // The groups dialog of the load runs modally next; its OK takes every group the backup holds.
+        QTimer::singleShot(0, [] {
+            if (auto *groups = qobject_cast<TovDlg_Base *>(QApplication::activeModalWidget()))
+                groups->OKBtn->click();
+        });
+        QTest::mouseClick(dialog.ButtonRestore, Qt::LeftButton);
+        return dialog.ModalResult();
+    };
+    main->Action(QStringLiteral("ActionSaveLoadSettings"))->trigger();
+    QVERIFY2(rows.size() >= 3, qPrintable(rows.join(u'|')));
+    QVERIFY(rows.front().endsWith(QStringLiteral("(Lectrix Startup)")));
+    QVERIFY(rows.last().endsWith(QStringLiteral("(Lectrix Startup)")));
+    QVERIFY(rows.join(u'|').contains(QStringLiteral("(Preferences Applied)")));
+    QCOMPARE(DefaultFontName, fontBefore);
+    QCOMPARE(LineHeight, 0);
+    QVERIFY(SyncGTVVerseGuide);
+    QVERIFY(BibleNamed(QStringLiteral("WEB"))->ShowTab);
+    QVERIFY(LibraryNamed(QStringLiteral("Nave"))->Link);
+    QVERIFY(BibleTabShown(main, QStringLiteral("WEB")));
+    QVERIFY(WaitUntil([&] { return !BiblePageStyle(main).value(0).contains(serif); }));
+    CloseProgram(run);
+}
+
+void TPrefsAppTest::moduleSetsTabsLinksAndAbbreviations()
+{
+    TUserEnvironment user;
+    TPrefsRecorder recorder;
+    const TovTextPromptHook previousPrompt = SetTextPromptHook([](const TovTextPromptRequest &, QString &value) {
+        value = QStringLiteral("Only KJV");
+        return true;
+    });
+    auto run = StartProgram();
+    QVERIFY(run);
+    TMain *main = run->Main();
+    TLXBibleModule *kjv = BibleNamed(QStringLiteral("KJV"));
+    TLXBibleModule *web = BibleNamed(QStringLiteral("WEB"));
+    QVERIFY(kjv && web);
+
+    // No sets yet: the menu offers only the disabled note and the editor; "Uncheck All" keeps the reference Bible,
+    // and the set saved from those marks holds it alone among the Bibles. A set picked and then cancelled changes
+    // no tab.
+    QStringList menu;
+    QStringList seen;
+    bool editableEnabled = true;
+    recorder.Prefs = [&](TDlgPrefs &prefs) {
+        prefs.show();
+        prefs.OpenPage(ppVisibleTabs);
+        for (QAction *item : prefs.PopupMenuRefSets->actions())
+            menu << (item->isSeparator() ? QStringLiteral("-")
+                                         : item->text() + (item->isEnabled() ? QString() : QStringLiteral(" (off)")));
+        prefs.findChild<QPushButton *>(QStringLiteral("ButtonTabsUncheckAll"))->click();
+        seen << (prefs.FrameResourceTreeListTabs->GetChecked(kjv) ? "KJV" : "no KJV")
+             << (prefs.FrameResourceTreeListTabs->GetChecked(web) ? "WEB" : "no WEB");
+        prefs.findChild<QPushButton *>(QStringLiteral("ButtonTabsSaveSet"))->click();
+        prefs.PopupMenuRefSets->actions().front()->trigger();
+        seen << (prefs.RzPanelVisibleTabsByModuleSet->isVisibleTo(&prefs) ? "tabs by set" : "tabs list");
+        editableEnabled = prefs.ButtonCheckUserEditable->isEnabled();
+        prefs.hide();
+        return int(mrCancel);
+    };
+    main->Action(QStringLiteral("ActionPrefs"))->trigger();
+    QCOMPARE(menu, (QStringList{QStringLiteral("(No module sets configured.) (off)"), QStringLiteral("-"),
+                                QStringLiteral("Configure Module Sets...")}));
+    QVERIFY(!editableEnabled);
+    QCOMPARE(seen, (QStringList{QStringLiteral("KJV"), QStringLiteral("no WEB"), QStringLiteral("tabs by set")}));
+    seen.clear();
+    QCOMPARE(GlobalReferenceSets->Count(), 1);
+    TLXReferenceSet *onlyKjv = GlobalReferenceSets->ReferenceSets(0);
+    QVERIFY(onlyKjv->ModuleInSet(kjv));
+    QVERIFY(!onlyKjv->ModuleInSet(web));
+    QVERIFY(web->ShowTab);
+    QVERIFY(!main->GetRefSetControllingTabs());
+
+    // Picked and confirmed, the set controls the tabs; "Stop Controlling" and an unticked book on the margin-link
+    // page end the set's control of the links first, then write the book's flag.
+    main->SetRefSetControlLinks(onlyKjv->Guid());
+    QCOMPARE(main->GetRefSetControllingLinks(), onlyKjv);
+    recorder.Prefs = [&](TDlgPrefs &prefs) {
+        prefs.show();
+        prefs.OpenPage(ppVisibleTabs);
+        prefs.PopupMenuRefSets->actions().front()->trigger();
+        prefs.OpenPage(ppMarginLinks);
+        seen << (prefs.RzPanelMarginLinksByModuleSet->isVisibleTo(&prefs) ? "links by set" : "links list");
+        prefs.findChild<QPushButton *>(QStringLiteral("ButtonStopLinksSet"))->click();
+        seen << (prefs.PanelMarginLinksFull->isVisibleTo(&prefs) ? "links list" : "links by set");
+        prefs.FrameResourceTreeListMarginLinks->SetChecked(LibraryNamed(QStringLiteral("MHCC")), false);
+        prefs.OKBtn->click();
+        prefs.hide();
+        return prefs.ModalResult();
+    };
+    main->Action(QStringLiteral("ActionPrefs"))->trigger();
+    QCOMPARE(seen, (QStringList{QStringLiteral("links by set"), QStringLiteral("links list")}));
+    QCOMPARE(main->GetRefSetControllingTabs(), onlyKjv);
+    QVERIFY(!web->ShowTab);
+    QVERIFY(!BibleTabShown(main, QStringLiteral("WEB")));
+    QVERIFY(!main->GetRefSetControllingLinks());
+    QVERIFY(!LibraryNamed(QStringLiteral("MHCC"))->Link);
+
+    // Book abbreviations: "Gn" for Genesis is taken into verse tags; one that names another book is refused with
+    // the reason and the row is left empty.
+    recorder.Messages.clear();
+    recorder.Prefs = [&](TDlgPrefs &prefs) {
+        prefs.show();
+        prefs.OpenPage(ppBookAbbreviations);
+        QListWidget *list = prefs.RzEditListBoxBookAbbreviations;
+        const auto type = [&](int row, const QString &text) {
+            Q_EMIT list->itemActivated(list->item(row));
+            // The newest editor; closed ones linger until they are deleted.
+            const QList<QLineEdit *> editors = list->viewport()->findChildren<QLineEdit *>();
+            if (!editors.isEmpty()) {
+                // What Return in the editor does: the text is committed and the editor closed.
+                editors.last()->setText(text);
+                Q_EMIT list->itemDelegate()->commitData(editors.last());
+                Q_EMIT list->itemDelegate()->closeEditor(editors.last());
+            }
+        };
+        type(0, QStringLiteral("Gn"));
+        type(1, QStringLiteral("Lev"));
+        prefs.OKBtn->click();
+        prefs.hide();
+        return prefs.ModalResult();
+    };
+    main->Action(QStringLiteral("ActionPrefs"))->trigger();
+    QCOMPARE(kjv->GetShortBookTitle(1), QStringLiteral("Gn"));
+    QCOMPARE(kjv->GetShortBookTitle(2), kjv->GetShortBookTitleNoOverride(2));
+    QCOMPARE(recorder.Messages.size(), 1);
+    SetTextPromptHook(previousPrompt);
+    CloseProgram(run);
+}
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    RegisterLectrixURLScheme();
+    QApplication app(argc, argv);
+    TPrefsAppTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "PrefsAppTest.moc"
