@@ -506,8 +506,9 @@ void TShellAppTest::searchResultsAndGuides()
     QCOMPARE(main->Action(QStringLiteral("ActionViewVerseList"))->isVisible(), true);
 
     // "John 3:16" typed: the Verse Guide of Nave's topics in a results panel of its own.
-    main->ReferenceBox()->setText(QStringLiteral("John 3:16"));
-    QTest::keyClick(main->ReferenceBox(), Qt::Key_Return);
+    main->OmniSearchBox()->clear();
+    QTest::keyClicks(main->OmniSearchBox(), QStringLiteral("John 3:16"));
+    QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
     TFrameSearchResultsTree *guide = nullptr;
     QVERIFY(WaitUntil([&]() {
         for (TFrameSearchResultsTree *tree : SearchResultsTreeFrames)
