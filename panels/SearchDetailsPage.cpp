@@ -101,7 +101,8 @@ void TPageBuilder::Head()
            << QStringLiteral(".horizgraph td {padding:1px 8pt 1px 1px;white-space:nowrap;}")
            << QStringLiteral("</style>") << QStringLiteral("</head>") << QStringLiteral("<body>");
     FLines << QStringLiteral("<p><b>")
-           << HTMLEscape(FBible.Title()) + QStringLiteral(" [") + HTMLEscape(FBible.ShortTitle()) + QStringLiteral("] Search")
+           << HTMLEscape(FBible.Title()) + QStringLiteral(" [") + HTMLEscape(FBible.ShortTitle()) +
+                  QStringLiteral("] Search")
            << QStringLiteral("</b></p>");
     Heading(QStringLiteral("Search Details"));
     FLines << QStringLiteral("<table>");

@@ -137,7 +137,9 @@ void TFormBibleSearchResultDetails::CreateControls()
 void TFormBibleSearchResultDetails::ColourListBox()
 {
     QPalette palette = ListBox1->palette();
-    palette.setColor(QPalette::Text, HighContrast() ? palette.color(QPalette::WindowText) : QColor(Qt::blue));
+    // The link colour of the palette: blue in the light colours, readable on the dark ones.
+    palette.setColor(QPalette::Text, HighContrast() ? palette.color(QPalette::WindowText)
+                                                    : QApplication::palette().color(QPalette::Link));
     ListBox1->setPalette(palette);
 }
 

@@ -245,8 +245,19 @@ QDockWidget *TLXResultsPanels::CreateResultsDockingControl(const QString &captio
         else if (FMainResults && !FMainResults->isHidden() && !FMainResults->isFloating())
             FSite->tabifyDockWidget(FMainResults, dock);
     }
-    if (!noDock)
-        dock->show();
+    if (noDock)
+        return dock;
+    dock->show();
+    // A Verse Guide in the main results panel moves to the new panel: the new result takes the main one.
+    if (TFrameSearchResultsTree *guide = FindResultsTree(FMainResults); guide && IsVerseGuideTree(guide)) {
+        guide->setParent(nullptr);
+        Install(guide, dock);
+        dock->setWindowTitle(FMainResults->windowTitle());
+        FMainResults->setWindowTitle(caption);
+        if (FActiveSearchPanel == FMainResults)
+            FActiveSearchPanel = dock;
+        return FMainResults;
+    }
     return dock;
 }
 

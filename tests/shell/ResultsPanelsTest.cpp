@@ -134,3 +134,18 @@ TEST_F(ResultsPanelsTest, ClosingARunTimePanelReleasesItAndItsFrame)
     EXPECT_EQ(Results->ActiveVerseList(), nullptr);
     EXPECT_EQ(Results->ActiveSearchPanel(), Results->MainResultsPanel());
 }
+
+TEST_F(ResultsPanelsTest, NewResultTakesTheMainPanelFromAVerseGuide)
+{
+    ILXResultsTreePanel *guide =
+        Results->NewResultsTreePanel(QStringLiteral("Verse Guide: John 3:16"), true, false, true);
+    QDockWidget *main = Results->MainResultsPanel();
+    ASSERT_EQ(Results->DockingControlOf(guide->PanelWidget()), main);
+    ILXVerseListPanel *list = Results->NewVerseListPanel(QStringLiteral("love [KJV]"));
+    EXPECT_EQ(Results->DockingControlOf(list->PanelWidget()), main);
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("love [KJV]"));
+    QDockWidget *guideDock = Results->DockingControlOf(guide->PanelWidget());
+    ASSERT_NE(guideDock, main);
+    EXPECT_EQ(guideDock->windowTitle(), QStringLiteral("Verse Guide: John 3:16"));
+    EXPECT_EQ(Results->ActiveVerseGuide(), guide);
+}
