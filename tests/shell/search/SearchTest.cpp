@@ -520,11 +520,11 @@ void TSearchTest::topicGuideGate()
 {
     QAction *topicGuide = Main()->Action(QStringLiteral("ActionTopicGuide"));
     QVERIFY(topicGuide);
-    QVERIFY(!topicGuide->isVisible());
-    Main()->ExecuteTopicGuide(QStringLiteral("grace"));
-    QCOMPARE(Main()->StatusText(), QStringLiteral("The Topic Guide is not available yet."));
+    // The program installs the guide's window at start-up: the command shows.
+    QVERIFY(TopicGuideAvailable());
+    QVERIFY(topicGuide->isVisible());
 
-    // Once the guide's window exists, the command shows, follows the module lists and takes short selections.
+    // The command follows the module lists and takes short selections.
     TRecordingTopicGuide guide;
     SetTopicGuideFactory([&guide]() -> ILXTopicGuide * { return &guide; });
     topicGuide->setEnabled(false);
