@@ -21,12 +21,12 @@
 #include "uikit/lxForm_GlobalImageLists.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovVirtualComboEdit.h"
+#include "uikit/ovWinHelpers.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QPrinterInfo>
 #include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -904,7 +904,7 @@ void TFrameCommentView::FocusSelector()
 
 void TFrameCommentView::PrintDisplayedHTML()
 {
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
+    if (NoPrinterInstalled()) {
         TovMessageBoxRequest request;
         request.Icon = QMessageBox::Information;
         request.Caption = QApplication::applicationName();

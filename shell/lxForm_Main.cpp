@@ -6,6 +6,7 @@
 #include "contracts/lxBibleInfoHelperIntf.h"
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_RzTabHelper.h"
+#include "contracts/lxIntf_WordTree.h"
 #include "engine/bible/LXVerseListUtils.h"
 #include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_CommentView.h"
@@ -14,6 +15,7 @@
 #include "panels/lxPassageControlFactories.h"
 #include "platform/RzRegIniFile.h"
 #include "settings/LXSettings.h"
+#include "shell/LXCopyActions.h"
 #include "shell/LXDockTitleBar.h"
 #include "shell/LXGlobalModuleInfoHelper.h"
 #include "shell/LXMainMenu.h"
@@ -26,6 +28,7 @@
 #include "tools/search/lxFrame_OmniSearch.h"
 #include "uikit/lxCtrl_FlowBar.h"
 #include "uikit/lxForm_GlobalImageLists.h"
+#include "wordanalysis/lxForm_WordTree.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -79,6 +82,7 @@ TMain::TMain(const QString &commandLineArgument) : TovForm_Base(nullptr), FComma
     if (!BibleInfoHelperIntf)
         TlxGlobalModuleInfoHelper::InitGlobalModuleInfoHelper();
     InstallPassageControlFactories();
+    RegisterWordTreeForm();
     // Reset for this window: a test may create several main windows in one process.
     StartupComplete = false;
     InStartup = true;
@@ -397,6 +401,10 @@ void TMain::CreateServices()
             FGoToVerse->SetLastGoToVerse(vrl.front().First);
     };
     ConnectResultsServices();
+    FStudyClickHooks.ShowWordTree = [](const QString &phrase, TLXBibleModule *bible, const TVerseRangeList &scope,
+                                       bool caseSensitive, bool fromVerseList) {
+        ::ShowWordTree(phrase, bible, scope, caseSensitive, fromVerseList);
+    };
     FStudyClicks = std::make_unique<TLXStudyClicks>(*this, FStudyClickHooks);
     const TLXGoToVerse::TActions verseActions = FGoToVerse->CreateActions(this);
     if (QAction *fromCommentary = verseActions.ActionSetActiveVerseFromCommentary)
@@ -442,4 +450,6 @@ void TMain::UpdateActions()
         splitters->setChecked(UseBigSplitters);
     if (QAction *defineSets = Action(QStringLiteral("ActionDefineSets")))
         defineSets->setVisible(bool(FHooks.ExecuteModuleSets));
+    if (FCopyActions)
+        FCopyActions->UpdateActions();
 }

@@ -45,6 +45,8 @@ class TLXDockTitleBar;
 class TLXForm_Clone;
 class TLXModuleLoader;
 class TLXRzTabPainter;
+class TLXBookmarks;
+class TLXCopyActions;
 class TLXMainWindows;
 class TLXResultsPanels;
 class TLXVerseLists;
@@ -179,6 +181,11 @@ public:
     bool FirstIdleDone() const { return FFirstIdleDone; }
     // The small windows (about, support, image viewer, update check, verse paste) and their commands.
     TLXMainWindows *Windows() const { return FWindows; }
+    // The copy, export and print commands, and the bookmarks.
+    TLXCopyActions *CopyActions() const { return FCopyActions; }
+    TLXBookmarks *BookmarkActions() const { return FBookmarks; }
+    // The last go-to-verse ranges, or the Bible panel's current verse when there are none.
+    TVerseRangeList GetLastGoToVerse() const;
     const std::vector<QPointer<QDockWidget>> &ClonePanels() const { return FClonePanels; }
     const std::vector<QPointer<TLXForm_Clone>> &CloneForms() const { return FCloneForms; }
     const TUserLayouts &UserLayouts() const { return FUserLayouts; }
@@ -660,6 +667,8 @@ private:
     std::vector<std::pair<QString, std::function<void()>>> FPendingHandOffs;
     // A child of the window.
     TLXMainWindows *FWindows = nullptr;
+    TLXCopyActions *FCopyActions = nullptr;
+    TLXBookmarks *FBookmarks = nullptr;
     QTimer FTimerUpdateCopyAction;
     QTimer FActionUpdateTimer;
     QPointer<TFrameResourceView> FResourceHadBrowserFocusOnDeactivate;

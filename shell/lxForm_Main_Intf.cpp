@@ -9,6 +9,8 @@
 #include "platform/RzRegIniFile.h"
 #include "render/view/lxForm_ResourceLink.h"
 #include "settings/LXSettings.h"
+#include "shell/LXBookmarks.h"
+#include "shell/LXCopyActions.h"
 #include "shell/LXGoToVerse.h"
 #include "shell/LXModuleInfo.h"
 #include "shell/LXModuleLoader.h"
@@ -16,6 +18,7 @@
 #include "shell/LXStudyClicks.h"
 #include "shell/LXVerseLists.h"
 #include "shell/lxForm_Splash.h"
+#include "shell/windows/lxDlg_VerseFormat.h"
 #include "uikit/ovShortcutList.h"
 #include "uikit/ovUIUtils.h"
 
@@ -121,7 +124,7 @@ QDockWidget *TMain::GetResourceLinkDlgParent()
 
 void TMain::ExecuteConfigureFormat()
 {
-    NotAvailableYet(QStringLiteral("The verse copy format"));
+    ExecuteVerseFormatDialog(CopyFormatting);
 }
 
 void TMain::MarkScheduleItemReadFromResourceView(const TActiveReadingSegment &readingSegment)
@@ -270,15 +273,12 @@ void TMain::LoadVerseGuide(int first, int last, const QString &desc, bool noDock
 
 void TMain::PrintHtml(const QString &html, const QString &useTitle)
 {
-    Q_UNUSED(html);
-    Q_UNUSED(useTitle);
-    NotAvailableYet(QStringLiteral("Printing"));
+    FCopyActions->PrintHtml(html, useTitle);
 }
 
 QFileDialog *TMain::GetGlobalSaveVersesDialog()
 {
-    // Completed by verse export.
-    return nullptr;
+    return FCopyActions->SaveVersesDialog();
 }
 
 void TMain::LoadModuleCompleteRefVerseList(TLXDictionaryModule *bookOrCmty)
@@ -405,7 +405,8 @@ bool TMain::GetHasModuleLoadErrors()
 
 void TMain::BookmarkChanged()
 {
-    // Completed by the bookmarks.
+    if (FBookmarks)
+        FBookmarks->BookmarkChanged();
 }
 
 void TMain::CreatePopupVerseMenuItemsSubmenu(QMenu *parentMenuItem, const TVerseRangeList &vrl, const QString &caption)

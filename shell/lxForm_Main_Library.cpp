@@ -3,6 +3,7 @@
 #include "shell/lxForm_Main.h"
 
 #include "contracts/lxIntf_BibleViewer.h"
+#include "contracts/lxIntf_WordTree.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/bible/LXStrongs.h"
@@ -174,6 +175,9 @@ void TMain::ConnectPanelHooks()
             bible->SetVerseNoScroll(verse);
         else
             panel->SetVerse(verse, true, false);
+    };
+    FLinkHooks.ShowWordTree = [](const QString &word, TLXBibleModule *bible, const TVerseRangeList &scope) {
+        ShowWordTree(word, bible, scope, false, false);
     };
     FLinkHooks.SetBiblePendingHighlight = [](ILXBibleViewer *panel, const TLXSearchKeysData &keys) {
         if (auto *bible = dynamic_cast<TFrameBibleView *>(panel))

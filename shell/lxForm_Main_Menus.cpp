@@ -83,6 +83,8 @@ void TMain::UpdateMenus()
         if (QAction *action = Action(QString::fromLatin1(name)))
             action->setEnabled(editable);
     UpdateActions();
+    // A bookmark's module may have been opened or closed.
+    BookmarkChanged();
     UpdateMenuVisibility(FMainMenu);
 }
 
@@ -128,6 +130,7 @@ void TMain::FillCustomLayoutMenus()
 void TMain::UpdateModuleActionsLow()
 {
     // The entry commands of the Book and Commentary menus are the main panels' own actions; their states changed.
+    BookmarkChanged();
     UpdateMenuVisibility(FMainMenu);
 }
 

@@ -4,6 +4,8 @@
 
 #include "contracts/ShellGlobals.h"
 #include "panels/lxDlg_SelectModulePopup.h"
+#include "shell/LXBookmarks.h"
+#include "shell/LXCopyActions.h"
 #include "shell/LXErrorHandling.h"
 #include "shell/LXMainWindows.h"
 #include "shell/windows/LXSystemInformation.h"
@@ -18,6 +20,13 @@ void TMain::CreateShellWindows()
     FWindows = new TLXMainWindows(*this);
     CreatePrefsActions();
     FLinkHooks.SelectImage = [this](const QString &imageName) { return FWindows->SelectImage(imageName); };
+    FCopyActions = new TLXCopyActions(*this);
+    FBookmarks = new TLXBookmarks(*this);
+}
+
+TVerseRangeList TMain::GetLastGoToVerse() const
+{
+    return FGoToVerse->GetLastGoToVerse();
 }
 
 void TMain::StartImageViewer()

@@ -9,12 +9,14 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include <algorithm>
+
 TRzMRUComboBox::TRzMRUComboBox(QWidget *parent) : QComboBox(parent)
 {
     setEditable(true);
     // The history is ours: Enter never adds the text to the list by itself.
     setInsertPolicy(QComboBox::NoInsert);
-    setMaxCount(MaxHistoryItems);
+    setMaxCount(FMaxHistory);
     lineEdit()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lineEdit(), &QWidget::customContextMenuRequested, this, &TRzMRUComboBox::ShowContextMenu);
 }
@@ -33,7 +35,7 @@ void TRzMRUComboBox::LoadMRUData()
         return;
     const QString text = currentText();
     QStringList items;
-    for (int i = 0; i < MaxHistoryItems; ++i) {
+    for (int i = 0; i < FMaxHistory; ++i) {
         const QString item = FStore->ReadString(FSection, FId + QString::number(i), QString());
         if (item.isEmpty())
             break;
@@ -66,11 +68,19 @@ void TRzMRUComboBox::UpdateMRUList()
     if (existing >= 0)
         removeItem(existing);
     insertItem(0, text);
-    while (count() > MaxHistoryItems)
+    while (count() > FMaxHistory)
         removeItem(count() - 1);
     setCurrentIndex(-1);
     setEditText(text);
     SaveMRUData();
+}
+
+void TRzMRUComboBox::SetMaxHistory(int value)
+{
+    FMaxHistory = std::max(value, 1);
+    while (count() > FMaxHistory)
+        removeItem(count() - 1);
+    setMaxCount(FMaxHistory);
 }
 
 bool TRzMRUComboBox::RemoveCurrentItem()

@@ -11,13 +11,14 @@ class TRzRegIniFile;
 
 // The list is kept in section MruSection of the store, one value per entry named MruID followed by the entry's
 // position ("SearchBible0" is the newest), so that many boxes share one section. The newest text is first; a text
-// used again moves to the top (compared ignoring case, the new spelling kept); at most MaxHistoryItems are kept.
+// used again moves to the top (compared ignoring case, the new spelling kept); at most MaxHistory are kept.
 // The edit's context menu has an item that removes the text in the box from the history. Main thread only.
 class TRzMRUComboBox : public QComboBox
 {
     Q_OBJECT
 
 public:
+    // The default of MaxHistory.
     static constexpr int MaxHistoryItems = 25;
 
     explicit TRzMRUComboBox(QWidget *parent = nullptr);
@@ -38,6 +39,9 @@ public:
     // Removes the entry equal to the text in the box (ignoring case) and saves; False when there is none.
     bool RemoveCurrentItem();
     QStringList HistoryItems() const;
+    // How many entries the history keeps; a smaller value drops the oldest at once (not in the store until saved).
+    int MaxHistory() const { return FMaxHistory; }
+    void SetMaxHistory(int value);
 
     QString Text() const { return currentText(); }
     void SetText(const QString &value);
@@ -60,4 +64,5 @@ private:
     QString FSection;
     QString FId;
     bool FAutoComplete = true;
+    int FMaxHistory = MaxHistoryItems;
 };

@@ -143,16 +143,15 @@ void CutVersePreview(QString &text, bool &cut)
     cut = true;
 }
 
-QString OneRangePreview(const TVerseRange &range, const TLXBibleModule &bible, const QString &prefix, bool &cut)
+QString OneRangePreview(const TVerseRange &range, const TLXBibleModule &bible, const QString &headerHtml, bool &cut)
 {
     const TLXVerseReference first = bible.Reference(range.First);
     const TLXVerseReference last = bible.Reference(range.Last);
     const bool oneChapter = first.Book == last.Book && first.Chapter == last.Chapter;
     const QString refs = EscapeHTMLText(bible.ReadableVerseRefs(range.First, range.Last, true, true, true));
     const QString title = EscapeHTMLText(bible.ShortTitle());
-    QString out = prefix.isEmpty()
-                      ? QStringLiteral("<b>%1</b> (%2)<hr><br>").arg(refs, title)
-                      : QStringLiteral("%1<br><b>%2</b> (%3)<hr><br>").arg(EscapeHTMLText(prefix), refs, title);
+    QString out = headerHtml.isEmpty() ? QStringLiteral("<b>%1</b> (%2)<hr><br>").arg(refs, title)
+                                       : QStringLiteral("%1<br><b>%2</b> (%3)<hr><br>").arg(headerHtml, refs, title);
     const int32_t end = std::min(range.Last, range.First + 15);
     for (int32_t verse = range.First; verse <= end; ++verse) {
         const TLXVerseReference ref = bible.Reference(verse);
@@ -167,9 +166,9 @@ QString OneRangePreview(const TVerseRange &range, const TLXBibleModule &bible, c
     return out;
 }
 
-QString SeveralRangesPreview(const TVerseRangeList &ranges, const TLXBibleModule &bible, const QString &prefix)
+QString SeveralRangesPreview(const TVerseRangeList &ranges, const TLXBibleModule &bible, const QString &headerHtml)
 {
-    QString out = prefix.isEmpty() ? EscapeHTMLText(bible.ShortTitle()) : EscapeHTMLText(prefix);
+    QString out = headerHtml.isEmpty() ? EscapeHTMLText(bible.ShortTitle()) : headerHtml;
     for (const TVerseRange &given : ranges) {
         const TVerseRange range = Clamped(given, bible);
         out += QStringLiteral("<br><br><b>%1</b>")
@@ -221,13 +220,19 @@ void ApplyItalicsModePlain(QString &text, const TLXBibleModule &bible)
 
 QString ContextPreviewHTML(const TVerseRangeList &ranges, const TLXBibleModule &bible, const QString &prefix)
 {
+    return ContextPreviewHTMLWithHeader(ranges, bible, EscapeHTMLText(prefix));
+}
+
+QString ContextPreviewHTMLWithHeader(const TVerseRangeList &ranges, const TLXBibleModule &bible,
+                                     const QString &headerHtml)
+{
     if (ranges.empty())
         return QStringLiteral("Error: No verses defined.");
     const TVerseRange range = Clamped(ranges.front(), bible);
     const QString refs = EscapeHTMLText(bible.ReadableVerseRefs(ranges, true, true, true, true));
     const QString title = EscapeHTMLText(bible.ShortTitle());
-    QString out = prefix.isEmpty() ? QStringLiteral("<b>%1</b> (%2)").arg(refs, title)
-                                   : QStringLiteral("%1<br><b>%2</b> (%3)").arg(EscapeHTMLText(prefix), refs, title);
+    QString out = headerHtml.isEmpty() ? QStringLiteral("<b>%1</b> (%2)").arg(refs, title)
+                                       : QStringLiteral("%1<br><b>%2</b> (%3)").arg(headerHtml, refs, title);
     out += QStringLiteral("<hr>");
     const TLXVerseReference a = bible.Reference(range.First);
     const TLXVerseReference b = bible.Reference(range.Last);
@@ -271,6 +276,12 @@ QString ContextPreviewHTML(const TVerseRangeList &ranges, const TLXBibleModule &
 
 QString VerseRangesPreviewHTML(const TVerseRangeList &ranges, const TLXBibleModule &bible, const QString &prefix)
 {
+    return VerseRangesPreviewHTMLWithHeader(ranges, bible, EscapeHTMLText(prefix));
+}
+
+QString VerseRangesPreviewHTMLWithHeader(const TVerseRangeList &ranges, const TLXBibleModule &bible,
+                                         const QString &headerHtml)
+{
     QString out;
     bool cut = false;
     if (ranges.empty()) {
@@ -280,10 +291,10 @@ QString VerseRangesPreviewHTML(const TVerseRangeList &ranges, const TLXBibleModu
         const TLXVerseReference a = bible.Reference(range.First);
         const TLXVerseReference b = bible.Reference(range.Last);
         if (AlwaysUseContextPreview && a.Book == b.Book && a.Chapter == b.Chapter && b.Verse - a.Verse < 4)
-            return ContextPreviewHTML({range}, bible, prefix);
-        out = OneRangePreview(range, bible, prefix, cut);
+            return ContextPreviewHTMLWithHeader({range}, bible, headerHtml);
+        out = OneRangePreview(range, bible, headerHtml, cut);
     } else {
-        out = SeveralRangesPreview(ranges, bible, prefix);
+        out = SeveralRangesPreview(ranges, bible, headerHtml);
     }
     const QString fontSize = QString::number(std::max(ToolTipFontSize - 1, 6));
     out.replace(QStringLiteral("<<"), QStringLiteral("<font size=\"%1\">").arg(fontSize));

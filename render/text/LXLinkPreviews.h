@@ -31,8 +31,13 @@ void ApplyItalicsModePlain(QString &text, const TLXBibleModule &bible);
 // of one range, or each of several ranges with its verses (the first only for long ones); cut at 1,500 characters.
 // Prefix (plain text, escaped here) heads the preview. "Error: No verses defined." without ranges.
 QString VerseRangesPreviewHTML(const TVerseRangeList &ranges, const TLXBibleModule &bible, const QString &prefix);
+// The same under a header that is HTML already (a phrase in bold, small print), used as it is.
+QString VerseRangesPreviewHTMLWithHeader(const TVerseRangeList &ranges, const TLXBibleModule &bible,
+                                         const QString &headerHtml);
 // The first range within about five verses of its chapter, its verse numbers marked when context shows.
 QString ContextPreviewHTML(const TVerseRangeList &ranges, const TLXBibleModule &bible, const QString &prefix);
+QString ContextPreviewHTMLWithHeader(const TVerseRangeList &ranges, const TLXBibleModule &bible,
+                                     const QString &headerHtml);
 // "N" or "N-M" (global verse numbers): ContextPreviewHTML of N..M; empty for text that is not a number or a
 // number outside the Bible.
 QString VerseNumberPreviewHTML(const QString &text, const TLXBibleModule &bible);

@@ -4,6 +4,7 @@
 #include "render/view/lxFrame_ResourceEmbeddedWB.h"
 
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -11,6 +12,7 @@
 #include <QWebEngineView>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -45,8 +47,23 @@ void FinishJob(bool ok)
         job->Done(ok);
 }
 
+TLXPageSetupHook &PageSetupHook()
+{
+    static TLXPageSetupHook hook;
+    return hook;
+}
+
+// The page layout of the last accepted page setup.
+std::optional<QPageLayout> &ChosenPageLayout()
+{
+    static std::optional<QPageLayout> layout;
+    return layout;
+}
+
 bool AskForPrinter(QPrinter &printer, QWidget *parent)
 {
+    if (ChosenPageLayout())
+        printer.setPageLayout(*ChosenPageLayout());
     if (DialogHook())
         return DialogHook()(printer);
     QPrintDialog dialog(&printer, parent);
@@ -60,6 +77,35 @@ TLXPrintDialogHook SetPrintDialogHook(TLXPrintDialogHook hook)
     TLXPrintDialogHook previous = std::move(DialogHook());
     DialogHook() = std::move(hook);
     return previous;
+}
+
+TLXPageSetupHook SetPageSetupHook(TLXPageSetupHook hook)
+{
+    TLXPageSetupHook previous = std::move(PageSetupHook());
+    PageSetupHook() = std::move(hook);
+    return previous;
+}
+
+bool ExecutePageSetup(QWidget *dialogParent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (ChosenPageLayout())
+        printer.setPageLayout(*ChosenPageLayout());
+    bool accepted = false;
+    if (PageSetupHook()) {
+        accepted = PageSetupHook()(printer);
+    } else {
+        QPageSetupDialog dialog(&printer, dialogParent);
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    if (accepted)
+        ChosenPageLayout() = printer.pageLayout();
+    return accepted;
+}
+
+void ResetPageSetup()
+{
+    ChosenPageLayout().reset();
 }
 
 bool PrintJobRunning()

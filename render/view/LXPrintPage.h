@@ -13,6 +13,14 @@ class QWidget;
 using TLXPrintDialogHook = std::function<bool(QPrinter &printer)>;
 TLXPrintDialogHook SetPrintDialogHook(TLXPrintDialogHook hook);
 
+// The page setup dialog for printer; true when the user accepted. Tests answer in place of the dialog.
+using TLXPageSetupHook = std::function<bool(QPrinter &printer)>;
+TLXPageSetupHook SetPageSetupHook(TLXPageSetupHook hook);
+// Shows the page setup; an accepted page layout (paper, orientation, margins) is used by every later print.
+bool ExecutePageSetup(QWidget *dialogParent);
+// Forgets the page layout chosen in the page setup.
+void ResetPageSetup();
+
 // Asks for a printer and prints the view's page; done (when given) hears whether the job succeeded. False, with done
 // never called, when the user cancelled or a job still runs.
 bool PrintWebView(QWebEngineView *view, QWidget *dialogParent, std::function<void(bool ok)> done = {});

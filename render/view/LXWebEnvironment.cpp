@@ -1,6 +1,8 @@
 // The scheme, the shared profile with its scheme handler, request filter and page script, and the page store.
 #include "render/view/LXWebEnvironment.h"
 
+#include <atomic>
+
 #include "render/text/LXUrlScheme.h"
 #include "uikit/ovExceptionGuard.h"
 
@@ -223,6 +225,12 @@ std::shared_ptr<QWebEngineProfile> AcquireWebProfile()
 bool WebProfileExists()
 {
     return !SharedProfile().expired();
+}
+
+uint32_t NewPageViewId()
+{
+    static std::atomic<uint32_t> nextViewId{1};
+    return nextViewId.fetch_add(1);
 }
 
 void TLXPageStore::Put(uint32_t viewId, uint64_t generation, QByteArray bytes)

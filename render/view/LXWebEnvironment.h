@@ -19,6 +19,9 @@ std::shared_ptr<QWebEngineProfile> AcquireWebProfile();
 // Whether the shared profile exists now.
 bool WebProfileExists();
 
+// A name for a new view's pages, never given before in this process (resource views and hidden printing views).
+uint32_t NewPageViewId();
+
 // The documents of the views, served by the scheme handler: one current page per view. Any thread.
 class TLXPageStore
 {

@@ -27,7 +27,6 @@ std::atomic<int64_t> FreedBrowserCount{0};
 namespace {
 
 bool KilledForever = false;
-std::atomic<uint32_t> NextViewId{1};
 
 } // namespace
 
@@ -74,7 +73,7 @@ void TPanel_WebViewHider::paintEvent(QPaintEvent *)
 // --- construction and destruction
 
 TFrameResourceView::TFrameResourceView(QWidget *owner)
-    : TovDPIAwareFrame_Base(owner), FViewId(NextViewId.fetch_add(1)), FBuild(std::make_shared<TLXBuildShared>())
+    : TovDPIAwareFrame_Base(owner), FViewId(NewPageViewId()), FBuild(std::make_shared<TLXBuildShared>())
 {
     FBuild->View = this;
     setFocusPolicy(Qt::StrongFocus);

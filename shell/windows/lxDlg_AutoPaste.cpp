@@ -91,8 +91,6 @@ TDlgAutoPaste::TDlgAutoPaste(ILXMain &main, uint32_t timestamp)
                                 this);
     ButtonFormat = new QPushButton(QStringLiteral("Configure &Formatting..."), this);
     ButtonFormat->setObjectName(QStringLiteral("ButtonFormat"));
-    // The copy format dialog comes with the verse copy and export commands.
-    ButtonFormat->hide();
     grid->addWidget(LabelRange, 0, 0, 1, 2);
     grid->addWidget(RzMRUComboBoxRange, 1, 0, 1, 2);
     grid->addWidget(LabelBible, 2, 0);

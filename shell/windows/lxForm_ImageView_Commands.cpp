@@ -26,7 +26,7 @@ TImagePrintDialogHook &PrintDialogHook()
     return hook;
 }
 
-void ShowMessage(QWidget *parent, const QString &text)
+void ShowViewerMessage(QWidget *parent, const QString &text)
 {
     TovMessageBoxRequest request;
     request.Caption = QApplication::applicationDisplayName();
@@ -70,7 +70,7 @@ void TImageViewForm::CopyImage()
     QString error;
     QImage picture = ReadPicture(FCurrentImageFile, error);
     if (picture.isNull()) {
-        ShowMessage(this, QStringLiteral("Unable to copy image. ") + error);
+        ShowViewerMessage(this, QStringLiteral("Unable to copy image. ") + error);
         return;
     }
     const bool fullDepth = picture.width() <= FullDepthLimit && picture.height() <= FullDepthLimit;
@@ -83,7 +83,7 @@ void TImageViewForm::PrintImage()
     if (FCurrentImageFile.isEmpty())
         return;
     if (NoPrinterInstalled()) {
-        ShowMessage(this, QStringLiteral("No printers installed."));
+        ShowViewerMessage(this, QStringLiteral("No printers installed."));
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -92,12 +92,12 @@ void TImageViewForm::PrintImage()
     QString error;
     const QImage picture = ReadPicture(FCurrentImageFile, error);
     if (picture.isNull()) {
-        ShowMessage(this, error);
+        ShowViewerMessage(this, error);
         return;
     }
     QPainter painter;
     if (!painter.begin(&printer)) {
-        ShowMessage(this, QStringLiteral("The printer could not be started."));
+        ShowViewerMessage(this, QStringLiteral("The printer could not be started."));
         return;
     }
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
@@ -105,7 +105,7 @@ void TImageViewForm::PrintImage()
         ImagePrintRect(picture.size(), printer.logicalDpiX(), printer.logicalDpiY(), CurrentDPI(), page.size());
     painter.drawImage(target, picture);
     if (!painter.end())
-        ShowMessage(this, QStringLiteral("The picture could not be printed."));
+        ShowViewerMessage(this, QStringLiteral("The picture could not be printed."));
 }
 
 void TImageViewForm::SendLinkToEditor()

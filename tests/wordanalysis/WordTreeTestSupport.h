@@ -3,6 +3,7 @@
 
 #include "engine/bible/LX5Bible.h"
 #include "tests/support/BibleFixture.h"
+#include "uikit/ovTimer.h"
 #include "wordanalysis/ovWordTokenContent.h"
 #include "wordanalysis/ovWordTokenTree.h"
 
@@ -10,8 +11,10 @@
 #include <QStringList>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // An abort counter that never moves: builds that are never cancelled.
@@ -69,3 +72,77 @@ private:
 
 // The message of the exception action raises; "(no exception)" when it raises none.
 QString MessageOf(const std::function<void()> &action);
+
+// The test's clock for every TovTimer while it lives.
+class TFakeClock
+{
+public:
+    TFakeClock()
+    {
+        TovTimer::SetTickSourceForTesting([] { return Ticks.load(); });
+    }
+    ~TFakeClock() { TovTimer::SetTickSourceForTesting({}); }
+    void Advance(int milliseconds) { Ticks += int64_t(milliseconds) * 1000000; }
+
+private:
+    static inline std::atomic<int64_t> Ticks{1000000000};
+};
+
+// A gate for frames or builds: each wait passes once the test has released one more pass (or opened the gate).
+class TGate
+{
+public:
+    std::function<void()> Wait()
+    {
+        return [this] {
+            std::unique_lock lock(FLock);
+            ++FWaiting;
+            FChanged.notify_all();
+            FChanged.wait(lock, [this] { return FOpen || FReleased > FPassed; });
+            ++FPassed;
+        };
+    }
+    void Release()
+    {
+        const std::lock_guard lock(FLock);
+        ++FReleased;
+        FChanged.notify_all();
+    }
+    void Open()
+    {
+        const std::lock_guard lock(FLock);
+        FOpen = true;
+        FChanged.notify_all();
+    }
+    // Waits so far (passed or not).
+    int Waiting()
+    {
+        const std::lock_guard lock(FLock);
+        return FWaiting;
+    }
+    int Passed()
+    {
+        const std::lock_guard lock(FLock);
+        return FPassed;
+    }
+    // Blocks the calling thread until count waits have begun (passed or not).
+    void WaitForWaiting(int count)
+    {
+        std::unique_lock lock(FLock);
+        FChanged.wait(lock, [this, count] { return FWaiting >= count; });
+    }
+    // Waits not yet let through.
+    int Blocked()
+    {
+        const std::lock_guard lock(FLock);
+        return FWaiting - FPassed;
+    }
+
+private:
+    std::mutex FLock; // guards the fields below
+    std::condition_variable FChanged;
+    int FWaiting = 0;
+    int FReleased = 0;
+    int FPassed = 0;
+    bool FOpen = false;
+};

@@ -14,77 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
-
 namespace {
-
-// The test's clock for every TovTimer while it lives.
-class TFakeClock
-{
-public:
-    TFakeClock()
-    {
-        TovTimer::SetTickSourceForTesting([] { return Ticks.load(); });
-    }
-    ~TFakeClock() { TovTimer::SetTickSourceForTesting({}); }
-    void Advance(int milliseconds) { Ticks += int64_t(milliseconds) * 1000000; }
-
-private:
-    static inline std::atomic<int64_t> Ticks{1000000000};
-};
-
-// A gate for frames or builds: each wait passes once the test has released one more pass (or opened the gate).
-class TGate
-{
-public:
-    std::function<void()> Wait()
-    {
-        return [this] {
-            std::unique_lock lock(FLock);
-            ++FWaiting;
-            FChanged.wait(lock, [this] { return FOpen || FReleased > FPassed; });
-            ++FPassed;
-        };
-    }
-    void Release()
-    {
-        const std::lock_guard lock(FLock);
-        ++FReleased;
-        FChanged.notify_all();
-    }
-    void Open()
-    {
-        const std::lock_guard lock(FLock);
-        FOpen = true;
-        FChanged.notify_all();
-    }
-    // Waits so far (passed or not).
-    int Waiting()
-    {
-        const std::lock_guard lock(FLock);
-        return FWaiting;
-    }
-    int Passed()
-    {
-        const std::lock_guard lock(FLock);
-        return FPassed;
-    }
-    // Waits not yet let through.
-    int Blocked()
-    {
-        const std::lock_guard lock(FLock);
-        return FWaiting - FPassed;
-    }
-
-private:
-    std::mutex FLock; // guards the fields below
-    std::condition_variable FChanged;
-    int FWaiting = 0;
-    int FReleased = 0;
-    int FPassed = 0;
-    bool FOpen = false;
-};
 
 // Collects the warnings logged while it lives.
 class TWarnings

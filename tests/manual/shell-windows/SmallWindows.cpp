@@ -5,6 +5,7 @@
 #include "panels/lxDlg_SelectModulePopup.h"
 #include "platform/Exception.h"
 #include "render/view/lxFrame_ResourceView.h"
+#include "settings/LXSettings.h"
 #include "shell/lxDlg_InfoBrowserWindow.h"
 #include "shell/windows/LXCrashReport.h"
 #include "shell/windows/LXExceptionHandler.h"
@@ -14,13 +15,19 @@
 #include "shell/windows/lxDlg_AboutBox.h"
 #include "shell/windows/lxDlg_AutoCheckUpdate.h"
 #include "shell/windows/lxDlg_AutoPaste.h"
+#include "shell/windows/lxDlg_Bookmark.h"
 #include "shell/windows/lxDlg_CheckUpdate.h"
 #include "shell/windows/lxDlg_ContactSupport.h"
+#include "shell/windows/lxDlg_CopyBookRange.h"
 #include "shell/windows/lxDlg_CopyrightInfo.h"
 #include "shell/windows/lxDlg_CrashReport.h"
+#include "shell/windows/lxDlg_ExportVerses.h"
 #include "shell/windows/lxDlg_QuickStart.h"
+#include "shell/windows/lxDlg_TitleBmarks.h"
+#include "shell/windows/lxDlg_VerseFormat.h"
 #include "shell/windows/lxForm_ImageView.h"
 #include "tests/support/TestSupport.h"
+#include "uikit/lxForm_GlobalImageLists.h"
 #include "uikit/ovMRUComboBox.h"
 
 #include <QApplication>
@@ -76,6 +83,19 @@ public:
                      blank ? " (blank)" : "");
         FFailures += !saved || blank;
         window.hide();
+    }
+    // A window with a preview page: the picture is taken once the page shows.
+    void TakeWithPage(QWidget &window, TFrameResourceView *view, const QString &name)
+    {
+        QEventLoop loop;
+        QObject::connect(view, &TFrameResourceView::PageLoaded, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        window.show();
+        if (!view->IsLoaded() || view->IsLoading())
+            loop.exec();
+        for (int i = 0; i < 200 && view->IsCovered(); ++i)
+            Settle(50);
+        Take(window, name);
     }
     // An information window of the program: the picture is taken once its page shows.
     void TakeInfo(const QString &name, const std::function<void()> &show)
@@ -178,6 +198,36 @@ int TakeSmallWindowPictures(ILXMain &main, const QString &prefix, bool verify)
         pictures.Take(*paste, QStringLiteral("paste"));
         delete paste;
     }
+
+    // The dialogs draw their small icons from the program's image lists.
+    if (!FormGlobalImageLists)
+        new TFormGlobalImageLists(nullptr);
+    TDLGVerseFormat format;
+    format.F = CopyFormatting;
+    format.F.VerseExportStyle = 9;
+    format.F.SuperScriptInnerNumberTags = true;
+    format.F.PlainTextClipboard = true;
+    format.F.KJVTagOverride = 2;
+    pictures.TakeWithPage(format, format.FrameResourceView1, QStringLiteral("verseformat"));
+    TDLGExportVerses *verses = GetExportVersesDialog();
+    verses->setWindowTitle(QStringLiteral("Export Verse(s) to File"));
+    verses->show();
+    verses->SetRangeText(QStringLiteral("Ps 23"));
+    pictures.Take(*verses, QStringLiteral("exportverses"));
+    TDlgBookmark bookmark;
+    bookmark.Prepare(3, QStringLiteral("Currently MHCC: Genesis 1:1"), QStringLiteral("Romans 8:28"),
+                     QStringLiteral("MHCC: John 3:16"), QStringLiteral("(no dictionary entry selected)"), 1);
+    pictures.Take(bookmark, QStringLiteral("bookmark"));
+    TDlgTitleBmarks titles;
+    QStringList labels;
+    for (int number = 1; number <= 10; ++number)
+        labels.append(number == 1 ? QStringLiteral("1 (Romans 8:28)") : QStringLiteral("%1 (Not in use)").arg(number));
+    titles.SetRows(labels, {QStringLiteral("Morning reading")});
+    pictures.Take(titles, QStringLiteral("bookmarktitles"));
+    TBookRangeDlg range;
+    range.setWindowTitle(QStringLiteral("Copy range of entries: Nave"));
+    range.SetEntryTitles({QStringLiteral("AARON"), QStringLiteral("ABEL"), QStringLiteral("ABRAHAM")});
+    pictures.Take(range, QStringLiteral("bookrange"));
 
     pictures.TakeInfo(QStringLiteral("sysinfo"), [&] {
         TFormInfoWindow::Execute(

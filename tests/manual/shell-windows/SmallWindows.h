@@ -6,5 +6,7 @@
 class ILXMain;
 
 // Writes PREFIX-about.png, -copyright, -support, -welcome, -reminder, -prompt, -crashreport, -damaged, -imageviewer,
-// -paste, -sysinfo and -quickstart.png; returns how many could not be written (or, with verify, came out blank).
+// -paste, -verseformat, -exportverses, -bookmark,
+// -bookmarktitles, -bookrange, -sysinfo and -quickstart.png; returns how many could not be written (or, with verify,
+// came out blank).
 int TakeSmallWindowPictures(ILXMain &main, const QString &prefix, bool verify);

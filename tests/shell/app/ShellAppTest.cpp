@@ -6,6 +6,7 @@
 #include "contracts/lxIntf_ToolWindow.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
+#include "engine/bible/LXVerseListUtils.h"
 #include "engine/search/LX5BibleSearch.h"
 #include "engine/search/LX5BibleSearchThreads.h"
 #include "library/LXModules.h"
@@ -31,6 +32,7 @@
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovEdit.h"
 #include "uikit/ovFormBase.h"
+#include "wordanalysis/lxForm_WordTree.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -382,6 +384,28 @@ void TShellAppTest::freshStartHandOffsAndClose()
     QCOMPARE(TMain::LinkFromOutside(QStringLiteral("not a reference at all")), QString());
     QCOMPARE(TMain::LinkFromOutside(QStringLiteral(" John 3:16 ")), QStringLiteral("bible/John 3:16"));
 
+    // A word-tree link opens the Word Trees window on its phrase in the whole Bible; a Shift+click on the phrase's node
+    // lists its verses in the results.
+    main->LoadResourceLink(QStringLiteral("lectrix://tree+KJV/love"), false, true, nullptr);
+    TDlgWordTrees *trees = WordTreeFormIfMade();
+    QVERIFY(trees);
+    QVERIFY(trees->IsShowing());
+    QCOMPARE(trees->SearchText(), QStringLiteral("LOVE"));
+    QCOMPARE(trees->Module()->ShortTitle(), QStringLiteral("KJV"));
+    QVERIFY(VerseRangeListIsWholeBible(trees->Passage(), *trees->Module()));
+    QVERIFY(WaitUntil([&]() { return trees->TreesShownCount() > 0; }));
+    QVERIFY(trees->WordTreeBottom() && !trees->WordTreeBottom()->IsEmpty());
+    bool doDefault = true;
+    trees->ViewerBottom->Viewer()->OnNodeClick(Qt::ShiftModifier,
+                                               trees->WordTreeBottom()->RootNode()->Children().First(), doDefault);
+    const auto branchList = [main]() {
+        for (TFrameVerseListView *list : main->DockingSite()->findChildren<TFrameVerseListView *>())
+            if (list->Description() == QStringLiteral("KJV Word Tree: LOVE") && list->Verses().size() == 281)
+                return true;
+        return false;
+    };
+    QVERIFY2(branchList(), qPrintable(main->StatusText()));
+
     // Closing while a Bible search runs: the search is stopped and waited for, the state is saved.
     QSemaphore reached;
     QSemaphore gate;
@@ -420,6 +444,8 @@ void TShellAppTest::freshStartHandOffsAndClose()
     QCOMPARE(resources[1], QStringLiteral("MHCC"));
     QCOMPARE(resources[3], QStringLiteral("Nave"));
     QCOMPARE(resources[5], QStringLiteral("KJV"));
+    // The Word Trees window was showing: its place is kept.
+    QVERIFY(store.ReadInteger(QStringLiteral("WordTreeForm"), QStringLiteral("Width"), 0) > 0);
 }
 
 void TShellAppTest::lastVerseOneWithShortParagraphMap()

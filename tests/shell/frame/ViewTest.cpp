@@ -338,7 +338,6 @@ void TViewTest::noVerseGuideAndNotAvailable()
         QVERIFY(!dock->windowTitle().startsWith(QStringLiteral("Verse Guide")));
     // Links and clicks that reach a tool not built yet say so.
     const std::pair<QString, QString> links[] = {
-        {QStringLiteral("lectrix://tree+KJV/light"), QStringLiteral("The word tree is not available yet.")},
         {QStringLiteral("lectrix://tvg/grace"), QStringLiteral("The Topic Guide is not available yet.")},
     };
     for (const auto &[link, status] : links) {

@@ -184,8 +184,8 @@ void TPrefsAppTest::choicesChangePanelsSurviveRestartAndStartupBackupUndoesThem(
         guides.append(desc);
         return nullptr;
     };
-    main->ReferenceBox()->setText(QStringLiteral("John 3:16"));
-    main->GoToReferenceBoxText();
+    main->OmniSearchBox()->setText(QStringLiteral("John 3:16"));
+    QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
     QCOMPARE(guides, QStringList{QStringLiteral("Verse Guide: John 3:16")});
 
     // The newcomer's choices, made on the pages and confirmed with OK.
@@ -224,8 +224,8 @@ void TPrefsAppTest::choicesChangePanelsSurviveRestartAndStartupBackupUndoesThem(
     QVERIFY(!BibleTabShown(main, QStringLiteral("WEB")));
     // With the Verse Guide's sync off, a typed reference opens no Verse Guide.
     guides.clear();
-    main->ReferenceBox()->setText(QStringLiteral("Romans 8:28"));
-    main->GoToReferenceBoxText();
+    main->OmniSearchBox()->setText(QStringLiteral("Romans 8:28"));
+    QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
     QVERIFY(guides.isEmpty());
     // The Bible page was drawn again in the new font and line height.
     QVERIFY(WaitUntil([&] {

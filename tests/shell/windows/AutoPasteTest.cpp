@@ -130,7 +130,8 @@ TEST_F(AutoPaste, ReferencesAreCheckedAndRemembered)
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Auto-Paste Verses - Lectrix"));
     }
     EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(window->ButtonFormat->isVisibleTo(window));
+    // The copy format is one click away; there is no help to show.
+    EXPECT_TRUE(window->ButtonFormat->isVisibleTo(window));
     EXPECT_FALSE(window->HelpBtn->isVisibleTo(window));
     // A second request brings the same window forward.
     TDlgAutoPaste::Execute(Main, 0);

@@ -1,0 +1,132 @@
+// The printer of composed HTML.
+#include "shell/windows/LXHtmlPrinter.h"
+
+#include "render/view/LXPrintPage.h"
+#include "render/view/LXWebEnvironment.h"
+#include "render/view/lxFrame_ResourceEmbeddedWB.h"
+#include "uikit/ovDialogSeams.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QWidget>
+
+namespace {
+
+// How often a job waits for another window's print job to end.
+constexpr int RetryMs = 250;
+
+} // namespace
+
+TLXHtmlPrinter::TLXHtmlPrinter(QWidget *host) : QObject(host), FHost(host)
+{
+    FRetry.setSingleShot(true);
+    FRetry.setInterval(RetryMs);
+    connect(&FRetry, &QTimer::timeout, this, &TLXHtmlPrinter::HandToPrinter);
+}
+
+TLXHtmlPrinter::~TLXHtmlPrinter()
+{
+    delete FFrame.data();
+}
+
+void TLXHtmlPrinter::Print(const QString &html, const QString &title)
+{
+    FJobs.push_back({html, title});
+    StartNext();
+}
+
+void TLXHtmlPrinter::StartNext()
+{
+    if (FActive)
+        return;
+    if (FJobs.empty()) {
+        // The stored page of the last document goes with the browser.
+        if (FFrame)
+            FFrame->deleteLater();
+        FFrame = nullptr;
+        return;
+    }
+    if (!FFrame) {
+        FFrame = new TFrameEmbeddedWB(NewPageViewId(), FHost);
+        FFrame->setObjectName(QStringLiteral("HiddenPrintBrowser"));
+        FFrame->setGeometry(0, 0, 0, 0);
+        FFrame->hide();
+        FFrame->OnLoadFinished = [this](bool ok) { Loaded(ok); };
+    }
+    FActive = true;
+    FLoading = true;
+    // Served through the page store: documents of any size load (a page set directly stops at 2 MB).
+    FFrame->LoadPage(FJobs.front().Html, QString());
+}
+
+void TLXHtmlPrinter::Loaded(bool ok)
+{
+    if (!FLoading)
+        return;
+    FLoading = false;
+    if (!ok) {
+        Finish(false, QStringLiteral("The document \"%1\" could not be loaded for printing.").arg(FJobs.front().Title));
+        return;
+    }
+    // The title names the document in the print job.
+    const QString title =
+        QString::fromUtf8(QJsonDocument::fromVariant(QVariantList{FJobs.front().Title}).toJson(QJsonDocument::Compact));
+    const QPointer<TLXHtmlPrinter> self(this);
+    FFrame->RunJavaScript(QStringLiteral("document.title = %1[0];").arg(title), [self](const QVariant &) {
+        if (self)
+            self->HandToPrinter();
+    });
+}
+
+void TLXHtmlPrinter::HandToPrinter()
+{
+    if (FJobs.empty() || !FFrame || FPrinting)
+        return;
+    if (PrintJobRunning()) {
+        FRetry.start();
+        return;
+    }
+    FPrinting = true;
+    const QPointer<TLXHtmlPrinter> self(this);
+    const bool started = PrintWebView(FFrame->Browser(), FHost, [self](bool ok) {
+        if (!self)
+            return;
+        self->FPrinting = false;
+        self->Finish(ok,
+                     ok ? QString()
+                        : QStringLiteral("The document \"%1\" could not be printed.").arg(self->FJobs.front().Title));
+    });
+    if (!started) {
+        // The user cancelled the print dialog.
+        FPrinting = false;
+        Finish(false, QString());
+    }
+}
+
+void TLXHtmlPrinter::Finish(bool ok, const QString &message)
+{
+    const QString title = FJobs.front().Title;
+    FJobs.pop_front();
+    FActive = false;
+    if (!message.isEmpty())
+        Tell(message);
+    Q_EMIT JobFinished(title, ok);
+    // The next job starts after the current event: the finished print's callbacks unwind first.
+    QMetaObject::invokeMethod(this, &TLXHtmlPrinter::StartNext, Qt::QueuedConnection);
+}
+
+void TLXHtmlPrinter::Tell(const QString &message)
+{
+    if (OnMessage) {
+        OnMessage(message);
+        return;
+    }
+    TovMessageBoxRequest request;
+    request.Icon = QMessageBox::Warning;
+    request.Caption = QApplication::applicationDisplayName();
+    request.Text = message;
+    request.TextFormat = Qt::PlainText;
+    request.Buttons = QMessageBox::Ok;
+    ovMessageBox(FHost, request);
+}

@@ -1,0 +1,61 @@
+// Printing composed HTML (verses, ranges of comments and entries, reading plans): each document is loaded into a
+// hidden browser and handed to the print routine once loaded. Jobs run one after the other in the order they came;
+// nothing waits in a nested event loop.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+class QWidget;
+class TFrameEmbeddedWB;
+
+class TLXHtmlPrinter : public QObject
+{
+    Q_OBJECT
+
+public:
+    // host: the window that parents the hidden browser and the print dialogs.
+    explicit TLXHtmlPrinter(QWidget *host);
+    ~TLXHtmlPrinter() override;
+
+    // Queues the document with its title; the job starts at once when no other runs.
+    void Print(const QString &html, const QString &title);
+    // Jobs queued or under way.
+    int PendingJobs() const { return static_cast<int>(FJobs.size()); }
+
+    // Tells the user a message (a document that could not be loaded or printed). Unset: a message box.
+    std::function<void(const QString &message)> OnMessage;
+
+Q_SIGNALS:
+    // A job ended: printed (ok), cancelled or failed (not ok).
+    void JobFinished(const QString &title, bool ok);
+
+private:
+    struct TJob
+    {
+        QString Html;
+        QString Title;
+    };
+
+    void StartNext();
+    void Loaded(bool ok);
+    void HandToPrinter();
+    void Finish(bool ok, const QString &message);
+    void Tell(const QString &message);
+
+    QWidget *FHost;
+    std::deque<TJob> FJobs;
+    // The hidden browser of the running batch; gone (with its stored page) once the queue is empty.
+    QPointer<TFrameEmbeddedWB> FFrame;
+    // A job is loading or printing; the others wait in FJobs behind it.
+    bool FActive = false;
+    bool FLoading = false;
+    bool FPrinting = false;
+    // Retries handing over while another window's print job still runs.
+    QTimer FRetry;
+};

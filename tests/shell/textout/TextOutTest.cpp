@@ -1,0 +1,739 @@
+// Taking text out of the running program on the default library: verses copied with F5, exported to files and
+// printed to PDF files, ranges of comments copied, the copy format and verse dialogs, the copy target, and a
+// bookmark that survives a restart. One browser; every wait is for an event.
+#include "contracts/lxIntf_BibleViewer.h"
+#include "contracts/lxIntf_CommentViewer.h"
+#include "contracts/lxIntf_DictViewer.h"
+#include "engine/bible/LX5Bible.h"
+#include "engine/refs/VerseRefStringParser.h"
+#include "library/LXCommentaryModule.h"
+#include "library/LXModules.h"
+#include "panels/lxCtrl_ModuleSelectButton.h"
+#include "platform/LXAtomicFile.h"
+#include "platform/RzRegIniFile.h"
+#include "render/text/LXVerseCopyFormat.h"
+#include "render/view/LXPrintPage.h"
+#include "render/view/LXWebEnvironment.h"
+#include "render/view/lxFrame_ResourceEmbeddedWB.h"
+#include "render/view/lxFrame_ResourceView.h"
+#include "settings/LXSettings.h"
+#include "shell/LXBookmarks.h"
+#include "shell/LXCopyActions.h"
+#include "shell/LXProgram.h"
+#include "shell/lxForm_Main.h"
+#include "shell/windows/LXHtmlPrinter.h"
+#include "shell/windows/LXVerseExport.h"
+#include "shell/windows/lxDlg_Bookmark.h"
+#include "shell/windows/lxDlg_CopyBookRange.h"
+#include "shell/windows/lxDlg_ExportVerses.h"
+#include "shell/windows/lxDlg_TitleBmarks.h"
+#include "shell/windows/lxDlg_VerseFormat.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/UserEnvironment.h"
+#include "uikit/ovDialogSeams.h"
+#include "uikit/ovFormBase.h"
+#include "uikit/ovMRUComboBox.h"
+#include "uikit/ovWinHelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPdfDocument>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int WaitMs = 60000;
+
+// Answers message boxes with OK (recording them) and our modal windows through Answer (recording their captions);
+// the welcome of the first start is cancelled.
+class TWindowRecorder
+{
+public:
+    TWindowRecorder()
+    {
+        FPreviousBox = SetMessageBoxHook([this](const TovMessageBoxRequest &request) {
+            Messages.append(request.Text);
+            return BoxAnswer;
+        });
+        FPreviousModal = SetModalFormHook([this](TovForm_Base &form) {
+            Windows.append(form.windowTitle());
+            return Answer ? Answer(form) : int(mrCancel);
+        });
+        FPreviousPrompt = SetTextPromptHook([this](const TovTextPromptRequest &request, QString &value) {
+            Prompts.append(request.Value);
+            if (Replies.isEmpty())
+                return false;
+            value = Replies.takeFirst();
+            return true;
+        });
+    }
+    ~TWindowRecorder()
+    {
+        SetTextPromptHook(FPreviousPrompt);
+        SetModalFormHook(FPreviousModal);
+        SetMessageBoxHook(FPreviousBox);
+    }
+
+    std::function<int(TovForm_Base &form)> Answer;
+    QMessageBox::StandardButton BoxAnswer = QMessageBox::Ok;
+    QStringList Messages;
+    QStringList Windows;
+    // Texts typed into the next text prompts (none left: Cancel), and what each prompt started with.
+    QStringList Replies;
+    QStringList Prompts;
+
+private:
+    TovMessageBoxHook FPreviousBox;
+    TovModalFormHook FPreviousModal;
+    TovTextPromptHook FPreviousPrompt;
+};
+
+std::unique_ptr<TLXProgram> StartProgram()
+{
+    auto run = std::make_unique<TLXProgram>();
+    if (run->Start({QStringLiteral("lectrix")}) != -1)
+        return nullptr;
+    QSignalSpy finished(run->Main(), &TMain::StartupFinished);
+    if (!finished.wait(WaitMs))
+        return nullptr;
+    QCoreApplication::processEvents();
+    return run;
+}
+
+void CloseProgram(std::unique_ptr<TLXProgram> &run)
+{
+    run->Main()->close();
+    run->Finish();
+    run.reset();
+}
+
+bool Activate(QWidget *window)
+{
+    QSignalSpy changed(qApp, &QGuiApplication::focusWindowChanged);
+    window->activateWindow();
+    while (!window->isActiveWindow())
+        if (!changed.wait(WaitMs))
+            return false;
+    return true;
+}
+
+int VerseOf(const QString &reference)
+{
+    const TVerseRangeList ranges = NewVerseRefStringParser(*ReferenceBible, true)->ParseString(reference, true, true);
+    return ranges.empty() ? 0 : ranges.front().First;
+}
+
+// Answers the verse dialog: the text typed and the Bible chosen (null: as shown), then OK.
+std::function<int(TovForm_Base &)> AnswerVerses(const QString &text, TLXBibleModule *bible = nullptr,
+                                                QString *prefill = nullptr)
+{
+    return [text, bible, prefill](TovForm_Base &form) -> int {
+        auto *dialog = dynamic_cast<TDLGExportVerses *>(&form);
+        if (!dialog)
+            return mrCancel;
+        dialog->show();
+        if (prefill)
+            *prefill = dialog->RzMRUComboBoxRange->currentText();
+        if (bible)
+            dialog->LXModuleSelectButton1->DoModuleSelect(bible);
+        dialog->SetRangeText(text);
+        dialog->OKBtn->click();
+        const int result = dialog->ModalResult();
+        dialog->hide();
+        return result;
+    };
+}
+
+QByteArray ReadBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TTextOutTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void f5CopiesVersesAsTextAndHtml();
+    void longCopiesAreCutCleanlyWithANotice();
+    void exportWritesTheChosenFormat();
+    void exportBytesKeepEveryCharacter();
+    void failedExportKeepsTheOldFile();
+    void printHtmlPrintsEveryJobInOrder();
+    void printVersesWritesTheirText();
+    void displayVersesOpensAVerseList();
+    void commentRangesCopyTheirComments();
+    void bookRangesCopyEitherWay();
+    void formatDialogFollowsItsControls();
+    void verseDialogParsesAndTakesDrops();
+    void copyTargetFollowsTheFocus();
+    void bookmarkCaptionsAndTitles();
+    void bookmarkSurvivesARestart();
+
+private:
+    std::unique_ptr<TUserEnvironment> FUser;
+    std::unique_ptr<TWindowRecorder> FRecorder;
+    std::unique_ptr<TLXProgram> FRun;
+    TMain *FMain = nullptr;
+    TTestFolder FFiles;
+    TovNoPrinterInstalledHook FPreviousPrinters;
+};
+
+void TTextOutTest::initTestCase()
+{
+    FUser = std::make_unique<TUserEnvironment>();
+    FRecorder = std::make_unique<TWindowRecorder>();
+    // A machine with a printer: the print dialog's hook below writes PDF files.
+    FPreviousPrinters = SetNoPrinterInstalledHook([] { return false; });
+    FRun = StartProgram();
+    QVERIFY(FRun);
+    FMain = FRun->Main();
+    QVERIFY(FindBibleByShortTitle(QStringLiteral("WEB")));
+    CopyFormatting.PlainTextClipboard = false;
+}
+
+void TTextOutTest::cleanupTestCase()
+{
+    if (FRun)
+        CloseProgram(FRun);
+    SetNoPrinterInstalledHook(FPreviousPrinters);
+    FRecorder.reset();
+    FUser.reset();
+}
+
+void TTextOutTest::f5CopiesVersesAsTextAndHtml()
+{
+    const int romans = VerseOf(QStringLiteral("Rom 8:28"));
+    TVerseRangeList gone{{romans, romans}};
+    FMain->DoGoToVerseActions(gone, romans);
+    QString prefill;
+    FRecorder->Answer = AnswerVerses(QStringLiteral("John 3:16-18"), nullptr, &prefill);
+    FRecorder->Windows.clear();
+    QVERIFY(Activate(FMain));
+    QTest::keyClick(FMain, Qt::Key_F5);
+    QCOMPARE(FRecorder->Windows, QStringList{QStringLiteral("Copy Verse(s)")});
+    // Without a selection the box starts with the last verse gone to.
+    QCOMPARE(prefill, QStringLiteral("Rom 8:28"));
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data->hasText() && data->hasHtml());
+    const QString text = data->text();
+    QVERIFY2(text.contains(QStringLiteral("For God so loved the world")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("he hath not believed in the name of the only begotten Son of God")));
+    QVERIFY(data->html().contains(QStringLiteral("For God so loved the world")));
+    QVERIFY(data->html().contains(u'<'));
+    QVERIFY(FRecorder->Messages.isEmpty());
+
+    // Cancel copies nothing.
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    FRecorder->Answer = [](TovForm_Base &) { return int(mrCancel); };
+    FMain->Action(QStringLiteral("ActionCopyVerses"))->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+void TTextOutTest::longCopiesAreCutCleanlyWithANotice()
+{
+    FRecorder->Messages.clear();
+    FRecorder->Answer = AnswerVerses(QStringLiteral("Gen 1-20"), FindBibleByShortTitle(QStringLiteral("WEB")));
+    FMain->Action(QStringLiteral("ActionCopyVerses"))->trigger();
+    QCOMPARE(FRecorder->Messages.size(), 1);
+    QVERIFY(FRecorder->Messages.front().contains(QStringLiteral("40000")));
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data->text().size() <= ClipboardCharacterLimit);
+    QVERIFY(data->text().size() > ClipboardCharacterLimit - 2000);
+    // The HTML is cut outside its tags and closes what was open.
+    const QString html = data->html();
+    QVERIFY(html.lastIndexOf(u'<') < html.lastIndexOf(u'>'));
+
+    FRecorder->Messages.clear();
+    FRecorder->Answer = AnswerVerses(QStringLiteral("Gen 1-20"), FindBibleByShortTitle(QStringLiteral("KJV")));
+    FMain->Action(QStringLiteral("ActionCopyVerses"))->trigger();
+    QVERIFY(FRecorder->Messages.isEmpty());
+    QVERIFY(QGuiApplication::clipboard()->text().size() > ClipboardCharacterLimit);
+}
+
+void TTextOutTest::exportWritesTheChosenFormat()
+{
+    struct TCase
+    {
+        const char *Name;
+        int Filter;
+        bool Html;
+    };
+    // The filter decides the format; the name's extension plays no part.
+    const TCase cases[] = {{"psalm23.html", 1, true}, {"psalm23.txt", 1, true}, {"psalm23-plain.html", 0, false}};
+    TLXBibleModule *web = FindBibleByShortTitle(QStringLiteral("WEB"));
+    for (const TCase &each : cases) {
+        const QString target = FFiles.file(QString::fromLatin1(each.Name));
+        FRecorder->Answer = AnswerVerses(QStringLiteral("Psalm 23"), web);
+        const auto previous = SetFileDialogHook([&](QFileDialog &dialog) {
+            dialog.selectNameFilter(dialog.nameFilters().at(each.Filter));
+            return target;
+        });
+        FMain->Action(QStringLiteral("ActionExportVerses"))->trigger();
+        SetFileDialogHook(previous);
+        const QByteArray bytes = ReadBytes(target);
+        const QString text = QString::fromLatin1(bytes);
+        QVERIFY2(text.contains(QStringLiteral("Yahweh is my shepherd")), qPrintable(text.left(300)));
+        QCOMPARE(text.contains(QStringLiteral("<")), each.Html);
+        QVERIFY(bytes.endsWith("\r\n"));
+        QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+        // Plain Windows-1252 without a byte-order mark: every character fits.
+        QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+    }
+    // The folder is remembered for the next export.
+    QCOMPARE(QDir(FMain->GetRzRegIniFilePrefs()->ReadString(QStringLiteral("InitialDirs"),
+                                                            QStringLiteral("SaveVersesDialog"), QString()))
+                 .canonicalPath(),
+             QDir(FFiles.path()).canonicalPath());
+}
+
+void TTextOutTest::exportBytesKeepEveryCharacter()
+{
+    struct TCase
+    {
+        QString Text;
+        QByteArray Bytes;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("caf\u00E9 \u2014 na\u00EFve"), QByteArray("caf\xE9 \x97 na\xEFve\r\n")},
+        {QStringLiteral("a\nb\r\nc\n"), QByteArray("a\r\nb\r\nc\r\n")},
+        // Greek and Hebrew do not fit the code page: the whole file becomes UTF-8 with its mark.
+        {QStringLiteral("\u1F10\u03BD \u1F00\u03C1\u03C7\u1FC7\n\u05D1\u05E8\u05D0\u05E9\u05D9\u05EA"),
+         QByteArray("\xEF\xBB\xBF") +
+             QStringLiteral("\u1F10\u03BD \u1F00\u03C1\u03C7\u1FC7\r\n\u05D1\u05E8\u05D0\u05E9\u05D9"
+                            "\u05EA\r\n")
+                 .toUtf8()},
+    };
+    for (const TCase &each : cases)
+        QCOMPARE(VerseExportBytes(each.Text), each.Bytes);
+}
+
+void TTextOutTest::failedExportKeepsTheOldFile()
+{
+    const QString target = FFiles.write(QStringLiteral("old.html"), "old contents");
+    FRecorder->Messages.clear();
+    FRecorder->Answer = AnswerVerses(QStringLiteral("Psalm 23"));
+    const auto previous = SetFileDialogHook([&](QFileDialog &) { return target; });
+    {
+        const TLXAtomicFileFault fault(TLXAtomicFileStep::Rename, EACCES, QStringLiteral("old.html"));
+        FMain->Action(QStringLiteral("ActionExportVerses"))->trigger();
+    }
+    SetFileDialogHook(previous);
+    QCOMPARE(ReadBytes(target), QByteArray("old contents"));
+    QCOMPARE(FRecorder->Messages.size(), 1);
+    QVERIFY2(FRecorder->Messages.front().contains(QStringLiteral("old.html")), qPrintable(FRecorder->Messages.front()));
+    QVERIFY(FMain->StatusText().isEmpty());
+}
+
+void TTextOutTest::printHtmlPrintsEveryJobInOrder()
+{
+    QStringList files;
+    const auto previous = SetPrintDialogHook([&](QPrinter &printer) {
+        files.append(FFiles.file(QStringLiteral("print%1.pdf").arg(files.size() + 1)));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(files.back());
+        return true;
+    });
+    TLXHtmlPrinter &printer = FMain->CopyActions()->HtmlPrinter();
+    QSignalSpy finished(&printer, &TLXHtmlPrinter::JobFinished);
+    // A document over 2 MB (mostly a hidden block, so that its few pages print quickly): served through the page
+    // store, not set on the page.
+    QString big = QStringLiteral("<html><body><p>Third document begins</p><div style=\"display:none\">");
+    while (big.size() < 3 * 1024 * 1024)
+        big += QStringLiteral("<p>Filler line of the large document to print, many times over.</p>");
+    big += QStringLiteral("</div><p>Third document ends</p></body></html>");
+    FMain->PrintHtml(QStringLiteral("<html><body><p>First printed document</p></body></html>"), QStringLiteral("One"));
+    FMain->PrintHtml(QStringLiteral("<html><body><p>Second printed document</p></body></html>"), QStringLiteral("Two"));
+    FMain->PrintHtml(big, QStringLiteral("Three"));
+    QCOMPARE(printer.PendingJobs(), 3);
+    while (finished.count() < 3)
+        QVERIFY(finished.wait(WaitMs));
+    SetPrintDialogHook(previous);
+    QCOMPARE(finished.at(0).at(0).toString(), QStringLiteral("One"));
+    QCOMPARE(finished.at(1).at(0).toString(), QStringLiteral("Two"));
+    QCOMPARE(finished.at(2).at(0).toString(), QStringLiteral("Three"));
+    for (const QList<QVariant> &each : finished)
+        QVERIFY(each.at(1).toBool());
+    const char *const expected[] = {"First printed document", "Second printed document", "Third document begins"};
+    for (int i = 0; i < 3; ++i) {
+        QPdfDocument pdf;
+        QCOMPARE(pdf.load(files.at(i)), QPdfDocument::Error::None);
+        QVERIFY2(pdf.getAllText(0).text().contains(QString::fromLatin1(expected[i])), qPrintable(files.at(i)));
+        if (i == 2)
+            QVERIFY(pdf.getAllText(pdf.pageCount() - 1).text().contains(QStringLiteral("Third document ends")));
+    }
+    // The page setup's choice reaches the next print.
+    const auto previousSetup = SetPageSetupHook([](QPrinter &chosen) {
+        chosen.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    });
+    FMain->Action(QStringLiteral("ActionPageSetup"))->trigger();
+    SetPageSetupHook(previousSetup);
+    QPageLayout::Orientation offered = QPageLayout::Portrait;
+    const auto cancelling = SetPrintDialogHook([&](QPrinter &chosen) {
+        offered = chosen.pageLayout().orientation();
+        return false;
+    });
+    FMain->PrintHtml(QStringLiteral("<p>Landscape</p>"), QStringLiteral("Four"));
+    QVERIFY(finished.wait(WaitMs));
+    SetPrintDialogHook(cancelling);
+    ResetPageSetup();
+    QCOMPARE(offered, QPageLayout::Landscape);
+    QCOMPARE(finished.back().at(1).toBool(), false);
+
+    // Without a printer nothing starts.
+    const auto printers = SetNoPrinterInstalledHook([] { return true; });
+    FRecorder->Messages.clear();
+    FMain->PrintHtml(QStringLiteral("<p>x</p>"), QStringLiteral("None"));
+    QCOMPARE(printer.PendingJobs(), 0);
+    QCOMPARE(FRecorder->Messages, QStringList{QStringLiteral("No printers installed.")});
+    SetNoPrinterInstalledHook(printers);
+}
+
+void TTextOutTest::printVersesWritesTheirText()
+{
+    const QString file = FFiles.file(QStringLiteral("romans8.pdf"));
+    const auto previous = SetPrintDialogHook([&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        return true;
+    });
+    QSignalSpy finished(&FMain->CopyActions()->HtmlPrinter(), &TLXHtmlPrinter::JobFinished);
+    FRecorder->Answer = AnswerVerses(QStringLiteral("Rom 8"), FindBibleByShortTitle(QStringLiteral("KJV")));
+    FMain->Action(QStringLiteral("ActionPrintVerses"))->trigger();
+    QVERIFY(finished.wait(WaitMs));
+    SetPrintDialogHook(previous);
+    QCOMPARE(finished.front().at(0).toString(), QStringLiteral("Rom 8"));
+    QVERIFY(finished.front().at(1).toBool());
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(file), QPdfDocument::Error::None);
+    QString text;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        text += pdf.getAllText(page).text().simplified() + u' ';
+    QVERIFY2(text.contains(QStringLiteral("all things work together for good")), qPrintable(text.left(300)));
+    QVERIFY(text.contains(QStringLiteral("There is therefore now no condemnation")));
+}
+
+void TTextOutTest::displayVersesOpensAVerseList()
+{
+    FRecorder->Windows.clear();
+    FRecorder->Answer = AnswerVerses(QStringLiteral("John 3:16-18"));
+    FMain->Action(QStringLiteral("ActionPopVerseList"))->trigger();
+    QCOMPARE(FRecorder->Windows, QStringList{QStringLiteral("Display Verse(s)")});
+    // The dialog's other commands come back for the next caller.
+    QVERIFY(GetExportVersesDialog()->ButtonFormat->isVisibleTo(GetExportVersesDialog()));
+    bool listed = false;
+    for (QDockWidget *panel : FMain->findChildren<QDockWidget *>())
+        listed = listed || panel->windowTitle() == QStringLiteral("User Verses");
+    QVERIFY(listed);
+}
+
+void TTextOutTest::bookRangesCopyEitherWay()
+{
+    QVERIFY(FMain->FrameDict()->CurrentDictionary());
+    const auto copyRange = [this](int from, int through) {
+        FRecorder->Answer = [from, through](TovForm_Base &form) -> int {
+            auto *dialog = dynamic_cast<TBookRangeDlg *>(&form);
+            if (!dialog)
+                return mrCancel;
+            dialog->CBFrom->setCurrentIndex(from);
+            dialog->CBThrough->setCurrentIndex(through);
+            return mrOk;
+        };
+        QGuiApplication::clipboard()->clear();
+        FMain->Action(QStringLiteral("ActionCopyBookRange"))->trigger();
+        return QGuiApplication::clipboard()->text();
+    };
+    const QString forward = copyRange(2, 5);
+    QVERIFY(!forward.isEmpty());
+    QCOMPARE(copyRange(5, 2), forward);
+}
+
+void TTextOutTest::commentRangesCopyTheirComments()
+{
+    TLXCommentaryModule *mhcc = FindCommentaryByShortTitle(QStringLiteral("MHCC"));
+    QVERIFY(mhcc);
+    FMain->FrameComment()->LoadModuleAndEntryByVerse0(0, VerseOf(QStringLiteral("Gen 1:1")) - 1, false, 0, 0, -1,
+                                                      false);
+    FRecorder->Messages.clear();
+    FRecorder->Prompts.clear();
+    // Not a reference: asked again with the text kept; then a range with comments on some of its verses.
+    FRecorder->Replies = {QStringLiteral("nothing here"), QStringLiteral("Gen 1:1-3")};
+    QGuiApplication::clipboard()->clear();
+    FMain->Action(QStringLiteral("ActionCopyCommentRange"))->trigger();
+    QCOMPARE(FRecorder->Messages, QStringList{QStringLiteral("Unrecognized reference.")});
+    QCOMPARE(FRecorder->Prompts, (QStringList{QString(), QStringLiteral("nothing here")}));
+    const QString text = QGuiApplication::clipboard()->text();
+    QVERIFY2(text.startsWith(mhcc->Title()), qPrintable(text.left(200)));
+    QVERIFY(text.contains(QStringLiteral("[[Genesis 1:1")));
+}
+
+void TTextOutTest::formatDialogFollowsItsControls()
+{
+    // Cancel leaves the copy format as it was, however much was changed.
+    const TPropertiesFormatting before = CopyFormatting;
+    FRecorder->Answer = [](TovForm_Base &form) -> int {
+        auto *dialog = dynamic_cast<TDLGVerseFormat *>(&form);
+        if (!dialog)
+            return mrCancel;
+        dialog->show();
+        dialog->RGStyle->button(5)->click();
+        dialog->CheckBoxBoldTags->click();
+        dialog->RadioButtonForceClipboardPlain->click();
+        dialog->hide();
+        return mrCancel;
+    };
+    FMain->ExecuteConfigureFormat();
+    QVERIFY(CopyFormatting == before);
+
+    TDLGVerseFormat dialog(FMain);
+    dialog.F = TPropertiesFormatting();
+    dialog.F.FontSize = 12;
+    dialog.F.KJVTagOverride = 2;
+    dialog.show();
+    // The version tag override names "AV".
+    QVERIFY(dialog.PaintBoxVersionTagOverrideInfo->isVisibleTo(&dialog));
+    QVERIFY(dialog.PaintBoxVersionTagOverrideInfo->toolTip().contains(QStringLiteral("<b>AV</b>")));
+    // Style C: no superscript option; style J: offered.
+    dialog.RGStyle->button(2)->click();
+    QCOMPARE(dialog.F.VerseExportStyle, 2);
+    QVERIFY(!dialog.CheckBoxSuperscriptTags->isEnabled());
+    QVERIFY(!dialog.PaintBoxSuperscriptWarning->isVisibleTo(&dialog));
+    dialog.RGStyle->button(9)->click();
+    QVERIFY(dialog.CheckBoxSuperscriptTags->isEnabled());
+    QVERIFY(dialog.PaintBoxSuperscriptWarning->isVisibleTo(&dialog));
+    dialog.CheckBoxSuperscriptTags->setChecked(true);
+    QVERIFY(dialog.F.SuperScriptInnerNumberTags);
+    QVERIFY(dialog.PreviewHTML().contains(QStringLiteral("sup{font-size:0.8em;vertical-align:top}")));
+    // A typed size out of range goes back to the current size; a chosen one is taken.
+    dialog.RzComboBoxFontSize->setEditText(QStringLiteral("120"));
+    Q_EMIT dialog.RzComboBoxFontSize->lineEdit()->editingFinished();
+    QCOMPARE(dialog.RzComboBoxFontSize->currentText(), QStringLiteral("12"));
+    QCOMPARE(dialog.F.FontSize, 12);
+    const QString at12 = dialog.PreviewHTML();
+    Q_EMIT dialog.RzComboBoxFontSize->textActivated(QStringLiteral("14"));
+    QCOMPARE(dialog.F.FontSize, 14);
+    QVERIFY(dialog.PreviewHTML() != at12);
+    // Warning icons speak only in plain-text mode.
+    QVERIFY(!TDLGVerseFormat::IconActive(dialog.PaintBoxBoldWarning));
+    dialog.RadioButtonForceClipboardPlain->click();
+    QVERIFY(dialog.F.PlainTextClipboard && !dialog.F.ForceFontOnClipboard);
+    for (QLabel *icon : {dialog.PaintBoxBoldWarning, dialog.PaintBoxRedWarning, dialog.PaintBoxItalicWarning,
+                         dialog.PaintBoxAllItalicsWarning, dialog.PaintBoxSuperscriptWarning})
+        QVERIFY(TDLGVerseFormat::IconActive(icon));
+    dialog.RadioButtonSpecifyFont->click();
+    QVERIFY(!dialog.F.PlainTextClipboard && dialog.F.ForceFontOnClipboard);
+    QVERIFY(!TDLGVerseFormat::IconActive(dialog.PaintBoxBoldWarning));
+
+    // The preview page follows the style: superscript verse numbers with style J, none with style A.
+    TFrameResourceView *view = dialog.FrameResourceView1;
+    const auto supCount = [view]() {
+        QSignalSpy loaded(view, &TFrameResourceView::PageLoaded);
+        if (!view->IsLoaded() || view->IsLoading())
+            loaded.wait(WaitMs);
+        int count = -1;
+        QEventLoop loop;
+        QTimer::singleShot(WaitMs, &loop, &QEventLoop::quit);
+        view->BrowserFrame()->RunJavaScript(QStringLiteral("document.getElementsByTagName('sup').length"),
+                                            [&](const QVariant &result) {
+                                                count = result.toInt();
+                                                loop.quit();
+                                            });
+        loop.exec();
+        return count;
+    };
+    QVERIFY(supCount() > 0);
+    dialog.RGStyle->button(0)->click();
+    QCOMPARE(supCount(), 0);
+    dialog.hide();
+}
+
+void TTextOutTest::verseDialogParsesAndTakesDrops()
+{
+    TDLGExportVerses *dialog = GetExportVersesDialog();
+    dialog->show();
+    dialog->SetRangeText(QStringLiteral("Joh 3:16"));
+    dialog->OKBtn->click();
+    QCOMPARE(dialog->ModalResult(), int(mrOk));
+    QCOMPARE(dialog->RefList().size(), size_t(1));
+    QCOMPARE(dialog->RefList().front().First, VerseOf(QStringLiteral("John 3:16")));
+    QCOMPARE(dialog->RefList().front().Last, dialog->RefList().front().First);
+    dialog->hide();
+
+    dialog->show();
+    FRecorder->Messages.clear();
+    dialog->SetRangeText(QStringLiteral("Read Joh 3:16"));
+    dialog->OKBtn->click();
+    QCOMPARE(FRecorder->Messages, QStringList{QStringLiteral("Unrecognized verse reference.")});
+    QVERIFY(dialog->RefList().empty());
+    QCOMPARE(dialog->RzMRUComboBoxRange->currentText(), QStringLiteral("Read Joh 3:16"));
+    dialog->hide();
+
+    const QString dropped =
+        TDLGExportVerses::DroppedReferences(QStringLiteral("We read John 3:16 today, and then Romans 8:28 at night."));
+    QVERIFY2(dropped.contains(QStringLiteral("3:16")) && dropped.contains(QStringLiteral("8:28")), qPrintable(dropped));
+    QVERIFY(TDLGExportVerses::DroppedReferences(QStringLiteral("no references at all")).isEmpty());
+}
+
+void TTextOutTest::copyTargetFollowsTheFocus()
+{
+    QVERIFY(Activate(FMain));
+    QLineEdit *box = FMain->OmniSearchBox();
+    box->setText(QStringLiteral("Romans"));
+    box->setFocus();
+    box->deselect();
+    TLXCopyActions *actions = FMain->CopyActions();
+    actions->UpdateMainCopyAction();
+    // An edit box without a selection is never the target.
+    QVERIFY(actions->MainCopyActionControl() != box);
+    box->selectAll();
+    actions->UpdateMainCopyAction();
+    QCOMPARE(actions->MainCopyActionControl(), box);
+    QVERIFY(FMain->Action(QStringLiteral("ActionMainCopy"))->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    FMain->Action(QStringLiteral("ActionMainCopy"))->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Romans"));
+    QVERIFY(box->hasFocus());
+}
+
+void TTextOutTest::bookmarkCaptionsAndTitles()
+{
+    struct TCase
+    {
+        int Index;
+        TBookmark Bookmark;
+        QString Title;
+        QString Caption;
+    };
+    const TBookmark unused;
+    const TBookmark verse{0, QStringLiteral("KJV"), 28140, QStringLiteral("Romans 8:28"), QString()};
+    const TBookmark comment{1, QStringLiteral("MHCC"), 0, QStringLiteral("Genesis 1:1"), QString()};
+    const TCase cases[] = {
+        {1, unused, QString(), QStringLiteral("&1: Not in use")},
+        {0, unused, QStringLiteral("Evening"), QStringLiteral("1&0 (Evening): Not in use")},
+        {3, verse, QStringLiteral("   "), QStringLiteral("&3: Romans 8:28")},
+        {4, comment, QStringLiteral("A & B"), QStringLiteral("&4 (A && B): MHCC: Genesis 1:1")},
+        // Unknown kinds and verses outside the Bible read as not in use.
+        {5, TBookmark{7, QStringLiteral("KJV"), 5, QStringLiteral("x"), QString()}, QString(),
+         QStringLiteral("&5: Not in use")},
+        {6, TBookmark{0, QStringLiteral("KJV"), 31103, QStringLiteral("x"), QString()}, QString(),
+         QStringLiteral("&6: Not in use")},
+    };
+    for (const TCase &each : cases)
+        QCOMPARE(TLXBookmarks::GoCaption(each.Index, each.Bookmark, each.Title), each.Caption);
+
+    TLXBookmarks *bookmarks = FMain->BookmarkActions();
+    // A commentary that is not open: its go command is off (the menus' refresh after module changes sees it too).
+    Bookmarks[2] = TBookmark{1, QStringLiteral("NOPE"), 0, QStringLiteral("Genesis 1:1"), QString()};
+    Bookmarks[7] = comment;
+    FMain->UpdateMenus();
+    QVERIFY(!bookmarks->BookmarkAction("Go", 2)->isEnabled());
+    QVERIFY(bookmarks->BookmarkAction("Go", 7)->isEnabled());
+    // Clearing keeps the title.
+    BookmarkTitles[7] = QStringLiteral("Creation");
+    bookmarks->BookmarkAction("Clear", 7)->trigger();
+    QCOMPARE(bookmarks->BookmarkAction("Go", 7)->text(), QStringLiteral("&7 (Creation): Not in use"));
+    QVERIFY(!bookmarks->BookmarkAction("Go", 7)->isEnabled());
+
+    // Titles: spaces are stored empty; "Clear All" empties the rows only when the dialog then closes with OK.
+    FRecorder->BoxAnswer = QMessageBox::Yes;
+    QString shownTitle;
+    QString shownLabel;
+    FRecorder->Answer = [&](TovForm_Base &form) -> int {
+        auto *dialog = dynamic_cast<TDlgTitleBmarks *>(&form);
+        if (!dialog)
+            return mrCancel;
+        shownTitle = dialog->ValueListEditor->item(6, 1)->text();
+        shownLabel = dialog->ValueListEditor->item(0, 0)->text();
+        dialog->ButtonClearAll->click();
+        dialog->ValueListEditor->item(0, 1)->setText(QStringLiteral("  Morning  "));
+        dialog->ValueListEditor->item(9, 1)->setText(QStringLiteral("   "));
+        return mrOk;
+    };
+    FMain->Action(QStringLiteral("ActionSetTitles"))->trigger();
+    FRecorder->BoxAnswer = QMessageBox::Ok;
+    QCOMPARE(shownTitle, QStringLiteral("Creation"));
+    QCOMPARE(shownLabel, QStringLiteral("1 (Not in use)"));
+    QCOMPARE(BookmarkTitles[1], QStringLiteral("Morning"));
+    QCOMPARE(BookmarkTitles[7], QString());
+    QCOMPARE(BookmarkTitles[0], QString());
+    QCOMPARE(bookmarks->BookmarkAction("Go", 1)->text(), QStringLiteral("&1 (Morning): Not in use"));
+    bookmarks->ClearAllBookmarks();
+    for (int index = 0; index < 10; ++index)
+        QVERIFY(!bookmarks->BookmarkAction("Go", index)->isEnabled());
+}
+
+void TTextOutTest::bookmarkSurvivesARestart()
+{
+    const int romans = VerseOf(QStringLiteral("Rom 8:28"));
+    FMain->FrameBible()->SetVerse(romans, false, false);
+    int offered = -1;
+    QString passage;
+    FRecorder->Answer = [&](TovForm_Base &form) -> int {
+        auto *dialog = dynamic_cast<TDlgBookmark *>(&form);
+        if (!dialog)
+            return mrCancel;
+        passage = dialog->RadioItems->button(0)->text();
+        offered = dialog->Choice();
+        dialog->RadioItems->button(0)->setChecked(true);
+        return mrOk;
+    };
+    FMain->BookmarkActions()->SetBookmark(1);
+    QCOMPARE(passage, QStringLiteral("Romans 8:28"));
+    QCOMPARE(offered, 0);
+    QCOMPARE(Bookmarks[1].Entry, romans);
+    QCOMPARE(FMain->BookmarkActions()->BookmarkAction("Go", 1)->text(), QStringLiteral("&1 (Morning): Romans 8:28"));
+    CloseProgram(FRun);
+    Bookmarks[1] = TBookmark();
+
+    FRun = StartProgram();
+    QVERIFY(FRun);
+    FMain = FRun->Main();
+    QCOMPARE(Bookmarks[1].Entry, romans);
+    const int john = VerseOf(QStringLiteral("John 1:1"));
+    FMain->FrameBible()->SetVerse(john, false, false);
+    QCOMPARE(FMain->FrameBible()->Verse(), john);
+    QVERIFY(Activate(FMain));
+    QTest::keyClick(FMain, Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(FMain->FrameBible()->Verse(), romans);
+}
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    RegisterLectrixURLScheme();
+    QApplication app(argc, argv);
+    TTextOutTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TextOutTest.moc"
