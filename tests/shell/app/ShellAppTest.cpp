@@ -400,7 +400,7 @@ void TShellAppTest::freshStartHandOffsAndClose()
                                                trees->WordTreeBottom()->RootNode()->Children().First(), doDefault);
     const auto branchList = [main]() {
         for (TFrameVerseListView *list : main->DockingSite()->findChildren<TFrameVerseListView *>())
-            if (list->Description() == QStringLiteral("KJV Word Tree: LOVE") && list->Verses().size() == 281)
+            if (list->Description() == QStringLiteral("KJV Word Tree: LOVE") && list->LoadedVerses().size() == 281)
                 return true;
         return false;
     };
