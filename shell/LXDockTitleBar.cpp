@@ -26,14 +26,34 @@ QToolButton *NewCaptionButton(QWidget *parent, const QString &name, const QStrin
     return button;
 }
 
+constexpr int GripLeft = 3;
+constexpr int GripWidth = 6;
+constexpr int GripInset = 4;
+constexpr int LockedTextLeft = 5;
+
 } // namespace
+
+QString DockCaptionText(const QString &caption)
+{
+    // As a tab shows it: "&&" is one ampersand, a single one marks the next character.
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        else if (caption[i] == u'&')
+            continue;
+        shown += caption[i];
+    }
+    return shown;
+}
 
 TLXDockTitleBar::TLXDockTitleBar(QDockWidget *dock) : QWidget(dock), FDock(dock)
 {
     setObjectName(QStringLiteral("DockTitleBar"));
     setAutoFillBackground(false);
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 1, 2, 1);
+    layout->setContentsMargins(LockedTextLeft, 1, 2, 1);
     layout->setSpacing(1);
     FCaption = new QLabel(this);
     FCaption->setObjectName(QStringLiteral("Caption"));
@@ -57,7 +77,7 @@ TLXDockTitleBar::TLXDockTitleBar(QDockWidget *dock) : QWidget(dock), FDock(dock)
 
 void TLXDockTitleBar::UpdateCaption()
 {
-    const QString caption = FDock->windowTitle();
+    const QString caption = DockCaptionText(FDock->windowTitle());
     FCaption->setText(FCaption->fontMetrics().elidedText(caption, Qt::ElideRight, qMax(0, FCaption->width())));
     FCaption->setToolTip(caption);
 }
@@ -100,6 +120,21 @@ void TLXDockTitleBar::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), FActive ? palette.color(QPalette::Highlight) : palette.color(QPalette::Button));
     painter.setPen(palette.color(QPalette::Mid));
     painter.drawLine(rect().bottomLeft(), rect().bottomRight());
+    if (FLocked)
+        return;
+    // The grip of a panel that can be dragged: two columns of dots.
+    const QColor dots = FActive ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Dark);
+    for (int y = GripInset; y + 2 <= height() - GripInset; y += 3)
+        for (int x = GripLeft; x + 2 <= GripLeft + GripWidth; x += 3)
+            painter.fillRect(x, y, 2, 2, dots);
+}
+
+void TLXDockTitleBar::SetLocked(bool value)
+{
+    FLocked = value;
+    if (layout())
+        layout()->setContentsMargins(value ? LockedTextLeft : GripLeft + GripWidth + 3, 1, 2, 1);
+    update();
 }
 
 bool TLXDockTitleBar::event(QEvent *event)

@@ -11,6 +11,10 @@ class QDockWidget;
 class QLabel;
 class QToolButton;
 
+// The caption as the bar draws it: "&&" shows one ampersand, a single "&" marks the next character (and is not
+// drawn), as a tab of tabbed panels shows the same caption.
+QString DockCaptionText(const QString &caption);
+
 class TLXDockTitleBar : public QWidget
 {
     Q_OBJECT
@@ -23,7 +27,8 @@ public:
     // The button shows the restore glyph while a panel is maximised, else the maximise glyph.
     void SetMaximized(bool value);
     // The panel may not be dragged: a drag calls OnAttemptedUndock once per press instead.
-    void SetLocked(bool value) { FLocked = value; }
+    // Unlocked, a grip is drawn before the caption.
+    void SetLocked(bool value);
     // The panel holds the focus: the bar is drawn in the highlight colours.
     void SetActive(bool value);
 

@@ -1,6 +1,8 @@
 // The program block of Lectrix.
 #include "shell/LXProgram.h"
 
+#include "contracts/lxIntf_TopicGuide.h"
+#include "panels/lxForm_BibleSearchResultDetails.h"
 #include "platform/LXProgramFolder.h"
 #include "platform/LXTerminationRequest.h"
 #include "render/view/LXWebEnvironment.h"
@@ -11,6 +13,7 @@
 #include "shell/LXSingleInstance.h"
 #include "shell/lxForm_Main.h"
 #include "shell/lxForm_Splash.h"
+#include "tools/results/lxForm_TopicGuide.h"
 #include "uikit/lxDlg_ImportProgress.h"
 #include "uikit/lxForm_GlobalImageLists.h"
 #include "uikit/ovFormBase.h"
@@ -115,6 +118,10 @@ int TLXProgram::Finish()
     // The window lists entries of modules that the main window frees.
     delete DlgResourceLink2;
     DlgResourceLink2 = nullptr;
+    // The tool windows show entries of those modules too; their pages went with the main window's close.
+    SetTopicGuideFactory(nullptr);
+    delete TopicGuideFormIfMade();
+    delete BibleSearchResultDetailsFormIfMade();
     FMain.reset();
     SplashFree();
     delete FormImportProgress;

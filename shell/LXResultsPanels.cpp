@@ -1,18 +1,18 @@
-// Results docking controls, the verse-list panel and the results tree.
+// Results docking controls: the main results panel with its placeholder, run-time panels, new frames, closing.
 #include "shell/LXResultsPanels.h"
 
+#include "contracts/ShellGlobals.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXStrongs.h"
 #include "library/LXModules.h"
-#include "library/LibrarySearchResultStore.h"
-#include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QEvent>
-#include <QLabel>
-#include <QListWidget>
 #include <QMainWindow>
+#include <QPainter>
+#include <QStatusBar>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -22,190 +22,66 @@ namespace {
 
 const QString MainResultsCaption = QStringLiteral("Search Results");
 
-// Frees the main results panel's frames when the user closes it: the panel itself stays, empty, for the next result.
-class TMainResultsCloseFilter : public QObject
+// Runs the panels' close action when the user closes a results docking control; a close the action handles itself
+// (a neighbour moved in, a run-time panel released) is ignored by the docking control.
+class TResultsCloseFilter : public QObject
 {
 public:
-    TMainResultsCloseFilter(QDockWidget *panel, QLabel *emptyText) : QObject(panel), FEmptyText(emptyText) {}
+    TResultsCloseFilter(QDockWidget *panel, TLXResultsPanels &panels) : QObject(panel), FPanels(panels) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Close) {
-            auto *panel = static_cast<QDockWidget *>(watched);
-            for (QWidget *frame : panel->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-                if (frame != FEmptyText) {
-                    frame->hide();
-                    frame->deleteLater();
-                }
-            FEmptyText->show();
-            panel->setWindowTitle(MainResultsCaption);
+        if (event->type() == QEvent::Close && !FPanels.IgnorePanelHideDestroy && !AppClosing) {
+            const bool doDefault = FPanels.CloseExecute(static_cast<QDockWidget *>(watched));
+            if (!doDefault) {
+                event->ignore();
+                return true;
+            }
         }
         return false;
     }
 
 private:
-    QLabel *FEmptyText;
+    TLXResultsPanels &FPanels;
 };
-
-QLabel *NewDescriptionLabel(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QStringLiteral("Description"));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setContentsMargins(6, 3, 6, 3);
-    return label;
-}
 
 } // namespace
 
-// --- TFrameVerseListView
+// --- TEmptyResultsPanel
 
-TFrameVerseListView::TFrameVerseListView(QWidget *parent)
-    : QWidget(parent), FView(new TFrameResourceView(this)), FDescription(NewDescriptionLabel(this))
+TEmptyResultsPanel::TEmptyResultsPanel(QWidget *parent) : QWidget(parent)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(FDescription);
-    layout->addWidget(FView, 1);
-    FView->StrongsDataModule = GlobalStrongsData;
-    FView->GreekLex = GreekLexicon;
-    FView->HebrewLex = HebrewLexicon;
-    FView->CommentaryModules = CommentaryModules;
-    FView->DictionaryModules = BookModules;
+    setObjectName(QStringLiteral("RzPanelEmptySearchPanel"));
 }
 
-TFrameVerseListView::~TFrameVerseListView() = default;
-
-bool TFrameVerseListView::ContainsControl(const QWidget *control) const
+QString TEmptyResultsPanel::Caption()
 {
-    return control && (control == this || isAncestorOf(control));
+    return QStringLiteral("Search results will appear here.");
 }
 
-void TFrameVerseListView::FocusViewer()
+void TEmptyResultsPanel::paintEvent(QPaintEvent *)
 {
-    FView->FocusViewer();
+    QPainter painter(this);
+    // As tall as the parent's client area, bottom edge kept.
+    QRect area = rect();
+    if (parentWidget())
+        area.setTop(area.bottom() - parentWidget()->height() + 1);
+    const QPalette &colors = palette();
+    painter.fillRect(area, colors.color(QPalette::Base));
+    painter.setPen(colors.color(QPalette::Mid));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+    painter.setPen(colors.color(QPalette::Text));
+    painter.setClipRect(rect().adjusted(10, 10, -10, -10));
+    painter.drawText(rect().adjusted(10, 10, -10, -10), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Caption());
 }
 
-void TFrameVerseListView::SetBible(TLXBibleModule *value)
+QString DoubledAmpersands(const QString &caption)
 {
-    FBible = value;
-    FView->Bible = value;
-}
-
-void TFrameVerseListView::SetCompareBible(TLXBibleModule *value)
-{
-    FCompareBible = value;
-    FView->CompareBible = value;
-}
-
-void TFrameVerseListView::LoadVerseList(const TVerseList &vl, const QString &description, int tskRedLink)
-{
-    FVerses = vl;
-    FProxRanges.clear();
-    FSearchKeys = TLXSearchKeysData();
-    FDescription->setText(description);
-    FView->TSKRedLink = tskRedLink;
-    if (FBible)
-        FView->LoadVerses(vl, true);
-}
-
-void TFrameVerseListView::LoadVerseList(const TVerseList &vl, const QString &description,
-                                        const TLXBibleSearchDataStruct &searchData, bool barGraphVisible,
-                                        bool drawBreaks, int tskRedLink)
-{
-    // The result map and chapter breaks belong to the full verse-list panel; this one shows the list and its hits.
-    Q_UNUSED(barGraphVisible);
-    Q_UNUSED(drawBreaks);
-    FSearchKeys = searchData.SearchResultKeysData;
-    FProxRanges.clear();
-    const bool proximity =
-        FSearchKeys.Count() > 0 && searchData.VerseProximity > 0 && !searchData.ProximityMatchList.empty();
-    if (proximity) {
-        FVerses.clear();
-        for (const TVerseRange &range : searchData.ProximityMatchList) {
-            FVerses.push_back(static_cast<uint16_t>(range.First));
-            FProxRanges.push_back(static_cast<uint16_t>(range.First == range.Last ? 0 : range.Last));
-        }
-    } else {
-        FVerses = vl;
-    }
-    FDescription->setText(description);
-    FView->TSKRedLink = tskRedLink;
-    if (FBible)
-        FView->LoadVerses(FVerses, FProxRanges, true, FSearchKeys, false);
-}
-
-bool TFrameVerseListView::SyncToVerse(int verse, bool animateHighlightOut)
-{
-    return FView->VerseListSync(verse, true, animateHighlightOut);
-}
-
-void TFrameVerseListView::Reload(bool saveScrollPos)
-{
-    const int position = FView->Position();
-    TPropertiesBibleView properties = VerseListViewProperties;
-    properties.LastCompareVersion = FView->BibleViewProperties().LastCompareVersion;
-    FView->SetViewProperties(properties);
-    FView->CommentaryModules = CommentaryModules;
-    FView->DictionaryModules = BookModules;
-    if (!FBible || FVerses.empty())
-        return;
-    FView->LoadVerses(FVerses, FProxRanges, true, FSearchKeys, false);
-    if (saveScrollPos)
-        FView->SetPosition(position, false);
-}
-
-QString TFrameVerseListView::Description() const
-{
-    return FDescription->text();
-}
-
-// --- TFrameSearchResultsTree
-
-TFrameSearchResultsTree::TFrameSearchResultsTree(bool isVerseGuide, QWidget *parent)
-    : QWidget(parent), FDescription(NewDescriptionLabel(this)), FNodes(new QListWidget(this)),
-      FIsVerseGuide(isVerseGuide)
-{
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FDescription);
-    FNodes->setObjectName(QStringLiteral("ResultNodes"));
-    layout->addWidget(FNodes, 1);
-}
-
-void TFrameSearchResultsTree::LoadSearchResultStore(std::shared_ptr<TSearchResultStore> searchResults)
-{
-    FSearchResults = std::move(searchResults);
-    FNodes->clear();
-    if (!FSearchResults)
-        return;
-    for (int i = 0; i < FSearchResults->Count(); ++i) {
-        const TBigSearchNode node = FSearchResults->GetResultNode(i);
-        const int hits = node.Matches ? node.Matches->CountSet() : 0;
-        if (hits > 0 && node.Module)
-            FNodes->addItem(QStringLiteral("%1: %2").arg(ModuleShortTitle(node.Module)).arg(hits));
-    }
-}
-
-QStringList TFrameSearchResultsTree::NodeLines() const
-{
-    QStringList lines;
-    for (int i = 0; i < FNodes->count(); ++i)
-        lines << FNodes->item(i)->text();
-    return lines;
-}
-
-void TFrameSearchResultsTree::SetDescription(const QString &value)
-{
-    FDescription->setText(value);
-}
-
-QString TFrameSearchResultsTree::Description() const
-{
-    return FDescription->text();
+    QString doubled = caption;
+    doubled.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return doubled;
 }
 
 // --- TLXResultsPanels
@@ -217,13 +93,10 @@ TLXResultsPanels::TLXResultsPanels(QMainWindow *dockingSite) : FSite(dockingSite
     auto *content = new QWidget(FMainResults);
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
-    FEmptyText = new QLabel(QStringLiteral("Search results will appear here."), content);
-    FEmptyText->setObjectName(QStringLiteral("RzPanelEmptySearchPanel"));
-    FEmptyText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    FEmptyText->setContentsMargins(10, 10, 10, 10);
+    FEmptyText = new TEmptyResultsPanel(content);
     layout->addWidget(FEmptyText);
     FMainResults->setWidget(content);
-    FMainResults->installEventFilter(new TMainResultsCloseFilter(FMainResults, FEmptyText));
+    FMainResults->installEventFilter(new TResultsCloseFilter(FMainResults, *this));
     FSite->addDockWidget(Qt::RightDockWidgetArea, FMainResults);
 }
 
@@ -234,16 +107,38 @@ QDockWidget *TLXResultsPanels::MainResultsPanel() const
     return FMainResults;
 }
 
+QWidget *TLXResultsPanels::FrameOf(QDockWidget *dockingControl)
+{
+    if (!dockingControl || !dockingControl->widget())
+        return nullptr;
+    if (auto *list = FindVerseListPanel(dockingControl))
+        return list;
+    return FindResultsTree(dockingControl);
+}
+
+TFrameVerseListView *TLXResultsPanels::FindVerseListPanel(QDockWidget *dockingControl)
+{
+    if (!dockingControl || !dockingControl->widget())
+        return nullptr;
+    QWidget *content = dockingControl->widget();
+    if (auto *list = qobject_cast<TFrameVerseListView *>(content))
+        return list;
+    return content->findChild<TFrameVerseListView *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+TFrameSearchResultsTree *TLXResultsPanels::FindResultsTree(QDockWidget *dockingControl)
+{
+    if (!dockingControl || !dockingControl->widget())
+        return nullptr;
+    QWidget *content = dockingControl->widget();
+    if (auto *tree = qobject_cast<TFrameSearchResultsTree *>(content))
+        return tree;
+    return content->findChild<TFrameSearchResultsTree *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 bool TLXResultsPanels::MainResultsPanelFree() const
 {
-    if (!FMainResults)
-        return false;
-    const auto frames = FMainResults->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    for (QWidget *frame : frames)
-        if (!frame->isHidden() &&
-            (qobject_cast<TFrameVerseListView *>(frame) || qobject_cast<TFrameSearchResultsTree *>(frame)))
-            return false;
-    return true;
+    return FMainResults && !FindVerseListPanel(FMainResults) && !FindResultsTree(FMainResults);
 }
 
 QDockWidget *TLXResultsPanels::ActiveSearchPanel() const
@@ -261,34 +156,34 @@ bool TLXResultsPanels::SyncActiveVerseList(int verse)
     return FActiveVerseList && FActiveVerseList->SyncToVerse(verse, true);
 }
 
+bool TLXResultsPanels::IsVerseGuideTree(const TFrameSearchResultsTree *tree)
+{
+    return tree && tree->property(VerseGuideProperty).toBool();
+}
+
 void TLXResultsPanels::ActivatePanel(QDockWidget *dockingControl)
 {
     if (!dockingControl)
         return;
     if (dockingControl == FMainResults)
         FActiveSearchPanel = dockingControl;
-    const auto children = dockingControl->findChildren<QWidget *>();
-    for (QWidget *child : children) {
-        if (auto *list = qobject_cast<TFrameVerseListView *>(child)) {
-            FActiveVerseList = list;
-            FActiveSearchPanel = dockingControl;
-        } else if (auto *tree = qobject_cast<TFrameSearchResultsTree *>(child)) {
-            if (tree->IsVerseGuide())
-                FActiveVerseGuide = tree;
-            else
-                FActiveResultsTree = tree;
-            FActiveSearchPanel = dockingControl;
-        }
+    if (TFrameVerseListView *list = FindVerseListPanel(dockingControl)) {
+        FActiveVerseList = list;
+        FActiveSearchPanel = dockingControl;
+    } else if (TFrameSearchResultsTree *tree = FindResultsTree(dockingControl)) {
+        if (IsVerseGuideTree(tree))
+            FActiveVerseGuide = tree;
+        else
+            FActiveResultsTree = tree;
+        FActiveSearchPanel = dockingControl;
     }
+    if (OnVerseListsChanged)
+        OnVerseListsChanged();
 }
 
 QWidget *TLXResultsPanels::TakeFrame(QDockWidget *dockingControl)
 {
-    if (!dockingControl)
-        return nullptr;
-    QWidget *frame = dockingControl->findChild<TFrameSearchResultsTree *>();
-    if (!frame)
-        frame = dockingControl->findChild<TFrameVerseListView *>();
+    QWidget *frame = FrameOf(dockingControl);
     if (!frame)
         return nullptr;
     frame->hide();
@@ -340,17 +235,29 @@ QDockWidget *TLXResultsPanels::CreateResultsDockingControl(const QString &captio
     }
     auto *dock = new QDockWidget(caption, FSite);
     dock->setObjectName(QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
-    dock->setAttribute(Qt::WA_DeleteOnClose);
+    dock->installEventFilter(new TResultsCloseFilter(dock, *this));
     if (PlaceResultsDockingControl) {
         PlaceResultsDockingControl(dock, noDock);
     } else {
         FSite->addDockWidget(Qt::RightDockWidgetArea, dock);
         if (noDock)
             dock->setFloating(true);
-        else if (FMainResults && FMainResults->isVisible() && !FMainResults->isFloating())
+        else if (FMainResults && !FMainResults->isHidden() && !FMainResults->isFloating())
             FSite->tabifyDockWidget(FMainResults, dock);
     }
+    if (noDock)
+        return dock;
     dock->show();
+    // A Verse Guide in the main results panel moves to the new panel: the new result takes the main one.
+    if (TFrameSearchResultsTree *guide = FindResultsTree(FMainResults); guide && IsVerseGuideTree(guide)) {
+        guide->setParent(nullptr);
+        Install(guide, dock);
+        dock->setWindowTitle(FMainResults->windowTitle());
+        FMainResults->setWindowTitle(caption);
+        if (FActiveSearchPanel == FMainResults)
+            FActiveSearchPanel = dock;
+        return FMainResults;
+    }
     return dock;
 }
 
@@ -358,6 +265,7 @@ void TLXResultsPanels::Install(QWidget *frame, QDockWidget *dockingControl)
 {
     if (dockingControl == FMainResults) {
         FEmptyText->hide();
+        frame->setParent(FMainResults->widget());
         FMainResults->widget()->layout()->addWidget(frame);
     } else {
         dockingControl->setWidget(frame);
@@ -370,20 +278,27 @@ void TLXResultsPanels::Install(QWidget *frame, QDockWidget *dockingControl)
 ILXVerseListPanel *TLXResultsPanels::NewVerseListPanel(const QString &caption)
 {
     RestoreMaximizedPanel();
+    const QString doubled = DoubledAmpersands(caption);
     TLXBibleModule *compare = FindBibleByShortTitle(VerseListCompareVersion);
-    QDockWidget *dock = CreateResultsDockingControl(caption, true, false);
+    QDockWidget *dock = CreateResultsDockingControl(doubled, true, false);
     auto *panel = new TFrameVerseListView(dock);
     panel->setObjectName(QStringLiteral("FrameVerseListView%1").arg(++FNextResultPanelNum));
+    panel->StatusBar()->setFont(FSite->font());
+    panel->Initialize(CommentaryModules, BookModules);
     TLXBibleModule *bible = CurrentBible ? CurrentBible() : nullptr;
     panel->SetBible(bible ? bible : ReferenceBible);
-    panel->SetPanelCaption(caption);
+    panel->SetStrongsData(GlobalStrongsData);
+    panel->SetLexicons(HebrewLexicon, GreekLexicon);
+    panel->SetPanelCaption(doubled);
     VerseListViewProperties.LastCompareVersion.clear();
-    panel->View()->SetViewProperties(VerseListViewProperties);
+    panel->SetActiveProperties(VerseListViewProperties);
     if (compare)
         panel->SetCompareBible(compare);
     Install(panel, dock);
     FActiveVerseList = panel;
     FActiveSearchPanel = dock;
+    if (OnVerseListsChanged)
+        OnVerseListsChanged();
     return panel;
 }
 
@@ -391,10 +306,12 @@ ILXResultsTreePanel *TLXResultsPanels::NewResultsTreePanel(const QString &captio
                                                            bool reuse)
 {
     RestoreMaximizedPanel();
-    QDockWidget *dock = CreateResultsDockingControl(caption, reuse, noDock);
-    auto *tree = new TFrameSearchResultsTree(isVerseGuide, dock);
+    const QString doubled = DoubledAmpersands(caption);
+    QDockWidget *dock = CreateResultsDockingControl(doubled, reuse, noDock);
+    auto *tree = new TFrameSearchResultsTree(dock);
     tree->setObjectName(QStringLiteral("FrameSearchResultsTree%1").arg(++FNextResultPanelNum));
-    tree->SetPanelCaption(caption);
+    tree->setProperty(VerseGuideProperty, isVerseGuide);
+    tree->SetPanelCaption(doubled);
     Install(tree, dock);
     if (isVerseGuide)
         FActiveVerseGuide = tree;
@@ -402,4 +319,57 @@ ILXResultsTreePanel *TLXResultsPanels::NewResultsTreePanel(const QString &captio
         FActiveResultsTree = tree;
     FActiveSearchPanel = dock;
     return tree;
+}
+
+void TLXResultsPanels::FreeFrame(QWidget *frame)
+{
+    if (!frame)
+        return;
+    if (QWidget *focus = QApplication::focusWidget(); focus && frame->isAncestorOf(focus))
+        focus->clearFocus();
+    frame->hide();
+    frame->setParent(nullptr);
+    delete frame;
+}
+
+bool TLXResultsPanels::CloseExecute(QDockWidget *dockingControl)
+{
+    bool doDefault = false;
+    if (dockingControl == FMainResults) {
+        doDefault = CloseMainResultsPanel();
+    } else {
+        if (FActiveSearchPanel == dockingControl)
+            FActiveSearchPanel = nullptr;
+        FreeFrame(FrameOf(dockingControl));
+        dockingControl->hide();
+        dockingControl->deleteLater();
+    }
+    if (OnVerseListsChanged)
+        OnVerseListsChanged();
+    return doDefault;
+}
+
+bool TLXResultsPanels::CloseMainResultsPanel()
+{
+    QWidget *frame = FrameOf(FMainResults);
+    if (!frame)
+        return true;
+    FreeFrame(frame);
+    FMainResults->setWindowTitle(MainResultsCaption);
+    // A results panel tabbed with the main one moves its content in and goes.
+    for (QDockWidget *neighbour : FSite->tabifiedDockWidgets(FMainResults)) {
+        QWidget *moved = FrameOf(neighbour);
+        if (!moved)
+            continue;
+        moved->setParent(nullptr);
+        Install(moved, FMainResults);
+        FMainResults->setWindowTitle(neighbour->windowTitle());
+        if (FActiveSearchPanel == neighbour)
+            FActiveSearchPanel = FMainResults;
+        neighbour->hide();
+        neighbour->deleteLater();
+        return false;
+    }
+    FEmptyText->show();
+    return true;
 }

@@ -2,9 +2,9 @@
 // results docking controls, and the verse-list panel and results tree they hold.
 #pragma once
 
-#include "contracts/lxIntf_Viewer.h"
-#include "engine/search/LXBibleSearchTypes.h"
+#include "panels/lxFrame_VerseListView.h"
 #include "shell/LXVerseLists.h"
+#include "tools/results/lxFrame_SearchResultsTree.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -18,91 +18,23 @@ class QDockWidget;
 class QLabel;
 class QListWidget;
 class QMainWindow;
-class TFrameResourceView;
 
 // The docking key of the main results panel.
 extern const char *const ResultsPanelKey;
 
-// A verse list shown as a verse-list page in the program's resource view.
-class TFrameVerseListView : public QWidget, public ILXViewer, public ILXVerseListPanel
+// The placeholder of the empty main results panel, painted with its caption.
+class TEmptyResultsPanel : public QWidget
 {
-    Q_OBJECT
-
 public:
-    explicit TFrameVerseListView(QWidget *parent = nullptr);
-    ~TFrameVerseListView() override;
+    explicit TEmptyResultsPanel(QWidget *parent);
+    static QString Caption();
 
-    // ILXViewer
-    bool ContainsControl(const QWidget *control) const override;
-    void ShowAllTabs() override {}
-    void ShowFavoriteTabs() override {}
-    void InitTabHints() override {}
-    void DoEdit() override {}
-    void FocusViewer() override;
-    TLXModuleRef GetCurrentViewerModule() const override { return FBible; }
-
-    // ILXVerseListPanel
-    QWidget *PanelWidget() override { return this; }
-    TLXBibleModule *Bible() const override { return FBible; }
-    void SetBible(TLXBibleModule *value) override;
-    TLXBibleModule *CompareBible() const override { return FCompareBible; }
-    void SetCompareBible(TLXBibleModule *value) override;
-    void LoadVerseList(const TVerseList &vl, const QString &description, int tskRedLink) override;
-    void LoadVerseList(const TVerseList &vl, const QString &description, const TLXBibleSearchDataStruct &searchData,
-                       bool barGraphVisible, bool drawBreaks, int tskRedLink) override;
-    QString PanelCaption() const override { return FPanelCaption; }
-    void SetPanelCaption(const QString &value) override { FPanelCaption = value; }
-
-    // Scrolls to the verse and marks it; False when the list does not hold it.
-    bool SyncToVerse(int verse, bool animateHighlightOut);
-    // Shows the list again with the current verse-list display settings (font, colours, margin sources), keeping
-    // the scroll position when asked.
-    void Reload(bool saveScrollPos);
-    const TVerseList &Verses() const { return FVerses; }
-    QString Description() const;
-    TFrameResourceView *View() const { return FView; }
-    // The keys of the search whose hits the list shows (none for a plain list).
-    const TLXSearchKeysData &SearchKeys() const { return FSearchKeys; }
-
-private:
-    TFrameResourceView *FView;
-    QLabel *FDescription;
-    TLXBibleModule *FBible = nullptr;
-    TLXBibleModule *FCompareBible = nullptr;
-    // The verses shown and, for a proximity search, the last verse of each one's range (0: the verse alone).
-    TVerseList FVerses;
-    TVerseList FProxRanges;
-    TLXSearchKeysData FSearchKeys;
-    QString FPanelCaption;
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
-// A results tree: the description of a library search result, Verse Guide or Topic Guide, and one line per searched
-// module with hits ("MHCC: 187"); its tree of entries comes with the results tools.
-class TFrameSearchResultsTree : public QWidget, public ILXResultsTreePanel
-{
-    Q_OBJECT
-
-public:
-    TFrameSearchResultsTree(bool isVerseGuide, QWidget *parent = nullptr);
-
-    QWidget *PanelWidget() override { return this; }
-    void LoadSearchResultStore(std::shared_ptr<TSearchResultStore> searchResults) override;
-    void SetDescription(const QString &value) override;
-    QString Description() const;
-    QString PanelCaption() const override { return FPanelCaption; }
-    void SetPanelCaption(const QString &value) override { FPanelCaption = value; }
-    bool IsVerseGuide() const { return FIsVerseGuide; }
-    TSearchResultStore *SearchResults() const { return FSearchResults.get(); }
-    // The module lines, top to bottom.
-    QStringList NodeLines() const;
-
-private:
-    QLabel *FDescription;
-    QListWidget *FNodes;
-    QString FPanelCaption;
-    bool FIsVerseGuide;
-    std::shared_ptr<TSearchResultStore> FSearchResults;
-};
+// A caption with every ampersand doubled, as docking captions show ampersands.
+QString DoubledAmpersands(const QString &caption);
 
 // The results docking controls on the main window's docking site. Main thread only.
 class TLXResultsPanels : public ILXResultsHost
@@ -123,7 +55,21 @@ public:
     // The Bible new verse-list panels start with (the Bible panel's current one); null: the reference Bible.
     std::function<TLXBibleModule *()> CurrentBible;
 
+    // The main window's list of verse-list panels changed or the current one moved.
+    std::function<void()> OnVerseListsChanged;
+    // While set, closing a results panel frees nothing (the layout code rearranges the panels).
+    bool IgnorePanelHideDestroy = false;
+
     QDockWidget *MainResultsPanel() const;
+    // The close action of a results docking control: the main results panel frees its content and takes a tabbed
+    // neighbour's (True: nothing moved in, it may hide); a run-time panel is released (False).
+    bool CloseExecute(QDockWidget *dockingControl);
+    // The frame the docking control holds, or null.
+    static QWidget *FrameOf(QDockWidget *dockingControl);
+    static TFrameVerseListView *FindVerseListPanel(QDockWidget *dockingControl);
+    static TFrameSearchResultsTree *FindResultsTree(QDockWidget *dockingControl);
+    static bool IsVerseGuideTree(const TFrameSearchResultsTree *tree);
+    TFrameVerseListView *ActiveVerseListView() const { return FActiveVerseList.data(); }
     // The main results panel without content shows its empty-panel text.
     bool MainResultsPanelFree() const;
     QDockWidget *ActiveSearchPanel() const;
@@ -152,10 +98,13 @@ public:
 private:
     QDockWidget *CreateResultsDockingControl(const QString &caption, bool reuse, bool noDock);
     void Install(QWidget *frame, QDockWidget *dockingControl);
+    bool CloseMainResultsPanel();
+    static void FreeFrame(QWidget *frame);
+    static constexpr const char *VerseGuideProperty = "lxVerseGuidePanel";
 
     QMainWindow *FSite;
     QPointer<QDockWidget> FMainResults;
-    QLabel *FEmptyText = nullptr;
+    TEmptyResultsPanel *FEmptyText = nullptr;
     QPointer<QDockWidget> FActiveSearchPanel;
     QPointer<TFrameVerseListView> FActiveVerseList;
     QPointer<TFrameSearchResultsTree> FActiveResultsTree;

@@ -1,6 +1,7 @@
 // Putting verse lists and library search results into results panels, and the verse-actions submenu.
 #pragma once
 
+#include "contracts/lxIntf_ResultsPanels.h"
 #include "engine/core/LXModuleCommonTypes.h"
 
 #include <QPointer>
@@ -17,44 +18,6 @@ class TLXDictionaryModule;
 class TSearchResultStore;
 struct TLXBibleSearchDataStruct;
 struct TLXLink;
-
-// A verse-list panel as the main window fills it.
-class ILXVerseListPanel
-{
-public:
-    virtual QWidget *PanelWidget() = 0;
-    virtual TLXBibleModule *Bible() const = 0;
-    virtual void SetBible(TLXBibleModule *value) = 0;
-    virtual TLXBibleModule *CompareBible() const = 0;
-    virtual void SetCompareBible(TLXBibleModule *value) = 0;
-    // Shows the verses with the description; tskRedLink is the verse the list's cross-references belong to (0: none).
-    virtual void LoadVerseList(const TVerseList &vl, const QString &description, int tskRedLink) = 0;
-    // Shows the hits of a Bible search: the panel copies what it keeps of the request (the keys that mark the hits,
-    // one range per hit of a proximity search); barGraphVisible shows the result map, drawBreaks chapter breaks.
-    virtual void LoadVerseList(const TVerseList &vl, const QString &description,
-                               const TLXBibleSearchDataStruct &searchData, bool barGraphVisible, bool drawBreaks,
-                               int tskRedLink) = 0;
-    virtual QString PanelCaption() const = 0;
-    virtual void SetPanelCaption(const QString &value) = 0;
-
-protected:
-    virtual ~ILXVerseListPanel() = default;
-};
-
-// A results tree (a library search result, a Verse Guide or a Topic Guide) as the main window fills it.
-class ILXResultsTreePanel
-{
-public:
-    virtual QWidget *PanelWidget() = 0;
-    // The store is shared with the tree, which keeps it as long as it shows it.
-    virtual void LoadSearchResultStore(std::shared_ptr<TSearchResultStore> searchResults) = 0;
-    virtual void SetDescription(const QString &value) = 0;
-    virtual QString PanelCaption() const = 0;
-    virtual void SetPanelCaption(const QString &value) = 0;
-
-protected:
-    virtual ~ILXResultsTreePanel() = default;
-};
 
 // The results panels of the main window: the current ones, new ones, and the docking controls that hold them.
 class ILXResultsHost

@@ -169,6 +169,7 @@ void TMain::CreateActions()
     });
 
     CreatePanelActions();
+    CreateResultsActions();
     CreateLayoutActions();
     CreateTabActions();
     CreateZoomActions();
@@ -368,7 +369,6 @@ void TMain::CreateServices()
     FDispatcher = std::make_unique<TLXLinkDispatcher>(*this, FLinkHooks);
     ConnectPanelHooks();
     ConnectSearchHooks();
-    // The Verse Guide comes with its results tree (NewVerseGuidePanel and LoadVerseGuide stay unset until then).
     FGoToHooks.DockingControlOf = [](QWidget *panel) -> QWidget * { return DockingControlOf(panel); };
     FGoToHooks.SetDockCaption = [](QWidget *dockingControl, const QString &caption) {
         dockingControl->setWindowTitle(caption);
@@ -401,13 +401,14 @@ void TMain::CreateServices()
         auto *list = qobject_cast<TFrameVerseListView *>(frame);
         if (!list)
             return false;
-        ranges = VerseListToRangeList(SortedUniqueVerses(list->Verses()));
+        ranges = VerseListToRangeList(SortedUniqueVerses(list->LoadedVerses()));
         return true;
     };
     FStudyClickHooks.SetLastGoToRange = [this](const TVerseRangeList &vrl) {
         if (!vrl.empty())
             FGoToVerse->SetLastGoToVerse(vrl.front().First);
     };
+    ConnectResultsServices();
     FStudyClickHooks.ShowWordTree = [](const QString &phrase, TLXBibleModule *bible, const TVerseRangeList &scope,
                                        bool caseSensitive, bool fromVerseList) {
         ::ShowWordTree(phrase, bible, scope, caseSensitive, fromVerseList);
@@ -469,6 +470,7 @@ void TMain::UpdateActions()
     UpdateColorActions();
     UpdateModuleChoiceActions();
     UpdateSearchActions();
+    UpdateResultsActions();
     if (QAction *save = Action(QStringLiteral("ActionSaveLayout")))
         save->setEnabled(!LayoutLocked);
     if (QAction *custom = Action(QStringLiteral("ActionLayoutCustom")))

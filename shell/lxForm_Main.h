@@ -212,6 +212,14 @@ public:
     void ShowSaveLayoutDialog();
     void DeleteCustomLayout(int index);
 
+    // --- results panels (lxForm_Main_Results.cpp)
+    void CreateResultsActions();
+    void ConnectResultsServices();
+    void UpdateResultsActions();
+    // Enables the main window's verse-list items while a verse-list panel is current.
+    void UpdateVerseListActions();
+    void CloseAllResultPanels();
+
     // --- clones (lxForm_Main_Clones.cpp)
     void CloseAllClonePanels();
     void CloseClonePanelsWithModule(TLXModuleRef module);

@@ -160,9 +160,14 @@ void TMain::UpdateBibleTextDisplays(bool saveScrollPos, bool onlyTrueBiblePanels
             bible->SetHighlightActiveVerse(HighlightBiblePanelActiveVerse);
         bible->Reload(saveScrollPos);
     }
-    if (!onlyTrueBiblePanels)
-        for (TFrameVerseListView *list : AllOf<TFrameVerseListView>(this))
+    if (!onlyTrueBiblePanels) {
+        for (TFrameVerseListView *list : TFrameVerseListView::AllVerseListViews()) {
+            list->ReInitilializeCmtDct(CommentaryModules, BookModules);
             list->Reload(saveScrollPos);
+        }
+        for (TFrameSearchResultsTree *tree : SearchResultsTreeFrames)
+            tree->UpdateFontsAndReload();
+    }
     MarginLinksChanged();
 }
 

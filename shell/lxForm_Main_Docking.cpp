@@ -581,7 +581,7 @@ TVerseRangeList TMain::GetActivePanelSelectedVerses() const
     if (auto *bible = qobject_cast<TFrameBibleView *>(frame))
         return bible->SelectedVerses();
     if (auto *list = qobject_cast<TFrameVerseListView *>(frame))
-        return list->View()->GetSelectedVerseRangeList();
+        return list->FullView()->GetSelectedVerseRangeList();
     return {};
 }
 

@@ -205,11 +205,6 @@ void TMain::HandleModuleFileModificationException(TLXDictionaryModule *module, c
     Q_UNUSED(e);
 }
 
-void TMain::ReloadGuides()
-{
-    // Completed by the Topic and Verse Guides.
-}
-
 void TMain::ReloadCmtyAndDictPanels(TLXModuleRef onlyWithModule)
 {
     for (TFrameCommentView *commentary : AllCommentViews) {
@@ -284,11 +279,6 @@ QString TMain::GetImageStoreDir(bool forHtml)
 
 void TMain::LoadVerseGuide(int first, int last, const QString &desc, bool noDock)
 {
-    // The Verse Guide comes with its results tree; until then no empty panel is made.
-    if (!FGoToHooks.NewVerseGuidePanel) {
-        NotAvailableYet(QStringLiteral("The Verse Guide"));
-        return;
-    }
     FGoToVerse->LoadVerseGuide(first, last, desc, noDock);
 }
 

@@ -170,7 +170,7 @@ std::unique_ptr<TovShortcutList> TMain::GetNewCompleteShortcutList(bool forCusto
     std::unique_ptr<TovShortcutList> list = NewShortcutList();
     // The verse-list and results-tree commands count even while no such panel is open.
     auto verseList = std::make_unique<TFrameVerseListView>(this);
-    auto resultsTree = std::make_unique<TFrameSearchResultsTree>(false, this);
+    auto resultsTree = std::make_unique<TFrameSearchResultsTree>(this);
     verseList->hide();
     resultsTree->hide();
     const TEditorFormClass editorClass = GetEditorFormClass();

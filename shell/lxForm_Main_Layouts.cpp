@@ -296,7 +296,7 @@ void TMain::SaveLayoutPanels(TRzRegIniFile &store, const QString &section)
     for (QDockWidget *dock : ResultsPanels()) {
         auto *tree = dock->findChild<TFrameSearchResultsTree *>();
         // Verse guides are not rebuilt from a layout.
-        if ((tree && !tree->IsVerseGuide()) || dock->findChild<TFrameVerseListView *>()) {
+        if ((tree && !TLXResultsPanels::IsVerseGuideTree(tree)) || dock->findChild<TFrameVerseListView *>()) {
             keys.append(dock->objectName());
             kinds.append(KindSearchResults);
         }

@@ -291,6 +291,8 @@ void TMain::SaveBiblePanelState()
 
 QString TMain::ActiveVerseListBibleAbbreviation() const
 {
-    // The verse-list panels come with the results panels: without one the entry is "KJV".
+    // The current verse-list panel's Bible; "KJV" without a panel.
+    if (TFrameVerseListView *list = FResults->ActiveVerseListView(); list && list->Bible())
+        return list->Bible()->ShortTitle();
     return QStringLiteral("KJV");
 }

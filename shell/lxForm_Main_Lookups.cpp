@@ -63,10 +63,11 @@ bool TMain::FocusedPanelCanCopy(bool excludeViews) const
     if (auto *book = qobject_cast<TFrameDictView *>(frame))
         return book->CanCopy();
     if (auto *list = qobject_cast<TFrameVerseListView *>(frame))
-        return list->View()->SelectionExists();
+        return list->FullView()->SelectionExists();
     if (auto *view = qobject_cast<TFrameResourceView *>(frame))
         return !excludeViews && view->SelectionExists();
-    // A results tree copies with the library search tools.
+    if (auto *tree = qobject_cast<TFrameSearchResultsTree *>(frame))
+        return tree->CanCopy();
     return false;
 }
 
@@ -83,7 +84,9 @@ QString TMain::FocusedPanelSelectedText() const
     else if (auto *book = qobject_cast<TFrameDictView *>(frame))
         text = book->FrameResourceView1->SelText();
     else if (auto *list = qobject_cast<TFrameVerseListView *>(frame))
-        text = list->View()->SelText();
+        text = list->FullView()->SelText();
+    else if (auto *tree = qobject_cast<TFrameSearchResultsTree *>(frame))
+        text = tree->SelectedText();
     else if (auto *view = qobject_cast<TFrameResourceView *>(frame))
         text = view->SelText();
     return text.trimmed();

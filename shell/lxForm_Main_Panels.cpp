@@ -146,7 +146,8 @@ void TMain::ShowResults()
 
 void TMain::HideResults()
 {
-    if (QDockWidget *dock = FResults->ActiveSearchPanel())
+    RestoreMaximizedPanel();
+    if (QDockWidget *dock = FResults->ActiveSearchPanel(); dock && FResults->CloseExecute(dock))
         dock->hide();
 }
 

@@ -104,6 +104,8 @@ void TMain::Closing()
         TFrameResourceView::FreeAllBrowsersNow();
         TFrameResourceView::WaitForBuilds();
     });
+    // Excerpt pages and verse guide builds read modules too.
+    Guarded("results trees", []() { WaitForSearchResultsTreeWork(); });
 }
 
 void TMain::SaveLastState()

@@ -2,6 +2,7 @@
 // of the selected module (or, in preview mode, the chosen guide entry) beside it.
 #pragma once
 
+#include "contracts/lxIntf_ResultsPanels.h"
 #include "library/LXModules.h"
 #include "tools/results/lxSRExcerpts.h"
 #include "tools/results/lxSRNodes.h"
@@ -40,7 +41,7 @@ struct TVerseGuideJob;
 enum TPreviewType { ptBlank, ptCommentary, ptDict };
 using TPreviewLoadedEvent = std::function<void(QObject *sender, const QString &caption, TPreviewType previewType)>;
 
-class TFrameSearchResultsTree : public TovDPIAwareFrame_Base
+class TFrameSearchResultsTree : public TovDPIAwareFrame_Base, public ILXResultsTreePanel
 {
     Q_OBJECT
 
@@ -52,7 +53,8 @@ public:
 
     // --- loads (each waits for a running verse guide build first)
     // Shows the store (null: clears the frame); the frame keeps it while it shows it.
-    void LoadSearchResultStore(std::shared_ptr<TSearchResultStore> searchResults);
+    void LoadSearchResultStore(std::shared_ptr<TSearchResultStore> searchResults) override;
+    QWidget *PanelWidget() override { return this; }
     // Starts the Verse Guide of first..last on a worker; the tree shows it when the last pending build completes.
     void LoadVerseGuide(int first, int last, const QString &desc, bool sortByBook);
     // Builds the Topic Guide at once; statusBar (may be null) shows progress. Returns the entries found.
@@ -82,11 +84,13 @@ public:
     bool ShowingGuideTree() const { return FTreeType == ttVerseGuide || FTreeType == ttTopicGuide; }
     TTreeType TreeType() const { return FTreeType; }
     QString Description() const;
-    void SetDescription(const QString &value);
-    QString PanelCaption() const { return FPanelCaption; }
-    void SetPanelCaption(const QString &value) { FPanelCaption = value; }
+    void SetDescription(const QString &value) override;
+    QString PanelCaption() const override { return FPanelCaption; }
+    void SetPanelCaption(const QString &value) override { FPanelCaption = value; }
     bool AllowSortChange() const { return FAllowSortChange; }
     void SetAllowSortChange(bool value) { FAllowSortChange = value; }
+    // The library search result shown (null for a guide or an empty frame).
+    const std::shared_ptr<TSearchResultStore> &SearchResults() const { return FSearchResults; }
     // Waits for a running verse guide build.
     int LoadedEntryCount();
     bool PreviewMode() const { return FPreviewMode; }

@@ -1,7 +1,12 @@
 // The search results tools on the default library: a whole-library "love" result in the results tree with its
-// first excerpt page, above the Topic and Verse Guide window at "John 3". "--screenshot FILE" writes both, stacked,
-// once their pages are on screen; "--verify" then fails when an area is blank; "--dark" uses the dark colours.
+// first excerpt page beside a verse-list panel with the KJV search of "love", above the Topic and Verse Guide window at
+// "John 3" and the search details window of the verse list. "--screenshot FILE" writes the windows, stacked, once
+// their pages are on screen; "--verify" then fails when an area is blank; "--dark" uses the dark colours.
 #include "contracts/ShellGlobals.h"
+#include "engine/search/LX5BibleSearch.h"
+#include "library/LXModules.h"
+#include "panels/lxForm_BibleSearchResultDetails.h"
+#include "panels/lxFrame_VerseListView.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXColorProfile.h"
@@ -15,7 +20,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTextStream>
 #include <QThreadPool>
@@ -37,13 +44,22 @@ bool HasContent(const QImage &image)
     return false;
 }
 
-QImage Stacked(const QImage &top, const QImage &bottom)
+QImage Stacked(const std::vector<QImage> &parts)
 {
-    QImage image(std::max(top.width(), bottom.width()), top.height() + bottom.height(), QImage::Format_RGB32);
+    int width = 0;
+    int height = 0;
+    for (const QImage &part : parts) {
+        width = std::max(width, part.width());
+        height += part.height();
+    }
+    QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkGray);
     QPainter painter(&image);
-    painter.drawImage(0, 0, top);
-    painter.drawImage(0, top.height(), bottom);
+    int top = 0;
+    for (const QImage &part : parts) {
+        painter.drawImage(0, top, part);
+        top += part.height();
+    }
     return image;
 }
 } // namespace
@@ -82,14 +98,33 @@ int main(int argc, char **argv)
     {
         QWidget window;
         window.setWindowTitle(QStringLiteral("Search Results: love"));
-        window.resize(1100, 560);
+        window.resize(1500, 560);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto *tree = new TFrameSearchResultsTree(&window);
-        layout->addWidget(tree);
+        auto *splitter = new QSplitter(&window);
+        auto *tree = new TFrameSearchResultsTree(splitter);
+        auto *verseList = new TFrameVerseListView(splitter);
+        splitter->addWidget(tree);
+        splitter->addWidget(verseList);
+        splitter->setSizes({850, 650});
+        layout->addWidget(splitter);
+        verseList->Initialize(CommentaryModules, BookModules);
+        verseList->SetBible(library->KJV);
+        verseList->SetLexicons(HebrewLexicon, GreekLexicon);
+        verseList->SetActiveProperties(VerseListViewProperties);
         window.show();
         tree->LoadSearchResultStore(WholeLibraryStore(*library, QStringLiteral("love")));
         tree->SetDescription(QStringLiteral("Library search: love"));
+        TLXBibleSearchDataStruct search;
+        search.Bible = library->KJV;
+        search.Text = QStringLiteral("love");
+        search.Evaluate = true;
+        const TVerseList hits = RunBibleSearch(search);
+        verseList->LoadVerseList(hits, QStringLiteral("KJV Search: love"), search, false, false, 0);
+        verseList->SetPanelCaption(QStringLiteral("love [KJV]"));
+        verseList->DisplaySearchInfo(false);
+        TFormBibleSearchResultDetails *details = BibleSearchResultDetailsFormIfMade();
+        details->resize(1100, 480);
 
         TopicMatchStyle = 1;
         auto *guide = static_cast<TTopicGuideForm *>(GetTopicGuideFormInstance());
@@ -107,18 +142,21 @@ int main(int argc, char **argv)
                 const bool built = list && std::all_of(list->FExcerptList.begin(), list->FExcerptList.end(),
                                                        [](const TExcerpt &e) { return !e.ExcerptText.isEmpty(); });
                 const bool ready = tree->Preview()->IsLoaded() && !tree->Preview()->IsCovered() && built &&
-                                   guide->StatusBar->currentMessage().contains(QStringLiteral("matches"));
+                                   guide->StatusBar->currentMessage().contains(QStringLiteral("matches")) &&
+                                   verseList->FullView()->IsLoaded() && !verseList->Cover()->isVisible() &&
+                                   details->PageView()->IsLoaded();
                 if (!ready && ++*attempts < 300)
                     return;
                 // The excerpts reach the page with the next queued calls and frames.
                 if (*attempts < 300 && (++*attempts % 10) != 0)
                     return;
                 look->stop();
-                const QImage top = window.grab().toImage();
-                const QImage bottom = guide->grab().toImage();
-                bool ok = Stacked(top, bottom).save(file);
+                bool ok =
+                    Stacked({window.grab().toImage(), guide->grab().toImage(), details->grab().toImage()}).save(file);
                 if (ok && parser.isSet(verify))
-                    ok = HasContent(tree->Preview()->grab().toImage()) && HasContent(guide->Tree()->grab().toImage());
+                    ok = HasContent(tree->Preview()->grab().toImage()) && HasContent(guide->Tree()->grab().toImage()) &&
+                         HasContent(verseList->FullView()->grab().toImage()) &&
+                         HasContent(details->PageView()->grab().toImage());
                 if (!ok)
                     QTextStream(stderr) << "The screenshot " << file << " is blank or could not be written.\n";
                 QApplication::exit(ok ? 0 : 1);
@@ -129,6 +167,7 @@ int main(int argc, char **argv)
         WaitForSearchResultsTreeWork();
         TFrameResourceView::KillBrowsersForever();
         delete TopicGuideFormIfMade();
+        delete BibleSearchResultDetailsFormIfMade();
     }
     main.reset();
     library.reset();

@@ -135,7 +135,7 @@ int main(int argc, char **argv)
                               static_cast<uint16_t>(ReferenceBible->GetVerseNum(45, 5, 8)),
                               static_cast<uint16_t>(ReferenceBible->GetVerseNum(62, 4, 9))},
                              QStringLiteral("References"), 0);
-        failures += !(WaitForPage(static_cast<TFrameVerseListView *>(panel)->View()) &&
+        failures += !(WaitForPage(static_cast<TFrameVerseListView *>(panel)->FullView()) &&
                       Save(site, prefix + QStringLiteral("-verselist.png")));
         site.hide();
         fakeMain.FileVersion = ProgramFileVersion();

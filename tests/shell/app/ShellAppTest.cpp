@@ -1,11 +1,13 @@
 // The program as a user starts it: refused starts, a fresh start over the default library, hand-offs from a second
-// start (the real program), and closing while a Bible search runs. One browser; every wait is for an event.
+// start (the real program), closing while a Bible search runs, and search results with the guides. One browser;
+// every wait is for an event.
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_CommentViewer.h"
 #include "contracts/lxIntf_ToolWindow.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/bible/LXVerseListUtils.h"
+#include "engine/search/LX5BibleSearch.h"
 #include "engine/search/LX5BibleSearchThreads.h"
 #include "library/LXModules.h"
 #include "panels/lxFrame_BibleView.h"
@@ -26,7 +28,9 @@
 #include "tests/support/LibraryFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserEnvironment.h"
+#include "tools/results/lxForm_TopicGuide.h"
 #include "uikit/ovDialogSeams.h"
+#include "uikit/ovEdit.h"
 #include "uikit/ovFormBase.h"
 #include "wordanalysis/lxForm_WordTree.h"
 
@@ -35,6 +39,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QMainWindow>
@@ -129,6 +134,7 @@ private Q_SLOTS:
     void refusedStarts();
     void freshStartHandOffsAndClose();
     void lastVerseOneWithShortParagraphMap();
+    void searchResultsAndGuides();
 };
 
 void TShellAppTest::exceptionInAnEventHandlerIsShownAndTheProgramGoesOn()
@@ -394,7 +400,7 @@ void TShellAppTest::freshStartHandOffsAndClose()
                                                trees->WordTreeBottom()->RootNode()->Children().First(), doDefault);
     const auto branchList = [main]() {
         for (TFrameVerseListView *list : main->DockingSite()->findChildren<TFrameVerseListView *>())
-            if (list->Description() == QStringLiteral("KJV Word Tree: LOVE") && list->Verses().size() == 281)
+            if (list->Description() == QStringLiteral("KJV Word Tree: LOVE") && list->LoadedVerses().size() == 281)
                 return true;
         return false;
     };
@@ -491,6 +497,75 @@ void TShellAppTest::lastVerseOneWithShortParagraphMap()
     // Genesis 1 with MHCC on Genesis 1:1 (the hand-off moved only the Bible panel afterwards).
     QCOMPARE(main->FrameComment()->CurrentCommentary()->ShortTitle(), QStringLiteral("MHCC"));
     QCOMPARE(main->FrameComment()->Entry(), 0);
+    main->close();
+    QCOMPARE(run.Finish(), 0);
+}
+
+void TShellAppTest::searchResultsAndGuides()
+{
+    TUserEnvironment user;
+    TMessageRecorder messages;
+    TLXProgram run;
+    QCOMPARE(run.Start({QStringLiteral("lectrix")}), -1);
+    TMain *main = run.Main();
+    QSignalSpy finished(main, &TMain::StartupFinished);
+    QVERIFY(finished.wait(WaitMs));
+    QVERIFY(main->GetTopicGuideEnabled());
+    QDockWidget *mainResults = main->findChild<QDockWidget *>(QString::fromLatin1(ResultsPanelKey));
+    QVERIFY(mainResults);
+
+    // A Bible search of "love" in the KJV: its hits in a verse-list panel of the main results panel.
+    TLXBibleSearchDataStruct search;
+    search.Bible = ReferenceBible;
+    search.Text = QStringLiteral("love");
+    search.Evaluate = true;
+    const TVerseList hits = RunBibleSearch(search);
+    main->LoadBibleSearchVerseList(hits, QStringLiteral("love"), QStringLiteral("KJV"), QStringLiteral("Search"),
+                                   search);
+    auto *list = mainResults->findChild<TFrameVerseListView *>();
+    QVERIFY(list);
+    QCOMPARE(list->CountPane()->text(), QStringLiteral("311 matches in 281 verses."));
+    QCOMPARE(list->DescriptionPane()->text(), QStringLiteral("KJV Search: love"));
+    QCOMPARE(mainResults->windowTitle(), QStringLiteral("love [KJV]"));
+    QVERIFY(WaitUntil([list]() { return list->FullView()->IsLoaded() && !list->Cover()->isVisible(); }));
+    QVERIFY(main->Action(QStringLiteral("ActionCopyAllVersesFromVerseList"))->isEnabled());
+    QCOMPARE(main->Action(QStringLiteral("ActionViewVerseList"))->isVisible(), true);
+
+    // "John 3:16" typed: the Verse Guide of Nave's topics in a results panel of its own.
+    main->OmniSearchBox()->clear();
+    QTest::keyClicks(main->OmniSearchBox(), QStringLiteral("John 3:16"));
+    QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
+    TFrameSearchResultsTree *guide = nullptr;
+    QVERIFY(WaitUntil([&]() {
+        for (TFrameSearchResultsTree *tree : SearchResultsTreeFrames)
+            if (TLXResultsPanels::IsVerseGuideTree(tree))
+                guide = tree;
+        return guide && guide->CountPane()->text() == QStringLiteral("10 entries.");
+    }));
+    QDockWidget *guideDock = qobject_cast<QDockWidget *>(guide->parentWidget());
+    QVERIFY(guideDock && guideDock != mainResults);
+    QCOMPARE(guideDock->windowTitle(), QStringLiteral("Verse Guide: John 3:16"));
+    // Hitting the verse-list close action: the guide's panel moves into the main results panel.
+    QVERIFY(main->findChildren<TFrameVerseListView *>().size() == 1);
+    mainResults->close();
+    QCOMPARE(main->findChildren<TFrameVerseListView *>().size(), qsizetype(0));
+    QCOMPARE(mainResults->findChild<TFrameSearchResultsTree *>(), guide);
+    QCOMPARE(mainResults->windowTitle(), QStringLiteral("Verse Guide: John 3:16"));
+    QVERIFY(!main->Action(QStringLiteral("ActionCopyAllVersesFromVerseList"))->isEnabled());
+
+    // A tvg link opens the Topic and Verse Guide window at its topic.
+    main->LoadResourceLink(QStringLiteral("lectrix://tvg/love"), false, true, nullptr);
+    TTopicGuideForm *form = TopicGuideFormIfMade();
+    QVERIFY(form);
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->EditTopic->text(), QStringLiteral("love"));
+
+    // Closing all results: the main results panel is emptied and hidden.
+    main->CloseAllResultPanels();
+    QVERIFY(main->findChildren<TFrameSearchResultsTree *>().isEmpty());
+    QVERIFY(!mainResults->isVisible());
+    QCOMPARE(mainResults->windowTitle(), QStringLiteral("Search Results"));
+    QVERIFY(messages.Texts.isEmpty());
     main->close();
     QCOMPARE(run.Finish(), 0);
 }

@@ -6,6 +6,7 @@
 #include "engine/bible/LX5Bible.h"
 #include "library/LXCommentaryModule.h"
 #include "library/LXModules.h"
+#include "library/LibrarySearchResultStore.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceEmbeddedWB.h"
 #include "render/view/lxFrame_ResourceView.h"
@@ -179,11 +180,28 @@ TFrameVerseListView *TSearchTest::ResultList() const
     return found;
 }
 
+namespace {
+
+// One line per searched module with hits, "MHCC: 187".
+QStringList ModuleHitLines(const TSearchResultStore *store)
+{
+    QStringList lines;
+    for (int i = 0; store && i < store->Count(); ++i) {
+        const TBigSearchNode node = store->GetResultNode(i);
+        const int hits = node.Matches ? node.Matches->CountSet() : 0;
+        if (hits > 0 && node.Module)
+            lines << QStringLiteral("%1: %2").arg(ModuleShortTitle(node.Module)).arg(hits);
+    }
+    return lines;
+}
+
+} // namespace
+
 QStringList TSearchTest::NodeLinesOf(const QString &caption) const
 {
     for (TFrameSearchResultsTree *tree : Main()->DockingSite()->findChildren<TFrameSearchResultsTree *>())
         if (QDockWidget *dock = TMain::DockingControlOf(tree); dock && dock->windowTitle() == caption)
-            return tree->NodeLines();
+            return ModuleHitLines(tree->SearchResults().get());
     return {QStringLiteral("no tree captioned ") + caption};
 }
 
@@ -216,17 +234,17 @@ void TSearchTest::omniBoxLoveFillsTheResults()
     QTest::keyClick(Main()->OmniSearchBox(), Qt::Key_Return);
     TFrameVerseListView *list = ResultList();
     QVERIFY(list);
-    QCOMPARE(static_cast<int>(list->Verses().size()), 281);
+    QCOMPARE(static_cast<int>(list->LoadedVerses().size()), 281);
     QCOMPARE(list->Description(), QStringLiteral("KJV Search: love"));
     QCOMPARE(list->PanelCaption(), QStringLiteral("love [KJV]"));
-    QVERIFY(list->SearchKeys().Count() > 0);
+    QVERIFY(list->SearchData().SearchResultKeysData.Count() > 0);
     QDockWidget *dock = TMain::DockingControlOf(list);
     QVERIFY(dock && dock->isVisibleTo(Main()));
     QCOMPARE(dock->windowTitle(), QStringLiteral("love [KJV]"));
     // The page of the list marks the hits.
-    QVERIFY(WaitUntil([&] { return list->View()->IsLoaded() && list->View()->BrowserFrame(); }));
+    QVERIFY(WaitUntil([&] { return list->FullView()->IsLoaded() && list->FullView()->BrowserFrame(); }));
     int marks = -1;
-    list->View()->BrowserFrame()->Page()->runJavaScript(
+    list->FullView()->BrowserFrame()->Page()->runJavaScript(
         QStringLiteral("document.querySelectorAll('.JlxMatchHighlight').length"), QWebEngineScript::ApplicationWorld,
         [&marks](const QVariant &result) { marks = result.toInt(); });
     QVERIFY(WaitUntil([&] { return marks >= 0; }));
@@ -290,7 +308,7 @@ void TSearchTest::searchBibleDialogLoop()
     // Without Prompt the request runs at once over its ranges; no hits are said with the Bible in parentheses.
     const TVerseRangeList genesis{TVerseRange{1, 1533}};
     Main()->ExecuteBibleSearch(QStringLiteral("grace"), QStringLiteral("KJV"), false, &genesis);
-    QCOMPARE(static_cast<int>(ResultList()->Verses().size()), 11);
+    QCOMPARE(static_cast<int>(ResultList()->LoadedVerses().size()), 11);
     QCOMPARE(ResultList()->Description(), QStringLiteral("KJV Search: grace"));
     Main()->ExecuteBibleSearch(QStringLiteral("xyzzy"), QStringLiteral("KJV"), false, nullptr);
     QCOMPARE(messages.Texts, QStringList{QStringLiteral("No verses found matching search parameters (KJV).")});
@@ -374,9 +392,9 @@ void TSearchTest::wordsOfChristAndTheSearchMenu()
         [&] { PressKey(Main(), Qt::Key_F2, Qt::AltModifier); });
     TFrameVerseListView *list = ResultList();
     QVERIFY(list);
-    QCOMPARE(static_cast<int>(list->Verses().size()), 39);
+    QCOMPARE(static_cast<int>(list->LoadedVerses().size()), 39);
     QCOMPARE(list->Description(), QStringLiteral("KJV Words of Christ Search: love"));
-    QVERIFY(list->Verses().front() >= 23146);
+    QVERIFY(list->LoadedVerses().front() >= 23146);
     QVERIFY(messages.Texts.isEmpty());
 }
 
@@ -495,18 +513,18 @@ void TSearchTest::dropsOnTheSearchPanels()
     SendTextDrop(omniPanel, Main()->OmniSearch()->geometry().center(), QStringLiteral("love"));
     TFrameVerseListView *list = ResultList();
     QVERIFY(list);
-    QCOMPARE(static_cast<int>(list->Verses().size()), 281);
+    QCOMPARE(static_cast<int>(list->LoadedVerses().size()), 281);
 }
 
 void TSearchTest::topicGuideGate()
 {
     QAction *topicGuide = Main()->Action(QStringLiteral("ActionTopicGuide"));
     QVERIFY(topicGuide);
-    QVERIFY(!topicGuide->isVisible());
-    Main()->ExecuteTopicGuide(QStringLiteral("grace"));
-    QCOMPARE(Main()->StatusText(), QStringLiteral("The Topic Guide is not available yet."));
+    // The program installs the guide's window at start-up: the command shows.
+    QVERIFY(TopicGuideAvailable());
+    QVERIFY(topicGuide->isVisible());
 
-    // Once the guide's window exists, the command shows, follows the module lists and takes short selections.
+    // The command follows the module lists and takes short selections.
     TRecordingTopicGuide guide;
     SetTopicGuideFactory([&guide]() -> ILXTopicGuide * { return &guide; });
     topicGuide->setEnabled(false);

@@ -1,0 +1,484 @@
+// Builds the search details page of a verse-list panel.
+#include "panels/SearchDetailsPage.h"
+
+#include "engine/bible/LX5Bible.h"
+#include "engine/bible/LXBibleBooksOverride.h"
+#include "engine/bible/LXVerseListUtils.h"
+#include "engine/search/LX5BibleHitMarkup.h"
+#include "engine/search/LXBibleSearchTypes.h"
+#include "render/text/LXHtmlText.h"
+#include "render/text/LXLink.h"
+#include "render/text/LXUrlScheme.h"
+#include "wordanalysis/BibleStats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+constexpr int MaxStringRows = 200;
+constexpr int MaxSpreadRefs = 5;
+constexpr int BarWidth = 300;
+constexpr int LastOldTestamentVerse = 23145;
+
+struct TStringCount
+{
+    QString Text;
+    int32_t Count = 0;
+};
+
+QString DetailsEscaped(const QString &text)
+{
+    return HTMLEscape(text, true);
+}
+
+QString DetailsPluralS(int count)
+{
+    return count == 1 ? QString() : QStringLiteral("s");
+}
+
+class TPageBuilder
+{
+public:
+    TPageBuilder(const TSearchDetailsSource &source, TSearchDetailsHeadings &headings)
+        : FSource(source), FSearch(*source.SearchData), FBible(*source.SearchData->Bible), FHeadings(headings)
+    {
+    }
+
+    QString Build();
+
+private:
+    void Heading(const QString &text);
+    void Head();
+    void SearchTextRows();
+    void ParameterRow();
+    void ScopeAndTotals();
+    void CountsPerVerseAndChapter();
+    void MatchStrings();
+    void Spread();
+    void BookRows();
+    void Locations();
+    QString BookLink(const TBookResultsData &row) const;
+    void BarTable(const QString &heading, const QString &note,
+                  const std::function<int(const TBookResultsData &, const TBookResultsData &)> &compare,
+                  const std::function<QString(const TBookResultsData &, double top)> &row,
+                  const std::function<double(const TBookResultsData &)> &value);
+
+    const TSearchDetailsSource &FSource;
+    const TLXBibleSearchDataStruct &FSearch;
+    const TLXBibleModule &FBible;
+    TSearchDetailsHeadings &FHeadings;
+    QStringList FLines;
+    bool FPhrase = true;
+    int32_t FLowest = std::numeric_limits<int32_t>::max();
+    int32_t FHighest = 0;
+    std::vector<int32_t> FChapterCounts;
+    bool FWholeChapters = false;
+    int32_t FScopeChapters = 0;
+    std::vector<TBookResultsData> FBooks;
+    int FOldTestament = 0;
+    int FNewTestament = 0;
+};
+
+void TPageBuilder::Heading(const QString &text)
+{
+    FLines << QStringLiteral("<h1 id=\"%1%2\">%3</h1>")
+                  .arg(SearchDetailsHeadingId)
+                  .arg(FHeadings.Headings.size())
+                  .arg(text);
+    FHeadings.Headings << text;
+}
+
+void TPageBuilder::Head()
+{
+    FLines << QStringLiteral("<html>") << QStringLiteral("<head>") << QStringLiteral("<style type=\"text/css\">")
+           << QStringLiteral("table {border-collapse:collapse}")
+           << QStringLiteral("td {vertical-align:top;padding:2pt}")
+           << QStringLiteral("h1 {font-size:1.2em;font-weight:bold;border-bottom:1px solid;}")
+           << QStringLiteral(".horizgraph {font-size:9pt;}")
+           << QStringLiteral(".horizgraph td {padding:1px 8pt 1px 1px;white-space:nowrap;}")
+           << QStringLiteral("</style>") << QStringLiteral("</head>") << QStringLiteral("<body>");
+    FLines << QStringLiteral("<p><b>")
+           << HTMLEscape(FBible.Title()) + QStringLiteral(" [") + HTMLEscape(FBible.ShortTitle()) +
+                  QStringLiteral("] Search")
+           << QStringLiteral("</b></p>");
+    Heading(QStringLiteral("Search Details"));
+    FLines << QStringLiteral("<table>");
+}
+
+void TPageBuilder::SearchTextRows()
+{
+    const TLXBibleSearchOptions &options = FSearch.Options;
+    if (options.Contains(bsoProximity)) {
+        FPhrase = false;
+        FLines << QStringLiteral("<tr>") << QStringLiteral("<td>Proximity: </td>");
+        switch (FSearch.VerseProximityType) {
+        case bsptNVersesInChapter:
+            FLines << QStringLiteral("<td style=\"font-weight:bold;\">Within %1 verses in same chapter</td>")
+                          .arg(FSearch.VerseProximity);
+            break;
+        case bsptSameChapter:
+            FLines << QStringLiteral("<td style=\"font-weight:bold;\">Within same chapter</td>");
+            break;
+        case bsptIgnoreChapters:
+            FLines << QStringLiteral(
+                          "<td style=\"font-weight:bold;\">Within %1 verses ignoring chapter boundaries</td>")
+                          .arg(FSearch.VerseProximity);
+            break;
+        }
+        FLines << QStringLiteral("</tr>");
+        FLines << QStringLiteral("<tr><td>Primary search text:</td><td style=\"font-weight:bold;\">") +
+                      DetailsEscaped(FSearch.Text) + QStringLiteral("</td></tr>");
+        FLines << QStringLiteral("<tr><td>Secondary search text:</td><td style=\"font-weight:bold;\">") +
+                      DetailsEscaped(FSearch.TextSecondary) + QStringLiteral("</td></tr>");
+        return;
+    }
+    QString label = QStringLiteral("<td>Search text:</td>");
+    QString value = DetailsEscaped(FSearch.Text);
+    if (options.Contains(bsoCharacterString)) {
+        label = QStringLiteral("<td>Character String search:</td>");
+    } else if (options.Contains(bsoWordTree)) {
+        label = QStringLiteral("<td>Verses for:</td>");
+        // The description is the list's own text (a word and its references), never markup.
+        value = DetailsEscaped(FSource.Description);
+    } else if (options.Contains(bsoRegEx)) {
+        label = QStringLiteral("<td>Regular Expression search:</td>");
+    }
+    FLines << QStringLiteral("<tr>") << label
+           << QStringLiteral("<td style=\"font-weight:bold;\">") + value + QStringLiteral("</td></tr>");
+}
+
+void TPageBuilder::ParameterRow()
+{
+    const TLXBibleSearchOptions &options = FSearch.Options;
+    FPhrase = FPhrase && !options.Contains(bsoCharacterString) && !options.Contains(bsoRegEx) && !FSearch.Evaluate;
+    struct TItem
+    {
+        bool On;
+        const char *Text;
+    };
+    const TItem items[] = {
+        {FPhrase, " Phrase, "},
+        {options.Contains(bsoCaseSensitive), " Match Case, "},
+        {options.Contains(bsoIncludeFootnotes), " Include Footnotes, "},
+        {options.Contains(bsoFuzzy), " Fuzzy Matching, "},
+        {options.Contains(bsoSubString), " Substring Word Matching, "},
+        {options.Contains(bsoStemming), " Match All Word Forms, "},
+        {options.Contains(bsoDefaultOR), " Boolean Default OR, "},
+        {options.Contains(bsoWordsOfChristOnly), " Words of Christ Only, "},
+        {options.Contains(bsoHebConsonantSearch), " Hebrew Consonant Search, "},
+        {options.Contains(bsoKeepBrackets), " Italics in Brackets; Keep Brackets, "},
+        {options.Contains(bsoRegExRemovePScripts), " Remove Pre- and Post-Scripts, "},
+    };
+    QString text;
+    for (const TItem &item : items)
+        if (item.On)
+            text += QLatin1String(item.Text);
+    if (text.endsWith(QStringLiteral(", ")))
+        text.chop(2);
+    text = text.trimmed();
+    if (!text.isEmpty())
+        FLines << QStringLiteral("<tr><td>Search parameters:</td><td style=\"font-weight:bold;\">") + text +
+                      QStringLiteral("</td></tr>");
+}
+
+void TPageBuilder::ScopeAndTotals()
+{
+    FLines << QStringLiteral("<tr><td>Search scope:</td><td style=\"font-weight:bold;\">") +
+                  FBible.ReadableVerseRefs(FSearch.Ranges, true, true, true, DefaultOmitSingleBookChapterNumber) +
+                  QStringLiteral("</td></tr>");
+    FLines << QStringLiteral("<tr><td>Total matching verses:</td><td style=\"font-weight:bold;\">") +
+                  QString::number(FSource.AllVerses->size());
+    if (FSearch.Options.Contains(bsoProximity))
+        FLines << QStringLiteral("<br><span style=\"font-size:smaller;font-weight:normal;\">Verse count includes all "
+                                 "matching proximity ranges.");
+    FLines << QStringLiteral("</td></tr>");
+    const int32_t matchCount = FSearch.SearchResultKeysData.SearchProperties.MatchCount;
+    if (matchCount > 0)
+        FLines << QStringLiteral("<tr><td>Total Match Count:</td><td style=\"font-weight:bold;\">%1</td></tr>")
+                      .arg(matchCount);
+    FLines << QStringLiteral("</table>");
+}
+
+void TPageBuilder::CountsPerVerseAndChapter()
+{
+    const TVerseMatchCounts &counts = FSearch.SearchResultKeysData.SearchProperties.VerseMatchCounts;
+    FChapterCounts.assign(counts.size() + 1, 0);
+    const int32_t lastVerse = std::min<int32_t>(static_cast<int32_t>(counts.size()), FBible.NumberOfVerses());
+    for (int32_t v = 1; v <= lastVerse; ++v) {
+        const int32_t c = counts[static_cast<size_t>(v - 1)];
+        if (c == 0)
+            continue;
+        FLowest = std::min(FLowest, c);
+        FHighest = std::max(FHighest, c);
+        const TLXBibleVerseData record = FBible.VerseRecord(v);
+        const int32_t chapterStart = FBible.GetVerseNum(record.Book, record.Chapter, 1);
+        if (chapterStart > 0 && chapterStart < static_cast<int32_t>(FChapterCounts.size()))
+            FChapterCounts[static_cast<size_t>(chapterStart)] += c;
+    }
+    FWholeChapters = VersesAreWholeChapters(FBible, VerseRangeListToVerseList(FSearch.Ranges), FScopeChapters);
+}
+
+void TPageBuilder::MatchStrings()
+{
+    if (FSearch.Options.Contains(bsoCharacterString))
+        return;
+    const bool regEx = FSearch.Options.Contains(bsoRegEx);
+    std::vector<TStringCount> strings;
+    if (regEx) {
+        for (const TRegexMatchStringInfo &info :
+             FSearch.SearchResultKeysData.SearchProperties.StringSearch.RegExMatchStringInfo)
+            strings.push_back({info.MatchedString, info.MatchCount});
+        FLines << QStringLiteral("<p>Matching Strings:")
+               << QStringLiteral("<table border=\"1\"><tr><td><b>String</b></td><td><b>Match Count</b></td></tr>");
+    } else {
+        if (FSource.MatchedStrings)
+            for (const QString &item : FSource.MatchedStrings->Items())
+                strings.push_back({item, FSource.MatchedStrings->Counter(item)});
+        FLines << QStringLiteral("<p>Match word/phrase breakdown:")
+               << QStringLiteral("<table border=\"1\"><tr><td><b>Word/Phrase</b></td><td><b>Match Count</b></td></tr>");
+    }
+    std::stable_sort(strings.begin(), strings.end(), [](const TStringCount &a, const TStringCount &b) {
+        if (a.Count != b.Count)
+            return a.Count > b.Count;
+        const int folded = a.Text.compare(b.Text, Qt::CaseInsensitive);
+        if (folded != 0)
+            return folded < 0;
+        return a.Text.compare(b.Text, Qt::CaseSensitive) < 0;
+    });
+    const size_t shown = std::min(strings.size(), size_t(MaxStringRows));
+    for (size_t i = 0; i < shown; ++i)
+        FLines << QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
+                      .arg(DetailsEscaped(strings[i].Text))
+                      .arg(strings[i].Count);
+    FLines << QStringLiteral("</table>");
+    if (strings.size() > size_t(MaxStringRows))
+        FLines << QStringLiteral("<span style=\"font-size:smaller;font-weight:bold;\">%1%2</span>")
+                      .arg(strings.size() - size_t(MaxStringRows))
+                      .arg(regEx ? QStringLiteral(" strings not shown.") : QStringLiteral(" word/phrases not shown."));
+    FLines << QStringLiteral("</p>");
+}
+
+void TPageBuilder::Spread()
+{
+    const TVerseMatchCounts &counts = FSearch.SearchResultKeysData.SearchProperties.VerseMatchCounts;
+    if (FLowest == FHighest) {
+        FLines << QStringLiteral("<p>All verses in scope contain <b>%1</b> match%2 each.</p>")
+                      .arg(FHighest)
+                      .arg(FHighest == 1 ? QString() : QStringLiteral("es"));
+    } else {
+        auto versesWith = [&](int32_t count) {
+            TVerseList verses;
+            const int32_t lastVerse = std::min<int32_t>(static_cast<int32_t>(counts.size()), FBible.NumberOfVerses());
+            for (int32_t v = 1; v <= lastVerse; ++v)
+                if (counts[static_cast<size_t>(v - 1)] == count)
+                    verses.push_back(static_cast<uint16_t>(v));
+            return VerseListToRefsHTML(verses, MaxSpreadRefs, FBible, true, true);
+        };
+        FLines << QStringLiteral("<p>")
+               << QStringLiteral("Fewest matches in a verse: <b>%1</b> (%2)<br>").arg(FLowest).arg(versesWith(FLowest))
+               << QStringLiteral("Most matches in a verse: <b>%1</b> (%2)").arg(FHighest).arg(versesWith(FHighest))
+               << QStringLiteral("</p>");
+    }
+    if (FWholeChapters) {
+        const int k = static_cast<int>(
+            std::count_if(FChapterCounts.begin(), FChapterCounts.end(), [](int32_t c) { return c > 0; }));
+        FLines << QStringLiteral(
+                      "<p><b>%1 chapter%2</b> contain%3 a match (out of %4 chapter%5 in the search scope).</p>")
+                      .arg(k)
+                      .arg(DetailsPluralS(k))
+                      .arg(k == 1 ? QStringLiteral("s") : QString())
+                      .arg(FScopeChapters)
+                      .arg(DetailsPluralS(FScopeChapters));
+    }
+}
+
+void TPageBuilder::BookRows()
+{
+    const int bookCount = FBible.NumberOfBooks();
+    for (int book = 1; book <= bookCount; ++book)
+        FBooks.push_back({book, FBible.GetBookVerseCount(book), 0, 0, 0, 0});
+    const TVerseMatchCounts &counts = FSearch.SearchResultKeysData.SearchProperties.VerseMatchCounts;
+    for (const uint16_t v : *FSource.AllVerses) {
+        const int book = FBible.VerseRecord(v).Book;
+        if (book < 1 || book > bookCount)
+            continue;
+        TBookResultsData &row = FBooks[static_cast<size_t>(book - 1)];
+        if (v >= 1 && v <= counts.size())
+            row.TotalMatchesInBook += counts[v - 1];
+        ++row.VerseMatchesInBook;
+        if (row.FirstResultVerse == 0) {
+            row.FirstResultVerse = v;
+            row.BookWordCount = FBible.GetBookWordCount(book);
+        }
+        if (v <= LastOldTestamentVerse)
+            ++FOldTestament;
+        else
+            ++FNewTestament;
+    }
+}
+
+QString TPageBuilder::BookLink(const TBookResultsData &row) const
+{
+    const QString name = DetailsEscaped(FBible.LongBookList().value(row.BookNumber - 1));
+    if (row.FirstResultVerse == 0)
+        return name;
+    return QStringLiteral("<a href=\"%1activeverselist+%2/%3\">%4</a>")
+        .arg(QLatin1String(LectrixLinkPrefix), FBible.ShortTitle(),
+             BibleLinkReferences({{row.FirstResultVerse, row.FirstResultVerse}}, FBible), name);
+}
+
+void TPageBuilder::Locations()
+{
+    FHeadings.ResultMapHeading = static_cast<int>(FHeadings.Headings.size());
+    Heading(QStringLiteral("Search Result Locations by Book"));
+    FLines << QStringLiteral("<table>")
+           << QStringLiteral(
+                  "<tr><td style=\"white-space:nowrap;font-weight:bold;\" colspan=\"2\">Old Testament (%1 "
+                  "matching verses)</td><td style=\"white-space:nowrap;font-weight:bold;\" colspan=\"2\">New "
+                  "Testament (%2 matching verses)</td></tr>")
+                  .arg(FOldTestament)
+                  .arg(FNewTestament)
+           << QStringLiteral("<tr>");
+    struct TColumn
+    {
+        int First;
+        int Last;
+        const char *Style;
+    };
+    const TColumn columns[] = {{1, 20, "white-space:nowrap;padding-right:8pt;"},
+                               {21, 39, "white-space:nowrap;padding-right:16pt;"},
+                               {40, 59, "white-space:nowrap;padding-right:8pt;"},
+                               {60, 66, "white-space:nowrap;"}};
+    for (const TColumn &column : columns) {
+        FLines << QStringLiteral("<td style=\"%1\">").arg(QLatin1String(column.Style));
+        // Only the rows made for the Bible's books are read.
+        for (int book = column.First; book <= column.Last && book <= static_cast<int>(FBooks.size()); ++book) {
+            const TBookResultsData &row = FBooks[static_cast<size_t>(book - 1)];
+            if (row.FirstResultVerse == 0)
+                FLines << BookLink(row) + QStringLiteral(" (0)<br>");
+            else
+                FLines << BookLink(row) + QStringLiteral(" (%1)<br>").arg(row.VerseMatchesInBook);
+        }
+        FLines << QStringLiteral("</td>");
+    }
+    FLines << QStringLiteral("</tr></table>");
+}
+
+void TPageBuilder::BarTable(const QString &heading, const QString &note,
+                            const std::function<int(const TBookResultsData &, const TBookResultsData &)> &compare,
+                            const std::function<QString(const TBookResultsData &, double top)> &row,
+                            const std::function<double(const TBookResultsData &)> &value)
+{
+    Heading(heading);
+    FLines << note << QStringLiteral("<table class=\"horizgraph\">");
+    std::vector<TBookResultsData> sorted = FBooks;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](const TBookResultsData &a, const TBookResultsData &b) { return compare(a, b) < 0; });
+    const double top = sorted.empty() ? 0 : value(sorted.front());
+    for (const TBookResultsData &book : sorted)
+        if (value(book) != 0)
+            FLines << row(book, top);
+    FLines << QStringLiteral("</table>");
+}
+
+double DetailsRatio(int32_t a, int32_t b)
+{
+    return b == 0 ? 0 : double(a) / double(b);
+}
+
+int DetailsBarWidth(double value, double top)
+{
+    return top == 0 ? 0 : static_cast<int>(std::nearbyint(value / top * BarWidth));
+}
+
+QString TPageBuilder::Build()
+{
+    Head();
+    SearchTextRows();
+    ParameterRow();
+    ScopeAndTotals();
+    CountsPerVerseAndChapter();
+    if (FHighest > 0) {
+        MatchStrings();
+        Spread();
+    }
+    BookRows();
+    Locations();
+    const double verseTotal = double(FSource.AllVerses->size());
+    const double matchTotal = double(FSearch.SearchResultKeysData.SearchProperties.MatchCount);
+    const QString countRow =
+        QStringLiteral("<tr><td>%1</td><td style=\"text-align:right;font-weight:bold;\">%2</td><td "
+                       "style=\"text-align:right;\">%3%</td><td>%4</td></tr>");
+    const QString ratioRow = QStringLiteral("<tr><td>%1</td><td style=\"text-align:right;\">%2/%3</td><td "
+                                            "style=\"text-align:right;font-weight:bold;\">%4%</td><td>%5</td></tr>");
+    const QString green = QStringLiteral("lightgreen");
+    const QString space = QStringLiteral("&nbsp;");
+    BarTable(
+        QStringLiteral("Verse Match Count by Book"),
+        QStringLiteral("<p style=\"font-size:.8em;\">Percentage column shows percentage of total matching verses from "
+                       "the search.</p>"),
+        CompareBookResultsByVerseMatches,
+        [&](const TBookResultsData &b, double top) {
+            return countRow.arg(BookLink(b))
+                .arg(b.VerseMatchesInBook)
+                .arg(QString::asprintf("%1.2f", DetailsRatio(b.VerseMatchesInBook, 1) /
+                                                    (verseTotal == 0 ? 1 : verseTotal) * 100))
+                .arg(HTMLBarDiv(DetailsBarWidth(b.VerseMatchesInBook, top), green, space));
+        },
+        [](const TBookResultsData &b) { return double(b.VerseMatchesInBook); });
+    BarTable(
+        QStringLiteral("Verse Match Count Relative to Book Verse Count"),
+        QStringLiteral(
+            "<p style=\"font-size:.8em;\">Percentage column shows ratio of matching verses to book verse count.</p>"),
+        CompareBookResultsByVerseMatchRatio,
+        [&](const TBookResultsData &b, double top) {
+            const double ratio = DetailsRatio(b.VerseMatchesInBook, b.BookVerseCount);
+            return ratioRow.arg(BookLink(b))
+                .arg(b.VerseMatchesInBook)
+                .arg(b.BookVerseCount)
+                .arg(QString::asprintf("%1.2f", ratio * 100))
+                .arg(HTMLBarDiv(DetailsBarWidth(ratio, top) + 1, green, space));
+        },
+        [](const TBookResultsData &b) { return DetailsRatio(b.VerseMatchesInBook, b.BookVerseCount); });
+    BarTable(
+        QStringLiteral("Match Frequency by Book"),
+        QStringLiteral(
+            "<p style=\"font-size:.8em;\">Percentage column shows percentage of total matches from the search.</p>"),
+        CompareBookResultsByMatches,
+        [&](const TBookResultsData &b, double top) {
+            return countRow.arg(BookLink(b))
+                .arg(b.TotalMatchesInBook)
+                .arg(QString::asprintf("%1.2f", matchTotal == 0 ? 0.0 : b.TotalMatchesInBook / matchTotal * 100))
+                .arg(HTMLBarDiv(DetailsBarWidth(b.TotalMatchesInBook, top), green, space));
+        },
+        [](const TBookResultsData &b) { return double(b.TotalMatchesInBook); });
+    BarTable(
+        QStringLiteral("Match Frequency Relative to Book Word Count"),
+        QStringLiteral("<p style=\"font-size:.8em;\">Percentage column shows ratio of matches to book word count.</p>"),
+        CompareBookResultsByMatchRatio,
+        [&](const TBookResultsData &b, double top) {
+            const double ratio = DetailsRatio(b.TotalMatchesInBook, b.BookWordCount);
+            return ratioRow.arg(BookLink(b))
+                .arg(b.TotalMatchesInBook)
+                .arg(b.BookWordCount)
+                .arg(QString::asprintf("%1.4f", ratio * 100))
+                .arg(HTMLBarDiv(DetailsBarWidth(ratio, top) + 1, green, space));
+        },
+        [](const TBookResultsData &b) { return DetailsRatio(b.TotalMatchesInBook, b.BookWordCount); });
+    FLines << QStringLiteral("</body>") << QStringLiteral("</html>");
+    return FLines.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+QString BuildSearchDetailsPage(const TSearchDetailsSource &source, TSearchDetailsHeadings &headings)
+{
+    headings = {};
+    if (!source.SearchData || !source.AllVerses || source.SearchData->Text.isEmpty() || !source.SearchData->Bible)
+        return {};
+    TPageBuilder builder(source, headings);
+    return builder.Build();
+}

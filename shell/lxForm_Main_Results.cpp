@@ -1,0 +1,113 @@
+// The main window's results panels: the View menu's results actions, the verse-list menu items bound to the current
+// verse-list panel, closing all results, the Verse Guide and the Topic Guide.
+#include "shell/lxForm_Main.h"
+
+#include "contracts/lxIntf_TopicGuide.h"
+#include "engine/bible/LX5Bible.h"
+#include "library/LXModules.h"
+#include "settings/LXSettings.h"
+#include "shell/LXResultsPanels.h"
+#include "tools/results/lxForm_TopicGuide.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMainWindow>
+
+void TMain::CreateResultsActions()
+{
+    QAction *view = NewAction("ActionViewVerseList", QStringLiteral("Results Panel"));
+    view->setStatusTip(QStringLiteral("Toggle display of Results panel"));
+    connect(view, &QAction::triggered, this, [this]() {
+        QDockWidget *panel = FResults->ActiveSearchPanel();
+        if (panel && panel->isVisible())
+            HideResults();
+        else
+            ShowResults();
+    });
+    QAction *maximize = NewAction("ActionMaxSearch", QStringLiteral("Maximize Search Results"));
+    maximize->setCheckable(true);
+    connect(maximize, &QAction::triggered, this, [this]() { MaximizePanel(FResults->ActiveSearchPanel()); });
+    QAction *closeAll = NewAction("ActionCloseAllResults", QStringLiteral("Close All Search Result Panels"));
+    closeAll->setStatusTip(QStringLiteral("Closes all verse lists and library search result panels."));
+    connect(closeAll, &QAction::triggered, this, &TMain::CloseAllResultPanels);
+    // Bound to the current verse-list panel's own actions by UpdateVerseListActions.
+    NewAction("ActionCopyAllVersesFromVerseList", QStringLiteral("Copy All Verses from Verse List"));
+    NewAction("ActionCopyAllReferencesFromVerseList", QStringLiteral("Copy All References"));
+    for (const char *name : {"ActionCopyAllVersesFromVerseList", "ActionCopyAllReferencesFromVerseList"})
+        connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, [this, name]() {
+            TFrameVerseListView *list = FResults->ActiveVerseListView();
+            if (!list)
+                return;
+            if (qstrcmp(name, "ActionCopyAllVersesFromVerseList") == 0)
+                list->ActionCopyAll->trigger();
+            else
+                list->ActionCopyRefs->trigger();
+        });
+    UpdateVerseListActions();
+}
+
+void TMain::ConnectResultsServices()
+{
+    SetTopicGuideFactory(GetTopicGuideFormInstance);
+    FResults->OnVerseListsChanged = [this]() { UpdateVerseListActions(); };
+    FGoToHooks.NewVerseGuidePanel = [this](const QString &desc, bool noDock) -> QWidget * {
+        ILXResultsTreePanel *tree = FResults->NewResultsTreePanel(desc, true, noDock, true);
+        return tree ? tree->PanelWidget() : nullptr;
+    };
+    FGoToHooks.LoadVerseGuide = [](QWidget *panel, int first, int last, const QString &desc, bool sortByBook) {
+        if (auto *tree = qobject_cast<TFrameSearchResultsTree *>(panel))
+            tree->LoadVerseGuide(first, last, desc, sortByBook);
+    };
+    FLinkHooks.InitTopicGuide = [this](const QString &text) { ExecuteTopicGuide(text); };
+    FStudyClickHooks.InitTopicGuide = [this](const QString &text) { ExecuteTopicGuide(text); };
+}
+
+void TMain::UpdateResultsActions()
+{
+    QDockWidget *panel = FResults->ActiveSearchPanel();
+    if (QAction *view = Action(QStringLiteral("ActionViewVerseList"))) {
+        if (panel)
+            view->setText((panel->isVisible() ? QStringLiteral("Close ") : QStringLiteral("Show ")) +
+                          panel->windowTitle());
+        else
+            view->setText(QStringLiteral("[Error]"));
+    }
+    if (QAction *maximize = Action(QStringLiteral("ActionMaxSearch")))
+        maximize->setChecked(FMaximizedDock && FMaximizedDock == panel);
+    if (QAction *closeAll = Action(QStringLiteral("ActionCloseAllResults")))
+        closeAll->setEnabled(ResultsPanels().size() > 1 || (panel && panel->isVisible()));
+}
+
+void TMain::UpdateVerseListActions()
+{
+    TFrameVerseListView *list = FResults->ActiveVerseListView();
+    for (const char *name : {"ActionCopyAllVersesFromVerseList", "ActionCopyAllReferencesFromVerseList"})
+        if (QAction *action = Action(QString::fromLatin1(name)))
+            action->setEnabled(list != nullptr);
+}
+
+void TMain::CloseAllResultPanels()
+{
+    if (QWidget *focus = focusWidget())
+        focus->clearFocus();
+    std::vector<QDockWidget *> panels = ResultsPanels();
+    if (panels.size() > 1)
+        ShowLayoutShroud();
+    for (auto it = panels.rbegin(); it != panels.rend(); ++it)
+        if (*it != aqDockingControlResults)
+            FResults->CloseExecute(*it);
+    std::erase_if(FResultsPanels, [](const QPointer<QDockWidget> &dock) { return dock.isNull(); });
+    if (aqDockingControlResults && FResults->CloseExecute(aqDockingControlResults))
+        aqDockingControlResults->hide();
+    FreeLayoutShroud();
+    UpdateVerseListActions();
+}
+
+void TMain::ReloadGuides()
+{
+    for (TFrameSearchResultsTree *tree : SearchResultsTreeFrames)
+        if (tree->ShowingGuideTree())
+            tree->RebuildGuide();
+    if (TTopicGuideForm *form = TopicGuideFormIfMade())
+        form->ReloadGuide();
+}

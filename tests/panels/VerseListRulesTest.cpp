@@ -1,0 +1,324 @@
+// The verse-list panel's texts and small decisions, and its search details page, on tables and a two-book Bible.
+#include "panels/SearchDetailsPage.h"
+#include "panels/lxVerseListRules.h"
+
+#include "engine/bible/LX5Bible.h"
+#include "engine/search/LX5BibleHitMarkup.h"
+#include "engine/search/LXBibleSearchTypes.h"
+#include "tests/support/BibleFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TLXBibleModule> OpenSmallBible(const TTestFolder &folder)
+{
+    return std::make_unique<TLXBibleModule>(WriteBibleFixture(folder, SmallBibleFixture()));
+}
+
+// Compares with tests/data/panels/NAME; LECTRIX_UPDATE_GOLDEN=1 writes the file instead.
+::testing::AssertionResult MatchesPanelsGolden(const QString &name, const QString &actual)
+{
+    const QString path = TestDataFolder() + QStringLiteral("/panels/") + name;
+    if (qEnvironmentVariableIntValue("LECTRIX_UPDATE_GOLDEN") == 1) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
+        file.write(actual.toUtf8());
+        return ::testing::AssertionSuccess();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ::testing::AssertionFailure() << "missing golden file " << path.toStdString();
+    const QString expected = QString::fromUtf8(file.readAll());
+    if (expected == actual)
+        return ::testing::AssertionSuccess();
+    qsizetype at = 0;
+    while (at < expected.size() && at < actual.size() && expected[at] == actual[at])
+        ++at;
+    return ::testing::AssertionFailure() << "differs at " << at << ":\n expected "
+                                         << expected.mid(at, 120).toStdString() << "\n actual   "
+                                         << actual.mid(at, 120).toStdString();
+}
+
+} // namespace
+
+TEST(VerseListStatusLine, CountsAndPlurals)
+{
+    struct TCase
+    {
+        bool Proximity;
+        int Ranges, Matches, Verses;
+        const char *Expected;
+    };
+    const TCase cases[] = {
+        {false, 0, 0, 12, "12 verses."},
+        {false, 0, 0, 1, "1 verse."},
+        {false, 0, 1, 1, "1 match in 1 verse."},
+        {false, 0, 5, 1, "5 matches in 1 verse."},
+        {false, 0, 311, 281, "311 matches in 281 verses."},
+        // An empty list without a search: the match format with both endings.
+        {false, 0, 0, 0, "0 matches in 0 verses."},
+        {true, 1, 4, 2, "1 verse range matched."},
+        {true, 3, 9, 6, "3 verse ranges matched."},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(VerseListStatusText(c.Proximity, c.Ranges, c.Matches, c.Verses), QString::fromLatin1(c.Expected));
+}
+
+TEST(VerseListEntries, RangesAndConsolidation)
+{
+    const TVerseList verses{10, 20, 30};
+    const TVerseList ranges{12, 0, 25};
+    EXPECT_EQ(VerseListEntryRange(verses, ranges, 0), (TVerseRange{10, 12}));
+    // A one-verse range is stored with 0, a last verse below the first counts as one verse.
+    EXPECT_EQ(VerseListEntryRange(verses, ranges, 1), (TVerseRange{20, 20}));
+    EXPECT_EQ(VerseListEntryRange(verses, ranges, 2), (TVerseRange{30, 30}));
+    EXPECT_EQ(VerseListEntryRange(verses, {}, 1), (TVerseRange{20, 20}));
+    EXPECT_EQ(VerseListEntryRange(verses, ranges, 3), (TVerseRange{-1, -1}));
+    EXPECT_EQ(VerseListEntryRange(verses, ranges, -1), (TVerseRange{-1, -1}));
+    EXPECT_TRUE(IsConsolidatedVerseList({}));
+    EXPECT_TRUE(IsConsolidatedVerseList({1, 2, 9}));
+    EXPECT_FALSE(IsConsolidatedVerseList({1, 2, 2}));
+    EXPECT_FALSE(IsConsolidatedVerseList({5, 3}));
+}
+
+TEST(VerseListMenu, CaptionTexts)
+{
+    EXPECT_EQ(MenuSelectionRefs(QStringLiteral("John 3:16-18")), QStringLiteral("John 3:16-18"));
+    EXPECT_EQ(MenuSelectionRefs(QString(25, u'x')), QString(25, u'x'));
+    EXPECT_EQ(MenuSelectionRefs(QString(26, u'x')), QStringLiteral("Selected Verses"));
+    EXPECT_EQ(WordTreeText(QStringLiteral("  so loved  "), QStringLiteral("world")), QStringLiteral("so loved"));
+    EXPECT_EQ(WordTreeText(QString(), QStringLiteral("world")), QStringLiteral("world"));
+    EXPECT_EQ(WordTreeText(QString(41, u'a'), QStringLiteral("world")), QStringLiteral("world"));
+    EXPECT_EQ(WordTreeCaption(QString()), QStringLiteral("Word Tree"));
+    EXPECT_EQ(WordTreeCaption(QStringLiteral("love")), QStringLiteral("Word Tree: \"love\""));
+    EXPECT_EQ(WordTreeCaption(QStringLiteral("for God so loved the world that")),
+              QStringLiteral("Word Tree: \"for God so loved the worl") + QChar(0x2026) + u'"');
+}
+
+TEST(VerseListMenu, StrongsLinks)
+{
+    QChar language;
+    QString number;
+    ASSERT_TRUE(StrongsLinkNumber(QStringLiteral("lectrix://Strongs/G26"), language, number));
+    EXPECT_EQ(language, u'g');
+    EXPECT_EQ(number, QStringLiteral("26"));
+    ASSERT_TRUE(StrongsLinkNumber(QStringLiteral("lectrix://strongs/h430"), language, number));
+    EXPECT_EQ(language, u'h');
+    EXPECT_EQ(number, QStringLiteral("430"));
+    EXPECT_FALSE(StrongsLinkNumber(QStringLiteral("lectrix://bible/John3.16"), language, number));
+    EXPECT_FALSE(StrongsLinkNumber(QStringLiteral("lectrix://strongs/"), language, number));
+}
+
+TEST(VerseListMenu, BookmarkCaptions)
+{
+    EXPECT_EQ(BookmarkCaption(0, QString(), -1, QString(), QString()), QStringLiteral("1&0, not currently used"));
+    EXPECT_EQ(BookmarkCaption(3, QStringLiteral("Morning"), -1, QString(), QString()),
+              QStringLiteral("&3 (Morning), not currently used"));
+    EXPECT_EQ(BookmarkCaption(1, QString(), 0, QStringLiteral("KJV"), QStringLiteral("John 3:16")),
+              QStringLiteral("&1: currently \"John 3:16\""));
+    EXPECT_EQ(BookmarkCaption(9, QString(), 2, QStringLiteral("MHCC"), QStringLiteral("John 3")),
+              QStringLiteral("&9: currently \"MHCC: John 3\""));
+}
+
+TEST(VerseListMenu, CompareHint)
+{
+    EXPECT_EQ(CompareHint(QStringLiteral("WEB"), false),
+              QStringLiteral("Toggle compare mode (<b>WEB</b>)\rOnly visible when compare version differs from "
+                             "selected version.\rRight-click to change compare version."));
+    EXPECT_EQ(CompareHint(QString(), true),
+              QStringLiteral("Toggle compare mode \r<b>Only visible when compare version differs from selected "
+                             "version.</b>\rRight-click to change compare version."));
+}
+
+TEST(VerseListSmallBible, ListUrlPerBookAndResultMapJumps)
+{
+    TTestFolder folder;
+    const auto bible = OpenSmallBible(folder);
+    // Alpha 1 (the whole chapter), 2:2 and Beta 1:1: one group of ranges per book, link-encoded.
+    const QString url = VerseListShortcutURL(*bible, {1, 2, 3, 5, 6});
+    EXPECT_EQ(url, QStringLiteral("lectrix://verselist+SMALL/Al1%3B2.2%3BBe1.1"));
+    EXPECT_EQ(MenuVerseRef(*bible, 5), QStringLiteral("Al 2:2"));
+    bool animate = true;
+    EXPECT_EQ(ResultMapEntry(*bible, {2, 6}, 2, animate), 1);
+    EXPECT_TRUE(animate);
+    // No entry of book 1 at or after it... the first entry of a later book, not animated.
+    EXPECT_EQ(ResultMapEntry(*bible, {6, 7}, 1, animate), 0);
+    EXPECT_FALSE(animate);
+    EXPECT_EQ(ResultMapEntry(*bible, {1, 2}, 2, animate), 1);
+    EXPECT_FALSE(animate);
+    EXPECT_EQ(ResultMapEntry(*bible, {}, 1, animate), -1);
+}
+
+// --- the details page
+
+namespace {
+
+struct TDetailsFixture
+{
+    TTestFolder Folder;
+    std::unique_ptr<TLXBibleModule> Bible = OpenSmallBible(Folder);
+    TLXBibleSearchDataStruct Search;
+    TVerseList Verses;
+    TMatchedWordList Words;
+
+    TDetailsFixture()
+    {
+        Search.Bible = Bible.get();
+        Search.Text = QStringLiteral("one <two> & \"three\"");
+        Search.Ranges = {{1, 7}};
+    }
+    void Hits(const std::vector<std::pair<int, int>> &counts)
+    {
+        int total = 0;
+        for (const auto &[verse, count] : counts) {
+            Search.SearchResultKeysData.SearchProperties.VerseMatchCounts[size_t(verse - 1)] = count;
+            Verses.push_back(uint16_t(verse));
+            total += count;
+        }
+        Search.SearchResultKeysData.SearchProperties.MatchCount = total;
+    }
+    QString Page(TSearchDetailsHeadings &headings, const QString &description = QStringLiteral("SMALL Search: one"))
+    {
+        TSearchDetailsSource source;
+        source.SearchData = &Search;
+        source.AllVerses = &Verses;
+        source.MatchedStrings = &Words;
+        source.Description = description;
+        return BuildSearchDetailsPage(source, headings);
+    }
+};
+
+} // namespace
+
+TEST(SearchDetailsPage, WholePageOfASmallBible)
+{
+    TDetailsFixture f;
+    f.Hits({{1, 1}, {2, 3}, {6, 2}});
+    f.Words.Add(QStringLiteral("one"));
+    f.Words.Add(QStringLiteral("One"));
+    f.Words.Add(QStringLiteral("one"));
+    TSearchDetailsHeadings headings;
+    const QString page = f.Page(headings);
+    EXPECT_TRUE(MatchesPanelsGolden(QStringLiteral("SearchDetailsPage.html"), page));
+    EXPECT_EQ(headings.Headings,
+              QStringList({"Search Details", "Search Result Locations by Book", "Verse Match Count by Book",
+                           "Verse Match Count Relative to Book Verse Count", "Match Frequency by Book",
+                           "Match Frequency Relative to Book Word Count"}));
+    EXPECT_EQ(headings.ResultMapHeading, 1);
+    // The search text is escaped, never markup.
+    EXPECT_TRUE(page.contains(QStringLiteral("one&nbsp;&lt;two&gt;&nbsp;&amp;&nbsp;\"three\"")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Total Match Count:</td><td style=\"font-weight:bold;\">6</td>")));
+    // The scope is whole chapters: 3 chapters, 2 of them with matches.
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("<p><b>2 chapters</b> contain a match (out of 3 chapters in the search scope).</p>")));
+}
+
+TEST(SearchDetailsPage, EmptyWithoutSearchText)
+{
+    TDetailsFixture f;
+    f.Search.Text.clear();
+    TSearchDetailsHeadings headings;
+    EXPECT_TRUE(f.Page(headings).isEmpty());
+    EXPECT_TRUE(headings.Headings.isEmpty());
+}
+
+TEST(SearchDetailsPage, SpreadSentences)
+{
+    struct TCase
+    {
+        std::vector<std::pair<int, int>> Hits;
+        const char *Expected;
+    };
+    const TCase cases[] = {
+        {{{1, 1}, {4, 1}}, "<p>All verses in scope contain <b>1</b> match each.</p>"},
+        {{{1, 2}, {4, 2}}, "<p>All verses in scope contain <b>2</b> matches each.</p>"},
+        {{{1, 1}, {4, 3}}, "Fewest matches in a verse: <b>1</b> ("},
+    };
+    for (const TCase &c : cases) {
+        TDetailsFixture f;
+        f.Hits(c.Hits);
+        TSearchDetailsHeadings headings;
+        EXPECT_TRUE(f.Page(headings).contains(QString::fromLatin1(c.Expected))) << c.Expected;
+    }
+}
+
+TEST(SearchDetailsPage, ChapterSentenceOnlyForWholeChapters)
+{
+    TDetailsFixture f;
+    f.Hits({{1, 1}});
+    f.Search.Ranges = {{1, 2}};
+    TSearchDetailsHeadings headings;
+    EXPECT_FALSE(f.Page(headings).contains(QStringLiteral("a match (out of")));
+    f.Search.Ranges = {{1, 3}};
+    EXPECT_TRUE(f.Page(headings).contains(
+        QStringLiteral("<p><b>1 chapter</b> contains a match (out of 1 chapter in the search scope).</p>")));
+}
+
+TEST(SearchDetailsPage, StringTablesCutAtTwoHundred)
+{
+    for (const int count : {200, 250}) {
+        TDetailsFixture f;
+        f.Hits({{1, 1}});
+        f.Search.Options.Include(bsoRegEx);
+        for (int i = 0; i < count; ++i)
+            f.Search.SearchResultKeysData.SearchProperties.StringSearch.RegExMatchStringInfo.push_back(
+                {QStringLiteral("s%1").arg(i, 3, 10, QLatin1Char('0')), 1});
+        TSearchDetailsHeadings headings;
+        const QString page = f.Page(headings);
+        EXPECT_EQ(page.count(QStringLiteral("<tr><td>s")), 200);
+        EXPECT_EQ(page.contains(QStringLiteral(">50 strings not shown.</span>")), count == 250);
+        EXPECT_FALSE(page.contains(QStringLiteral("not shown")) && count == 200);
+    }
+}
+
+TEST(SearchDetailsPage, WordTreeDescriptionIsEscaped)
+{
+    TDetailsFixture f;
+    f.Hits({{1, 1}});
+    f.Search.Options.Include(bsoWordTree);
+    TSearchDetailsHeadings headings;
+    const QString page = f.Page(headings, QStringLiteral("love <b>& \"grace\""));
+    EXPECT_TRUE(page.contains(QStringLiteral("<td>Verses for:</td>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("love&nbsp;&lt;b&gt;&amp;&nbsp;\"grace\"")));
+    EXPECT_FALSE(page.contains(QStringLiteral("<b>&")));
+}
+
+TEST(SearchDetailsPage, BarWidthsRoundHalvesToEven)
+{
+    // Verse counts in two books: 1 of 2 is 150 pixels, 1 of 3 is 100; 1 of 8 is 37.5, rounded to the even 38, and
+    // 1 of 24 is 12.5, rounded to the even 12.
+    struct TCase
+    {
+        int Top, Other;
+        int Width;
+    };
+    const TCase cases[] = {{2, 1, 150}, {3, 1, 100}, {8, 1, 38}, {24, 1, 12}};
+    for (const TCase &c : cases) {
+        TDetailsFixture f;
+        std::vector<std::pair<int, int>> hits;
+        for (int i = 0; i < c.Top; ++i)
+            hits.push_back({1, 1});
+        hits.push_back({6, 1});
+        // Repeated verses count as entries of the list, as the panel hands in its list.
+        f.Hits(hits);
+        f.Search.SearchResultKeysData.SearchProperties.VerseMatchCounts[0] = 1;
+        f.Verses.clear();
+        for (int i = 0; i < c.Top; ++i)
+            f.Verses.push_back(1);
+        for (int i = 0; i < c.Other; ++i)
+            f.Verses.push_back(6);
+        TSearchDetailsHeadings headings;
+        const QString page = f.Page(headings);
+        EXPECT_TRUE(page.contains(QStringLiteral("border-width:0px 0px 0px %1px;").arg(c.Width))) << c.Top;
+    }
+}

@@ -1,0 +1,504 @@
+// The verse-list panel over the default library in a real browser: a KJV search of "love" and plain lists, the two
+// modes against a concordance view double, the result map double, reloads, synchronising, the context menu, the
+// margin and compare switches, and the search details window. Every wait is for a page or an event.
+#include "panels/lxFrame_VerseListView.h"
+
+#include "contracts/ShellGlobals.h"
+#include "engine/bible/LX5Bible.h"
+#include "engine/search/LX5BibleSearch.h"
+#include "library/LXModules.h"
+#include "panels/lxForm_BibleSearchResultDetails.h"
+#include "panels/lxPanelHooks.h"
+#include "render/text/LXLink.h"
+#include "render/view/LXWebEnvironment.h"
+#include "render/view/lxFrame_ResourceView.h"
+#include "settings/LXColorProfile.h"
+#include "settings/LXSettings.h"
+#include "tests/panels/support/PanelsTestMain.h"
+#include "tests/support/DefaultLibrary.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/web/ViewWaits.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+// One line per match, as the concordance view lists them.
+class TConcordanceDouble : public ILXVerseListConcordanceView
+{
+public:
+    explicit TConcordanceDouble(QWidget *parent) : FWidget(new QWidget(parent)) {}
+    QWidget *Widget() override { return FWidget; }
+    void Init(const TLXBibleSearchDataStruct &searchData) override
+    {
+        Lines.clear();
+        Selected = -1;
+        const TVerseMatchCounts &counts = searchData.SearchResultKeysData.SearchProperties.VerseMatchCounts;
+        for (size_t i = 0; i < counts.size(); ++i)
+            for (int n = 0; n < counts[i]; ++n)
+                Lines.push_back(int(i) + 1);
+        ++InitCount;
+    }
+    bool FocusVerse(int verse) override
+    {
+        if (Lines.empty())
+            return false;
+        Selected = int(Lines.size()) - 1;
+        for (size_t i = 0; i < Lines.size(); ++i)
+            if (Lines[i] >= verse) {
+                Selected = int(i);
+                break;
+            }
+        return true;
+    }
+    int SelectedOrFirstVisibleVerse() override
+    {
+        if (Lines.empty())
+            return 0;
+        return Lines[size_t(Selected >= 0 ? Selected : 0)];
+    }
+    int LineCount() override { return int(Lines.size()); }
+
+    std::vector<int> Lines;
+    int Selected = -1;
+    int InitCount = 0;
+
+private:
+    QWidget *FWidget;
+};
+
+class TResultMapDouble : public ILXVerseListResultMap
+{
+public:
+    explicit TResultMapDouble(QWidget *parent) : FWidget(new QWidget(parent)) { FWidget->setMinimumWidth(20); }
+    QWidget *Widget() override { return FWidget; }
+    void Init(TLXBibleModule *, const TVerseList &verses) override { Verses = verses; }
+    TVerseList Verses;
+
+private:
+    QWidget *FWidget;
+};
+
+TConcordanceDouble *LastConcordance = nullptr;
+TResultMapDouble *LastResultMap = nullptr;
+
+QAction *Item(QMenu *menu, const char *name)
+{
+    for (QAction *action : menu->actions())
+        if (action->objectName() == QLatin1String(name))
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+class TVerseListViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void LoveSearchCountsMarksAndDetails();
+    void PlainListsHaveNoSearchTools();
+    void ConcordanceModeByDefaultAndBack();
+    void SyncToVerseInBothModes();
+    void BarGraphAsksToConsolidate();
+    void ProximityEntriesAndResultMapClicks();
+    void ContextMenuForEntriesAndLinks();
+    void MarginAndCompareSwitches();
+    void DetailsWindowMovesBetweenPanels();
+
+private:
+    TFrameVerseListView *NewPanel();
+    TLXBibleSearchDataStruct LoveSearch(TVerseList &hits);
+    bool LoadAndWait(TFrameVerseListView *panel, const std::function<void()> &load);
+
+    std::unique_ptr<TPanelsTestMain> FMain;
+    std::unique_ptr<TPanelsLibrary> FLibrary;
+    std::vector<std::unique_ptr<TFrameVerseListView>> FPanels;
+};
+
+void TVerseListViewTest::initTestCase()
+{
+    InitSettingsDefaults();
+    TLXColorProfile::ApplyStartupDefaultColors();
+    ApplicationIsActive = true;
+    QVERIFY2(QFile::exists(DefaultKJVFile()), "the default library was not built");
+    FMain = std::make_unique<TPanelsTestMain>();
+    FLibrary = std::make_unique<TPanelsLibrary>();
+    QVERIFY(FLibrary->Complete());
+    VerseListConcordanceViewFactory = [](QWidget *parent) {
+        auto view = std::make_unique<TConcordanceDouble>(parent);
+        LastConcordance = view.get();
+        return view;
+    };
+    VerseListResultMapFactory = [](QWidget *parent) {
+        auto map = std::make_unique<TResultMapDouble>(parent);
+        LastResultMap = map.get();
+        return map;
+    };
+}
+
+void TVerseListViewTest::cleanupTestCase()
+{
+    FPanels.clear();
+    delete BibleSearchResultDetailsFormIfMade();
+    VerseListConcordanceViewFactory = nullptr;
+    VerseListResultMapFactory = nullptr;
+    FLibrary.reset();
+    FMain.reset();
+}
+
+void TVerseListViewTest::init()
+{
+    ConcordanceViewByDefault = false;
+    FMain->Log.Clear();
+}
+
+void TVerseListViewTest::cleanup()
+{
+    FPanels.clear();
+}
+
+TFrameVerseListView *TVerseListViewTest::NewPanel()
+{
+    auto panel = std::make_unique<TFrameVerseListView>();
+    panel->resize(700, 500);
+    panel->Initialize(CommentaryModules, BookModules);
+    panel->SetBible(FLibrary->KJV);
+    panel->SetLexicons(HebrewLexicon, GreekLexicon);
+    panel->SetActiveProperties(VerseListViewProperties);
+    panel->show();
+    FPanels.push_back(std::move(panel));
+    return FPanels.back().get();
+}
+
+TLXBibleSearchDataStruct TVerseListViewTest::LoveSearch(TVerseList &hits)
+{
+    TLXBibleSearchDataStruct search;
+    search.Bible = FLibrary->KJV;
+    search.Text = QStringLiteral("love");
+    search.Evaluate = true;
+    hits = RunBibleSearch(search);
+    return search;
+}
+
+bool TVerseListViewTest::LoadAndWait(TFrameVerseListView *panel, const std::function<void()> &load)
+{
+    return ::LoadAndWait(panel->FullView(), load);
+}
+
+void TVerseListViewTest::LoveSearchCountsMarksAndDetails()
+{
+    TFrameVerseListView *panel = NewPanel();
+    TVerseList hits;
+    const TLXBibleSearchDataStruct search = LoveSearch(hits);
+    QCOMPARE(hits.size(), size_t(281));
+    QVERIFY(panel->Cover()->isVisible());
+    QVERIFY(LoadAndWait(
+        panel, [&] { panel->LoadVerseList(hits, QStringLiteral("KJV Search: love"), search, false, false, 0); }));
+    QCOMPARE(panel->CountPane()->text(), QStringLiteral("311 matches in 281 verses."));
+    QCOMPARE(panel->DescriptionPane()->text(), QStringLiteral("KJV Search: love"));
+    QVERIFY(!panel->Cover()->isVisible());
+    QVERIFY(panel->PageSelector()->count() > 1);
+    // The hits of the first page are marked: spans that read "love".
+    QVERIFY(WaitUntil([&] {
+        return RunScript(panel->FullView(),
+                         QStringLiteral("Array.from(document.querySelectorAll('span'))"
+                                        ".filter(s => s.textContent.toLowerCase() === 'love').length"))
+                   .toInt() >= 20;
+    }));
+    QVERIFY(panel->ActionSearchInfo->isEnabled());
+    QVERIFY(panel->ActionToggleConcordanceView->isEnabled());
+    const QString page = panel->SearchInfoSource();
+    QCOMPARE(panel->InfoDialogHeadings().Headings.size(), 6);
+    QVERIFY(page.contains(QStringLiteral("Total Match Count:</td><td style=\"font-weight:bold;\">311</td>")));
+    QVERIFY(page.contains(QStringLiteral("Total matching verses:</td><td style=\"font-weight:bold;\">281")));
+    QVERIFY(page.contains(QStringLiteral("<tr><td>love</td>")));
+}
+
+void TVerseListViewTest::PlainListsHaveNoSearchTools()
+{
+    TFrameVerseListView *panel = NewPanel();
+    TVerseList twelve;
+    for (int v = 1; v <= 12; ++v)
+        twelve.push_back(uint16_t(v));
+    QVERIFY(LoadAndWait(panel, [&] { panel->LoadVerseList(twelve, QStringLiteral("References"), 0); }));
+    QCOMPARE(panel->CountPane()->text(), QStringLiteral("12 verses."));
+    QVERIFY(!panel->ActionSearchInfo->isEnabled());
+    QVERIFY(!panel->ActionToggleConcordanceView->isEnabled());
+    QVERIFY(panel->SearchInfoSource().isEmpty());
+    panel->DisplaySearchInfo(false);
+    QVERIFY(!BibleSearchResultDetailsFormIfMade() || !BibleSearchResultDetailsFormIfMade()->isVisible());
+    // Asking for the concordance view of a plain list changes nothing.
+    panel->SetConcordanceView(true);
+    QVERIFY(!panel->ConcordanceView());
+    QVERIFY(LoadAndWait(panel, [&] { panel->LoadVerseList({1}, QStringLiteral("One"), 0); }));
+    QCOMPARE(panel->CountPane()->text(), QStringLiteral("1 verse."));
+    // An empty list: the match format and an empty view; a reload leaves it empty.
+    panel->LoadVerseList({}, QStringLiteral("None"), 0);
+    QCOMPARE(panel->CountPane()->text(), QStringLiteral("0 matches in 0 verses."));
+    panel->Reload(true);
+    QVERIFY(panel->VerseList().empty());
+}
+
+void TVerseListViewTest::ConcordanceModeByDefaultAndBack()
+{
+    ConcordanceViewByDefault = true;
+    TFrameVerseListView *panel = NewPanel();
+    TConcordanceDouble *concordance = LastConcordance;
+    TVerseList hits;
+    const TLXBibleSearchDataStruct search = LoveSearch(hits);
+    panel->LoadVerseList(hits, QStringLiteral("KJV Search: love"), search, false, false, 0);
+    QVERIFY(panel->ConcordanceView());
+    QCOMPARE(concordance->LineCount(), 311);
+    QVERIFY(!panel->Cover()->isVisible());
+    QVERIFY(panel->DropDownsPanel()->isHidden());
+    QVERIFY(panel->FullViewToolsPanel()->isHidden());
+    QVERIFY(panel->ActionToggleConcordanceView->isChecked());
+    // The selected line's verse stays in sight in the full view.
+    const int john = FLibrary->KJV->GetVerseNum(43, 13, 34);
+    QVERIFY(concordance->FocusVerse(john));
+    QVERIFY(LoadAndWait(panel, [&] { panel->SetConcordanceView(false); }));
+    QVERIFY(!panel->ConcordanceView());
+    QVERIFY(!panel->DropDownsPanel()->isHidden());
+    QVERIFY(WaitUntil([&] { return panel->FullView()->ActiveVerse() == john; }));
+    // Back again: the full view's top verse is focused in the concordance view.
+    panel->ActionToggleConcordanceView->trigger();
+    QVERIFY(panel->ConcordanceView());
+    QVERIFY(concordance->Selected >= 0);
+    // A reload in the concordance view rebuilds the lines and keeps the verse.
+    const int kept = concordance->SelectedOrFirstVisibleVerse();
+    const int inits = concordance->InitCount;
+    panel->Reload(false);
+    QCOMPARE(concordance->InitCount, inits + 1);
+    QCOMPARE(concordance->SelectedOrFirstVisibleVerse(), kept);
+}
+
+void TVerseListViewTest::SyncToVerseInBothModes()
+{
+    TFrameVerseListView *panel = NewPanel();
+    TVerseList hits;
+    const TLXBibleSearchDataStruct search = LoveSearch(hits);
+    QVERIFY(LoadAndWait(panel, [&] { panel->LoadVerseList(hits, QStringLiteral("love"), search, false, false, 0); }));
+    // Genesis 1:1 holds no "love": not found, and the docked panel is not raised.
+    QVERIFY(!panel->SyncToVerse(1, false));
+    QCOMPARE(FMain->Log.Count(QStringLiteral("ForceShowDockedControl")), 0);
+    QVERIFY(panel->SyncToVerse(hits[100], false));
+    QCOMPARE(FMain->Log.Count(QStringLiteral("ForceShowDockedControl")), 1);
+    panel->SetConcordanceView(true);
+    QVERIFY(panel->ConcordanceView());
+    // The first line at or after the verse, or the last line.
+    QVERIFY(panel->SyncToVerse(hits[10] + 1, false));
+    QCOMPARE(LastConcordance->SelectedOrFirstVisibleVerse(), int(hits[11]));
+    QVERIFY(panel->SyncToVerse(31102, false));
+    QCOMPARE(LastConcordance->SelectedOrFirstVisibleVerse(), int(hits.back()));
+}
+
+void TVerseListViewTest::BarGraphAsksToConsolidate()
+{
+    TFrameVerseListView *panel = NewPanel();
+    const TVerseList unsorted{300, 5, 5, 40};
+    QVERIFY(LoadAndWait(panel, [&] { panel->LoadVerseList(unsorted, QStringLiteral("Mixed"), 0); }));
+    QVERIFY(!panel->IsConsolidatedVerseList());
+    QVERIFY(!panel->ResultMapVisible());
+    int asked = 0;
+    panel->ConfirmConsolidation = [&] {
+        ++asked;
+        return false;
+    };
+    panel->ActionToggleStatsPanel->trigger();
+    QCOMPARE(asked, 1);
+    QVERIFY(!panel->ResultMapVisible());
+    QCOMPARE(panel->LoadedVerses(), unsorted);
+    panel->ConfirmConsolidation = [&] {
+        ++asked;
+        return true;
+    };
+    QVERIFY(LoadAndWait(panel, [&] { panel->ActionToggleStatsPanel->trigger(); }));
+    QCOMPARE(asked, 2);
+    QCOMPARE(panel->LoadedVerses(), TVerseList({5, 40, 300}));
+    QVERIFY(panel->IsConsolidatedVerseList());
+    QCOMPARE(panel->CountPane()->text(), QStringLiteral("3 verses."));
+    QVERIFY(panel->ResultMapVisible());
+    QVERIFY(panel->ActionToggleStatsPanel->isChecked());
+    QCOMPARE(LastResultMap->Verses, TVerseList({5, 40, 300}));
+    panel->ActionToggleStatsPanel->trigger();
+    QVERIFY(!panel->ResultMapVisible());
+}
+
+void TVerseListViewTest::ProximityEntriesAndResultMapClicks()
+{
+    TFrameVerseListView *panel = NewPanel();
+    TLXBibleModule *kjv = FLibrary->KJV;
+    TLXBibleSearchDataStruct search;
+    search.Bible = kjv;
+    search.Text = QStringLiteral("faith");
+    search.TextSecondary = QStringLiteral("love");
+    search.Options.Include(bsoProximity);
+    search.VerseProximity = 2;
+    const int gal = kjv->GetVerseNum(48, 5, 6);
+    const int cor = kjv->GetVerseNum(46, 13, 13);
+    search.SearchResultKeysData.GrowNodes();
+    search.ProximityMatchList = {{cor, cor}, {gal, gal + 1}};
+    const TVerseList all{uint16_t(cor), uint16_t(gal), uint16_t(gal + 1)};
+    QVERIFY(LoadAndWait(panel, [&] { panel->LoadVerseList(all, QStringLiteral("near"), search, true, false, 0); }));
+    QCOMPARE(panel->CountPane()->text(), QStringLiteral("2 verse ranges matched."));
+    QCOMPARE(panel->VerseList(), TVerseList({uint16_t(cor), uint16_t(gal)}));
+    QCOMPARE(panel->ProxRangeList(), TVerseList({0, uint16_t(gal + 1)}));
+    QVERIFY(panel->ResultMapVisible());
+    // A bar of a book without entries goes to the next book's entry; past the last book to the last entry.
+    FMain->Log.Clear();
+    LastResultMap->OnBookClick(47);
+    QVERIFY(WaitUntil([&] { return panel->FullView()->ActiveVerse() == gal; }));
+    LastResultMap->OnBookClick(66);
+    QVERIFY(WaitUntil([&] { return panel->FullView()->ActiveVerse() == gal; }));
+    LastResultMap->OnBookClick(1);
+    QVERIFY(WaitUntil([&] { return panel->FullView()->ActiveVerse() == cor; }));
+}
+
+void TVerseListViewTest::ContextMenuForEntriesAndLinks()
+{
+    TFrameVerseListView *panel = NewPanel();
+    TLXBibleModule *kjv = FLibrary->KJV;
+    const int john = kjv->GetVerseNum(43, 3, 16);
+    QVERIFY(LoadAndWait(panel, [&] {
+        panel->LoadVerseList({uint16_t(john), uint16_t(john + 1), 5}, QStringLiteral("refs"), 0);
+    }));
+    QMenu *menu = panel->RightClickMenu();
+    QVERIFY(panel->PrepareRightClickMenu(QStringLiteral("lectrix://strongs/G26"), QStringLiteral("loved"), QString(),
+                                         john, 0));
+    QVERIFY(Item(menu, "PUSearchStrongsG")->isVisible());
+    QCOMPARE(Item(menu, "PUSearchStrongsG")->text(), QStringLiteral("Search Bible for G26"));
+    QVERIFY(!Item(menu, "PUSearchStrongsH")->isVisible());
+    QCOMPARE(Item(menu, "PUCopyVerse")->text(), QStringLiteral("Copy John 3:16"));
+    QCOMPARE(Item(menu, "PUTopicVerse")->text(), QStringLiteral("Verse Guide for John 3:16"));
+    QCOMPARE(Item(menu, "PUCloneVerse")->text(), QStringLiteral("Open John 3:16 in a Clone Panel"));
+    QCOMPARE(panel->RightClickSelection(), TVerseRangeList({{john, john}}));
+    // The list is out of order: consolidating is offered in the full view.
+    QVERIFY(panel->ActionConsolidateVerses->isVisible());
+    QVERIFY(!Item(menu, "PUSendLinkToEditor")->isVisible());
+    QVERIFY(panel->PrepareRightClickMenu(QStringLiteral("lectrix://bible/John3.16"), QString(), QString(), john, 0));
+    QVERIFY(!Item(menu, "PUSearchStrongsG")->isVisible());
+    QVERIFY(!Item(menu, "PUSearchStrongsH")->isVisible());
+    // The shortcut URL of the list and of the verse.
+    Item(menu, "PUCopyListURL")->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("lectrix://verselist+KJV/John3.16-17%3BGen1.5"));
+    // An empty list opens no menu.
+    panel->LoadVerseList({}, QStringLiteral("none"), 0);
+    QVERIFY(!panel->PrepareRightClickMenu(QString(), QString(), QString(), john, 0));
+}
+
+void TVerseListViewTest::MarginAndCompareSwitches()
+{
+    TFrameVerseListView *panel = NewPanel();
+    TPropertiesBibleView props = VerseListViewProperties;
+    props.ShowFootnotes = props.LinkCommentaries = props.LinkDictionaries = props.ShowEditLinks = false;
+    props.ParaMode = false;
+    panel->SetActiveProperties(props);
+    QVERIFY(LoadAndWait(panel, [&] { panel->LoadVerseList({1, 2, 3}, QStringLiteral("Genesis"), 0); }));
+    // An item chosen while the margin is hidden switches on and shows the margin again.
+    QVERIFY(LoadAndWait(panel, [&] { panel->ActionToggleCommentaryLinks->trigger(); }));
+    QVERIFY(panel->ActiveProperties().LinkCommentaries);
+    QVERIFY(panel->ActionShowVerseListMargin->isChecked());
+    QVERIFY(LoadAndWait(panel, [&] { panel->ActionShowVerseListMargin->trigger(); }));
+    QVERIFY(panel->FullView()->HideMargin);
+    QVERIFY(!panel->ActionShowVerseListMargin->isChecked());
+    QVERIFY(LoadAndWait(panel, [&] { panel->ActionToggleFootnotes->trigger(); }));
+    QVERIFY(!panel->FullView()->HideMargin);
+    QVERIFY(panel->ActiveProperties().ShowFootnotes);
+    QVERIFY(panel->ActiveProperties().LinkCommentaries);
+    // A reload keeps the panel's own margin choice.
+    QVERIFY(LoadAndWait(panel, [&] { panel->Reload(true); }));
+    QVERIFY(panel->ActiveProperties().LinkCommentaries);
+    // Compare: on, off, and back by the last choice.
+    QVERIFY(panel->ActionToggleCompare->isEnabled());
+    QVERIFY(LoadAndWait(panel, [&] { panel->SetCompareBible(FLibrary->WEB); }));
+    QCOMPARE(panel->CompareBible(), FLibrary->WEB);
+    QVERIFY(panel->ActionToggleCompare->isChecked());
+    QVERIFY(panel->ActionToggleCompare->toolTip().contains(QStringLiteral("(<b>WEB</b>)")));
+    // The same Bible again changes nothing: no reload.
+    QSignalSpy loads(panel->FullView(), &TFrameResourceView::PageLoaded);
+    panel->SetCompareBible(FLibrary->WEB);
+    QCoreApplication::processEvents();
+    QCOMPARE(loads.size(), 0);
+    QVERIFY(LoadAndWait(panel, [&] { panel->ActionToggleCompare->trigger(); }));
+    QCOMPARE(panel->CompareBible(), nullptr);
+    QVERIFY(LoadAndWait(panel, [&] { panel->ActionToggleCompare->trigger(); }));
+    QCOMPARE(panel->CompareBible(), FLibrary->WEB);
+}
+
+void TVerseListViewTest::DetailsWindowMovesBetweenPanels()
+{
+    TFrameVerseListView *first = NewPanel();
+    TFrameVerseListView *second = NewPanel();
+    TVerseList hits;
+    const TLXBibleSearchDataStruct search = LoveSearch(hits);
+    QVERIFY(LoadAndWait(first,
+                        [&] { first->LoadVerseList(hits, QStringLiteral("first <love>"), search, false, false, 0); }));
+    QVERIFY(
+        LoadAndWait(second, [&] { second->LoadVerseList(hits, QStringLiteral("second"), search, false, false, 0); }));
+    QVERIFY(!first->FullView()->HighlightActiveVerse);
+    first->DisplaySearchInfo(true);
+    TFormBibleSearchResultDetails *details = BibleSearchResultDetailsFormIfMade();
+    QVERIFY(details);
+    QVERIFY(details->isVisible());
+    QCOMPARE(details->Owner(), first);
+    QCOMPARE(details->LabelSearchInfoCaption->text(), QStringLiteral("first <love>"));
+    QCOMPARE(details->ListBox1->count(), 6);
+    QVERIFY(first->FullView()->HighlightActiveVerse);
+    QVERIFY(WaitUntil([&] { return details->PageView()->IsLoaded(); }));
+    // A book link of the page scrolls the owning panel.
+    const int firstInJohn = [&] {
+        for (const uint16_t v : hits)
+            if (FLibrary->KJV->VerseRecord(v).Book == 43)
+                return int(v);
+        return 0;
+    }();
+    QVERIFY(details->PageView()->OnCustomLinkClick);
+    bool done = false;
+    details->PageView()->OnCustomLinkClick(details, false,
+                                           QStringLiteral("lectrix://activeverselist+KJV/") +
+                                               BibleLinkReferences({{firstInJohn, firstInJohn}}, *FLibrary->KJV),
+                                           TLXLinkElement(), done);
+    QVERIFY(done);
+    QVERIFY(WaitUntil([&] { return first->FullView()->ActiveVerse() == firstInJohn; }));
+    // The second panel takes the window; the first lets go and switches its highlighting off again.
+    second->DisplaySearchInfo(false);
+    QCOMPARE(details->Owner(), second);
+    QVERIFY(!first->FullView()->HighlightActiveVerse);
+    QCOMPARE(first->AttachedInfoDialog(), nullptr);
+    details->close();
+    QVERIFY(!second->FullView()->HighlightActiveVerse);
+    QCOMPARE(second->AttachedInfoDialog(), nullptr);
+    QVERIFY(details->LastDisplaySource().isEmpty());
+}
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    RegisterLectrixURLScheme();
+    QApplication app(argc, argv);
+    TVerseListViewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "VerseListViewTest.moc"
