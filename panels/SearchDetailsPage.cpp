@@ -20,7 +20,7 @@ namespace {
 
 constexpr int MaxStringRows = 200;
 constexpr int MaxSpreadRefs = 5;
-constexpr int DetailsBarWidth = 300;
+constexpr int DetailsBarMaxWidth = 300;
 constexpr int LastOldTestamentVerse = 23145;
 
 struct TStringCount
@@ -391,7 +391,7 @@ double DetailsRatio(int32_t a, int32_t b)
 
 int DetailsBarWidth(double value, double top)
 {
-    return top == 0 ? 0 : static_cast<int>(std::nearbyint(value / top * DetailsBarWidth));
+    return top == 0 ? 0 : static_cast<int>(std::nearbyint(value / top * DetailsBarMaxWidth));
 }
 
 QString TPageBuilder::Build()
