@@ -9,6 +9,7 @@
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/bible/LXVerseListUtils.h"
 #include "library/LXModules.h"
+#include "panels/lxBibleMenuLogic.h"
 #include "panels/lxPanelHooks.h"
 #include "panels/lxVerseListRules.h"
 #include "render/text/LXLink.h"

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int MaxSelectionRefsLength = 25;
-constexpr int MaxWordTreeSelection = 40;
 constexpr int WordTreeCaptionLength = 25;
 
 QString Plural(int count, const QString &ending)
@@ -62,13 +61,6 @@ QString MenuVerseRef(const TLXBibleModule &bible, int verse)
     int32_t verseInChapter = 0;
     bible.GetReference(verse, book, chapter, verseInChapter);
     return QStringLiteral("%1 %2:%3").arg(bible.GetShortBookTitle(book)).arg(chapter).arg(verseInChapter);
-}
-
-QString WordTreeText(const QString &selectedText, const QString &clickedWord)
-{
-    if (selectedText.isEmpty() || selectedText.size() > MaxWordTreeSelection)
-        return clickedWord;
-    return selectedText.trimmed();
 }
 
 QString WordTreeCaption(const QString &text)

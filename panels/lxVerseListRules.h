@@ -26,9 +26,6 @@ QString MenuSelectionRefs(const QString &refs);
 // A verse as "Book chapter:verse" with the user's abbreviation of the book (the short title without one).
 QString MenuVerseRef(const TLXBibleModule &bible, int verse);
 
-// The text a word tree starts from: the selection trimmed, or the clicked word when the selection is empty or longer
-// than 40 characters.
-QString WordTreeText(const QString &selectedText, const QString &clickedWord);
 // "Word Tree: \"text\"" cut to 25 characters with "…"; "Word Tree" for an empty text.
 QString WordTreeCaption(const QString &text);
 

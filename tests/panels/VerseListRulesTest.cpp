@@ -1,5 +1,6 @@
 // The verse-list panel's texts and small decisions, and its search details page, on tables and a two-book Bible.
 #include "panels/SearchDetailsPage.h"
+#include "panels/lxBibleMenuLogic.h"
 #include "panels/lxVerseListRules.h"
 
 #include "engine/bible/LX5Bible.h"
