@@ -78,11 +78,6 @@ QString MarkStyles(TFrameResourceView *view, int verse)
         .toString();
 }
 
-TFrameBibleView *BiblePanel(TMain *main)
-{
-    return dynamic_cast<TFrameBibleView *>(main->FrameBible());
-}
-
 } // namespace
 
 class TPanelCommandsTest : public QObject
