@@ -43,7 +43,7 @@ private Q_SLOTS:
     void redock();
     void maximise();
     void zoomAndFonts();
-    void noVerseGuideAndNotAvailable();
+    void verseAndTopicGuides();
     void statusHintsAndFlicks();
     void lockedDragOffersCustomization();
 };

@@ -320,35 +320,35 @@ void TViewTest::zoomAndFonts()
     QVERIFY(!minus->isEnabled());
 }
 
-void TViewTest::noVerseGuideAndNotAvailable()
+void TViewTest::verseAndTopicGuides()
 {
     TUserEnvironment user;
     StoreString(QStringLiteral("Sync"), QStringLiteral("SyncGTVVerseGuide"), QStringLiteral("1"));
     TFrameRun run;
     QVERIFY(run.Start());
     TMain *main = run.Main();
-    const int docks = static_cast<int>(main->DockingSite()->findChildren<QDockWidget *>().size());
+    const auto verseGuides = [main]() {
+        QStringList titles;
+        for (QDockWidget *dock : main->DockingSite()->findChildren<QDockWidget *>())
+            if (dock->windowTitle().startsWith(QStringLiteral("Verse Guide")))
+                titles.append(dock->windowTitle());
+        return titles;
+    };
+    // Typed references with the guide kept in step show one Verse Guide, following the last reference.
     for (const QString &reference : {QStringLiteral("John 3:16"), QStringLiteral("Gen 1:1-5")}) {
         main->OmniSearchBox()->setText(reference);
         QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
     }
     QVERIFY(run.WaitForLayout());
-    QCOMPARE(static_cast<int>(main->DockingSite()->findChildren<QDockWidget *>().size()), docks);
-    for (QDockWidget *dock : main->DockingSite()->findChildren<QDockWidget *>())
-        QVERIFY(!dock->windowTitle().startsWith(QStringLiteral("Verse Guide")));
-    // Links and clicks that reach a tool not built yet say so.
-    const std::pair<QString, QString> links[] = {
-        {QStringLiteral("lectrix://tvg/grace"), QStringLiteral("The Topic Guide is not available yet.")},
-    };
-    for (const auto &[link, status] : links) {
-        main->SetStatusText(QString(), false);
-        main->LoadResourceLink(link, false, true, nullptr);
-        QCOMPARE(main->StatusText(), status);
-    }
+    QVERIFY(WaitUntil([&]() { return verseGuides().size() == 1; }));
+    // A Topic Guide link and a Verse Guide click reach their tools, not a "not available" message.
+    main->SetStatusText(QString(), false);
+    main->LoadResourceLink(QStringLiteral("lectrix://tvg/grace"), false, true, nullptr);
+    QVERIFY2(!main->StatusText().contains(QStringLiteral("not available")), qPrintable(main->StatusText()));
     VerseLinkCtrlClickAction = 1;
     main->LoadResourceLink(QStringLiteral("lectrix://bible/John3.16"), true, true, CommentaryWidget(main));
-    QCOMPARE(main->StatusText(), QStringLiteral("The Verse Guide is not available yet."));
-    QCOMPARE(static_cast<int>(main->DockingSite()->findChildren<QDockWidget *>().size()), docks);
+    QVERIFY2(!main->StatusText().contains(QStringLiteral("not available")), qPrintable(main->StatusText()));
+    QVERIFY(WaitUntil([&]() { return verseGuides().size() == 1; }));
 }
 
 void TViewTest::statusHintsAndFlicks()

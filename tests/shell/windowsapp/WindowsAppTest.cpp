@@ -191,7 +191,7 @@ void TWindowsAppTest::firstStartWelcomesOnceAndAsksNoServer()
     };
     QVERIFY(action("ActionCheckUpdates"));
     QVERIFY(!action("ActionCheckUpdates")->isVisible());
-    QVERIFY(!action("ActionTOC"));
+    QVERIFY(action("ActionTOC"));
     CloseProgram(run);
 
     // The next start of the same user: no welcome.
