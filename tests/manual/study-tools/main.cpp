@@ -99,6 +99,8 @@ int main(int argc, char **argv)
     parser.addOption(screenshot);
     parser.addOption(verify);
     parser.process(app);
+    // A blinking caret would keep the pictures from settling.
+    QApplication::setCursorFlashTime(0);
 
     InitSettingsDefaults();
     ApplyKeyDefaults();
