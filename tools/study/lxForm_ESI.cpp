@@ -572,13 +572,14 @@ void TFormESI2::ShowBusyBar()
     if (!BusyBar) {
         BusyBar = new TFormProgressBar(this);
         BusyBar->setObjectName(QStringLiteral("BusyBar"));
+        // A window manager places a new window where it likes; the bar is a passing mark over our own page, shown
+        // for a few seconds at most, so it stays out of the window manager's hands and where we put it.
+        BusyBar->setWindowFlag(Qt::BypassWindowManagerHint, true);
     }
     const QPoint centre = RzPanel1->mapToGlobal(RzPanel1->rect().center());
     const QPoint place = centre - QPoint(BusyBar->width() / 2, BusyBar->height() / 2);
     BusyBar->move(place);
     BusyBar->show();
-    // A window manager may place a new window itself; asked once it is mapped, it moves it where it belongs.
-    BusyBar->move(place);
 }
 
 void TFormESI2::HideBusyBar()
