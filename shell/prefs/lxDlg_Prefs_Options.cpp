@@ -260,11 +260,9 @@ void TDlgPrefs::BuildMiscOptionsPage()
     CheckBoxForcePlainTextCopy->setToolTip(QStringLiteral(
         "This is a compatibility mode option which disables fonts and formatting when copying to the "
         "clipboard.\n\nOnly use this if you are having problems with pasting into another application."));
-    // The paste hot key's window is not part of this program yet: the box is kept hidden with its setting.
     CheckBoxUseCopyHotKey = PrefsCheck(page, "CheckBoxUseCopyHotKey",
                                        QStringLiteral("Use system-wide hotkey for auto verse copy+paste in other "
                                                       "applications (Ctrl+Alt+V)."));
-    CheckBoxUseCopyHotKey->hide();
     PrefsHeading(page, QStringLiteral("Enhancments for Touch Input and Visual Impairment"));
     CheckBoxMOTempBigSplitters = PrefsCheck(page, "CheckBoxMOTempBigSplitters",
                                             QStringLiteral("Temporarily use \"touch-size\" splitters for panels."));
