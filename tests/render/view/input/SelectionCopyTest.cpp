@@ -194,8 +194,10 @@ void TViewInputTest::Drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifier
         return last.size() == 2 && last[0].toInt() == page.x() && last[1].toInt() == page.y();
     });
     QVERIFY(reached);
+    // The selection settles once after the last point: while the release waited above, or after it.
+    const qsizetype settledBefore = settled.count();
     QTest::mouseRelease(target, Qt::LeftButton, modifiers, to);
-    QVERIFY(settled.wait(ViewWaitMs));
+    QVERIFY(settled.wait(ViewWaitMs) || settledBefore > 0);
 }
 
 QString TViewInputTest::SelectionText()
@@ -272,7 +274,8 @@ void TViewInputTest::PlainDragSelectsWholeWords()
         const QPoint to = TextPoint(row, QStringLiteral("world"), 2, false);
         Drag(from, to);
     }
-    QCOMPARE(SelectionText(), QStringLiteral("loved the world"));
+    QVERIFY2(WaitUntil([this] { return SelectionText() == QStringLiteral("loved the world"); }),
+             qPrintable(SelectionText()));
     // Backwards too (a press inside the selection would drag it out instead).
     FView->SelectNone();
     QVERIFY(
@@ -283,7 +286,8 @@ void TViewInputTest::PlainDragSelectsWholeWords()
         const QPoint to = TextPoint(row, QStringLiteral("loved"), 2, false);
         Drag(from, to);
     }
-    QCOMPARE(SelectionText(), QStringLiteral("loved the world"));
+    QVERIFY2(WaitUntil([this] { return SelectionText() == QStringLiteral("loved the world"); }),
+             qPrintable(SelectionText()));
 }
 
 void TViewInputTest::DragFromVerseNumberToVerseNumberTakesBoth()
