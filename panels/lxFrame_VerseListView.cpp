@@ -132,11 +132,12 @@ void TFrameVerseListView::CreateActions()
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, item] { ToggleMarginItem(item); });
     }
-    // The defaults live on a preferences page that is not built yet.
+    // The defaults for new panels live on the preferences' Verse List page.
     ActionConfigureVerseListMarginDefaults =
         NewAction("ActionConfigureVerseListMarginDefaults", QStringLiteral("Configure Verse List Margin Defaults"),
                   QStringLiteral("Choose which items are shown in the margin area for new Verse List panels."));
-    ActionConfigureVerseListMarginDefaults->setVisible(false);
+    connect(ActionConfigureVerseListMarginDefaults, &QAction::triggered, this,
+            [] { MainFormIntf->ShowVerseListDefaultSettings(); });
     ActionToggleCompare = NewAction("ActionToggleCompare", QStringLiteral("Toggle Compare Mode"));
     ActionToggleCompare->setCheckable(true);
     connect(ActionToggleCompare, &QAction::triggered, this, [this] { ToggleCompareExecute(); });
