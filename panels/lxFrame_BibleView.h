@@ -334,6 +334,7 @@ private:
     QAction *PUShare = nullptr;
     QAction *PopupMenuItemCopyURL = nullptr;
     QAction *PUTopicVerse = nullptr;
+    QAction *PU_QuickConcordance = nullptr;
     QAction *PUTopicText = nullptr;
     QAction *PUSearchStrongsH = nullptr;
     QAction *PUSearchStrongsG = nullptr;

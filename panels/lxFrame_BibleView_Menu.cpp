@@ -6,6 +6,7 @@
 #include "contracts/lxIntf_DictViewer.h"
 #include "contracts/lxIntf_Editor.h"
 #include "contracts/lxIntf_MainForm.h"
+#include "contracts/lxIntf_QuickConcordance.h"
 #include "contracts/lxIntf_TopicGuide.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
@@ -166,6 +167,9 @@ void TFrameBibleView::FillContextMenu()
     PUTopicVerse = NamedAction(menu, QStringLiteral("PUTopicVerse"), QStringLiteral("Verse Guide for this verse"),
                                QStringLiteral("Open the Verse Guide for the verse."));
     menu->addAction(ActionSearchSelected);
+    PU_QuickConcordance = NamedAction(menu, QStringLiteral("PU_QuickConcordance"),
+                                      QStringLiteral("Quick Concordance for Selected Text"), QString());
+    PU_QuickConcordance->setIcon(Icon(120));
     PUTopicText = NamedAction(menu, QStringLiteral("PUTopicText"), QStringLiteral("Topic Guide for Selected Text"),
                               QStringLiteral("Open the Topic Guide for the selected text"));
     PUTopicText->setIcon(Icon(34));
@@ -199,6 +203,11 @@ void TFrameBibleView::FillContextMenu()
     connect(PUShare, &QAction::triggered, this, [this] { ShareClick(); });
     connect(PopupMenuItemCopyURL, &QAction::triggered, this, [this] { CopyURLClick(); });
     connect(PUTopicVerse, &QAction::triggered, this, [this] { TopicVerseClick(); });
+    connect(PU_QuickConcordance, &QAction::triggered, this, [this] {
+        ILXQuickConcordance *concordance = CurrentBible() ? GetQuickConcordanceForm() : nullptr;
+        if (concordance)
+            concordance->ShowNewSearch(FFrameResourceView1->SelText(), CurrentBible());
+    });
     connect(PUTopicText, &QAction::triggered, this, [this] {
         if (ILXTopicGuide *guide = GetTopicGuideForm())
             guide->InitTopicGuide(FFrameResourceView1->SelText());
@@ -259,6 +268,8 @@ bool TFrameBibleView::PrepareRightClickMenu(const QString &url, const QString &c
     PUTopicVerse->setVisible(guides);
     PUTopicVerse->setText(QStringLiteral("Verse Guide for ") + refs);
     PUTopicVerse->setData(clicked);
+    PU_QuickConcordance->setVisible(QuickConcordanceAvailable());
+    PU_QuickConcordance->setEnabled(ranges.QuickConcordanceEnabled);
     PUTopicText->setVisible(guides && TopicGuideAvailable());
     PUTopicText->setEnabled(view->SelectionExists());
     PUSetBookmark->setData(clicked);

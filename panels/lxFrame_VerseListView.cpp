@@ -238,7 +238,8 @@ void TFrameVerseListView::CreateControls()
     layout->addWidget(lxFlowBar1);
 
     auto *middle = new QWidget(this);
-    auto *middleLayout = new QHBoxLayout(middle);
+    // The result map is a thin strip above the result.
+    auto *middleLayout = new QVBoxLayout(middle);
     middleLayout->setContentsMargins(0, 0, 0, 0);
     middleLayout->setSpacing(0);
     RzPanel1 = new QWidget(middle);
@@ -261,7 +262,7 @@ void TFrameVerseListView::CreateControls()
     if (FFrameMatchGraph1) {
         FFrameMatchGraph1->Widget()->hide();
         FFrameMatchGraph1->OnBookClick = [this](int book) { ResultMapBookClick(book); };
-        middleLayout->addWidget(FFrameMatchGraph1->Widget());
+        middleLayout->insertWidget(0, FFrameMatchGraph1->Widget());
     }
     layout->addWidget(middle, 1);
 

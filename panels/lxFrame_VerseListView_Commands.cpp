@@ -4,6 +4,7 @@
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_Editor.h"
 #include "contracts/lxIntf_MainForm.h"
+#include "contracts/lxIntf_QuickConcordance.h"
 #include "contracts/lxIntf_TopicGuide.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
@@ -84,6 +85,12 @@ void TFrameVerseListView::CreateMenus()
     topicVerse->setToolTip(QStringLiteral("Open the Verse Guide for this verse"));
     connect(topicVerse, &QAction::triggered, this, [this] { TopicVerseExecute(); });
     PopupRightClick->addAction(ActionSearchSelected);
+    connect(MenuItem("PU_QuickConcordanceSelectedText", QStringLiteral("Quick Concordance for Selected Text")),
+            &QAction::triggered, this, [this] {
+                ILXQuickConcordance *concordance = FCurrentBible ? GetQuickConcordanceForm() : nullptr;
+                if (concordance)
+                    concordance->ShowNewSearch(FFrameResourceView1->SelText(), FCurrentBible);
+            });
     connect(MenuItem("PUTopicText", QStringLiteral("Topic Guide for Selected Text")), &QAction::triggered, this,
             [this] { TopicTextExecute(); });
     connect(MenuItem("PUSearchStrongsG", QStringLiteral("Strongs Greek")), &QAction::triggered, this,
@@ -178,6 +185,9 @@ bool TFrameVerseListView::PrepareRightClickMenu(const QString &url, const QStrin
     topicVerse->setVisible(guide);
     topicVerse->setText(QStringLiteral("Verse Guide for ") + verseRef);
     topicVerse->setData(verse);
+    QAction *quickConcordance = FindItem(PopupRightClick, "PU_QuickConcordanceSelectedText");
+    quickConcordance->setVisible(QuickConcordanceAvailable());
+    quickConcordance->setEnabled(selection);
     QAction *topicText = FindItem(PopupRightClick, "PUTopicText");
     topicText->setVisible(full && guide);
     topicText->setEnabled(selection);

@@ -5,6 +5,7 @@
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_DictViewer.h"
 #include "contracts/lxIntf_MainForm.h"
+#include "contracts/lxIntf_QuickConcordance.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/search/LX5BibleHitMarkup.h"
@@ -230,8 +231,8 @@ void TLXStudyClicks::HandleHoverClick(QWidget *sourceFrame, TLXModuleRef sourceM
             break;
         if (FHooks.QuickConcordanceShowNewSearch)
             FHooks.QuickConcordanceShowNewSearch(quoted, bible);
-        else
-            NotAvailable(QStringLiteral("The quick concordance"));
+        else if (ILXQuickConcordance *window = GetQuickConcordanceForm())
+            window->ShowNewSearch(quoted, bible);
         break;
     default:
         break;
@@ -352,9 +353,10 @@ QString TLXStudyClicks::GetHoverClickBibleSearchPreview(TLXBibleModule *bibleMod
         return {};
     TLXBibleSearchDataStruct request;
     if (quickConc) {
-        if (!FHooks.InitQuickConcordanceSearchData)
-            return QStringLiteral("<br><br>The quick concordance is not available yet.");
-        FHooks.InitQuickConcordanceSearchData(request, bibleModule, searchText);
+        if (FHooks.InitQuickConcordanceSearchData)
+            FHooks.InitQuickConcordanceSearchData(request, bibleModule, searchText);
+        else
+            ::InitQuickConcordanceSearchData(request, bibleModule, TVerseRangeList(), searchText);
     } else {
         request.Evaluate = true;
         request.Text = searchText;

@@ -155,6 +155,7 @@ void TMain::CreateActions()
 
     CreateModuleChoiceActions();
     CreateSearchActions();
+    CreateQuickConcordance();
 
     QAction *toc = NewAction("ActionTOC", QStringLiteral("Library Table of Contents Tool..."),
                              {QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_T)});

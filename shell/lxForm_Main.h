@@ -524,6 +524,9 @@ private:
     void CreateStudyTools();
     // Unsets the hook, destroys the tool windows and uninstalls the factory; before the modules are freed.
     void FreeStudyTools();
+    // The quick concordance: its command and study-click hooks, and its end.
+    void CreateQuickConcordance();
+    void FreeQuickConcordanceTool();
 
     // --- the small windows (lxForm_Main_Windows.cpp)
     void CreateShellWindows();

@@ -7,6 +7,7 @@
 #include "contracts/lxIntf_CommentViewer.h"
 #include "contracts/lxIntf_DictViewer.h"
 #include "contracts/lxIntf_EnglishStrongsIndexer.h"
+#include "contracts/lxIntf_QuickConcordance.h"
 #include "contracts/lxIntf_TopicGuide.h"
 #include "engine/bible/LX5Bible.h"
 #include "library/LXCommentaryModule.h"
@@ -563,7 +564,8 @@ void TMain::SearchButtonsDrop(const QString &dropText, int x)
         ExecuteTopicGuide(text);
         break;
     case sbQuickConcordance:
-        NotAvailableYet(QStringLiteral("The quick concordance"));
+        if (ILXQuickConcordance *window = GetQuickConcordanceForm())
+            window->ShowNewSearch(text, nullptr);
         break;
     case sbEnglishStrongsIndexer:
         if (ILXEnglishStrongsIndexer *indexer = GetESIForm())

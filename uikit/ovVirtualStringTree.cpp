@@ -35,13 +35,25 @@ void TovVirtualTreeModel::SetColumnCount(int count)
 
 TovVirtualNode *TovVirtualTreeModel::NodeOf(const QModelIndex &index) const
 {
-    return index.isValid() ? static_cast<TovVirtualNode *>(index.internalPointer()) : nullptr;
+    if (!index.isValid())
+        return nullptr;
+    // A top-level row of a flat list carries the root: its node is made when first asked for.
+    if (index.internalPointer() == &FRoot)
+        return ChildOf(FRoot, index.row());
+    return static_cast<TovVirtualNode *>(index.internalPointer());
+}
+
+bool TovVirtualTreeModel::IsFlatRow(const QModelIndex &index) const
+{
+    return index.isValid() && index.internalPointer() == &FRoot;
 }
 
 QModelIndex TovVirtualTreeModel::IndexOf(const TovVirtualNode *node, int column) const
 {
     if (!node || node == &FRoot)
         return QModelIndex();
+    if (FFlatRows && node->Parent == &FRoot)
+        return createIndex(node->Index, column, &FRoot);
     return createIndex(node->Index, column, const_cast<TovVirtualNode *>(node));
 }
 
@@ -75,6 +87,11 @@ QModelIndex TovVirtualTreeModel::index(int row, int column, const QModelIndex &p
 {
     if (column < 0 || column >= FColumns)
         return QModelIndex();
+    if (FFlatRows) {
+        if (parent.isValid() || row < 0 || row >= FRoot.ChildCount)
+            return QModelIndex();
+        return createIndex(row, column, &FRoot);
+    }
     TovVirtualNode *parentNode = parent.isValid() ? NodeOf(parent) : &FRoot;
     TovVirtualNode *node = ChildOf(*parentNode, row);
     return node ? createIndex(row, column, node) : QModelIndex();
@@ -82,13 +99,15 @@ QModelIndex TovVirtualTreeModel::index(int row, int column, const QModelIndex &p
 
 QModelIndex TovVirtualTreeModel::parent(const QModelIndex &child) const
 {
+    if (IsFlatRow(child))
+        return QModelIndex();
     const TovVirtualNode *node = NodeOf(child);
     return node ? IndexOf(node->Parent) : QModelIndex();
 }
 
 int TovVirtualTreeModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.column() > 0)
+    if (parent.column() > 0 || IsFlatRow(parent))
         return 0;
     TovVirtualNode *node = parent.isValid() ? NodeOf(parent) : &FRoot;
     CountChildren(*node);
@@ -102,6 +121,8 @@ int TovVirtualTreeModel::columnCount(const QModelIndex &) const
 
 bool TovVirtualTreeModel::hasChildren(const QModelIndex &parent) const
 {
+    if (IsFlatRow(parent))
+        return false;
     const TovVirtualNode *node = parent.isValid() ? NodeOf(parent) : &FRoot;
     // Without counting: the expand button shows from the node's flag alone.
     return parent.column() <= 0 && node->HasChildren && (!node->ChildrenCounted || node->ChildCount > 0);

@@ -43,6 +43,9 @@ public:
     // Drops every node and starts again with count top-level rows.
     void SetRootNodeCount(int count);
     void SetColumnCount(int count);
+    // A flat list: top-level rows have no children and their nodes are made only when a row is painted or asked
+    // about (the view's layout of a long list touches none). Set before the rows are counted.
+    void SetFlatRows(bool value) { FFlatRows = value; }
 
     // The node behind an index (null for the root).
     TovVirtualNode *NodeOf(const QModelIndex &index) const;
@@ -66,9 +69,11 @@ public:
 private:
     TovVirtualNode *ChildOf(TovVirtualNode &parentNode, int row) const;
     void CountChildren(TovVirtualNode &node) const;
+    bool IsFlatRow(const QModelIndex &index) const;
 
     mutable TovVirtualNode FRoot;
     int FColumns = 1;
+    bool FFlatRows = false;
     mutable int FTextRequests = 0;
     mutable int FChildCountRequests = 0;
 };

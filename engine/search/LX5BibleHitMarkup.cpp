@@ -2,14 +2,17 @@
 #include "engine/search/LX5BibleHitMarkup.h"
 
 #include "engine/bible/LX5Bible.h"
+#include "engine/core/LXThreadList.h"
 #include "engine/search/LX5BibleSearchInternal.h"
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
 
 #include <QStringMatcher>
 #include <QStringView>
+#include <QtConcurrent>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -381,8 +384,20 @@ int HighlightSearchMatches(QString &text, const TCharSet &separators, const TLXS
     return count;
 }
 
+namespace {
+constexpr size_t CountStopCheckVerses = 64;
+// Verses per block of the parallel count.
+constexpr size_t CountBlockVerses = 1024;
+} // namespace
+
 int CountBibleSearchMatches(TLXBibleSearchDataStruct &searchData, const TVerseList &verses,
                             TMatchedWordList *matchedWords)
+{
+    return CountBibleSearchMatches(searchData, verses, matchedWords, {});
+}
+
+int CountBibleSearchMatches(TLXBibleSearchDataStruct &searchData, const TVerseList &verses,
+                            TMatchedWordList *matchedWords, const std::function<bool()> &shouldStop)
 {
     if (matchedWords)
         matchedWords->Reset(searchData.Options.Contains(bsoCaseSensitive));
@@ -398,18 +413,66 @@ int CountBibleSearchMatches(TLXBibleSearchDataStruct &searchData, const TVerseLi
     const bool footnotes = properties.IncludeFootnotes;
     properties.AllMatchOffsets.assign(size_t(BibleVerseCount), TMatchLocations());
     properties.VerseMatchCounts.resize(size_t(BibleVerseCount), 0);
+    // Blocks of verses counted in parallel: each writes only its own verses' entries and its own word list.
+    struct TCountBlock
+    {
+        size_t First = 0;
+        size_t Last = 0;
+        int Total = 0;
+        bool Stopped = false;
+        TMatchedWordList Words;
+        std::exception_ptr Error;
+    };
+    // Blocks may share no verse: a list that is not strictly ascending is counted in one block.
+    const bool ascending =
+        std::adjacent_find(verses.begin(), verses.end(), [](auto a, auto b) { return a >= b; }) == verses.end();
+    const size_t blockVerses = ascending ? CountBlockVerses : std::max<size_t>(verses.size(), 1);
+    const size_t blockCount = std::max<size_t>((verses.size() + blockVerses - 1) / blockVerses, 1);
+    std::vector<TCountBlock> blocks(blockCount);
+    for (size_t b = 0; b < blockCount; ++b) {
+        blocks[b].First = b * blockVerses;
+        blocks[b].Last = std::min(verses.size(), (b + 1) * blockVerses);
+        blocks[b].Words.Reset(searchData.Options.Contains(bsoCaseSensitive));
+    }
+    const auto countBlock = [&](TCountBlock &block) {
+        try {
+            for (size_t i = block.First; i < block.Last; ++i) {
+                // Asked per group of verses: often enough that a superseded count of a common word ends within
+                // milliseconds, rarely enough to cost nothing.
+                if (shouldStop && (i - block.First) % CountStopCheckVerses == 0 && shouldStop()) {
+                    block.Stopped = true;
+                    return;
+                }
+                const auto verse = verses[i];
+                QString text = bible.GetVerseText(int32_t(verse), wantStrongs, footnotes, redOnly);
+                if (verse < 1 || verse > BibleVerseCount)
+                    throw Exception(QStringLiteral("Verse number (%1) out of range.").arg(verse));
+                if (redOnly)
+                    text = ExtractWordsOfChrist(text);
+                const int n = HighlightSearchMatches(text, WordSeparatorChars, keys, QString(), QString(),
+                                                     &properties.AllMatchOffsets[size_t(verse - 1)], !wantStrongs,
+                                                     false, false, footnotes && bible.HasFootnotes(),
+                                                     matchedWords ? &block.Words : nullptr, true, false, -1, false);
+                properties.VerseMatchCounts[size_t(verse - 1)] = n;
+                block.Total += n;
+            }
+        } catch (...) {
+            block.Error = std::current_exception();
+        }
+    };
+    if (blockCount == 1)
+        countBlock(blocks[0]);
+    else
+        QtConcurrent::blockingMap(&SearchThreadPool(), blocks, countBlock);
     int total = 0;
-    for (const auto verse : verses) {
-        QString text = bible.GetVerseText(int32_t(verse), wantStrongs, footnotes, redOnly);
-        if (verse < 1 || verse > BibleVerseCount)
-            throw Exception(QStringLiteral("Verse number (%1) out of range.").arg(verse));
-        if (redOnly)
-            text = ExtractWordsOfChrist(text);
-        const int n = HighlightSearchMatches(text, WordSeparatorChars, keys, QString(), QString(),
-                                             &properties.AllMatchOffsets[size_t(verse - 1)], !wantStrongs, false, false,
-                                             footnotes && bible.HasFootnotes(), matchedWords, true, false, -1, false);
-        properties.VerseMatchCounts[size_t(verse - 1)] = n;
-        total += n;
+    for (const TCountBlock &block : blocks) {
+        if (block.Error)
+            std::rethrow_exception(block.Error);
+        if (block.Stopped)
+            return -1;
+        total += block.Total;
+        if (matchedWords)
+            matchedWords->Merge(block.Words);
     }
     properties.MatchCount = total;
     return total;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 // The distinct matched word sequences of the hits, sorted, each with the number of times it was added.
@@ -22,6 +23,12 @@ public:
     void Reset(bool caseSensitive) { FItems = TItems(TOrder{caseSensitive}); }
     // Adds item unless an equal item is present, and raises that item's counter by one.
     void Add(const QString &item) { ++FItems[item]; }
+    // Adds every item of other with its counter.
+    void Merge(const TMatchedWordList &other)
+    {
+        for (const auto &[item, count] : other.FItems)
+            FItems[item] += count;
+    }
     int Count() const { return int(FItems.size()); }
     // The counter of item, 0 when absent.
     int32_t Counter(const QString &item) const;
@@ -69,3 +76,7 @@ int HighlightSearchMatches(QString &text, const TCharSet &separators, const TLXS
 // outside the module.
 int CountBibleSearchMatches(TLXBibleSearchDataStruct &searchData, const TVerseList &verses,
                             TMatchedWordList *matchedWords);
+// The same, asking shouldStop (when set) every few verses, from the threads that count blocks of verses in parallel
+// on SearchThreadPool: an answer of true ends the count soon and gives -1, the counts then being incomplete.
+int CountBibleSearchMatches(TLXBibleSearchDataStruct &searchData, const TVerseList &verses,
+                            TMatchedWordList *matchedWords, const std::function<bool()> &shouldStop);

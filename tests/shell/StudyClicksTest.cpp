@@ -179,7 +179,6 @@ TEST_F(StudyClicksTest, ClicksOnToolsNotBuiltSaySo)
         {0, "The Topic Guide is not available yet."},
         {8, "The library search is not available yet."},
         {10, "The word tree is not available yet."},
-        {12, "The quick concordance is not available yet."},
     };
     for (const auto &[action, status] : cases) {
         BibleHoverClickAction = action;

@@ -372,8 +372,8 @@ void TBibleMenuTest::ItemsOfLaterToolsAreAbsent()
     for (const char *name : {"PUShare", "PUQuorransLookup", "PUSendLinkToEditor"})
         QVERIFY2(!MenuItem(menu, QString::fromLatin1(name))->isVisible(), name);
     // Tools that are not part of the program yet have no item at all.
-    for (const char *name : {"PURelatedVerseSearch", "PUWordTreeMain", "PU_QuickConcordance", "PUEngStrIndexer",
-                             "PlayAudio1", "GenerateWordCloudfromChapter1", "PassageAnalysis2"})
+    for (const char *name : {"PURelatedVerseSearch", "PUWordTreeMain", "PUEngStrIndexer", "PlayAudio1",
+                             "GenerateWordCloudfromChapter1", "PassageAnalysis2"})
         QVERIFY2(!MenuItem(menu, QString::fromLatin1(name)), name);
 }
 

@@ -1,6 +1,9 @@
 // The verse-list panel over the default library in a real browser: a KJV search of "love" and plain lists, the two
 // modes against a concordance view double, the result map double, reloads, synchronising, the context menu, the
 // margin and compare switches, and the search details window. Every wait is for a page or an event.
+#include "panels/lxConcordanceParts.h"
+#include "panels/lxFrame_ConcordanceView.h"
+#include "panels/lxFrame_MatchGraph.h"
 #include "panels/lxFrame_VerseListView.h"
 
 #include "contracts/ShellGlobals.h"
@@ -122,6 +125,7 @@ private Q_SLOTS:
     void ContextMenuForEntriesAndLinks();
     void MarginAndCompareSwitches();
     void DetailsWindowMovesBetweenPanels();
+    void RealConcordanceViewAndResultMap();
 
 private:
     TFrameVerseListView *NewPanel();
@@ -502,3 +506,30 @@ int main(int argc, char **argv)
 }
 
 #include "VerseListViewTest.moc"
+
+void TVerseListViewTest::RealConcordanceViewAndResultMap()
+{
+    const TVerseListConcordanceViewFactory doubleView = VerseListConcordanceViewFactory;
+    const TVerseListResultMapFactory doubleMap = VerseListResultMapFactory;
+    InstallConcordanceParts();
+    ConcordanceViewByDefault = true;
+    TFrameVerseListView *panel = NewPanel();
+    VerseListConcordanceViewFactory = doubleView;
+    VerseListResultMapFactory = doubleMap;
+    QVERIFY(!panel->ModeButton()->isHidden());
+    TVerseList hits;
+    const TLXBibleSearchDataStruct search = LoveSearch(hits);
+    panel->LoadVerseList(hits, QStringLiteral("KJV Search: love"), search, true, false, 0);
+    QVERIFY(panel->ConcordanceView());
+    auto *view = panel->findChild<TFrameConcordanceView *>();
+    QVERIFY(view && view->isVisible());
+    QCOMPARE(view->LineCount(), 311);
+    auto *map = panel->findChild<TFrameMatchGraph *>();
+    QVERIFY(map && panel->ResultMapVisible());
+    QVERIFY(QTest::qWaitFor([map] { return map->RenderCount() > 0; }));
+    // A click on John's bar brings the panel to John's first line.
+    const TLXMatchGraphRender &render = *map->Render();
+    QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(map->GraphRect().left() + render.BarLeft(42) + 1, 5));
+    const int verse = view->ActiveOrFirstVisibleVerseNumber();
+    QCOMPARE(FLibrary->KJV->GetBookForVerseNum(verse), 43);
+}

@@ -83,4 +83,5 @@ private Q_SLOTS:
     void commandsInTheSearchMenuAndToolBar();
     void indexerLinkRunsTheIndex();
     void relatedVersesOfTheCurrentVerse();
+    void quickConcordanceFromTheMainWindow();
 };

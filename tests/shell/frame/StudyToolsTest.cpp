@@ -4,9 +4,15 @@
 
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_EnglishStrongsIndexer.h"
+#include "contracts/lxIntf_QuickConcordance.h"
 #include "engine/bible/LX5Bible.h"
+#include "engine/search/LX5BibleSearch.h"
 #include "library/LXModules.h"
+#include "panels/lxFrame_ConcordanceView.h"
+#include "panels/lxFrame_VerseListView.h"
 #include "tests/shell/frame/FrameFixture.h"
+#include "tools/concordance/lxForm_QuickConcordance.h"
+#include "tools/concordance/lxFrame_QuickConcordance.h"
 #include "tools/search/lxFrame_OmniSearch.h"
 #include "tools/study/lxDlg_RelatedVerseSearch.h"
 #include "tools/study/lxForm_ESI.h"
@@ -182,4 +188,49 @@ void TStudyToolsTest::relatedVersesOfTheCurrentVerse()
     QCOMPARE(seen.Label, QStringLiteral("[Words From Verse List]"));
     QVERIFY2(seen.Status.contains(words), qPrintable(seen.Status));
     QVERIFY(!main->StatusText().contains(QStringLiteral("not available")));
+}
+
+void TStudyToolsTest::quickConcordanceFromTheMainWindow()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    QVERIFY(QuickConcordanceAvailable());
+    QAction *action = main->Action(QStringLiteral("ActionQuickConcordance"));
+    QVERIFY(action && action->isVisible());
+    QCOMPARE(action->text(), QStringLiteral("Quick Concordance..."));
+    QCOMPARE(action->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F2));
+    auto *menu = main->findChild<QMenu *>(QStringLiteral("MenuSearch"));
+    QVERIFY(menu && menu->actions().contains(action));
+    auto *buttons = main->findChild<QToolBar *>(QStringLiteral("RzPanelSearchButtons"));
+    QVERIFY(buttons && buttons->actions().contains(action));
+    action->trigger();
+    TFormQuickConcordance *window = GetQuickConcordanceWindow();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->Frames().size(), 1);
+    // Text dropped on the tool bar button is searched in the empty tab.
+    QWidget *button = buttons->widgetForAction(action);
+    QVERIFY(button && button->isVisible());
+    main->SearchButtonsDrop(QStringLiteral(" love "), button->geometry().center().x());
+    QCOMPARE(window->Frames().size(), 1);
+    TFrameQuickConcordance *frame = window->ActiveFrame();
+    QCOMPARE(frame->EditSearch->text(), QStringLiteral("love"));
+    QVERIFY(QTest::qWaitFor(
+        [frame] { return frame->StatusCaption() != QStringLiteral("Searching...") && !frame->SearchRunning(); },
+        60000));
+    QCOMPARE(window->StatusText(), QStringLiteral("311 matches in 281 verses, Gen-Rev. Found: love, love's."));
+    // Its verse list opens in a verse-list panel whose concordance view and result map are there.
+    frame->ActionLoadVerseList->trigger();
+    QVERIFY(QTest::qWaitFor([main] { return main->findChild<TFrameVerseListView *>() != nullptr; }, 10000));
+    auto *panel = main->findChild<TFrameVerseListView *>();
+    QVERIFY(panel->findChild<TFrameConcordanceView *>());
+    QVERIFY(panel->ActionToggleConcordanceView->isVisible());
+    QVERIFY(panel->ActionToggleStatsPanel->isVisible());
+    panel->SetConcordanceView(true);
+    QVERIFY(panel->ConcordanceView());
+    QCOMPARE(panel->findChild<TFrameConcordanceView *>()->LineCount(), 311);
+    main->SetStatusText(QString(), false);
+    run.Close();
+    QVERIFY(!QuickConcordanceAvailable());
 }

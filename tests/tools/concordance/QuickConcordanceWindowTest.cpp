@@ -1,0 +1,310 @@
+// A quick concordance tab and the window over the default library's KJV and WEB: results as the user types, the
+// excluded range, suggestions after their delay, superseded searches, bad input, and the window's tabs and settings.
+#include "tools/concordance/lxDlg_QuickConcordanceSettings.h"
+#include "tools/concordance/lxForm_QuickConcordance.h"
+#include "tools/concordance/lxFrame_QuickConcordance.h"
+
+#include "contracts/ShellGlobals.h"
+#include "contracts/lxBibleInfoHelperIntf.h"
+#include "contracts/lxIntf_QuickConcordance.h"
+#include "engine/bible/LX5Bible.h"
+#include "panels/lxFrame_ConcordanceView.h"
+#include "panels/lxFrame_MatchGraph.h"
+#include "settings/LXSettings.h"
+#include "tests/panels/support/PanelsTestMain.h"
+#include "tests/support/BibleFixture.h"
+#include "tests/support/doubles/FakeBibleInfoHelper.h"
+#include "uikit/ovVirtualStringTree.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int ResultWaitMs = 60000;
+const QString Searching = QStringLiteral("Searching...");
+
+class QuickConcordance : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        InitSettingsDefaults();
+        Library = new TPanelsLibrary;
+    }
+    static void TearDownTestSuite()
+    {
+        delete Library;
+        Library = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(Library->Complete()) << "the default library is missing from "
+                                         << TPanelsLibrary::ModulesFolder().toStdString();
+        Main = std::make_unique<TPanelsTestMain>();
+        BibleInfoHelperIntf = std::make_shared<TFakeBibleInfoHelper>(*Library->KJV);
+        QuickConcordanceSearchDefault = 2;
+        QuickConcordanceSearchStemming = false;
+        SearchBibleDefault = 0;
+        LastSearchedVersion = QStringLiteral("KJV");
+        DialogCalls = 0;
+        DialogAnswer.clear();
+        TFrameQuickConcordance::SuggestionDialog() = [this](QWidget *, const QStringList &suggestions,
+                                                            const TLXBibleSearchDataStruct &) {
+            ++DialogCalls;
+            Offered = suggestions;
+            return DialogAnswer;
+        };
+    }
+    void TearDown() override
+    {
+        TFrameQuickConcordance::SuggestionDialog() = nullptr;
+        Main.reset();
+        BibleInfoHelperIntf.reset();
+    }
+
+    // Waits until the tab shows a result (or an error) for its newest search.
+    static bool Settled(TFrameQuickConcordance &frame)
+    {
+        return QTest::qWaitFor([&frame] { return frame.StatusCaption() != Searching && !frame.SearchRunning(); },
+                               ResultWaitMs);
+    }
+    static bool Search(TFrameQuickConcordance &frame, const QString &text)
+    {
+        frame.EditSearch->setText(text);
+        return Settled(frame);
+    }
+
+    static inline TPanelsLibrary *Library = nullptr;
+    std::unique_ptr<TPanelsTestMain> Main;
+    int DialogCalls = 0;
+    QString DialogAnswer;
+    QStringList Offered;
+};
+
+} // namespace
+
+TEST_F(QuickConcordance, LoveShowsItsCountsLinesAndBars)
+{
+    TFrameQuickConcordance frame;
+    ASSERT_TRUE(Search(frame, QStringLiteral("love")));
+    EXPECT_EQ(frame.StatusCaption(), QStringLiteral("311 matches in 281 verses, Gen-Rev. Found: love, love's."));
+    EXPECT_EQ(frame.FFrameConcordanceView->LineCount(), 311);
+    EXPECT_TRUE(frame.ActionLoadVerseList->isEnabled());
+    frame.ActionLoadVerseList->trigger();
+    EXPECT_TRUE(Main->Log.Lines().join(u'\n').contains(QStringLiteral("LoadBibleSearchVerseList")));
+}
+
+TEST_F(QuickConcordance, CharityBarsSelectTheirBook)
+{
+    TFrameQuickConcordance frame;
+    frame.resize(800, 500);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(Search(frame, QStringLiteral("charity")));
+    TFrameConcordanceView *view = frame.FFrameConcordanceView;
+    EXPECT_EQ(view->LineCount(), 28);
+    TFrameMatchGraph *map = frame.FrameMatchGraph;
+    const TLXMatchGraphRender &render = *map->Render();
+    // A click on Romans (no hit) selects the first line after it: 1 Cor 8:1.
+    QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(map->GraphRect().left() + render.BarLeft(44) + 1, 5));
+    const int line = view->Tree()->currentIndex().row();
+    EXPECT_EQ(view->GetVerseNumForLine(line), Library->KJV->GetVerseNum(46, 8, 1));
+    QTest::mouseMove(map, QPoint(map->GraphRect().left() + render.BarLeft(45) + 1, 5));
+    EXPECT_EQ(map->Hint(), QStringLiteral("1 Corinthians (9 verses)"));
+}
+
+TEST_F(QuickConcordance, MatchesOutsideTheRangeAreNamedAndOfferNoSuggestions)
+{
+    TFrameQuickConcordance frame;
+    frame.RzToolButtonOT->click();
+    EXPECT_TRUE(frame.RzToolButtonOT->isChecked());
+    EXPECT_FALSE(frame.IsEmpty());
+    ASSERT_TRUE(Search(frame, QStringLiteral("charity")));
+    EXPECT_EQ(frame.StatusCaption(), QStringLiteral("No matches (Gen-Mal). Matches were excluded by search range."));
+    QTest::keyClick(frame.EditSearch, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(DialogCalls, 0);
+}
+
+TEST_F(QuickConcordance, SuggestionsWaitTheirDelayAndEnterSearchesTheChoice)
+{
+    TFrameQuickConcordance frame;
+    qint64 now = 0;
+    frame.Clock = [&now] { return now; };
+    frame.EditSearch->setText(QStringLiteral("charaty"));
+    ASSERT_TRUE(Settled(frame));
+    // The suggestions came at "100 ms": the hint waits for the rest of its delay.
+    now = 100;
+    ASSERT_TRUE(QTest::qWaitFor([&frame] { return frame.TimerSuggestionCaption.isActive(); }, ResultWaitMs));
+    EXPECT_EQ(frame.StatusCaption(), QStringLiteral("No matches (Gen-Rev)."));
+    EXPECT_LE(frame.TimerSuggestionCaption.interval(), 750);
+    EXPECT_GT(frame.TimerSuggestionCaption.interval(), 600);
+    // The delay passes at once.
+    frame.TimerSuggestionCaption.start(0);
+    const QString hinted = QStringLiteral("No matches (Gen-Rev). Press Enter for suggested alternatives.");
+    EXPECT_TRUE(QTest::qWaitFor([&frame, &hinted] { return frame.StatusCaption() == hinted; }, ResultWaitMs));
+    DialogAnswer = QStringLiteral("charity");
+    QTest::keyClick(frame.EditSearch, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return DialogCalls == 1; }, ResultWaitMs));
+    EXPECT_TRUE(Offered.contains(QStringLiteral("charity")));
+    EXPECT_EQ(frame.EditSearch->text(), QStringLiteral("charity"));
+    ASSERT_TRUE(Settled(frame));
+    EXPECT_EQ(frame.FFrameConcordanceView->LineCount(), 28);
+}
+
+TEST_F(QuickConcordance, OnlyTheLastOfQuickKeystrokesIsShown)
+{
+    TFrameQuickConcordance frame;
+    QStringList shown;
+    frame.OnChange = [&shown](TFrameQuickConcordance *sender) {
+        if (sender->StatusCaption() != Searching)
+            shown << sender->CurrentSearchText();
+    };
+    for (const char *text : {"t", "th", "the"})
+        frame.EditSearch->setText(QString::fromLatin1(text));
+    EXPECT_EQ(frame.StatusCaption(), Searching);
+    ASSERT_TRUE(Settled(frame));
+    EXPECT_EQ(frame.FFrameConcordanceView->LineCount(), 64041);
+    shown.removeDuplicates();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("the")});
+}
+
+TEST_F(QuickConcordance, BadInputEndsInAResultOrAMessage)
+{
+    TFrameQuickConcordance frame;
+    const QString longText = QString(3000, u'x') + QStringLiteral(" love");
+    for (const QString &text : {QStringLiteral("\""), QStringLiteral("love &"), QStringLiteral("& |"),
+                                QStringLiteral("@G26"), QStringLiteral("(love"), longText}) {
+        ASSERT_TRUE(Search(frame, text)) << text.left(20).toStdString();
+        EXPECT_FALSE(frame.StatusCaption().isEmpty()) << text.left(20).toStdString();
+        EXPECT_NE(frame.StatusCaption(), Searching);
+    }
+}
+
+TEST_F(QuickConcordance, ClosingWhileSearchingEndsCleanly)
+{
+    auto frame = std::make_unique<TFrameQuickConcordance>();
+    frame->EditSearch->setText(QStringLiteral("the"));
+    EXPECT_TRUE(frame->SearchRunning());
+    frame.reset();
+    // Whatever the task queued for the frame is gone with it.
+    QApplication::processEvents();
+    SUCCEED();
+}
+
+TEST_F(QuickConcordance, DropOnTheEditKeepsFiftyCharacters)
+{
+    TFrameQuickConcordance frame;
+    frame.DropTextOnEdit(QStringLiteral("  ") + QString(60, u'a'));
+    EXPECT_EQ(frame.EditSearch->text(), QString(48, u'a'));
+}
+
+// --- the window
+
+TEST_F(QuickConcordance, ShowNewSearchReusesTheEmptyTab)
+{
+    TFormQuickConcordance window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(window.Frames().size(), 1);
+    window.ShowNewSearch(QStringLiteral("love"), nullptr);
+    EXPECT_EQ(window.Frames().size(), 1);
+    ASSERT_TRUE(Settled(*window.ActiveFrame()));
+    window.ShowNewSearch(QStringLiteral("love"), Library->WEB);
+    EXPECT_EQ(window.Frames().size(), 2);
+    ASSERT_TRUE(Settled(*window.ActiveFrame()));
+    EXPECT_EQ(window.RzTabControlConcFrames->count(), 3);
+    EXPECT_EQ(window.RzTabControlConcFrames->tabText(0), QStringLiteral("[KJV] love"));
+    EXPECT_EQ(window.RzTabControlConcFrames->tabText(1), QStringLiteral("[WEB] love"));
+    EXPECT_EQ(window.FrameOfTab(2), nullptr);
+    EXPECT_EQ(window.StatusText(), window.ActiveFrame()->StatusCaption());
+    // Tabs can be dragged now; the new-tab tab stays last.
+    EXPECT_TRUE(window.RzTabControlConcFrames->isMovable());
+    window.RzTabControlConcFrames->moveTab(2, 0);
+    EXPECT_EQ(window.FrameOfTab(2), nullptr);
+    // The new-tab tab opens a tab with the active tab's Bible.
+    window.RzTabControlConcFrames->setCurrentIndex(2);
+    EXPECT_EQ(window.Frames().size(), 3);
+    EXPECT_EQ(window.ActiveFrame()->SearchBibleModule(), Library->WEB);
+}
+
+TEST_F(QuickConcordance, ClosingTabsLeavesOneEmptyTab)
+{
+    TFormQuickConcordance window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_FALSE(window.RzTabControlConcFrames->isMovable());
+    window.CloseActiveFrame();
+    ASSERT_EQ(window.Frames().size(), 1);
+    EXPECT_TRUE(window.ActiveFrame()->IsEmpty());
+    window.ShowNewSearch(QStringLiteral("a very long search text of thirty"), nullptr);
+    ASSERT_TRUE(Settled(*window.ActiveFrame()));
+    window.ShowNewSearch(QStringLiteral("grace"), nullptr);
+    ASSERT_TRUE(Settled(*window.ActiveFrame()));
+    EXPECT_EQ(window.RzTabControlConcFrames->tabText(0).size(), 20);
+    EXPECT_EQ(window.RzTabControlConcFrames->tabText(0).back(), QChar(0x2026));
+    window.CloseActiveFrame();
+    EXPECT_EQ(window.Frames().size(), 1);
+    EXPECT_NE(window.FrameOfTab(window.RzTabControlConcFrames->currentIndex()), nullptr);
+    window.ShowNewSearch(QStringLiteral("mercy"), nullptr);
+    window.ActionCloseAllFrames->trigger();
+    EXPECT_EQ(window.Frames().size(), 1);
+    EXPECT_EQ(window.RzTabControlConcFrames->count(), 2);
+    EXPECT_TRUE(window.ActiveFrame()->IsEmpty());
+}
+
+TEST_F(QuickConcordance, SettingsDialogStoresChanges)
+{
+    QuickConcordanceSearchDefault = 7;
+    int shownMethod = -1;
+    TFormQuickConcordanceSettings::BeforeRun() = [&shownMethod](TFormQuickConcordanceSettings &dialog) {
+        shownMethod = dialog.RadioGroupMethod->checkedId();
+        dialog.SetModalResult(mrOk);
+    };
+    EXPECT_FALSE(TFormQuickConcordanceSettings::Execute(nullptr));
+    EXPECT_EQ(shownMethod, 2);
+    TFormQuickConcordanceSettings::BeforeRun() = [](TFormQuickConcordanceSettings &dialog) {
+        dialog.RadioGroupMethod->button(1)->setChecked(true);
+        dialog.CheckBoxStemming->setChecked(true);
+        dialog.SetModalResult(mrOk);
+    };
+    EXPECT_TRUE(TFormQuickConcordanceSettings::Execute(nullptr));
+    EXPECT_EQ(QuickConcordanceSearchDefault, 1);
+    EXPECT_TRUE(QuickConcordanceSearchStemming);
+    TFormQuickConcordanceSettings::BeforeRun() = [](TFormQuickConcordanceSettings &dialog) {
+        dialog.RadioGroupMethod->button(0)->setChecked(true);
+        dialog.SetModalResult(mrCancel);
+    };
+    EXPECT_FALSE(TFormQuickConcordanceSettings::Execute(nullptr));
+    EXPECT_EQ(QuickConcordanceSearchDefault, 1);
+    TFormQuickConcordanceSettings::BeforeRun() = nullptr;
+    QuickConcordanceSearchStemming = false;
+}
+
+TEST_F(QuickConcordance, StemmingOnlyForEnglishBibles)
+{
+    TTestFolder folder;
+    TLXBibleModule foreign(WriteBibleFixture(
+        folder, WholeBibleFixture({{1, QStringLiteral("die Liebe des Herrn und der Glaube ist gut")}})));
+    ASSERT_TRUE(foreign.NonEnglish());
+    ASSERT_FALSE(Library->KJV->NonEnglish());
+    QuickConcordanceSearchStemming = true;
+    TLXBibleSearchDataStruct data;
+    InitQuickConcordanceSearchData(data, Library->KJV, {}, QStringLiteral("love"));
+    EXPECT_TRUE(data.Options.Contains(bsoStemming));
+    InitQuickConcordanceSearchData(data, &foreign, {}, QStringLiteral("Liebe"));
+    EXPECT_FALSE(data.Options.Contains(bsoStemming));
+    QuickConcordanceSearchStemming = false;
+}
