@@ -5,14 +5,17 @@
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
 #include "library/LXModules.h"
+#include "panels/lxCtrl_ModuleSelectButton.h"
 #include "settings/LXSettings.h"
 #include "tools/concordance/lxDlg_QuickConcordanceSettings.h"
 #include "tools/concordance/lxFrame_QuickConcordance.h"
 #include "uikit/ovFormState.h"
+#include "uikit/ovShortCutKeys.h"
 
 #include <QAction>
 #include <QDropEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -328,6 +331,16 @@ bool TFormQuickConcordance::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return TovForm_Base::eventFilter(watched, event);
+}
+
+void TFormQuickConcordance::keyPressEvent(QKeyEvent *event)
+{
+    if (FActiveFrame &&
+        FActiveFrame->LXModuleSelectButton1->IsModuleShortcut(KeyCombinationToShortCut(event->keyCombination()))) {
+        event->accept();
+        return;
+    }
+    TovForm_Base::keyPressEvent(event);
 }
 
 void TFormQuickConcordance::ShowNewSearch(const QString &text, TLXBibleModule *bible)

@@ -61,6 +61,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A key nothing else took may be a custom module short cut: it switches the active tab's Bible.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void SetActiveFrame(TFrameQuickConcordance *frame);
