@@ -50,6 +50,16 @@ void BM_TaskBody(benchmark::State &state, const char *text)
     state.counters["matches"] = matches;
 }
 BENCHMARK_CAPTURE(BM_TaskBody, the, "the")->Unit(benchmark::kMillisecond);
+
+// The search alone, without the hit count.
+void BM_SearchOnly(benchmark::State &state)
+{
+    for (auto _ : state) {
+        TQuickConcordanceResult result = Request("the");
+        benchmark::DoNotOptimize(RunBibleSearch(result.Data));
+    }
+}
+BENCHMARK(BM_SearchOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TaskBody, love, "love")->Unit(benchmark::kMillisecond);
 
 TQuickConcordanceResult &TheResult()

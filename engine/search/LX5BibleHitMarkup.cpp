@@ -385,7 +385,7 @@ int HighlightSearchMatches(QString &text, const TCharSet &separators, const TLXS
 }
 
 namespace {
-constexpr size_t CountStopCheckVerses = 64;
+constexpr size_t CountStopCheckVerses = 16;
 // Verses per block of the parallel count.
 constexpr size_t CountBlockVerses = 1024;
 } // namespace
