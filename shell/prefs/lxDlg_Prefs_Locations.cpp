@@ -86,7 +86,8 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
-        return {option.rect.width(), 2 * option.fontMetrics.height() + 4 * LocationRowInset + 1};
+        // The list lays rows out across its whole width; the width asked for here only must not exceed it.
+        return {0, 2 * option.fontMetrics.height() + 4 * LocationRowInset + 1};
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -144,7 +145,8 @@ private:
         case TModulePathNoteKind::Quiet:
             return palette.color(QPalette::Disabled, QPalette::Text);
         case TModulePathNoteKind::Marked:
-            return palette.color(QPalette::Highlight);
+            // The dark profile's highlight colour is too dark for text on the window colour; its link colour is not.
+            return palette.color(CurrentColorStyle == cpsDark ? QPalette::Link : QPalette::Highlight);
         case TModulePathNoteKind::None:
             break;
         }
@@ -212,6 +214,7 @@ void TDlgPrefs::BuildModuleLocationsPage()
     RzRankListBoxModulePaths->setDefaultDropAction(Qt::MoveAction);
     RzRankListBoxModulePaths->setContextMenuPolicy(Qt::CustomContextMenu);
     RzRankListBoxModulePaths->setMinimumHeight(260);
+    RzRankListBoxModulePaths->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     row->addWidget(RzRankListBoxModulePaths, 1);
     auto *arrows = new QVBoxLayout;
     ButtonLocationUp = new QToolButton;

@@ -3,6 +3,7 @@
 //   scripts/with-window-manager build/bin/prefs-pages --screenshot PREFIX [--verify]
 // writes PREFIX-light-01-fonts-and-colors.png ... and PREFIX-dark-panel-properties.png; with --verify the program
 // fails when a picture is blank.
+#include "engine/core/LXModuleLocations.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "shell/LXApplication.h"
@@ -10,6 +11,7 @@
 #include "shell/lxForm_Main.h"
 #include "shell/prefs/lxDlg_Prefs.h"
 #include "shell/prefs/lxDlg_Prefs_PanelProps.h"
+#include "settings/LXSettings.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovFormBase.h"
 
@@ -128,6 +130,11 @@ int main(int argc, char **argv)
         return started;
     TMain *mainWindow = program.Main();
     QObject::connect(mainWindow, &TMain::StartupFinished, mainWindow, [&]() {
+        // The locations page shows a folder of shared modules and one whose drive is gone beside the default one.
+        const QString shared = home.path() + QStringLiteral("/Shared Modules/");
+        QDir().mkpath(shared);
+        ModuleLocations->Add(shared);
+        ModuleLocations->Add(home.path() + QStringLiteral("/Removed Drive/Lectrix/"));
         mode = QStringLiteral("light");
         auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = QObject::connect(mainWindow, &TMain::ColorModeApplied, mainWindow, [&, connection]() {
