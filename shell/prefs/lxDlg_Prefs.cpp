@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -386,6 +387,9 @@ bool TDlgPrefs::eventFilter(QObject *watched, QEvent *event)
         PanelPropsClick();
         return true;
     }
+    // A row dragged to a new place (the list moves it itself).
+    if (RzRankListBoxModulePaths && watched == RzRankListBoxModulePaths->viewport() && event->type() == QEvent::Drop)
+        ModulePathsModified = true;
     if (watched == RzURLLabelModuleErrorLog && event->type() == QEvent::MouseButtonRelease) {
         MainFormIntf->ShowModuleLoadErrorLog();
         return true;

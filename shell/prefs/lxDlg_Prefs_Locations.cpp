@@ -213,6 +213,7 @@ void TDlgPrefs::BuildModuleLocationsPage()
     RzRankListBoxModulePaths->setDragDropMode(QAbstractItemView::InternalMove);
     RzRankListBoxModulePaths->setDefaultDropAction(Qt::MoveAction);
     RzRankListBoxModulePaths->setContextMenuPolicy(Qt::CustomContextMenu);
+    RzRankListBoxModulePaths->viewport()->installEventFilter(this);
     RzRankListBoxModulePaths->setMinimumHeight(260);
     RzRankListBoxModulePaths->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     row->addWidget(RzRankListBoxModulePaths, 1);

@@ -6,12 +6,12 @@
 #include "engine/core/LXModuleLocations.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
+#include "settings/LXSettings.h"
 #include "shell/LXApplication.h"
 #include "shell/LXProgram.h"
 #include "shell/lxForm_Main.h"
 #include "shell/prefs/lxDlg_Prefs.h"
 #include "shell/prefs/lxDlg_Prefs_PanelProps.h"
-#include "settings/LXSettings.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovFormBase.h"
 

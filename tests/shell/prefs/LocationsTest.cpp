@@ -331,7 +331,8 @@ TEST_F(PrefsLocationsTest, AddingAFolderWarnsByDriveTypeAndRefusesWhatItMust)
     const QString network = User.Folder.path() + QStringLiteral("/net");
     const QString disc = User.Folder.path() + QStringLiteral("/disc");
     const QString plain = User.Folder.path() + QStringLiteral("/plain \"quoted\"");
-    for (const QString &folder : {usb, network, disc, plain})
+    const QString twoLines = User.Folder.path() + QStringLiteral("/two\nlines");
+    for (const QString &folder : {usb, network, disc, plain, twoLines})
         QDir().mkpath(folder);
     DriveTypes = {{usb, TLXDriveType::Removable}, {network, TLXDriveType::Remote}, {disc, TLXDriveType::Optical}};
     struct TCase
@@ -379,6 +380,7 @@ TEST_F(PrefsLocationsTest, AddingAFolderWarnsByDriveTypeAndRefusesWhatItMust)
                         "location?"),
          true},
         {"fixed drive with a quoted name", {plain}, {}, {}, true},
+        {"a name of two lines", {twoLines}, {}, {}, true},
     };
     for (const TCase &each : cases) {
         Requests.clear();
@@ -392,6 +394,8 @@ TEST_F(PrefsLocationsTest, AddingAFolderWarnsByDriveTypeAndRefusesWhatItMust)
             EXPECT_EQ(prefs.ModulePathsModified, each.Added) << each.Name;
             if (each.Added) {
                 EXPECT_EQ(prefs.RzRankListBoxModulePaths->currentRow(), 3) << each.Name;
+                EXPECT_FALSE(prefs.RzRankListBoxModulePaths->item(3)->text().contains(u'\n')) << each.Name;
+                EXPECT_EQ(prefs.ModulePathInfoList.back().Path, each.Chosen.front() + u'/') << each.Name;
             } else if (!each.Chosen.empty() && each.Chosen.front() == FolderA.chopped(1)) {
                 EXPECT_EQ(prefs.RzRankListBoxModulePaths->currentRow(), 1) << each.Name;
             }
@@ -441,12 +445,18 @@ TEST_F(PrefsLocationsTest, ReorderingOnlyAsksForARestart)
         EXPECT_TRUE(prefs.ModulePathsModified);
         prefs.ButtonApply->click();
         EXPECT_FALSE(prefs.ModulePathsModified);
+        // A row dragged to the top.
+        QAbstractItemModel *rows = prefs.RzRankListBoxModulePaths->model();
+        EXPECT_TRUE(rows->moveRow(QModelIndex(), 2, QModelIndex(), 0));
+        EXPECT_TRUE(prefs.ModulePathsModified);
+        prefs.ButtonApply->click();
         return int(mrCancel);
     });
-    EXPECT_EQ(Texts(), QStringList{RestartNote});
-    EXPECT_EQ(ModuleLocations->UserPath(1), FolderB);
+    EXPECT_EQ(Texts(), (QStringList{RestartNote, RestartNote}));
+    EXPECT_EQ(ModuleLocations->UserPath(0), FolderA);
+    EXPECT_EQ(ModuleLocations->UserPath(2), FolderB);
     EXPECT_EQ(ModuleLocations->HighlighterFilePath(), FolderA);
-    EXPECT_EQ(Main.Log.Count(QStringLiteral("UpdateScheduleStatus")), 1);
+    EXPECT_EQ(Main.Log.Count(QStringLiteral("UpdateScheduleStatus")), 2);
 }
 
 TEST_F(PrefsLocationsTest, MovingTheDataFolderToARemovableDriveIsNotRecommended)
