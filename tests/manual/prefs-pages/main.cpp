@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QListWidget>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -107,6 +108,9 @@ int main(int argc, char **argv)
         prefs->raise();
         for (int page = 0; page < ppPageCount; ++page) {
             prefs->OpenPage(static_cast<TPrefsPage>(page));
+            // The locations page shows a selected row too.
+            if (page == ppModuleFileLocations)
+                prefs->RzRankListBoxModulePaths->setCurrentRow(1);
             Settle(250);
             const QString name = QStringLiteral("%1-%2-%3-%4.png")
                                      .arg(prefix, mode)
