@@ -2,12 +2,15 @@
 // lines, every button with its messages (drive types from the seam), and the move of the highlighting and schedule
 // files between two folders that each hold them, for Yes, No, Cancel, a refused trash and a damaged new file.
 #include "engine/core/LXModuleLocations.h"
+#include "library/LXDictionaryModule.h"
+#include "library/LXModules.h"
 #include "platform/RzRegIniFile.h"
 #include "readingplans/ReadingSchedule.h"
 #include "render/text/BibleHighlighter.h"
 #include "settings/LXSettings.h"
 #include "shell/prefs/LXDriveType.h"
 #include "shell/prefs/lxDlg_Prefs.h"
+#include "tests/support/LibraryFixture.h"
 #include "tests/support/UserEnvironment.h"
 #include "tests/support/VerseRefTestBible.h"
 #include "tests/support/doubles/FakeMain.h"
@@ -434,6 +437,37 @@ TEST_F(PrefsLocationsTest, RemovingKeepsTheDefaultFolderAndHandsItTheDataFiles)
     EXPECT_EQ(Main.GetRzRegIniFilePrefs()->ReadString(QStringLiteral("ModulePaths"), QStringLiteral("HighlightPath"),
                                                       QString()),
               Default);
+}
+
+TEST_F(PrefsLocationsTest, RemovingAFolderOfOpenModulesAsksFirst)
+{
+    TLibraryFixture fixture;
+    fixture.ShortTitle = QStringLiteral("MyNotes");
+    fixture.InternalID = QStringLiteral("MyNotes");
+    fixture.Entries = {FixtureEntry(QStringLiteral("Alpha"), {QStringLiteral("first")})};
+    QFile file(FolderB + QStringLiteral("MyNotes.lx8book"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(BuildLibraryFixture(fixture));
+    file.close();
+    auto book = std::make_unique<TLXDictionaryModule>(file.fileName(), true);
+    BookModules.push_back(book.get());
+    Answers = {QMessageBox::No, QMessageBox::Yes};
+    Run([&](TDlgPrefs &prefs) {
+        prefs.RzRankListBoxModulePaths->setCurrentRow(2);
+        prefs.ButtonLocationRemove->click();
+        EXPECT_EQ(prefs.RzRankListBoxModulePaths->count(), 3);
+        EXPECT_FALSE(prefs.ModulePathsModified);
+        prefs.ButtonLocationRemove->click();
+        EXPECT_EQ(prefs.RzRankListBoxModulePaths->count(), 2);
+        prefs.CancelBtn->click();
+        return prefs.ModalResult();
+    });
+    BookModules.pop_back();
+    const QString question =
+        QStringLiteral("This location contains the resource modules listed below. If you remove this location, these "
+                       "modules will not be loaded the next time Lectrix starts. Are you sure you want to remove this "
+                       "location?\n\nMyNotes");
+    EXPECT_EQ(Texts(), (QStringList{question, question}));
 }
 
 TEST_F(PrefsLocationsTest, ReorderingOnlyAsksForARestart)
