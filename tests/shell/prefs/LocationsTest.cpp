@@ -603,6 +603,8 @@ TEST_F(PrefsLocationsTest, FailedMovesLeaveTheDataFilesAsTheyWereAndHeld)
              file.write(QByteArray(200, 'x'));
          },
          QStringLiteral("Invalid highlighter data file in ")},
+        {"Yes with highlights that could not be read", QMessageBox::Yes, [] { GlobalBibleHighlighter->MakeReadOnly(); },
+         QStringLiteral("could not be read when Lectrix started, so it cannot be written to the new location.")},
         {"Yes with a refused trash", QMessageBox::Yes, [this] { RefuseTrash(); }, QStringLiteral("Existing file \"")},
     };
     for (const TCase &each : cases) {
