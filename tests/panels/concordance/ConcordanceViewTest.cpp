@@ -26,6 +26,14 @@
 
 namespace {
 
+// A pointer move delivered at once (a real cursor move reaches the widget later under a window manager).
+void MovePointer(QWidget *widget, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(widget->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
 class ConcordanceView : public ::testing::Test
 {
 protected:
@@ -250,14 +258,14 @@ TEST_F(ConcordanceView, CharityBarsAndHints)
     EXPECT_GE(render.BarPixelHeight(50), render.MinBarHeight() + 1);
     EXPECT_EQ(render.BarPixelHeight(44), render.MinBarHeight());
     const QPoint corinthians(map.GraphRect().left() + render.BarLeft(45) + 1, 10);
-    QTest::mouseMove(&map, corinthians);
+    MovePointer(&map, corinthians);
     EXPECT_EQ(map.Hint(), QStringLiteral("1 Corinthians (9 verses)"));
     EXPECT_EQ(render.ActiveBook(), 46);
     // Colossians has one verse.
-    QTest::mouseMove(&map, QPoint(map.GraphRect().left() + render.BarLeft(50) + 1, 10));
+    MovePointer(&map, QPoint(map.GraphRect().left() + render.BarLeft(50) + 1, 10));
     EXPECT_EQ(map.Hint(), QStringLiteral("Colossians (1 verse)"));
     if (render.BarSpacing() > 0) {
-        QTest::mouseMove(&map, QPoint(map.GraphRect().left() + render.BarLeft(51) - 1, 10));
+        MovePointer(&map, QPoint(map.GraphRect().left() + render.BarLeft(51) - 1, 10));
         EXPECT_EQ(map.Hint(), QString());
         EXPECT_EQ(render.ActiveBook(), 0);
     }

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr int ResultWaitMs = 30000;
-
 // --- the request
 
 TEST(QuickConcordanceRequest, MethodsAndExpressions)

@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -31,6 +32,14 @@
 #include <memory>
 
 namespace {
+
+// A pointer move delivered at once (a real cursor move reaches the widget later under a window manager).
+void MovePointer(QWidget *widget, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(widget->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
 
 constexpr int ResultWaitMs = 60000;
 const QString Searching = QStringLiteral("Searching...");
@@ -121,7 +130,7 @@ TEST_F(QuickConcordance, CharityBarsSelectTheirBook)
     QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(map->GraphRect().left() + render.BarLeft(44) + 1, 5));
     const int line = view->Tree()->currentIndex().row();
     EXPECT_EQ(view->GetVerseNumForLine(line), Library->KJV->GetVerseNum(46, 8, 1));
-    QTest::mouseMove(map, QPoint(map->GraphRect().left() + render.BarLeft(45) + 1, 5));
+    MovePointer(map, QPoint(map->GraphRect().left() + render.BarLeft(45) + 1, 5));
     EXPECT_EQ(map->Hint(), QStringLiteral("1 Corinthians (9 verses)"));
 }
 
