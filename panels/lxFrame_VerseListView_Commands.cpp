@@ -87,9 +87,9 @@ void TFrameVerseListView::CreateMenus()
     PopupRightClick->addAction(ActionSearchSelected);
     connect(MenuItem("PU_QuickConcordanceSelectedText", QStringLiteral("Quick Concordance for Selected Text")),
             &QAction::triggered, this, [this] {
-                ILXQuickConcordance *concordance = FCurrentBible ? GetQuickConcordanceForm() : nullptr;
-                if (concordance)
-                    concordance->ShowNewSearch(FFrameResourceView1->SelText(), FCurrentBible);
+                ILXQuickConcordance *window = FCurrentBible ? GetQuickConcordanceForm() : nullptr;
+                if (window)
+                    window->ShowNewSearch(FFrameResourceView1->SelText(), FCurrentBible);
             });
     connect(MenuItem("PUTopicText", QStringLiteral("Topic Guide for Selected Text")), &QAction::triggered, this,
             [this] { TopicTextExecute(); });
