@@ -175,6 +175,7 @@ void TMain::CreateActions()
     CreateZoomActions();
     CreateCloneActions();
     CreateColorActions();
+    CreateUserModuleActions();
     QAction *defineSets = NewAction("ActionDefineSets", QStringLiteral("Configure Module Sets..."));
     connect(defineSets, &QAction::triggered, this, &TMain::DefineSetsExecute);
     const TLXModuleInfoActions moduleActions = CreateModuleInfoActions(this, *this);
@@ -471,6 +472,7 @@ void TMain::UpdateActions()
     UpdateModuleChoiceActions();
     UpdateSearchActions();
     UpdateResultsActions();
+    UpdateUserModuleActions();
     if (QAction *save = Action(QStringLiteral("ActionSaveLayout")))
         save->setEnabled(!LayoutLocked);
     if (QAction *custom = Action(QStringLiteral("ActionLayoutCustom")))
