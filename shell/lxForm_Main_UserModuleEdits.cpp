@@ -183,8 +183,8 @@ bool TMain::RenameModuleFiles(TLXDictionaryModule &module, const QString &newTit
     } catch (const std::exception &e) {
         // The module keeps its old names: its asset folder goes back to the old name with it.
         if (!oldAssets.isEmpty()) {
-            const QString movedAssets = QFileInfo(module.FileName()).absolutePath() + u'/' +
-                                        AssetFolderName(newShortTitle);
+            const QString movedAssets =
+                QFileInfo(module.FileName()).absolutePath() + u'/' + AssetFolderName(newShortTitle);
             if (QDir(QDir::cleanPath(movedAssets)).exists() && !QDir(QDir::cleanPath(oldAssets)).exists())
                 QDir().rename(QDir::cleanPath(movedAssets), QDir::cleanPath(oldAssets));
         }
@@ -210,8 +210,7 @@ void TMain::RenameInLists(TLXDictionaryModule *module, bool commentary, const TU
     TLXModuleLoader &loader = *FModuleLoader;
     RenameIn(loader.LoadedModuleFileNames, old.FileName, QFileInfo(module->FileName()).fileName(), module);
     RenameIn(commentary ? loader.CommentaryTitles : loader.BookTitles, old.Title, newTitle, module);
-    RenameIn(commentary ? loader.CommentaryShortTitles : loader.BookShortTitles, old.ShortTitle, newShortTitle,
-             module);
+    RenameIn(commentary ? loader.CommentaryShortTitles : loader.BookShortTitles, old.ShortTitle, newShortTitle, module);
     const int titleAt = LoadedModuleNames.IndexOf(old.Title);
     const int shortTitleAt = LoadedModuleNames.IndexOf(old.ShortTitle);
     const bool ownTitle = titleAt >= 0 && LoadedModuleNames.Module(titleAt) == TLXModuleRef(module);
@@ -371,14 +370,17 @@ void TMain::HandleModuleFileModificationException(TLXDictionaryModule *module, c
     if (!module || module->BackupFile().isEmpty())
         return;
     const QFileInfo previous(module->BackupPreviousFileName());
-    const QString backup = RescueFileToDesktop(module->BackupFile(), previous.fileName());
+    const QString source = module->BackupFile();
+    const QString backup = RescueFileToDesktop(source, previous.fileName());
+    // The copy is the user's now: the module forgets it, so that a later failure leaves a copy of its own.
+    if (backup != source)
+        module->DiscardBackup();
     ShowUserModuleMessage(
         QStringLiteral("We are sorry about this, but an error has occurred that has prevented your module file from "
                        "being successfully updated. \n\nA backup of your module has been opened in a file manager "
                        "window. To avert permanent loss of your module contents, it is very important that you "
                        "immediately make a copy of this file. You can use this backup in case Lectrix is unable to "
                        "successfully load your module the next time it starts.\n\nYour module backup file: ") +
-            backup + QStringLiteral("\n\nError message: ") + ExceptionClassName(e) + QStringLiteral(": ") +
-            e.Message(),
+            backup + QStringLiteral("\n\nError message: ") + ExceptionClassName(e) + QStringLiteral(": ") + e.Message(),
         QMessageBox::Critical);
 }

@@ -6,6 +6,9 @@
 #include "authoring/windows/LXOldModuleImportRun.h"
 #include "authoring/windows/lxDlg_ImportOldModule.h"
 #include "authoring/windows/lxForm_ModuleMaintenance.h"
+#include "contracts/lxIntf_BibleViewer.h"
+#include "contracts/lxIntf_CommentViewer.h"
+#include "contracts/lxIntf_DictViewer.h"
 #include "contracts/lxIntf_Editor.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/core/LXModuleLocations.h"
@@ -103,8 +106,8 @@ void TMain::CreateUserModuleActions()
     add("ActionNewBook", QStringLiteral("Create New User Book..."), QStringLiteral("Create a new book for editing"),
         [this] { NewUserModule(true); });
     add("ActionRenameUserModule", QStringLiteral("Rename a User Module..."), QString(), [this] {
-        RenameUserModule(ChooseUserModule(QStringLiteral("Rename User Module"),
-                                          QStringLiteral("Select a user module to rename.")));
+        RenameUserModule(
+            ChooseUserModule(QStringLiteral("Rename User Module"), QStringLiteral("Select a user module to rename.")));
     });
     add("ActionDeleteUserModule", QStringLiteral("Delete a User Module..."), QString(), [this] {
         DeleteUserModule(ChooseUserModule(QStringLiteral("Delete User Module"),
@@ -345,12 +348,19 @@ void TMain::UpdateCommentariesAfterNew(TLXCommentaryModule *newCmty)
 {
     if (!newCmty || !FModuleLoader || !RegisterNewModule(newCmty, true))
         return;
-    if (auto *panel = qobject_cast<TFrameCommentView *>(FFrameCommentWidget)) {
-        if (CommentaryModules.size() == 1)
-            panel->Initialize(CommentaryModules);
-        else
-            panel->ReInitTabs(CommentaryModules);
+    auto *panel = qobject_cast<TFrameCommentView *>(FFrameCommentWidget);
+    if (!panel) {
+        // A library without commentaries has no commentary panel yet: the first one makes it.
+        panel = new TFrameCommentView(aqDockingControlCommentaries);
+        panel->setObjectName(QStringLiteral("FrameComment"));
+        aqDockingControlCommentaries->setWidget(panel);
+        FFrameCommentWidget = panel;
+        FFrameComment = panel;
     }
+    if (CommentaryModules.size() == 1)
+        panel->Initialize(CommentaryModules);
+    else
+        panel->ReInitTabs(CommentaryModules);
     AddMostRecentUserCommentaryToFavoriteWidgets();
     AfterUserModuleListsChanged();
 }
@@ -359,12 +369,18 @@ void TMain::UpdateBooksAfterNew(TLXDictionaryModule *newBook)
 {
     if (!newBook || !FModuleLoader || !RegisterNewModule(newBook, false))
         return;
-    if (auto *panel = qobject_cast<TFrameDictView *>(FFrameDictWidget)) {
-        if (BookModules.size() == 1)
-            panel->Initialize(BookModules);
-        else
-            panel->ReInitTabs(BookModules);
+    auto *panel = qobject_cast<TFrameDictView *>(FFrameDictWidget);
+    if (!panel) {
+        panel = new TFrameDictView(aqDockingControlBooks);
+        panel->setObjectName(QStringLiteral("FrameDict"));
+        aqDockingControlBooks->setWidget(panel);
+        FFrameDictWidget = panel;
+        FFrameDict = panel;
     }
+    if (BookModules.size() == 1)
+        panel->Initialize(BookModules);
+    else
+        panel->ReInitTabs(BookModules);
     AfterUserModuleListsChanged();
 }
 
@@ -386,9 +402,8 @@ void TMain::AddMostRecentUserCommentaryToFavoriteWidgets()
                  [](const TLXCommentaryModule *each) { return !each->IsReadOnly(); });
     if (user.empty())
         return;
-    const auto newest = std::max_element(user.begin(), user.end(), [](const auto *a, const auto *b) {
-        return a->BuildTime() < b->BuildTime();
-    });
+    const auto newest = std::max_element(user.begin(), user.end(),
+                                         [](const auto *a, const auto *b) { return a->BuildTime() < b->BuildTime(); });
     const auto freeSlot = std::find_if(FavoriteModuleWidgets.begin(), FavoriteModuleWidgets.end(),
                                        [](const TFavoriteModuleWidget &slot) { return slot.ModuleAbbr.isEmpty(); });
     if (freeSlot != FavoriteModuleWidgets.end())
@@ -450,9 +465,8 @@ void TMain::PrintWholeUserModule(const TLXDictionaryModule &module, bool comment
     QString body;
     {
         const TBusyCursor busy;
-        body = commentary
-                   ? UserCommentaryPrintBody(static_cast<const TLXCommentaryModule &>(module), *ReferenceBible)
-                   : UserBookPrintBody(module, *ReferenceBible);
+        body = commentary ? UserCommentaryPrintBody(static_cast<const TLXCommentaryModule &>(module), *ReferenceBible)
+                          : UserBookPrintBody(module, *ReferenceBible);
     }
     if (body.isEmpty()) {
         ShowUserModuleMessage(QStringLiteral("No entries with text found."), QMessageBox::Information);
@@ -493,10 +507,11 @@ bool TMain::ConfirmImport(int generation)
                              "note sets and should not be used for converting note sets which were included with "
                              "Lectrix 3.<br><br>A new Lectrix user module will be created from your old note set. The "
                              "existing note set files will not be erased or altered.")
-            : QStringLiteral("This function allows you to convert a user module created with Lectrix 4 into a new "
-                             "Lectrix user module.<br><br>After clicking OK, specify the existing Lectrix 4 user module "
-                             "to convert.<br><br>A new Lectrix user module will be created from your old module. The "
-                             "existing module file will not be erased or altered."));
+            : QStringLiteral(
+                  "This function allows you to convert a user module created with Lectrix 4 into a new "
+                  "Lectrix user module.<br><br>After clicking OK, specify the existing Lectrix 4 user module "
+                  "to convert.<br><br>A new Lectrix user module will be created from your old module. The "
+                  "existing module file will not be erased or altered."));
     const int result = ovShowModal(box);
     // The choice is kept even when the box was cancelled.
     warn = !box.CheckBoxNoShowAgain->isChecked();
@@ -528,8 +543,7 @@ void TMain::ImportOldModule(int generation)
         }
     } else if (const TLXModuleRef module = Import4xUserModule()) {
         ShowUserModuleMessage(QStringLiteral("Conversion successful. The imported module has been placed in \n") +
-                                  module.Library()->FileName() +
-                                  QStringLiteral("\n and is now available for use."),
+                                  module.Library()->FileName() + QStringLiteral("\n and is now available for use."),
                               QMessageBox::Information);
     }
     SetStatusText(QString(), false);

@@ -89,8 +89,7 @@ void ShowImportedCommentary(TLXCommentaryModule *commentary)
     ILXBibleViewer *bible = MainFormIntf->FrameBible();
     if (it == CommentaryModules.end() || !panel || !bible)
         return;
-    panel->LoadModuleAndEntryByVerse0(int(it - CommentaryModules.begin()), bible->Verse() - 1, true, -1, -1, -1,
-                                      true);
+    panel->LoadModuleAndEntryByVerse0(int(it - CommentaryModules.begin()), bible->Verse() - 1, true, -1, -1, -1, true);
 }
 
 } // namespace
