@@ -10,6 +10,7 @@
 #include "engine/core/LXUserModulesLock.h"
 #include "library/LXModules.h"
 #include "platform/LXAtomicFile.h"
+#include "render/view/lxFrame_ResourceView.h"
 #include "settings/CustomShortcuts.h"
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettings.h"
@@ -27,8 +28,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <thread>
 
@@ -127,6 +132,58 @@ bool LockIsFree()
     return read;
 }
 
+// Every visible page has loaded and none waits for a reload.
+bool PagesSettled()
+{
+    for (TFrameResourceView *view : LiveResourceViews)
+        if (view->isVisible() && (!view->IsLoaded() || view->IsLoading() || view->IsCovered()))
+            return false;
+    return true;
+}
+
+// The window's picture once it stops changing from one check to the next (a page draws after it has loaded).
+QImage StillPicture(TMain *main, const std::function<QPixmap()> &picture)
+{
+    QImage before = picture().toImage();
+    for (int tries = 0; tries < 40; ++tries) {
+        bool ticked = false;
+        QTimer::singleShot(150, main, [&ticked] { ticked = true; });
+        WaitUntil([&ticked] { return ticked; });
+        const QImage now = picture().toImage();
+        if (now == before)
+            break;
+        before = now;
+    }
+    return before;
+}
+
+// With LECTRIX_USERMODULES_SHOTS naming a folder, the window with the new commentary and the User menu open are
+// written there as pictures, for a person to look at.
+void WritePictures(TMain *main)
+{
+    const QString folder = qEnvironmentVariable("LECTRIX_USERMODULES_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    main->ShowCommentary();
+    main->activateWindow();
+    // A picture is taken also of a page that does not settle: it is there to be looked at.
+    WaitUntil(PagesSettled, 20000);
+    StillPicture(main, [main] { return main->grab(); }).save(folder + QStringLiteral("/commentary-panel.png"));
+    QMenu *menu = main->MainMenu()->findChild<QMenu *>(QStringLiteral("MenuUser"));
+    QVERIFY(menu);
+    const QRect item = main->MainMenu()->actionGeometry(menu->menuAction());
+    menu->popup(main->MainMenu()->mapToGlobal(item.bottomLeft()));
+    QVERIFY(WaitUntil([menu] { return menu->isVisible(); }));
+    StillPicture(main, [main, menu] {
+        QPixmap picture = main->grab();
+        QPainter painter(&picture);
+        painter.drawPixmap(main->mapFromGlobal(menu->pos()), menu->grab());
+        return picture;
+    }).save(folder + QStringLiteral("/user-menu.png"));
+    menu->hide();
+}
+
 } // namespace
 
 class TUserModulesTest : public QObject
@@ -200,6 +257,8 @@ void TUserModulesTest::firstCommentaryPrintMaintainAndDelete()
              qPrintable(body));
     QVERIFY(body.contains(QStringLiteral("Jude")));
     QVERIFY(!body.contains(QStringLiteral("Exodus")));
+    main->FrameComment()->LoadModuleAndEntryByVerse0(0, jude - 1, true, -1, -1, -1, true);
+    WritePictures(main);
     SetNoPrinterInstalledHook([] { return true; });
     messages.Texts.clear();
     Trigger(main, "ActionPrintUserCommentary");
