@@ -668,6 +668,7 @@ private:
     // when the lookup lists refuse it.
     bool RegisterNewModule(TLXDictionaryModule *module, bool commentary);
     void AfterUserModuleListsChanged();
+    void GiveFirstModulePanelRoom(QDockWidget *dock);
     void PrintWholeUserModule(const TLXDictionaryModule &module, bool commentary);
     bool ConfirmImport(int generation);
     void ImportOldModule(int generation);

@@ -41,6 +41,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 
 #include <algorithm>
 
@@ -357,10 +358,12 @@ void TMain::UpdateCommentariesAfterNew(TLXCommentaryModule *newCmty)
         FFrameCommentWidget = panel;
         FFrameComment = panel;
     }
-    if (CommentaryModules.size() == 1)
+    if (CommentaryModules.size() == 1) {
         panel->Initialize(CommentaryModules);
-    else
+        GiveFirstModulePanelRoom(aqDockingControlCommentaries);
+    } else {
         panel->ReInitTabs(CommentaryModules);
+    }
     AddMostRecentUserCommentaryToFavoriteWidgets();
     AfterUserModuleListsChanged();
 }
@@ -377,11 +380,29 @@ void TMain::UpdateBooksAfterNew(TLXDictionaryModule *newBook)
         FFrameDictWidget = panel;
         FFrameDict = panel;
     }
-    if (BookModules.size() == 1)
+    if (BookModules.size() == 1) {
         panel->Initialize(BookModules);
-    else
+        GiveFirstModulePanelRoom(aqDockingControlBooks);
+    } else {
         panel->ReInitTabs(BookModules);
+    }
     AfterUserModuleListsChanged();
+}
+
+void TMain::GiveFirstModulePanelRoom(QDockWidget *dock)
+{
+    // The panel was hidden from the start while it had nothing to show, so the layout never gave it a height: it
+    // shows with a third of the docking site, room for its page.
+    const bool wasVisible = dock->isVisible();
+    if (dock == aqDockingControlCommentaries)
+        ShowCommentary();
+    else
+        ShowDictionary();
+    if (wasVisible || !dock->isVisible() || dock->isFloating())
+        return;
+    const int room = aqDockingSite1->height() / 3;
+    if (dock->height() < room)
+        aqDockingSite1->resizeDocks({dock}, {room}, Qt::Vertical);
 }
 
 void TMain::AfterUserModuleListsChanged()

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -167,8 +168,7 @@ void WritePictures(TMain *main)
     QDir().mkpath(folder);
     main->ShowCommentary();
     main->activateWindow();
-    // A picture is taken also of a page that does not settle: it is there to be looked at.
-    WaitUntil(PagesSettled, 20000);
+    QVERIFY(WaitUntil(PagesSettled));
     StillPicture(main, [main] { return main->grab(); }).save(folder + QStringLiteral("/commentary-panel.png"));
     QMenu *menu = main->MainMenu()->findChild<QMenu *>(QStringLiteral("MenuUser"));
     QVERIFY(menu);
@@ -237,6 +237,11 @@ void TUserModulesTest::firstCommentaryPrintMaintainAndDelete()
     // The panel was initialised with the one module and the commentary commands are on.
     QCOMPARE(main->FrameComment()->CurrentCommentary(), notes);
     QVERIFY(main->Action(QStringLiteral("ActionViewComment"))->isEnabled());
+    // The panel, hidden from the start, shows with room for its page.
+    QVERIFY(main->DockCommentaries()->isVisible());
+    QVERIFY2(
+        WaitUntil([main] { return main->DockCommentaries()->height() >= main->DockingSite()->height() / 4; }, 10000),
+        qPrintable(QString::number(main->DockCommentaries()->height())));
     QVERIFY(LoadedModuleNames.Contains(QStringLiteral("My Notes")));
     QVERIFY(std::any_of(FavoriteModuleWidgets.begin(), FavoriteModuleWidgets.end(),
                         [](const TFavoriteModuleWidget &slot) { return slot.ModuleAbbr == u"MYN"; }));
