@@ -9,6 +9,7 @@
 #include "engine/core/LXModuleLocations.h"
 #include "engine/core/LXUserModulesLock.h"
 #include "library/LXModules.h"
+#include "panels/lxDlg_ResourceChooser.h"
 #include "platform/LXAtomicFile.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/CustomShortcuts.h"
@@ -222,6 +223,8 @@ void TUserModulesTest::firstCommentaryPrintMaintainAndDelete()
     TMain *main = run.Main();
     QVERIFY(CommentaryModules.empty());
     QVERIFY(!main->Action(QStringLiteral("ActionViewComment"))->isEnabled());
+    // The library chooser offers its "User Module Options": every command they name is in the program.
+    QVERIFY(TFormResourceChooser::UserModuleCommandsShown);
     TMessageRecorder messages;
     TModalAnswers answers;
     answers.Title = QStringLiteral("My Notes");
