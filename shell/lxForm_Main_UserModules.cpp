@@ -283,9 +283,12 @@ void TMain::NewUserModule(bool book)
 
 void TMain::ShowNewCommentary(TLXCommentaryModule *commentary, const QString &abbreviation)
 {
-    auto *panel = qobject_cast<TFrameCommentView *>(FFrameCommentWidget);
-    const int entry = panel ? panel->Entry() : -1;
+    const auto *before = qobject_cast<TFrameCommentView *>(FFrameCommentWidget);
+    // Without a panel yet, the new commentary opens at the Bible panel's verse.
+    const int entry = before ? before->Entry() : (FFrameBible ? FFrameBible->Verse() - 1 : 0);
     UpdateCommentariesAfterNew(commentary);
+    // The first commentary of a library without one has made the panel.
+    auto *panel = qobject_cast<TFrameCommentView *>(FFrameCommentWidget);
     if (!panel || !IsOpenModule(commentary))
         return;
     int index = 0;
