@@ -1,7 +1,7 @@
 // The Bible, commentary and book panels docked side by side over the default library at John 3:16, driven by the panel
 // tests' main window. "--screenshot FILE" writes the window once every panel's page is on screen; with "--verify" the
 // program then reads the picture back and fails when a panel's area is blank. "--show WHAT" opens one of the panels'
-// menus or windows first (context, markup, comment, book, toc, tablist) and draws it into the picture; "--dark" uses
+// menus or windows first (context, markup, comment, book, booktabs, toc, tablist) and draws it into the picture; "--dark" uses
 // the dark colours.
 #include "contracts/ShellGlobals.h"
 #include "engine/bible/LX5Bible.h"
@@ -149,6 +149,10 @@ void OpenShown(TShowRequest &request, TPanelsLibrary &library)
         request.Comment->PopupMenuText->popup(request.Comment->FrameResourceView1->mapToGlobal(QPoint(20, 60)));
         request.Shown = request.Comment->PopupMenuText;
     } else if (request.What == u"book") {
+        request.Dict->PrepareTextMenu(QStringLiteral("lectrix://verselist/John3.16;Rom5.8;1John4.8"));
+        request.Dict->PopupRightClick->popup(request.Dict->FrameResourceView1->mapToGlobal(QPoint(20, 40)));
+        request.Shown = request.Dict->PopupRightClick;
+    } else if (request.What == u"booktabs") {
         request.Dict->PrepareTabMenu(0);
         request.Dict->PopupMenuTabs->popup(request.Dict->RzTabControl1->mapToGlobal(QPoint(10, 20)));
         request.Shown = request.Dict->PopupMenuTabs;
@@ -194,7 +198,7 @@ int main(int argc, char **argv)
     const QCommandLineOption verify(QStringLiteral("verify"),
                                     QStringLiteral("After the screenshot, fail when a panel's area is blank."));
     const QCommandLineOption show(QStringLiteral("show"),
-                                  QStringLiteral("Open context, markup, comment, book, toc or tablist first."),
+                                  QStringLiteral("Open context, markup, comment, book, booktabs, toc or tablist first."),
                                   QStringLiteral("WHAT"));
     const QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("Use the dark colours."));
     parser.addOption(screenshot);
