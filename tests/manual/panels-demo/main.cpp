@@ -1,8 +1,8 @@
 // The Bible, commentary and book panels docked side by side over the default library at John 3:16, driven by the panel
 // tests' main window. "--screenshot FILE" writes the window once every panel's page is on screen; with "--verify" the
 // program then reads the picture back and fails when a panel's area is blank. "--show WHAT" opens one of the panels'
-// menus or windows first (context, markup, comment, book, booktabs, toc, tablist) and draws it into the picture; "--dark" uses
-// the dark colours.
+// menus or windows first (context, markup, comment, book, booktabs, toc, tablist) and draws it into the picture;
+// "--dark" uses the dark colours.
 #include "contracts/ShellGlobals.h"
 #include "engine/bible/LX5Bible.h"
 #include "panels/lxDlg_TOC.h"
@@ -197,9 +197,9 @@ int main(int argc, char **argv)
         QStringLiteral("FILE"));
     const QCommandLineOption verify(QStringLiteral("verify"),
                                     QStringLiteral("After the screenshot, fail when a panel's area is blank."));
-    const QCommandLineOption show(QStringLiteral("show"),
-                                  QStringLiteral("Open context, markup, comment, book, booktabs, toc or tablist first."),
-                                  QStringLiteral("WHAT"));
+    const QCommandLineOption show(
+        QStringLiteral("show"), QStringLiteral("Open context, markup, comment, book, booktabs, toc or tablist first."),
+        QStringLiteral("WHAT"));
     const QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("Use the dark colours."));
     parser.addOption(screenshot);
     parser.addOption(verify);

@@ -1,6 +1,7 @@
 // The panels' commands in the running program on a user of its own: highlighting and underlining in the Bible panel
 // saved as they are made and shown again after a restart; "Find..." following the focused panel; the table of
-// contents from the menu.
+// contents from the menu; the book panel's commands in the window.
+#include "contracts/ShellGlobals.h"
 #include "contracts/lxIntf_DictViewer.h"
 #include "engine/bible/LX5Bible.h"
 #include "library/LXDictionaryModule.h"
@@ -8,6 +9,7 @@
 #include "panels/lxDlg_TOC.h"
 #include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_CommentView.h"
+#include "panels/lxFrame_DictView.h"
 #include "render/text/BibleHighlighter.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceEmbeddedWB.h"
@@ -20,10 +22,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineView>
 
 namespace {
 
@@ -87,6 +91,7 @@ class TPanelCommandsTest : public QObject
 private Q_SLOTS:
     void marksSurviveRestart();
     void findAndTableOfContentsFromTheMenus();
+    void bookPanelCommandsInTheWindow();
 };
 
 void TPanelCommandsTest::marksSurviveRestart()
@@ -163,6 +168,43 @@ void TPanelCommandsTest::findAndTableOfContentsFromTheMenus()
     main->InvalidateTOC();
     QCOMPARE(window->VirtualStringTree1->Model()->RootNodeCount(), 3);
     window->hide();
+}
+
+void TPanelCommandsTest::bookPanelCommandsInTheWindow()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    TFrameDictView *book = BookPanel(main);
+    QVERIFY(book);
+    // The Book menu carries the panel's entry commands; on a library book they are off and say why.
+    QMenu *bookMenu = nullptr;
+    for (QMenu *menu : main->findChildren<QMenu *>())
+        if (menu->actions().contains(book->ActionNewEntry))
+            bookMenu = menu;
+    QVERIFY(bookMenu);
+    for (QAction *action : {book->ActionEditEntry, book->ActionRenameEntry, book->ActionDeleteEntry})
+        QVERIFY(bookMenu->actions().contains(action));
+    TLXDictionaryModule *nave = FindBookByShortTitle(QStringLiteral("Nave"));
+    QVERIFY(nave);
+    book->SetDictAndEntry(nave, static_cast<int>(nave->EntryTitles().indexOf(QStringLiteral("AARON"))), 0, 0);
+    TFrameResourceView *view = book->FrameResourceView1;
+    QVERIFY(WaitUntil([view] { return view->IsLoaded() && !view->IsLoading() && view->HasVerseLinks(); }));
+    main->UpdateActions();
+    QVERIFY(!book->ActionNewEntry->isEnabled());
+    QVERIFY(book->ActionNewEntry->toolTip().endsWith(QStringLiteral("<b>(User-created books only.)</b>")));
+    QCOMPARE(book->ActionTopicGuideDct->text(), QStringLiteral("Topic Guide for \"AARON\""));
+    QVERIFY(book->ActionLoadVerseList->isEnabled());
+    // A right click in the page opens the panel's menu.
+    QWidget *target = view->BrowserFrame()->Browser()->focusProxy();
+    QVERIFY(target);
+    const QPoint point(target->width() / 2, target->height() / 2);
+    LastMouseScreenPos = target->mapToGlobal(point);
+    QTest::mouseClick(target, Qt::RightButton, {}, point);
+    QVERIFY(WaitUntil([book] { return book->PopupRightClick->isVisible(); }));
+    QVERIFY(book->PopupRightClick->actions().contains(book->ActionLoadVerseList));
+    book->PopupRightClick->hide();
 }
 
 int main(int argc, char **argv)
