@@ -250,7 +250,9 @@ void TFrameDictView::UpdateCommandStates()
             title = title.left(TopicCaptionLength).trimmed() + QChar(0x2026);
         ActionTopicGuideDct->setEnabled(true);
         ActionTopicGuideDct->setText(MenuCaptionText(QStringLiteral("Topic Guide for \"%1\"").arg(title)));
-        ActionTopicGuideDct->setToolTip(QStringLiteral("Open Topic Guide for \"%1\"").arg(CurrentEntryByTitle));
+        // Hints show rich text: the title is data.
+        ActionTopicGuideDct->setToolTip(
+            QStringLiteral("<qt>Open Topic Guide for \"%1\"</qt>").arg(CurrentEntryByTitle.toHtmlEscaped()));
     } else {
         ActionTopicGuideDct->setEnabled(false);
         ActionTopicGuideDct->setText(QStringLiteral("Topic Guide for ..."));

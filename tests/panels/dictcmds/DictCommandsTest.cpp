@@ -213,7 +213,7 @@ void TDictCommandsTest::StatesFollowTheEntry()
     QCOMPARE(FPanel->ActionTopicGuideDct->text(),
              QStringLiteral("Topic Guide for \"Grace && truth of the Lord") + QChar(0x2026) + u'"');
     QCOMPARE(FPanel->ActionTopicGuideDct->toolTip(),
-             QStringLiteral("Open Topic Guide for \"Grace & truth of the Lord ok!\""));
+             QStringLiteral("<qt>Open Topic Guide for \"Grace &amp; truth of the Lord ok!\"</qt>"));
     QCOMPARE(FPanel->ActionRenameEntry->text(),
              QStringLiteral("Rename Entry Title \"Grace && truth of the Lord ok!\"..."));
     QVERIFY(FPanel->ActionNewEntry->isEnabled() && FPanel->ActionDeleteEntry->isEnabled());
