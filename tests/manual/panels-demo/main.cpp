@@ -260,7 +260,7 @@ int main(int argc, char **argv)
             QByteArray image;
             CreateEmptyUserBookModule(image, QStringLiteral("My Book"), QStringLiteral("MyBook"), *library->KJV);
             userBook =
-                TLXDictionaryModule::CreateNew(image, highlightFolder.filePath(QStringLiteral("MyBook.lx5dict")));
+                TLXDictionaryModule::CreateNew(image, highlightFolder.filePath(QStringLiteral("MyBook.lx5book")));
             BookModules.push_back(userBook.get());
         }
         auto *dict = new TFrameDictView;

@@ -149,7 +149,7 @@ void TDictCommandsTest::initTestCase()
     FFolder = std::make_unique<TTestFolder>();
     QByteArray image;
     CreateEmptyUserBookModule(image, QStringLiteral("My Book"), QStringLiteral("MyBook"), *FLibrary->KJV);
-    FBook = TLXDictionaryModule::CreateNew(image, FFolder->file(QStringLiteral("MyBook.lx5dict")));
+    FBook = TLXDictionaryModule::CreateNew(image, FFolder->file(QStringLiteral("MyBook.lx5book")));
     QVERIFY(FBook && !FBook->IsReadOnly());
     BookModules.push_back(FBook.get());
 
