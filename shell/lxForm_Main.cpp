@@ -251,6 +251,17 @@ QAction *TMain::PanelAction(const QString &name) const
             if (name == QLatin1String(key))
                 return action;
     }
+    if (auto *book = qobject_cast<TFrameDictView *>(FFrameDictWidget)) {
+        const std::pair<const char *, QAction *> bookActions[] = {
+            {"FrameDict.ActionEditEntry", book->ActionEditEntry},
+            {"FrameDict.ActionNewEntry", book->ActionNewEntry},
+            {"FrameDict.ActionRenameEntry", book->ActionRenameEntry},
+            {"FrameDict.ActionDeleteEntry", book->ActionDeleteEntry},
+        };
+        for (const auto &[key, action] : bookActions)
+            if (name == QLatin1String(key))
+                return action;
+    }
     if (commentary) {
         if (name == u"FrameComment.ActionEditComment")
             return commentary->ActionEditEntry;
