@@ -45,9 +45,7 @@ int DeleteToRecycleBin(const QString &path)
     return errno != 0 ? errno : EIO;
 }
 
-// Moves one file over a possible file of the same name. A move between file systems copies to a new file beside
-// the target first, so the target is replaced whole or not at all.
-static bool MoveOneFile(const QString &source, const QString &target)
+bool MoveOneFile(const QString &source, const QString &target)
 {
     const QByteArray sourceName = QFile::encodeName(source);
     if (::rename(sourceName.constData(), QFile::encodeName(target).constData()) == 0)

@@ -19,6 +19,11 @@ inline const QString NoTempFolder;
 // (ENOENT when path does not exist).
 int DeleteToRecycleBin(const QString &path);
 
+// Moves one file to target, replacing a file of that name. Between file systems the file is copied to a new file
+// beside the target, written through to disk and renamed over it, so the target is replaced whole or not at all; the
+// source is removed after. False, with the source where it was, when the move failed.
+bool MoveOneFile(const QString &source, const QString &target);
+
 // Moves every file into folder, replacing files of the same name there. False when the list is empty, the
 // folder does not exist or a move failed (the files moved before it stay moved).
 bool MoveFilesToFolder(const QStringList &files, const QString &folder);
