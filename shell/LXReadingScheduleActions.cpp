@@ -15,6 +15,7 @@
 #include "readingplans/lxForm_ReadingSchedule.h"
 #include "readingplans/lxForm_ScheduleManager.h"
 #include "settings/LXSettings.h"
+#include "shell/LXDesktopRescue.h"
 #include "shell/LXDevotions.h"
 #include "shell/lxDlg_DevotionPick.h"
 #include "shell/lxForm_Main.h"
@@ -42,12 +43,6 @@ QString FolderText(const QString &folder)
     if (!text.endsWith(QDir::separator()))
         text += QDir::separator();
     return text;
-}
-
-// Where the user finds the whole copy of a schedule that could not replace the file.
-QString RescueScheduleCopy(const QString &copyPath)
-{
-    return copyPath;
 }
 
 } // namespace
@@ -187,7 +182,8 @@ void TLXReadingScheduleActions::ScheduleSaveFailed(TReadingSchedule &schedule)
                     FolderText(folder));
         return;
     }
-    const QString rescued = RescueScheduleCopy(schedule.BackupFileName());
+    // The whole new file that could not take the old one's name goes where the user will see it.
+    const QString rescued = RescueFileToDesktop(schedule.BackupFileName(), QStringLiteral("Schedule.lx7schedule"));
     ShowMessage(QStringLiteral("We are sorry about this, but an error has occurred that has prevented your schedule "
                                "file from being successfully updated. \r\n\r\nA backup of your schedule file has been "
                                "opened in an Explorer window. To avert permanent loss of your schedule data, it is "

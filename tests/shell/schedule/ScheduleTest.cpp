@@ -15,10 +15,12 @@
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceEmbeddedWB.h"
 #include "render/view/lxFrame_ResourceView.h"
+#include "shell/LXDesktopRescue.h"
 #include "shell/LXReadingScheduleActions.h"
 #include "shell/lxDlg_DevotionPick.h"
 #include "tests/shell/frame/FrameFixture.h"
 #include "tests/support/LibraryFixture.h"
+#include "uikit/LXFileManager.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QAction>
@@ -410,7 +412,38 @@ void TScheduleTest::saveFailureMessages()
                             "saved. You must reconnect the device containing this location or change the data file "
                             "location (File > Preferences > Module File Locations).")
                  .arg(QDir::toNativeSeparators(folder)));
-    QCOMPARE(messages.Texts.size(), 2);
+    // The new file cannot take the old one's name: it goes to the desktop, shown in the file manager, under the
+    // next free name when an earlier rescue is there.
+    const QString desktop = FUser->Folder.file(QStringLiteral("Desktop")) + u'/';
+    QVERIFY(QDir().mkpath(desktop));
+    SetDesktopFolderForTesting(desktop);
+    QStringList shown;
+    const TFileManagerHook previousHook =
+        SetFileManagerHook([&shown](TFileManagerShow, const QString &path) { shown << path; });
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const TLXAtomicFileFault fault(TLXAtomicFileStep::Rename, EIO, QStringLiteral("Schedule"));
+        ReadingSchedule.SaveToFile();
+    }
+    SetFileManagerHook(previousHook);
+    SetDesktopFolderForTesting(QString());
+    const QStringList rescued{desktop + QStringLiteral("Schedule.lx7schedule"),
+                              desktop + QStringLiteral("Schedule(2).lx7schedule")};
+    QCOMPARE(shown, rescued);
+    QCOMPARE(messages.Texts.size(), 4);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QVERIFY(messages.Texts.value(2 + attempt)
+                    .startsWith(u"We are sorry about this, but an error has occurred that has prevented your schedule "
+                                u"file from being successfully updated. \r\n\r\nA backup of your schedule file has "
+                                u"been opened in an Explorer window."));
+        QVERIFY(messages.Texts.value(2 + attempt)
+                    .endsWith(QStringLiteral("Your backup schedule file: ") + rescued[attempt]));
+        // The rescued copy holds the changes; the file in place the old schedule.
+        TReadingSchedule loaded;
+        loaded.SetFileName(rescued[attempt]);
+        loaded.LoadFromFile();
+        QVERIFY(loaded.Plan(0)->DayReadingComplete(0, 0));
+    }
+    QCOMPARE(FileBytes(ReadingSchedule.FileName()), saved);
 }
 
 void TScheduleTest::devotionals()
