@@ -19,10 +19,9 @@ bool UsableLine(const QString &line)
 // The first line at or after text in the index's own order (sorted without regard to case).
 QStringList::const_iterator SortedPosition(const QStringList &devotionIndex, const QString &text)
 {
-    return std::lower_bound(devotionIndex.cbegin(), devotionIndex.cend(), text,
-                            [](const QString &line, const QString &wanted) {
-                                return line.compare(wanted, Qt::CaseInsensitive) < 0;
-                            });
+    return std::lower_bound(
+        devotionIndex.cbegin(), devotionIndex.cend(), text,
+        [](const QString &line, const QString &wanted) { return line.compare(wanted, Qt::CaseInsensitive) < 0; });
 }
 
 } // namespace

@@ -37,15 +37,12 @@ TEST_P(DevotionVerseTest, ReadsTheLineOfTheKey)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DevotionVerseTest,
-    ::testing::Values(TVerseCase{"morning_of_1_January", 1, 1, true, 1},
-                      TVerseCase{"evening_of_1_January", 1, 1, false, 0x5E6D},
-                      TVerseCase{"last_verse_of_the_Bible", 1, 2, true, 31102},
-                      TVerseCase{"past_the_last_verse", 1, 2, false, 0},
-                      TVerseCase{"verse_zero", 2, 2, true, 0}, TVerseCase{"not_hexadecimal", 2, 2, false, 0},
-                      TVerseCase{"a_short_line_is_no_reading", 2, 29, true, 0},
-                      TVerseCase{"a_day_the_index_lacks", 3, 1, true, 0},
-                      TVerseCase{"the_last_line", 12, 31, true, 0x14},
-                      TVerseCase{"after_the_last_line", 12, 31, false, 0}),
+    ::testing::Values(
+        TVerseCase{"morning_of_1_January", 1, 1, true, 1}, TVerseCase{"evening_of_1_January", 1, 1, false, 0x5E6D},
+        TVerseCase{"last_verse_of_the_Bible", 1, 2, true, 31102}, TVerseCase{"past_the_last_verse", 1, 2, false, 0},
+        TVerseCase{"verse_zero", 2, 2, true, 0}, TVerseCase{"not_hexadecimal", 2, 2, false, 0},
+        TVerseCase{"a_short_line_is_no_reading", 2, 29, true, 0}, TVerseCase{"a_day_the_index_lacks", 3, 1, true, 0},
+        TVerseCase{"the_last_line", 12, 31, true, 0x14}, TVerseCase{"after_the_last_line", 12, 31, false, 0}),
     [](const ::testing::TestParamInfo<TVerseCase> &param) { return std::string(param.param.Name); });
 
 TEST(Devotions, KeysAreTwoDigitMonthAndDay)

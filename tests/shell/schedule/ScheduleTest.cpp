@@ -246,10 +246,10 @@ void TScheduleTest::devotionalMenuAndToolbar()
     QStringList items;
     for (QAction *action : menu->actions())
         items << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    QCOMPARE(items, (QStringList{"Open Bible Reading Schedule...", "Add a New Reading Plan to the Schedule...",
-                                 "Manage Reading Schedule and Plans...", "-", "This Morning's Devotion",
-                                 "This Evening's Devotion", "Select a Devotional Day/Time...", "-",
-                                 "Today's Proverb"}));
+    QCOMPARE(items,
+             (QStringList{"Open Bible Reading Schedule...", "Add a New Reading Plan to the Schedule...",
+                          "Manage Reading Schedule and Plans...", "-", "This Morning's Devotion",
+                          "This Evening's Devotion", "Select a Devotional Day/Time...", "-", "Today's Proverb"}));
     auto *toolbar = qobject_cast<QToolBar *>(Main()->ToolbarPanel(QStringLiteral("RzPanelDevotionalToolbar")));
     QVERIFY(toolbar);
     QCOMPARE(toolbar->actions(), QList<QAction *>{Main()->Action(QStringLiteral("ActionReadingSchedule"))});
@@ -367,14 +367,16 @@ void TScheduleTest::damagedOrLockedFileAtStartup()
     QCOMPARE(StatusImage(), 102);
     if (locked) {
         QVERIFY(messages.Texts.value(0).startsWith(u"The schedule data file cannot be opened."));
-        QVERIFY(messages.Texts.value(0).contains(QStringLiteral("File: ") + fileName + QStringLiteral("\r\n\r\nError: ")));
+        QVERIFY(
+            messages.Texts.value(0).contains(QStringLiteral("File: ") + fileName + QStringLiteral("\r\n\r\nError: ")));
         QVERIFY(ReadingSchedule.FileName().isEmpty());
         return;
     }
-    QCOMPARE(messages.Texts.value(0),
-             QStringLiteral("The schedule data file appears to be corrupt. To avoid further problems, this file has been "
-                            "renamed to \"") +
-                 folder + QStringLiteral("Schedule.lx7schedule.corrupt\", and the schedule has been cleared."));
+    QCOMPARE(
+        messages.Texts.value(0),
+        QStringLiteral("The schedule data file appears to be corrupt. To avoid further problems, this file has been "
+                       "renamed to \"") +
+            folder + QStringLiteral("Schedule.lx7schedule.corrupt\", and the schedule has been cleared."));
     QCOMPARE(FileBytes(folder + QStringLiteral("Schedule.lx7schedule.corrupt")), QByteArray("not a schedule at all"));
     QVERIFY(!QFileInfo::exists(fileName));
     // The next save writes a new file.
@@ -459,10 +461,10 @@ void TScheduleTest::devotionals()
     zme.Title = QStringLiteral("Morning and Evening");
     zme.ShortTitle = QStringLiteral("ZME");
     zme.InternalID = QStringLiteral("ZME");
-    zme.Entries = {FixtureEntry(QStringLiteral("Gen 1:1"),
-                                {QStringLiteral("01/01/AM The morning of the first day."),
-                                 QStringLiteral("02/01/AM The first of February.")}),
-                   FixtureEntry(QStringLiteral("John 3:16"), {QStringLiteral("01/01/PM The evening of the first day.")})};
+    zme.Entries = {
+        FixtureEntry(QStringLiteral("Gen 1:1"), {QStringLiteral("01/01/AM The morning of the first day."),
+                                                 QStringLiteral("02/01/AM The first of February.")}),
+        FixtureEntry(QStringLiteral("John 3:16"), {QStringLiteral("01/01/PM The evening of the first day.")})};
     QVERIFY(QFile::rename(WriteLibraryFixture(FUser->Folder, zme, QStringLiteral("ZME.lx5cmty")),
                           program + QStringLiteral("/Modules/ZME.lx5cmty")));
     FToday = QDate(2025, 1, 1);
