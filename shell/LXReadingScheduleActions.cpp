@@ -1,6 +1,7 @@
 // The reading schedule, devotionals and passage tools of the main window.
 #include "shell/LXReadingScheduleActions.h"
 
+#include "contracts/lxIntf_PassageCloud.h"
 #include "contracts/lxIntf_WordTree.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/core/LXModuleLocations.h"
@@ -141,6 +142,13 @@ void TLXReadingScheduleActions::CreateActions()
         NewAction("ActionWordTree", QStringLiteral("Word Trees..."), QStringLiteral("Open the Word Trees Tool"));
     wordTrees->setIcon(QIcon(QStringLiteral(":/icons/own/wordtrees.svg")));
     guarded(wordTrees, &TLXReadingScheduleActions::OpenWordTrees);
+    QAction *cloud = NewAction("ActionPassageCloud", QStringLiteral("Bible Word Cloud Generator..."),
+                               QStringLiteral("Create Scripture \"Word Clouds\" from a Passage"));
+    guarded(cloud, &TLXReadingScheduleActions::OpenPassageCloud);
+    // The word analysis registers its window while the main window is made, maybe after this: the command shows once
+    // the window can be made.
+    cloud->setVisible(PassageCloudFormAvailable());
+    QTimer::singleShot(0, cloud, [cloud] { cloud->setVisible(PassageCloudFormAvailable()); });
     guarded(NewAction("ActionPassageStats", QStringLiteral("Passage Analysis..."),
                       QStringLiteral("Analyze Bible verses, chapters, or books")),
             &TLXReadingScheduleActions::OpenPassageStats);
@@ -372,6 +380,19 @@ void TLXReadingScheduleActions::OpenWordTrees()
     if (!bible || !bible->CurrentBible())
         return;
     ShowWordTree(QString(), bible->CurrentBible(), bible->Chapter(), false, false);
+}
+
+void TLXReadingScheduleActions::OpenPassageCloud()
+{
+    ILXPassageCloud *form = GetPassageCloudForm();
+    // An open window keeps its passage.
+    if (!form->IsShowing()) {
+        auto *bible = dynamic_cast<TFrameBibleView *>(FMain.FrameBible());
+        if (!bible || !bible->CurrentBible())
+            return;
+        form->SetData(bible->CurrentBible(), TVerseRangeList{bible->CurrentVerseRange()}, false);
+    }
+    form->ForceShow(true);
 }
 
 void TLXReadingScheduleActions::OpenPassageStats()

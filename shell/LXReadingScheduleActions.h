@@ -62,6 +62,7 @@ private:
     void OpenTodaysDevotional(bool morning);
     void PickDevotional();
     void OpenWordTrees();
+    void OpenPassageCloud();
     void OpenPassageStats();
     void GoToSegmentStart(const TActiveReadingSegment &value);
     bool BibleShowsChapterOf(int verse) const;

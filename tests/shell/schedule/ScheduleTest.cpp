@@ -1,6 +1,7 @@
 // The reading schedule, devotionals and passage tools in the running program over the default library, on a user of
 // its own with a fixed clock: the schedule button's status, the scheduled reading in the Bible panel and its
 // mark-done link, the schedule file at start-up and when it cannot be saved, and the devotional readings.
+#include "contracts/lxIntf_PassageCloud.h"
 #include "contracts/lxIntf_WordTree.h"
 #include "engine/bible/LX5Bible.h"
 #include "library/LXCommentaryModule.h"
@@ -144,6 +145,24 @@ bool ClickElement(TFrameResourceView *view, const QString &selector)
                                 .arg(selector))
         .toBool();
 }
+
+// A word cloud window that records what it was asked.
+class TRecordingPassageCloud final : public ILXPassageCloud
+{
+public:
+    void SetData(TLXBibleModule *bible, const TVerseRangeList &vrl, bool fromVerseList) override
+    {
+        Calls << QStringLiteral("SetData %1 %2-%3 %4")
+                     .arg(bible->ShortTitle())
+                     .arg(vrl.at(0).First)
+                     .arg(vrl.at(0).Last)
+                     .arg(int(fromVerseList));
+    }
+    void ForceShow(bool wantActivate) override { Calls << QStringLiteral("Show %1").arg(int(wantActivate)); }
+    bool IsShowing() const override { return Showing; }
+    QStringList Calls;
+    bool Showing = false;
+};
 
 // A devotional index of two months: January's first two days and February's three, morning and evening, lines
 // unsorted as a file may be; a short line is ignored.
@@ -535,6 +554,22 @@ void TScheduleTest::passageTools()
     // The search tool bar shows it too.
     auto *search = qobject_cast<QToolBar *>(Main()->ToolbarPanel(QStringLiteral("RzPanelSearchButtons")));
     QVERIFY(search->actions().contains(wordTrees));
+
+    // The word cloud: shown only when its window can be made; an open window keeps its passage.
+    QAction *cloud = Main()->Action(QStringLiteral("ActionPassageCloud"));
+    QVERIFY(WaitUntil([&] { return cloud->isVisible() == PassageCloudFormAvailable(); }));
+    TRecordingPassageCloud recording;
+    RegisterPassageCloudFormGetter([&recording]() -> ILXPassageCloud * { return &recording; });
+    cloud->trigger();
+    recording.Showing = true;
+    cloud->trigger();
+    RegisterPassageCloudFormGetter({});
+    const TVerseRange chapter = bible->CurrentVerseRange();
+    QCOMPARE(recording.Calls, (QStringList{QStringLiteral("SetData %1 %2-%3 0")
+                                               .arg(bible->CurrentBible()->ShortTitle())
+                                               .arg(chapter.First)
+                                               .arg(chapter.Last),
+                                           "Show 1", "Show 1"}));
 }
 
 int main(int argc, char **argv)
