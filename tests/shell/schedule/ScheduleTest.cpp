@@ -19,6 +19,7 @@
 #include "shell/LXDesktopRescue.h"
 #include "shell/LXReadingScheduleActions.h"
 #include "shell/lxDlg_DevotionPick.h"
+#include "shell/lxForm_Splash.h"
 #include "tests/shell/frame/FrameFixture.h"
 #include "tests/support/LibraryFixture.h"
 #include "uikit/LXFileManager.h"
@@ -34,7 +35,9 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
@@ -88,6 +91,20 @@ void SaveScreenshot(const QString &name)
         return;
     QCoreApplication::processEvents();
     QGuiApplication::primaryScreen()->grabWindow(0).save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+// The screen under the widget's top right quarter (where no window of the test lies) shows one colour only.
+bool ScreenAreaIsBlank(QWidget *widget)
+{
+    const QPoint origin = widget->mapToGlobal(QPoint(widget->width() / 2, 0));
+    const QImage image = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, origin.x(), origin.y(), widget->width() / 2, widget->height() / 2)
+                             .toImage();
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return false;
+    return true;
 }
 
 // The data-file folder of the user (where the schedule file lies), with a trailing separator.
@@ -272,9 +289,27 @@ void TScheduleTest::devotionalMenuAndToolbar()
     auto *toolbar = qobject_cast<QToolBar *>(Main()->ToolbarPanel(QStringLiteral("RzPanelDevotionalToolbar")));
     QVERIFY(toolbar);
     QCOMPARE(toolbar->actions(), QList<QAction *>{Main()->Action(QStringLiteral("ActionReadingSchedule"))});
-    // The button opens the daily reading window.
+    // The button opens the daily reading window on today's readings.
+    AddStockPlan();
     Main()->Action(QStringLiteral("ActionReadingSchedule"))->trigger();
     QVERIFY(FormReadingSchedule && FormReadingSchedule->isVisible());
+    QCOMPARE(FormReadingSchedule->PlanListDetails().size(), size_t(5));
+    QVERIFY(QTest::qWaitForWindowExposed(FormReadingSchedule));
+    if (!qEnvironmentVariableIsEmpty("LECTRIX_SCREENSHOTS")) {
+        // The picture: the first reading chosen, its chapter in the Bible panel, the splash gone.
+        QTreeWidget *list = FormReadingSchedule->VirtualStringTree1;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->topLevelItem(1)).center() + QPoint(20, 0));
+        auto *bible = BiblePanel(Main());
+        QVERIFY(WaitUntil([&] { return bible->View()->HasReadingSegmentLink(); }));
+        QVERIFY(WaitUntil([&] { return !SplashIsShowing(); }));
+        QVERIFY(WaitForSettledPage(bible->View()));
+        // The page's pixels reach the screen after it loaded: the picture waits for text in the panel.
+        QTimer tick;
+        tick.start(50);
+        QVERIFY(WaitUntil([&] { return !ScreenAreaIsBlank(bible->View()); }));
+        SaveScreenshot(QStringLiteral("schedule-window"));
+    }
 }
 
 void TScheduleTest::scheduledReadingInTheBiblePanel()
