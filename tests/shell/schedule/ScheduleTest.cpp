@@ -13,17 +13,21 @@
 #include "readingplans/ReadingPlanDates.h"
 #include "readingplans/ReadingSchedule.h"
 #include "readingplans/lxForm_ReadingSchedule.h"
+#include "render/view/LXPrintPage.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceEmbeddedWB.h"
 #include "render/view/lxFrame_ResourceView.h"
+#include "shell/LXCopyActions.h"
 #include "shell/LXDesktopRescue.h"
 #include "shell/LXReadingScheduleActions.h"
 #include "shell/lxDlg_DevotionPick.h"
 #include "shell/lxForm_Splash.h"
+#include "shell/windows/LXHtmlPrinter.h"
 #include "tests/shell/frame/FrameFixture.h"
 #include "tests/support/LibraryFixture.h"
 #include "uikit/LXFileManager.h"
 #include "uikit/ovDialogSeams.h"
+#include "uikit/ovWinHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,7 +37,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPdfDocument>
+#include <QPrinter>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -63,6 +70,7 @@ private Q_SLOTS:
     void saveFailureMessages();
     void devotionals();
     void passageTools();
+    void planPrintedToPdf();
 
 private:
     TMain *Main() const { return FRun->Main(); }
@@ -605,6 +613,39 @@ void TScheduleTest::passageTools()
                                                .arg(chapter.First)
                                                .arg(chapter.Last),
                                            "Show 1", "Show 1"}));
+}
+
+void TScheduleTest::planPrintedToPdf()
+{
+    QVERIFY(Start());
+    TReadingPlan *plan = AddStockPlan();
+    QStringList files;
+    const TovNoPrinterInstalledHook previousPrinters = SetNoPrinterInstalledHook([] { return false; });
+    const TLXPrintDialogHook previous = SetPrintDialogHook([&](QPrinter &printer) {
+        files << FUser->Folder.file(QStringLiteral("plan%1.pdf").arg(files.size()));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(files.back());
+        return true;
+    });
+    TLXHtmlPrinter &printer = Main()->CopyActions()->HtmlPrinter();
+    QSignalSpy finished(&printer, &TLXHtmlPrinter::JobFinished);
+    // As a template its days are numbered; as the scheduled plan they are dated.
+    plan->PrintPlan(true);
+    plan->PrintPlan(false);
+    while (finished.count() < 2 && finished.wait(60000)) {
+    }
+    SetPrintDialogHook(previous);
+    SetNoPrinterInstalledHook(previousPrinters);
+    QCOMPARE(finished.count(), 2);
+    const QStringList expected{"Day 1", QStringLiteral("3/10/24")};
+    for (int job = 0; job < 2; ++job) {
+        QVERIFY(finished.at(job).at(1).toBool());
+        QPdfDocument pdf;
+        QCOMPARE(pdf.load(files.at(job)), QPdfDocument::Error::None);
+        const QString text = pdf.getAllText(0).text();
+        QVERIFY2(text.startsWith(u"Bible in a Year") && text.contains(expected[job]) && text.contains(u"Matthew 1"),
+                 qPrintable(text.left(200)));
+    }
 }
 
 int main(int argc, char **argv)
