@@ -9,7 +9,7 @@ namespace {
 // Sorted as the start-up sorts it (without regard to case); one short line and one line of a bad verse.
 QStringList FixtureIndex()
 {
-    QStringList index{"01/01/AM/0001 a", "01/01/PM/5E6D b", "01/02/AM/7A7E c", "01/02/PM/7a7f d",
+    QStringList index{"01/01/AM/0001 a", "01/01/PM/5E6D b", "01/02/AM/797E c", "01/02/PM/797f d",
                       "02/01/AM/0010 e", "02/01/PM/0011 f", "02/02/AM/0000 g", "02/02/PM/ZZZZ h",
                       "02/03/AM/0012",   "02/03/PM/0013",   "02/29",           "12/31/AM/0014 i"};
     index.sort(Qt::CaseInsensitive);
