@@ -110,6 +110,10 @@ void TMain::StartupBody()
         ShowStartupMessage(message);
     // The audio Bibles join the start-up with their own subsystem.
     LoadLibrary();
+    if (!FavoriteCmtsDefaultsAssigned) {
+        AddMostRecentUserCommentaryToFavoriteWidgets();
+        FavoriteCmtsDefaultsAssigned = true;
+    }
     StartupStep(QStringLiteral("Initializing"));
     SettingsReadBibleMarginLinks();
     SettingsReadVisibleTabs();
