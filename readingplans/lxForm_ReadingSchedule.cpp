@@ -100,6 +100,8 @@ TFormReadingSchedule::TFormReadingSchedule(QWidget *owner) : TovForm_Base(owner)
     setObjectName(QStringLiteral("FormReadingSchedule"));
     setWindowTitle(QStringLiteral("Reading Schedule"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
+    // The program ends with its main window, whether or not this window is showing.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setMinimumSize(FormMinWidth, FormMinHeight);
     resize(320, 540);
     CreateActions();

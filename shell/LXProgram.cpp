@@ -5,6 +5,7 @@
 #include "panels/lxForm_BibleSearchResultDetails.h"
 #include "platform/LXProgramFolder.h"
 #include "platform/LXTerminationRequest.h"
+#include "readingplans/lxForm_ReadingSchedule.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxForm_ResourceLink.h"
 #include "render/view/lxFrame_ResourceView.h"
@@ -14,6 +15,7 @@
 #include "shell/lxForm_Main.h"
 #include "shell/lxForm_Splash.h"
 #include "tools/results/lxForm_TopicGuide.h"
+#include "uikit/LXHTMLHintWindow.h"
 #include "uikit/lxDlg_ImportProgress.h"
 #include "uikit/lxForm_GlobalImageLists.h"
 #include "uikit/ovFormBase.h"
@@ -23,6 +25,7 @@
 #include <QLoggingCategory>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -91,6 +94,8 @@ int TLXProgram::Start(const QStringList &arguments)
     QApplication::setApplicationVersion(ProgramFileVersion());
     SetApplicationDefaultFont();
     InstallErrorHandling();
+    TLXHTMLHintWindow::Install();
+    FHintWindowInstalled = true;
     SplashShow();
     SplashSetStatus(QStringLiteral("Initializing icons..."));
     if (!FormGlobalImageLists)
@@ -107,6 +112,8 @@ int TLXProgram::Start(const QStringList &arguments)
         FormImportProgress = new TFormImportProgress(nullptr);
     if (!DlgResourceLink2)
         DlgResourceLink2 = new TDlgResourceLink2(nullptr);
+    if (!FormReadingSchedule)
+        new TFormReadingSchedule(nullptr);
     FMain->show();
     return -1;
 }
@@ -122,8 +129,12 @@ int TLXProgram::Finish()
     SetTopicGuideFactory(nullptr);
     delete TopicGuideFormIfMade();
     delete BibleSearchResultDetailsFormIfMade();
+    // The daily reading window reaches the main window while it closes.
+    delete FormReadingSchedule;
     FMain.reset();
     SplashFree();
+    if (std::exchange(FHintWindowInstalled, false))
+        TLXHTMLHintWindow::Remove();
     delete FormImportProgress;
     delete FormGlobalImageLists;
     return 0;

@@ -37,6 +37,8 @@ public:
 private:
     std::unique_ptr<TLXInstanceServer> FServer;
     std::unique_ptr<TMain> FMain;
+    // The program's hint window is installed by Start and removed by Finish.
+    bool FHintWindowInstalled = false;
 };
 
 // The whole program after the application object exists: Start, the loop, Finish.

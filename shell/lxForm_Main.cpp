@@ -22,6 +22,7 @@
 #include "shell/LXMainMenu.h"
 #include "shell/LXModuleInfo.h"
 #include "shell/LXModuleLoader.h"
+#include "shell/LXReadingScheduleActions.h"
 #include "shell/LXResultsPanels.h"
 #include "shell/LXTabPainting.h"
 #include "shell/LXVerseLists.h"
@@ -109,6 +110,7 @@ TMain::TMain(const QString &commandLineArgument) : TovForm_Base(nullptr), FComma
     CreateActions();
     CreateServices();
     CreateStudyTools();
+    FScheduleActions = new TLXReadingScheduleActions(*this);
     SetWindowBounds();
     FTimerUpdateCopyAction.setSingleShot(true);
     FTimerUpdateCopyAction.setInterval(CopyActionTimerMs);

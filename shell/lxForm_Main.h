@@ -50,6 +50,7 @@ class TLXRzTabPainter;
 class TLXBookmarks;
 class TLXCopyActions;
 class TLXMainWindows;
+class TLXReadingScheduleActions;
 class TLXResultsPanels;
 class TLXVerseLists;
 class TlxFlowBar;
@@ -193,6 +194,9 @@ public:
     const TUserLayouts &UserLayouts() const { return FUserLayouts; }
     QDockWidget *MaximizedPanel() const { return FMaximizedDock; }
     TLXStudyClicks &StudyClicks() { return *FStudyClicks; }
+    // The reading schedule, devotionals and passage tools (LXReadingScheduleActions.h), and the devotional index.
+    TLXReadingScheduleActions *ScheduleActions() const { return FScheduleActions; }
+    const QStringList &DevotionIndex() const { return FDevotionIndex; }
 
     // --- layouts (lxForm_Main_Docking.cpp, lxForm_Main_Layouts.cpp)
     // Applies a built-in layout; 4 reloads the last custom layout.
@@ -743,6 +747,7 @@ private:
     TLXMainWindows *FWindows = nullptr;
     TLXCopyActions *FCopyActions = nullptr;
     TLXBookmarks *FBookmarks = nullptr;
+    TLXReadingScheduleActions *FScheduleActions = nullptr;
     QTimer FTimerUpdateCopyAction;
     QTimer FActionUpdateTimer;
     QPointer<TFrameResourceView> FResourceHadBrowserFocusOnDeactivate;

@@ -108,18 +108,6 @@ bool TMain::GetTopicGuideEnabled()
     return topicGuide && topicGuide->isEnabled();
 }
 
-void TMain::SetActiveScheduleReadingSegment(const TActiveReadingSegment &value)
-{
-    // Completed by the reading schedule.
-    Q_UNUSED(value);
-}
-
-TActiveReadingSegment TMain::ActiveScheduleReadingSegment()
-{
-    // Completed by the reading schedule.
-    return {};
-}
-
 QDockWidget *TMain::GetResourceLinkDlgParent()
 {
     return nullptr;
@@ -128,12 +116,6 @@ QDockWidget *TMain::GetResourceLinkDlgParent()
 void TMain::ExecuteConfigureFormat()
 {
     ExecuteVerseFormatDialog(CopyFormatting);
-}
-
-void TMain::MarkScheduleItemReadFromResourceView(const TActiveReadingSegment &readingSegment)
-{
-    Q_UNUSED(readingSegment);
-    NotAvailableYet(QStringLiteral("The reading schedule"));
 }
 
 void TMain::LoadResourceLink(const QString &src, const TLXSearchKeysData &highLightData, bool ctrlAction, bool focus,
@@ -299,22 +281,6 @@ void TMain::InitializeAudio(bool loadDataFile)
 {
     // Completed by the audio Bible.
     Q_UNUSED(loadDataFile);
-}
-
-void TMain::ClearReadFromSchedule()
-{
-    // Completed by the reading schedule.
-}
-
-void TMain::UpdateActiveReadingSegment(const TActiveReadingSegment &value)
-{
-    // Completed by the reading schedule.
-    Q_UNUSED(value);
-}
-
-void TMain::UpdateScheduleStatus()
-{
-    // Completed by the reading schedule.
 }
 
 void TMain::ShowModuleLoadErrorLog()

@@ -9,6 +9,7 @@
 #include "contracts/lxIntf_EnglishStrongsIndexer.h"
 #include "contracts/lxIntf_QuickConcordance.h"
 #include "contracts/lxIntf_TopicGuide.h"
+#include "contracts/lxIntf_WordTree.h"
 #include "engine/bible/LX5Bible.h"
 #include "library/LXCommentaryModule.h"
 #include "library/LXDictionaryModule.h"
@@ -574,7 +575,8 @@ void TMain::SearchButtonsDrop(const QString &dropText, int x)
             NotAvailableYet(QStringLiteral("The English-Strong's Indexer"));
         break;
     case sbWordTree:
-        NotAvailableYet(QStringLiteral("The word tree"));
+        if (TLXBibleModule *bible = FFrameBible ? FFrameBible->CurrentBible() : nullptr)
+            ShowWordTree(text, bible, bible->GetFullVerseRange(), false, false);
         break;
     case sbScanText: {
         // The scan window takes the whole drop, as it came.

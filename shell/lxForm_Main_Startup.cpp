@@ -17,6 +17,7 @@
 #include "settings/LXSettingsHost.h"
 #include "settings/LXSettingsRegistry.h"
 #include "shell/LXModuleLoader.h"
+#include "shell/LXReadingScheduleActions.h"
 #include "shell/lxForm_Splash.h"
 #include "tools/search/lxFrame_OmniSearch.h"
 #include "uikit/ovVirtualComboEdit.h"
@@ -104,7 +105,10 @@ void TMain::StartupBody()
     OpenStrongsData();
     StartupStep(QStringLiteral("Initializing Highlighter"));
     OpenHighlighter();
-    // The reading schedule and the audio Bibles join the start-up with their own subsystems.
+    StartupStep(QStringLiteral("Initializing Schedule"));
+    if (const QString message = FScheduleActions->OpenScheduleFile(); !message.isEmpty())
+        ShowStartupMessage(message);
+    // The audio Bibles join the start-up with their own subsystem.
     LoadLibrary();
     if (!FavoriteCmtsDefaultsAssigned) {
         AddMostRecentUserCommentaryToFavoriteWidgets();
@@ -129,6 +133,7 @@ void TMain::StartupBody()
     FrameOmniSearch1->vcEdit->SetEditText(QString());
     if (!RzPanelOmniSearch->isHidden())
         FrameOmniSearch1->vcEdit->setFocus();
+    UpdateScheduleStatus();
     if (LoadDefaultModuleShortcuts) {
         AddDefaultBibleShortcut();
         LoadDefaultModuleShortcuts = false;
