@@ -106,7 +106,7 @@ TEditorForm::TEditorForm(QWidget *parent) : TovForm_Base(parent)
 {
     setObjectName(QStringLiteral("EditorForm"));
     setWindowFlag(Qt::Window);
-    resize(760, 560);
+    resize(880, 580);
     FLoadedColorStyle = CurrentColorStyle;
     FTemporaryImages = std::make_unique<QTemporaryDir>();
     FVerseLinkRegex = CreateHTMLVerseParser();
@@ -122,8 +122,10 @@ TEditorForm::TEditorForm(QWidget *parent) : TovForm_Base(parent)
     PanelHighContrastWarning->setVisible(false);
     layout->addWidget(PanelHighContrastWarning);
     lxFlowBarDesign = new QToolBar(this);
+    lxFlowBarDesign2 = new QToolBar(this);
     lxFlowBarCode = new QToolBar(this);
     layout->addWidget(lxFlowBarDesign);
+    layout->addWidget(lxFlowBarDesign2);
     layout->addWidget(lxFlowBarCode);
     ProfDHTMLEdit = new TLXEditorDesignView(this);
     Memo = new TLXEditorCodeView(this);
@@ -271,6 +273,7 @@ void TEditorForm::ApplyEditorView(bool codeView, bool force)
     if (codeView && (force || Memo->isHidden())) {
         ProfDHTMLEdit->setVisible(false);
         lxFlowBarDesign->setVisible(false);
+        lxFlowBarDesign2->setVisible(false);
         Memo->setVisible(true);
         lxFlowBarCode->setVisible(true);
         Memo->setPlainText(FSource);
@@ -284,6 +287,7 @@ void TEditorForm::ApplyEditorView(bool codeView, bool force)
         lxFlowBarCode->setVisible(false);
         ProfDHTMLEdit->setVisible(true);
         lxFlowBarDesign->setVisible(true);
+        lxFlowBarDesign2->setVisible(true);
         LoadDesignDocument();
         if (isVisible())
             ProfDHTMLEdit->setFocus();

@@ -75,7 +75,9 @@ public:
     QLabel *RzStatusCaretInfo = nullptr;
     QLabel *RzGlyphStatusWarning = nullptr;
     QLabel *PanelHighContrastWarning = nullptr;
+    // The design view's tool bar, in two rows so that every group shows.
     QToolBar *lxFlowBarDesign = nullptr;
+    QToolBar *lxFlowBarDesign2 = nullptr;
     QToolBar *lxFlowBarCode = nullptr;
     QMenuBar *MainMenuEditor = nullptr;
     QMenu *PopupMenuDHTMLEdit = nullptr;

@@ -302,18 +302,19 @@ void TEditorForm::CreateToolBars()
     RzComboBoxFontSize->setCurrentIndex(2);
     lxFlowBarDesign->addWidget(RzComboBoxFontSize);
     lxFlowBarDesign->addSeparator();
-    lxFlowBarDesign->addActions({ActionBackColor, ActionForeColor});
-    lxFlowBarDesign->addSeparator();
-    lxFlowBarDesign->addActions(
+    QToolBar *second = lxFlowBarDesign2;
+    second->addActions({ActionBackColor, ActionForeColor});
+    second->addSeparator();
+    second->addActions(
         {ActionUnderline, ActionSuperscript, ActionBold, ActionItalic, ActionStrikethrough, ActionSubscript});
-    lxFlowBarDesign->addSeparator();
-    lxFlowBarDesign->addActions({ActionRight, ActionJustify, ActionLeft, ActionCenter});
-    lxFlowBarDesign->addSeparator();
-    lxFlowBarDesign->addActions({ActionIndentDec, ActionIndentInc, ActionNumbering, ActionBulleted});
-    lxFlowBarDesign->addSeparator();
-    lxFlowBarDesign->addActions({ActionInsertImage, ActionHR, ActionInsertTable});
-    lxFlowBarDesign->addSeparator();
-    auto *cleanButton = new QToolButton(lxFlowBarDesign);
+    second->addSeparator();
+    second->addActions({ActionRight, ActionJustify, ActionLeft, ActionCenter});
+    second->addSeparator();
+    second->addActions({ActionIndentDec, ActionIndentInc, ActionNumbering, ActionBulleted});
+    second->addSeparator();
+    second->addActions({ActionInsertImage, ActionHR, ActionInsertTable});
+    second->addSeparator();
+    auto *cleanButton = new QToolButton(second);
     cleanButton->setDefaultAction(ActionRemoveFormatting);
     cleanButton->setPopupMode(QToolButton::MenuButtonPopup);
     auto *cleanMenu = new QMenu(cleanButton);
@@ -321,9 +322,20 @@ void TEditorForm::CreateToolBars()
     cleanMenu->addSeparator();
     cleanMenu->addAction(ActionStyleCleanDlg);
     cleanButton->setMenu(cleanMenu);
-    lxFlowBarDesign->addWidget(cleanButton);
-    for (QToolBar *bar : {lxFlowBarDesign, lxFlowBarCode})
+    second->addWidget(cleanButton);
+    for (QToolBar *bar : {lxFlowBarDesign, lxFlowBarDesign2, lxFlowBarCode})
         bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Short texts on the buttons; the menus keep the full captions.
+    const std::pair<QAction *, const char *> shortTexts[] = {
+        {ActionBackColor, "Highlight"}, {ActionForeColor, "Color"},        {ActionUnderline, "U"},
+        {ActionSuperscript, "x\u00B2"}, {ActionBold, "B"},                {ActionItalic, "I"},
+        {ActionStrikethrough, "S"},     {ActionSubscript, "x\u2082"},     {ActionRight, "Right"},
+        {ActionJustify, "Justify"},     {ActionLeft, "Left"},              {ActionCenter, "Center"},
+        {ActionIndentDec, "Outdent"},   {ActionIndentInc, "Indent"},       {ActionNumbering, "1."},
+        {ActionBulleted, "\u2022"},     {ActionInsertImage, "Image"},      {ActionHR, "Line"},
+        {ActionInsertTable, "Table"},   {ActionRemoveFormatting, "Clear"}};
+    for (const auto &[action, text] : shortTexts)
+        action->setIconText(QString::fromUtf8(text));
 }
 
 void TEditorForm::ConnectActions()
