@@ -38,7 +38,9 @@ QTextCharFormat Format(const QColor &color, bool bold = false)
 
 } // namespace
 
-THtmlHighlighter::THtmlHighlighter(QTextDocument *document, bool dark) : QSyntaxHighlighter(document), FDark(dark) {}
+THtmlHighlighter::THtmlHighlighter(QTextDocument *document, bool dark) : QSyntaxHighlighter(document), FDark(dark)
+{
+}
 
 void THtmlHighlighter::SetDark(bool dark)
 {
@@ -52,7 +54,8 @@ void THtmlHighlighter::highlightBlock(const QString &text)
 {
     const THtmlColors colors = ColorsFor(FDark);
     static const QRegularExpression tag(QStringLiteral("</?[A-Za-z][^\\s/>]*|/?>"));
-    static const QRegularExpression attribute(QStringLiteral("\\s([A-Za-z_:][-\\w:.]*)\\s*(=\\s*(\"[^\"]*\"|'[^']*'|[^\\s>]+))?"));
+    static const QRegularExpression attribute(
+        QStringLiteral("\\s([A-Za-z_:][-\\w:.]*)\\s*(=\\s*(\"[^\"]*\"|'[^']*'|[^\\s>]+))?"));
     static const QRegularExpression entity(QStringLiteral("&#?\\w+;"));
     static const QRegularExpression element(QStringLiteral("<[A-Za-z/][^>]*>?"));
 
@@ -119,7 +122,8 @@ void TLXEditorCodeView::keyPressEvent(QKeyEvent *event)
             ++indent;
         cursor.beginEditBlock();
         if (trimmedEnd < before.size() && trimmedEnd > 0) {
-            cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, static_cast<int>(before.size() - trimmedEnd));
+            cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor,
+                                static_cast<int>(before.size() - trimmedEnd));
             cursor.removeSelectedText();
         }
         cursor.insertText(QStringLiteral("\n") + line.left(qMin(indent, trimmedEnd == 0 ? before.size() : indent)));

@@ -8,6 +8,6 @@ class TLXEditorDialog : public TovDlg_Base
     Q_OBJECT
 
 public:
-    using TovDlg_Base::TovDlg_Base;
     using TovDlg_Base::ContentLayout;
+    using TovDlg_Base::TovDlg_Base;
 };

@@ -117,7 +117,8 @@ TEditorForm::TEditorForm(QWidget *parent) : TovForm_Base(parent)
     MainMenuEditor = new QMenuBar(this);
     layout->setMenuBar(MainMenuEditor);
     PanelHighContrastWarning = new QLabel(
-        QStringLiteral("The effects of color formatting options are not visible when Windows is in High Contrast Mode."),
+        QStringLiteral(
+            "The effects of color formatting options are not visible when Windows is in High Contrast Mode."),
         this);
     PanelHighContrastWarning->setVisible(false);
     layout->addWidget(PanelHighContrastWarning);
@@ -220,7 +221,8 @@ void TEditorForm::StartEditor(TLXModuleRef module, int entry)
     }
     FLocalAssetsFolder = library->AssetPath();
     if (FLocalAssetsFolder.isEmpty())
-        FLocalAssetsFolder = QFileInfo(library->FileName()).absolutePath() + u'/' + AssetFolderName(library->ShortTitle());
+        FLocalAssetsFolder =
+            QFileInfo(library->FileName()).absolutePath() + u'/' + AssetFolderName(library->ShortTitle());
     if (!FLocalAssetsFolder.endsWith(u'/'))
         FLocalAssetsFolder += u'/';
     FSettingEditor = true;
@@ -237,12 +239,12 @@ void TEditorForm::StartEditor(TLXModuleRef module, int entry)
         int32_t book = 0, chapter = 0, verse = 0;
         if (ReferenceBible)
             ReferenceBible->GetReference(entry + 1, book, chapter, verse);
-        setWindowTitle(QStringLiteral("Editing %1 on %2 %3:%4 - %5")
-                           .arg(library->ShortTitle(), ReferenceBible ? ReferenceBible->GetShortBookTitle(book)
-                                                                      : QString())
-                           .arg(chapter)
-                           .arg(verse)
-                           .arg(ProductName));
+        setWindowTitle(
+            QStringLiteral("Editing %1 on %2 %3:%4 - %5")
+                .arg(library->ShortTitle(), ReferenceBible ? ReferenceBible->GetShortBookTitle(book) : QString())
+                .arg(chapter)
+                .arg(verse)
+                .arg(ProductName));
         FSource = commentary->DoesEntryExist(entry)
                       ? StripVRLTagsForEditor(commentary->GetEntryText(entry), !EditorRawHTML, FLocalAssetsFolder)
                       : QString();

@@ -87,8 +87,8 @@ public:
 
     // The actions, by their names.
     QAction *ActionSave, *ActionCancel, *ActionSaveAndClose, *ActionEditExclusions, *ActionForceEntryVisibleOnSave;
-    QAction *ActionCopy, *ActionCut, *ActionPaste, *ActionPasteAsPlainText, *ActionSelectAll, *ActionUndo,
-        *ActionRedo, *ActionDesignMode, *ActionCodeMode, *ActionShowElements, *ActionCtrlPgDn;
+    QAction *ActionCopy, *ActionCut, *ActionPaste, *ActionPasteAsPlainText, *ActionSelectAll, *ActionUndo, *ActionRedo,
+        *ActionDesignMode, *ActionCodeMode, *ActionShowElements, *ActionCtrlPgDn;
     QAction *ActionBold, *ActionItalic, *ActionUnderline, *ActionStrikethrough, *ActionSubscript, *ActionSuperscript;
     QAction *ActionLeft, *ActionCenter, *ActionRight, *ActionJustify, *ActionNumbering, *ActionBulleted,
         *ActionIndentDec, *ActionIndentInc;

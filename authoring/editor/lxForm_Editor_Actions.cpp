@@ -105,8 +105,8 @@ QColor PageColor(const QString &value)
     return QColor::fromString(value);
 }
 
-const QStringList FontSizeNames = {QStringLiteral("X-Small"), QStringLiteral("Small"),    QStringLiteral("Medium"),
-                                   QStringLiteral("Large"),   QStringLiteral("X-Large"),  QStringLiteral("XX-Large"),
+const QStringList FontSizeNames = {QStringLiteral("X-Small"), QStringLiteral("Small"),   QStringLiteral("Medium"),
+                                   QStringLiteral("Large"),   QStringLiteral("X-Large"), QStringLiteral("XX-Large"),
                                    QStringLiteral("Largest")};
 
 } // namespace
@@ -164,8 +164,8 @@ void TEditorForm::CreateActions()
     ActionIndentDec = NewAction(QStringLiteral("Decrease Indentation"), QKeySequence(Qt::SHIFT | Qt::Key_Tab));
     ActionIndentInc = NewAction(QStringLiteral("Increase Indentation"), QKeySequence(Qt::Key_Tab));
     ActionForeColor = NewAction(QStringLiteral("Text Foreground Color"));
-    ActionBackColor = NewAction(QStringLiteral("Text Background (Highlight) Color"),
-                                QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_H));
+    ActionBackColor =
+        NewAction(QStringLiteral("Text Background (Highlight) Color"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_H));
     ActionApplyLastBackgroundColor =
         NewAction(QStringLiteral("Apply Last Text Background Color"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H));
     ActionRemoveFormatting = NewAction(QStringLiteral("Remove Formatting"));
@@ -193,9 +193,8 @@ void TEditorForm::CreateActions()
 
     for (int row = 0; row < static_cast<int>(std::size(HTMLSpecialChars)); ++row) {
         const THTMLSpecialChar &c = HTMLSpecialChars[row];
-        auto *action = new QAction(QStringLiteral("%1 (%2)").arg(QString::fromUtf16(c.Text),
-                                                                 QString::fromLatin1(c.Caption)),
-                                   this);
+        auto *action = new QAction(
+            QStringLiteral("%1 (%2)").arg(QString::fromUtf16(c.Text), QString::fromLatin1(c.Caption)), this);
         action->setData(row);
         SpecialCharActions.append(action);
     }
@@ -326,14 +325,26 @@ void TEditorForm::CreateToolBars()
     for (QToolBar *bar : {lxFlowBarDesign, lxFlowBarDesign2, lxFlowBarCode})
         bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     // Short texts on the buttons; the menus keep the full captions.
-    const std::pair<QAction *, const char *> shortTexts[] = {
-        {ActionBackColor, "Highlight"}, {ActionForeColor, "Color"},        {ActionUnderline, "U"},
-        {ActionSuperscript, "x\u00B2"}, {ActionBold, "B"},                {ActionItalic, "I"},
-        {ActionStrikethrough, "S"},     {ActionSubscript, "x\u2082"},     {ActionRight, "Right"},
-        {ActionJustify, "Justify"},     {ActionLeft, "Left"},              {ActionCenter, "Center"},
-        {ActionIndentDec, "Outdent"},   {ActionIndentInc, "Indent"},       {ActionNumbering, "1."},
-        {ActionBulleted, "\u2022"},     {ActionInsertImage, "Image"},      {ActionHR, "Line"},
-        {ActionInsertTable, "Table"},   {ActionRemoveFormatting, "Clear"}};
+    const std::pair<QAction *, const char *> shortTexts[] = {{ActionBackColor, "Highlight"},
+                                                             {ActionForeColor, "Color"},
+                                                             {ActionUnderline, "U"},
+                                                             {ActionSuperscript, "x\u00B2"},
+                                                             {ActionBold, "B"},
+                                                             {ActionItalic, "I"},
+                                                             {ActionStrikethrough, "S"},
+                                                             {ActionSubscript, "x\u2082"},
+                                                             {ActionRight, "Right"},
+                                                             {ActionJustify, "Justify"},
+                                                             {ActionLeft, "Left"},
+                                                             {ActionCenter, "Center"},
+                                                             {ActionIndentDec, "Outdent"},
+                                                             {ActionIndentInc, "Indent"},
+                                                             {ActionNumbering, "1."},
+                                                             {ActionBulleted, "\u2022"},
+                                                             {ActionInsertImage, "Image"},
+                                                             {ActionHR, "Line"},
+                                                             {ActionInsertTable, "Table"},
+                                                             {ActionRemoveFormatting, "Clear"}};
     for (const auto &[action, text] : shortTexts)
         action->setIconText(QString::fromUtf8(text));
 }
@@ -356,7 +367,8 @@ void TEditorForm::ConnectActions()
     on(ActionSaveAndClose, [this] { SaveAndClose(); });
     on(ActionEditExclusions, [this] { ConfigureExclusions(); });
     ActionForceEntryVisibleOnSave->setChecked(EditorForceEntryVisibleOnSave);
-    on(ActionForceEntryVisibleOnSave, [this] { EditorForceEntryVisibleOnSave = ActionForceEntryVisibleOnSave->isChecked(); });
+    on(ActionForceEntryVisibleOnSave,
+       [this] { EditorForceEntryVisibleOnSave = ActionForceEntryVisibleOnSave->isChecked(); });
 
     const auto webAction = [this](QWebEnginePage::WebAction webAction, void (QPlainTextEdit::*memoSlot)()) {
         return [this, webAction, memoSlot] {
@@ -400,14 +412,14 @@ void TEditorForm::ConnectActions()
     on(ActionIndentInc, [this] { DesignCommand(QStringLiteral("indent")); });
     on(ActionForeColor, [this] { ChooseForeColor(); });
     on(ActionBackColor, [this] { ChooseBackColor(); });
-    on(ActionApplyLastBackgroundColor,
-       [this] { ApplyBackColor(ColorFromTColor(EditorLastBackgroundColorSet)); });
+    on(ActionApplyLastBackgroundColor, [this] { ApplyBackColor(ColorFromTColor(EditorLastBackgroundColorSet)); });
     on(ActionRemoveFormatting, [this] { RemoveSelectionFormatting(); });
     on(ActionRemoveLink, [this] { DesignCommand(QStringLiteral("unlink")); });
     on(ActionStyleCleanDlg, [this] { StyleCleanDialog(); });
     on(ActionBlockParagraph, [this] { DesignCommand(QStringLiteral("formatBlock"), QStringLiteral("<P>")); });
     for (int i = 0; i < 6; ++i)
-        on(ActionBlockH[i], [this, i] { DesignCommand(QStringLiteral("formatBlock"), QStringLiteral("<H%1>").arg(i + 1)); });
+        on(ActionBlockH[i],
+           [this, i] { DesignCommand(QStringLiteral("formatBlock"), QStringLiteral("<H%1>").arg(i + 1)); });
 
     on(ActionInsertLineBreak, [this] { DesignCommand(QStringLiteral("insertLineBreak")); });
     on(ActionInsertNBSpace, [this] {
@@ -443,11 +455,14 @@ void TEditorForm::ConnectActions()
     });
 
     ProfDHTMLEdit->IsOwnKey = [this](const QKeyEvent &key) { return IsOwnDesignKey(key); };
-    ProfDHTMLEdit->OnOwnKey = [this](const QKeyEvent &key) { RunGuarded("TEditorForm key", [&] { RunDesignKey(key); }); };
+    ProfDHTMLEdit->OnOwnKey = [this](const QKeyEvent &key) {
+        RunGuarded("TEditorForm key", [&] { RunDesignKey(key); });
+    };
     ProfDHTMLEdit->View()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ProfDHTMLEdit->View(), &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
         const QPoint global = ProfDHTMLEdit->View()->mapToGlobal(point);
-        QMetaObject::invokeMethod(this, [this, global] { PopupMenuDHTMLEdit->popup(global); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, global] { PopupMenuDHTMLEdit->popup(global); }, Qt::QueuedConnection);
     });
 }
 
@@ -530,11 +545,18 @@ void TEditorForm::UpdateDesignActions()
         ActionCut->setEnabled(!s.SelectionEmpty);
         ActionPaste->setEnabled(true);
     }
-    const std::pair<QAction *, bool> checks[] = {
-        {ActionBold, s.Bold},           {ActionItalic, s.Italic},       {ActionUnderline, s.Underline},
-        {ActionStrikethrough, s.Strike}, {ActionSubscript, s.Subscript}, {ActionSuperscript, s.Superscript},
-        {ActionNumbering, s.Numbered},  {ActionBulleted, s.Bulleted},   {ActionLeft, s.Alignment == 1},
-        {ActionCenter, s.Alignment == 2}, {ActionRight, s.Alignment == 3}, {ActionJustify, s.Alignment == 4}};
+    const std::pair<QAction *, bool> checks[] = {{ActionBold, s.Bold},
+                                                 {ActionItalic, s.Italic},
+                                                 {ActionUnderline, s.Underline},
+                                                 {ActionStrikethrough, s.Strike},
+                                                 {ActionSubscript, s.Subscript},
+                                                 {ActionSuperscript, s.Superscript},
+                                                 {ActionNumbering, s.Numbered},
+                                                 {ActionBulleted, s.Bulleted},
+                                                 {ActionLeft, s.Alignment == 1},
+                                                 {ActionCenter, s.Alignment == 2},
+                                                 {ActionRight, s.Alignment == 3},
+                                                 {ActionJustify, s.Alignment == 4}};
     for (const auto &[action, checked] : checks) {
         action->setEnabled(design);
         action->setChecked(design && checked);
@@ -607,7 +629,8 @@ void TEditorForm::ChooseBackColor()
     if (!color.isValid())
         return;
     const QColor panelBackground = ColorFromTColor(FLoadedProps.Colors.BackgroundColor);
-    if (color.rgb() == panelBackground.rgb() || (CurrentColorStyle == cpsDark && color.rgb() == QColor(Qt::black).rgb()))
+    if (color.rgb() == panelBackground.rgb() ||
+        (CurrentColorStyle == cpsDark && color.rgb() == QColor(Qt::black).rgb()))
         color = Qt::white;
     EditorLastBackgroundColorSet = TColorFromColor(color);
     ApplyBackColor(color);

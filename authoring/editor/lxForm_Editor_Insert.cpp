@@ -123,25 +123,27 @@ void TEditorForm::InsertVerseText()
     ProfDHTMLEdit->Call(QStringLiteral("plainText"), {}, [self](const QVariant &text) {
         if (!self)
             return;
-        self->ProfDHTMLEdit->Call(QStringLiteral("caretOffset"), {}, [self, plain = text.toString()](const QVariant &caret) {
-            if (!self)
-                return;
-            const auto found = FindVerseReferenceAtCaret(plain, caret.toLongLong(), *self->FVerseLinkRegex);
-            TLXBibleModule *bible = ReferenceBible;
-            if (MainFormIntf && MainFormIntf->FrameBible() && MainFormIntf->FrameBible()->CurrentBible())
-                bible = MainFormIntf->FrameBible()->CurrentBible();
-            if (!found || !bible) {
-                QApplication::beep();
-                return;
-            }
-            const QString verseText = VerseTextForInsertion(found->Ranges, *bible, CopyFormatting);
-            self->ProfDHTMLEdit->Call(QStringLiteral("selectText"),
-                                      {static_cast<qlonglong>(found->SelStart), static_cast<qlonglong>(found->SelLength)},
-                                      [self, verseText](const QVariant &) {
-                                          if (self)
-                                              self->InsertHTMLAtCaret(verseText);
-                                      });
-        });
+        self->ProfDHTMLEdit->Call(
+            QStringLiteral("caretOffset"), {}, [self, plain = text.toString()](const QVariant &caret) {
+                if (!self)
+                    return;
+                const auto found = FindVerseReferenceAtCaret(plain, caret.toLongLong(), *self->FVerseLinkRegex);
+                TLXBibleModule *bible = ReferenceBible;
+                if (MainFormIntf && MainFormIntf->FrameBible() && MainFormIntf->FrameBible()->CurrentBible())
+                    bible = MainFormIntf->FrameBible()->CurrentBible();
+                if (!found || !bible) {
+                    QApplication::beep();
+                    return;
+                }
+                const QString verseText = VerseTextForInsertion(found->Ranges, *bible, CopyFormatting);
+                self->ProfDHTMLEdit->Call(
+                    QStringLiteral("selectText"),
+                    {static_cast<qlonglong>(found->SelStart), static_cast<qlonglong>(found->SelLength)},
+                    [self, verseText](const QVariant &) {
+                        if (self)
+                            self->InsertHTMLAtCaret(verseText);
+                    });
+            });
     });
 }
 
@@ -150,35 +152,34 @@ void TEditorForm::UpdateCaretInfo()
     if (!DesignVisible() || !ProfDHTMLEdit->IsReady())
         return;
     QPointer<TEditorForm> self(this);
-    ProfDHTMLEdit->Run(QStringLiteral("[window.lxEditor.plainText(), window.lxEditor.caretOffset()]"),
-                       [self](const QVariant &result) {
-                           if (!self)
-                               return;
-                           const QVariantList parts = result.toList();
-                           self->RzStatusCaretInfo->clear();
-                           if (parts.size() != 2)
-                               return;
-                           const QString plain = parts.at(0).toString();
-                           const qsizetype caret = parts.at(1).toLongLong();
-                           const auto found = FindVerseReferenceAtCaret(plain, caret, *self->FVerseLinkRegex);
-                           // Only a reference the caret stands in is reported (it is linked when saving).
-                           if (!found || caret < found->SelStart || caret > found->SelStart + found->SelLength)
-                               return;
-                           TLXBibleModule *bible = ReferenceBible;
-                           if (MainFormIntf && MainFormIntf->FrameBible() && MainFormIntf->FrameBible()->CurrentBible())
-                               bible = MainFormIntf->FrameBible()->CurrentBible();
-                           if (!bible)
-                               return;
-                           TVerseRangeList ranges = found->Ranges;
-                           const bool more = ranges.size() > 10;
-                           if (more)
-                               ranges.resize(10);
-                           QString text = bible->ReadableVerseRefs(ranges, true, true, false, true);
-                           if (more)
-                               text += QStringLiteral("\u2026");
-                           self->RzStatusCaretInfo->setText(
-                               (found->Ranges.size() > 1 ? QStringLiteral("References will be linked: ")
-                                                         : QStringLiteral("Reference will be linked: ")) +
-                               text);
-                       });
+    ProfDHTMLEdit->Run(
+        QStringLiteral("[window.lxEditor.plainText(), window.lxEditor.caretOffset()]"), [self](const QVariant &result) {
+            if (!self)
+                return;
+            const QVariantList parts = result.toList();
+            self->RzStatusCaretInfo->clear();
+            if (parts.size() != 2)
+                return;
+            const QString plain = parts.at(0).toString();
+            const qsizetype caret = parts.at(1).toLongLong();
+            const auto found = FindVerseReferenceAtCaret(plain, caret, *self->FVerseLinkRegex);
+            // Only a reference the caret stands in is reported (it is linked when saving).
+            if (!found || caret < found->SelStart || caret > found->SelStart + found->SelLength)
+                return;
+            TLXBibleModule *bible = ReferenceBible;
+            if (MainFormIntf && MainFormIntf->FrameBible() && MainFormIntf->FrameBible()->CurrentBible())
+                bible = MainFormIntf->FrameBible()->CurrentBible();
+            if (!bible)
+                return;
+            TVerseRangeList ranges = found->Ranges;
+            const bool more = ranges.size() > 10;
+            if (more)
+                ranges.resize(10);
+            QString text = bible->ReadableVerseRefs(ranges, true, true, false, true);
+            if (more)
+                text += QStringLiteral("\u2026");
+            self->RzStatusCaretInfo->setText((found->Ranges.size() > 1 ? QStringLiteral("References will be linked: ")
+                                                                       : QStringLiteral("Reference will be linked: ")) +
+                                             text);
+        });
 }

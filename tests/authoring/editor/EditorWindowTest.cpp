@@ -113,9 +113,8 @@ protected:
         form->ProfDHTMLEdit->setFocus();
         QTest::keyClicks(form->ProfDHTMLEdit->FocusWidget(), text);
         const QString plain = text;
-        EXPECT_TRUE(WaitUntil([&] {
-            return Js(form, QStringLiteral("document.body.innerText")).toString().contains(plain);
-        }));
+        EXPECT_TRUE(
+            WaitUntil([&] { return Js(form, QStringLiteral("document.body.innerText")).toString().contains(plain); }));
     }
 
     static void Key(TEditorForm *form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -404,7 +403,8 @@ TEST_F(EditorWindow, VerseTextReplacesTheReferenceAtTheCaret)
     ASSERT_NE(form, nullptr);
     Type(form, QStringLiteral("#Ge 1:1#"));
     Key(form, Qt::Key_T, Qt::ControlModifier);
-    ASSERT_TRUE(WaitUntil([&] { return Body(form).contains(QStringLiteral("beginning")); })) << Body(form).toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return Body(form).contains(QStringLiteral("beginning")); }))
+        << Body(form).toStdString();
     EXPECT_FALSE(Body(form).contains(QStringLiteral("#Ge")));
 }
 
