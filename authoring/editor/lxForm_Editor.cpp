@@ -298,6 +298,7 @@ void TEditorForm::ApplyEditorView(bool codeView, bool force)
         UpdateDesignActions();
     }
     EditorRawHTML = codeView;
+    FTextToFind.clear();
     UpdateCodeActions();
 }
 

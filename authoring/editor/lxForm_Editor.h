@@ -2,6 +2,7 @@
 // code view (its HTML source), saved only through the module's SaveEntry and shown in open panels afterwards.
 #pragma once
 
+#include "authoring/LXEditorFind.h"
 #include "contracts/lxIntf_Editor.h"
 #include "contracts/lxIntf_ToolWindow.h"
 #include "settings/LXSettingsRecords.h"
@@ -99,11 +100,14 @@ public:
         *ActionInsertVerseText;
     QAction *ActionTableInsertRow, *ActionTableDeleteRow, *ActionTableInsertColumn, *ActionTableDeleteColumn,
         *ActionTableSplitCell, *ActionTableMergeCells;
+    QAction *ActionFind, *ActionReplace, *ActionFindAgain;
     QList<QAction *> SpecialCharActions;
 
     // Test seams: the downloader of web images (null: the network) and the colour dialog's answer.
     static void SetImageDownloaderForTesting(ILXImageDownloader *downloader);
     static void SetColorAnswerForTesting(std::function<QColor(const QColor &initial)> answer);
+    // The confirmation window's answer for each occurrence while set.
+    static void SetReplaceAnswerForTesting(std::function<TReplaceAnswer()> answer);
 
     // The private folder of pasted and inserted pictures.
     QString TemporaryImageFolder() const;
@@ -139,6 +143,16 @@ private:
     void StyleCleanDialog();
     void InsertSpecialChar(int row);
     void ConfigureExclusions();
+
+    // Find and replace (lxForm_Editor_Find.cpp).
+    void ShowEditorMessage(const TEditorMessage &message);
+    TReplaceAnswer AskReplace();
+    // The find dialog, its find field filled with the selection's text when there is one.
+    void StartFind(bool replace);
+    void FindDialog(bool replace);
+    void FindInEditor(bool fromStart);
+    // One step of replacing in the design view; replacedByAll counts the replacements of All (-1 before All).
+    void DesignReplaceStep(bool findNext, qlonglong previous, int replacedByAll);
 
     // Views (lxForm_Editor.cpp).
     void ApplyEditorView(bool codeView, bool force);
@@ -180,6 +194,10 @@ private:
     std::unique_ptr<TVerseLinkRegex> FVerseLinkRegex;
     QString FLocalAssetsFolder;
     std::unique_ptr<QTemporaryDir> FTemporaryImages;
+    QString FTextToFind;
+    QString FReplacementText;
+    QString FDialogFindText;
+    unsigned FFindTextOptions = 0;
     bool FNoClosePrompt = false;
     bool FModifiedLow = false;
     TPropertiesResourceView FLoadedProps;

@@ -191,6 +191,13 @@ void TEditorForm::CreateActions()
     ActionTableSplitCell = NewAction(QStringLiteral("Split Cell"));
     ActionTableMergeCells = NewAction(QStringLiteral("Merge Cells"));
 
+    ActionFind = NewAction(QStringLiteral("Find..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    ActionFind->setToolTip(QStringLiteral("Find text in editor"));
+    ActionReplace = NewAction(QStringLiteral("Replace..."), QKeySequence(Qt::CTRL | Qt::Key_H));
+    ActionReplace->setToolTip(QStringLiteral("Replace text in editor"));
+    ActionFindAgain = NewAction(QStringLiteral("Find Again"), QKeySequence(Qt::Key_F3));
+    ActionFindAgain->setToolTip(QStringLiteral("Find text in editor again"));
+
     for (int row = 0; row < static_cast<int>(std::size(HTMLSpecialChars)); ++row) {
         const THTMLSpecialChar &c = HTMLSpecialChars[row];
         auto *action = new QAction(
@@ -234,6 +241,11 @@ void TEditorForm::CreateMenus()
     tableMenu(edit);
     edit->addSeparator();
     edit->addActions({ActionDesignMode, ActionCodeMode});
+
+    QMenu *search = MainMenuEditor->addMenu(QStringLiteral("Search"));
+    search->addActions({ActionFind, ActionReplace});
+    search->addSeparator();
+    search->addAction(ActionFindAgain);
 
     QMenu *format = MainMenuEditor->addMenu(QStringLiteral("Format"));
     QMenu *block = blockMenu(format);
@@ -430,6 +442,9 @@ void TEditorForm::ConnectActions()
     });
     on(ActionHR, [this] { DesignCommand(QStringLiteral("insertHorizontalRule")); });
     on(ActionInsertTable, [this] { InsertTable(); });
+    on(ActionFind, [this] { StartFind(false); });
+    on(ActionReplace, [this] { StartFind(true); });
+    on(ActionFindAgain, [this] { FindInEditor(false); });
     on(ActionInsertImage, [this] { InsertImage(); });
     on(ActionInsertVerseText, [this] { InsertVerseText(); });
     const auto tableOperation = [this](const char *operation) {
@@ -576,6 +591,7 @@ void TEditorForm::UpdateDesignActions()
     RzComboBoxFontSize->setEnabled(design);
     ActionDesignMode->setChecked(DesignVisible());
     ActionCodeMode->setChecked(!Memo->isHidden());
+    ActionFindAgain->setEnabled(!FTextToFind.isEmpty());
 }
 
 void TEditorForm::UpdateCodeActions()

@@ -20,6 +20,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
 #include <QSpinBox>
@@ -431,6 +432,38 @@ TEST_F(EditorWindow, ScriptsInAnEntryNeverRun)
     EXPECT_TRUE(stored.contains(QStringLiteral("kept text")));
     EXPECT_FALSE(stored.contains(QStringLiteral("Content-Security-Policy")));
     EXPECT_FALSE(Js(form, QStringLiteral("document.title")).toString().startsWith(QStringLiteral("ran")));
+}
+
+// Replace All counts every replacement, also when the replacement holds the search text, in both views.
+TEST_F(EditorWindow, ReplaceAllCountsEveryReplacementInBothViews)
+{
+    REQUIRE_KJV();
+    Commentary()->SaveEntry(QStringLiteral("<p>a cat and a cat</p>"), VerseIndex(1, 1, 3), &KJV());
+    TEditorForm *form = Open(VerseIndex(1, 1, 3));
+    ASSERT_NE(form, nullptr);
+    const auto fill = [](TovForm_Base &dialog) {
+        dialog.findChild<QLineEdit *>(QStringLiteral("LabeledEditFind"))->setText(QStringLiteral("cat"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("LabeledEditReplace"))->setText(QStringLiteral("cats"));
+        return static_cast<int>(mrOk);
+    };
+    const TovModalFormHook oldHook = SetModalFormHook(fill);
+    TEditorForm::SetReplaceAnswerForTesting([] { return TReplaceAnswer::All; });
+    form->ActionReplace->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return !Answers.MessageBoxes.empty(); }));
+    EXPECT_EQ(Answers.MessageBoxes.back().Text, QStringLiteral("Replaced 2 occurrence(s)."));
+    EXPECT_TRUE(Body(form).contains(QStringLiteral("a cats and a cats"))) << Body(form).toStdString();
+
+    // The code view: the first answer leaves the match, the second replaces all that follow.
+    form->ActionCodeMode->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return !form->Memo->isHidden(); }));
+    int asked = 0;
+    TEditorForm::SetReplaceAnswerForTesting(
+        [&asked] { return asked++ == 0 ? TReplaceAnswer::No : TReplaceAnswer::All; });
+    form->ActionReplace->trigger();
+    SetModalFormHook(oldHook);
+    EXPECT_EQ(Answers.MessageBoxes.back().Text, QStringLiteral("Replaced 1 occurrence(s)."));
+    EXPECT_TRUE(form->Memo->toPlainText().contains(QStringLiteral("a cats and a catss")));
+    EXPECT_TRUE(form->ActionFindAgain->isEnabled());
 }
 
 int main(int argc, char **argv)
