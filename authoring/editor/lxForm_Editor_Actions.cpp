@@ -382,10 +382,10 @@ void TEditorForm::ConnectActions()
     on(ActionForceEntryVisibleOnSave,
        [this] { EditorForceEntryVisibleOnSave = ActionForceEntryVisibleOnSave->isChecked(); });
 
-    const auto webAction = [this](QWebEnginePage::WebAction webAction, void (QPlainTextEdit::*memoSlot)()) {
-        return [this, webAction, memoSlot] {
+    const auto webAction = [this](QWebEnginePage::WebAction pageAction, void (QPlainTextEdit::*memoSlot)()) {
+        return [this, pageAction, memoSlot] {
             if (DesignVisible())
-                ProfDHTMLEdit->Page()->triggerAction(webAction);
+                ProfDHTMLEdit->Page()->triggerAction(pageAction);
             else
                 (Memo->*memoSlot)();
         };

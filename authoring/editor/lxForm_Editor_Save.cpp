@@ -241,8 +241,8 @@ void TEditorForm::DoPaste()
 
 bool TEditorForm::CanPasteClipboardImage() const
 {
-    const QMimeData *data = QApplication::clipboard()->mimeData();
-    return DesignVisible() && data && data->hasImage() && !data->hasHtml() && !data->hasText();
+    const QMimeData *clipboard = QApplication::clipboard()->mimeData();
+    return DesignVisible() && clipboard && clipboard->hasImage() && !clipboard->hasHtml() && !clipboard->hasText();
 }
 
 void TEditorForm::PasteClipboardImage()
