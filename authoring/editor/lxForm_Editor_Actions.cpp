@@ -324,8 +324,9 @@ void TEditorForm::CreateToolBars()
     second->addActions({ActionIndentDec, ActionIndentInc, ActionNumbering, ActionBulleted});
     second->addSeparator();
     second->addActions({ActionInsertImage, ActionHR, ActionInsertTable});
-    second->addSeparator();
-    auto *cleanButton = new QToolButton(second);
+    // The clear-formatting button ends the first row, where there is room for it.
+    lxFlowBarDesign->addSeparator();
+    auto *cleanButton = new QToolButton(lxFlowBarDesign);
     cleanButton->setDefaultAction(ActionRemoveFormatting);
     cleanButton->setPopupMode(QToolButton::MenuButtonPopup);
     auto *cleanMenu = new QMenu(cleanButton);
@@ -333,7 +334,7 @@ void TEditorForm::CreateToolBars()
     cleanMenu->addSeparator();
     cleanMenu->addAction(ActionStyleCleanDlg);
     cleanButton->setMenu(cleanMenu);
-    second->addWidget(cleanButton);
+    lxFlowBarDesign->addWidget(cleanButton);
     for (QToolBar *bar : {lxFlowBarDesign, lxFlowBarDesign2, lxFlowBarCode})
         bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     // Short texts on the buttons; the menus keep the full captions.

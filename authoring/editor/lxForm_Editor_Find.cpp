@@ -168,8 +168,8 @@ void TEditorForm::FindDialog(bool replace)
     if (!Memo->isHidden()) {
         TMemoFindView view(*Memo);
         bool found = false;
-        ShowEditorMessage(ReplaceInEditor(view, FTextToFind, FReplacementText, FFindTextOptions,
-                                          [this] { return AskReplace(); }, found));
+        ShowEditorMessage(ReplaceInEditor(
+            view, FTextToFind, FReplacementText, FFindTextOptions, [this] { return AskReplace(); }, found));
         return;
     }
     DesignReplaceStep(false, -1, -1);
@@ -185,7 +185,8 @@ void TEditorForm::FindInEditor(bool fromStart)
                                      : FindNextInEditor(view, FTextToFind, FFindTextOptions);
         if (!found) {
             if (fromStart)
-                ShowEditorMessage({QStringLiteral("Text not found"), QStringLiteral("Text not found:"), FTextToFind, true});
+                ShowEditorMessage(
+                    {QStringLiteral("Text not found"), QStringLiteral("Text not found:"), FTextToFind, true});
             else
                 QApplication::beep();
         }
@@ -219,47 +220,48 @@ void TEditorForm::DesignReplaceStep(bool findNext, qlonglong previous, int repla
     QPointer<TEditorForm> self(this);
     const QVariantList arguments{FTextToFind, bool(FFindTextOptions & ftoMatchCase),
                                  bool(FFindTextOptions & ftoWholeWords), !findNext};
-    ProfDHTMLEdit->Call(QStringLiteral("find"), arguments, [self, findNext, previous, replacedByAll](const QVariant &at) {
-        if (!self)
-            return;
-        const qlonglong position = at.toLongLong();
-        // Replacing never wraps: a match that is not further on ends the run.
-        const bool found = position >= 0 && (!findNext || position > previous);
-        if (!found) {
-            if (replacedByAll >= 0)
-                self->ShowEditorMessage({QStringLiteral("Replace All"),
-                                         QStringLiteral("Replaced %1 occurrence(s).").arg(replacedByAll), QString(),
-                                         false});
-            else
-                self->ShowEditorMessage({QStringLiteral("Text not found"),
-                                         findNext ? QStringLiteral("No more matches for:")
-                                                  : QStringLiteral("Text not found:"),
-                                         self->FTextToFind, true});
-            return;
-        }
-        const auto replaceThen = [self, position](int count) {
-            self->ProfDHTMLEdit->Call(QStringLiteral("insertText"), {self->FReplacementText},
-                                      [self, position, count](const QVariant &) {
-                                          if (self)
-                                              self->DesignReplaceStep(true, position, count);
-                                      });
-        };
-        if (replacedByAll >= 0) {
-            replaceThen(replacedByAll + 1);
-            return;
-        }
-        switch (self->AskReplace()) {
-        case TReplaceAnswer::Yes:
-            replaceThen(-1);
-            return;
-        case TReplaceAnswer::No:
-            self->DesignReplaceStep(true, position, -1);
-            return;
-        case TReplaceAnswer::All:
-            replaceThen(1);
-            return;
-        case TReplaceAnswer::Cancel:
-            return;
-        }
-    });
+    ProfDHTMLEdit->Call(
+        QStringLiteral("find"), arguments, [self, findNext, previous, replacedByAll](const QVariant &at) {
+            if (!self)
+                return;
+            const qlonglong position = at.toLongLong();
+            // Replacing never wraps: a match that is not further on ends the run.
+            const bool found = position >= 0 && (!findNext || position > previous);
+            if (!found) {
+                if (replacedByAll >= 0)
+                    self->ShowEditorMessage({QStringLiteral("Replace All"),
+                                             QStringLiteral("Replaced %1 occurrence(s).").arg(replacedByAll), QString(),
+                                             false});
+                else
+                    self->ShowEditorMessage(
+                        {QStringLiteral("Text not found"),
+                         findNext ? QStringLiteral("No more matches for:") : QStringLiteral("Text not found:"),
+                         self->FTextToFind, true});
+                return;
+            }
+            const auto replaceThen = [self, position](int count) {
+                self->ProfDHTMLEdit->Call(QStringLiteral("insertText"), {self->FReplacementText},
+                                          [self, position, count](const QVariant &) {
+                                              if (self)
+                                                  self->DesignReplaceStep(true, position, count);
+                                          });
+            };
+            if (replacedByAll >= 0) {
+                replaceThen(replacedByAll + 1);
+                return;
+            }
+            switch (self->AskReplace()) {
+            case TReplaceAnswer::Yes:
+                replaceThen(-1);
+                return;
+            case TReplaceAnswer::No:
+                self->DesignReplaceStep(true, position, -1);
+                return;
+            case TReplaceAnswer::All:
+                replaceThen(1);
+                return;
+            case TReplaceAnswer::Cancel:
+                return;
+            }
+        });
 }

@@ -86,8 +86,9 @@ protected:
         if (!form)
             return nullptr;
         form->activateWindow();
-        if (form->DesignVisible())
+        if (form->DesignVisible()) {
             EXPECT_TRUE(WaitUntil([form] { return form->ProfDHTMLEdit->IsReady(); }));
+        }
         return form;
     }
 
@@ -432,6 +433,30 @@ TEST_F(EditorWindow, ScriptsInAnEntryNeverRun)
     EXPECT_TRUE(stored.contains(QStringLiteral("kept text")));
     EXPECT_FALSE(stored.contains(QStringLiteral("Content-Security-Policy")));
     EXPECT_FALSE(Js(form, QStringLiteral("document.title")).toString().startsWith(QStringLiteral("ran")));
+}
+
+// The style cleaner reloads the cleaned document: nothing is left to undo and the entry counts as changed.
+TEST_F(EditorWindow, TheCleanerEmptiesUndoAndMarksTheEntryChanged)
+{
+    REQUIRE_KJV();
+    Commentary()->SaveEntry(QStringLiteral("<p><font face=\"Courier\" color=\"red\">styled</font> words</p>"),
+                            VerseIndex(1, 1, 4), &KJV());
+    TEditorForm *form = Open(VerseIndex(1, 1, 4));
+    ASSERT_NE(form, nullptr);
+    Type(form, QStringLiteral("new "));
+    ASSERT_TRUE(WaitState(form, [](const TLXEditorState &s) { return s.CanUndo; }));
+    const TovModalFormHook oldHook = SetModalFormHook([](TovForm_Base &) { return static_cast<int>(mrOk); });
+    const uint64_t before = form->ProfDHTMLEdit->Generation();
+    form->ActionStyleCleanDlg->trigger();
+    SetModalFormHook(oldHook);
+    // A new document: replies of the old one are dropped, so the page is asked only once the new one answers.
+    ASSERT_TRUE(
+        WaitUntil([&] { return form->ProfDHTMLEdit->Generation() > before && form->ProfDHTMLEdit->IsReady(); }));
+    EXPECT_FALSE(Body(form).contains(QStringLiteral("<font")));
+    EXPECT_TRUE(Body(form).contains(QStringLiteral("styled")));
+    EXPECT_FALSE(Js(form, QStringLiteral("document.queryCommandEnabled('undo')")).toBool());
+    EXPECT_TRUE(form->EntryChanged());
+    EXPECT_TRUE(form->ActionSave->isEnabled());
 }
 
 // Replace All counts every replacement, also when the replacement holds the search text, in both views.
