@@ -425,6 +425,12 @@ void TEditorForm::NotifyPropsChanged(TPropsChangeTypes propsTypes)
         SwitchEditorView(0, true);
 }
 
+void TEditorForm::NotifyAppClosing()
+{
+    FNoClosePrompt = true;
+    close();
+}
+
 void TEditorForm::NotifyAppBeforeChangeColorMode()
 {
     if (isVisible() && MainFormIntf)

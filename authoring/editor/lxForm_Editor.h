@@ -54,7 +54,8 @@ public:
     // IlxToolWindow
     void NotifyPropsChanged(TPropsChangeTypes propsTypes) override;
     void NotifyGlobalZoomChanged(int) override {}
-    void NotifyAppClosing() override {}
+    // The main window closes for good (its close query asked this window already): the editor closes with it.
+    void NotifyAppClosing() override;
     void NotifyAppBeforeChangeColorMode() override;
 
     void BeginHourglass();

@@ -45,6 +45,7 @@
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QMainWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -206,7 +207,15 @@ void TShellAppTest::editLinkOpensTheEditorAndSavesThroughTheModule()
     QVERIFY2(stored.contains(QStringLiteral("Mine.")) && stored.contains(QStringLiteral("Gen 1:1</vrl>")),
              qPrintable(stored));
     QVERIFY(main->isVisible());
+    // An editor still open when the program closes closes with it, after its own question.
+    main->LoadResourceLink(QStringLiteral("lectrix://edit+MYC/John3.16"), false, true, nullptr);
+    QVERIFY(EditorForm());
+    QPointer<TEditorForm> open = EditorForm();
     main->close();
+    QVERIFY(WaitUntil([&open] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return open.isNull();
+    }));
     QCOMPARE(run.Finish(), 0);
     QFile in(file);
     QVERIFY(in.open(QIODevice::ReadOnly));
