@@ -1,7 +1,8 @@
 // The entry editor over a fixture user commentary ("NOTES", made in a temporary folder) with its commentary panel
 // docked, on the default library: the editor opens John 3:16's empty entry; every save shows in the panel. With
 // "--screenshot FILE" the demo writes a sample entry (references, bold text, a table and a picture) into the editor
-// and writes the editor window to FILE once its page shows the picture; "--dark" uses the dark colours.
+// and writes the editor window to FILE once its page shows the picture; "--dark" uses the dark colours,
+// "--code" pictures the code view instead.
 #include "authoring/editor/LXEditorDesignView.h"
 #include "authoring/editor/lxForm_Editor.h"
 #include "contracts/ShellGlobals.h"
@@ -93,6 +94,8 @@ int main(int argc, char **argv)
                                         QStringLiteral("Write the editor with a sample entry to FILE, then end."),
                                         QStringLiteral("FILE"));
     const QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("Use the dark colours."));
+    const QCommandLineOption code(QStringLiteral("code"), QStringLiteral("Picture the code view of the sample."));
+    parser.addOption(code);
     parser.addOption(screenshot);
     parser.addOption(dark);
     parser.process(app);
@@ -148,15 +151,18 @@ int main(int argc, char **argv)
             auto *look = new QTimer(editor);
             look->setInterval(100);
             auto attempts = std::make_shared<int>(0);
-            QObject::connect(look, &QTimer::timeout, editor, [editor, look, attempts, file] {
+            const bool codeView = parser.isSet(code);
+            QObject::connect(look, &QTimer::timeout, editor, [editor, look, attempts, file, codeView] {
                 if (!editor->ProfDHTMLEdit->IsReady())
                     return;
                 editor->ProfDHTMLEdit->Run(QStringLiteral("document.images.length && document.images[0].naturalWidth"
                                                           " > 0 && document.querySelector('table') ? 1 : 0"),
-                                           [editor, look, attempts, file](const QVariant &ready) {
+                                           [editor, look, attempts, file, codeView](const QVariant &ready) {
                                                if ((ready.toInt() != 1 && ++*attempts < 300) || !look->isActive())
                                                    return;
                                                look->stop();
+                                               if (codeView)
+                                                   editor->ActionCodeMode->trigger();
                                                QTimer::singleShot(500, editor, [editor, file] {
                                                    const bool ok = editor->grab().save(file);
                                                    QApplication::exit(ok ? 0 : 1);
