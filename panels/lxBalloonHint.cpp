@@ -58,7 +58,8 @@ void TLXBalloonHint::ShowAt(QWidget *target, const QString &title, const QString
     PlaceUnderTarget();
     show();
     raise();
-    FTimer.start();
+    if (!FPersistent)
+        FTimer.start();
     if (!FWatching) {
         FWatching = true;
         qApp->installEventFilter(this);
@@ -95,7 +96,8 @@ bool TLXBalloonHint::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::NonClientAreaMouseButtonPress:
     case QEvent::KeyPress:
-        HideHint();
+        if (!FPersistent)
+            HideHint();
         break;
     default:
         break;

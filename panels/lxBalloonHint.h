@@ -21,6 +21,8 @@ public:
     // Shows title and text (plain text) below the middle of target; replaces a hint that shows.
     void ShowAt(QWidget *target, const QString &title, const QString &text);
     void HideHint();
+    // A persistent hint has no time-out and outlives clicks and keys; it goes only with HideHint.
+    void SetPersistent(bool value) { FPersistent = value; }
     bool Showing() const { return isVisible(); }
     QString Title() const;
     QString Text() const;
@@ -37,4 +39,5 @@ private:
     QPointer<QWidget> FTarget;
     QTimer FTimer;
     bool FWatching = false;
+    bool FPersistent = false;
 };

@@ -167,6 +167,8 @@ TFrameDictView::TFrameDictView(QWidget *owner) : TovDPIAwareFrame_Base(owner)
         UpdateActionStates();
         UpdateScrollKeyButtons();
     };
+    connect(FrameResourceView1, &TFrameResourceView::SelectionChanged, this, [this] { UpdateCommandStates(); });
+    CreateCommands();
 
     // Entering the panel: the selector's next click selects its whole text, ready to be typed over.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
@@ -879,8 +881,15 @@ bool TFrameDictView::ContainsControl(const QWidget *control) const
 void TFrameDictView::DoEdit()
 {
     TLXDictionaryModule *module = CurrentDictionary();
-    if (module && !module->IsReadOnly() && FCurrentEntry >= 0)
-        EditorStartEditor(module, FCurrentEntry);
+    if (BookModules.empty() || !module || module->IsReadOnly() || FCurrentEntry < 0)
+        return;
+    // The action, its key and the page's edit link come here: until an editor is registered it says so.
+    if (!EditorAvailable()) {
+        if (MainFormIntf)
+            MainFormIntf->SetStatusText(QStringLiteral("Editing is not available yet."), true);
+        return;
+    }
+    EditorStartEditor(module, FCurrentEntry);
 }
 
 void TFrameDictView::FocusViewer()
@@ -989,6 +998,7 @@ void TFrameDictView::UpdateActionStates()
 {
     ActionBack->setEnabled(!FBackList.empty() && !FClonedFrame);
     ActionForward->setEnabled(!FForwardList.empty() && !FClonedFrame);
+    UpdateCommandStates();
 }
 
 void TFrameDictView::UpdateScrollKeyButtons()
@@ -1025,6 +1035,8 @@ void TFrameDictView::HighContrastChanged()
 void TFrameDictView::changeEvent(QEvent *event)
 {
     TovDPIAwareFrame_Base::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+        PlaceBalloonHint();
     if (event->type() != QEvent::StyleChange || FPendingReload)
         return;
     // Several style changes in a row give one reload, after the current event.
@@ -1040,6 +1052,7 @@ void TFrameDictView::resizeEvent(QResizeEvent *event)
         const int room = lxFlowBar1->contentsRect().width() - vComboEdit->mapTo(lxFlowBar1, QPoint(0, 0)).x();
         vComboEdit->ListBoxWidth = std::max(0, std::min(FOriginalDropDownWidth, room));
     }
+    PlaceBalloonHint();
 }
 
 bool TFrameDictView::eventFilter(QObject *watched, QEvent *event)

@@ -3,16 +3,21 @@
 #pragma once
 
 #include "contracts/lxIntf_DictViewer.h"
+#include "engine/core/LXModuleCommonTypes.h"
 #include "library/LXModules.h"
 #include "uikit/ovDPIAwareFrameBase.h"
 
+#include <QRect>
 #include <QString>
+#include <QTimer>
 
 #include <vector>
 
 class QAction;
 class QMenu;
 class QToolButton;
+class TLXBalloonHint;
+class TLXBookmarkActions;
 class TFrameResourceView;
 class TlxFlowBar;
 class TlxModuleTabBar;
@@ -136,6 +141,41 @@ public:
     QAction *ActionNextKey = nullptr;
     QAction *ActionPrevKey = nullptr;
 
+    // --- commands (lxFrame_DictView_Commands.cpp)
+    QAction *ActionCopySelected = nullptr;
+    QAction *ActionAppendSelection = nullptr;
+    QAction *ActionCopyAll = nullptr;
+    QAction *ActionSearchSelected = nullptr;
+    QAction *ActionTopicGuideDct = nullptr;
+    QAction *ActionLoadVerseList = nullptr;
+    QAction *ActionNewEntry = nullptr;
+    QAction *ActionEditEntry = nullptr;
+    QAction *ActionDeleteEntry = nullptr;
+    QAction *ActionRenameEntry = nullptr;
+    QAction *ActionShowAuthorDetail = nullptr;
+    QAction *ActionQuickSearch = nullptr;
+    QAction *ActionFindInText = nullptr;
+    QAction *ActionClone = nullptr;
+    TLXBookmarkActions *BookmarkActions = nullptr;
+    // The entry buttons of the tool row; the add-entry one carries the empty-book balloon.
+    QWidget *RzPanelButtons = nullptr;
+    QToolButton *RzToolButtonNewEntry = nullptr;
+    QToolButton *RzToolButtonEditEntry = nullptr;
+    TLXBalloonHint *BalloonHintDict = nullptr;
+    // The context menu of the text.
+    QMenu *PopupRightClick = nullptr;
+    // Prepares PopupRightClick as a right-click on a link (url, or empty) does, without opening it.
+    bool PrepareTextMenu(const QString &url);
+    const TVerseRangeList &LinkedRefsList() const { return FLinkedRefsList; }
+    // The entry commands of user books; each does nothing for a read-only book.
+    void NewEntryClick();
+    void AddMultipleEntries();
+    void RenameEntryClick();
+    void DeleteEntryClick();
+    // The balloon's wish and its showing (it shows only while the panel shows in the active window).
+    bool BalloonHintWanted() const { return FShowBalloonHint; }
+    bool BalloonHintShowing() const;
+
 protected:
     void ScaleChanged(int m, int d) override;
     void HighContrastChanged() override;
@@ -167,6 +207,25 @@ private:
     void StepEntry(bool next);
     void ApplyDropDownSize();
 
+    // --- commands (lxFrame_DictView_Commands.cpp)
+    void CreateCommands();
+    void CreateEntryButtons();
+    void CreateTextMenu();
+    void UpdateCommandStates();
+    QString EntryHint(QAction *action, const QString &base) const;
+    void CopySelectedClick();
+    void CopyAllClick();
+    void LoadVerseListClick();
+    void SendLinkToEditorClick();
+    void ShareSelectedClick();
+    // Refuses (with message) while the entry editor edits this book; True when the command may go on.
+    bool EditorGuard(const QString &message);
+    // After an entry command changed the book: the selector takes the titles and entry index shows.
+    void ShowEntryAfterEdit(int index);
+    void UpdateBalloonHint();
+    void PlaceBalloonHint();
+    void HideBalloonHint();
+
     TLXDictionaryModuleArray Dictionaries;
     // The titles the selector lists (it keeps a pointer to them) and the module they were copied from.
     QStringList FSelectorTitles;
@@ -189,6 +248,18 @@ private:
     QToolButton *FForwardButton = nullptr;
     QMenu *PopupBackList = nullptr;
     QMenu *PopupForwardList = nullptr;
+    TVerseRangeList FLinkedRefsList;
+    QAction *PUCopyLinkedVerse = nullptr;
+    QAction *PUShareSelText = nullptr;
+    QAction *PUCopyURL = nullptr;
+    QAction *PUTopicText = nullptr;
+    QMenu *PopupGoBible = nullptr;
+    QAction *PUGoBible = nullptr;
+    QMenu *PopupSetBookmark = nullptr;
+    QAction *PUSendLinkToEditor = nullptr;
+    bool FShowBalloonHint = false;
+    QRect FBalloonRect;
+    QTimer TimerUpdateHintPos;
 };
 
 // Every live book panel (the docked one and its clones), in order of creation. Main thread only.

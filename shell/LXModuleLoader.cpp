@@ -124,6 +124,15 @@ bool TLXModuleTextMap::Add(const QString &text, TLXModuleRef module)
     return FItems.emplace(text, module).second;
 }
 
+bool TLXModuleTextMap::Remove(const QString &text, TLXModuleRef module)
+{
+    const auto it = FItems.find(text);
+    if (it == FItems.end() || !(it->second == module))
+        return false;
+    FItems.erase(it);
+    return true;
+}
+
 TLXModuleRef TLXModuleTextMap::Find(const QString &text) const
 {
     const auto it = FItems.find(text);

@@ -20,6 +20,8 @@ public:
     // False (nothing changed) when the text is present.
     bool Add(const QString &text, TLXModuleRef module);
     bool Contains(const QString &text) const { return FItems.count(text) != 0; }
+    // Drops the text when it belongs to module; False (nothing changed) otherwise.
+    bool Remove(const QString &text, TLXModuleRef module);
     // None when absent.
     TLXModuleRef Find(const QString &text) const;
     int Count() const { return static_cast<int>(FItems.size()); }

@@ -175,6 +175,7 @@ void TMain::CreateActions()
     CreateZoomActions();
     CreateCloneActions();
     CreateColorActions();
+    CreateUserModuleActions();
     QAction *defineSets = NewAction("ActionDefineSets", QStringLiteral("Configure Module Sets..."));
     connect(defineSets, &QAction::triggered, this, &TMain::DefineSetsExecute);
     const TLXModuleInfoActions moduleActions = CreateModuleInfoActions(this, *this);
@@ -247,6 +248,17 @@ QAction *TMain::PanelAction(const QString &name) const
             {"FrameBible.ActionProverb", bible->ActionProverb},
         };
         for (const auto &[key, action] : bibleActions)
+            if (name == QLatin1String(key))
+                return action;
+    }
+    if (auto *book = qobject_cast<TFrameDictView *>(FFrameDictWidget)) {
+        const std::pair<const char *, QAction *> bookActions[] = {
+            {"FrameDict.ActionEditEntry", book->ActionEditEntry},
+            {"FrameDict.ActionNewEntry", book->ActionNewEntry},
+            {"FrameDict.ActionRenameEntry", book->ActionRenameEntry},
+            {"FrameDict.ActionDeleteEntry", book->ActionDeleteEntry},
+        };
+        for (const auto &[key, action] : bookActions)
             if (name == QLatin1String(key))
                 return action;
     }
@@ -471,6 +483,7 @@ void TMain::UpdateActions()
     UpdateModuleChoiceActions();
     UpdateSearchActions();
     UpdateResultsActions();
+    UpdateUserModuleActions();
     if (QAction *save = Action(QStringLiteral("ActionSaveLayout")))
         save->setEnabled(!LayoutLocked);
     if (QAction *custom = Action(QStringLiteral("ActionLayoutCustom")))

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QDockWidget>
 #include <QFile>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -28,6 +29,7 @@
 #include <vector>
 
 class QAction;
+class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QMainWindow;
@@ -269,6 +271,16 @@ public:
     // handled (horizontal); vertical flicks are left to the default handling.
     bool HandleFlick(const QPoint &globalPos, int horizontalDirection, int verticalDirection);
     const QString &ModuleDirectoriesRemoved() const { return FModuleDirectoriesRemoved; }
+
+    // --- user modules (lxForm_Main_UserModules.cpp, lxForm_Main_UserModuleEdits.cpp)
+    // Keeps the favourite verse widgets on open commentaries and gives the newest user commentary a free slot.
+    void AddMostRecentUserCommentaryToFavoriteWidgets();
+    // A user-editable commentary or book goes to its rename, deletion or print; anything else does nothing.
+    void RenameUserModule(TLXModuleRef module);
+    void DeleteUserModule(TLXModuleRef module);
+    void PrintUserModule(TLXModuleRef module);
+    // Every results tree of the docking site drops the module.
+    void BeforeDeletingUserModule(TLXModuleRef module);
 
     // --- searches (lxForm_Main_Search.cpp)
     // The Bible search dialog of the run, made on first use.
@@ -638,6 +650,38 @@ private:
     bool MainWindowActionHas(TShortCut shortcut) const;
     static bool IsEditControl(const QWidget *widget);
 
+    // --- user modules (lxForm_Main_UserModules.cpp, lxForm_Main_UserModuleEdits.cpp)
+    struct TUserModuleNames
+    {
+        QString Title;
+        QString ShortTitle;
+        QString FileName;
+    };
+    void CreateUserModuleActions();
+    void UpdateUserModuleActions();
+    TLXModuleRef ChooseUserModule(const QString &caption, const QString &prompt);
+    void ShowUserModuleMessage(const QString &text, QMessageBox::Icon icon);
+    void NewUserModule(bool book);
+    void ShowNewCommentary(TLXCommentaryModule *commentary, const QString &abbreviation);
+    void ShowNewBook(TLXDictionaryModule *book, const QString &abbreviation);
+    // Appends, registers and sorts under the user-module lock; False (the module closed again, the user told why)
+    // when the lookup lists refuse it.
+    bool RegisterNewModule(TLXDictionaryModule *module, bool commentary);
+    void AfterUserModuleListsChanged();
+    void GiveFirstModulePanelRoom(QDockWidget *dock);
+    void PrintWholeUserModule(const TLXDictionaryModule &module, bool commentary);
+    bool ConfirmImport(int generation);
+    void ImportOldModule(int generation);
+    // True (the user told, the editor brought forward) while an entry is being edited.
+    bool RefuseWhileEditing(const QString &message);
+    void RenameUserLibraryModule(int moduleIndex, bool commentary);
+    bool RenameModuleFiles(TLXDictionaryModule &module, const QString &newTitle, const QString &newShortTitle);
+    void RenameInLists(TLXDictionaryModule *module, bool commentary, const TUserModuleNames &old);
+    bool ConfirmUserModuleDeletion(const TLXDictionaryModule &module);
+    void DeleteUserLibraryModule(int moduleIndex, bool commentary);
+    void RemoveFromLists(TLXDictionaryModule *module, bool commentary);
+    void RemoveFromPanel(bool commentary);
+
     // --- shut-down (lxForm_Main_Shutdown.cpp)
     bool CloseQuery();
     void Closing();
@@ -671,6 +715,10 @@ private:
     std::unique_ptr<TLXResultsPanels> FResults;
     std::unique_ptr<TLXVerseLists> FVerseLists;
     QStringList FDevotionIndex;
+
+    // The open dialogs the imports of older note formats run; children of the window.
+    QFileDialog *FOpenDialog3x = nullptr;
+    QFileDialog *FOpenDialog4x = nullptr;
 
     // --- idle state
     bool FStatusAutoHint = true;

@@ -198,13 +198,6 @@ void TMain::DoAudioPauseResume()
     NotAvailableYet(QStringLiteral("The audio Bible"));
 }
 
-void TMain::HandleModuleFileModificationException(TLXDictionaryModule *module, const Exception &e)
-{
-    // Completed by the user-module commands.
-    Q_UNUSED(module);
-    Q_UNUSED(e);
-}
-
 void TMain::ReloadCmtyAndDictPanels(TLXModuleRef onlyWithModule)
 {
     for (TFrameCommentView *commentary : AllCommentViews) {
@@ -322,86 +315,6 @@ void TMain::UpdateActiveReadingSegment(const TActiveReadingSegment &value)
 void TMain::UpdateScheduleStatus()
 {
     // Completed by the reading schedule.
-}
-
-QFileDialog *TMain::GetFileOpenDlg3x()
-{
-    // Completed by the import of older modules.
-    return nullptr;
-}
-
-QFileDialog *TMain::GetFileOpenDlg4x()
-{
-    // Completed by the import of older modules.
-    return nullptr;
-}
-
-bool TMain::TestUserFolderWritablePromptIfFail(const QString &path)
-{
-    // Completed by the user-module commands.
-    Q_UNUSED(path);
-    return false;
-}
-
-void TMain::UpdateCommentariesAfterNew(TLXCommentaryModule *newCmty)
-{
-    // Completed by the user-module commands.
-    Q_UNUSED(newCmty);
-}
-
-void TMain::UpdateBooksAfterNew(TLXDictionaryModule *newBook)
-{
-    // Completed by the user-module commands.
-    Q_UNUSED(newBook);
-}
-
-void TMain::DeleteUserCommentary(int moduleIndex)
-{
-    // Completed by the user-module commands.
-    Q_UNUSED(moduleIndex);
-    NotAvailableYet(QStringLiteral("Deleting a user module"));
-}
-
-void TMain::DeleteUserBook(int moduleIndex)
-{
-    // Completed by the user-module commands.
-    Q_UNUSED(moduleIndex);
-    NotAvailableYet(QStringLiteral("Deleting a user module"));
-}
-
-void TMain::ModuleMaintenance(TLXModuleRef module)
-{
-    // Completed by the user-module commands.
-    Q_UNUSED(module);
-    NotAvailableYet(QStringLiteral("User module maintenance"));
-}
-
-void TMain::PrintUserCommentary(int moduleIndex)
-{
-    // Completed by printing.
-    Q_UNUSED(moduleIndex);
-    NotAvailableYet(QStringLiteral("Printing"));
-}
-
-void TMain::PrintUserBook(int moduleIndex)
-{
-    // Completed by printing.
-    Q_UNUSED(moduleIndex);
-    NotAvailableYet(QStringLiteral("Printing"));
-}
-
-void TMain::RenameUserCommentary(int moduleIndex)
-{
-    // Completed by the user-module commands.
-    Q_UNUSED(moduleIndex);
-    NotAvailableYet(QStringLiteral("Renaming a user module"));
-}
-
-void TMain::RenameUserBook(int moduleIndex)
-{
-    // Completed by the user-module commands.
-    Q_UNUSED(moduleIndex);
-    NotAvailableYet(QStringLiteral("Renaming a user module"));
 }
 
 void TMain::ShowModuleLoadErrorLog()

@@ -109,6 +109,10 @@ void TMain::StartupBody()
     OpenHighlighter();
     // The reading schedule and the audio Bibles join the start-up with their own subsystems.
     LoadLibrary();
+    if (!FavoriteCmtsDefaultsAssigned) {
+        AddMostRecentUserCommentaryToFavoriteWidgets();
+        FavoriteCmtsDefaultsAssigned = true;
+    }
     StartupStep(QStringLiteral("Initializing"));
     SettingsReadBibleMarginLinks();
     SettingsReadVisibleTabs();

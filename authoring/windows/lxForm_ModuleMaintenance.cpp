@@ -113,7 +113,7 @@ void ExecuteModuleMaintenance(TLXDictionaryModule &module)
         throw Exception(QStringLiteral("No reference Bible is open."));
     const auto window =
         std::make_unique<TFormModuleMaintenance>(module, *ReferenceBible, MaintenanceAssetFolder(module));
-    window->ShowModal();
+    ovShowModal(*window);
 }
 
 TFormModuleMaintenance::TFormModuleMaintenance(TLXDictionaryModule &module, const TLXBibleModule &bible,

@@ -331,12 +331,17 @@ QByteArray HighlightingFileBanner()
 QByteArray TBHHighlightProperties::Bytes() const
 {
     QByteArray bytes(Size, '\0');
-    PutLE32(bytes, 0, static_cast<uint32_t>(BackColorRGB));
-    PutLE32(bytes, 4, static_cast<uint32_t>(TextColorRGB));
-    PutLE32(bytes, 8, static_cast<uint32_t>(BorderColorRGB));
-    bytes[12] = static_cast<char>(BorderSides);
-    bytes[13] = static_cast<char>(BorderStyle);
+    Write(reinterpret_cast<uint8_t *>(bytes.data()));
     return bytes;
+}
+
+void TBHHighlightProperties::Write(uint8_t *bytes) const
+{
+    WriteLE32(bytes, static_cast<uint32_t>(BackColorRGB));
+    WriteLE32(bytes + 4, static_cast<uint32_t>(TextColorRGB));
+    WriteLE32(bytes + 8, static_cast<uint32_t>(BorderColorRGB));
+    bytes[12] = static_cast<uint8_t>(BorderSides);
+    bytes[13] = static_cast<uint8_t>(BorderStyle);
 }
 
 TBHHighlightProperties TBHHighlightProperties::Read(const uint8_t *bytes)
@@ -811,7 +816,39 @@ QString TBibleHighlighter::SetAsideRejectedFile()
 QByteArray TBibleHighlighter::FileImage() const
 {
     QMutexLocker locker(&FLock);
-    QByteArray image(HeaderSize, '\0');
+    // Keys are cut to their field on disk; modules whose keys cut to the same text share one group (the first
+    // module's style wins for a word both have), so the file never holds a word twice and always loads again. Only
+    // such groups are merged: every other module is written straight from the store.
+    std::map<QByteArray, std::vector<const TVerseStyles *>> sources;
+    for (const auto &[key, verses] : VersionHighlighters)
+        sources[CutUtf8(key, KeyCapacity)].push_back(&verses);
+    std::map<QByteArray, TVerseStyles> merged;
+    std::vector<std::pair<QByteArray, const TVerseStyles *>> groups;
+    for (const auto &[key, list] : sources) {
+        if (list.size() == 1) {
+            groups.emplace_back(key, list.front());
+            continue;
+        }
+        TVerseStyles &group = merged[key];
+        for (const TVerseStyles *verses : list)
+            for (const auto &[verse, words] : *verses)
+                for (const auto &[word, style] : words)
+                    group[verse].emplace(word, style);
+        groups.emplace_back(key, &group);
+    }
+    // The whole image is sized first and written in place: a save of many marks copies nothing twice.
+    qsizetype size = HeaderSize;
+    std::vector<uint32_t> counts;
+    counts.reserve(groups.size());
+    for (const auto &[key, verses] : groups) {
+        uint32_t count = 0;
+        for (const auto &[verse, words] : *verses)
+            count += static_cast<uint32_t>(words.size());
+        counts.push_back(count);
+        if (count > 0)
+            size += GroupHeaderSize + static_cast<qsizetype>(count) * EntrySize;
+    }
+    QByteArray image(size, '\0');
     const QByteArray banner = ShortString(HighlightingFileBanner(), BannerCapacity);
     std::copy(banner.begin(), banner.end(), image.begin());
     const QByteArray name = ShortString(CutUtf8(FFriendlyName, NameCapacity), NameCapacity);
@@ -820,35 +857,25 @@ QByteArray TBibleHighlighter::FileImage() const
     PutLE32(image, OffsetStyleSize, TBHHighlightProperties::Size);
     PutLE32(image, OffsetKeySize, EntryKeySize);
     PutLE32(image, OffsetGroupHeaderSize, GroupHeaderSize);
-    // Keys are cut to their field on disk; modules whose keys cut to the same text share one group (the first
-    // module's style wins for a word both have), so the file never holds a word twice and always loads again.
-    std::map<QByteArray, std::map<int32_t, TBHWordStyles>> groupsByKey;
-    for (const auto &[key, verses] : VersionHighlighters) {
-        auto &group = groupsByKey[CutUtf8(key, KeyCapacity)];
-        for (const auto &[verse, words] : verses)
-            for (const auto &[word, style] : words)
-                group[verse].emplace(word, style);
-    }
-    uint32_t groups = 0;
-    for (const auto &[key, verses] : groupsByKey) {
-        QByteArray entries;
-        uint32_t count = 0;
-        for (const auto &[verse, words] : verses)
-            for (const auto &[word, style] : words) {
-                QByteArray entry(EntryKeySize, '\0');
-                WriteLE16(reinterpret_cast<uint8_t *>(entry.data()), static_cast<uint16_t>(verse));
-                WriteLE16(reinterpret_cast<uint8_t *>(entry.data() + 2), static_cast<uint16_t>(word));
-                entries += entry + style.Bytes();
-                ++count;
-            }
-        if (count == 0)
+    auto *at = reinterpret_cast<uint8_t *>(image.data()) + HeaderSize;
+    uint32_t written = 0;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (counts[i] == 0)
             continue;
-        QByteArray header = ShortString(key, KeyCapacity) + QByteArray(4, '\0');
-        PutLE32(header, KeyCapacity + 1, count);
-        image += header + entries;
-        ++groups;
+        const QByteArray key = ShortString(groups[i].first, KeyCapacity);
+        std::copy(key.begin(), key.end(), at);
+        WriteLE32(at + KeyCapacity + 1, counts[i]);
+        at += GroupHeaderSize;
+        for (const auto &[verse, words] : *groups[i].second)
+            for (const auto &[word, style] : words) {
+                WriteLE16(at, static_cast<uint16_t>(verse));
+                WriteLE16(at + 2, static_cast<uint16_t>(word));
+                style.Write(at + EntryKeySize);
+                at += EntrySize;
+            }
+        ++written;
     }
-    PutLE32(image, OffsetGroupCount, groups);
+    PutLE32(image, OffsetGroupCount, written);
     PutLE64(image, OffsetFileSize, static_cast<uint64_t>(image.size()));
     return image;
 }

@@ -49,6 +49,8 @@ struct TBHHighlightProperties
     }
     // The 14 bytes, little-endian.
     QByteArray Bytes() const;
+    // The Size bytes of Bytes() written at bytes.
+    void Write(uint8_t *bytes) const;
     static TBHHighlightProperties Read(const uint8_t *bytes);
     // Byte-wise equality of the records.
     friend bool operator==(const TBHHighlightProperties &, const TBHHighlightProperties &) = default;

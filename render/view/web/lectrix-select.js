@@ -204,7 +204,6 @@
         return [first, last];
     }
 
-    // The selection widened at its start to the whole word: a word span of a Bible page whole, other text to the word.
     // The word span (id "lx_vw_...") that holds node, or null.
     function wordSpanOf(node) {
         for (var el = elementOf(node); el; el = el.parentElement) {
@@ -214,6 +213,7 @@
         return null;
     }
 
+    // The selection widened at its start to the whole word: a word span of a Bible page whole, other text to the word.
     function wordWidened(range, html) {
         var w = range.cloneRange();
         // Inside one word the copy would lose the word's span and its id: the whole span is taken.

@@ -1,10 +1,14 @@
 // The Bible, commentary and book panels docked side by side over the default library at John 3:16, driven by the panel
 // tests' main window. "--screenshot FILE" writes the window once every panel's page is on screen; with "--verify" the
 // program then reads the picture back and fails when a panel's area is blank. "--show WHAT" opens one of the panels'
-// menus or windows first (context, markup, comment, book, toc, tablist) and draws it into the picture; "--dark" uses
-// the dark colours.
+// menus or windows first (context, markup, comment, book, booktabs, balloon, toc, tablist) and draws it into the
+// picture;
+// "--dark" uses the dark colours.
 #include "contracts/ShellGlobals.h"
 #include "engine/bible/LX5Bible.h"
+#include "library/LXDictionaryModule.h"
+#include "library/ModuleBuildProcs.h"
+#include "panels/lxBalloonHint.h"
 #include "panels/lxDlg_TOC.h"
 #include "panels/lxDlg_TabListPopup.h"
 #include "panels/lxFrame_BibleView.h"
@@ -149,6 +153,15 @@ void OpenShown(TShowRequest &request, TPanelsLibrary &library)
         request.Comment->PopupMenuText->popup(request.Comment->FrameResourceView1->mapToGlobal(QPoint(20, 60)));
         request.Shown = request.Comment->PopupMenuText;
     } else if (request.What == u"book") {
+        request.Dict->PrepareTextMenu(QStringLiteral("lectrix://verselist/John3.16;Rom5.8;1John4.8"));
+        request.Dict->PopupRightClick->popup(request.Dict->FrameResourceView1->mapToGlobal(QPoint(20, 40)));
+        request.Shown = request.Dict->PopupRightClick;
+    } else if (request.What == u"balloon") {
+        // The last book is the run's own empty user book: its add-entry button gets the balloon.
+        request.Dict->window()->activateWindow();
+        request.Dict->SetDictByClass(BookModules.back());
+        request.Shown = request.Dict->BalloonHintDict;
+    } else if (request.What == u"booktabs") {
         request.Dict->PrepareTabMenu(0);
         request.Dict->PopupMenuTabs->popup(request.Dict->RzTabControl1->mapToGlobal(QPoint(10, 20)));
         request.Shown = request.Dict->PopupMenuTabs;
@@ -193,9 +206,10 @@ int main(int argc, char **argv)
         QStringLiteral("FILE"));
     const QCommandLineOption verify(QStringLiteral("verify"),
                                     QStringLiteral("After the screenshot, fail when a panel's area is blank."));
-    const QCommandLineOption show(QStringLiteral("show"),
-                                  QStringLiteral("Open context, markup, comment, book, toc or tablist first."),
-                                  QStringLiteral("WHAT"));
+    const QCommandLineOption show(
+        QStringLiteral("show"),
+        QStringLiteral("Open context, markup, comment, book, booktabs, balloon, toc or tablist first."),
+        QStringLiteral("WHAT"));
     const QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("Use the dark colours."));
     parser.addOption(screenshot);
     parser.addOption(verify);
@@ -241,6 +255,14 @@ int main(int argc, char **argv)
         comment->Initialize(CommentaryModules);
         panels.push_back({Dock(window, QStringLiteral("Commentaries"), comment), comment->FrameResourceView1});
 
+        std::unique_ptr<TLXDictionaryModule> userBook;
+        if (parser.value(show) == u"balloon") {
+            QByteArray image;
+            CreateEmptyUserBookModule(image, QStringLiteral("My Book"), QStringLiteral("MyBook"), *library->KJV);
+            userBook =
+                TLXDictionaryModule::CreateNew(image, highlightFolder.filePath(QStringLiteral("MyBook.lx5book")));
+            BookModules.push_back(userBook.get());
+        }
         auto *dict = new TFrameDictView;
         main->DictPanel = dict;
         dict->Initialize(BookModules);
@@ -294,6 +316,7 @@ int main(int argc, char **argv)
         result = app.exec();
         FreeTOCDlg();
         TFrameResourceView::KillBrowsersForever();
+        std::erase(BookModules, userBook.get());
     }
     delete GlobalBibleHighlighter;
     GlobalBibleHighlighter = nullptr;

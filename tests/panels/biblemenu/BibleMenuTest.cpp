@@ -235,12 +235,13 @@ bool TBibleMenuTest::FileMatchesStore()
 void TBibleMenuTest::RightClickOnAVerseOpensTheMenu()
 {
     LoadJohn3();
-    // The point once the page scrolled the verse to the top and stopped: two measures in a row agree.
+    // The point once the page scrolled the verse to the top and stopped: two measures in a row agree. The page is not
+    // scrolled to measure, since for a few frames after its glide it puts the verse back at the top.
     QVERIFY(WaitUntil([this] { return FPanel->TopVerse() == John3(16) && !FPanel->View()->IsSmoothScrolling(); }));
     const QString cell = QStringLiteral("#Zlxbidvctnr%1 td:nth-child(2)").arg(John3(16));
     QPoint point(-1, -1);
     QVERIFY(WaitUntil([&] {
-        const QPoint again = ElementPoint(FPanel->View(), cell);
+        const QPoint again = ElementPointInPlace(FPanel->View(), cell);
         const bool settled = again == point;
         point = again;
         return settled;
@@ -250,10 +251,9 @@ void TBibleMenuTest::RightClickOnAVerseOpensTheMenu()
     LastMouseScreenPos = target->mapToGlobal(point);
     QTest::mouseClick(target, Qt::RightButton, {}, point);
     QVERIFY(WaitUntil([this] { return FPanel->PopupRightClick->isVisible(); }));
-    // The menu acts on the verse the page reports under the pointer, a verse of the chapter shown.
+    // The menu acts on the verse the page reports under the pointer.
     const TVerseRange clicked = FPanel->RightClickCopyRange();
-    QCOMPARE(clicked.First, clicked.Last);
-    QVERIFY(clicked.First >= John3(16) && clicked.First <= John3(36));
+    QCOMPARE(clicked, TVerseRange({John3(16), John3(16)}));
     QCOMPARE(FPanel->VerseHighlightWorkRange(), clicked);
     QCOMPARE(MenuItem(FPanel->PopupRightClick, QStringLiteral("PUCopyVerse"))->text(),
              QStringLiteral("Copy ") +

@@ -1,29 +1,41 @@
 // The panels' commands in the running program on a user of its own: highlighting and underlining in the Bible panel
 // saved as they are made and shown again after a restart; "Find..." following the focused panel; the table of
-// contents from the menu.
+// contents from the menu; the book panel's commands in the window, and a user book's entries added, renamed and deleted
+// there and found again after a restart.
+#include "contracts/ShellGlobals.h"
 #include "contracts/lxIntf_DictViewer.h"
 #include "engine/bible/LX5Bible.h"
 #include "library/LXDictionaryModule.h"
 #include "library/LXModules.h"
+#include "panels/lxDlg_NewBookEntry.h"
+#include "panels/lxDlg_RenameEntry.h"
 #include "panels/lxDlg_TOC.h"
 #include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_CommentView.h"
+#include "panels/lxFrame_DictView.h"
 #include "render/text/BibleHighlighter.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceEmbeddedWB.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
 #include "tests/shell/frame/FrameFixture.h"
+#include "tests/support/LibraryFixture.h"
 #include "uikit/ovDialogSeams.h"
+#include "uikit/ovEdit.h"
 #include "uikit/ovFormBase.h"
 #include "uikit/ovVirtualStringTree.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineView>
 
 namespace {
 
@@ -87,6 +99,8 @@ class TPanelCommandsTest : public QObject
 private Q_SLOTS:
     void marksSurviveRestart();
     void findAndTableOfContentsFromTheMenus();
+    void bookPanelCommandsInTheWindow();
+    void userBookEntriesKeptAcrossARestart();
 };
 
 void TPanelCommandsTest::marksSurviveRestart()
@@ -163,6 +177,105 @@ void TPanelCommandsTest::findAndTableOfContentsFromTheMenus()
     main->InvalidateTOC();
     QCOMPARE(window->VirtualStringTree1->Model()->RootNodeCount(), 3);
     window->hide();
+}
+
+void TPanelCommandsTest::bookPanelCommandsInTheWindow()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    TFrameDictView *book = BookPanel(main);
+    QVERIFY(book);
+    // The Book menu carries the panel's entry commands; on a library book they are off and say why.
+    QMenu *bookMenu = nullptr;
+    for (QMenu *menu : main->findChildren<QMenu *>())
+        if (menu->actions().contains(book->ActionNewEntry))
+            bookMenu = menu;
+    QVERIFY(bookMenu);
+    for (QAction *action : {book->ActionEditEntry, book->ActionRenameEntry, book->ActionDeleteEntry})
+        QVERIFY(bookMenu->actions().contains(action));
+    TLXDictionaryModule *nave = FindBookByShortTitle(QStringLiteral("Nave"));
+    QVERIFY(nave);
+    book->SetDictAndEntry(nave, static_cast<int>(nave->EntryTitles().indexOf(QStringLiteral("AARON"))), 0, 0);
+    TFrameResourceView *view = book->FrameResourceView1;
+    QVERIFY(WaitUntil([view] { return view->IsLoaded() && !view->IsLoading() && view->HasVerseLinks(); }));
+    main->UpdateActions();
+    QVERIFY(!book->ActionNewEntry->isEnabled());
+    QVERIFY(book->ActionNewEntry->toolTip().endsWith(QStringLiteral("<b>(User-created books only.)</b>")));
+    QCOMPARE(book->ActionTopicGuideDct->text(), QStringLiteral("Topic Guide for \"AARON\""));
+    QVERIFY(book->ActionLoadVerseList->isEnabled());
+    // A right click in the page opens the panel's menu.
+    QWidget *target = view->BrowserFrame()->Browser()->focusProxy();
+    QVERIFY(target);
+    const QPoint point(target->width() / 2, target->height() / 2);
+    LastMouseScreenPos = target->mapToGlobal(point);
+    QTest::mouseClick(target, Qt::RightButton, {}, point);
+    QVERIFY(WaitUntil([book] { return book->PopupRightClick->isVisible(); }));
+    QVERIFY(book->PopupRightClick->actions().contains(book->ActionLoadVerseList));
+    book->PopupRightClick->hide();
+}
+
+void TPanelCommandsTest::userBookEntriesKeptAcrossARestart()
+{
+    TUserEnvironment user;
+    // A user book of the user's own with one entry.
+    TLibraryFixture fixture;
+    fixture.Title = QStringLiteral("My Book");
+    fixture.ShortTitle = QStringLiteral("MyBook");
+    fixture.InternalID = QStringLiteral("MYBOOK");
+    fixture.Seed = LXModuleHashStartUserModule;
+    fixture.Entries = {FixtureEntry(QStringLiteral("Alpha"), {QStringLiteral("First.")})};
+    const QString folder = user.Folder.file(QStringLiteral("Documents/Lectrix User Modules"));
+    QVERIFY(QDir().mkpath(folder));
+    {
+        QFile out(folder + QStringLiteral("/MyBook.lx5book"));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(BuildLibraryFixture(fixture));
+    }
+    {
+        TFrameRun run;
+        QVERIFY(run.Start());
+        TFrameDictView *book = BookPanel(run.Main());
+        QVERIFY(book);
+        TLXDictionaryModule *mine = FindBookByShortTitle(QStringLiteral("MyBook"));
+        QVERIFY(mine && !mine->IsReadOnly());
+        book->SetDictAndEntry(mine, 0, 0, 0);
+        QVERIFY(book->ActionNewEntry->isEnabled());
+        // The Book menu's command adds an entry through its dialog, then renames it; Delete asks first.
+        const TovModalFormHook previous = SetModalFormHook([](TovForm_Base &form) {
+            if (auto *add = qobject_cast<TFormNewBookEntry *>(&form)) {
+                add->LabeledEditEntryTitle->setText(QStringLiteral("Beta"));
+                return int(mrOk);
+            }
+            if (auto *rename = qobject_cast<TFormRenameEntry *>(&form)) {
+                rename->Edit_NewTitle->setText(QStringLiteral("Gamma"));
+                rename->OKBtn->click();
+                return rename->ModalResult();
+            }
+            return int(mrCancel);
+        });
+        book->ActionNewEntry->trigger();
+        QCOMPARE(book->CurrentEntryByTitle, QStringLiteral("Beta"));
+        book->ActionRenameEntry->trigger();
+        QCOMPARE(mine->EntryTitles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Gamma")}));
+        book->SetDictAndEntry(mine, 0, 0, 0);
+        {
+            TMessageRecorder messages;
+            messages.Answer = QMessageBox::Yes;
+            book->ActionDeleteEntry->trigger();
+            QCOMPARE(messages.Texts.size(), 1);
+        }
+        SetModalFormHook(previous);
+        QCOMPARE(mine->EntryTitles(), QStringList{QStringLiteral("Gamma")});
+        QCOMPARE(book->CurrentEntryByTitle, QStringLiteral("Gamma"));
+        run.Close();
+    }
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TLXDictionaryModule *mine = FindBookByShortTitle(QStringLiteral("MyBook"));
+    QVERIFY(mine);
+    QCOMPARE(mine->EntryTitles(), QStringList{QStringLiteral("Gamma")});
 }
 
 int main(int argc, char **argv)

@@ -87,6 +87,24 @@ inline QPoint ElementPoint(TFrameResourceView *view, const QString &selector)
     return QPoint(qRound(rect[0].toDouble() * zoom), qRound(rect[1].toDouble() * zoom));
 }
 
+// Where a click on the first element the selector finds lands in the view's widget, as the page lies now (nothing is
+// scrolled: a page that is still correcting its own scroll position would move the element again before the click);
+// (-1, -1) when the page has no such element or its point lies outside the view.
+inline QPoint ElementPointInPlace(TFrameResourceView *view, const QString &selector)
+{
+    const QVariantList rect =
+        RunScript(view, QStringLiteral("(function(){var e=document.querySelector(%1);if(!e)return [];"
+                                       "var r=e.getBoundingClientRect();var x=r.left+Math.min(r.width/2,8),"
+                                       "y=r.top+Math.min(r.height/2,8);if(x<0||y<0||x>=innerWidth||y>=innerHeight)"
+                                       "return [];return [x,y];})()")
+                            .arg(QLatin1Char('\'') + selector + QLatin1Char('\'')))
+            .toList();
+    if (rect.size() != 2)
+        return QPoint(-1, -1);
+    const double zoom = view->BrowserFrame()->Page()->zoomFactor();
+    return QPoint(qRound(rect[0].toDouble() * zoom), qRound(rect[1].toDouble() * zoom));
+}
+
 // Whether a click also sets the last mouse position, as the main window does for every real mouse move. Hover
 // hints and word checks act only on a recorded position.
 enum class TClickMouse { Recorded, Unrecorded };

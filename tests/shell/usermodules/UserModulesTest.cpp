@@ -1,0 +1,526 @@
+// The user-module commands in the running program on a user of its own: creating the first commentary and a book,
+// renaming with everything that follows the module, a rename whose file cannot be rewritten, deleting to the trash,
+// the print body, maintenance refused while editing, and both imports of older note formats.
+#include "authoring/windows/lxDlg_ImportOldModule.h"
+#include "authoring/windows/lxForm_ModuleMaintenance.h"
+#include "contracts/lxIntf_CommentViewer.h"
+#include "contracts/lxIntf_DictViewer.h"
+#include "engine/bible/LX5Bible.h"
+#include "engine/core/LXModuleLocations.h"
+#include "engine/core/LXUserModulesLock.h"
+#include "library/LXModules.h"
+#include "panels/lxDlg_ResourceChooser.h"
+#include "platform/LXAtomicFile.h"
+#include "render/view/lxFrame_ResourceView.h"
+#include "settings/CustomShortcuts.h"
+#include "settings/LXReferenceSets.h"
+#include "settings/LXSettings.h"
+#include "shell/LXDesktopRescue.h"
+#include "shell/LXUserModuleCommands.h"
+#include "tests/shell/frame/FrameFixture.h"
+#include "tests/support/OldModuleWriters.h"
+#include "tests/support/doubles/FakeEditor.h"
+#include "uikit/lxDlg_WarnInfo.h"
+#include "uikit/ovWinHelpers.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <thread>
+
+namespace {
+
+// Answers the windows the user-module commands open modally: the name dialog is filled and its OK pressed as the
+// user would, the import explanation answered, and a maintenance window only noted.
+class TModalAnswers
+{
+public:
+    TModalAnswers()
+    {
+        FPrevious = SetModalFormHook([this](TovForm_Base &form) { return Answer(form); });
+    }
+    ~TModalAnswers() { SetModalFormHook(FPrevious); }
+    TModalAnswers(const TModalAnswers &) = delete;
+    TModalAnswers &operator=(const TModalAnswers &) = delete;
+
+    QString Title;
+    QString Abbreviation;
+    bool KeepProposals = false;
+    int WarnResult = mrOk;
+    bool NoShowAgain = false;
+    // Captions of the windows in the order they opened; what the name dialog said about the old module.
+    QStringList Captions;
+    QString OldNameLine;
+    bool LocationShown = false;
+    TLXDictionaryModule *Maintained = nullptr;
+
+private:
+    int Answer(TovForm_Base &form)
+    {
+        Captions.append(form.windowTitle());
+        if (auto *names = qobject_cast<TImportNameDlg *>(&form)) {
+            names->show();
+            OldNameLine = names->LabelOldName->text();
+            LocationShown = !names->NoLocationPick();
+            if (!KeepProposals) {
+                names->EditNewName->setText(Title);
+                names->EditNewAbbreviation->setText(Abbreviation);
+            }
+            names->OKBtnClick();
+            const int result = names->ModalResult();
+            names->hide();
+            return result == mrOk ? mrOk : mrCancel;
+        }
+        if (auto *warn = qobject_cast<TFormWarnInfo *>(&form)) {
+            warn->CheckBoxNoShowAgain->setChecked(NoShowAgain);
+            return WarnResult;
+        }
+        if (auto *maintenance = qobject_cast<TFormModuleMaintenance *>(&form))
+            Maintained = &maintenance->MaintainedModule();
+        return mrCancel;
+    }
+
+    TovModalFormHook FPrevious;
+};
+
+QString UserFolder()
+{
+    return TLXModuleLocations::DefaultUserModulePath();
+}
+
+QStringList ShortTitles(const auto &modules)
+{
+    QStringList titles;
+    for (const auto *module : modules)
+        titles.append(module->ShortTitle());
+    return titles;
+}
+
+void Trigger(TMain *main, const char *action)
+{
+    main->UpdateActions();
+    QAction *item = main->Action(QString::fromLatin1(action));
+    QVERIFY2(item, action);
+    QVERIFY2(item->isEnabled(), action);
+    item->trigger();
+}
+
+QString TrashFile(const QString &name)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files/") +
+           name;
+}
+
+// True when another thread can read under the user-module lock, so no write is left held.
+bool LockIsFree()
+{
+    bool read = false;
+    std::thread reader([&read] {
+        const TUserModulesReadGuard lock;
+        read = true;
+    });
+    reader.join();
+    return read;
+}
+
+// Every visible page has loaded and none waits for a reload.
+bool PagesSettled()
+{
+    for (TFrameResourceView *view : LiveResourceViews)
+        if (view->isVisible() && (!view->IsLoaded() || view->IsLoading() || view->IsCovered()))
+            return false;
+    return true;
+}
+
+// The window's picture once it stops changing from one check to the next (a page draws after it has loaded).
+QImage StillPicture(TMain *main, const std::function<QPixmap()> &picture)
+{
+    QImage before = picture().toImage();
+    for (int tries = 0; tries < 40; ++tries) {
+        bool ticked = false;
+        QTimer::singleShot(150, main, [&ticked] { ticked = true; });
+        WaitUntil([&ticked] { return ticked; });
+        const QImage now = picture().toImage();
+        if (now == before)
+            break;
+        before = now;
+    }
+    return before;
+}
+
+// With LECTRIX_USERMODULES_SHOTS naming a folder, the window with the new commentary and the User menu open are
+// written there as pictures, for a person to look at.
+void WritePictures(TMain *main)
+{
+    const QString folder = qEnvironmentVariable("LECTRIX_USERMODULES_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    main->ShowCommentary();
+    main->activateWindow();
+    QVERIFY(WaitUntil(PagesSettled));
+    StillPicture(main, [main] { return main->grab(); }).save(folder + QStringLiteral("/commentary-panel.png"));
+    QMenu *menu = main->MainMenu()->findChild<QMenu *>(QStringLiteral("MenuUser"));
+    QVERIFY(menu);
+    const QRect item = main->MainMenu()->actionGeometry(menu->menuAction());
+    menu->popup(main->MainMenu()->mapToGlobal(item.bottomLeft()));
+    QVERIFY(WaitUntil([menu] { return menu->isVisible(); }));
+    StillPicture(main, [main, menu] {
+        QPixmap picture = main->grab();
+        QPainter painter(&picture);
+        painter.drawPixmap(main->mapFromGlobal(menu->pos()), menu->grab());
+        return picture;
+    }).save(folder + QStringLiteral("/user-menu.png"));
+    menu->hide();
+}
+
+} // namespace
+
+class TUserModulesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void firstCommentaryPrintMaintainAndDelete();
+    void newBookSortsFirstAndRenameCarriesEverything();
+    void failedRenamesKeepNamesAndRescueBackups();
+    void importsOfOlderNoteFormats();
+
+private:
+    std::chrono::milliseconds FPause{};
+};
+
+void TUserModulesTest::init()
+{
+    FPause = SetUserModuleDeletePause(std::chrono::milliseconds(0));
+}
+
+void TUserModulesTest::cleanup()
+{
+    SetUserModuleDeletePause(FPause);
+    SetDesktopFolderForTesting(QString());
+}
+
+void TUserModulesTest::firstCommentaryPrintMaintainAndDelete()
+{
+    TUserEnvironment user;
+    user.MakeProgramFolder({QStringLiteral("Modules/MHCC.lx8cmty")});
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    QVERIFY(CommentaryModules.empty());
+    QVERIFY(!main->Action(QStringLiteral("ActionViewComment"))->isEnabled());
+    // The library chooser offers its "User Module Options": every command they name is in the program.
+    QVERIFY(TFormResourceChooser::UserModuleCommandsShown);
+    TMessageRecorder messages;
+    TModalAnswers answers;
+    answers.Title = QStringLiteral("My Notes");
+    answers.Abbreviation = QStringLiteral("MYN");
+    Trigger(main, "ActionNewCommentary");
+    QCOMPARE(answers.Captions, QStringList{QStringLiteral("Create User Commentary")});
+    QCOMPARE(answers.OldNameLine, QStringLiteral("Specify commentary title and abbreviation."));
+    QCOMPARE(messages.Texts, QStringList());
+    QCOMPARE(ShortTitles(CommentaryModules), QStringList{QStringLiteral("MYN")});
+    TLXCommentaryModule *notes = CommentaryModules.front();
+    QCOMPARE(notes->FileName(), UserFolder() + QStringLiteral("MYN.lx5cmty"));
+    QCOMPARE(UserCommentaryModules, TLXCommentaryModuleArray{notes});
+    // The panel was initialised with the one module and the commentary commands are on.
+    QCOMPARE(main->FrameComment()->CurrentCommentary(), notes);
+    QVERIFY(main->Action(QStringLiteral("ActionViewComment"))->isEnabled());
+    // The panel, hidden from the start, shows with room for its page.
+    QVERIFY(main->DockCommentaries()->isVisible());
+    QVERIFY2(
+        WaitUntil([main] { return main->DockCommentaries()->height() >= main->DockingSite()->height() / 4; }, 10000),
+        qPrintable(QString::number(main->DockCommentaries()->height())));
+    QVERIFY(LoadedModuleNames.Contains(QStringLiteral("My Notes")));
+    QVERIFY(std::any_of(FavoriteModuleWidgets.begin(), FavoriteModuleWidgets.end(),
+                        [](const TFavoriteModuleWidget &slot) { return slot.ModuleAbbr == u"MYN"; }));
+    main->UpdateActions();
+    QCOMPARE(main->Action(QStringLiteral("ActionRenameUserCommentary"))->text(),
+             QStringLiteral("Rename this User Commentary (MYN)..."));
+
+    // Printing a commentary without entries says so; with two entries its body holds just those, by reference.
+    const auto printers = SetNoPrinterInstalledHook([] { return false; });
+    Trigger(main, "ActionPrintUserCommentary");
+    QCOMPARE(messages.Texts, QStringList{QStringLiteral("No entries with text found.")});
+    const int genesis = ReferenceBible->GetVerseNum(1, 1, 1);
+    const int jude = ReferenceBible->GetVerseNum(65, 1, 3);
+    notes->SaveEntry(QStringLiteral("<p>In the beginning note</p>"), genesis - 1, ReferenceBible);
+    notes->SaveEntry(QStringLiteral("<p>Contend for the faith</p>"), jude - 1, ReferenceBible);
+    const QString body = UserCommentaryPrintBody(*notes, *ReferenceBible);
+    QVERIFY2(body.indexOf(QStringLiteral("In the beginning note")) < body.indexOf(QStringLiteral("Contend")),
+             qPrintable(body));
+    QVERIFY(body.contains(QStringLiteral("Jude")));
+    QVERIFY(!body.contains(QStringLiteral("Exodus")));
+    main->FrameComment()->LoadModuleAndEntryByVerse0(0, jude - 1, true, -1, -1, -1, true);
+    WritePictures(main);
+    SetNoPrinterInstalledHook([] { return true; });
+    messages.Texts.clear();
+    Trigger(main, "ActionPrintUserCommentary");
+    QCOMPARE(messages.Texts, QStringList{QStringLiteral("No printers installed.")});
+    SetNoPrinterInstalledHook(printers);
+
+    // Maintenance is refused while an entry is being edited, and opens on the module once the editor is done.
+    {
+        TFakeEditorRegistration editor;
+        EditorStartEditor(notes, 0);
+        messages.Texts.clear();
+        Trigger(main, "ActionMaintenanceUserCommentary");
+        QCOMPARE(messages.Texts,
+                 QStringList{QStringLiteral("Please complete the current editing task and close the editor first.")});
+        QVERIFY(!answers.Maintained);
+        QVERIFY(editor.Editor()->Log.Count(QStringLiteral("FocusEditor")) > 0);
+        editor.Editor()->StopEditing();
+        Trigger(main, "ActionMaintenanceUserCommentary");
+        QCOMPARE(answers.Maintained, notes);
+    }
+
+    // "No" changes nothing and leaves the lock free; "Yes" takes the last commentary away, file and assets to the
+    // trash.
+    QVERIFY(QDir().mkpath(UserFolder() + QStringLiteral("MYN-Assets")));
+    QFile image(UserFolder() + QStringLiteral("MYN-Assets/a.png"));
+    QVERIFY(image.open(QIODevice::WriteOnly));
+    image.write("png");
+    image.close();
+    messages.Texts.clear();
+    messages.Answer = QMessageBox::No;
+    Trigger(main, "ActionDeleteUserCommentary");
+    QCOMPARE(messages.Texts,
+             QStringList{QStringLiteral("Are you sure you wish to delete the entire user module MYN (My Notes)?")});
+    QCOMPARE(CommentaryModules.size(), size_t(1));
+    QVERIFY(LockIsFree());
+    messages.Answer = QMessageBox::Yes;
+    main->ShowCommentary();
+    Trigger(main, "ActionDeleteUserCommentary");
+    QVERIFY(CommentaryModules.empty());
+    QVERIFY(UserCommentaryModules.empty());
+    QVERIFY(LockIsFree());
+    QVERIFY(!QFile::exists(UserFolder() + QStringLiteral("MYN.lx5cmty")));
+    QVERIFY(QFile::exists(TrashFile(QStringLiteral("MYN.lx5cmty"))));
+    QVERIFY(!QDir(UserFolder() + QStringLiteral("MYN-Assets")).exists());
+    QVERIFY(QFile::exists(TrashFile(QStringLiteral("MYN-Assets/a.png"))));
+    QVERIFY(!main->DockCommentaries()->isVisible());
+    QVERIFY(!main->Action(QStringLiteral("ActionViewComment"))->isEnabled());
+    QVERIFY(!LoadedModuleNames.Contains(QStringLiteral("MYN")));
+    QVERIFY(std::none_of(FavoriteModuleWidgets.begin(), FavoriteModuleWidgets.end(),
+                         [](const TFavoriteModuleWidget &slot) { return slot.ModuleAbbr == u"MYN"; }));
+}
+
+void TUserModulesTest::newBookSortsFirstAndRenameCarriesEverything()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    TMessageRecorder messages;
+    TModalAnswers answers;
+    const QStringList books = ShortTitles(BookModules);
+    QVERIFY(books.size() >= 2);
+    answers.Title = QStringLiteral("Aardvark Book");
+    answers.Abbreviation = QStringLiteral("AAB");
+    Trigger(main, "ActionNewBook");
+    QCOMPARE(ShortTitles(BookModules), QStringList{QStringLiteral("AAB")} + books);
+    QCOMPARE(main->FrameDict()->CurrentDictionary(), BookModules.front());
+    QVERIFY(QFile::exists(UserFolder() + QStringLiteral("AAB.lx5book")));
+    QVERIFY(LoadedModuleNames.Contains(QStringLiteral("Aardvark Book")));
+
+    // A clash is refused by the dialog, once, with nothing created.
+    answers.Title = QStringLiteral("Other");
+    answers.Abbreviation = QStringLiteral("aab");
+    Trigger(main, "ActionNewCommentary");
+    QCOMPARE(messages.Texts.size(), 1);
+    QVERIFY(messages.Texts.front().contains(QStringLiteral("already exists")));
+    messages.Texts.clear();
+
+    answers.Title = QStringLiteral("Alpha Notes");
+    answers.Abbreviation = QStringLiteral("AAA");
+    Trigger(main, "ActionNewCommentary");
+    QCOMPARE(ShortTitles(CommentaryModules).front(), QStringLiteral("AAA"));
+    TLXCommentaryModule *alpha = CommentaryModules.front();
+    // A module set, a shortcut and a favourite widget name the commentary.
+    TLXReferenceSet *set = GlobalReferenceSets->New(QStringLiteral("Mine"));
+    set->AddModule(alpha);
+    GlobalCustomShortcuts.Add(TShortCut(scCtrl | scAlt | u'J'), csaModule, alpha);
+    FavoriteModuleWidgets[2].ModuleAbbr = QStringLiteral("aaa");
+    int shortcut = -1;
+    QVERIFY(GlobalCustomShortcuts.Find(csaModule, TLXModuleRef(alpha), shortcut));
+    QVERIFY(QDir().mkpath(UserFolder() + QStringLiteral("AAA-Assets")));
+
+    // Renamed to the end of the list: arrays, tabs and every list follow.
+    answers.Title = QStringLiteral("Zulu Notes");
+    answers.Abbreviation = QStringLiteral("ZZZ");
+    main->FrameComment()->LoadModuleAndEntryByVerse0(0, 0, true, 0, 0, -1, true);
+    Trigger(main, "ActionRenameUserCommentary");
+    QCOMPARE(answers.Captions.back(), QStringLiteral("Rename User Commentary"));
+    QCOMPARE(answers.OldNameLine, QStringLiteral("Alpha Notes (AAA)"));
+    QVERIFY(!answers.LocationShown);
+    QCOMPARE(messages.Texts, QStringList());
+    QStringList sorted = ShortTitles(CommentaryModules);
+    QCOMPARE(sorted.back(), QStringLiteral("ZZZ"));
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString &a, const QString &b) { return a.toLower() < b.toLower(); });
+    QCOMPARE(ShortTitles(CommentaryModules), sorted);
+    QCOMPARE(alpha->FileName(), UserFolder() + QStringLiteral("ZZZ.lx5cmty"));
+    QVERIFY(QDir(UserFolder() + QStringLiteral("ZZZ-Assets")).exists());
+    QVERIFY(!QDir(UserFolder() + QStringLiteral("AAA-Assets")).exists());
+    QVERIFY(set->TitleExists(QStringLiteral("Zulu Notes")));
+    QVERIFY(!set->TitleExists(QStringLiteral("Alpha Notes")));
+    QVERIFY(GlobalCustomShortcuts.Find(csaModule, TLXModuleRef(alpha), shortcut));
+    QVERIFY(GlobalCustomShortcuts.GetShortcutTextForModule(alpha, csaModule).contains(u'J'));
+    QCOMPARE(FavoriteModuleWidgets[2].ModuleAbbr, QStringLiteral("ZZZ"));
+    QVERIFY(LoadedModuleNames.Contains(QStringLiteral("ZZZ")));
+    QVERIFY(!LoadedModuleNames.Contains(QStringLiteral("AAA")));
+    QVERIFY(!LoadedModuleNames.Contains(QStringLiteral("Alpha Notes")));
+    QCOMPARE(FindCommentaryByShortTitle(QStringLiteral("ZZZ")), alpha);
+    QVERIFY(LockIsFree());
+
+    // A change of letter case only is the module's own name: accepted.
+    answers.Abbreviation = QStringLiteral("zzz");
+    Trigger(main, "ActionRenameUserCommentary");
+    QCOMPARE(messages.Texts, QStringList());
+    QCOMPARE(alpha->ShortTitle(), QStringLiteral("zzz"));
+
+    // Deleting the book removes it from the lists and the panel goes on with the others.
+    messages.Answer = QMessageBox::Yes;
+    main->FrameDict()->SetDictByClass(BookModules.front());
+    Trigger(main, "ActionDeleteUserBook");
+    QCOMPARE(ShortTitles(BookModules), books);
+    QVERIFY(!LoadedModuleNames.Contains(QStringLiteral("Aardvark Book")));
+    QVERIFY(QFile::exists(TrashFile(QStringLiteral("AAB.lx5book"))));
+}
+
+void TUserModulesTest::failedRenamesKeepNamesAndRescueBackups()
+{
+    TUserEnvironment user;
+    const QString desktop = user.Folder.file(QStringLiteral("desk"));
+    QVERIFY(QDir().mkpath(desktop));
+    SetDesktopFolderForTesting(desktop);
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    TMessageRecorder messages;
+    TModalAnswers answers;
+    answers.Title = QStringLiteral("Notes of x");
+    answers.Abbreviation = QStringLiteral("x");
+    Trigger(main, "ActionNewCommentary");
+    TLXCommentaryModule *notes = FindCommentaryByShortTitle(QStringLiteral("x"));
+    QVERIFY(notes);
+    QVERIFY(QDir().mkpath(UserFolder() + QStringLiteral("x-Assets")));
+    const auto order = CommentaryModules;
+    answers.Title = QStringLiteral("Renamed");
+    answers.Abbreviation = QStringLiteral("y");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        messages.Texts.clear();
+        const TLXAtomicFileFault fault(TLXAtomicFileStep::Rename, EACCES, QStringLiteral("/x.lx5cmty"));
+        main->UpdateActions();
+        QVERIFY_THROWS_EXCEPTION(std::exception, main->RenameUserModule(notes));
+        QCOMPARE(messages.Texts.size(), 1);
+        QVERIFY2(messages.Texts.front().startsWith(QStringLiteral("We are sorry about this")),
+                 qPrintable(messages.Texts.front()));
+        QVERIFY(messages.Texts.front().contains(QStringLiteral("Your module backup file: ") + desktop));
+        QVERIFY(LockIsFree());
+    }
+    QCOMPARE(
+        QDir(desktop).entryList(QDir::Files),
+        (QStringList{QStringLiteral("x(2).lx5cmty"), QStringLiteral("x(3).lx5cmty"), QStringLiteral("x.lx5cmty")}));
+    // Names, file and asset folder are as they were.
+    QCOMPARE(notes->ShortTitle(), QStringLiteral("x"));
+    QCOMPARE(notes->Title(), QStringLiteral("Notes of x"));
+    QCOMPARE(notes->FileName(), UserFolder() + QStringLiteral("x.lx5cmty"));
+    QVERIFY(QDir(UserFolder() + QStringLiteral("x-Assets")).exists());
+    QVERIFY(!QDir(UserFolder() + QStringLiteral("y-Assets")).exists());
+    QCOMPARE(CommentaryModules, order);
+    QVERIFY(LoadedModuleNames.Contains(QStringLiteral("Notes of x")));
+}
+
+void TUserModulesTest::importsOfOlderNoteFormats()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    TMessageRecorder messages;
+    TModalAnswers answers;
+    TTestFolder old;
+    const int john = ReferenceBible->GetVerseNum(43, 3, 16);
+    const QString noteSet =
+        WriteNoteSet(old, QStringLiteral("Study Notes"), {{john, QByteArray("See Rom 5:8 & more")}});
+
+    // The explanation's "Do not show again" is kept even when it is cancelled.
+    answers.WarnResult = mrCancel;
+    answers.NoShowAgain = true;
+    Trigger(main, "ActionImport3x");
+    QVERIFY(!WarnImport3x);
+    QCOMPARE(answers.Captions, QStringList{QStringLiteral("Import Note Set")});
+
+    const auto files = SetFileDialogHook([&](QFileDialog &) { return noteSet; });
+    answers.KeepProposals = true;
+    answers.WarnResult = mrOk;
+    Trigger(main, "ActionImport3x");
+    QCOMPARE(answers.Captions.back(), QStringLiteral("Import 3.x Note Set"));
+    QCOMPARE(answers.OldNameLine, QStringLiteral("Old Title: Study Notes"));
+    TLXCommentaryModule *imported = FindCommentaryByShortTitle(QStringLiteral("SN"));
+    QVERIFY2(imported, qPrintable(messages.Texts.join(u'|')));
+    QCOMPARE(imported->Title(), QStringLiteral("Study Notes"));
+    QCOMPARE(messages.Texts.size(), 1);
+    QVERIFY2(messages.Texts.front().startsWith(QStringLiteral("Conversion successful. The imported Note Set")),
+             qPrintable(messages.Texts.front()));
+    QCOMPARE(main->FrameComment()->CurrentCommentary(), imported);
+    const QString text = imported->GetEntryText(john - 1);
+    QVERIFY2(text.contains(QStringLiteral("&amp; more")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("<vrl")));
+    QVERIFY(main->StatusText().isEmpty());
+
+    // A 4.x book becomes a user book, registered and shown.
+    TOld4xModule book;
+    book.Book = true;
+    book.Title = QStringLiteral("Old Book");
+    book.ShortTitle = QStringLiteral("OLDB");
+    book.Entries = {QByteArray("First text"), QByteArray("Second text ") + PackedVerseLink({{john, 0}})};
+    book.Titles = {QStringLiteral("Alpha"), QStringLiteral("Beta")};
+    const QString bookFile = old.file(QStringLiteral("old.LXK"));
+    QFile out(bookFile);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(Old4xModuleBytes(book));
+    out.close();
+    SetFileDialogHook([&](QFileDialog &) { return bookFile; });
+    messages.Texts.clear();
+    Trigger(main, "ActionImport4x");
+    TLXDictionaryModule *newBook = FindBookByShortTitle(QStringLiteral("OLDB"));
+    QVERIFY2(newBook, qPrintable(messages.Texts.join(u'|')));
+    QVERIFY(!newBook->IsReadOnly());
+    QCOMPARE(newBook->EntryTitles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    QCOMPARE(main->FrameDict()->CurrentDictionary(), newBook);
+    QCOMPARE(messages.Texts.size(), 1);
+    QVERIFY(messages.Texts.front().startsWith(QStringLiteral("Conversion successful. The imported module")));
+    QVERIFY(messages.Texts.front().contains(UserFolder() + QStringLiteral("OLDB.lx5book")));
+
+    // A read-only 4.x module is refused with its message, nothing created.
+    book.ReadOnly = true;
+    book.ShortTitle = QStringLiteral("ROB");
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(Old4xModuleBytes(book));
+    out.close();
+    messages.Texts.clear();
+    Trigger(main, "ActionImport4x");
+    QCOMPARE(messages.Texts.size(), 1);
+    QVERIFY(messages.Texts.front().contains(QStringLiteral("is not a user module")));
+    QVERIFY(!FindBookByShortTitle(QStringLiteral("ROB")));
+    SetFileDialogHook(files);
+}
+
+QTEST_MAIN(TUserModulesTest)
+#include "UserModulesTest.moc"
