@@ -258,7 +258,6 @@ bool TFrameBibleView::PrepareRightClickMenu(const QString &url, const QString &c
                                                                         false, DefaultOmitSingleBookChapterNumber))
                              : ref;
     PrepareStrongsItems(url);
-    PUSendLinkToEditor->setVisible(EditorAvailable());
     PUSendLinkToEditor->setEnabled(EditorAvailable() && EditorIsEditing());
     PUSendLinkToEditor->setData(clicked);
     PopupMenuItemCopyURL->setEnabled(clicked > 0);

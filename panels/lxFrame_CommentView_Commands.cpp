@@ -125,15 +125,7 @@ void TFrameCommentView::CreateCommands()
             guide->InitTopicGuide(VerseRef(FCurrentEntry + 1));
     });
     connect(ActionLoadAllReferencedVerses, &QAction::triggered, this, [this] { LoadReferencedVersesClick(); });
-    connect(ActionEditEntry, &QAction::triggered, this, [this] {
-        // Without an entry editor the command is not offered; its key says so.
-        if (!EditorAvailable()) {
-            if (MainFormIntf)
-                MainFormIntf->SetStatusText(QStringLiteral("Editing is not available yet."), true);
-            return;
-        }
-        Guarded([this] { DoEdit(); });
-    });
+    connect(ActionEditEntry, &QAction::triggered, this, [this] { Guarded([this] { DoEdit(); }); });
     connect(ActionClearEntry, &QAction::triggered, this, [this] { ClearCommentClick(); });
     connect(ActionQuickSearchCommentary, &QAction::triggered, this, [this] {
         if (MainFormIntf && CurrentCommentary())
@@ -204,8 +196,6 @@ void TFrameCommentView::UpdateCommandStates()
                                                : QStringLiteral("Module Information..."));
     ActionClone->setEnabled(!FClonedFrame);
     ActionClone->setVisible(!FClonedFrame);
-    // Without an entry editor the editing command is not offered (the action keeps its state for the shell).
-    EditEntryButton->setVisible(EditorAvailable());
     ActionEditEntry->setToolTip(EditHint(true));
     ActionClearEntry->setToolTip(EditHint(false));
     for (QAction *bookmark : BookmarkActions->Actions)
@@ -443,11 +433,6 @@ bool TFrameCommentView::PrepareTextMenu(const QString &url)
         PUGoToPassage->setVisible(true);
     }
     const bool selection = FrameResourceView1->SelectionExists();
-    PUSendLinkToEditor->setVisible(EditorAvailable());
-    if (!EditorAvailable())
-        PopupMenuText->removeAction(ActionEditEntry);
-    else if (!PopupMenuText->actions().contains(ActionEditEntry))
-        PopupMenuText->insertAction(ActionClearEntry, ActionEditEntry);
     PUSendLinkToEditor->setEnabled(EditorAvailable() && EditorIsEditing());
     PUTopicText->setEnabled(selection);
     PUTopicText->setVisible(TopicGuideAvailable());

@@ -883,12 +883,6 @@ void TFrameDictView::DoEdit()
     TLXDictionaryModule *module = CurrentDictionary();
     if (BookModules.empty() || !module || module->IsReadOnly() || FCurrentEntry < 0)
         return;
-    // The action, its key and the page's edit link come here: until an editor is registered it says so.
-    if (!EditorAvailable()) {
-        if (MainFormIntf)
-            MainFormIntf->SetStatusText(QStringLiteral("Editing is not available yet."), true);
-        return;
-    }
     EditorStartEditor(module, FCurrentEntry);
 }
 

@@ -275,8 +275,6 @@ void TFrameDictView::UpdateCommandStates()
     ActionQuickSearch->setEnabled(module != nullptr);
     ActionClone->setVisible(!FClonedFrame);
     ActionClone->setEnabled(!FClonedFrame && entryShown);
-    // Without an entry editor the editing command is not offered (the action keeps its state for the main menu).
-    RzToolButtonEditEntry->setVisible(EditorAvailable());
     for (QAction *action : {ActionNewEntry, ActionEditEntry, ActionRenameEntry, ActionDeleteEntry})
         action->setToolTip(EntryHint(action, action->statusTip()));
     for (QAction *bookmark : BookmarkActions->Actions)
@@ -496,12 +494,8 @@ bool TFrameDictView::PrepareTextMenu(const QString &url)
         PUGoBible->setVisible(true);
     }
     const bool selection = FrameResourceView1->SelectionExists();
-    // Without an entry editor its commands are not offered here (the action keeps its state for the main menu).
-    if (!EditorAvailable())
-        PopupRightClick->removeAction(ActionEditEntry);
-    else if (!PopupRightClick->actions().contains(ActionEditEntry))
+    if (!PopupRightClick->actions().contains(ActionEditEntry))
         PopupRightClick->insertAction(ActionNewEntry, ActionEditEntry);
-    PUSendLinkToEditor->setVisible(EditorAvailable());
     PUSendLinkToEditor->setEnabled(EditorAvailable() && EditorIsEditing());
     PUTopicText->setEnabled(selection);
     PUTopicText->setVisible(TopicGuideAvailable());
@@ -542,8 +536,6 @@ void TFrameDictView::NewEntryClick()
     const bool editorFree = !EditorAvailable() || !GetEditorEditingModule();
     dialog.CheckBoxImmediateEdit->setChecked(NewBookEntryImmediateEdit);
     dialog.CheckBoxImmediateEdit->setEnabled(editorFree);
-    // Without an entry editor there is nothing to open.
-    dialog.CheckBoxImmediateEdit->setVisible(EditorAvailable());
     for (;;) {
         dialog.LabeledEditEntryTitle->setFocus(Qt::OtherFocusReason);
         dialog.setWindowTitle(QStringLiteral("Create New Entry: ") + module->ShortTitle());

@@ -198,7 +198,6 @@ bool TFrameVerseListView::PrepareRightClickMenu(const QString &url, const QStrin
     clone->setText(QStringLiteral("Open ") + verseRef + QStringLiteral(" in a Clone Panel"));
     clone->setData(verse);
     QAction *toEditor = FindItem(PopupRightClick, "PUSendLinkToEditor");
-    toEditor->setVisible(EditorAvailable());
     toEditor->setEnabled(EditorAvailable() && EditorIsEditing());
     toEditor->setData(verse);
     QAction *copyVerse = FindItem(PopupRightClick, "PUCopyVerse");

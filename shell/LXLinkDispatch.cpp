@@ -36,11 +36,6 @@ bool AnyLibraryModuleLoaded()
 
 } // namespace
 
-QString EditingNotAvailableText()
-{
-    return QStringLiteral("Editing is not available yet.");
-}
-
 void ShowPlainMessage(const QString &text)
 {
     TovMessageBoxRequest request;
@@ -120,11 +115,6 @@ void TLXLinkDispatcher::LoadResourceLink(const QString &src, const TLXSearchKeys
 
 void TLXLinkDispatcher::DoEdit(TLXLink &link)
 {
-    // Until an editor registers there is nothing to edit with: the link changes nothing, not even the module.
-    if (!EditorAvailable()) {
-        FMain.SetStatusText(EditingNotAvailableText(), true);
-        return;
-    }
     if (GetEditorEditingModule()) {
         ShowPlainMessage(QStringLiteral("You are already using the editor. You must finish your current editing before "
                                         "editing something else."));

@@ -81,9 +81,6 @@ private:
 // A plain message box (no icon, the application's title, OK) centred on the screen.
 void ShowPlainMessage(const QString &text);
 
-// The status text of an edit link while no entry editor is registered.
-QString EditingNotAvailableText();
-
 // Whether a link handed over from outside the program may be served: everything but "edit" links, which would create
 // entries and rewrite a user module unasked. Texts that do not parse are refused.
 bool LinkAllowedFromOutside(const QString &src);

@@ -2,6 +2,8 @@
 // one splash line per step.
 #include "shell/lxForm_Main.h"
 
+#include "authoring/editor/lxForm_Editor.h"
+
 #include "contracts/MainFormSettingsHost.h"
 #include "contracts/ShellGlobals.h"
 #include "engine/bible/LX5Bible.h"
@@ -96,6 +98,7 @@ void TMain::StartupBody()
     UpdateStatusBarHeight();
     ChooseSettingsFolder();
     ReadAllSettings();
+    RegisterEntryEditor();
     VerifyModuleFolders();
     SetToolTipFontsColors();
     StartupStep(QStringLiteral("Initializing"));

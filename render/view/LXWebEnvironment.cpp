@@ -169,7 +169,7 @@ void HardenSettings(QWebEngineSettings *settings)
     settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 }
 
-QWebEngineProfile *MakeProfile()
+QWebEngineProfile *MakeProfile(const QString &scriptName, const QString &scriptSource)
 {
     // A profile without a storage name is off the record: nothing of it reaches the disk.
     auto *profile = new QWebEngineProfile();
@@ -183,8 +183,8 @@ QWebEngineProfile *MakeProfile()
                      [](QWebEngineDownloadRequest *download) { download->cancel(); });
 
     QWebEngineScript script;
-    script.setName(QStringLiteral("lectrix-view"));
-    script.setSourceCode(ViewScriptSource());
+    script.setName(scriptName);
+    script.setSourceCode(scriptSource);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setInjectionPoint(QWebEngineScript::DocumentReady);
     script.setRunsOnSubFrames(false);
@@ -216,10 +216,15 @@ std::shared_ptr<QWebEngineProfile> AcquireWebProfile()
 {
     std::shared_ptr<QWebEngineProfile> profile = SharedProfile().lock();
     if (!profile) {
-        profile = std::shared_ptr<QWebEngineProfile>(MakeProfile());
+        profile = std::shared_ptr<QWebEngineProfile>(MakeProfile(QStringLiteral("lectrix-view"), ViewScriptSource()));
         SharedProfile() = profile;
     }
     return profile;
+}
+
+std::shared_ptr<QWebEngineProfile> MakeScriptedWebProfile(const QString &scriptName, const QString &scriptSource)
+{
+    return std::shared_ptr<QWebEngineProfile>(MakeProfile(scriptName, scriptSource));
 }
 
 bool WebProfileExists()

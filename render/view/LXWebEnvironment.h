@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,10 @@ void RegisterLectrixURLScheme();
 // The shared profile: made on the first request, deleted when the last holder lets go (after the last page that
 // used it). Main thread only.
 std::shared_ptr<QWebEngineProfile> AcquireWebProfile();
+// A profile of its own for views that inject another script than the resource views (the entry editor): hardened
+// like the shared one, with the same scheme handler and request filter; scriptSource runs in the application world
+// of every page. Main thread only.
+std::shared_ptr<QWebEngineProfile> MakeScriptedWebProfile(const QString &scriptName, const QString &scriptSource);
 // Whether the shared profile exists now.
 bool WebProfileExists();
 

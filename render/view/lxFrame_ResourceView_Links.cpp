@@ -372,11 +372,6 @@ void TFrameResourceView::BookMarginAction(const QString &rest, int modifiers)
 
 void TFrameResourceView::StartEditor(TLXCommentaryModule *module, int entry)
 {
-    // Until an editor is registered the link changes nothing and says so.
-    if (!EditorAvailable()) {
-        MainFormIntf->SetStatusText(QStringLiteral("Editing is not available yet."), true);
-        return;
-    }
     EditorStartEditor(module, entry);
 }
 

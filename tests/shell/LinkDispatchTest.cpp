@@ -393,26 +393,6 @@ protected:
 
 } // namespace
 
-TEST_F(UserBookLinkTest, WithoutAnEditorAnEditLinkOnlySaysSoInTheStatusBar)
-{
-    const auto fileBytes = [this] {
-        QFile file(Book->FileName());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    const QByteArray before = fileBytes();
-    ASSERT_FALSE(before.isEmpty());
-    for (const QString &link :
-         {QStringLiteral("lectrix://edit+MyBook/Gamma"), QStringLiteral("lectrix://edit+MyBook/Beta")})
-        Load(link);
-    EXPECT_EQ(MainLines(*Main, QStringLiteral("SetStatusText")),
-              QStringList(2, QStringLiteral("SetStatusText(Editing is not available yet., true)")));
-    // A missing entry is not created either: the module stays as it was.
-    EXPECT_EQ(Book->EntryTitles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Gamma")}));
-    EXPECT_EQ(fileBytes(), before);
-    EXPECT_TRUE(Answers->MessageBoxes.empty());
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-}
-
 TEST_F(EditLinkTest, ExistingEntryOpensInTheEditor)
 {
     ASSERT_FALSE(Book->IsReadOnly());

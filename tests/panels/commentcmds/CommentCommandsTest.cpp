@@ -206,9 +206,10 @@ void TCommentCommandsTest::LinkMenus()
     QCOMPARE(breaks, columnBreaks);
     for (const TVerseRange &range : FPanel->LinkedRefsList())
         QVERIFY(range.First >= 1 && range.Last >= range.First && range.Last <= FLibrary->KJV->NumberOfVerses());
-    // No share service and no editor: their items stay hidden.
+    // No share service: its item stays hidden. The editor's item shows, off while nothing is being edited.
     QVERIFY(!MenuItem(menu, QStringLiteral("PUShare"))->isVisible());
-    QVERIFY(!MenuItem(menu, QStringLiteral("PUSendLinkToEditor"))->isVisible());
+    QVERIFY(MenuItem(menu, QStringLiteral("PUSendLinkToEditor"))->isVisible());
+    QVERIFY(!MenuItem(menu, QStringLiteral("PUSendLinkToEditor"))->isEnabled());
 }
 
 void TCommentCommandsTest::CopyVersesOfALink()

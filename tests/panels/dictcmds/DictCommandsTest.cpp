@@ -272,10 +272,11 @@ void TDictCommandsTest::LinkMenus()
     QCOMPARE(breaks, columns);
     for (const TVerseRange &range : FPanel->LinkedRefsList())
         QVERIFY(range.First >= 1 && range.Last >= range.First && range.Last <= FLibrary->KJV->NumberOfVerses());
-    // No share service and no editor: their items stay hidden, and so does the edit command.
+    // No share service: its item stays hidden. The editor's items show, sending off while nothing is edited.
     QVERIFY(!MenuItem(menu, QStringLiteral("PUShareSelText"))->isVisible());
-    QVERIFY(!MenuItem(menu, QStringLiteral("PUSendLinkToEditor"))->isVisible());
-    QVERIFY(!menu->actions().contains(FPanel->ActionEditEntry));
+    QVERIFY(MenuItem(menu, QStringLiteral("PUSendLinkToEditor"))->isVisible());
+    QVERIFY(!MenuItem(menu, QStringLiteral("PUSendLinkToEditor"))->isEnabled());
+    QVERIFY(menu->actions().contains(FPanel->ActionEditEntry));
     QVERIFY(menu->actions().contains(FPanel->ActionNewEntry));
 }
 
@@ -449,18 +450,15 @@ void TDictCommandsTest::EditorGuardAndImmediateEdit()
 {
     Refill({QStringLiteral("Alpha")}, 0);
     {
-        // Without an editor: no "open the editor" box, the edit command says so, nothing throws.
+        // The "open the editor" box is offered.
         TDialogScript script;
-        bool boxVisible = true;
+        bool boxVisible = false;
         script.Steps = {[&](TovForm_Base &form) {
             boxVisible = qobject_cast<TFormNewBookEntry *>(&form)->CheckBoxImmediateEdit->isVisibleTo(&form);
             return int(mrCancel);
         }};
         FPanel->NewEntryClick();
-        QVERIFY(!boxVisible);
-        FPanel->ActionEditEntry->trigger();
-        QCOMPARE(FMain->Log.LastArgs(QStringLiteral("SetStatusText")).value(0),
-                 QStringLiteral("Editing is not available yet."));
+        QVERIFY(boxVisible);
     }
     TFakeEditorRegistration editor;
     {

@@ -396,7 +396,8 @@ void TVerseListViewTest::ContextMenuForEntriesAndLinks()
     QCOMPARE(panel->RightClickSelection(), TVerseRangeList({{john, john}}));
     // The list is out of order: consolidating is offered in the full view.
     QVERIFY(panel->ActionConsolidateVerses->isVisible());
-    QVERIFY(!Item(menu, "PUSendLinkToEditor")->isVisible());
+    QVERIFY(Item(menu, "PUSendLinkToEditor")->isVisible());
+    QVERIFY(!Item(menu, "PUSendLinkToEditor")->isEnabled());
     QVERIFY(panel->PrepareRightClickMenu(QStringLiteral("lectrix://bible/John3.16"), QString(), QString(), john, 0));
     QVERIFY(!Item(menu, "PUSearchStrongsG")->isVisible());
     QVERIFY(!Item(menu, "PUSearchStrongsH")->isVisible());

@@ -1,6 +1,8 @@
 // The program as a user starts it: refused starts, a fresh start over the default library, hand-offs from a second
 // start (the real program), closing while a Bible search runs, and search results with the guides. One browser;
 // every wait is for an event.
+#include "authoring/editor/LXEditorDesignView.h"
+#include "authoring/editor/lxForm_Editor.h"
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_CommentViewer.h"
 #include "contracts/lxIntf_ToolWindow.h"
@@ -43,6 +45,7 @@
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QMainWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -129,7 +132,7 @@ class TShellAppTest : public QObject
 
 private Q_SLOTS:
     void exceptionInAnEventHandlerIsShownAndTheProgramGoesOn();
-    void editLinkOfAUserCommentaryWithoutAnEditor();
+    void editLinkOpensTheEditorAndSavesThroughTheModule();
     void refusedStarts_data();
     void refusedStarts();
     void freshStartHandOffsAndClose();
@@ -153,7 +156,7 @@ void TShellAppTest::exceptionInAnEventHandlerIsShownAndTheProgramGoesOn()
     QCOMPARE(messages.Texts.back(), QStringLiteral("out of range"));
 }
 
-void TShellAppTest::editLinkOfAUserCommentaryWithoutAnEditor()
+void TShellAppTest::editLinkOpensTheEditorAndSavesThroughTheModule()
 {
     TUserEnvironment user;
     // A user commentary of the user's own, with a comment on John 3:16: every verse then shows its edit link.
@@ -183,20 +186,40 @@ void TShellAppTest::editLinkOfAUserCommentaryWithoutAnEditor()
     QSignalSpy finished(main, &TMain::StartupFinished);
     QVERIFY(finished.wait(WaitMs));
     QCOMPARE(UserCommentaryModules.size(), size_t(1));
-    // The link of an existing comment and of a verse without one: neither edits nor creates anything.
-    for (const QString &link :
-         {QStringLiteral("lectrix://edit+MYC/John3.16"), QStringLiteral("lectrix://edit+MYC/Gen1.1")}) {
-        main->SetStatusText(QString(), false);
-        main->LoadResourceLink(link, false, true, nullptr);
-        QCOMPARE(main->StatusText(), QStringLiteral("Editing is not available yet."));
-    }
-    QVERIFY(messages.Texts.isEmpty());
+    // The edit link of the comment opens the entry editor on it: the start-up registered the editor.
+    main->LoadResourceLink(QStringLiteral("lectrix://edit+MYC/John3.16"), false, true, nullptr);
+    TEditorForm *editor = EditorForm();
+    QVERIFY(editor);
+    QVERIFY(editor->isVisible());
+    QVERIFY(WaitUntil([editor] { return editor->ProfDHTMLEdit->IsReady(); }));
+    QCOMPARE(editor->windowTitle(), QStringLiteral("Editing MYC on John 3:16 - Lectrix"));
+    // A second entry is refused while this one is open.
+    main->LoadResourceLink(QStringLiteral("lectrix://edit+MYC/Gen1.1"), false, true, nullptr);
+    QCOMPARE(messages.Texts.size(), 1);
+    QVERIFY(messages.Texts.first().startsWith(QStringLiteral("You are already using the editor.")));
+    editor->activateWindow();
+    editor->ProfDHTMLEdit->setFocus();
+    QTest::keyClicks(editor->ProfDHTMLEdit->FocusWidget(), QStringLiteral("Also Gen 1:1 "));
+    QVERIFY(WaitUntil([editor] { return editor->ActionSave->isEnabled(); }));
+    editor->SaveAndClose();
+    QVERIFY(WaitUntil([] { return EditorForm() == nullptr; }));
+    const QString stored = UserCommentaryModules.front()->GetEntryText(ReferenceBible->GetVerseNum(43, 3, 16) - 1);
+    QVERIFY2(stored.contains(QStringLiteral("Mine.")) && stored.contains(QStringLiteral("Gen 1:1</vrl>")),
+             qPrintable(stored));
     QVERIFY(main->isVisible());
+    // An editor still open when the program closes closes with it, after its own question.
+    main->LoadResourceLink(QStringLiteral("lectrix://edit+MYC/John3.16"), false, true, nullptr);
+    QVERIFY(EditorForm());
+    QPointer<TEditorForm> open = EditorForm();
     main->close();
+    QVERIFY(WaitUntil([&open] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return open.isNull();
+    }));
     QCOMPARE(run.Finish(), 0);
     QFile in(file);
     QVERIFY(in.open(QIODevice::ReadOnly));
-    QCOMPARE(in.readAll(), before);
+    QVERIFY(in.readAll() != before);
 }
 
 void TShellAppTest::refusedStarts_data()

@@ -233,10 +233,11 @@ void TKeysColorsTest::removedFolderAsksTheEditorFirst()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(BuildLibraryFixture(fixture));
     }
-    TFakeEditorRegistration editor;
     TMessageRecorder messages;
     TFrameRun run;
     QVERIFY(run.Start());
+    // Registered after the start-up, which registers the program's own editor.
+    TFakeEditorRegistration editor;
     TMain *main = run.Main();
     TLXDictionaryModule *notes = FindBookByShortTitle(QStringLiteral("FIXB"));
     QVERIFY(notes);

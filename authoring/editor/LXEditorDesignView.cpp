@@ -1,0 +1,224 @@
+// The design view: its profile and page, the bridge to our editing script, commands, source and key routing.
+#include "authoring/editor/LXEditorDesignView.h"
+
+#include "render/text/LXUrlScheme.h"
+#include "render/view/LXPageHead.h"
+#include "render/view/LXWebEnvironment.h"
+#include "render/view/lxFrame_ResourceEmbeddedWB.h"
+#include "uikit/ovExceptionGuard.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+namespace {
+
+QString EditorScriptSource()
+{
+    QString source;
+    for (const char *name : {":/qtwebchannel/qwebchannel.js", ":/lectrix/editor/lectrix-editor.js"}) {
+        QFile file(QString::fromLatin1(name));
+        if (file.open(QIODevice::ReadOnly))
+            source += QString::fromUtf8(file.readAll());
+        source += u'\n';
+    }
+    return source;
+}
+
+// The script's profile is made once and shared by the editor windows of a run (at most one at a time).
+std::shared_ptr<QWebEngineProfile> EditorProfile()
+{
+    static std::weak_ptr<QWebEngineProfile> shared;
+    std::shared_ptr<QWebEngineProfile> profile = shared.lock();
+    if (!profile) {
+        profile = MakeScriptedWebProfile(QStringLiteral("lectrix-editor"), EditorScriptSource());
+        shared = profile;
+    }
+    return profile;
+}
+
+} // namespace
+
+void TLXEditorBridge::Ready(qint64 generation)
+{
+    RunGuarded("TLXEditorBridge::Ready", [&] {
+        if (OnReady)
+            OnReady(generation);
+    });
+}
+
+void TLXEditorBridge::Changed(qint64 generation)
+{
+    RunGuarded("TLXEditorBridge::Changed", [&] {
+        if (OnChanged)
+            OnChanged(generation);
+    });
+}
+
+void TLXEditorBridge::State(qint64 generation, const QString &json)
+{
+    RunGuarded("TLXEditorBridge::State", [&] {
+        if (OnState)
+            OnState(generation, json);
+    });
+}
+
+TLXEditorDesignView::TLXEditorDesignView(QWidget *parent)
+    : QWidget(parent), FProfile(EditorProfile()), FViewId(NewPageViewId())
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FView = new QWebEngineView(this);
+    FView->setContextMenuPolicy(Qt::NoContextMenu);
+    FView->setAcceptDrops(false);
+    layout->addWidget(FView);
+    FPage = new TLXWebPage(FProfile.get(), this);
+    FPage->setBackgroundColor(Qt::white);
+    FChannel = new QWebChannel(FPage);
+    FBridge = new TLXEditorBridge(FChannel);
+    FChannel->registerObject(QStringLiteral("lxEditorBridge"), FBridge);
+    FPage->setWebChannel(FChannel, QWebEngineScript::ApplicationWorld);
+    FView->setPage(FPage);
+    setFocusProxy(FView);
+
+    const auto current = [this](qint64 generation) { return static_cast<uint64_t>(generation) == FGeneration; };
+    FBridge->OnReady = [this, current](qint64 generation) {
+        if (!current(generation))
+            return;
+        FReady = true;
+        WatchFocusProxy();
+        Q_EMIT DocumentReady();
+    };
+    FBridge->OnChanged = [this, current](qint64 generation) {
+        if (!current(generation))
+            return;
+        FModified = true;
+        Q_EMIT DocumentChanged();
+    };
+    FBridge->OnState = [this, current](qint64 generation, const QString &json) {
+        if (current(generation))
+            ApplyState(json);
+    };
+    connect(FPage, &QWebEnginePage::loadFinished, this, [this] { WatchFocusProxy(); });
+}
+
+TLXEditorDesignView::~TLXEditorDesignView()
+{
+    TLXPageStore::Remove(FViewId, FGeneration);
+    // The page and its view go before the profile that they use.
+    delete FView;
+    delete FPage;
+}
+
+void TLXEditorDesignView::LoadDocument(const QString &html, const QString &hostCSS)
+{
+    TLXPageStore::Remove(FViewId, FGeneration);
+    ++FGeneration;
+    FReady = false;
+    FModified = false;
+    FState = TLXEditorState();
+    TLXPageStore::Put(FViewId, FGeneration, PreparePageBytes(html, hostCSS));
+    const QUrl url(PageURL(FViewId, FGeneration));
+    FPage->SetExpectedURL(url);
+    FPage->load(url);
+}
+
+void TLXEditorDesignView::Run(const QString &expression, std::function<void(const QVariant &)> done)
+{
+    const uint64_t generation = FGeneration;
+    QPointer<TLXEditorDesignView> self(this);
+    FPage->runJavaScript(QStringLiteral("window.lxEditor ? (") + expression + QStringLiteral(") : undefined"),
+                         QWebEngineScript::ApplicationWorld, [self, generation, done](const QVariant &result) {
+                             if (!self || self->FGeneration != generation || !done)
+                                 return;
+                             RunGuarded("TLXEditorDesignView::Run", [&] { done(result); });
+                         });
+}
+
+void TLXEditorDesignView::Call(const QString &name, const QVariantList &arguments,
+                               std::function<void(const QVariant &)> done)
+{
+    QString list = QString::fromUtf8(QJsonDocument::fromVariant(arguments).toJson(QJsonDocument::Compact));
+    list = list.mid(1, list.size() - 2);
+    Run(QStringLiteral("window.lxEditor.") + name + u'(' + list + u')', std::move(done));
+}
+
+void TLXEditorDesignView::RequestSource(std::function<void(const QString &)> done)
+{
+    Call(QStringLiteral("source"), {}, [done](const QVariant &result) { done(result.toString()); });
+}
+
+void TLXEditorDesignView::SetZoomFactor(double factor)
+{
+    FView->setZoomFactor(factor);
+}
+
+QWidget *TLXEditorDesignView::FocusWidget() const
+{
+    return FView->focusProxy() ? FView->focusProxy() : FView;
+}
+
+void TLXEditorDesignView::WatchFocusProxy()
+{
+    QWidget *proxy = FView->focusProxy();
+    if (!proxy || proxy == FWatched)
+        return;
+    if (FWatched)
+        FWatched->removeEventFilter(this);
+    FWatched = proxy;
+    proxy->installEventFilter(this);
+}
+
+bool TLXEditorDesignView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != FWatched || !IsOwnKey)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Our key: the window's shortcut does not fire, the key press comes here and never reaches the page.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (IsOwnKey(*key)) {
+            key->accept();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (IsOwnKey(*key)) {
+            if (OnOwnKey)
+                OnOwnKey(*key);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TLXEditorDesignView::ApplyState(const QString &json)
+{
+    const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+    TLXEditorState s;
+    s.Bold = o.value(QLatin1String("bold")).toBool();
+    s.Italic = o.value(QLatin1String("italic")).toBool();
+    s.Underline = o.value(QLatin1String("underline")).toBool();
+    s.Strike = o.value(QLatin1String("strike")).toBool();
+    s.Subscript = o.value(QLatin1String("subscript")).toBool();
+    s.Superscript = o.value(QLatin1String("superscript")).toBool();
+    s.Numbered = o.value(QLatin1String("numbered")).toBool();
+    s.Bulleted = o.value(QLatin1String("bulleted")).toBool();
+    s.Alignment = o.value(QLatin1String("alignment")).toInt();
+    s.FontName = o.value(QLatin1String("fontName")).toString();
+    s.FontSize = o.value(QLatin1String("fontSize")).toInt();
+    s.ForeColor = o.value(QLatin1String("foreColor")).toString();
+    s.BackColor = o.value(QLatin1String("backColor")).toString();
+    s.CanUndo = o.value(QLatin1String("canUndo")).toBool();
+    s.CanRedo = o.value(QLatin1String("canRedo")).toBool();
+    s.SelectionEmpty = o.value(QLatin1String("selectionEmpty")).toBool(true);
+    s.InLink = o.value(QLatin1String("inLink")).toBool();
+    s.InTable = o.value(QLatin1String("inTable")).toBool();
+    FState = s;
+    Q_EMIT StateChanged();
+}

@@ -1,0 +1,13 @@
+// The small dialogs of the entry editor: the common dialog with its content area open to the editor's code.
+#pragma once
+
+#include "uikit/ovDlgBase.h"
+
+class TLXEditorDialog : public TovDlg_Base
+{
+    Q_OBJECT
+
+public:
+    using TovDlg_Base::ContentLayout;
+    using TovDlg_Base::TovDlg_Base;
+};

@@ -1,0 +1,214 @@
+// The entry editor window: one entry of a user commentary or user book in a design view (editable web page) and a
+// code view (its HTML source), saved only through the module's SaveEntry and shown in open panels afterwards.
+#pragma once
+
+#include "authoring/LXEditorFind.h"
+#include "contracts/lxIntf_Editor.h"
+#include "contracts/lxIntf_ToolWindow.h"
+#include "settings/LXSettingsRecords.h"
+#include "uikit/ovFormBase.h"
+#include "uikit/ovStyleSupport.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QFontComboBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QStackedWidget;
+class QTabBar;
+class QTemporaryDir;
+class QTimer;
+class QToolBar;
+class TLXDictionaryModule;
+class TLXEditorCodeView;
+class TLXEditorDesignView;
+class TVerseLinkRegex;
+class ILXImageDownloader;
+
+class TEditorForm : public TovForm_Base, public ILXModuleEntryEditor, public IlxToolWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TEditorForm(QWidget *parent = nullptr);
+    ~TEditorForm() override;
+
+    // ILXModuleEntryEditor
+    bool Editing() const override { return FIsEditing; }
+    TLXModuleRef EditingModule() const override { return FEditingModule; }
+    bool GetEditorShowing() const override { return isVisible(); }
+    void StartEditor(TLXModuleRef module, int entry) override;
+    void InsertResourceLink(const QString &link) override;
+    void FocusEditor() override;
+    bool CloseQuery() override;
+    void UpdateDesignScale() override;
+    void DoPaste() override;
+    bool SameHWND(const QWidget *window) const override;
+
+    // IlxToolWindow
+    void NotifyPropsChanged(TPropsChangeTypes propsTypes) override;
+    void NotifyGlobalZoomChanged(int) override {}
+    // The main window closes for good (its close query asked this window already): the editor closes with it.
+    void NotifyAppClosing() override;
+    void NotifyAppBeforeChangeColorMode() override;
+
+    void BeginHourglass();
+    void EndHourglass();
+    void UpdateHourglass();
+
+    // The entry counts as changed.
+    bool EntryChanged() const;
+    // The design view is the visible one.
+    bool DesignVisible() const;
+    // Waits (user input excluded, at most 10 s) until done() reports true; False on time-out. Only the close query,
+    // the save prompt and Save And Close wait.
+    static bool WaitFor(const std::function<bool()> &done);
+
+    // The views and controls (tests reach them by these names).
+    TLXEditorDesignView *ProfDHTMLEdit = nullptr;
+    TLXEditorCodeView *Memo = nullptr;
+    QTabBar *TabSet1 = nullptr;
+    QLabel *RzStatusCaretInfo = nullptr;
+    QLabel *RzGlyphStatusWarning = nullptr;
+    QLabel *PanelHighContrastWarning = nullptr;
+    // The design view's tool bar, in two rows so that every group shows.
+    QToolBar *lxFlowBarDesign = nullptr;
+    QToolBar *lxFlowBarDesign2 = nullptr;
+    QToolBar *lxFlowBarCode = nullptr;
+    QMenuBar *MainMenuEditor = nullptr;
+    QMenu *PopupMenuDHTMLEdit = nullptr;
+    QFontComboBox *RzFontComboBox = nullptr;
+    QComboBox *RzComboBoxFontSize = nullptr;
+    QTimer *TimerEdit = nullptr;
+
+    // The actions, by their names.
+    QAction *ActionSave, *ActionCancel, *ActionSaveAndClose, *ActionEditExclusions, *ActionForceEntryVisibleOnSave;
+    QAction *ActionCopy, *ActionCut, *ActionPaste, *ActionPasteAsPlainText, *ActionSelectAll, *ActionUndo, *ActionRedo,
+        *ActionDesignMode, *ActionCodeMode, *ActionShowElements, *ActionCtrlPgDn;
+    QAction *ActionBold, *ActionItalic, *ActionUnderline, *ActionStrikethrough, *ActionSubscript, *ActionSuperscript;
+    QAction *ActionLeft, *ActionCenter, *ActionRight, *ActionJustify, *ActionNumbering, *ActionBulleted,
+        *ActionIndentDec, *ActionIndentInc;
+    QAction *ActionForeColor, *ActionBackColor, *ActionApplyLastBackgroundColor, *ActionRemoveFormatting,
+        *ActionRemoveLink, *ActionStyleCleanDlg;
+    QAction *ActionBlockParagraph, *ActionBlockH[6];
+    QAction *ActionInsertLineBreak, *ActionInsertNBSpace, *ActionHR, *ActionInsertTable, *ActionInsertImage,
+        *ActionInsertVerseText;
+    QAction *ActionTableInsertRow, *ActionTableDeleteRow, *ActionTableInsertColumn, *ActionTableDeleteColumn,
+        *ActionTableSplitCell, *ActionTableMergeCells;
+    QAction *ActionFind, *ActionReplace, *ActionFindAgain;
+    QList<QAction *> SpecialCharActions;
+
+    // Test seams: the downloader of web images (null: the network) and the colour dialog's answer.
+    static void SetImageDownloaderForTesting(ILXImageDownloader *downloader);
+    static void SetColorAnswerForTesting(std::function<QColor(const QColor &initial)> answer);
+    // The confirmation window's answer for each occurrence while set.
+    static void SetReplaceAnswerForTesting(std::function<TReplaceAnswer()> answer);
+
+    // The private folder of pasted and inserted pictures.
+    QString TemporaryImageFolder() const;
+
+    // Saves the entry (the command Save): True when it was stored.
+    bool SaveEditedEntry();
+    void SaveAndClose();
+    void SwitchEditorView(int target, bool force);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void HighContrastChanged() override;
+
+private:
+    // Layout and commands (lxForm_Editor_Actions.cpp).
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBars();
+    void ConnectActions();
+    QAction *NewAction(const QString &caption, const QKeySequence &shortcut = {}, bool checkable = false);
+    bool IsOwnDesignKey(const QKeyEvent &key) const;
+    void RunDesignKey(const QKeyEvent &key);
+    void UpdateDesignActions();
+    void UpdateCodeActions();
+    void DesignCommand(const QString &command, const QVariant &value = {});
+    void ToggleAlignment(int alignment);
+    void ChooseForeColor();
+    void ChooseBackColor();
+    void ApplyBackColor(QColor color);
+    void RemoveSelectionFormatting();
+    void CleanEntryFormatting(int options, bool wholeDocument);
+    void StyleCleanDialog();
+    void InsertSpecialChar(int row);
+    void ConfigureExclusions();
+
+    // Find and replace (lxForm_Editor_Find.cpp).
+    void ShowEditorMessage(const TEditorMessage &message);
+    TReplaceAnswer AskReplace();
+    // The find dialog, its find field filled with the selection's text when there is one.
+    void StartFind(bool replace);
+    void FindDialog(bool replace);
+    void FindInEditor(bool fromStart);
+    // One step of replacing in the design view; replacedByAll counts the replacements of All (-1 before All).
+    void DesignReplaceStep(bool findNext, qlonglong previous, int replacedByAll);
+
+    // Views (lxForm_Editor.cpp).
+    void ApplyEditorView(bool codeView, bool force);
+    void LoadDesignDocument();
+    QString HostCSS() const;
+    bool ConfirmCodeView();
+    void SetSource(const QString &source);
+    void UpdateCaretInfo();
+
+    // Saving and pictures (lxForm_Editor_Save.cpp).
+    bool StoreEntryText(const QString &text);
+    void AfterSaved();
+    // The design document's source with its pictures brought into the module, then done (on the main thread).
+    void RequestLocalizedDesignSource(std::function<void(bool ok, const QString &source)> done);
+    bool CanPasteClipboardImage() const;
+    void PasteClipboardImage();
+    void ShowEntryInPanel();
+    ILXImageDownloader &Downloader();
+
+    // Insertions (lxForm_Editor_Insert.cpp).
+    void InsertTable();
+    void InsertImage();
+    void InsertVerseText();
+    void InsertHTMLAtCaret(const QString &html);
+
+    bool FStartingEditor = false;
+    bool FSettingEditor = false;
+    bool FSwitchingEditor = false;
+    bool FStarted = false;
+    bool FSaving = false;
+    TPropsChangeTypes FReloadDesignOnPropsChange;
+    TLXColorProfileStyle FLoadedColorStyle = cpsLight;
+    int FHourglass = 0;
+    qint64 FHourglassStart = 0;
+    TLXDictionaryModule *FEditingModule = nullptr;
+    uint32_t FEditingEntry = 0;
+    bool FIsEditing = false;
+    QString FSource;
+    std::unique_ptr<TVerseLinkRegex> FVerseLinkRegex;
+    QString FLocalAssetsFolder;
+    std::unique_ptr<QTemporaryDir> FTemporaryImages;
+    QString FTextToFind;
+    QString FReplacementText;
+    QString FDialogFindText;
+    unsigned FFindTextOptions = 0;
+    bool FNoClosePrompt = false;
+    bool FModifiedLow = false;
+    TPropertiesResourceView FLoadedProps;
+    bool FClosing = false;
+    std::unique_ptr<ILXImageDownloader> FOwnDownloader;
+};
+
+// Registers the editor's getter and window class: from now on EditorAvailable() is True and the edit commands work.
+void RegisterEntryEditor();
+// The getter again null (the program's end, or a test's).
+void UnregisterEntryEditor();
+// The open editor window, or null.
+TEditorForm *EditorForm();

@@ -1,0 +1,185 @@
+// The entry editor's insertions: HTML at the caret, tables, pictures and the text of the verse reference at the caret.
+#include "authoring/LXEditorVerseAtCaret.h"
+#include "authoring/LXImageDownloader.h"
+#include "authoring/editor/LXEditorCodeView.h"
+#include "authoring/editor/LXEditorDesignView.h"
+#include "authoring/editor/LXEditorDialog.h"
+#include "authoring/editor/lxForm_Editor.h"
+#include "contracts/lxIntf_BibleViewer.h"
+#include "contracts/lxIntf_MainForm.h"
+#include "engine/bible/LX5Bible.h"
+#include "engine/refs/VerseLinkRegex.h"
+#include "render/text/LXEntryHTML.h"
+#include "render/text/LXLink.h"
+#include "render/text/LXUrlScheme.h"
+#include "settings/LXSettings.h"
+#include "uikit/ovDialogSeams.h"
+#include "uikit/ovDlgBase.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QSpinBox>
+
+namespace {
+
+// The table dialog's numbers stay for the next table of the run.
+int LastTableRows = 2;
+int LastTableColumns = 2;
+
+QString EmptyTableHTML(int rows, int columns)
+{
+    QString html = QStringLiteral("<table border=\"1\" cellpadding=\"2\" cellspacing=\"0\"><tbody>");
+    for (int r = 0; r < rows; ++r) {
+        html += QStringLiteral("<tr>");
+        for (int c = 0; c < columns; ++c)
+            html += QStringLiteral("<td valign=\"top\">&nbsp;</td>");
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</tbody></table>");
+}
+
+} // namespace
+
+void TEditorForm::InsertHTMLAtCaret(const QString &html)
+{
+    if (!Memo->isHidden()) {
+        Memo->insertPlainText(html);
+        return;
+    }
+    if (DesignVisible())
+        ProfDHTMLEdit->Call(QStringLiteral("insertHTML"), {html});
+}
+
+void TEditorForm::InsertTable()
+{
+    if (!DesignVisible())
+        return;
+    TLXEditorDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Insert New Table"));
+    auto *form = new QFormLayout();
+    auto *rows = new QSpinBox(&dialog);
+    auto *columns = new QSpinBox(&dialog);
+    rows->setObjectName(QStringLiteral("RzSpinEditRows"));
+    columns->setObjectName(QStringLiteral("RzSpinEditColumns"));
+    for (QSpinBox *box : {rows, columns})
+        box->setRange(1, 50);
+    rows->setValue(LastTableRows);
+    columns->setValue(LastTableColumns);
+    form->addRow(QStringLiteral("Rows:"), rows);
+    form->addRow(QStringLiteral("Columns:"), columns);
+    dialog.ContentLayout()->addLayout(form);
+    if (ovShowModal(dialog) != mrOk)
+        return;
+    LastTableRows = rows->value();
+    LastTableColumns = columns->value();
+    if (LastTableRows > 0 && LastTableColumns > 0)
+        InsertHTMLAtCaret(EmptyTableHTML(LastTableRows, LastTableColumns));
+}
+
+void TEditorForm::InsertImage()
+{
+    if (!DesignVisible())
+        return;
+    QFileDialog dialog(this);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("All Image Files (*.gif *.jpg *.jpeg *.png *.bmp)"),
+                           QStringLiteral("GIF Image (*.gif)"), QStringLiteral("JPEG Image File (*.jpg)"),
+                           QStringLiteral("JPEG Image File (*.jpeg)"),
+                           QStringLiteral("Portable Network Graphics (*.png)"), QStringLiteral("Bitmaps (*.bmp)")});
+    const QString path = ovExecFileDialog(dialog);
+    if (path.isEmpty())
+        return;
+    const QString folder = TemporaryImageFolder();
+    // Only a picture that decodes is inserted; it shows from the private folder until it is saved into the module.
+    if (folder.isEmpty() || !IsLocalImageFile(path)) {
+        TovMessageBoxRequest request;
+        request.Icon = QMessageBox::Warning;
+        request.Caption = QStringLiteral("Lectrix");
+        request.Text = QStringLiteral("The file is not a picture that can be shown:\n%1").arg(path);
+        request.Buttons = QMessageBox::Ok;
+        request.TextFormat = Qt::PlainText;
+        ovMessageBox(this, request);
+        return;
+    }
+    const QString name = URLToCacheFileName(FilePathToURL(path));
+    const QString target = QDir(folder).filePath(name);
+    QFile::remove(target);
+    if (!QFile::copy(path, target))
+        return;
+    InsertHTMLAtCaret(QStringLiteral("<img src=\"%1\">").arg(AssetURL(folder, name).toHtmlEscaped()));
+}
+
+void TEditorForm::InsertVerseText()
+{
+    if (!DesignVisible())
+        return;
+    QPointer<TEditorForm> self(this);
+    ProfDHTMLEdit->Call(QStringLiteral("plainText"), {}, [self](const QVariant &text) {
+        if (!self)
+            return;
+        self->ProfDHTMLEdit->Call(
+            QStringLiteral("caretOffset"), {}, [self, plain = text.toString()](const QVariant &caret) {
+                if (!self)
+                    return;
+                const auto found = FindVerseReferenceAtCaret(plain, caret.toLongLong(), *self->FVerseLinkRegex);
+                TLXBibleModule *bible = ReferenceBible;
+                if (MainFormIntf && MainFormIntf->FrameBible() && MainFormIntf->FrameBible()->CurrentBible())
+                    bible = MainFormIntf->FrameBible()->CurrentBible();
+                if (!found || !bible) {
+                    QApplication::beep();
+                    return;
+                }
+                const QString verseText = VerseTextForInsertion(found->Ranges, *bible, CopyFormatting);
+                self->ProfDHTMLEdit->Call(
+                    QStringLiteral("selectText"),
+                    {static_cast<qlonglong>(found->SelStart), static_cast<qlonglong>(found->SelLength)},
+                    [self, verseText](const QVariant &) {
+                        if (self)
+                            self->InsertHTMLAtCaret(verseText);
+                    });
+            });
+    });
+}
+
+void TEditorForm::UpdateCaretInfo()
+{
+    if (!DesignVisible() || !ProfDHTMLEdit->IsReady())
+        return;
+    QPointer<TEditorForm> self(this);
+    ProfDHTMLEdit->Run(
+        QStringLiteral("[window.lxEditor.plainText(), window.lxEditor.caretOffset()]"), [self](const QVariant &result) {
+            if (!self)
+                return;
+            const QVariantList parts = result.toList();
+            self->RzStatusCaretInfo->clear();
+            if (parts.size() != 2)
+                return;
+            const QString plain = parts.at(0).toString();
+            const qsizetype caret = parts.at(1).toLongLong();
+            const auto found = FindVerseReferenceAtCaret(plain, caret, *self->FVerseLinkRegex);
+            // Only a reference the caret stands in is reported (it is linked when saving).
+            if (!found || caret < found->SelStart || caret > found->SelStart + found->SelLength)
+                return;
+            TLXBibleModule *bible = ReferenceBible;
+            if (MainFormIntf && MainFormIntf->FrameBible() && MainFormIntf->FrameBible()->CurrentBible())
+                bible = MainFormIntf->FrameBible()->CurrentBible();
+            if (!bible)
+                return;
+            TVerseRangeList ranges = found->Ranges;
+            const bool more = ranges.size() > 10;
+            if (more)
+                ranges.resize(10);
+            QString text = bible->ReadableVerseRefs(ranges, true, true, false, true);
+            if (more)
+                text += QStringLiteral("\u2026");
+            self->RzStatusCaretInfo->setText((found->Ranges.size() > 1 ? QStringLiteral("References will be linked: ")
+                                                                       : QStringLiteral("Reference will be linked: ")) +
+                                             text);
+        });
+}

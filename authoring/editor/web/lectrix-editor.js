@@ -1,0 +1,469 @@
+// The entry editor's own script: runs in the application world of the design page (page scripts never run). It
+// takes our head elements out of the document, makes the document editable, pushes the editing state at most once
+// per frame, reports changes, and carries out the editor's commands: formatting, alignment, insertion, tables, find
+// and the document's source without anything of ours.
+(function () {
+    'use strict';
+    if (window.lxEditorStarted)
+        return;
+    window.lxEditorStarted = true;
+
+    var bridge = null;
+    var generation = Number((location.pathname.split('/')[2] || '-1'));
+    var ourStyle = null;
+    var pushPending = false;
+    var LX = window.lxEditor = {};
+
+    // --- our head elements: the policy goes at once (it stays in force), the style element only while serialising
+
+    (function takeHeadBlock() {
+        var head = document.head;
+        if (!head)
+            return;
+        var meta = head.firstElementChild;
+        if (meta && meta.tagName === 'META' && meta.httpEquiv.toLowerCase() === 'content-security-policy') {
+            ourStyle = meta.nextElementSibling;
+            meta.remove();
+        }
+        if (ourStyle && ourStyle.tagName === 'STYLE')
+            ourStyle.textContent = ourStyle.textContent.replace('html{visibility:hidden!important}', '');
+        else
+            ourStyle = null;
+    })();
+
+    document.designMode = 'on';
+    // The caret starts at the beginning of the text, so that typing goes into the entry at once.
+    if (document.body && !getSelection().rangeCount)
+        getSelection().collapse(document.body, 0);
+    try {
+        document.execCommand('styleWithCSS', false, false);
+    } catch (e) {}
+
+    function send(name) {
+        if (!bridge)
+            return;
+        var args = Array.prototype.slice.call(arguments, 1);
+        bridge[name].apply(bridge, [generation].concat(args));
+    }
+
+    // --- state
+
+    function blockOf(node) {
+        while (node && node !== document.body) {
+            if (node.nodeType === 1) {
+                var display = getComputedStyle(node).display;
+                if (display !== 'inline' && display !== 'inline-block')
+                    return node;
+            }
+            node = node.parentNode;
+        }
+        return null;
+    }
+
+    var alignNames = {left: 1, center: 2, right: 3, justify: 4};
+
+    // 0 none, 1 left, 2 center, 3 right, 4 justify: only an alignment written on the block counts.
+    function currentAlignment() {
+        var sel = getSelection();
+        if (!sel.rangeCount)
+            return 0;
+        var block = blockOf(sel.getRangeAt(0).startContainer);
+        if (!block)
+            return 0;
+        var value = (block.style.textAlign || block.getAttribute('align') || '').toLowerCase();
+        return alignNames[value] || 0;
+    }
+
+    function queryState(name) {
+        try {
+            return document.queryCommandState(name);
+        } catch (e) {
+            return false;
+        }
+    }
+
+    function queryEnabled(name) {
+        try {
+            return document.queryCommandEnabled(name);
+        } catch (e) {
+            return false;
+        }
+    }
+
+    function queryValue(name) {
+        try {
+            return String(document.queryCommandValue(name) || '');
+        } catch (e) {
+            return '';
+        }
+    }
+
+    function inTable() {
+        var sel = getSelection();
+        if (!sel.rangeCount)
+            return false;
+        var node = sel.getRangeAt(0).startContainer;
+        return !!(node && (node.nodeType === 1 ? node : node.parentNode).closest('td,th'));
+    }
+
+    function state() {
+        var sel = getSelection();
+        return {
+            bold: queryState('bold'),
+            italic: queryState('italic'),
+            underline: queryState('underline'),
+            strike: queryState('strikeThrough'),
+            subscript: queryState('subscript'),
+            superscript: queryState('superscript'),
+            numbered: queryState('insertOrderedList'),
+            bulleted: queryState('insertUnorderedList'),
+            alignment: currentAlignment(),
+            fontName: queryValue('fontName').replace(/^["']|["']$/g, ''),
+            fontSize: parseInt(queryValue('fontSize'), 10) || 0,
+            foreColor: queryValue('foreColor'),
+            backColor: queryValue('backColor'),
+            canUndo: queryEnabled('undo'),
+            canRedo: queryEnabled('redo'),
+            selectionEmpty: !sel.rangeCount || sel.isCollapsed,
+            inLink: !!(sel.anchorNode && (sel.anchorNode.nodeType === 1 ? sel.anchorNode : sel.anchorNode.parentNode)
+                                             .closest('a[href]')),
+            inTable: inTable()
+        };
+    }
+
+    function pushState() {
+        if (pushPending)
+            return;
+        pushPending = true;
+        // A hidden page gets no frames: its state goes out with the next task instead.
+        var push = function () {
+            pushPending = false;
+            send('State', JSON.stringify(state()));
+        };
+        if (document.visibilityState === 'visible')
+            requestAnimationFrame(push);
+        else
+            setTimeout(push, 0);
+    }
+
+    document.addEventListener('selectionchange', pushState);
+    document.addEventListener('input', function () {
+        send('Changed');
+        pushState();
+    });
+
+    // Links never navigate, not even with a modifier key.
+    document.addEventListener('click', function (event) {
+        if (event.target.closest && event.target.closest('a[href]'))
+            event.preventDefault();
+    }, true);
+
+    // --- commands
+
+    // A change made by our own code, not by the editing commands: reported as a change like typing.
+    function changedByUs() {
+        send('Changed');
+        pushState();
+    }
+
+    LX.state = state;
+
+    LX.exec = function (name, value) {
+        var done = document.execCommand(name, false, value === undefined ? null : value);
+        pushState();
+        return done;
+    };
+
+    LX.setAlignment = function (alignment) {
+        var names = ['', 'justifyLeft', 'justifyCenter', 'justifyRight', 'justifyFull'];
+        if (alignment > 0)
+            return LX.exec(names[alignment]);
+        var sel = getSelection();
+        if (!sel.rangeCount)
+            return false;
+        var range = sel.getRangeAt(0);
+        var blocks = [blockOf(range.startContainer), blockOf(range.endContainer)];
+        var walker = document.createTreeWalker(range.commonAncestorContainer.nodeType === 1
+                                                   ? range.commonAncestorContainer
+                                                   : range.commonAncestorContainer.parentNode,
+                                               NodeFilter.SHOW_ELEMENT);
+        for (var node = walker.currentNode; node; node = walker.nextNode())
+            if (range.intersectsNode(node))
+                blocks.push(node);
+        blocks.forEach(function (block) {
+            if (!block)
+                return;
+            block.style.textAlign = '';
+            if (!block.getAttribute('style'))
+                block.removeAttribute('style');
+            block.removeAttribute('align');
+        });
+        changedByUs();
+        return true;
+    };
+
+    LX.insertHTML = function (html) {
+        return LX.exec('insertHTML', html);
+    };
+
+    LX.insertText = function (text) {
+        return LX.exec('insertText', text);
+    };
+
+    LX.selectionText = function () {
+        return String(getSelection());
+    };
+
+    LX.selectionHTML = function () {
+        var sel = getSelection();
+        if (!sel.rangeCount)
+            return '';
+        var box = document.createElement('div');
+        box.appendChild(sel.getRangeAt(0).cloneContents());
+        return box.innerHTML;
+    };
+
+    LX.everythingSelected = function () {
+        var sel = getSelection();
+        if (!sel.rangeCount || !document.body)
+            return false;
+        return String(sel).trim() === document.body.innerText.trim() && String(sel).trim() !== '';
+    };
+
+    LX.bodyHTML = function () {
+        return document.body ? document.body.innerHTML : '';
+    };
+
+    LX.setBodyHTML = function (html) {
+        if (!document.body)
+            return;
+        document.body.innerHTML = html;
+        changedByUs();
+    };
+
+    // The text before the caret in its block (for the reference at the caret).
+    LX.textBeforeCaret = function () {
+        var sel = getSelection();
+        if (!sel.rangeCount)
+            return '';
+        var range = sel.getRangeAt(0);
+        var block = blockOf(range.startContainer) || document.body;
+        var before = document.createRange();
+        before.selectNodeContents(block);
+        before.setEnd(range.startContainer, range.startOffset);
+        return String(before);
+    };
+
+    // --- tables
+
+    function currentCell() {
+        var sel = getSelection();
+        if (!sel.rangeCount)
+            return null;
+        var node = sel.getRangeAt(0).startContainer;
+        return (node.nodeType === 1 ? node : node.parentNode).closest('td,th');
+    }
+
+    function emptyCell(like) {
+        var cell = document.createElement(like ? like.tagName.toLowerCase() : 'td');
+        cell.innerHTML = '&nbsp;';
+        return cell;
+    }
+
+    LX.table = function (operation) {
+        var cell = currentCell();
+        if (!cell)
+            return false;
+        var row = cell.parentNode;
+        var table = row.closest('table');
+        var column = cell.cellIndex;
+        if (operation === 'insertRow') {
+            var newRow = document.createElement('tr');
+            for (var i = 0; i < row.cells.length; i++)
+                newRow.appendChild(emptyCell(row.cells[i]));
+            row.parentNode.insertBefore(newRow, row.nextSibling);
+        } else if (operation === 'deleteRow') {
+            row.remove();
+            if (table.rows.length === 0)
+                table.remove();
+        } else if (operation === 'insertColumn') {
+            Array.prototype.forEach.call(table.rows, function (r) {
+                var at = r.cells[Math.min(column, r.cells.length - 1)];
+                r.insertBefore(emptyCell(at), at ? at.nextSibling : null);
+            });
+        } else if (operation === 'deleteColumn') {
+            Array.prototype.forEach.call(table.rows, function (r) {
+                if (r.cells[column])
+                    r.cells[column].remove();
+            });
+            if (!table.querySelector('td,th'))
+                table.remove();
+        } else if (operation === 'splitCell') {
+            if (cell.colSpan > 1) {
+                cell.colSpan -= 1;
+                row.insertBefore(emptyCell(cell), cell.nextSibling);
+            } else {
+                return false;
+            }
+        } else if (operation === 'mergeCells') {
+            var next = cell.nextElementSibling;
+            if (!next)
+                return false;
+            cell.innerHTML += ' ' + next.innerHTML;
+            cell.colSpan += next.colSpan;
+            next.remove();
+        } else {
+            return false;
+        }
+        changedByUs();
+        return true;
+    };
+
+    // --- find: forward from the caret, optionally from the start; whole words and case as asked
+
+    function textNodes() {
+        var nodes = [];
+        var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        for (var node = walker.nextNode(); node; node = walker.nextNode())
+            nodes.push(node);
+        return nodes;
+    }
+
+    function isWordChar(c) {
+        return !!c && /[\p{L}\p{N}_]/u.test(c);
+    }
+
+    // Selects the next match after the selection (or from the start); the match's offset in the body's text, or -1.
+    LX.find = function (text, matchCase, wholeWord, fromStart) {
+        if (!text || !document.body)
+            return -1;
+        var nodes = textNodes();
+        var whole = '';
+        var starts = [];
+        nodes.forEach(function (node) {
+            starts.push(whole.length);
+            whole += node.data;
+        });
+        var from = 0;
+        var sel = getSelection();
+        if (!fromStart && sel.rangeCount) {
+            var range = sel.getRangeAt(0);
+            var index = nodes.indexOf(range.endContainer);
+            if (index >= 0)
+                from = starts[index] + range.endOffset;
+            else {
+                var probe = document.createRange();
+                probe.selectNodeContents(document.body);
+                probe.setEnd(range.endContainer, range.endOffset);
+                from = String(probe).length;
+            }
+        }
+        var haystack = matchCase ? whole : whole.toLowerCase();
+        var needle = matchCase ? text : text.toLowerCase();
+        for (var at = haystack.indexOf(needle, from); at >= 0; at = haystack.indexOf(needle, at + 1)) {
+            if (wholeWord && (isWordChar(whole.charAt(at - 1)) || isWordChar(whole.charAt(at + text.length))))
+                continue;
+            var found = document.createRange();
+            setBoundary(found, nodes, starts, at, true);
+            setBoundary(found, nodes, starts, at + text.length, false);
+            sel.removeAllRanges();
+            sel.addRange(found);
+            var element = found.startContainer.parentNode;
+            if (element && element.scrollIntoView)
+                element.scrollIntoView({block: 'nearest'});
+            pushState();
+            return at;
+        }
+        return -1;
+    };
+
+    function setBoundary(range, nodes, starts, offset, start) {
+        for (var i = nodes.length - 1; i >= 0; i--) {
+            if (starts[i] <= offset && (start ? starts[i] + nodes[i].data.length > offset || i === nodes.length - 1
+                                              : true)) {
+                if (start)
+                    range.setStart(nodes[i], offset - starts[i]);
+                else
+                    range.setEnd(nodes[i], Math.min(offset - starts[i], nodes[i].data.length));
+                return;
+            }
+        }
+    }
+
+    // --- plain-text positions: the body's text nodes one after another
+
+    function textOffset(container, offset) {
+        var probe = document.createRange();
+        probe.selectNodeContents(document.body);
+        probe.setEnd(container, offset);
+        var nodes = textNodes();
+        var total = 0;
+        for (var i = 0; i < nodes.length; i++) {
+            if (!probe.intersectsNode(nodes[i]))
+                break;
+            if (nodes[i] === container)
+                return total + offset;
+            total += nodes[i].data.length;
+        }
+        return total;
+    }
+
+    LX.plainText = function () {
+        return textNodes().map(function (node) {
+            return node.data;
+        }).join('');
+    };
+
+    LX.caretOffset = function () {
+        var sel = getSelection();
+        if (!sel.rangeCount || !document.body)
+            return 0;
+        var range = sel.getRangeAt(0);
+        return textOffset(range.startContainer, range.startOffset);
+    };
+
+    LX.selectText = function (start, length) {
+        var nodes = textNodes();
+        var starts = [];
+        var total = 0;
+        nodes.forEach(function (node) {
+            starts.push(total);
+            total += node.data.length;
+        });
+        if (!nodes.length)
+            return false;
+        var range = document.createRange();
+        setBoundary(range, nodes, starts, start, true);
+        setBoundary(range, nodes, starts, start + length, false);
+        var sel = getSelection();
+        sel.removeAllRanges();
+        sel.addRange(range);
+        return true;
+    };
+
+    // --- the document without anything of ours
+
+    LX.source = function () {
+        var parent = ourStyle ? ourStyle.parentNode : null;
+        var next = ourStyle ? ourStyle.nextSibling : null;
+        if (parent)
+            ourStyle.remove();
+        var text = document.documentElement.outerHTML;
+        if (parent)
+            parent.insertBefore(ourStyle, next);
+        return text;
+    };
+
+    // --- the bridge
+
+    function connect() {
+        if (typeof QWebChannel === 'undefined' || !window.qt || !qt.webChannelTransport)
+            return;
+        new QWebChannel(qt.webChannelTransport, function (channel) {
+            bridge = channel.objects.lxEditorBridge;
+            send('Ready');
+            pushState();
+        });
+    }
+    connect();
+})();

@@ -1,0 +1,504 @@
+// The entry editor window over a fixture user commentary, the default KJV and the fake main window, driven through
+// real keys and read back through the page's DOM: editing in the design view (typing, commands, undo, paste),
+// saving through the module, failures, pictures, the code view, insertions and entries that carry scripts.
+#include "authoring/LXImageDownloader.h"
+#include "authoring/editor/LXEditorCodeView.h"
+#include "authoring/editor/LXEditorDesignView.h"
+#include "authoring/editor/lxForm_Editor.h"
+#include "contracts/lxIntf_Editor.h"
+#include "engine/bible/LX5Bible.h"
+#include "platform/LXAtomicFile.h"
+#include "render/view/LXWebEnvironment.h"
+#include "settings/LXColorProfile.h"
+#include "settings/LXSettings.h"
+#include "tests/authoring/AuthoringTestEnvironment.h"
+#include "tests/support/doubles/DialogAnswers.h"
+#include "tests/support/doubles/FakeMain.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+
+namespace {
+
+constexpr int WaitMs = 30000;
+
+bool WaitUntil(const std::function<bool()> &condition)
+{
+    const QDeadlineTimer deadline(WaitMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+class EditorWindow : public TAuthoringTest
+{
+protected:
+    void SetUp() override
+    {
+        TAuthoringTest::SetUp();
+        if (!AuthoringKJV())
+            return;
+        FMain = std::make_unique<TFakeMain>();
+        WarnCodeEdit = false;
+        RegisterEntryEditor();
+    }
+
+    void TearDown() override
+    {
+        delete EditorForm();
+        TEditorForm::SetColorAnswerForTesting({});
+        TEditorForm::SetImageDownloaderForTesting(nullptr);
+        UnregisterEntryEditor();
+        FMain.reset();
+        TAuthoringTest::TearDown();
+    }
+
+    int VerseIndex(int book, int chapter, int verse) const { return KJV().GetVerseNum(book, chapter, verse) - 1; }
+
+    // The fixture commentary: Genesis 1:1 has an entry, John 3:16 none.
+    TLXCommentaryModule *Commentary()
+    {
+        if (!FCommentary)
+            FCommentary = UserCommentary({Entry(QStringLiteral("Gen 1:1"), QStringLiteral("<p>In the beginning</p>"))});
+        return FCommentary;
+    }
+
+    // Opens an entry and waits until the design page's script answers.
+    TEditorForm *Open(int verseIndex)
+    {
+        EditorStartEditor(Commentary(), verseIndex);
+        TEditorForm *form = EditorForm();
+        if (!form)
+            return nullptr;
+        form->activateWindow();
+        if (form->DesignVisible()) {
+            EXPECT_TRUE(WaitUntil([form] { return form->ProfDHTMLEdit->IsReady(); }));
+        }
+        return form;
+    }
+
+    TEditorForm *OpenJohn316() { return Open(VerseIndex(43, 3, 16)); }
+
+    // A value of our script in the design page.
+    static QVariant Js(TEditorForm *form, const QString &expression)
+    {
+        QVariant value;
+        bool done = false;
+        form->ProfDHTMLEdit->Run(expression, [&](const QVariant &result) {
+            value = result;
+            done = true;
+        });
+        EXPECT_TRUE(WaitUntil([&] { return done; })) << expression.toStdString();
+        return value;
+    }
+
+    static QString Body(TEditorForm *form) { return Js(form, QStringLiteral("document.body.innerHTML")).toString(); }
+
+    // Real keys into the page, as the user types them.
+    static void Type(TEditorForm *form, const QString &text)
+    {
+        form->ProfDHTMLEdit->setFocus();
+        QTest::keyClicks(form->ProfDHTMLEdit->FocusWidget(), text);
+        const QString plain = text;
+        EXPECT_TRUE(
+            WaitUntil([&] { return Js(form, QStringLiteral("document.body.innerText")).toString().contains(plain); }));
+    }
+
+    static void Key(TEditorForm *form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(form->ProfDHTMLEdit->FocusWidget(), key, modifiers);
+    }
+
+    static void SelectAllInPage(TEditorForm *form)
+    {
+        Js(form, QStringLiteral("(function(){var r=document.createRange();r.selectNodeContents(document.body);"
+                                "var s=getSelection();s.removeAllRanges();s.addRange(r);return 1;})()"));
+    }
+
+    // The state the script pushes after each change.
+    static bool WaitState(TEditorForm *form, const std::function<bool(const TLXEditorState &)> &test)
+    {
+        return WaitUntil([&] { return test(form->ProfDHTMLEdit->State()); });
+    }
+
+    QString Stored(int verseIndex)
+    {
+        return Commentary()->DoesEntryExist(verseIndex) ? Commentary()->GetEntryText(verseIndex) : QString();
+    }
+
+    std::unique_ptr<TFakeMain> FMain;
+    TDialogAnswers Answers;
+    TLXCommentaryModule *FCommentary = nullptr;
+};
+
+} // namespace
+
+// Typing, a formatting command, undo and paste all work in the page although page scripts are off: our script runs
+// in its own world, and each key acts once.
+TEST_F(EditorWindow, TypingCommandsUndoAndPasteWorkWithoutPageScripts)
+{
+    REQUIRE_KJV();
+    TEditorForm *form = OpenJohn316();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Js(form, QStringLiteral("document.designMode")).toString(), QStringLiteral("on"));
+    Type(form, QStringLiteral("hello world"));
+
+    SelectAllInPage(form);
+    Key(form, Qt::Key_B, Qt::ControlModifier);
+    ASSERT_TRUE(WaitState(form, [](const TLXEditorState &s) { return s.Bold; }));
+    EXPECT_TRUE(Body(form).contains(QStringLiteral("<b>hello world</b>")));
+    EXPECT_TRUE(form->ActionBold->isChecked());
+
+    // One undo step takes back exactly the bold.
+    Key(form, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(WaitUntil([&] { return !Body(form).contains(QStringLiteral("<b>")); }));
+    EXPECT_TRUE(Body(form).contains(QStringLiteral("hello world")));
+
+    QApplication::clipboard()->setText(QStringLiteral(" pasted"));
+    Js(form, QStringLiteral("(function(){var s=getSelection();s.collapseToEnd();return 1;})()"));
+    Key(form, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(WaitUntil([&] { return Body(form).contains(QStringLiteral("pasted")); }));
+    EXPECT_EQ(Body(form).count(QStringLiteral("pasted")), 1);
+    EXPECT_TRUE(form->ActionSave->isEnabled());
+}
+
+TEST_F(EditorWindow, EmptyVerseOpensAsTheSkeletonAndAnotherEntryIsRefused)
+{
+    REQUIRE_KJV();
+    TEditorForm *form = OpenJohn316();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Editing UCMT on John 3:16 - Lectrix"));
+    EXPECT_EQ(Js(form, QStringLiteral("document.body.innerText.trim()")).toString(), QString());
+    EXPECT_TRUE(Js(form, QStringLiteral("!!document.querySelector('style')")).toBool());
+    EXPECT_FALSE(form->ActionSave->isEnabled());
+
+    EditorStartEditor(Commentary(), VerseIndex(43, 3, 16));
+    EXPECT_TRUE(Answers.Texts().isEmpty());
+    EditorStartEditor(Commentary(), VerseIndex(1, 1, 1));
+    EXPECT_EQ(Answers.Texts(), QStringList{QStringLiteral("You are already using the editor. You must finish your "
+                                                          "current editing before editing something else.")});
+    EXPECT_EQ(EditorForm(), form);
+    EXPECT_TRUE(form->windowTitle().contains(QStringLiteral("John 3:16")));
+}
+
+// The text the user types is stored with its references tagged, "/ref/" left alone, and nothing of ours.
+TEST_F(EditorWindow, SavedEntryHasReferencesTaggedAndNothingOfOurs)
+{
+    REQUIRE_KJV();
+    TEditorForm *form = OpenJohn316();
+    ASSERT_NE(form, nullptr);
+    Type(form, QStringLiteral("see Gen 1:1 but not /Rom 8:28/"));
+    form->ActionSave->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return !Stored(VerseIndex(43, 3, 16)).isEmpty(); }));
+    const QString stored = Stored(VerseIndex(43, 3, 16));
+    EXPECT_TRUE(stored.contains(QStringLiteral("<vrl")));
+    EXPECT_TRUE(stored.contains(QStringLiteral("Gen 1:1</vrl>"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("Rom 8:28</vrl>"))) << stored.toStdString();
+    for (const char *ours : {"Content-Security-Policy", "internallectrixbasestyles", "visibility:hidden", "<style"})
+        EXPECT_FALSE(stored.contains(QLatin1String(ours), Qt::CaseInsensitive)) << ours;
+    EXPECT_EQ(FMain->Log.Count(QStringLiteral("ReloadCmtyAndDictPanels")), 1);
+    EXPECT_FALSE(form->ActionSave->isEnabled());
+
+    // Opened again, the no-parse markers show as the slashes the user typed.
+    form->close();
+    ASSERT_EQ(EditorForm(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TEditorForm *again = OpenJohn316();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(Js(again, QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("/Rom 8:28/")));
+}
+
+TEST_F(EditorWindow, DesignToCodeToDesignKeepsTheEntryUnchanged)
+{
+    REQUIRE_KJV();
+    TEditorForm *form = Open(VerseIndex(1, 1, 1));
+    ASSERT_NE(form, nullptr);
+    form->ActionCodeMode->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return !form->Memo->isHidden(); }));
+    EXPECT_TRUE(form->Memo->toPlainText().contains(QStringLiteral("In the beginning")));
+    EXPECT_FALSE(form->Memo->toPlainText().contains(QStringLiteral("internallectrixbasestyles")));
+    EXPECT_FALSE(form->ActionSave->isEnabled());
+    EXPECT_EQ(form->TabSet1->currentIndex(), 1);
+
+    form->ActionDesignMode->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return form->DesignVisible() && form->ProfDHTMLEdit->IsReady(); }));
+    EXPECT_FALSE(form->ActionSave->isEnabled());
+    EXPECT_FALSE(form->EntryChanged());
+    EXPECT_TRUE(Body(form).contains(QStringLiteral("In the beginning")));
+}
+
+// Tab indents in the design view and types a tab in the code view.
+TEST_F(EditorWindow, TabIndentsInDesignAndTypesInCode)
+{
+    REQUIRE_KJV();
+    TEditorForm *form = Open(VerseIndex(1, 1, 1));
+    ASSERT_NE(form, nullptr);
+    Js(form, QStringLiteral("(function(){var p=document.querySelector('p');var r=document.createRange();"
+                            "r.setStart(p.firstChild,0);r.collapse(true);var s=getSelection();s.removeAllRanges();"
+                            "s.addRange(r);return 1;})()"));
+    Key(form, Qt::Key_Tab);
+    ASSERT_TRUE(WaitUntil([&] { return Body(form).contains(QStringLiteral("<blockquote")); }));
+    EXPECT_FALSE(Body(form).contains(QStringLiteral("\t")));
+
+    form->ActionCodeMode->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return !form->Memo->isHidden(); }));
+    form->Memo->setFocus();
+    form->Memo->moveCursor(QTextCursor::Start);
+    QTest::keyClick(form->Memo, Qt::Key_Tab);
+    EXPECT_TRUE(form->Memo->toPlainText().startsWith(u'\t'));
+}
+
+TEST_F(EditorWindow, AlignmentTogglesOffAndBlackTextTakesThePanelColour)
+{
+    REQUIRE_KJV();
+    // A panel text colour that differs from black.
+    CommentaryViewProperties.Colors.TextColor = 0x00204080;
+    TEditorForm *form = Open(VerseIndex(1, 1, 1));
+    ASSERT_NE(form, nullptr);
+    SelectAllInPage(form);
+    form->ActionCenter->trigger();
+    ASSERT_TRUE(WaitState(form, [](const TLXEditorState &s) { return s.Alignment == 2; }));
+    EXPECT_TRUE(form->ActionCenter->isChecked());
+    form->ActionCenter->trigger();
+    ASSERT_TRUE(WaitState(form, [](const TLXEditorState &s) { return s.Alignment == 0; }));
+    EXPECT_FALSE(Body(form).contains(QStringLiteral("text-align")));
+
+    // Black chosen in the light style gives the panel's text colour, never black.
+    QColor answer(Qt::red);
+    TEditorForm::SetColorAnswerForTesting([&answer](const QColor &) { return answer; });
+    SelectAllInPage(form);
+    form->ActionForeColor->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return Body(form).contains(QStringLiteral("#ff0000"), Qt::CaseInsensitive); }));
+    answer = Qt::black;
+    SelectAllInPage(form);
+    form->ActionForeColor->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return !Body(form).contains(QStringLiteral("#ff0000"), Qt::CaseInsensitive); }));
+    EXPECT_FALSE(Body(form).contains(QStringLiteral("#000000")));
+    const QString panelText = ColorFromTColor(CommentaryViewProperties.Colors.TextColor).name();
+    EXPECT_EQ(Js(form, QStringLiteral("(function(){var c=getComputedStyle(document.querySelector('p').firstChild."
+                                      "parentNode).color.match(/\\d+/g);return '#'+c.map(function(x){return "
+                                      "('0'+Number(x).toString(16)).slice(-2);}).join('');})()"))
+                  .toString(),
+              panelText);
+}
+
+// A failed write is reported through the main window and shown; the window keeps the text, changed, and the close
+// prompt still guards it, also after a failed Save And Close.
+TEST_F(EditorWindow, FailedSaveKeepsTheWindowChangedAndPrompting)
+{
+    REQUIRE_KJV();
+    TEditorForm *form = OpenJohn316();
+    ASSERT_NE(form, nullptr);
+    Type(form, QStringLiteral("unsaved words"));
+    {
+        TLXAtomicFileFault fault(TLXAtomicFileStep::Write, ENOSPC);
+        form->SaveAndClose();
+    }
+    EXPECT_EQ(FMain->Log.Count(QStringLiteral("HandleModuleFileModificationException")), 1);
+    EXPECT_EQ(Answers.MessageBoxes.size(), 1u);
+    EXPECT_EQ(EditorForm(), form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->EntryChanged());
+    EXPECT_EQ(Stored(VerseIndex(43, 3, 16)), QString());
+
+    Answers.Buttons.push_back(QMessageBox::Cancel);
+    EXPECT_FALSE(form->close());
+    ASSERT_EQ(Answers.MessageBoxes.size(), 2u);
+    EXPECT_EQ(Answers.MessageBoxes.back().Text, QStringLiteral("Do you want to save your changes before closing?"));
+    EXPECT_TRUE(form->isVisible());
+}
+
+// A pasted bitmap goes to the window's private folder under the hash of its PNG bytes: twice the same picture, one
+// file, gone with the window; saved, it is a file in the module's asset folder.
+TEST_F(EditorWindow, PastedPictureIsOneTemporaryFileAndEndsAsAnAsset)
+{
+    REQUIRE_KJV();
+    TEditorForm *form = OpenJohn316();
+    ASSERT_NE(form, nullptr);
+    const QString folder = form->TemporaryImageFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    for (int i = 0; i < 2; ++i) {
+        auto *data = new QMimeData;
+        data->setImageData(image);
+        QApplication::clipboard()->setMimeData(data);
+        form->ProfDHTMLEdit->setFocus();
+        Key(form, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(WaitUntil([&] { return Body(form).count(QStringLiteral("<img")) == i + 1; }));
+    }
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.first().startsWith(QStringLiteral("clipboard_")));
+    EXPECT_EQ(files.first().size(), QStringLiteral("clipboard_0123456789ABCDEF.png").size());
+    // The picture shows (it was served and decoded).
+    EXPECT_TRUE(WaitUntil([&] { return Js(form, QStringLiteral("document.images[0].naturalWidth")).toInt() == 4; }));
+
+    form->ActionSave->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return !Stored(VerseIndex(43, 3, 16)).isEmpty(); }));
+    const QString stored = Stored(VerseIndex(43, 3, 16));
+    EXPECT_TRUE(stored.contains(QStringLiteral("{ModuleAssets}/") + files.first())) << stored.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Folder.file(QStringLiteral("UCMT-Assets/") + files.first())));
+
+    form->close();
+    EXPECT_TRUE(WaitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !QDir(folder).exists();
+    }));
+}
+
+TEST_F(EditorWindow, InsertionsReachTheDocument)
+{
+    REQUIRE_KJV();
+    TEditorForm *form = Open(VerseIndex(1, 1, 1));
+    ASSERT_NE(form, nullptr);
+    Js(form, QStringLiteral("(function(){var s=getSelection();s.selectAllChildren(document.body);s.collapseToEnd();"
+                            "return 1;})()"));
+    form->SpecialCharActions.at(4)->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return Body(form).contains(QStringLiteral("\u00A9")); }));
+    form->ActionHR->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return Body(form).contains(QStringLiteral("<hr")); }));
+
+    SetModalFormHook([](TovForm_Base &dialog) {
+        auto boxes = dialog.findChildren<QSpinBox *>();
+        boxes.at(0)->setValue(3);
+        boxes.at(1)->setValue(4);
+        return static_cast<int>(mrOk);
+    });
+    form->ActionInsertTable->trigger();
+    SetModalFormHook({});
+    ASSERT_TRUE(WaitUntil([&] { return Body(form).contains(QStringLiteral("<table")); }));
+    EXPECT_EQ(Js(form, QStringLiteral("document.querySelectorAll('tr').length")).toInt(), 3);
+    EXPECT_EQ(Js(form, QStringLiteral("document.querySelectorAll('td').length")).toInt(), 12);
+
+    const QString picture = Folder.file(QStringLiteral("picture.png"));
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(PngBytes(5, 5));
+    file.close();
+    Answers.Files.push_back(picture);
+    form->ActionInsertImage->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return Body(form).contains(QStringLiteral("<img")); }));
+    EXPECT_TRUE(WaitUntil([&] { return Js(form, QStringLiteral("document.images[0].naturalWidth")).toInt() == 5; }));
+}
+
+// Verse text replaces the reference at the caret, hash signs included.
+TEST_F(EditorWindow, VerseTextReplacesTheReferenceAtTheCaret)
+{
+    REQUIRE_KJV();
+    TEditorForm *form = OpenJohn316();
+    ASSERT_NE(form, nullptr);
+    Type(form, QStringLiteral("#Ge 1:1#"));
+    Key(form, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(WaitUntil([&] { return Body(form).contains(QStringLiteral("beginning")); }))
+        << Body(form).toStdString();
+    EXPECT_FALSE(Body(form).contains(QStringLiteral("#Ge")));
+}
+
+// Entry HTML that tries to run script: nothing runs, and the content survives a save.
+TEST_F(EditorWindow, ScriptsInAnEntryNeverRun)
+{
+    REQUIRE_KJV();
+    const QString hostile = QStringLiteral(
+        "<p id=\"probe\">kept text</p><script>document.title='ran-inline'</script>"
+        "<img src=\"x\" onerror=\"document.title='ran-onerror'\"><svg onload=\"document.title='ran-svg'\"></svg>"
+        "<a href=\"javascript:document.title='ran-link'\">link</a>"
+        "<iframe srcdoc=\"<script>parent.document.title='ran-frame'</script>\"></iframe>"
+        "<meta http-equiv=\"refresh\" content=\"0;url=http://example.invalid/\">");
+    Commentary()->SaveEntry(hostile, VerseIndex(1, 1, 2), &KJV());
+    TEditorForm *form = Open(VerseIndex(1, 1, 2));
+    ASSERT_NE(form, nullptr);
+    Js(form, QStringLiteral("(function(){var a=document.querySelector('a');a.click();return 1;})()"));
+    EXPECT_FALSE(Js(form, QStringLiteral("document.title")).toString().startsWith(QStringLiteral("ran")));
+    EXPECT_TRUE(Body(form).contains(QStringLiteral("kept text")));
+    Type(form, QStringLiteral("typed"));
+    form->ActionSave->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return Stored(VerseIndex(1, 1, 2)).contains(QStringLiteral("typed")); }));
+    const QString stored = Stored(VerseIndex(1, 1, 2));
+    EXPECT_TRUE(stored.contains(QStringLiteral("kept text")));
+    EXPECT_FALSE(stored.contains(QStringLiteral("Content-Security-Policy")));
+    EXPECT_FALSE(Js(form, QStringLiteral("document.title")).toString().startsWith(QStringLiteral("ran")));
+}
+
+// The style cleaner reloads the cleaned document: nothing is left to undo and the entry counts as changed.
+TEST_F(EditorWindow, TheCleanerEmptiesUndoAndMarksTheEntryChanged)
+{
+    REQUIRE_KJV();
+    Commentary()->SaveEntry(QStringLiteral("<p><font face=\"Courier\" color=\"red\">styled</font> words</p>"),
+                            VerseIndex(1, 1, 4), &KJV());
+    TEditorForm *form = Open(VerseIndex(1, 1, 4));
+    ASSERT_NE(form, nullptr);
+    Type(form, QStringLiteral("new "));
+    ASSERT_TRUE(WaitState(form, [](const TLXEditorState &s) { return s.CanUndo; }));
+    const TovModalFormHook oldHook = SetModalFormHook([](TovForm_Base &) { return static_cast<int>(mrOk); });
+    const uint64_t before = form->ProfDHTMLEdit->Generation();
+    form->ActionStyleCleanDlg->trigger();
+    SetModalFormHook(oldHook);
+    // A new document: replies of the old one are dropped, so the page is asked only once the new one answers.
+    ASSERT_TRUE(
+        WaitUntil([&] { return form->ProfDHTMLEdit->Generation() > before && form->ProfDHTMLEdit->IsReady(); }));
+    EXPECT_FALSE(Body(form).contains(QStringLiteral("<font")));
+    EXPECT_TRUE(Body(form).contains(QStringLiteral("styled")));
+    EXPECT_FALSE(Js(form, QStringLiteral("document.queryCommandEnabled('undo')")).toBool());
+    EXPECT_TRUE(form->EntryChanged());
+    EXPECT_TRUE(form->ActionSave->isEnabled());
+}
+
+// Replace All counts every replacement, also when the replacement holds the search text, in both views.
+TEST_F(EditorWindow, ReplaceAllCountsEveryReplacementInBothViews)
+{
+    REQUIRE_KJV();
+    Commentary()->SaveEntry(QStringLiteral("<p>a cat and a cat</p>"), VerseIndex(1, 1, 3), &KJV());
+    TEditorForm *form = Open(VerseIndex(1, 1, 3));
+    ASSERT_NE(form, nullptr);
+    const auto fill = [](TovForm_Base &dialog) {
+        dialog.findChild<QLineEdit *>(QStringLiteral("LabeledEditFind"))->setText(QStringLiteral("cat"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("LabeledEditReplace"))->setText(QStringLiteral("cats"));
+        return static_cast<int>(mrOk);
+    };
+    const TovModalFormHook oldHook = SetModalFormHook(fill);
+    TEditorForm::SetReplaceAnswerForTesting([] { return TReplaceAnswer::All; });
+    form->ActionReplace->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return !Answers.MessageBoxes.empty(); }));
+    EXPECT_EQ(Answers.MessageBoxes.back().Text, QStringLiteral("Replaced 2 occurrence(s)."));
+    EXPECT_TRUE(Body(form).contains(QStringLiteral("a cats and a cats"))) << Body(form).toStdString();
+
+    // The code view: the first answer leaves the match, the second replaces all that follow.
+    form->ActionCodeMode->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return !form->Memo->isHidden(); }));
+    int asked = 0;
+    TEditorForm::SetReplaceAnswerForTesting(
+        [&asked] { return asked++ == 0 ? TReplaceAnswer::No : TReplaceAnswer::All; });
+    form->ActionReplace->trigger();
+    SetModalFormHook(oldHook);
+    EXPECT_EQ(Answers.MessageBoxes.back().Text, QStringLiteral("Replaced 1 occurrence(s)."));
+    EXPECT_TRUE(form->Memo->toPlainText().contains(QStringLiteral("a cats and a catss")));
+    EXPECT_TRUE(form->ActionFindAgain->isEnabled());
+}
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    RegisterLectrixURLScheme();
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
