@@ -175,6 +175,7 @@ void TMain::CreateActions()
     CreateZoomActions();
     CreateCloneActions();
     CreateColorActions();
+    CreateAudioActions();
     QAction *defineSets = NewAction("ActionDefineSets", QStringLiteral("Configure Module Sets..."));
     connect(defineSets, &QAction::triggered, this, &TMain::DefineSetsExecute);
     const TLXModuleInfoActions moduleActions = CreateModuleInfoActions(this, *this);
@@ -200,6 +201,9 @@ void TMain::CreateMenus()
             if (QAction *log = Action(QStringLiteral("ActionShowModuleLoadErrorLog")))
                 log->setVisible(GetHasModuleLoadErrors());
         });
+    if (QMenu *bibleMenu = menu("MenuBible"))
+        connect(bibleMenu, &QMenu::aboutToShow, this, &TMain::FillMarkupVersesMenu);
+    FillMarkupVersesMenu();
     for (QMenu *each : FMainMenu->findChildren<QMenu *>())
         connect(each, &QMenu::aboutToShow, this, &TMain::UpdateActions);
     // The toolbar panels hold the actions that exist now.
@@ -471,6 +475,7 @@ void TMain::UpdateActions()
     UpdateModuleChoiceActions();
     UpdateSearchActions();
     UpdateResultsActions();
+    UpdateAudioActions();
     if (QAction *save = Action(QStringLiteral("ActionSaveLayout")))
         save->setEnabled(!LayoutLocked);
     if (QAction *custom = Action(QStringLiteral("ActionLayoutCustom")))

@@ -2,6 +2,8 @@
 // one splash line per step.
 #include "shell/lxForm_Main.h"
 
+#include "audio/BibleAudioPlayer.h"
+#include "audio/LXChapterAudioCollection.h"
 #include "contracts/MainFormSettingsHost.h"
 #include "contracts/ShellGlobals.h"
 #include "engine/bible/LX5Bible.h"
@@ -104,8 +106,13 @@ void TMain::StartupBody()
     OpenStrongsData();
     StartupStep(QStringLiteral("Initializing Highlighter"));
     OpenHighlighter();
-    // The reading schedule and the audio Bibles join the start-up with their own subsystems.
+    ConnectHighlighterEvents();
+    // The reading schedule joins the start-up with its own subsystem.
     LoadLibrary();
+    StartupStep(QStringLiteral("Initializing Audio Bibles"));
+    if (RememberPlaybackSpeed)
+        BAP_SetPlaybackSpeed(SavedPlaybackSpeed);
+    InitializeAudio(true);
     StartupStep(QStringLiteral("Initializing"));
     SettingsReadBibleMarginLinks();
     SettingsReadVisibleTabs();
@@ -149,6 +156,7 @@ void TMain::ChooseSettingsFolder()
     RzRegIniFilePrefs = std::make_unique<TRzRegIniFile>(QStringLiteral("Software\\Lectrix"));
     RzRegIniFilePrefs->SetPath(FSaveSettingsPath + QStringLiteral("settings"));
     OpenSettingsRegistry(*RzRegIniFilePrefs);
+    AudioLinksFileName = FSaveSettingsPath + QStringLiteral("audiolinks");
     RzRegIniFileLayout = std::make_unique<TRzRegIniFile>(QStringLiteral("Software\\Lectrix\\CustomLayout"));
     FSettingsHost = std::make_unique<TMainFormSettingsHost>();
     SettingsHost = FSettingsHost.get();
