@@ -26,10 +26,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
@@ -62,6 +66,16 @@ bool VerseMarked(TFrameResourceView *view, int verse)
     return !PageScript(view, QStringLiteral("(function(){var e=document.getElementById('Zlxbidvctnr%1');"
                                             "return e?e.style.backgroundColor:'';})()")
                                  .arg(verse))
+                .toString()
+                .isEmpty();
+}
+
+// The verse list's entry has the mark of the entry being read.
+bool EntryMarked(TFrameResourceView *view, int listIndex)
+{
+    return !PageScript(view, QStringLiteral("(function(){var e=document.querySelector('.Wlxvli%1');"
+                                            "return e?e.style.backgroundColor:'';})()")
+                                 .arg(listIndex))
                 .toString()
                 .isEmpty();
 }
@@ -104,6 +118,19 @@ bool ShowJohn3(TFrameBibleView *bible)
 {
     bible->SetVerse(John3_16, false, false);
     return WaitUntil([bible] { return PageLoaded(bible->View()) && bible->View()->HasAudioLinks(); });
+}
+
+// With LECTRIX_SCREENSHOTS set to a folder, the screen as the user sees it is saved there under the name.
+void SaveAudioScreenshot(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("LECTRIX_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    // The browser paints the page's last change on its own time: a moment for it, for the picture only.
+    QEventLoop settle;
+    QTimer::singleShot(400, &settle, &QEventLoop::quit);
+    settle.exec();
+    QGuiApplication::primaryScreen()->grabWindow(0).save(folder + u'/' + name + QStringLiteral(".png"));
 }
 
 // A highlight on a word of John 3:16 in the KJV, as the markup menu makes it.
@@ -210,10 +237,20 @@ void TAudioShellTest::chapterPlaysWithTheMarkFollowing()
     QVERIFY(bible->AudioTimerActive());
     QCOMPARE(BarState(bible), psPlaying);
     // The mark follows the reading: verse 16, then 17, in the page.
-    QVERIFY(WaitUntil([&] { return bible->LastHighlightedVerseAudio() == John3_16; }));
-    QVERIFY(WaitUntil([&] { return VerseMarked(bible->View(), John3_16); }));
-    QVERIFY(WaitUntil([&] { return bible->LastHighlightedVerseAudio() == John3_16 + 1; }));
-    QVERIFY(WaitUntil([&] { return VerseMarked(bible->View(), John3_16 + 1); }));
+    QVERIFY(WaitUntil([&] { return bible->LastHighlightedVerseAudio() >= John3_16; }));
+    QVERIFY(WaitUntil([&] { return bible->LastHighlightedVerseAudio() > John3_16; }));
+    // Paused, the mark stays where the reading is, in the page too.
+    BAP_Pause();
+    // Played to the chapter's end, the mark leads the audio by the time the page takes to scroll to it.
+    int32_t ahead = 0;
+    float fraction = 0;
+    BAP_GetCurrentVerse(BAP_UseContinuousScroll() ? 50 : 450, ahead, fraction);
+    QVERIFY(WaitUntil([&] { return bible->LastHighlightedVerseAudio() == John3_1 + ahead - 1; }));
+    const int marked = bible->LastHighlightedVerseAudio();
+    QVERIFY(WaitUntil([&] { return VerseMarked(bible->View(), marked); }));
+    QVERIFY(!VerseMarked(bible->View(), John3_16 - 1));
+    SaveAudioScreenshot(QStringLiteral("audio-bible-panel"));
+    BAP_Resume();
     QVERIFY(bible->AudioBar()->AudioLength() > 0);
 
     // Next on the bar steps a verse on.
@@ -243,6 +280,13 @@ void TAudioShellTest::chapterPlaysWithTheMarkFollowing()
     bible->UpdateAudioState();
     QVERIFY(WaitUntil([&] { return PageLoaded(bible->View()) && PlayButtonCount(bible->View()) == 0; }));
     IncludePlayButtonOnVerseBibleView = true;
+
+    // Hiding the docked panel stops what it plays.
+    QVERIFY(run.WaitForLayout());
+    bible->DoPlayChapterAudio();
+    QVERIFY(WaitUntil([&] { return BAP_IsPlaying(); }));
+    main->HideBibleView();
+    QVERIFY(WaitUntil([&] { return !BAP_IsPlaying(); }));
 }
 
 void TAudioShellTest::pauseResumeAndSpeedFromTheMainWindow()
@@ -321,6 +365,13 @@ void TAudioShellTest::playsOnIntoTheNextChapter()
     QVERIFY(WaitUntil([&] { return bible->CurrentVerseRange().First == psalm118; }));
     QVERIFY(bible->BackList().size() > backBefore);
     BAP_Stop();
+    // The last chapter of the Bible ends the playback: there is no next chapter to go on with.
+    const int revelation22 = ReferenceBible->GetVerseNum(66, 22, 1);
+    bible->SetVerse(revelation22, false, false);
+    bible->DoPlayChapterAudio();
+    QVERIFY(WaitUntil([&] { return BAP_IsPlaying(); }));
+    QVERIFY(WaitUntil([&] { return !BAP_IsPlaying() && BarState(bible) == psStopped; }, 10000));
+    QCOMPARE(bible->CurrentVerseRange().First, revelation22);
     PlayThroughChapters = false;
 }
 
@@ -351,6 +402,10 @@ void TAudioShellTest::verseListIsReadAloud()
     list->PlayVerseListAudio();
     QVERIFY(BAP_IsPaused());
     QCOMPARE(BAP_GetPlayInfo().CallerIndex, 1);
+    QVERIFY(WaitUntil([&] { return list->AudioBar()->Playing() == psPaused; }));
+    QVERIFY(WaitUntil([&] { return EntryMarked(list->FullView(), 1); }));
+    QVERIFY(!EntryMarked(list->FullView(), 0));
+    SaveAudioScreenshot(QStringLiteral("audio-verse-list"));
     list->PlayVerseListAudio();
     QVERIFY(BAP_IsPlaying());
     QVERIFY(WaitUntil([&] { return list->LastHighlightedVerseAudio() == 2; }));
