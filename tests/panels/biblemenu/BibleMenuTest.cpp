@@ -368,12 +368,12 @@ void TBibleMenuTest::ItemsOfLaterToolsAreAbsent()
     LoadJohn3();
     QVERIFY(FPanel->PrepareRightClickMenu(QString(), QStringLiteral("loved"), QString(), John3(16), 0, 0));
     QMenu *menu = FPanel->PopupRightClick;
-    // No share service; no 1828 dictionary in the default library; no editor registered.
-    for (const char *name : {"PUShare", "PUQuorransLookup", "PUSendLinkToEditor"})
+    // No share service; no 1828 dictionary in the default library; no editor registered; no audio Bible linked.
+    for (const char *name : {"PUShare", "PUQuorransLookup", "PUSendLinkToEditor", "PlayAudio1"})
         QVERIFY2(!MenuItem(menu, QString::fromLatin1(name))->isVisible(), name);
     // Tools that are not part of the program yet have no item at all.
     for (const char *name : {"PURelatedVerseSearch", "PUWordTreeMain", "PU_QuickConcordance", "PUEngStrIndexer",
-                             "PlayAudio1", "GenerateWordCloudfromChapter1", "PassageAnalysis2"})
+                             "GenerateWordCloudfromChapter1", "PassageAnalysis2"})
         QVERIFY2(!MenuItem(menu, QString::fromLatin1(name)), name);
 }
 
