@@ -70,7 +70,8 @@ TEST_F(DesktopRescueTest, FreeNamesTable)
     QFile(folder + QStringLiteral("Schedule.lx7schedule")).open(QIODevice::WriteOnly);
     QFile(folder + QStringLiteral("README")).open(QIODevice::WriteOnly);
     QFile::link(folder + QStringLiteral("nowhere"), folder + QStringLiteral("link.txt"));
-    const struct {
+    const struct
+    {
         const char *name;
         const char *free;
     } cases[] = {
