@@ -1,6 +1,7 @@
 // Builds the search details page of a verse-list panel.
 #include "panels/SearchDetailsPage.h"
 
+#include "audio/BibleVerseAudioTimes.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/bible/LXVerseListUtils.h"
@@ -404,6 +405,13 @@ QString TPageBuilder::Build()
     if (FHighest > 0) {
         MatchStrings();
         Spread();
+    }
+    if (FSource.TotalReadTimeMS > 0) {
+        FLines << QStringLiteral("<p>Read-aloud time for all verses: ") + DurationText(FSource.TotalReadTimeMS) +
+                      QLatin1Char('.');
+        if (FSource.ReadTimeOfOtherBible)
+            FLines << QStringLiteral("<br>(The time is based on the narration of the KJV text.)");
+        FLines << QStringLiteral("</p>");
     }
     BookRows();
     Locations();

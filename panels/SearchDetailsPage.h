@@ -18,6 +18,10 @@ struct TSearchDetailsSource
     const TVerseList *AllVerses = nullptr;
     const TMatchedWordList *MatchedStrings = nullptr;
     QString Description;
+    // The estimated time to read every verse aloud, 0 for none; not of the reference Bible's text when
+    // ReadTimeOfOtherBible.
+    int64_t TotalReadTimeMS = 0;
+    bool ReadTimeOfOtherBible = false;
 };
 
 // The page's headings in page order (heading i has the element id "srihid" + i).

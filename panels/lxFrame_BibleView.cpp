@@ -2,6 +2,7 @@
 // reloading and clones.
 #include "panels/lxFrame_BibleView.h"
 
+#include "audio/lxCtrl_BibleAudioPlayBar.h"
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
@@ -115,17 +116,18 @@ TFrameBibleView::TFrameBibleView(QWidget *aOwner) : TovDPIAwareFrame_Base(aOwner
     FFrameResourceView1 = new TFrameResourceView(RzTabControl1);
     FTabControlLayout->addWidget(FFrameResourceView1, 1);
     WireView();
+    CreateAudio();
     CreateContextMenu();
     CreateMarkupMenu();
     connect(FTabBar, &TlxModuleTabBar::TabChange, this, [this](int) { TabChange(); });
     connect(FTabBar, &TlxModuleTabBar::RightPressed, this, &TFrameBibleView::TabRightClicked);
     PopupMenuTab = new QMenu(this);
-    // Audio (the play bar and its timer) comes with chapter audio; without an audio Bible the bar stays hidden.
     AllBibleViews.push_back(this);
 }
 
 TFrameBibleView::~TFrameBibleView()
 {
+    DestroyAudio();
     AllBibleViews.erase(std::remove(AllBibleViews.begin(), AllBibleViews.end(), this), AllBibleViews.end());
 }
 
@@ -465,8 +467,6 @@ void TFrameBibleView::GoToVerse(int aVerse, bool doScroll, bool quiet, bool allo
         if (aVerse < 1 || aVerse > bible->NumberOfVerses())
             aVerse = 1;
     }
-    // 2-4. Chapter audio (keeping or stopping it, keepAudio) comes with the audio commands.
-    Q_UNUSED(keepAudio);
     if (coverView) {
         FFrameResourceView1->CoverForReload();
         // The view lifts the cover at its next idle pass once a page shows, also when no new page comes.
@@ -474,8 +474,10 @@ void TFrameBibleView::GoToVerse(int aVerse, bool doScroll, bool quiet, bool allo
     }
     if (!quiet && IsMainPanel())
         MainFormIntf->ShowBibleView();
-    // 5-6.
+    if (!keepAudio)
+        ClearAudioIfPlayedBySelf();
     RecordTab();
+    FLastHighlightedVerseAudio = 0;
     // 7. History.
     if (FUpdateList) {
         const int before = Verse();
@@ -736,4 +738,5 @@ void TFrameBibleView::SetIsClonedFrame(bool value)
         action->setEnabled(false);
         action->setVisible(false);
     }
+    ToolBarAudio->SetBorderEdges({beTop});
 }

@@ -20,6 +20,8 @@
 
 class QAction;
 class QIcon;
+class QTimer;
+class TlxBibleAudioPlayBar;
 class QMenu;
 class QPainter;
 class QToolButton;
@@ -182,6 +184,8 @@ public:
     QAction *ActionShowMargin = nullptr;
     QAction *ActionApplyHighlight = nullptr;
     QAction *ActionApplyLastHighlightAction = nullptr;
+    // "Play Chapter Audio": enabled while the player has audio.
+    QAction *ActionPlayChapter = nullptr;
     // The book and chapter drop-downs: a grid of books (chapters) in a menu, filled each time it opens.
     QToolButton *RzToolButtonBook = nullptr;
     QToolButton *RzToolButtonChapter = nullptr;
@@ -213,6 +217,28 @@ public:
     TVerseRange RightClickCopyRange() const { return FRightClickCopyRange; }
     TVerseRange VerseHighlightWorkRange() const { return FVerseHighlightWorkRange; }
     QString RightClickWordTreeText() const { return FRightClickWordTreeText; }
+    // The audio items of the context menu: the submenu and its two verse items.
+    QAction *PlayAudio1 = nullptr;
+    QAction *PUPlayVerse = nullptr;
+    QAction *PUPlayVerseContinuous = nullptr;
+
+    // --- chapter audio (lxFrame_BibleView_Audio.cpp); the player is the program's one (BAP_)
+    // Plays the chapter on display from its start, with this panel the owner; nothing without audio.
+    void DoPlayChapterAudio();
+    // Removes the mark of the verse being read and, when this panel owns the playback, resets the player.
+    void ClearAudioIfPlayedBySelf();
+    // Resets the player when this panel owns what plays or is paused; stops the panel's audio timer.
+    void StopOwnAudio();
+    // The player plays for this panel and scrolls to the verse being read.
+    bool AudioScrolling() const;
+    // The bar, the marked verse, the scrolling and the page's play buttons, from the player's state.
+    void UpdateAudioState();
+    TlxBibleAudioPlayBar *AudioBar() const { return ToolBarAudio; }
+    // The verse marked as being read, 0 for none.
+    int LastHighlightedVerseAudio() const { return FLastHighlightedVerseAudio; }
+    bool AudioTimerActive() const;
+    // A click on a verse's play button in the page (index: the global verse).
+    void VersePlayAudio(int index, bool shiftClicked);
 
     // --- highlighting and underlining (lxFrame_BibleView_Markup.cpp)
     // The markup menu: one grid of three columns, filled each time it opens.
@@ -233,6 +259,8 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void ScaleChanged(int m, int d) override;
 
@@ -296,6 +324,23 @@ private:
     void ClearMarkupRange(const TVerseRange &range);
     void MarkupChanged();
 
+    // --- chapter audio (lxFrame_BibleView_Audio.cpp)
+    void CreateAudio();
+    void DestroyAudio();
+    void CreateAudioMenuItems(QMenu *menu);
+    void PrepareAudioMenuItems(int clicked, const QString &ref, const QString &refs);
+    void AudioUpdate(int audioUpdate);
+    void UpdateAudioMarks(bool left);
+    void UpdateVersePlayButtons();
+    bool OwnsAudio() const;
+    void AudioBarPlay();
+    void AudioBarStop();
+    void AudioBarPrev();
+    void AudioBarNext();
+    void AudioBarMeter(int32_t newAudioProgress);
+    void PlayNextChapterAudio();
+    void PlayPreviousChapterAudio();
+
     // --- display options (lxFrame_BibleView_Display.cpp)
     bool MarginOn() const;
     void ToggleMarginItem(bool TPropertiesBibleView::*item);
@@ -343,6 +388,11 @@ private:
     QMenu *PopupMenuSetBookmark = nullptr;
     QAction *PUSetBookmark = nullptr;
     QAction *Printthiswindow1 = nullptr;
+
+    TlxBibleAudioPlayBar *ToolBarAudio = nullptr;
+    QTimer *TimerAudio = nullptr;
+    int FLastHighlightedVerseAudio = 0;
+    bool FUpdatingAudio = false;
 
     QVBoxLayout *FLayout = nullptr;
     QWidget *RzTabControl1 = nullptr;

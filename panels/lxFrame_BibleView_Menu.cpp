@@ -190,6 +190,8 @@ void TFrameBibleView::FillContextMenu()
     PUSetBookmark = menu->addMenu(PopupMenuSetBookmark);
     PUSetBookmark->setObjectName(QStringLiteral("PUSetBookmark"));
     menu->addSeparator();
+    CreateAudioMenuItems(menu);
+    menu->addSeparator();
     Printthiswindow1 =
         NamedAction(menu, QStringLiteral("Printthiswindow1"), QStringLiteral("Print this window"), QString());
     Printthiswindow1->setIcon(Icon(62));
@@ -272,6 +274,7 @@ bool TFrameBibleView::PrepareRightClickMenu(const QString &url, const QString &c
     PUTopicText->setVisible(guides && TopicGuideAvailable());
     PUTopicText->setEnabled(view->SelectionExists());
     PUSetBookmark->setData(clicked);
+    PrepareAudioMenuItems(clicked, ref, refs);
     PUSetBookmark->setText(QStringLiteral("Set &Bookmark to %1").arg(ref));
     BookmarkActions->FillMenu(PopupMenuSetBookmark);
     PUCopyVerse->setText(QStringLiteral("Copy %1").arg(refs));

@@ -1,6 +1,8 @@
 // The commentary panel: construction, tabs, the four loads and what they show, reload, captions and action states.
 #include "panels/lxFrame_CommentView.h"
 
+#include "audio/BibleAudioPlayer.h"
+
 #include "contracts/lxIntf_Editor.h"
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
@@ -72,7 +74,7 @@ TFrameCommentView::TFrameCommentView(QWidget *aOwner) : TovDPIAwareFrame_Base(aO
     connect(&FAudioTimer, &QTimer::timeout, this, [this] {
         if (!isVisible())
             StopOwnAudio();
-        const bool playing = PanelHooks().HasAudio && PanelHooks().HasAudio();
+        const bool playing = BAP_IsPlaying() && BAP_GetPlayInfo().View == static_cast<QObject *>(this);
         if (!playing)
             FAudioTimer.stop();
     });
@@ -838,7 +840,8 @@ void TFrameCommentView::UpdateActionStates()
 
 void TFrameCommentView::StopOwnAudio()
 {
-    // The player reports no audio until chapter audio exists; then the request of this panel is reset here.
+    if (BAP_HasAudio() && BAP_GetPlayInfo().View == static_cast<QObject *>(this) && (BAP_IsPlaying() || BAP_IsPaused()))
+        BAP_Reset();
     FAudioTimer.stop();
 }
 

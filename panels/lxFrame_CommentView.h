@@ -268,6 +268,7 @@ private:
     QAction *PUGoToPassage = nullptr;
     QMenu *PopupMenuSetBookmark = nullptr;
     QAction *PUSendLinkToEditor = nullptr;
+    QAction *PUPlayLinkedVerse = nullptr;
 };
 
 // Every live commentary panel, the main one and its clones, in order of creation. Main thread only.

@@ -3,6 +3,8 @@
 // and clearing an entry of a user commentary.
 #include "panels/lxFrame_CommentView.h"
 
+#include "audio/BibleAudioPlayer.h"
+
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_Editor.h"
 #include "contracts/lxIntf_MainForm.h"
@@ -354,6 +356,8 @@ void TFrameCommentView::CreateTextMenu()
     PopupMenuSetBookmark = new QMenu(QStringLiteral("Set Bookmark"), menu);
     menu->addMenu(PopupMenuSetBookmark)->setObjectName(QStringLiteral("PUSetBookmark"));
     menu->addSeparator();
+    PUPlayLinkedVerse = item("PUPlayLinkedVerse", QStringLiteral("Play Audio for Linked Verse"), QString());
+    menu->addSeparator();
     QAction *print = item("PUPrint", QStringLiteral("Print this window"), QString());
     if (GlobalIconSet)
         print->setIcon(GlobalIcon(GlobalIconSet, 62));
@@ -381,6 +385,12 @@ void TFrameCommentView::CreateTextMenu()
     });
     connect(print, &QAction::triggered, this, &TFrameCommentView::PrintDisplayedHTML);
     connect(PUSendLinkToEditor, &QAction::triggered, this, [this] { SendLinkToEditorClick(); });
+    connect(PUPlayLinkedVerse, &QAction::triggered, this, [this] {
+        if (!BAP_HasAudio() || !BAP_HasVerseTiming() || FLinkedRefsList.empty())
+            return;
+        BAP_PlayVerse(FLinkedRefsList.front().First, false, this, false, FLinkedRefsList.front().Last, -1, false);
+        FAudioTimer.start();
+    });
     FrameResourceView1->OnResourceRightClick = [this](const QString &url, const QString &, const QString &,
                                                       const QString &, int x, int y) {
         if (PrepareTextMenu(url))
@@ -433,6 +443,15 @@ bool TFrameCommentView::PrepareTextMenu(const QString &url)
         PUGoToPassage->setVisible(true);
     }
     const bool selection = FrameResourceView1->SelectionExists();
+    const bool timing = BAP_HasAudio() && BAP_HasVerseTiming();
+    if (timing && !FLinkedRefsList.empty() && ReferenceBible)
+        PUPlayLinkedVerse->setText(QStringLiteral("Play Audio for ") +
+                                   MenuCaptionText(ReferenceBible->ReadableVerseRefs(
+                                       FLinkedRefsList.front(), false, true, DefaultOmitSingleBookChapterNumber)));
+    else
+        PUPlayLinkedVerse->setText(QStringLiteral("Play Audio for Verse from this Link"));
+    PUPlayLinkedVerse->setEnabled(timing && !FLinkedRefsList.empty());
+    PUPlayLinkedVerse->setVisible(timing);
     PUSendLinkToEditor->setEnabled(EditorAvailable() && EditorIsEditing());
     PUTopicText->setEnabled(selection);
     PUTopicText->setVisible(TopicGuideAvailable());

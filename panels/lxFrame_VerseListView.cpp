@@ -1,6 +1,8 @@
 // The verse-list panel: construction, loading, the two modes, reloads, synchronising and the action states.
 #include "panels/lxFrame_VerseListView.h"
 
+#include "audio/BibleAudioPlayer.h"
+
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXVerseListUtils.h"
@@ -53,6 +55,7 @@ TFrameVerseListView::TFrameVerseListView(QWidget *owner) : TovDPIAwareFrame_Base
     CreateControls();
     CreateMenus();
     WireFullView();
+    CreateAudio();
     LiveVerseListViews().push_back(this);
     UpdateActions();
 }
@@ -61,6 +64,7 @@ TFrameVerseListView::~TFrameVerseListView()
 {
     auto &views = LiveVerseListViews();
     views.erase(std::remove(views.begin(), views.end(), this), views.end());
+    BAP_RemoveAudioUpdateHandler(this);
     StopAudio();
     if (FAttachedInfoDialog)
         FAttachedInfoDialog->close();
@@ -475,6 +479,8 @@ void TFrameVerseListView::LoadVerseList(const TVerseList &vl, const QString &des
         FVerseList = verses;
     }
     FAllVerses = verses;
+    FLastHighlightedVerseAudio = -1;
+    FTotalReadTime = ReadTimeOfEntries();
     FConsolidatedVerseList = ::IsConsolidatedVerseList(verses);
     const int matchCount = search.Bible ? CountBibleSearchMatches(search, verses, &FMatchedStringsDetails) : 0;
     RzStatusPane2->setText(VerseListStatusText(proximity, static_cast<int>(FVerseList.size()), matchCount,
@@ -544,14 +550,18 @@ void TFrameVerseListView::SetConcordanceView(bool value)
     FWantConcordanceViewMode = value;
     const bool hasMatches =
         !FSearchData.Text.isEmpty() && FSearchData.SearchResultKeysData.SearchProperties.MatchCount > 0;
+    const bool ownPlaying = FLastHighlightedVerseAudio >= 0 && BAP_GetPlayInfo().View == static_cast<QObject *>(this);
     if (value && hasMatches && FFrameConcordanceView1 && !ConcordanceView()) {
-        const int keep = FFrameResourceView1->TopVerse();
+        int keep = FFrameResourceView1->TopVerse();
+        if (ownPlaying && FLastHighlightedVerseAudio < static_cast<int>(FVerseList.size()))
+            keep = FVerseList[static_cast<size_t>(FLastHighlightedVerseAudio)];
         StopAudio();
         if (keep > 0)
             FFrameConcordanceView1->FocusVerse(keep);
         ShowConcordance(true);
     } else if (!value && ConcordanceView()) {
-        const int keep = FFrameConcordanceView1->SelectedOrFirstVisibleVerse();
+        const int keep =
+            ownPlaying ? BAP_GetPlayInfo().StartVerse : FFrameConcordanceView1->SelectedOrFirstVisibleVerse();
         StopAudio();
         if (!FResourceViewLoaded)
             LoadFullView(keep);
@@ -638,7 +648,14 @@ TVerseRangeList TFrameVerseListView::ConsolidatedVerseRangeList() const
 
 void TFrameVerseListView::StopAudio()
 {
-    // Nothing plays while no audio Bible is linked to the panels.
+    if (FLastHighlightedVerseAudio >= 0) {
+        FFrameResourceView1->HighlightVerseAudioInList(-1, false, false, false);
+        if (FFrameConcordanceView1)
+            FFrameConcordanceView1->SetAudioLine(-1);
+        FLastHighlightedVerseAudio = -1;
+    }
+    if (BAP_HasAudio() && BAP_GetPlayInfo().View == static_cast<QObject *>(this))
+        BAP_Reset();
 }
 
 // --- focus and selection
@@ -708,6 +725,8 @@ QString TFrameVerseListView::SearchInfoSource()
     source.AllVerses = &FAllVerses;
     source.MatchedStrings = &FMatchedStringsDetails;
     source.Description = FDesc;
+    source.TotalReadTimeMS = FTotalReadTime;
+    source.ReadTimeOfOtherBible = FCurrentBible != ReferenceBible;
     FSearchInfoSource = BuildSearchDetailsPage(source, FInfoDialogHeadings);
     return FSearchInfoSource;
 }

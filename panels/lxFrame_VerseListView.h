@@ -22,8 +22,11 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QStatusBar;
+class QTimer;
 class QToolButton;
 class QWidget;
+class TlxBibleAudioPlayBar;
+struct TBAP_PlayInfo;
 class TFormBibleSearchResultDetails;
 class TFrameResourceView;
 class TLXDictionaryModule;
@@ -107,6 +110,21 @@ public:
     void DisplaySearchInfo(bool scrollToResultsMap);
     TFormBibleSearchResultDetails *AttachedInfoDialog() const;
 
+    // --- audio (lxFrame_VerseListView_Audio.cpp): reading the list aloud on the program's one player
+    // Pauses or resumes this panel's playback, else reads the list from the first entry in sight (needs verse timing).
+    void PlayVerseListAudio();
+    // A play widget of the full view (list index) or the concordance view (line); shift: this entry only.
+    void PlayEntryAudio(int listIndex, bool shiftClicked);
+    void PlayLineAudio(int line, bool shiftClicked);
+    // The bar, the next entry, the marks and the play widgets, from the player's state.
+    void UpdateAudio();
+    TlxBibleAudioPlayBar *AudioBar() const { return ToolbarAudio; }
+    // The list index (full view) or line (concordance view) marked as being read; -1 for none.
+    int LastHighlightedVerseAudio() const { return FLastHighlightedVerseAudio; }
+    // The estimated time to read the list aloud, in milliseconds.
+    int32_t TotalReadTime() const { return FTotalReadTime; }
+    bool AudioTimerActive() const;
+
     // --- commands (lxFrame_VerseListView_Commands.cpp)
     // Rewrites the context menu for a right-click at an entry of the shown view; False (no menu) for an empty list.
     bool PrepareRightClickMenu(const QString &url, const QString &clickedWord, const QString &selectedText,
@@ -167,6 +185,8 @@ protected:
     void FixAlignment() override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // --- construction
@@ -188,6 +208,18 @@ private:
     void PlaceCover();
     void StopAudio();
     void DetachInfoDialog();
+
+    // --- audio (lxFrame_VerseListView_Audio.cpp)
+    void CreateAudio();
+    void AudioBarPrevNext(bool next);
+    // The entry's verses: start, and end (-1 for one verse).
+    void EntryRange(int listIndex, int &start, int &end) const;
+    void PlayListEntry(int listIndex, bool continueOn);
+    int NextLineOfOtherVerse(int line, bool forward) const;
+    void PlayAudioMenuItem();
+    void MarkAudioEntry(const TBAP_PlayInfo &info, int index, bool owner, bool active, bool left);
+    void UpdatePlayWidgets();
+    int32_t ReadTimeOfEntries() const;
 
     // --- commands (lxFrame_VerseListView_Commands.cpp)
     void FullViewRightClick(const QString &url, const QString &clickedWord, const QString &selectedText,
@@ -230,7 +262,13 @@ private:
     QMenu *PopupMenuMargin = nullptr;
     QMenu *PopupMenuToggleViewMode = nullptr;
 
+    TlxBibleAudioPlayBar *ToolbarAudio = nullptr;
+    QTimer *TimerAudio = nullptr;
+    QAction *PUPlayVerseAudio = nullptr;
+
     // --- state
+    int FLastHighlightedVerseAudio = -1;
+    bool FUpdatingAudio = false;
     bool FPendingReload = false;
     TFrameResourceView *FFrameResourceView1 = nullptr;
     std::unique_ptr<ILXVerseListConcordanceView> FFrameConcordanceView1;
@@ -245,7 +283,6 @@ private:
     TVerseList FVerseList;
     TVerseList FProxRangeList;
     TVerseList FAllVerses;
-    // Stays 0 while no audio Bible estimates reading times.
     int32_t FTotalReadTime = 0;
     TMatchedWordList FMatchedStringsDetails;
     QPointer<TFormBibleSearchResultDetails> FAttachedInfoDialog;

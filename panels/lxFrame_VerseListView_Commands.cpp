@@ -1,6 +1,8 @@
 // The verse-list panel's context menu and commands, the margin switches and the compare version.
 #include "panels/lxFrame_VerseListView.h"
 
+#include "audio/BibleAudioPlayer.h"
+
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_Editor.h"
 #include "contracts/lxIntf_MainForm.h"
@@ -98,6 +100,8 @@ void TFrameVerseListView::CreateMenus()
     connect(MenuItem("PUSearchStrongsH", QStringLiteral("Strongs Hebrew")), &QAction::triggered, this,
             [this] { SearchStrongsExecute(u'H'); });
     PopupRightClick->addSeparator();
+    PUPlayVerseAudio = MenuItem("PUPlayVerseAudio", QStringLiteral("Play audio for verse"));
+    connect(PUPlayVerseAudio, &QAction::triggered, this, &TFrameVerseListView::PlayAudioMenuItem);
     connect(MenuItem("PUPrintthiswindow", QStringLiteral("Print this window")), &QAction::triggered, this,
             [this] { FFrameResourceView1->Print(); });
     ActionFindInText->setObjectName(QStringLiteral("ActionFindInText"));
@@ -200,6 +204,9 @@ bool TFrameVerseListView::PrepareRightClickMenu(const QString &url, const QStrin
     QAction *toEditor = FindItem(PopupRightClick, "PUSendLinkToEditor");
     toEditor->setEnabled(EditorAvailable() && EditorIsEditing());
     toEditor->setData(verse);
+    PUPlayVerseAudio->setVisible(BAP_HasVerseTiming());
+    PUPlayVerseAudio->setData(clickedListIndex);
+    PUPlayVerseAudio->setText(QStringLiteral("Play Audio for ") + rangeRef);
     QAction *copyVerse = FindItem(PopupRightClick, "PUCopyVerse");
     copyVerse->setText(QStringLiteral("Copy %1").arg(onSelection ? selRefs : rangeRef));
     copyVerse->setData(-1);

@@ -1,6 +1,6 @@
 // What the Bible, commentary and book panels need of the main window that the main window fills in at start-up:
-// the process-wide last valid verse, the main window's actions that the panels' menus show, and hooks for choosers
-// and the audio player. Null actions and unset hooks mean "absent": menus leave those items out.
+// the process-wide last valid verse, the main window's actions that the panels' menus show, and hooks for choosers.
+// Null actions and unset hooks mean "absent": menus leave those items out.
 #pragma once
 
 #include "library/LXModules.h"
@@ -41,8 +41,6 @@ struct TPanelHooks
         SelectModuleFromTreeAt;
     // Shows the module-sets list for module. Unset: the "Module Sets" menu items are hidden.
     std::function<void(TLXModuleRef module, bool showConfigureSets)> ShowModuleRefSetList;
-    // True when an audio Bible can play. Unset: no audio.
-    std::function<bool()> HasAudio;
 };
 
 // The one record of each, filled by the main window before it creates the panels; tests set and reset them.

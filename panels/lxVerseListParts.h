@@ -25,6 +25,27 @@ public:
     // The verse of the selected line, else of the first visible line; 0 without lines.
     virtual int SelectedOrFirstVisibleVerse() = 0;
     virtual int LineCount() = 0;
+
+    // --- audio: reading the lines aloud (the defaults are a view without play widgets)
+    // The verse of a line; -1 outside the lines.
+    virtual int LineVerse(int line)
+    {
+        static_cast<void>(line);
+        return -1;
+    }
+    // The selected line, else the first visible one; -1 without lines.
+    virtual int SelectedOrFirstVisibleLine() { return -1; }
+    // Marks the line being read (-1: no mark).
+    virtual void SetAudioLine(int line) { static_cast<void>(line); }
+    virtual int AudioLine() { return -1; }
+    // Brings the verse's first line to the middle of the view without selecting it.
+    virtual void CenterVerse(int verse) { static_cast<void>(verse); }
+    // The view can draw play widgets at all.
+    virtual bool SupportsPlayWidgets() { return false; }
+    // The lines carry play widgets (with "ConcordanceViewIncludeWidgets" and "IncludePlayButtonOnVerseBibleView").
+    virtual bool HasPlayWidgets() { return false; }
+    // A line's play widget was clicked (shift: this line only); set by the panel.
+    std::function<void(int line, bool shiftClicked)> OnPlayWidgetClick;
 };
 
 class ILXVerseListResultMap

@@ -179,6 +179,7 @@ void TMain::CreateActions()
     CreateCloneActions();
     CreateColorActions();
     CreateUserModuleActions();
+    CreateAudioActions();
     QAction *defineSets = NewAction("ActionDefineSets", QStringLiteral("Configure Module Sets..."));
     connect(defineSets, &QAction::triggered, this, &TMain::DefineSetsExecute);
     const TLXModuleInfoActions moduleActions = CreateModuleInfoActions(this, *this);
@@ -204,6 +205,9 @@ void TMain::CreateMenus()
             if (QAction *log = Action(QStringLiteral("ActionShowModuleLoadErrorLog")))
                 log->setVisible(GetHasModuleLoadErrors());
         });
+    if (QMenu *bibleMenu = menu("MenuBible"))
+        connect(bibleMenu, &QMenu::aboutToShow, this, &TMain::FillMarkupVersesMenu);
+    FillMarkupVersesMenu();
     for (QMenu *each : FMainMenu->findChildren<QMenu *>())
         connect(each, &QMenu::aboutToShow, this, &TMain::UpdateActions);
     // The toolbar panels hold the actions that exist now.
@@ -487,6 +491,7 @@ void TMain::UpdateActions()
     UpdateSearchActions();
     UpdateResultsActions();
     UpdateUserModuleActions();
+    UpdateAudioActions();
     if (QAction *save = Action(QStringLiteral("ActionSaveLayout")))
         save->setEnabled(!LayoutLocked);
     if (QAction *custom = Action(QStringLiteral("ActionLayoutCustom")))

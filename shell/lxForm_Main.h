@@ -461,6 +461,16 @@ protected:
     void HighContrastChanged() override;
 
 private:
+    // --- audio and highlighting (lxForm_Main_Audio.cpp)
+    void CreateAudioActions();
+    void UpdateAudioActions();
+    void ConnectHighlighterEvents();
+    void HighlighterSaved();
+    void HighlighterSaveFailed(const QString &fileName, const QString &backup);
+    void FillMarkupVersesMenu();
+    void SaveAudioState();
+    void FreeAudio();
+
     // --- building the window (lxForm_Main.cpp)
     void CreateActions();
     void CreateMenus();

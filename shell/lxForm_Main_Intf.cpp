@@ -86,12 +86,6 @@ void TMain::SetCustomColorsCommaText(const QString &value)
     RzRegIniFilePrefs->WriteString(QStringLiteral("Misc"), QStringLiteral("CustomColors"), value);
 }
 
-bool TMain::CanAudioPauseResume()
-{
-    // Completed by the audio Bible.
-    return false;
-}
-
 TRzRegIniFile *TMain::GetRzRegIniFilePrefs()
 {
     return RzRegIniFilePrefs.get();
@@ -173,11 +167,6 @@ void TMain::ShowBookRefControl()
 void TMain::ResourceWordDoubleClicked(const QString &clickedWord)
 {
     FStudyClicks->ResourceWordDoubleClicked(clickedWord);
-}
-
-void TMain::DoAudioPauseResume()
-{
-    NotAvailableYet(QStringLiteral("The audio Bible"));
 }
 
 void TMain::ReloadCmtyAndDictPanels(TLXModuleRef onlyWithModule)
@@ -275,12 +264,6 @@ void TMain::LoadModuleCompleteRefVerseList(TLXDictionaryModule *bookOrCmty)
 void TMain::ShowModuleInfo(TLXModuleRef module)
 {
     ::ShowModuleInfo(module);
-}
-
-void TMain::InitializeAudio(bool loadDataFile)
-{
-    // Completed by the audio Bible.
-    Q_UNUSED(loadDataFile);
 }
 
 void TMain::ShowModuleLoadErrorLog()

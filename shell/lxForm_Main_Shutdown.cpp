@@ -151,6 +151,7 @@ void TMain::SaveLastState()
     });
     Guarded("verse", [this]() { SaveBiblePanelState(); });
     Guarded("last modules", [this]() { ActiveResources = LastStateList(); });
+    Guarded("audio", [this]() { SaveAudioState(); });
     Guarded("settings", [this]() {
         try {
             WriteSettings(*RzRegIniFilePrefs, TLXSettingsSections{lxssAll});
@@ -217,6 +218,7 @@ void TMain::DestroyHandler()
 {
     FBackgroundStopped = WaitForBackgroundWork();
     ColorStyleChangeHook = nullptr;
+    FreeAudio();
     FreePrefsDialog();
     // The panels' menus and choosers must not reach this window once it is gone (a test makes the next one).
     PanelMainActions() = TPanelMainActions();

@@ -2,8 +2,9 @@
 // one splash line per step.
 #include "shell/lxForm_Main.h"
 
+#include "audio/BibleAudioPlayer.h"
+#include "audio/LXChapterAudioCollection.h"
 #include "authoring/editor/lxForm_Editor.h"
-
 #include "contracts/MainFormSettingsHost.h"
 #include "contracts/ShellGlobals.h"
 #include "engine/bible/LX5Bible.h"
@@ -108,15 +109,19 @@ void TMain::StartupBody()
     OpenStrongsData();
     StartupStep(QStringLiteral("Initializing Highlighter"));
     OpenHighlighter();
+    ConnectHighlighterEvents();
     StartupStep(QStringLiteral("Initializing Schedule"));
     if (const QString message = FScheduleActions->OpenScheduleFile(); !message.isEmpty())
         ShowStartupMessage(message);
-    // The audio Bibles join the start-up with their own subsystem.
     LoadLibrary();
     if (!FavoriteCmtsDefaultsAssigned) {
         AddMostRecentUserCommentaryToFavoriteWidgets();
         FavoriteCmtsDefaultsAssigned = true;
     }
+    StartupStep(QStringLiteral("Initializing Audio Bibles"));
+    if (RememberPlaybackSpeed)
+        BAP_SetPlaybackSpeed(SavedPlaybackSpeed);
+    InitializeAudio(true);
     StartupStep(QStringLiteral("Initializing"));
     SettingsReadBibleMarginLinks();
     SettingsReadVisibleTabs();
@@ -161,6 +166,7 @@ void TMain::ChooseSettingsFolder()
     RzRegIniFilePrefs = std::make_unique<TRzRegIniFile>(QStringLiteral("Software\\Lectrix"));
     RzRegIniFilePrefs->SetPath(FSaveSettingsPath + QStringLiteral("settings"));
     OpenSettingsRegistry(*RzRegIniFilePrefs);
+    AudioLinksFileName = FSaveSettingsPath + QStringLiteral("audiolinks");
     RzRegIniFileLayout = std::make_unique<TRzRegIniFile>(QStringLiteral("Software\\Lectrix\\CustomLayout"));
     FSettingsHost = std::make_unique<TMainFormSettingsHost>();
     SettingsHost = FSettingsHost.get();

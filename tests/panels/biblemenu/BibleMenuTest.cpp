@@ -368,14 +368,14 @@ void TBibleMenuTest::ItemsOfLaterToolsAreAbsent()
     LoadJohn3();
     QVERIFY(FPanel->PrepareRightClickMenu(QString(), QStringLiteral("loved"), QString(), John3(16), 0, 0));
     QMenu *menu = FPanel->PopupRightClick;
-    // No share service; no 1828 dictionary in the default library. The editor's item shows, off while nothing is
-    // being edited.
-    for (const char *name : {"PUShare", "PUQuorransLookup"})
+    // No share service; no 1828 dictionary in the default library; no audio Bible linked. The editor's item shows,
+    // off while nothing is being edited.
+    for (const char *name : {"PUShare", "PUQuorransLookup", "PlayAudio1"})
         QVERIFY2(!MenuItem(menu, QString::fromLatin1(name))->isVisible(), name);
     QVERIFY(MenuItem(menu, QStringLiteral("PUSendLinkToEditor"))->isVisible());
     QVERIFY(!MenuItem(menu, QStringLiteral("PUSendLinkToEditor"))->isEnabled());
     // Tools that are not part of the program yet have no item at all.
-    for (const char *name : {"PURelatedVerseSearch", "PUWordTreeMain", "PUEngStrIndexer", "PlayAudio1",
+    for (const char *name : {"PURelatedVerseSearch", "PUWordTreeMain", "PUEngStrIndexer",
                              "GenerateWordCloudfromChapter1", "PassageAnalysis2"})
         QVERIFY2(!MenuItem(menu, QString::fromLatin1(name)), name);
 }
