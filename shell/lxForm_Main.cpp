@@ -109,6 +109,7 @@ TMain::TMain(const QString &commandLineArgument) : TovForm_Base(nullptr), FComma
     CreateActions();
     CreateServices();
     CreateStudyTools();
+    CreateWordStudyTools();
     SetWindowBounds();
     FTimerUpdateCopyAction.setSingleShot(true);
     FTimerUpdateCopyAction.setInterval(CopyActionTimerMs);

@@ -524,6 +524,10 @@ private:
     void CreateStudyTools();
     // Unsets the hook, destroys the tool windows and uninstalls the factory; before the modules are freed.
     void FreeStudyTools();
+    // --- the word cloud and passage analysis (lxForm_Main_WordStudy.cpp)
+    void CreateWordStudyTools();
+    // Unsets the omni box's hooks and destroys both windows; before the modules are freed.
+    void FreeWordStudyTools();
 
     // --- the small windows (lxForm_Main_Windows.cpp)
     void CreateShellWindows();

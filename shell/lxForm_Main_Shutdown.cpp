@@ -263,6 +263,7 @@ TMain::~TMain()
     }
     // The tool windows stop their searches here, before the background work is waited for and the modules go.
     Guarded("study tools", [this]() { FreeStudyTools(); });
+    Guarded("word study tools", [this]() { FreeWordStudyTools(); });
     DestroyHandler();
     // The chooser and the module-set editor list the modules: they go first.
     Guarded("choosers", []() {
