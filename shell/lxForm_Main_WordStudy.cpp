@@ -26,6 +26,7 @@ void TMain::FreeWordStudyTools()
     }
     FreePassageStatsForm();
     FreePassageCloudForm();
+    RegisterPassageCloudFormGetter({});
 }
 
 void TMain::LoadPassageStats(TLXBibleModule *bible, const TVerseRangeList &vrl, bool fromVerseList)

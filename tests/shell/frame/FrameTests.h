@@ -84,3 +84,11 @@ private Q_SLOTS:
     void indexerLinkRunsTheIndex();
     void relatedVersesOfTheCurrentVerse();
 };
+
+class TWordStudyTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void analysisAndCloudFromTheMainWindow();
+};
