@@ -34,20 +34,39 @@ static bool PathExists(const QString &path)
 
 int DeleteToRecycleBin(const QString &path)
 {
+    QString pathInTrash;
+    return DeleteToRecycleBin(path, pathInTrash);
+}
+
+int DeleteToRecycleBin(const QString &path, QString &pathInTrash)
+{
     if (!PathExists(path))
         return ENOENT;
-    // Without the data folder, the trash cannot be made there and the file ends up in a "files" folder of the
-    // current directory instead.
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    // Without a trash folder in the data folder, the move "succeeds" into a "files" folder of the current directory
+    // instead: the trash is refused then.
+    const QString trash =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    QDir().mkpath(trash);
+    if (!QFileInfo(trash).isDir())
+        return ENOTDIR;
     errno = 0;
-    if (QFile::moveToTrash(path))
+    if (QFile::moveToTrash(path, &pathInTrash))
         return 0;
     return errno != 0 ? errno : EIO;
 }
 
-// Moves one file over a possible file of the same name. A move between file systems copies to a new file beside
-// the target first, so the target is replaced whole or not at all.
-static bool MoveOneFile(const QString &source, const QString &target)
+bool RestoreFromRecycleBin(const QString &pathInTrash, const QString &path)
+{
+    if (pathInTrash.isEmpty() || !RenameWithoutReplacing(pathInTrash, path))
+        return false;
+    // The trash keeps a record of each file in "info/NAME.trashinfo" beside its "files" folder.
+    const QFileInfo inTrash(pathInTrash);
+    QFile::remove(inTrash.dir().absolutePath() + QStringLiteral("/../info/") + inTrash.fileName() +
+                  QStringLiteral(".trashinfo"));
+    return true;
+}
+
+bool MoveOneFile(const QString &source, const QString &target)
 {
     const QByteArray sourceName = QFile::encodeName(source);
     if (::rename(sourceName.constData(), QFile::encodeName(target).constData()) == 0)
@@ -185,7 +204,12 @@ bool RenameWithoutReplacing(const QString &from, const QString &to)
 
 QString SetAsideDamagedFile(const QString &fileName)
 {
-    const QString base = fileName + QStringLiteral(".corrupt");
+    return SetAsideFile(fileName, QStringLiteral(".corrupt"));
+}
+
+QString SetAsideFile(const QString &fileName, const QString &suffix)
+{
+    const QString base = fileName + suffix;
     for (int number = 0;; ++number) {
         const QString name = number == 0 ? base : base + QString::number(number);
         if (RenameWithoutReplacing(fileName, name))

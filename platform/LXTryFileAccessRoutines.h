@@ -19,6 +19,18 @@ inline const QString NoTempFolder;
 // (ENOENT when path does not exist).
 int DeleteToRecycleBin(const QString &path);
 
+// DeleteToRecycleBin that also gives where the file now lies in the trash, for RestoreFromRecycleBin.
+int DeleteToRecycleBin(const QString &path, QString &pathInTrash);
+
+// Puts a file that DeleteToRecycleBin moved to pathInTrash back at path, unless something lies there now, and drops
+// its record in the trash. False when it could not be put back.
+bool RestoreFromRecycleBin(const QString &pathInTrash, const QString &path);
+
+// Moves one file to target, replacing a file of that name. Between file systems the file is copied to a new file
+// beside the target, written through to disk and renamed over it, so the target is replaced whole or not at all; the
+// source is removed after. False, with the source where it was, when the move failed.
+bool MoveOneFile(const QString &source, const QString &target);
+
 // Moves every file into folder, replacing files of the same name there. False when the list is empty, the
 // folder does not exist or a move failed (the files moved before it stay moved).
 bool MoveFilesToFolder(const QStringList &files, const QString &folder);
@@ -60,3 +72,6 @@ bool RenameWithoutReplacing(const QString &from, const QString &to);
 // ".corrupt2", … when that name is taken, so an older damaged file is never replaced. Returns the new name;
 // raises EOSError when the file cannot be renamed.
 QString SetAsideDamagedFile(const QString &fileName);
+
+// Sets a file aside beside itself the same way under fileName + suffix (".old" gives ".old", ".old1", …).
+QString SetAsideFile(const QString &fileName, const QString &suffix);

@@ -102,6 +102,13 @@ public:
     // Sets the file the last load rejected aside (FileName + ".corrupt", numbered so an older one stays) and returns
     // the new name; empty when there was nothing to set aside. Raises EOSError when the rename fails.
     QString SetAsideRejectedFile();
+    // Takes the file other holds (its name and lock) together with other's plans and templates; other is left without
+    // a file and empty. For a move of the file: other loads the new file first (LoadFromFile), so a file that cannot
+    // be read leaves this schedule as it was. Never raises.
+    void TakeFileAndSchedule(TReadingSchedule &other);
+    // Takes fileName, already held (locked) through handle and holding this schedule's stream, as the file; the file
+    // held before is closed. Never raises.
+    void TakeFile(const QString &fileName, TLXFileHandle handle);
     // Writes the whole schedule. A failure goes to OnSaveFailure when it is set, else to the caller; the file and the
     // schedule in memory stay as they were. BackupFileName names the whole new file only after a failed rename, and
     // is empty otherwise.

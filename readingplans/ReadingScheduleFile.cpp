@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -102,6 +103,27 @@ QString TReadingSchedule::SetAsideRejectedFile()
     const QString setAside = SetAsideDamagedFile(FFileName);
     FRejectedFile = false;
     return setAside;
+}
+
+void TReadingSchedule::TakeFileAndSchedule(TReadingSchedule &other)
+{
+    if (&other == this)
+        return;
+    FPlans.swap(other.FPlans);
+    FTemplates.swap(other.FTemplates);
+    other.Clear();
+    FFileName = std::exchange(other.FFileName, QString());
+    FFileHandle = std::move(other.FFileHandle);
+    FRejectedFile = std::exchange(other.FRejectedFile, false);
+    FBackupFileName.clear();
+}
+
+void TReadingSchedule::TakeFile(const QString &fileName, TLXFileHandle handle)
+{
+    FFileName = fileName;
+    FFileHandle = std::move(handle);
+    FRejectedFile = false;
+    FBackupFileName.clear();
 }
 
 void TReadingSchedule::WriteFile(const QByteArray &image)

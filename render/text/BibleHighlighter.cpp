@@ -24,6 +24,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 TBibleHighlighter *GlobalBibleHighlighter = nullptr;
 
@@ -768,6 +769,31 @@ QString TBibleHighlighter::OpenAtStartup(const QString &fileName)
                               "again. \r\n\r\nFile: ") +
                fileName + QStringLiteral("\r\n\r\nError: ") + e.Message();
     }
+}
+
+void TBibleHighlighter::TakeFileAndStore(TBibleHighlighter &other)
+{
+    if (&other == this)
+        return;
+    QMutexLocker locker(&FLock);
+    QMutexLocker otherLocker(&other.FLock);
+    VersionHighlighters.swap(other.VersionHighlighters);
+    other.VersionHighlighters.clear();
+    FFriendlyName = other.FFriendlyName;
+    FFileName = std::exchange(other.FFileName, QString());
+    FFileHandle = std::move(other.FFileHandle);
+    FRejectedFile = std::exchange(other.FRejectedFile, false);
+    FReadOnly = std::exchange(other.FReadOnly, false);
+    FBackupFileName.clear();
+}
+
+void TBibleHighlighter::TakeFile(const QString &fileName, TLXFileHandle handle)
+{
+    QMutexLocker locker(&FLock);
+    FFileName = fileName;
+    FFileHandle = std::move(handle);
+    FRejectedFile = false;
+    FBackupFileName.clear();
 }
 
 QString TBibleHighlighter::SetAsideRejectedFile()

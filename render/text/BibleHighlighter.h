@@ -176,6 +176,13 @@ public:
     void WriteToFile();
     // The file image of the store.
     QByteArray FileImage() const;
+    // Takes the file other holds (its name and lock) together with other's store and friendly name; other is left
+    // without a file and with an empty store. For a move of the file: other loads the new file first (LoadFromFile),
+    // so a file that cannot be read leaves this highlighter as it was. Never raises.
+    void TakeFileAndStore(TBibleHighlighter &other);
+    // Takes fileName, already held (locked) through handle and holding this store's image, as the file; the file
+    // held before is closed. Never raises.
+    void TakeFile(const QString &fileName, TLXFileHandle handle);
     std::function<void(TBibleHighlighter &)> OnSave;
     std::function<void(TBibleHighlighter &)> OnSaveFailure;
     const QString &BackupFileName() const { return FBackupFileName; }

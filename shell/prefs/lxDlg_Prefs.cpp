@@ -2,6 +2,7 @@
 // closing.
 #include "shell/prefs/lxDlg_Prefs.h"
 
+#include "contracts/ShellGlobals.h"
 #include "contracts/lxIntf_MainForm.h"
 #include "platform/RzRegIniFile.h"
 #include "settings/LXSettings.h"
@@ -21,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -104,8 +106,11 @@ TDlgPrefs::TDlgPrefs(TDlgPrefs_PanelProps *panelProps, QWidget *owner) : TovDlg_
     disconnect(OKBtn, nullptr, this, nullptr);
     disconnect(CancelBtn, nullptr, this, nullptr);
     connect(OKBtn, &QPushButton::clicked, this, &TDlgPrefs::OkClick);
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-    connect(ButtonApply, &QPushButton::clicked, this, &TDlgPrefs::ApplyChanges);
+    connect(CancelBtn, &QPushButton::clicked, this, [this] {
+        ModulePathsModified = false;
+        SetModalResult(mrCancel);
+    });
+    connect(ButtonApply, &QPushButton::clicked, this, [this] { ApplyChanges(); });
     connect(ButtonSaveLoad, &QPushButton::clicked, this, &TDlgPrefs::SaveLoadClick);
 
     FPageNodes.assign(ppPageCount, nullptr);
@@ -154,6 +159,7 @@ void TDlgPrefs::BuildPageTree()
     BuildLayoutOptionsPage();
     BuildMiscOptionsPage();
     BuildAbbreviationsAndShortcutPages();
+    BuildModuleLocationsPage();
     struct TNode
     {
         TPrefsPage Page;
@@ -177,6 +183,7 @@ void TDlgPrefs::BuildPageTree()
         {ppMiscOptions, ppPageCount, nullptr},
         {ppBookAbbreviations, ppPageCount, nullptr},
         {ppModuleShortcuts, ppPageCount, nullptr},
+        {ppModuleFileLocations, ppPageCount, nullptr},
     };
     for (const TNode &node : nodes) {
         const QString text = node.Text ? QString::fromLatin1(node.Text) : FPageCaptions[node.Page];
@@ -308,8 +315,8 @@ int TDlgPrefs::Execute()
 
 void TDlgPrefs::OkClick()
 {
-    ApplyChanges();
-    SetModalResult(mrOk);
+    if (ApplyChanges())
+        SetModalResult(mrOk);
 }
 
 void TDlgPrefs::closeEvent(QCloseEvent *event)
@@ -317,8 +324,20 @@ void TDlgPrefs::closeEvent(QCloseEvent *event)
     TovDlg_Base::closeEvent(event);
 }
 
+void TDlgPrefs::showEvent(QShowEvent *event)
+{
+    TovDlg_Base::showEvent(event);
+    UpdateLocationRowHeights();
+    RzURLLabelModuleErrorLog->setVisible(MainFormIntf->GetHasModuleLoadErrors());
+}
+
 void TDlgPrefs::Closing()
 {
+    // Edited locations that neither OK, Apply nor Cancel settled.
+    if (!AppClosing && ModulePathsModified &&
+        AskLocation(QMessageBox::Question, QStringLiteral("Do you want to save changes to your module file locations?"),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes)
+        ApplyLocationChanges();
     if (ShortcutEditor && Hooks().InitShortcutEditor)
         Hooks().InitShortcutEditor(ShortcutEditor, nullptr, nullptr);
     if (FGlobalCustomShortcutsCopy) {
@@ -366,6 +385,13 @@ bool TDlgPrefs::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == RzURLLabelIndividualPanels && event->type() == QEvent::MouseButtonRelease) {
         PanelPropsClick();
+        return true;
+    }
+    // A row dragged to a new place (the list moves it itself).
+    if (RzRankListBoxModulePaths && watched == RzRankListBoxModulePaths->viewport() && event->type() == QEvent::Drop)
+        ModulePathsModified = true;
+    if (watched == RzURLLabelModuleErrorLog && event->type() == QEvent::MouseButtonRelease) {
+        MainFormIntf->ShowModuleLoadErrorLog();
         return true;
     }
     // The wheel over a combo or spin box scrolls the page instead of changing the value.

@@ -1,13 +1,16 @@
 // The preferences dialog: a page tree over the pages of fonts and colours, tabs, margin links, verse widgets, verse
-// lists, links, study clicks, sync, layout, miscellaneous options, book abbreviations and module shortcuts; OK and
+// lists, links, study clicks, sync, layout, miscellaneous options, book abbreviations, module shortcuts and module file
+// locations; OK and
 // Apply write the pages back into the settings and refresh the program.
 #pragma once
 
 #include "library/LXModules.h"
 #include "settings/CustomShortcuts.h"
+#include "shell/prefs/LXDriveType.h"
 #include "uikit/ovDlgBase.h"
 
 #include <QColor>
+#include <QMessageBox>
 #include <QString>
 #include <QUuid>
 
@@ -16,10 +19,12 @@
 #include <vector>
 
 class QAbstractButton;
+class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QFontComboBox;
+class QFontMetrics;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -55,6 +60,7 @@ enum TPrefsPage : int {
     ppMiscOptions,
     ppBookAbbreviations,
     ppModuleShortcuts,
+    ppModuleFileLocations,
     ppPageCount
 };
 
@@ -70,6 +76,26 @@ enum TPrefsMark : unsigned {
     pmCommentaryTabs = 128,
     pmAllFour = pmBible | pmVerseList | pmBook | pmCommentary,
 };
+
+// One row of the module file locations.
+struct TModulePathInfo
+{
+    // The folder, ending with '/'.
+    QString Path;
+    // The folder existed when the row was loaded or added.
+    bool PathIsValid = false;
+    // The highlighting and schedule files live here (one row).
+    bool Highlighter = false;
+    bool Writable = false;
+    TLXDriveType DriveType = TLXDriveType::Unknown;
+};
+
+// How the second line of a location row is drawn.
+enum class TModulePathNoteKind { None, Error, Quiet, Marked };
+// The second line of a location row, and how it is drawn; empty with None.
+QString ModulePathNote(const TModulePathInfo &info, TModulePathNoteKind *kind = nullptr);
+// A folder shortened with "..." to width: directories are dropped from the front, the first one kept while possible.
+QString MinimizeFolderName(const QString &path, const QFontMetrics &metrics, int width);
 
 // What the dialog needs from the program above it: the module shortcut editor (the shell's frame) and the tab
 // styling the panels use (for the sample strip). Unset hooks leave the shortcut page empty and the sample unstyled.
@@ -106,8 +132,9 @@ public:
     int Execute();
     // Loads every control from the settings; nothing while IgnoreUpdateChoices.
     void UpdateChoices();
-    // OK and Apply: writes every page back (see the algorithm in lxDlg_Prefs_Apply.cpp).
-    void ApplyChanges();
+    // OK and Apply: writes every page back (see the algorithm in lxDlg_Prefs_Apply.cpp). False when the module
+    // file locations were not applied (cancelled or failed), so OK keeps the dialog open.
+    bool ApplyChanges();
     // True when a book-name override or a full-name switch changed.
     bool ApplyBookAbbreviations();
     // The panel dialog's Apply and OK.
@@ -117,6 +144,9 @@ public:
     QString PageTitle() const;
     QString ColorModeNote() const;
     bool ColorModeNoteVisible() const;
+    // Stores the edited module file locations and moves the data files when their folder changed (only after an edit
+    // of the list). False when the user cancelled or the move failed: the locations stay as they were, edited.
+    bool ApplyLocationChanges();
     // Change marks of the last ApplyChanges (for tests and the refresh).
     unsigned LastMarks() const { return FLastMarks; }
 
@@ -283,12 +313,33 @@ public:
     QListWidget *RzEditListBoxBookAbbreviations = nullptr;
     QWidget *ShortcutEditor = nullptr;
 
+    // Module File Locations
+    QListWidget *RzRankListBoxModulePaths = nullptr;
+    QToolButton *ButtonLocationUp = nullptr;
+    QToolButton *ButtonLocationDown = nullptr;
+    QPushButton *ButtonLocationAdd = nullptr;
+    QPushButton *ButtonLocationRemove = nullptr;
+    QPushButton *ButtonLocationHighlighter = nullptr;
+    QCheckBox *CheckBoxNoForceUserFolder = nullptr;
+    QLabel *RzURLLabelModuleErrorLog = nullptr;
+    QMenu *PopupMenuLocations = nullptr;
+    QAction *ActionLocationShow = nullptr;
+    QAction *ActionLocationAdd = nullptr;
+    QAction *ActionLocationRemove = nullptr;
+    QAction *ActionLocationHighlighter = nullptr;
+    QAction *ActionLocationUp = nullptr;
+    QAction *ActionLocationDown = nullptr;
+    // The rows; a list item carries its row's index, so reordering items never touches this list.
+    std::vector<TModulePathInfo> ModulePathInfoList;
+    bool ModulePathsModified = false;
+
 Q_SIGNALS:
     // A page became the visible one.
     void PageActivated(TPrefsPage page);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -337,6 +388,21 @@ private:
     void SaveAsModuleSet(bool tabs);
     void ConfigureModuleSets(bool tabs);
     void ApplyMarginLinksAndTabs(unsigned &marks);
+
+    // lxDlg_Prefs_Locations.cpp
+    void BuildModuleLocationsPage();
+    void LoadModulePathList();
+    TModulePathInfo *SelectedPathInfo();
+    void UpdateLocationActions();
+    void UpdateLocationRowHeights();
+    void LocationMove(int delta);
+    void LocationAdd();
+    void LocationRemove();
+    void LocationHighlighter();
+    void LocationShowInFileManager();
+    QMessageBox::StandardButton AskLocation(QMessageBox::Icon icon, const QString &text,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton);
 
     // lxDlg_Prefs_Apply.cpp
     void ApplyOptions();

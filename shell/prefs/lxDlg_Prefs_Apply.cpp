@@ -86,6 +86,8 @@ void TDlgPrefs::UpdateChoices()
     InitModuleCheckLists();
     ReadModuleSetControl(false);
     BuildModuleSetMenu();
+    ModulePathsModified = false;
+    LoadModulePathList();
     LoadFontsColorsAndTabs();
     LoadPanelPages();
     LoadOptionPages();
@@ -292,7 +294,7 @@ bool TDlgPrefs::ApplyBookAbbreviations()
     return changed || ignored != 0;
 }
 
-void TDlgPrefs::ApplyChanges()
+bool TDlgPrefs::ApplyChanges()
 {
     MainFormIntf->TabsChanged();
     MainFormIntf->MarginLinksChanged();
@@ -311,7 +313,7 @@ void TDlgPrefs::ApplyChanges()
     UpdateRefSetTabsOnApply = false;
     UpdateRefSetLinksOnApply = false;
     // Step 4 ends with the switch that the docking lacks a form for.
-    // NoForceUserFolder belongs to the module-location page, which keeps the stored value here.
+    NoForceUserFolder = CheckBoxNoForceUserFolder->isChecked();
     ApplyOptions();
     ApplyBibleDisplay(marks);
     ApplyFontsAndTabAppearance(marks);
@@ -319,9 +321,11 @@ void TDlgPrefs::ApplyChanges()
         marks |= pmAllFour;
     RefreshAfterApply(marks);
     FLastMarks = marks;
+    const bool locationsApplied = ApplyLocationChanges();
     MainFormIntf->SettingsWriteBibleMarginLinks();
     MainFormIntf->SettingsWriteVisibleTabs();
     AutoBackupSettings(QStringLiteral("Preferences Applied"), MainFormIntf->AutoSaveSettingsFolder());
+    return locationsApplied;
 }
 
 void TDlgPrefs::RefreshAfterApply(unsigned marks)

@@ -1,25 +1,16 @@
 // The "Update Available" prompt.
 #include "shell/windows/lxDlg_AutoCheckUpdate.h"
 
-#include "shell/windows/LXWindowPlacement.h"
-
-#include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormAutoCheckUpdatePrompt::TFormAutoCheckUpdatePrompt(QWidget *owner) : TovForm_Base(owner)
+TFormAutoCheckUpdatePrompt::TFormAutoCheckUpdatePrompt(QWidget *owner) : TUpdatePromptForm(owner, mrClose)
 {
     setObjectName(QStringLiteral("FormAutoCheckUpdatePrompt"));
     setWindowFlags(Qt::Dialog);
     setWindowTitle(QStringLiteral("Update Available"));
-    setBackgroundRole(QPalette::Base);
-    setAutoFillBackground(true);
-    auto *layout = new QVBoxLayout(this);
-    // The window takes the size its texts and buttons need.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->setContentsMargins(24, 16, 24, 16);
+    QVBoxLayout *layout = PromptLayout();
     auto *text =
         new QLabel(QStringLiteral("A newer version of Lectrix is available.\nNew versions of Lectrix may contain "
                                   "important fixes or new features."),
@@ -37,34 +28,8 @@ TFormAutoCheckUpdatePrompt::TFormAutoCheckUpdatePrompt(QWidget *owner) : TovForm
         button->setMinimumHeight(30);
         layout->addWidget(button);
     }
+    SetWidestButton(ButtonMoreInfo);
     connect(ButtonMoreInfo, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
     connect(ButtonLater, &QPushButton::clicked, this, [this] { SetModalResult(mrClose); });
     connect(ButtonIgnore, &QPushButton::clicked, this, [this] { SetModalResult(mrIgnore); });
-}
-
-void TFormAutoCheckUpdatePrompt::showEvent(QShowEvent *event)
-{
-    TovForm_Base::showEvent(event);
-    FitWidthToButton(*this, *ButtonMoreInfo);
-    CentreOnMainWindow(*this);
-}
-
-void TFormAutoCheckUpdatePrompt::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        SetModalResult(mrClose);
-        return;
-    }
-    TovForm_Base::keyPressEvent(event);
-}
-
-void TFormAutoCheckUpdatePrompt::closeEvent(QCloseEvent *event)
-{
-    // Closing the window is "Remind me later".
-    if (IsModalRunning() && ModalResult() == mrNone) {
-        event->ignore();
-        SetModalResult(mrClose);
-        return;
-    }
-    TovForm_Base::closeEvent(event);
 }

@@ -1,11 +1,11 @@
 // The "Update Available" prompt after the daily check found a newer version.
 #pragma once
 
-#include "uikit/ovFormBase.h"
+#include "shell/windows/LXUpdatePromptForm.h"
 
 class QPushButton;
 
-class TFormAutoCheckUpdatePrompt : public TovForm_Base
+class TFormAutoCheckUpdatePrompt : public TUpdatePromptForm
 {
     Q_OBJECT
 
@@ -17,9 +17,4 @@ public:
     QPushButton *ButtonMoreInfo;
     QPushButton *ButtonLater;
     QPushButton *ButtonIgnore;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 };

@@ -9,6 +9,7 @@
 #include "library/LXModules.h"
 #include "panels/lxCtrl_ModuleSelectButton.h"
 #include "render/text/LXVerseCopyFormat.h"
+#include "shell/windows/LXVerseRangeControls.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovMRUComboBox.h"
 #include "uikit/ovUIUtils.h"
@@ -74,33 +75,12 @@ TDlgAutoPaste::TDlgAutoPaste(ILXMain &main, uint32_t timestamp)
     // There is no help system to show the context.
     HelpBtn->hide();
 
-    auto *grid = new QGridLayout;
-    LabelRange = new QLabel(QStringLiteral("Specify Verse(s):"), this);
-    RzMRUComboBoxRange = new TovMRUComboBox(this);
-    RzMRUComboBoxRange->setObjectName(QStringLiteral("RzMRUComboBoxRange"));
-    RzMRUComboBoxRange->SetHistoryStore(FMain.GetRzRegIniFilePrefs(), QStringLiteral("MRUs"), QStringLiteral("Export"));
-    LabelRange->setBuddy(RzMRUComboBoxRange);
-    LabelBible = new QLabel(QStringLiteral("Bible text:"), this);
-    LXModuleSelectButton1 = new TLXModuleSelectButton(this);
-    LXModuleSelectButton1->setObjectName(QStringLiteral("LXModuleSelectButton1"));
-    LXModuleSelectButton1->SetModuleSelectionTypes(TLXModuleSelectionTypes{mstBibles});
-    LXModuleSelectButton1->SetPopupWidth(450);
-    LabelBible->setBuddy(LXModuleSelectButton1);
-    auto *examples = new QLabel(QStringLiteral("For example:\n1) Joh 3:16\n2) Eph 6:17 Heb 4:12\n3) 2Ti 2:15 3:16-17 "
-                                               "Isa 28:9-10"),
-                                this);
-    ButtonFormat = new QPushButton(QStringLiteral("Configure &Formatting..."), this);
-    ButtonFormat->setObjectName(QStringLiteral("ButtonFormat"));
-    grid->addWidget(LabelRange, 0, 0, 1, 2);
-    grid->addWidget(RzMRUComboBoxRange, 1, 0, 1, 2);
-    grid->addWidget(LabelBible, 2, 0);
-    grid->addWidget(LXModuleSelectButton1, 2, 1);
-    grid->addWidget(examples, 3, 0, 1, 2);
-    grid->addWidget(ButtonFormat, 4, 1, Qt::AlignRight);
-    grid->setColumnStretch(1, 1);
-    ContentLayout()->addLayout(grid);
-    ContentLayout()->addStretch(1);
-    ContentLayout()->setContentsMargins(12, 10, 12, 6);
+    const TVerseRangeControls controls = AddVerseRangeControls(*this, *ContentLayout(), FMain.GetRzRegIniFilePrefs());
+    LabelRange = controls.LabelRange;
+    RzMRUComboBoxRange = controls.Range;
+    LabelBible = controls.LabelBible;
+    LXModuleSelectButton1 = controls.Bible;
+    ButtonFormat = controls.ButtonFormat;
 
     // The base's OK and Cancel end a modal run; this window is not modal.
     disconnect(OKBtn, &QPushButton::clicked, this, nullptr);

@@ -1,28 +1,19 @@
 // The update reminder window.
 #include "shell/windows/lxDlg_CheckUpdate.h"
 
-#include "shell/windows/LXWindowPlacement.h"
-
-#include <QCloseEvent>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormCheckUpdateReminder::TFormCheckUpdateReminder(QWidget *owner) : TovForm_Base(owner)
+TFormCheckUpdateReminder::TFormCheckUpdateReminder(QWidget *owner) : TUpdatePromptForm(owner, mrNo)
 {
     setObjectName(QStringLiteral("FormCheckUpdateReminder"));
     // A dialog border without system menu or close box: the user answers with a button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Lectrix: Check for Updates"));
-    setBackgroundRole(QPalette::Base);
-    setAutoFillBackground(true);
-    auto *layout = new QVBoxLayout(this);
-    // The window takes the size its texts and buttons need.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->setContentsMargins(24, 16, 24, 16);
+    QVBoxLayout *layout = PromptLayout();
     auto *text =
         new QLabel(QStringLiteral("Would you like to check for updates to Lectrix?\n\nIf you click Yes, your web "
                                   "browser will open and access the Lectrix web site to see if a newer version "
@@ -60,6 +51,7 @@ TFormCheckUpdateReminder::TFormCheckUpdateReminder(QWidget *owner) : TovForm_Bas
     layout->addSpacing(12);
     layout->addWidget(hints);
     layout->addWidget(LabelNever);
+    SetWidestButton(ButtonYes);
     connect(ButtonYes, &QPushButton::clicked, this, [this] { SetModalResult(mrYes); });
     connect(ButtonNoRemindLater, &QPushButton::clicked, this, [this] { SetModalResult(mrNo); });
 }
@@ -67,33 +59,6 @@ TFormCheckUpdateReminder::TFormCheckUpdateReminder(QWidget *owner) : TovForm_Bas
 void TFormCheckUpdateReminder::SetIntervalDays(int days)
 {
     ButtonNoRemindLater->setText(QStringLiteral("No, remind me again in %1 days.").arg(days));
-}
-
-void TFormCheckUpdateReminder::showEvent(QShowEvent *event)
-{
-    TovForm_Base::showEvent(event);
-    FitWidthToButton(*this, *ButtonYes);
-    CentreOnMainWindow(*this);
-}
-
-void TFormCheckUpdateReminder::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        SetModalResult(mrNo);
-        return;
-    }
-    TovForm_Base::keyPressEvent(event);
-}
-
-void TFormCheckUpdateReminder::closeEvent(QCloseEvent *event)
-{
-    // Closing the window (there is no close box, but the desktop may) is "remind me later", never "never".
-    if (IsModalRunning() && ModalResult() == mrNone) {
-        event->ignore();
-        SetModalResult(mrNo);
-        return;
-    }
-    TovForm_Base::closeEvent(event);
 }
 
 bool TFormCheckUpdateReminder::eventFilter(QObject *watched, QEvent *event)

@@ -1,12 +1,12 @@
 // The update reminder: a periodic window offering to open the update web page.
 #pragma once
 
-#include "uikit/ovFormBase.h"
+#include "shell/windows/LXUpdatePromptForm.h"
 
 class QLabel;
 class QPushButton;
 
-class TFormCheckUpdateReminder : public TovForm_Base
+class TFormCheckUpdateReminder : public TUpdatePromptForm
 {
     Q_OBJECT
 
@@ -22,8 +22,5 @@ public:
     QLabel *LabelNever;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 };

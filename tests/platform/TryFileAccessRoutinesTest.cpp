@@ -59,6 +59,25 @@ TEST_F(RecycleBin, DeleteToRecycleBinMovesFilesAndFolders)
     EXPECT_NE(DeleteToRecycleBin(Folder.file(QStringLiteral("missing"))), 0);
 }
 
+TEST_F(RecycleBin, ATrashThatCannotBeMadeRefusesAndARestoreUndoesAMove)
+{
+    const QString file = Folder.write(QStringLiteral("Highlighting.lx6hilite"), QByteArray("abc"));
+    QString inTrash;
+    ASSERT_EQ(DeleteToRecycleBin(file, inTrash), 0);
+    EXPECT_EQ(inTrash, Trashed(QStringLiteral("Highlighting.lx6hilite")));
+    EXPECT_TRUE(RestoreFromRecycleBin(inTrash, file));
+    EXPECT_EQ(ReadFile(file), QByteArray("abc"));
+    EXPECT_FALSE(QFile::exists(DataHome.file(QStringLiteral("share/Trash/info/Highlighting.lx6hilite.trashinfo"))));
+
+    // A plain file where the trash folder belongs: the file stays where it is (and lands in no folder of the
+    // current directory).
+    ASSERT_TRUE(QDir(DataHome.file(QStringLiteral("share/Trash"))).removeRecursively());
+    DataHome.write(QStringLiteral("share/Trash"), QByteArray("not a folder"));
+    EXPECT_NE(DeleteToRecycleBin(file), 0);
+    EXPECT_EQ(ReadFile(file), QByteArray("abc"));
+    EXPECT_EQ(SetAsideFile(file, QStringLiteral(".old")), file + QStringLiteral(".old"));
+}
+
 TEST_F(RecycleBin, DeleteFilesToRecycleBinNeedsFilesThatExist)
 {
     EXPECT_FALSE(DeleteFilesToRecycleBin({}));

@@ -3,8 +3,10 @@
 //   scripts/with-window-manager build/bin/prefs-pages --screenshot PREFIX [--verify]
 // writes PREFIX-light-01-fonts-and-colors.png ... and PREFIX-dark-panel-properties.png; with --verify the program
 // fails when a picture is blank.
+#include "engine/core/LXModuleLocations.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
+#include "settings/LXSettings.h"
 #include "shell/LXApplication.h"
 #include "shell/LXProgram.h"
 #include "shell/lxForm_Main.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QListWidget>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -105,6 +108,9 @@ int main(int argc, char **argv)
         prefs->raise();
         for (int page = 0; page < ppPageCount; ++page) {
             prefs->OpenPage(static_cast<TPrefsPage>(page));
+            // The locations page shows a selected row too.
+            if (page == ppModuleFileLocations)
+                prefs->RzRankListBoxModulePaths->setCurrentRow(1);
             Settle(250);
             const QString name = QStringLiteral("%1-%2-%3-%4.png")
                                      .arg(prefix, mode)
@@ -128,6 +134,11 @@ int main(int argc, char **argv)
         return started;
     TMain *mainWindow = program.Main();
     QObject::connect(mainWindow, &TMain::StartupFinished, mainWindow, [&]() {
+        // The locations page shows a folder of shared modules and one whose drive is gone beside the default one.
+        const QString shared = home.path() + QStringLiteral("/Shared Modules/");
+        QDir().mkpath(shared);
+        ModuleLocations->Add(shared);
+        ModuleLocations->Add(home.path() + QStringLiteral("/Removed Drive/Lectrix/"));
         mode = QStringLiteral("light");
         auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = QObject::connect(mainWindow, &TMain::ColorModeApplied, mainWindow, [&, connection]() {

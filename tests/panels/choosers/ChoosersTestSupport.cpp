@@ -1,26 +1,17 @@
 // What the module chooser tests share.
 #include "tests/panels/choosers/ChoosersTestSupport.h"
 
+#include "engine/bible/LX5Bible.h"
 #include "engine/bible/LX5BibleFormat.h"
 #include "panels/lxDlg_ResourceChooser.h"
 #include "panels/lxDlg_SelectModulePopup.h"
 #include "panels/lxDlg_UserSets.h"
 #include "settings/CustomShortcuts.h"
-#include "settings/LXColorProfile.h"
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettings.h"
-#include "tests/support/DefaultLibrary.h"
 #include "tests/support/LibraryFixture.h"
-#include "uikit/lxForm_GlobalImageLists.h"
-#include "uikit/ovFormBase.h"
-
-#include <QFile>
-#include <QPointer>
-#include <QTimer>
 
 namespace {
-
-std::unique_ptr<TPanelsLibrary> OpenedLibrary;
 
 void RemoveFrom(auto &list, const void *module)
 {
@@ -31,26 +22,14 @@ void RemoveFrom(auto &list, const void *module)
 
 void TChoosersTest::SetUpTestSuite()
 {
-    static bool once = [] {
-        InitSettingsDefaults();
-        TLXColorProfile::ApplyStartupDefaultColors();
-        if (!FormGlobalImageLists)
-            new TFormGlobalImageLists(nullptr);
-        InstallModuleSelectPopupHooks();
-        return true;
-    }();
-    Q_UNUSED(once);
-    ASSERT_TRUE(QFile::exists(DefaultKJVFile())) << "the default library was not built";
-    if (!OpenedLibrary)
-        OpenedLibrary = std::make_unique<TPanelsLibrary>();
-    Library = OpenedLibrary.get();
-    ASSERT_TRUE(Library->Complete());
+    Library = OpenSuiteLibrary();
+    ASSERT_NE(Library, nullptr) << "the default library was not built";
 }
 
 void TChoosersTest::TearDownTestSuite()
 {
     Library = nullptr;
-    OpenedLibrary.reset();
+    ReleaseSuiteLibrary();
 }
 
 void TChoosersTest::SetUp()
@@ -84,28 +63,6 @@ void TChoosersTest::TearDown()
         commentary->ShowTab = true;
     Answers.reset();
     Main.reset();
-}
-
-void WhileModal(const std::function<void()> &during, const std::function<void()> &start)
-{
-    QTimer::singleShot(0, qApp, [during] {
-        // The modal windows open now are the ones during must close.
-        std::vector<QPointer<TovForm_Base>> open;
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            auto *form = qobject_cast<TovForm_Base *>(window);
-            if (form && form->IsModalRunning() && form->isVisible())
-                open.emplace_back(form);
-        }
-        during();
-        // Whatever during left open is a failure; closing it keeps a failing test from hanging.
-        for (const QPointer<TovForm_Base> &form : open) {
-            if (form && form->IsModalRunning() && form->isVisible()) {
-                ADD_FAILURE() << "a modal window was left open: " << qPrintable(form->objectName());
-                form->hide();
-            }
-        }
-    });
-    start();
 }
 
 TFixtureModules::~TFixtureModules()

@@ -30,10 +30,6 @@ protected:
     std::unique_ptr<TDialogAnswers> Answers;
 };
 
-// Runs start, which opens a modal window and returns when that closes; during runs once that window's event loop
-// turns and must close it before it returns (every close here is immediate). A modal window that during leaves open
-// fails the test and is closed, so that a failing test never hangs.
-void WhileModal(const std::function<void()> &during, const std::function<void()> &start);
 // The visible top-level window of that class, or null.
 template <class TWindow> TWindow *OpenWindow()
 {

@@ -8,14 +8,26 @@
 #include "library/LXCommentaryModule.h"
 #include "library/LXDictionaryModule.h"
 #include "library/LXModules.h"
+#include "panels/lxDlg_SelectModulePopup.h"
 #include "panels/lxFrame_BibleView.h"
 #include "render/text/LXLink.h"
+#include "settings/LXColorProfile.h"
+#include "settings/LXSettings.h"
+#include "tests/support/DefaultLibrary.h"
 #include "tests/support/TestSupport.h"
+#include "uikit/lxForm_GlobalImageLists.h"
+#include "uikit/ovFormBase.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <type_traits>
+
+#include <gtest/gtest.h>
 
 void TPanelsTestMain::SetLastGoToVerse(int vnum)
 {
@@ -166,4 +178,59 @@ template <typename TModule> TModule *TPanelsLibrary::OpenLibraryModule(const QSt
         BookModules.push_back(result);
     FLibraryModules.push_back(std::move(module));
     return result;
+}
+
+namespace {
+
+std::unique_ptr<TPanelsLibrary> &SuiteLibrary()
+{
+    static std::unique_ptr<TPanelsLibrary> library;
+    return library;
+}
+
+} // namespace
+
+TPanelsLibrary *OpenSuiteLibrary()
+{
+    static bool once = [] {
+        InitSettingsDefaults();
+        TLXColorProfile::ApplyStartupDefaultColors();
+        if (!FormGlobalImageLists)
+            new TFormGlobalImageLists(nullptr);
+        InstallModuleSelectPopupHooks();
+        return true;
+    }();
+    Q_UNUSED(once);
+    if (!QFile::exists(DefaultKJVFile()))
+        return nullptr;
+    if (!SuiteLibrary())
+        SuiteLibrary() = std::make_unique<TPanelsLibrary>();
+    return SuiteLibrary()->Complete() ? SuiteLibrary().get() : nullptr;
+}
+
+void ReleaseSuiteLibrary()
+{
+    SuiteLibrary().reset();
+}
+
+void WhileModal(const std::function<void()> &during, const std::function<void()> &start)
+{
+    QTimer::singleShot(0, qApp, [during] {
+        // The modal windows open now are the ones during must close.
+        std::vector<QPointer<TovForm_Base>> open;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *form = qobject_cast<TovForm_Base *>(window);
+            if (form && form->IsModalRunning() && form->isVisible())
+                open.emplace_back(form);
+        }
+        during();
+        // Whatever during left open is a failure; closing it keeps a failing test from hanging.
+        for (const QPointer<TovForm_Base> &form : open) {
+            if (form && form->IsModalRunning() && form->isVisible()) {
+                ADD_FAILURE() << "a modal window was left open: " << qPrintable(form->objectName());
+                form->hide();
+            }
+        }
+    });
+    start();
 }

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -72,3 +74,13 @@ private:
     std::vector<std::unique_ptr<TLXBibleModule>> FBibles;
     std::vector<std::unique_ptr<TLXDictionaryModule>> FLibraryModules;
 };
+
+// The default library for a test suite, opened once per process after what the panels' windows need (settings
+// defaults, start-up colours, the image lists, the module chooser's hooks); ReleaseSuiteLibrary closes it. Null when
+// the library was not built or a module is missing.
+TPanelsLibrary *OpenSuiteLibrary();
+void ReleaseSuiteLibrary();
+
+// Calls start, which runs a modal window, and during once that window shows. A modal window that during leaves open
+// is a test failure and is hidden, so a failing test never hangs.
+void WhileModal(const std::function<void()> &during, const std::function<void()> &start);

@@ -8,6 +8,7 @@
 #include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_ResourceTreeList.h"
 #include "panels/lxModuleTabBar.h"
+#include "render/text/BibleHighlighter.h"
 #include "render/view/LXWebEnvironment.h"
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettings.h"
@@ -16,6 +17,7 @@
 #include "shell/lxForm_Main.h"
 #include "shell/prefs/lxDlg_Prefs.h"
 #include "shell/prefs/lxForm_PrefsSaveLoad.h"
+#include "tests/support/LibraryFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserEnvironment.h"
 #include "tests/support/web/ViewWaits.h"
@@ -28,6 +30,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QFontDatabase>
@@ -160,6 +163,7 @@ class TPrefsAppTest : public QObject
 private Q_SLOTS:
     void choicesChangePanelsSurviveRestartAndStartupBackupUndoesThem();
     void moduleSetsTabsLinksAndAbbreviations();
+    void addedModuleFolderLoadsAndDataFilesMoveWithTheirFolder();
 };
 
 void TPrefsAppTest::choicesChangePanelsSurviveRestartAndStartupBackupUndoesThem()
@@ -429,4 +433,74 @@ int main(int argc, char **argv)
     TPrefsAppTest test;
     return QTest::qExec(&test, argc, argv);
 }
+void TPrefsAppTest::addedModuleFolderLoadsAndDataFilesMoveWithTheirFolder()
+{
+    TUserEnvironment user;
+    TPrefsRecorder recorder;
+    // A folder of the user's own holding a book.
+    const QString study = user.Folder.path() + QStringLiteral("/Study Folder/");
+    QVERIFY(QDir().mkpath(study));
+    TLibraryFixture fixture;
+    fixture.Title = QStringLiteral("Study Notes");
+    fixture.ShortTitle = QStringLiteral("STUDYN");
+    fixture.InternalID = QStringLiteral("STUDYN");
+    fixture.Entries.push_back(FixtureEntry(QStringLiteral("Grace"), {QStringLiteral("Notes on grace.")}));
+    QFile book(study + QStringLiteral("StudyNotes.lx8book"));
+    QVERIFY(book.open(QIODevice::WriteOnly));
+    book.write(BuildLibraryFixture(fixture));
+    book.close();
+    const TovFileDialogHook previousFolders = SetFileDialogHook([&study](QFileDialog &) { return study; });
+    auto run = StartProgram();
+    QVERIFY(run);
+    QVERIFY(!FindModuleByShortTitle(QStringLiteral("STUDYN")));
+    // A highlight in Genesis 1:1, saved in the default data folder.
+    TBHHighlightProperties yellow;
+    yellow.BackColorRGB = 0x00ffff;
+    GlobalBibleHighlighter->SetHighlightingFromSelection(QStringLiteral("<span id=\"lx_vw_1_KJV_0\">w</span>"), yellow,
+                                                         {hbReplaceAll});
+    GlobalBibleHighlighter->WriteToFile();
+    const QString oldFile = GlobalBibleHighlighter->FileName();
+    QVERIFY(QFile::exists(oldFile));
+
+    recorder.Prefs = [&](TDlgPrefs &prefs) {
+        prefs.show();
+        prefs.OpenPage(ppModuleFileLocations);
+        prefs.ButtonLocationAdd->click();
+        prefs.ButtonLocationHighlighter->click();
+        QTest::mouseClick(prefs.OKBtn, Qt::LeftButton);
+        prefs.hide();
+        return prefs.ModalResult();
+    };
+    recorder.Messages.clear();
+    run->Main()->Action(QStringLiteral("ActionPrefs"))->trigger();
+    QCOMPARE(recorder.Messages,
+             QStringList{QStringLiteral("Your highlighter and schedule data has been moved to the new location.\n\n"
+                                        "Changes to your module file locations will take effect the next time you "
+                                        "restart Lectrix.")});
+    QCOMPARE(GlobalBibleHighlighter->FileName(), study + QString::fromLatin1(HighlightingFileName));
+    QVERIFY(!QFile::exists(oldFile));
+    CloseProgram(run);
+
+    run = StartProgram();
+    QVERIFY(run);
+    QVERIFY(FindModuleByShortTitle(QStringLiteral("STUDYN")).Library());
+    QCOMPARE(GlobalBibleHighlighter->FileName(), study + QString::fromLatin1(HighlightingFileName));
+    // The highlight is drawn in Genesis 1:1.
+    TMain *main = run->Main();
+    main->OmniSearchBox()->setText(QStringLiteral("Genesis 1:1"));
+    QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
+    TFrameResourceView *view = BiblePanel(main)->View();
+    QString word;
+    QVERIFY(WaitUntil([&] {
+        if (!view->IsLoaded() || view->IsLoading())
+            return false;
+        word = RunScript(view, QStringLiteral("(function(){ var e = document.getElementById('lx_vw_1_KJV_0'); "
+                                              "return e ? e.outerHTML + e.parentElement.outerHTML : ''; })()"))
+                   .toString();
+        return word.contains(QStringLiteral("background-color"), Qt::CaseInsensitive);
+    }));
+    CloseProgram(run);
+    SetFileDialogHook(previousFolders);
+}
+
 #include "PrefsAppTest.moc"

@@ -65,9 +65,6 @@ protected:
     std::unique_ptr<TFakeBibleViewer> BiblePanel;
 };
 
-// Runs start, which opens a modal window and returns when it closes; during runs once inside that window's loop and
-// must close it. A modal window that during leaves open fails the test and is closed, so that no test hangs.
-void WhileModal(const std::function<void()> &during, const std::function<void()> &start);
 // The visible top-level window of that class, or null.
 template <class TWindow> TWindow *OpenWindow()
 {

@@ -1,0 +1,78 @@
+// The rescue of a data file that could not be saved in place: moved to the user's desktop for the user to keep.
+#include "shell/LXDesktopRescue.h"
+
+#include "platform/LXTryFileAccessRoutines.h"
+#include "uikit/LXFileManager.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+
+namespace {
+
+QString &DesktopFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+bool NameTaken(const QString &path)
+{
+    // A dangling symbolic link still takes the name.
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+QString DesktopRescueFolder()
+{
+    QString folder = DesktopFolderOverride();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    QDir().mkpath(folder);
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString FreeRescueFileName(const QString &folder, const QString &fileName)
+{
+    const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    if (!NameTaken(base + fileName))
+        return base + fileName;
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? fileName.left(dot) : fileName;
+    const QString extension = dot > 0 ? fileName.mid(dot) : QString();
+    for (int number = 2;; ++number) {
+        const QString candidate = base + stem + QStringLiteral("(%1)").arg(number) + extension;
+        if (!NameTaken(candidate))
+            return candidate;
+    }
+}
+
+QString RescueFileToDesktop(const QString &sourcePath, const QString &fileName)
+{
+    const QString folder = DesktopRescueFolder();
+    QString rescued = sourcePath;
+    // A name taken between the probe and the rename moves on to the next number.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString target = FreeRescueFileName(folder, fileName);
+        if (RenameWithoutReplacing(sourcePath, target)) {
+            rescued = target;
+            break;
+        }
+        if (errno == EEXIST)
+            continue;
+        if (errno == EXDEV && MoveOneFile(sourcePath, target))
+            rescued = target;
+        break;
+    }
+    ShowInFileManager(rescued);
+    return rescued;
+}
+
+void SetDesktopFolderForTesting(const QString &folder)
+{
+    DesktopFolderOverride() = folder;
+}

@@ -1,0 +1,19 @@
+// The rescue of a data file that could not be saved in place: moved to the user's desktop for the user to keep.
+#pragma once
+
+#include <QString>
+
+// The user's desktop folder with a trailing '/', made when missing (or the folder a test set).
+QString DesktopRescueFolder();
+
+// The first free name in folder for fileName: fileName itself, else its base name followed by "(2)", "(3)" and so
+// on, before the extension ("Schedule.lx7schedule", "Schedule(2).lx7schedule").
+QString FreeRescueFileName(const QString &folder, const QString &fileName);
+
+// Moves sourcePath to the desktop under the first free name for fileName (a rename, else a copy written through to
+// disk and the source removed) and shows it selected in the file manager. Returns where the file is now: the new
+// path, or sourcePath when the move failed (it is shown there then). Each caller shows its own message.
+QString RescueFileToDesktop(const QString &sourcePath, const QString &fileName);
+
+// Test seam: the folder used in place of the desktop; empty returns to the desktop.
+void SetDesktopFolderForTesting(const QString &folder);
