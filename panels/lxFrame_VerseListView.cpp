@@ -4,6 +4,7 @@
 #include "audio/BibleAudioPlayer.h"
 
 #include "contracts/lxIntf_MainForm.h"
+#include "contracts/lxIntf_PassageCloud.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXVerseListUtils.h"
 #include "library/LXModules.h"
@@ -116,6 +117,10 @@ void TFrameVerseListView::CreateActions()
     connect(ActionSearchInfo, &QAction::triggered, this, [this] { DisplaySearchInfo(false); });
     ActionVerseListCloud = NewAction("ActionVerseListCloud", QStringLiteral("Generate Word Cloud..."),
                                      QStringLiteral("Generate a Bible Word Cloud from the verses in this Verse List"));
+    connect(ActionVerseListCloud, &QAction::triggered, this, [this] {
+        if (FCurrentBible != nullptr && !FAllVerses.empty() && PassageCloudFormAvailable())
+            ShowPassageCloud(FCurrentBible, ConsolidatedVerseRangeList(), true);
+    });
     ActionToggleStatsPanel = NewAction("ActionToggleStatsPanel", QStringLiteral("Show Bar Graph"));
     ActionToggleStatsPanel->setCheckable(true);
     connect(ActionToggleStatsPanel, &QAction::triggered, this, [this] { ToggleStatsPanelExecute(); });
@@ -792,6 +797,6 @@ void TFrameVerseListView::UpdateActions()
     ActionToggleConcordanceView->setChecked(concordance);
     ActionToggleConcordanceView->setVisible(FFrameConcordanceView1 != nullptr);
     ActionToggleStatsPanel->setVisible(FFrameMatchGraph1 != nullptr);
-    // Word clouds come with the word analysis windows.
-    ActionVerseListCloud->setVisible(false);
+    ActionVerseListCloud->setVisible(PassageCloudFormAvailable());
+    ActionVerseListCloud->setEnabled(!FAllVerses.empty());
 }

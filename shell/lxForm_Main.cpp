@@ -111,6 +111,7 @@ TMain::TMain(const QString &commandLineArgument) : TovForm_Base(nullptr), FComma
     CreateServices();
     CreateStudyTools();
     FScheduleActions = new TLXReadingScheduleActions(*this);
+    CreateWordStudyTools();
     SetWindowBounds();
     FTimerUpdateCopyAction.setSingleShot(true);
     FTimerUpdateCopyAction.setInterval(CopyActionTimerMs);

@@ -553,6 +553,10 @@ private:
     // The quick concordance: its command and study-click hooks, and its end.
     void CreateQuickConcordance();
     void FreeQuickConcordanceTool();
+    // --- the word cloud and passage analysis (lxForm_Main_WordStudy.cpp)
+    void CreateWordStudyTools();
+    // Unsets the omni box's hooks and destroys both windows; before the modules are freed.
+    void FreeWordStudyTools();
 
     // --- the small windows (lxForm_Main_Windows.cpp)
     void CreateShellWindows();

@@ -199,14 +199,6 @@ void TMain::SetLastGoToVerse(int vnum)
     FGoToVerse->SetLastGoToVerse(vnum);
 }
 
-void TMain::LoadPassageStats(TLXBibleModule *bible, const TVerseRangeList &vrl, bool fromVerseList)
-{
-    Q_UNUSED(bible);
-    Q_UNUSED(vrl);
-    Q_UNUSED(fromVerseList);
-    NotAvailableYet(QStringLiteral("Passage analysis"));
-}
-
 void TMain::HandleHoverClick(QWidget *sourceFrame, TLXModuleRef sourceModule, const QString &clickedText,
                              bool alternate)
 {

@@ -266,6 +266,7 @@ TMain::~TMain()
     // The tool windows stop their searches here, before the background work is waited for and the modules go.
     Guarded("study tools", [this]() { FreeStudyTools(); });
     Guarded("quick concordance", [this]() { FreeQuickConcordanceTool(); });
+    Guarded("word study tools", [this]() { FreeWordStudyTools(); });
     DestroyHandler();
     // The chooser and the module-set editor list the modules: they go first.
     Guarded("choosers", []() {

@@ -195,13 +195,14 @@ void WordCountsToList(const TWordCounts &counts, TCountedWordList &list, const T
 
 const TWordCounts &TBiblesTotalWordCount::GetWordListCounts(const TLXBibleModule &bible)
 {
-    std::unique_ptr<TWordCounts> &counts = BibleWordListCounts[&bible];
-    if (!counts) {
+    TCachedCounts &cached = BibleWordListCounts[&bible];
+    if (!cached.Counts || cached.FileName != bible.FileName()) {
         auto filled = std::make_unique<TWordCounts>();
         CountRangeWords(bible, {{1, bible.NumberOfVerses()}}, *filled);
-        counts = std::move(filled);
+        cached.Counts = std::move(filled);
+        cached.FileName = bible.FileName();
     }
-    return *counts;
+    return *cached.Counts;
 }
 
 int32_t TBiblesTotalWordCount::GetWordCount(const TLXBibleModule &bible, const QString &text)

@@ -74,7 +74,14 @@ public:
     void AssignWordListCountsTo(const TLXBibleModule &bible, TWordCounts &dest);
 
 private:
-    std::unordered_map<const TLXBibleModule *, std::unique_ptr<TWordCounts>> BibleWordListCounts;
+    struct TCachedCounts
+    {
+        // The module file the counts were made from: a module freed and another opened at the same address is
+        // counted anew.
+        QString FileName;
+        std::unique_ptr<TWordCounts> Counts;
+    };
+    std::unordered_map<const TLXBibleModule *, TCachedCounts> BibleWordListCounts;
 };
 extern TBiblesTotalWordCount GlobalBiblesTotalWordCount;
 

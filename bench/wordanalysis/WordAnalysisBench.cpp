@@ -1,10 +1,12 @@
 // Benchmarks of the word analysis over the default library's KJV: content of the whole Bible (first tokenizing and
 // warm), the trees of "the" and "love", pruning and sorting, a layout at 600 pixels, its rendering, an animation
-// frame of 1200 x 600, and the passage word counts (plain and stemmed).
+// frame of 1200 x 600, the passage word counts (plain and stemmed), and the word cloud's fill and layout of 450 words.
 #include "bench/support/BenchSupport.h"
 #include "engine/bible/LX5Bible.h"
 #include "wordanalysis/BibleStats.h"
 #include "wordanalysis/LXWordTokenModuleUtils.h"
+#include "wordanalysis/TagCloud.h"
+#include "wordanalysis/lxForm_PassageCloud.h"
 #include "wordanalysis/ovWordTokenTreeLayout.h"
 #include "wordanalysis/ovWordTreeDrawing.h"
 
@@ -161,6 +163,32 @@ void BM_CountPassageWords(benchmark::State &state)
     state.counters["distinct"] = counts.size();
 }
 BENCHMARK(BM_CountPassageWords)->Arg(0)->Arg(1)->ArgName("stemmed")->Unit(benchmark::kMillisecond);
+
+// The word cloud's fill of 450 words (sorted, mapped to sizes and colours) and its layout at 800 pixels; aim: at most
+// 20 ms.
+void BM_CloudFillAndLayout450(benchmark::State &state)
+{
+    TWordCounts counts = GlobalBiblesTotalWordCount.GetWordListCounts(*KJV);
+    TrimWordCounts(counts, PassageCloudMaxWords);
+    TTagCloudColors colors;
+    PassageCloudSchemeColors(1, colors);
+    TTagCloud cloud;
+    cloud.SetColors(colors);
+    cloud.SetFontSizes(9, 60);
+    cloud.resize(800, 600);
+    for (auto _ : state) {
+        cloud.BeginUpdate();
+        cloud.Clear();
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            cloud.Add(it.key(), it.value());
+        cloud.Sort();
+        cloud.SetLogScale(true);
+        cloud.EndUpdate();
+        benchmark::DoNotOptimize(cloud.heightForWidth(800));
+    }
+    state.counters["words"] = double(cloud.Count());
+}
+BENCHMARK(BM_CloudFillAndLayout450)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

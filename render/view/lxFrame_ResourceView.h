@@ -335,6 +335,8 @@ public:
     TResourceRightClickEvent OnResourceRightClick;
     TBibleTextRightClickEvent OnBibleTextRightClickEvent;
     TResourceCustomLinkActionEvent OnCustomLinkClick;
+    // Shift, Ctrl and Alt of the link click being handled (OnCustomLinkClick reads them); none outside a click.
+    Qt::KeyboardModifiers LinkClickModifiers() const { return FLinkClickModifiers; }
     TResourceCustomLinkActionEvent OnCustomLinkHover;
     TResourceCustomLinkHintSrcEvent OnCustomLinkHintSrc;
     TNotifyEvent OnAfterDocumentLoad;
@@ -555,6 +557,7 @@ private:
     TColor FMainColor = 0;
     bool FHighContrast = false;
     bool FHideBorder = false;
+    Qt::KeyboardModifiers FLinkClickModifiers;
     bool FNoSelectMode = false;
     int FLastZoomPct = 100;
     double FLastZoomFactor = 1.0;

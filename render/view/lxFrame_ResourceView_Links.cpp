@@ -23,6 +23,7 @@
 #include "uikit/ovDialogSeams.h"
 
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QToolTip>
 
 #include <climits>
@@ -139,6 +140,11 @@ void TFrameResourceView::ActivateLink(const QString &link, const TLXLinkElement 
     const bool ctrl = modifiers & mCtrl;
     if (OnCustomLinkClick) {
         bool done = false;
+        FLinkClickModifiers = Qt::KeyboardModifiers();
+        FLinkClickModifiers.setFlag(Qt::ShiftModifier, (modifiers & mShift) != 0);
+        FLinkClickModifiers.setFlag(Qt::ControlModifier, ctrl);
+        FLinkClickModifiers.setFlag(Qt::AltModifier, (modifiers & mAlt) != 0);
+        const auto clearModifiers = qScopeGuard([this] { FLinkClickModifiers = Qt::KeyboardModifiers(); });
         OnCustomLinkClick(this, ctrl, link, element, done);
         if (done)
             return;

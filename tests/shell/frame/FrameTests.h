@@ -85,3 +85,11 @@ private Q_SLOTS:
     void relatedVersesOfTheCurrentVerse();
     void quickConcordanceFromTheMainWindow();
 };
+
+class TWordStudyTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void analysisAndCloudFromTheMainWindow();
+};

@@ -28,6 +28,8 @@ int main(int argc, char **argv)
         failed += QTest::qExec(&choice, argc, argv);
         TStudyToolsTest study;
         failed += QTest::qExec(&study, argc, argv);
+        TWordStudyTest wordStudy;
+        failed += QTest::qExec(&wordStudy, argc, argv);
     }
     TFrameResourceView::KillBrowsersForever();
     return failed;
