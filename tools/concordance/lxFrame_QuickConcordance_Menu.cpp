@@ -5,6 +5,7 @@
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_Editor.h"
 #include "contracts/lxIntf_MainForm.h"
+#include "contracts/lxIntf_PassageCloud.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/bible/LXVerseListUtils.h"
@@ -103,9 +104,11 @@ void TFrameQuickConcordance::BuildActions()
         if (!FCurrentVerses.empty() && MainFormIntf)
             MainFormIntf->ExecuteRelatedVerseSearchFromResults(SearchBible(), ResultRanges());
     });
-    // The word cloud is shown by its own tool once it is part of the program.
     ActionWordCloud = NewAction(this, "ActionWordCloud", QStringLiteral("Generate Word Cloud..."));
-    ActionWordCloud->setVisible(false);
+    connect(ActionWordCloud, &QAction::triggered, this, [this] {
+        if (!FCurrentVerses.empty() && SearchBible() && PassageCloudFormAvailable())
+            ShowPassageCloud(SearchBible(), ResultRanges(), true);
+    });
     ActionPassageAnalysisVerse = NewAction(this, "ActionPassageAnalysisVerse", QStringLiteral("Analyze Verse"));
     SetVerseCaptions(ActionPassageAnalysisVerse, QStringLiteral("Analyze"), QStringLiteral("Analyze Verse"));
     connect(ActionPassageAnalysisVerse, &QAction::triggered, this, [this] {
@@ -172,8 +175,11 @@ void TFrameQuickConcordance::UpdateVerseActions()
     ActionSendVerseLinkToEditor->setText(QStringLiteral("Send Verse Link to Editor"));
     ActionSendVerseLinkToEditor->setEnabled(valid && EditorIsEditing());
     const bool any = !FCurrentVerses.empty();
-    for (QAction *action : {ActionCopyAllVerses, ActionCopyAllRefs, ActionRelatedVersesAll, ActionPassageAnalysisAll})
+    for (QAction *action :
+         {ActionCopyAllVerses, ActionCopyAllRefs, ActionRelatedVersesAll, ActionPassageAnalysisAll, ActionWordCloud})
         action->setEnabled(any);
+    // The word cloud's window registers itself with the program.
+    ActionWordCloud->setVisible(PassageCloudFormAvailable());
     PassageAnalysis1->setEnabled(any);
 }
 

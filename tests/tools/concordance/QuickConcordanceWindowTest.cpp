@@ -6,6 +6,7 @@
 
 #include "contracts/ShellGlobals.h"
 #include "contracts/lxBibleInfoHelperIntf.h"
+#include "contracts/lxIntf_PassageCloud.h"
 #include "contracts/lxIntf_QuickConcordance.h"
 #include "engine/bible/LX5Bible.h"
 #include "panels/lxFrame_ConcordanceView.h"
@@ -14,6 +15,7 @@
 #include "tests/panels/support/PanelsTestMain.h"
 #include "tests/support/BibleFixture.h"
 #include "tests/support/doubles/FakeBibleInfoHelper.h"
+#include "tests/support/doubles/FakeEditor.h"
 #include "uikit/ovVirtualStringTree.h"
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -113,6 +116,52 @@ TEST_F(QuickConcordance, LoveShowsItsCountsLinesAndBars)
     EXPECT_TRUE(frame.ActionLoadVerseList->isEnabled());
     frame.ActionLoadVerseList->trigger();
     EXPECT_TRUE(Main->Log.Lines().join(u'\n').contains(QStringLiteral("LoadBibleSearchVerseList")));
+}
+
+// The word cloud's window as the results menu reaches it: what it was asked to show.
+class TRecordingPassageCloud final : public ILXPassageCloud
+{
+public:
+    void SetData(TLXBibleModule *bible, const TVerseRangeList &vrl, bool fromVerseList) override
+    {
+        Bible = bible;
+        Ranges = vrl;
+        FromVerseList = fromVerseList;
+    }
+    void ForceShow(bool) override { Shown = true; }
+    bool IsShowing() const override { return Shown; }
+
+    TLXBibleModule *Bible = nullptr;
+    TVerseRangeList Ranges;
+    bool FromVerseList = false;
+    bool Shown = false;
+};
+
+TEST_F(QuickConcordance, WordCloudItemShowsOnceTheCloudIsPartOfTheProgram)
+{
+    // The program always has its entry editor; the menu asks it about its link item.
+    TFakeEditorRegistration editor;
+    TFrameQuickConcordance frame;
+    ASSERT_TRUE(Search(frame, QStringLiteral("charity")));
+    Q_EMIT frame.PopupMenuQuickConcordanceResults->aboutToShow();
+    EXPECT_FALSE(frame.ActionWordCloud->isVisible());
+
+    TRecordingPassageCloud cloud;
+    RegisterPassageCloudFormGetter([&cloud] { return &cloud; });
+    Q_EMIT frame.PopupMenuQuickConcordanceResults->aboutToShow();
+    EXPECT_TRUE(frame.ActionWordCloud->isVisible());
+    ASSERT_TRUE(frame.ActionWordCloud->isEnabled());
+    frame.ActionWordCloud->trigger();
+    RegisterPassageCloudFormGetter(nullptr);
+    EXPECT_TRUE(cloud.Shown);
+    EXPECT_EQ(cloud.Bible, Library->KJV);
+    EXPECT_TRUE(cloud.FromVerseList);
+    int verses = 0;
+    for (const TVerseRange &range : cloud.Ranges)
+        verses += range.Last - range.First + 1;
+    EXPECT_EQ(verses, 24) << "every verse with a match, once";
+    EXPECT_TRUE(frame.StatusCaption().startsWith(QStringLiteral("28 matches in 24 verses")))
+        << frame.StatusCaption().toStdString();
 }
 
 TEST_F(QuickConcordance, CharityBarsSelectTheirBook)
