@@ -26,6 +26,7 @@
 #include "uikit/ovVirtualStringTree.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -246,6 +247,8 @@ void TPanelCommandsTest::userBookEntriesKeptAcrossARestart()
         const TovModalFormHook previous = SetModalFormHook([](TovForm_Base &form) {
             if (auto *add = qobject_cast<TFormNewBookEntry *>(&form)) {
                 add->LabeledEditEntryTitle->setText(QStringLiteral("Beta"));
+                // The entry is only added: an open editor would refuse the rename that follows.
+                add->CheckBoxImmediateEdit->setChecked(false);
                 return int(mrOk);
             }
             if (auto *rename = qobject_cast<TFormRenameEntry *>(&form)) {
