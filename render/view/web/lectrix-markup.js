@@ -358,10 +358,13 @@
         };
     }
 
-    document.addEventListener('selectionchange', function () {
+    // The program knows what lies at the caret; new or cleared marks change that as much as a caret move does.
+    function reportCaret() {
         if (options && options.editable)
             transport.notify('markupCaret', caretReport());
-    });
+    }
+
+    document.addEventListener('selectionchange', reportCaret);
 
     document.addEventListener('mousemove', function (e) {
         if (!options || !options.verse)
@@ -453,6 +456,7 @@
             delayed = d ? rangeOf(d, a.delayed[1], a.delayed[2]) : null;
         }
         scheduleDraw();
+        reportCaret();
         return list.length;
     });
 
@@ -476,6 +480,7 @@
         if (a.kind === 'spell')
             delayed = null;
         scheduleDraw();
+        reportCaret();
         return 0;
     });
 
