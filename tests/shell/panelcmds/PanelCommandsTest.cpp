@@ -26,8 +26,8 @@
 #include "uikit/ovVirtualStringTree.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
