@@ -20,6 +20,7 @@
 #include <QWebEngineView>
 
 #include <functional>
+#include <memory>
 
 // How long a web-view test waits for one page or event before it reports the step as failed.
 inline constexpr int ViewWaitMs = 30000;
@@ -37,17 +38,25 @@ inline bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = Vi
     return true;
 }
 
-// The script's value in the view's page (the isolated world of the program's own scripts).
+// The script's value in the view's page (the isolated world of the program's own scripts). The page always answers,
+// so the wait has no deadline: a page that never does is a hang for ctest's timeout, never an early return that leaves
+// the answer to land on a finished call.
 inline QVariant RunScript(TFrameResourceView *view, const QString &code)
 {
-    QVariant result;
-    bool done = false;
-    view->BrowserFrame()->Page()->runJavaScript(code, QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    WaitUntil([&done] { return done; });
-    return result;
+    struct TAnswer
+    {
+        QVariant Value;
+        bool Done = false;
+    };
+    const auto answer = std::make_shared<TAnswer>();
+    view->BrowserFrame()->Page()->runJavaScript(code, QWebEngineScript::ApplicationWorld,
+                                                [answer](const QVariant &value) {
+                                                    answer->Value = value;
+                                                    answer->Done = true;
+                                                });
+    while (!answer->Done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return answer->Value;
 }
 
 // Runs load, then waits for the view's next loaded page and until the view no longer covers it.
