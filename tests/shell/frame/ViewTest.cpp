@@ -284,6 +284,13 @@ void TViewTest::zoomAndFonts()
     QCOMPARE(GlobalZoomPct, screen);
     // One visible view more than 10 % away: the caption loses its percentage and a click only equalises.
     TFrameResourceView *odd = dynamic_cast<TFrameBibleView *>(main->FrameBible())->View();
+    // Only loaded pages are compared: wait for a second one beside the Bible's.
+    QVERIFY(WaitUntil([&]() {
+        int loaded = 0;
+        for (TFrameResourceView *view : main->findChildren<TFrameResourceView *>())
+            loaded += view->isVisible() && view->IsLoaded() ? 1 : 0;
+        return loaded >= 2;
+    }));
     QVERIFY(main->GetAllVisiblePanelZoomsEqual());
     odd->SetZoomPct(screen + 30);
     QVERIFY(!main->GetAllVisiblePanelZoomsEqual());
