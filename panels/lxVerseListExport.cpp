@@ -14,6 +14,7 @@ namespace {
 constexpr TColor PrintLinkColor = 0x00FF0000;
 // The bar moves every this many verses: each move of a modal window lets the program repaint.
 constexpr int ProgressStride = 64;
+constexpr int ProgressWindowWidth = 320;
 
 QString FormattedVerse(int verse, const TLXBibleModule &bible, bool html)
 {
@@ -60,6 +61,9 @@ TVerseListWorkProgress::TVerseListWorkProgress(QWidget *parent, const QString &c
 {
     FDialog->setObjectName(QStringLiteral("VerseListProgress"));
     FDialog->setWindowTitle(caption);
+    // Nothing to close: the window goes when the work ends. Wide enough for its title.
+    FDialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    FDialog->setMinimumWidth(ProgressWindowWidth);
     FDialog->setWindowModality(Qt::ApplicationModal);
     FDialog->setCancelButton(nullptr);
     FDialog->setMinimumDuration(MinimumDurationMs);

@@ -38,8 +38,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cerrno>
@@ -116,7 +118,8 @@ QByteArray ReadBytes(const QString &fileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Records the progress windows that come up, by their label.
+// Records the progress windows that come up, by their label. With LECTRIX_SCREENSHOTS set to a folder, the screen is
+// saved there as verselist-progress.png a moment after the first one came up.
 class TProgressWatch : public QObject
 {
 public:
@@ -129,8 +132,16 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (auto *dialog = qobject_cast<QProgressDialog *>(watched); dialog && event->type() == QEvent::Show)
-            Shown.append(dialog->labelText());
+        auto *dialog = qobject_cast<QProgressDialog *>(watched);
+        if (!dialog || event->type() != QEvent::Show)
+            return false;
+        Shown.append(dialog->labelText());
+        const QString folder = qEnvironmentVariable("LECTRIX_SCREENSHOTS");
+        if (!folder.isEmpty() && Shown.size() == 1)
+            QTimer::singleShot(300, this, [folder] {
+                QGuiApplication::primaryScreen()->grabWindow(0).save(folder +
+                                                                     QStringLiteral("/verselist-progress.png"));
+            });
         return false;
     }
 };
