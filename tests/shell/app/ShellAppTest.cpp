@@ -551,7 +551,9 @@ void TShellAppTest::searchResultsAndGuides()
     QCOMPARE(list->DescriptionPane()->text(), QStringLiteral("KJV Search: love"));
     QCOMPARE(mainResults->windowTitle(), QStringLiteral("love [KJV]"));
     QVERIFY(WaitUntil([list]() { return list->FullView()->IsLoaded() && !list->Cover()->isVisible(); }));
-    QVERIFY(main->Action(QStringLiteral("ActionCopyAllVersesFromVerseList"))->isEnabled());
+    for (const char *name :
+         {"ActionCopyAllVersesFromVerseList", "ActionExportVersesFromVerseList", "ActionPrintVersesFromVerseList"})
+        QVERIFY2(main->Action(QString::fromLatin1(name))->isEnabled(), name);
     QCOMPARE(main->Action(QStringLiteral("ActionViewVerseList"))->isVisible(), true);
 
     // "John 3:16" typed: the Verse Guide of Nave's topics in a results panel of its own.
@@ -574,7 +576,9 @@ void TShellAppTest::searchResultsAndGuides()
     QCOMPARE(main->findChildren<TFrameVerseListView *>().size(), qsizetype(0));
     QCOMPARE(mainResults->findChild<TFrameSearchResultsTree *>(), guide);
     QCOMPARE(mainResults->windowTitle(), QStringLiteral("Verse Guide: John 3:16"));
-    QVERIFY(!main->Action(QStringLiteral("ActionCopyAllVersesFromVerseList"))->isEnabled());
+    for (const char *name :
+         {"ActionCopyAllVersesFromVerseList", "ActionExportVersesFromVerseList", "ActionPrintVersesFromVerseList"})
+        QVERIFY2(!main->Action(QString::fromLatin1(name))->isEnabled(), name);
 
     // A tvg link opens the Topic and Verse Guide window at its topic.
     main->LoadResourceLink(QStringLiteral("lectrix://tvg/love"), false, true, nullptr);
