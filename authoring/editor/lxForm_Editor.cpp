@@ -157,6 +157,7 @@ TEditorForm::TEditorForm(QWidget *parent) : TovForm_Base(parent)
     CreateMenus();
     CreateToolBars();
     ConnectActions();
+    CreateLinkCommands();
 
     connect(TabSet1, &QTabBar::currentChanged, this, [this](int index) {
         if (FSettingEditor || FSwitchingEditor || !FIsEditing)

@@ -593,6 +593,7 @@ void TEditorForm::UpdateDesignActions()
     ActionDesignMode->setChecked(DesignVisible());
     ActionCodeMode->setChecked(!Memo->isHidden());
     ActionFindAgain->setEnabled(!FTextToFind.isEmpty());
+    UpdateLinkActions();
 }
 
 void TEditorForm::UpdateCodeActions()

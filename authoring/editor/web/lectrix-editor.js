@@ -202,8 +202,33 @@
         return true;
     };
 
+    // The browser's insertion gives inserted and moved content inline styles copied from where it measured them
+    // (a link in a heading gets style="font-size: 11pt", the words after it a span with the same), which the entry
+    // would keep. Those are taken off again: a style that is neither in the inserted HTML nor on any element that
+    // was there before comes from the insertion. Only attributes of the insertion's own new elements change (a
+    // wrapper span stays, bare), so one undo still takes all of it back.
     LX.insertHTML = function (html) {
-        return LX.exec('insertHTML', html);
+        var before = new Set();
+        var keptStyles = new Set();
+        if (document.body)
+            document.body.querySelectorAll('*').forEach(function (element) {
+                before.add(element);
+                if (element.hasAttribute('style'))
+                    keptStyles.add(element.getAttribute('style'));
+            });
+        var probe = document.createElement('template');
+        probe.innerHTML = html;
+        probe.content.querySelectorAll('[style]').forEach(function (element) {
+            keptStyles.add(element.getAttribute('style'));
+        });
+        var done = document.execCommand('insertHTML', false, html);
+        if (document.body)
+            document.body.querySelectorAll('[style]').forEach(function (element) {
+                if (!before.has(element) && !keptStyles.has(element.getAttribute('style')))
+                    element.removeAttribute('style');
+            });
+        pushState();
+        return done;
     };
 
     LX.insertText = function (text) {
