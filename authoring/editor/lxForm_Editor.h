@@ -189,6 +189,10 @@ private:
     void InsertVerseText();
     void InsertHTMLAtCaret(const QString &html);
 
+    // The font box's recently used fonts, listed first.
+    void FontChosen(const QString &family);
+    void ShowRecentFonts();
+
     // Link insertions (lxForm_Editor_Links.cpp).
     void CreateLinkCommands();
     void UpdateLinkActions();
@@ -229,6 +233,8 @@ private:
     bool FClosing = false;
     std::unique_ptr<ILXImageDownloader> FOwnDownloader;
     std::shared_ptr<IVerseRefStringParser> FVerseParser;
+    QStringList FRecentFonts;
+    int FShownRecentFonts = 0;
 };
 
 // Registers the editor's getter and window class: from now on EditorAvailable() is True and the edit commands work.

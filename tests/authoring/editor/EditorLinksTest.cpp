@@ -1,6 +1,6 @@
 // The entry editor's link insertions over a fixture commentary and book, the default KJV and the fake main window:
 // the entry-link, search-link and verse-reference dialogs on their own (OK, previews, the links they build), and
-// each command through the window into the page, whose DOM and undo are read back.
+// each command through the window into the page, whose DOM and undo are read back; custom colours and recent fonts.
 #include "authoring/editor/LXEditorCodeView.h"
 #include "authoring/editor/LXEditorDesignView.h"
 #include "authoring/editor/lxDlg_EntryLinkSelection.h"
@@ -20,8 +20,11 @@
 #include "uikit/ovExceptionGuard.h"
 #include "uikit/ovVirtualComboEdit.h"
 
+#include <QColorDialog>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFontComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -133,11 +136,11 @@ protected:
     // when collapse).
     static void Prepare(TEditorForm *form, const QString &html, const QString &selector, bool collapse)
     {
-        Js(form, QStringLiteral("(function(){document.body.innerHTML=%1;var e=document.querySelector(%2);"
-                                "var r=document.createRange();r.selectNodeContents(e);if(%3)r.collapse(false);"
-                                "var s=getSelection();s.removeAllRanges();s.addRange(r);return 1;})()")
-                     .arg(JsString(html), JsString(selector), collapse ? QStringLiteral("true")
-                                                                       : QStringLiteral("false")));
+        Js(form,
+           QStringLiteral("(function(){document.body.innerHTML=%1;var e=document.querySelector(%2);"
+                          "var r=document.createRange();r.selectNodeContents(e);if(%3)r.collapse(false);"
+                          "var s=getSelection();s.removeAllRanges();s.addRange(r);return 1;})()")
+               .arg(JsString(html), JsString(selector), collapse ? QStringLiteral("true") : QStringLiteral("false")));
     }
 
     static QString JsString(const QString &text)
@@ -416,8 +419,7 @@ TEST_F(EditorLinks, VerseReferencesArePreviewedAndInsertedInStandardForm)
     };
     for (const auto &c : cases) {
         dialog.SetRefsEntered(QString::fromLatin1(c.Typed));
-        EXPECT_EQ(dialog.LabelPreview->text(), QString::fromLatin1(c.Preview))
-            << c.Typed;
+        EXPECT_EQ(dialog.LabelPreview->text(), QString::fromLatin1(c.Preview)) << c.Typed;
         EXPECT_EQ(dialog.StandardizedRefs(), QString::fromLatin1(c.Standard)) << c.Typed;
         EXPECT_EQ(dialog.OKBtn->isEnabled(), *c.Standard != 0) << c.Typed;
     }
@@ -500,4 +502,40 @@ TEST_F(EditorLinks, InsertedHtmlGetsNoStyleWrappersAndUndoesInOneStep)
         Js(form, QStringLiteral("document.execCommand('undo')"));
         EXPECT_EQ(Body(form), before) << c.Name;
     }
+}
+
+// The colour dialog's custom colours come from the main window when the editor shows and go back when it closes; the
+// fonts chosen in the font box are listed first, also in the next editor window of the run.
+TEST_F(EditorLinks, CustomColoursAndRecentFontsOutliveTheWindow)
+{
+    REQUIRE_KJV();
+    const QStringList families = QFontDatabase::families();
+    ASSERT_GE(families.size(), 2);
+    FMain->SetCustomColorsCommaText(QStringLiteral("ColorA=0000FF,ColorB=00FF00"));
+    TEditorForm *form = Open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(QColorDialog::customColor(0), QColor(255, 0, 0));
+    EXPECT_EQ(QColorDialog::customColor(1), QColor(0, 255, 0));
+    QColorDialog::setCustomColor(2, QColor(0, 0, 255));
+
+    for (const QString &family : {families.last(), families.first()})
+        Q_EMIT form->RzFontComboBox->textActivated(family);
+    EXPECT_EQ(form->RzFontComboBox->itemText(0), families.first());
+    EXPECT_EQ(form->RzFontComboBox->itemText(1), families.last());
+    const int listed = form->RzFontComboBox->count();
+
+    Answers.Buttons.push_back(QMessageBox::No);
+    form->close();
+    ASSERT_EQ(EditorForm(), nullptr);
+    EXPECT_TRUE(FMain->CustomColorsCommaText().contains(QStringLiteral("ColorC=FF0000")))
+        << FMain->CustomColorsCommaText().toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    TEditorForm *again = Open();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->RzFontComboBox->itemText(0), families.first());
+    EXPECT_EQ(again->RzFontComboBox->itemText(1), families.last());
+    // Each family is still in its own place below the recent ones, once.
+    EXPECT_EQ(again->RzFontComboBox->count(), listed);
+    EXPECT_EQ(again->RzFontComboBox->itemText(2), families.first());
 }
