@@ -10,7 +10,9 @@
 #include "contracts/lxBibleInfoHelperIntf.h"
 #include "contracts/lxIntf_Editor.h"
 #include "engine/bible/LX5Bible.h"
+#include "panels/lxCtrl_ModuleSelectButton.h"
 #include "panels/lxCtrl_PassageSelector.h"
+#include "panels/lxDlg_SelectModulePopup.h"
 #include "settings/LXSettings.h"
 #include "tests/authoring/AuthoringTestEnvironment.h"
 #include "tests/support/doubles/DialogAnswers.h"
@@ -20,18 +22,22 @@
 #include "uikit/ovExceptionGuard.h"
 #include "uikit/ovVirtualComboEdit.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -83,6 +89,8 @@ protected:
         FHelper = std::make_shared<TFakeBibleInfoHelper>(KJV());
         BibleInfoHelperIntf = FHelper;
         WarnCodeEdit = false;
+        // The module buttons as the program shows them (captions, drop-down, shortcuts).
+        InstallModuleSelectPopupHooks();
         RegisterEntryEditor();
     }
 
@@ -90,6 +98,7 @@ protected:
     {
         delete EditorForm();
         UnregisterEntryEditor();
+        ModuleSelectButtonHooks() = TLXModuleSelectButtonHooks();
         BibleInfoHelperIntf.reset();
         FDictPanel.reset();
         FBiblePanel.reset();
@@ -538,4 +547,75 @@ TEST_F(EditorLinks, CustomColoursAndRecentFontsOutliveTheWindow)
     // Each family is still in its own place below the recent ones, once.
     EXPECT_EQ(again->RzFontComboBox->count(), listed);
     EXPECT_EQ(again->RzFontComboBox->itemText(2), families.first());
+}
+
+namespace {
+
+// With LECTRIX_SCREENSHOTS set to a folder, the screen as the user sees it is saved there under the name.
+void SaveLinksScreenshot(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("LECTRIX_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QGuiApplication::primaryScreen()->grabWindow(0).save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+// Each dialog runs for real (also under a window manager): it opens over the editor window with the focus in its
+// first field and the selection offered; Cancel inserts nothing.
+TEST_F(EditorLinks, DialogsOpenOverTheEditorWithTheirFieldFocused)
+{
+    REQUIRE_KJV();
+    UserBook({Entry(QStringLiteral("Love"), QStringLiteral("<p>charity</p>"))});
+    TEditorForm *form = Open();
+    ASSERT_NE(form, nullptr);
+    form->activateWindow();
+    Prepare(form, QStringLiteral("<p>by faith alone</p>"), QStringLiteral("p"), false);
+    Js(form, QStringLiteral("window.lxEditor.selectText(3, 5)"));
+    const QString body = Body(form);
+    const struct
+    {
+        QAction *Action;
+        const char *Shot;
+        const char *Field;
+        const char *Offered;
+    } cases[] = {
+        {form->ActionInsertEntryLink, "editor-entry-link", "LXVirtualComboEdit1", "EditAnchorText"},
+        {form->ActionInsertBibleSearchLink, "editor-search-link", "EditSearchExpression", "EditAnchorText"},
+        {form->ActionInsertVerseRefs, "editor-verse-refs", "EditRefs", "EditRefs"},
+    };
+    for (const auto &c : cases) {
+        QString focused, offered;
+        bool over = false;
+        bool seen = false;
+        QTimer poll;
+        QDeadlineTimer deadline(20000);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<TovDlg_Base *>(window);
+                if (!dialog || !dialog->isVisible() || !dialog->IsModalRunning())
+                    continue;
+                QWidget *field = dialog->findChild<QWidget *>(QLatin1String(c.Field));
+                // The window manager gives the focus a moment after showing: the poll waits for it.
+                if (QApplication::focusWidget() != field && !deadline.hasExpired())
+                    return;
+                seen = true;
+                focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+                offered = dialog->findChild<QLineEdit *>(QLatin1String(c.Offered))->text();
+                over = form->frameGeometry().contains(dialog->frameGeometry().center());
+                SaveLinksScreenshot(QString::fromLatin1(c.Shot));
+                dialog->CancelBtn->click();
+                poll.stop();
+                return;
+            }
+        });
+        poll.start(20);
+        c.Action->trigger();
+        ASSERT_TRUE(LinksWaitUntil([&] { return seen; })) << c.Shot;
+        EXPECT_EQ(focused, QString::fromLatin1(c.Field)) << c.Shot;
+        EXPECT_EQ(offered, QStringLiteral("faith")) << c.Shot;
+        EXPECT_TRUE(over) << c.Shot;
+    }
+    EXPECT_EQ(Body(form), body);
 }
