@@ -164,13 +164,14 @@ void TEditorForm::InsertSearchLink(int kind)
             return;
         TFormModuleSearchLink &dialog = *self->FormModuleSearchLink;
         dialog.SetAnchorText(selected);
-        // The dialog keeps the module last chosen for the same kind.
+        // The dialog keeps the module last chosen for the same kind, while that module is still open.
         const TLXModuleRef module = dialog.Module();
-        if (kind == mstBibles && !module.Bible())
+        const bool open = IsOpenModule(module);
+        if (kind == mstBibles && (!open || !module.Bible()))
             dialog.InitializeBibles();
-        else if (kind == mstBooks && (!module.Library() || module.Commentary()))
+        else if (kind == mstBooks && (!open || !module.Library() || module.Commentary()))
             dialog.InitializeBooks();
-        else if (kind == mstCommentaries && !module.Commentary())
+        else if (kind == mstCommentaries && (!open || !module.Commentary()))
             dialog.InitializeCommentaries();
         if (ovShowModal(dialog) != mrOk || !self || dialog.Link().isEmpty())
             return;

@@ -366,7 +366,7 @@ TEST_F(EditorLinks, BookAndCommentarySearchNeedAModuleOfTheirKind)
     EXPECT_TRUE(form->ActionInsertBibleSearchLink->isEnabled());
     EXPECT_FALSE(form->ActionInsertBookSearchLink->isEnabled());
     EXPECT_TRUE(form->ActionInsertCommentarySearchLink->isEnabled());
-    UserBook({Entry(QStringLiteral("Love"), QStringLiteral("<p>charity</p>"))});
+    TLXDictionaryModule *book = UserBook({Entry(QStringLiteral("Love"), QStringLiteral("<p>charity</p>"))});
     // The Insert menu brings the states up to date when it opens.
     QMenu *insert = nullptr;
     for (QAction *action : form->MainMenuEditor->actions())
@@ -378,6 +378,23 @@ TEST_F(EditorLinks, BookAndCommentarySearchNeedAModuleOfTheirKind)
     const QList<QAction *> items = insert->actions();
     EXPECT_EQ(items.back(), form->ActionInsertCommentarySearchLink);
     EXPECT_TRUE(items.contains(form->ActionInsertVerseRefs));
+
+    // The search dialog keeps the book of the book panel for the next book search only while the book is open.
+    FDictPanel = std::make_unique<TFakeDictViewer>(book);
+    FMain->DictPanel = FDictPanel.get();
+    std::vector<TLXModuleRef> offered;
+    TModalAnswer answer([&](TovForm_Base &window) {
+        offered.push_back(dynamic_cast<TFormModuleSearchLink &>(window).Module());
+        return int(mrCancel);
+    });
+    form->ActionInsertBookSearchLink->trigger();
+    ASSERT_TRUE(LinksWaitUntil([&] { return offered.size() == 1; }));
+    FMain->DictPanel = nullptr;
+    Close(book);
+    form->ActionInsertBookSearchLink->trigger();
+    ASSERT_TRUE(LinksWaitUntil([&] { return offered.size() == 2; }));
+    EXPECT_EQ(offered.front(), TLXModuleRef(book));
+    EXPECT_TRUE(offered.back().IsNull());
 }
 
 // A Bible search link through the window: Test runs the link through the main window, OK inserts it with the
