@@ -509,14 +509,18 @@ TEST_F(EditorLinks, InsertedHtmlGetsNoStyleWrappersAndUndoesInOneStep)
         {"link over a larger font", QStringLiteral("<p><font size=\"5\">big text</font></p>"), link, "font", false},
         {"link in a styled span", QStringLiteral("<p><span style=\"color: red\">red</span></p>"), link, "span", true},
         {"table in a heading", QStringLiteral("<h2>Head</h2>"), table, "h2", true},
+        {"table in the middle of a paragraph", QStringLiteral("<p>one <i>two</i></p>"), table, "i", true},
         {"verse text in a paragraph", QStringLiteral("<p>x</p>"),
          QStringLiteral("<b>Gen 1:1</b> In the beginning<br>God created"), "p", true},
+        // Remove Formatting puts the cleaned selection back the same way.
+        {"cleaned selection in a heading", QStringLiteral("<h3>a <i>b</i> c</h3>"), QStringLiteral("<b>b</b>"), "i",
+         false},
     };
     for (const auto &c : cases) {
         Prepare(form, c.Html, QString::fromLatin1(c.Selector), c.Collapse);
         const QString before = Body(form);
         const int styledBefore = Js(form, QStringLiteral("document.body.querySelectorAll('[style]').length")).toInt();
-        Js(form, QStringLiteral("window.lxEditor.insertHTML(%1)").arg(JsString(c.Inserted)));
+        Js(form, QStringLiteral("window.lxEditor.exec('insertHTML', %1)").arg(JsString(c.Inserted)));
         const QString after = Body(form);
         EXPECT_NE(after, before) << c.Name;
         EXPECT_EQ(Js(form, QStringLiteral("document.body.querySelectorAll('[style]').length")).toInt(), styledBefore)
