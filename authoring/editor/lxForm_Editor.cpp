@@ -167,6 +167,7 @@ TEditorForm::TEditorForm(QWidget *parent) : TovForm_Base(parent)
     ConnectActions();
     CreateLinkCommands();
     connect(RzFontComboBox, &QFontComboBox::textActivated, this, [this](const QString &family) { FontChosen(family); });
+    connect(RzFontComboBox, &QComboBox::currentIndexChanged, this, [this] { FontListReset(); });
 
     connect(TabSet1, &QTabBar::currentChanged, this, [this](int index) {
         if (FSettingEditor || FSwitchingEditor || !FIsEditing)
@@ -558,11 +559,38 @@ void TEditorForm::ShowRecentFonts()
     if (!model)
         return;
     const QSignalBlocker block(RzFontComboBox);
-    const QFont current = RzFontComboBox->currentFont();
+    const QString current = RzFontComboBox->currentText();
     QStringList families = model->stringList().mid(FShownRecentFonts);
     FShownRecentFonts = int(FRecentFonts.size());
+    FShowingRecentFonts = true;
     model->setStringList(FRecentFonts + families);
-    RzFontComboBox->setCurrentFont(current);
+    FShowingRecentFonts = false;
+    ShowFontName(current);
+}
+
+void TEditorForm::ShowFontName(const QString &family)
+{
+    // Chosen by row: the box's own setCurrentFont lists every family anew, silently, and the recent ones would go.
+    int row = RzFontComboBox->findText(family, Qt::MatchFixedString);
+    for (int i = 0; row < 0 && i < RzFontComboBox->count(); ++i)
+        if (RzFontComboBox->itemText(i).startsWith(family + QStringLiteral(" ["), Qt::CaseInsensitive))
+            row = i;
+    if (row >= 0)
+        RzFontComboBox->setCurrentIndex(row);
+}
+
+void TEditorForm::FontListReset()
+{
+    // The box lists the families anew, without telling its model's watchers, when the system's fonts change; it then
+    // chooses its current row again, which brings us here: when its list no longer starts with the recent ones, they
+    // go first again.
+    auto *model = qobject_cast<QStringListModel *>(RzFontComboBox->model());
+    if (FShowingRecentFonts || !model || FRecentFonts.isEmpty())
+        return;
+    if (model->stringList().mid(0, FShownRecentFonts) == FRecentFonts && FShownRecentFonts == FRecentFonts.size())
+        return;
+    FShownRecentFonts = 0;
+    ShowRecentFonts();
 }
 
 void TEditorForm::HighContrastChanged()

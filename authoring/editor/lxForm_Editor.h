@@ -192,6 +192,9 @@ private:
     // The font box's recently used fonts, listed first.
     void FontChosen(const QString &family);
     void ShowRecentFonts();
+    void FontListReset();
+    // Selects the row of the font family in the font box.
+    void ShowFontName(const QString &family);
 
     // Link insertions (lxForm_Editor_Links.cpp).
     void CreateLinkCommands();
@@ -235,6 +238,7 @@ private:
     std::shared_ptr<IVerseRefStringParser> FVerseParser;
     QStringList FRecentFonts;
     int FShownRecentFonts = 0;
+    bool FShowingRecentFonts = false;
 };
 
 // Registers the editor's getter and window class: from now on EditorAvailable() is True and the edit commands work.

@@ -27,7 +27,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFontComboBox>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -539,8 +538,6 @@ TEST_F(EditorLinks, InsertedHtmlGetsNoStyleWrappersAndUndoesInOneStep)
 TEST_F(EditorLinks, CustomColoursAndRecentFontsOutliveTheWindow)
 {
     REQUIRE_KJV();
-    const QStringList families = QFontDatabase::families();
-    ASSERT_GE(families.size(), 2);
     FMain->SetCustomColorsCommaText(QStringLiteral("ColorA=0000FF,ColorB=00FF00"));
     TEditorForm *form = Open();
     ASSERT_NE(form, nullptr);
@@ -548,11 +545,14 @@ TEST_F(EditorLinks, CustomColoursAndRecentFontsOutliveTheWindow)
     EXPECT_EQ(QColorDialog::customColor(1), QColor(0, 255, 0));
     QColorDialog::setCustomColor(2, QColor(0, 0, 255));
 
-    for (const QString &family : {families.last(), families.first()})
-        Q_EMIT form->RzFontComboBox->textActivated(family);
-    EXPECT_EQ(form->RzFontComboBox->itemText(0), families.first());
-    EXPECT_EQ(form->RzFontComboBox->itemText(1), families.last());
-    const int listed = form->RzFontComboBox->count();
+    QFontComboBox *box = form->RzFontComboBox;
+    ASSERT_GE(box->count(), 12);
+    const QString second = box->itemText(box->count() - 1);
+    const QString first = box->itemText(box->count() / 2);
+    for (const QString &family : {second, first})
+        Q_EMIT box->textActivated(family);
+    EXPECT_EQ(box->itemText(0), first);
+    EXPECT_EQ(box->itemText(1), second);
 
     Answers.Buttons.push_back(QMessageBox::No);
     form->close();
@@ -563,11 +563,14 @@ TEST_F(EditorLinks, CustomColoursAndRecentFontsOutliveTheWindow)
 
     TEditorForm *again = Open();
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->RzFontComboBox->itemText(0), families.first());
-    EXPECT_EQ(again->RzFontComboBox->itemText(1), families.last());
-    // Each family is still in its own place below the recent ones, once.
-    EXPECT_EQ(again->RzFontComboBox->count(), listed);
-    EXPECT_EQ(again->RzFontComboBox->itemText(2), families.first());
+    QFontComboBox *next = again->RzFontComboBox;
+    EXPECT_EQ(next->itemText(0), first);
+    EXPECT_EQ(next->itemText(1), second);
+    // Each family is still in its own place below the recent ones.
+    int listed = 0;
+    for (int i = 2; i < next->count(); ++i)
+        listed += next->itemText(i) == first || next->itemText(i) == second;
+    EXPECT_EQ(listed, 2);
 }
 
 namespace {
