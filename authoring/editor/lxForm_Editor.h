@@ -30,6 +30,9 @@ class TLXEditorCodeView;
 class TLXEditorDesignView;
 class TVerseLinkRegex;
 class ILXImageDownloader;
+class IVerseRefStringParser;
+class TFormInsertVerseRefs;
+class TFormModuleSearchLink;
 
 class TEditorForm : public TovForm_Base, public ILXModuleEntryEditor, public IlxToolWindow
 {
@@ -103,6 +106,13 @@ public:
         *ActionTableSplitCell, *ActionTableMergeCells;
     QAction *ActionFind, *ActionReplace, *ActionFindAgain;
     QList<QAction *> SpecialCharActions;
+    // The link insertions (lxForm_Editor_Links.cpp).
+    QAction *ActionInsertEntryLink = nullptr, *ActionInsertSoftEntryLink = nullptr,
+            *ActionInsertBibleSearchLink = nullptr, *ActionInsertBookSearchLink = nullptr,
+            *ActionInsertCommentarySearchLink = nullptr, *ActionInsertVerseRefs = nullptr;
+    // The dialogs that keep their input while the window lives.
+    TFormModuleSearchLink *FormModuleSearchLink = nullptr;
+    TFormInsertVerseRefs *FormInsertVerseRefs = nullptr;
 
     // Test seams: the downloader of web images (null: the network) and the colour dialog's answer.
     static void SetImageDownloaderForTesting(ILXImageDownloader *downloader);
@@ -179,6 +189,27 @@ private:
     void InsertVerseText();
     void InsertHTMLAtCaret(const QString &html);
 
+    // The font box's recently used fonts, listed first.
+    void FontChosen(const QString &family);
+    void ShowRecentFonts();
+    void FontListReset();
+    // Selects the row of the font family in the font box.
+    void ShowFontName(const QString &family);
+
+    // Link insertions (lxForm_Editor_Links.cpp).
+    void CreateLinkCommands();
+    void UpdateLinkActions();
+    void InsertEntryLink(bool thisModule);
+    void InsertSearchLink(int kind);
+    void InsertVerseRefs();
+    // The module an entry link starts with; throws "Invalid active module" when there is none.
+    TLXDictionaryModule *EntryLinkStartModule() const;
+    // The selected text of the visible view, handed to done (later, for the design view).
+    void WithSelectionText(std::function<void(const QString &)> done);
+    // Replaces the selection by text as text.
+    void InsertTextAtCaret(const QString &text);
+    IVerseRefStringParser &VerseParser();
+
     bool FStartingEditor = false;
     bool FSettingEditor = false;
     bool FSwitchingEditor = false;
@@ -204,6 +235,10 @@ private:
     TPropertiesResourceView FLoadedProps;
     bool FClosing = false;
     std::unique_ptr<ILXImageDownloader> FOwnDownloader;
+    std::shared_ptr<IVerseRefStringParser> FVerseParser;
+    QStringList FRecentFonts;
+    int FShownRecentFonts = 0;
+    bool FShowingRecentFonts = false;
 };
 
 // Registers the editor's getter and window class: from now on EditorAvailable() is True and the edit commands work.

@@ -552,7 +552,7 @@ void TEditorForm::UpdateDesignActions()
         const QSignalBlocker fontBlock(RzFontComboBox);
         const QSignalBlocker sizeBlock(RzComboBoxFontSize);
         if (!s.FontName.isEmpty())
-            RzFontComboBox->setCurrentFont(QFont(s.FontName));
+            ShowFontName(s.FontName);
         RzComboBoxFontSize->setCurrentIndex(s.FontSize >= 1 && s.FontSize <= 7 ? s.FontSize - 1 : -1);
         ActionSave->setEnabled(ProfDHTMLEdit->Modified() || FModifiedLow);
         ActionUndo->setEnabled(s.CanUndo);
@@ -593,6 +593,7 @@ void TEditorForm::UpdateDesignActions()
     ActionDesignMode->setChecked(DesignVisible());
     ActionCodeMode->setChecked(!Memo->isHidden());
     ActionFindAgain->setEnabled(!FTextToFind.isEmpty());
+    UpdateLinkActions();
 }
 
 void TEditorForm::UpdateCodeActions()

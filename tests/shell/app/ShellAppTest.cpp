@@ -2,6 +2,7 @@
 // start (the real program), closing while a Bible search runs, and search results with the guides. One browser;
 // every wait is for an event.
 #include "authoring/editor/LXEditorDesignView.h"
+#include "authoring/editor/lxDlg_InsertVerseRefsLink.h"
 #include "authoring/editor/lxForm_Editor.h"
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_CommentViewer.h"
@@ -201,10 +202,30 @@ void TShellAppTest::editLinkOpensTheEditorAndSavesThroughTheModule()
     editor->ProfDHTMLEdit->setFocus();
     QTest::keyClicks(editor->ProfDHTMLEdit->FocusWidget(), QStringLiteral("Also Gen 1:1 "));
     QVERIFY(WaitUntil([editor] { return editor->ActionSave->isEnabled(); }));
+    // Link to verse(s): the reference typed in the dialog goes in, in the standard form between hash signs.
+    {
+        const TovModalFormHook previous = SetModalFormHook([](TovForm_Base &window) {
+            auto *refs = qobject_cast<TFormInsertVerseRefs *>(&window);
+            if (!refs)
+                return int(mrCancel);
+            refs->SetRefsEntered(QStringLiteral("rom 8:28"));
+            return int(mrOk);
+        });
+        editor->ActionInsertVerseRefs->trigger();
+        // Answers may come after the wait: they land in a text that outlives it.
+        const auto text = std::make_shared<QString>();
+        QVERIFY(WaitUntil([editor, text] {
+            editor->ProfDHTMLEdit->Run(QStringLiteral("document.body.innerText"),
+                                       [text](const QVariant &value) { *text = value.toString(); });
+            return text->contains(QStringLiteral("#Rom 8:28#"));
+        }));
+        SetModalFormHook(previous);
+    }
     editor->SaveAndClose();
     QVERIFY(WaitUntil([] { return EditorForm() == nullptr; }));
     const QString stored = UserCommentaryModules.front()->GetEntryText(ReferenceBible->GetVerseNum(43, 3, 16) - 1);
-    QVERIFY2(stored.contains(QStringLiteral("Mine.")) && stored.contains(QStringLiteral("Gen 1:1</vrl>")),
+    // The typed reference and the inserted one, side by side, are linked as one.
+    QVERIFY2(stored.contains(QStringLiteral("Mine.")) && stored.contains(QStringLiteral("Gen 1:1 #Rom 8:28#</vrl>")),
              qPrintable(stored));
     QVERIFY(main->isVisible());
     // An editor still open when the program closes closes with it, after its own question.
