@@ -16,6 +16,7 @@
 #include "panels/lxBibleMenuLogic.h"
 #include "panels/lxBookmarkActions.h"
 #include "panels/lxLibraryTabMenu.h"
+#include "panels/lxLinkMenu.h"
 #include "panels/lxMenuGrid.h"
 #include "panels/lxModuleTabBar.h"
 #include "panels/lxPanelGuard.h"
@@ -41,16 +42,6 @@ QString VerseRef(int verse)
 {
     return ReferenceBible ? ReferenceBible->ReadableVerseRef(verse, false, DefaultOmitSingleBookChapterNumber)
                           : QString();
-}
-
-// "Book chapter:verse" with the user's short book name, for bookmarks, deletions and legacy links.
-QString ShortVerseRef(int verse)
-{
-    if (!ReferenceBible || verse < 1 || verse > ReferenceBible->NumberOfVerses())
-        return QString();
-    int32_t book = 0, chapter = 0, inChapter = 0;
-    ReferenceBible->GetReference(verse, book, chapter, inChapter);
-    return QStringLiteral("%1 %2:%3").arg(ReferenceBible->GetShortBookTitle(book)).arg(chapter).arg(inChapter);
 }
 
 } // namespace
@@ -400,48 +391,11 @@ void TFrameCommentView::CreateTextMenu()
 
 bool TFrameCommentView::PrepareTextMenu(const QString &url)
 {
-    FLinkedRefsList.clear();
     PopupMenuGoTo->clear();
-    PUGoToPassage->setVisible(false);
-    PUCopyLinkVerses->setEnabled(false);
-    TLXBibleModule *panelBible =
-        MainFormIntf && MainFormIntf->FrameBible() ? MainFormIntf->FrameBible()->CurrentBible() : ReferenceBible;
-    std::vector<std::pair<QString, int>> goTo;
-    TLXLink link;
-    if (!url.isEmpty() && ParseLink(link, url, CurrentCommentary()) &&
-        (link.Action == u"bible" || link.Action == u"verselist")) {
-        PUCopyLinkVerses->setEnabled(true);
-        FLinkedRefsList = link.ParsedVerseRanges;
-        if (link.Action == u"verselist" && ReferenceBible)
-            for (const TVerseRange &range : FLinkedRefsList)
-                goTo.emplace_back(MenuCaptionText(ReferenceBible->ReadableVerseRefs(
-                                      range.First, range.Last, true, false, DefaultOmitSingleBookChapterNumber)),
-                                  range.First);
-    } else {
-        const TLegacyLinkVerses legacy = LegacyLinkVerses(url, panelBible ? panelBible->NumberOfVerses() : 0);
-        PUCopyLinkVerses->setEnabled(legacy.IsVerseLink);
-        FLinkedRefsList = legacy.Ranges;
-        if (legacy.IsList)
-            for (const TVerseRange &range : legacy.Ranges)
-                goTo.emplace_back(MenuCaptionText(ShortVerseRef(range.First)), range.First);
-    }
-    if (!goTo.empty()) {
-        std::vector<TlxMenuGrid::TItem> items;
-        for (size_t i = 0; i < goTo.size(); ++i) {
-            TlxMenuGrid::TItem item;
-            item.Caption = goTo[i].first;
-            item.Tag = goTo[i].second;
-            item.ColumnBreak = i > 0 && i % GoToPassageColumnLength == 0;
-            items.push_back(item);
-        }
-        TlxMenuGrid *grid = TlxMenuGrid::AddToMenu(PopupMenuGoTo, std::move(items), -1);
-        grid->setObjectName(QStringLiteral("GoToPassageGrid"));
-        connect(grid, &TlxMenuGrid::ItemChosen, this, [grid](int index) {
-            if (MainFormIntf && MainFormIntf->FrameBible())
-                MainFormIntf->FrameBible()->SetVerse(grid->Items().at(static_cast<size_t>(index)).Tag, true, false);
-        });
-        PUGoToPassage->setVisible(true);
-    }
+    TLinkMenuVerses verses = LinkMenuVerses(url, CurrentCommentary(), false);
+    PUCopyLinkVerses->setEnabled(verses.CanCopy);
+    FLinkedRefsList = std::move(verses.Ranges);
+    PUGoToPassage->setVisible(AddGoToPassageGrid(PopupMenuGoTo, verses.GoTo));
     const bool selection = FrameResourceView1->SelectionExists();
     const bool timing = BAP_HasAudio() && BAP_HasVerseTiming();
     if (timing && !FLinkedRefsList.empty() && ReferenceBible)

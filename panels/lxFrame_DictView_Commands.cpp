@@ -19,6 +19,7 @@
 #include "panels/lxDlg_NewBookEntry.h"
 #include "panels/lxDlg_RenameEntry.h"
 #include "panels/lxIntf_TOC.h"
+#include "panels/lxLinkMenu.h"
 #include "panels/lxMenuGrid.h"
 #include "panels/lxModuleTabBar.h"
 #include "panels/lxPanelGuard.h"
@@ -88,16 +89,6 @@ int TitleIndex(const QStringList &titles, const QString &title)
 TLXBibleModule *PanelBible()
 {
     return MainFormIntf && MainFormIntf->FrameBible() ? MainFormIntf->FrameBible()->CurrentBible() : ReferenceBible;
-}
-
-// "Book chapter:verse" with the Bible's own book abbreviation when it has one, for legacy list links.
-QString LegacyVerseCaption(int verse)
-{
-    if (!ReferenceBible || verse < 1 || verse > ReferenceBible->NumberOfVerses())
-        return QString();
-    int32_t book = 0, chapter = 0, inChapter = 0;
-    ReferenceBible->GetReference(verse, book, chapter, inChapter);
-    return QStringLiteral("%1 %2:%3").arg(ReferenceBible->GetShortBookTitle(book)).arg(chapter).arg(inChapter);
 }
 
 } // namespace
@@ -451,48 +442,11 @@ void TFrameDictView::CreateTextMenu()
 
 bool TFrameDictView::PrepareTextMenu(const QString &url)
 {
-    FLinkedRefsList.clear();
     PopupGoBible->clear();
-    PUGoBible->setVisible(false);
-    PUCopyLinkedVerse->setEnabled(false);
-    TLXBibleModule *panelBible = PanelBible();
-    std::vector<std::pair<QString, int>> goTo;
-    TLXLink link;
-    if (!url.isEmpty() && ParseLink(link, url, CurrentDictionary()) &&
-        (link.Action == u"bible" || link.Action == u"verselist")) {
-        PUCopyLinkedVerse->setEnabled(true);
-        FLinkedRefsList = link.ParsedVerseRanges;
-        if (link.Action == u"verselist" && ReferenceBible)
-            for (const TVerseRange &range : FLinkedRefsList)
-                goTo.emplace_back(MenuCaptionText(ReferenceBible->ReadableVerseRefs(
-                                      range.First, range.Last, true, true, DefaultOmitSingleBookChapterNumber)),
-                                  range.First);
-    } else {
-        // Pieces that are no verse of the Bible are skipped rather than reaching the copy routines.
-        const TLegacyLinkVerses legacy = LegacyLinkVerses(url, panelBible ? panelBible->NumberOfVerses() : 0);
-        PUCopyLinkedVerse->setEnabled(legacy.IsVerseLink);
-        FLinkedRefsList = legacy.Ranges;
-        if (legacy.IsList)
-            for (const TVerseRange &range : legacy.Ranges)
-                goTo.emplace_back(MenuCaptionText(LegacyVerseCaption(range.First)), range.First);
-    }
-    if (!goTo.empty()) {
-        std::vector<TlxMenuGrid::TItem> items;
-        for (size_t i = 0; i < goTo.size(); ++i) {
-            TlxMenuGrid::TItem item;
-            item.Caption = goTo[i].first;
-            item.Tag = goTo[i].second;
-            item.ColumnBreak = i > 0 && i % GoToPassageColumnLength == 0;
-            items.push_back(item);
-        }
-        TlxMenuGrid *grid = TlxMenuGrid::AddToMenu(PopupGoBible, std::move(items), -1);
-        grid->setObjectName(QStringLiteral("GoToPassageGrid"));
-        connect(grid, &TlxMenuGrid::ItemChosen, this, [grid](int index) {
-            if (MainFormIntf && MainFormIntf->FrameBible())
-                MainFormIntf->FrameBible()->SetVerse(grid->Items().at(static_cast<size_t>(index)).Tag, true, false);
-        });
-        PUGoBible->setVisible(true);
-    }
+    TLinkMenuVerses verses = LinkMenuVerses(url, CurrentDictionary(), true);
+    PUCopyLinkedVerse->setEnabled(verses.CanCopy);
+    FLinkedRefsList = std::move(verses.Ranges);
+    PUGoBible->setVisible(AddGoToPassageGrid(PopupGoBible, verses.GoTo));
     const bool selection = FrameResourceView1->SelectionExists();
     if (!PopupRightClick->actions().contains(ActionEditEntry))
         PopupRightClick->insertAction(ActionNewEntry, ActionEditEntry);
