@@ -25,16 +25,15 @@ TLinkMenuVerses LinkMenuVerses(const QString &url, TLXDictionaryModule *module, 
 {
     TLinkMenuVerses result;
     TLXLink link;
-    if (!url.isEmpty() && ParseLink(link, url, module) &&
-        (link.Action == u"bible" || link.Action == u"verselist")) {
+    if (!url.isEmpty() && ParseLink(link, url, module) && (link.Action == u"bible" || link.Action == u"verselist")) {
         result.CanCopy = true;
         result.Ranges = link.ParsedVerseRanges;
         if (link.Action == u"verselist" && ReferenceBible)
             for (const TVerseRange &range : result.Ranges)
-                result.GoTo.emplace_back(MenuCaptionText(ReferenceBible->ReadableVerseRefs(
-                                             range.First, range.Last, true, compactBooks,
-                                             DefaultOmitSingleBookChapterNumber)),
-                                         range.First);
+                result.GoTo.emplace_back(
+                    MenuCaptionText(ReferenceBible->ReadableVerseRefs(range.First, range.Last, true, compactBooks,
+                                                                      DefaultOmitSingleBookChapterNumber)),
+                    range.First);
         return result;
     }
     // Pieces that are no verse of the Bible are skipped rather than reaching the copy routines.
