@@ -8,8 +8,7 @@
 
 // The window held in slot, made without a parent when there is none. Once one has been made in a running
 // application, its quit frees whichever window slot holds then.
-template <typename TForm>
-TForm *OneWindow(QPointer<TForm> &slot)
+template <typename TForm> TForm *OneWindow(QPointer<TForm> &slot)
 {
     if (!slot) {
         slot = new TForm(nullptr);
