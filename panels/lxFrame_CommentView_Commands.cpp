@@ -21,6 +21,7 @@
 #include "panels/lxModuleTabBar.h"
 #include "panels/lxPanelGuard.h"
 #include "panels/lxPanelHooks.h"
+#include "panels/lxViewCopy.h"
 #include "render/text/LXEntryHTML.h"
 #include "render/text/LXLink.h"
 #include "render/text/LXVerseCopyFormat.h"
@@ -96,12 +97,12 @@ void TFrameCommentView::CreateCommands()
     setUp(ActionExpandToChapter, "ActionExpandToChapter", QStringLiteral("Show all commentary text on this chapter."),
           111);
 
-    connect(ActionCopySelected, &QAction::triggered, this, [this] { CopySelectedClick(); });
+    connect(ActionCopySelected, &QAction::triggered, this, [this] { CopyViewSelection(FrameResourceView1); });
     connect(ActionAppendSelection, &QAction::triggered, this, [this] {
         if (FrameResourceView1->SelectionExists())
             SafeClipboardSetText(SafeClipboardGetText() + QStringLiteral("\r\n") + FrameResourceView1->SelText());
     });
-    connect(ActionCopyAll, &QAction::triggered, this, [this] { CopyAllClick(); });
+    connect(ActionCopyAll, &QAction::triggered, this, [this] { CopyWholeView(FrameResourceView1); });
     connect(ActionSearchSelected, &QAction::triggered, this, [this] {
         if (MainFormIntf && FrameResourceView1->SelectionExists())
             MainFormIntf->ExecuteBibleSearch(FrameResourceView1->SelText(), QString(), true, nullptr);
@@ -218,28 +219,6 @@ QString TFrameCommentView::EditHint(bool edit) const
 }
 
 // --- the commands
-
-void TFrameCommentView::CopySelectedClick()
-{
-    if (!FrameResourceView1->SelectionExists())
-        return;
-    if (ForcePlainTextCopy)
-        SafeClipboardSetText(FrameResourceView1->SelText());
-    else
-        FrameResourceView1->CopyToClipboard();
-}
-
-void TFrameCommentView::CopyAllClick()
-{
-    // The whole page through the selection: the copy reads what the page pushes once it is selected.
-    FrameResourceView1->SelectAll();
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(FrameResourceView1, &TFrameResourceView::SelectionChanged, this, [this, connection] {
-        disconnect(*connection);
-        CopySelectedClick();
-        FrameResourceView1->SelectNone();
-    });
-}
 
 void TFrameCommentView::LoadReferencedVersesClick()
 {

@@ -23,6 +23,7 @@
 #include "panels/lxMenuGrid.h"
 #include "panels/lxModuleTabBar.h"
 #include "panels/lxPanelGuard.h"
+#include "panels/lxViewCopy.h"
 #include "render/text/LXEntryHTML.h"
 #include "render/text/LXLink.h"
 #include "render/text/LXVerseCopyFormat.h"
@@ -142,12 +143,12 @@ void TFrameDictView::CreateCommands()
     ActionClone = make("ActionClone", QStringLiteral("Clone Panel"),
                        QStringLiteral("Create a copy of this panel's content in a new panel"), 117);
 
-    connect(ActionCopySelected, &QAction::triggered, this, [this] { CopySelectedClick(); });
+    connect(ActionCopySelected, &QAction::triggered, this, [this] { CopyViewSelection(FrameResourceView1); });
     connect(ActionAppendSelection, &QAction::triggered, this, [this] {
         if (FrameResourceView1->SelectionExists())
             SafeClipboardSetText(SafeClipboardGetText() + QStringLiteral("\r\n") + FrameResourceView1->SelText());
     });
-    connect(ActionCopyAll, &QAction::triggered, this, [this] { CopyAllClick(); });
+    connect(ActionCopyAll, &QAction::triggered, this, [this] { CopyWholeView(FrameResourceView1); });
     connect(ActionSearchSelected, &QAction::triggered, this, [this] {
         if (MainFormIntf && FrameResourceView1->SelectionExists())
             MainFormIntf->ExecuteBibleSearch(FrameResourceView1->SelText(), QString(), true, nullptr);
@@ -289,28 +290,6 @@ QString TFrameDictView::EntryHint(QAction *action, const QString &base) const
 }
 
 // --- copying and the other commands
-
-void TFrameDictView::CopySelectedClick()
-{
-    if (!FrameResourceView1->SelectionExists())
-        return;
-    if (ForcePlainTextCopy)
-        SafeClipboardSetText(FrameResourceView1->SelText());
-    else
-        FrameResourceView1->CopyToClipboard();
-}
-
-void TFrameDictView::CopyAllClick()
-{
-    // The whole page through the selection: the copy reads what the page pushes once it is selected.
-    FrameResourceView1->SelectAll();
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(FrameResourceView1, &TFrameResourceView::SelectionChanged, this, [this, connection] {
-        disconnect(*connection);
-        CopySelectedClick();
-        FrameResourceView1->SelectNone();
-    });
-}
 
 void TFrameDictView::LoadVerseListClick()
 {
