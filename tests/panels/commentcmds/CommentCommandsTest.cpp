@@ -1,6 +1,6 @@
 // The commentary and book panels' commands in a real browser over the default library and a writable user
-// commentary: the text menu on links (current and legacy forms), the tab menus of both panels, clearing an entry, the
-// tab list drop-down and the table of contents reaching the panels.
+// commentary: the text menu on links (current and legacy forms), Copy All and the tab menus of both panels, clearing
+// an entry, the tab list drop-down and the table of contents reaching the panels.
 #include "panels/lxFrame_CommentView.h"
 
 #include "contracts/ShellGlobals.h"
