@@ -16,6 +16,7 @@
 #include "shell/windows/lxDlg_QuickStart.h"
 #include "shell/windows/lxForm_ImageView.h"
 #include "uikit/ovDialogSeams.h"
+#include "uikit/ovDlgBase.h"
 #include "uikit/ovGlobalHotKey.h"
 
 #include <QAction>
@@ -57,11 +58,14 @@ TLXMainWindows::TLXMainWindows(TMain &main)
     });
     connect(ActionCheckUpdates, &QAction::triggered, this, [this] { FUpdateCheck->OpenUpdateWebPage(); });
     connect(FHotKey, &TovGlobalHotKey::HotKey, this, &TLXMainWindows::HotKeyPressed);
+    // The program's help is its own guide window: a dialog's Help button opens it as "Open Help" does.
+    SetApplicationHelpHandler([this](int) { ShowQuickStartGuide(); });
     RegisterToolWindow(this);
 }
 
 TLXMainWindows::~TLXMainWindows()
 {
+    SetApplicationHelpHandler({});
     UnregisterToolWindow(this);
     TlxServerPing::Kill();
     FHotKey->SetEnabled(false);

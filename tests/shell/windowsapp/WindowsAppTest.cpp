@@ -18,6 +18,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserEnvironment.h"
 #include "uikit/ovDialogSeams.h"
+#include "uikit/ovDlgBase.h"
 #include "uikit/ovExceptionGuard.h"
 #include "uikit/ovFormBase.h"
 
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -229,6 +231,13 @@ void TWindowsAppTest::imageLinksAndHelpCommands()
         main->findChild<QAction *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly)->trigger();
     QCOMPARE(recorder.Windows, (QStringList{QStringLiteral("About Lectrix"), QStringLiteral("System information"),
                                             QStringLiteral("Quick Start Guide"), QStringLiteral("Quick Start Guide")}));
+    // A dialog's Help button opens the same guide.
+    recorder.Windows.clear();
+    {
+        TovDlg_Base dialog(main);
+        dialog.HelpBtn->click();
+    }
+    QCOMPARE(recorder.Windows, QStringList{QStringLiteral("Quick Start Guide")});
     const QStringList information = main->GetSystemInformation().split(QStringLiteral("\r\n"));
     QVERIFY(information.front().startsWith(QStringLiteral("Lectrix 9.1 (0.1.0.0")));
     QVERIFY2(information[2].startsWith(QStringLiteral("Module files: ")), qPrintable(information[2]));
