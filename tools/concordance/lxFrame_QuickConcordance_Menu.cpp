@@ -10,6 +10,7 @@
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/bible/LXVerseListUtils.h"
 #include "library/LXModules.h"
+#include "panels/LXShare.h"
 #include "panels/lxFrame_ConcordanceView.h"
 #include "render/text/LXVerseCopyFormat.h"
 
@@ -76,9 +77,14 @@ void TFrameQuickConcordance::BuildActions()
         if (verse > 0)
             EditorInsertVerseRef(verse);
     });
-    // No share service on this system: the command stays hidden.
     ActionShareVerse = NewAction(this, "ActionShareVerse", QStringLiteral("Share Verse..."));
-    ActionShareVerse->setVisible(false);
+    // Shown only where the desktop offers a share service, as in the panels.
+    ActionShareVerse->setVisible(ShareAvailable());
+    connect(ActionShareVerse, &QAction::triggered, this, [this] {
+        const int verse = ActionShareVerse->data().toInt();
+        if (verse > 0 && SearchBible() && ShareAvailable())
+            ShareVerses(*SearchBible(), TVerseRangeList{TVerseRange{verse, verse}}, window());
+    });
     ActionVerseGuide = NewAction(this, "ActionVerseGuide", QStringLiteral("Verse Guide"));
     SetVerseCaptions(ActionVerseGuide, QStringLiteral("Verse Guide for"), QStringLiteral("Verse Guide"));
     connect(ActionVerseGuide, &QAction::triggered, this, [this] {
@@ -174,6 +180,10 @@ void TFrameQuickConcordance::UpdateVerseActions()
     }
     ActionSendVerseLinkToEditor->setText(QStringLiteral("Send Verse Link to Editor"));
     ActionSendVerseLinkToEditor->setEnabled(valid && EditorIsEditing());
+    ActionShareVerse->setData(valid ? verse : 0);
+    ActionShareVerse->setEnabled(valid && ShareAvailable());
+    ActionShareVerse->setText((valid ? QStringLiteral("Share ") + reference : QStringLiteral("Share Verse")) +
+                              QStringLiteral("..."));
     const bool any = !FCurrentVerses.empty();
     for (QAction *action :
          {ActionCopyAllVerses, ActionCopyAllRefs, ActionRelatedVersesAll, ActionPassageAnalysisAll, ActionWordCloud})
