@@ -37,6 +37,7 @@
     var observer = null;
     var dirtyNodes = [];
     var dirtyPending = false;
+    var editsReported = 0;
     var drawPending = false;
     var hovered = 0;
     var styleEl = null;
@@ -68,6 +69,7 @@
     function ensureSetup() {
         if (!styleEl || !styleEl.isConnected) {
             styleEl = document.createElement('style');
+            styleEl.className = 'lxmarkupstyle';
             (document.head || document.documentElement).appendChild(styleEl);
         }
         styleEl.textContent =
@@ -247,6 +249,7 @@
         scheduleDraw();
         var verse = options.verse ? describeRuns('verse', collectRuns('verse', nodes)) : null;
         var spellRuns = options.spell ? collectRuns('spell', nodes) : [];
+        editsReported++;
         transport.notify('markupDirty', {
             verse: verse,
             removedVerse: removedVerse,
@@ -400,6 +403,22 @@
         },
         overlayLines: function () {
             return overlay ? overlay.childNodes.length : 0;
+        },
+        // Edits not yet reported (waiting for the next frame), and how many edits were reported so far.
+        edits: function () {
+            return {pending: dirtyPending || dirtyNodes.length > 0, reported: editsReported};
+        },
+        // Takes everything of ours out of a copy of the document or of a part of it (the editor's saved source).
+        clean: function (root) {
+            var ours = root.querySelectorAll('.lxmarkupoverlay, style.lxmarkupstyle');
+            for (var i = 0; i < ours.length; i++)
+                ours[i].parentNode.removeChild(ours[i]);
+            var fixed = root.querySelectorAll('[lxcolorfix]');
+            for (var k = 0; k < fixed.length; k++)
+                fixed[k].removeAttribute('lxcolorfix');
+            if (root.nodeType === 1)
+                root.removeAttribute('lxcolorfix');
+            return root;
         }
     };
 
@@ -407,6 +426,7 @@
 
     transport.command('markupStart', function (a) {
         options = a;
+        editsReported = 0;
         segments = {verse: [], spell: []};
         delayed = null;
         ensureSetup();
@@ -606,17 +626,19 @@
 
     // The body's HTML as the editor saves it: without the colour-fix attributes of ours.
     transport.command('markupBodyHTML', function () {
-        var copy = body().cloneNode(true);
-        var fixed = copy.querySelectorAll('[lxcolorfix]');
-        for (var i = 0; i < fixed.length; i++)
-            fixed[i].removeAttribute('lxcolorfix');
-        return copy.innerHTML;
+        return window.lxMarkup.clean(body().cloneNode(true)).innerHTML;
     });
 
     // The program is told that spelling runs of the last edit wait (after the verse marks of the same edit).
     transport.command('markupSpellDirty', function () {
         var list = pendingSpell;
         pendingSpell = [];
+        // The word that waited at the caret before this edit was painted since (markupFlushDelayed): the runs are
+        // spelled afresh, so a word still being typed is not left underlined with its first letters only.
+        removeTouching('spell', list.map(function (run) {
+            return run.node;
+        }));
+        scheduleDraw();
         return describeRuns('spell', list);
     });
 })();

@@ -199,8 +199,22 @@ void TShellAppTest::editLinkOpensTheEditorAndSavesThroughTheModule()
     QVERIFY(messages.Texts.first().startsWith(QStringLiteral("You are already using the editor.")));
     editor->activateWindow();
     editor->ProfDHTMLEdit->setFocus();
-    QTest::keyClicks(editor->ProfDHTMLEdit->FocusWidget(), QStringLiteral("Also Gen 1:1 "));
+    QTest::keyClicks(editor->ProfDHTMLEdit->FocusWidget(), QStringLiteral("Also Gen 1:1 and wrnog "));
     QVERIFY(WaitUntil([editor] { return editor->ActionSave->isEnabled(); }));
+    // Live markup runs in the program's editor: the misspelling is underlined once typed past, the reference marked.
+    const auto marked = [editor](const QString &kind) {
+        QStringList texts;
+        bool done = false;
+        editor->ProfDHTMLEdit->Run(QStringLiteral("window.lxMarkup.segmentTexts('%1')").arg(kind),
+                                   [&](const QVariant &result) {
+                                       texts = result.toStringList();
+                                       done = true;
+                                   });
+        WaitUntil([&done] { return done; });
+        return texts;
+    };
+    QVERIFY(WaitUntil([&marked] { return marked(QStringLiteral("spell")) == QStringList{QStringLiteral("wrnog")}; }));
+    QCOMPARE(marked(QStringLiteral("verse")), QStringList{QStringLiteral("Gen 1:1")});
     editor->SaveAndClose();
     QVERIFY(WaitUntil([] { return EditorForm() == nullptr; }));
     const QString stored = UserCommentaryModules.front()->GetEntryText(ReferenceBible->GetVerseNum(43, 3, 16) - 1);
