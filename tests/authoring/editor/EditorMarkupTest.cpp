@@ -247,7 +247,6 @@ protected:
     TLXCommentaryModule *FCommentary = nullptr;
 };
 
-
 // The word typed last is not underlined while the caret touches it, not even its first letters; once the caret has
 // left it the edit timer marks it. Names of the Bible and words with digits are never underlined.
 TEST_F(EditorMarkup, MisspellingAtTheCaretWaitsUntilTheCaretLeaves)
@@ -256,8 +255,13 @@ TEST_F(EditorMarkup, MisspellingAtTheCaretWaitsUntilTheCaretLeaves)
     TEditorForm *form = OpenJohn316();
     ASSERT_NE(form, nullptr);
     ASSERT_NE(form->SpellChecker(), nullptr) << "hunspell-en-us is not installed";
-    Type(form, QStringLiteral("Mephibosheth and Zerubbabel met Abram2 in the begining of the wrod"));
-    ASSERT_TRUE(MarkupSettled(form));
+    Type(form, QStringLiteral("Mephibosheth and Zerubbabel met Abram2 in the begining of the "));
+    // Key by key, each edit marked before the next key.
+    for (const QChar c : QStringLiteral("wrod")) {
+        QTest::keyClick(form->ProfDHTMLEdit->FocusWidget(), c.toLatin1());
+        ASSERT_TRUE(MarkupSettled(form));
+    }
+    ASSERT_TRUE(BodyText(form).contains(QStringLiteral("the wrod")));
     EXPECT_EQ(Segments(form, QStringLiteral("spell")), QStringList{QStringLiteral("begining")});
 
     PlaceCaret(form, QStringLiteral("Mephibosheth"), 0);
@@ -340,8 +344,8 @@ TEST_F(EditorMarkup, ContextMenuOffersAtMostFiveSuggestions)
         ASSERT_TRUE(RightClick(form, QStringLiteral("teh")));
         QStringList items = MarkupItems(form);
         ASSERT_EQ(items.size(), 8) << items.join(u'|').toStdString();
-        EXPECT_EQ(items.mid(5), (QStringList{QStringLiteral("-"), QStringLiteral("Ignore All"),
-                                             QStringLiteral("Add to Dictonary")}));
+        EXPECT_EQ(items.mid(5),
+                  (QStringList{QStringLiteral("-"), QStringLiteral("Ignore All"), QStringLiteral("Add to Dictonary")}));
         EXPECT_TRUE(items.mid(0, 5).contains(QStringLiteral("the")));
         EXPECT_GT(form->EditorMarkup()->SpellMenuChangeSuggestions().size(), 5);
         EXPECT_TRUE(MarkupItem(form, QStringLiteral("Add to Dictonary"))->isEnabled());
