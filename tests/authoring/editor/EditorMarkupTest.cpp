@@ -373,6 +373,27 @@ TEST_F(EditorMarkup, ContextMenuOffersAtMostFiveSuggestions)
     TLXColorProfile::ApplyColorStyle();
 }
 
+// The context-menu key shows the menu ten pixels below the caret, with the markup's items for the word there.
+TEST_F(EditorMarkup, MenuKeyShowsTheMenuBelowTheCaret)
+{
+    REQUIRE_KJV();
+    TEditorForm *form = OpenJohn316(QStringLiteral("<p>Where teh world is.</p>"));
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->SpellChecker(), nullptr) << "hunspell-en-us is not installed";
+    PlaceCaret(form, QStringLiteral("teh"), 1);
+    ASSERT_TRUE(MarkupSettled(form));
+    Key(form, Qt::Key_Menu);
+    ASSERT_TRUE(WaitUntil([form] { return form->PopupMenuDHTMLEdit->isVisible(); }));
+    EXPECT_TRUE(MarkupItems(form).contains(QStringLiteral("Ignore All")));
+    const QPoint expected =
+        form->ProfDHTMLEdit->View()->mapToGlobal(form->EditorMarkup()->GetCaretPos() + QPoint(0, 10));
+    EXPECT_LE((form->PopupMenuDHTMLEdit->pos() - expected).manhattanLength(), 2);
+    EXPECT_GT(form->EditorMarkup()->GetCaretPos().x(), 0);
+    form->PopupMenuDHTMLEdit->close();
+    // The page never sees the key: no text changed.
+    EXPECT_EQ(BodyText(form).simplified(), QStringLiteral("Where teh world is."));
+}
+
 // Ignore All clears the word's marks in this window only; Add to Dictonary writes the user's dictionary, which the
 // next editor window reads; the options dialog lists the word and removes it again, and turns live spelling off.
 TEST_F(EditorMarkup, IgnoredAndLearnedWordsAndTheOptions)
