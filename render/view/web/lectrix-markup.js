@@ -29,7 +29,9 @@
     var overlay = null;
     var segments = {verse: [], spell: []};
     var nextSegment = 1;
-    var runs = [];
+    // The runs of the last descriptions by token: the program's answers arrive after later edits were described.
+    var described = {};
+    var describedTokens = [];
     var runToken = 0;
     var delayed = null;
     var colorElements = [];
@@ -180,8 +182,11 @@
     }
 
     function describeRuns(kind, list) {
-        runs = list;
         runToken++;
+        described[runToken] = list;
+        describedTokens.push(runToken);
+        while (describedTokens.length > 16)
+            delete described[describedTokens.shift()];
         var texts = [];
         var spans = [];
         for (var i = 0; i < list.length; i++) {
@@ -458,22 +463,43 @@
         return describeRuns(a.kind, a.kind === 'spell' && a.dirty ? pendingSpell : collectRuns(a.kind, null));
     });
 
-    // Paints marks [run, start, length, ...] of the last described runs; a.delayed is the word at the caret, painted
-    // only by markupFlushDelayed once the caret has left it.
+    // A run whose text is still as it was described: marks found in it still fit.
+    function runIntact(run) {
+        return !!run && run.node.isConnected && run.node.data.substr(run.start, run.text.length) === run.text;
+    }
+
+    function hasSegment(list, range) {
+        for (var i = 0; i < list.length; i++) {
+            var r = list[i].range;
+            if (r.compareBoundaryPoints(Range.START_TO_START, range) === 0 &&
+                r.compareBoundaryPoints(Range.END_TO_END, range) === 0)
+                return true;
+        }
+        return false;
+    }
+
+    // Paints marks [run, start, length, ...] of described runs (a.token); marks of runs edited since are left to
+    // that edit's own marking. a.delayed is the word at the caret, painted only by markupFlushDelayed once the caret
+    // has left it.
     transport.command('markupPaint', function (a) {
-        if (a.token !== runToken)
+        var runs = described[a.token];
+        if (!runs)
             return -1;
         var list = segments[a.kind];
         if (a.clear)
             list.length = 0;
         for (var i = 0; i + 2 < a.marks.length; i += 3) {
             var run = runs[a.marks[i]];
-            if (run && run.node.isConnected)
-                list.push({id: nextSegment++, range: rangeOf(run, a.marks[i + 1], a.marks[i + 2])});
+            if (!runIntact(run))
+                continue;
+            var range = rangeOf(run, a.marks[i + 1], a.marks[i + 2]);
+            // An edit's marks may reach a run that a later edit marked already.
+            if (a.clear || !hasSegment(list, range))
+                list.push({id: nextSegment++, range: range});
         }
         if (a.kind === 'spell' && a.delayed) {
             var d = runs[a.delayed[0]];
-            delayed = d ? rangeOf(d, a.delayed[1], a.delayed[2]) : null;
+            delayed = runIntact(d) ? rangeOf(d, a.delayed[1], a.delayed[2]) : null;
         }
         scheduleDraw();
         reportCaret();

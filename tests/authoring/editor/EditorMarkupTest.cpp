@@ -257,8 +257,11 @@ TEST_F(EditorMarkup, MisspellingAtTheCaretWaitsUntilTheCaretLeaves)
     ASSERT_NE(form->SpellChecker(), nullptr) << "hunspell-en-us is not installed";
     Type(form, QStringLiteral("Mephibosheth and Zerubbabel met Abram2 in the begining of the "));
     // Key by key, each edit marked before the next key.
-    for (const QChar c : QStringLiteral("wrod")) {
-        QTest::keyClick(form->ProfDHTMLEdit->FocusWidget(), c.toLatin1());
+    const QString word = QStringLiteral("wrod");
+    for (int i = 1; i <= word.size(); ++i) {
+        QTest::keyClick(form->ProfDHTMLEdit->FocusWidget(), word.at(i - 1).toLatin1());
+        // The key has reached the page before the marks are asked about.
+        ASSERT_TRUE(WaitUntil([&] { return BodyText(form).contains(QStringLiteral("the ") + word.left(i)); }));
         ASSERT_TRUE(MarkupSettled(form));
     }
     ASSERT_TRUE(BodyText(form).contains(QStringLiteral("the wrod")));
@@ -353,6 +356,9 @@ TEST_F(EditorMarkup, ContextMenuOffersAtMostFiveSuggestions)
         MarkupItem(form, QStringLiteral("the"))->trigger();
         form->PopupMenuDHTMLEdit->close();
         EXPECT_TRUE(WaitUntil([form] { return BodyText(form).contains(QStringLiteral("where the world")); }));
+        // The replacement is an edit: its paragraph is spelled anew before the next click.
+        ASSERT_TRUE(MarkupSettled(form));
+        ASSERT_EQ(Segments(form, QStringLiteral("spell")), QStringList{QStringLiteral("qzxvbnmk")});
 
         ASSERT_TRUE(RightClick(form, QStringLiteral("qzxvbnmk")));
         items = MarkupItems(form);
@@ -408,6 +414,7 @@ TEST_F(EditorMarkup, IgnoredAndLearnedWordsAndTheOptions)
     MarkupItem(form, QStringLiteral("Ignore All"))->trigger();
     form->PopupMenuDHTMLEdit->close();
     ASSERT_TRUE(WaitUntil([form] { return Segments(form, QStringLiteral("spell")).size() == 1; }));
+    ASSERT_TRUE(MarkupSettled(form));
     ASSERT_TRUE(RightClick(form, QStringLiteral("glimphic")));
     MarkupItem(form, QStringLiteral("Add to Dictonary"))->trigger();
     form->PopupMenuDHTMLEdit->close();
