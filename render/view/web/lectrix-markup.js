@@ -468,6 +468,14 @@
         return !!run && run.node.isConnected && run.node.data.substr(run.start, run.text.length) === run.text;
     }
 
+    function inSpans(spans, position) {
+        for (var i = 0; i + 1 < spans.length; i += 2) {
+            if (spans[i] <= position && position < spans[i + 1])
+                return true;
+        }
+        return false;
+    }
+
     function hasSegment(list, range) {
         for (var i = 0; i < list.length; i++) {
             var r = list[i].range;
@@ -488,10 +496,20 @@
         var list = segments[a.kind];
         if (a.clear)
             list.length = 0;
+        var spans = {};
         for (var i = 0; i + 2 < a.marks.length; i += 3) {
             var run = runs[a.marks[i]];
             if (!runIntact(run))
                 continue;
+            // A word of a reference marked since it was described (an edit's references are marked anew while a
+            // whole spelling pass is on its way) is not a misspelling.
+            if (a.kind === 'spell') {
+                if (!(a.marks[i] in spans))
+                    spans[a.marks[i]] = verseSpans(run);
+                if (inSpans(spans[a.marks[i]], a.marks[i + 1]) ||
+                    inSpans(spans[a.marks[i]], a.marks[i + 1] + a.marks[i + 2]))
+                    continue;
+            }
             var range = rangeOf(run, a.marks[i + 1], a.marks[i + 2]);
             // An edit's marks may reach a run that a later edit marked already.
             if (a.clear || !hasSegment(list, range))
