@@ -225,8 +225,6 @@ private:
     void CreateTextMenu();
     void UpdateCommandStates();
     QString EditHint(bool edit) const;
-    void CopySelectedClick();
-    void CopyAllClick();
     void LoadReferencedVersesClick();
     void ExpandToChapterClick();
     void ShareSelectedClick();

@@ -16,10 +16,12 @@
 #include "panels/lxBibleMenuLogic.h"
 #include "panels/lxBookmarkActions.h"
 #include "panels/lxLibraryTabMenu.h"
+#include "panels/lxLinkMenu.h"
 #include "panels/lxMenuGrid.h"
 #include "panels/lxModuleTabBar.h"
 #include "panels/lxPanelGuard.h"
 #include "panels/lxPanelHooks.h"
+#include "panels/lxViewCopy.h"
 #include "render/text/LXEntryHTML.h"
 #include "render/text/LXLink.h"
 #include "render/text/LXVerseCopyFormat.h"
@@ -41,16 +43,6 @@ QString VerseRef(int verse)
 {
     return ReferenceBible ? ReferenceBible->ReadableVerseRef(verse, false, DefaultOmitSingleBookChapterNumber)
                           : QString();
-}
-
-// "Book chapter:verse" with the user's short book name, for bookmarks, deletions and legacy links.
-QString ShortVerseRef(int verse)
-{
-    if (!ReferenceBible || verse < 1 || verse > ReferenceBible->NumberOfVerses())
-        return QString();
-    int32_t book = 0, chapter = 0, inChapter = 0;
-    ReferenceBible->GetReference(verse, book, chapter, inChapter);
-    return QStringLiteral("%1 %2:%3").arg(ReferenceBible->GetShortBookTitle(book)).arg(chapter).arg(inChapter);
 }
 
 } // namespace
@@ -105,12 +97,12 @@ void TFrameCommentView::CreateCommands()
     setUp(ActionExpandToChapter, "ActionExpandToChapter", QStringLiteral("Show all commentary text on this chapter."),
           111);
 
-    connect(ActionCopySelected, &QAction::triggered, this, [this] { CopySelectedClick(); });
+    connect(ActionCopySelected, &QAction::triggered, this, [this] { CopyViewSelection(FrameResourceView1); });
     connect(ActionAppendSelection, &QAction::triggered, this, [this] {
         if (FrameResourceView1->SelectionExists())
             SafeClipboardSetText(SafeClipboardGetText() + QStringLiteral("\r\n") + FrameResourceView1->SelText());
     });
-    connect(ActionCopyAll, &QAction::triggered, this, [this] { CopyAllClick(); });
+    connect(ActionCopyAll, &QAction::triggered, this, [this] { CopyWholeView(FrameResourceView1); });
     connect(ActionSearchSelected, &QAction::triggered, this, [this] {
         if (MainFormIntf && FrameResourceView1->SelectionExists())
             MainFormIntf->ExecuteBibleSearch(FrameResourceView1->SelText(), QString(), true, nullptr);
@@ -227,28 +219,6 @@ QString TFrameCommentView::EditHint(bool edit) const
 }
 
 // --- the commands
-
-void TFrameCommentView::CopySelectedClick()
-{
-    if (!FrameResourceView1->SelectionExists())
-        return;
-    if (ForcePlainTextCopy)
-        SafeClipboardSetText(FrameResourceView1->SelText());
-    else
-        FrameResourceView1->CopyToClipboard();
-}
-
-void TFrameCommentView::CopyAllClick()
-{
-    // The whole page through the selection: the copy reads what the page pushes once it is selected.
-    FrameResourceView1->SelectAll();
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(FrameResourceView1, &TFrameResourceView::SelectionChanged, this, [this, connection] {
-        disconnect(*connection);
-        CopySelectedClick();
-        FrameResourceView1->SelectNone();
-    });
-}
 
 void TFrameCommentView::LoadReferencedVersesClick()
 {
@@ -400,48 +370,11 @@ void TFrameCommentView::CreateTextMenu()
 
 bool TFrameCommentView::PrepareTextMenu(const QString &url)
 {
-    FLinkedRefsList.clear();
     PopupMenuGoTo->clear();
-    PUGoToPassage->setVisible(false);
-    PUCopyLinkVerses->setEnabled(false);
-    TLXBibleModule *panelBible =
-        MainFormIntf && MainFormIntf->FrameBible() ? MainFormIntf->FrameBible()->CurrentBible() : ReferenceBible;
-    std::vector<std::pair<QString, int>> goTo;
-    TLXLink link;
-    if (!url.isEmpty() && ParseLink(link, url, CurrentCommentary()) &&
-        (link.Action == u"bible" || link.Action == u"verselist")) {
-        PUCopyLinkVerses->setEnabled(true);
-        FLinkedRefsList = link.ParsedVerseRanges;
-        if (link.Action == u"verselist" && ReferenceBible)
-            for (const TVerseRange &range : FLinkedRefsList)
-                goTo.emplace_back(MenuCaptionText(ReferenceBible->ReadableVerseRefs(
-                                      range.First, range.Last, true, false, DefaultOmitSingleBookChapterNumber)),
-                                  range.First);
-    } else {
-        const TLegacyLinkVerses legacy = LegacyLinkVerses(url, panelBible ? panelBible->NumberOfVerses() : 0);
-        PUCopyLinkVerses->setEnabled(legacy.IsVerseLink);
-        FLinkedRefsList = legacy.Ranges;
-        if (legacy.IsList)
-            for (const TVerseRange &range : legacy.Ranges)
-                goTo.emplace_back(MenuCaptionText(ShortVerseRef(range.First)), range.First);
-    }
-    if (!goTo.empty()) {
-        std::vector<TlxMenuGrid::TItem> items;
-        for (size_t i = 0; i < goTo.size(); ++i) {
-            TlxMenuGrid::TItem item;
-            item.Caption = goTo[i].first;
-            item.Tag = goTo[i].second;
-            item.ColumnBreak = i > 0 && i % GoToPassageColumnLength == 0;
-            items.push_back(item);
-        }
-        TlxMenuGrid *grid = TlxMenuGrid::AddToMenu(PopupMenuGoTo, std::move(items), -1);
-        grid->setObjectName(QStringLiteral("GoToPassageGrid"));
-        connect(grid, &TlxMenuGrid::ItemChosen, this, [grid](int index) {
-            if (MainFormIntf && MainFormIntf->FrameBible())
-                MainFormIntf->FrameBible()->SetVerse(grid->Items().at(static_cast<size_t>(index)).Tag, true, false);
-        });
-        PUGoToPassage->setVisible(true);
-    }
+    TLinkMenuVerses verses = LinkMenuVerses(url, CurrentCommentary(), false);
+    PUCopyLinkVerses->setEnabled(verses.CanCopy);
+    FLinkedRefsList = std::move(verses.Ranges);
+    PUGoToPassage->setVisible(AddGoToPassageGrid(PopupMenuGoTo, verses.GoTo));
     const bool selection = FrameResourceView1->SelectionExists();
     const bool timing = BAP_HasAudio() && BAP_HasVerseTiming();
     if (timing && !FLinkedRefsList.empty() && ReferenceBible)

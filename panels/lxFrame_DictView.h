@@ -213,8 +213,6 @@ private:
     void CreateTextMenu();
     void UpdateCommandStates();
     QString EntryHint(QAction *action, const QString &base) const;
-    void CopySelectedClick();
-    void CopyAllClick();
     void LoadVerseListClick();
     void SendLinkToEditorClick();
     void ShareSelectedClick();

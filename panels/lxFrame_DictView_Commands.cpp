@@ -19,9 +19,11 @@
 #include "panels/lxDlg_NewBookEntry.h"
 #include "panels/lxDlg_RenameEntry.h"
 #include "panels/lxIntf_TOC.h"
+#include "panels/lxLinkMenu.h"
 #include "panels/lxMenuGrid.h"
 #include "panels/lxModuleTabBar.h"
 #include "panels/lxPanelGuard.h"
+#include "panels/lxViewCopy.h"
 #include "render/text/LXEntryHTML.h"
 #include "render/text/LXLink.h"
 #include "render/text/LXVerseCopyFormat.h"
@@ -90,16 +92,6 @@ TLXBibleModule *PanelBible()
     return MainFormIntf && MainFormIntf->FrameBible() ? MainFormIntf->FrameBible()->CurrentBible() : ReferenceBible;
 }
 
-// "Book chapter:verse" with the Bible's own book abbreviation when it has one, for legacy list links.
-QString LegacyVerseCaption(int verse)
-{
-    if (!ReferenceBible || verse < 1 || verse > ReferenceBible->NumberOfVerses())
-        return QString();
-    int32_t book = 0, chapter = 0, inChapter = 0;
-    ReferenceBible->GetReference(verse, book, chapter, inChapter);
-    return QStringLiteral("%1 %2:%3").arg(ReferenceBible->GetShortBookTitle(book)).arg(chapter).arg(inChapter);
-}
-
 } // namespace
 
 // --- actions and the entry buttons
@@ -151,12 +143,12 @@ void TFrameDictView::CreateCommands()
     ActionClone = make("ActionClone", QStringLiteral("Clone Panel"),
                        QStringLiteral("Create a copy of this panel's content in a new panel"), 117);
 
-    connect(ActionCopySelected, &QAction::triggered, this, [this] { CopySelectedClick(); });
+    connect(ActionCopySelected, &QAction::triggered, this, [this] { CopyViewSelection(FrameResourceView1); });
     connect(ActionAppendSelection, &QAction::triggered, this, [this] {
         if (FrameResourceView1->SelectionExists())
             SafeClipboardSetText(SafeClipboardGetText() + QStringLiteral("\r\n") + FrameResourceView1->SelText());
     });
-    connect(ActionCopyAll, &QAction::triggered, this, [this] { CopyAllClick(); });
+    connect(ActionCopyAll, &QAction::triggered, this, [this] { CopyWholeView(FrameResourceView1); });
     connect(ActionSearchSelected, &QAction::triggered, this, [this] {
         if (MainFormIntf && FrameResourceView1->SelectionExists())
             MainFormIntf->ExecuteBibleSearch(FrameResourceView1->SelText(), QString(), true, nullptr);
@@ -299,28 +291,6 @@ QString TFrameDictView::EntryHint(QAction *action, const QString &base) const
 
 // --- copying and the other commands
 
-void TFrameDictView::CopySelectedClick()
-{
-    if (!FrameResourceView1->SelectionExists())
-        return;
-    if (ForcePlainTextCopy)
-        SafeClipboardSetText(FrameResourceView1->SelText());
-    else
-        FrameResourceView1->CopyToClipboard();
-}
-
-void TFrameDictView::CopyAllClick()
-{
-    // The whole page through the selection: the copy reads what the page pushes once it is selected.
-    FrameResourceView1->SelectAll();
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(FrameResourceView1, &TFrameResourceView::SelectionChanged, this, [this, connection] {
-        disconnect(*connection);
-        CopySelectedClick();
-        FrameResourceView1->SelectNone();
-    });
-}
-
 void TFrameDictView::LoadVerseListClick()
 {
     TLXDictionaryModule *module = CurrentDictionary();
@@ -451,48 +421,11 @@ void TFrameDictView::CreateTextMenu()
 
 bool TFrameDictView::PrepareTextMenu(const QString &url)
 {
-    FLinkedRefsList.clear();
     PopupGoBible->clear();
-    PUGoBible->setVisible(false);
-    PUCopyLinkedVerse->setEnabled(false);
-    TLXBibleModule *panelBible = PanelBible();
-    std::vector<std::pair<QString, int>> goTo;
-    TLXLink link;
-    if (!url.isEmpty() && ParseLink(link, url, CurrentDictionary()) &&
-        (link.Action == u"bible" || link.Action == u"verselist")) {
-        PUCopyLinkedVerse->setEnabled(true);
-        FLinkedRefsList = link.ParsedVerseRanges;
-        if (link.Action == u"verselist" && ReferenceBible)
-            for (const TVerseRange &range : FLinkedRefsList)
-                goTo.emplace_back(MenuCaptionText(ReferenceBible->ReadableVerseRefs(
-                                      range.First, range.Last, true, true, DefaultOmitSingleBookChapterNumber)),
-                                  range.First);
-    } else {
-        // Pieces that are no verse of the Bible are skipped rather than reaching the copy routines.
-        const TLegacyLinkVerses legacy = LegacyLinkVerses(url, panelBible ? panelBible->NumberOfVerses() : 0);
-        PUCopyLinkedVerse->setEnabled(legacy.IsVerseLink);
-        FLinkedRefsList = legacy.Ranges;
-        if (legacy.IsList)
-            for (const TVerseRange &range : legacy.Ranges)
-                goTo.emplace_back(MenuCaptionText(LegacyVerseCaption(range.First)), range.First);
-    }
-    if (!goTo.empty()) {
-        std::vector<TlxMenuGrid::TItem> items;
-        for (size_t i = 0; i < goTo.size(); ++i) {
-            TlxMenuGrid::TItem item;
-            item.Caption = goTo[i].first;
-            item.Tag = goTo[i].second;
-            item.ColumnBreak = i > 0 && i % GoToPassageColumnLength == 0;
-            items.push_back(item);
-        }
-        TlxMenuGrid *grid = TlxMenuGrid::AddToMenu(PopupGoBible, std::move(items), -1);
-        grid->setObjectName(QStringLiteral("GoToPassageGrid"));
-        connect(grid, &TlxMenuGrid::ItemChosen, this, [grid](int index) {
-            if (MainFormIntf && MainFormIntf->FrameBible())
-                MainFormIntf->FrameBible()->SetVerse(grid->Items().at(static_cast<size_t>(index)).Tag, true, false);
-        });
-        PUGoBible->setVisible(true);
-    }
+    TLinkMenuVerses verses = LinkMenuVerses(url, CurrentDictionary(), true);
+    PUCopyLinkedVerse->setEnabled(verses.CanCopy);
+    FLinkedRefsList = std::move(verses.Ranges);
+    PUGoBible->setVisible(AddGoToPassageGrid(PopupGoBible, verses.GoTo));
     const bool selection = FrameResourceView1->SelectionExists();
     if (!PopupRightClick->actions().contains(ActionEditEntry))
         PopupRightClick->insertAction(ActionNewEntry, ActionEditEntry);

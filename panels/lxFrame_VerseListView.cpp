@@ -176,13 +176,12 @@ void TFrameVerseListView::CreateActions()
         if (MainFormIntf && FCurrentBible)
             MainFormIntf->ShowModuleInfo(FCurrentBible);
     });
-    // Export and printing of the list come with the main window's save dialog and print preview.
     ActionExportVerseList = NewAction("ActionExportVerseList", QStringLiteral("Export Verse from Verse List to File"),
                                       QStringLiteral("Export verse list to a file"));
-    ActionExportVerseList->setVisible(false);
+    connect(ActionExportVerseList, &QAction::triggered, this, [this] { ExportVerseListExecute(); });
     ActionPrintVerseList = NewAction("ActionPrintVerseList", QStringLiteral("Print Verses from Verse List"),
                                      QStringLiteral("Print verses from the verse list"));
-    ActionPrintVerseList->setVisible(false);
+    connect(ActionPrintVerseList, &QAction::triggered, this, [this] { PrintVerseListExecute(); });
 }
 
 void TFrameVerseListView::CreateToolRow(QWidget *toolRow)
@@ -790,6 +789,8 @@ void TFrameVerseListView::UpdateActions()
     UpdateMarginActions(concordance);
     UpdateCompareAction(concordance);
     ActionCopyAll->setEnabled(!FAllVerses.empty());
+    ActionExportVerseList->setEnabled(!FAllVerses.empty());
+    ActionPrintVerseList->setEnabled(!FAllVerses.empty());
     ActionCopyRefs->setEnabled(!FVerseList.empty());
     ActionSearchInfo->setEnabled(!FSearchData.Text.isEmpty());
     ActionToggleStatsPanel->setChecked(ResultMapVisible());

@@ -232,6 +232,9 @@ private:
     void SearchStrongsExecute(QChar language);
     void CloneVerseExecute();
     void SendLinkToEditorExecute();
+    void ExportVerseListExecute();
+    void ExportVerseListTo(const QString &fileName, bool html);
+    void PrintVerseListExecute();
     void ToggleStatsPanelExecute();
     void ConsolidateExecute();
     void ShowMarginExecute();

@@ -13,16 +13,21 @@
 #include "engine/bible/LXVerseListUtils.h"
 #include "library/LXModules.h"
 #include "panels/lxBibleMenuLogic.h"
+#include "panels/lxPanelGuard.h"
 #include "panels/lxPanelHooks.h"
+#include "panels/lxVerseListExport.h"
 #include "panels/lxVerseListRules.h"
 #include "render/text/LXLink.h"
 #include "render/text/LXVerseCopyFormat.h"
+#include "render/view/LXViewSupport.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
+#include "uikit/ovDialogSeams.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QCursor>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -294,6 +299,62 @@ void TFrameVerseListView::SendLinkToEditorExecute()
     const int verse = FindItem(PopupRightClick, "PUSendLinkToEditor")->data().toInt();
     if (verse > 0 && EditorAvailable())
         EditorInsertVerseRef(verse);
+}
+
+void TFrameVerseListView::ExportVerseListExecute()
+{
+    if (FAllVerses.empty() || !FCurrentBible || !MainFormIntf)
+        return;
+    QFileDialog *dialog = MainFormIntf->GetGlobalSaveVersesDialog();
+    if (!dialog)
+        return;
+    MainFormIntf->LoadOpenDialogInitialDir(dialog);
+    const QString fileName = ovExecFileDialog(*dialog);
+    if (!fileName.isEmpty()) {
+        MainFormIntf->SaveOpenDialogInitialDirFromFilename(fileName, dialog->objectName());
+        // The dialog's second file type is HTML.
+        const bool html = dialog->nameFilters().indexOf(dialog->selectedNameFilter()) == 1;
+        ExportVerseListTo(fileName, html);
+    }
+    MainFormIntf->SetStatusText(QString(), false);
+}
+
+void TFrameVerseListView::ExportVerseListTo(const QString &fileName, bool html)
+{
+    const QString caption = QStringLiteral("Exporting verse list...");
+    MainFormIntf->SetStatusText(caption, true);
+    // The list and the Bible as they are now: the progress window lets the program repaint meanwhile.
+    const QPointer<TFrameVerseListView> self(this);
+    const TVerseList verses = FAllVerses;
+    const TLXBibleModule &bible = *FCurrentBible;
+    QStringList lines;
+    {
+        const TLXWaitCursor hourglass;
+        TVerseListWorkProgress progress(this, caption, int(verses.size()));
+        lines = VerseListExportLines(verses, bible, html, progress.Callback());
+    }
+    // The final line break keeps the last (empty or "<p>") line. A failed write shows the system's reason; the
+    // replacement leaves an existing file as it was.
+    const QByteArray bytes = VerseExportBytes(lines.join(u'\n') + u'\n');
+    PanelGuarded(self, [&] { WriteVerseExport(fileName, bytes); });
+}
+
+void TFrameVerseListView::PrintVerseListExecute()
+{
+    if (FAllVerses.empty() || !FCurrentBible || !MainFormIntf)
+        return;
+    const QString caption = QStringLiteral("Preparing Print Job...");
+    MainFormIntf->SetStatusText(caption, true);
+    const TVerseList verses = FAllVerses;
+    const TLXBibleModule &bible = *FCurrentBible;
+    QString page;
+    {
+        const TLXWaitCursor hourglass;
+        TVerseListWorkProgress progress(this, caption, int(verses.size()));
+        page = VerseListPrintPage(verses, bible, progress.Callback());
+    }
+    MainFormIntf->PrintHtml(page, QStringLiteral("Verse List"));
+    MainFormIntf->SetStatusText(QString(), false);
 }
 
 void TFrameVerseListView::ToggleStatsPanelExecute()

@@ -13,6 +13,20 @@
 #include <QDockWidget>
 #include <QMainWindow>
 
+#include <utility>
+
+namespace {
+
+// The main menu's verse-list items and the actions of the current verse-list panel they run.
+const std::pair<const char *, QAction * TFrameVerseListView::*> VerseListMenuActions[] = {
+    {"ActionExportVersesFromVerseList", &TFrameVerseListView::ActionExportVerseList},
+    {"ActionPrintVersesFromVerseList", &TFrameVerseListView::ActionPrintVerseList},
+    {"ActionCopyAllVersesFromVerseList", &TFrameVerseListView::ActionCopyAll},
+    {"ActionCopyAllReferencesFromVerseList", &TFrameVerseListView::ActionCopyRefs},
+};
+
+} // namespace
+
 void TMain::CreateResultsActions()
 {
     QAction *view = NewAction("ActionViewVerseList", QStringLiteral("Results Panel"));
@@ -31,17 +45,14 @@ void TMain::CreateResultsActions()
     closeAll->setStatusTip(QStringLiteral("Closes all verse lists and library search result panels."));
     connect(closeAll, &QAction::triggered, this, &TMain::CloseAllResultPanels);
     // Bound to the current verse-list panel's own actions by UpdateVerseListActions.
+    NewAction("ActionExportVersesFromVerseList", QStringLiteral("Export Verses from Verse List to File"));
+    NewAction("ActionPrintVersesFromVerseList", QStringLiteral("Print Verses from Verse List"));
     NewAction("ActionCopyAllVersesFromVerseList", QStringLiteral("Copy All Verses from Verse List"));
     NewAction("ActionCopyAllReferencesFromVerseList", QStringLiteral("Copy All References"));
-    for (const char *name : {"ActionCopyAllVersesFromVerseList", "ActionCopyAllReferencesFromVerseList"})
-        connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, [this, name]() {
-            TFrameVerseListView *list = FResults->ActiveVerseListView();
-            if (!list)
-                return;
-            if (qstrcmp(name, "ActionCopyAllVersesFromVerseList") == 0)
-                list->ActionCopyAll->trigger();
-            else
-                list->ActionCopyRefs->trigger();
+    for (const auto &[name, panelAction] : VerseListMenuActions)
+        connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, [this, panelAction]() {
+            if (TFrameVerseListView *list = FResults->ActiveVerseListView())
+                (list->*panelAction)->trigger();
         });
     UpdateVerseListActions();
 }
@@ -81,7 +92,7 @@ void TMain::UpdateResultsActions()
 void TMain::UpdateVerseListActions()
 {
     TFrameVerseListView *list = FResults->ActiveVerseListView();
-    for (const char *name : {"ActionCopyAllVersesFromVerseList", "ActionCopyAllReferencesFromVerseList"})
+    for (const auto &[name, panelAction] : VerseListMenuActions)
         if (QAction *action = Action(QString::fromLatin1(name)))
             action->setEnabled(list != nullptr);
 }

@@ -17,6 +17,7 @@
 #include "uikit/ovShortCutKeys.h"
 #include "wordanalysis/TagCloud.h"
 #include "wordanalysis/lxDlg_WordCloudSettings.h"
+#include "wordanalysis/lxOneWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -640,17 +641,7 @@ bool TDlgPassageCloud::eventFilter(QObject *watched, QEvent *event)
 
 void RegisterPassageCloudForm()
 {
-    RegisterPassageCloudFormGetter([]() -> ILXPassageCloud * {
-        if (!ThePassageCloudForm) {
-            ThePassageCloudForm = new TDlgPassageCloud(nullptr);
-            static bool freedOnQuit = false;
-            if (!freedOnQuit && QCoreApplication::instance() != nullptr) {
-                freedOnQuit = true;
-                QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { FreePassageCloudForm(); });
-            }
-        }
-        return ThePassageCloudForm.data();
-    });
+    RegisterPassageCloudFormGetter([]() -> ILXPassageCloud * { return OneWindow(ThePassageCloudForm); });
 }
 
 TDlgPassageCloud *PassageCloudFormIfMade()

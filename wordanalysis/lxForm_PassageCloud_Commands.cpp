@@ -14,20 +14,16 @@
 #include "wordanalysis/LXWordHints.h"
 #include "wordanalysis/TagCloud.h"
 #include "wordanalysis/lxDlg_WordCloudSettings.h"
+#include "wordanalysis/lxSaveImage.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QImageWriter>
 #include <QLocale>
 #include <QMenu>
 #include <QScrollArea>
 #include <QSlider>
-#include <QStandardPaths>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -270,41 +266,6 @@ void TDlgPassageCloud::CopyPicture()
 
 void TDlgPassageCloud::SavePicture()
 {
-    QFileDialog dialog(this, QStringLiteral("Save Word Cloud Image"));
-    dialog.setObjectName(QStringLiteral("SaveDialogCloudImg"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    dialog.setNameFilters({QStringLiteral("PNG Image (*.png)"), QStringLiteral("Windows BMP Image (*.bmp)"),
-                           QStringLiteral("JPEG Image (*.jpg)")});
-    if (MainFormIntf == nullptr || !MainFormIntf->LoadOpenDialogInitialDir(&dialog))
-        dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
-    const QString fileName = ovExecFileDialog(dialog);
-    if (fileName.isEmpty())
-        return;
-    if (MainFormIntf != nullptr)
-        MainFormIntf->SaveOpenDialogInitialDirFromFilename(fileName, dialog.objectName());
-    const QString suffix = QFileInfo(fileName).suffix();
-    const QString extension = suffix.toLower();
-    QImageWriter writer(fileName);
-    if (extension == u"bmp") {
-        writer.setFormat("bmp");
-    } else if (extension == u"png") {
-        writer.setFormat("png");
-        // Qt's PNG writer takes its zlib level from the quality: 0 is level 9, the strongest compression.
-        writer.setQuality(0);
-    } else if (extension == u"jpg") {
-        writer.setFormat("jpeg");
-        writer.setQuality(95);
-    } else {
-        ovMessageBox(this,
-                     {QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
-                      QStringLiteral("Unknown image extension %1").arg(suffix.isEmpty() ? QString() : u'.' + suffix),
-                      QMessageBox::Ok, QMessageBox::Ok, Qt::PlainText});
-        return;
-    }
-    const QImage picture = CloudPicture();
-    if (!writer.write(extension == u"png" ? picture : picture.convertToFormat(QImage::Format_RGB32)))
-        throw Exception(QStringLiteral("The word cloud image could not be saved to %1: %2")
-                            .arg(QDir::toNativeSeparators(fileName), writer.errorString()));
+    SaveImageAs(this, QStringLiteral("Save Word Cloud Image"), QStringLiteral("SaveDialogCloudImg"),
+                QStringLiteral("The word cloud image"), [this] { return CloudPicture(); });
 }

@@ -15,6 +15,7 @@
 #include "uikit/ovFormState.h"
 #include "uikit/ovStyleSupport.h"
 #include "wordanalysis/LXWordTokenModuleUtils.h"
+#include "wordanalysis/lxOneWindow.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -838,17 +839,7 @@ void TDlgWordTrees::NotifyAppBeforeChangeColorMode()
 
 void RegisterWordTreeForm()
 {
-    RegisterWordTreeFormGetter([]() -> IlxWordTreeForm * {
-        if (!TheWordTreeForm) {
-            TheWordTreeForm = new TDlgWordTrees(nullptr);
-            static bool freedOnQuit = false;
-            if (!freedOnQuit && QCoreApplication::instance() != nullptr) {
-                freedOnQuit = true;
-                QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { FreeWordTreeForm(); });
-            }
-        }
-        return TheWordTreeForm.data();
-    });
+    RegisterWordTreeFormGetter([]() -> IlxWordTreeForm * { return OneWindow(TheWordTreeForm); });
 }
 
 TDlgWordTrees *WordTreeFormIfMade()

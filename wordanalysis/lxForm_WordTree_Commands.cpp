@@ -21,19 +21,15 @@
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovExceptionGuard.h"
 #include "wordanalysis/LXWordTokenModuleUtils.h"
+#include "wordanalysis/lxSaveImage.h"
 #include "wordanalysis/ovWordTokenContent.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
-#include <QStandardPaths>
 
 namespace {
 
@@ -351,42 +347,8 @@ void TDlgWordTrees::SaveViewerPicture()
         QApplication::beep();
         return;
     }
-    QFileDialog dialog(this, QStringLiteral("Save Word Tree Image"));
-    dialog.setObjectName(QStringLiteral("SaveDialogTreeImg"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    dialog.setNameFilters({QStringLiteral("PNG Image (*.png)"), QStringLiteral("Windows BMP Image (*.bmp)"),
-                           QStringLiteral("JPEG Image (*.jpg)")});
-    if (!MainFormIntf->LoadOpenDialogInitialDir(&dialog))
-        dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
-    const QString fileName = ovExecFileDialog(dialog);
-    if (fileName.isEmpty())
-        return;
-    MainFormIntf->SaveOpenDialogInitialDirFromFilename(fileName, dialog.objectName());
-    const QString suffix = QFileInfo(fileName).suffix();
-    const QString extension = suffix.toLower();
-    QImageWriter writer(fileName);
-    if (extension == u"bmp") {
-        writer.setFormat("bmp");
-    } else if (extension == u"png") {
-        writer.setFormat("png");
-        // Qt's PNG writer takes its zlib level from the quality: 0 is level 9, the strongest compression.
-        writer.setQuality(0);
-    } else if (extension == u"jpg") {
-        writer.setFormat("jpeg");
-        writer.setQuality(95);
-    } else {
-        ovMessageBox(this,
-                     {QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
-                      QStringLiteral("Unknown image extension %1").arg(suffix.isEmpty() ? QString() : u'.' + suffix),
-                      QMessageBox::Ok, QMessageBox::Ok, Qt::PlainText});
-        return;
-    }
-    // JPEG and BMP carry no alpha: the picture goes on its own background colour, which it fills already.
-    if (!writer.write(extension == u"png" ? picture : picture.convertToFormat(QImage::Format_RGB32)))
-        throw Exception(QStringLiteral("The word tree image could not be saved to %1: %2")
-                            .arg(QDir::toNativeSeparators(fileName), writer.errorString()));
+    SaveImageAs(this, QStringLiteral("Save Word Tree Image"), QStringLiteral("SaveDialogTreeImg"),
+                QStringLiteral("The word tree image"), [&picture] { return picture; });
 }
 
 // --- the editor link

@@ -1,4 +1,5 @@
-// The small dialogs of the entry editor: the common dialog with its content area open to the editor's code.
+// The small dialogs of the entry editor: the common dialog with its content area open to the editor's code, and the
+// placement every insertion dialog shares.
 #pragma once
 
 #include "uikit/ovDlgBase.h"
@@ -11,3 +12,6 @@ public:
     using TovDlg_Base::ContentLayout;
     using TovDlg_Base::TovDlg_Base;
 };
+
+// Centres the dialog over its owner's window and keeps it on the desktop.
+void PlaceOverEditor(QWidget *dialog);

@@ -21,6 +21,7 @@
 #include "render/text/LXVerseTags.h"
 #include "render/view/DOMMarkupSupport.h"
 #include "settings/LXSettings.h"
+#include "uikit/lxColorComboBox.h"
 #include "uikit/lxDlg_WarnInfo.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovExceptionGuard.h"
@@ -34,6 +35,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFontComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,6 +43,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStringListModel>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -52,6 +55,11 @@ namespace {
 QPointer<TEditorForm> TheEditor;
 
 const QString ProductName = QStringLiteral("Lectrix");
+
+// The recently used fonts of the font box: made at the first showing of an editor window and handed from each window
+// to the next within the run.
+std::unique_ptr<QStringList> RecentFonts;
+constexpr int MaxRecentFonts = 8;
 
 const QString AlreadyEditingText = QStringLiteral(
     "You are already using the editor. You must finish your current editing before editing something else.");
@@ -162,6 +170,9 @@ TEditorForm::TEditorForm(QWidget *parent) : TovForm_Base(parent)
     ConnectActions();
     ConnectMarkup();
     CreateSpellChecker();
+    CreateLinkCommands();
+    connect(RzFontComboBox, &QFontComboBox::textActivated, this, [this](const QString &family) { FontChosen(family); });
+    connect(RzFontComboBox, &QComboBox::currentIndexChanged, this, [this] { FontListReset(); });
 
     connect(TabSet1, &QTabBar::currentChanged, this, [this](int index) {
         if (FSettingEditor || FSwitchingEditor || !FIsEditing)
@@ -524,8 +535,12 @@ void TEditorForm::closeEvent(QCloseEvent *event)
         return;
     }
     TimerEdit->stop();
+    if (MainFormIntf)
+        MainFormIntf->SetCustomColorsCommaText(CustomColorsToCommaText());
     FIsEditing = false;
     FEditingModule = nullptr;
+    if (RecentFonts)
+        *RecentFonts = FRecentFonts;
     if (TheEditor == this)
         TheEditor = nullptr;
     TovForm_Base::closeEvent(event);
@@ -536,6 +551,63 @@ void TEditorForm::showEvent(QShowEvent *event)
     TovForm_Base::showEvent(event);
     PanelHighContrastWarning->setVisible(HighContrast());
     FNoClosePrompt = false;
+    if (MainFormIntf)
+        if (const QString colors = MainFormIntf->CustomColorsCommaText(); !colors.isEmpty())
+            CustomColorsFromCommaText(colors);
+    if (!RecentFonts)
+        RecentFonts = std::make_unique<QStringList>();
+    FRecentFonts = *RecentFonts;
+    ShowRecentFonts();
+}
+
+void TEditorForm::FontChosen(const QString &family)
+{
+    FRecentFonts.removeAll(family);
+    FRecentFonts.prepend(family);
+    while (FRecentFonts.size() > MaxRecentFonts)
+        FRecentFonts.removeLast();
+    ShowRecentFonts();
+}
+
+void TEditorForm::ShowRecentFonts()
+{
+    // The box lists the recent fonts first, then every family again in its place.
+    auto *model = qobject_cast<QStringListModel *>(RzFontComboBox->model());
+    if (!model)
+        return;
+    const QSignalBlocker block(RzFontComboBox);
+    const QString current = RzFontComboBox->currentText();
+    QStringList families = model->stringList().mid(FShownRecentFonts);
+    FShownRecentFonts = int(FRecentFonts.size());
+    FShowingRecentFonts = true;
+    model->setStringList(FRecentFonts + families);
+    FShowingRecentFonts = false;
+    ShowFontName(current);
+}
+
+void TEditorForm::ShowFontName(const QString &family)
+{
+    // Chosen by row: the box's own setCurrentFont lists every family anew, silently, and the recent ones would go.
+    int row = RzFontComboBox->findText(family, Qt::MatchFixedString);
+    for (int i = 0; row < 0 && i < RzFontComboBox->count(); ++i)
+        if (RzFontComboBox->itemText(i).startsWith(family + QStringLiteral(" ["), Qt::CaseInsensitive))
+            row = i;
+    if (row >= 0)
+        RzFontComboBox->setCurrentIndex(row);
+}
+
+void TEditorForm::FontListReset()
+{
+    // The box lists the families anew, without telling its model's watchers, when the system's fonts change; it then
+    // chooses its current row again, which brings us here: when its list no longer starts with the recent ones, they
+    // go first again.
+    auto *model = qobject_cast<QStringListModel *>(RzFontComboBox->model());
+    if (FShowingRecentFonts || !model || FRecentFonts.isEmpty())
+        return;
+    if (model->stringList().mid(0, FShownRecentFonts) == FRecentFonts && FShownRecentFonts == FRecentFonts.size())
+        return;
+    FShownRecentFonts = 0;
+    ShowRecentFonts();
 }
 
 void TEditorForm::HighContrastChanged()

@@ -32,6 +32,9 @@ class TLXDOMMarkup;
 class TLXHunspellChecker;
 class TVerseLinkRegex;
 class ILXImageDownloader;
+class IVerseRefStringParser;
+class TFormInsertVerseRefs;
+class TFormModuleSearchLink;
 
 class TEditorForm : public TovForm_Base, public ILXModuleEntryEditor, public IlxToolWindow
 {
@@ -119,6 +122,13 @@ public:
     int Beeps() const { return FBeeps; }
     // Test seam: the dictionary's .aff and .dic files in place of the system's en_US ones (empty: the system's).
     static void SetSpellDictionaryForTesting(const QString &affixFile, const QString &dictionaryFile);
+    // The link insertions (lxForm_Editor_Links.cpp).
+    QAction *ActionInsertEntryLink = nullptr, *ActionInsertSoftEntryLink = nullptr,
+            *ActionInsertBibleSearchLink = nullptr, *ActionInsertBookSearchLink = nullptr,
+            *ActionInsertCommentarySearchLink = nullptr, *ActionInsertVerseRefs = nullptr;
+    // The dialogs that keep their input while the window lives.
+    TFormModuleSearchLink *FormModuleSearchLink = nullptr;
+    TFormInsertVerseRefs *FormInsertVerseRefs = nullptr;
 
     // Test seams: the downloader of web images (null: the network) and the colour dialog's answer.
     static void SetImageDownloaderForTesting(ILXImageDownloader *downloader);
@@ -213,6 +223,26 @@ private:
     void InsertContextualRefText();
     void ColorsChanged();
     void Beep();
+    // The font box's recently used fonts, listed first.
+    void FontChosen(const QString &family);
+    void ShowRecentFonts();
+    void FontListReset();
+    // Selects the row of the font family in the font box.
+    void ShowFontName(const QString &family);
+
+    // Link insertions (lxForm_Editor_Links.cpp).
+    void CreateLinkCommands();
+    void UpdateLinkActions();
+    void InsertEntryLink(bool thisModule);
+    void InsertSearchLink(int kind);
+    void InsertVerseRefs();
+    // The module an entry link starts with; throws "Invalid active module" when there is none.
+    TLXDictionaryModule *EntryLinkStartModule() const;
+    // The selected text of the visible view, handed to done (later, for the design view).
+    void WithSelectionText(std::function<void(const QString &)> done);
+    // Replaces the selection by text as text.
+    void InsertTextAtCaret(const QString &text);
+    IVerseRefStringParser &VerseParser();
 
     bool FStartingEditor = false;
     bool FSettingEditor = false;
@@ -244,6 +274,10 @@ private:
     std::unique_ptr<TLXDOMMarkup> FEditorMarkup;
     bool FIgnoreNextMenuKeyUp = false;
     int FBeeps = 0;
+    std::shared_ptr<IVerseRefStringParser> FVerseParser;
+    QStringList FRecentFonts;
+    int FShownRecentFonts = 0;
+    bool FShowingRecentFonts = false;
 };
 
 // Registers the editor's getter and window class: from now on EditorAvailable() is True and the edit commands work.

@@ -553,7 +553,7 @@ void TEditorForm::UpdateDesignActions()
         const QSignalBlocker fontBlock(RzFontComboBox);
         const QSignalBlocker sizeBlock(RzComboBoxFontSize);
         if (!s.FontName.isEmpty())
-            RzFontComboBox->setCurrentFont(QFont(s.FontName));
+            ShowFontName(s.FontName);
         RzComboBoxFontSize->setCurrentIndex(s.FontSize >= 1 && s.FontSize <= 7 ? s.FontSize - 1 : -1);
         ActionSave->setEnabled(ProfDHTMLEdit->Modified() || FModifiedLow);
         ActionUndo->setEnabled(s.CanUndo);
@@ -595,6 +595,7 @@ void TEditorForm::UpdateDesignActions()
     ActionCodeMode->setChecked(!Memo->isHidden());
     ActionFindAgain->setEnabled(!FTextToFind.isEmpty());
     UpdateMarkupActions();
+    UpdateLinkActions();
 }
 
 void TEditorForm::UpdateCodeActions()

@@ -10,6 +10,8 @@
 #include "library/LXCommentaryModule.h"
 #include "library/LXDictionaryModule.h"
 #include "library/LXModules.h"
+#include "platform/CodePage1252.h"
+#include "platform/LXAtomicFile.h"
 #include "platform/SysUtils.h"
 #include "render/text/LXBaseStyleSheet.h"
 #include "render/text/LXEntryHTML.h"
@@ -19,6 +21,7 @@
 #include "uikit/ovSafeClipboard.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <cstdlib>
 #include <limits>
@@ -486,4 +489,35 @@ QString BookTextForEntryRange(int32_t firstEntry, int32_t lastEntry, const TLXBi
     return QStringLiteral("<p><b><i>%1 (%2)</i></b></p>")
                .arg(EscapeHTMLText(book.Title()), EscapeHTMLText(book.ShortTitle())) +
            text;
+}
+
+namespace {
+
+bool FitsCodePage1252(const QString &text)
+{
+    uint8_t byte = 0;
+    for (const QChar ch : text)
+        if (!UnicodeToCP1252(ch.unicode(), byte))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QByteArray VerseExportBytes(const QString &text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineBreak);
+    // A text that ends with a line break has no further line.
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    const QString joined = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    if (FitsCodePage1252(joined))
+        return CP1252Encode(joined);
+    return QByteArray("\xEF\xBB\xBF") + joined.toUtf8();
+}
+
+void WriteVerseExport(const QString &fileName, const QByteArray &bytes)
+{
+    TLXAtomicFile::WriteFile(fileName, bytes);
 }

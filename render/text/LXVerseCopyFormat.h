@@ -5,6 +5,7 @@
 #include "engine/core/LXModuleCommonTypes.h"
 #include "settings/LXSettingsRecords.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -43,6 +44,12 @@ QString FormatVerseRanges(const TVerseRangeList &ranges, const TLXBibleModule &b
 // HTML or plain text cut to at most MaxLength characters outside tags, character references and surrogate pairs,
 // the HTML elements still open at the cut closed; Cut tells whether anything was cut.
 QString CutClipboardText(const QString &text, qsizetype maxLength, bool html, bool &cut);
+// The bytes of a file of exported verses: the text's lines ended by CR LF, the last one too; in Windows-1252 when
+// every character fits, else in UTF-8 after a byte-order mark (Greek and Hebrew survive).
+QByteArray VerseExportBytes(const QString &text);
+// Replaces or creates the file with bytes at once: a failure leaves an existing file as it was and raises
+// EAtomicFileError with the system's reason.
+void WriteVerseExport(const QString &fileName, const QByteArray &bytes);
 
 // The ranges in CopyFormatting on the clipboard: plain text, and HTML too unless PlainTextClipboard. A Bible that
 // links cross-references for another module copies from that module. Each format is cut at ClipboardCharacterLimit

@@ -16,6 +16,7 @@
 #include "uikit/ovFormState.h"
 #include "uikit/ovShortCutKeys.h"
 #include "wordanalysis/LXWordHints.h"
+#include "wordanalysis/lxOneWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -429,15 +430,7 @@ void TDlgPassageStats::FixAlignment()
 
 ILXPassageStats *GetPassageStatsForm()
 {
-    if (!ThePassageStatsForm) {
-        ThePassageStatsForm = new TDlgPassageStats(nullptr);
-        static bool freedOnQuit = false;
-        if (!freedOnQuit && QCoreApplication::instance() != nullptr) {
-            freedOnQuit = true;
-            QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { FreePassageStatsForm(); });
-        }
-    }
-    return ThePassageStatsForm.data();
+    return OneWindow(ThePassageStatsForm);
 }
 
 void ShowPassageStats(TLXBibleModule *bible, const TVerseRangeList &vrl, bool fromVerseList)

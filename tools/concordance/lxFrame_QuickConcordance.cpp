@@ -91,6 +91,10 @@ TFrameQuickConcordance::TFrameQuickConcordance(QWidget *owner)
 TFrameQuickConcordance::~TFrameQuickConcordance()
 {
     DetachSuggestionsThread();
+    for (const auto &thread : FSuggestionThreads)
+        thread->Terminate();
+    // Each waits for its thread to stop; an end still queued for one is dropped with it.
+    FSuggestionThreads.clear();
     ++FState->CurrentSearchID;
     UnregisterToolWindow(this);
     FState->WaitForTasks(CloseWaitAttempts, CloseWaitMs);
@@ -357,11 +361,17 @@ void TFrameQuickConcordance::Changed()
 
 void TFrameQuickConcordance::DetachSuggestionsThread()
 {
-    if (!FSuggestionsThread)
-        return;
-    FSuggestionsThread->OnTerminate = nullptr;
-    FSuggestionsThread->Terminate();
+    // The superseded thread stops soon; its end is ignored, as it is no longer the current one.
+    if (FSuggestionsThread)
+        FSuggestionsThread->Terminate();
     FSuggestionsThread = nullptr;
+}
+
+void TFrameQuickConcordance::ReleaseSuggestionsThread(TLXBibleGetSuggestionThread *thread)
+{
+    if (thread == FSuggestionsThread)
+        FSuggestionsThread = nullptr;
+    std::erase_if(FSuggestionThreads, [thread](const auto &owned) { return owned.get() == thread; });
 }
 
 void TFrameQuickConcordance::StartSuggestionsThread(const QString &text, TLXBibleModule *bible)
@@ -371,11 +381,17 @@ void TFrameQuickConcordance::StartSuggestionsThread(const QString &text, TLXBibl
     if (Trim(text).isEmpty() || !bible)
         return;
     auto *thread = new TLXBibleGetSuggestionThread(bible, text);
-    thread->FreeOnTerminate = true;
+    FSuggestionThreads.emplace_back(thread);
+    // The tab owns its threads: a thread ends, then the tab frees it once its end handler has returned.
+    thread->FreeOnTerminate = false;
     thread->SetAllowExpandWords(false);
     thread->OnTerminate = [frame = QPointer<TFrameQuickConcordance>(this)](TThread *sender) {
-        if (frame)
-            frame->SuggestionsDone(static_cast<TLXBibleGetSuggestionThread *>(sender));
+        if (!frame)
+            return;
+        auto *ended = static_cast<TLXBibleGetSuggestionThread *>(sender);
+        frame->SuggestionsDone(ended);
+        QMetaObject::invokeMethod(
+            frame.data(), [frame, ended] { frame->ReleaseSuggestionsThread(ended); }, Qt::QueuedConnection);
     };
     FSuggestionsThreadTimeStart = Clock();
     FSuggestionsThread = thread;

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLineEdit;
@@ -109,6 +110,7 @@ private:
     void StartSuggestionsThread(const QString &text, TLXBibleModule *bible);
     void SuggestionsDone(TLXBibleGetSuggestionThread *thread);
     void DetachSuggestionsThread();
+    void ReleaseSuggestionsThread(TLXBibleGetSuggestionThread *thread);
     void RunSuggestionPrompt();
     void Changed();
     void ApplyMapColor();
@@ -123,6 +125,10 @@ private:
     int64_t FErrorSearchID = -1;
     QString FSearchError;
     TLXBibleModule *FSelectedModule = nullptr;
+    // The tab's suggestion threads until each has ended: the current one (FSuggestionsThread, null once it delivered)
+    // and those it superseded, told to stop. The tab stops and waits for all of them when it goes, so none reads its
+    // Bible afterwards.
+    std::vector<std::unique_ptr<TLXBibleGetSuggestionThread>> FSuggestionThreads;
     TLXBibleGetSuggestionThread *FSuggestionsThread = nullptr;
     QStringList FSearchSuggestions;
     bool FWantSuggestionsPrompt = false;

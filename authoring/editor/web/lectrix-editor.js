@@ -191,6 +191,9 @@
     LX.state = state;
 
     LX.exec = function (name, value) {
+        // Special characters, no-break spaces and cleaned selections go in as inserted HTML does.
+        if (name === 'insertHTML')
+            return LX.insertHTML(value);
         var done = document.execCommand(name, false, value === undefined ? null : value);
         pushState();
         return done;
@@ -224,8 +227,165 @@
         return true;
     };
 
+    // The browser's own insertion of HTML in the middle of a paragraph merges paragraphs, and on the way gives the
+    // content it moves inline styles copied from where it measured them (a link in a heading gets
+    // style="font-size: 11pt", the words after it a span with the same and without their leading blank), which the
+    // entry would keep. So the paragraphs that the selection touches are rebuilt here, the HTML put in place of the
+    // selection in a copy, and the browser replaces those whole paragraphs by the copy: one undo step, nothing
+    // merged. Styles that still appear on new elements, and are neither in the HTML nor on any element that was
+    // there before, are taken off.
+    function isBlock(node) {
+        return node.nodeType === 1 && getComputedStyle(node).display !== 'inline' &&
+               getComputedStyle(node).display !== 'inline-block' && node.tagName !== 'BR';
+    }
+
+    // The top-level node of the body that holds the boundary (container, offset), or the one next to it.
+    function topNode(container, offset, atEnd) {
+        if (container === document.body) {
+            var children = document.body.childNodes;
+            if (!children.length)
+                return null;
+            return children[Math.max(0, Math.min(children.length - 1, atEnd ? offset - 1 : offset))];
+        }
+        var node = container;
+        while (node.parentNode && node.parentNode !== document.body)
+            node = node.parentNode;
+        return node.parentNode ? node : null;
+    }
+
+    // Index path from the top-level node down to node (empty for the top-level node itself).
+    function pathFrom(top, node) {
+        var path = [];
+        for (; node && node !== top; node = node.parentNode)
+            path.unshift(Array.prototype.indexOf.call(node.parentNode.childNodes, node));
+        return path;
+    }
+
+    function follow(root, path) {
+        var node = root;
+        path.forEach(function (index) {
+            node = node.childNodes[index];
+        });
+        return node;
+    }
+
+    // A boundary of the live document as the matching boundary in the copy (box holds copies of the nodes from
+    // first on, in order).
+    function copyBoundary(box, first, container, offset) {
+        if (container === document.body) {
+            var index = Array.prototype.indexOf.call(document.body.childNodes, first);
+            return {node: box, offset: offset - index};
+        }
+        var top = topNode(container, offset, false);
+        var topIndex = Array.prototype.indexOf.call(document.body.childNodes, top) -
+                       Array.prototype.indexOf.call(document.body.childNodes, first);
+        return {node: follow(box.childNodes[topIndex], pathFrom(top, container)), offset: offset};
+    }
+
+    function hasBlocks(fragment) {
+        return !!fragment.querySelector('table,p,div,ul,ol,dl,h1,h2,h3,h4,h5,h6,blockquote,hr,pre');
+    }
+
+    // Null when there is no selection in a body with content.
+    function insertByParagraphs(html) {
+        var sel = getSelection();
+        if (!document.body || !sel.rangeCount)
+            return null;
+        var range = sel.getRangeAt(0);
+        if (!document.body.contains(range.startContainer) || !document.body.contains(range.endContainer))
+            return null;
+        var first = topNode(range.startContainer, range.startOffset, false);
+        var last = topNode(range.endContainer, range.endOffset, true);
+        if (!first || !last)
+            return null;
+        if (first.compareDocumentPosition(last) & Node.DOCUMENT_POSITION_PRECEDING)
+            last = first;
+        // Inline runs at the top level count as one paragraph.
+        while (!isBlock(first) && first.previousSibling && !isBlock(first.previousSibling))
+            first = first.previousSibling;
+        while (!isBlock(last) && last.nextSibling && !isBlock(last.nextSibling))
+            last = last.nextSibling;
+
+        var box = document.createElement('div');
+        for (var node = first;; node = node.nextSibling) {
+            box.appendChild(node.cloneNode(true));
+            if (node === last)
+                break;
+        }
+        var start = copyBoundary(box, first, range.startContainer, range.startOffset);
+        var end = copyBoundary(box, first, range.endContainer, range.endOffset);
+        var copy = document.createRange();
+        copy.setStart(start.node, start.offset);
+        copy.setEnd(end.node, end.offset);
+        copy.deleteContents();
+        var probe = document.createElement('template');
+        probe.innerHTML = html;
+        var caret = document.createElement('span');
+        caret.id = 'lx-caret-' + generation;
+        probe.content.appendChild(caret);
+        var holder = copy.startContainer === box ? null : follow(box, [pathFrom(box, copy.startContainer)[0]]);
+        if (holder && holder.nodeType === 1 && isBlock(first) && hasBlocks(probe.content)) {
+            // A table or paragraph does not go inside a paragraph: the paragraph is split around it.
+            var tail = document.createRange();
+            tail.setStart(copy.startContainer, copy.startOffset);
+            tail.setEnd(holder, holder.childNodes.length);
+            var rest = holder.cloneNode(false);
+            rest.appendChild(tail.extractContents());
+            holder.parentNode.insertBefore(rest, holder.nextSibling);
+            holder.parentNode.insertBefore(probe.content, rest);
+            [holder, rest].forEach(function (part) {
+                if (!part.textContent.trim() && !part.querySelector('img,table,hr'))
+                    part.remove();
+            });
+        } else {
+            copy.insertNode(probe.content);
+        }
+
+        var whole = document.createRange();
+        whole.setStartBefore(first);
+        whole.setEndAfter(last);
+        sel.removeAllRanges();
+        sel.addRange(whole);
+        // The copies carry nothing of the live markup (its colour fix) into the document.
+        var done = document.execCommand('insertHTML', false, withoutMarkup(box).innerHTML);
+        var marker = document.getElementById(caret.id);
+        if (marker) {
+            var after = document.createRange();
+            after.setStartBefore(marker);
+            after.collapse(true);
+            marker.remove();
+            sel.removeAllRanges();
+            sel.addRange(after);
+        }
+        return done;
+    }
+
     LX.insertHTML = function (html) {
-        return LX.exec('insertHTML', html);
+        var before = new Set();
+        var keptStyles = new Set();
+        if (document.body)
+            document.body.querySelectorAll('*').forEach(function (element) {
+                before.add(element);
+                if (element.hasAttribute('style'))
+                    keptStyles.add(element.getAttribute('style'));
+            });
+        var probe = document.createElement('template');
+        probe.innerHTML = html;
+        probe.content.querySelectorAll('[style]').forEach(function (element) {
+            keptStyles.add(element.getAttribute('style'));
+        });
+        // The browser's answer says little (it may be false after inserting): only where the paragraphs cannot be
+        // rebuilt (no body, no selection) does the browser insert on its own.
+        var done = insertByParagraphs(html);
+        if (done === null)
+            done = document.execCommand('insertHTML', false, html);
+        if (document.body)
+            document.body.querySelectorAll('[style]').forEach(function (element) {
+                if (!before.has(element) && !keptStyles.has(element.getAttribute('style')))
+                    element.removeAttribute('style');
+            });
+        pushState();
+        return done;
     };
 
     LX.insertText = function (text) {

@@ -35,7 +35,6 @@
     var runToken = 0;
     var delayed = null;
     var colorElements = [];
-    var fixedElements = [];
     var observer = null;
     var dirtyNodes = [];
     var dirtyPending = false;
@@ -317,6 +316,13 @@
         return bg;
     }
 
+    // Every fix goes, also on copies of fixed elements that an edit made.
+    function unfixColors() {
+        var fixed = document.querySelectorAll('[lxcolorfix]');
+        for (var i = 0; i < fixed.length; i++)
+            fixed[i].removeAttribute('lxcolorfix');
+    }
+
     // --- the caret and the pointer
 
     function segmentAt(kind, node, offset) {
@@ -453,9 +459,7 @@
         if (overlay && overlay.isConnected)
             overlay.parentNode.removeChild(overlay);
         overlay = null;
-        for (var i = 0; i < fixedElements.length; i++)
-            fixedElements[i].removeAttribute('lxcolorfix');
-        fixedElements = [];
+        unfixColors();
         return true;
     });
 
@@ -535,9 +539,7 @@
 
     transport.command('markupClear', function (a) {
         if (a.kind === 'color') {
-            for (var i = 0; i < fixedElements.length; i++)
-                fixedElements[i].removeAttribute('lxcolorfix');
-            fixedElements = [];
+            unfixColors();
             return 0;
         }
         segments[a.kind] = [];
@@ -607,7 +609,6 @@
                 continue;
             for (var k = 0; k < colorElements[i].length; k++) {
                 colorElements[i][k].setAttribute('lxcolorfix', String(a.fixes[i]));
-                fixedElements.push(colorElements[i][k]);
                 count++;
             }
         }

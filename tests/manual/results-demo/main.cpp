@@ -147,16 +147,22 @@ int main(int argc, char **argv)
                                    details->PageView()->IsLoaded();
                 if (!ready && ++*attempts < 300)
                     return;
-                // The excerpts reach the page with the next queued calls and frames.
-                if (*attempts < 300 && (++*attempts % 10) != 0)
+                // The excerpts and pages reach the screen with later queued calls and frames: a loaded page may not
+                // be painted yet, so with --verify it looks again until every area shows something.
+                const auto painted = [&] {
+                    return HasContent(tree->Preview()->grab().toImage()) &&
+                           HasContent(guide->Tree()->grab().toImage()) &&
+                           HasContent(verseList->FullView()->grab().toImage()) &&
+                           HasContent(details->PageView()->grab().toImage());
+                };
+                const bool verifying = parser.isSet(verify);
+                if (*attempts < 300 && ((++*attempts % 10) != 0 || (verifying && !painted())))
                     return;
                 look->stop();
                 bool ok =
                     Stacked({window.grab().toImage(), guide->grab().toImage(), details->grab().toImage()}).save(file);
-                if (ok && parser.isSet(verify))
-                    ok = HasContent(tree->Preview()->grab().toImage()) && HasContent(guide->Tree()->grab().toImage()) &&
-                         HasContent(verseList->FullView()->grab().toImage()) &&
-                         HasContent(details->PageView()->grab().toImage());
+                if (ok && verifying)
+                    ok = painted();
                 if (!ok)
                     QTextStream(stderr) << "The screenshot " << file << " is blank or could not be written.\n";
                 QApplication::exit(ok ? 0 : 1);

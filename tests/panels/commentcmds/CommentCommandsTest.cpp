@@ -1,6 +1,6 @@
 // The commentary and book panels' commands in a real browser over the default library and a writable user
-// commentary: the text menu on links (current and legacy forms), the tab menus of both panels, clearing an entry, the
-// tab list drop-down and the table of contents reaching the panels.
+// commentary: the text menu on links (current and legacy forms), Copy All and the tab menus of both panels, clearing
+// an entry, the tab list drop-down and the table of contents reaching the panels.
 #include "panels/lxFrame_CommentView.h"
 
 #include "contracts/ShellGlobals.h"
@@ -33,6 +33,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QMimeData>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -84,6 +86,8 @@ private Q_SLOTS:
     void LinkMenus_data();
     void LinkMenus();
     void CopyVersesOfALink();
+    void CopyAllOfBothPanels_data();
+    void CopyAllOfBothPanels();
     void TabMenusOfBothPanels_data();
     void TabMenusOfBothPanels();
     void ClearCommentaryEntry();
@@ -227,6 +231,37 @@ void TCommentCommandsTest::CopyVersesOfALink()
     QVERIFY(grid);
     Q_EMIT grid->ItemChosen(1);
     QCOMPARE(FBible->Log.LastArgs(QStringLiteral("SetVerse")).value(0), QString::number(first));
+}
+
+void TCommentCommandsTest::CopyAllOfBothPanels_data()
+{
+    QTest::addColumn<bool>("commentary");
+    QTest::addColumn<bool>("plain");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("commentary") << true << false << QStringLiteral("No MHCC text for this verse.");
+    QTest::newRow("commentary, plain text") << true << true << QStringLiteral("Next in this commentary");
+    QTest::newRow("book") << false << false << QStringLiteral("AARON");
+}
+
+void TCommentCommandsTest::CopyAllOfBothPanels()
+{
+    QFETCH(bool, commentary);
+    QFETCH(bool, plain);
+    QFETCH(QString, text);
+    TFrameResourceView *view = commentary ? FPanel->FrameResourceView1 : FBooks->FrameResourceView1;
+    if (!commentary) {
+        const int aaron = static_cast<int>(FLibrary->Nave->EntryTitles().indexOf(QStringLiteral("AARON")));
+        QVERIFY(LoadAndWaitUntilIdle(view, [this, aaron] { FBooks->SetDictAndEntry(FLibrary->Nave, aaron, 0, 0); }));
+    }
+    const bool wasPlain = ForcePlainTextCopy;
+    ForcePlainTextCopy = plain;
+    const auto restore = qScopeGuard([wasPlain] { ForcePlainTextCopy = wasPlain; });
+    QGuiApplication::clipboard()->clear();
+    (commentary ? FPanel->ActionCopyAll : FBooks->ActionCopyAll)->trigger();
+    QVERIFY(WaitUntil([&] { return QGuiApplication::clipboard()->text().contains(text); }));
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->hasHtml(), !plain);
+    // The page is whole on the clipboard and nothing stays selected.
+    QVERIFY(WaitUntil([view] { return !view->SelectionExists(); }));
 }
 
 void TCommentCommandsTest::TabMenusOfBothPanels_data()

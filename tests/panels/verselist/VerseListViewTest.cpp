@@ -7,11 +7,14 @@
 #include "panels/lxFrame_VerseListView.h"
 
 #include "contracts/ShellGlobals.h"
+#include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/search/LX5BibleSearch.h"
 #include "library/LXModules.h"
 #include "panels/lxForm_BibleSearchResultDetails.h"
 #include "panels/lxPanelHooks.h"
+#include "panels/lxVerseListExport.h"
+#include "platform/LXAtomicFile.h"
 #include "render/text/LXLink.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
@@ -21,19 +24,29 @@
 #include "tests/support/DefaultLibrary.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/web/ViewWaits.h"
+#include "uikit/ovDialogSeams.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressDialog>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
+#include <cerrno>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -96,6 +109,43 @@ private:
 TConcordanceDouble *LastConcordance = nullptr;
 TResultMapDouble *LastResultMap = nullptr;
 
+const QStringList SaveFileTypes = {QStringLiteral("Text Files (*.txt)"), QStringLiteral("HTML Files (*.htm *.html)"),
+                                   QStringLiteral("All Files (*.*)")};
+
+QByteArray ReadBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Records the progress windows that come up, by their label. With LECTRIX_SCREENSHOTS set to a folder, the screen is
+// saved there as verselist-progress.png a moment after the first one came up.
+class TProgressWatch : public QObject
+{
+public:
+    TProgressWatch() { qApp->installEventFilter(this); }
+    ~TProgressWatch() override { qApp->removeEventFilter(this); }
+    TProgressWatch(const TProgressWatch &) = delete;
+    TProgressWatch &operator=(const TProgressWatch &) = delete;
+    QStringList Shown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = qobject_cast<QProgressDialog *>(watched);
+        if (!dialog || event->type() != QEvent::Show)
+            return false;
+        Shown.append(dialog->labelText());
+        const QString folder = qEnvironmentVariable("LECTRIX_SCREENSHOTS");
+        if (!folder.isEmpty() && Shown.size() == 1)
+            QTimer::singleShot(300, this, [folder] {
+                QGuiApplication::primaryScreen()->grabWindow(0).save(folder +
+                                                                     QStringLiteral("/verselist-progress.png"));
+            });
+        return false;
+    }
+};
+
 QAction *Item(QMenu *menu, const char *name)
 {
     for (QAction *action : menu->actions())
@@ -126,11 +176,17 @@ private Q_SLOTS:
     void MarginAndCompareSwitches();
     void DetailsWindowMovesBetweenPanels();
     void RealConcordanceViewAndResultMap();
+    void ExportWritesTheChosenFormatInListOrder();
+    void FailedExportSaysSoAndKeepsTheOldFile();
+    void PrintHandsTheListPageToTheMainWindow();
+    void WholeBibleExportShowsProgress();
 
 private:
     TFrameVerseListView *NewPanel();
     TLXBibleSearchDataStruct LoveSearch(TVerseList &hits);
     bool LoadAndWait(TFrameVerseListView *panel, const std::function<void()> &load);
+    // A panel of John 3:16 and Genesis 1:1, in that order, and the save dialog with the main window's file types.
+    TFrameVerseListView *TwoVersePanel(int &john, int &genesis);
 
     std::unique_ptr<TPanelsTestMain> FMain;
     std::unique_ptr<TPanelsLibrary> FLibrary;
@@ -494,20 +550,6 @@ void TVerseListViewTest::DetailsWindowMovesBetweenPanels()
     QVERIFY(details->LastDisplaySource().isEmpty());
 }
 
-int main(int argc, char **argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    RegisterLectrixURLScheme();
-    QApplication app(argc, argv);
-    TVerseListViewTest test;
-    return QTest::qExec(&test, argc, argv);
-}
-
-#include "VerseListViewTest.moc"
-
 void TVerseListViewTest::RealConcordanceViewAndResultMap()
 {
     const TVerseListConcordanceViewFactory doubleView = VerseListConcordanceViewFactory;
@@ -534,3 +576,191 @@ void TVerseListViewTest::RealConcordanceViewAndResultMap()
     const int verse = view->ActiveOrFirstVisibleVerseNumber();
     QCOMPARE(FLibrary->KJV->GetBookForVerseNum(verse), 43);
 }
+
+TFrameVerseListView *TVerseListViewTest::TwoVersePanel(int &john, int &genesis)
+{
+    TFrameVerseListView *panel = NewPanel();
+    john = FLibrary->KJV->GetVerseNum(43, 3, 16);
+    genesis = FLibrary->KJV->GetVerseNum(1, 1, 1);
+    if (!LoadAndWait(panel, [&] {
+            panel->LoadVerseList({uint16_t(john), uint16_t(genesis)}, QStringLiteral("Two verses"), 0);
+        }))
+        return nullptr;
+    MainFormIntf->GetGlobalSaveVersesDialog()->setNameFilters(SaveFileTypes);
+    return panel;
+}
+
+void TVerseListViewTest::ExportWritesTheChosenFormatInListOrder()
+{
+    int john = 0;
+    int genesis = 0;
+    TFrameVerseListView *panel = TwoVersePanel(john, genesis);
+    QVERIFY(panel);
+    QVERIFY(panel->ActionExportVerseList->isEnabled());
+    TTestFolder folder;
+    struct TCase
+    {
+        const char *Name;
+        int FileType;
+        bool Html;
+    };
+    // The second file type is HTML; the others, and the name's extension, give text.
+    const TCase cases[] = {{"list.txt", 0, false}, {"list.html", 1, true}, {"list-plain.html", 2, false}};
+    for (const TCase &each : cases) {
+        const QString target = folder.file(QString::fromLatin1(each.Name));
+        const auto previous = SetFileDialogHook([&](QFileDialog &dialog) {
+            dialog.selectNameFilter(dialog.nameFilters().at(each.FileType));
+            return target;
+        });
+        FMain->Log.Clear();
+        panel->ActionExportVerseList->trigger();
+        SetFileDialogHook(previous);
+        const QByteArray bytes = ReadBytes(target);
+        QVERIFY2(!bytes.isEmpty(), each.Name);
+        // CR LF lines: the verse, then "<p>" or an empty line, in the list's order.
+        QVERIFY(bytes.endsWith("\r\n"));
+        const QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 5);
+        QVERIFY2(lines[0].contains(QStringLiteral("For God so loved the world")), qPrintable(lines[0]));
+        QVERIFY2(lines[0].contains(QStringLiteral("John 3:16")), qPrintable(lines[0]));
+        QVERIFY2(lines[2].contains(QStringLiteral("In the beginning God created")), qPrintable(lines[2]));
+        QVERIFY2(lines[2].contains(QStringLiteral("Genesis 1:1")), qPrintable(lines[2]));
+        const QString separator = each.Html ? QStringLiteral("<p>") : QString();
+        QCOMPARE(lines[1], separator);
+        QCOMPARE(lines[3], separator);
+        QCOMPARE(lines[0].contains(u'<'), each.Html);
+        QCOMPARE(FMain->Log.Calls().front().ToString(),
+                 QStringLiteral("LoadOpenDialogInitialDir(SaveVersesDialog, SaveVersesDialog)"));
+        QCOMPARE(FMain->Log.LastArgs(QStringLiteral("SaveOpenDialogInitialDirFromFilename")),
+                 (QStringList{target, QStringLiteral("SaveVersesDialog")}));
+        QCOMPARE(FMain->Log.Calls().back().ToString(), QStringLiteral("SetStatusText(, false)"));
+        QVERIFY(FMain->Log.Lines().contains(QStringLiteral("SetStatusText(Exporting verse list..., true)")));
+    }
+    // Cancelled: nothing written or remembered, the status cleared all the same.
+    FMain->Log.Clear();
+    const auto previous = SetFileDialogHook([](QFileDialog &) { return QString(); });
+    panel->ActionExportVerseList->trigger();
+    SetFileDialogHook(previous);
+    QCOMPARE(FMain->Log.Count(QStringLiteral("SaveOpenDialogInitialDirFromFilename")), 0);
+    QCOMPARE(FMain->Log.Calls().back().ToString(), QStringLiteral("SetStatusText(, false)"));
+    // An empty list has nothing to export or print.
+    panel->LoadVerseList({}, QStringLiteral("None"), 0);
+    QVERIFY(!panel->ActionExportVerseList->isEnabled());
+    QVERIFY(!panel->ActionPrintVerseList->isEnabled());
+}
+
+void TVerseListViewTest::FailedExportSaysSoAndKeepsTheOldFile()
+{
+    int john = 0;
+    int genesis = 0;
+    TFrameVerseListView *panel = TwoVersePanel(john, genesis);
+    QVERIFY(panel);
+    TTestFolder folder;
+    const QString old = folder.write(QStringLiteral("old.txt"), "old contents");
+    QStringList messages;
+    const auto previousBox = SetMessageBoxHook([&](const TovMessageBoxRequest &request) {
+        messages.append(request.Text);
+        return QMessageBox::Ok;
+    });
+    struct TCase
+    {
+        QString Target;
+        TLXAtomicFileStep Step;
+        int Error;
+        const char *Reason;
+    };
+    // A replacement that fails at its last step, and a folder that does not exist.
+    const TCase cases[] = {
+        {old, TLXAtomicFileStep::Rename, EACCES, "Permission denied"},
+        {folder.file(QStringLiteral("missing/list.txt")), TLXAtomicFileStep::Create, 0, "No such file or directory"}};
+    for (const TCase &each : cases) {
+        messages.clear();
+        FMain->Log.Clear();
+        const auto previous = SetFileDialogHook([&](QFileDialog &) { return each.Target; });
+        {
+            std::unique_ptr<TLXAtomicFileFault> fault;
+            if (each.Error)
+                fault = std::make_unique<TLXAtomicFileFault>(each.Step, each.Error, QStringLiteral("old.txt"));
+            panel->ActionExportVerseList->trigger();
+        }
+        SetFileDialogHook(previous);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.front().contains(QString::fromLatin1(each.Reason)), qPrintable(messages.front()));
+        QVERIFY2(messages.front().contains(QFileInfo(each.Target).fileName()), qPrintable(messages.front()));
+        QCOMPARE(FMain->Log.Calls().back().ToString(), QStringLiteral("SetStatusText(, false)"));
+    }
+    SetMessageBoxHook(previousBox);
+    QCOMPARE(ReadBytes(old), QByteArray("old contents"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.txt")});
+}
+
+void TVerseListViewTest::PrintHandsTheListPageToTheMainWindow()
+{
+    int john = 0;
+    int genesis = 0;
+    TFrameVerseListView *panel = TwoVersePanel(john, genesis);
+    QVERIFY(panel);
+    QVERIFY(panel->ActionPrintVerseList->isEnabled());
+    FMain->Log.Clear();
+    panel->ActionPrintVerseList->trigger();
+    QCOMPARE(FMain->Log.Names(), (QStringList{QStringLiteral("SetStatusText"), QStringLiteral("PrintHtml"),
+                                              QStringLiteral("SetStatusText")}));
+    QCOMPARE(FMain->Log.Calls().front().ToString(), QStringLiteral("SetStatusText(Preparing Print Job..., true)"));
+    const QStringList printed = FMain->Log.LastArgs(QStringLiteral("PrintHtml"));
+    QCOMPARE(printed.at(1), QStringLiteral("Verse List"));
+    // The style sheet first, in the verse list's font with blue links, then each verse followed by "<p>" on its line,
+    // in the list's order.
+    const QString page = printed.at(0);
+    QVERIFY2(page.startsWith(QStringLiteral("<")), qPrintable(page.left(200)));
+    QVERIFY(page.contains(VerseListViewProperties.Font.FontName));
+    QVERIFY(page.contains(QStringLiteral("a, a:visited, a:hover {color: #0000FF; }")));
+    const qsizetype styleEnd = page.lastIndexOf(QStringLiteral("</style>"));
+    const qsizetype loved = page.indexOf(QStringLiteral("For God so loved the world"));
+    const qsizetype beginning = page.indexOf(QStringLiteral("In the beginning God created"));
+    QVERIFY(styleEnd > 0 && loved > styleEnd && beginning > loved);
+    QVERIFY(page.mid(loved, beginning - loved).contains(QStringLiteral("<p>\n")));
+    QVERIFY(page.endsWith(QStringLiteral("<p>")));
+}
+
+void TVerseListViewTest::WholeBibleExportShowsProgress()
+{
+    TFrameVerseListView *panel = NewPanel();
+    TLXBibleModule *kjv = FLibrary->KJV;
+    TVerseList all;
+    for (int v = 1; v <= kjv->NumberOfVerses(); ++v)
+        all.push_back(uint16_t(v));
+    QVERIFY(LoadAndWait(panel, [&] { panel->LoadVerseList(all, QStringLiteral("Whole Bible"), 0); }));
+    MainFormIntf->GetGlobalSaveVersesDialog()->setNameFilters(SaveFileTypes);
+    TTestFolder folder;
+    const QString target = folder.file(QStringLiteral("bible.txt"));
+    const int minimum = std::exchange(TVerseListWorkProgress::MinimumDurationMs, 0);
+    const auto previous = SetFileDialogHook([&](QFileDialog &dialog) {
+        dialog.selectNameFilter(SaveFileTypes.front());
+        return target;
+    });
+    TProgressWatch watch;
+    panel->ActionExportVerseList->trigger();
+    SetFileDialogHook(previous);
+    TVerseListWorkProgress::MinimumDurationMs = minimum;
+    QCOMPARE(watch.Shown, QStringList{QStringLiteral("Exporting verse list...")});
+    QVERIFY(panel->findChildren<QProgressDialog *>().isEmpty());
+    // Every verse of the KJV is written: no cut for a long list.
+    const QStringList lines = QString::fromLatin1(ReadBytes(target)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 2 * kjv->NumberOfVerses() + 1);
+    QVERIFY2(lines.at(lines.size() - 3).contains(QStringLiteral("The grace of our Lord Jesus Christ")),
+             qPrintable(lines.at(lines.size() - 3)));
+}
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    RegisterLectrixURLScheme();
+    QApplication app(argc, argv);
+    TVerseListViewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "VerseListViewTest.moc"

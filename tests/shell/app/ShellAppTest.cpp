@@ -2,6 +2,7 @@
 // start (the real program), closing while a Bible search runs, and search results with the guides. One browser;
 // every wait is for an event.
 #include "authoring/editor/LXEditorDesignView.h"
+#include "authoring/editor/lxDlg_InsertVerseRefsLink.h"
 #include "authoring/editor/lxForm_Editor.h"
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_CommentViewer.h"
@@ -199,26 +200,43 @@ void TShellAppTest::editLinkOpensTheEditorAndSavesThroughTheModule()
     QVERIFY(messages.Texts.first().startsWith(QStringLiteral("You are already using the editor.")));
     editor->activateWindow();
     editor->ProfDHTMLEdit->setFocus();
-    QTest::keyClicks(editor->ProfDHTMLEdit->FocusWidget(), QStringLiteral("Also Gen 1:1 and wrnog "));
+    QTest::keyClicks(editor->ProfDHTMLEdit->FocusWidget(), QStringLiteral("Also wrnog Gen 1:1 "));
     QVERIFY(WaitUntil([editor] { return editor->ActionSave->isEnabled(); }));
     // Live markup runs in the program's editor: the misspelling is underlined once typed past, the reference marked.
     const auto marked = [editor](const QString &kind) {
-        QStringList texts;
-        bool done = false;
+        // A late answer lands in a list that outlives the wait.
+        const auto texts = std::make_shared<std::optional<QStringList>>();
         editor->ProfDHTMLEdit->Run(QStringLiteral("window.lxMarkup.segmentTexts('%1')").arg(kind),
-                                   [&](const QVariant &result) {
-                                       texts = result.toStringList();
-                                       done = true;
-                                   });
-        WaitUntil([&done] { return done; });
-        return texts;
+                                   [texts](const QVariant &result) { *texts = result.toStringList(); });
+        WaitUntil([texts] { return texts->has_value(); });
+        return texts->value_or(QStringList());
     };
     QVERIFY(WaitUntil([&marked] { return marked(QStringLiteral("spell")) == QStringList{QStringLiteral("wrnog")}; }));
     QCOMPARE(marked(QStringLiteral("verse")), QStringList{QStringLiteral("Gen 1:1")});
+    // Link to verse(s): the reference typed in the dialog goes in, in the standard form between hash signs.
+    {
+        const TovModalFormHook previous = SetModalFormHook([](TovForm_Base &window) {
+            auto *refs = qobject_cast<TFormInsertVerseRefs *>(&window);
+            if (!refs)
+                return int(mrCancel);
+            refs->SetRefsEntered(QStringLiteral("rom 8:28"));
+            return int(mrOk);
+        });
+        editor->ActionInsertVerseRefs->trigger();
+        // Answers may come after the wait: they land in a text that outlives it.
+        const auto text = std::make_shared<QString>();
+        QVERIFY(WaitUntil([editor, text] {
+            editor->ProfDHTMLEdit->Run(QStringLiteral("document.body.innerText"),
+                                       [text](const QVariant &value) { *text = value.toString(); });
+            return text->contains(QStringLiteral("#Rom 8:28#"));
+        }));
+        SetModalFormHook(previous);
+    }
     editor->SaveAndClose();
     QVERIFY(WaitUntil([] { return EditorForm() == nullptr; }));
     const QString stored = UserCommentaryModules.front()->GetEntryText(ReferenceBible->GetVerseNum(43, 3, 16) - 1);
-    QVERIFY2(stored.contains(QStringLiteral("Mine.")) && stored.contains(QStringLiteral("Gen 1:1</vrl>")),
+    // The typed reference and the inserted one, side by side, are linked as one.
+    QVERIFY2(stored.contains(QStringLiteral("Mine.")) && stored.contains(QStringLiteral("Gen 1:1 #Rom 8:28#</vrl>")),
              qPrintable(stored));
     QVERIFY(main->isVisible());
     // An editor still open when the program closes closes with it, after its own question.
@@ -565,7 +583,9 @@ void TShellAppTest::searchResultsAndGuides()
     QCOMPARE(list->DescriptionPane()->text(), QStringLiteral("KJV Search: love"));
     QCOMPARE(mainResults->windowTitle(), QStringLiteral("love [KJV]"));
     QVERIFY(WaitUntil([list]() { return list->FullView()->IsLoaded() && !list->Cover()->isVisible(); }));
-    QVERIFY(main->Action(QStringLiteral("ActionCopyAllVersesFromVerseList"))->isEnabled());
+    for (const char *name :
+         {"ActionCopyAllVersesFromVerseList", "ActionExportVersesFromVerseList", "ActionPrintVersesFromVerseList"})
+        QVERIFY2(main->Action(QString::fromLatin1(name))->isEnabled(), name);
     QCOMPARE(main->Action(QStringLiteral("ActionViewVerseList"))->isVisible(), true);
 
     // "John 3:16" typed: the Verse Guide of Nave's topics in a results panel of its own.
@@ -588,7 +608,9 @@ void TShellAppTest::searchResultsAndGuides()
     QCOMPARE(main->findChildren<TFrameVerseListView *>().size(), qsizetype(0));
     QCOMPARE(mainResults->findChild<TFrameSearchResultsTree *>(), guide);
     QCOMPARE(mainResults->windowTitle(), QStringLiteral("Verse Guide: John 3:16"));
-    QVERIFY(!main->Action(QStringLiteral("ActionCopyAllVersesFromVerseList"))->isEnabled());
+    for (const char *name :
+         {"ActionCopyAllVersesFromVerseList", "ActionExportVersesFromVerseList", "ActionPrintVersesFromVerseList"})
+        QVERIFY2(!main->Action(QString::fromLatin1(name))->isEnabled(), name);
 
     // A tvg link opens the Topic and Verse Guide window at its topic.
     main->LoadResourceLink(QStringLiteral("lectrix://tvg/love"), false, true, nullptr);

@@ -48,11 +48,14 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPdfDocument>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -165,6 +168,18 @@ std::function<int(TovForm_Base &)> AnswerVerses(const QString &text, TLXBibleMod
     };
 }
 
+// With LECTRIX_SCREENSHOTS set to a folder, the menu is opened and the screen saved there under the name.
+void SaveMenuShot(const QString &name, QMenu *menu)
+{
+    const QString folder = qEnvironmentVariable("LECTRIX_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    menu->popup(QPoint(40, 40));
+    if (QTest::qWaitForWindowExposed(menu))
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + u'/' + name + QStringLiteral(".png"));
+    menu->hide();
+}
+
 QByteArray ReadBytes(const QString &fileName)
 {
     QFile file(fileName);
@@ -188,6 +203,7 @@ private Q_SLOTS:
     void printHtmlPrintsEveryJobInOrder();
     void printVersesWritesTheirText();
     void displayVersesOpensAVerseList();
+    void verseListMenuItemsFollowTheActiveList();
     void commentRangesCopyTheirComments();
     void bookRangesCopyEitherWay();
     void formatDialogFollowsItsControls();
@@ -452,6 +468,65 @@ void TTextOutTest::displayVersesOpensAVerseList()
     for (QDockWidget *panel : FMain->findChildren<QDockWidget *>())
         listed = listed || panel->windowTitle() == QStringLiteral("User Verses");
     QVERIFY(listed);
+}
+
+void TTextOutTest::verseListMenuItemsFollowTheActiveList()
+{
+    const QStringList names = {
+        QStringLiteral("ActionExportVersesFromVerseList"), QStringLiteral("ActionPrintVersesFromVerseList"),
+        QStringLiteral("ActionCopyAllVersesFromVerseList"), QStringLiteral("ActionCopyAllReferencesFromVerseList")};
+    auto *fileMenu = FMain->MainMenu()->findChild<QMenu *>(QStringLiteral("MenuFile"));
+    QVERIFY(fileMenu);
+    for (const char *name : {"ActionExportVersesFromVerseList", "ActionPrintVersesFromVerseList"}) {
+        QAction *item = FMain->Action(QString::fromLatin1(name));
+        QVERIFY2(item && fileMenu->actions().contains(item) && item->isVisible(), name);
+    }
+    FMain->CloseAllResultPanels();
+    for (const QString &name : names)
+        QVERIFY2(!FMain->Action(name)->isEnabled(), qPrintable(name));
+
+    // A list of Romans 8:28 and Psalm 23:1: all four items run that list's commands.
+    const int romans = VerseOf(QStringLiteral("Rom 8:28"));
+    const int psalm = VerseOf(QStringLiteral("Ps 23:1"));
+    FMain->LoadVerseList({uint16_t(romans), uint16_t(psalm)}, QStringLiteral("Two Verses"),
+                         QStringLiteral("Two verses"), FindBibleByShortTitle(QStringLiteral("KJV")));
+    for (const QString &name : names)
+        QVERIFY2(FMain->Action(name)->isEnabled(), qPrintable(name));
+    SaveMenuShot(QStringLiteral("verselist-file-menu"), fileMenu);
+
+    const QString target = FFiles.file(QStringLiteral("two-verses.html"));
+    const auto previousDialog = SetFileDialogHook([&](QFileDialog &dialog) {
+        dialog.selectNameFilter(dialog.nameFilters().at(1));
+        return target;
+    });
+    FMain->Action(QStringLiteral("ActionExportVersesFromVerseList"))->trigger();
+    SetFileDialogHook(previousDialog);
+    const QString exported = QString::fromLatin1(ReadBytes(target));
+    const qsizetype good = exported.indexOf(QStringLiteral("all things work together for good"));
+    QVERIFY2(good >= 0 && exported.indexOf(QStringLiteral("I shall not want")) > good, qPrintable(exported.left(300)));
+    QVERIFY(exported.contains(QStringLiteral("\r\n<p>\r\n")));
+    QVERIFY(FMain->StatusText().isEmpty());
+
+    const QString file = FFiles.file(QStringLiteral("verse-list.pdf"));
+    const auto previousPrint = SetPrintDialogHook([&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        return true;
+    });
+    QSignalSpy finished(&FMain->CopyActions()->HtmlPrinter(), &TLXHtmlPrinter::JobFinished);
+    FMain->Action(QStringLiteral("ActionPrintVersesFromVerseList"))->trigger();
+    QVERIFY(finished.wait(WaitMs));
+    SetPrintDialogHook(previousPrint);
+    QCOMPARE(finished.front().at(0).toString(), QStringLiteral("Verse List"));
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(file), QPdfDocument::Error::None);
+    const QString printed = pdf.getAllText(0).text().simplified();
+    QVERIFY2(printed.contains(QStringLiteral("all things work together for good")), qPrintable(printed.left(300)));
+    QVERIFY(printed.contains(QStringLiteral("I shall not want")));
+
+    FMain->CloseAllResultPanels();
+    for (const QString &name : names)
+        QVERIFY2(!FMain->Action(name)->isEnabled(), qPrintable(name));
 }
 
 void TTextOutTest::bookRangesCopyEitherWay()

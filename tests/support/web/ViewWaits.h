@@ -9,6 +9,7 @@
 #include "render/view/lxFrame_ResourceView.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QMouseEvent>
 #include <QPoint>
@@ -129,6 +130,42 @@ inline void ClickElement(TFrameResourceView *view, const QString &selector, Qt::
     if (mouse == TClickMouse::Recorded)
         LastMouseScreenPos = target->mapToGlobal(point);
     QTest::mouseClick(target, Qt::LeftButton, modifiers, point);
+}
+
+// Moves the mouse to point in target and waits until target has the move; false when it never came. QTest moves the
+// real pointer, and on a real display its event comes back later: a move that the next one overtakes is merged into
+// it, and a move to where the last event left the pointer is dropped as no move at all. So a hover test that steps off
+// a link and back onto the point where the pointer already was would never reach the page without this wait.
+inline bool MoveMouseAndWait(QWidget *target, const QPoint &point)
+{
+    class TMoveWatch : public QObject
+    {
+    public:
+        explicit TMoveWatch(const QPoint &global) : FGlobal(global) {}
+        bool Arrived = false;
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::MouseMove &&
+                static_cast<QMouseEvent *>(event)->globalPosition().toPoint() == FGlobal)
+                Arrived = true;
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        QPoint FGlobal;
+    };
+    const QPoint global = target->mapToGlobal(point);
+    // A pointer that already stands there does not move and sends nothing: one pixel aside first.
+    if (QCursor::pos() == global && !MoveMouseAndWait(target, point + QPoint(1, 0)))
+        return false;
+    TMoveWatch watch(global);
+    target->installEventFilter(&watch);
+    QTest::mouseMove(target, point);
+    const bool arrived = WaitUntil([&watch] { return watch.Arrived; });
+    target->removeEventFilter(&watch);
+    return arrived;
 }
 
 // Keeps the last mouse position in screen coordinates as the main window does for every mouse move (the view's

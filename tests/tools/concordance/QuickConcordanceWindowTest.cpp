@@ -9,6 +9,7 @@
 #include "contracts/lxIntf_PassageCloud.h"
 #include "contracts/lxIntf_QuickConcordance.h"
 #include "engine/bible/LX5Bible.h"
+#include "engine/core/LXThreadList.h"
 #include "panels/lxFrame_ConcordanceView.h"
 #include "panels/lxFrame_MatchGraph.h"
 #include "settings/LXSettings.h"
@@ -254,12 +255,15 @@ TEST_F(QuickConcordance, BadInputEndsInAResultOrAMessage)
 TEST_F(QuickConcordance, ClosingWhileSearchingEndsCleanly)
 {
     auto frame = std::make_unique<TFrameQuickConcordance>();
-    frame->EditSearch->setText(QStringLiteral("the"));
+    // Each keystroke supersedes the search and the suggestions of the one before.
+    for (const char *text : {"t", "th", "the"})
+        frame->EditSearch->setText(QString::fromLatin1(text));
     EXPECT_TRUE(frame->SearchRunning());
     frame.reset();
-    // Whatever the task queued for the frame is gone with it.
+    // No thread of the tab outlives it (none reads its Bible afterwards), and whatever its tasks queued for it is gone
+    // with it.
+    EXPECT_EQ(WorkerThreadList.Count(), 0);
     QApplication::processEvents();
-    SUCCEED();
 }
 
 TEST_F(QuickConcordance, DropOnTheEditKeepsFiftyCharacters)

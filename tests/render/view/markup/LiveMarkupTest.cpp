@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+#include <utility>
+
 #include <memory>
 
 class TLiveMarkupTest : public QObject
@@ -243,7 +245,8 @@ void TLiveMarkupTest::SuggestionsReplaceTheWord()
 void TLiveMarkupTest::IgnoreReferenceExcludesIt()
 {
     StartMarkup(QStringLiteral("<p id=\"p\">With #Gen 1:2# and |Gen 1:3| marks.</p>"));
-    for (const QString &inside : {QStringLiteral("Gen 1:2"), QStringLiteral("Gen 1:3")}) {
+    const std::pair<QString, int32_t> references[] = {{QStringLiteral("Gen 1:2"), 2}, {QStringLiteral("Gen 1:3"), 3}};
+    for (const auto &[inside, verse] : references) {
         // The caret two characters into the reference (an edit before it may have split the text).
         RunScript(FView, QStringLiteral("(function(){var w=document.createTreeWalker(document.getElementById('p'),"
                                         "NodeFilter.SHOW_TEXT);for(var t=w.nextNode();t;t=w.nextNode()){var i="
@@ -251,12 +254,13 @@ void TLiveMarkupTest::IgnoreReferenceExcludesIt()
                                         "r.setStart(t,i+2);r.collapse(true);var s=getSelection();s.removeAllRanges();"
                                         "s.addRange(r);return;}})()")
                              .arg(inside));
-        QMenu menu;
+        // The page reports the caret later: until then the markup may still know the caret of the last round.
         QVERIFY(WaitUntil([&] {
-            menu.clear();
-            FMarkup->InsertMarkupMenuItems(&menu);
-            return !menu.actions().isEmpty();
+            TVerseRangeList atCaret;
+            return FMarkup->GetVersesAtCaret(atCaret) && !atCaret.empty() && atCaret.front().First == verse;
         }));
+        QMenu menu;
+        FMarkup->InsertMarkupMenuItems(&menu);
         QAction *ignore = nullptr;
         for (QAction *item : menu.actions())
             if (item->text() == QStringLiteral("Ignore Reference"))

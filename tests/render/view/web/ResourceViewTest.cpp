@@ -359,7 +359,7 @@ void TResourceViewTest::VerseLinksReachTheMainWindowAndLabelsPreview()
     QVERIFY(target);
     const QPoint point = ElementPoint(view, label);
     LastMouseScreenPos = target->mapToGlobal(point);
-    QTest::mouseMove(target, point);
+    QVERIFY(MoveMouseAndWait(target, point));
     QVERIFY(WaitUntil([&] { return view->toolTip() == preview; }));
     QCOMPARE(QToolTip::text(), preview);
     // Leaving the link takes the hint away.

@@ -219,9 +219,11 @@ void TResourceViewTest::ExternalLinkHintsShowTheLinkAsText()
     QVERIFY(LoadAndWait(view, [view, &html] { view->LoadGenericText(html); }));
     QWidget *target = view->BrowserFrame()->Browser()->focusProxy();
     const QPoint point = ElementPoint(view, QStringLiteral("#link"));
-    QTest::mouseMove(target, QPoint(point.x(), 5));
+    // Off the link first, and onto it only once the page has that move: the row before left the pointer on its own
+    // link at this very point.
+    QVERIFY(MoveMouseAndWait(target, QPoint(point.x(), 5)));
     LastMouseScreenPos = target->mapToGlobal(point);
-    QTest::mouseMove(target, point);
+    QVERIFY(MoveMouseAndWait(target, point));
     QVERIFY(WaitUntil([&] { return !view->toolTip().isEmpty(); }));
     QCOMPARE(view->toolTip(), hint);
 }
@@ -245,7 +247,7 @@ void TResourceViewTest::LinkHintOfAnUnreadableTargetIsEmpty()
         const QPoint point = ElementPoint(view, id);
         LastMouseScreenPos = target->mapToGlobal(point);
         FMain->Log.Clear();
-        QTest::mouseMove(target, point);
+        QVERIFY(MoveMouseAndWait(target, point));
         QVERIFY(WaitUntil([this] { return FMain->Log.Count(QStringLiteral("SetStatusText")) > 0; }));
         if (id == QStringLiteral("#good"))
             QVERIFY(view->toolTip().contains(QStringLiteral("A shepherd.")));
