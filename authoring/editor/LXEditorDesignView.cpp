@@ -22,7 +22,8 @@ namespace {
 QString EditorScriptSource()
 {
     QString source;
-    for (const char *name : {":/qtwebchannel/qwebchannel.js", ":/lectrix/editor/lectrix-editor.js"}) {
+    for (const char *name :
+         {":/qtwebchannel/qwebchannel.js", ":/lectrix/editor/lectrix-editor.js", ":/lectrix/view/lectrix-markup.js"}) {
         QFile file(QString::fromLatin1(name));
         if (file.open(QIODevice::ReadOnly))
             source += QString::fromUtf8(file.readAll());
@@ -69,6 +70,14 @@ void TLXEditorBridge::State(qint64 generation, const QString &json)
     });
 }
 
+void TLXEditorBridge::Markup(qint64 generation, const QString &name, const QVariant &argument)
+{
+    RunGuarded("TLXEditorBridge::Markup", [&] {
+        if (OnMarkup)
+            OnMarkup(generation, name, argument);
+    });
+}
+
 TLXEditorDesignView::TLXEditorDesignView(QWidget *parent)
     : QWidget(parent), FProfile(EditorProfile()), FViewId(NewPageViewId())
 {
@@ -104,6 +113,13 @@ TLXEditorDesignView::TLXEditorDesignView(QWidget *parent)
     FBridge->OnState = [this, current](qint64 generation, const QString &json) {
         if (current(generation))
             ApplyState(json);
+    };
+    FBridge->OnMarkup = [this, current](qint64 generation, const QString &name, const QVariant &argument) {
+        if (!current(generation) || !FMarkupListener)
+            return;
+        FMarkupListener(name, argument);
+        if (name == QLatin1String("markupCaret"))
+            Q_EMIT MarkupCaretReported();
     };
     connect(FPage, &QWebEnginePage::loadFinished, this, [this] { WatchFocusProxy(); });
 }
@@ -154,6 +170,29 @@ void TLXEditorDesignView::RequestSource(std::function<void(const QString &)> don
     Call(QStringLiteral("source"), {}, [done](const QVariant &result) { done(result.toString()); });
 }
 
+void TLXEditorDesignView::SendMarkupCommand(const QString &name, const QVariantMap &args, TReply reply)
+{
+    Call(QStringLiteral("markup"), {name, args}, [reply = std::move(reply)](const QVariant &result) {
+        if (reply)
+            reply(result);
+    });
+}
+
+void TLXEditorDesignView::SetMarkupListener(TListener listener)
+{
+    FMarkupListener = std::move(listener);
+}
+
+QWidget *TLXEditorDesignView::MarkupControl() const
+{
+    return FView;
+}
+
+double TLXEditorDesignView::MarkupZoom() const
+{
+    return FView->zoomFactor();
+}
+
 void TLXEditorDesignView::SetZoomFactor(double factor)
 {
     FView->setZoomFactor(factor);
@@ -179,6 +218,17 @@ bool TLXEditorDesignView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != FWatched || !IsOwnKey)
         return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
+        event->type() == QEvent::ShortcutOverride) {
+        // The context-menu key is ours: the editor shows its menu when the key comes up.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Menu) {
+            if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat() && OnMenuKeyUp)
+                OnMenuKeyUp();
+            key->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         // Our key: the window's shortcut does not fire, the key press comes here and never reaches the page.
         auto *key = static_cast<QKeyEvent *>(event);

@@ -2,6 +2,8 @@
 // application world (page scripts never run), with its editing state pushed to us and its keys routed to our actions.
 #pragma once
 
+#include "render/view/DOMMarkupSupport.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -43,14 +45,18 @@ public:
     std::function<void(qint64)> OnReady;
     std::function<void(qint64)> OnChanged;
     std::function<void(qint64, const QString &)> OnState;
+    std::function<void(qint64, const QString &, const QVariant &)> OnMarkup;
 
 public Q_SLOTS:
     void Ready(qint64 generation);
     void Changed(qint64 generation);
     void State(qint64 generation, const QString &json);
+    // A report of the live markup script.
+    void Markup(qint64 generation, const QString &name, const QVariant &argument);
 };
 
-class TLXEditorDesignView : public QWidget
+// The page also carries the live markup script beside ours (same world), and is its transport.
+class TLXEditorDesignView : public QWidget, public ILXMarkupTransport
 {
     Q_OBJECT
 
@@ -85,11 +91,21 @@ public:
     std::function<bool(const QKeyEvent &)> IsOwnKey;
     // Runs a key that IsOwnKey took.
     std::function<void(const QKeyEvent &)> OnOwnKey;
+    // The context-menu key was released (the page never sees that key).
+    std::function<void()> OnMenuKeyUp;
+
+    // ILXMarkupTransport
+    void SendMarkupCommand(const QString &name, const QVariantMap &args, TReply reply = {}) override;
+    void SetMarkupListener(TListener listener) override;
+    QWidget *MarkupControl() const override;
+    double MarkupZoom() const override;
 
 Q_SIGNALS:
     void DocumentReady();
     void DocumentChanged();
     void StateChanged();
+    // The live markup told its listener what lies at the caret.
+    void MarkupCaretReported();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -109,4 +125,5 @@ private:
     bool FReady = false;
     bool FModified = false;
     TLXEditorState FState;
+    TListener FMarkupListener;
 };

@@ -16,8 +16,10 @@
 #include "render/text/LXBaseStyleSheet.h"
 #include "render/text/LXEntryHTML.h"
 #include "render/text/LXHtmlDocument.h"
+#include "render/text/LXSpellChecker.h"
 #include "render/text/LXUrlScheme.h"
 #include "render/text/LXVerseTags.h"
+#include "render/view/DOMMarkupSupport.h"
 #include "settings/LXSettings.h"
 #include "uikit/lxColorComboBox.h"
 #include "uikit/lxDlg_WarnInfo.h"
@@ -162,9 +164,12 @@ TEditorForm::TEditorForm(QWidget *parent) : TovForm_Base(parent)
     TimerEdit->setSingleShot(true);
 
     CreateActions();
+    CreateMarkupActions();
     CreateMenus();
     CreateToolBars();
     ConnectActions();
+    ConnectMarkup();
+    CreateSpellChecker();
     CreateLinkCommands();
     connect(RzFontComboBox, &QFontComboBox::textActivated, this, [this](const QString &family) { FontChosen(family); });
     connect(RzFontComboBox, &QComboBox::currentIndexChanged, this, [this] { FontListReset(); });
@@ -196,6 +201,7 @@ TEditorForm::TEditorForm(QWidget *parent) : TovForm_Base(parent)
 
 TEditorForm::~TEditorForm()
 {
+    FreeEditorMarkup();
     UnregisterToolWindow(this);
     if (TheEditor == this)
         TheEditor = nullptr;
@@ -284,6 +290,7 @@ void TEditorForm::ApplyEditorView(bool codeView, bool force)
     BeginHourglass();
     const auto endHourglass = qScopeGuard([this] { EndHourglass(); });
     if (codeView && (force || Memo->isHidden())) {
+        FreeEditorMarkup();
         ProfDHTMLEdit->setVisible(false);
         lxFlowBarDesign->setVisible(false);
         lxFlowBarDesign2->setVisible(false);
@@ -315,6 +322,8 @@ void TEditorForm::ApplyEditorView(bool codeView, bool force)
 
 void TEditorForm::LoadDesignDocument()
 {
+    // The markup of the old document goes with it; the new one is marked once its page answers.
+    FreeEditorMarkup();
     FLoadedProps = FEditingModule && FEditingModule->IsCommentary() ? CommentaryViewProperties : BookViewProperties;
     QString source = FSource;
     AdjustBaseStyles(source, true, FLoadedProps);
@@ -357,7 +366,10 @@ void TEditorForm::SwitchEditorView(int target, bool force)
         return;
     FSwitchingEditor = true;
     auto clear = qScopeGuard([this] { FSwitchingEditor = false; });
-    if (toCode && !ConfirmCodeView()) {
+    if (toCode && (!ConfirmCodeView() || SpellingChecking())) {
+        // A running spelling check keeps the design view.
+        if (SpellingChecking())
+            Beep();
         FSettingEditor = true;
         TabSet1->setCurrentIndex(0);
         FSettingEditor = false;
@@ -491,6 +503,11 @@ bool TEditorForm::CloseQuery()
     if (FStartingEditor || FSettingEditor || FSaving)
         return false;
     TimerEdit->stop();
+    if (SpellingChecking()) {
+        Beep();
+        FEditorMarkup->StopSpellingDialog();
+        return false;
+    }
     if (FNoClosePrompt || !FIsEditing || !EntryChanged())
         return true;
     TovMessageBoxRequest request;

@@ -28,6 +28,8 @@ class QToolBar;
 class TLXDictionaryModule;
 class TLXEditorCodeView;
 class TLXEditorDesignView;
+class TLXDOMMarkup;
+class TLXHunspellChecker;
 class TVerseLinkRegex;
 class ILXImageDownloader;
 class IVerseRefStringParser;
@@ -106,6 +108,20 @@ public:
         *ActionTableSplitCell, *ActionTableMergeCells;
     QAction *ActionFind, *ActionReplace, *ActionFindAgain;
     QList<QAction *> SpecialCharActions;
+    QAction *ActionCheckSpelling, *ActionSpellingSetup, *ActionInsertContextualRefText;
+    // The context menu's items above it are the live markup's, made anew at each opening.
+    QAction *PopupMenuMarkupSeparator = nullptr;
+
+    // The live markup of the design document (null while the design view shows none) and the spell checker (null
+    // when the system has no English dictionary).
+    TLXDOMMarkup *EditorMarkup() const { return FEditorMarkup.get(); }
+    TLXHunspellChecker *SpellChecker() const { return AddictSpell1.get(); }
+    // A spelling check of the design document is running.
+    bool SpellingChecking() const;
+    // Beeps so far (commands refused while a check runs, a contextual reference inside a reference).
+    int Beeps() const { return FBeeps; }
+    // Test seam: the dictionary's .aff and .dic files in place of the system's en_US ones (empty: the system's).
+    static void SetSpellDictionaryForTesting(const QString &affixFile, const QString &dictionaryFile);
     // The link insertions (lxForm_Editor_Links.cpp).
     QAction *ActionInsertEntryLink = nullptr, *ActionInsertSoftEntryLink = nullptr,
             *ActionInsertBibleSearchLink = nullptr, *ActionInsertBookSearchLink = nullptr,
@@ -189,6 +205,24 @@ private:
     void InsertVerseText();
     void InsertHTMLAtCaret(const QString &html);
 
+    // Live markup and spelling (lxForm_Editor_Markup.cpp).
+    void CreateMarkupActions();
+    void CreateMarkupMenus(QMenu *insert);
+    void ConnectMarkup();
+    void CreateSpellChecker();
+    void CreateEditorMarkup();
+    void FreeEditorMarkup();
+    void DeleteMarkupMenuItems();
+    void UpdateMarkupWarning();
+    void UpdateMarkupActions();
+    // The design view asked for its menu at point (its own coordinates).
+    void ShowDesignContextMenu(const QPoint &point);
+    void MenuKeyUp();
+    void CheckSpelling();
+    void SpellingSetup();
+    void InsertContextualRefText();
+    void ColorsChanged();
+    void Beep();
     // The font box's recently used fonts, listed first.
     void FontChosen(const QString &family);
     void ShowRecentFonts();
@@ -235,6 +269,11 @@ private:
     TPropertiesResourceView FLoadedProps;
     bool FClosing = false;
     std::unique_ptr<ILXImageDownloader> FOwnDownloader;
+    // The checker outlives the markup that uses it.
+    std::unique_ptr<TLXHunspellChecker> AddictSpell1;
+    std::unique_ptr<TLXDOMMarkup> FEditorMarkup;
+    bool FIgnoreNextMenuKeyUp = false;
+    int FBeeps = 0;
     std::shared_ptr<IVerseRefStringParser> FVerseParser;
     QStringList FRecentFonts;
     int FShownRecentFonts = 0;

@@ -279,6 +279,7 @@ void TEditorForm::CreateMenus()
     PopupMenuDHTMLEdit->addSeparator();
     tableMenu(PopupMenuDHTMLEdit);
     blockMenu(PopupMenuDHTMLEdit);
+    CreateMarkupMenus(insert);
 }
 
 void TEditorForm::CreateToolBars()
@@ -476,9 +477,9 @@ void TEditorForm::ConnectActions()
     };
     ProfDHTMLEdit->View()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ProfDHTMLEdit->View(), &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
-        const QPoint global = ProfDHTMLEdit->View()->mapToGlobal(point);
         QMetaObject::invokeMethod(
-            this, [this, global] { PopupMenuDHTMLEdit->popup(global); }, Qt::QueuedConnection);
+            this, [this, point] { RunGuarded("TEditorForm menu", [&] { ShowDesignContextMenu(point); }); },
+            Qt::QueuedConnection);
     });
 }
 
@@ -593,6 +594,7 @@ void TEditorForm::UpdateDesignActions()
     ActionDesignMode->setChecked(DesignVisible());
     ActionCodeMode->setChecked(!Memo->isHidden());
     ActionFindAgain->setEnabled(!FTextToFind.isEmpty());
+    UpdateMarkupActions();
     UpdateLinkActions();
 }
 
@@ -634,6 +636,7 @@ void TEditorForm::ChooseForeColor()
     if (color.rgb() == pure.rgb())
         color = ColorFromTColor(FLoadedProps.Colors.TextColor);
     DesignCommand(QStringLiteral("foreColor"), HexColor(color));
+    ColorsChanged();
 }
 
 void TEditorForm::ChooseBackColor()
@@ -657,12 +660,19 @@ void TEditorForm::ChooseBackColor()
 void TEditorForm::ApplyBackColor(QColor color)
 {
     DesignCommand(QStringLiteral("hiliteColor"), HexColor(color));
+    ColorsChanged();
 }
 
 void TEditorForm::RemoveSelectionFormatting()
 {
     if (!DesignVisible())
         return;
+    if (SpellingChecking()) {
+        Beep();
+        return;
+    }
+    // The markup stays out of the HTML that is cleaned.
+    FreeEditorMarkup();
     QPointer<TEditorForm> self(this);
     ProfDHTMLEdit->Call(QStringLiteral("everythingSelected"), {}, [self](const QVariant &everything) {
         if (!self)
@@ -679,6 +689,7 @@ void TEditorForm::RemoveSelectionFormatting()
                 self->DesignCommand(QStringLiteral("removeFormat"));
             else
                 self->DesignCommand(QStringLiteral("insertHTML"), RemoveHTMLStyles(selected, RemoveFormattingOptions));
+            self->CreateEditorMarkup();
         });
     });
 }
@@ -687,13 +698,16 @@ void TEditorForm::CleanEntryFormatting(int options, bool wholeDocument)
 {
     if (!DesignVisible())
         return;
+    FreeEditorMarkup();
     QPointer<TEditorForm> self(this);
     ProfDHTMLEdit->Call(QStringLiteral("bodyHTML"), {}, [self, options, wholeDocument](const QVariant &body) {
         if (!self)
             return;
         const QString html = body.toString();
-        if (!wholeDocument && html.trimmed().isEmpty())
+        if (!wholeDocument && html.trimmed().isEmpty()) {
+            self->CreateEditorMarkup();
             return;
+        }
         const QString cleaned = RemoveHTMLStyles(html, THTMLCleanOptions::FromBits(static_cast<uint16_t>(options)));
         if (wholeDocument) {
             // A new document: the undo history goes with the old one.
@@ -701,6 +715,7 @@ void TEditorForm::CleanEntryFormatting(int options, bool wholeDocument)
             self->LoadDesignDocument();
         } else {
             self->ProfDHTMLEdit->Call(QStringLiteral("setBodyHTML"), {cleaned});
+            self->CreateEditorMarkup();
         }
         self->FModifiedLow = true;
         self->UpdateDesignActions();
@@ -711,6 +726,10 @@ void TEditorForm::StyleCleanDialog()
 {
     if (!DesignVisible())
         return;
+    if (SpellingChecking()) {
+        Beep();
+        return;
+    }
     TLXEditorDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral("Style and Formatting Cleaner"));
     auto *label = new QLabel(
@@ -755,6 +774,8 @@ void TEditorForm::ConfigureExclusions()
 {
     if (!EditVerseParseExclusions(this))
         return;
+    if (FEditorMarkup)
+        FEditorMarkup->RecreateVerseParser();
     FVerseLinkRegex = CreateHTMLVerseParser();
     FModifiedLow = true;
     if (DesignVisible())

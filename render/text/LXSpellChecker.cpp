@@ -1,6 +1,8 @@
 // The Hunspell checker and the words of a text.
 #include "render/text/LXSpellChecker.h"
 
+#include "platform/LXAtomicFile.h"
+
 #include <hunspell/hunspell.hxx>
 
 #include <QFile>
@@ -14,7 +16,109 @@ bool IsApostrophe(QChar c)
     return c == u'\'' || c == QChar(0x2019);
 }
 
+const QString SpellConfigSection = QStringLiteral("[SpellConfig]");
+const QString LiveSpellingKey = QStringLiteral("LiveSpelling");
+const QString IgnoreUpperCaseKey = QStringLiteral("IgnoreUpperCase");
+const QString IgnoreMixedCaseKey = QStringLiteral("IgnoreMixedCase");
+
+// Letters only counted: apostrophes and marks neither make a word upper-case nor mixed.
+bool IsUpperCaseWord(const QString &word)
+{
+    bool letter = false;
+    for (const QChar c : word) {
+        if (c.isLower())
+            return false;
+        letter = letter || c.isUpper();
+    }
+    return letter;
+}
+
+bool IsMixedCaseWord(const QString &word)
+{
+    if (IsUpperCaseWord(word))
+        return false;
+    for (qsizetype i = 1; i < word.size(); ++i)
+        if (word[i].isUpper())
+            return true;
+    return false;
+}
+
+bool IsLowerCaseWord(const QString &word)
+{
+    for (const QChar c : word)
+        if (c.isUpper())
+            return false;
+    return true;
+}
+
+// "Word" or "WORD": the forms a word written in small letters also stands for.
+bool IsCapitalisedForm(const QString &word)
+{
+    if (word.isEmpty() || !word[0].isUpper())
+        return false;
+    return IsUpperCaseWord(word) || IsLowerCaseWord(word.mid(1));
+}
+
 } // namespace
+
+TLXSpellOptions ReadSpellOptions(const QString &file)
+{
+    TLXSpellOptions options;
+    QFile in(file);
+    if (file.isEmpty() || !in.open(QIODevice::ReadOnly | QIODevice::Text))
+        return options;
+    while (!in.atEnd()) {
+        const QString line = QString::fromUtf8(in.readLine()).trimmed();
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals <= 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (value != u"0" && value != u"1")
+            continue;
+        const bool on = value == u"1";
+        if (key == LiveSpellingKey)
+            options.LiveSpelling = on;
+        else if (key == IgnoreUpperCaseKey)
+            options.IgnoreUpperCase = on;
+        else if (key == IgnoreMixedCaseKey)
+            options.IgnoreMixedCase = on;
+    }
+    return options;
+}
+
+void WriteSpellOptions(const QString &file, const TLXSpellOptions &options)
+{
+    const auto line = [](const QString &key, bool on) {
+        return key + (on ? QStringLiteral("=1\n") : QStringLiteral("=0\n"));
+    };
+    const QString text = SpellConfigSection + u'\n' + line(LiveSpellingKey, options.LiveSpelling) +
+                         line(IgnoreUpperCaseKey, options.IgnoreUpperCase) +
+                         line(IgnoreMixedCaseKey, options.IgnoreMixedCase);
+    TLXAtomicFile::WriteFile(file, text.toUtf8());
+}
+
+QStringList ReadWordList(const QString &file)
+{
+    QStringList words;
+    QFile in(file);
+    if (file.isEmpty() || !in.open(QIODevice::ReadOnly | QIODevice::Text))
+        return words;
+    while (!in.atEnd()) {
+        const QString word = QString::fromUtf8(in.readLine()).trimmed();
+        if (!word.isEmpty())
+            words << word;
+    }
+    return words;
+}
+
+void WriteWordList(const QString &file, const QStringList &words)
+{
+    QByteArray bytes;
+    for (const QString &word : words)
+        bytes += word.toUtf8() + '\n';
+    TLXAtomicFile::WriteFile(file, bytes);
+}
 
 struct TLXHunspellChecker::TImpl
 {
@@ -59,23 +163,72 @@ bool TLXHunspellChecker::Loaded() const
     return FImpl->Speller != nullptr;
 }
 
-void TLXHunspellChecker::LoadConfiguration()
+void TLXHunspellChecker::AddMainWords(const QStringList &words)
 {
-    if (!FImpl->Speller || FCustomWordList.isEmpty())
+    if (!FImpl->Speller)
         return;
-    QFile file(FCustomWordList);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    while (!file.atEnd()) {
-        const QString word = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QString &word : words)
         if (!word.isEmpty())
             FImpl->Speller->add(FImpl->Encode(word));
+}
+
+void TLXHunspellChecker::SetConfigurationFile(const QString &file)
+{
+    FConfigurationFile = file;
+}
+
+void TLXHunspellChecker::SetOptions(const TLXSpellOptions &options)
+{
+    if (!FConfigurationFile.isEmpty())
+        WriteSpellOptions(FConfigurationFile, options);
+    FOptions = options;
+}
+
+void TLXHunspellChecker::SetCustomWords(const QStringList &words)
+{
+    if (FCustomWordList.isEmpty())
+        return;
+    QStringList kept;
+    for (const QString &word : words) {
+        const QString trimmed = word.trimmed();
+        if (!trimmed.isEmpty() && !kept.contains(trimmed))
+            kept << trimmed;
     }
+    WriteWordList(FCustomWordList, kept);
+    UseCustomWords(kept);
+}
+
+void TLXHunspellChecker::UseCustomWords(const QStringList &words)
+{
+    FCustomWords = words;
+    FCustomExact.clear();
+    FCustomLower.clear();
+    for (const QString &word : words) {
+        FCustomExact.insert(word);
+        if (IsLowerCaseWord(word))
+            FCustomLower.insert(word);
+    }
+}
+
+bool TLXHunspellChecker::IsCustomWord(const QString &word) const
+{
+    return FCustomExact.contains(word) || (IsCapitalisedForm(word) && FCustomLower.contains(word.toLower()));
+}
+
+void TLXHunspellChecker::LoadConfiguration()
+{
+    if (!FConfigurationFile.isEmpty())
+        FOptions = ReadSpellOptions(FConfigurationFile);
+    // The user's words are kept beside the dictionary, never added to it: a removed word is gone at once.
+    if (!FCustomWordList.isEmpty())
+        UseCustomWords(ReadWordList(FCustomWordList));
 }
 
 bool TLXHunspellChecker::Check(const QString &word)
 {
-    if (!FImpl->Speller || FIgnored.contains(word))
+    if (!FImpl->Speller || FIgnored.contains(word) || IsCustomWord(word))
+        return true;
+    if ((FOptions.IgnoreUpperCase && IsUpperCaseWord(word)) || (FOptions.IgnoreMixedCase && IsMixedCaseWord(word)))
         return true;
     QString plain = word;
     // The dictionary writes apostrophes straight.
@@ -104,14 +257,16 @@ bool TLXHunspellChecker::IgnoreAll(const QString &word)
 
 bool TLXHunspellChecker::AddToDictionary(const QString &word)
 {
-    if (!FImpl->Speller || FCustomWordList.isEmpty() || word.isEmpty())
+    if (!HasCustomDictionary() || word.trimmed().isEmpty())
         return false;
-    QFile file(FCustomWordList);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    if (FCustomWords.contains(word.trimmed()))
+        return true;
+    try {
+        SetCustomWords(FCustomWords + QStringList{word});
+    } catch (const EAtomicFileError &) {
+        // The list on disk is as it was: the word was not added.
         return false;
-    if (file.write(word.toUtf8() + '\n') < 0)
-        return false;
-    FImpl->Speller->add(FImpl->Encode(word));
+    }
     return true;
 }
 

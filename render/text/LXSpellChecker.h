@@ -1,7 +1,9 @@
 // Spell checking for live markup: the checker that marks misspelled words and offers suggestions, the Hunspell one
-// (dictionaries and the user's word list chosen by its owner), and the split of text into the words that are checked.
+// (dictionaries, the user's word list and options file chosen by its owner), and the split of text into the words
+// that are checked.
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -28,8 +30,29 @@ public:
     virtual bool HasCustomDictionary() const = 0;
 };
 
-// Hunspell over one dictionary (the .aff and .dic files of a language) and, when given, the user's word list (one word
-// a line; added words are appended to it).
+// What the checker does besides checking words: marking while the user types, and the words it leaves alone.
+struct TLXSpellOptions
+{
+    bool LiveSpelling = true;
+    // Words of capitals only ("KJV", "NIV").
+    bool IgnoreUpperCase = true;
+    // Words with a capital after their first letter ("McKinley", "iPod").
+    bool IgnoreMixedCase = false;
+
+    friend bool operator==(const TLXSpellOptions &, const TLXSpellOptions &) = default;
+};
+
+// The options of a configuration file (an INI-style text of ours); the defaults for what is missing or unreadable.
+TLXSpellOptions ReadSpellOptions(const QString &file);
+// Replaces the configuration file atomically; raises EAtomicFileError when it cannot be written.
+void WriteSpellOptions(const QString &file, const TLXSpellOptions &options);
+// The words of a word list: one a line, UTF-8, blanks around them dropped, empty lines skipped.
+QStringList ReadWordList(const QString &file);
+// Replaces the word list atomically, one word a line; raises EAtomicFileError when it cannot be written.
+void WriteWordList(const QString &file, const QStringList &words);
+
+// Hunspell over one dictionary (the .aff and .dic files of a language), further main words when given, and, when
+// given, the user's word list and options file.
 class TLXHunspellChecker final : public TLXSpellChecker
 {
 public:
@@ -43,17 +66,41 @@ public:
     // The en_US dictionary of the system (hunspell-en-us), or null when it is not installed.
     static std::unique_ptr<TLXHunspellChecker> SystemEnglish(const QString &customWordList = {});
 
+    // Words accepted as if the dictionary held them (a Bible's words): a word written in small letters also
+    // accepts its capitalised and upper-case forms, a capitalised one its upper-case form.
+    void AddMainWords(const QStringList &words);
+    // The options file (read by LoadConfiguration); without one the options are the defaults and never stored.
+    void SetConfigurationFile(const QString &file);
+    const TLXSpellOptions &Options() const { return FOptions; }
+    // Stores the options in the configuration file (raises when it cannot be written) and uses them.
+    void SetOptions(const TLXSpellOptions &options);
+    // The user's own words, as the word list holds them.
+    QStringList CustomWords() const { return FCustomWords; }
+    // Replaces the user's words and their file (raises when it cannot be written); nothing without a word list.
+    void SetCustomWords(const QStringList &words);
+    const QString &CustomWordList() const { return FCustomWordList; }
+
     void LoadConfiguration() override;
+    bool LiveSpelling() const override { return FOptions.LiveSpelling; }
     bool Check(const QString &word) override;
     QStringList Suggest(const QString &word) override;
     bool IgnoreAll(const QString &word) override;
     bool AddToDictionary(const QString &word) override;
-    bool HasCustomDictionary() const override { return !FCustomWordList.isEmpty(); }
+    bool HasCustomDictionary() const override { return !FCustomWordList.isEmpty() && Loaded(); }
 
 private:
+    void UseCustomWords(const QStringList &words);
+    bool IsCustomWord(const QString &word) const;
+
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
     QString FCustomWordList;
+    QString FConfigurationFile;
+    TLXSpellOptions FOptions;
+    QStringList FCustomWords;
+    // The user's words as written, and those written in small letters (which accept capitalised forms too).
+    QSet<QString> FCustomExact;
+    QSet<QString> FCustomLower;
     QStringList FIgnored;
 };
 

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QWidget>
 
 namespace {
@@ -41,7 +42,7 @@ bool InVerseSpan(const QVariantList &spans, qsizetype position)
 
 TLXDOMMarkup::TLXDOMMarkup(QWidget *editControl, TLXSpellChecker *spell, bool wantVerseMarkup, bool wantColorFix)
     : FEditorControl(editControl), FAddictSpell(spell), FNoVerseParser(!wantVerseMarkup), FWantColorFix(wantColorFix),
-      FAlive(std::make_shared<bool>(true))
+      FAlive(std::make_shared<bool>(true)), FLife(std::make_shared<bool>(true))
 {
     if (wantVerseMarkup)
         FVerseLinkRegex = CreateHTMLVerseParser();
@@ -50,6 +51,8 @@ TLXDOMMarkup::TLXDOMMarkup(QWidget *editControl, TLXSpellChecker *spell, bool wa
 TLXDOMMarkup::~TLXDOMMarkup()
 {
     FDestroying = true;
+    // The running dialog ends first; its loop finds this object gone and touches nothing of it.
+    StopSpellingDialog();
     if (FDOM)
         FDOM->SetMarkupListener({});
 }
@@ -99,6 +102,7 @@ void TLXDOMMarkup::InitMarkupForDocument(ILXMarkupTransport *dom, bool verseLink
                               {QStringLiteral("editable"), FEditorControl != nullptr}};
     Send(QStringLiteral("markupStart"), options, [this, done = std::move(done)](const QVariant &started) {
         FServicesSupported = started.toBool();
+        FStarted = true;
         if (!FServicesSupported)
             return;
         FullVersePass([this, done] {
@@ -119,10 +123,17 @@ void TLXDOMMarkup::Clear()
         FDOM->SetMarkupListener({});
     }
     FDOM = nullptr;
+    // A check of the page left behind ends; one whose dialog has not come up yet never will.
+    StopSpellingDialog();
+    FCheckingSpelling = !FSpellingDialog.isNull();
     // Replies still on their way belong to the page left behind.
     FAlive = std::make_shared<bool>(true);
     FOutstanding = 0;
+    // Long operations whose replies will never come end now, so the owner's hourglass does too.
+    while (FLongOperation > 0)
+        EndLong();
     FServicesSupported = false;
+    FStarted = false;
     FVerseSegments = 0;
     FMisspellingSegments = 0;
     FColorsFixed = false;
@@ -234,17 +245,18 @@ void TLXDOMMarkup::FullSpellingPass(std::function<void()> done)
          });
 }
 
-void TLXDOMMarkup::FullColorPass(std::function<void()> done)
+void TLXDOMMarkup::FullColorPass(std::function<void()> done, bool longOperation)
 {
     if (!FWantColorFix || !FServicesSupported) {
         if (done)
             done();
         return;
     }
-    BeginLong();
+    if (longOperation)
+        BeginLong();
     FColorsFixed = false;
     Send(QStringLiteral("markupClear"), {{QStringLiteral("kind"), QStringLiteral("color")}});
-    Send(QStringLiteral("markupColorPairs"), {}, [this, done = std::move(done)](const QVariant &value) {
+    Send(QStringLiteral("markupColorPairs"), {}, [this, done = std::move(done), longOperation](const QVariant &value) {
         QVariantList fixes;
         for (const QVariant &pair : value.toList()) {
             const QVariantList colors = pair.toList();
@@ -253,9 +265,10 @@ void TLXDOMMarkup::FullColorPass(std::function<void()> done)
             fixes << (fix == TLXColorFix::LightOnLight ? 1 : (fix == TLXColorFix::DarkOnDark ? 2 : 0));
         }
         Send(QStringLiteral("markupColorApply"), {{QStringLiteral("fixes"), fixes}},
-             [this, done](const QVariant &count) {
+             [this, done, longOperation](const QVariant &count) {
                  FColorsFixed = count.toInt() > 0;
-                 EndLong();
+                 if (longOperation)
+                     EndLong();
                  if (done)
                      done();
              });
@@ -343,9 +356,10 @@ void TLXDOMMarkup::PaintSpellingRuns(const QVariantMap &described, bool clear, s
 
 void TLXDOMMarkup::Listen(const QString &name, const QVariant &argument)
 {
-    if (name == QLatin1String("markupDirty"))
+    if (name == QLatin1String("markupDirty")) {
+        ++FEditsReceived;
         EditMade(argument.toMap());
-    else if (name == QLatin1String("markupCaret"))
+    } else if (name == QLatin1String("markupCaret"))
         FCaret = argument.toMap();
     else if (name == QLatin1String("markupHover"))
         VerseHintFor(argument);
@@ -378,7 +392,7 @@ void TLXDOMMarkup::EditMade(const QVariantMap &report)
             }
         }
         if (FWantColorFix)
-            FullColorPass({});
+            FullColorPass({}, false);
     });
 }
 
@@ -448,6 +462,20 @@ bool TLXDOMMarkup::GetContextualVersesAtCaret(TVerseRangeList &verseRangeList)
     verseRangeList = FVerseLinkRegex->GetAllParsedVerseRanges();
     FVerseLinkRegex->Clear();
     return !verseRangeList.empty();
+}
+
+void TLXDOMMarkup::RefreshCaret(std::function<void()> done)
+{
+    if (!FDOM || !FServicesSupported) {
+        if (done)
+            done();
+        return;
+    }
+    Send(QStringLiteral("markupCaretInfo"), {}, [this, done = std::move(done)](const QVariant &report) {
+        FCaret = report.toMap();
+        if (done)
+            done();
+    });
 }
 
 bool TLXDOMMarkup::GetIsTextToLeftOfCaret() const
@@ -557,6 +585,7 @@ void TLXDOMMarkup::CheckSpellingDialog()
     if (!FAddictSpell || !FServicesSupported || FCheckingSpelling)
         return;
     FCheckingSpelling = true;
+    FStopSpelling = false;
     Send(QStringLiteral("markupClear"), {{QStringLiteral("kind"), QStringLiteral("spell")}});
     Send(QStringLiteral("markupRuns"), {{QStringLiteral("kind"), QStringLiteral("spell")}},
          [this](const QVariant &described) {
@@ -581,21 +610,44 @@ void TLXDOMMarkup::CheckSpellingDialog()
          });
 }
 
+void TLXDOMMarkup::RaiseSpellingDialog()
+{
+    if (!FSpellingDialog)
+        return;
+    FSpellingDialog->raise();
+    FSpellingDialog->activateWindow();
+    FSpellingDialog->setFocus();
+}
+
+void TLXDOMMarkup::StopSpellingDialog()
+{
+    if (!FCheckingSpelling)
+        return;
+    FStopSpelling = true;
+    if (auto *dialog = qobject_cast<QDialog *>(FSpellingDialog.data()))
+        dialog->reject();
+}
+
 void TLXDOMMarkup::RunSpellingDialog(const QVariantList &segments)
 {
-    const std::weak_ptr<bool> alive = FAlive;
-    TLXSpellingDialog dialog(FEditorControl);
+    const std::weak_ptr<bool> alive = FLife;
+    // On the heap: the control that owns it may go while the dialog waits for the user.
+    QPointer<TLXSpellingDialog> dialog = new TLXSpellingDialog(FEditorControl);
+    FSpellingDialog = dialog.data();
+    const auto freeDialog = qScopeGuard([dialog] { delete dialog.data(); });
     for (const QVariant &entry : segments) {
+        if (FStopSpelling || !dialog)
+            break;
         const QVariantMap segment = entry.toMap();
         const QString word = segment.value(QStringLiteral("text")).toString();
         if (FAddictSpell->Check(word))
             continue;
         Send(QStringLiteral("markupSelect"), {{QStringLiteral("kind"), QStringLiteral("spell")},
                                               {QStringLiteral("id"), segment.value(QStringLiteral("id"))}});
-        const TLXSpellingDialog::TChoice choice = dialog.Ask(word, FAddictSpell->Suggest(word));
+        const TLXSpellingDialog::TChoice choice = dialog->Ask(word, FAddictSpell->Suggest(word));
         if (!alive.lock() || FDestroying)
             return;
-        if (choice.Action == TLXSpellingDialog::Cancel)
+        if (choice.Action == TLXSpellingDialog::Cancel || FStopSpelling || !dialog)
             break;
         if (choice.Action == TLXSpellingDialog::Change)
             Send(QStringLiteral("markupReplace"), {{QStringLiteral("kind"), QStringLiteral("spell")},
@@ -607,6 +659,8 @@ void TLXDOMMarkup::RunSpellingDialog(const QVariantList &segments)
             QApplication::beep();
     }
     FCheckingSpelling = false;
+    FStopSpelling = false;
+    FSpellingDialog = nullptr;
     if (!FDestroying)
         UpdateLiveSpellingFull();
 }

@@ -7,6 +7,7 @@
 #include "engine/core/LXModuleCommonTypes.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -76,13 +77,28 @@ public:
     void CheckSpellingDialog();
     void UpdateLiveSpellingFull();
     void UpdateDelayedSpellingMarkup();
+    // A spelling dialog is running (from CheckSpellingDialog until the dialog ends).
+    bool CheckingSpelling() const { return FCheckingSpelling; }
+    // Brings the running spelling dialog to the front and focuses it.
+    void RaiseSpellingDialog();
+    // Ends the running spelling dialog: the word shown is left as it is and no further word is asked about.
+    void StopSpellingDialog();
+    // Asks the page what lies at the caret now; done (when given) runs once the answer is in, unless the page was
+    // replaced or this object went first.
+    void RefreshCaret(std::function<void()> done = {});
 
     bool LiveSpellingCancelled() const { return FLiveSpellingCancelled; }
     bool VerseMarkupCancelled() const { return FVerseMarkupCancelled; }
     bool ColorsFixed() const { return FColorsFixed; }
     bool ServicesSupported() const { return FServicesSupported; }
+    // The page has answered whether it can be marked (ServicesSupported is its answer from then on).
+    bool Started() const { return FStarted; }
     int VerseSegmentCount() const { return FVerseSegments; }
     int MisspellingSegmentCount() const { return FMisspellingSegments; }
+    // Edits the page reported so far, and whether every command sent has been answered (with the page's own count
+    // of reported edits, this tells that the marks follow the last edit).
+    int EditsReceived() const { return FEditsReceived; }
+    bool Idle() const { return FOutstanding == 0; }
     // The words the editor's menu offers for the misspelled word at the caret (filled by InsertMarkupMenuItems).
     const QStringList &SpellMenuChangeSuggestions() const { return FSpellMenuChangeSuggestions; }
 
@@ -101,7 +117,8 @@ private:
     void Listen(const QString &name, const QVariant &argument);
     void FullVersePass(std::function<void()> done);
     void FullSpellingPass(std::function<void()> done);
-    void FullColorPass(std::function<void()> done);
+    // An edit's colour pass is no long operation: the owner's hourglass would flicker at every key.
+    void FullColorPass(std::function<void()> done, bool longOperation = true);
     // Marks the references of described runs; clear replaces every verse segment.
     void PaintVerseRuns(const QVariantMap &described, bool clear, std::function<void()> done);
     void PaintSpellingRuns(const QVariantMap &described, bool clear, std::function<void()> done);
@@ -121,7 +138,11 @@ private:
     bool FLiveSpell = false;
     bool FDestroying = false;
     bool FCheckingSpelling = false;
+    bool FStopSpelling = false;
+    // The dialog of the running check.
+    QPointer<QWidget> FSpellingDialog;
     bool FServicesSupported = false;
+    bool FStarted = false;
     bool FLiveSpellingCancelled = false;
     bool FVerseMarkupCancelled = false;
     bool FColorsFixed = false;
@@ -129,6 +150,7 @@ private:
     int FMisspellingSegments = 0;
     int FLongOperation = 0;
     int FOutstanding = 0;
+    int FEditsReceived = 0;
     qint64 FLastPing = 0;
     std::unique_ptr<TVerseLinkRegex> FVerseLinkRegex;
     ILXMarkupTransport *FDOM = nullptr;
@@ -137,6 +159,8 @@ private:
     QStringList FSpellMenuChangeSuggestions;
     QString FSpellMenuMisspelledWord;
     int FSpellMenuSegment = 0;
-    // Cleared when the object goes: replies that arrive later find it gone.
+    // Replaced when the page is left and cleared when the object goes: replies that arrive later find it gone.
     std::shared_ptr<bool> FAlive;
+    // Cleared only when the object goes (a running dialog outlives a Clear).
+    std::shared_ptr<bool> FLife;
 };

@@ -1,7 +1,7 @@
 // The entry editor's own script: runs in the application world of the design page (page scripts never run). It
 // takes our head elements out of the document, makes the document editable, pushes the editing state at most once
 // per frame, reports changes, and carries out the editor's commands: formatting, alignment, insertion, tables, find
-// and the document's source without anything of ours.
+// and the document's source without anything of ours. It is also the live markup script's way to the program.
 (function () {
     'use strict';
     if (window.lxEditorStarted)
@@ -44,6 +44,28 @@
             return;
         var args = Array.prototype.slice.call(arguments, 1);
         bridge[name].apply(bridge, [generation].concat(args));
+    }
+
+    // --- the live markup script (loaded after this one, in the same world) talks to the program through us
+
+    var markupCommands = {};
+    window.lxMarkupTransport = {
+        command: function (name, fn) {
+            markupCommands[name] = fn;
+        },
+        notify: function (name, arg) {
+            send('Markup', name, arg === undefined ? null : arg);
+        }
+    };
+
+    LX.markup = function (name, args) {
+        var fn = markupCommands[name];
+        return fn ? fn(args || {}) : null;
+    };
+
+    // Everything of the live markup taken out of a copy of (a part of) the document.
+    function withoutMarkup(root) {
+        return window.lxMarkup ? window.lxMarkup.clean(root) : root;
     }
 
     // --- state
@@ -324,7 +346,8 @@
         whole.setEndAfter(last);
         sel.removeAllRanges();
         sel.addRange(whole);
-        var done = document.execCommand('insertHTML', false, box.innerHTML);
+        // The copies carry nothing of the live markup (its colour fix) into the document.
+        var done = document.execCommand('insertHTML', false, withoutMarkup(box).innerHTML);
         var marker = document.getElementById(caret.id);
         if (marker) {
             var after = document.createRange();
@@ -378,7 +401,7 @@
         if (!sel.rangeCount)
             return '';
         var box = document.createElement('div');
-        box.appendChild(sel.getRangeAt(0).cloneContents());
+        box.appendChild(withoutMarkup(sel.getRangeAt(0).cloneContents()));
         return box.innerHTML;
     };
 
@@ -390,7 +413,7 @@
     };
 
     LX.bodyHTML = function () {
-        return document.body ? document.body.innerHTML : '';
+        return document.body ? withoutMarkup(document.body.cloneNode(true)).innerHTML : '';
     };
 
     LX.setBodyHTML = function (html) {
@@ -398,6 +421,25 @@
             return;
         document.body.innerHTML = html;
         changedByUs();
+    };
+
+    // A right click outside the selection puts the caret where it was made (x, y in the page's pixels), so that the
+    // context menu is about what lies there.
+    LX.caretToPoint = function (x, y) {
+        var sel = getSelection();
+        if (sel.rangeCount && !sel.isCollapsed) {
+            var rects = sel.getRangeAt(0).getClientRects();
+            for (var i = 0; i < rects.length; i++) {
+                var r = rects[i];
+                if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom)
+                    return false;
+            }
+        }
+        var at = document.caretRangeFromPoint(x, y);
+        if (!at || !document.body || !document.body.contains(at.startContainer))
+            return false;
+        sel.collapse(at.startContainer, at.startOffset);
+        return true;
     };
 
     // The text before the caret in its block (for the reference at the caret).
@@ -607,10 +649,10 @@
         var next = ourStyle ? ourStyle.nextSibling : null;
         if (parent)
             ourStyle.remove();
-        var text = document.documentElement.outerHTML;
+        var copy = document.documentElement.cloneNode(true);
         if (parent)
             parent.insertBefore(ourStyle, next);
-        return text;
+        return withoutMarkup(copy).outerHTML;
     };
 
     // --- the bridge

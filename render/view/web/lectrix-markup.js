@@ -29,14 +29,16 @@
     var overlay = null;
     var segments = {verse: [], spell: []};
     var nextSegment = 1;
-    var runs = [];
+    // The runs of the last descriptions by token: the program's answers arrive after later edits were described.
+    var described = {};
+    var describedTokens = [];
     var runToken = 0;
     var delayed = null;
     var colorElements = [];
-    var fixedElements = [];
     var observer = null;
     var dirtyNodes = [];
     var dirtyPending = false;
+    var editsReported = 0;
     var drawPending = false;
     var hovered = 0;
     var styleEl = null;
@@ -68,6 +70,7 @@
     function ensureSetup() {
         if (!styleEl || !styleEl.isConnected) {
             styleEl = document.createElement('style');
+            styleEl.className = 'lxmarkupstyle';
             (document.head || document.documentElement).appendChild(styleEl);
         }
         styleEl.textContent =
@@ -178,8 +181,11 @@
     }
 
     function describeRuns(kind, list) {
-        runs = list;
         runToken++;
+        described[runToken] = list;
+        describedTokens.push(runToken);
+        while (describedTokens.length > 16)
+            delete described[describedTokens.shift()];
         var texts = [];
         var spans = [];
         for (var i = 0; i < list.length; i++) {
@@ -247,6 +253,7 @@
         scheduleDraw();
         var verse = options.verse ? describeRuns('verse', collectRuns('verse', nodes)) : null;
         var spellRuns = options.spell ? collectRuns('spell', nodes) : [];
+        editsReported++;
         transport.notify('markupDirty', {
             verse: verse,
             removedVerse: removedVerse,
@@ -307,6 +314,13 @@
         for (var i = 0; i < seen.length; i++)
             cache.set(seen[i], bg);
         return bg;
+    }
+
+    // Every fix goes, also on copies of fixed elements that an edit made.
+    function unfixColors() {
+        var fixed = document.querySelectorAll('[lxcolorfix]');
+        for (var i = 0; i < fixed.length; i++)
+            fixed[i].removeAttribute('lxcolorfix');
     }
 
     // --- the caret and the pointer
@@ -400,6 +414,22 @@
         },
         overlayLines: function () {
             return overlay ? overlay.childNodes.length : 0;
+        },
+        // Edits not yet reported (waiting for the next frame), and how many edits were reported so far.
+        edits: function () {
+            return {pending: dirtyPending || dirtyNodes.length > 0, reported: editsReported};
+        },
+        // Takes everything of ours out of a copy of the document or of a part of it (the editor's saved source).
+        clean: function (root) {
+            var ours = root.querySelectorAll('.lxmarkupoverlay, style.lxmarkupstyle');
+            for (var i = 0; i < ours.length; i++)
+                ours[i].parentNode.removeChild(ours[i]);
+            var fixed = root.querySelectorAll('[lxcolorfix]');
+            for (var k = 0; k < fixed.length; k++)
+                fixed[k].removeAttribute('lxcolorfix');
+            if (root.nodeType === 1)
+                root.removeAttribute('lxcolorfix');
+            return root;
         }
     };
 
@@ -407,6 +437,7 @@
 
     transport.command('markupStart', function (a) {
         options = a;
+        editsReported = 0;
         segments = {verse: [], spell: []};
         delayed = null;
         ensureSetup();
@@ -428,9 +459,7 @@
         if (overlay && overlay.isConnected)
             overlay.parentNode.removeChild(overlay);
         overlay = null;
-        for (var i = 0; i < fixedElements.length; i++)
-            fixedElements[i].removeAttribute('lxcolorfix');
-        fixedElements = [];
+        unfixColors();
         return true;
     });
 
@@ -438,22 +467,61 @@
         return describeRuns(a.kind, a.kind === 'spell' && a.dirty ? pendingSpell : collectRuns(a.kind, null));
     });
 
-    // Paints marks [run, start, length, ...] of the last described runs; a.delayed is the word at the caret, painted
-    // only by markupFlushDelayed once the caret has left it.
+    // A run whose text is still as it was described: marks found in it still fit.
+    function runIntact(run) {
+        return !!run && run.node.isConnected && run.node.data.substr(run.start, run.text.length) === run.text;
+    }
+
+    function inSpans(spans, position) {
+        for (var i = 0; i + 1 < spans.length; i += 2) {
+            if (spans[i] <= position && position < spans[i + 1])
+                return true;
+        }
+        return false;
+    }
+
+    function hasSegment(list, range) {
+        for (var i = 0; i < list.length; i++) {
+            var r = list[i].range;
+            if (r.compareBoundaryPoints(Range.START_TO_START, range) === 0 &&
+                r.compareBoundaryPoints(Range.END_TO_END, range) === 0)
+                return true;
+        }
+        return false;
+    }
+
+    // Paints marks [run, start, length, ...] of described runs (a.token); marks of runs edited since are left to
+    // that edit's own marking. a.delayed is the word at the caret, painted only by markupFlushDelayed once the caret
+    // has left it.
     transport.command('markupPaint', function (a) {
-        if (a.token !== runToken)
+        var runs = described[a.token];
+        if (!runs)
             return -1;
         var list = segments[a.kind];
         if (a.clear)
             list.length = 0;
+        var spans = {};
         for (var i = 0; i + 2 < a.marks.length; i += 3) {
             var run = runs[a.marks[i]];
-            if (run && run.node.isConnected)
-                list.push({id: nextSegment++, range: rangeOf(run, a.marks[i + 1], a.marks[i + 2])});
+            if (!runIntact(run))
+                continue;
+            // A word of a reference marked since it was described (an edit's references are marked anew while a
+            // whole spelling pass is on its way) is not a misspelling.
+            if (a.kind === 'spell') {
+                if (!(a.marks[i] in spans))
+                    spans[a.marks[i]] = verseSpans(run);
+                if (inSpans(spans[a.marks[i]], a.marks[i + 1]) ||
+                    inSpans(spans[a.marks[i]], a.marks[i + 1] + a.marks[i + 2]))
+                    continue;
+            }
+            var range = rangeOf(run, a.marks[i + 1], a.marks[i + 2]);
+            // An edit's marks may reach a run that a later edit marked already.
+            if (a.clear || !hasSegment(list, range))
+                list.push({id: nextSegment++, range: range});
         }
         if (a.kind === 'spell' && a.delayed) {
             var d = runs[a.delayed[0]];
-            delayed = d ? rangeOf(d, a.delayed[1], a.delayed[2]) : null;
+            delayed = runIntact(d) ? rangeOf(d, a.delayed[1], a.delayed[2]) : null;
         }
         scheduleDraw();
         reportCaret();
@@ -471,9 +539,7 @@
 
     transport.command('markupClear', function (a) {
         if (a.kind === 'color') {
-            for (var i = 0; i < fixedElements.length; i++)
-                fixedElements[i].removeAttribute('lxcolorfix');
-            fixedElements = [];
+            unfixColors();
             return 0;
         }
         segments[a.kind] = [];
@@ -543,7 +609,6 @@
                 continue;
             for (var k = 0; k < colorElements[i].length; k++) {
                 colorElements[i][k].setAttribute('lxcolorfix', String(a.fixes[i]));
-                fixedElements.push(colorElements[i][k]);
                 count++;
             }
         }
@@ -606,17 +671,19 @@
 
     // The body's HTML as the editor saves it: without the colour-fix attributes of ours.
     transport.command('markupBodyHTML', function () {
-        var copy = body().cloneNode(true);
-        var fixed = copy.querySelectorAll('[lxcolorfix]');
-        for (var i = 0; i < fixed.length; i++)
-            fixed[i].removeAttribute('lxcolorfix');
-        return copy.innerHTML;
+        return window.lxMarkup.clean(body().cloneNode(true)).innerHTML;
     });
 
     // The program is told that spelling runs of the last edit wait (after the verse marks of the same edit).
     transport.command('markupSpellDirty', function () {
         var list = pendingSpell;
         pendingSpell = [];
+        // The word that waited at the caret before this edit was painted since (markupFlushDelayed): the runs are
+        // spelled afresh, so a word still being typed is not left underlined with its first letters only.
+        removeTouching('spell', list.map(function (run) {
+            return run.node;
+        }));
+        scheduleDraw();
         return describeRuns('spell', list);
     });
 })();

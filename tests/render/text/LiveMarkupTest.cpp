@@ -180,4 +180,79 @@ TEST(LiveMarkupTest, HunspellChecksSuggestsAndLearns)
     EXPECT_FALSE(without->AddToDictionary(QStringLiteral("Lectrixian")));
 }
 
+// The options file and the words they leave alone; the user's words: small letters accept capitalised forms, a
+// removed word is wrong again at once, and the file is rewritten whole.
+TEST(LiveMarkupTest, SpellOptionsAndTheUsersWords)
+{
+    TTestFolder folder;
+    const QString config = folder.file(QStringLiteral("SpellConfig"));
+    const QString words = folder.file(QStringLiteral("CustomDict.adu"));
+    EXPECT_EQ(ReadSpellOptions(config), TLXSpellOptions());
+    QFile damaged(config);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("[SpellConfig]\nLiveSpelling=maybe\nIgnoreMixedCase=1\n=1\nnonsense\n");
+    damaged.close();
+    TLXSpellOptions expected;
+    expected.IgnoreMixedCase = true;
+    EXPECT_EQ(ReadSpellOptions(config), expected);
+
+    const std::unique_ptr<TLXHunspellChecker> checker = TLXHunspellChecker::SystemEnglish(words);
+    ASSERT_NE(checker, nullptr) << "hunspell-en-us is not installed";
+    checker->SetConfigurationFile(config);
+    checker->LoadConfiguration();
+    EXPECT_EQ(checker->Options(), expected);
+    struct TCase
+    {
+        const char *Name;
+        bool IgnoreUpperCase, IgnoreMixedCase;
+        QString Word;
+        bool Accepted;
+    };
+    const TCase cases[] = {
+        {"upper case checked", false, false, QStringLiteral("QZXW"), false},
+        {"upper case left alone", true, false, QStringLiteral("QZXW"), true},
+        {"mixed case checked", false, false, QStringLiteral("qZxw"), false},
+        {"mixed case left alone", false, true, QStringLiteral("qZxw"), true},
+        {"capitalised is not mixed", false, true, QStringLiteral("Qzxw"), false},
+        {"upper case is not mixed", false, true, QStringLiteral("QZXW"), false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLXSpellOptions options;
+        options.IgnoreUpperCase = c.IgnoreUpperCase;
+        options.IgnoreMixedCase = c.IgnoreMixedCase;
+        checker->SetOptions(options);
+        EXPECT_EQ(checker->Check(c.Word), c.Accepted);
+    }
+    // Stored: a new checker reads them.
+    TLXSpellOptions stored;
+    stored.LiveSpelling = false;
+    checker->SetOptions(stored);
+    EXPECT_EQ(ReadSpellOptions(config), stored);
+    EXPECT_FALSE(checker->LiveSpelling());
+
+    EXPECT_FALSE(checker->Check(QStringLiteral("Glimphic")));
+    checker->SetCustomWords({QStringLiteral("glimphic"), QStringLiteral("Zorbul"), QStringLiteral(" glimphic ")});
+    EXPECT_EQ(checker->CustomWords(), (QStringList{QStringLiteral("glimphic"), QStringLiteral("Zorbul")}));
+    for (const char *accepted : {"glimphic", "Glimphic", "GLIMPHIC", "Zorbul", "ZORBUL"})
+        EXPECT_TRUE(checker->Check(QString::fromLatin1(accepted))) << accepted;
+    for (const char *refused : {"gLimphic", "zorbul"})
+        EXPECT_FALSE(checker->Check(QString::fromLatin1(refused))) << refused;
+    QFile file(words);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("glimphic\nZorbul\n"));
+    file.close();
+    checker->SetCustomWords({QStringLiteral("Zorbul")});
+    EXPECT_FALSE(checker->Check(QStringLiteral("glimphic")));
+    // A word of the dictionary taken out of the user's list stays a word.
+    checker->SetCustomWords({QStringLiteral("the")});
+    checker->SetCustomWords({});
+    EXPECT_TRUE(checker->Check(QStringLiteral("the")));
+
+    // Main words: a Bible's names.
+    EXPECT_FALSE(checker->Check(QStringLiteral("Mephibosheth")));
+    checker->AddMainWords({QStringLiteral("Mephibosheth")});
+    EXPECT_TRUE(checker->Check(QStringLiteral("Mephibosheth")));
+}
+
 } // namespace

@@ -200,8 +200,19 @@ void TShellAppTest::editLinkOpensTheEditorAndSavesThroughTheModule()
     QVERIFY(messages.Texts.first().startsWith(QStringLiteral("You are already using the editor.")));
     editor->activateWindow();
     editor->ProfDHTMLEdit->setFocus();
-    QTest::keyClicks(editor->ProfDHTMLEdit->FocusWidget(), QStringLiteral("Also Gen 1:1 "));
+    QTest::keyClicks(editor->ProfDHTMLEdit->FocusWidget(), QStringLiteral("Also wrnog Gen 1:1 "));
     QVERIFY(WaitUntil([editor] { return editor->ActionSave->isEnabled(); }));
+    // Live markup runs in the program's editor: the misspelling is underlined once typed past, the reference marked.
+    const auto marked = [editor](const QString &kind) {
+        // A late answer lands in a list that outlives the wait.
+        const auto texts = std::make_shared<std::optional<QStringList>>();
+        editor->ProfDHTMLEdit->Run(QStringLiteral("window.lxMarkup.segmentTexts('%1')").arg(kind),
+                                   [texts](const QVariant &result) { *texts = result.toStringList(); });
+        WaitUntil([texts] { return texts->has_value(); });
+        return texts->value_or(QStringList());
+    };
+    QVERIFY(WaitUntil([&marked] { return marked(QStringLiteral("spell")) == QStringList{QStringLiteral("wrnog")}; }));
+    QCOMPARE(marked(QStringLiteral("verse")), QStringList{QStringLiteral("Gen 1:1")});
     // Link to verse(s): the reference typed in the dialog goes in, in the standard form between hash signs.
     {
         const TovModalFormHook previous = SetModalFormHook([](TovForm_Base &window) {

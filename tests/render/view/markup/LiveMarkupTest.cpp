@@ -187,6 +187,9 @@ void TLiveMarkupTest::MisspellingAtTheCaretWaits()
                         "r.setStart(t,t.data.length);r.collapse(true);var s=getSelection();s.removeAllRanges();"
                         "s.addRange(r);document.execCommand('insertText',false,' wrod');})()"));
     QCOMPARE(Segments(QStringLiteral("spell")), (QStringList{QStringLiteral("begining"), QStringLiteral("mispelt")}));
+    // Typing on: the word that waited is not left marked with its first letters only.
+    Edit(QStringLiteral("document.execCommand('insertText',false,'s')"));
+    QCOMPARE(Segments(QStringLiteral("spell")), (QStringList{QStringLiteral("begining"), QStringLiteral("mispelt")}));
     RunScript(FView, QStringLiteral("(function(){var t=document.getElementById('p').firstChild;var r="
                                     "document.createRange();r.setStart(t,0);r.collapse(true);var s=getSelection();"
                                     "s.removeAllRanges();s.addRange(r);})()"));
@@ -194,7 +197,7 @@ void TLiveMarkupTest::MisspellingAtTheCaretWaits()
     FMarkup->UpdateDelayedSpellingMarkup();
     QVERIFY(WaitUntil([&] { return FSettled > settled; }));
     QCOMPARE(Segments(QStringLiteral("spell")),
-             (QStringList{QStringLiteral("begining"), QStringLiteral("mispelt"), QStringLiteral("wrod")}));
+             (QStringList{QStringLiteral("begining"), QStringLiteral("mispelt"), QStringLiteral("wrods")}));
     // Nothing of it in the body's HTML.
     QVERIFY(!RunScript(FView, QStringLiteral("document.body.innerHTML")).toString().contains(QStringLiteral("<span")));
 }
@@ -266,6 +269,12 @@ void TLiveMarkupTest::IgnoreReferenceExcludesIt()
         const int settled = FSettled;
         ignore->trigger();
         QVERIFY(WaitUntil([&] { return FSettled > settled; }));
+        // The replacement is an edit: its references are marked anew (new segments) before the next one is asked.
+        QVERIFY(WaitUntil([&] {
+            const QVariantMap edits = RunScript(FView, QStringLiteral("window.lxMarkup.edits()")).toMap();
+            return !edits.value(QStringLiteral("pending")).toBool() &&
+                   edits.value(QStringLiteral("reported")).toInt() == FMarkup->EditsReceived() && FMarkup->Idle();
+        }));
     }
     QVERIFY(WaitUntil([&] {
         return RunScript(FView, QStringLiteral("document.getElementById('p').textContent")).toString() ==
