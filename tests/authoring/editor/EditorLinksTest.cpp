@@ -15,6 +15,7 @@
 #include "panels/lxDlg_SelectModulePopup.h"
 #include "settings/LXSettings.h"
 #include "tests/authoring/AuthoringTestEnvironment.h"
+#include "tests/authoring/editor/EditorTestSupport.h"
 #include "tests/support/doubles/DialogAnswers.h"
 #include "tests/support/doubles/FakeBibleInfoHelper.h"
 #include "tests/support/doubles/FakeMain.h"
@@ -40,17 +41,6 @@
 
 namespace {
 
-bool LinksWaitUntil(const std::function<bool()> &condition)
-{
-    const QDeadlineTimer deadline(30000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
-
 // Answers the next modal window with fill (which may press OK itself) for its life.
 class TModalAnswer
 {
@@ -74,38 +64,31 @@ bool ChooseEntry(TFormEntryLinkSelection &dialog, const QString &text)
     return false;
 }
 
-class EditorLinks : public TAuthoringTest
+class EditorLinks : public TEditorTest
 {
 protected:
     void SetUp() override
     {
-        TAuthoringTest::SetUp();
-        if (!AuthoringKJV())
+        TEditorTest::SetUp();
+        if (!FMain)
             return;
-        FMain = std::make_unique<TFakeMain>();
         FBiblePanel = std::make_unique<TFakeBibleViewer>(&KJV());
         FMain->BiblePanel = FBiblePanel.get();
         FHelper = std::make_shared<TFakeBibleInfoHelper>(KJV());
         BibleInfoHelperIntf = FHelper;
-        WarnCodeEdit = false;
         // The module buttons as the program shows them (captions, drop-down, shortcuts).
         InstallModuleSelectPopupHooks();
-        RegisterEntryEditor();
     }
 
     void TearDown() override
     {
         delete EditorForm();
-        UnregisterEntryEditor();
         ModuleSelectButtonHooks() = TLXModuleSelectButtonHooks();
         BibleInfoHelperIntf.reset();
         FDictPanel.reset();
         FBiblePanel.reset();
-        FMain.reset();
-        TAuthoringTest::TearDown();
+        TEditorTest::TearDown();
     }
-
-    int VerseIndex(int book, int chapter, int verse) const { return KJV().GetVerseNum(book, chapter, verse) - 1; }
 
     TLXCommentaryModule *Commentary()
     {
@@ -122,7 +105,7 @@ protected:
         TEditorForm *form = EditorForm();
         if (!form)
             return nullptr;
-        EXPECT_TRUE(LinksWaitUntil([form] { return form->ProfDHTMLEdit->IsReady(); }));
+        EXPECT_TRUE(EditorWaitUntil([form] { return form->ProfDHTMLEdit->IsReady(); }));
         return form;
     }
 
@@ -134,7 +117,7 @@ protected:
             value = result;
             done = true;
         });
-        EXPECT_TRUE(LinksWaitUntil([&] { return done; })) << expression.toStdString();
+        EXPECT_TRUE(EditorWaitUntil([&] { return done; })) << expression.toStdString();
         return value;
     }
 
@@ -158,7 +141,6 @@ protected:
         return u'\'' + quoted + u'\'';
     }
 
-    std::unique_ptr<TFakeMain> FMain;
     std::unique_ptr<TFakeBibleViewer> FBiblePanel;
     std::unique_ptr<TFakeDictViewer> FDictPanel;
     std::shared_ptr<TFakeBibleInfoHelper> FHelper;
@@ -208,7 +190,7 @@ TEST_F(EditorLinks, EntryLinksNameTheEntryInLinkFormWithTheirDefaultAnchors)
                 return ChooseEntry(dialog, c.Entry) ? int(mrOk) : int(mrCancel);
             });
             c.Action->trigger();
-            ASSERT_TRUE(LinksWaitUntil([&] { return Body(form).contains(QStringLiteral("<a ")); }))
+            ASSERT_TRUE(EditorWaitUntil([&] { return Body(form).contains(QStringLiteral("<a ")); }))
                 << c.Entry.toStdString();
         }
         EXPECT_EQ(shown, c.ExpectedModule);
@@ -236,7 +218,7 @@ TEST_F(EditorLinks, EntryLinkTakesTheSelectionAndNeedsAnEntryAndAModule)
             return int(mrOk);
         });
         form->ActionInsertSoftEntryLink->trigger();
-        ASSERT_TRUE(LinksWaitUntil([&] { return !anchorShown.isEmpty(); }));
+        ASSERT_TRUE(EditorWaitUntil([&] { return !anchorShown.isEmpty(); }));
     }
     EXPECT_EQ(anchorShown, QStringLiteral("this note"));
     {
@@ -246,7 +228,7 @@ TEST_F(EditorLinks, EntryLinkTakesTheSelectionAndNeedsAnEntryAndAModule)
             return int(mrOk);
         });
         form->ActionInsertSoftEntryLink->trigger();
-        ASSERT_TRUE(LinksWaitUntil([&] { return Body(form).contains(QStringLiteral("<a ")); }));
+        ASSERT_TRUE(EditorWaitUntil([&] { return Body(form).contains(QStringLiteral("<a ")); }));
     }
     EXPECT_EQ(Js(form, QStringLiteral("document.querySelector('a').textContent")).toString(),
               QStringLiteral("this note"));
@@ -387,11 +369,11 @@ TEST_F(EditorLinks, BookAndCommentarySearchNeedAModuleOfTheirKind)
         return int(mrCancel);
     });
     form->ActionInsertBookSearchLink->trigger();
-    ASSERT_TRUE(LinksWaitUntil([&] { return offered.size() == 1; }));
+    ASSERT_TRUE(EditorWaitUntil([&] { return offered.size() == 1; }));
     FMain->DictPanel = nullptr;
     Close(book);
     form->ActionInsertBookSearchLink->trigger();
-    ASSERT_TRUE(LinksWaitUntil([&] { return offered.size() == 2; }));
+    ASSERT_TRUE(EditorWaitUntil([&] { return offered.size() == 2; }));
     EXPECT_EQ(offered.front(), TLXModuleRef(book));
     EXPECT_TRUE(offered.back().IsNull());
 }
@@ -414,7 +396,7 @@ TEST_F(EditorLinks, BibleSearchLinkIsTestedAndInserted)
             return dialog.ModalResult();
         });
         form->ActionInsertBibleSearchLink->trigger();
-        ASSERT_TRUE(LinksWaitUntil([&] { return Body(form).contains(QStringLiteral("<a ")); }));
+        ASSERT_TRUE(EditorWaitUntil([&] { return Body(form).contains(QStringLiteral("<a ")); }));
     }
     EXPECT_EQ(FMain->Log.LastArgs(QStringLiteral("LoadResourceLink")).value(0),
               QStringLiteral("lectrix://search+KJV[r=rom]/faith%20hope"));
@@ -462,14 +444,14 @@ TEST_F(EditorLinks, VerseReferencesArePreviewedAndInsertedInStandardForm)
             return refs.OKBtn->isEnabled() ? int(mrOk) : int(mrCancel);
         });
         form->ActionInsertVerseRefs->trigger();
-        ASSERT_TRUE(LinksWaitUntil([&] { return Body(form).contains(u'#'); }));
+        ASSERT_TRUE(EditorWaitUntil([&] { return Body(form).contains(u'#'); }));
     }
     EXPECT_EQ(offered, QStringLiteral("jn 3:16"));
     EXPECT_EQ(Js(form, QStringLiteral("document.body.innerText.trim()")).toString(),
               QStringLiteral("see #John 3:16# now"));
 
     form->ActionCodeMode->trigger();
-    ASSERT_TRUE(LinksWaitUntil([&] { return !form->Memo->isHidden(); }));
+    ASSERT_TRUE(EditorWaitUntil([&] { return !form->Memo->isHidden(); }));
     QTextCursor cursor = form->Memo->document()->find(QStringLiteral("now"));
     ASSERT_FALSE(cursor.isNull());
     form->Memo->setTextCursor(cursor);
@@ -636,7 +618,7 @@ TEST_F(EditorLinks, DialogsOpenOverTheEditorWithTheirFieldFocused)
         });
         poll.start(20);
         c.Action->trigger();
-        ASSERT_TRUE(LinksWaitUntil([&] { return seen; })) << c.Shot;
+        ASSERT_TRUE(EditorWaitUntil([&] { return seen; })) << c.Shot;
         EXPECT_EQ(focused, QString::fromLatin1(c.Field)) << c.Shot;
         EXPECT_EQ(offered, QStringLiteral("faith")) << c.Shot;
         EXPECT_TRUE(over) << c.Shot;

@@ -14,6 +14,7 @@
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 #include "tests/authoring/AuthoringTestEnvironment.h"
+#include "tests/authoring/editor/EditorTestSupport.h"
 #include "tests/support/doubles/DialogAnswers.h"
 #include "tests/support/doubles/FakeMain.h"
 
@@ -37,19 +38,6 @@
 
 namespace editormarkuptest {
 
-constexpr int WaitMs = 30000;
-
-bool WaitUntil(const std::function<bool()> &condition)
-{
-    const QDeadlineTimer deadline(WaitMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
-
 QVariant Js(TEditorForm *form, const QString &expression)
 {
     QVariant value;
@@ -58,7 +46,7 @@ QVariant Js(TEditorForm *form, const QString &expression)
         value = result;
         done = true;
     });
-    EXPECT_TRUE(WaitUntil([&] { return done; })) << expression.toStdString();
+    EXPECT_TRUE(EditorWaitUntil([&] { return done; })) << expression.toStdString();
     return value;
 }
 
@@ -75,7 +63,7 @@ QStringList Segments(TEditorForm *form, const QString &kind)
 // The marks follow the last edit: the page has reported every edit, the markup has them all and has its answers.
 bool MarkupSettled(TEditorForm *form)
 {
-    return WaitUntil([form] {
+    return EditorWaitUntil([form] {
         TLXDOMMarkup *markup = form->EditorMarkup();
         if (!markup || !markup->Started() || !markup->Idle())
             return false;
@@ -89,7 +77,7 @@ void Type(TEditorForm *form, const QString &text)
 {
     form->ProfDHTMLEdit->setFocus();
     QTest::keyClicks(form->ProfDHTMLEdit->FocusWidget(), text);
-    EXPECT_TRUE(WaitUntil([&] { return BodyText(form).contains(text.trimmed()); }));
+    EXPECT_TRUE(EditorWaitUntil([&] { return BodyText(form).contains(text.trimmed()); }));
 }
 
 void Key(TEditorForm *form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -153,7 +141,7 @@ bool RightClick(TEditorForm *form, const QString &word)
     form->activateWindow();
     form->ProfDHTMLEdit->setFocus();
     QTest::mouseClick(form->ProfDHTMLEdit->FocusWidget(), Qt::RightButton, {}, WordPoint(form, word));
-    return WaitUntil([form] { return form->PopupMenuDHTMLEdit->isVisible(); });
+    return EditorWaitUntil([form] { return form->PopupMenuDHTMLEdit->isVisible(); });
 }
 
 void SaveScreen(const QString &name)
@@ -176,30 +164,16 @@ void SaveEditorShot(const QString &name, TEditorForm *form)
         .save(folder + u'/' + name + QStringLiteral(".png"));
 }
 
-class EditorMarkup : public TAuthoringTest
+class EditorMarkup : public TEditorTest
 {
 protected:
-    void SetUp() override
-    {
-        TAuthoringTest::SetUp();
-        if (!AuthoringKJV())
-            return;
-        FMain = std::make_unique<TFakeMain>();
-        WarnCodeEdit = false;
-        RegisterEntryEditor();
-    }
-
     void TearDown() override
     {
         delete EditorForm();
         TLXSpellingDialog::SetAnswerHook({});
         TEditorForm::SetSpellDictionaryForTesting({}, {});
-        UnregisterEntryEditor();
-        FMain.reset();
-        TAuthoringTest::TearDown();
+        TEditorTest::TearDown();
     }
-
-    int VerseIndex(int book, int chapter, int verse) const { return KJV().GetVerseNum(book, chapter, verse) - 1; }
 
     TLXCommentaryModule *Commentary()
     {
@@ -220,7 +194,7 @@ protected:
             return nullptr;
         form->TimerEdit->setInterval(24 * 3600 * 1000);
         form->activateWindow();
-        EXPECT_TRUE(WaitUntil([form] { return form->ProfDHTMLEdit->IsReady(); }));
+        EXPECT_TRUE(EditorWaitUntil([form] { return form->ProfDHTMLEdit->IsReady(); }));
         EXPECT_TRUE(MarkupSettled(form));
         return form;
     }
@@ -231,7 +205,7 @@ protected:
     {
         form->TimerEdit->setInterval(0);
         form->TimerEdit->start();
-        EXPECT_TRUE(WaitUntil([form] { return !form->TimerEdit->isActive(); }));
+        EXPECT_TRUE(EditorWaitUntil([form] { return !form->TimerEdit->isActive(); }));
         EXPECT_TRUE(MarkupSettled(form));
     }
 
@@ -242,7 +216,6 @@ protected:
 
     QString SettingsFile(const QString &name) const { return FMain->SaveSettingsPath() + name; }
 
-    std::unique_ptr<TFakeMain> FMain;
     TDialogAnswers Answers;
     TLXCommentaryModule *FCommentary = nullptr;
 };
@@ -261,7 +234,7 @@ TEST_F(EditorMarkup, MisspellingAtTheCaretWaitsUntilTheCaretLeaves)
     for (int i = 1; i <= word.size(); ++i) {
         QTest::keyClick(form->ProfDHTMLEdit->FocusWidget(), word.at(i - 1).toLatin1());
         // The key has reached the page before the marks are asked about.
-        ASSERT_TRUE(WaitUntil([&] { return BodyText(form).contains(QStringLiteral("the ") + word.left(i)); }));
+        ASSERT_TRUE(EditorWaitUntil([&] { return BodyText(form).contains(QStringLiteral("the ") + word.left(i)); }));
         ASSERT_TRUE(MarkupSettled(form));
     }
     ASSERT_TRUE(BodyText(form).contains(QStringLiteral("the wrod")));
@@ -274,7 +247,8 @@ TEST_F(EditorMarkup, MisspellingAtTheCaretWaitsUntilTheCaretLeaves)
     EXPECT_EQ(Segments(form, QStringLiteral("spell")),
               (QStringList{QStringLiteral("begining"), QStringLiteral("wrod")}));
     // Drawn as lines outside the body.
-    EXPECT_TRUE(WaitUntil([form] { return Js(form, QStringLiteral("window.lxMarkup.overlayLines()")).toInt() >= 2; }));
+    EXPECT_TRUE(
+        EditorWaitUntil([form] { return Js(form, QStringLiteral("window.lxMarkup.overlayLines()")).toInt() >= 2; }));
 }
 
 // A book abbreviation that the dictionary lacks is part of a reference: never underlined, never asked about by the
@@ -309,18 +283,18 @@ TEST_F(EditorMarkup, SpellingDialogSkipsReferencesAndBlocksCodeViewAndClosing)
         return TLXSpellingDialog::TChoice{TLXSpellingDialog::Ignore, QString()};
     });
     Key(form, Qt::Key_F7);
-    ASSERT_TRUE(WaitUntil([&] { return asked.size() == 2 && !form->SpellingChecking(); }));
+    ASSERT_TRUE(EditorWaitUntil([&] { return asked.size() == 2 && !form->SpellingChecking(); }));
     EXPECT_EQ(asked, (QStringList{QStringLiteral("wiht"), QStringLiteral("teh")}));
     EXPECT_FALSE(codeViewShown);
     EXPECT_FALSE(closed);
     EXPECT_EQ(beepsWhileChecking, 2);
     EXPECT_EQ(EditorForm(), form);
-    EXPECT_TRUE(WaitUntil([form] { return BodyText(form).contains(QStringLiteral("with care")); }));
+    EXPECT_TRUE(EditorWaitUntil([form] { return BodyText(form).contains(QStringLiteral("with care")); }));
     ASSERT_TRUE(MarkupSettled(form));
     // The check has ended: what was not changed is marked again, and the code view opens.
     EXPECT_EQ(Segments(form, QStringLiteral("spell")), QStringList{QStringLiteral("teh")});
     form->ActionCodeMode->trigger();
-    EXPECT_TRUE(WaitUntil([form] { return !form->Memo->isHidden(); }));
+    EXPECT_TRUE(EditorWaitUntil([form] { return !form->Memo->isHidden(); }));
     EXPECT_TRUE(form->Memo->toPlainText().contains(QStringLiteral("with care")));
 }
 
@@ -341,8 +315,8 @@ TEST_F(EditorMarkup, ContextMenuOffersAtMostFiveSuggestions)
                   (QStringList{QStringLiteral("teh"), QStringLiteral("qzxvbnmk")}));
 
         const QString shotName = style == cpsDark ? QStringLiteral("dark") : QStringLiteral("light");
-        ASSERT_TRUE(
-            WaitUntil([form] { return Js(form, QStringLiteral("window.lxMarkup.overlayLines()")).toInt() == 3; }));
+        ASSERT_TRUE(EditorWaitUntil(
+            [form] { return Js(form, QStringLiteral("window.lxMarkup.overlayLines()")).toInt() == 3; }));
         SaveEditorShot(QStringLiteral("editor-markup-") + shotName, form);
         ASSERT_TRUE(RightClick(form, QStringLiteral("teh")));
         QStringList items = MarkupItems(form);
@@ -355,7 +329,7 @@ TEST_F(EditorMarkup, ContextMenuOffersAtMostFiveSuggestions)
         SaveScreen(QStringLiteral("editor-markup-menu-") + shotName);
         MarkupItem(form, QStringLiteral("the"))->trigger();
         form->PopupMenuDHTMLEdit->close();
-        EXPECT_TRUE(WaitUntil([form] { return BodyText(form).contains(QStringLiteral("where the world")); }));
+        EXPECT_TRUE(EditorWaitUntil([form] { return BodyText(form).contains(QStringLiteral("where the world")); }));
         // The replacement is an edit: its paragraph is spelled anew before the next click.
         ASSERT_TRUE(MarkupSettled(form));
         ASSERT_EQ(Segments(form, QStringLiteral("spell")), QStringList{QStringLiteral("qzxvbnmk")});
@@ -389,7 +363,7 @@ TEST_F(EditorMarkup, MenuKeyShowsTheMenuBelowTheCaret)
     PlaceCaret(form, QStringLiteral("teh"), 1);
     ASSERT_TRUE(MarkupSettled(form));
     Key(form, Qt::Key_Menu);
-    ASSERT_TRUE(WaitUntil([form] { return form->PopupMenuDHTMLEdit->isVisible(); }));
+    ASSERT_TRUE(EditorWaitUntil([form] { return form->PopupMenuDHTMLEdit->isVisible(); }));
     EXPECT_TRUE(MarkupItems(form).contains(QStringLiteral("Ignore All")));
     const QPoint expected =
         form->ProfDHTMLEdit->View()->mapToGlobal(form->EditorMarkup()->GetCaretPos() + QPoint(0, 10));
@@ -413,12 +387,12 @@ TEST_F(EditorMarkup, IgnoredAndLearnedWordsAndTheOptions)
     ASSERT_TRUE(RightClick(form, QStringLiteral("zorbulent")));
     MarkupItem(form, QStringLiteral("Ignore All"))->trigger();
     form->PopupMenuDHTMLEdit->close();
-    ASSERT_TRUE(WaitUntil([form] { return Segments(form, QStringLiteral("spell")).size() == 1; }));
+    ASSERT_TRUE(EditorWaitUntil([form] { return Segments(form, QStringLiteral("spell")).size() == 1; }));
     ASSERT_TRUE(MarkupSettled(form));
     ASSERT_TRUE(RightClick(form, QStringLiteral("glimphic")));
     MarkupItem(form, QStringLiteral("Add to Dictonary"))->trigger();
     form->PopupMenuDHTMLEdit->close();
-    ASSERT_TRUE(WaitUntil([form] { return Segments(form, QStringLiteral("spell")).isEmpty(); }));
+    ASSERT_TRUE(EditorWaitUntil([form] { return Segments(form, QStringLiteral("spell")).isEmpty(); }));
     QFile dictionary(SettingsFile(QStringLiteral("CustomDict.adu")));
     ASSERT_TRUE(dictionary.open(QIODevice::ReadOnly));
     EXPECT_EQ(dictionary.readAll(), QByteArray("glimphic\n"));
@@ -484,7 +458,7 @@ TEST_F(EditorMarkup, ContextualReference)
         Type(form, c.Typed);
         ASSERT_TRUE(MarkupSettled(form));
         Key(form, Qt::Key_R, Qt::ControlModifier);
-        EXPECT_TRUE(WaitUntil([&] { return BodyText(form).simplified() == c.Expected; }))
+        EXPECT_TRUE(EditorWaitUntil([&] { return BodyText(form).simplified() == c.Expected; }))
             << BodyText(form).toStdString();
         delete form;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -496,7 +470,7 @@ TEST_F(EditorMarkup, ContextualReference)
     ASSERT_TRUE(MarkupSettled(form));
     const int beeps = form->Beeps();
     Key(form, Qt::Key_R, Qt::ControlModifier);
-    EXPECT_TRUE(WaitUntil([&] { return form->Beeps() == beeps + 1; }));
+    EXPECT_TRUE(EditorWaitUntil([&] { return form->Beeps() == beeps + 1; }));
     EXPECT_EQ(BodyText(form).simplified(), QStringLiteral("see John 3:16 here"));
 }
 
@@ -520,7 +494,7 @@ TEST_F(EditorMarkup, CaretInformationNamesTheReferenceAtTheCaret)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Word.toStdString());
         PlaceCaret(form, c.Word, c.Offset);
-        EXPECT_TRUE(WaitUntil([&] { return form->RzStatusCaretInfo->text() == c.Expected; }))
+        EXPECT_TRUE(EditorWaitUntil([&] { return form->RzStatusCaretInfo->text() == c.Expected; }))
             << form->RzStatusCaretInfo->text().toStdString();
     }
 }
@@ -567,7 +541,7 @@ TEST_F(EditorMarkup, SavedEntryCarriesNoMarks)
     Type(form, QStringLiteral("New "));
     ASSERT_TRUE(MarkupSettled(form));
     form->ActionSave->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return Stored(VerseIndex(43, 3, 16)).contains(QStringLiteral("New")); }));
+    ASSERT_TRUE(EditorWaitUntil([&] { return Stored(VerseIndex(43, 3, 16)).contains(QStringLiteral("New")); }));
     EXPECT_EQ(Stored(VerseIndex(43, 3, 16)),
               QStringLiteral("<html>\r\n<head>  </head>\r\n<body>\r\n  <p>New See <vrl:6619>John 3:16</vrl> and the "
                              "begining.</p>\r\n  <p><font color=\"#fefefe\">hidden</font></p>\r\n</body>\r\n</html>"));
@@ -594,7 +568,7 @@ TEST_F(EditorMarkup, WithoutADictionaryTheEditorStillWorks)
     form->PopupMenuDHTMLEdit->close();
     Type(form, QStringLiteral("typed "));
     form->ActionSave->trigger();
-    EXPECT_TRUE(WaitUntil([&] { return Stored(VerseIndex(43, 3, 16)).contains(QStringLiteral("typed")); }));
+    EXPECT_TRUE(EditorWaitUntil([&] { return Stored(VerseIndex(43, 3, 16)).contains(QStringLiteral("typed")); }));
 }
 
 // The menus: "Spelling" with its two commands, Insert Contextual Reference beside the verse text.
@@ -620,7 +594,7 @@ TEST_F(EditorMarkup, MenusHoldTheSpellingCommands)
     EXPECT_EQ(form->ActionInsertContextualRefText->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
     // In the code view the spelling commands are off.
     form->ActionCodeMode->trigger();
-    ASSERT_TRUE(WaitUntil([form] { return !form->Memo->isHidden(); }));
+    ASSERT_TRUE(EditorWaitUntil([form] { return !form->Memo->isHidden(); }));
     EXPECT_EQ(form->EditorMarkup(), nullptr);
     EXPECT_FALSE(form->ActionCheckSpelling->isEnabled());
     EXPECT_FALSE(form->ActionInsertContextualRefText->isEnabled());

@@ -12,6 +12,7 @@
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 #include "tests/authoring/AuthoringTestEnvironment.h"
+#include "tests/authoring/editor/EditorTestSupport.h"
 #include "tests/support/doubles/DialogAnswers.h"
 #include "tests/support/doubles/FakeMain.h"
 
@@ -32,43 +33,16 @@
 
 namespace {
 
-constexpr int WaitMs = 30000;
-
-bool WaitUntil(const std::function<bool()> &condition)
-{
-    const QDeadlineTimer deadline(WaitMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
-
-class EditorWindow : public TAuthoringTest
+class EditorWindow : public TEditorTest
 {
 protected:
-    void SetUp() override
-    {
-        TAuthoringTest::SetUp();
-        if (!AuthoringKJV())
-            return;
-        FMain = std::make_unique<TFakeMain>();
-        WarnCodeEdit = false;
-        RegisterEntryEditor();
-    }
-
     void TearDown() override
     {
         delete EditorForm();
         TEditorForm::SetColorAnswerForTesting({});
         TEditorForm::SetImageDownloaderForTesting(nullptr);
-        UnregisterEntryEditor();
-        FMain.reset();
-        TAuthoringTest::TearDown();
+        TEditorTest::TearDown();
     }
-
-    int VerseIndex(int book, int chapter, int verse) const { return KJV().GetVerseNum(book, chapter, verse) - 1; }
 
     // The fixture commentary: Genesis 1:1 has an entry, John 3:16 none.
     TLXCommentaryModule *Commentary()
@@ -87,7 +61,7 @@ protected:
             return nullptr;
         form->activateWindow();
         if (form->DesignVisible()) {
-            EXPECT_TRUE(WaitUntil([form] { return form->ProfDHTMLEdit->IsReady(); }));
+            EXPECT_TRUE(EditorWaitUntil([form] { return form->ProfDHTMLEdit->IsReady(); }));
         }
         return form;
     }
@@ -103,7 +77,7 @@ protected:
             value = result;
             done = true;
         });
-        EXPECT_TRUE(WaitUntil([&] { return done; })) << expression.toStdString();
+        EXPECT_TRUE(EditorWaitUntil([&] { return done; })) << expression.toStdString();
         return value;
     }
 
@@ -115,8 +89,8 @@ protected:
         form->ProfDHTMLEdit->setFocus();
         QTest::keyClicks(form->ProfDHTMLEdit->FocusWidget(), text);
         const QString plain = text;
-        EXPECT_TRUE(
-            WaitUntil([&] { return Js(form, QStringLiteral("document.body.innerText")).toString().contains(plain); }));
+        EXPECT_TRUE(EditorWaitUntil(
+            [&] { return Js(form, QStringLiteral("document.body.innerText")).toString().contains(plain); }));
     }
 
     static void Key(TEditorForm *form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -133,7 +107,7 @@ protected:
     // The state the script pushes after each change.
     static bool WaitState(TEditorForm *form, const std::function<bool(const TLXEditorState &)> &test)
     {
-        return WaitUntil([&] { return test(form->ProfDHTMLEdit->State()); });
+        return EditorWaitUntil([&] { return test(form->ProfDHTMLEdit->State()); });
     }
 
     QString Stored(int verseIndex)
@@ -141,7 +115,6 @@ protected:
         return Commentary()->DoesEntryExist(verseIndex) ? Commentary()->GetEntryText(verseIndex) : QString();
     }
 
-    std::unique_ptr<TFakeMain> FMain;
     TDialogAnswers Answers;
     TLXCommentaryModule *FCommentary = nullptr;
 };
@@ -166,13 +139,13 @@ TEST_F(EditorWindow, TypingCommandsUndoAndPasteWorkWithoutPageScripts)
 
     // One undo step takes back exactly the bold.
     Key(form, Qt::Key_Z, Qt::ControlModifier);
-    ASSERT_TRUE(WaitUntil([&] { return !Body(form).contains(QStringLiteral("<b>")); }));
+    ASSERT_TRUE(EditorWaitUntil([&] { return !Body(form).contains(QStringLiteral("<b>")); }));
     EXPECT_TRUE(Body(form).contains(QStringLiteral("hello world")));
 
     QApplication::clipboard()->setText(QStringLiteral(" pasted"));
     Js(form, QStringLiteral("(function(){var s=getSelection();s.collapseToEnd();return 1;})()"));
     Key(form, Qt::Key_V, Qt::ControlModifier);
-    ASSERT_TRUE(WaitUntil([&] { return Body(form).contains(QStringLiteral("pasted")); }));
+    ASSERT_TRUE(EditorWaitUntil([&] { return Body(form).contains(QStringLiteral("pasted")); }));
     EXPECT_EQ(Body(form).count(QStringLiteral("pasted")), 1);
     EXPECT_TRUE(form->ActionSave->isEnabled());
 }
@@ -204,7 +177,7 @@ TEST_F(EditorWindow, SavedEntryHasReferencesTaggedAndNothingOfOurs)
     ASSERT_NE(form, nullptr);
     Type(form, QStringLiteral("see Gen 1:1 but not /Rom 8:28/"));
     form->ActionSave->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return !Stored(VerseIndex(43, 3, 16)).isEmpty(); }));
+    ASSERT_TRUE(EditorWaitUntil([&] { return !Stored(VerseIndex(43, 3, 16)).isEmpty(); }));
     const QString stored = Stored(VerseIndex(43, 3, 16));
     EXPECT_TRUE(stored.contains(QStringLiteral("<vrl")));
     EXPECT_TRUE(stored.contains(QStringLiteral("Gen 1:1</vrl>"))) << stored.toStdString();
@@ -229,14 +202,14 @@ TEST_F(EditorWindow, DesignToCodeToDesignKeepsTheEntryUnchanged)
     TEditorForm *form = Open(VerseIndex(1, 1, 1));
     ASSERT_NE(form, nullptr);
     form->ActionCodeMode->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return !form->Memo->isHidden(); }));
+    ASSERT_TRUE(EditorWaitUntil([&] { return !form->Memo->isHidden(); }));
     EXPECT_TRUE(form->Memo->toPlainText().contains(QStringLiteral("In the beginning")));
     EXPECT_FALSE(form->Memo->toPlainText().contains(QStringLiteral("internallectrixbasestyles")));
     EXPECT_FALSE(form->ActionSave->isEnabled());
     EXPECT_EQ(form->TabSet1->currentIndex(), 1);
 
     form->ActionDesignMode->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return form->DesignVisible() && form->ProfDHTMLEdit->IsReady(); }));
+    ASSERT_TRUE(EditorWaitUntil([&] { return form->DesignVisible() && form->ProfDHTMLEdit->IsReady(); }));
     EXPECT_FALSE(form->ActionSave->isEnabled());
     EXPECT_FALSE(form->EntryChanged());
     EXPECT_TRUE(Body(form).contains(QStringLiteral("In the beginning")));
@@ -252,11 +225,11 @@ TEST_F(EditorWindow, TabIndentsInDesignAndTypesInCode)
                             "r.setStart(p.firstChild,0);r.collapse(true);var s=getSelection();s.removeAllRanges();"
                             "s.addRange(r);return 1;})()"));
     Key(form, Qt::Key_Tab);
-    ASSERT_TRUE(WaitUntil([&] { return Body(form).contains(QStringLiteral("<blockquote")); }));
+    ASSERT_TRUE(EditorWaitUntil([&] { return Body(form).contains(QStringLiteral("<blockquote")); }));
     EXPECT_FALSE(Body(form).contains(QStringLiteral("\t")));
 
     form->ActionCodeMode->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return !form->Memo->isHidden(); }));
+    ASSERT_TRUE(EditorWaitUntil([&] { return !form->Memo->isHidden(); }));
     form->Memo->setFocus();
     form->Memo->moveCursor(QTextCursor::Start);
     QTest::keyClick(form->Memo, Qt::Key_Tab);
@@ -283,11 +256,11 @@ TEST_F(EditorWindow, AlignmentTogglesOffAndBlackTextTakesThePanelColour)
     TEditorForm::SetColorAnswerForTesting([&answer](const QColor &) { return answer; });
     SelectAllInPage(form);
     form->ActionForeColor->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return Body(form).contains(QStringLiteral("#ff0000"), Qt::CaseInsensitive); }));
+    ASSERT_TRUE(EditorWaitUntil([&] { return Body(form).contains(QStringLiteral("#ff0000"), Qt::CaseInsensitive); }));
     answer = Qt::black;
     SelectAllInPage(form);
     form->ActionForeColor->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return !Body(form).contains(QStringLiteral("#ff0000"), Qt::CaseInsensitive); }));
+    ASSERT_TRUE(EditorWaitUntil([&] { return !Body(form).contains(QStringLiteral("#ff0000"), Qt::CaseInsensitive); }));
     EXPECT_FALSE(Body(form).contains(QStringLiteral("#000000")));
     const QString panelText = ColorFromTColor(CommentaryViewProperties.Colors.TextColor).name();
     EXPECT_EQ(Js(form, QStringLiteral("(function(){var c=getComputedStyle(document.querySelector('p').firstChild."
@@ -340,23 +313,24 @@ TEST_F(EditorWindow, PastedPictureIsOneTemporaryFileAndEndsAsAnAsset)
         QApplication::clipboard()->setMimeData(data);
         form->ProfDHTMLEdit->setFocus();
         Key(form, Qt::Key_V, Qt::ControlModifier);
-        ASSERT_TRUE(WaitUntil([&] { return Body(form).count(QStringLiteral("<img")) == i + 1; }));
+        ASSERT_TRUE(EditorWaitUntil([&] { return Body(form).count(QStringLiteral("<img")) == i + 1; }));
     }
     const QStringList files = QDir(folder).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files.first().startsWith(QStringLiteral("clipboard_")));
     EXPECT_EQ(files.first().size(), QStringLiteral("clipboard_0123456789ABCDEF.png").size());
     // The picture shows (it was served and decoded).
-    EXPECT_TRUE(WaitUntil([&] { return Js(form, QStringLiteral("document.images[0].naturalWidth")).toInt() == 4; }));
+    EXPECT_TRUE(
+        EditorWaitUntil([&] { return Js(form, QStringLiteral("document.images[0].naturalWidth")).toInt() == 4; }));
 
     form->ActionSave->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return !Stored(VerseIndex(43, 3, 16)).isEmpty(); }));
+    ASSERT_TRUE(EditorWaitUntil([&] { return !Stored(VerseIndex(43, 3, 16)).isEmpty(); }));
     const QString stored = Stored(VerseIndex(43, 3, 16));
     EXPECT_TRUE(stored.contains(QStringLiteral("{ModuleAssets}/") + files.first())) << stored.toStdString();
     EXPECT_TRUE(QFileInfo::exists(Folder.file(QStringLiteral("UCMT-Assets/") + files.first())));
 
     form->close();
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(EditorWaitUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return !QDir(folder).exists();
     }));
@@ -370,9 +344,9 @@ TEST_F(EditorWindow, InsertionsReachTheDocument)
     Js(form, QStringLiteral("(function(){var s=getSelection();s.selectAllChildren(document.body);s.collapseToEnd();"
                             "return 1;})()"));
     form->SpecialCharActions.at(4)->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return Body(form).contains(QStringLiteral("\u00A9")); }));
+    ASSERT_TRUE(EditorWaitUntil([&] { return Body(form).contains(QStringLiteral("\u00A9")); }));
     form->ActionHR->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return Body(form).contains(QStringLiteral("<hr")); }));
+    ASSERT_TRUE(EditorWaitUntil([&] { return Body(form).contains(QStringLiteral("<hr")); }));
 
     SetModalFormHook([](TovForm_Base &dialog) {
         auto boxes = dialog.findChildren<QSpinBox *>();
@@ -382,7 +356,7 @@ TEST_F(EditorWindow, InsertionsReachTheDocument)
     });
     form->ActionInsertTable->trigger();
     SetModalFormHook({});
-    ASSERT_TRUE(WaitUntil([&] { return Body(form).contains(QStringLiteral("<table")); }));
+    ASSERT_TRUE(EditorWaitUntil([&] { return Body(form).contains(QStringLiteral("<table")); }));
     EXPECT_EQ(Js(form, QStringLiteral("document.querySelectorAll('tr').length")).toInt(), 3);
     EXPECT_EQ(Js(form, QStringLiteral("document.querySelectorAll('td').length")).toInt(), 12);
 
@@ -393,8 +367,9 @@ TEST_F(EditorWindow, InsertionsReachTheDocument)
     file.close();
     Answers.Files.push_back(picture);
     form->ActionInsertImage->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return Body(form).contains(QStringLiteral("<img")); }));
-    EXPECT_TRUE(WaitUntil([&] { return Js(form, QStringLiteral("document.images[0].naturalWidth")).toInt() == 5; }));
+    ASSERT_TRUE(EditorWaitUntil([&] { return Body(form).contains(QStringLiteral("<img")); }));
+    EXPECT_TRUE(
+        EditorWaitUntil([&] { return Js(form, QStringLiteral("document.images[0].naturalWidth")).toInt() == 5; }));
 }
 
 // Verse text replaces the reference at the caret, hash signs included.
@@ -405,7 +380,7 @@ TEST_F(EditorWindow, VerseTextReplacesTheReferenceAtTheCaret)
     ASSERT_NE(form, nullptr);
     Type(form, QStringLiteral("#Ge 1:1#"));
     Key(form, Qt::Key_T, Qt::ControlModifier);
-    ASSERT_TRUE(WaitUntil([&] { return Body(form).contains(QStringLiteral("beginning")); }))
+    ASSERT_TRUE(EditorWaitUntil([&] { return Body(form).contains(QStringLiteral("beginning")); }))
         << Body(form).toStdString();
     EXPECT_FALSE(Body(form).contains(QStringLiteral("#Ge")));
 }
@@ -428,7 +403,7 @@ TEST_F(EditorWindow, ScriptsInAnEntryNeverRun)
     EXPECT_TRUE(Body(form).contains(QStringLiteral("kept text")));
     Type(form, QStringLiteral("typed"));
     form->ActionSave->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return Stored(VerseIndex(1, 1, 2)).contains(QStringLiteral("typed")); }));
+    ASSERT_TRUE(EditorWaitUntil([&] { return Stored(VerseIndex(1, 1, 2)).contains(QStringLiteral("typed")); }));
     const QString stored = Stored(VerseIndex(1, 1, 2));
     EXPECT_TRUE(stored.contains(QStringLiteral("kept text")));
     EXPECT_FALSE(stored.contains(QStringLiteral("Content-Security-Policy")));
@@ -451,7 +426,7 @@ TEST_F(EditorWindow, TheCleanerEmptiesUndoAndMarksTheEntryChanged)
     SetModalFormHook(oldHook);
     // A new document: replies of the old one are dropped, so the page is asked only once the new one answers.
     ASSERT_TRUE(
-        WaitUntil([&] { return form->ProfDHTMLEdit->Generation() > before && form->ProfDHTMLEdit->IsReady(); }));
+        EditorWaitUntil([&] { return form->ProfDHTMLEdit->Generation() > before && form->ProfDHTMLEdit->IsReady(); }));
     EXPECT_FALSE(Body(form).contains(QStringLiteral("<font")));
     EXPECT_TRUE(Body(form).contains(QStringLiteral("styled")));
     EXPECT_FALSE(Js(form, QStringLiteral("document.queryCommandEnabled('undo')")).toBool());
@@ -474,13 +449,13 @@ TEST_F(EditorWindow, ReplaceAllCountsEveryReplacementInBothViews)
     const TovModalFormHook oldHook = SetModalFormHook(fill);
     TEditorForm::SetReplaceAnswerForTesting([] { return TReplaceAnswer::All; });
     form->ActionReplace->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return !Answers.MessageBoxes.empty(); }));
+    ASSERT_TRUE(EditorWaitUntil([&] { return !Answers.MessageBoxes.empty(); }));
     EXPECT_EQ(Answers.MessageBoxes.back().Text, QStringLiteral("Replaced 2 occurrence(s)."));
     EXPECT_TRUE(Body(form).contains(QStringLiteral("a cats and a cats"))) << Body(form).toStdString();
 
     // The code view: the first answer leaves the match, the second replaces all that follow.
     form->ActionCodeMode->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return !form->Memo->isHidden(); }));
+    ASSERT_TRUE(EditorWaitUntil([&] { return !form->Memo->isHidden(); }));
     int asked = 0;
     TEditorForm::SetReplaceAnswerForTesting(
         [&asked] { return asked++ == 0 ? TReplaceAnswer::No : TReplaceAnswer::All; });

@@ -1,0 +1,56 @@
+// What the entry editor's tests share: the wait for a condition and the fixture that registers the editor over the
+// fake main window.
+#pragma once
+
+#include "authoring/editor/lxForm_Editor.h"
+#include "contracts/lxIntf_Editor.h"
+#include "engine/bible/LX5Bible.h"
+#include "tests/authoring/AuthoringTestEnvironment.h"
+#include "tests/support/doubles/FakeMain.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <functional>
+#include <memory>
+
+// Runs the event loop until the condition holds; false after 30 seconds. It looks again at least every 50 ms, since
+// some conditions are the page's state, which changes on no event of this thread.
+inline bool EditorWaitUntil(const std::function<bool()> &condition)
+{
+    const QDeadlineTimer deadline(30000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+// The editor registered over a fake main window; a fixture that adds doubles checks FMain after this SetUp (null
+// when the default library is missing) and closes the editor before it takes them away.
+class TEditorTest : public TAuthoringTest
+{
+protected:
+    void SetUp() override
+    {
+        TAuthoringTest::SetUp();
+        if (!AuthoringKJV())
+            return;
+        FMain = std::make_unique<TFakeMain>();
+        WarnCodeEdit = false;
+        RegisterEntryEditor();
+    }
+
+    void TearDown() override
+    {
+        delete EditorForm();
+        UnregisterEntryEditor();
+        FMain.reset();
+        TAuthoringTest::TearDown();
+    }
+
+    int VerseIndex(int book, int chapter, int verse) const { return KJV().GetVerseNum(book, chapter, verse) - 1; }
+
+    std::unique_ptr<TFakeMain> FMain;
+};
