@@ -19,6 +19,7 @@
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovExceptionGuard.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
