@@ -1,6 +1,6 @@
 // The menu grid's arrow keys: Left and Right keep the row in the column beside, or take that column's last item when
 // it is shorter.
-#include "panels/lxMenuGrid.h"
+#include "uikit/lxMenuGrid.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -12,7 +12,6 @@
 #include "panels/lxDlg_TOC.h"
 #include "panels/lxDlg_TabListPopup.h"
 #include "panels/lxFrame_DictView.h"
-#include "panels/lxMenuGrid.h"
 #include "panels/lxModuleTabBar.h"
 #include "panels/lxPanelGuard.h"
 #include "panels/lxPanelHooks.h"
@@ -26,15 +25,18 @@
 #include "tests/support/doubles/FakeEditor.h"
 #include "tests/support/doubles/FakeViewers.h"
 #include "tests/support/web/ViewWaits.h"
+#include "uikit/lxMenuGrid.h"
 #include "uikit/ovPopupFormBase.h"
 #include "uikit/ovVirtualStringTree.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
