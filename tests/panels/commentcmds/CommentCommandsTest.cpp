@@ -95,6 +95,7 @@ private Q_SLOTS:
     void ClearCommentaryEntry();
     void MatchRowFollowsHighlights();
     void PickingAHiddenCommentaryFromTheTabList();
+    void TabListShowsItsWholeCaptions();
     void TableOfContents();
 
 private:
@@ -384,6 +385,41 @@ void TCommentCommandsTest::PickingAHiddenCommentaryFromTheTabList()
     QCOMPARE(FPanel->RzTabControl1->TabIndex(), 1);
     QCOMPARE(FPanel->CurrentCommentary(), FUserCommentary.get());
     QVERIFY(!FPanel->TabList->MenuButton()->isDown());
+}
+
+// The drop-down at the width it opens with: the check box's and the button's captions are whole, side by side or one
+// below the other, inside the drop-down.
+void TCommentCommandsTest::TabListShowsItsWholeCaptions()
+{
+    TabListMenuWidth = -1;
+    TabListMenuHeight = -1;
+    bool opened = false;
+    QStringList cut;
+    bool apart = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *popup = qobject_cast<TFormTabList *>(TovPopupForm_Base::OpenPopup());
+        if (!popup)
+            return;
+        opened = true;
+        QCoreApplication::processEvents();
+        popup->layout()->activate();
+        QList<QRect> places;
+        for (QWidget *control :
+             {static_cast<QWidget *>(popup->CheckBoxTabsOnly), static_cast<QWidget *>(popup->RzToolButton1)}) {
+            const QRect place(control->mapTo(popup, QPoint(0, 0)), control->size());
+            places.append(place);
+            if (!control->isVisible() || control->width() < control->sizeHint().width() ||
+                !popup->rect().contains(place))
+                cut.append(control->objectName() + QLatin1Char(' ') + QString::number(control->width()) +
+                           QLatin1Char('/') + QString::number(control->sizeHint().width()));
+        }
+        apart = !places[0].intersects(places[1]);
+        popup->hide();
+    });
+    FPanel->TabList->DisplayTabListMenu();
+    QVERIFY(opened);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u',')));
+    QVERIFY(apart);
 }
 
 void TCommentCommandsTest::TableOfContents()
