@@ -170,6 +170,9 @@ public:
     // Page builds of all views still running; WaitForBuilds blocks until there are none.
     static int RunningBuildCount();
     static void WaitForBuilds();
+    // How long a finished load waits for its page's script to report before the view looks at the page itself
+    // (3000 ms; tests make it 0 to stand for a main thread that was busy all that time). Main thread only.
+    static int PageScriptWaitMs;
 
     // --- cover and idle
     void SetNoSelectMode();
@@ -287,8 +290,9 @@ public:
     void SetOnBibleVersePlayAudioEvent(TBibleVersePlayAudioEvent value);
     // The number of page hand-overs waiting for the main thread.
     int64_t DocumentLoadPendingCount() const;
-    // True while a finished load waits (3 s) for its page's script to report; after that the main window hears that
-    // the browser lacks what the view needs (message 1125).
+    // True while a finished load waits (3 s) for its page's script to report. When the wait runs out the view asks
+    // the page whether its script and the bridge are there: a page that has them is only late and is waited for
+    // again; one that lacks them makes the main window hear that the browser lacks what the view needs (1125).
     bool AwaitsPageScript() const { return FReadyWatchdog.isActive(); }
     // The browser frame shown now (null between retiring one and making the next, and after the program's exit).
     TFrameEmbeddedWB *BrowserFrame() const { return FBrowserFrame; }
@@ -392,6 +396,7 @@ private:
     void LoadCurrentSource();
     void BrowserReady();
     void BrowserLoadFinished(bool ok);
+    void ReadyWaitExpired();
     void DocumentLoaded();
     QString HostStyleSheet() const;
     void FillPageSelector(TLXBibleModule *pageBible, bool deferPageLoad);

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void BookmarkOfAnEarlierPageLandsAfterReload();
     void RapidLoadsShowOnlyTheLastPage();
     void ReplacedLoadIsNotTakenForAMissingScript();
+    void PageScriptWaitAsksThePage_data();
+    void PageScriptWaitAsksThePage();
     void ViewDeletedMidBuildLeavesNothingRunning();
     void KilledRenderProcessGivesANewBrowser();
 
