@@ -287,7 +287,9 @@ void TFrameResourceView::ResetForNewDocument()
     FValidDocumentLoad = false;
     StopSmoothScroll();
     StopHighlightOut();
-    if (FBrowserFrame)
+    // A browser that was never given a page has nothing to stop, and the request would start it up: inside the
+    // destruction of its window that crashes.
+    if (FBrowserFrame && FBrowserFrame->Generation() != 0)
         FBrowserFrame->Page()->triggerAction(QWebEnginePage::Stop);
     FReadyWatchdog.stop();
     FTitle.clear();

@@ -701,6 +701,24 @@ void TResourceViewTest::PageScriptWaitAsksThePage()
     }
 }
 
+// A window closed before its view was ever given a page or shown, as a panel on a card of a tool window that was
+// never turned to: the view goes quietly, without starting its browser on the way.
+void TResourceViewTest::ViewWithoutAPageGoesWithItsWindow()
+{
+    auto window = std::make_unique<QWidget>();
+    window->resize(300, 200);
+    auto *layout = new QVBoxLayout(window.get());
+    QPointer<TFrameResourceView> view = new TFrameResourceView(window.get());
+    layout->addWidget(view);
+    // As on a card of a window that was never turned to.
+    view->hide();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(view->BrowserFrame()->Generation(), uint64_t(0));
+    window.reset();
+    QVERIFY(view.isNull());
+}
+
 void TResourceViewTest::ViewDeletedMidBuildLeavesNothingRunning()
 {
     if (!FKJV)

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void ReplacedLoadIsNotTakenForAMissingScript();
     void PageScriptWaitAsksThePage_data();
     void PageScriptWaitAsksThePage();
+    void ViewWithoutAPageGoesWithItsWindow();
     void ViewDeletedMidBuildLeavesNothingRunning();
     void KilledRenderProcessGivesANewBrowser();
 
