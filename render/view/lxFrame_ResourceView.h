@@ -617,8 +617,9 @@ private:
     QPoint FLastIdleMouseClientPos{INT_MIN, INT_MIN};
     QPointer<QWidget> FInputFilterTarget;
     int FCustomShortcutKey = 0;
+    // The "Copy Verse" menu: one grid of its items, the clicked verse first, in columns.
     QMenu *PopupMenuCopyVerses = nullptr;
-    QAction *PUCopyVerse = nullptr;
+    int FCopyVerseMenuVerse = 0;
     bool FHoverClickShown = false;
     bool FHoverClickPending = false;
     QPoint FLastHoverClickPoint{INT_MIN, INT_MIN};

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void WindowShortcutsComeFirst();
     void CustomShortcutRunsOnRelease();
     void DoubleClickOnAVerseNumber();
+    void CopyVerseMenuOfAChapter_data();
     void CopyVerseMenuOfAChapter();
     void CopyWidgetOfAVerseListCopiesAtOnce();
     void RightClickWithoutEventsAsksForTheMenu();
