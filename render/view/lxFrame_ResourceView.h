@@ -258,12 +258,14 @@ public:
     bool SelectionExists() const;
 
     // --- selection, copy, print and audio
-    void SelectAll();
+    // Selected, when given, runs once the page has reported the selection made (SelectionExists and the selected
+    // text then tell of it); never when no page is loaded or the page is replaced first.
+    void SelectAll(std::function<void()> selected = {});
     void SelectNone();
     QString SelText();
     QString SelectedTextRawHTML();
     QString SelectionSpanExpand();
-    void SelectWordAtPos(int screenX, int screenY);
+    void SelectWordAtPos(int screenX, int screenY, std::function<void()> selected = {});
     void CopyToClipboard();
     void SmartBibleCopy(bool plainText, bool append, bool copyAll, bool keepMarkup);
     TVerseRangeList GetSelectedVerseRangeList();

@@ -90,6 +90,8 @@ private Q_SLOTS:
     void CopyVersesOfALink();
     void CopyAllOfBothPanels_data();
     void CopyAllOfBothPanels();
+    void CopyAllBeforeThePageLoadedTakesNoLaterSelection_data();
+    void CopyAllBeforeThePageLoadedTakesNoLaterSelection();
     void TabMenusOfBothPanels_data();
     void TabMenusOfBothPanels();
     void ClearCommentaryEntry();
@@ -265,6 +267,41 @@ void TCommentCommandsTest::CopyAllOfBothPanels()
     QCOMPARE(QGuiApplication::clipboard()->mimeData()->hasHtml(), !plain);
     // The page is whole on the clipboard and nothing stays selected.
     QVERIFY(WaitUntil([view] { return !view->SelectionExists(); }));
+}
+
+void TCommentCommandsTest::CopyAllBeforeThePageLoadedTakesNoLaterSelection_data()
+{
+    QTest::addColumn<bool>("commentary");
+    QTest::newRow("commentary") << true;
+    QTest::newRow("book") << false;
+}
+
+// "Copy All" chosen while the panel has no page loaded copies nothing, then or later: the user's next selection stays
+// selected and off the clipboard.
+void TCommentCommandsTest::CopyAllBeforeThePageLoadedTakesNoLaterSelection()
+{
+    QFETCH(bool, commentary);
+    TFrameResourceView *view = commentary ? FPanel->FrameResourceView1 : FBooks->FrameResourceView1;
+    view->ClearViewer();
+    QVERIFY(!view->IsLoaded());
+    QGuiApplication::clipboard()->clear();
+    (commentary ? FPanel->ActionCopyAll : FBooks->ActionCopyAll)->trigger();
+    int commented = 0;
+    while (!FLibrary->MHCC->DoesEntryExist(commented))
+        ++commented;
+    const int aaron = static_cast<int>(FLibrary->Nave->EntryTitles().indexOf(QStringLiteral("AARON")));
+    QVERIFY(LoadAndWaitUntilIdle(view, [&] {
+        if (commentary)
+            FPanel->LoadEntryTextByVerse0(commented, true);
+        else
+            FBooks->SetDictAndEntry(FLibrary->Nave, aaron, 0, 0);
+    }));
+    // The user selects text of the page now shown.
+    QSignalSpy selected(view, &TFrameResourceView::SelectionChanged);
+    view->SelectAll();
+    QVERIFY(selected.wait(ViewWaitMs));
+    QVERIFY(view->SelectionExists());
+    QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
 }
 
 void TCommentCommandsTest::TabMenusOfBothPanels_data()
