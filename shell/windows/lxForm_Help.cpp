@@ -201,7 +201,7 @@ void TFormHelp::BuildLayout()
     FSplitter->addWidget(left);
     FSplitter->addWidget(right);
     FSplitter->setStretchFactor(1, 1);
-    FSplitter->setSizes({240, 700});
+    FSplitter->setSizes({280, 660});
     FSplitter->setChildrenCollapsible(false);
 
     auto *close = new QPushButton(QStringLiteral("Close"), this);
@@ -499,4 +499,13 @@ void TFormHelp::NotifyAppBeforeChangeColorMode()
 {
     if (isVisible())
         FrameResourceView1->CoverForReload();
+    // Once the new colours are in force (after the change that calls this), the page is built again with them.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FrameResourceView1->SetViewProperties(DefaultResourceViewProperties());
+            if (!CurrentPage().isEmpty())
+                LoadPage(CurrentPage());
+        },
+        Qt::QueuedConnection);
 }
