@@ -403,11 +403,10 @@ void TFrameBibleView::ShareClick()
     if (!ShareAvailable() || !bible || range.First <= 0 || range.Last < range.First)
         return;
     const QString text = FormatVerseRange(range.First, range.Last, *bible, CopyFormatting, false, false, false);
-    const QString html = FormatVerseRange(range.First, range.Last, *bible, CopyFormatting, true, false, true);
     const QString title = QStringLiteral("%1 %2").arg(
         bible->ReadableVerseRefs(range.First, range.Last, true, true, DefaultOmitSingleBookChapterNumber),
         bible->Title());
-    ShareText(bible, text, html, EncodedBibleLink(range.First, range.Last, *bible, true), title, window());
+    ShareText(text, title, window());
 }
 
 void TFrameBibleView::CopyURLClick()

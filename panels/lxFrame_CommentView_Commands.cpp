@@ -404,7 +404,7 @@ void TFrameCommentView::ShareSelectedClick()
     const QString title = QStringLiteral("%1 (%2)").arg(CurrentEntryTitle(), commentary->Title());
     const QString text =
         QLatin1Char('"') + FrameResourceView1->SelText().trimmed() + QStringLiteral("\"\r\n\r\n") + title;
-    ShareText(commentary, text, QString(), ModuleEntryLink(*commentary, FCurrentEntry), title, window());
+    ShareText(text, title, window());
 }
 
 void TFrameCommentView::SendLinkToEditorClick()

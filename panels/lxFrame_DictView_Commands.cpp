@@ -333,7 +333,7 @@ void TFrameDictView::ShareSelectedClick()
     const QString title = QStringLiteral("%1 (%2)").arg(CurrentEntryByTitle, module->Title());
     const QString text =
         QLatin1Char('"') + FrameResourceView1->SelText().trimmed() + QStringLiteral("\"\r\n\r\n") + title;
-    ShareText(module, text, QString(), ModuleEntryLink(*module, FCurrentEntry), title, window());
+    ShareText(text, title, window());
 }
 
 // --- the text's context menu
