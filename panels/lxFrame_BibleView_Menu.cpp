@@ -98,8 +98,9 @@ void TFrameBibleView::CreateContextMenu()
                                        QStringLiteral("Create a copy of this panel's content in a new panel"), 117);
     ActionShowAuthorDetail =
         makeAction(QStringLiteral("ActionShowAuthorDetail"), QStringLiteral("Module Information..."), QString(), -1);
-    // The keys of the copy actions belong to the view's own key handling; the menu only names them.
-    for (QAction *action : {ActionCopySelection, ActionAppendSelection, ActionCopyAllVerses}) {
+    // The keys of the selection's copy actions belong to the view's own key handling; the menu only names them. F8
+    // stays the panel's key wherever its focus is, in the text or on its tools.
+    for (QAction *action : {ActionCopySelection, ActionAppendSelection}) {
         removeAction(action);
         action->setShortcutContext(Qt::WidgetShortcut);
     }
@@ -166,6 +167,7 @@ void TFrameBibleView::FillContextMenu()
     menu->addSeparator();
     PUTopicVerse = NamedAction(menu, QStringLiteral("PUTopicVerse"), QStringLiteral("Verse Guide for this verse"),
                                QStringLiteral("Open the Verse Guide for the verse."));
+    CreateStudyMenuItems(menu);
     menu->addAction(ActionSearchSelected);
     PU_QuickConcordance = NamedAction(menu, QStringLiteral("PU_QuickConcordance"),
                                       QStringLiteral("Quick Concordance for Selected Text"), QString());
@@ -177,6 +179,7 @@ void TFrameBibleView::FillContextMenu()
         NamedAction(menu, QStringLiteral("PUSearchStrongsH"), QStringLiteral("Strongs Hebrew"), QString());
     PUSearchStrongsG =
         NamedAction(menu, QStringLiteral("PUSearchStrongsG"), QStringLiteral("Strongs Greek"), QString());
+    CreateIndexerMenuItem(menu);
     PUQuorransLookup =
         NamedAction(menu, QStringLiteral("PUQuorransLookup"), QStringLiteral("Quorran Lookup"),
                     QStringLiteral("Open the clicked word in the Quorran's 1828 Dictionary in the Book view."));
@@ -282,6 +285,7 @@ bool TFrameBibleView::PrepareRightClickMenu(const QString &url, const QString &c
     PrepareCopyFrom(*bible, clicked, ref);
     PrepareQuorranItem(clickedWord);
     FRightClickWordTreeText = WordTreeText(selectedText, clickedWord);
+    PrepareStudyMenuItems(clicked, refs, clickedWord);
     PUShare->setVisible(ShareAvailable());
     PUShare->setText(QStringLiteral("Share %1...").arg(refs));
 
