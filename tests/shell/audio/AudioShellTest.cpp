@@ -493,11 +493,18 @@ void TAudioShellTest::concordanceLinesAreReadAloud()
     const int next = view->GetNextLineWithNewVerse(line);
     QCOMPARE(view->GetVerseNumForLine(next), ReferenceBible->GetVerseNum(46, 13, 8));
     QVERIFY(WaitUntil([&] { return view->AudioHighlightIndex() == next; }));
+    // Paused, the mark stays on the line being read.
+    Q_EMIT list->AudioBar()->OnClickPlay();
+    QVERIFY(BAP_IsPaused());
+    QCOMPARE(BAP_GetPlayInfo().CallerIndex, next);
+    QVERIFY(WaitUntil([&] { return list->AudioBar()->Playing() == psPaused; }));
+    QCOMPARE(view->AudioHighlightIndex(), next);
     SaveAudioScreenshot(QStringLiteral("audio-concordance"));
     // Stop: nothing follows, and the mark goes.
     Q_EMIT list->AudioBar()->OnClickStop();
     QVERIFY(WaitUntil([&] { return list->AudioBar()->Playing() == psStopped && view->AudioHighlightIndex() == -1; }));
     QCOMPARE(BAP_GetPlayInfo().CallerIndex, next);
+    QVERIFY(!BAP_IsPlaying());
 }
 
 void TAudioShellTest::bookLinkIsReadAloud()
