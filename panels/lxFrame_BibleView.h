@@ -200,6 +200,8 @@ public:
     QMenu *PopupMenuMargin = nullptr;
 
     // --- the context menu (lxFrame_BibleView_Menu.cpp)
+    // Adds an item named name to menu, its hint as tool and status tip.
+    static QAction *NamedMenuItem(QMenu *menu, const QString &name, const QString &caption, const QString &hint);
     QMenu *PopupRightClick = nullptr;
     QAction *ActionCopySelection = nullptr;
     QAction *ActionAppendSelection = nullptr;

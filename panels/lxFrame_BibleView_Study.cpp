@@ -17,15 +17,6 @@
 
 namespace {
 
-QAction *StudyItem(QMenu *menu, const QString &name, const QString &caption, const QString &hint)
-{
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(name);
-    action->setToolTip(hint);
-    action->setStatusTip(hint);
-    return action;
-}
-
 QAction *StudySubmenu(QMenu *menu, QMenu *submenu, const QString &name)
 {
     QAction *action = menu->addMenu(submenu);
@@ -38,39 +29,39 @@ QAction *StudySubmenu(QMenu *menu, QMenu *submenu, const QString &name)
 void TFrameBibleView::CreateStudyMenuItems(QMenu *menu)
 {
     PURelatedVerseSearch =
-        StudyItem(menu, QStringLiteral("PURelatedVerseSearch"), QStringLiteral("Find Related Verses..."),
-                  QStringLiteral("Find other verses with words from this verse."));
+        NamedMenuItem(menu, QStringLiteral("PURelatedVerseSearch"), QStringLiteral("Find Related Verses..."),
+                      QStringLiteral("Find other verses with words from this verse."));
     PURelatedVerseSearch->setIcon(Icon(82));
 
     PopupMenuWordTree = new QMenu(QStringLiteral("Word Trees"), menu);
     PUWordTreeMain = StudySubmenu(menu, PopupMenuWordTree, QStringLiteral("PUWordTreeMain"));
     PUWordTreeMain->setIcon(Icon(125));
-    PUWordTreeChapter = StudyItem(PopupMenuWordTree, QStringLiteral("PUWordTreeChapter"),
-                                  QStringLiteral("For this &Chapter"), QString());
+    PUWordTreeChapter = NamedMenuItem(PopupMenuWordTree, QStringLiteral("PUWordTreeChapter"),
+                                      QStringLiteral("For this &Chapter"), QString());
     PUWordTreeBook =
-        StudyItem(PopupMenuWordTree, QStringLiteral("PUWordTreeBook"), QStringLiteral("For this &Book"), QString());
-    PUWordTreeWholeBible =
-        StudyItem(PopupMenuWordTree, QStringLiteral("PUWordTreeWholeBible"), QStringLiteral("&Whole Bible"), QString());
+        NamedMenuItem(PopupMenuWordTree, QStringLiteral("PUWordTreeBook"), QStringLiteral("For this &Book"), QString());
+    PUWordTreeWholeBible = NamedMenuItem(PopupMenuWordTree, QStringLiteral("PUWordTreeWholeBible"),
+                                         QStringLiteral("&Whole Bible"), QString());
     PopupMenuWordTree->addSeparator();
-    ActionPreviewWTChapter = StudyItem(PopupMenuWordTree, QStringLiteral("ActionPreviewWTChapter"),
-                                       QStringLiteral("Preview Word Trees for This Chapter"), QString());
-    ActionPreviewWTBook = StudyItem(PopupMenuWordTree, QStringLiteral("ActionPreviewWTBook"),
-                                    QStringLiteral("Preview Word Trees for This Book"), QString());
+    ActionPreviewWTChapter = NamedMenuItem(PopupMenuWordTree, QStringLiteral("ActionPreviewWTChapter"),
+                                           QStringLiteral("Preview Word Trees for This Chapter"), QString());
+    ActionPreviewWTBook = NamedMenuItem(PopupMenuWordTree, QStringLiteral("ActionPreviewWTBook"),
+                                        QStringLiteral("Preview Word Trees for This Book"), QString());
 
     ActionChapterCloud =
-        StudyItem(menu, QStringLiteral("GenerateWordCloudfromChapter1"), QStringLiteral("Generate Word Cloud..."),
-                  QStringLiteral("Generate a Bible Word Cloud from this chapter text"));
+        NamedMenuItem(menu, QStringLiteral("GenerateWordCloudfromChapter1"), QStringLiteral("Generate Word Cloud..."),
+                      QStringLiteral("Generate a Bible Word Cloud from this chapter text"));
     ActionChapterCloud->setIcon(Icon(73));
 
     PopupMenuPassageAnalysis = new QMenu(QStringLiteral("Passage Analysis"), menu);
     PassageAnalysis2 = StudySubmenu(menu, PopupMenuPassageAnalysis, QStringLiteral("PassageAnalysis2"));
     PassageAnalysis2->setIcon(Icon(94));
-    ActionBookStats = StudyItem(PopupMenuPassageAnalysis, QStringLiteral("ActionBookStats"),
-                                QStringLiteral("Analyze Book..."), QString());
-    ActionChapterStats = StudyItem(PopupMenuPassageAnalysis, QStringLiteral("ActionChapterStats"),
-                                   QStringLiteral("Analyze Chapter..."), QString());
-    ActionVerseStats = StudyItem(PopupMenuPassageAnalysis, QStringLiteral("ActionVerseStats"),
-                                 QStringLiteral("Analyze..."), QString());
+    ActionBookStats = NamedMenuItem(PopupMenuPassageAnalysis, QStringLiteral("ActionBookStats"),
+                                    QStringLiteral("Analyze Book..."), QString());
+    ActionChapterStats = NamedMenuItem(PopupMenuPassageAnalysis, QStringLiteral("ActionChapterStats"),
+                                       QStringLiteral("Analyze Chapter..."), QString());
+    ActionVerseStats = NamedMenuItem(PopupMenuPassageAnalysis, QStringLiteral("ActionVerseStats"),
+                                     QStringLiteral("Analyze..."), QString());
     for (QAction *stats : {ActionBookStats, ActionChapterStats, ActionVerseStats})
         stats->setIcon(Icon(94));
 
@@ -103,8 +94,8 @@ void TFrameBibleView::CreateStudyMenuItems(QMenu *menu)
 
 void TFrameBibleView::CreateIndexerMenuItem(QMenu *menu)
 {
-    PUEngStrIndexer = StudyItem(menu, QStringLiteral("PUEngStrIndexer"), QStringLiteral("ESI"),
-                                QStringLiteral("Open the clicked word in the English-Strongs Indexer"));
+    PUEngStrIndexer = NamedMenuItem(menu, QStringLiteral("PUEngStrIndexer"), QStringLiteral("ESI"),
+                                    QStringLiteral("Open the clicked word in the English-Strongs Indexer"));
     PUEngStrIndexer->setIcon(Icon(38));
     connect(PUEngStrIndexer, &QAction::triggered, this, [this] {
         if (ILXEnglishStrongsIndexer *indexer = GetESIForm())

@@ -25,6 +25,7 @@
 #include "tests/support/StandInMailHandler.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/doubles/DialogAnswers.h"
+#include "tests/support/doubles/MenuCommandCheck.h"
 #include "tests/support/doubles/RecordingStudyTools.h"
 #include "tests/support/web/ViewWaits.h"
 
@@ -387,15 +388,7 @@ void TBibleMenuTest::StudyItemsReachTheirTools()
     const QString whole = FakeArg(FKJV->GetFullVerseRange());
     const QString verse = FakeArg(TVerseRangeList{{John3(16), John3(16)}});
     QCOMPARE(book, FakeArg(TVerseRangeList{{FKJV->GetVerseNum(43, 1, 1), FKJV->GetVerseNum(43, 21, 25)}}));
-    struct TCase
-    {
-        const char *Item;
-        const char *SubItem;
-        QString Caption;
-        QString Call;
-        QStringList Args;
-    };
-    const TCase cases[] = {
+    const TMenuCommandCase cases[] = {
         {"PURelatedVerseSearch",
          nullptr,
          QStringLiteral("Find Related Verses (John 3:16)..."),
@@ -452,16 +445,9 @@ void TBibleMenuTest::StudyItemsReachTheirTools()
          QStringLiteral("ESI.InitESI"),
          {QStringLiteral("loved")}},
     };
-    for (const TCase &c : cases) {
-        QAction *item = MenuItem(menu, QString::fromLatin1(c.Item));
-        QVERIFY2(item && item->isVisible() && item->isEnabled(), c.Item);
-        QAction *command = c.SubItem ? MenuItem(item->menu(), QString::fromLatin1(c.SubItem)) : item;
-        QVERIFY2(command && command->isVisible() && command->isEnabled(), c.SubItem);
-        QCOMPARE(command->text(), c.Caption);
-        FMain->Log.Clear();
-        command->trigger();
-        QVERIFY2(FMain->Log.Count(c.Call) == 1, qPrintable(FMain->Log.Lines().join(u'|')));
-        QCOMPARE(FMain->Log.LastArgs(c.Call), c.Args);
+    for (const TMenuCommandCase &c : cases) {
+        const QString fault = CheckMenuCommand(menu, c, FMain->Log);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
     // A selection of several verses: the related verses and the verse analysis act on it; a selection longer than 40
     // characters leaves the clicked word to the word trees.

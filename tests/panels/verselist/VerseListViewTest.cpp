@@ -26,6 +26,7 @@
 #include "tests/support/DefaultLibrary.h"
 #include "tests/support/StandInMailHandler.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/doubles/MenuCommandCheck.h"
 #include "tests/support/doubles/RecordingStudyTools.h"
 #include "tests/support/web/ViewWaits.h"
 #include "uikit/ovDialogSeams.h"
@@ -499,15 +500,7 @@ void TVerseListViewTest::StudyItemsOfTheMenuReachTheirTools()
     const QString whole = FakeArg(TVerseRangeList{{1, kjv->NumberOfVerses()}});
     const QString consolidated = FakeArg(panel->ConsolidatedVerseRangeList());
     const QString one = FakeArg(TVerseRangeList{{john, john}});
-    struct TCase
-    {
-        const char *Item;
-        const char *SubItem;
-        QString Caption;
-        QString Call;
-        QStringList Args;
-    };
-    const TCase cases[] = {
+    const TMenuCommandCase cases[] = {
         {"PURelatedVerseSearch",
          nullptr,
          QStringLiteral("Find Related Verses (John 3:16)..."),
@@ -520,13 +513,13 @@ void TVerseListViewTest::StudyItemsOfTheMenuReachTheirTools()
          {QStringLiteral("KJV"), FakeArg(GroupVersesIntoRanges(verses, *kjv, true))}},
         {"PUWordTreeMain",
          "PUWordTreeVerseList",
-         QStringLiteral("Word Tree: \"loved\""),
+         QStringLiteral("For &Verses in this Verse List"),
          QStringLiteral("WordTree.InitTree"),
          {QStringLiteral("loved"), QStringLiteral("KJV"), consolidated, QStringLiteral("false"),
           QStringLiteral("true")}},
         {"PUWordTreeMain",
          "PUWordTreeWholeBible",
-         QStringLiteral("Word Tree: \"loved\""),
+         QStringLiteral("&Whole Bible"),
          QStringLiteral("WordTree.InitTree"),
          {QStringLiteral("loved"), QStringLiteral("KJV"), whole, QStringLiteral("false"), QStringLiteral("false")}},
         {"ActionVerseListCloud",
@@ -536,13 +529,13 @@ void TVerseListViewTest::StudyItemsOfTheMenuReachTheirTools()
          {QStringLiteral("KJV"), consolidated, QStringLiteral("true")}},
         {"PassageAnalysis1",
          "ActionVerseListStats",
-         QStringLiteral("Passage Analysis"),
+         QStringLiteral("Analyze all Verses..."),
          QStringLiteral("LoadPassageStats"),
          {QStringLiteral("KJV"), FakeArg(GroupVersesIntoRanges(SortedUniqueVerses(verses), *kjv, true)),
           QStringLiteral("true")}},
         {"PassageAnalysis1",
          "ActionVerseStats",
-         QStringLiteral("Passage Analysis"),
+         QStringLiteral("Analyze John 3:16..."),
          QStringLiteral("LoadPassageStats"),
          {QStringLiteral("KJV"), one, QStringLiteral("false")}},
         {"PUEngStrIndexer",
@@ -551,19 +544,11 @@ void TVerseListViewTest::StudyItemsOfTheMenuReachTheirTools()
          QStringLiteral("ESI.InitESIWithVRL"),
          {QStringLiteral("loved"), FakeArg(TVerseRangeList())}},
     };
-    for (const TCase &c : cases) {
-        QAction *item = Item(menu, c.Item);
-        QVERIFY2(item && item->isVisible() && item->isEnabled(), c.Item);
-        QCOMPARE(item->text(), c.Caption);
-        QAction *command = c.SubItem ? Item(item->menu(), c.SubItem) : item;
-        QVERIFY2(command, c.SubItem);
-        FMain->Log.Clear();
-        command->trigger();
-        QVERIFY2(FMain->Log.Count(c.Call) == 1, qPrintable(FMain->Log.Lines().join(u'|')));
-        QCOMPARE(FMain->Log.LastArgs(c.Call), c.Args);
+    for (const TMenuCommandCase &c : cases) {
+        const QString fault = CheckMenuCommand(menu, c, FMain->Log);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
-    QCOMPARE(Item(Item(menu, "PassageAnalysis1")->menu(), "ActionVerseStats")->text(),
-             QStringLiteral("Analyze John 3:16..."));
+    QCOMPARE(Item(menu, "PUWordTreeMain")->text(), QStringLiteral("Word Tree: \"loved\""));
     // Sharing mails the clicked entry in the copy format.
     QAction *share = Item(menu, "PUShare");
     QVERIFY(share->isVisible());

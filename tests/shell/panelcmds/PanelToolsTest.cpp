@@ -17,7 +17,6 @@
 #include "tools/analysis/lxForm_PassageStats.h"
 #include "tools/search/lxFrame_OmniSearch.h"
 #include "tools/search/lxOmniSearchRules.h"
-#include "tools/study/lxDlg_RelatedVerseSearch.h"
 #include "tools/study/lxForm_ESI.h"
 #include "uikit/ovEdit.h"
 #include "uikit/ovVirtualComboEdit.h"
@@ -48,47 +47,6 @@ QAction *SubItem(QMenu *menu, const char *name, const char *subName)
 {
     QAction *item = Item(menu, name);
     return item && item->menu() ? Item(item->menu(), subName) : nullptr;
-}
-
-// What the related-verse dialog shows once it runs modally; the dialog is then closed.
-struct TRelatedSeen
-{
-    bool Shown = false;
-    QString Passage;
-    QString Label;
-};
-
-class TRelatedReader : public QObject
-{
-public:
-    TRelatedSeen Seen;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show)
-            QMetaObject::invokeMethod(
-                this,
-                [this, watched]() {
-                    auto *dialog = static_cast<TDlgRelatedVerseSearch *>(watched);
-                    Seen.Shown = dialog->IsModalRunning();
-                    Seen.Passage =
-                        dialog->EditPassage->isVisible() ? dialog->EditPassage->text() : QStringLiteral("(hidden)");
-                    Seen.Label = dialog->LabelVP->text();
-                    dialog->SetModalResult(mrCancel);
-                },
-                Qt::QueuedConnection);
-        return false;
-    }
-};
-
-TRelatedSeen ShowRelatedAndRead(QAction *item)
-{
-    TRelatedReader reader;
-    TDlgRelatedVerseSearch *dialog = GetRelatedVerseSearchDialog();
-    dialog->installEventFilter(&reader);
-    item->trigger();
-    dialog->removeEventFilter(&reader);
-    return reader.Seen;
 }
 
 bool PageSettled(TFrameResourceView *view)
@@ -157,7 +115,7 @@ void TPanelToolsTest::bibleMenuOpensTheTools()
     QVERIFY(indexer->isVisible());
     QCOMPARE(indexer->RzMRUComboBoxWord2->currentText(), QStringLiteral("loved"));
 
-    const TRelatedSeen related = ShowRelatedAndRead(Item(menu, "PURelatedVerseSearch"));
+    const TRelatedSeen related = ShowRelatedAndRead([menu] { Item(menu, "PURelatedVerseSearch")->trigger(); });
     QVERIFY(related.Shown);
     QCOMPARE(related.Passage, QStringLiteral("John 3:16"));
 
@@ -208,7 +166,8 @@ void TPanelToolsTest::verseListMenuOpensTheTools()
     QVERIFY2(analysis->LastLoadedSource().contains(QStringLiteral("3 verses")),
              qPrintable(analysis->LastLoadedSource().left(400)));
 
-    const TRelatedSeen related = ShowRelatedAndRead(Item(menu, "FindRelatedVersesforEntireVerseList1"));
+    const TRelatedSeen related =
+        ShowRelatedAndRead([menu] { Item(menu, "FindRelatedVersesforEntireVerseList1")->trigger(); });
     QVERIFY(related.Shown);
     QCOMPARE(related.Label, QStringLiteral("[Words From Verse List]"));
 
