@@ -146,8 +146,10 @@ void TFrameVerseListView::FullViewRightClick(const QString &url, const QString &
 
 void TFrameVerseListView::ConcordanceLineRightClick(int line)
 {
-    // A line gives no link, word or selection: only its verse and its index.
-    if (PrepareRightClickMenu(QString(), QString(), QString(), FFrameConcordanceView1->LineVerse(line), line))
+    // A line gives no link, word or selection: only its verse and its index. Below the lines the menu acts on the
+    // selected (or first visible) line, as the commands need a verse.
+    const int target = line >= 0 ? line : FFrameConcordanceView1->SelectedOrFirstVisibleLine();
+    if (PrepareRightClickMenu(QString(), QString(), QString(), FFrameConcordanceView1->LineVerse(target), target))
         PopupRightClick->popup(QCursor::pos());
 }
 
@@ -195,11 +197,6 @@ bool TFrameVerseListView::PrepareRightClickMenu(const QString &url, const QStrin
         verse = full ? FFrameResourceView1->ActiveVerse() : FFrameConcordanceView1->SelectedOrFirstVisibleVerse();
     if (verse <= 0 || verse > FCurrentBible->NumberOfVerses())
         verse = FVerseList.front();
-    if (!full && entry.First <= 0) {
-        // A click below the concordance lines acts on the verse the menu names, not on no verse at all.
-        entry = {verse, verse};
-        FRightClickSelectionVRL = {entry};
-    }
     const QString verseRef = MenuVerseRef(*FCurrentBible, verse);
     const QString rangeRef = entry.First > 0 ? FCurrentBible->ReadableVerseRefs(entry.First, entry.Last, false, false,
                                                                                 DefaultOmitSingleBookChapterNumber)

@@ -605,13 +605,15 @@ void TVerseListViewTest::ConcordanceLinesOpenTheMenuForTheirVerse()
              QStringLiteral("Copy ") + FLibrary->KJV->ReadableVerseRefs(verse, verse, false, false, true));
     QVERIFY(!Item(menu, "PUCopySelectedText")->isVisible());
     QVERIFY(!Item(menu, "PUPrintthiswindow")->isVisible());
-    // Below the lines: the selected line's verse.
+    // Below the lines: the selected line, its verse and its index.
     concordance->Selected = 3;
     concordance->RightClick(-1);
     QVERIFY(WaitUntil([menu] { return menu->isVisible(); }));
     menu->hide();
     const int selected = concordance->Lines[3];
     QCOMPARE(panel->RightClickSelection(), TVerseRangeList({{selected, selected}}));
+    QCOMPARE(Item(menu, "PUCopyVerse")->text(),
+             QStringLiteral("Copy ") + FLibrary->KJV->ReadableVerseRefs(selected, selected, false, false, true));
 }
 
 void TVerseListViewTest::MarginAndCompareSwitches()
