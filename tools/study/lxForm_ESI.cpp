@@ -274,8 +274,6 @@ void TFormESI2::BuildActions()
             FrameResourceView->BrowserFrame()->Page()->triggerAction(QWebEnginePage::Copy);
     });
     ActionPrint = NewStudyAction(this, QStringLiteral("ActionPrint"), QStringLiteral("Print this Window"));
-    // Printing comes with the resource view's print support; until then the command stays hidden.
-    ActionPrint->setVisible(false);
     connect(ActionPrint, &QAction::triggered, this, [this] { FrameResourceView->Print(); });
     ActionVerseListAllKJV = NewStudyAction(this, QStringLiteral("ActionVerseListAllKJV"),
                                            QStringLiteral("Load All as a Bible Search (KJV)"));
@@ -312,7 +310,7 @@ void TFormESI2::BuildMenus()
     PopupMenuMain->addAction(ActionVerseListAllKJVSL);
     PopupMenuMain->addSeparator();
     PopupMenuMain->addAction(ActionSettings);
-    PopupMenuMain->addSeparator()->setVisible(false);
+    PopupMenuMain->addSeparator();
     PopupMenuMain->addAction(ActionPrint);
     connect(PopupMenuMain, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
     PopupMenuItem = new QMenu(this);
