@@ -279,8 +279,6 @@ void TFormESI2::BuildActions()
             FrameResourceView->BrowserFrame()->Page()->triggerAction(QWebEnginePage::Copy);
     });
     ActionPrint = NewStudyAction(this, QStringLiteral("ActionPrint"), QStringLiteral("Print this Window"));
-    // Printing comes with the resource view's print support; until then the command stays hidden.
-    ActionPrint->setVisible(false);
     connect(ActionPrint, &QAction::triggered, this, [this] { FrameResourceView->Print(); });
     ActionVerseListAllKJV = NewStudyAction(this, QStringLiteral("ActionVerseListAllKJV"),
                                            QStringLiteral("Load All as a Bible Search (KJV)"));
@@ -318,7 +316,7 @@ void TFormESI2::BuildMenus()
     PopupMenuMain->addSeparator();
     PopupMenuMain->addAction(ActionSettings);
     PopupMenuMain->addAction(ActionHelp);
-    PopupMenuMain->addSeparator()->setVisible(false);
+    PopupMenuMain->addSeparator();
     PopupMenuMain->addAction(ActionPrint);
     connect(PopupMenuMain, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
     PopupMenuItem = new QMenu(this);
