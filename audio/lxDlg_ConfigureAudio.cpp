@@ -109,6 +109,8 @@ TFormConfigureAudio::TFormConfigureAudio(QWidget *owner) : TovDlg_Base(owner)
 {
     setObjectName(QStringLiteral("FormConfigureAudio"));
     setWindowTitle(QStringLiteral("Configure Audio Bibles"));
+    // The guide's section on audio Bibles.
+    SetHelpContext(1740);
     resize(620, 520);
     PageControlMain = new QTabWidget(this);
     PageControlMain->setObjectName(QStringLiteral("PageControlMain"));

@@ -7,6 +7,10 @@
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 namespace {
 
 class TVerseListConcordanceView : public ILXVerseListConcordanceView
@@ -18,6 +22,24 @@ public:
     bool FocusVerse(int verse) override { return FView->FocusVerse(verse, true, true, false); }
     int SelectedOrFirstVisibleVerse() override { return std::max(FView->ActiveOrFirstVisibleVerseNumber(), 0); }
     int LineCount() override { return FView->LineCount(); }
+
+    int LineVerse(int line) override { return FView->GetVerseNumForLine(line); }
+    int SelectedOrFirstVisibleLine() override { return FView->ActiveOrFirstVisibleLine(); }
+    void SetAudioLine(int line) override { FView->SetAudioHighlightIndex(line); }
+    int AudioLine() override { return FView->AudioHighlightIndex(); }
+    void CenterVerse(int verse) override { FView->FocusVerse(verse, true, false, true); }
+    bool HasPlayWidgets() override { return FView->AudioWidgetsLoaded(); }
+    void SetPlayWidgetHandler(std::function<void(int line, bool shiftClicked)> handler) override
+    {
+        FView->OnConcordancePlayAudio = std::move(handler);
+    }
+    void SetLineRightClickHandler(std::function<void(int line)> handler) override
+    {
+        FView->OnConcordanceLineRightClick = [handler = std::move(handler)](QObject *, int line, int, int) {
+            if (handler)
+                handler(line);
+        };
+    }
 
 private:
     // Owned by its parent widget.

@@ -200,6 +200,8 @@ public:
     QMenu *PopupMenuMargin = nullptr;
 
     // --- the context menu (lxFrame_BibleView_Menu.cpp)
+    // Adds an item named name to menu, its hint as tool and status tip.
+    static QAction *NamedMenuItem(QMenu *menu, const QString &name, const QString &caption, const QString &hint);
     QMenu *PopupRightClick = nullptr;
     QAction *ActionCopySelection = nullptr;
     QAction *ActionAppendSelection = nullptr;
@@ -317,6 +319,13 @@ private:
     void QuorranLookupClick();
     void PrintThisWindow();
 
+    // --- the study items of the context menu (lxFrame_BibleView_Study.cpp)
+    void CreateStudyMenuItems(QMenu *menu);
+    void CreateIndexerMenuItem(QMenu *menu);
+    void PrepareStudyMenuItems(int clicked, const QString &refs, const QString &clickedWord);
+    void ShowWordTreeOf(const QString &text, const TVerseRangeList &vrl);
+    void LoadPassageStatsOf(const TVerseRange &range);
+
     // --- highlighting and underlining (lxFrame_BibleView_Markup.cpp)
     enum TMarkupItemRole { mrHilight, mrUnderline, mrSpacer, mrClearSelection, mrClearVerse, mrClearChapter };
     void CreateMarkupMenu();
@@ -387,6 +396,21 @@ private:
     QAction *PUSearchStrongsH = nullptr;
     QAction *PUSearchStrongsG = nullptr;
     QAction *PUQuorransLookup = nullptr;
+    QAction *PURelatedVerseSearch = nullptr;
+    QMenu *PopupMenuWordTree = nullptr;
+    QAction *PUWordTreeMain = nullptr;
+    QAction *PUWordTreeChapter = nullptr;
+    QAction *PUWordTreeBook = nullptr;
+    QAction *PUWordTreeWholeBible = nullptr;
+    QAction *ActionPreviewWTChapter = nullptr;
+    QAction *ActionPreviewWTBook = nullptr;
+    QAction *ActionChapterCloud = nullptr;
+    QMenu *PopupMenuPassageAnalysis = nullptr;
+    QAction *PassageAnalysis2 = nullptr;
+    QAction *ActionBookStats = nullptr;
+    QAction *ActionChapterStats = nullptr;
+    QAction *ActionVerseStats = nullptr;
+    QAction *PUEngStrIndexer = nullptr;
     QMenu *PopupMenuPanelConfiguration = nullptr;
     QMenu *PopupMenuSetBookmark = nullptr;
     QAction *PUSetBookmark = nullptr;

@@ -32,15 +32,6 @@
 
 namespace {
 
-QAction *NamedAction(QMenu *menu, const QString &name, const QString &caption, const QString &hint)
-{
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(name);
-    action->setToolTip(hint);
-    action->setStatusTip(hint);
-    return action;
-}
-
 // The entry of the 1828 dictionary for a clicked word: the merged dictionary, else the half of the word's first
 // letter; -1 (and no dictionary) when the word is not an entry title.
 int Quorran1828Entry(const QString &clickedWord, TLXDictionaryModule *&dictionary)
@@ -67,6 +58,15 @@ int Quorran1828Entry(const QString &clickedWord, TLXDictionaryModule *&dictionar
 } // namespace
 
 // --- the menu and its actions
+
+QAction *TFrameBibleView::NamedMenuItem(QMenu *menu, const QString &name, const QString &caption, const QString &hint)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    return action;
+}
 
 void TFrameBibleView::CreateContextMenu()
 {
@@ -99,8 +99,9 @@ void TFrameBibleView::CreateContextMenu()
                                        QStringLiteral("Create a copy of this panel's content in a new panel"), 117);
     ActionShowAuthorDetail =
         makeAction(QStringLiteral("ActionShowAuthorDetail"), QStringLiteral("Module Information..."), QString(), -1);
-    // The keys of the copy actions belong to the view's own key handling; the menu only names them.
-    for (QAction *action : {ActionCopySelection, ActionAppendSelection, ActionCopyAllVerses}) {
+    // The keys of the selection's copy actions belong to the view's own key handling; the menu only names them. F8
+    // stays the panel's key wherever its focus is, in the text or on its tools.
+    for (QAction *action : {ActionCopySelection, ActionAppendSelection}) {
         removeAction(action);
         action->setShortcutContext(Qt::WidgetShortcut);
     }
@@ -147,8 +148,8 @@ void TFrameBibleView::FillContextMenu()
     QMenu *menu = PopupRightClick;
     menu->addAction(ActionCopySelection);
     menu->addAction(ActionAppendSelection);
-    PUCopyVerse = NamedAction(menu, QStringLiteral("PUCopyVerse"), QStringLiteral("Copy Verse"),
-                              QStringLiteral("Copy this verse to the clipboard with formatting preferences"));
+    PUCopyVerse = NamedMenuItem(menu, QStringLiteral("PUCopyVerse"), QStringLiteral("Copy Verse"),
+                                QStringLiteral("Copy this verse to the clipboard with formatting preferences"));
     PUCopyVerse->setIcon(Icon(27));
     PopupMenuCopyFrom = new QMenu(QStringLiteral("Copy From Verse"), menu);
     PUCopyFrom = menu->addMenu(PopupMenuCopyFrom);
@@ -156,31 +157,33 @@ void TFrameBibleView::FillContextMenu()
     PUCopyFrom->setToolTip(QStringLiteral("Copy verses to the clipboard with formatting preferences"));
     menu->addAction(ActionCopyAllVerses);
     PUSendLinkToEditor =
-        NamedAction(menu, QStringLiteral("PUSendLinkToEditor"), QStringLiteral("Send Verse Link to Editor"),
-                    QStringLiteral("Send a link to this verse to the user entry editor (if open)"));
-    PUShare = NamedAction(menu, QStringLiteral("PUShare"), QStringLiteral("Share..."), QString());
+        NamedMenuItem(menu, QStringLiteral("PUSendLinkToEditor"), QStringLiteral("Send Verse Link to Editor"),
+                      QStringLiteral("Send a link to this verse to the user entry editor (if open)"));
+    PUShare = NamedMenuItem(menu, QStringLiteral("PUShare"), QStringLiteral("Share..."), QString());
     PUShare->setIcon(Icon(118));
-    PopupMenuItemCopyURL = NamedAction(menu, QStringLiteral("PopupMenuItemCopyURL"), QStringLiteral("Copy URL"),
-                                       QStringLiteral("Copy a Lectrix URL for this verse to the clipboard"));
+    PopupMenuItemCopyURL = NamedMenuItem(menu, QStringLiteral("PopupMenuItemCopyURL"), QStringLiteral("Copy URL"),
+                                         QStringLiteral("Copy a Lectrix URL for this verse to the clipboard"));
     ActionApplyHighlight->setObjectName(QStringLiteral("ActionApplyHighlight"));
     menu->addAction(ActionApplyHighlight);
     menu->addSeparator();
-    PUTopicVerse = NamedAction(menu, QStringLiteral("PUTopicVerse"), QStringLiteral("Verse Guide for this verse"),
-                               QStringLiteral("Open the Verse Guide for the verse."));
+    PUTopicVerse = NamedMenuItem(menu, QStringLiteral("PUTopicVerse"), QStringLiteral("Verse Guide for this verse"),
+                                 QStringLiteral("Open the Verse Guide for the verse."));
+    CreateStudyMenuItems(menu);
     menu->addAction(ActionSearchSelected);
-    PU_QuickConcordance = NamedAction(menu, QStringLiteral("PU_QuickConcordance"),
-                                      QStringLiteral("Quick Concordance for Selected Text"), QString());
+    PU_QuickConcordance = NamedMenuItem(menu, QStringLiteral("PU_QuickConcordance"),
+                                        QStringLiteral("Quick Concordance for Selected Text"), QString());
     PU_QuickConcordance->setIcon(Icon(120));
-    PUTopicText = NamedAction(menu, QStringLiteral("PUTopicText"), QStringLiteral("Topic Guide for Selected Text"),
-                              QStringLiteral("Open the Topic Guide for the selected text"));
+    PUTopicText = NamedMenuItem(menu, QStringLiteral("PUTopicText"), QStringLiteral("Topic Guide for Selected Text"),
+                                QStringLiteral("Open the Topic Guide for the selected text"));
     PUTopicText->setIcon(Icon(34));
     PUSearchStrongsH =
-        NamedAction(menu, QStringLiteral("PUSearchStrongsH"), QStringLiteral("Strongs Hebrew"), QString());
+        NamedMenuItem(menu, QStringLiteral("PUSearchStrongsH"), QStringLiteral("Strongs Hebrew"), QString());
     PUSearchStrongsG =
-        NamedAction(menu, QStringLiteral("PUSearchStrongsG"), QStringLiteral("Strongs Greek"), QString());
+        NamedMenuItem(menu, QStringLiteral("PUSearchStrongsG"), QStringLiteral("Strongs Greek"), QString());
+    CreateIndexerMenuItem(menu);
     PUQuorransLookup =
-        NamedAction(menu, QStringLiteral("PUQuorransLookup"), QStringLiteral("Quorran Lookup"),
-                    QStringLiteral("Open the clicked word in the Quorran's 1828 Dictionary in the Book view."));
+        NamedMenuItem(menu, QStringLiteral("PUQuorransLookup"), QStringLiteral("Quorran Lookup"),
+                      QStringLiteral("Open the clicked word in the Quorran's 1828 Dictionary in the Book view."));
     menu->addSeparator();
     PopupMenuPanelConfiguration = new QMenu(QStringLiteral("Panel and Margin Configuration"), menu);
     QAction *configuration = menu->addMenu(PopupMenuPanelConfiguration);
@@ -194,7 +197,7 @@ void TFrameBibleView::FillContextMenu()
     CreateAudioMenuItems(menu);
     menu->addSeparator();
     Printthiswindow1 =
-        NamedAction(menu, QStringLiteral("Printthiswindow1"), QStringLiteral("Print this window"), QString());
+        NamedMenuItem(menu, QStringLiteral("Printthiswindow1"), QStringLiteral("Print this window"), QString());
     Printthiswindow1->setIcon(Icon(62));
     menu->addAction(ActionFindInText);
     menu->addAction(ActionCloneBiblePanel);
@@ -298,6 +301,7 @@ bool TFrameBibleView::PrepareRightClickMenu(const QString &url, const QString &c
     PrepareCopyFrom(*bible, clicked, ref);
     PrepareQuorranItem(clickedWord);
     FRightClickWordTreeText = WordTreeText(selectedText, clickedWord);
+    PrepareStudyMenuItems(clicked, refs, clickedWord);
     PUShare->setVisible(ShareAvailable());
     PUShare->setText(QStringLiteral("Share %1...").arg(refs));
 
@@ -419,11 +423,10 @@ void TFrameBibleView::ShareClick()
     if (!ShareAvailable() || !bible || range.First <= 0 || range.Last < range.First)
         return;
     const QString text = FormatVerseRange(range.First, range.Last, *bible, CopyFormatting, false, false, false);
-    const QString html = FormatVerseRange(range.First, range.Last, *bible, CopyFormatting, true, false, true);
     const QString title = QStringLiteral("%1 %2").arg(
         bible->ReadableVerseRefs(range.First, range.Last, true, true, DefaultOmitSingleBookChapterNumber),
         bible->Title());
-    ShareText(bible, text, html, EncodedBibleLink(range.First, range.Last, *bible, true), title, window());
+    ShareText(text, title, window());
 }
 
 void TFrameBibleView::CopyURLClick()

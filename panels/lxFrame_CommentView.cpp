@@ -1,6 +1,8 @@
 // The commentary panel: construction, tabs, the four loads and what they show, reload, captions and action states.
 #include "panels/lxFrame_CommentView.h"
 
+#include "panels/lxLinkedVerseAudio.h"
+
 #include "audio/BibleAudioPlayer.h"
 
 #include "contracts/lxIntf_Editor.h"
@@ -70,14 +72,7 @@ TFrameCommentView::TFrameCommentView(QWidget *aOwner) : TovDPIAwareFrame_Base(aO
     BuildControls();
     WireView();
     CreateCommands();
-    FAudioTimer.setInterval(100);
-    connect(&FAudioTimer, &QTimer::timeout, this, [this] {
-        if (!isVisible())
-            StopOwnAudio();
-        const bool playing = BAP_IsPlaying() && BAP_GetPlayInfo().View == static_cast<QObject *>(this);
-        if (!playing)
-            FAudioTimer.stop();
-    });
+    FLinkedVerseAudio = new TLXLinkedVerseAudio(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (now && isAncestorOf(now) && !(old && isAncestorOf(old)))
             FSelectAllOnNextClick = true;
@@ -840,9 +835,7 @@ void TFrameCommentView::UpdateActionStates()
 
 void TFrameCommentView::StopOwnAudio()
 {
-    if (BAP_HasAudio() && BAP_GetPlayInfo().View == static_cast<QObject *>(this) && (BAP_IsPlaying() || BAP_IsPaused()))
-        BAP_Reset();
-    FAudioTimer.stop();
+    FLinkedVerseAudio->Stop();
 }
 
 // --- framework notifications

@@ -10,7 +10,6 @@
 
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +23,7 @@ class QToolButton;
 class TFrameResourceView;
 class TLXCustomRzTabList;
 class TLXBookmarkActions;
+class TLXLinkedVerseAudio;
 class TVerseLinkRegex;
 class TovVirtualComboEdit;
 struct TLXLinkElement;
@@ -256,7 +256,7 @@ private:
     QWidget *FToolRow = nullptr;
     QMenu *FBackMenu = nullptr;
     QMenu *FForwardMenu = nullptr;
-    QTimer FAudioTimer;
+    TLXLinkedVerseAudio *FLinkedVerseAudio = nullptr;
     TVerseRangeList FLinkedRefsList;
     QAction *PUCopyLinkVerses = nullptr;
     QAction *PUShare = nullptr;

@@ -3,6 +3,8 @@
 // and clearing an entry of a user commentary.
 #include "panels/lxFrame_CommentView.h"
 
+#include "panels/lxLinkedVerseAudio.h"
+
 #include "audio/BibleAudioPlayer.h"
 
 #include "contracts/lxIntf_BibleViewer.h"
@@ -355,12 +357,7 @@ void TFrameCommentView::CreateTextMenu()
     });
     connect(print, &QAction::triggered, this, &TFrameCommentView::PrintDisplayedHTML);
     connect(PUSendLinkToEditor, &QAction::triggered, this, [this] { SendLinkToEditorClick(); });
-    connect(PUPlayLinkedVerse, &QAction::triggered, this, [this] {
-        if (!BAP_HasAudio() || !BAP_HasVerseTiming() || FLinkedRefsList.empty())
-            return;
-        BAP_PlayVerse(FLinkedRefsList.front().First, false, this, false, FLinkedRefsList.front().Last, -1, false);
-        FAudioTimer.start();
-    });
+    connect(PUPlayLinkedVerse, &QAction::triggered, this, [this] { FLinkedVerseAudio->Play(FLinkedRefsList); });
     FrameResourceView1->OnResourceRightClick = [this](const QString &url, const QString &, const QString &,
                                                       const QString &, int x, int y) {
         if (PrepareTextMenu(url))
@@ -376,15 +373,7 @@ bool TFrameCommentView::PrepareTextMenu(const QString &url)
     FLinkedRefsList = std::move(verses.Ranges);
     PUGoToPassage->setVisible(AddGoToPassageGrid(PopupMenuGoTo, verses.GoTo));
     const bool selection = FrameResourceView1->SelectionExists();
-    const bool timing = BAP_HasAudio() && BAP_HasVerseTiming();
-    if (timing && !FLinkedRefsList.empty() && ReferenceBible)
-        PUPlayLinkedVerse->setText(QStringLiteral("Play Audio for ") +
-                                   MenuCaptionText(ReferenceBible->ReadableVerseRefs(
-                                       FLinkedRefsList.front(), false, true, DefaultOmitSingleBookChapterNumber)));
-    else
-        PUPlayLinkedVerse->setText(QStringLiteral("Play Audio for Verse from this Link"));
-    PUPlayLinkedVerse->setEnabled(timing && !FLinkedRefsList.empty());
-    PUPlayLinkedVerse->setVisible(timing);
+    FLinkedVerseAudio->PrepareMenuItem(PUPlayLinkedVerse, FLinkedRefsList);
     PUSendLinkToEditor->setEnabled(EditorAvailable() && EditorIsEditing());
     PUTopicText->setEnabled(selection);
     PUTopicText->setVisible(TopicGuideAvailable());
@@ -404,7 +393,7 @@ void TFrameCommentView::ShareSelectedClick()
     const QString title = QStringLiteral("%1 (%2)").arg(CurrentEntryTitle(), commentary->Title());
     const QString text =
         QLatin1Char('"') + FrameResourceView1->SelText().trimmed() + QStringLiteral("\"\r\n\r\n") + title;
-    ShareText(commentary, text, QString(), ModuleEntryLink(*commentary, FCurrentEntry), title, window());
+    ShareText(text, title, window());
 }
 
 void TFrameCommentView::SendLinkToEditorClick()

@@ -18,6 +18,7 @@ class QMenu;
 class QToolButton;
 class TLXBalloonHint;
 class TLXBookmarkActions;
+class TLXLinkedVerseAudio;
 class TFrameResourceView;
 class TlxFlowBar;
 class TlxModuleTabBar;
@@ -167,6 +168,9 @@ public:
     // Prepares PopupRightClick as a right-click on a link (url, or empty) does, without opening it.
     bool PrepareTextMenu(const QString &url);
     const TVerseRangeList &LinkedRefsList() const { return FLinkedRefsList; }
+    // Plays the verses of the clicked link; the player is let go once the panel is no longer shown.
+    QAction *PUPlayVerseLinkAudio = nullptr;
+    TLXLinkedVerseAudio *LinkedVerseAudio() const { return FLinkedVerseAudio; }
     // The entry commands of user books; each does nothing for a read-only book.
     void NewEntryClick();
     void AddMultipleEntries();
@@ -255,6 +259,7 @@ private:
     QAction *PUGoBible = nullptr;
     QMenu *PopupSetBookmark = nullptr;
     QAction *PUSendLinkToEditor = nullptr;
+    TLXLinkedVerseAudio *FLinkedVerseAudio = nullptr;
     bool FShowBalloonHint = false;
     QRect FBalloonRect;
     QTimer TimerUpdateHintPos;

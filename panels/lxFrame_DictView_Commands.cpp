@@ -20,6 +20,7 @@
 #include "panels/lxDlg_RenameEntry.h"
 #include "panels/lxIntf_TOC.h"
 #include "panels/lxLinkMenu.h"
+#include "panels/lxLinkedVerseAudio.h"
 #include "panels/lxModuleTabBar.h"
 #include "panels/lxPanelGuard.h"
 #include "panels/lxViewCopy.h"
@@ -333,7 +334,7 @@ void TFrameDictView::ShareSelectedClick()
     const QString title = QStringLiteral("%1 (%2)").arg(CurrentEntryByTitle, module->Title());
     const QString text =
         QLatin1Char('"') + FrameResourceView1->SelText().trimmed() + QStringLiteral("\"\r\n\r\n") + title;
-    ShareText(module, text, QString(), ModuleEntryLink(*module, FCurrentEntry), title, window());
+    ShareText(text, title, window());
 }
 
 // --- the text's context menu
@@ -376,6 +377,9 @@ void TFrameDictView::CreateTextMenu()
     PopupSetBookmark = new QMenu(QStringLiteral("Set Bookmark"), menu);
     menu->addMenu(PopupSetBookmark)->setObjectName(QStringLiteral("PUSetBookmark"));
     menu->addSeparator();
+    FLinkedVerseAudio = new TLXLinkedVerseAudio(this);
+    PUPlayVerseLinkAudio = item("PUPlayVerseLinkAudio", QStringLiteral("Play Audio for Linked Verse"), QString());
+    menu->addSeparator();
     menu->addAction(ActionFindInText);
     QAction *print = item("Printthiswindow1", QStringLiteral("Print this window"), QString());
     print->setIcon(SetIcon(62));
@@ -412,6 +416,7 @@ void TFrameDictView::CreateTextMenu()
             FrameResourceView1->Print();
     });
     connect(PUSendLinkToEditor, &QAction::triggered, this, [this] { SendLinkToEditorClick(); });
+    connect(PUPlayVerseLinkAudio, &QAction::triggered, this, [this] { FLinkedVerseAudio->Play(FLinkedRefsList); });
     FrameResourceView1->OnResourceRightClick = [this](const QString &url, const QString &, const QString &,
                                                       const QString &, int x, int y) {
         if (PrepareTextMenu(url))
@@ -426,6 +431,7 @@ bool TFrameDictView::PrepareTextMenu(const QString &url)
     PUCopyLinkedVerse->setEnabled(verses.CanCopy);
     FLinkedRefsList = std::move(verses.Ranges);
     PUGoBible->setVisible(AddGoToPassageGrid(PopupGoBible, verses.GoTo));
+    FLinkedVerseAudio->PrepareMenuItem(PUPlayVerseLinkAudio, FLinkedRefsList);
     const bool selection = FrameResourceView1->SelectionExists();
     if (!PopupRightClick->actions().contains(ActionEditEntry))
         PopupRightClick->insertAction(ActionNewEntry, ActionEditEntry);

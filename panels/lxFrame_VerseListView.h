@@ -36,6 +36,7 @@ class TLXDictionaryModule;
 class TLXModuleSelectButton;
 class TLXStrongsDataModule;
 class TLXCommentaryModule;
+class TLXBookmarkActions;
 
 class TFrameVerseListView : public TovDPIAwareFrame_Base, public ILXViewer, public ILXVerseListPanel
 {
@@ -182,6 +183,7 @@ public:
     QAction *ActionShowAuthorDetail = nullptr;
     QAction *ActionExportVerseList = nullptr;
     QAction *ActionPrintVerseList = nullptr;
+    QAction *ActionVerseListStats = nullptr;
 
 protected:
     void ScaleChanged(int m, int d) override;
@@ -227,6 +229,7 @@ private:
     // --- commands (lxFrame_VerseListView_Commands.cpp)
     void FullViewRightClick(const QString &url, const QString &clickedWord, const QString &selectedText,
                             int clickedVerse, int clickedListIndex);
+    void ConcordanceLineRightClick(int line);
     void CopyVerseExecute();
     void CopyVerseURLExecute();
     void CopyListURLExecute();
@@ -247,6 +250,15 @@ private:
     TLXBibleModule *LastCompareBible() const;
     void UpdateMarginActions(bool concordance);
     void UpdateCompareAction(bool concordance);
+
+    // --- the study items of the context menu (lxFrame_VerseListView_Study.cpp)
+    void AddShareItem();
+    void AddStudyItems();
+    void AddIndexerAndBookmarkItems();
+    void PrepareStudyItems(int verse, const QString &verseRef, const QString &selRefs, const QString &copyRefs,
+                           const QString &clickedWord);
+    // The word tree of the right-click's text over vrl.
+    void ShowWordTreeOf(const TVerseRangeList &vrl, bool fromVerseList);
 
     // --- controls
     QWidget *RzPanel1 = nullptr;
@@ -273,6 +285,15 @@ private:
     TlxBibleAudioPlayBar *ToolbarAudio = nullptr;
     QTimer *TimerAudio = nullptr;
     QAction *PUPlayVerseAudio = nullptr;
+    QAction *PUShare = nullptr;
+    QAction *PURelatedVerseSearch = nullptr;
+    QMenu *PopupMenuWordTree = nullptr;
+    QAction *PUWordTreeMain = nullptr;
+    QAction *ActionVerseStats = nullptr;
+    QAction *PUEngStrIndexer = nullptr;
+    QMenu *PopupMenuSetBookmark = nullptr;
+    QAction *PUSetBookmark = nullptr;
+    TLXBookmarkActions *BookmarkActions = nullptr;
 
     // --- state
     int FLastHighlightedVerseAudio = -1;

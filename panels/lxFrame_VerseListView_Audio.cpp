@@ -45,7 +45,7 @@ void TFrameVerseListView::CreateAudio()
     connect(ToolbarAudio, &TlxBibleAudioPlayBar::OnClickPrev, this, [this] { AudioBarPrevNext(false); });
     connect(ToolbarAudio, &TlxBibleAudioPlayBar::OnClickNext, this, [this] { AudioBarPrevNext(true); });
     if (FFrameConcordanceView1)
-        FFrameConcordanceView1->OnPlayWidgetClick = [this](int line, bool shift) { PlayLineAudio(line, shift); };
+        FFrameConcordanceView1->SetPlayWidgetHandler([this](int line, bool shift) { PlayLineAudio(line, shift); });
     BAP_AddAudioUpdateHandler(this, [this](TBAP_AudioUpdate) { UpdateAudio(); });
 }
 
@@ -295,8 +295,7 @@ void TFrameVerseListView::UpdatePlayWidgets()
         return;
     if (ConcordanceView()) {
         const bool has = FFrameConcordanceView1->HasPlayWidgets();
-        if ((FFrameConcordanceView1->SupportsPlayWidgets() && ConcordanceViewIncludeWidgets &&
-             IncludePlayButtonOnVerseBibleView && !has) ||
+        if ((ConcordanceViewIncludeWidgets && IncludePlayButtonOnVerseBibleView && !has) ||
             (!IncludePlayButtonOnVerseBibleView && has))
             Reload(false);
         return;

@@ -79,6 +79,7 @@ void TFrameVerseListView::CreateMenus()
     PopupRightClick->addAction(ActionCopyRefs);
     connect(MenuItem("PUSendLinkToEditor", QStringLiteral("Send Verse Link To Editor")), &QAction::triggered, this,
             [this] { SendLinkToEditorExecute(); });
+    AddShareItem();
     PopupRightClick->addSeparator();
     QAction *verseUrl = MenuItem("PUCopyVerseURL", QStringLiteral("Copy Verse URL"));
     verseUrl->setToolTip(QStringLiteral("Copy a Lectrix URL for this verse to the clipboard"));
@@ -91,6 +92,7 @@ void TFrameVerseListView::CreateMenus()
     QAction *topicVerse = MenuItem("PUTopicVerse", QStringLiteral("Verse Guide for verse"));
     topicVerse->setToolTip(QStringLiteral("Open the Verse Guide for this verse"));
     connect(topicVerse, &QAction::triggered, this, [this] { TopicVerseExecute(); });
+    AddStudyItems();
     PopupRightClick->addAction(ActionSearchSelected);
     connect(MenuItem("PU_QuickConcordanceSelectedText", QStringLiteral("Quick Concordance for Selected Text")),
             &QAction::triggered, this, [this] {
@@ -104,6 +106,7 @@ void TFrameVerseListView::CreateMenus()
             [this] { SearchStrongsExecute(u'G'); });
     connect(MenuItem("PUSearchStrongsH", QStringLiteral("Strongs Hebrew")), &QAction::triggered, this,
             [this] { SearchStrongsExecute(u'H'); });
+    AddIndexerAndBookmarkItems();
     PopupRightClick->addSeparator();
     PUPlayVerseAudio = MenuItem("PUPlayVerseAudio", QStringLiteral("Play audio for verse"));
     connect(PUPlayVerseAudio, &QAction::triggered, this, &TFrameVerseListView::PlayAudioMenuItem);
@@ -118,6 +121,8 @@ void TFrameVerseListView::CreateMenus()
     PopupRightClick->addAction(ActionToggleStatsPanel);
     PopupRightClick->addAction(ActionSearchInfo);
     PopupRightClick->addAction(ActionShowAuthorDetail);
+    if (FFrameConcordanceView1)
+        FFrameConcordanceView1->SetLineRightClickHandler([this](int line) { ConcordanceLineRightClick(line); });
 }
 
 namespace {
@@ -136,6 +141,15 @@ void TFrameVerseListView::FullViewRightClick(const QString &url, const QString &
                                              const QString &selectedText, int clickedVerse, int clickedListIndex)
 {
     if (PrepareRightClickMenu(url, clickedWord, selectedText, clickedVerse, clickedListIndex))
+        PopupRightClick->popup(QCursor::pos());
+}
+
+void TFrameVerseListView::ConcordanceLineRightClick(int line)
+{
+    // A line gives no link, word or selection: only its verse and its index. Below the lines the menu acts on the
+    // selected (or first visible) line, as the commands need a verse.
+    const int target = line >= 0 ? line : FFrameConcordanceView1->SelectedOrFirstVisibleLine();
+    if (PrepareRightClickMenu(QString(), QString(), QString(), FFrameConcordanceView1->LineVerse(target), target))
         PopupRightClick->popup(QCursor::pos());
 }
 
@@ -213,7 +227,8 @@ bool TFrameVerseListView::PrepareRightClickMenu(const QString &url, const QStrin
     PUPlayVerseAudio->setData(clickedListIndex);
     PUPlayVerseAudio->setText(QStringLiteral("Play Audio for ") + rangeRef);
     QAction *copyVerse = FindItem(PopupRightClick, "PUCopyVerse");
-    copyVerse->setText(QStringLiteral("Copy %1").arg(onSelection ? selRefs : rangeRef));
+    const QString copyRefs = onSelection ? selRefs : rangeRef;
+    copyVerse->setText(QStringLiteral("Copy %1").arg(copyRefs));
     copyVerse->setData(-1);
     ActionConsolidateVerses->setVisible(!FConsolidatedVerseList && full);
     ActionCopySelectedIncludingHighlighting->setVisible(FSearchData.SearchResultKeysData.SearchProperties.MatchCount >
@@ -229,6 +244,7 @@ bool TFrameVerseListView::PrepareRightClickMenu(const QString &url, const QStrin
                                               : QStringLiteral("Module information..."));
     ActionShowAuthorDetail->setEnabled(infoBible != nullptr);
     FRightClickWordTreeText = WordTreeText(selectedText, clickedWord);
+    PrepareStudyItems(verse, verseRef, selRefs, copyRefs, clickedWord);
     return true;
 }
 

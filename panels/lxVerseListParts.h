@@ -26,26 +26,24 @@ public:
     virtual int SelectedOrFirstVisibleVerse() = 0;
     virtual int LineCount() = 0;
 
-    // --- audio: reading the lines aloud (the defaults are a view without play widgets)
+    // --- audio: reading the lines aloud
     // The verse of a line; -1 outside the lines.
-    virtual int LineVerse(int line)
-    {
-        static_cast<void>(line);
-        return -1;
-    }
+    virtual int LineVerse(int line) = 0;
     // The selected line, else the first visible one; -1 without lines.
-    virtual int SelectedOrFirstVisibleLine() { return -1; }
+    virtual int SelectedOrFirstVisibleLine() = 0;
     // Marks the line being read (-1: no mark).
-    virtual void SetAudioLine(int line) { static_cast<void>(line); }
-    virtual int AudioLine() { return -1; }
+    virtual void SetAudioLine(int line) = 0;
+    virtual int AudioLine() = 0;
     // Brings the verse's first line to the middle of the view without selecting it.
-    virtual void CenterVerse(int verse) { static_cast<void>(verse); }
-    // The view can draw play widgets at all.
-    virtual bool SupportsPlayWidgets() { return false; }
-    // The lines carry play widgets (with "ConcordanceViewIncludeWidgets" and "IncludePlayButtonOnVerseBibleView").
-    virtual bool HasPlayWidgets() { return false; }
-    // A line's play widget was clicked (shift: this line only); set by the panel.
-    std::function<void(int line, bool shiftClicked)> OnPlayWidgetClick;
+    virtual void CenterVerse(int verse) = 0;
+    // The lines carry play widgets (with "ConcordanceViewIncludeWidgets", "IncludePlayButtonOnVerseBibleView", a
+    // play handler and an audio Bible with verse timing); the next Init builds them as the settings are then.
+    virtual bool HasPlayWidgets() = 0;
+    // A line's play widget was clicked (shift: this line only).
+    virtual void SetPlayWidgetHandler(std::function<void(int line, bool shiftClicked)> handler) = 0;
+
+    // A right click on a line (-1 below the lines), after the line was selected.
+    virtual void SetLineRightClickHandler(std::function<void(int line)> handler) = 0;
 };
 
 class ILXVerseListResultMap

@@ -81,6 +81,8 @@ TFormSaveLoadSettings::TFormSaveLoadSettings(QWidget *aOwner) : TovDlg_Base(aOwn
 {
     setObjectName(QStringLiteral("FormSaveLoadSettings"));
     setWindowTitle(QStringLiteral("Settings File"));
+    // The guide's section on the preferences and settings files.
+    SetHelpContext(1530);
     LabelInfo = new QLabel(this);
     LabelInfo->setObjectName(QStringLiteral("LabelInfo"));
     LabelInfo->setWordWrap(true);

@@ -349,9 +349,11 @@ void TLXCopyActions::DisplayVerses()
 {
     TDLGExportVerses *dialog = GetExportVersesDialog();
     dialog->ButtonFormat->hide();
+    dialog->HelpBtn->hide();
     dialog->setWindowTitle(QStringLiteral("Display Verse(s)"));
     const bool accepted = ovShowModal(*dialog) == mrOk;
     dialog->ButtonFormat->show();
+    dialog->HelpBtn->show();
     dialog->LabelBible->show();
     const TVerseRangeList ranges = accepted ? dialog->RefList() : TVerseRangeList();
     if (ranges.empty())

@@ -8,19 +8,26 @@
 #include "shell/lxDlg_InfoBrowserWindow.h"
 #include "shell/lxForm_Main.h"
 #include "shell/lxForm_Splash.h"
-#include "shell/windows/LXWindowsResources.h"
+#include "shell/windows/LXGuide.h"
+#include "shell/windows/LXHtmlPrinter.h"
 #include "shell/windows/lxDlg_AboutBox.h"
 #include "shell/windows/lxDlg_AutoPaste.h"
 #include "shell/windows/lxDlg_ContactSupport.h"
 #include "shell/windows/lxDlg_CopyrightInfo.h"
 #include "shell/windows/lxDlg_QuickStart.h"
+#include "shell/windows/lxForm_Help.h"
 #include "shell/windows/lxForm_ImageView.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovDlgBase.h"
 #include "uikit/ovGlobalHotKey.h"
+#include "uikit/ovWinHelpers.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -28,19 +35,25 @@ namespace {
 constexpr uint32_t HotKeySym = 0x0076;
 const QString WelcomeSection = QStringLiteral("_Welcome");
 const QString WelcomeKey = QStringLiteral("ShowWelcome");
+// The guide's sections of the quick start and of backing up and sharing user modules.
+constexpr int QuickStartHelpContext = 1020;
+constexpr int UserModuleBackupHelpContext = 1510;
 
 } // namespace
 
 TLXMainWindows::TLXMainWindows(TMain &main)
     : QObject(&main), FMain(main), FSupport(TLXSupportContacts::ReadMachineStore()),
       FUpdateCheck(std::make_unique<TLXUpdateCheck>(main, TLXUpdateCheckConfig::ReadMachineStore())),
-      FHotKey(new TovGlobalHotKey(HotKeySym, this))
+      FManualPrinter(new TLXHtmlPrinter(&main)), FHotKey(new TovGlobalHotKey(HotKeySym, this))
 {
     setObjectName(QStringLiteral("MainWindows"));
     FUpdateCheck->MainClosing = [] { return AppClosing.load(); };
     ActionAbout = NewAction("ActionAbout", QStringLiteral("About Lectrix"));
     ActionQuickStart = NewAction("ActionQuickStart", QStringLiteral("Quick Start Guide"));
     ActionOpenHelp = NewAction("ActionOpenHelp", QStringLiteral("Open Help"));
+    ActionPDFManual = NewAction("ActionPDFManual", QStringLiteral("Printable PDF Manual"));
+    ActionUserModuleBackupHelp =
+        NewAction("ActionUserModuleBackupHelp", QStringLiteral("How to Back Up and Share User Modules"));
     ActionContactSupport = NewAction("Emailtechnicalsupport1", QStringLiteral("Contact Support"));
     ActionSystemInformation = NewAction("SystemInformation1", QStringLiteral("System Information"));
     ActionImageViewer = NewAction("ActionImageViewer", QStringLiteral("Open Image Viewer"));
@@ -49,7 +62,11 @@ TLXMainWindows::TLXMainWindows(TMain &main)
     ActionCheckUpdates->setVisible(FUpdateCheck->SiteConfigured());
     connect(ActionAbout, &QAction::triggered, this, &TLXMainWindows::ShowAbout);
     connect(ActionQuickStart, &QAction::triggered, this, &TLXMainWindows::ShowQuickStartGuide);
-    connect(ActionOpenHelp, &QAction::triggered, this, &TLXMainWindows::ShowQuickStartGuide);
+    connect(ActionOpenHelp, &QAction::triggered, this, &TLXMainWindows::ShowHelpContents);
+    connect(ActionPDFManual, &QAction::triggered, this, &TLXMainWindows::WritePdfManual);
+    connect(ActionUserModuleBackupHelp, &QAction::triggered, this, [this] { ShowHelp(UserModuleBackupHelpContext); });
+    connect(FManualPrinter, &TLXHtmlPrinter::JobFinished, this,
+            [this](const QString &, bool ok) { PdfManualWritten(ok); });
     connect(ActionContactSupport, &QAction::triggered, this, &TLXMainWindows::ContactSupport);
     connect(ActionSystemInformation, &QAction::triggered, this, &TLXMainWindows::ShowSystemInformation);
     connect(ActionImageViewer, &QAction::triggered, this, [this] {
@@ -58,14 +75,14 @@ TLXMainWindows::TLXMainWindows(TMain &main)
     });
     connect(ActionCheckUpdates, &QAction::triggered, this, [this] { FUpdateCheck->OpenUpdateWebPage(); });
     connect(FHotKey, &TovGlobalHotKey::HotKey, this, &TLXMainWindows::HotKeyPressed);
-    // The program's help is its own guide window: a dialog's Help button opens it as "Open Help" does.
-    SetApplicationHelpHandler([this](int) { ShowQuickStartGuide(); });
+    SetApplicationHelpHandler([this](int helpContext) { ShowHelp(helpContext); });
     RegisterToolWindow(this);
 }
 
 TLXMainWindows::~TLXMainWindows()
 {
     SetApplicationHelpHandler({});
+    delete FHelp.data();
     UnregisterToolWindow(this);
     TlxServerPing::Kill();
     FHotKey->SetEnabled(false);
@@ -175,8 +192,67 @@ void TLXMainWindows::ShowSystemInformation()
 
 void TLXMainWindows::ShowQuickStartGuide()
 {
-    TFormInfoWindow::Execute(ShellWindowsText(QStringLiteral("quick-start.html")), QStringLiteral("Quick Start Guide"),
-                             QString(), QString());
+    ShowHelp(QuickStartHelpContext);
+}
+
+TFormHelp *TLXMainWindows::HelpWindow()
+{
+    if (!FHelp)
+        FHelp = new TFormHelp(TLXGuide::Instance(), &FMain);
+    return FHelp;
+}
+
+void TLXMainWindows::ShowHelp(int helpContext)
+{
+    HelpWindow()->ShowContext(helpContext);
+}
+
+void TLXMainWindows::ShowHelpContents()
+{
+    HelpWindow()->ShowContents();
+}
+
+QString TLXMainWindows::PdfManualFileName()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/Lectrix-Manual.pdf");
+}
+
+void TLXMainWindows::WritePdfManual()
+{
+    if (FManualPrinter->PendingJobs() > 0)
+        return;
+    const QString fileName = PdfManualFileName();
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    // Written beside the last manual first: a failed run leaves the last one whole.
+    const QString partial = fileName + QStringLiteral(".new");
+    QFile::remove(partial);
+    ActionPDFManual->setEnabled(false);
+    FMain.SetStatusText(QStringLiteral("Writing the printable manual..."), true);
+    const TLXGuide &guide = TLXGuide::Instance();
+    FManualPrinter->PrintToFile(guide.ManualDocument(), guide.Title(), partial);
+}
+
+void TLXMainWindows::PdfManualWritten(bool ok)
+{
+    ActionPDFManual->setEnabled(true);
+    FMain.SetStatusText(QString(), false);
+    // A failure was told by the printer.
+    if (!ok)
+        return;
+    const QString fileName = PdfManualFileName();
+    QFile::remove(fileName);
+    if (!QFile::rename(fileName + QStringLiteral(".new"), fileName)) {
+        TovMessageBoxRequest request;
+        request.Icon = QMessageBox::Warning;
+        request.Caption = QApplication::applicationDisplayName();
+        request.Text =
+            QStringLiteral("The manual could not be saved as \"%1\".").arg(QDir::toNativeSeparators(fileName));
+        request.TextFormat = Qt::PlainText;
+        request.Buttons = QMessageBox::Ok;
+        ovMessageBox(&FMain, request);
+        return;
+    }
+    ShellOpen(fileName);
 }
 
 void TLXMainWindows::NotifyPropsChanged(TPropsChangeTypes)

@@ -1,5 +1,6 @@
-// The main window's small windows and the commands that open them: about, support, quick start, system information,
-// the image viewer, the update check and the verse-paste hot key. One object, a child of the main window.
+// The main window's small windows and the commands that open them: about, support, the help window and the printable
+// manual, system information, the image viewer, the update check and the verse-paste hot key. One object, a child of
+// the main window.
 #pragma once
 
 #include "contracts/lxIntf_ToolWindow.h"
@@ -14,6 +15,8 @@
 class QAction;
 class QMenu;
 class TAboutDlg;
+class TFormHelp;
+class TLXHtmlPrinter;
 class TImageViewForm;
 class TMain;
 class TovGlobalHotKey;
@@ -23,8 +26,9 @@ class TLXMainWindows : public QObject, public IlxToolWindow
     Q_OBJECT
 
 public:
-    // Creates the window's actions: "About Lectrix", "Quick Start Guide", "Open Help", "Contact Support", "System
-    // Information", "Open Image Viewer" and, with an update site, "Check for Updates".
+    // Creates the window's actions: "About Lectrix", "Quick Start Guide", "Open Help", "Printable PDF Manual", "How to
+    // Back Up and Share User Modules", "Contact Support", "System Information", "Open Image Viewer" and, with an update
+    // site, "Check for Updates". Help buttons of every window open the help window from here on.
     explicit TLXMainWindows(TMain &main);
     ~TLXMainWindows() override;
 
@@ -50,10 +54,21 @@ public:
     void ContactSupport();
     void ShowSystemInformation();
     void ShowQuickStartGuide();
+    // The help window at the section of a help context (the contents for a context without one).
+    void ShowHelp(int helpContext);
+    void ShowHelpContents();
+    // The help window, made on the first request.
+    TFormHelp *HelpWindow();
+    // Writes the whole guide to a PDF file through the print routine and opens it with the desktop's viewer.
+    void WritePdfManual();
+    // Where the printable manual is written.
+    static QString PdfManualFileName();
 
     QAction *ActionAbout;
     QAction *ActionQuickStart;
     QAction *ActionOpenHelp;
+    QAction *ActionPDFManual;
+    QAction *ActionUserModuleBackupHelp;
     QAction *ActionContactSupport;
     QAction *ActionSystemInformation;
     QAction *ActionImageViewer;
@@ -67,11 +82,15 @@ public:
 
 private:
     QAction *NewAction(const char *name, const QString &caption);
+    void PdfManualWritten(bool ok);
 
     TMain &FMain;
     TLXSupportContacts FSupport;
     std::unique_ptr<TLXUpdateCheck> FUpdateCheck;
     std::unique_ptr<TImageViewForm> FImageViewer;
     std::unique_ptr<TAboutDlg> FAboutBox;
+    // A child of the main window, which it belongs to (and goes with).
+    QPointer<TFormHelp> FHelp;
+    TLXHtmlPrinter *FManualPrinter;
     TovGlobalHotKey *FHotKey;
 };

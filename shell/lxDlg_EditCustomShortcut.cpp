@@ -95,6 +95,8 @@ TFormEditCustomShortcut::TFormEditCustomShortcut(QWidget *owner) : TovDlg_Base(o
 {
     setObjectName(QStringLiteral("FormEditCustomShortcut"));
     setWindowTitle(QStringLiteral("Module Shortcut Editor"));
+    // The guide's section on module shortcuts.
+    SetHelpContext(1734);
     LabelInfo = new QLabel(this);
     LabelInfo->setObjectName(QStringLiteral("LabelInfo"));
     QFont bold = LabelInfo->font();

@@ -258,11 +258,11 @@ void TMain::SearchBibleExecute()
     while (dialog->ShowModal() == mrOk) {
         TLXBibleSearchDataStruct request = dialog->GetSearchDataStruct();
         if (request.Text.isEmpty()) {
-            ShowSearchMessage(nullptr, NoSearchWordsMessage);
+            ShowSearchHelpMessage(nullptr, NoSearchWordsMessage);
             continue;
         }
         if (request.Options.Contains(bsoProximity) && request.TextSecondary.isEmpty()) {
-            ShowSearchMessage(nullptr, NoSecondaryTextMessage);
+            ShowSearchHelpMessage(nullptr, NoSecondaryTextMessage);
             continue;
         }
         TLXBibleModule *bible = OpenBibleOf(request);
@@ -273,10 +273,10 @@ void TMain::SearchBibleExecute()
         if (!RunBibleSearchReporting(nullptr, request, hits))
             continue;
         if (hits.empty()) {
-            ShowSearchMessage(nullptr, QStringLiteral("No verses found matching search parameters in ") +
-                                           bible->ShortTitle() +
-                                           QStringLiteral(". If you are having difficulty performing a search, please "
-                                                          "click help for search instructions."));
+            ShowSearchHelpMessage(
+                nullptr, QStringLiteral("No verses found matching search parameters in ") + bible->ShortTitle() +
+                             QStringLiteral(". If you are having difficulty performing a search, please "
+                                            "click help for search instructions."));
             continue;
         }
         LoadBibleSearchVerseList(hits, request.Text, bible->ShortTitle(), BibleSearchVerb(request.Options), request);
@@ -316,8 +316,8 @@ void TMain::ExecuteBibleSearch(TLXBibleSearchDataStruct &searchData)
     if (!RunBibleSearchReporting(nullptr, searchData, hits))
         return;
     if (hits.empty()) {
-        ShowSearchMessage(nullptr, QStringLiteral("No verses found matching search parameters (") +
-                                       bible->ShortTitle() + QStringLiteral(")."));
+        ShowSearchHelpMessage(nullptr, QStringLiteral("No verses found matching search parameters (") +
+                                           bible->ShortTitle() + QStringLiteral(")."));
         return;
     }
     LoadBibleSearchVerseList(hits, searchData.Text, bible->ShortTitle(), QStringLiteral("Search"), searchData);

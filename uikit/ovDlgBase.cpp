@@ -93,6 +93,9 @@ void TovDlg_Base::keyPressEvent(QKeyEvent *event)
     } else if (plain && event->key() == Qt::Key_Escape && Usable(CancelBtn)) {
         CancelBtn->click();
         return;
+    } else if (plain && event->key() == Qt::Key_F1 && Usable(HelpBtn)) {
+        HelpBtn->click();
+        return;
     }
     TovForm_Base::keyPressEvent(event);
 }

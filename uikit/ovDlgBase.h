@@ -15,7 +15,7 @@ void SetApplicationHelpHandler(TovHelpContextHandler handler);
 // Shows the help topic through the installed handler; nothing without one. For windows that are not dialogs.
 void ShowApplicationHelp(int helpContext);
 
-// A dialog: OK (default, Enter) gives mrOk, Cancel (Escape) gives mrCancel, Help shows the dialog's help
+// A dialog: OK (default, Enter) gives mrOk, Cancel (Escape) gives mrCancel, Help (F1) shows the dialog's help
 // context. Descendants put their controls into ContentLayout(), above the strip.
 class TovDlg_Base : public TovForm_Base
 {

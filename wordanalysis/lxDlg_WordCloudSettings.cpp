@@ -19,8 +19,6 @@ TDlgWordCloudSettings::TDlgWordCloudSettings(QWidget *owner) : TovDlg_Base(owner
     setWindowTitle(QStringLiteral("Word Cloud Exclusion List"));
     resize(402, 429);
     SetHelpContext(1723);
-    // The program has no help topics.
-    HelpBtn->hide();
 
     Label1 = new QLabel(
         QStringLiteral("This list of common words is used to make word clouds more effective by excluding words such "

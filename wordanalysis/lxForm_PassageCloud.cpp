@@ -14,6 +14,7 @@
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovExceptionGuard.h"
 #include "uikit/ovFormState.h"
+#include "uikit/ovHelpAction.h"
 #include "uikit/ovShortCutKeys.h"
 #include "wordanalysis/TagCloud.h"
 #include "wordanalysis/lxDlg_WordCloudSettings.h"
@@ -49,6 +50,8 @@ const QString PassageCloudFormSection = QStringLiteral("PassageCloudForm");
 constexpr int CloudIconReset = 80;
 constexpr int CloudIconCommonWords = 57;
 constexpr int CloudIconCustomWords = 77;
+// The guide's section on the word cloud.
+constexpr int CloudHelpContext = 1723;
 // The scale track bar's start and page size.
 constexpr int CloudScaleStart = 60;
 constexpr int CloudScalePage = 2;
@@ -324,7 +327,9 @@ QWidget *TDlgPassageCloud::CreateButtons()
                         QStringLiteral("Save this word cloud as an image file on your computer"));
     ButtonCopy = button(QStringLiteral("ButtonCopy"), QStringLiteral("Copy"),
                         QStringLiteral("Copy this word cloud as an image to the clipboard."));
+    QPushButton *buttonHelp = button(QStringLiteral("ButtonHelp"), QStringLiteral("Help"), QString());
     ButtonClose = button(QStringLiteral("ButtonClose"), QStringLiteral("Close"), QString());
+    connect(buttonHelp, &QPushButton::clicked, AddHelpAction(this, CloudHelpContext), &QAction::trigger);
     connect(ButtonSave, &QPushButton::clicked, this,
             [this] { RunGuarded("word cloud save", [this] { SavePicture(); }); });
     connect(ButtonCopy, &QPushButton::clicked, this,

@@ -13,6 +13,7 @@
 #include "uikit/lxForm_GlobalImageLists.h"
 #include "uikit/ovExceptionGuard.h"
 #include "uikit/ovFormState.h"
+#include "uikit/ovHelpAction.h"
 #include "uikit/ovStyleSupport.h"
 #include "wordanalysis/LXWordTokenModuleUtils.h"
 #include "wordanalysis/lxOneWindow.h"
@@ -173,6 +174,7 @@ QWidget *TDlgWordTrees::CreateHeader()
     PaintBoxInfo->setFixedSize(16, 16);
     PaintBoxInfo->hide();
     row->addWidget(PaintBoxInfo);
+    row->addWidget(NewHelpToolButton(ActionWordTreeHelp, header));
     return header;
 }
 

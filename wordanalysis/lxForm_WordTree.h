@@ -114,6 +114,7 @@ public:
     QAction *ActionBibleView;
     QAction *ActionResetTreeText;
     QAction *ActionCaseSensitive;
+    QAction *ActionWordTreeHelp;
     QAction *ActionColorLight;
     QAction *ActionColorMustang;
     QAction *ActionColorRiver;

@@ -20,6 +20,7 @@
 #include "uikit/lxForm_GlobalImageLists.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovExceptionGuard.h"
+#include "uikit/ovHelpAction.h"
 #include "wordanalysis/LXWordTokenModuleUtils.h"
 #include "wordanalysis/lxSaveImage.h"
 #include "wordanalysis/ovWordTokenContent.h"
@@ -38,6 +39,8 @@ constexpr int WordTreeIconLoadVerses = 83;
 constexpr int WordTreeIconBible = 29;
 constexpr int WordTreeIconReset = 80;
 constexpr int WordTreeIconCopy = 12;
+// The guide's section on word trees.
+constexpr int WordTreeHelpContext = 1737;
 constexpr int WordTreeIconSave = 74;
 
 // The stored colour bytes of the four styles.
@@ -94,6 +97,9 @@ void TDlgWordTrees::CreateActions()
         NewAction(QStringLiteral("ActionResetTreeText"), QStringLiteral("Reset Trees to This Text (Alt+Click)"),
                   WordTreeIconReset, &TDlgWordTrees::ResetTreeText);
     ActionCaseSensitive = NewAction(QStringLiteral("ActionCaseSensitive"), QStringLiteral("Match Case"), -1, nullptr);
+    ActionWordTreeHelp = AddHelpAction(this, WordTreeHelpContext, QStringLiteral("Help with Word Trees"));
+    ActionWordTreeHelp->setObjectName(QStringLiteral("ActionWordTreeHelp"));
+    ActionWordTreeHelp->setToolTip(QStringLiteral("Show Help for Word Trees."));
     ActionCaseSensitive->setCheckable(true);
     connect(ActionCaseSensitive, &QAction::triggered, this,
             [this] { RunGuarded("case matching", [this] { SetCaseMatching(!FCaseMatching); }); });
@@ -148,6 +154,8 @@ void TDlgWordTrees::CreateMenus()
     PopupMenuPreviews->addAction(ActionCaseSensitive);
     PopupMenuPreviews->addSeparator();
     colorMenu(PopupMenuPreviews);
+    PopupMenuPreviews->addSeparator();
+    PopupMenuPreviews->addAction(ActionWordTreeHelp);
     for (QMenu *menu : {PopupMenuViewers, PopupMenuPreviews})
         connect(menu, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
 }

@@ -3,6 +3,17 @@
 
 #include "uikit/ovUIUtils.h"
 
+namespace {
+
+constexpr int EditorHelpContext = 1480;
+
+} // namespace
+
+TLXEditorDialog::TLXEditorDialog(QWidget *owner) : TovDlg_Base(owner)
+{
+    SetHelpContext(EditorHelpContext);
+}
+
 void PlaceOverEditor(QWidget *dialog)
 {
     if (QWidget *owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr) {

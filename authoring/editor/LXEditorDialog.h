@@ -10,7 +10,8 @@ class TLXEditorDialog : public TovDlg_Base
 
 public:
     using TovDlg_Base::ContentLayout;
-    using TovDlg_Base::TovDlg_Base;
+    // Help opens the guide's section on the editor.
+    explicit TLXEditorDialog(QWidget *owner = nullptr);
 };
 
 // Centres the dialog over its owner's window and keeps it on the desktop.

@@ -14,6 +14,8 @@ TFormSpellOptions::TFormSpellOptions(QWidget *owner, TLXHunspellChecker &checker
 {
     setObjectName(QStringLiteral("FormSpellOptions"));
     setWindowTitle(QStringLiteral("Spell Check Options"));
+    // The guide's section on the entry editor.
+    SetHelpContext(1480);
     const TLXSpellOptions &options = checker.Options();
     CheckBoxLiveSpelling = new QCheckBox(QStringLiteral("Check spelling as you type"), this);
     CheckBoxLiveSpelling->setChecked(options.LiveSpelling);

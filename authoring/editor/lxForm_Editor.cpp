@@ -348,6 +348,8 @@ bool TEditorForm::ConfirmCodeView()
         return true;
     TFormWarnInfo box(this);
     box.setWindowTitle(QStringLiteral("Switch to Code Editor"));
+    // The guide's section on the code editor.
+    box.SetHelpContext(1705);
     box.SetHTMLText(QStringLiteral("You are about to switch to the code editor.<br><br>The code editor allows you to "
                                    "edit the HTML source of your entry. You should only use the code editor if you are "
                                    "familiar with HTML code."));

@@ -107,6 +107,7 @@ public:
     QAction *ActionTableInsertRow, *ActionTableDeleteRow, *ActionTableInsertColumn, *ActionTableDeleteColumn,
         *ActionTableSplitCell, *ActionTableMergeCells;
     QAction *ActionFind, *ActionReplace, *ActionFindAgain;
+    QAction *ActionHelp;
     QList<QAction *> SpecialCharActions;
     QAction *ActionCheckSpelling, *ActionSpellingSetup, *ActionInsertContextualRefText;
     // The context menu's items above it are the live markup's, made anew at each opening.

@@ -36,6 +36,9 @@
 
 namespace {
 
+// The guide's section on the editor.
+constexpr int EditorHelpContext = 1480;
+
 struct THTMLSpecialChar
 {
     const char16_t *Text;
@@ -134,6 +137,8 @@ void TEditorForm::CreateActions()
     ActionSaveAndClose->setToolTip(QStringLiteral("Save Changes and Close the Editor"));
     ActionEditExclusions = NewAction(QStringLiteral("Configure verse reference recognition..."));
     ActionForceEntryVisibleOnSave = NewAction(QStringLiteral("Force the entry to become visible on save"), {}, true);
+    ActionHelp = NewAction(QStringLiteral("Editor Help"), QKeySequence(Qt::Key_F1));
+    connect(ActionHelp, &QAction::triggered, this, [] { ShowApplicationHelp(EditorHelpContext); });
 
     ActionCopy = NewAction(QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
     ActionCut = NewAction(QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -280,6 +285,8 @@ void TEditorForm::CreateMenus()
     tableMenu(PopupMenuDHTMLEdit);
     blockMenu(PopupMenuDHTMLEdit);
     CreateMarkupMenus(insert);
+    QMenu *help = MainMenuEditor->addMenu(QStringLiteral("Help"));
+    help->addAction(ActionHelp);
 }
 
 void TEditorForm::CreateToolBars()

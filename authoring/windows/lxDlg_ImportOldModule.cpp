@@ -163,8 +163,6 @@ TImportNameDlg::TImportNameDlg(QWidget *owner)
     content->addWidget(ComboBoxLocation);
     content->addStretch(1);
 
-    // Help stays hidden: the program has no help viewer.
-    HelpBtn->hide();
     disconnect(OKBtn, &QPushButton::clicked, this, nullptr);
     connect(OKBtn, &QPushButton::clicked, this, &TImportNameDlg::OKBtnClick);
     resize(420, 250);

@@ -16,6 +16,7 @@
 #include "render/text/LXVerseTags.h"
 #include "settings/LXSettings.h"
 #include "uikit/ovDialogSeams.h"
+#include "uikit/ovDlgBase.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -77,6 +78,10 @@ bool WroteModule(const TMaintenanceWorker &worker)
         return localize->Saved();
     return false;
 }
+
+// The guide's sections of this window and of backing up and sharing user modules.
+constexpr int MaintenanceHelpContext = 1724;
+constexpr int BackupHelpContext = 1510;
 
 // A label that acts as a link is clicked when the mouse is released over it.
 bool IsClick(QEvent *event)
@@ -143,6 +148,7 @@ TFormModuleMaintenance::~TFormModuleMaintenance()
 void TFormModuleMaintenance::ConnectControls()
 {
     connect(ButtonDone, &QPushButton::clicked, this, &QWidget::close);
+    connect(ButtonHelp, &QPushButton::clicked, this, [] { ShowApplicationHelp(MaintenanceHelpContext); });
     connect(RzPageControl1, &QTabWidget::currentChanged, this, &TFormModuleMaintenance::PageChanged);
     connect(ButtonExportBrelm, &QPushButton::clicked, this, &TFormModuleMaintenance::ButtonExportBrelmClick);
     connect(ButtonExportHTML, &QPushButton::clicked, this, &TFormModuleMaintenance::ButtonExportHTMLClick);
@@ -161,7 +167,7 @@ void TFormModuleMaintenance::ConnectControls()
     connect(ButtonZipEditable, &QPushButton::clicked, this, &TFormModuleMaintenance::ButtonZipEditableClick);
     connect(ButtonZipReadOnly, &QPushButton::clicked, this, &TFormModuleMaintenance::ButtonZipReadOnlyClick);
     connect(CheckBoxRebuildRemoveStyles, &QCheckBox::toggled, FrameHTMLCleanOptions1, &QWidget::setVisible);
-    for (QLabel *label : {LabelPath, LabelAssetsFolder})
+    for (QLabel *label : {LabelPath, LabelAssetsFolder, LabelZipHelp})
         label->installEventFilter(this);
 
     connect(RzCheckListUnusedAssetFiles, &QListWidget::currentRowChanged, this,
@@ -202,6 +208,8 @@ bool TFormModuleMaintenance::eventFilter(QObject *watched, QEvent *event)
             LabelPathClick();
         else if (watched == LabelAssetsFolder && LabelAssetsFolder->isEnabled())
             LabelAssetsFolderClick();
+        else if (watched == LabelZipHelp)
+            ShowApplicationHelp(BackupHelpContext);
     }
     return TovForm_Base::eventFilter(watched, event);
 }

@@ -214,8 +214,6 @@ void TFormModuleMaintenance::CreateControls()
 
     ButtonDone = Button(QStringLiteral("Close"), "ButtonDone", this);
     ButtonHelp = Button(QStringLiteral("Help"), "ButtonHelp", this);
-    // Help stays hidden: the program has no help viewer.
-    ButtonHelp->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);
@@ -407,8 +405,6 @@ QWidget *TFormModuleMaintenance::CreateZipTab()
     tab->setObjectName(QStringLiteral("TabSheetZip"));
     LabelZipHelp =
         LinkLabel(QStringLiteral("See the help file section on user module sharing and backup."), "LabelZipHelp", tab);
-    // Help stays hidden: the program has no help viewer.
-    LabelZipHelp->hide();
     LabelZipImageWarning = Text(
         QStringLiteral("Your module contains potential problems with image links. It is possible that images in your "
                        "module will appear as broken links to other Lectrix users, and your zip file may not contain "

@@ -113,14 +113,11 @@ bool PrintJobRunning()
     return RunningJob() != nullptr;
 }
 
-bool PrintWebView(QWebEngineView *view, QWidget *dialogParent, std::function<void(bool ok)> done)
+namespace {
+
+// Hands the page to the job's printer; the job ends when the browser reports back or the view goes.
+void StartJob(QWebEngineView *view, std::unique_ptr<TPrintJob> job)
 {
-    if (!view || PrintJobRunning())
-        return false;
-    auto job = std::make_unique<TPrintJob>();
-    if (!AskForPrinter(job->Printer, dialogParent) || PrintJobRunning())
-        return false;
-    job->Done = std::move(done);
     QPrinter &printer = job->Printer;
     QWebEnginePage *page = view->page();
     RunningJob() = std::move(job);
@@ -133,11 +130,38 @@ bool PrintWebView(QWebEngineView *view, QWidget *dialogParent, std::function<voi
                 RunGuarded("PrintWebView::pdfPrintingFinished", [ok] { FinishJob(ok); });
             });
         page->printToPdf(printer.outputFileName(), printer.pageLayout(), printer.pageRanges());
-        return true;
+        return;
     }
     RunningJob()->Finished = QObject::connect(view, &QWebEngineView::printFinished, view, [](bool ok) {
         RunGuarded("PrintWebView::printFinished", [ok] { FinishJob(ok); });
     });
     view->print(&printer);
+}
+
+} // namespace
+
+bool PrintWebView(QWebEngineView *view, QWidget *dialogParent, std::function<void(bool ok)> done)
+{
+    if (!view || PrintJobRunning())
+        return false;
+    auto job = std::make_unique<TPrintJob>();
+    if (!AskForPrinter(job->Printer, dialogParent) || PrintJobRunning())
+        return false;
+    job->Done = std::move(done);
+    StartJob(view, std::move(job));
+    return true;
+}
+
+bool PrintWebViewToPdf(QWebEngineView *view, const QString &fileName, std::function<void(bool ok)> done)
+{
+    if (!view || fileName.isEmpty() || PrintJobRunning())
+        return false;
+    auto job = std::make_unique<TPrintJob>();
+    if (ChosenPageLayout())
+        job->Printer.setPageLayout(*ChosenPageLayout());
+    job->Printer.setOutputFormat(QPrinter::PdfFormat);
+    job->Printer.setOutputFileName(fileName);
+    job->Done = std::move(done);
+    StartJob(view, std::move(job));
     return true;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QPrinter;
+class QString;
 class QWebEngineView;
 class QWidget;
 
@@ -24,5 +25,8 @@ void ResetPageSetup();
 // Asks for a printer and prints the view's page; done (when given) hears whether the job succeeded. False, with done
 // never called, when the user cancelled or a job still runs.
 bool PrintWebView(QWebEngineView *view, QWidget *dialogParent, std::function<void(bool ok)> done = {});
+// Writes the view's page to a PDF file without asking (the page layout of the page setup, else the printer's
+// default); done hears whether the file was written. False, with done never called, while another job runs.
+bool PrintWebViewToPdf(QWebEngineView *view, const QString &fileName, std::function<void(bool ok)> done);
 // A print job has not finished yet.
 bool PrintJobRunning();

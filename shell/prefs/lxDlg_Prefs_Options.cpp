@@ -10,6 +10,7 @@
 #include "shell/prefs/PrefsModuleChoosers.h"
 #include "shell/prefs/PrefsPageWidgets.h"
 #include "uikit/ovDialogSeams.h"
+#include "uikit/ovDlgBase.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -53,6 +54,8 @@ QComboBox *ResourceWordActions(const char *name)
 
 // Code 6 is "the book I select for lookup".
 constexpr int LookupBookCode = 6;
+// The guide's section on layouts.
+constexpr int LayoutCustomizationHelpContext = 1650;
 
 } // namespace
 
@@ -196,6 +199,11 @@ void TDlgPrefs::BuildLayoutOptionsPage()
     QVBoxLayout *page = PrefsPageLayout(AddPage(ppLayoutOptions, QStringLiteral("Layout Options"), 1600));
     CheckBoxLayoutCustom = PrefsCheck(page, "CheckBoxLayoutCustom", QStringLiteral("Enable Layout Customization"));
     PrefsText(page, QStringLiteral("Allows undocking and manual positioning of the text display panels."));
+    auto *learnMore = new QLabel(QStringLiteral("<a href=\"layouts\">Learn more...</a>"));
+    learnMore->setObjectName(QStringLiteral("LabelLayoutCustomHelp"));
+    learnMore->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(learnMore, &QLabel::linkActivated, this, [] { ShowApplicationHelp(LayoutCustomizationHelpContext); });
+    page->addWidget(learnMore);
     // The docking has no auto-hide, so the option is kept but not offered.
     LOAllowAutohide = PrefsCheck(page, "LOAllowAutohide",
                                  QStringLiteral("Allow \"auto-hide\" feature with custom layout (not recommended)"));

@@ -32,7 +32,13 @@ TLXHtmlPrinter::~TLXHtmlPrinter()
 
 void TLXHtmlPrinter::Print(const QString &html, const QString &title)
 {
-    FJobs.push_back({html, title});
+    FJobs.push_back({html, title, QString()});
+    StartNext();
+}
+
+void TLXHtmlPrinter::PrintToFile(const QString &html, const QString &title, const QString &pdfFileName)
+{
+    FJobs.push_back({html, title, pdfFileName});
     StartNext();
 }
 
@@ -89,14 +95,21 @@ void TLXHtmlPrinter::HandToPrinter()
     }
     FPrinting = true;
     const QPointer<TLXHtmlPrinter> self(this);
-    const bool started = PrintWebView(FFrame->Browser(), FHost, [self](bool ok) {
+    const QString pdfFile = FJobs.front().PdfFile;
+    const auto done = [self, pdfFile](bool ok) {
         if (!self)
             return;
         self->FPrinting = false;
-        self->Finish(ok,
-                     ok ? QString()
-                        : QStringLiteral("The document \"%1\" could not be printed.").arg(self->FJobs.front().Title));
-    });
+        const QString title = self->FJobs.front().Title;
+        QString failure;
+        if (!ok)
+            failure = pdfFile.isEmpty()
+                          ? QStringLiteral("The document \"%1\" could not be printed.").arg(title)
+                          : QStringLiteral("The document \"%1\" could not be written to \"%2\".").arg(title, pdfFile);
+        self->Finish(ok, failure);
+    };
+    const bool started = pdfFile.isEmpty() ? PrintWebView(FFrame->Browser(), FHost, done)
+                                           : PrintWebViewToPdf(FFrame->Browser(), pdfFile, done);
     if (!started) {
         // The user cancelled the print dialog.
         FPrinting = false;

@@ -1,6 +1,6 @@
-// Printing composed HTML (verses, ranges of comments and entries, reading plans): each document is loaded into a
-// hidden browser and handed to the print routine once loaded. Jobs run one after the other in the order they came;
-// nothing waits in a nested event loop.
+// Printing composed HTML (verses, ranges of comments and entries, reading plans, the guide as a manual): each document
+// is loaded into a hidden browser and handed to the print routine once loaded. Jobs run one after the other in the
+// order they came; nothing waits in a nested event loop.
 #pragma once
 
 #include <QObject>
@@ -25,6 +25,8 @@ public:
 
     // Queues the document with its title; the job starts at once when no other runs.
     void Print(const QString &html, const QString &title);
+    // Queues the document to be written to a PDF file without asking for a printer.
+    void PrintToFile(const QString &html, const QString &title, const QString &pdfFileName);
     // Jobs queued or under way.
     int PendingJobs() const { return static_cast<int>(FJobs.size()); }
 
@@ -40,6 +42,8 @@ private:
     {
         QString Html;
         QString Title;
+        // Set: the job writes this PDF file instead of going to a printer the user picks.
+        QString PdfFile;
     };
 
     void StartNext();

@@ -7,6 +7,7 @@ void InitShellWindowsResources()
 {
     static const bool registered = [] {
         Q_INIT_RESOURCE(windows);
+        Q_INIT_RESOURCE(guide);
         return true;
     }();
     Q_UNUSED(registered);

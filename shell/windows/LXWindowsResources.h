@@ -5,5 +5,5 @@
 
 // Registers the library's resources; called by every user before the first read (a static library must).
 void InitShellWindowsResources();
-// A text of the resources by name ("quick-start.html", "LICENSE", "third-party-notices.txt"); empty when missing.
+// A text of the resources by name ("LICENSE", "third-party-notices.txt"); empty when missing.
 QString ShellWindowsText(const QString &name);

@@ -72,8 +72,6 @@ TDlgAutoPaste::TDlgAutoPaste(ILXMain &main, uint32_t timestamp)
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Paste Verses - Lectrix"));
     SetHelpContext(HelpContextAutoPaste);
-    // There is no help system to show the context.
-    HelpBtn->hide();
 
     const TVerseRangeControls controls = AddVerseRangeControls(*this, *ContentLayout(), FMain.GetRzRegIniFilePrefs());
     LabelRange = controls.LabelRange;

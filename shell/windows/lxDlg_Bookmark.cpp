@@ -22,8 +22,6 @@ TDlgBookmark::TDlgBookmark(QWidget *owner) : TovDlg_Base(owner)
     setObjectName(QStringLiteral("DlgBookmark"));
     setWindowTitle(QStringLiteral("Set Bookmark"));
     SetHelpContext(HelpContextBookmark);
-    // There is no help system to show the context.
-    HelpBtn->hide();
     LabelSetNo = new QLabel(this);
     LabelSetNo->setObjectName(QStringLiteral("LabelSetNo"));
     QFont bold = LabelSetNo->font();

@@ -13,8 +13,6 @@ TBookRangeDlg::TBookRangeDlg(QWidget *owner) : TovDlg_Base(owner)
 {
     setObjectName(QStringLiteral("BookRangeDlg"));
     setWindowTitle(QStringLiteral("Copy Range of Book Entries"));
-    // There is no help system to show the contexts the callers set.
-    HelpBtn->hide();
     auto *grid = new QGridLayout;
     CBFrom = new QComboBox(this);
     CBFrom->setObjectName(QStringLiteral("CBFrom"));

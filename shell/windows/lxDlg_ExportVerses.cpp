@@ -53,8 +53,6 @@ TDLGExportVerses::TDLGExportVerses(QWidget *owner) : TovDlg_Base(owner)
 {
     setObjectName(QStringLiteral("DLGExportVerses"));
     setWindowTitle(QStringLiteral("Copy Verses"));
-    // There is no help system to show the contexts the callers set.
-    HelpBtn->hide();
 
     const TVerseRangeControls controls =
         AddVerseRangeControls(*this, *ContentLayout(), MainFormIntf ? MainFormIntf->GetRzRegIniFilePrefs() : nullptr);

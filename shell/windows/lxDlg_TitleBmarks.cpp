@@ -22,8 +22,6 @@ TDlgTitleBmarks::TDlgTitleBmarks(QWidget *owner) : TovDlg_Base(owner)
     setObjectName(QStringLiteral("DlgTitleBmarks"));
     setWindowTitle(QStringLiteral("Bookmark Titles"));
     SetHelpContext(HelpContextTitles);
-    // There is no help system to show the context.
-    HelpBtn->hide();
     ValueListEditor = new QTableWidget(RowCount, 2, this);
     ValueListEditor->setObjectName(QStringLiteral("ValueListEditor"));
     ValueListEditor->setHorizontalHeaderLabels({QStringLiteral("Bookmark"), QStringLiteral("Title")});

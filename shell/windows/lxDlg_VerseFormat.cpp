@@ -100,8 +100,6 @@ TDLGVerseFormat::TDLGVerseFormat(QWidget *owner) : TovDlg_Base(owner)
     setObjectName(QStringLiteral("DLGVerseFormat"));
     setWindowTitle(QStringLiteral("Verse Export Formatting"));
     SetHelpContext(HelpContextVerseFormat);
-    // There is no help system to show the context.
-    HelpBtn->hide();
 
     auto *row = new QHBoxLayout;
     auto *example = new QGroupBox(QStringLiteral("Example"), this);

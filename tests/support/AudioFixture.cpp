@@ -32,7 +32,7 @@ void AppendLE(QByteArray &bytes, uint32_t value, int size)
 const std::vector<int32_t> &FixturePlayedChapters()
 {
     static const std::vector<int32_t> chapters = {FixtureChapterIndex(19, 117), FixtureChapterIndex(19, 134),
-                                                  FixtureChapterIndex(43, 3)};
+                                                  FixtureChapterIndex(43, 3), FixtureChapterIndex(46, 13)};
     return chapters;
 }
 

@@ -24,8 +24,8 @@ struct TFixtureChapterShape
     int32_t TailMS = 0;
 };
 
-// The chapters that tests play: Psalm 117 (2 verses), Psalm 134 (3 verses) and John 3 (36 verses), as 0-based
-// chapter indexes.
+// The chapters that tests play: Psalm 117 (2 verses), Psalm 134 (3 verses), John 3 (36 verses) and 1 Corinthians 13
+// (13 verses), as 0-based chapter indexes.
 const std::vector<int32_t> &FixturePlayedChapters();
 // 0-based chapter index of book and chapter.
 int32_t FixtureChapterIndex(int32_t book, int32_t chapter);

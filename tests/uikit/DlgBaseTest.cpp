@@ -105,3 +105,24 @@ TEST(DlgBase, HelpShowsTheDialogsHelpContextAndKeepsItOpen)
     dialog.HelpBtnClick();
     EXPECT_EQ(shown.size(), 1u);
 }
+
+TEST(DlgBase, F1PressesAShownHelpButtonOnly)
+{
+    std::vector<int> shown;
+    SetApplicationHelpHandler([&](int context) { shown.push_back(context); });
+    TEditDialog dialog;
+    dialog.SetHelpContext(1234);
+    dialog.show();
+    // From a field of the dialog too: the key reaches the dialog when the field leaves it.
+    QTest::keyClick(dialog.Edit, Qt::Key_F1);
+    EXPECT_EQ(shown, std::vector<int>{1234});
+    // With a modifier the key is another command's.
+    QTest::keyClick(&dialog, Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_EQ(shown.size(), 1u);
+    // A dialog that hides its Help button has no help to show.
+    dialog.HelpBtn->hide();
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(dialog.isVisible());
+    SetApplicationHelpHandler(nullptr);
+}

@@ -526,5 +526,6 @@ TEST_F(WordTreeWindow, ARightClickOnThePreviewsOpensTheirMenu)
     QStringList captions;
     for (const QAction *action : Window->PopupMenuPreviews->actions())
         captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("Match Case"), QStringLiteral("-"), QStringLiteral("Color")}));
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Match Case"), QStringLiteral("-"), QStringLiteral("Color"),
+                                     QStringLiteral("-"), QStringLiteral("Help with Word Trees")}));
 }

@@ -14,6 +14,7 @@
 #include "settings/LXSettings.h"
 #include "uikit/ovExceptionGuard.h"
 #include "uikit/ovFormState.h"
+#include "uikit/ovHelpAction.h"
 #include "uikit/ovShortCutKeys.h"
 #include "wordanalysis/LXWordHints.h"
 #include "wordanalysis/lxOneWindow.h"
@@ -32,6 +33,8 @@
 namespace {
 
 const QString PassageStatsFormSection = QStringLiteral("PassageStatsForm");
+// The guide's section on passage analysis.
+constexpr int PassageAnalysisHelpContext = 1729;
 
 QPointer<TDlgPassageStats> ThePassageStatsForm;
 
@@ -121,6 +124,7 @@ void TDlgPassageStats::CreateControls()
         RunGuarded("passage analysis Bible", [&] { ModuleSelected(selection); });
     });
     row->addWidget(LXModuleSelectButton1, 1);
+    row->addWidget(NewHelpToolButton(AddHelpAction(this, PassageAnalysisHelpContext), header));
     layout->addWidget(header);
 
     RzPanel1 = new QWidget(this);

@@ -2,6 +2,7 @@
 #include "tools/concordance/lxDlg_QuickConcordanceSettings.h"
 
 #include "settings/LXSettings.h"
+#include "uikit/ovDialogSeams.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -30,8 +31,6 @@ TFormQuickConcordanceSettings::TFormQuickConcordanceSettings(QWidget *owner) : T
     setObjectName(QStringLiteral("FormQuickConcordanceSettings"));
     setWindowTitle(QStringLiteral("Quick Concordance Settings"));
     SetHelpContext(1738);
-    // Help has no pages on this system.
-    HelpBtn->hide();
     QVBoxLayout *content = ContentLayout();
     auto *note = new QLabel(QStringLiteral(
         "These settings apply only to the Quick Concordance. Changes will take effect on the next search update. You "
@@ -87,9 +86,12 @@ bool TFormQuickConcordanceSettings::Execute(QWidget *ownerForm)
 {
     TFormQuickConcordanceSettings dialog(ownerForm);
     dialog.Load();
-    if (BeforeRun())
+    int result = mrNone;
+    if (BeforeRun()) {
         BeforeRun()(dialog);
-    else
-        dialog.ShowModal();
-    return dialog.ModalResult() == mrOk && dialog.Store();
+        result = dialog.ModalResult();
+    } else {
+        result = ovShowModal(dialog);
+    }
+    return result == mrOk && dialog.Store();
 }

@@ -10,6 +10,7 @@
 #include "tools/concordance/lxDlg_QuickConcordanceSettings.h"
 #include "tools/concordance/lxFrame_QuickConcordance.h"
 #include "uikit/ovFormState.h"
+#include "uikit/ovHelpAction.h"
 #include "uikit/ovShortCutKeys.h"
 
 #include <QAction>
@@ -30,6 +31,8 @@
 namespace {
 
 constexpr int MaxTabCaptionChars = 20;
+// The guide's section on the quick concordance.
+constexpr int ConcordanceHelpContext = 1738;
 // The new-tab tab's caption: the full-width plus of the original design is in no installed font.
 const QString NewTabCaption = QStringLiteral("+");
 
@@ -88,6 +91,9 @@ TFormQuickConcordance::TFormQuickConcordance(QWidget *owner) : TovForm_Base(owne
     RzToolButtonSettings->setObjectName(QStringLiteral("RzToolButtonSettings"));
     RzToolButtonSettings->setDefaultAction(ActionSettings);
     RzToolButtonSettings->setAutoRaise(true);
+    QAction *help = AddHelpAction(this, ConcordanceHelpContext);
+    help->setToolTip(QStringLiteral("Show help for this tool"));
+    topRow->addWidget(NewHelpToolButton(help, top), 0, Qt::AlignTop | Qt::AlignRight);
     topRow->addWidget(RzToolButtonSettings, 0, Qt::AlignTop | Qt::AlignRight);
     layout->addWidget(top);
     PanelActiveConcFrame = new QWidget(this);

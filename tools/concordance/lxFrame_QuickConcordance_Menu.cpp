@@ -78,8 +78,6 @@ void TFrameQuickConcordance::BuildActions()
             EditorInsertVerseRef(verse);
     });
     ActionShareVerse = NewAction(this, "ActionShareVerse", QStringLiteral("Share Verse..."));
-    // Shown only where the desktop offers a share service, as in the panels.
-    ActionShareVerse->setVisible(ShareAvailable());
     connect(ActionShareVerse, &QAction::triggered, this, [this] {
         const int verse = ActionShareVerse->data().toInt();
         if (verse > 0 && SearchBible() && ShareAvailable())
@@ -180,6 +178,8 @@ void TFrameQuickConcordance::UpdateVerseActions()
     }
     ActionSendVerseLinkToEditor->setText(QStringLiteral("Send Verse Link to Editor"));
     ActionSendVerseLinkToEditor->setEnabled(valid && EditorIsEditing());
+    // Shown only where the desktop has a mail handler, as in the panels.
+    ActionShareVerse->setVisible(ShareAvailable());
     ActionShareVerse->setData(valid ? verse : 0);
     ActionShareVerse->setEnabled(valid && ShareAvailable());
     ActionShareVerse->setText((valid ? QStringLiteral("Share ") + reference : QStringLiteral("Share Verse")) +

@@ -12,6 +12,7 @@
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovEdit.h"
 #include "uikit/ovFormState.h"
+#include "uikit/ovHelpAction.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,6 +32,8 @@
 
 namespace {
 const QString FormStateSection = QStringLiteral("TopicGuideForm");
+// The guide's section on this window.
+constexpr int TopicGuideHelpContext = 1320;
 QPointer<TTopicGuideForm> TheTopicGuideForm;
 
 TRzRegIniFile *PrefsStore()
@@ -90,6 +93,7 @@ void TTopicGuideForm::CreateControls()
     RzToolButtonTogglePreview->setToolTip(QStringLiteral("Toggle Preview Pane"));
     row->addWidget(EditTopic, 1);
     row->addWidget(RzToolButtonSearch);
+    row->addWidget(NewHelpToolButton(AddHelpAction(this, TopicGuideHelpContext), this));
     row->addWidget(ComboBoxMatchStyle);
     row->addWidget(ComboBoxSortMethod);
     row->addWidget(RzToolButtonTogglePreview);

@@ -103,7 +103,6 @@ TFormBigSearch::TFormBigSearch(QWidget *owner) : TovDlg_Base(owner)
     QFont bold = ButtonSearch->font();
     bold.setBold(true);
     ButtonSearch->setFont(bold);
-    HelpBtn->hide();
     disconnect(ButtonSearch, nullptr, this, nullptr);
     connect(ButtonSearch, &QPushButton::clicked, this, &TFormBigSearch::DoSearch);
     connect(ButtonRefSets, &QPushButton::clicked, this, [this] { SetModalResult(mrConfigureSets); });

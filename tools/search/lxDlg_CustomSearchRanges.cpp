@@ -34,7 +34,6 @@ TFormCustomRangesList::TFormCustomRangesList(QWidget *owner) : TovDlg_Base(owner
     ButtonDefault->setObjectName(QStringLiteral("ButtonDefault"));
     ButtonDefault->setAutoDefault(false);
     PanelBottomButtons->ButtonLayout()->insertWidget(1, ButtonDefault);
-    HelpBtn->hide();
     resize(420, 400);
     connect(ButtonDefault, &QPushButton::clicked, this, [this] { SetLines(DefaultPredefinedBibleSearchRanges()); });
     connect(MemoList, &QPlainTextEdit::textChanged, this, &TFormCustomRangesList::LimitLength);

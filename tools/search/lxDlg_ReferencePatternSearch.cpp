@@ -90,7 +90,6 @@ TFormReferencePattern::TFormReferencePattern(QWidget *owner) : TovDlg_Base(owner
     // The dialog's own OK has no use: each pattern has its "Go".
     OKBtn->hide();
     OKBtn->setEnabled(false);
-    HelpBtn->hide();
 
     PopupMenuScope->addAction(QStringLiteral("Entire Bible"), this, [this] {
         SetScope({TVerseRange{1, BibleVerseCount}});

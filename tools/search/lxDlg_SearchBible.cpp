@@ -117,7 +117,6 @@ TFormSearchBible2Dlg::TFormSearchBible2Dlg(QWidget *owner) : TovDlg_Base(owner)
     QFont bold = OKBtn->font();
     bold.setBold(true);
     OKBtn->setFont(bold);
-    HelpBtn->hide();
 
     ActionSelectModule = new QAction(QStringLiteral("Select Search Module"), this);
     ActionSelectModule->setObjectName(QStringLiteral("ActionSelectModule"));

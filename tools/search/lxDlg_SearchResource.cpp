@@ -49,7 +49,6 @@ TDlgSearchResource::TDlgSearchResource(QWidget *owner) : TovDlg_Base(owner)
     ContentLayout()->addLayout(row);
     ContentLayout()->addWidget(note);
     ContentLayout()->addWidget(RzURLLabel1);
-    HelpBtn->hide();
     disconnect(OKBtn, nullptr, this, nullptr);
     connect(OKBtn, &QPushButton::clicked, this, &TDlgSearchResource::DoOk);
     connect(RzURLLabel1, &QLabel::linkActivated, this, [this] { SetModalResult(mrOpenFullLibrarySearch); });

@@ -43,7 +43,6 @@ TDlgSearchWordsOfChrist::TDlgSearchWordsOfChrist(QWidget *owner) : TovDlg_Base(o
     ContentLayout()->addLayout(row);
     ContentLayout()->addWidget(note);
     OKBtn->setText(QStringLiteral("Do Search"));
-    HelpBtn->hide();
     // OK checks the text first.
     disconnect(OKBtn, nullptr, this, nullptr);
     connect(OKBtn, &QPushButton::clicked, this, &TDlgSearchWordsOfChrist::DoSearch);

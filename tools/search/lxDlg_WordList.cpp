@@ -75,7 +75,6 @@ TDlgWordList::TDlgWordList(QWidget *owner) : TovDlg_Base(owner), FModel(new TWor
     ContentLayout()->addWidget(EditWord);
     ContentLayout()->addWidget(ListBoxWordList, 3);
     ContentLayout()->addWidget(ListBoxSuggestions, 1);
-    HelpBtn->hide();
     resize(330, 470);
 
     EditWord->installEventFilter(this);

@@ -6,8 +6,16 @@
 #include "engine/search/LX5BibleSearch.h"
 #include "uikit/lxMenuGrid.h"
 #include "uikit/ovDialogSeams.h"
+#include "uikit/ovDlgBase.h"
 
 #include <QGuiApplication>
+
+namespace {
+
+// The guide's search instructions.
+constexpr int SearchInstructionsHelpContext = 1270;
+
+} // namespace
 
 void ShowSearchMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon)
 {
@@ -18,6 +26,19 @@ void ShowSearchMessage(QWidget *parent, const QString &text, QMessageBox::Icon i
     request.Buttons = QMessageBox::Ok;
     request.TextFormat = Qt::PlainText;
     ovMessageBox(parent, request);
+}
+
+void ShowSearchHelpMessage(QWidget *parent, const QString &text)
+{
+    TovMessageBoxRequest request;
+    request.Icon = QMessageBox::Information;
+    request.Caption = QGuiApplication::applicationDisplayName();
+    request.Text = text;
+    request.Buttons = QMessageBox::Ok | QMessageBox::Help;
+    request.DefaultButton = QMessageBox::Ok;
+    request.TextFormat = Qt::PlainText;
+    if (ovMessageBox(parent, request) == QMessageBox::Help)
+        ShowApplicationHelp(SearchInstructionsHelpContext);
 }
 
 TSearchBusyCursor::TSearchBusyCursor()

@@ -16,6 +16,9 @@ struct TLXBibleSearchDataStruct;
 // A plain message box with OK, captioned with the program's name; the text is shown as plain text (it holds what
 // the user typed).
 void ShowSearchMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon = QMessageBox::Information);
+// The same information box with OK and Help: a search the program could not run or that found nothing; Help opens
+// the guide's search instructions.
+void ShowSearchHelpMessage(QWidget *parent, const QString &text);
 
 // The hourglass for the life of the object (restored however the scope ends).
 class TSearchBusyCursor

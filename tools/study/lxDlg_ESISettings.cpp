@@ -2,6 +2,7 @@
 #include "tools/study/lxDlg_ESISettings.h"
 
 #include "settings/LXSettings.h"
+#include "uikit/ovDialogSeams.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -11,6 +12,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The guide's section of the indexer.
+constexpr int IndexerHelpContext = 1330;
 
 std::function<int(TFormESISettings &)> &ExecuteHook()
 {
@@ -30,8 +34,7 @@ TFormESISettings::TFormESISettings(QWidget *owner)
 {
     setObjectName(QStringLiteral("FormESISettings"));
     setWindowTitle(QStringLiteral("English-Strong's Indexer Settings"));
-    // The program has no help pages.
-    HelpBtn->setVisible(false);
+    SetHelpContext(IndexerHelpContext);
     CheckBoxIncludeDefinitions->setObjectName(QStringLiteral("CheckBoxIncludeDefinitions"));
     CheckBoxStemming->setObjectName(QStringLiteral("CheckBoxStemming"));
     CheckBoxIncludeVerseLinks->setObjectName(QStringLiteral("CheckBoxIncludeVerseLinks"));
@@ -94,6 +97,6 @@ bool TFormESISettings::Execute(QWidget *ownerForm)
 {
     TFormESISettings dialog(ownerForm);
     dialog.LoadSettings();
-    const int result = ExecuteHook() ? ExecuteHook()(dialog) : dialog.ShowModal();
+    const int result = ExecuteHook() ? ExecuteHook()(dialog) : ovShowModal(dialog);
     return result == mrOk && dialog.StoreSettings();
 }

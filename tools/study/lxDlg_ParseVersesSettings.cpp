@@ -4,6 +4,7 @@
 #include "platform/LXSortedStringList.h"
 #include "platform/SysUtils.h"
 #include "settings/LXSettings.h"
+#include "uikit/ovDialogSeams.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -17,6 +18,10 @@
 #include <algorithm>
 
 namespace {
+
+// The guide's sections of the scan-text tool and of reference recognition.
+constexpr int ScanTextHelpContext = 1702;
+constexpr int RecognitionHelpContext = 1704;
 
 std::function<int(TFormParseVersesFromTextSettings &)> &SettingsHook()
 {
@@ -44,8 +49,7 @@ TFormParseVersesFromTextSettings::TFormParseVersesFromTextSettings(QWidget *owne
 {
     setObjectName(QStringLiteral("FormParseVersesFromTextSettings"));
     setWindowTitle(QStringLiteral("Scan Text for Verse References Settings"));
-    // The program has no help pages.
-    HelpBtn->setVisible(false);
+    SetHelpContext(ScanTextHelpContext);
     auto *clicks = new QGroupBox(QStringLiteral("When I click verse references..."), this);
     auto *clickLayout = new QVBoxLayout(clicks);
     clickLayout->addWidget(RadioButtonSetBible);
@@ -87,7 +91,7 @@ bool TFormParseVersesFromTextSettings::Execute(QWidget *owner)
 {
     TFormParseVersesFromTextSettings dialog(owner);
     dialog.LoadSettings();
-    const int result = SettingsHook() ? SettingsHook()(dialog) : dialog.ShowModal();
+    const int result = SettingsHook() ? SettingsHook()(dialog) : ovShowModal(dialog);
     if (result != mrOk)
         return false;
     dialog.StoreSettings();
@@ -102,7 +106,7 @@ TFormVerseParseExclusionsSet::TFormVerseParseExclusionsSet(QWidget *owner)
 {
     setObjectName(QStringLiteral("FormVerseParseExclusionsSet"));
     setWindowTitle(QStringLiteral("Verse Reference Recognition"));
-    HelpBtn->setVisible(false);
+    SetHelpContext(RecognitionHelpContext);
     auto *explanation =
         new QLabel(QStringLiteral("Add a word to this list to prevent it from being recognized as a book name and "
                                   "linked as a verse reference when it appears next to a number. Each word should "
@@ -176,7 +180,7 @@ bool EditVerseParseExclusions(QWidget *parentForm)
         frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
         dialog.move(frame.topLeft());
     }
-    const int result = ExclusionsHook() ? ExclusionsHook()(dialog) : dialog.ShowModal();
+    const int result = ExclusionsHook() ? ExclusionsHook()(dialog) : ovShowModal(dialog);
     if (result != mrOk)
         return false;
     dialog.StoreSettings();

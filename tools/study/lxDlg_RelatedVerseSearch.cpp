@@ -13,9 +13,11 @@
 #include "settings/LXSettings.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovEdit.h"
+#include "uikit/ovHelpAction.h"
 #include "uikit/ovShortCutKeys.h"
 #include "wordanalysis/BibleStats.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDropEvent>
@@ -37,6 +39,8 @@
 namespace {
 
 constexpr int DroppedRangesKept = 20;
+// The guide's section on this dialog.
+constexpr int RelatedVersesHelpContext = 1713;
 
 QPointer<TDlgRelatedVerseSearch> &RelatedDialogInstance()
 {
@@ -258,6 +262,11 @@ void TDlgRelatedVerseSearch::BuildControls()
     ButtonOK->setFont(bold);
     ButtonOK->setEnabled(false);
     connect(ButtonOK, &QPushButton::clicked, this, [this] { DoSearch(); });
+    QAction *help = AddHelpAction(this, RelatedVersesHelpContext);
+    auto *buttonHelp = new QPushButton(QStringLiteral("Help"), this);
+    buttonHelp->setObjectName(QStringLiteral("ButtonHelp"));
+    buttonHelp->setAutoDefault(false);
+    connect(buttonHelp, &QPushButton::clicked, help, &QAction::trigger);
 
     auto *left = new QVBoxLayout;
     left->addWidget(LabelVP);
@@ -284,6 +293,7 @@ void TDlgRelatedVerseSearch::BuildControls()
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ButtonCancel);
+    buttons->addWidget(buttonHelp);
     buttons->addWidget(ButtonOK);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);

@@ -23,6 +23,7 @@
 #include "uikit/lxForm_ProgressStayOnTop.h"
 #include "uikit/ovExceptionGuard.h"
 #include "uikit/ovFormState.h"
+#include "uikit/ovHelpAction.h"
 #include "uikit/ovStyleSupport.h"
 
 #include <QAction>
@@ -50,6 +51,8 @@ const QString EsiFormSection = QStringLiteral("FormESI2");
 const QString HistoryId = QStringLiteral("ESI");
 const QString ModuleText = QStringLiteral("ESI");
 constexpr int DropChars = 50;
+// The guide's section on the indexer.
+constexpr int IndexerHelpContext = 1330;
 
 // What a search task reads: copies made on the main thread when the search starts.
 struct TEsiTaskInput
@@ -221,6 +224,8 @@ void TFormESI2::BuildControls()
     RzToolButtonSettings =
         NamedToolButton(this, QStringLiteral("RzToolButtonSettings"), QString(), QStringLiteral("Change Settings"));
     RzToolButtonSettings->setIcon(QIcon(QStringLiteral(":/icons/own/gear.svg")));
+    ActionHelp = AddHelpAction(this, IndexerHelpContext);
+    QToolButton *helpButton = NewHelpToolButton(ActionHelp, this);
 
     RzPanel1 = new QWidget(this);
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
@@ -244,7 +249,7 @@ void TFormESI2::BuildControls()
     top->addWidget(RzToolButtonSearch);
     top->addSpacing(6);
     top->addWidget(lxPassageSelector1);
-    for (QToolButton *button : {RzToolButtonOT, RzToolButtonNT, RzToolButtonAll, RzToolButtonSettings})
+    for (QToolButton *button : {RzToolButtonOT, RzToolButtonNT, RzToolButtonAll, helpButton, RzToolButtonSettings})
         top->addWidget(button);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -274,8 +279,6 @@ void TFormESI2::BuildActions()
             FrameResourceView->BrowserFrame()->Page()->triggerAction(QWebEnginePage::Copy);
     });
     ActionPrint = NewStudyAction(this, QStringLiteral("ActionPrint"), QStringLiteral("Print this Window"));
-    // Printing comes with the resource view's print support; until then the command stays hidden.
-    ActionPrint->setVisible(false);
     connect(ActionPrint, &QAction::triggered, this, [this] { FrameResourceView->Print(); });
     ActionVerseListAllKJV = NewStudyAction(this, QStringLiteral("ActionVerseListAllKJV"),
                                            QStringLiteral("Load All as a Bible Search (KJV)"));
@@ -312,7 +315,8 @@ void TFormESI2::BuildMenus()
     PopupMenuMain->addAction(ActionVerseListAllKJVSL);
     PopupMenuMain->addSeparator();
     PopupMenuMain->addAction(ActionSettings);
-    PopupMenuMain->addSeparator()->setVisible(false);
+    PopupMenuMain->addAction(ActionHelp);
+    PopupMenuMain->addSeparator();
     PopupMenuMain->addAction(ActionPrint);
     connect(PopupMenuMain, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
     PopupMenuItem = new QMenu(this);

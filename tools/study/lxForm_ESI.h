@@ -113,6 +113,7 @@ public:
 
     QAction *ActionClose;
     QAction *ActionSettings;
+    QAction *ActionHelp;
     QAction *ActionSelectAll;
     QAction *ActionCopy;
     QAction *ActionPrint;

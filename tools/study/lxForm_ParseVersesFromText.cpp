@@ -16,6 +16,7 @@
 #include "tools/study/lxDlg_ParseVersesSettings.h"
 #include "uikit/lxMenuGrid.h"
 #include "uikit/ovFormState.h"
+#include "uikit/ovHelpAction.h"
 #include "uikit/ovSafeClipboard.h"
 
 #include <QAction>
@@ -44,6 +45,8 @@ namespace {
 const QString ScanFormSection = QStringLiteral("ParseVersesForm");
 const QString VerseListDesc = QStringLiteral("Verses from text");
 const QString VerseListCaption = QStringLiteral("Verses");
+// The guide's section on this window.
+constexpr int ScanTextHelpContext = 1702;
 
 QPointer<TFormParseVersesFromText> &ScanWindowInstance()
 {
@@ -293,6 +296,10 @@ void TFormParseVersesFromText::BuildControls()
     ButtonClose = new QPushButton(QStringLiteral("Close"), this);
     ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
     connect(ButtonClose, &QPushButton::clicked, this, &QWidget::close);
+    QAction *help = AddHelpAction(this, ScanTextHelpContext);
+    auto *buttonHelp = new QPushButton(QStringLiteral("&Help"), this);
+    buttonHelp->setObjectName(QStringLiteral("ButtonHelp"));
+    connect(buttonHelp, &QPushButton::clicked, help, &QAction::trigger);
     ButtonLoad = new QPushButton(ActionLoad->text(), this);
     ButtonLoad->setObjectName(QStringLiteral("ButtonLoad"));
     connect(ButtonLoad, &QPushButton::clicked, ActionLoad, &QAction::trigger);
@@ -306,6 +313,7 @@ void TFormParseVersesFromText::BuildControls()
     tools->addStretch(1);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(ButtonClose);
+    bottom->addWidget(buttonHelp);
     bottom->addStretch(1);
     bottom->addWidget(ButtonLoad);
     auto *body = new QVBoxLayout;

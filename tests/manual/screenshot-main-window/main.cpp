@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -137,6 +138,13 @@ QPixmap Picture(TMain *mainWindow, const QString &menuName)
     if (TovForm_Base *modal = OpenModalWindow())
         if (QScreen *screen = mainWindow->screen()) {
             const QRect area = mainWindow->frameGeometry().united(modal->frameGeometry());
+            return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        }
+    // On an X server the picture is what the screen shows, frame included: a window that paints itself into a grab
+    // may still be black on the screen.
+    if (QGuiApplication::platformName() == u"xcb")
+        if (QScreen *screen = mainWindow->screen()) {
+            const QRect area = mainWindow->frameGeometry();
             return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
         }
     QPixmap picture = mainWindow->grab();

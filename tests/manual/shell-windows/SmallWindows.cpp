@@ -1,5 +1,5 @@
-// The Help menu's windows, the update windows, the error report, the image viewer and the paste window, each written
-// to a picture by the shell-windows program.
+// The Help menu's windows (the help window at the quick start), the update windows, the error report, the image viewer
+// and the paste window, each written to a picture by the shell-windows program.
 #include "tests/manual/shell-windows/SmallWindows.h"
 
 #include "panels/lxDlg_SelectModulePopup.h"
@@ -9,9 +9,9 @@
 #include "shell/lxDlg_InfoBrowserWindow.h"
 #include "shell/windows/LXCrashReport.h"
 #include "shell/windows/LXExceptionHandler.h"
+#include "shell/windows/LXGuide.h"
 #include "shell/windows/LXSystemInformation.h"
 #include "shell/windows/LXVersionInfo.h"
-#include "shell/windows/LXWindowsResources.h"
 #include "shell/windows/lxDlg_AboutBox.h"
 #include "shell/windows/lxDlg_AutoCheckUpdate.h"
 #include "shell/windows/lxDlg_AutoPaste.h"
@@ -25,6 +25,7 @@
 #include "shell/windows/lxDlg_QuickStart.h"
 #include "shell/windows/lxDlg_TitleBmarks.h"
 #include "shell/windows/lxDlg_VerseFormat.h"
+#include "shell/windows/lxForm_Help.h"
 #include "shell/windows/lxForm_ImageView.h"
 #include "tests/support/TestSupport.h"
 #include "uikit/lxForm_GlobalImageLists.h"
@@ -239,9 +240,9 @@ int TakeSmallWindowPictures(ILXMain &main, const QString &prefix, bool verify)
                            "and select Copy All."),
             QString());
     });
-    pictures.TakeInfo(QStringLiteral("quickstart"), [] {
-        TFormInfoWindow::Execute(ShellWindowsText(QStringLiteral("quick-start.html")),
-                                 QStringLiteral("Quick Start Guide"), QString(), QString());
-    });
+    TFormHelp help(TLXGuide::Instance());
+    help.resize(900, 620);
+    help.ShowSection(QStringLiteral("quick-start"));
+    pictures.TakeWithPage(help, help.FrameResourceView1, QStringLiteral("help"));
     return pictures.Failures();
 }

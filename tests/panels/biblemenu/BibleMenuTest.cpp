@@ -14,14 +14,18 @@
 #include "render/text/BibleHighlighter.h"
 #include "render/text/LXEntryHTML.h"
 #include "render/text/LXVerseCopyFormat.h"
+#include "render/view/lxFrame_ResourceEmbeddedWB.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsRegistry.h"
 #include "tests/panels/support/PanelsTestMain.h"
 #include "tests/support/DefaultLibrary.h"
+#include "tests/support/StandInMailHandler.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/doubles/DialogAnswers.h"
+#include "tests/support/doubles/MenuCommandCheck.h"
+#include "tests/support/doubles/RecordingStudyTools.h"
 #include "tests/support/web/ViewWaits.h"
 #include "uikit/lxMenuGrid.h"
 
@@ -79,7 +83,9 @@ private Q_SLOTS:
     void CopyFromListsTheRestOfTheChapter();
     void StrongsItems();
     void BookmarkFromTheMenu();
-    void ItemsOfLaterToolsAreAbsent();
+    void StudyItemsReachTheirTools();
+    void ShareMailsTheVerses();
+    void F8CopiesAllVersesFromThePanelAndItsText();
     void CopyVerseInEveryStyle();
     void CopyUrlAndVerseGuide();
 
@@ -405,21 +411,153 @@ void TBibleMenuTest::BookmarkFromTheMenu()
     QCOMPARE(slotActions.at(2)->text(), QStringLiteral("&3: currently \"%1\"").arg(Bookmarks[3].EntryTitle));
 }
 
-void TBibleMenuTest::ItemsOfLaterToolsAreAbsent()
+void TBibleMenuTest::StudyItemsReachTheirTools()
 {
+    TRecordingStudyTools tools(FMain->Log);
     LoadJohn3();
     QVERIFY(FPanel->PrepareRightClickMenu(QString(), QStringLiteral("loved"), QString(), John3(16), 0, 0));
     QMenu *menu = FPanel->PopupRightClick;
-    // No share service; no 1828 dictionary in the default library; no audio Bible linked. The editor's item shows,
-    // off while nothing is being edited.
-    for (const char *name : {"PUShare", "PUQuorransLookup", "PlayAudio1"})
+    // No 1828 dictionary in the default library; no audio Bible linked. The editor's item shows, off while nothing
+    // is being edited.
+    for (const char *name : {"PUQuorransLookup", "PlayAudio1"})
         QVERIFY2(!MenuItem(menu, QString::fromLatin1(name))->isVisible(), name);
     QVERIFY(MenuItem(menu, QStringLiteral("PUSendLinkToEditor"))->isVisible());
     QVERIFY(!MenuItem(menu, QStringLiteral("PUSendLinkToEditor"))->isEnabled());
-    // Tools that are not part of the program yet have no item at all.
-    for (const char *name : {"PURelatedVerseSearch", "PUWordTreeMain", "PUEngStrIndexer",
-                             "GenerateWordCloudfromChapter1", "PassageAnalysis2"})
-        QVERIFY2(!MenuItem(menu, QString::fromLatin1(name)), name);
+    const QString kjv = QStringLiteral("KJV");
+    const QString off = QStringLiteral("false");
+    const QString chapter = FakeArg(TVerseRangeList{FPanel->CurrentVerseRange()});
+    const QString book = FakeArg(TVerseRangeList{FPanel->CurrentBookRange()});
+    const QString whole = FakeArg(FKJV->GetFullVerseRange());
+    const QString verse = FakeArg(TVerseRangeList{{John3(16), John3(16)}});
+    QCOMPARE(book, FakeArg(TVerseRangeList{{FKJV->GetVerseNum(43, 1, 1), FKJV->GetVerseNum(43, 21, 25)}}));
+    const TMenuCommandCase cases[] = {
+        {"PURelatedVerseSearch",
+         nullptr,
+         QStringLiteral("Find Related Verses (John 3:16)..."),
+         QStringLiteral("ExecuteRelatedVerseSearch"),
+         {kjv, QString::number(John3(16)), QString::number(John3(16))}},
+        {"PUWordTreeMain",
+         "PUWordTreeChapter",
+         QStringLiteral("\"loved\" for This Chapter"),
+         QStringLiteral("WordTree.InitTree"),
+         {QStringLiteral("loved"), kjv, chapter, off, off}},
+        {"PUWordTreeMain",
+         "PUWordTreeBook",
+         QStringLiteral("\"loved\" for This Book"),
+         QStringLiteral("WordTree.InitTree"),
+         {QStringLiteral("loved"), kjv, book, off, off}},
+        {"PUWordTreeMain",
+         "PUWordTreeWholeBible",
+         QStringLiteral("\"loved\" for Whole Bible"),
+         QStringLiteral("WordTree.InitTree"),
+         {QStringLiteral("loved"), kjv, whole, off, off}},
+        {"PUWordTreeMain",
+         "ActionPreviewWTChapter",
+         QStringLiteral("Preview Word Trees for This Chapter"),
+         QStringLiteral("WordTree.InitTree"),
+         {QString(), kjv, chapter, off, off}},
+        {"PUWordTreeMain",
+         "ActionPreviewWTBook",
+         QStringLiteral("Preview Word Trees for This Book"),
+         QStringLiteral("WordTree.InitTree"),
+         {QString(), kjv, book, off, off}},
+        {"GenerateWordCloudfromChapter1",
+         nullptr,
+         QStringLiteral("Generate Word Cloud..."),
+         QStringLiteral("PassageCloud.SetData"),
+         {kjv, chapter, off}},
+        {"PassageAnalysis2",
+         "ActionBookStats",
+         QStringLiteral("Analyze Book..."),
+         QStringLiteral("LoadPassageStats"),
+         {kjv, book, off}},
+        {"PassageAnalysis2",
+         "ActionChapterStats",
+         QStringLiteral("Analyze Chapter..."),
+         QStringLiteral("LoadPassageStats"),
+         {kjv, chapter, off}},
+        {"PassageAnalysis2",
+         "ActionVerseStats",
+         QStringLiteral("Analyze John 3:16..."),
+         QStringLiteral("LoadPassageStats"),
+         {kjv, verse, off}},
+        {"PUEngStrIndexer",
+         nullptr,
+         QStringLiteral("Open English-Strong's Indexer for \"loved\""),
+         QStringLiteral("ESI.InitESI"),
+         {QStringLiteral("loved")}},
+    };
+    for (const TMenuCommandCase &c : cases) {
+        const QString fault = CheckMenuCommand(menu, c, FMain->Log);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+    // A selection of several verses: the related verses and the verse analysis act on it; a selection longer than 40
+    // characters leaves the clicked word to the word trees.
+    QVERIFY(SelectText(RowCell(John3(16)), QStringLiteral("God"), RowCell(John3(17)), QStringLiteral("world")));
+    QVERIFY(FPanel->PrepareRightClickMenu(QString(), QStringLiteral("Son"), FPanel->SelectedText(), John3(16), 0, 0));
+    QAction *related = MenuItem(menu, QStringLiteral("PURelatedVerseSearch"));
+    QCOMPARE(related->text(), QStringLiteral("Find Related Verses (John 3:16-17)..."));
+    related->trigger();
+    QCOMPARE(FMain->Log.LastArgs(QStringLiteral("ExecuteRelatedVerseSearch")),
+             QStringList({kjv, QString::number(John3(16)), QString::number(John3(17))}));
+    QCOMPARE(
+        MenuItem(MenuItem(menu, QStringLiteral("PUWordTreeMain"))->menu(), QStringLiteral("PUWordTreeChapter"))->text(),
+        QStringLiteral("\"Son\" for This Chapter"));
+    // A selection that is only a comma offers nothing to the word trees; without a word there is no indexer item.
+    QVERIFY(FPanel->PrepareRightClickMenu(QString(), QString(), QStringLiteral(","), John3(16), 0, 0));
+    for (const char *name : {"PUWordTreeChapter", "PUWordTreeBook", "PUWordTreeWholeBible"}) {
+        QAction *item = MenuItem(MenuItem(menu, QStringLiteral("PUWordTreeMain"))->menu(), QString::fromLatin1(name));
+        QVERIFY2(!item->isEnabled(), name);
+        QVERIFY2(item->text().startsWith(QStringLiteral("Selected text for ")), name);
+    }
+    QVERIFY(!MenuItem(menu, QStringLiteral("PUEngStrIndexer"))->isVisible());
+}
+
+void TBibleMenuTest::ShareMailsTheVerses()
+{
+    LoadJohn3();
+    QMenu *menu = FPanel->PopupRightClick;
+    {
+        const TNoMailHandler none;
+        QVERIFY(FPanel->PrepareRightClickMenu(QString(), QString(), QString(), John3(16), 0, 0));
+        QVERIFY(!MenuItem(menu, QStringLiteral("PUShare"))->isVisible());
+    }
+    const TStandInMailHandler mail;
+    QVERIFY(SelectText(RowCell(John3(16)), QStringLiteral("God"), RowCell(John3(17)), QStringLiteral("world")));
+    QVERIFY(FPanel->PrepareRightClickMenu(QString(), QString(), FPanel->SelectedText(), John3(17), 0, 0));
+    QAction *share = MenuItem(menu, QStringLiteral("PUShare"));
+    QVERIFY(share->isVisible());
+    QCOMPARE(share->text(), QStringLiteral("Share John 3:16-17..."));
+    share->trigger();
+    QVERIFY(WaitUntil([&] { return mail.Runs() == 1; }));
+    QCOMPARE(mail.Arguments(1),
+             QStringList({QStringLiteral("--utf8"), QStringLiteral("--subject"),
+                          QStringLiteral("John 3:16-17 ") + FKJV->Title(), QStringLiteral("--body"),
+                          FormatVerseRange(John3(16), John3(17), *FKJV, CopyFormatting, false, false, false)}));
+}
+
+void TBibleMenuTest::F8CopiesAllVersesFromThePanelAndItsText()
+{
+    LoadJohn3();
+    // What the menu item copies, all of the chapter.
+    QSignalSpy copied(QGuiApplication::clipboard(), &QClipboard::dataChanged);
+    FPanel->ActionCopyAllVerses->trigger();
+    QVERIFY(copied.count() > 0 || copied.wait(ViewWaitMs));
+    const QString all = QGuiApplication::clipboard()->text();
+    QVERIFY2(all.contains(QStringLiteral("For God so loved the world")), qPrintable(all.left(200)));
+    QVERIFY2(all.contains(QStringLiteral("abideth on him")), qPrintable(all.right(200)));
+    FWindow->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
+    QWidget *text = FPanel->View()->BrowserFrame()->Browser()->focusProxy();
+    for (QWidget *target : {text, static_cast<QWidget *>(FPanel->TabBar())}) {
+        QGuiApplication::clipboard()->clear();
+        target->setFocus();
+        QVERIFY(WaitUntil([target] { return target->hasFocus(); }));
+        QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::dataChanged);
+        QTest::keyClick(target, Qt::Key_F8);
+        QVERIFY2(changed.count() > 0 || changed.wait(ViewWaitMs), qPrintable(target->metaObject()->className()));
+        QCOMPARE(QGuiApplication::clipboard()->text(), all);
+    }
 }
 
 void TBibleMenuTest::CopyVerseInEveryStyle()

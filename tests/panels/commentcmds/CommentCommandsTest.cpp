@@ -20,6 +20,7 @@
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsRegistry.h"
 #include "tests/panels/support/PanelsTestMain.h"
+#include "tests/support/StandInMailHandler.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/doubles/DialogAnswers.h"
 #include "tests/support/doubles/FakeEditor.h"
@@ -92,6 +93,8 @@ private Q_SLOTS:
     void CopyAllOfBothPanels();
     void CopyAllBeforeThePageLoadedTakesNoLaterSelection_data();
     void CopyAllBeforeThePageLoadedTakesNoLaterSelection();
+    void ShareSelectedTextOfBothPanels_data();
+    void ShareSelectedTextOfBothPanels();
     void TabMenusOfBothPanels_data();
     void TabMenusOfBothPanels();
     void ClearCommentaryEntry();
@@ -215,8 +218,12 @@ void TCommentCommandsTest::LinkMenus()
     QCOMPARE(breaks, columnBreaks);
     for (const TVerseRange &range : FPanel->LinkedRefsList())
         QVERIFY(range.First >= 1 && range.Last >= range.First && range.Last <= FLibrary->KJV->NumberOfVerses());
-    // No share service: its item stays hidden. The editor's item shows, off while nothing is being edited.
-    QVERIFY(!MenuItem(menu, QStringLiteral("PUShare"))->isVisible());
+    // Without a mail handler the share item stays hidden. The editor's item shows, off while nothing is being edited.
+    {
+        const TNoMailHandler none;
+        QVERIFY(FPanel->PrepareTextMenu(url));
+        QVERIFY(!MenuItem(menu, QStringLiteral("PUShare"))->isVisible());
+    }
     QVERIFY(MenuItem(menu, QStringLiteral("PUSendLinkToEditor"))->isVisible());
     QVERIFY(!MenuItem(menu, QStringLiteral("PUSendLinkToEditor"))->isEnabled());
 }
@@ -302,6 +309,52 @@ void TCommentCommandsTest::CopyAllBeforeThePageLoadedTakesNoLaterSelection()
     QVERIFY(selected.wait(ViewWaitMs));
     QVERIFY(view->SelectionExists());
     QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+}
+
+void TCommentCommandsTest::ShareSelectedTextOfBothPanels_data()
+{
+    QTest::addColumn<bool>("commentary");
+    QTest::newRow("commentary") << true;
+    QTest::newRow("book") << false;
+}
+
+void TCommentCommandsTest::ShareSelectedTextOfBothPanels()
+{
+    QFETCH(bool, commentary);
+    TFrameResourceView *view = commentary ? FPanel->FrameResourceView1 : FBooks->FrameResourceView1;
+    if (!commentary) {
+        const int abel = static_cast<int>(FLibrary->Nave->EntryTitles().indexOf(QStringLiteral("ABEL")));
+        QVERIFY(abel >= 0);
+        QVERIFY(LoadAndWaitUntilIdle(view, [this, abel] { FBooks->SetDictAndEntry(FLibrary->Nave, abel, 0, 0); }));
+    }
+    const auto prepare = [&] {
+        return commentary ? FPanel->PrepareTextMenu(QString()) : FBooks->PrepareTextMenu(QString());
+    };
+    QMenu *menu = commentary ? FPanel->PopupMenuText : FBooks->PopupRightClick;
+    QAction *share = MenuItem(menu, commentary ? QStringLiteral("PUShare") : QStringLiteral("PUShareSelText"));
+    const QString moduleTitle = commentary ? FLibrary->MHCC->Title() : FLibrary->Nave->Title();
+    const TStandInMailHandler mail;
+    // Offered with the handler, usable once text is selected.
+    view->SelectNone();
+    QVERIFY(WaitUntil([view] { return !view->SelectionExists(); }));
+    QVERIFY(prepare());
+    QVERIFY(share->isVisible());
+    QVERIFY(!share->isEnabled());
+    view->SelectAll();
+    QVERIFY(WaitUntil([view] { return view->SelectionExists(); }));
+    QVERIFY(prepare());
+    QVERIFY(share->isEnabled());
+    share->trigger();
+    QVERIFY(WaitUntil([&] { return mail.Runs() == 1; }));
+    // The subject names the entry and its module; the body quotes the selection, then names them again.
+    const QStringList arguments = mail.Arguments(1);
+    QCOMPARE(arguments.size(), 5);
+    QCOMPARE(arguments.at(1), QStringLiteral("--subject"));
+    const QString subject = arguments.at(2);
+    QVERIFY2(subject.endsWith(QStringLiteral(" (") + moduleTitle + QLatin1Char(')')), qPrintable(subject));
+    QCOMPARE(arguments.at(3), QStringLiteral("--body"));
+    QCOMPARE(arguments.at(4), QLatin1Char('"') + view->SelText().trimmed() + QStringLiteral("\"\r\n\r\n") + subject);
+    view->SelectNone();
 }
 
 void TCommentCommandsTest::TabMenusOfBothPanels_data()

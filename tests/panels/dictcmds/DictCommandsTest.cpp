@@ -20,6 +20,7 @@
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsRegistry.h"
 #include "tests/panels/support/PanelsTestMain.h"
+#include "tests/support/StandInMailHandler.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/doubles/DialogAnswers.h"
 #include "tests/support/doubles/FakeEditor.h"
@@ -272,8 +273,13 @@ void TDictCommandsTest::LinkMenus()
     QCOMPARE(breaks, columns);
     for (const TVerseRange &range : FPanel->LinkedRefsList())
         QVERIFY(range.First >= 1 && range.Last >= range.First && range.Last <= FLibrary->KJV->NumberOfVerses());
-    // No share service: its item stays hidden. The editor's items show, sending off while nothing is edited.
-    QVERIFY(!MenuItem(menu, QStringLiteral("PUShareSelText"))->isVisible());
+    // Without a mail handler the share item stays hidden. The editor's items show, sending off while nothing is
+    // edited.
+    {
+        const TNoMailHandler none;
+        QVERIFY(FPanel->PrepareTextMenu(url));
+        QVERIFY(!MenuItem(menu, QStringLiteral("PUShareSelText"))->isVisible());
+    }
     QVERIFY(MenuItem(menu, QStringLiteral("PUSendLinkToEditor"))->isVisible());
     QVERIFY(!MenuItem(menu, QStringLiteral("PUSendLinkToEditor"))->isEnabled());
     QVERIFY(menu->actions().contains(FPanel->ActionEditEntry));

@@ -9,6 +9,7 @@
 #include "contracts/ShellGlobals.h"
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
+#include "engine/bible/LXVerseListUtils.h"
 #include "engine/search/LX5BibleSearch.h"
 #include "library/LXModules.h"
 #include "panels/lxForm_BibleSearchResultDetails.h"
@@ -16,15 +17,20 @@
 #include "panels/lxVerseListExport.h"
 #include "platform/LXAtomicFile.h"
 #include "render/text/LXLink.h"
+#include "render/text/LXVerseCopyFormat.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 #include "tests/panels/support/PanelsTestMain.h"
 #include "tests/support/DefaultLibrary.h"
+#include "tests/support/StandInMailHandler.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/doubles/MenuCommandCheck.h"
+#include "tests/support/doubles/RecordingStudyTools.h"
 #include "tests/support/web/ViewWaits.h"
 #include "uikit/ovDialogSeams.h"
+#include "uikit/ovVirtualStringTree.h"
 
 #include <QAction>
 #include <QApplication>
@@ -85,10 +91,23 @@ public:
         return Lines[size_t(Selected >= 0 ? Selected : 0)];
     }
     int LineCount() override { return int(Lines.size()); }
+    int LineVerse(int line) override { return line >= 0 && line < LineCount() ? Lines[size_t(line)] : -1; }
+    int SelectedOrFirstVisibleLine() override { return Lines.empty() ? -1 : std::max(Selected, 0); }
+    void SetAudioLine(int line) override { AudioMark = line; }
+    int AudioLine() override { return AudioMark; }
+    void CenterVerse(int verse) override { Centered = verse; }
+    // No play widgets: the double stands for a view whose widget settings are off.
+    bool HasPlayWidgets() override { return false; }
+    void SetPlayWidgetHandler(std::function<void(int, bool)> handler) override { PlayHandler = std::move(handler); }
+    void SetLineRightClickHandler(std::function<void(int)> handler) override { RightClick = std::move(handler); }
 
     std::vector<int> Lines;
     int Selected = -1;
     int InitCount = 0;
+    int AudioMark = -1;
+    int Centered = 0;
+    std::function<void(int, bool)> PlayHandler;
+    std::function<void(int)> RightClick;
 
 private:
     QWidget *FWidget;
@@ -173,6 +192,8 @@ private Q_SLOTS:
     void BarGraphAsksToConsolidate();
     void ProximityEntriesAndResultMapClicks();
     void ContextMenuForEntriesAndLinks();
+    void StudyItemsOfTheMenuReachTheirTools();
+    void ConcordanceLinesOpenTheMenuForTheirVerse();
     void MarginAndCompareSwitches();
     void DetailsWindowMovesBetweenPanels();
     void RealConcordanceViewAndResultMap();
@@ -465,6 +486,136 @@ void TVerseListViewTest::ContextMenuForEntriesAndLinks()
     QVERIFY(!panel->PrepareRightClickMenu(QString(), QString(), QString(), john, 0));
 }
 
+void TVerseListViewTest::StudyItemsOfTheMenuReachTheirTools()
+{
+    TRecordingStudyTools tools(FMain->Log);
+    const TStandInMailHandler mail;
+    TFrameVerseListView *panel = NewPanel();
+    TLXBibleModule *kjv = FLibrary->KJV;
+    const int john = kjv->GetVerseNum(43, 3, 16);
+    const TVerseList verses = {uint16_t(john + 1), uint16_t(john), 5};
+    QVERIFY(LoadAndWait(panel, [&] { panel->LoadVerseList(verses, QStringLiteral("refs"), 0); }));
+    QMenu *menu = panel->RightClickMenu();
+    QVERIFY(panel->PrepareRightClickMenu(QString(), QStringLiteral("loved"), QString(), john, 1));
+    const QString whole = FakeArg(TVerseRangeList{{1, kjv->NumberOfVerses()}});
+    const QString consolidated = FakeArg(panel->ConsolidatedVerseRangeList());
+    const QString one = FakeArg(TVerseRangeList{{john, john}});
+    const TMenuCommandCase cases[] = {
+        {"PURelatedVerseSearch",
+         nullptr,
+         QStringLiteral("Find Related Verses (John 3:16)..."),
+         QStringLiteral("ExecuteRelatedVerseSearch"),
+         {QStringLiteral("KJV"), one}},
+        {"FindRelatedVersesforEntireVerseList1",
+         nullptr,
+         QStringLiteral("Find Related Verses for Entire Verse List..."),
+         QStringLiteral("ExecuteRelatedVerseSearchFromResults"),
+         {QStringLiteral("KJV"), FakeArg(GroupVersesIntoRanges(verses, *kjv, true))}},
+        {"PUWordTreeMain",
+         "PUWordTreeVerseList",
+         QStringLiteral("For &Verses in this Verse List"),
+         QStringLiteral("WordTree.InitTree"),
+         {QStringLiteral("loved"), QStringLiteral("KJV"), consolidated, QStringLiteral("false"),
+          QStringLiteral("true")}},
+        {"PUWordTreeMain",
+         "PUWordTreeWholeBible",
+         QStringLiteral("&Whole Bible"),
+         QStringLiteral("WordTree.InitTree"),
+         {QStringLiteral("loved"), QStringLiteral("KJV"), whole, QStringLiteral("false"), QStringLiteral("false")}},
+        {"ActionVerseListCloud",
+         nullptr,
+         QStringLiteral("Generate Word Cloud..."),
+         QStringLiteral("PassageCloud.SetData"),
+         {QStringLiteral("KJV"), consolidated, QStringLiteral("true")}},
+        {"PassageAnalysis1",
+         "ActionVerseListStats",
+         QStringLiteral("Analyze all Verses..."),
+         QStringLiteral("LoadPassageStats"),
+         {QStringLiteral("KJV"), FakeArg(GroupVersesIntoRanges(SortedUniqueVerses(verses), *kjv, true)),
+          QStringLiteral("true")}},
+        {"PassageAnalysis1",
+         "ActionVerseStats",
+         QStringLiteral("Analyze John 3:16..."),
+         QStringLiteral("LoadPassageStats"),
+         {QStringLiteral("KJV"), one, QStringLiteral("false")}},
+        {"PUEngStrIndexer",
+         nullptr,
+         QStringLiteral("Open English-Strong's Indexer for \"loved\""),
+         QStringLiteral("ESI.InitESIWithVRL"),
+         {QStringLiteral("loved"), FakeArg(TVerseRangeList())}},
+    };
+    for (const TMenuCommandCase &c : cases) {
+        const QString fault = CheckMenuCommand(menu, c, FMain->Log);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+    QCOMPARE(Item(menu, "PUWordTreeMain")->text(), QStringLiteral("Word Tree: \"loved\""));
+    // Sharing mails the clicked entry in the copy format.
+    QAction *share = Item(menu, "PUShare");
+    QVERIFY(share->isVisible());
+    QCOMPARE(share->text(), QStringLiteral("Share John 3:16..."));
+    share->trigger();
+    QVERIFY(WaitUntil([&] { return mail.Runs() == 1; }));
+    QCOMPARE(
+        mail.Arguments(1).mid(1),
+        QStringList({QStringLiteral("--subject"), QStringLiteral("John 3:16 ") + kjv->Title(), QStringLiteral("--body"),
+                     FormatVerseRanges({{john, john}}, *kjv, CopyFormatting, false, false, false)}));
+    // The bookmark goes to the clicked verse.
+    Bookmarks = {};
+    QAction *bookmark = Item(menu, "PUSetBookmark");
+    QCOMPARE(bookmark->text(), QStringLiteral("Set &Bookmark to John 3:16"));
+    QCOMPARE(bookmark->menu()->actions().size(), 10);
+    bookmark->menu()->actions().at(1)->trigger();
+    QCOMPARE(Bookmarks[2].ModuleName, QStringLiteral("KJV"));
+    QCOMPARE(Bookmarks[2].Entry, john);
+    QCOMPARE(Bookmarks[2].EntryTitle, kjv->ReadableVerseRef(john, true, true));
+    QCOMPARE(FMain->Log.Count(QStringLiteral("BookmarkChanged")), 1);
+    // A word that is not in the Bible's text offers no indexer; no word, no word tree.
+    QVERIFY(panel->PrepareRightClickMenu(QString(), QStringLiteral("Zzyzx"), QString(), john, 1));
+    QVERIFY(!Item(menu, "PUEngStrIndexer")->isVisible());
+    QVERIFY(panel->PrepareRightClickMenu(QString(), QString(), QString(), john, 1));
+    QVERIFY(!Item(menu, "PUWordTreeMain")->isEnabled());
+    QCOMPARE(Item(menu, "PUWordTreeMain")->text(), QStringLiteral("Word Tree"));
+    // Without a mail handler there is no share item.
+    {
+        const TNoMailHandler none;
+        QVERIFY(panel->PrepareRightClickMenu(QString(), QString(), QString(), john, 1));
+        QVERIFY(!share->isVisible());
+    }
+}
+
+void TVerseListViewTest::ConcordanceLinesOpenTheMenuForTheirVerse()
+{
+    ConcordanceViewByDefault = true;
+    TFrameVerseListView *panel = NewPanel();
+    TConcordanceDouble *concordance = LastConcordance;
+    TVerseList hits;
+    const TLXBibleSearchDataStruct search = LoveSearch(hits);
+    panel->LoadVerseList(hits, QStringLiteral("KJV Search: love"), search, false, false, 0);
+    QVERIFY(panel->ConcordanceView());
+    QVERIFY(concordance->RightClick);
+    QMenu *menu = panel->RightClickMenu();
+    // The line's verse, and its index for the audio item.
+    const int line = 10;
+    const int verse = concordance->Lines[size_t(line)];
+    concordance->RightClick(line);
+    QVERIFY(WaitUntil([menu] { return menu->isVisible(); }));
+    menu->hide();
+    QCOMPARE(panel->RightClickSelection(), TVerseRangeList({{verse, verse}}));
+    QCOMPARE(Item(menu, "PUCopyVerse")->text(),
+             QStringLiteral("Copy ") + FLibrary->KJV->ReadableVerseRefs(verse, verse, false, false, true));
+    QVERIFY(!Item(menu, "PUCopySelectedText")->isVisible());
+    QVERIFY(!Item(menu, "PUPrintthiswindow")->isVisible());
+    // Below the lines: the selected line, its verse and its index.
+    concordance->Selected = 3;
+    concordance->RightClick(-1);
+    QVERIFY(WaitUntil([menu] { return menu->isVisible(); }));
+    menu->hide();
+    const int selected = concordance->Lines[3];
+    QCOMPARE(panel->RightClickSelection(), TVerseRangeList({{selected, selected}}));
+    QCOMPARE(Item(menu, "PUCopyVerse")->text(),
+             QStringLiteral("Copy ") + FLibrary->KJV->ReadableVerseRefs(selected, selected, false, false, true));
+}
+
 void TVerseListViewTest::MarginAndCompareSwitches()
 {
     TFrameVerseListView *panel = NewPanel();
@@ -575,6 +726,16 @@ void TVerseListViewTest::RealConcordanceViewAndResultMap()
     QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(map->GraphRect().left() + render.BarLeft(42) + 1, 5));
     const int verse = view->ActiveOrFirstVisibleVerseNumber();
     QCOMPARE(FLibrary->KJV->GetBookForVerseNum(verse), 43);
+    // A right click on a line of the real view opens the panel's menu for the line's verse.
+    const int line = view->ActiveOrFirstVisibleLine() + 1;
+    const int lineVerse = view->GetVerseNumForLine(line);
+    QTest::mouseClick(view->Tree()->viewport(), Qt::RightButton, {}, view->CellRect(line, 1).center());
+    QVERIFY(WaitUntil([panel] { return panel->RightClickMenu()->isVisible(); }));
+    panel->RightClickMenu()->hide();
+    QCOMPARE(view->ActiveOrFirstVisibleLine(), line);
+    QCOMPARE(panel->RightClickSelection(), TVerseRangeList({{lineVerse, lineVerse}}));
+    QCOMPARE(Item(panel->RightClickMenu(), "PUCopyVerse")->text(),
+             QStringLiteral("Copy ") + FLibrary->KJV->ReadableVerseRefs(lineVerse, lineVerse, false, false, true));
 }
 
 TFrameVerseListView *TVerseListViewTest::TwoVersePanel(int &john, int &genesis)

@@ -10,10 +10,14 @@
 #include "engine/bible/LX5Bible_ChapterIndex.h"
 #include "library/LXModules.h"
 #include "panels/lxFrame_BibleView.h"
+#include "panels/lxFrame_ConcordanceView.h"
+#include "panels/lxFrame_DictView.h"
 #include "panels/lxFrame_VerseListView.h"
+#include "panels/lxLinkedVerseAudio.h"
 #include "platform/LXAtomicFile.h"
 #include "platform/RzRegIniFile.h"
 #include "render/text/BibleHighlighter.h"
+#include "render/text/LXLink.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceEmbeddedWB.h"
 #include "render/view/lxFrame_ResourceView.h"
@@ -22,6 +26,7 @@
 #include "tests/shell/frame/FrameFixture.h"
 #include "tests/support/AudioFixture.h"
 #include "uikit/ovFormBase.h"
+#include "uikit/ovVirtualStringTree.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +34,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -158,6 +164,8 @@ private Q_SLOTS:
     void pauseResumeAndSpeedFromTheMainWindow();
     void playsOnIntoTheNextChapter();
     void verseListIsReadAloud();
+    void concordanceLinesAreReadAloud();
+    void bookLinkIsReadAloud();
     void highlightSwitchAndMarkedVerses();
     void highlighterSaveFailureRescuesTheCopy();
 };
@@ -423,6 +431,112 @@ void TAudioShellTest::verseListIsReadAloud()
     Q_EMIT list->AudioBar()->OnClickStop();
     QVERIFY(WaitUntil([&] { return list->AudioBar()->Playing() == psStopped; }));
     QCOMPARE(BAP_GetPlayInfo().CallerIndex, 1);
+}
+
+void TAudioShellTest::concordanceLinesAreReadAloud()
+{
+    TUserEnvironment user;
+    LinkFixtureRecording(user);
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    // A Bible search of "charity" from the omni box, then Switch View Mode.
+    main->OmniSearchBox()->setText(QStringLiteral("charity"));
+    QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
+    TFrameVerseListView *list = nullptr;
+    QVERIFY(WaitUntil([&] {
+        list = main->findChild<TFrameVerseListView *>();
+        return list && list->SearchData().SearchResultKeysData.SearchProperties.MatchCount == 28;
+    }));
+    list->ActionToggleConcordanceView->trigger();
+    QVERIFY(list->ConcordanceView());
+    auto *view = list->findChild<TFrameConcordanceView *>();
+    QVERIFY(view && view->isVisible());
+    QCOMPARE(view->LineCount(), 28);
+    QVERIFY(list->AudioBar()->isVisible());
+    // With an audio Bible that has verse timing the lines carry play widgets.
+    const auto play = std::find(view->Widgets().begin(), view->Widgets().end(), TWidgetColumnInfo{wPlay, 0});
+    QVERIFY(play != view->Widgets().end());
+    const int playColumn = 2 + int(play - view->Widgets().begin());
+
+    // A right click on the first line of 1 Corinthians 13:4 opens the panel's menu; its audio item reads that verse.
+    const int verse4 = ReferenceBible->GetVerseNum(46, 13, 4);
+    QVERIFY(view->FocusVerse(verse4, true, true, false));
+    const int line = view->ActiveOrFirstVisibleLine();
+    QCOMPARE(view->GetVerseNumForLine(line), verse4);
+    QTest::mouseClick(view->Tree()->viewport(), Qt::RightButton, {}, view->CellRect(line, 1).center());
+    QMenu *menu = list->RightClickMenu();
+    QVERIFY(WaitUntil([menu] { return menu->isVisible(); }));
+    QAction *playItem = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->objectName() == QStringLiteral("PUPlayVerseAudio"))
+            playItem = action;
+    QVERIFY(playItem && playItem->isVisible());
+    QCOMPARE(playItem->text(),
+             QStringLiteral("Play Audio for ") + ReferenceBible->ReadableVerseRefs(verse4, verse4, false, false, true));
+    SaveAudioScreenshot(QStringLiteral("audio-concordance-menu"));
+    menu->hide();
+    playItem->trigger();
+    QVERIFY(WaitUntil([] { return BAP_IsPlaying(); }));
+    QCOMPARE(BAP_GetPlayInfo().View.data(), static_cast<QObject *>(list));
+    QCOMPARE(BAP_GetPlayInfo().CallerIndex, line);
+    QCOMPARE(BAP_GetPlayInfo().CallerFlag, false);
+    // The line being read is marked, and the mark goes when the one verse has been read.
+    QVERIFY(WaitUntil([&] { return view->AudioHighlightIndex() == line; }));
+    QCOMPARE(list->AudioBar()->Playing(), psPlaying);
+    QVERIFY(WaitUntil([&] { return !BAP_IsPlaying() && view->AudioHighlightIndex() == -1; }, 10000));
+
+    // The play widget reads on: after the three lines of verse 4 comes the line of verse 8.
+    QTest::mouseClick(view->Tree()->viewport(), Qt::LeftButton, {}, view->CellRect(line, playColumn).center());
+    QVERIFY(WaitUntil([&] { return view->AudioHighlightIndex() == line; }));
+    QCOMPARE(BAP_GetPlayInfo().CallerFlag, true);
+    const int next = view->GetNextLineWithNewVerse(line);
+    QCOMPARE(view->GetVerseNumForLine(next), ReferenceBible->GetVerseNum(46, 13, 8));
+    QVERIFY(WaitUntil([&] { return view->AudioHighlightIndex() == next; }));
+    // Paused, the mark stays on the line being read.
+    Q_EMIT list->AudioBar()->OnClickPlay();
+    QVERIFY(BAP_IsPaused());
+    QCOMPARE(BAP_GetPlayInfo().CallerIndex, next);
+    QVERIFY(WaitUntil([&] { return list->AudioBar()->Playing() == psPaused; }));
+    QCOMPARE(view->AudioHighlightIndex(), next);
+    SaveAudioScreenshot(QStringLiteral("audio-concordance"));
+    // Stop: nothing follows, and the mark goes.
+    Q_EMIT list->AudioBar()->OnClickStop();
+    QVERIFY(WaitUntil([&] { return list->AudioBar()->Playing() == psStopped && view->AudioHighlightIndex() == -1; }));
+    QCOMPARE(BAP_GetPlayInfo().CallerIndex, next);
+    QVERIFY(!BAP_IsPlaying());
+}
+
+void TAudioShellTest::bookLinkIsReadAloud()
+{
+    TUserEnvironment user;
+    LinkFixtureRecording(user);
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    TFrameDictView *book = BookPanel(main);
+    QVERIFY(book && book->isVisible());
+    // A right click on a link to John 3:16-17 in an entry offers to play the linked verses.
+    QVERIFY(book->PrepareTextMenu(BuildBibleLink(TVerseRange{John3_16, John3_16 + 1}, *ReferenceBible, false, false)));
+    QAction *play = book->PUPlayVerseLinkAudio;
+    QVERIFY(play->isVisible());
+    QVERIFY(play->isEnabled());
+    QCOMPARE(play->text(), QStringLiteral("Play Audio for John 3:16-17"));
+    play->trigger();
+    QVERIFY(WaitUntil([] { return BAP_IsPlaying(); }));
+    const TBAP_PlayInfo info = BAP_GetPlayInfo();
+    QCOMPARE(info.View.data(), static_cast<QObject *>(book));
+    QCOMPARE(info.StartVerse, John3_16);
+    QCOMPARE(info.EndVerse, John3_16 + 1);
+    QVERIFY(book->LinkedVerseAudio()->Following());
+    // Hiding the panel ends its playback.
+    main->HideDictionary();
+    QVERIFY(WaitUntil([&] { return !BAP_IsPlaying() && !book->LinkedVerseAudio()->Following(); }));
+    // A place without a verse link: the item shows, disabled, with the general caption.
+    QVERIFY(book->PrepareTextMenu(QString()));
+    QVERIFY(play->isVisible());
+    QVERIFY(!play->isEnabled());
+    QCOMPARE(play->text(), QStringLiteral("Play Audio for Verse from this Link"));
 }
 
 void TAudioShellTest::highlightSwitchAndMarkedVerses()

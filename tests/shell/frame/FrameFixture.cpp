@@ -6,11 +6,14 @@
 #include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_DictView.h"
 #include "platform/RzRegIniFile.h"
+#include "tools/study/lxDlg_RelatedVerseSearch.h"
+#include "uikit/ovEdit.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDockWidget>
+#include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
 #include <QSignalSpy>
@@ -139,4 +142,44 @@ bool FocusBiblePanel(TMain *main)
         QWidget *focus = QApplication::focusWidget();
         return focus && bible->isAncestorOf(focus);
     });
+}
+
+namespace {
+
+// Reads the dialog and ends its modal run once it is shown: the read is queued from its show event, so it runs inside
+// the dialog's own event loop.
+class TRelatedReader : public QObject
+{
+public:
+    TRelatedSeen Seen;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            QMetaObject::invokeMethod(
+                this,
+                [this, watched]() {
+                    auto *dialog = static_cast<TDlgRelatedVerseSearch *>(watched);
+                    Seen.Shown = dialog->IsModalRunning() && QApplication::activeModalWidget() == dialog;
+                    Seen.Passage =
+                        dialog->EditPassage->isVisible() ? dialog->EditPassage->text() : QStringLiteral("(hidden)");
+                    Seen.Label = dialog->LabelVP->text();
+                    Seen.Status = dialog->StatusText();
+                    dialog->SetModalResult(mrCancel);
+                },
+                Qt::QueuedConnection);
+        return false;
+    }
+};
+
+} // namespace
+
+TRelatedSeen ShowRelatedAndRead(const std::function<void()> &show)
+{
+    TRelatedReader reader;
+    TDlgRelatedVerseSearch *dialog = GetRelatedVerseSearchDialog();
+    dialog->installEventFilter(&reader);
+    show();
+    dialog->removeEventFilter(&reader);
+    return reader.Seen;
 }

@@ -70,3 +70,15 @@ TFrameDictView *BookPanel(TMain *main);
 int BibleIndex(const QString &shortTitle);
 // Focus in the Bible panel's page, as after a click into it; False when it did not arrive.
 bool FocusBiblePanel(TMain *main);
+
+// What the related-verse dialog showed while it ran modally: its passage ("(hidden)" when the field is hidden), the
+// label over it and its status.
+struct TRelatedSeen
+{
+    bool Shown = false;
+    QString Passage;
+    QString Label;
+    QString Status;
+};
+// Runs show, which opens the related-verse dialog modally; the dialog is read and closed once it shows.
+TRelatedSeen ShowRelatedAndRead(const std::function<void()> &show);

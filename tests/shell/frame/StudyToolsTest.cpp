@@ -30,55 +30,6 @@
 #include <QTest>
 #include <QToolBar>
 
-namespace {
-
-// What the related-verse dialog shows when it is open modally: its passage and status.
-struct TRelatedSeen
-{
-    bool Shown = false;
-    QString Passage;
-    QString Label;
-    QString Status;
-};
-
-// Reads the dialog and ends its modal run once it is shown: the read is queued from its show event, so it runs inside
-// the dialog's own event loop.
-class TRelatedReader : public QObject
-{
-public:
-    TRelatedSeen Seen;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show)
-            QMetaObject::invokeMethod(
-                this,
-                [this, watched]() {
-                    auto *dialog = static_cast<TDlgRelatedVerseSearch *>(watched);
-                    Seen.Shown = dialog->IsModalRunning() && QApplication::activeModalWidget() == dialog;
-                    Seen.Passage =
-                        dialog->EditPassage->isVisible() ? dialog->EditPassage->text() : QStringLiteral("(hidden)");
-                    Seen.Label = dialog->LabelVP->text();
-                    Seen.Status = dialog->StatusText();
-                    dialog->SetModalResult(mrCancel);
-                },
-                Qt::QueuedConnection);
-        return false;
-    }
-};
-
-TRelatedSeen ShowRelatedAndRead(const std::function<void()> &show)
-{
-    TRelatedReader reader;
-    TDlgRelatedVerseSearch *dialog = GetRelatedVerseSearchDialog();
-    dialog->installEventFilter(&reader);
-    show();
-    dialog->removeEventFilter(&reader);
-    return reader.Seen;
-}
-
-} // namespace
-
 void TStudyToolsTest::commandsInTheSearchMenuAndToolBar()
 {
     TUserEnvironment user;

@@ -19,6 +19,7 @@
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
 #include "tests/shell/frame/FrameFixture.h"
+#include "tests/shell/panelcmds/PanelCommandsTests.h"
 #include "tests/support/LibraryFixture.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovEdit.h"
@@ -295,6 +296,8 @@ int main(int argc, char **argv)
         const TovModalFormHook previous = SetModalFormHook([](TovForm_Base &) { return int(mrCancel); });
         TPanelCommandsTest commands;
         failed += QTest::qExec(&commands, argc, argv);
+        TPanelToolsTest tools;
+        failed += QTest::qExec(&tools, argc, argv);
         SetModalFormHook(previous);
     }
     TFrameResourceView::KillBrowsersForever();

@@ -130,9 +130,10 @@ TEST_F(AutoPaste, ReferencesAreCheckedAndRemembered)
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Auto-Paste Verses - Lectrix"));
     }
     EXPECT_TRUE(window->isVisible());
-    // The copy format is one click away; there is no help to show.
+    // The copy format is one click away, and Help leads to the guide's section on pasting verses.
     EXPECT_TRUE(window->ButtonFormat->isVisibleTo(window));
-    EXPECT_FALSE(window->HelpBtn->isVisibleTo(window));
+    EXPECT_TRUE(window->HelpBtn->isVisibleTo(window));
+    EXPECT_EQ(window->HelpContext(), 1390);
     // A second request brings the same window forward.
     TDlgAutoPaste::Execute(Main, 0);
     EXPECT_EQ(TDlgAutoPaste::Instance(), window);

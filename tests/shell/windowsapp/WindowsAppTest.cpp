@@ -14,6 +14,7 @@
 #include "shell/windows/ServerPing.h"
 #include "shell/windows/lxDlg_AutoPaste.h"
 #include "shell/windows/lxDlg_CrashReport.h"
+#include "shell/windows/lxForm_Help.h"
 #include "shell/windows/lxForm_ImageView.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserEnvironment.h"
@@ -177,9 +178,10 @@ void TWindowsAppTest::firstStartWelcomesOnceAndAsksNoServer()
     recorder.Answer = mrOk;
     auto run = StartProgram();
     QVERIFY(run);
-    // "Yes" in the welcome shows the quick-start page.
-    QCOMPARE(recorder.Windows,
-             (QStringList{QStringLiteral("Welcome to Lectrix"), QStringLiteral("Quick Start Guide")}));
+    // "Yes" in the welcome shows the guide's quick start in the help window.
+    QCOMPARE(recorder.Windows, QStringList{QStringLiteral("Welcome to Lectrix")});
+    QVERIFY(run->Main()->Windows()->HelpWindow()->isVisible());
+    QCOMPARE(run->Main()->Windows()->HelpWindow()->CurrentPage(), QStringLiteral("quick-start"));
     QVERIFY(recorder.Messages.isEmpty());
     const TRzRegIniFile store(QStringLiteral("Software\\Lectrix"));
     QCOMPARE(store.ReadBool(QStringLiteral("_Welcome"), QStringLiteral("ShowWelcome"), true), false);
@@ -227,17 +229,22 @@ void TWindowsAppTest::imageLinksAndHelpCommands()
 
     // The Help menu's commands open their windows; the system information is the program's own.
     recorder.Windows.clear();
-    for (const char *name : {"ActionAbout", "SystemInformation1", "ActionQuickStart", "ActionOpenHelp"})
+    for (const char *name : {"ActionAbout", "SystemInformation1"})
         main->findChild<QAction *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly)->trigger();
-    QCOMPARE(recorder.Windows, (QStringList{QStringLiteral("About Lectrix"), QStringLiteral("System information"),
-                                            QStringLiteral("Quick Start Guide"), QStringLiteral("Quick Start Guide")}));
-    // A dialog's Help button opens the same guide.
-    recorder.Windows.clear();
+    QCOMPARE(recorder.Windows, (QStringList{QStringLiteral("About Lectrix"), QStringLiteral("System information")}));
+    // The guide: the quick start, the contents, and a dialog's Help button at the dialog's section.
+    TFormHelp *help = main->Windows()->HelpWindow();
+    main->findChild<QAction *>(QStringLiteral("ActionQuickStart"), Qt::FindDirectChildrenOnly)->trigger();
+    QCOMPARE(help->CurrentPage(), QStringLiteral("quick-start"));
+    main->findChild<QAction *>(QStringLiteral("ActionOpenHelp"), Qt::FindDirectChildrenOnly)->trigger();
+    QCOMPARE(help->CurrentPage(), TFormHelp::ContentsPage);
     {
         TovDlg_Base dialog(main);
+        dialog.SetHelpContext(1250);
         dialog.HelpBtn->click();
     }
-    QCOMPARE(recorder.Windows, QStringList{QStringLiteral("Quick Start Guide")});
+    QCOMPARE(help->CurrentPage(), QStringLiteral("bible-search"));
+    QVERIFY(help->isVisible());
     const QStringList information = main->GetSystemInformation().split(QStringLiteral("\r\n"));
     QVERIFY(information.front().startsWith(QStringLiteral("Lectrix 9.1 (0.1.0.0")));
     QVERIFY2(information[2].startsWith(QStringLiteral("Module files: ")), qPrintable(information[2]));

@@ -12,9 +12,11 @@
 #include "engine/core/LXThreadList.h"
 #include "panels/lxFrame_ConcordanceView.h"
 #include "panels/lxFrame_MatchGraph.h"
+#include "render/text/LXVerseCopyFormat.h"
 #include "settings/LXSettings.h"
 #include "tests/panels/support/PanelsTestMain.h"
 #include "tests/support/BibleFixture.h"
+#include "tests/support/StandInMailHandler.h"
 #include "tests/support/doubles/FakeBibleInfoHelper.h"
 #include "tests/support/doubles/FakeEditor.h"
 #include "uikit/ovVirtualStringTree.h"
@@ -163,6 +165,32 @@ TEST_F(QuickConcordance, WordCloudItemShowsOnceTheCloudIsPartOfTheProgram)
     EXPECT_EQ(verses, 24) << "every verse with a match, once";
     EXPECT_TRUE(frame.StatusCaption().startsWith(QStringLiteral("28 matches in 24 verses")))
         << frame.StatusCaption().toStdString();
+}
+
+TEST_F(QuickConcordance, ShareVerseMailsTheActiveVerseWhereAMailHandlerIsFound)
+{
+    TFakeEditorRegistration editor;
+    TFrameQuickConcordance frame;
+    ASSERT_TRUE(Search(frame, QStringLiteral("charity")));
+    const int verse = Library->KJV->GetVerseNum(46, 13, 4);
+    ASSERT_TRUE(frame.FFrameConcordanceView->FocusVerse(verse, true, true, false));
+    {
+        const TNoMailHandler none;
+        Q_EMIT frame.PopupMenuQuickConcordanceResults->aboutToShow();
+        EXPECT_FALSE(frame.ActionShareVerse->isVisible());
+    }
+    const TStandInMailHandler mail;
+    Q_EMIT frame.PopupMenuQuickConcordanceResults->aboutToShow();
+    ASSERT_TRUE(frame.ActionShareVerse->isVisible());
+    ASSERT_TRUE(frame.ActionShareVerse->isEnabled());
+    const QString reference = Library->KJV->ReadableVerseRef(verse, false, true);
+    EXPECT_EQ(frame.ActionShareVerse->text(), QStringLiteral("Share ") + reference + QStringLiteral("..."));
+    frame.ActionShareVerse->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&mail] { return mail.Runs() == 1; }, ResultWaitMs));
+    EXPECT_EQ(mail.Arguments(1),
+              QStringList({QStringLiteral("--utf8"), QStringLiteral("--subject"),
+                           reference + QLatin1Char(' ') + Library->KJV->Title(), QStringLiteral("--body"),
+                           FormatVerseRanges({{verse, verse}}, *Library->KJV, CopyFormatting, false, false, false)}));
 }
 
 TEST_F(QuickConcordance, CharityBarsSelectTheirBook)

@@ -8,9 +8,12 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXVerseListUtils.h"
 #include "library/LXModules.h"
+#include "render/view/LXPrintPage.h"
 #include "render/view/LXWebEnvironment.h"
+#include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
 #include "tests/panels/support/PanelsTestMain.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/doubles/FakeBibleInfoHelper.h"
 #include "tests/support/web/ViewWaits.h"
 #include "tests/tools/study/StudyTestSupport.h"
@@ -24,6 +27,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPdfDocument>
+#include <QPrinter>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -57,6 +62,7 @@ private Q_SLOTS:
     void WithoutABibleWithStrongsNumbersNothingRuns();
     void ScopeAndSettingsRunTheLastSearchAgainOnlyWhenNeeded();
     void ADroppedTextIsCutAndSearched();
+    void PrintThisWindowPrintsThePage();
 
 private:
     // Runs the search of text and waits until its summary is in the status bar.
@@ -421,6 +427,33 @@ void TEsiWindowTest::ADroppedTextIsCutAndSearched()
     const int64_t current = FWindow->SearchState()->CurrentSearch.load();
     FWindow->DropText(QString(60, u' ') + QStringLiteral("x"));
     QCOMPARE(FWindow->SearchState()->CurrentSearch.load(), current);
+}
+
+void TEsiWindowTest::PrintThisWindowPrintsThePage()
+{
+    QVERIFY(Search(QStringLiteral("G26")));
+    // The page's menu offers printing once the page has loaded.
+    Q_EMIT FWindow->PopupMenuMain->aboutToShow();
+    QVERIFY(FWindow->PopupMenuMain->actions().contains(FWindow->ActionPrint));
+    QVERIFY(FWindow->ActionPrint->isVisible());
+    QVERIFY(FWindow->ActionPrint->isEnabled());
+    TTestFolder folder;
+    const QString file = folder.file(QStringLiteral("esi.pdf"));
+    const TLXPrintDialogHook previous = SetPrintDialogHook([&file](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        return true;
+    });
+    QSignalSpy printed(FWindow->FrameResourceView, &TFrameResourceView::PrintFinished);
+    FWindow->ActionPrint->trigger();
+    const bool finished = printed.wait(ViewWaitMs);
+    SetPrintDialogHook(previous);
+    QVERIFY(finished);
+    QCOMPARE(printed.front().value(0).toBool(), true);
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(file), QPdfDocument::Error::None);
+    const QString text = pdf.getAllText(0).text().simplified();
+    QVERIFY2(text.contains(QStringLiteral("G26")), qPrintable(text.left(300)));
 }
 
 int main(int argc, char **argv)
