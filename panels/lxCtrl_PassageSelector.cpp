@@ -4,8 +4,8 @@
 #include "contracts/lxBibleInfoHelperIntf.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/refs/VerseLinkRegex.h"
-#include "panels/lxMenuGrid.h"
 #include "platform/SysUtils.h"
+#include "uikit/lxMenuGrid.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QAction>

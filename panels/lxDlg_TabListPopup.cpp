@@ -12,6 +12,7 @@
 #include "render/text/LXCombinedCommentary.h"
 #include "settings/LXSettings.h"
 #include "uikit/lxForm_GlobalImageLists.h"
+#include "uikit/ovAutoSizeWrapFlowPanel.h"
 #include "uikit/ovExceptionGuard.h"
 #include "uikit/ovScaleUtils.h"
 
@@ -99,11 +100,16 @@ TFormTabList::TFormTabList(QWidget *owner) : TovPopupForm_Base(owner)
     layout->setSpacing(0);
     FrameResourceTreeList1 = new TFrameResourceTreeList(this);
     layout->addWidget(FrameResourceTreeList1, 1);
-    auto *panel1 = new QWidget(this);
-    auto *bar = new QHBoxLayout(panel1);
+    // The check box and the button share a row while the drop-down is wide enough; the button goes below otherwise,
+    // so that neither caption is cut.
+    auto *panel1 = new TovAutoSizeWrapFlowPanel(this);
+    QLayout *bar = panel1->FlowLayout();
     bar->setContentsMargins(4, 2, TabListGripRoom, 2);
+    bar->setSpacing(6);
     CheckBoxTabsOnly = new QCheckBox(QStringLiteral("Only show items with currently open tabs."), panel1);
+    CheckBoxTabsOnly->setObjectName(QStringLiteral("CheckBoxTabsOnly"));
     RzToolButton1 = new QToolButton(panel1);
+    RzToolButton1->setObjectName(QStringLiteral("RzToolButton1"));
     RzToolButton1->setText(QStringLiteral("Select Which Tabs to Show..."));
     RzToolButton1->setToolTip(QStringLiteral("Select which library tabs to show"));
     RzToolButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -111,7 +117,6 @@ TFormTabList::TFormTabList(QWidget *owner) : TovPopupForm_Base(owner)
     if (GlobalIconSet)
         RzToolButton1->setIcon(GlobalIcon(GlobalIconSet, 96));
     bar->addWidget(CheckBoxTabsOnly);
-    bar->addStretch(1);
     bar->addWidget(RzToolButton1);
     layout->addWidget(panel1);
 

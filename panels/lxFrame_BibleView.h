@@ -212,7 +212,8 @@ public:
     QAction *ActionShowAuthorDetail = nullptr;
     TLXBookmarkActions *BookmarkActions = nullptr;
     // Prepares PopupRightClick as a right-click at the screen point (x, y) on clickedVerse does (a verse outside the
-    // Bible for a click outside the verses), without opening it; False without a Bible.
+    // Bible for a click outside the verses), without opening it; False without a Bible. The word a right-click selects
+    // first (BibleTextRightClick) is selected by then.
     bool PrepareRightClickMenu(const QString &url, const QString &clickedWord, const QString &selectedText,
                                int clickedVerse, int x, int y);
     // The verses the verse commands act on, and those the markup's verse clearing acts on ((0, 0) for none).
@@ -303,6 +304,8 @@ private:
     void FillContextMenu();
     void BibleTextRightClick(const QString &url, const QString &clickedWord, const QString &selectedText,
                              int clickedVerse, int x, int y);
+    void ShowRightClickMenu(const QString &url, const QString &clickedWord, const QString &selectedText,
+                            int clickedVerse, int x, int y);
     void PrepareStrongsItems(const QString &url);
     void PrepareCopyFrom(const TLXBibleModule &bible, int clicked, const QString &ref);
     void PrepareQuorranItem(const QString &clickedWord);

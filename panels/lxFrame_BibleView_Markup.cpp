@@ -7,13 +7,13 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "panels/lxBibleMenuLogic.h"
-#include "panels/lxMenuGrid.h"
 #include "panels/lxPanelGuard.h"
 #include "render/text/BibleHighlighter.h"
 #include "render/view/LXViewSupport.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
+#include "uikit/lxMenuGrid.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QAction>

@@ -14,13 +14,13 @@
 #include "panels/LXShare.h"
 #include "panels/lxBibleMenuLogic.h"
 #include "panels/lxBookmarkActions.h"
-#include "panels/lxMenuGrid.h"
 #include "panels/lxPanelGuard.h"
 #include "panels/lxPanelHooks.h"
 #include "render/text/LXEntryHTML.h"
 #include "render/text/LXVerseCopyFormat.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
+#include "uikit/lxMenuGrid.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovSafeClipboard.h"
 #include "uikit/ovWinHelpers.h"
@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 
 namespace {
 
@@ -228,21 +229,36 @@ void TFrameBibleView::FillContextMenu()
 void TFrameBibleView::BibleTextRightClick(const QString &url, const QString &clickedWord, const QString &selectedText,
                                           int clickedVerse, int x, int y)
 {
+    TFrameResourceView *view = FFrameResourceView1;
+    if (FViewProperties.ShowUserHighlights && !clickedWord.isEmpty() && !view->SelectionExists() &&
+        view->WordAtPosIsHighlightSpan(x, y)) {
+        // The markup commands act on the clicked word: it is selected first, and the menu is made from that selection
+        // once the page has reported it.
+        const QPointer<TFrameBibleView> self(this);
+        view->SelectWordAtPos(x, y, [self, url, clickedWord, clickedVerse, x, y] {
+            if (self)
+                self->ShowRightClickMenu(url, clickedWord, self->FFrameResourceView1->SelText(), clickedVerse, x, y);
+        });
+        return;
+    }
+    ShowRightClickMenu(url, clickedWord, selectedText, clickedVerse, x, y);
+}
+
+void TFrameBibleView::ShowRightClickMenu(const QString &url, const QString &clickedWord, const QString &selectedText,
+                                         int clickedVerse, int x, int y)
+{
     if (PrepareRightClickMenu(url, clickedWord, selectedText, clickedVerse, x, y))
         PopupRightClick->popup(QPoint(x, y));
 }
 
 bool TFrameBibleView::PrepareRightClickMenu(const QString &url, const QString &clickedWord, const QString &selectedText,
-                                            int clickedVerse, int x, int y)
+                                            int clickedVerse, int /*x*/, int /*y*/)
 {
     TLXBibleModule *bible = CurrentBible();
     if (!bible)
         return false;
     TFrameResourceView *view = FFrameResourceView1;
     FClickedWordBuf = clickedWord;
-    if (FViewProperties.ShowUserHighlights && !clickedWord.isEmpty() && !view->SelectionExists() &&
-        view->WordAtPosIsHighlightSpan(x, y))
-        view->SelectWordAtPos(x, y);
 
     TBibleRightClickInput input;
     input.ClickedVerse = clickedVerse;

@@ -2,8 +2,8 @@
 #include "panels/lxFrame_BibleView.h"
 
 #include "engine/bible/LX5Bible.h"
-#include "panels/lxMenuGrid.h"
 #include "render/view/lxFrame_ResourceView.h"
+#include "uikit/lxMenuGrid.h"
 
 #include <QAction>
 #include <QDate>

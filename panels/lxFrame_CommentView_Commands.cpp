@@ -19,7 +19,6 @@
 #include "panels/lxBookmarkActions.h"
 #include "panels/lxLibraryTabMenu.h"
 #include "panels/lxLinkMenu.h"
-#include "panels/lxMenuGrid.h"
 #include "panels/lxModuleTabBar.h"
 #include "panels/lxPanelGuard.h"
 #include "panels/lxPanelHooks.h"
@@ -30,6 +29,7 @@
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
 #include "uikit/lxForm_GlobalImageLists.h"
+#include "uikit/lxMenuGrid.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovSafeClipboard.h"
 

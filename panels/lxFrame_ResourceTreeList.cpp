@@ -8,6 +8,7 @@
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettings.h"
 #include "uikit/lxForm_GlobalImageLists.h"
+#include "uikit/ovElidedLabel.h"
 #include "uikit/ovExceptionGuard.h"
 #include "uikit/ovWinHelpers.h"
 

@@ -9,6 +9,7 @@
 #include "uikit/ovDPIAwareFrameBase.h"
 
 #include <QHash>
+#include <QLabel>
 #include <QString>
 
 #include <memory>

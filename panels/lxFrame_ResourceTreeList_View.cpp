@@ -189,28 +189,6 @@ void TFrameResourceTreeList::FilterEditKey(QKeyEvent *event, bool &handled)
     }
 }
 
-// --- the count label
-
-TElidedLabel::TElidedLabel(QWidget *parent) : QLabel(parent)
-{
-    setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-}
-
-QSize TElidedLabel::minimumSizeHint() const
-{
-    return QSize(0, QLabel::minimumSizeHint().height());
-}
-
-void TElidedLabel::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    const QRect area = contentsRect();
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
-    style()->drawItemText(&painter, area, int(alignment() | Qt::AlignVCenter) | Qt::TextSingleLine, palette(),
-                          isEnabled(), shown, foregroundRole());
-}
-
 // --- drawing
 
 TResourceTreeDelegate::TResourceTreeDelegate(TResourceTreeView *tree, TFrameResourceTreeList *frame)

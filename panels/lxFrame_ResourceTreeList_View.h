@@ -4,7 +4,6 @@
 
 #include "uikit/ovVirtualStringTree.h"
 
-#include <QLabel>
 #include <QLineEdit>
 
 class TFrameResourceTreeList;
@@ -38,19 +37,6 @@ protected:
 
 private:
     TFrameResourceTreeList *FFrame;
-};
-
-// A one-line label that cuts its text with an end ellipsis; the text itself stays whole (text()).
-class TElidedLabel : public QLabel
-{
-    Q_OBJECT
-
-public:
-    explicit TElidedLabel(QWidget *parent = nullptr);
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 };
 
 // Draws the cells: the filter's matches (and the bold module's abbreviation) bold and underlined, the shortcut

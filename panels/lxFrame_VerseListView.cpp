@@ -14,6 +14,8 @@
 #include "render/text/LXVerseCopyFormat.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
+#include "uikit/lxCtrl_FlowBar.h"
+#include "uikit/ovElidedLabel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +26,7 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -184,10 +187,9 @@ void TFrameVerseListView::CreateActions()
     connect(ActionPrintVerseList, &QAction::triggered, this, [this] { PrintVerseListExecute(); });
 }
 
-void TFrameVerseListView::CreateToolRow(QWidget *toolRow)
+void TFrameVerseListView::CreateToolRow(TlxFlowBar *toolRow)
 {
-    auto *row = new QHBoxLayout(toolRow);
-    row->setContentsMargins(2, 1, 2, 1);
+    QLayout *row = toolRow->FlowLayout();
     row->setSpacing(4);
     RzToolButtonConcordance = NewToolButton(toolRow, ActionToggleConcordanceView, "RzToolButtonConcordance");
     RzToolButtonConcordance->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -221,17 +223,22 @@ void TFrameVerseListView::CreateToolRow(QWidget *toolRow)
     fullTools->addWidget(RzToolButtonMargin);
     fullTools->addWidget(RzToolButtonCompare);
     row->addWidget(RzPanelFullViewTools);
-    row->addStretch(1);
 
-    RzPanelTools = new QWidget(toolRow);
+    // A tool bar: given less room than its buttons need, it shows the rest in the menu of its extension button.
+    RzPanelTools = new QToolBar(toolRow);
     RzPanelTools->setObjectName(QStringLiteral("RzPanelTools"));
-    auto *tools = new QHBoxLayout(RzPanelTools);
-    tools->setContentsMargins(0, 0, 0, 0);
-    tools->addWidget(NewToolButton(RzPanelTools, ActionCopyRefs, "RzToolButtonCopyRefs"));
-    tools->addWidget(NewToolButton(RzPanelTools, ActionCopyAll, "RzToolButtonCopyAll"));
-    tools->addWidget(NewToolButton(RzPanelTools, ActionSearchInfo, "RzToolButtonSearchInfo"));
-    RzToolButtonBarGraph = NewToolButton(RzPanelTools, ActionToggleStatsPanel, "RzToolButtonBarGraph");
-    tools->addWidget(RzToolButtonBarGraph);
+    RzPanelTools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    RzPanelTools->setMovable(false);
+    RzPanelTools->setFloatable(false);
+    const std::pair<QAction *, const char *> tools[] = {{ActionCopyRefs, "RzToolButtonCopyRefs"},
+                                                        {ActionCopyAll, "RzToolButtonCopyAll"},
+                                                        {ActionSearchInfo, "RzToolButtonSearchInfo"},
+                                                        {ActionToggleStatsPanel, "RzToolButtonBarGraph"}};
+    for (const auto &[action, name] : tools) {
+        RzPanelTools->addAction(action);
+        RzPanelTools->widgetForAction(action)->setObjectName(QLatin1String(name));
+    }
+    RzToolButtonBarGraph = qobject_cast<QToolButton *>(RzPanelTools->widgetForAction(ActionToggleStatsPanel));
     row->addWidget(RzPanelTools);
 }
 
@@ -240,7 +247,7 @@ void TFrameVerseListView::CreateControls()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    lxFlowBar1 = new QWidget(this);
+    lxFlowBar1 = new TlxFlowBar(this);
     lxFlowBar1->setObjectName(QStringLiteral("lxFlowBar1"));
     CreateToolRow(lxFlowBar1);
     layout->addWidget(lxFlowBar1);
@@ -279,9 +286,8 @@ void TFrameVerseListView::CreateControls()
     RzStatusBarVL->setSizeGripEnabled(false);
     RzStatusPane2 = new QLabel(RzStatusBarVL);
     RzStatusPane2->setObjectName(QStringLiteral("RzStatusPane2"));
-    RzStatusPane3 = new QLabel(RzStatusBarVL);
+    RzStatusPane3 = new TElidedLabel(RzStatusBarVL);
     RzStatusPane3->setObjectName(QStringLiteral("RzStatusPane3"));
-    RzStatusPane3->setTextFormat(Qt::PlainText);
     RzStatusBarVL->addWidget(RzStatusPane2);
     RzStatusBarVL->addWidget(RzStatusPane3, 1);
     layout->addWidget(RzStatusBarVL);
@@ -296,7 +302,7 @@ void TFrameVerseListView::CreateControls()
     PanelCover->show();
     // Neither part exists until the concordance tools are installed.
     RzToolButtonConcordance->setVisible(FFrameConcordanceView1 != nullptr);
-    RzToolButtonBarGraph->setVisible(FFrameMatchGraph1 != nullptr);
+    ActionToggleStatsPanel->setVisible(FFrameMatchGraph1 != nullptr);
 }
 
 void TFrameVerseListView::WireFullView()
@@ -351,7 +357,7 @@ void TFrameVerseListView::ScaleChanged(int m, int d)
 void TFrameVerseListView::FixAlignment()
 {
     TovDPIAwareFrame_Base::FixAlignment();
-    lxFlowBar1->updateGeometry();
+    lxFlowBar1->AutoSizeLow();
 }
 
 void TFrameVerseListView::resizeEvent(QResizeEvent *event)
@@ -489,7 +495,7 @@ void TFrameVerseListView::LoadVerseList(const TVerseList &vl, const QString &des
     const int matchCount = search.Bible ? CountBibleSearchMatches(search, verses, &FMatchedStringsDetails) : 0;
     RzStatusPane2->setText(VerseListStatusText(proximity, static_cast<int>(FVerseList.size()), matchCount,
                                                static_cast<int>(verses.size())));
-    RzStatusPane3->setText(description);
+    RzStatusPane3->SetTextWithHint(description);
     FSearchData = std::move(search);
     FDesc = description;
     ChooseMode();
@@ -542,6 +548,7 @@ void TFrameVerseListView::UpdateToolPanels()
     const bool full = !ConcordanceView();
     RzPanelDropDowns->setVisible(full);
     RzPanelFullViewTools->setVisible(full);
+    lxFlowBar1->AutoSizeLow();
 }
 
 bool TFrameVerseListView::ConcordanceView() const

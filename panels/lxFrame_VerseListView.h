@@ -11,6 +11,7 @@
 #include "panels/lxVerseListParts.h"
 #include "settings/LXSettingsRecords.h"
 #include "uikit/ovDPIAwareFrameBase.h"
+#include "uikit/ovElidedLabel.h"
 
 #include <QPointer>
 
@@ -23,9 +24,11 @@ class QLabel;
 class QMenu;
 class QStatusBar;
 class QTimer;
+class QToolBar;
 class QToolButton;
 class QWidget;
 class TlxBibleAudioPlayBar;
+class TlxFlowBar;
 struct TBAP_PlayInfo;
 class TFormBibleSearchResultDetails;
 class TFrameResourceView;
@@ -193,7 +196,7 @@ protected:
 private:
     // --- construction
     void CreateControls();
-    void CreateToolRow(QWidget *toolRow);
+    void CreateToolRow(TlxFlowBar *toolRow);
     void CreateActions();
     void CreateMenus();
     void WireFullView();
@@ -261,8 +264,10 @@ private:
     QWidget *RzPanel1 = nullptr;
     QStatusBar *RzStatusBarVL = nullptr;
     QLabel *RzStatusPane2 = nullptr;
-    QLabel *RzStatusPane3 = nullptr;
-    QWidget *lxFlowBar1 = nullptr;
+    // The description, cut to the panel's width with the whole text as its tool tip.
+    TElidedLabel *RzStatusPane3 = nullptr;
+    // The tool row wraps its groups onto more rows; the last group folds what does not fit into its menu.
+    TlxFlowBar *lxFlowBar1 = nullptr;
     QToolButton *RzToolButtonConcordance = nullptr;
     QWidget *RzPanelDropDowns = nullptr;
     QComboBox *ComboBoxPage = nullptr;
@@ -270,7 +275,7 @@ private:
     QWidget *RzPanelFullViewTools = nullptr;
     QToolButton *RzToolButtonMargin = nullptr;
     QToolButton *RzToolButtonCompare = nullptr;
-    QWidget *RzPanelTools = nullptr;
+    QToolBar *RzPanelTools = nullptr;
     QToolButton *RzToolButtonBarGraph = nullptr;
     QLabel *PanelCover = nullptr;
     QMenu *PopupRightClick = nullptr;

@@ -7,8 +7,8 @@
 #include "library/LXDictionaryModule.h"
 #include "library/LXModules.h"
 #include "panels/lxBibleMenuLogic.h"
-#include "panels/lxMenuGrid.h"
 #include "render/text/LXLink.h"
+#include "uikit/lxMenuGrid.h"
 
 #include <QMenu>
 

@@ -1,10 +1,11 @@
+// Copying the selection or the whole page of a commentary or book panel's text view.
 #include "panels/lxViewCopy.h"
 
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
 #include "uikit/ovSafeClipboard.h"
 
-#include <memory>
+#include <QPointer>
 
 void CopyViewSelection(TFrameResourceView *view)
 {
@@ -18,12 +19,13 @@ void CopyViewSelection(TFrameResourceView *view)
 
 void CopyWholeView(TFrameResourceView *view)
 {
-    // The copy reads what the page pushes once it is selected.
-    view->SelectAll();
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(view, &TFrameResourceView::SelectionChanged, view, [view, connection] {
-        QObject::disconnect(*connection);
-        CopyViewSelection(view);
-        view->SelectNone();
+    // Only the page loaded now is copied: the copy waits for that page's answer, which a page not yet loaded never
+    // gives and a replaced page never delivers, so that a later selection of the user's is never taken for it.
+    const QPointer<TFrameResourceView> target(view);
+    view->SelectAll([target] {
+        if (!target)
+            return;
+        CopyViewSelection(target);
+        target->SelectNone();
     });
 }

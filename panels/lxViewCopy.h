@@ -7,5 +7,5 @@ class TFrameResourceView;
 void CopyViewSelection(TFrameResourceView *view);
 
 // Selects the whole page, copies it as CopyViewSelection does once the page has reported the selection, and then
-// selects nothing again.
+// selects nothing again. Asked before the page has loaded, it does nothing.
 void CopyWholeView(TFrameResourceView *view);

@@ -104,6 +104,19 @@ void TovWrapFlowLayout::setGeometry(const QRect &rect)
     DoLayout(rect, true);
 }
 
+QSize TovWrapFlowLayout::ItemSize(QLayoutItem *item, int rowWidth)
+{
+    QSize size = item->sizeHint();
+    // An item wider than a whole row gets the row, never less than its minimum: a tool bar then folds what does not
+    // fit into its menu instead of running past the edge, and the panel never asks its window for more width.
+    if (size.width() > rowWidth && item->minimumSize().width() < size.width()) {
+        size.setWidth(std::max(rowWidth, item->minimumSize().width()));
+        if (item->hasHeightForWidth())
+            size.setHeight(item->heightForWidth(size.width()));
+    }
+    return size;
+}
+
 int TovWrapFlowLayout::DoLayout(const QRect &rect, bool apply) const
 {
     const QMargins margins = contentsMargins();
@@ -116,7 +129,7 @@ int TovWrapFlowLayout::DoLayout(const QRect &rect, bool apply) const
         if (item->isEmpty()) {
             continue;
         }
-        const QSize hint = item->sizeHint();
+        const QSize hint = ItemSize(item, area.width());
         // An item that does not fit starts a new row, unless it is the first of its row.
         if (FAutoWrap && x > area.x() && x + hint.width() > area.x() + area.width()) {
             x = area.x();

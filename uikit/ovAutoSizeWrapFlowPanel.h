@@ -6,8 +6,9 @@
 
 #include <vector>
 
-// Lays items out left to right and starts a new row where the next item would pass the right edge. Hidden
-// widgets take no room. With wrapping off every item stays on the first row.
+// Lays items out left to right and starts a new row where the next item would pass the right edge; an item wider
+// than a row is narrowed to it as far as its minimum allows. Hidden widgets take no room. With wrapping off every
+// item stays on the first row.
 class TovWrapFlowLayout : public QLayout
 {
 public:
@@ -31,6 +32,8 @@ public:
 private:
     // Places the items in rect (when apply) and returns the height the rows take, margins included.
     int DoLayout(const QRect &rect, bool apply) const;
+    // The size an item takes in a row of that width.
+    static QSize ItemSize(QLayoutItem *item, int rowWidth);
 
     std::vector<QLayoutItem *> FItems;
     bool FAutoWrap = true;

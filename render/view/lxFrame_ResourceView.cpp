@@ -99,12 +99,7 @@ TFrameResourceView::TFrameResourceView(QWidget *owner)
     TimerInputUpdate.setInterval(100);
     connect(&TimerInputUpdate, &QTimer::timeout, this, [this] { TimerInputUpdateTimer(); });
     FReadyWatchdog.setSingleShot(true);
-    FReadyWatchdog.setInterval(3000);
-    connect(&FReadyWatchdog, &QTimer::timeout, this, [this] {
-        // The page loaded but its script never reported: the view's script or its bridge is missing.
-        if (!FLoaded && MainFormIntf)
-            MainFormIntf->PostLXMessageTo(1125);
-    });
+    connect(&FReadyWatchdog, &QTimer::timeout, this, [this] { ReadyWaitExpired(); });
 
     LiveResourceViews.push_back(this);
     WatchModifierKeys();

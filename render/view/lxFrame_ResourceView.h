@@ -170,6 +170,9 @@ public:
     // Page builds of all views still running; WaitForBuilds blocks until there are none.
     static int RunningBuildCount();
     static void WaitForBuilds();
+    // How long a finished load waits for its page's script to report before the view looks at the page itself
+    // (3000 ms; tests make it 0 to stand for a main thread that was busy all that time). Main thread only.
+    static int PageScriptWaitMs;
 
     // --- cover and idle
     void SetNoSelectMode();
@@ -255,12 +258,14 @@ public:
     bool SelectionExists() const;
 
     // --- selection, copy, print and audio
-    void SelectAll();
+    // Selected, when given, runs once the page has reported the selection made (SelectionExists and the selected
+    // text then tell of it); never when no page is loaded or the page is replaced first.
+    void SelectAll(std::function<void()> selected = {});
     void SelectNone();
     QString SelText();
     QString SelectedTextRawHTML();
     QString SelectionSpanExpand();
-    void SelectWordAtPos(int screenX, int screenY);
+    void SelectWordAtPos(int screenX, int screenY, std::function<void()> selected = {});
     void CopyToClipboard();
     void SmartBibleCopy(bool plainText, bool append, bool copyAll, bool keepMarkup);
     TVerseRangeList GetSelectedVerseRangeList();
@@ -287,8 +292,9 @@ public:
     void SetOnBibleVersePlayAudioEvent(TBibleVersePlayAudioEvent value);
     // The number of page hand-overs waiting for the main thread.
     int64_t DocumentLoadPendingCount() const;
-    // True while a finished load waits (3 s) for its page's script to report; after that the main window hears that
-    // the browser lacks what the view needs (message 1125).
+    // True while a finished load waits (3 s) for its page's script to report. When the wait runs out the view asks
+    // the page whether its script and the bridge are there: a page that has them is only late and is waited for
+    // again; one that lacks them makes the main window hear that the browser lacks what the view needs (1125).
     bool AwaitsPageScript() const { return FReadyWatchdog.isActive(); }
     // The browser frame shown now (null between retiring one and making the next, and after the program's exit).
     TFrameEmbeddedWB *BrowserFrame() const { return FBrowserFrame; }
@@ -392,6 +398,7 @@ private:
     void LoadCurrentSource();
     void BrowserReady();
     void BrowserLoadFinished(bool ok);
+    void ReadyWaitExpired();
     void DocumentLoaded();
     QString HostStyleSheet() const;
     void FillPageSelector(TLXBibleModule *pageBible, bool deferPageLoad);
@@ -612,8 +619,9 @@ private:
     QPoint FLastIdleMouseClientPos{INT_MIN, INT_MIN};
     QPointer<QWidget> FInputFilterTarget;
     int FCustomShortcutKey = 0;
+    // The "Copy Verse" menu: one grid of its items, the clicked verse first, in columns.
     QMenu *PopupMenuCopyVerses = nullptr;
-    QAction *PUCopyVerse = nullptr;
+    int FCopyVerseMenuVerse = 0;
     bool FHoverClickShown = false;
     bool FHoverClickPending = false;
     QPoint FLastHoverClickPoint{INT_MIN, INT_MIN};

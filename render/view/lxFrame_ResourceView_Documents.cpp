@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QPointer>
 #include <QThreadPool>
 #include <QWebEngineView>
 
@@ -21,6 +22,8 @@
 #include <mutex>
 
 Q_LOGGING_CATEGORY(lcPageBuild, "lectrix.view.build", QtWarningMsg)
+
+int TFrameResourceView::PageScriptWaitMs = 3000;
 
 namespace {
 
@@ -213,7 +216,30 @@ void TFrameResourceView::BrowserLoadFinished(bool ok)
         return;
     }
     if (FValidDocumentLoad && !FLoaded)
-        FReadyWatchdog.start();
+        FReadyWatchdog.start(PageScriptWaitMs);
+}
+
+void TFrameResourceView::ReadyWaitExpired()
+{
+    if (FLoaded || !FBrowserFrame)
+        return;
+    // The wait is counted on the main thread, so a busy main thread lets it run out while the page's report still
+    // queues behind that work: the page itself says whether it is merely late or lacks what the view needs.
+    const QPointer<TFrameEmbeddedWB> frame(FBrowserFrame);
+    const uint64_t generation = FBrowserFrame->Generation();
+    FBrowserFrame->RunJavaScript(
+        QStringLiteral("({script: !!window.lxView, bridge: typeof qt === 'object' && !!qt.webChannelTransport})"),
+        [this, frame, generation](const QVariant &result) {
+            // No answer (the page or the view going) says nothing about the browser.
+            if (!result.isValid() || FDestroying || !frame || frame != FBrowserFrame ||
+                frame->Generation() != generation || FLoaded)
+                return;
+            const QVariantMap page = result.toMap();
+            if (page.value(QStringLiteral("script")).toBool() && page.value(QStringLiteral("bridge")).toBool())
+                FReadyWatchdog.start(PageScriptWaitMs);
+            else if (MainFormIntf)
+                MainFormIntf->PostLXMessageTo(1125);
+        });
 }
 
 void TFrameResourceView::BrowserReady()
@@ -261,7 +287,9 @@ void TFrameResourceView::ResetForNewDocument()
     FValidDocumentLoad = false;
     StopSmoothScroll();
     StopHighlightOut();
-    if (FBrowserFrame)
+    // A browser that was never given a page has nothing to stop, and the request would start it up: inside the
+    // destruction of its window that crashes.
+    if (FBrowserFrame && FBrowserFrame->Generation() != 0)
         FBrowserFrame->Page()->triggerAction(QWebEnginePage::Stop);
     FReadyWatchdog.stop();
     FTitle.clear();

@@ -8,16 +8,18 @@
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "render/text/LXVerseCopyFormat.h"
 #include "render/view/LXViewSupport.h"
+#include "uikit/lxMenuGrid.h"
 #include "uikit/ovShortCutKeys.h"
 #include "uikit/ovTimer.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWebEngineView>
+
+#include <vector>
 
 namespace {
 
@@ -299,47 +301,50 @@ void TFrameResourceView::ShowCopyVersePopup(int verse)
         return;
     if (!PopupMenuCopyVerses) {
         PopupMenuCopyVerses = new QMenu(this);
-        PopupMenuCopyVerses->setToolTipsVisible(true);
-        PUCopyVerse = PopupMenuCopyVerses->addAction(QString());
-        connect(PUCopyVerse, &QAction::triggered, this, [this] { PUCopyVerseClick(); });
+        PopupMenuCopyVerses->setObjectName(QStringLiteral("PopupMenuCopyVerses"));
     }
-    const QList<QAction *> actions = PopupMenuCopyVerses->actions();
-    for (QAction *action : actions) {
-        if (action != PUCopyVerse) {
-            PopupMenuCopyVerses->removeAction(action);
-            delete action;
-        }
-    }
+    PopupMenuCopyVerses->clear();
     int32_t book = 0, chapter = 0, inChapter = 0;
     Bible->GetReference(verse, book, chapter, inChapter);
     const int last = Bible->GetVerseNum(book, chapter, 255);
     const QString hint = QStringLiteral("Copy %1 to clipboard");
+    const QString reference = Bible->ReadableVerseRef(verse, false, DefaultOmitSingleBookChapterNumber);
+    std::vector<TlxMenuGrid::TItem> items;
+    TlxMenuGrid::TItem first;
+    first.Caption = reference;
+    first.Tag = verse;
+    first.Hint = hint.arg(reference);
+    items.push_back(first);
     int k = inChapter + 1;
     for (int v = verse + 1; v <= last; ++v, ++k) {
-        QAction *item = PopupMenuCopyVerses->addAction(QStringLiteral("To v. %1").arg(k));
-        item->setData(v);
-        const QString text =
-            hint.arg(Bible->ReadableVerseRefs(verse, v, false, true, DefaultOmitSingleBookChapterNumber));
-        item->setToolTip(text);
-        item->setStatusTip(text);
-        connect(item, &QAction::triggered, this, [this, v] { CopyVerseRangeItemClick(v); });
+        TlxMenuGrid::TItem item;
+        item.Caption = QStringLiteral("To v. %1").arg(k);
+        item.Tag = v;
+        item.Hint = hint.arg(Bible->ReadableVerseRefs(verse, v, false, true, DefaultOmitSingleBookChapterNumber));
+        // Columns break, with a bar, at the global verse numbers one less than a multiple of 20.
+        item.ColumnBreak = item.Bar = (v + 1) % 20 == 0 && v > verse + 1;
+        items.push_back(item);
     }
-    const QString reference = Bible->ReadableVerseRef(verse, false, DefaultOmitSingleBookChapterNumber);
-    PUCopyVerse->setData(verse);
-    PUCopyVerse->setText(reference);
-    PUCopyVerse->setToolTip(hint.arg(reference));
-    PUCopyVerse->setStatusTip(hint.arg(reference));
+    FCopyVerseMenuVerse = verse;
+    TlxMenuGrid *grid = TlxMenuGrid::AddToMenu(PopupMenuCopyVerses, std::move(items), -1);
+    grid->setObjectName(QStringLiteral("CopyVerseGrid"));
+    connect(grid, &TlxMenuGrid::ItemChosen, this, [this, grid](int index) {
+        if (index == 0)
+            PUCopyVerseClick();
+        else
+            CopyVerseRangeItemClick(grid->Items().at(static_cast<size_t>(index)).Tag);
+    });
     PopupMenuCopyVerses->popup(MousePos());
 }
 
 void TFrameResourceView::PUCopyVerseClick()
 {
-    if (Bible && PUCopyVerse)
-        CopyVerseRangeToClipboard(PUCopyVerse->data().toInt(), PUCopyVerse->data().toInt(), *Bible);
+    if (Bible && FCopyVerseMenuVerse > 0)
+        CopyVerseRangeToClipboard(FCopyVerseMenuVerse, FCopyVerseMenuVerse, *Bible);
 }
 
 void TFrameResourceView::CopyVerseRangeItemClick(int lastVerse)
 {
-    if (Bible && PUCopyVerse)
-        CopyVerseRangeToClipboard(PUCopyVerse->data().toInt(), lastVerse, *Bible);
+    if (Bible && FCopyVerseMenuVerse > 0)
+        CopyVerseRangeToClipboard(FCopyVerseMenuVerse, lastVerse, *Bible);
 }

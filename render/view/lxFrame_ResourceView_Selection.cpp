@@ -118,10 +118,22 @@ TVerseRangeList TFrameResourceView::GetSelectedVerseRangeList()
 
 // --- the selection's operations
 
-void TFrameResourceView::SelectAll()
+namespace {
+
+// The page reports a selection it made before it answers the command that made it.
+TFrameEmbeddedWB::TReplyCallback AfterSelectionReport(std::function<void()> selected)
+{
+    if (!selected)
+        return {};
+    return [selected = std::move(selected)](const QVariant &) { selected(); };
+}
+
+} // namespace
+
+void TFrameResourceView::SelectAll(std::function<void()> selected)
 {
     if (FLoaded && FBrowserFrame)
-        FBrowserFrame->Send(QStringLiteral("selectAll"));
+        FBrowserFrame->Send(QStringLiteral("selectAll"), {}, AfterSelectionReport(std::move(selected)));
 }
 
 void TFrameResourceView::SelectNone()
@@ -136,13 +148,14 @@ void TFrameResourceView::ClearCustomSelection()
         FBrowserFrame->Send(QStringLiteral("selectNone"));
 }
 
-void TFrameResourceView::SelectWordAtPos(int screenX, int screenY)
+void TFrameResourceView::SelectWordAtPos(int screenX, int screenY, std::function<void()> selected)
 {
     if (!FLoaded || !FBrowserFrame)
         return;
     const QPoint page = ScalePointToZoom(FBrowserFrame->Browser()->mapFromGlobal(QPoint(screenX, screenY)));
     FBrowserFrame->Send(QStringLiteral("selectWordAt"),
-                        {{QStringLiteral("x"), page.x()}, {QStringLiteral("y"), page.y()}});
+                        {{QStringLiteral("x"), page.x()}, {QStringLiteral("y"), page.y()}},
+                        AfterSelectionReport(std::move(selected)));
 }
 
 void TFrameResourceView::SelectVerseTag(int verse)

@@ -2,7 +2,7 @@
 // word-tree text, the "Copy From" items, the markup menu's verse caption, bookmark captions, and the menu grid's
 // disabled items.
 #include "panels/lxBibleMenuLogic.h"
-#include "panels/lxMenuGrid.h"
+#include "uikit/lxMenuGrid.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,9 +1,12 @@
 // The menu grid's arrow keys: Left and Right keep the row in the column beside, or take that column's last item when
 // it is shorter.
-#include "panels/lxMenuGrid.h"
+#include "uikit/lxMenuGrid.h"
 
+#include <QCoreApplication>
+#include <QHelpEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -43,4 +46,18 @@ TEST(MenuGrid, LeftAndRightKeepTheRow)
         ASSERT_EQ(chosen.size(), 1);
         EXPECT_EQ(chosen.takeFirst().front().toInt(), step.Item) << (step.Key == Qt::Key_Right ? "Right" : "Left");
     }
+}
+
+// The hint of the item under the pointer is its tool tip.
+TEST(MenuGrid, ItemHintIsItsToolTip)
+{
+    TlxMenuGrid grid;
+    std::vector<TlxMenuGrid::TItem> items = ThreeColumns();
+    items[7].Hint = QStringLiteral("Copy John 1:1-8 to clipboard");
+    grid.SetItems(std::move(items));
+    grid.show();
+    const QPoint inside = grid.ItemRect(7).center();
+    QHelpEvent help(QEvent::ToolTip, inside, grid.mapToGlobal(inside));
+    QCoreApplication::sendEvent(&grid, &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Copy John 1:1-8 to clipboard"));
 }

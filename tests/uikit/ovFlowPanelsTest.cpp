@@ -4,9 +4,12 @@
 
 #include <QImage>
 #include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -94,6 +97,30 @@ TEST(FlowPanel, WithoutWrappingEverythingStaysOnOneRow)
     panel.show();
     panel.resize(100, panel.height());
     EXPECT_EQ(panel.height(), ButtonHeight);
+}
+
+// An item wider than a whole row takes the row, as far as its minimum allows: a tool bar folds the actions that do not
+// fit into its extension menu, and the panel asks for no more than the widest minimum. A fixed item keeps its size.
+TEST(FlowPanel, ItemWiderThanTheRowIsNarrowedToIt)
+{
+    TovAutoSizeWrapFlowPanel panel;
+    auto *tools = new QToolBar(&panel);
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (int i = 0; i < 6; ++i)
+        tools->addAction(QStringLiteral("A long tool caption %1").arg(i));
+    panel.FlowLayout()->addWidget(tools);
+    const std::vector<QPushButton *> buttons = AddButtons(panel, 1);
+    panel.show();
+    const int row = tools->sizeHint().width() / 2;
+    ASSERT_GT(row, ButtonWidth);
+    panel.resize(row, panel.height());
+    EXPECT_EQ(tools->width(), row);
+    EXPECT_TRUE(tools->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"))->isVisible());
+    EXPECT_EQ(buttons[0]->geometry(), QRect(0, tools->height(), ButtonWidth, ButtonHeight));
+    EXPECT_LE(panel.minimumSizeHint().width(), std::max(tools->minimumSizeHint().width(), ButtonWidth));
+    // Narrower than the button: the button keeps its size.
+    panel.resize(ButtonWidth / 2, panel.height());
+    EXPECT_EQ(buttons[0]->width(), ButtonWidth);
 }
 
 TEST(FlowBar, PaddingAndBottomLineAroundTheRows)

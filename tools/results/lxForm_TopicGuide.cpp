@@ -345,7 +345,8 @@ void TTopicGuideForm::PreviewLayout(bool reselect)
 {
     FFrameSearchResultsTree->SetPreviewMode(TVGPreviewPane);
     RzPanelPreviewContent->setVisible(TVGPreviewPane);
-    RzToolButtonTogglePreview->setText((TVGPreviewPane ? QStringLiteral("\u2BC8") : QStringLiteral("\u2BC7")) +
+    // Triangles that the default fonts have (the centred ones of the arrows block are in none of them).
+    RzToolButtonTogglePreview->setText((TVGPreviewPane ? QStringLiteral("\u25B6") : QStringLiteral("\u25C0")) +
                                        QStringLiteral(" Preview"));
     if (reselect && TVGPreviewPane)
         FFrameSearchResultsTree->ReselectNode();

@@ -11,6 +11,7 @@
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
 #include "tools/results/lxSRGuides.h"
+#include "uikit/ovElidedLabel.h"
 #include "uikit/ovTimer.h"
 #include "uikit/ovVirtualStringTree.h"
 #include "uikit/ovWinHelpers.h"
@@ -149,7 +150,7 @@ QString TFrameSearchResultsTree::Description() const
 
 void TFrameSearchResultsTree::SetDescription(const QString &value)
 {
-    RzStatusPaneDesc->setText(value);
+    RzStatusPaneDesc->SetTextWithHint(value);
     ArrangeStatusBar();
 }
 
@@ -216,11 +217,11 @@ void TFrameSearchResultsTree::LoadSearchResultStore(std::shared_ptr<TSearchResul
     ResetForLoad();
     FSearchResults = std::move(searchResults);
     RzStatusPaneCount->clear();
-    RzStatusPaneDesc->clear();
+    RzStatusPaneDesc->SetTextWithHint(QString());
     if (FSearchResults) {
         RzStatusPaneCount->setText(QString::number(FSearchResults->ResultCount()) +
                                    QStringLiteral(" matching entries."));
-        RzStatusPaneDesc->setText(FSearchResults->SearchString());
+        RzStatusPaneDesc->SetTextWithHint(FSearchResults->SearchString());
         TVirtualTreeNodeList list;
         std::map<QString, TVirtualTreeNodeInfo *> groups;
         for (int i = 0; i < FSearchResults->Count(); ++i) {

@@ -30,6 +30,7 @@ class QStatusBar;
 class QToolButton;
 class QWidget;
 class TFrameResourceView;
+class TElidedLabel;
 class TSearchResultStore;
 class TovStatusPopupMenu;
 class TovVirtualStringTree;
@@ -222,7 +223,8 @@ private:
     QToolButton *RzToolButtonVerseGuideSort = nullptr;
     QToolButton *RzToolButtonTVG = nullptr;
     QLabel *RzStatusPaneCount = nullptr;
-    QLabel *RzStatusPaneDesc = nullptr;
+    // The description, cut to the pane's width with the whole text as its tool tip.
+    TElidedLabel *RzStatusPaneDesc = nullptr;
     QMenu *PopupMenuTreeView = nullptr;
     QMenu *PopupMenuHTMLView = nullptr;
     TovStatusPopupMenu *StatusPopupMenuVerseGuide = nullptr;

@@ -12,6 +12,7 @@
 #include "settings/CustomShortcuts.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
+#include "uikit/ovElidedLabel.h"
 #include "uikit/ovSafeClipboard.h"
 #include "uikit/ovScaleUtils.h"
 #include "uikit/ovStatusPopupMenu.h"
@@ -146,7 +147,7 @@ void TFrameSearchResultsTree::CreateControls()
     RzToolButtonTVG->setToolTip(QStringLiteral("Open in Topic and Verse Guide"));
     RzToolButtonTVG->setAutoRaise(true);
     RzStatusPaneCount = new QLabel(RzStatusBar);
-    RzStatusPaneDesc = new QLabel(RzStatusBar);
+    RzStatusPaneDesc = new TElidedLabel(RzStatusBar);
     RzStatusBar->addWidget(RzToolButtonVerseGuideSort);
     RzStatusBar->addWidget(RzToolButtonTVG);
     RzStatusBar->addWidget(RzStatusPaneCount);

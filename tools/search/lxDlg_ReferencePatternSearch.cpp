@@ -4,9 +4,9 @@
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/refs/VerseLinkRegex.h"
-#include "panels/lxMenuGrid.h"
 #include "platform/SysUtils.h"
 #include "tools/search/lxSearchSupport.h"
+#include "uikit/lxMenuGrid.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QGridLayout>

@@ -8,12 +8,12 @@
 #include "engine/refs/VerseLinkRegex.h"
 #include "panels/lxCtrl_ModuleSelectButton.h"
 #include "panels/lxCtrl_PassageSelector.h"
-#include "panels/lxMenuGrid.h"
 #include "panels/lxModuleShortcutKeys.h"
 #include "settings/LXSettings.h"
 #include "tools/search/lxDlg_WordList.h"
 #include "tools/search/lxSearchSupport.h"
 #include "uikit/RzMRUComboBox.h"
+#include "uikit/lxMenuGrid.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovTextDropTarget.h"
 

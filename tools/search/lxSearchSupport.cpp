@@ -4,7 +4,7 @@
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/search/LX5BibleSearch.h"
-#include "panels/lxMenuGrid.h"
+#include "uikit/lxMenuGrid.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovDlgBase.h"
 

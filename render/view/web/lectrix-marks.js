@@ -70,23 +70,92 @@
     }
     LX.wrapText = wrapText;
 
-    function unwrap(el) {
+    // Takes an element out and leaves its contents in its place; the parent, returned, is not yet normalised.
+    function unwrapOnly(el) {
         var parent = el.parentNode;
         if (!parent)
-            return;
+            return null;
         while (el.firstChild)
             parent.insertBefore(el.firstChild, el);
         parent.removeChild(el);
-        parent.normalize();
+        return parent;
+    }
+
+    function unwrap(el) {
+        var parent = unwrapOnly(el);
+        if (parent)
+            parent.normalize();
+    }
+
+    function nodeLength(node) {
+        return node.nodeType === 3 ? node.data.length : node.childNodes.length;
+    }
+
+    // Text directly inside a table's structure is layout white space: an element there would break the table.
+    var tableParts = {table: true, thead: true, tbody: true, tfoot: true, tr: true, colgroup: true};
+
+    // Wraps a range in one element that make() gives when that cuts no element of the page in two; otherwise (a
+    // stretch that starts or ends inside a word span, or crosses verses) each text node the range touches gets an
+    // element of its own. Returns the new elements in document order.
+    function wrapRange(range, make) {
+        var r = range.cloneRange();
+        // An end at the edge of an element moves out of it: a run of whole word spans then wraps as one.
+        while (r.startContainer !== r.commonAncestorContainer && r.startOffset === 0)
+            r.setStartBefore(r.startContainer);
+        while (r.endContainer !== r.commonAncestorContainer && r.endOffset === nodeLength(r.endContainer))
+            r.setEndAfter(r.endContainer);
+        var whole = make();
+        try {
+            r.surroundContents(whole);
+            return [whole];
+        } catch (e) {
+            // Partly selected elements: wrapped piece by piece below.
+        }
+        var common = r.commonAncestorContainer;
+        var nodes = textNodes(common.nodeType === 1 ? common : common.parentNode);
+        var pieces = [];
+        for (var i = 0; i < nodes.length; i++) {
+            var n = nodes[i].node;
+            if (!r.intersectsNode(n) || tableParts[n.parentNode.localName])
+                continue;
+            var from = n === r.startContainer ? r.startOffset : 0;
+            var to = n === r.endContainer ? r.endOffset : n.data.length;
+            if (from < to)
+                pieces.push({node: n, from: from, to: to});
+        }
+        var made = [];
+        for (var k = pieces.length - 1; k >= 0; k--) {
+            var node = pieces[k].node;
+            if (pieces[k].to < node.data.length)
+                node.splitText(pieces[k].to);
+            if (pieces[k].from > 0)
+                node = node.splitText(pieces[k].from);
+            var el = make();
+            node.parentNode.insertBefore(el, node);
+            el.appendChild(node);
+            made.unshift(el);
+        }
+        return made;
     }
 
     // --- the study-click link
+
+    // The node lies in the study link (one of its elements).
+    function inStudy(node) {
+        if (!study || !node)
+            return false;
+        for (var i = 0; i < study.els.length; i++) {
+            if (study.els[i].contains(node))
+                return true;
+        }
+        return false;
+    }
 
     function noStudy(el) {
         for (; el && el.nodeType === 1; el = el.parentElement) {
             var tag = el.localName;
             var cls = typeof el.className === 'string' ? el.className : '';
-            if (el === (study && study.el))
+            if (study && study.els.indexOf(el) >= 0)
                 continue;
             if (tag === 'a' || tag === 'area' || cls === 'Flxtrversewidgets' ||
                 cls.toLowerCase().indexOf('ilxnoselecti') >= 0 || el.id === 'Ilxpaneltitle')
@@ -96,34 +165,36 @@
     }
 
     LX.pointInStudyLink = function (caret) {
-        if (!study || !caret)
-            return false;
-        return study.el.contains(caret.startContainer);
+        return !!caret && inStudy(caret.startContainer);
     };
 
     LX.clearStudyLink = function () {
         pending = null;
         if (!study)
             return false;
-        var el = study.el;
+        var els = study.els.filter(function (el) {
+            return el.isConnected;
+        });
         var wasSelection = study.selection;
         study = null;
-        if (!el.isConnected)
+        if (!els.length)
             return true;
-        var first = el.firstChild;
-        var last = el.lastChild;
-        var parent = el.parentNode;
-        while (el.firstChild)
-            parent.insertBefore(el.firstChild, el);
-        parent.removeChild(el);
-        // The selection the link was made of stays selected.
+        // The selection the link was made of stays selected: a live range with its ends beside the link's elements
+        // (never inside them, which go) follows the text as it moves out.
         var range = null;
-        if (wasSelection && first) {
+        if (wasSelection) {
             range = document.createRange();
-            range.setStartBefore(first);
-            range.setEndAfter(last);
+            range.setStartBefore(els[0]);
+            range.setEndAfter(els[els.length - 1]);
         }
-        parent.normalize();
+        var parents = [];
+        for (var i = 0; i < els.length; i++) {
+            var parent = unwrapOnly(els[i]);
+            if (parent && parents.indexOf(parent) < 0)
+                parents.push(parent);
+        }
+        for (var k = 0; k < parents.length; k++)
+            parents[k].normalize();
         if (range)
             LX.setSelection(range);
         return true;
@@ -171,7 +242,7 @@
         var caret = LX.caretAt(a.x, a.y);
         if (!caret)
             return {kind: 'none'};
-        if (study && study.el.contains(caret.startContainer))
+        if (inStudy(caret.startContainer))
             return {kind: 'same'};
         LX.clearStudyLink();
         var el = caret.startContainer.nodeType === 1 ? caret.startContainer : caret.startContainer.parentElement;
@@ -216,21 +287,21 @@
         var range = pending;
         var fromSelection = pendingIsSelection;
         pending = null;
-        var link = document.createElement('a');
-        link.className = 'Hlxhoverclick';
-        link.id = 'lxhoverclickid';
-        link.setAttribute('href', a.href);
-        try {
-            range.surroundContents(link);
-        } catch (e) {
-            // A stretch across elements is not wrapped (that would split them): nothing is marked.
+        var els = wrapRange(range, function () {
+            var link = document.createElement('a');
+            link.className = 'Hlxhoverclick';
+            link.setAttribute('href', a.href);
+            return link;
+        });
+        if (!els.length)
             return false;
-        }
-        study = {el: link, selection: fromSelection};
+        els[0].id = 'lxhoverclickid';
+        study = {els: els, selection: fromSelection};
         if (fromSelection) {
             // The selection is what the link holds now.
             var held = document.createRange();
-            held.selectNodeContents(link);
+            held.setStart(els[0], 0);
+            held.setEnd(els[els.length - 1], els[els.length - 1].childNodes.length);
             LX.setSelection(held);
         }
         return true;

@@ -12,7 +12,6 @@
 #include "panels/lxCtrl_PassageSelector.h"
 #include "panels/lxDlg_SelectModuleFromTree.h"
 #include "panels/lxFrame_ResourceTreeList.h"
-#include "panels/lxMenuGrid.h"
 #include "panels/lxModuleTabBar.h"
 #include "panels/lxPanelHooks.h"
 #include "platform/Exception.h"
@@ -28,6 +27,7 @@
 #include "tests/support/doubles/FakeBibleInfoHelper.h"
 #include "tests/support/doubles/RecordingTabHelper.h"
 #include "tests/support/web/ViewWaits.h"
+#include "uikit/lxMenuGrid.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,7 +9,6 @@
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "library/LXModules.h"
 #include "panels/lxBookmarkActions.h"
-#include "panels/lxMenuGrid.h"
 #include "panels/lxModuleTabBar.h"
 #include "panels/lxPanelHooks.h"
 #include "render/text/BibleHighlighter.h"
@@ -28,6 +27,7 @@
 #include "tests/support/doubles/MenuCommandCheck.h"
 #include "tests/support/doubles/RecordingStudyTools.h"
 #include "tests/support/web/ViewWaits.h"
+#include "uikit/lxMenuGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,6 +78,7 @@ private Q_SLOTS:
 
     // --- the context menu
     void RightClickOnAVerseOpensTheMenu();
+    void FirstRightClickOnAWordOffersItsSelection();
     void VersesTheCommandsActOn();
     void CopyFromListsTheRestOfTheChapter();
     void StrongsItems();
@@ -264,6 +265,47 @@ void TBibleMenuTest::RightClickOnAVerseOpensTheMenu()
     QCOMPARE(MenuItem(FPanel->PopupRightClick, QStringLiteral("PUCopyVerse"))->text(),
              QStringLiteral("Copy ") +
                  FKJV->ReadableVerseRef(clicked.First, false, DefaultOmitSingleBookChapterNumber));
+    FPanel->PopupRightClick->hide();
+}
+
+// With the user's highlights shown every word sits in a word span, and a right-click on a word with nothing selected
+// selects that word: the menu then offers the commands on the selection, on the first click already.
+void TBibleMenuTest::FirstRightClickOnAWordOffersItsSelection()
+{
+    LoadJohn3();
+    QVERIFY(WaitUntil([this] { return FPanel->TopVerse() == John3(16) && !FPanel->View()->IsSmoothScrolling(); }));
+    const QString word =
+        RunScript(FPanel->View(),
+                  QStringLiteral("(function(){var s=[].find.call(document.querySelectorAll('%1 span[id^=lx_vw_]'),"
+                                 "function(e){return e.textContent==='loved';});return s?s.id:'';})()")
+                      .arg(RowCell(John3(16))))
+            .toString();
+    QVERIFY(!word.isEmpty());
+    QPoint point(-1, -1);
+    QVERIFY(WaitUntil([&] {
+        const QPoint again = ElementPointInPlace(FPanel->View(), QLatin1Char('#') + word);
+        const bool settled = again == point;
+        point = again;
+        return settled;
+    }));
+    QVERIFY(point.x() >= 0);
+    QVERIFY(!FPanel->View()->SelectionExists());
+    QWidget *target = FPanel->View()->BrowserFrame()->Browser()->focusProxy();
+    const QPoint global = target->mapToGlobal(point);
+    LastMouseScreenPos = global;
+    QTest::mouseMove(target, point);
+    QVERIFY(WaitUntil([&] { return FPanel->View()->WordAtPosIsHighlightSpan(global.x(), global.y()); }));
+    QTest::mouseClick(target, Qt::RightButton, {}, point);
+    QVERIFY(WaitUntil([this] { return FPanel->PopupRightClick->isVisible(); }));
+    QCOMPARE(FPanel->View()->SelText().trimmed(), QStringLiteral("loved"));
+    for (const char *name : {"ActionCopySelection", "ActionAppendSelection", "ActionSearchSelected"})
+        QVERIFY2(MenuItem(FPanel->PopupRightClick, QString::fromLatin1(name))->isEnabled(), name);
+    // The tools' items, where this program has the tools.
+    for (const char *name : {"PUTopicText", "PU_QuickConcordance"}) {
+        const QAction *item = MenuItem(FPanel->PopupRightClick, QString::fromLatin1(name));
+        QVERIFY2(!item->isVisible() || item->isEnabled(), name);
+    }
+    QCOMPARE(FPanel->RightClickWordTreeText(), QStringLiteral("loved"));
     FPanel->PopupRightClick->hide();
 }
 

@@ -12,7 +12,6 @@
 #include "panels/lxDlg_TOC.h"
 #include "panels/lxDlg_TabListPopup.h"
 #include "panels/lxFrame_DictView.h"
-#include "panels/lxMenuGrid.h"
 #include "panels/lxModuleTabBar.h"
 #include "panels/lxPanelGuard.h"
 #include "panels/lxPanelHooks.h"
@@ -27,15 +26,18 @@
 #include "tests/support/doubles/FakeEditor.h"
 #include "tests/support/doubles/FakeViewers.h"
 #include "tests/support/web/ViewWaits.h"
+#include "uikit/lxMenuGrid.h"
 #include "uikit/ovPopupFormBase.h"
 #include "uikit/ovVirtualStringTree.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -89,6 +91,8 @@ private Q_SLOTS:
     void CopyVersesOfALink();
     void CopyAllOfBothPanels_data();
     void CopyAllOfBothPanels();
+    void CopyAllBeforeThePageLoadedTakesNoLaterSelection_data();
+    void CopyAllBeforeThePageLoadedTakesNoLaterSelection();
     void ShareSelectedTextOfBothPanels_data();
     void ShareSelectedTextOfBothPanels();
     void TabMenusOfBothPanels_data();
@@ -96,6 +100,7 @@ private Q_SLOTS:
     void ClearCommentaryEntry();
     void MatchRowFollowsHighlights();
     void PickingAHiddenCommentaryFromTheTabList();
+    void TabListShowsItsWholeCaptions();
     void TableOfContents();
 
 private:
@@ -271,6 +276,41 @@ void TCommentCommandsTest::CopyAllOfBothPanels()
     QVERIFY(WaitUntil([view] { return !view->SelectionExists(); }));
 }
 
+void TCommentCommandsTest::CopyAllBeforeThePageLoadedTakesNoLaterSelection_data()
+{
+    QTest::addColumn<bool>("commentary");
+    QTest::newRow("commentary") << true;
+    QTest::newRow("book") << false;
+}
+
+// "Copy All" chosen while the panel has no page loaded copies nothing, then or later: the user's next selection stays
+// selected and off the clipboard.
+void TCommentCommandsTest::CopyAllBeforeThePageLoadedTakesNoLaterSelection()
+{
+    QFETCH(bool, commentary);
+    TFrameResourceView *view = commentary ? FPanel->FrameResourceView1 : FBooks->FrameResourceView1;
+    view->ClearViewer();
+    QVERIFY(!view->IsLoaded());
+    QGuiApplication::clipboard()->clear();
+    (commentary ? FPanel->ActionCopyAll : FBooks->ActionCopyAll)->trigger();
+    int commented = 0;
+    while (!FLibrary->MHCC->DoesEntryExist(commented))
+        ++commented;
+    const int aaron = static_cast<int>(FLibrary->Nave->EntryTitles().indexOf(QStringLiteral("AARON")));
+    QVERIFY(LoadAndWaitUntilIdle(view, [&] {
+        if (commentary)
+            FPanel->LoadEntryTextByVerse0(commented, true);
+        else
+            FBooks->SetDictAndEntry(FLibrary->Nave, aaron, 0, 0);
+    }));
+    // The user selects text of the page now shown.
+    QSignalSpy selected(view, &TFrameResourceView::SelectionChanged);
+    view->SelectAll();
+    QVERIFY(selected.wait(ViewWaitMs));
+    QVERIFY(view->SelectionExists());
+    QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+}
+
 void TCommentCommandsTest::ShareSelectedTextOfBothPanels_data()
 {
     QTest::addColumn<bool>("commentary");
@@ -435,6 +475,41 @@ void TCommentCommandsTest::PickingAHiddenCommentaryFromTheTabList()
     QCOMPARE(FPanel->RzTabControl1->TabIndex(), 1);
     QCOMPARE(FPanel->CurrentCommentary(), FUserCommentary.get());
     QVERIFY(!FPanel->TabList->MenuButton()->isDown());
+}
+
+// The drop-down at the width it opens with: the check box's and the button's captions are whole, side by side or one
+// below the other, inside the drop-down.
+void TCommentCommandsTest::TabListShowsItsWholeCaptions()
+{
+    TabListMenuWidth = -1;
+    TabListMenuHeight = -1;
+    bool opened = false;
+    QStringList cut;
+    bool apart = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *popup = qobject_cast<TFormTabList *>(TovPopupForm_Base::OpenPopup());
+        if (!popup)
+            return;
+        opened = true;
+        QCoreApplication::processEvents();
+        popup->layout()->activate();
+        QList<QRect> places;
+        for (QWidget *control :
+             {static_cast<QWidget *>(popup->CheckBoxTabsOnly), static_cast<QWidget *>(popup->RzToolButton1)}) {
+            const QRect place(control->mapTo(popup, QPoint(0, 0)), control->size());
+            places.append(place);
+            if (!control->isVisible() || control->width() < control->sizeHint().width() ||
+                !popup->rect().contains(place))
+                cut.append(control->objectName() + QLatin1Char(' ') + QString::number(control->width()) +
+                           QLatin1Char('/') + QString::number(control->sizeHint().width()));
+        }
+        apart = !places[0].intersects(places[1]);
+        popup->hide();
+    });
+    FPanel->TabList->DisplayTabListMenu();
+    QVERIFY(opened);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u',')));
+    QVERIFY(apart);
 }
 
 void TCommentCommandsTest::TableOfContents()

@@ -3,8 +3,8 @@
 // the selector's live updates, Enter, leaving and its menu. One program, one browser; every wait is for an event.
 #include "panels/lxCtrl_PassageSelector.h"
 #include "panels/lxFrame_DictView.h"
-#include "panels/lxMenuGrid.h"
 #include "panels/lxModuleTabBar.h"
+#include "uikit/lxMenuGrid.h"
 
 #include "contracts/ShellGlobals.h"
 #include "contracts/lxBibleInfoHelperIntf.h"

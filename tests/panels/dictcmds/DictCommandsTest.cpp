@@ -12,7 +12,6 @@
 #include "panels/lxDlg_AddMultipleBookEntries.h"
 #include "panels/lxDlg_NewBookEntry.h"
 #include "panels/lxDlg_RenameEntry.h"
-#include "panels/lxMenuGrid.h"
 #include "panels/lxModuleTabBar.h"
 #include "panels/lxPanelGuard.h"
 #include "platform/LXAtomicFile.h"
@@ -27,6 +26,7 @@
 #include "tests/support/doubles/FakeEditor.h"
 #include "tests/support/doubles/FakeViewers.h"
 #include "tests/support/web/ViewWaits.h"
+#include "uikit/lxMenuGrid.h"
 #include "uikit/ovEdit.h"
 #include "uikit/ovVirtualComboEdit.h"
 

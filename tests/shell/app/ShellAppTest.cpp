@@ -34,6 +34,7 @@
 #include "tools/results/lxForm_TopicGuide.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovEdit.h"
+#include "uikit/ovElidedLabel.h"
 #include "uikit/ovFormBase.h"
 #include "wordanalysis/lxForm_WordTree.h"
 
@@ -43,6 +44,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QMainWindow>
@@ -139,6 +141,7 @@ private Q_SLOTS:
     void freshStartHandOffsAndClose();
     void lastVerseOneWithShortParagraphMap();
     void searchResultsAndGuides();
+    void resultsPanelsStayInsideTheirDocks();
 };
 
 void TShellAppTest::exceptionInAnEventHandlerIsShownAndTheProgramGoesOn()
@@ -624,6 +627,63 @@ void TShellAppTest::searchResultsAndGuides()
     QVERIFY(main->findChildren<TFrameSearchResultsTree *>().isEmpty());
     QVERIFY(!mainResults->isVisible());
     QCOMPARE(mainResults->windowTitle(), QStringLiteral("Search Results"));
+    QVERIFY(messages.Texts.isEmpty());
+    main->close();
+    QCOMPARE(run.Finish(), 0);
+}
+
+// A fresh profile on a 1600 x 1000 window: the results of an omni search and a Verse Guide beside them fit the docks
+// that the layout gives them. They never widen their column, which would squeeze the Books and Commentaries panels
+// beside it; long descriptions are cut, whole in their tool tips.
+void TShellAppTest::resultsPanelsStayInsideTheirDocks()
+{
+    TUserEnvironment user;
+    TMessageRecorder messages;
+    TLXProgram run;
+    QCOMPARE(run.Start({QStringLiteral("lectrix")}), -1);
+    TMain *main = run.Main();
+    QSignalSpy finished(main, &TMain::StartupFinished);
+    QVERIFY(finished.wait(WaitMs));
+    main->showNormal();
+    main->resize(1600, 1000);
+    const auto settle = [main]() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        main->DockingSite()->layout()->activate();
+    };
+    settle();
+    const QRect booksBefore = main->DockBooks()->geometry();
+    const QRect commentariesBefore = main->DockCommentaries()->geometry();
+    main->OmniSearchBox()->setText(QStringLiteral("love"));
+    QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
+    auto *list = main->DockResults()->findChild<TFrameVerseListView *>();
+    QVERIFY(list);
+    QVERIFY(WaitUntil([list]() { return list->FullView()->IsLoaded() && !list->Cover()->isVisible(); }));
+    main->OmniSearchBox()->setText(QStringLiteral("John 3:16"));
+    QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
+    TFrameSearchResultsTree *guide = nullptr;
+    QVERIFY(WaitUntil([&]() {
+        for (TFrameSearchResultsTree *tree : SearchResultsTreeFrames)
+            if (TLXResultsPanels::IsVerseGuideTree(tree))
+                guide = tree;
+        return guide && guide->CountPane()->text() == QStringLiteral("10 entries.");
+    }));
+    // A description longer than any dock is wide.
+    const QString longDescription = QStringLiteral("KJV Search: ") + QStringLiteral("love ").repeated(80).trimmed();
+    guide->SetDescription(longDescription);
+    settle();
+    QCOMPARE(main->DockBooks()->geometry(), booksBefore);
+    QCOMPARE(main->DockCommentaries()->geometry(), commentariesBefore);
+    QStringList wide;
+    for (QDockWidget *dock : main->DockingSite()->findChildren<QDockWidget *>())
+        if (dock->isVisible() && !dock->isFloating() && dock->minimumSizeHint().width() > dock->width())
+            wide.append(QStringLiteral("%1 asks %2 of %3")
+                            .arg(dock->windowTitle())
+                            .arg(dock->minimumSizeHint().width())
+                            .arg(dock->width()));
+    QVERIFY2(wide.isEmpty(), qPrintable(wide.join(QStringLiteral("; "))));
+    auto *description = guide->findChild<TElidedLabel *>();
+    QVERIFY(description);
+    QCOMPARE(description->toolTip(), longDescription);
     QVERIFY(messages.Texts.isEmpty());
     main->close();
     QCOMPARE(run.Finish(), 0);

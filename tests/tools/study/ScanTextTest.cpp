@@ -3,7 +3,6 @@
 #include "tools/study/lxForm_ParseVersesFromText.h"
 
 #include "engine/bible/LX5Bible.h"
-#include "panels/lxMenuGrid.h"
 #include "platform/LXSortedStringList.h"
 #include "settings/LXSettings.h"
 #include "tests/panels/support/PanelsTestMain.h"
@@ -11,6 +10,7 @@
 #include "tests/support/doubles/FakeViewers.h"
 #include "tests/tools/study/StudyTestSupport.h"
 #include "tools/study/lxDlg_ParseVersesSettings.h"
+#include "uikit/lxMenuGrid.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,6 +4,7 @@
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "render/text/LXVerseCopyFormat.h"
 #include "settings/LXSettings.h"
+#include "uikit/lxMenuGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineView>
@@ -211,24 +213,42 @@ void TViewInputTest::DoubleClickOnAVerseNumber()
     QCOMPARE(FMain->Log.LastArgs(QStringLiteral("BibleWordDoubleClicked")).value(0), QStringLiteral("loved"));
 }
 
+void TViewInputTest::CopyVerseMenuOfAChapter_data()
+{
+    // The chapter (0: the first chapter of that many verses) and its verse whose copy widget is Shift-clicked.
+    QTest::addColumn<int>("book");
+    QTest::addColumn<int>("chapter");
+    QTest::addColumn<int>("verses");
+    QTest::addColumn<int>("verseNumber");
+    QTest::newRow("first verse of a 25-verse chapter") << 0 << 0 << 25 << 1;
+    QTest::newRow("John 1:1") << 43 << 1 << 51 << 1;
+    QTest::newRow("John 1:30") << 43 << 1 << 51 << 30;
+}
+
+// The menu lists the clicked verse, then "To v. n" for every later verse of its chapter, in columns that break with
+// a bar at the items of the global verse numbers one less than a multiple of 20: never a column longer than 20.
 void TViewInputTest::CopyVerseMenuOfAChapter()
 {
-    // The first chapter of 25 verses.
-    int book = 1, chapter = 1;
-    for (;; ++chapter) {
-        if (chapter > FKJV->GetMaxChapter(book)) {
-            ++book;
-            chapter = 1;
+    QFETCH(int, book);
+    QFETCH(int, chapter);
+    QFETCH(int, verses);
+    QFETCH(int, verseNumber);
+    if (book == 0) {
+        for (book = 1, chapter = 1;; ++chapter) {
+            if (chapter > FKJV->GetMaxChapter(book)) {
+                ++book;
+                chapter = 1;
+            }
+            if (FKJV->GetMaxVerse(book, chapter) == verses)
+                break;
         }
-        if (FKJV->GetMaxVerse(book, chapter) == 25)
-            break;
     }
     VerseWidgetCopy = true;
     NewView();
     LoadChapter(book, chapter);
-    QCOMPARE(int(FVerses.size()), 25);
-    const int first = FVerses.front();
-    ClickElement(FView, QStringLiteral("#Zlxbidvctnr%1 a[href^=lxwidgetcopy]").arg(first), Qt::ShiftModifier);
+    QCOMPARE(int(FVerses.size()), verses);
+    const int clicked = FVerses[verseNumber - 1];
+    ClickElement(FView, QStringLiteral("#Zlxbidvctnr%1 a[href^=lxwidgetcopy]").arg(clicked), Qt::ShiftModifier);
     QMenu *menu = nullptr;
     QVERIFY(WaitUntil([&] {
         for (QMenu *candidate : FView->findChildren<QMenu *>())
@@ -236,19 +256,38 @@ void TViewInputTest::CopyVerseMenuOfAChapter()
                 menu = candidate;
         return menu != nullptr;
     }));
-    const QList<QAction *> actions = menu->actions();
-    QCOMPARE(actions.size(), 25);
-    QCOMPARE(actions.front()->text(), FKJV->ReadableVerseRef(first, false, DefaultOmitSingleBookChapterNumber));
-    for (int k = 2; k <= 25; ++k)
-        QCOMPARE(actions[k - 1]->text(), QStringLiteral("To v. %1").arg(k));
-    QCOMPARE(actions[2]->toolTip(),
+    auto *grid = menu->findChild<TlxMenuGrid *>(QStringLiteral("CopyVerseGrid"));
+    QVERIFY(grid);
+    const std::vector<TlxMenuGrid::TItem> &items = grid->Items();
+    QCOMPARE(int(items.size()), verses - verseNumber + 1);
+    QCOMPARE(items.front().Caption, FKJV->ReadableVerseRef(clicked, false, DefaultOmitSingleBookChapterNumber));
+    QCOMPARE(items.front().Tag, clicked);
+    int columnLength = 1;
+    for (size_t i = 1; i < items.size(); ++i) {
+        const int v = clicked + int(i);
+        QCOMPARE(items[i].Caption, QStringLiteral("To v. %1").arg(verseNumber + int(i)));
+        QCOMPARE(items[i].Tag, v);
+        const bool breaks = (v + 1) % 20 == 0 && i > 1;
+        QCOMPARE(items[i].ColumnBreak, breaks);
+        QCOMPARE(items[i].Bar, breaks);
+        // The grid draws the break: the item starts a column to the right, at the top.
+        if (breaks) {
+            QVERIFY(grid->ItemRect(int(i)).left() > grid->ItemRect(int(i) - 1).left());
+            QCOMPARE(grid->ItemRect(int(i)).top(), 0);
+            columnLength = 0;
+        }
+        QVERIFY(++columnLength <= 20);
+    }
+    QCOMPARE(items[2].Hint,
              QStringLiteral("Copy %1 to clipboard")
-                 .arg(FKJV->ReadableVerseRefs(first, FVerses[2], false, true, DefaultOmitSingleBookChapterNumber)));
-    QVERIFY(WaitForClipboard([&] { actions[2]->trigger(); }));
-    menu->hide();
-    // Verses 1 to 3 of the chapter, in the copy format.
+                 .arg(FKJV->ReadableVerseRefs(clicked, clicked + 2, false, true, DefaultOmitSingleBookChapterNumber)));
+    // The whole menu is on the screen.
+    QVERIFY(menu->screen()->availableGeometry().contains(menu->frameGeometry()));
+    // A click on the third item copies the clicked verse and the two after it, in the copy format, and closes the menu.
+    QVERIFY(WaitForClipboard([&] { QTest::mouseClick(grid, Qt::LeftButton, {}, grid->ItemRect(2).center()); }));
+    QVERIFY(!menu->isVisible());
     QCOMPARE(QGuiApplication::clipboard()->text(),
-             FormatVerseRange(first, FVerses[2], *FKJV, CopyFormatting, false, false, false));
+             FormatVerseRange(clicked, clicked + 2, *FKJV, CopyFormatting, false, false, false));
 }
 
 void TViewInputTest::CopyWidgetOfAVerseListCopiesAtOnce()

@@ -57,57 +57,87 @@ void TViewInputTest::MarginWidgetsShowAsSet()
 
 void TViewInputTest::StudyLinks_data()
 {
+    // Each case once without and once with the word spans that every page of the running program has (they come
+    // with the user's highlights).
+    QTest::addColumn<bool>("wordSpans");
     QTest::addColumn<int>("book");
     QTest::addColumn<int>("chapter");
     QTest::addColumn<int>("verseIndex");
     QTest::addColumn<QString>("word");
     QTest::addColumn<int>("offset");
-    // How much is selected before (0: nothing), in characters from the start of "For God".
+    // Where a Shift-drag selection starts, in characters from the start of "For God", and how many characters it
+    // takes (0: nothing is selected).
+    QTest::addColumn<int>("selectFrom");
     QTest::addColumn<int>("selected");
     QTest::addColumn<QString>("linked");
-    QTest::newRow("word before a comma") << 43 << 3 << 15 << "world," << 2 << 0 << "world";
-    QTest::newRow("hyphenated word, second part") << 1 << 12 << 7 << "Beth-el" << 6 << 0 << "Beth-el";
-    QTest::newRow("hyphenated word, first part") << 1 << 12 << 7 << "Beth-el" << 1 << 0 << "Beth-el";
-    QTest::newRow("verse number") << 43 << 3 << 15 << "" << 0 << 0 << "";
-    QTest::newRow("20-character selection") << 43 << 3 << 15 << "loved" << 2 << 20 << "For God so loved the";
-    QTest::newRow("150-character selection") << 43 << 3 << 15 << "loved" << 2 << 150 << "loved";
-    QTest::newRow("no link on a link") << 43 << 3 << 15 << "MHCC" << 1 << 0 << "(none)";
+    struct TRow
+    {
+        const char *Name;
+        int Book, Chapter, VerseIndex;
+        const char *Word;
+        int Offset, SelectFrom, Selected;
+        const char *Linked;
+    };
+    const TRow rows[] = {
+        {"word before a comma", 43, 3, 15, "world,", 2, 0, 0, "world"},
+        {"hyphenated word, second part", 1, 12, 7, "Beth-el", 6, 0, 0, "Beth-el"},
+        {"hyphenated word, first part", 1, 12, 7, "Beth-el", 1, 0, 0, "Beth-el"},
+        {"verse number", 43, 3, 15, "", 0, 0, 0, ""},
+        {"20-character selection", 43, 3, 15, "loved", 2, 0, 20, "For God so loved the"},
+        {"selection from inside a word", 43, 3, 15, "loved", 2, 5, 15, "od so loved the"},
+        {"150-character selection", 43, 3, 15, "loved", 2, 0, 150, "loved"},
+        {"no link on a link", 43, 3, 15, "MHCC", 1, 0, 0, "(none)"},
+    };
+    for (const bool wordSpans : {false, true}) {
+        for (const TRow &row : rows)
+            QTest::addRow("%s%s", row.Name, wordSpans ? ", word spans" : "")
+                << wordSpans << row.Book << row.Chapter << row.VerseIndex << QString::fromLatin1(row.Word) << row.Offset
+                << row.SelectFrom << row.Selected << QString::fromLatin1(row.Linked);
+    }
 }
 
 void TViewInputTest::StudyLinks()
 {
+    QFETCH(bool, wordSpans);
     QFETCH(int, book);
     QFETCH(int, chapter);
     QFETCH(int, verseIndex);
     QFETCH(QString, word);
     QFETCH(int, offset);
+    QFETCH(int, selectFrom);
     QFETCH(int, selected);
     QFETCH(QString, linked);
+    // cleanup() takes the highlighter away again, once no build can read it.
+    GlobalBibleHighlighter = wordSpans ? FHighlighter.get() : nullptr;
     NewView();
     FView->OnHoverLinkClick = [](QObject *, const QString &, bool) {};
     FMHCC->Link = true;
     FView->CommentaryModules = {FMHCC};
     TPropertiesBibleView props = FView->BibleViewProperties();
     props.LinkCommentaries = true;
+    props.ShowUserHighlights = wordSpans;
     FView->SetViewProperties(props);
     LoadChapter(book, chapter);
+    QCOMPARE(RunScript(FView, QStringLiteral("!!document.querySelector('span[id^=lx_vw_]')")).toBool(), wordSpans);
     const int verse = FVerses[verseIndex];
     const QString row = QStringLiteral("#Zlxbidvctnr%1").arg(verse);
+    QString selectionBefore;
     if (selected > 0) {
         // Shift makes the selection exact: from "For God" on, that many characters (across verses when long).
+        const QString cell = row + QStringLiteral(" td:nth-child(2)");
         const QString text =
-            RunScript(FView, QStringLiteral("document.querySelector('%1 td:nth-child(2)').textContent").arg(row))
-                .toString();
+            RunScript(FView, QStringLiteral("document.querySelector('%1').textContent").arg(cell)).toString();
         const int start = int(text.indexOf(QStringLiteral("For God")));
-        const QPoint from = TextPoint(row + QStringLiteral(" td:nth-child(2)"), QStringLiteral("For God"), 0);
+        const QPoint from = TextPoint(cell, QStringLiteral("For God"), selectFrom);
         QPoint to;
-        if (start + selected < text.size())
-            to = TextPoint(row + QStringLiteral(" td:nth-child(2)"), QStringLiteral("For God"), selected, false);
+        if (start + selectFrom + selected < text.size())
+            to = TextPoint(cell, QStringLiteral("For God"), selectFrom + selected, false);
         else
             to = TextPoint(QStringLiteral("#Zlxbidvctnr%1 td:nth-child(2)").arg(FVerses[verseIndex + 1]),
                            QStringLiteral("that"), 0, false);
         Drag(from, to, Qt::ShiftModifier);
-        QVERIFY(FView->SelText().trimmed().size() >= std::min(selected, 149));
+        selectionBefore = SelectionText();
+        QVERIFY(selectionBefore.size() >= std::min(selected, 149));
     }
     QPoint point;
     if (word.isEmpty())
@@ -120,29 +150,42 @@ void TViewInputTest::StudyLinks()
     QSignalSpy marked(FView.data(), &TFrameResourceView::MarksApplied);
     QTest::mouseEvent(QTest::MouseMove, Target(), Qt::NoButton, Qt::ControlModifier, point);
     QVERIFY(marked.count() > 0 || marked.wait(ViewWaitMs));
+    // The link's text (all of its elements, where it had to be cut at word spans), the first one's href and id, and
+    // whether every element has that href.
     const QVariantList link =
-        RunScript(FView, QStringLiteral("(function(){var a=document.querySelector('a.Hlxhoverclick');"
-                                        "return a?[a.textContent,a.getAttribute('href'),a.id]:null;})()"))
+        RunScript(FView,
+                  QStringLiteral(
+                      "(function(){var all=document.querySelectorAll('a.Hlxhoverclick');if(!all.length)return null;"
+                      "var text='',same=true,href=all[0].getAttribute('href');"
+                      "for(var i=0;i<all.length;i++){text+=all[i].textContent;"
+                      "same=same&&all[i].getAttribute('href')===href;}"
+                      "return [text,href,all[0].id,same];})()"))
             .toList();
     if (linked == QStringLiteral("(none)")) {
         QVERIFY(link.isEmpty());
     } else if (word.isEmpty()) {
-        QCOMPARE(link.size(), 3);
+        QCOMPARE(link.size(), 4);
         QCOMPARE(link[1].toString(), BuildBibleLink(verse, *FKJV, false, false));
         QCOMPARE(link[0].toString().simplified(),
                  RunScript(FView, QStringLiteral("document.getElementById('Xlxbidvt%1').textContent").arg(verse))
                      .toString()
                      .simplified());
     } else {
-        QCOMPARE(link.size(), 3);
-        QCOMPARE(link[0].toString().trimmed(), linked);
+        QCOMPARE(link.size(), 4);
+        QCOMPARE(link[0].toString().simplified(), linked);
         QCOMPARE(link[1].toString(), LinkEncode(QStringLiteral("lxhoverclick:") + linked));
         QCOMPARE(link[2].toString(), QStringLiteral("lxhoverclickid"));
+        QVERIFY(link[3].toBool());
     }
-    // Releasing Ctrl takes the link away.
+    // Releasing Ctrl takes the link away; what was selected stays selected.
     QTest::mouseEvent(QTest::MouseMove, Target(), Qt::NoButton, Qt::NoModifier, point + QPoint(0, 1));
     QVERIFY(WaitUntil(
         [this] { return !RunScript(FView, QStringLiteral("!!document.querySelector('a.Hlxhoverclick')")).toBool(); }));
+    if (selected > 0)
+        QVERIFY2(WaitUntil([&] { return SelectionText() == selectionBefore; }),
+                 qPrintable(SelectionText() + QStringLiteral(" | ") + selectionBefore));
+    if (wordSpans)
+        QVERIFY(RunScript(FView, QStringLiteral("!!document.querySelector('span[id^=lx_vw_]')")).toBool());
     FView->CommentaryModules.clear();
 }
 

@@ -43,6 +43,7 @@ void TViewInputTest::initTestCase()
     FNave = new TLXDictionaryModule(library.filePath(QStringLiteral("Nave.lx8book")), false);
     CommentaryModules.push_back(FMHCC);
     BookModules.push_back(FNave);
+    FHighlighter = std::make_unique<TBibleHighlighter>(QStringLiteral("Default Highlighter"));
     qApp->installEventFilter(&FTracker);
     FWindow = std::make_unique<QWidget>();
     FWindow->resize(900, 860);
@@ -73,6 +74,7 @@ void TViewInputTest::cleanupTestCase()
     delete FNave;
     delete FMHCC;
     delete FKJV;
+    FHighlighter.reset();
     FMain.reset();
 }
 
@@ -97,6 +99,7 @@ void TViewInputTest::cleanup()
     delete FView;
     TFrameResourceView::WaitForBuilds();
     QCoreApplication::processEvents();
+    GlobalBibleHighlighter = nullptr;
 }
 
 TFrameResourceView *TViewInputTest::NewView()
@@ -149,12 +152,17 @@ QPoint SettledPoint(TFrameResourceView *view, const QString &script)
 
 QPoint TViewInputTest::TextPoint(const QString &selector, const QString &text, int offset, bool scroll)
 {
+    // The text is looked for in the element's whole text, so that it may run across word spans; the result is the
+    // text node and the position in it of the character at offset.
     const QString find =
-        QStringLiteral("(function(sel, text){var root=document.querySelector(sel);if(!root)return null;"
-                       "var w=document.createTreeWalker(root,NodeFilter.SHOW_TEXT);"
-                       "for(var n=w.nextNode();n;n=w.nextNode()){var i=n.data.indexOf(text);"
-                       "if(i>=0)return [n,i];}return null;})(%1,%2)")
-            .arg(QLatin1Char('\'') + selector + QLatin1Char('\''), QLatin1Char('\'') + text + QLatin1Char('\''));
+        QStringLiteral("(function(sel, text, offset){var root=document.querySelector(sel);if(!root)return null;"
+                       "var w=document.createTreeWalker(root,NodeFilter.SHOW_TEXT);var nodes=[],all='';"
+                       "for(var n=w.nextNode();n;n=w.nextNode()){nodes.push([n,all.length]);all+=n.data;}"
+                       "var i=all.indexOf(text);if(i<0)return null;var at=i+offset;"
+                       "for(var k=0;k<nodes.length;k++){var s=nodes[k][1];"
+                       "if(at>=s&&at<s+nodes[k][0].data.length)return [nodes[k][0],at-s];}return null;})(%1,%2,%3)")
+            .arg(QLatin1Char('\'') + selector + QLatin1Char('\''), QLatin1Char('\'') + text + QLatin1Char('\''))
+            .arg(offset);
     if (scroll)
         RunScript(FView,
                   QStringLiteral("(function(){var f=%1;if(f)f[0].parentElement.scrollIntoView({block:'center'});})()")
@@ -162,10 +170,9 @@ QPoint TViewInputTest::TextPoint(const QString &selector, const QString &text, i
     // A quarter into the character: the caret lands before it.
     return SettledPoint(
         FView, QStringLiteral("(function(){var f=%1;if(!f)return null;var r=document.createRange();"
-                              "r.setStart(f[0],f[1]+%2);r.setEnd(f[0],f[1]+%2+1);"
+                              "r.setStart(f[0],f[1]);r.setEnd(f[0],f[1]+1);"
                               "var b=r.getBoundingClientRect();return [b.left+b.width/4,b.top+b.height/2];})()")
-                   .arg(find)
-                   .arg(offset));
+                   .arg(find));
 }
 
 QPoint TViewInputTest::ElementCentre(const QString &selector)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/bible/LX5Bible.h"
+#include "render/text/BibleHighlighter.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "tests/support/doubles/FakeMain.h"
 #include "tests/support/web/ViewWaits.h"
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void WindowShortcutsComeFirst();
     void CustomShortcutRunsOnRelease();
     void DoubleClickOnAVerseNumber();
+    void CopyVerseMenuOfAChapter_data();
     void CopyVerseMenuOfAChapter();
     void CopyWidgetOfAVerseListCopiesAtOnce();
     void RightClickWithoutEventsAsksForTheMenu();
@@ -90,6 +92,8 @@ private:
     TLXBibleModule *FKJV = nullptr;
     TLXCommentaryModule *FMHCC = nullptr;
     TLXDictionaryModule *FNave = nullptr;
+    // Given to the pages as GlobalBibleHighlighter by the cases that want word spans.
+    std::unique_ptr<TBibleHighlighter> FHighlighter;
     QPointer<TFrameResourceView> FView;
     TVerseList FVerses;
 };

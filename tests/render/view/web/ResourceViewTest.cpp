@@ -25,6 +25,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -32,6 +33,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 #include <csignal>
@@ -655,6 +659,64 @@ void TResourceViewTest::ReplacedLoadIsNotTakenForAMissingScript()
     QVERIFY(loaded.wait(ViewWaitMs));
     QVERIFY(!view->AwaitsPageScript());
     QCOMPARE(FMain->Log.Count(QStringLiteral("PostLXMessageTo")), 0);
+}
+
+void TResourceViewTest::PageScriptWaitAsksThePage_data()
+{
+    QTest::addColumn<bool>("withScript");
+    QTest::newRow("a late page") << true;
+    QTest::newRow("a page without the view's script") << false;
+}
+
+// The wait for a page's script runs on the main thread; a wait of 0 stands for a main thread that was busy until it
+// had run out, with the page's report still on its way. A late page must load without a word to the main window;
+// only a page that lacks the view's script makes the main window warn that the browser lacks what the view needs.
+void TResourceViewTest::PageScriptWaitAsksThePage()
+{
+    QFETCH(bool, withScript);
+    const int waitBefore = TFrameResourceView::PageScriptWaitMs;
+    TFrameResourceView::PageScriptWaitMs = 0;
+    TFrameResourceView *view = NewView();
+    QWebEngineScriptCollection *scripts = view->BrowserFrame()->Page()->profile()->scripts();
+    const QList<QWebEngineScript> ours = scripts->toList();
+    const auto restore = qScopeGuard([&] {
+        TFrameResourceView::PageScriptWaitMs = waitBefore;
+        if (scripts->toList().isEmpty())
+            scripts->insert(ours);
+    });
+    if (!withScript)
+        scripts->clear();
+    QSignalSpy loaded(view, &TFrameResourceView::PageLoaded);
+    view->LoadGenericText(QStringLiteral("<p id=\"late\">late</p>"));
+    if (withScript) {
+        QVERIFY(loaded.wait(ViewWaitMs));
+        QCOMPARE(FMain->Log.Count(QStringLiteral("PostLXMessageTo")), 0);
+        QVERIFY(!view->AwaitsPageScript());
+        QCOMPARE(RunScript(view, QStringLiteral("document.getElementById('late').textContent")).toString(),
+                 QStringLiteral("late"));
+    } else {
+        QVERIFY(WaitUntil([this] { return FMain->Log.Count(QStringLiteral("PostLXMessageTo")) > 0; }));
+        QCOMPARE(FMain->Log.LastArgs(QStringLiteral("PostLXMessageTo")), QStringList{QStringLiteral("1125")});
+        QVERIFY(!view->IsLoaded());
+    }
+}
+
+// A window closed before its view was ever given a page or shown, as a panel on a card of a tool window that was
+// never turned to: the view goes quietly, without starting its browser on the way.
+void TResourceViewTest::ViewWithoutAPageGoesWithItsWindow()
+{
+    auto window = std::make_unique<QWidget>();
+    window->resize(300, 200);
+    auto *layout = new QVBoxLayout(window.get());
+    QPointer<TFrameResourceView> view = new TFrameResourceView(window.get());
+    layout->addWidget(view);
+    // As on a card of a window that was never turned to.
+    view->hide();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(view->BrowserFrame()->Generation(), uint64_t(0));
+    window.reset();
+    QVERIFY(view.isNull());
 }
 
 void TResourceViewTest::ViewDeletedMidBuildLeavesNothingRunning()

@@ -44,6 +44,9 @@ private Q_SLOTS:
     void BookmarkOfAnEarlierPageLandsAfterReload();
     void RapidLoadsShowOnlyTheLastPage();
     void ReplacedLoadIsNotTakenForAMissingScript();
+    void PageScriptWaitAsksThePage_data();
+    void PageScriptWaitAsksThePage();
+    void ViewWithoutAPageGoesWithItsWindow();
     void ViewDeletedMidBuildLeavesNothingRunning();
     void KilledRenderProcessGivesANewBrowser();
 

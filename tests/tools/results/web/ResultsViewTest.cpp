@@ -22,12 +22,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
 #include <QThreadPool>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 class TResultsViewTest : public QObject
@@ -43,6 +46,7 @@ private Q_SLOTS:
     void FastPageTurnsNeverShowAnOldExcerpt();
     void ADeletedModuleReadsDeleted();
     void WindowLooksUpATopicAndAReference();
+    void PreviewToggleCaptionHasItsGlyphs();
 
 private:
     // Waits until every excerpt task ran and the page shows its excerpts.
@@ -198,6 +202,28 @@ void TResultsViewTest::WindowLooksUpATopicAndAReference()
     form->InitTopicGuide(QStringLiteral("zzqx 99"));
     QVERIFY(WaitUntil([form] { return form->StatusBar->currentMessage() == QStringLiteral("No matches found."); }));
     form->close();
+}
+
+// The toggle's caption in both states: every character of it is drawn by a font of the machine, never as the box of a
+// missing glyph.
+void TResultsViewTest::PreviewToggleCaptionHasItsGlyphs()
+{
+    TVGPreviewPane = true;
+    auto *form = static_cast<TTopicGuideForm *>(GetTopicGuideFormInstance());
+    form->ForceShow(false);
+    const auto closeForm = qScopeGuard([form] { form->close(); });
+    QStringList captions;
+    for (int step = 0; step < 2; ++step) {
+        const QString caption = form->RzToolButtonTogglePreview->text();
+        QVERIFY2(caption.endsWith(QStringLiteral(" Preview")), qPrintable(caption));
+        const QFontMetrics metrics(form->RzToolButtonTogglePreview->font());
+        for (const char32_t character : caption.toUcs4())
+            QVERIFY2(metrics.inFontUcs4(character), qPrintable(QString::number(character, 16)));
+        captions.append(caption);
+        form->TogglePreview();
+    }
+    QVERIFY(captions[0] != captions[1]);
+    QCOMPARE(TVGPreviewPane, true);
 }
 
 int main(int argc, char **argv)

@@ -26,6 +26,8 @@ public:
         bool Enabled = true;
         // The owner's value for the item (a verse, a colour).
         int Tag = 0;
+        // Shown as the tool tip of the item.
+        QString Hint{};
     };
     // Draws an item in place of its caption: painter, item index, its rectangle, and whether it is hot. Returns
     // False to have the caption drawn as usual.
@@ -57,6 +59,7 @@ Q_SIGNALS:
     void ItemChosen(int index);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

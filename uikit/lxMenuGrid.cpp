@@ -1,10 +1,12 @@
 // A grid of captions for drop-down menus.
-#include "panels/lxMenuGrid.h"
+#include "uikit/lxMenuGrid.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWidgetAction>
 
 #include <algorithm>
@@ -87,6 +89,20 @@ int TlxMenuGrid::ItemAt(const QPoint &pos) const
 QRect TlxMenuGrid::ItemRect(int index) const
 {
     return index >= 0 && index < static_cast<int>(FRects.size()) ? FRects[static_cast<size_t>(index)] : QRect();
+}
+
+bool TlxMenuGrid::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const int index = ItemAt(help->pos());
+    const QString hint = index >= 0 ? FItems[static_cast<size_t>(index)].Hint : QString();
+    if (hint.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), hint, this, ItemRect(index));
+    return true;
 }
 
 void TlxMenuGrid::paintEvent(QPaintEvent *)
