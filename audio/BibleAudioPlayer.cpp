@@ -9,6 +9,7 @@
 #include "engine/bible/LX5Bible.h"
 #include "platform/SysUtils.h"
 #include "settings/LXSettings.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QCoreApplication>
@@ -137,7 +138,7 @@ int32_t ChapterVerseCount()
 void ShowPlayError(const QString &text)
 {
     TovMessageBoxRequest request;
-    request.Caption = QGuiApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = text;
     request.Buttons = QMessageBox::Ok;
     ovMessageBox(S.Main, request);

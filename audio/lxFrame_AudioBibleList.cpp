@@ -7,6 +7,7 @@
 #include "library/LXModules.h"
 #include "settings/LXSettings.h"
 #include "uikit/lxForm_GlobalImageLists.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovScrollBox.h"
 
@@ -60,7 +61,7 @@ void ShowMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon = 
 {
     TovMessageBoxRequest request;
     request.Icon = icon;
-    request.Caption = QGuiApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = text;
     request.Buttons = QMessageBox::Ok;
     ovMessageBox(parent, request);
@@ -302,7 +303,7 @@ void TFrame_AudioBibleListConfigure::RemoveRequested()
     FRemoveItemRequest = nullptr;
     TovMessageBoxRequest request;
     request.Icon = QMessageBox::Question;
-    request.Caption = QGuiApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = QStringLiteral("Are you sure you wish to un-link this Audio Bible from Lectrix? (This will NOT "
                                   "delete any files.)\r\n") +
                    caption;

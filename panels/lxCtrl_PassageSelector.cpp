@@ -6,6 +6,7 @@
 #include "engine/refs/VerseLinkRegex.h"
 #include "platform/SysUtils.h"
 #include "uikit/lxMenuGrid.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QAction>
@@ -117,7 +118,7 @@ bool TlxPassageSelector::ValidatePassageText(bool allowEmpty, bool prompt, bool 
                 const QString message = BibleInfoHelperIntf->BIHGetUserTextErrorMessage(typed);
                 if (!message.isEmpty()) {
                     TovMessageBoxRequest request;
-                    request.Caption = QApplication::applicationDisplayName();
+                    request.Caption = ApplicationTitle();
                     request.Text = message;
                     request.Buttons = QMessageBox::Ok;
                     ovMessageBox(this, request);

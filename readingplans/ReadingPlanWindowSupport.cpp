@@ -3,6 +3,7 @@
 
 #include "contracts/lxIntf_MainForm.h"
 #include "uikit/lxForm_GlobalImageLists.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QAbstractButton>
@@ -72,7 +73,7 @@ void ShowPlanMessage(QWidget *parent, QMessageBox::Icon icon, const QString &tex
 {
     TovMessageBoxRequest request;
     request.Icon = icon;
-    request.Caption = QGuiApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = text;
     request.Buttons = QMessageBox::Ok;
     request.TextFormat = Qt::PlainText;

@@ -3,6 +3,7 @@
 
 #include "platform/SysUtils.h"
 #include "readingplans/ReadingPlanStream.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QGuiApplication>
@@ -313,7 +314,7 @@ bool TReadingSchedule::AutoReschedule()
         return false;
     TovMessageBoxRequest request;
     request.Icon = QMessageBox::Question;
-    request.Caption = QGuiApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = QStringLiteral("If it would be too difficult to catch up to your schedule, plans can be "
                                   "automatically rescheduled so that you are no longer behind.\n\n") +
                    lines.join(u'\n') + QStringLiteral("\n\nAre you sure you want to reschedule these plans?");

@@ -11,6 +11,7 @@
 #include "readingplans/lxForm_ReadingSchedule.h"
 #include "readingplans/lxForm_RescheduleReadingPlan.h"
 #include "readingplans/lxFrame_ReadingPlanDetails.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovExceptionGuard.h"
 #include "uikit/ovScaleUtils.h"
@@ -492,7 +493,7 @@ bool TFormScheduleManager::Confirm(const QString &text)
 {
     TovMessageBoxRequest request;
     request.Icon = QMessageBox::Question;
-    request.Caption = QGuiApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = text;
     request.Buttons = QMessageBox::Yes | QMessageBox::No;
     request.DefaultButton = QMessageBox::No;

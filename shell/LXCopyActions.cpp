@@ -22,6 +22,7 @@
 #include "shell/windows/lxDlg_CopyBookRange.h"
 #include "shell/windows/lxDlg_ExportVerses.h"
 #include "shell/windows/lxDlg_VerseFormat.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovSafeClipboard.h"
 #include "uikit/ovWinHelpers.h"
@@ -218,9 +219,6 @@ void TLXCopyActions::MainCopy()
             own->trigger();
         } else if (auto *selected = target->findChild<QAction *>(QStringLiteral("ActionCopySelected"))) {
             selected->trigger();
-        } else {
-            // The panels' own copy commands come with their command sets.
-            FMain.SetStatusText(QStringLiteral("Copying from this panel is not available yet."), true);
         }
     }
     // The toolbar button leaves the focus where the user had it.
@@ -241,8 +239,6 @@ void TLXCopyActions::MainAppend()
     }
     if (auto *append = panel->findChild<QAction *>(QStringLiteral("ActionAppendSelection")))
         append->trigger();
-    else
-        FMain.SetStatusText(QStringLiteral("Appending the selection is not available yet."), true);
 }
 
 bool TLXCopyActions::TellNoPrinter()
@@ -257,7 +253,7 @@ void TLXCopyActions::Message(const QString &text, bool warning)
 {
     TovMessageBoxRequest request;
     request.Icon = warning ? QMessageBox::Warning : QMessageBox::Information;
-    request.Caption = QApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = text;
     request.TextFormat = Qt::PlainText;
     request.Buttons = QMessageBox::Ok;

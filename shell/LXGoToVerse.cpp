@@ -194,6 +194,7 @@ TLXGoToVerse::TActions TLXGoToVerse::CreateActions(QWidget *parent)
     QObject::connect(actions.ActionGTVInc, &QAction::triggered, actions.ActionGTVInc, [this] { GoToNextVerse(); });
     QAction *fromCommentary = new QAction(QStringLiteral("Set Active Verse from Commentary Panel"), parent);
     fromCommentary->setObjectName(QStringLiteral("ActionSetActiveVerseFromCommentary"));
+    fromCommentary->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F12));
     QObject::connect(fromCommentary, &QAction::triggered, fromCommentary, [this] { SetActiveVerseFromCommentary(); });
     actions.ActionSetActiveVerseFromCommentary = fromCommentary;
     for (QAction *action : {actions.ActionGTVDec, actions.ActionGTVInc, fromCommentary}) {

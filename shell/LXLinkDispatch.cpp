@@ -12,6 +12,7 @@
 #include "library/LXDictionaryModule.h"
 #include "render/text/LXLink.h"
 #include "settings/LXSettings.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QApplication>
@@ -39,7 +40,7 @@ bool AnyLibraryModuleLoaded()
 void ShowPlainMessage(const QString &text)
 {
     TovMessageBoxRequest request;
-    request.Caption = QGuiApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = text;
     request.Buttons = QMessageBox::Ok;
     ovMessageBox(nullptr, request);
@@ -74,8 +75,6 @@ void TLXLinkDispatcher::LoadResourceLink(const QString &src, const TLXSearchKeys
     if (action == QStringLiteral("tvg")) {
         if (FHooks.ExecuteTopicGuide)
             FHooks.ExecuteTopicGuide(link.Entry);
-        else
-            NotAvailable(QStringLiteral("The Topic Guide"));
     }
     if (action == QStringLiteral("activeverselist")) {
         const bool served = FHooks.SyncActiveVerseList && FHooks.SyncActiveVerseList(link.EntryNum);
@@ -90,8 +89,6 @@ void TLXLinkDispatcher::LoadResourceLink(const QString &src, const TLXSearchKeys
     if (action == QStringLiteral("tskrefs")) {
         if (FHooks.LoadTSKRefs)
             FHooks.LoadTSKRefs(link);
-        else
-            NotAvailable(QStringLiteral("Cross-references"));
     }
     if (action == QStringLiteral("strongs"))
         DoStrongs(link, ctrlAction, focus);
@@ -102,8 +99,6 @@ void TLXLinkDispatcher::LoadResourceLink(const QString &src, const TLXSearchKeys
     if (action == QStringLiteral("esi")) {
         if (FHooks.ShowEnglishStrongsIndexer)
             FHooks.ShowEnglishStrongsIndexer(link.Entry, link.BibleSearchRange);
-        else
-            NotAvailable(QStringLiteral("The English-Strong's Indexer"));
     }
     if (action == QStringLiteral("image") && !(FHooks.SelectImage && FHooks.SelectImage(link.Entry)))
         ShowPlainMessage(QStringLiteral("Error: Image not found."));
@@ -192,8 +187,6 @@ void TLXLinkDispatcher::DoBibleCtrl(const TLXLink &link, const TLXSearchKeysData
             break;
         if (FHooks.InitTopicGuide)
             FHooks.InitTopicGuide(link.Entry);
-        else
-            NotAvailable(QStringLiteral("The Topic Guide"));
         break;
     case 3:
         if (!main)
@@ -213,11 +206,6 @@ void TLXLinkDispatcher::DoBibleCtrl(const TLXLink &link, const TLXSearchKeysData
     default:
         break;
     }
-}
-
-void TLXLinkDispatcher::NotAvailable(const QString &what)
-{
-    FMain.SetStatusText(what + QStringLiteral(" is not available yet."), true);
 }
 
 bool TLXLinkDispatcher::WantClone(bool ctrlAction) const
@@ -253,11 +241,7 @@ void TLXLinkDispatcher::DoSearch(const TLXLink &link)
 
 void TLXLinkDispatcher::DoTree(const TLXLink &link)
 {
-    if (!FHooks.ShowWordTree) {
-        NotAvailable(QStringLiteral("The word tree"));
-        return;
-    }
-    if (!ReferenceBible)
+    if (!FHooks.ShowWordTree || !ReferenceBible)
         return;
     if (TLXBibleModule *bible = link.TargetModule.Bible()) {
         FHooks.ShowWordTree(link.Entry, bible,

@@ -16,9 +16,8 @@ struct TLXLink;
 struct TLXSearchKeysData;
 
 // What the dispatcher needs beyond ILXMain and the panel interfaces: panel operations that only the real panels
-// offer and the main window's tools. An unset panel entry does nothing (SelectImage: the image is not found;
-// SyncActiveVerseList: no verse-list panel holds the verse); a link that needs an unset tool says in the status bar
-// that the tool is not available yet.
+// offer and the main window's tools. The main window sets every entry; an unset one does nothing (SelectImage: the
+// image is not found; SyncActiveVerseList: no verse-list panel holds the verse).
 struct TLXLinkDispatchHooks
 {
     // The search keys the Bible panel marks in the next page it builds; an empty record resets them.
@@ -71,8 +70,6 @@ private:
     void DoTree(const TLXLink &link);
     void DoEntry(const TLXLink &link, const TLXSearchKeysData &keys, bool ctrlAction, bool focus, bool commentary);
     bool WantClone(bool ctrlAction) const;
-    // A link that reaches a tool not built yet says so in the status bar.
-    void NotAvailable(const QString &what);
 
     ILXMain &FMain;
     TLXLinkDispatchHooks &FHooks;

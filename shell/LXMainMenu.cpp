@@ -63,7 +63,7 @@ std::vector<TLXMenuRow> BuildRows()
         A("ActionCopyVerses"),
         A("ActionCopyAllVersesFromVerseList"),
         A("ActionCopyAllReferencesFromVerseList"),
-        P("FrameBible.ActionCopyAllVerses"),
+        A("ActionCopyAllVersesFromBiblePanel"),
         Sep,
         A("ActionConfigureFormat"),
         Sep,

@@ -17,6 +17,7 @@
 #include "shell/windows/lxDlg_QuickStart.h"
 #include "shell/windows/lxForm_Help.h"
 #include "shell/windows/lxForm_ImageView.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovDlgBase.h"
 #include "uikit/ovGlobalHotKey.h"
@@ -27,7 +28,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QStandardPaths>
+
+#include <utility>
 
 namespace {
 
@@ -49,11 +53,22 @@ TLXMainWindows::TLXMainWindows(TMain &main)
     setObjectName(QStringLiteral("MainWindows"));
     FUpdateCheck->MainClosing = [] { return AppClosing.load(); };
     ActionAbout = NewAction("ActionAbout", QStringLiteral("About Lectrix"));
-    ActionQuickStart = NewAction("ActionQuickStart", QStringLiteral("Quick Start Guide"));
-    ActionOpenHelp = NewAction("ActionOpenHelp", QStringLiteral("Open Help"));
+    ActionQuickStart =
+        NewAction("ActionQuickStart", QStringLiteral("Quick Start Guide"), QKeySequence(Qt::CTRL | Qt::Key_F1));
+    ActionOpenHelp = NewAction("ActionOpenHelp", QStringLiteral("Open Help"), QKeySequence(Qt::Key_F1));
     ActionPDFManual = NewAction("ActionPDFManual", QStringLiteral("Printable PDF Manual"));
     ActionUserModuleBackupHelp =
         NewAction("ActionUserModuleBackupHelp", QStringLiteral("How to Back Up and Share User Modules"));
+    ActionWebVideo = NewAction("ActionWebVideo", QStringLiteral("Lectrix Training Videos on the Web"));
+    ActionLXWeb = NewAction("ActionLXWeb", QStringLiteral("Go to the Lectrix Web Page"));
+    ActionForum = NewAction("ActionForum", QStringLiteral("Go to the Lectrix User Forum"));
+    // The maker's pages are the packager's: without their addresses the commands would lead nowhere.
+    const std::pair<QAction *, QString> pages[] = {
+        {ActionWebVideo, FSupport.VideoPage()}, {ActionLXWeb, FSupport.WebSite}, {ActionForum, FSupport.Forum}};
+    for (const auto &[action, page] : pages) {
+        action->setVisible(!page.isEmpty());
+        connect(action, &QAction::triggered, this, [page] { ShellOpen(page); });
+    }
     ActionContactSupport = NewAction("Emailtechnicalsupport1", QStringLiteral("Contact Support"));
     ActionSystemInformation = NewAction("SystemInformation1", QStringLiteral("System Information"));
     ActionImageViewer = NewAction("ActionImageViewer", QStringLiteral("Open Image Viewer"));
@@ -90,11 +105,12 @@ TLXMainWindows::~TLXMainWindows()
     delete TDlgAutoPaste::Instance();
 }
 
-QAction *TLXMainWindows::NewAction(const char *name, const QString &caption)
+QAction *TLXMainWindows::NewAction(const char *name, const QString &caption, const QKeySequence &shortcut)
 {
     // An action of the main window itself, found by its object name like the window's other commands.
     auto *action = new QAction(caption, &FMain);
     action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(shortcut);
     action->setShortcutContext(Qt::WindowShortcut);
     FMain.addAction(action);
     return action;
@@ -244,7 +260,7 @@ void TLXMainWindows::PdfManualWritten(bool ok)
     if (!QFile::rename(fileName + QStringLiteral(".new"), fileName)) {
         TovMessageBoxRequest request;
         request.Icon = QMessageBox::Warning;
-        request.Caption = QApplication::applicationDisplayName();
+        request.Caption = ApplicationTitle();
         request.Text =
             QStringLiteral("The manual could not be saved as \"%1\".").arg(QDir::toNativeSeparators(fileName));
         request.TextFormat = Qt::PlainText;

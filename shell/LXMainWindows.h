@@ -7,6 +7,7 @@
 #include "shell/windows/LXSystemInformation.h"
 #include "shell/windows/LXUpdateCheck.h"
 
+#include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 
@@ -27,8 +28,8 @@ class TLXMainWindows : public QObject, public IlxToolWindow
 
 public:
     // Creates the window's actions: "About Lectrix", "Quick Start Guide", "Open Help", "Printable PDF Manual", "How to
-    // Back Up and Share User Modules", "Contact Support", "System Information", "Open Image Viewer" and, with an update
-    // site, "Check for Updates". Help buttons of every window open the help window from here on.
+    // Back Up and Share User Modules", the maker's pages, "Contact Support", "System Information", "Open Image Viewer"
+    // and, with an update site, "Check for Updates". Help buttons of every window open the help window from here on.
     explicit TLXMainWindows(TMain &main);
     ~TLXMainWindows() override;
 
@@ -69,6 +70,10 @@ public:
     QAction *ActionOpenHelp;
     QAction *ActionPDFManual;
     QAction *ActionUserModuleBackupHelp;
+    // The maker's training videos, web site and forum: shown only when the packager gave their addresses.
+    QAction *ActionWebVideo;
+    QAction *ActionLXWeb;
+    QAction *ActionForum;
     QAction *ActionContactSupport;
     QAction *ActionSystemInformation;
     QAction *ActionImageViewer;
@@ -81,7 +86,7 @@ public:
     void NotifyAppBeforeChangeColorMode() override;
 
 private:
-    QAction *NewAction(const char *name, const QString &caption);
+    QAction *NewAction(const char *name, const QString &caption, const QKeySequence &shortcut = {});
     void PdfManualWritten(bool ok);
 
     TMain &FMain;

@@ -14,10 +14,12 @@
 #include "shell/LXSingleInstance.h"
 #include "shell/lxForm_Main.h"
 #include "shell/lxForm_Splash.h"
+#include "shell/windows/LXVersionInfo.h"
 #include "tools/results/lxForm_TopicGuide.h"
 #include "uikit/LXHTMLHintWindow.h"
 #include "uikit/lxDlg_ImportProgress.h"
 #include "uikit/lxForm_GlobalImageLists.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovFormBase.h"
 
 #include <QApplication>
@@ -90,7 +92,8 @@ int TLXProgram::Start(const QStringList &arguments)
     }
 
     QApplication::setApplicationName(QStringLiteral("Lectrix"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Lectrix 9.1"));
+    // No display name: Qt would add it to every window title, also to those that already name the program.
+    SetApplicationTitle(ProgramTitle());
     QApplication::setApplicationVersion(ProgramFileVersion());
     SetApplicationDefaultFont();
     InstallErrorHandling();

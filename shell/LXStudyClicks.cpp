@@ -80,17 +80,10 @@ TLXBibleModule *TLXStudyClicks::GetHoverClickBibleSearchModule(TLXModuleRef sour
     return panel ? panel->CurrentBible() : nullptr;
 }
 
-void TLXStudyClicks::NotAvailable(const QString &what)
-{
-    FMain.SetStatusText(what + QStringLiteral(" is not available yet."), true);
-}
-
 void TLXStudyClicks::InitTopicGuide(const QString &text)
 {
     if (FHooks.InitTopicGuide)
         FHooks.InitTopicGuide(text);
-    else
-        NotAvailable(QStringLiteral("The Topic Guide"));
 }
 
 void TLXStudyClicks::FocusBookPanel()
@@ -133,8 +126,6 @@ void TLXStudyClicks::ShowWordTree(const QString &phrase, TLXBibleModule *bible, 
 {
     if (FHooks.ShowWordTree)
         FHooks.ShowWordTree(phrase, bible, scope, false, fromVerseList);
-    else
-        NotAvailable(QStringLiteral("The word tree"));
 }
 
 TVerseRangeList TLXStudyClicks::WordTreeScope(QWidget *sourceFrame, TLXBibleModule *bible, bool &fromVerseList)
@@ -175,12 +166,8 @@ void TLXStudyClicks::HandleHoverClick(QWidget *sourceFrame, TLXModuleRef sourceM
     case scaSearchWithOptions:
         if (sourceModule.Bible())
             FMain.ExecuteBibleSearch(text, bibleTitle, true, nullptr);
-        else if (sourceModule.Library()) {
-            if (FHooks.ExecuteFullLibrarySearch)
-                FHooks.ExecuteFullLibrarySearch(text, sourceModule);
-            else
-                NotAvailable(QStringLiteral("The library search"));
-        }
+        else if (sourceModule.Library() && FHooks.ExecuteFullLibrarySearch)
+            FHooks.ExecuteFullLibrarySearch(text, sourceModule);
         break;
     case scaSearchBibleImmediate:
         FMain.ExecuteBibleSearch(quoted, bibleTitle, false, nullptr);
@@ -205,14 +192,10 @@ void TLXStudyClicks::HandleHoverClick(QWidget *sourceFrame, TLXModuleRef sourceM
     case scaLibrarySearchImmediate:
         if (FHooks.ExecuteFullLibrarySearchNoPrompt)
             FHooks.ExecuteFullLibrarySearchNoPrompt(quoted, false);
-        else
-            NotAvailable(QStringLiteral("The library search"));
         break;
     case scaLibrarySearchWithOptions:
         if (FHooks.ExecuteFullLibrarySearch)
             FHooks.ExecuteFullLibrarySearch(text, TLXModuleRef());
-        else
-            NotAvailable(QStringLiteral("The library search"));
         break;
     case scaWordTreeBible:
         if (bible)

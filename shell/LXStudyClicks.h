@@ -16,8 +16,8 @@ class TLXBibleModule;
 class TLXDictionaryModule;
 struct TLXBibleSearchDataStruct;
 
-// The tools a study click reaches beyond ILXMain. Each is filled by the part of the program that owns the tool; a
-// click that needs an unset one says in the status bar that the tool is not available yet.
+// The tools a study click reaches beyond ILXMain. Each is filled by the part of the program that owns the tool; the
+// main window sets them all at start-up, and a click that needs an unset one does nothing.
 struct TLXStudyClickHooks
 {
     // The Topic Guide window, opened on the text.
@@ -94,7 +94,6 @@ private:
     QString EntryHint(TLXDictionaryModule *book, const QString &text);
     QString Quorran1828Hint(const QString &text);
     QString VerseLine(TLXBibleModule &bible, int verse, const TLXBibleSearchDataStruct &request);
-    void NotAvailable(const QString &what);
 
     ILXMain &FMain;
     TLXStudyClickHooks &FHooks;

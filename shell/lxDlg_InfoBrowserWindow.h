@@ -40,7 +40,7 @@ public:
     QAction *ActionSelectAll;
     QAction *ActionCopySelection;
     QAction *ActionCopyAll;
-    // Printing comes with the resource view's print support; until then the action stays hidden.
+    // Prints the page through the resource view (Ctrl+P and the pop-up menu).
     QAction *ActionPrint;
     QMenu *PopupMenu;
 

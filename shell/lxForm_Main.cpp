@@ -11,6 +11,7 @@
 #include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_CommentView.h"
 #include "panels/lxFrame_DictView.h"
+#include "panels/lxFrame_VerseListView.h"
 #include "panels/lxIntf_TOC.h"
 #include "panels/lxPanelHooks.h"
 #include "panels/lxPassageControlFactories.h"
@@ -27,6 +28,7 @@
 #include "shell/LXTabPainting.h"
 #include "shell/LXVerseLists.h"
 #include "shell/lxForm_Splash.h"
+#include "shell/windows/LXVersionInfo.h"
 #include "tools/search/lxFrame_OmniSearch.h"
 #include "uikit/lxCtrl_FlowBar.h"
 #include "uikit/lxForm_GlobalImageLists.h"
@@ -96,7 +98,7 @@ TMain::TMain(const QString &commandLineArgument) : TovForm_Base(nullptr), FComma
     AppClosing = false;
 
     setObjectName(QStringLiteral("Main"));
-    setWindowTitle(QStringLiteral("Lectrix 9.1"));
+    setWindowTitle(ProgramTitle());
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -456,11 +458,6 @@ QString TMain::StatusText() const
     return RzStatusPaneText->text();
 }
 
-void TMain::NotAvailableYet(const QString &what)
-{
-    SetStatusText(what + QStringLiteral(" is not available yet."), true);
-}
-
 void TMain::UpdateFindAction()
 {
     QAction *find = Action(QStringLiteral("ActionFindInText"));
@@ -472,6 +469,12 @@ void TMain::UpdateFindAction()
     if (auto *commentary = qobject_cast<TFrameCommentView *>(frame)) {
         FFindTarget = commentary->ActionFindInText;
         kind = QStringLiteral("Commentary");
+    } else if (auto *list = qobject_cast<TFrameVerseListView *>(frame)) {
+        FFindTarget = list->ActionFindInText;
+        kind = QStringLiteral("Verse List");
+    } else if (auto *book = qobject_cast<TFrameDictView *>(frame)) {
+        FFindTarget = book->ActionFindInText;
+        kind = QStringLiteral("Book");
     } else if (auto *bible = qobject_cast<TFrameBibleView *>(frame)) {
         FFindTarget = bible->ActionFindInText;
         kind = QStringLiteral("Bible");

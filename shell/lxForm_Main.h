@@ -225,6 +225,8 @@ public:
     // Enables the main window's verse-list items while a verse-list panel is current.
     void UpdateVerseListActions();
     void CloseAllResultPanels();
+    // The results trees and verse lists of the docking site take the tree font at the global zoom again.
+    void UpdateResultTreeFrameTreeviewFonts();
 
     // --- clones (lxForm_Main_Clones.cpp)
     void CloseAllClonePanels();
@@ -669,6 +671,11 @@ private:
     // --- keys (lxForm_Main_Keys.cpp)
     bool TypeToSearch(QKeyEvent *keyEvent);
     bool MainWindowActionHas(TShortCut shortcut) const;
+    // The enabled, visible command of the main window with this key; null when none has it.
+    QAction *MainWindowActionFor(TShortCut shortcut) const;
+    // The active window other than this one uses the key itself: its focused control takes it (an edit box its
+    // editing keys) or one of its own commands has it.
+    bool OtherWindowClaims(QWidget *window, QKeyEvent *keyEvent, TShortCut shortcut);
     static bool IsEditControl(const QWidget *widget);
 
     // --- user modules (lxForm_Main_UserModules.cpp, lxForm_Main_UserModuleEdits.cpp)
@@ -714,9 +721,6 @@ private:
     void SaveBiblePanelState();
     QStringList LastStateList() const;
     QString ActiveVerseListBibleAbbreviation() const;
-
-    // The status text that tells the user a command reaches a part of the program that does not exist yet.
-    void NotAvailableYet(const QString &what);
 
     QString FCommandLineArgument;
     QString FStartupError;
@@ -767,6 +771,8 @@ private:
     QPointer<TFrameResourceView> FResourceHadBrowserFocusOnDeactivate;
     // The key of a combination the shortcut handler took: its key press is not delivered.
     int FSwallowKey = 0;
+    // Set while the focused control of another window is asked whether it takes a key itself.
+    bool FAskingFocusForKey = false;
 
     // --- messages
     bool FFixDockingStyle = false;

@@ -1,6 +1,4 @@
 // The main window as every other unit reaches it: the operations of ILXMain that have no area file of their own.
-// An operation whose feature is not built yet says so in the status bar when a command or link reaches it, or
-// answers empty; each says which feature completes it.
 #include "shell/lxForm_Main.h"
 
 #include "contracts/lxIntf_BibleViewer.h"

@@ -10,12 +10,15 @@
 #include "library/LXCommentaryModule.h"
 #include "library/LXDictionaryModule.h"
 #include "platform/Exception.h"
+#include "readingplans/lxForm_ReadingSchedule.h"
 #include "settings/CustomShortcuts.h"
 #include "shell/LXResultsPanels.h"
 #include "tools/search/lxFrame_OmniSearch.h"
+#include "uikit/ovDlgBase.h"
 #include "uikit/ovShortCutKeys.h"
 #include "uikit/ovShortcutList.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -24,8 +27,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,29 +56,123 @@ bool TMain::IsEditControl(const QWidget *widget)
     return combo && combo->isEditable();
 }
 
-bool TMain::MainWindowActionHas(TShortCut shortcut) const
+QAction *TMain::MainWindowActionFor(TShortCut shortcut) const
 {
     const auto actions = findChildren<QAction *>(Qt::FindDirectChildrenOnly);
-    for (const QAction *action : actions) {
+    for (QAction *action : actions) {
         // Qt fires only the shortcuts of enabled, visible actions.
         if (!action->isEnabled() || !action->isVisible())
             continue;
         const auto keys = action->shortcuts();
         for (const QKeySequence &key : keys)
             if (KeySequenceToShortCut(key) == shortcut)
-                return true;
+                return action;
+    }
+    return nullptr;
+}
+
+bool TMain::MainWindowActionHas(TShortCut shortcut) const
+{
+    return MainWindowActionFor(shortcut) != nullptr;
+}
+
+namespace {
+
+bool HasKey(const QList<QKeySequence> &keys, TShortCut shortcut)
+{
+    return std::any_of(keys.begin(), keys.end(),
+                       [shortcut](const QKeySequence &key) { return KeySequenceToShortCut(key) == shortcut; });
+}
+
+// Whether a shortcut bound to owner with this context is live while focus has the focus.
+bool ContextReaches(Qt::ShortcutContext context, const QWidget *owner, const QWidget *focus)
+{
+    switch (context) {
+    case Qt::WidgetShortcut:
+        return owner == focus;
+    case Qt::WidgetWithChildrenShortcut:
+        return focus && (owner == focus || owner->isAncestorOf(focus));
+    case Qt::WindowShortcut:
+    case Qt::ApplicationShortcut:
+        return true;
     }
     return false;
 }
 
+// One of the window's own commands, or its own QShortcut, is live with this key.
+bool WindowCommandHas(QWidget *window, const QWidget *focus, TShortCut shortcut)
+{
+    QList<QAction *> actions = window->findChildren<QAction *>();
+    actions += window->actions();
+    for (const QAction *action : std::as_const(actions)) {
+        if (!action->isEnabled() || !HasKey(action->shortcuts(), shortcut))
+            continue;
+        const auto objects = action->associatedObjects();
+        for (const QObject *object : objects) {
+            const auto *owner = qobject_cast<const QWidget *>(object);
+            if (owner && owner->window() == window && ContextReaches(action->shortcutContext(), owner, focus))
+                return true;
+        }
+    }
+    // Alt with a letter of an underlined caption: a button or menu of the window.
+    if ((shortcut & (scAlt | scCtrl)) == scAlt) {
+        const auto buttons = window->findChildren<QAbstractButton *>();
+        for (const QAbstractButton *button : buttons)
+            if (button->isVisible() && button->isEnabled() &&
+                KeySequenceToShortCut(QKeySequence::mnemonic(button->text())) == shortcut)
+                return true;
+        const auto bars = window->findChildren<QMenuBar *>();
+        for (const QMenuBar *bar : bars)
+            for (const QAction *item : bar->actions())
+                if (item->isVisible() && KeySequenceToShortCut(QKeySequence::mnemonic(item->text())) == shortcut)
+                    return true;
+    }
+    const auto shortcuts = window->findChildren<QShortcut *>();
+    for (const QShortcut *own : shortcuts) {
+        const auto *owner = qobject_cast<const QWidget *>(own->parent());
+        if (own->isEnabled() && owner && HasKey(own->keys(), shortcut) && ContextReaches(own->context(), owner, focus))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TMain::OtherWindowClaims(QWidget *window, QKeyEvent *keyEvent, TShortCut shortcut)
+{
+    // A dialog's F1 presses its Help button.
+    if (auto *dialog = qobject_cast<TovDlg_Base *>(window); dialog && keyEvent->key() == Qt::Key_F1 &&
+                                                            dialog->HelpBtn && dialog->HelpBtn->isVisible() &&
+                                                            dialog->HelpBtn->isEnabled())
+        return true;
+    QWidget *focus = window->focusWidget();
+    if (focus) {
+        // The control's own answer to the key, as Qt asks it before any shortcut fires.
+        QKeyEvent ask(QEvent::ShortcutOverride, keyEvent->key(), keyEvent->modifiers(), keyEvent->text(),
+                      keyEvent->isAutoRepeat(), static_cast<ushort>(keyEvent->count()));
+        ask.ignore();
+        FAskingFocusForKey = true;
+        QCoreApplication::sendEvent(focus, &ask);
+        FAskingFocusForKey = false;
+        if (ask.isAccepted())
+            return true;
+    }
+    return WindowCommandHas(window, focus, shortcut);
+}
+
 bool TMain::ApplicationShortCut(QKeyEvent *keyEvent)
 {
-    if (!isEnabled() || QApplication::activeModalWidget())
+    if (FAskingFocusForKey || !isEnabled() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return false;
     const TShortCut shortcut = KeyCombinationToShortCut(keyEvent->keyCombination());
     if (TypeToSearch(keyEvent))
         return true;
     if (shortcut == scNone)
+        return false;
+    // Another of the program's windows keeps the keys it uses itself; the rest come here, as in the main window.
+    QWidget *active = QApplication::activeWindow();
+    const bool otherWindow = active && active != this;
+    if (otherWindow && OtherWindowClaims(active, keyEvent, shortcut))
         return false;
     // The verse-list copy keys reach the list from any window.
     for (const char *name : {"ActionCopyAllVersesFromVerseList", "ActionCopyAllReferencesFromVerseList"})
@@ -86,9 +188,17 @@ bool TMain::ApplicationShortCut(QKeyEvent *keyEvent)
             return true;
         }
     // Inside the main window its own commands win; in other windows a module shortcut comes first.
-    if (QApplication::activeWindow() == this && MainWindowActionHas(shortcut))
+    if (!otherWindow && MainWindowActionHas(shortcut))
         return false;
-    return HandleCustomShortcut(shortcut, false);
+    if (HandleCustomShortcut(shortcut, false))
+        return true;
+    // Last, the main window's commands serve every other window of the program.
+    if (otherWindow)
+        if (QAction *command = MainWindowActionFor(shortcut)) {
+            command->trigger();
+            return true;
+        }
+    return false;
 }
 
 bool TMain::TypeToSearch(QKeyEvent *keyEvent)
@@ -99,7 +209,8 @@ bool TMain::TypeToSearch(QKeyEvent *keyEvent)
         return false;
     QWidget *active = QApplication::activeWindow();
     const auto *floating = qobject_cast<QDockWidget *>(active);
-    if (active != this && !(floating && floating->parentWidget() == aqDockingSite1))
+    if (active != this && !(floating && floating->parentWidget() == aqDockingSite1) &&
+        !qobject_cast<TFormReadingSchedule *>(active))
         return false;
     if (IsEditControl(QApplication::focusWidget()))
         return false;

@@ -11,6 +11,7 @@
 #include "shell/lxDlg_CustomLayoutManager.h"
 #include "uikit/lxCtrl_FlowBar.h"
 #include "uikit/lxDlg_WarnInfo.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovUIUtils.h"
 
@@ -445,7 +446,7 @@ void TMain::DeleteCustomLayout(int index)
     const TUserLayoutRec layout = FUserLayouts[static_cast<size_t>(index)];
     TovMessageBoxRequest request;
     request.Icon = QMessageBox::Question;
-    request.Caption = QGuiApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = QStringLiteral("Are you sure you wish to delete custom layout \"%1\"?").arg(layout.Title);
     request.Buttons = QMessageBox::Yes | QMessageBox::No;
     if (ovMessageBox(this, request) != QMessageBox::Yes)

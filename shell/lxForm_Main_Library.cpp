@@ -108,7 +108,6 @@ void TMain::CheckBookNameOverrides()
 
 void TMain::InitializePanels()
 {
-    // The audio hook of the panels stays unset until the audio Bible exists: the panels then leave its items out.
     auto *bible = new TFrameBibleView(aqDockingControlBibles);
     bible->setObjectName(QStringLiteral("FrameBible"));
     aqDockingControlBibles->setWidget(bible);

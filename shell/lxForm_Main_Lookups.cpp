@@ -66,8 +66,9 @@ bool TMain::FocusedPanelCanCopy(bool excludeViews) const
         return list->FullView()->SelectionExists();
     if (auto *view = qobject_cast<TFrameResourceView *>(frame))
         return !excludeViews && view->SelectionExists();
+    // A results tree copies but has nothing to append.
     if (auto *tree = qobject_cast<TFrameSearchResultsTree *>(frame))
-        return tree->CanCopy();
+        return !excludeViews && tree->CanCopy();
     return false;
 }
 

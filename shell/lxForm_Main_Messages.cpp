@@ -10,6 +10,7 @@
 #include "render/text/BibleHighlighter.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "shell/lxForm_Splash.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QApplication>
@@ -124,7 +125,7 @@ void TMain::BrowserFeatureWarning()
     SplashHide();
     TovMessageBoxRequest request;
     request.Icon = QMessageBox::Critical;
-    request.Caption = QGuiApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = QStringLiteral(
         "Your system does not support the required Qt WebEngine features and several important functions are not "
         "working. This problem typically occurres under WINE or Crossover. It may be possible to correct this problem "

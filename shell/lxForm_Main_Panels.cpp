@@ -2,6 +2,7 @@
 // toolbar panels and the window's minimum size.
 #include "shell/lxForm_Main.h"
 
+#include "panels/lxFrame_BibleView.h"
 #include "settings/LXSettings.h"
 #include "shell/LXResultsPanels.h"
 #include "uikit/lxCtrl_FlowBar.h"
@@ -66,6 +67,13 @@ void TMain::CreatePanelActions()
         QDockWidget *dock = toggle.Dock;
         connect(action, &QAction::triggered, this, [this, dock]() { MaximizePanel(dock); });
     }
+    // The Bible panel's "Copy All Verses As Displayed" under the Edit menu's own caption.
+    QAction *copyAll = NewAction("ActionCopyAllVersesFromBiblePanel",
+                                 QStringLiteral("Copy All Verses from Bible Panel (as Displayed)"));
+    connect(copyAll, &QAction::triggered, this, [this]() {
+        if (auto *bible = qobject_cast<TFrameBibleView *>(FFrameBibleWidget))
+            bible->ActionCopyAllVerses->trigger();
+    });
     const std::pair<const char *, const char *> toolbars[] = {
         {"ActionViewOmniSearch", "Show Go To Verse and Search Toolbar"},
         {"ActionViewCopyButtons", "Show Copy Tools Toolbar"},
@@ -284,6 +292,10 @@ void TMain::UpdatePanelActions()
     for (const auto &[name, dock] : maximize)
         if (QAction *action = Action(QString::fromLatin1(name)))
             action->setChecked(FMaximizedDock == dock);
+    if (QAction *copyAll = Action(QStringLiteral("ActionCopyAllVersesFromBiblePanel"))) {
+        auto *bible = qobject_cast<TFrameBibleView *>(FFrameBibleWidget);
+        copyAll->setEnabled(bible && bible->ActionCopyAllVerses->isEnabled());
+    }
     UpdateToolbarPanels();
     UpdateMinimumSize();
 }

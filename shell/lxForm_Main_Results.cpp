@@ -5,12 +5,15 @@
 #include "contracts/lxIntf_TopicGuide.h"
 #include "engine/bible/LX5Bible.h"
 #include "library/LXModules.h"
+#include "panels/lxFrame_VerseListView.h"
 #include "settings/LXSettings.h"
 #include "shell/LXResultsPanels.h"
 #include "tools/results/lxForm_TopicGuide.h"
+#include "tools/results/lxFrame_SearchResultsTree.h"
 
 #include <QAction>
 #include <QDockWidget>
+#include <QKeySequence>
 #include <QMainWindow>
 
 #include <utility>
@@ -29,7 +32,7 @@ const std::pair<const char *, QAction * TFrameVerseListView::*> VerseListMenuAct
 
 void TMain::CreateResultsActions()
 {
-    QAction *view = NewAction("ActionViewVerseList", QStringLiteral("Results Panel"));
+    QAction *view = NewAction("ActionViewVerseList", QStringLiteral("Results Panel"), {QKeySequence(Qt::Key_F9)});
     view->setStatusTip(QStringLiteral("Toggle display of Results panel"));
     connect(view, &QAction::triggered, this, [this]() {
         QDockWidget *panel = FResults->ActiveSearchPanel();
@@ -38,17 +41,21 @@ void TMain::CreateResultsActions()
         else
             ShowResults();
     });
-    QAction *maximize = NewAction("ActionMaxSearch", QStringLiteral("Maximize Search Results"));
+    QAction *maximize =
+        NewAction("ActionMaxSearch", QStringLiteral("Maximize Search Results"), {QKeySequence(Qt::SHIFT | Qt::Key_F9)});
     maximize->setCheckable(true);
     connect(maximize, &QAction::triggered, this, [this]() { MaximizePanel(FResults->ActiveSearchPanel()); });
-    QAction *closeAll = NewAction("ActionCloseAllResults", QStringLiteral("Close All Search Result Panels"));
+    QAction *closeAll = NewAction("ActionCloseAllResults", QStringLiteral("Close All Search Result Panels"),
+                                  {QKeySequence(Qt::CTRL | Qt::Key_F9)});
     closeAll->setStatusTip(QStringLiteral("Closes all verse lists and library search result panels."));
     connect(closeAll, &QAction::triggered, this, &TMain::CloseAllResultPanels);
     // Bound to the current verse-list panel's own actions by UpdateVerseListActions.
     NewAction("ActionExportVersesFromVerseList", QStringLiteral("Export Verses from Verse List to File"));
     NewAction("ActionPrintVersesFromVerseList", QStringLiteral("Print Verses from Verse List"));
-    NewAction("ActionCopyAllVersesFromVerseList", QStringLiteral("Copy All Verses from Verse List"));
-    NewAction("ActionCopyAllReferencesFromVerseList", QStringLiteral("Copy All References"));
+    NewAction("ActionCopyAllVersesFromVerseList", QStringLiteral("Copy All Verses from Verse List"),
+              {QKeySequence(Qt::Key_F7)});
+    NewAction("ActionCopyAllReferencesFromVerseList", QStringLiteral("Copy All References from Verse List"),
+              {QKeySequence(Qt::SHIFT | Qt::Key_F7)});
     for (const auto &[name, panelAction] : VerseListMenuActions)
         connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, [this, panelAction]() {
             if (TFrameVerseListView *list = FResults->ActiveVerseListView())
@@ -112,6 +119,16 @@ void TMain::CloseAllResultPanels()
         aqDockingControlResults->hide();
     FreeLayoutShroud();
     UpdateVerseListActions();
+}
+
+void TMain::UpdateResultTreeFrameTreeviewFonts()
+{
+    const auto trees = aqDockingSite1->findChildren<TFrameSearchResultsTree *>();
+    for (TFrameSearchResultsTree *tree : trees)
+        tree->SetTreeviewFont();
+    const auto lists = aqDockingSite1->findChildren<TFrameVerseListView *>();
+    for (TFrameVerseListView *list : lists)
+        list->UpdateTreeviewZoom();
 }
 
 void TMain::ReloadGuides()

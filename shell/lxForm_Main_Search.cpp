@@ -502,21 +502,15 @@ void TMain::ExecuteSimpleResourceSearch(const QString &searchText, TLXDictionary
 
 void TMain::ExecuteTopicGuide(const QString &topicText)
 {
-    ILXTopicGuide *guide = TopicGuideAvailable() ? GetTopicGuideForm() : nullptr;
-    if (!guide) {
-        NotAvailableYet(QStringLiteral("The Topic Guide"));
-        return;
-    }
-    guide->InitTopicGuide(topicText);
+    if (ILXTopicGuide *guide = TopicGuideAvailable() ? GetTopicGuideForm() : nullptr)
+        guide->InitTopicGuide(topicText);
 }
 
 void TMain::TopicGuideExecute()
 {
     ILXTopicGuide *guide = TopicGuideAvailable() ? GetTopicGuideForm() : nullptr;
-    if (!guide) {
-        NotAvailableYet(QStringLiteral("The Topic Guide"));
+    if (!guide)
         return;
-    }
     const QString selected = Trim(FocusedPanelSelectedText());
     if (TopicGuideTakesSelection(selected))
         guide->InitTopicGuide(selected);
@@ -571,8 +565,6 @@ void TMain::SearchButtonsDrop(const QString &dropText, int x)
     case sbEnglishStrongsIndexer:
         if (ILXEnglishStrongsIndexer *indexer = GetESIForm())
             indexer->InitESI(text);
-        else
-            NotAvailableYet(QStringLiteral("The English-Strong's Indexer"));
         break;
     case sbWordTree:
         if (TLXBibleModule *bible = FFrameBible ? FFrameBible->CurrentBible() : nullptr)

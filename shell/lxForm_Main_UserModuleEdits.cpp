@@ -22,6 +22,7 @@
 #include "shell/windows/LXCrashReport.h"
 #include "tools/results/lxFrame_SearchResultsTree.h"
 #include "tools/search/lxFrame_OmniSearch.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QApplication>
@@ -248,7 +249,7 @@ bool TMain::ConfirmUserModuleDeletion(const TLXDictionaryModule &module)
     }
     TovMessageBoxRequest request;
     request.Icon = QMessageBox::Question;
-    request.Caption = QGuiApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = QStringLiteral("Are you sure you wish to delete the entire user module %1 (%2)?")
                        .arg(module.ShortTitle(), module.Title());
     request.Buttons = QMessageBox::Yes | QMessageBox::No;

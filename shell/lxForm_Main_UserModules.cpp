@@ -30,6 +30,7 @@
 #include "shell/LXUserModuleCommands.h"
 #include "tools/search/lxFrame_OmniSearch.h"
 #include "uikit/lxDlg_WarnInfo.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovWinHelpers.h"
 
@@ -213,7 +214,7 @@ void TMain::ShowUserModuleMessage(const QString &text, QMessageBox::Icon icon)
 {
     TovMessageBoxRequest request;
     request.Icon = icon;
-    request.Caption = QGuiApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = text;
     request.Buttons = QMessageBox::Ok;
     request.TextFormat = Qt::PlainText;

@@ -118,6 +118,7 @@ void TMain::SetGlobalIEZoomPct(int value)
         view->SetZoomPct(value);
     if (EditorAvailable())
         EditorUpdateDesignScale();
+    UpdateResultTreeFrameTreeviewFonts();
     NotifyToolWindowsGlobalZoomChanged(value);
     UpdateZoomStatus();
 }

@@ -5,6 +5,7 @@
 #include "settings/CustomShortcuts.h"
 #include "shell/lxDlg_EditCustomShortcut.h"
 #include "uikit/lxForm_GlobalImageLists.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovScrollBox.h"
 #include "uikit/ovShortCutKeys.h"
@@ -273,7 +274,7 @@ void TFrameShortcutEditList::DeleteClick(TFrameShortcutItem *row)
     TlxCustomShortcut shortcut = FCustomShortcutManager->GetItem(index);
     TovMessageBoxRequest request;
     request.Icon = QMessageBox::Question;
-    request.Caption = QApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text =
         QStringLiteral("Delete shortcut \"%1\" for \"%2?\"").arg(shortcut.ShortcutCaption(), shortcut.Caption());
     request.Buttons = QMessageBox::Yes | QMessageBox::No;

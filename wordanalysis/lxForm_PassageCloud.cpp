@@ -10,6 +10,7 @@
 #include "render/text/LXLink.h"
 #include "settings/LXSettings.h"
 #include "uikit/lxForm_GlobalImageLists.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovBottomFormButtonsPanel.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovExceptionGuard.h"
@@ -556,7 +557,7 @@ void TDlgPassageCloud::PassageSelectorPassageChanged()
     FTempExclusionList.Clear();
     if (passage.size() == 1 && passage.front().First == passage.front().Last) {
         BuildWordCloud(passage, false);
-        ovMessageBox(this, {QMessageBox::Information, QGuiApplication::applicationDisplayName(),
+        ovMessageBox(this, {QMessageBox::Information, ApplicationTitle(),
                             QStringLiteral("You have specified a single verse. Word clouds are most effective with at "
                                            "least an entire chapter of text."),
                             QMessageBox::Ok, QMessageBox::Ok, Qt::PlainText});

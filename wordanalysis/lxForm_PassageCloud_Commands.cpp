@@ -157,13 +157,8 @@ void TDlgPassageCloud::RemoveWord(const QString &word)
 
 void TDlgPassageCloud::ShowWordTreeOf(const QString &word)
 {
-    if (word.isEmpty() || FLastVRL.empty() || FBible == nullptr)
+    if (word.isEmpty() || FLastVRL.empty() || FBible == nullptr || !WordTreeFormAvailable())
         return;
-    if (!WordTreeFormAvailable()) {
-        if (MainFormIntf != nullptr)
-            MainFormIntf->SetStatusText(QStringLiteral("Word trees are not available yet."), true);
-        return;
-    }
     ShowWordTree(word, FBible, FLastVRL, false, FFromVerseList);
 }
 

@@ -2,6 +2,7 @@
 
 #include "contracts/lxIntf_MainForm.h"
 #include "platform/Exception.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QDir>
@@ -44,7 +45,7 @@ void SaveImageAs(QWidget *parent, const QString &caption, const QString &dialogN
         writer.setQuality(95);
     } else {
         ovMessageBox(parent,
-                     {QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
+                     {QMessageBox::NoIcon, ApplicationTitle(),
                       QStringLiteral("Unknown image extension %1").arg(suffix.isEmpty() ? QString() : u'.' + suffix),
                       QMessageBox::Ok, QMessageBox::Ok, Qt::PlainText});
         return;

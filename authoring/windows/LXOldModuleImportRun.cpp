@@ -11,6 +11,7 @@
 #include "engine/core/LXModuleLocations.h"
 #include "platform/LXBuildProgress.h"
 #include "settings/LXSettings.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QApplication>
@@ -30,7 +31,7 @@ void ShowImportError(const QString &text)
 {
     TovMessageBoxRequest request;
     request.Icon = QMessageBox::Critical;
-    request.Caption = QApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = text;
     request.Buttons = QMessageBox::Ok;
     request.TextFormat = Qt::PlainText;

@@ -7,6 +7,7 @@
 #include "library/LXModules.h"
 #include "platform/SysUtils.h"
 #include "settings/LXSettings.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QComboBox>
@@ -245,7 +246,7 @@ void TImportNameDlg::OKBtnClick()
     SetModalResult(mrNone);
     TovMessageBoxRequest request;
     request.Icon = QMessageBox::Critical;
-    request.Caption = QGuiApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = errors;
     request.Buttons = QMessageBox::Ok;
     request.DefaultButton = QMessageBox::Ok;

@@ -15,6 +15,8 @@
 #include "platform/Exception.h"
 #include "render/text/LXVerseTags.h"
 #include "settings/LXSettings.h"
+#include "tools/study/lxDlg_ParseVersesSettings.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovDlgBase.h"
 
@@ -167,7 +169,7 @@ void TFormModuleMaintenance::ConnectControls()
     connect(ButtonZipEditable, &QPushButton::clicked, this, &TFormModuleMaintenance::ButtonZipEditableClick);
     connect(ButtonZipReadOnly, &QPushButton::clicked, this, &TFormModuleMaintenance::ButtonZipReadOnlyClick);
     connect(CheckBoxRebuildRemoveStyles, &QCheckBox::toggled, FrameHTMLCleanOptions1, &QWidget::setVisible);
-    for (QLabel *label : {LabelPath, LabelAssetsFolder, LabelZipHelp})
+    for (QLabel *label : {LabelPath, LabelAssetsFolder, LabelZipHelp, LabelConfigVerseRefRecog})
         label->installEventFilter(this);
 
     connect(RzCheckListUnusedAssetFiles, &QListWidget::currentRowChanged, this,
@@ -210,6 +212,8 @@ bool TFormModuleMaintenance::eventFilter(QObject *watched, QEvent *event)
             LabelAssetsFolderClick();
         else if (watched == LabelZipHelp)
             ShowApplicationHelp(BackupHelpContext);
+        else if (watched == LabelConfigVerseRefRecog && LabelConfigVerseRefRecog->isEnabled())
+            EditVerseParseExclusions(this);
     }
     return TovForm_Base::eventFilter(watched, event);
 }
@@ -509,7 +513,7 @@ void TFormModuleMaintenance::ButtonRebuildClick()
     if (styleClean) {
         TovMessageBoxRequest request;
         request.Icon = QMessageBox::Question;
-        request.Caption = QGuiApplication::applicationDisplayName();
+        request.Caption = ApplicationTitle();
         request.Text = QStringLiteral(
             "You have chosen to remove formatting from the user module. This is an advanced-user feature.\n\n"
             "This will permanently remove font face and font size information, all text and background colors, and "
@@ -598,7 +602,7 @@ void TFormModuleMaintenance::ShowError(const QString &message)
 {
     TovMessageBoxRequest request;
     request.Icon = QMessageBox::Critical;
-    request.Caption = QGuiApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = message;
     request.Buttons = QMessageBox::Ok;
     request.TextFormat = Qt::PlainText;
@@ -609,7 +613,7 @@ void TFormModuleMaintenance::Inform(const QString &text)
 {
     TovMessageBoxRequest request;
     request.Icon = QMessageBox::Information;
-    request.Caption = QGuiApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = text;
     request.Buttons = QMessageBox::Ok;
     request.TextFormat = Qt::PlainText;

@@ -9,6 +9,7 @@
 #include "platform/LXTryFileAccessRoutines.h"
 #include "uikit/LXFileManager.h"
 #include "uikit/VqImageBox.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovSafeClipboard.h"
 
@@ -67,7 +68,7 @@ void TFormModuleMaintenance::ShowReport()
         RzPageControl1->setCurrentWidget(TabSheetModuleReport);
         TovMessageBoxRequest request;
         request.Icon = QMessageBox::Warning;
-        request.Caption = QGuiApplication::applicationDisplayName();
+        request.Caption = ApplicationTitle();
         request.Text = QString::fromLatin1(IntegrityFailedMessage);
         request.Buttons = QMessageBox::Ok;
         ovMessageBox(this, request);
@@ -199,7 +200,7 @@ bool TFormModuleMaintenance::Confirm(const QString &text)
 {
     TovMessageBoxRequest request;
     request.Icon = QMessageBox::Question;
-    request.Caption = QGuiApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = text;
     request.Buttons = QMessageBox::Yes | QMessageBox::No;
     request.DefaultButton = QMessageBox::No;

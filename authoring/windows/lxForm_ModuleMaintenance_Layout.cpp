@@ -362,9 +362,6 @@ QWidget *TFormModuleMaintenance::CreateRebuildTab()
     tab->setObjectName(QStringLiteral("TabSheetRebuild"));
     LabelConfigVerseRefRecog = LinkLabel(QStringLiteral("Configure verse reference recognition for user modules..."),
                                          "LabelConfigVerseRefRecog", tab);
-    // The exclusion-list dialog of verse recognition belongs to the study tools, which are not built yet: the link
-    // stays hidden until they are.
-    LabelConfigVerseRefRecog->hide();
     CheckBoxRebuildRemoveStyles = new QCheckBox(QStringLiteral("Remove Styles and Formatting from Entries"), tab);
     CheckBoxRebuildRemoveStyles->setObjectName(QStringLiteral("CheckBoxRebuildRemoveStyles"));
     FrameHTMLCleanOptions1 = new TFrameHTMLCleanOptions(tab);

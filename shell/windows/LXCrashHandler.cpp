@@ -246,7 +246,7 @@ void OnFatalSignal(int signal, siginfo_t *info, void *)
 
 void RefreshCrashReportFacts()
 {
-    const QString facts = QStringLiteral("Program: Lectrix 9.1 (%1)\n").arg(ProgramFileVersion()) +
+    const QString facts = QStringLiteral("Program: %1 (%2)\n").arg(ProgramTitle(), ProgramFileVersion()) +
                           CrashReportSectionsText(CrashReportSections());
     // The counters of the last two sections are read when the report is written.
     QStringList lines = facts.split(u'\n');

@@ -204,7 +204,7 @@ QString CurrentBacktraceText()
 QString GuardReportText(const char *where, const std::exception *error, const QString &message)
 {
     QString text = QStringLiteral("Lectrix error report\n");
-    text += QStringLiteral("Program: Lectrix 9.1 (%1)\n").arg(ProgramFileVersion());
+    text += QStringLiteral("Program: %1 (%2)\n").arg(ProgramTitle(), ProgramFileVersion());
     text += QStringLiteral("Time: %1\n").arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
     text += QStringLiteral("Where: %1\n").arg(QString::fromLatin1(where ? where : "unknown"));
     text += QStringLiteral("Exception class: %1\n")

@@ -4,6 +4,7 @@
 #include "engine/core/ovZDecompress.h"
 #include "shell/windows/LXCrashReport.h"
 #include "shell/windows/lxDlg_CrashReport.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovExceptionGuard.h"
 
@@ -42,7 +43,7 @@ QString &LastReport()
 void ShowDamagedDataMessage(const QString &exceptionMessage)
 {
     TovMessageBoxRequest request;
-    request.Caption = QApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = TLXExceptionHandler::DamagedDataMessage(exceptionMessage);
     request.Buttons = QMessageBox::Ok;
     request.TextFormat = Qt::PlainText;

@@ -4,6 +4,7 @@
 #include "render/view/LXPrintPage.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceEmbeddedWB.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QApplication>
@@ -137,7 +138,7 @@ void TLXHtmlPrinter::Tell(const QString &message)
     }
     TovMessageBoxRequest request;
     request.Icon = QMessageBox::Warning;
-    request.Caption = QApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = message;
     request.TextFormat = Qt::PlainText;
     request.Buttons = QMessageBox::Ok;

@@ -8,6 +8,7 @@
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
 #include "shell/windows/LXCrashReport.h"
+#include "shell/windows/LXVersionInfo.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -53,7 +54,7 @@ TLXSystemFacts CurrentSystemFacts(const QString &fileVersion)
 QString SystemInformationText(const TLXSystemFacts &facts)
 {
     QStringList lines{
-        QStringLiteral("Lectrix 9.1 (%1 x64)").arg(facts.FileVersion),
+        QStringLiteral("%1 (%2 x64)").arg(ProgramTitle(), facts.FileVersion),
         QStringLiteral("LibMaj: %1; LibMin: %2").arg(facts.LibraryMajor).arg(facts.LibraryMinor),
         QStringLiteral("Module files: %1;%2;%3").arg(facts.Bibles).arg(facts.Books).arg(facts.Commentaries),
         QStringLiteral("OS string (reported to application): ") + facts.OSString,
@@ -90,10 +91,21 @@ TLXSupportContacts TLXSupportContacts::ReadMachineStore()
         const QString section = QStringLiteral("Support");
         contacts.Email = machine.ReadString(section, QStringLiteral("Email"), {}).trimmed();
         contacts.Forum = machine.ReadString(section, QStringLiteral("Forum"), {}).trimmed();
+        contacts.WebSite = machine.ReadString(section, QStringLiteral("WebSite"), {}).trimmed();
     } catch (const Exception &) {
         contacts = {};
     }
     return contacts;
+}
+
+QString TLXSupportContacts::VideoPage() const
+{
+    if (WebSite.isEmpty())
+        return {};
+    QString site = WebSite;
+    while (site.endsWith(u'/'))
+        site.chop(1);
+    return site + QStringLiteral("/video");
 }
 
 QString EmailLinkText(const QString &address, const QString &fileVersion, const QString &systemInformation)

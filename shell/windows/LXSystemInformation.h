@@ -39,13 +39,16 @@ QString SystemInformationText(const TLXSystemFacts &facts);
 // blanks, the log below it; everything escaped for HTML inside one "<pre>".
 QString SystemInformationHtml(const QString &systemInformation, const QString &moduleErrorLog);
 
-// The support address and forum page of the machine's settings (section "Support", "Email" and "Forum"); empty when
-// the packager set none, and then the support window leaves them out.
+// The support address, forum page and web site of the machine's settings (section "Support", "Email", "Forum" and
+// "WebSite"); empty when the packager set none, and then the support window and the Help menu leave them out.
 struct TLXSupportContacts
 {
     QString Email;
     QString Forum;
+    QString WebSite;
     static TLXSupportContacts ReadMachineStore();
+    // The web site's page of training videos; empty without a web site.
+    QString VideoPage() const;
 };
 
 // "mailto:" the address with the subject "Lectrix <version> (x64)" and a body asking for a return address and

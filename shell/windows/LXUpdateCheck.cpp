@@ -6,6 +6,7 @@
 #include "settings/LXSettings.h"
 #include "shell/windows/lxDlg_AutoCheckUpdate.h"
 #include "shell/windows/lxDlg_CheckUpdate.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovWinHelpers.h"
 
@@ -37,7 +38,7 @@ QList<int> VersionNumbers(const QString &version)
 void ShowMessage(const QString &text)
 {
     TovMessageBoxRequest request;
-    request.Caption = QApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = text;
     request.Buttons = QMessageBox::Ok;
     request.TextFormat = Qt::PlainText;

@@ -11,3 +11,9 @@ QString ProgramFileVersion()
         parts.append(QStringLiteral("0"));
     return parts.mid(0, 4).join(u'.');
 }
+
+QString ProgramTitle()
+{
+    const QStringList parts = ProgramFileVersion().split(u'.');
+    return QStringLiteral("Lectrix ") + parts.mid(0, 2).join(u'.');
+}

@@ -3,5 +3,7 @@
 
 #include <QString>
 
-// Four numbers ("0.1.0.0"), from the build's version.
+// Four numbers ("9.1.0.0"), from the build's version.
 QString ProgramFileVersion();
+// The product name and the first two numbers of the version ("Lectrix 9.1"): the program's title.
+QString ProgramTitle();

@@ -10,6 +10,7 @@
 #include "panels/lxCtrl_ModuleSelectButton.h"
 #include "render/text/LXVerseCopyFormat.h"
 #include "shell/windows/LXVerseRangeControls.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovMRUComboBox.h"
 #include "uikit/ovUIUtils.h"
@@ -142,7 +143,7 @@ bool TDlgAutoPaste::ParseReferences()
     if (!FRefList.empty())
         return true;
     TovMessageBoxRequest request;
-    request.Caption = QApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = QStringLiteral("Unrecognized verse reference.");
     request.Buttons = QMessageBox::Ok;
     // The message box takes the activation for a moment: that must not close this window.

@@ -3,6 +3,7 @@
 
 #include "contracts/lxIntf_MainForm.h"
 #include "shell/windows/LXWindowPlacement.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovSafeClipboard.h"
 #include "uikit/ovWinHelpers.h"
@@ -47,7 +48,7 @@ QLabel *LinkLabel(const QString &text, QWidget *parent)
 void ShowMessage(QWidget *parent, const QString &text)
 {
     TovMessageBoxRequest request;
-    request.Caption = QApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = text;
     request.Buttons = QMessageBox::Ok;
     ovMessageBox(parent, request);

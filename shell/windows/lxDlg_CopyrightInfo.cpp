@@ -1,6 +1,7 @@
 // The copyright and licence dialog.
 #include "shell/windows/lxDlg_CopyrightInfo.h"
 
+#include "shell/windows/LXVersionInfo.h"
 #include "shell/windows/LXWindowsResources.h"
 
 #include <QPlainTextEdit>
@@ -17,12 +18,9 @@ QString TDlgCopyrightInfo::CopyrightText()
             copyright = line.trimmed();
             break;
         }
-    return QStringList{QStringLiteral("Lectrix 9.1"),
-                       copyright,
-                       QString(),
-                       licence.trimmed(),
-                       QString(),
-                       ShellWindowsText(QStringLiteral("third-party-notices.txt")).trimmed()}
+    return QStringList{ProgramTitle(), copyright,
+                       QString(),      licence.trimmed(),
+                       QString(),      ShellWindowsText(QStringLiteral("third-party-notices.txt")).trimmed()}
         .join(u'\n');
 }
 

@@ -11,6 +11,7 @@
 #include "shell/windows/LXVerseRangeControls.h"
 #include "shell/windows/LXWindowPlacement.h"
 #include "shell/windows/lxDlg_VerseFormat.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovMRUComboBox.h"
 #include "uikit/ovShortCutKeys.h"
@@ -129,7 +130,7 @@ void TDLGExportVerses::OKBtnClick()
     }
     TovMessageBoxRequest request;
     request.Icon = QMessageBox::Information;
-    request.Caption = QApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = QStringLiteral("Unrecognized verse reference.");
     request.Buttons = QMessageBox::Ok;
     ovMessageBox(this, request);

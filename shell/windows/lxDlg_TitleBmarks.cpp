@@ -2,6 +2,7 @@
 #include "shell/windows/lxDlg_TitleBmarks.h"
 
 #include "shell/windows/LXWindowPlacement.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QApplication>
@@ -68,7 +69,7 @@ void TDlgTitleBmarks::ClearAllClick()
 {
     TovMessageBoxRequest request;
     request.Icon = QMessageBox::Question;
-    request.Caption = QApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = QStringLiteral("Are you sure you wish to clear all bookmark titles?");
     request.Buttons = QMessageBox::Yes | QMessageBox::No;
     if (ovMessageBox(this, request) != QMessageBox::Yes)

@@ -3,6 +3,7 @@
 
 #include "contracts/lxIntf_Editor.h"
 #include "render/text/LXLink.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovWinHelpers.h"
 
@@ -29,7 +30,7 @@ TImagePrintDialogHook &PrintDialogHook()
 void ShowViewerMessage(QWidget *parent, const QString &text)
 {
     TovMessageBoxRequest request;
-    request.Caption = QApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = text;
     request.Buttons = QMessageBox::Ok;
     request.TextFormat = Qt::PlainText;

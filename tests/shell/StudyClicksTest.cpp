@@ -171,20 +171,15 @@ TEST_F(StudyClicksTest, ScopeOfTheWordTreeAndTheForcedBible)
               ReferenceBible);
 }
 
-TEST_F(StudyClicksTest, ClicksOnToolsNotBuiltSaySo)
+TEST_F(StudyClicksTest, ClicksOnUnsetToolsDoNothing)
 {
     TLXStudyClickHooks none;
     TLXStudyClicks clicks(*Main, none);
-    const std::pair<int, const char *> cases[] = {
-        {0, "The Topic Guide is not available yet."},
-        {8, "The library search is not available yet."},
-        {10, "The word tree is not available yet."},
-    };
-    for (const auto &[action, status] : cases) {
+    for (const int action : {0, 8, 10}) {
         BibleHoverClickAction = action;
         Main->Log.Clear();
         clicks.HandleHoverClick(nullptr, ReferenceBible, QStringLiteral("light"), false);
-        EXPECT_EQ(Main->Log.Lines(), QStringList{QStringLiteral("SetStatusText(%1, true)").arg(QLatin1String(status))});
+        EXPECT_TRUE(Main->Log.Lines().isEmpty()) << action << qPrintable(Main->Log.Lines().join(u'|'));
     }
 }
 

@@ -251,8 +251,6 @@ bool TDlgPassageStats::LinkClick(const QString &link, Qt::KeyboardModifiers modi
         if (modifiers & Qt::ShiftModifier) {
             if (WordTreeFormAvailable())
                 ShowWordTree(word, FData.Bible, FData.LastVRL, false, FFromVerseList);
-            else if (MainFormIntf != nullptr)
-                MainFormIntf->SetStatusText(QStringLiteral("Word trees are not available yet."), true);
             return true;
         }
         TLXBibleSearchDataStruct request;

@@ -33,7 +33,7 @@ namespace {
 constexpr int MaxTabCaptionChars = 20;
 // The guide's section on the quick concordance.
 constexpr int ConcordanceHelpContext = 1738;
-// The new-tab tab's caption: the full-width plus of the original design is in no installed font.
+// The new-tab tab's caption: a plain plus, which every installed font has (a full-width plus is in none).
 const QString NewTabCaption = QStringLiteral("+");
 
 QPointer<TFormQuickConcordance> &WindowInstance()

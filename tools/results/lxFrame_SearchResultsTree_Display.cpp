@@ -165,6 +165,8 @@ void TFrameSearchResultsTree::CreateControls()
 void TFrameSearchResultsTree::CreateActions()
 {
     ActionCopySelected = NewAction(this, QStringLiteral("Copy Selected Text"));
+    // The main window's "Copy Selected Text" runs it by this name, as it runs the other panels' copy commands.
+    ActionCopySelected->setObjectName(QStringLiteral("ActionCopySelected"));
     ActionCopySelected->setShortcut(QKeySequence::Copy);
     ActionCopySelected->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(ActionCopySelected);
@@ -180,6 +182,9 @@ void TFrameSearchResultsTree::CreateActions()
     PopupMenuItemCloneOpen = NewAction(this, QStringLiteral("Open in a Clone Panel"));
     PopupMenuItemLoadInMain = NewAction(this, QStringLiteral("Open in Main Window"));
     connect(ActionCopySelected, &QAction::triggered, this, &TFrameSearchResultsTree::CopySelected);
+    // Enabled with the preview's selection, so that its key and the main window's copy command reach it at once.
+    connect(FFrameResourceView1, &TFrameResourceView::SelectionChanged, ActionCopySelected,
+            [this] { ActionCopySelected->setEnabled(FFrameResourceView1->SelectionExists()); });
     connect(ActionExpandAll, &QAction::triggered, VirtualStringTree, &QTreeView::expandAll);
     connect(ActionCollapseAll, &QAction::triggered, VirtualStringTree, &QTreeView::collapseAll);
     connect(ActionSortTitle, &QAction::triggered, this, [this] { SortBy(false); });

@@ -262,8 +262,6 @@ void TFrameOmniSearch::ExecuteListItem(int index)
     case osliTVG:
         if (Tools.InitTopicGuide)
             Tools.InitTopicGuide(item.TextData);
-        else
-            ToolNotAvailable(QStringLiteral("The Topic Guide"));
         break;
     case osliDefBibleSearch:
         if (!item.BibleSearchResults.empty() && item.BibleSearchData)
@@ -278,20 +276,14 @@ void TFrameOmniSearch::ExecuteListItem(int index)
     case osliRelatedVerseSearch:
         if (Tools.ShowRelatedVerseSearch)
             Tools.ShowRelatedVerseSearch(CurrentBible(), item.VRL);
-        else
-            ToolNotAvailable(QStringLiteral("The related verse search"));
         break;
     case osliPassageAnalysis:
         if (Tools.ShowPassageStats)
             Tools.ShowPassageStats(CurrentBible(), item.VRL);
-        else
-            ToolNotAvailable(QStringLiteral("The passage analysis"));
         break;
     case osliBibleWordCloud:
         if (Tools.ShowPassageCloud)
             Tools.ShowPassageCloud(CurrentBible(), item.VRL);
-        else
-            ToolNotAvailable(QStringLiteral("The word cloud"));
         break;
     case osliModule:
         // A module closed or renamed since the list was made is left alone.
@@ -309,8 +301,8 @@ void TFrameOmniSearch::ExecuteListItem(int index)
         break;
     case osliWordTree:
         if (!Tools.ShowWordTree)
-            ToolNotAvailable(QStringLiteral("The word tree"));
-        else if (item.VRL.empty())
+            break;
+        if (item.VRL.empty())
             Tools.ShowWordTree(item.TextData, CurrentBible(), {});
         else
             Tools.ShowWordTree(QString(), CurrentBible(), item.VRL);

@@ -5,6 +5,7 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/search/LX5BibleSearch.h"
 #include "uikit/lxMenuGrid.h"
+#include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovDlgBase.h"
 
@@ -21,7 +22,7 @@ void ShowSearchMessage(QWidget *parent, const QString &text, QMessageBox::Icon i
 {
     TovMessageBoxRequest request;
     request.Icon = icon;
-    request.Caption = QGuiApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = text;
     request.Buttons = QMessageBox::Ok;
     request.TextFormat = Qt::PlainText;
@@ -32,7 +33,7 @@ void ShowSearchHelpMessage(QWidget *parent, const QString &text)
 {
     TovMessageBoxRequest request;
     request.Icon = QMessageBox::Information;
-    request.Caption = QGuiApplication::applicationDisplayName();
+    request.Caption = ApplicationTitle();
     request.Text = text;
     request.Buttons = QMessageBox::Ok | QMessageBox::Help;
     request.DefaultButton = QMessageBox::Ok;
@@ -71,12 +72,6 @@ bool RunBibleSearchReporting(QWidget *parent, TLXBibleSearchDataStruct &request,
         return true;
     ShowSearchMessage(parent, failure, QMessageBox::Warning);
     return false;
-}
-
-void ToolNotAvailable(const QString &what)
-{
-    if (MainFormIntf)
-        MainFormIntf->SetStatusText(what + QStringLiteral(" is not available yet."), true);
 }
 
 TlxMenuGrid *AddBookGridMenu(QMenu *menu, const TLXBibleModule &bible)

@@ -36,8 +36,5 @@ public:
 // path.
 bool RunBibleSearchReporting(QWidget *parent, TLXBibleSearchDataStruct &request, TVerseList &hits);
 
-// "<what> is not available yet." in the status bar: what a command says that reaches a tool not built yet.
-void ToolNotAvailable(const QString &what);
-
 // Fills menu with the grid of the Bible's long book names: new columns at books 21 and 60, and at 40 with a bar.
 TlxMenuGrid *AddBookGridMenu(QMenu *menu, const TLXBibleModule &bible);

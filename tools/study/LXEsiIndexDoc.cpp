@@ -13,8 +13,8 @@
 
 #include <exception>
 
-// No icon font is installed on our machines, and the fallback arrow glyphs of the original list are in no font they
-// have: small triangles and the trigram are in the common fonts.
+// No icon font is installed on our machines, and fancier arrow glyphs are in no font they have: small triangles and the
+// trigram are in the common fonts.
 QString EsiIconFont;
 QString EsiCollapsedGlyph = QStringLiteral("\u25B8");
 QString EsiExpandedGlyph = QStringLiteral("\u25BE");

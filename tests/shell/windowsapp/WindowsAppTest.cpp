@@ -246,7 +246,7 @@ void TWindowsAppTest::imageLinksAndHelpCommands()
     QCOMPARE(help->CurrentPage(), QStringLiteral("bible-search"));
     QVERIFY(help->isVisible());
     const QStringList information = main->GetSystemInformation().split(QStringLiteral("\r\n"));
-    QVERIFY(information.front().startsWith(QStringLiteral("Lectrix 9.1 (0.1.0.0")));
+    QVERIFY(information.front().startsWith(QStringLiteral("Lectrix 9.1 (9.1.0.0")));
     QVERIFY2(information[2].startsWith(QStringLiteral("Module files: ")), qPrintable(information[2]));
     QVERIFY(!information.last().startsWith(QStringLiteral("Current audio loaded")));
     // Without a support address there is no mail link.

@@ -1,0 +1,450 @@
+// The main window's menus and keys in the running program on a user of its own: the menu items with their keys, the
+// Help menu's pages of the packager, "Find..." in every panel that finds, copying from a results tree, zoom in the
+// results trees, the main window's commands from its other windows, and the program's title and version.
+#include "contracts/lxIntf_DictViewer.h"
+#include "engine/bible/LX5Bible.h"
+#include "library/LXModules.h"
+#include "panels/lxFrame_BibleView.h"
+#include "panels/lxFrame_DictView.h"
+#include "panels/lxFrame_VerseListView.h"
+#include "platform/LXRegistryStore.h"
+#include "readingplans/lxForm_ReadingSchedule.h"
+#include "render/view/LXWebEnvironment.h"
+#include "render/view/lxFrame_ResourceView.h"
+#include "settings/LXSettings.h"
+#include "shell/LXMainWindows.h"
+#include "shell/LXReadingScheduleActions.h"
+#include "shell/lxForm_Clone.h"
+#include "shell/windows/LXGuide.h"
+#include "shell/windows/LXVersionInfo.h"
+#include "shell/windows/lxForm_Help.h"
+#include "tests/shell/frame/FrameFixture.h"
+#include "tools/results/lxForm_TopicGuide.h"
+#include "tools/results/lxFrame_SearchResultsTree.h"
+#include "uikit/ovApplicationTitle.h"
+#include "uikit/ovDialogSeams.h"
+#include "uikit/ovFormBase.h"
+#include "uikit/ovVirtualStringTree.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace {
+
+// The first main-menu item bound to the action, with the menu that holds it; null when no menu has it.
+QMenu *MenuHolding(TMain *main, const QAction *action)
+{
+    const auto menus = main->MainMenu()->findChildren<QMenu *>();
+    for (QMenu *menu : menus)
+        if (menu->actions().contains(const_cast<QAction *>(action)))
+            return menu;
+    return nullptr;
+}
+
+// Presses a key where the focus is in the window (activated first).
+bool PressIn(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return false;
+    QWidget *focus = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(focus, key, modifiers);
+    return true;
+}
+
+QString SectionOf(int helpContext)
+{
+    const TLXGuide &guide = TLXGuide::Instance();
+    const int index = guide.SectionForContext(helpContext);
+    return index < 0 ? QString() : guide.Sections()[size_t(index)].Id;
+}
+
+// A search into a verse-list panel of the results, waited for.
+TFrameVerseListView *SearchIntoVerseList(TMain *main, const QString &text)
+{
+    main->ExecuteBibleSearch(text, QStringLiteral("KJV"), false, nullptr);
+    TFrameVerseListView *found = nullptr;
+    WaitUntil([&] {
+        const auto lists = main->DockingSite()->findChildren<TFrameVerseListView *>();
+        found = lists.isEmpty() ? nullptr : lists.front();
+        return found && !found->LoadedVerses().empty();
+    });
+    return found;
+}
+
+// Records the pages the desktop is asked to open.
+class TPageRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    TPageRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "Open"); }
+    ~TPageRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QStringList Pages;
+
+public Q_SLOTS:
+    void Open(const QUrl &url) { Pages << url.toString(); }
+};
+
+// Points the machine-wide settings at a file of the test's, with the given support values (none: no file).
+class TMachineSettings
+{
+public:
+    TMachineSettings(TUserEnvironment &user, const std::vector<std::pair<QString, QString>> &support)
+        : FPrevious(TLXRegistryStore::RootFileName(TLXRegistryRoot::LocalMachine))
+    {
+        const QString file = user.Folder.file(QStringLiteral("machine-registry.ini"));
+        if (!support.empty()) {
+            const auto store = TLXRegistryStore::Open(file, false);
+            for (const auto &[key, value] : support)
+                store->SetValue(QStringLiteral("Software\\Lectrix\\Support"), key, TLXRegValue::FromString(value));
+            store->Flush();
+        }
+        TLXRegistryStore::SetRootFileName(TLXRegistryRoot::LocalMachine, file);
+    }
+    ~TMachineSettings() { TLXRegistryStore::SetRootFileName(TLXRegistryRoot::LocalMachine, FPrevious); }
+
+private:
+    QString FPrevious;
+};
+
+} // namespace
+
+class TMenuKeysTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void menuItemsCarryTheirKeys();
+    void functionKeysReachTheirCommands();
+    void makersPagesFollowTheMachineSettings_data();
+    void makersPagesFollowTheMachineSettings();
+    void findFollowsEveryPanelThatFinds();
+    void resultsTreeCopiesAndDoesNotAppend();
+    void zoomReachesTheResultsTrees();
+    void mainCommandsServeTheOtherWindows();
+    void oneTitleAndOneVersion();
+};
+
+void TMenuKeysTest::menuItemsCarryTheirKeys()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    struct TRow
+    {
+        const char *Action;
+        const char *Menu;
+        const char *Caption;
+        QKeySequence Key;
+    };
+    const TRow rows[] = {
+        {"ActionCopyAllVersesFromVerseList", "MenuEdit", "Copy All Verses from Verse List", QKeySequence(Qt::Key_F7)},
+        {"ActionCopyAllReferencesFromVerseList", "MenuEdit", "Copy All References from Verse List",
+         QKeySequence(Qt::SHIFT | Qt::Key_F7)},
+        {"ActionSetActiveVerseFromCommentary", "MenuCommentary", "Set Active Verse from Commentary Panel",
+         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F12)},
+        {"ActionViewVerseList", "MenuView", nullptr, QKeySequence(Qt::Key_F9)},
+        {"ActionCloseAllResults", "MenuView", "Close All Search Result Panels", QKeySequence(Qt::CTRL | Qt::Key_F9)},
+        {"ActionMaxSearch", "MenuView", "Maximize Search Results", QKeySequence(Qt::SHIFT | Qt::Key_F9)},
+        {"ActionOpenHelp", "MenuHelp", "Open Help", QKeySequence(Qt::Key_F1)},
+        {"ActionQuickStart", "MenuHelp", "Quick Start Guide", QKeySequence(Qt::CTRL | Qt::Key_F1)},
+    };
+    for (const TRow &row : rows) {
+        QAction *action = main->Action(QString::fromLatin1(row.Action));
+        QVERIFY2(action, row.Action);
+        QMenu *menu = MenuHolding(main, action);
+        QVERIFY2(menu && menu->objectName() == QLatin1String(row.Menu), row.Action);
+        if (row.Caption)
+            QCOMPARE(action->text(), QString::fromUtf8(row.Caption));
+        QCOMPARE(action->shortcut(), row.Key);
+    }
+
+    // "Copy All Verses from Bible Panel (as Displayed)" in the Edit menu runs the Bible panel's own command.
+    QAction *copyAll = main->Action(QStringLiteral("ActionCopyAllVersesFromBiblePanel"));
+    QVERIFY(copyAll);
+    QCOMPARE(copyAll->text(), QStringLiteral("Copy All Verses from Bible Panel (as Displayed)"));
+    QMenu *edit = MenuHolding(main, copyAll);
+    QVERIFY(edit);
+    QCOMPARE(edit->objectName(), QStringLiteral("MenuEdit"));
+    TFrameBibleView *bible = BiblePanel(main);
+    bible->SetVerse(ReferenceBible->GetVerseNum(43, 3, 16), false, false);
+    QVERIFY(WaitUntil([&] { return bible->View()->IsLoaded() && !bible->View()->IsLoading(); }));
+    QApplication::clipboard()->clear();
+    main->UpdateActions();
+    QVERIFY(copyAll->isEnabled());
+    copyAll->trigger();
+    QVERIFY(WaitUntil(
+        [] { return QApplication::clipboard()->text().contains(QStringLiteral("For God so loved the world")); }));
+}
+
+void TMenuKeysTest::functionKeysReachTheirCommands()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    TFrameVerseListView *list = SearchIntoVerseList(main, QStringLiteral("charity"));
+    QVERIFY(list);
+
+    // F7 and Shift+F7: the verse list's verses and its references, from the Bible panel.
+    QApplication::clipboard()->clear();
+    QVERIFY(FocusBiblePanel(main));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+    QVERIFY(WaitUntil([] { return QApplication::clipboard()->text().contains(QStringLiteral("charity")); }));
+    QApplication::clipboard()->clear();
+    QVERIFY(FocusBiblePanel(main));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7, Qt::ShiftModifier);
+    QVERIFY(WaitUntil([] { return QApplication::clipboard()->text().contains(QStringLiteral("13:")); }));
+    QVERIFY(!QApplication::clipboard()->text().contains(QStringLiteral("charity")));
+
+    // F9 closes and shows the results; Shift+F9 maximises them; Ctrl+F9 closes every results panel.
+    QDockWidget *results = main->DockResults();
+    QVERIFY(results->isVisible());
+    QVERIFY(FocusBiblePanel(main));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    QVERIFY(WaitUntil([&] { return !results->isVisible(); }));
+    QVERIFY(FocusBiblePanel(main));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    QVERIFY(WaitUntil([&] { return results->isVisible(); }));
+    QVERIFY(FocusBiblePanel(main));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9, Qt::ShiftModifier);
+    QVERIFY(WaitUntil([&] { return main->MaximizedPanel() == results; }));
+    main->RestoreMaximizedPanel();
+    QVERIFY(run.WaitForLayout());
+    QVERIFY(FocusBiblePanel(main));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9, Qt::ControlModifier);
+    QVERIFY(WaitUntil([&] { return main->DockingSite()->findChildren<TFrameVerseListView *>().isEmpty(); }));
+
+    // F1 opens the guide's contents, Ctrl+F1 its quick start.
+    TFormHelp *help = main->Windows()->HelpWindow();
+    QVERIFY(FocusBiblePanel(main));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QVERIFY(WaitUntil([&] { return help->isVisible(); }));
+    QCOMPARE(help->CurrentPage(), TFormHelp::ContentsPage);
+    help->close();
+    QVERIFY(FocusBiblePanel(main));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1, Qt::ControlModifier);
+    QVERIFY(WaitUntil([&] { return help->isVisible(); }));
+    QCOMPARE(help->CurrentPage(), SectionOf(1020));
+    help->close();
+}
+
+void TMenuKeysTest::makersPagesFollowTheMachineSettings_data()
+{
+    QTest::addColumn<bool>("configured");
+    QTest::newRow("packager's addresses") << true;
+    QTest::newRow("no addresses") << false;
+}
+
+void TMenuKeysTest::makersPagesFollowTheMachineSettings()
+{
+    QFETCH(bool, configured);
+    TUserEnvironment user;
+    std::vector<std::pair<QString, QString>> support;
+    if (configured)
+        support = {{QStringLiteral("WebSite"), QStringLiteral("https://lectrix.example.org/")},
+                   {QStringLiteral("Forum"), QStringLiteral("https://forum.example.org/lectrix")}};
+    const TMachineSettings machine(user, support);
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    TPageRecorder pages;
+    const std::pair<const char *, const char *> rows[] = {
+        {"ActionWebVideo", "https://lectrix.example.org/video"},
+        {"ActionLXWeb", "https://lectrix.example.org/"},
+        {"ActionForum", "https://forum.example.org/lectrix"},
+    };
+    QMenu *help = main->MainMenu()->findChild<QMenu *>(QStringLiteral("MenuHelp"));
+    QVERIFY(help);
+    Q_EMIT help->aboutToShow();
+    for (const auto &[name, page] : rows) {
+        QAction *action = main->Action(QString::fromLatin1(name));
+        QVERIFY2(action, name);
+        QCOMPARE(MenuHolding(main, action), help);
+        QCOMPARE(action->isVisible(), configured);
+        if (!configured)
+            continue;
+        action->trigger();
+        QCOMPARE(pages.Pages.value(pages.Pages.size() - 1), QString::fromLatin1(page));
+    }
+    QCOMPARE(main->Action(QStringLiteral("ActionWebVideo"))->text(),
+             QStringLiteral("Lectrix Training Videos on the Web"));
+    QCOMPARE(main->Action(QStringLiteral("ActionLXWeb"))->text(), QStringLiteral("Go to the Lectrix Web Page"));
+    QCOMPARE(main->Action(QStringLiteral("ActionForum"))->text(), QStringLiteral("Go to the Lectrix User Forum"));
+}
+
+void TMenuKeysTest::findFollowsEveryPanelThatFinds()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    TFrameVerseListView *list = SearchIntoVerseList(main, QStringLiteral("charity"));
+    QVERIFY(list);
+    auto *book = BookPanel(main);
+    QVERIFY(book);
+    main->ShowDictionary();
+    QAction *find = main->Action(QStringLiteral("ActionFindInText"));
+    const std::pair<QWidget *, const char *> rows[] = {
+        {book, "Find in focused panel text (Book)..."},
+        {list, "Find in focused panel text (Verse List)..."},
+    };
+    for (const auto &[panel, caption] : rows) {
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        if (panel == book)
+            book->FocusViewer();
+        else
+            list->FocusViewer();
+        QVERIFY(WaitUntil([&] {
+            main->UpdateActions();
+            return find->text() == QString::fromUtf8(caption);
+        }));
+        QVERIFY(find->isEnabled());
+        find->trigger();
+        // The panel's own find bar of its text opens.
+        QWidget *bar = nullptr;
+        QVERIFY2(WaitUntil([&] {
+                     for (QWidget *each : panel->findChildren<QWidget *>())
+                         if (each->inherits("TLXFindDialog") && each->isVisible())
+                             bar = each;
+                     return bar != nullptr;
+                 }),
+                 caption);
+        bar->close();
+    }
+}
+
+void TMenuKeysTest::resultsTreeCopiesAndDoesNotAppend()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    main->ExecuteFullLibrarySearchNoPrompt(QStringLiteral("covenant"), false);
+    const auto trees = main->DockingSite()->findChildren<TFrameSearchResultsTree *>();
+    QCOMPARE(trees.size(), 1);
+    TFrameSearchResultsTree *tree = trees.front();
+    TFrameResourceView *preview = tree->Preview();
+    QVERIFY(WaitUntil([&] { return preview->IsLoaded() && !preview->IsLoading() && !preview->IsCovered(); }));
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    preview->FocusViewer();
+    QVERIFY(WaitUntil([&] { return QApplication::focusWidget() && tree->isAncestorOf(QApplication::focusWidget()); }));
+    preview->SelectAll();
+    QVERIFY(WaitUntil([&] { return preview->SelectionExists(); }));
+    QAction *copy = main->Action(QStringLiteral("ActionMainCopy"));
+    QAction *append = main->Action(QStringLiteral("ActionMainAppend"));
+    // The copy target is decided again shortly after the selection changed.
+    main->StartCopyActionTimer();
+    QVERIFY(WaitUntil([&] { return copy->isEnabled(); }));
+    main->UpdateActions();
+    QVERIFY(!append->isEnabled());
+    QApplication::clipboard()->clear();
+    copy->trigger();
+    QVERIFY(WaitUntil(
+        [] { return QApplication::clipboard()->text().contains(QStringLiteral("covenant"), Qt::CaseInsensitive); }));
+    QVERIFY(!main->StatusText().contains(QStringLiteral("not available")));
+}
+
+void TMenuKeysTest::zoomReachesTheResultsTrees()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    main->ExecuteFullLibrarySearchNoPrompt(QStringLiteral("covenant"), false);
+    const auto trees = main->DockingSite()->findChildren<TFrameSearchResultsTree *>();
+    QCOMPARE(trees.size(), 1);
+    const qreal before = trees.front()->Tree()->font().pointSizeF();
+    QVERIFY(FocusBiblePanel(main));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(GlobalZoomPct, ScreenZoomPercent() + 25);
+    const qreal after = trees.front()->Tree()->font().pointSizeF();
+    QVERIFY2(after > before * 1.2, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+}
+
+void TMenuKeysTest::mainCommandsServeTheOtherWindows()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    QVERIFY(main->SpawnClonePanel(main->DockBibles()->widget(), true, false));
+    QCOMPARE(static_cast<int>(main->CloneForms().size()), 1);
+    TLXForm_Clone *clone = main->CloneForms().front();
+    QVERIFY(QTest::qWaitForWindowExposed(clone));
+
+    // F9 in the clone window shows the results panel, as in the main window.
+    QDockWidget *results = main->DockResults();
+    const bool shown = results->isVisible();
+    QVERIFY(PressIn(clone, Qt::Key_F9));
+    QVERIFY(WaitUntil([&] { return results->isVisible() != shown; }));
+    // Alt+T opens the Topic Guide from there.
+    QVERIFY(PressIn(clone, Qt::Key_T, Qt::AltModifier));
+    QVERIFY(WaitUntil([] { return TopicGuideFormIfMade() && TopicGuideFormIfMade()->isVisible(); }));
+    TopicGuideFormIfMade()->close();
+
+    // Typing in the reading-schedule window starts a search in the main window's box.
+    TFormReadingSchedule *schedule = main->ScheduleActions()->ScheduleWindow();
+    schedule->show();
+    QVERIFY(QTest::qWaitForWindowExposed(schedule));
+    schedule->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(schedule));
+    schedule->VirtualStringTree1->setFocus();
+    main->OmniSearchBox()->clear();
+    QTest::keyClick(schedule->VirtualStringTree1, Qt::Key_G);
+    QCOMPARE(main->OmniSearchBox()->text(), QStringLiteral("g"));
+    schedule->close();
+}
+
+void TMenuKeysTest::oneTitleAndOneVersion()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    const QString version = ProgramFileVersion();
+    QCOMPARE(version.count(u'.'), 3);
+    const QString title = QStringLiteral("Lectrix ") + version.section(u'.', 0, 1);
+    QCOMPARE(main->windowTitle(), title);
+    QCOMPARE(ApplicationTitle(), title);
+    QCOMPARE(main->GetFileVersion(), version);
+    QVERIFY(main->GetSystemInformation().startsWith(title + QStringLiteral(" (") + version));
+    // No display name: Qt would add one to every window title, also to those that name the program already.
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+}
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    RegisterLectrixURLScheme();
+    QApplication app(argc, argv);
+    int failed = 0;
+    {
+        // The first start's welcome (a modal window) is answered with Cancel.
+        const TovModalFormHook previous = SetModalFormHook([](TovForm_Base &) { return int(mrCancel); });
+        TMenuKeysTest test;
+        failed = QTest::qExec(&test, argc, argv);
+        SetModalFormHook(previous);
+    }
+    TFrameResourceView::KillBrowsersForever();
+    return failed;
+}
+
+#include "MenuKeysTest.moc"
