@@ -3,6 +3,7 @@
 #include "shell/lxForm_Main.h"
 
 #include "settings/LXSettings.h"
+#include "shell/LXDockAutoHide.h"
 #include "shell/LXResultsPanels.h"
 #include "uikit/lxCtrl_FlowBar.h"
 
@@ -137,6 +138,10 @@ void TMain::ShowResults()
     QDockWidget *dock = FResults->ActiveSearchPanel();
     if (!dock)
         return;
+    if (FAutoHide->IsAutoHidden(dock)) {
+        FAutoHide->SlideOut(dock, true);
+        return;
+    }
     RestoreMaximizedPanel();
     if (aqDockingSite1->dockWidgetArea(dock) == Qt::NoDockWidgetArea && !dock->isFloating())
         DockInResultsContainer(dock);
@@ -159,6 +164,12 @@ void TMain::ShowPanel(QDockWidget *dock)
         return;
     if (dock == aqDockingControlCommentaries && CommentaryModules.empty())
         return;
+    if (FAutoHide->IsAutoHidden(dock)) {
+        // Auto-hidden: shown by sliding it out, with the focus.
+        FAutoHide->SlideOut(dock, true);
+        ActiveDockChanged(dock);
+        return;
+    }
     if (dock->isVisible())
         return;
     RestoreMaximizedPanel();
@@ -212,6 +223,7 @@ void TMain::RedockPanel(QDockWidget *dock)
 void TMain::HidePanel(QDockWidget *dock)
 {
     RestoreMaximizedPanel();
+    FAutoHide->Forget(dock);
     dock->setFloating(false);
     aqDockingSite1->removeDockWidget(dock);
 }
