@@ -10,6 +10,7 @@
 #include "settings/LXColorProfile.h"
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettingsRegistry.h"
+#include "settings/LXSplitterSettings.h"
 
 #include <QFontDatabase>
 
@@ -186,6 +187,7 @@ int32_t ClonePanelSpawnStyle;
 bool ReuseResultTrees;
 bool ReuseTSKRefLists;
 bool IncludeMainFormInCustomLayout;
+bool UseBigSplitters;
 bool SyncGTVCommentary;
 bool SyncGTVVerseGuide;
 int32_t DblClickBibleWordAction;

@@ -4,11 +4,16 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
+#include <QPixmap>
 #include <QStyle>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +29,26 @@ QToolButton *NewCaptionButton(QWidget *parent, const QString &name, const QStrin
     button->setIconSize(QSize(side - 2, side - 2));
     button->setFixedSize(side + 4, side + 4);
     return button;
+}
+
+// The pin glyph in the text colour: upright when pinned, on its side when the panel is auto-hidden.
+QIcon PinIcon(int side, bool pinned, const QColor &colour)
+{
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(side / 2.0, side / 2.0);
+    if (!pinned)
+        painter.rotate(90);
+    const qreal unit = side / 16.0;
+    painter.setPen(QPen(colour, std::max<qreal>(1.0, unit)));
+    painter.setBrush(Qt::NoBrush);
+    // Head, collar and needle, from the top down.
+    painter.drawRect(QRectF(-3 * unit, -7 * unit, 6 * unit, 7 * unit));
+    painter.drawLine(QPointF(-5 * unit, 0), QPointF(5 * unit, 0));
+    painter.drawLine(QPointF(0, 0), QPointF(0, 7 * unit));
+    return QIcon(pixmap);
 }
 
 constexpr int GripLeft = 3;
@@ -60,14 +85,21 @@ TLXDockTitleBar::TLXDockTitleBar(QDockWidget *dock) : QWidget(dock), FDock(dock)
     FCaption->setTextFormat(Qt::PlainText);
     FCaption->setMinimumWidth(0);
     FCaption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    FPin = NewCaptionButton(this, QStringLiteral("AutoHidePin"), QStringLiteral("Auto Hide"));
+    FPin->hide();
     FMaximize = NewCaptionButton(this, QStringLiteral("MaximizeRestore"), QStringLiteral("Maximize/Restore"));
     FClose = NewCaptionButton(this, QStringLiteral("Close"), QStringLiteral("Close"));
     layout->addWidget(FCaption, 1);
+    layout->addWidget(FPin);
     layout->addWidget(FMaximize);
     layout->addWidget(FClose);
     connect(FMaximize, &QToolButton::clicked, this, [this] {
         if (OnMaximize)
             OnMaximize();
+    });
+    connect(FPin, &QToolButton::clicked, this, [this] {
+        if (OnPin)
+            OnPin();
     });
     connect(FClose, &QToolButton::clicked, FDock, &QDockWidget::close);
     connect(FDock, &QDockWidget::windowTitleChanged, this, &TLXDockTitleBar::UpdateCaption);
@@ -88,6 +120,14 @@ void TLXDockTitleBar::SetMaximized(bool value)
     FMaximize->setIcon(
         style()->standardIcon(value ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton, nullptr, this));
     FClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
+    FPin->setIcon(PinIcon(FPin->iconSize().width(), FPinned, QApplication::palette().color(QPalette::ButtonText)));
+}
+
+void TLXDockTitleBar::SetPin(bool offered, bool pinned)
+{
+    FPinned = pinned;
+    FPin->setVisible(offered);
+    SetMaximized(FMaximized);
 }
 
 void TLXDockTitleBar::SetActive(bool value)

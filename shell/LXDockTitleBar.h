@@ -1,5 +1,6 @@
-// The caption bar of every docking control of the main window: the caption, a Maximize/Restore button and a close
-// button, in the palette's colours; a drag on a locked layout is reported instead of moving the panel.
+// The caption bar of every docking control of the main window: the caption, an auto-hide pin (while auto-hide is
+// allowed), a Maximize/Restore button and a close button, in the palette's colours; a drag on a locked layout is
+// reported instead of moving the panel.
 #pragma once
 
 #include <QPoint>
@@ -24,6 +25,10 @@ public:
 
     QToolButton *MaximizeButton() const { return FMaximize; }
     QToolButton *CloseButton() const { return FClose; }
+    QToolButton *PinButton() const { return FPin; }
+    // The pin is offered (auto-hide allowed for this panel); pinned it stands upright, unpinned (the panel is
+    // auto-hidden) it lies on its side.
+    void SetPin(bool offered, bool pinned);
     // The button shows the restore glyph while a panel is maximised, else the maximise glyph.
     void SetMaximized(bool value);
     // The panel may not be dragged: a drag calls OnAttemptedUndock once per press instead.
@@ -34,6 +39,7 @@ public:
 
     std::function<void()> OnMaximize;
     std::function<void()> OnAttemptedUndock;
+    std::function<void()> OnPin;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -51,11 +57,13 @@ private:
 
     QDockWidget *FDock;
     QLabel *FCaption;
+    QToolButton *FPin;
     QToolButton *FMaximize;
     QToolButton *FClose;
     bool FLocked = false;
     bool FActive = false;
     bool FMaximized = false;
+    bool FPinned = true;
     bool FPressed = false;
     bool FOffered = false;
     QPoint FPressPos;

@@ -18,6 +18,7 @@
 #include "platform/RzRegIniFile.h"
 #include "settings/LXSettings.h"
 #include "shell/LXCopyActions.h"
+#include "shell/LXDockAutoHide.h"
 #include "shell/LXDockTitleBar.h"
 #include "shell/LXGlobalModuleInfoHelper.h"
 #include "shell/LXMainMenu.h"
@@ -37,6 +38,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -56,7 +58,6 @@ bool InStartup = true;
 bool StartupAborted = false;
 bool ExitWithoutLayoutSave = false;
 bool OpenCommandLineLink = true;
-bool UseBigSplitters = false;
 std::atomic<int64_t> RunningTaskCount{0};
 
 TShutdownBounds &ShutdownBounds()
@@ -94,7 +95,6 @@ TMain::TMain(const QString &commandLineArgument) : TovForm_Base(nullptr), FComma
     StartupAborted = false;
     ExitWithoutLayoutSave = false;
     OpenCommandLineLink = true;
-    UseBigSplitters = false;
     AppClosing = false;
 
     setObjectName(QStringLiteral("Main"));
@@ -382,7 +382,18 @@ void TMain::CreateDockingSite()
     aqDockingControlBibles = CreateDock(QStringLiteral("Bibles"), KeyBibles, nullptr);
     aqDockingControlBooks = CreateDock(QStringLiteral("Books and Dictionaries"), KeyBooks, nullptr);
     aqDockingControlCommentaries = CreateDock(QStringLiteral("Commentaries"), KeyCommentaries, nullptr);
-    static_cast<QVBoxLayout *>(layout())->addWidget(aqDockingSite1, 1);
+    // The site sits inside a frame that holds the side bars of auto-hidden panels along its four edges.
+    auto *frame = new QWidget(this);
+    frame->setObjectName(QStringLiteral("DockingSiteFrame"));
+    auto *grid = new QGridLayout(frame);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addWidget(aqDockingSite1, 1, 1);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(1, 1);
+    FAutoHide = std::make_unique<TLXDockAutoHide>(aqDockingSite1, grid);
+    FAutoHide->OnChanged = [this](QDockWidget *dock) { ApplyDockFeatures(dock); };
+    static_cast<QVBoxLayout *>(layout())->addWidget(frame, 1);
     SetAqSplitterSizes();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "contracts/lxIntf_MainForm.h"
+#include "settings/LXSplitterSettings.h"
 #include "shell/LXGoToVerse.h"
 #include "shell/LXLinkDispatch.h"
 #include "shell/LXMainHooks.h"
@@ -43,6 +44,7 @@ class TFormSearchBible2Dlg;
 class TFrameOmniSearch;
 class TFrameResourceView;
 class TSearchResultStore;
+class TLXDockAutoHide;
 class TLXDockTitleBar;
 class TLXForm_Clone;
 class TLXModuleLoader;
@@ -63,8 +65,6 @@ extern bool ExitWithoutLayoutSave;
 extern bool OpenCommandLineLink;
 // Running preview tasks of the results panels; shut-down waits for it to reach zero. Changed atomically by workers.
 extern std::atomic<int64_t> RunningTaskCount;
-// The touch-size splitters switch ("Use Touch-Size Splitters"); False at start, never stored.
-extern bool UseBigSplitters;
 
 // The work of the next idle pass (bits, in the order they are carried out).
 enum TIdleUpdate : unsigned {
@@ -210,6 +210,10 @@ public:
     void MaximizePanel(QDockWidget *value);
     void RestoreMaximizedPanel();
     void DockInResultsContainer(QDockWidget *control);
+    // Auto-hide of the docked panels (its side bars, tabs and the panel slid out).
+    TLXDockAutoHide *AutoHidePanels() const { return FAutoHide.get(); }
+    // The pin of a caption bar: unpins a docked panel, pins an auto-hidden one.
+    void ToggleAutoHide(QDockWidget *dock);
     // The frame of the panel that holds the focus (Bible, verse-list, results-tree, commentary, book or resource view).
     QWidget *GetActivePanelFrame() const;
     TVerseRangeList GetActivePanelSelectedVerses() const;
@@ -609,6 +613,11 @@ private:
     void SetLayoutIndex(int index);
     void LayoutCustomExecute();
     QDockWidget *NewPlaceholderDock(const QString &key);
+    QDockWidget *NewVerseGuideDock(const QString &key, QWidget *spareGuide);
+    void SaveAutoHidden(TRzRegIniFile &store, const QString &section);
+    void RestoreAutoHidden(const QString &section);
+    // The docking site's rectangle in this window's coordinates.
+    QRect DockingSiteRect() const;
 
     // --- panels and toolbars (lxForm_Main_Panels.cpp)
     void CreatePanelActions();
@@ -738,6 +747,7 @@ private:
     TLXStudyClickHooks FStudyClickHooks;
     std::unique_ptr<TLXStudyClicks> FStudyClicks;
     std::unique_ptr<TLXResultsPanels> FResults;
+    std::unique_ptr<TLXDockAutoHide> FAutoHide;
     std::unique_ptr<TLXVerseLists> FVerseLists;
     QStringList FDevotionIndex;
 

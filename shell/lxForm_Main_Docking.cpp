@@ -9,6 +9,7 @@
 #include "platform/RzRegIniFile.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
+#include "shell/LXDockAutoHide.h"
 #include "shell/LXDockTitleBar.h"
 #include "shell/LXLayoutStream.h"
 #include "shell/LXResultsPanels.h"
@@ -109,6 +110,7 @@ void TMain::PrepareDock(QDockWidget *dock)
     auto *titleBar = new TLXDockTitleBar(dock);
     titleBar->OnMaximize = [this, dock]() { MaximizePanel(dock); };
     titleBar->OnAttemptedUndock = [this]() { AttemptedUndockWhileLocked(); };
+    titleBar->OnPin = [this, dock]() { ToggleAutoHide(dock); };
     titleBar->SetMaximized(FMaximizedDock != nullptr);
     dock->setTitleBarWidget(titleBar);
     dock->installEventFilter(this);
@@ -127,16 +129,36 @@ bool TMain::IsMainPanelDock(const QDockWidget *dock) const
 
 void TMain::ApplyDockFeatures(QDockWidget *dock)
 {
-    const bool locked = LayoutLocked || FMaximizedDock;
+    // An auto-hidden panel stays on its side bar: it can be pinned back but not dragged away.
+    const bool autoHidden = FAutoHide && FAutoHide->IsAutoHidden(dock);
+    const bool locked = LayoutLocked || FMaximizedDock || autoHidden;
     const bool isClone = std::find(FClonePanels.begin(), FClonePanels.end(), dock) != FClonePanels.end();
     QDockWidget::DockWidgetFeatures features = QDockWidget::DockWidgetClosable;
     // A floating clone stays movable as a window; it only may not dock while the layout is locked.
-    if (!locked || (isClone && dock->isFloating()))
+    if (!locked || (isClone && dock->isFloating() && !autoHidden))
         features |= QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
+    if (autoHidden)
+        features |= QDockWidget::DockWidgetFloatable;
     dock->setFeatures(features);
     dock->setAllowedAreas(isClone && LayoutLocked ? Qt::NoDockWidgetArea : Qt::AllDockWidgetAreas);
-    if (TLXDockTitleBar *titleBar = TitleBarOf(dock))
-        titleBar->SetLocked(locked && !dock->isFloating());
+    if (TLXDockTitleBar *titleBar = TitleBarOf(dock)) {
+        titleBar->SetLocked(locked && (!dock->isFloating() || autoHidden));
+        const bool offered =
+            FAutoHide && FAutoHide->Enabled() && !FMaximizedDock && (autoHidden || !dock->isFloating());
+        titleBar->SetPin(offered, !autoHidden);
+    }
+}
+
+void TMain::ToggleAutoHide(QDockWidget *dock)
+{
+    if (FAutoHide->IsAutoHidden(dock)) {
+        FAutoHide->Pin(dock);
+        ActiveDockChanged(dock);
+        return;
+    }
+    if (!FAutoHide->Enabled() || FMaximizedDock || dock->isFloating())
+        return;
+    FAutoHide->AutoHide(dock);
 }
 
 void TMain::ApplyAllDockFeatures()
@@ -191,9 +213,6 @@ void TMain::ApplyDockingStyle()
 void TMain::SetAqSplitterSizes()
 {
     const bool digitizer = HasTouchOrPen();
-    // The switch is offered only where a finger or pen meets the splitters.
-    if (QAction *splitters = Action(QStringLiteral("ActionUseBigSplitters")))
-        splitters->setVisible(digitizer);
     const int extent = UseBigSplitters ? 30 : (digitizer ? 7 : 5);
     QStyle *old = aqDockingSite1->style();
     auto *style = new TSplitterStyle(extent);
@@ -205,13 +224,14 @@ void TMain::SetAqSplitterSizes()
 
 void TMain::SetAutoHideEnabled(bool value)
 {
-    // Auto-hide is not offered; the setting is kept as it is.
-    Q_UNUSED(value);
+    // Off docks every auto-hidden panel where it was.
+    FAutoHide->SetEnabled(value);
+    ApplyAllDockFeatures();
 }
 
 void TMain::UpdateLayoutLocked()
 {
-    ApplyAllDockFeatures();
+    SetAutoHideEnabled(AllowAutoHide && !LayoutLocked);
 }
 
 void TMain::HighContrastChanged()
@@ -249,6 +269,8 @@ void TMain::ApplyBuiltInLayout(int index)
     FPanelsPlaced = false;
     {
         const TScopedValue<bool> ignoreHide(FIgnorePanelHideDestroy, true);
+        FAutoHide->ForgetAll();
+        FAutoHide->SetEnabled(false);
         HideAllDocks();
         if (windowState() == Qt::WindowNoState && (width() < SmallestLayoutWindow || height() < SmallestLayoutWindow))
             resize(std::max(width(), SmallestLayoutWindow), std::max(height(), SmallestLayoutWindow));
@@ -264,7 +286,7 @@ void TMain::ApplyBuiltInLayout(int index)
         if (CommentaryModules.empty())
             HideCommentary();
     }
-    ApplyAllDockFeatures();
+    SetAutoHideEnabled(AllowAutoHide && !LayoutLocked);
     ApplyDockingStyle();
     FPendingLayoutIndex = index;
     FLayoutEdgesPending = true;
@@ -386,11 +408,16 @@ void TMain::ShowLayoutShroud()
     auto *shroud = new QLabel(this);
     shroud->setObjectName(QStringLiteral("LayoutShroud"));
     shroud->setPixmap(picture);
-    shroud->setGeometry(aqDockingSite1->geometry());
+    shroud->setGeometry(DockingSiteRect());
     shroud->setAttribute(Qt::WA_TransparentForMouseEvents);
     shroud->show();
     shroud->raise();
     FShroud = shroud;
+}
+
+QRect TMain::DockingSiteRect() const
+{
+    return {aqDockingSite1->mapTo(this, QPoint(0, 0)), aqDockingSite1->size()};
 }
 
 void TMain::FreeLayoutShroud()
@@ -403,6 +430,8 @@ void TMain::FreeLayoutShroud()
 
 void TMain::MaximizePanel(QDockWidget *value)
 {
+    if (value && FAutoHide->IsAutoHidden(value))
+        FAutoHide->Pin(value);
     ShowLayoutShroud();
     if (!FMaximizedDock) {
         if (!value)
@@ -458,8 +487,12 @@ void TMain::DockInResultsContainer(QDockWidget *control)
                 target = dock;
                 break;
             }
+    if (control && FAutoHide->IsAutoHidden(control))
+        FAutoHide->Forget(control);
     if (!target) {
         target = aqDockingControlResults;
+        if (FAutoHide->IsAutoHidden(target))
+            FAutoHide->Pin(target);
         if (site->dockWidgetArea(target) == Qt::NoDockWidgetArea || target->isFloating()) {
             target->setFloating(false);
             site->addDockWidget(Qt::RightDockWidgetArea, target);
@@ -591,6 +624,11 @@ void TMain::ActivateResultsPanel(int index)
     if (index < 0 || index >= static_cast<int>(panels.size()))
         return;
     QDockWidget *panel = panels[static_cast<size_t>(index)];
+    if (FAutoHide->IsAutoHidden(panel)) {
+        FAutoHide->SlideOut(panel, true);
+        TrySetFocus(panel->widget());
+        return;
+    }
     if (panel != FResults->ActiveSearchPanel() || !panel->isVisible())
         RestoreMaximizedPanel();
     if (aqDockingSite1->dockWidgetArea(panel) == Qt::NoDockWidgetArea && !panel->isFloating())
@@ -622,6 +660,10 @@ void TMain::ForceShowDockedControl(QWidget *aWinControl)
     QDockWidget *dock = DockingControlOf(aWinControl);
     if (!dock || dock->isVisible())
         return;
+    if (FAutoHide->IsAutoHidden(dock)) {
+        FAutoHide->SlideOut(dock, false);
+        return;
+    }
     if (aqDockingSite1->dockWidgetArea(dock) == Qt::NoDockWidgetArea && !dock->isFloating())
         DockInResultsContainer(dock);
     dock->show();

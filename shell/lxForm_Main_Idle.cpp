@@ -69,7 +69,7 @@ void TMain::resizeEvent(QResizeEvent *event)
 {
     TovForm_Base::resizeEvent(event);
     if (FShroud)
-        FShroud->setGeometry(aqDockingSite1->geometry());
+        FShroud->setGeometry(DockingSiteRect());
 }
 
 bool TMain::eventFilter(QObject *watched, QEvent *event)

@@ -2,10 +2,14 @@
 // placement and toolbars, the layout index, and the initial folders of file dialogs.
 #include "shell/lxForm_Main.h"
 
+#include "engine/bible/LX5Bible.h"
+#include "engine/bible/LXBibleBooksOverride.h"
+#include "library/LXModules.h"
 #include "platform/LXAtomicFile.h"
 #include "platform/RzRegIniFile.h"
 #include "platform/StringLists.h"
 #include "settings/LXSettings.h"
+#include "shell/LXDockAutoHide.h"
 #include "shell/LXLayoutStream.h"
 #include "shell/LXResultsPanels.h"
 #include "shell/lxDlg_CustomLayoutManager.h"
@@ -37,6 +41,11 @@ const QString LastLayoutSection = QStringLiteral("LastLayout");
 const QString ControlBarSuffix = QStringLiteral("ControlBar70");
 const QString KindSearchResults = QStringLiteral("SearchResults");
 const QString KindClonePanel = QStringLiteral("ClonePanel");
+const QString KindVerseGuide = QStringLiteral("VerseGuide");
+const QString VerseGuideCaption = QStringLiteral("Verse Guide");
+// The auto-hidden panels of a layout: their docking keys and, paired by position, the side each is hidden to.
+const QString AutoHidePanelsKey = QStringLiteral("AutoHidePanels");
+const QString AutoHideSidesKey = QStringLiteral("AutoHideSides");
 constexpr int NoPlacement = 2147483647;
 constexpr int RestoreCaptionMax = 20;
 
@@ -110,13 +119,16 @@ void TMain::LoadDockingLayout(const QString &id)
         {
             LayoutLocked = WasLocked;
             Main.FIgnorePanelHideDestroy = false;
-            Main.ApplyAllDockFeatures();
+            // Auto-hidden panels of the layout stay on their side bars only where auto-hide is allowed now.
+            Main.SetAutoHideEnabled(AllowAutoHide && !LayoutLocked);
             Main.UpdateRestoreLayoutCaption();
             Main.ScheduleIdle();
         }
     } onExit{*this, LayoutLocked};
     LayoutLocked = false;
     FIgnorePanelHideDestroy = true;
+    FAutoHide->ForgetAll();
+    FAutoHide->SetEnabled(true);
     if (FMaximizedDock) {
         FMaximizedDock = nullptr;
         FstrmDockLayout.clear();
@@ -124,6 +136,7 @@ void TMain::LoadDockingLayout(const QString &id)
     }
     std::vector<QDockWidget *> releaseList;
     std::vector<QDockWidget *> dockList;
+    QString section;
     QByteArray state;
     if (id.isEmpty() && QFile::exists(FLastLayoutFile)) {
         QFile file(FLastLayoutFile);
@@ -136,6 +149,7 @@ void TMain::LoadDockingLayout(const QString &id)
             ForceFormOnDesktop(this);
         ReadToolbarVisibility(*RzRegIniFilePrefs, QStringLiteral("ControlBar70"));
         LoadLayoutPanels(LastLayoutSection, releaseList, dockList);
+        section = LastLayoutSection;
         const bool restored = aqDockingSite1->restoreState(state, LayoutStateVersion);
         QFile::remove(FLastLayoutFile);
         if (!restored)
@@ -150,6 +164,7 @@ void TMain::LoadDockingLayout(const QString &id)
             ReadToolbarVisibility(*RzRegIniFileLayout, id + ControlBarSuffix);
         }
         LoadLayoutPanels(id, releaseList, dockList);
+        section = id;
         RzRegIniFileLayout->WriteString(LastLayoutSection, QStringLiteral("LastSetUserLayout"), id);
         SetLayoutIndex(blCustom);
         const bool restored = aqDockingSite1->restoreState(state, LayoutStateVersion);
@@ -166,6 +181,8 @@ void TMain::LoadDockingLayout(const QString &id)
     }
     for (QDockWidget *dock : dockList)
         DockInResultsContainer(dock);
+    if (!section.isEmpty())
+        RestoreAutoHidden(section);
     const std::vector<QDockWidget *> results = ResultsPanels();
     if (FResults->MainResultsPanelFree())
         aqDockingControlResults->setWindowTitle(QStringLiteral("Search Results"));
@@ -193,26 +210,53 @@ QDockWidget *TMain::NewPlaceholderDock(const QString &key)
     return dock;
 }
 
+QDockWidget *TMain::NewVerseGuideDock(const QString &key, QWidget *spareGuide)
+{
+    if (spareGuide) {
+        QDockWidget *dock = NewPlaceholderDock(key);
+        dock->setWindowTitle(VerseGuideCaption);
+        FResults->PutFrame(spareGuide, dock);
+        return dock;
+    }
+    // No guide left over: a new one of the current verse.
+    auto *tree =
+        dynamic_cast<TFrameSearchResultsTree *>(FResults->NewResultsTreePanel(VerseGuideCaption, true, true, false));
+    if (!tree)
+        return nullptr;
+    QDockWidget *dock = DockingControlOf(tree);
+    dock->setObjectName(key);
+    const QString description =
+        QStringLiteral("Verse Guide: ") +
+        (ReferenceBible ? ReferenceBible->ReadableVerseRef(LastBibleVerse, true, DefaultOmitSingleBookChapterNumber)
+                        : QString());
+    tree->LoadVerseGuide(LastBibleVerse, LastBibleVerse, description, VGPSortByBook);
+    return dock;
+}
+
 void TMain::LoadLayoutPanels(const QString &section, std::vector<QDockWidget *> &releaseList,
                              std::vector<QDockWidget *> &dockList)
 {
     for (QDockWidget *dock : AllDocks())
         dock->hide();
-    // Keys and kinds are paired by position; a list longer than the other, a key that is no docking key and a kind
-    // this program does not rebuild (the Verse Guide among them) are passed over.
+    // Keys and kinds are paired by position; a list longer than the other, a key that is no docking key and an
+    // unknown kind are passed over.
     const QStringList keys =
         SplitCommaText(RzRegIniFileLayout->ReadString(section, QStringLiteral("Panels"), QString()));
     const QStringList kinds =
         SplitCommaText(RzRegIniFileLayout->ReadString(section, QStringLiteral("PanelContents"), QString()));
     std::vector<std::pair<QString, QString>> entries;
     for (int i = 0; i < std::min(keys.size(), kinds.size()); ++i)
-        if (IsDockingKey(keys[i]) && (kinds[i] == KindSearchResults || kinds[i] == KindClonePanel))
+        if (IsDockingKey(keys[i]) &&
+            (kinds[i] == KindSearchResults || kinds[i] == KindClonePanel || kinds[i] == KindVerseGuide))
             entries.emplace_back(keys[i], kinds[i]);
 
     std::vector<QWidget *> spareResults;
+    std::vector<QWidget *> spareGuides;
     for (QDockWidget *dock : ResultsPanels())
-        if (QWidget *frame = FResults->TakeFrame(dock))
-            spareResults.push_back(frame);
+        if (QWidget *frame = FResults->TakeFrame(dock)) {
+            auto *tree = qobject_cast<TFrameSearchResultsTree *>(frame);
+            (tree && TLXResultsPanels::IsVerseGuideTree(tree) ? spareGuides : spareResults).push_back(frame);
+        }
     const std::vector<QDockWidget *> panels = ResultsPanels();
     for (auto it = panels.rbegin(); it != panels.rend(); ++it)
         if (*it != aqDockingControlResults) {
@@ -221,21 +265,29 @@ void TMain::LoadLayoutPanels(const QString &section, std::vector<QDockWidget *> 
             delete *it;
         }
     FResults->ForgetActivePanels();
-    auto takeSpare = [&spareResults]() -> QWidget * {
-        if (spareResults.empty())
+    const auto takeFrom = [](std::vector<QWidget *> &spares) -> QWidget * {
+        if (spares.empty())
             return nullptr;
-        QWidget *frame = spareResults.front();
-        spareResults.erase(spareResults.begin());
+        QWidget *frame = spares.front();
+        spares.erase(spares.begin());
         return frame;
     };
+    const auto takeSpare = [&]() { return takeFrom(spareResults); };
 
     const auto mainEntry = std::find_if(entries.begin(), entries.end(), [this](const auto &entry) {
         return entry.first == aqDockingControlResults->objectName();
     });
     if (mainEntry != entries.end()) {
-        if (mainEntry->second == KindSearchResults)
+        if (mainEntry->second == KindSearchResults) {
             if (QWidget *frame = takeSpare())
                 FResults->PutFrame(frame, aqDockingControlResults);
+        } else if (mainEntry->second == KindVerseGuide) {
+            if (QWidget *frame = takeFrom(spareGuides))
+                FResults->PutFrame(frame, aqDockingControlResults);
+            else if (auto *tree = dynamic_cast<TFrameSearchResultsTree *>(
+                         FResults->NewResultsTreePanel(VerseGuideCaption, true, true, true)))
+                tree->LoadVerseGuide(LastBibleVerse, LastBibleVerse, VerseGuideCaption, VGPSortByBook);
+        }
         entries.erase(mainEntry);
     }
     std::vector<QDockWidget *> keyedClones;
@@ -252,11 +304,22 @@ void TMain::LoadLayoutPanels(const QString &section, std::vector<QDockWidget *> 
             }
             continue;
         }
+        if (kind == KindVerseGuide) {
+            NewVerseGuideDock(key, takeFrom(spareGuides));
+            continue;
+        }
         QDockWidget *dock = NewPlaceholderDock(key);
         if (QWidget *frame = takeSpare())
             FResults->PutFrame(frame, dock);
         else
             releaseList.push_back(dock);
+    }
+    for (QWidget *frame : spareGuides) {
+        QDockWidget *dock = NewPlaceholderDock(NewDockingKey());
+        dock->setWindowTitle(VerseGuideCaption);
+        FResults->PutFrame(frame, dock);
+        dock->hide();
+        dockList.push_back(dock);
     }
     for (QWidget *frame : spareResults) {
         QDockWidget *dock =
@@ -280,12 +343,14 @@ void TMain::SaveDockingLayout(const QString &id)
     if (id.isEmpty()) {
         TLXAtomicFile::WriteFile(FLastLayoutFile, stream);
         SaveLayoutPanels(*RzRegIniFileLayout, LastLayoutSection);
+        SaveAutoHidden(*RzRegIniFileLayout, LastLayoutSection);
         WriteToolbarVisibility(*RzRegIniFilePrefs, QStringLiteral("ControlBar70"));
         WriteWindowPlacement(*RzRegIniFilePrefs, QStringLiteral("MainForm"));
         return;
     }
     RzRegIniFileLayout->WriteBinary(id, QStringLiteral("DockingBin"), stream);
     SaveLayoutPanels(*RzRegIniFileLayout, id);
+    SaveAutoHidden(*RzRegIniFileLayout, id);
     WriteToolbarVisibility(*RzRegIniFileLayout, id + ControlBarSuffix);
     WriteWindowPlacement(*RzRegIniFileLayout, id);
 }
@@ -296,8 +361,10 @@ void TMain::SaveLayoutPanels(TRzRegIniFile &store, const QString &section)
     QStringList kinds;
     for (QDockWidget *dock : ResultsPanels()) {
         auto *tree = dock->findChild<TFrameSearchResultsTree *>();
-        // Verse guides are not rebuilt from a layout.
-        if ((tree && !TLXResultsPanels::IsVerseGuideTree(tree)) || dock->findChild<TFrameVerseListView *>()) {
+        if (tree && TLXResultsPanels::IsVerseGuideTree(tree)) {
+            keys.append(dock->objectName());
+            kinds.append(KindVerseGuide);
+        } else if (tree || dock->findChild<TFrameVerseListView *>()) {
             keys.append(dock->objectName());
             kinds.append(KindSearchResults);
         }
@@ -309,6 +376,27 @@ void TMain::SaveLayoutPanels(TRzRegIniFile &store, const QString &section)
         }
     store.WriteString(section, QStringLiteral("Panels"), JoinCommaText(keys));
     store.WriteString(section, QStringLiteral("PanelContents"), JoinCommaText(kinds));
+}
+
+void TMain::SaveAutoHidden(TRzRegIniFile &store, const QString &section)
+{
+    QStringList keys;
+    QStringList sides;
+    for (QDockWidget *dock : FAutoHide->Panels()) {
+        keys.append(dock->objectName());
+        sides.append(AutoHideSideName(FAutoHide->SideOf(dock)));
+    }
+    store.WriteString(section, AutoHidePanelsKey, JoinCommaText(keys));
+    store.WriteString(section, AutoHideSidesKey, JoinCommaText(sides));
+}
+
+void TMain::RestoreAutoHidden(const QString &section)
+{
+    const QStringList keys = SplitCommaText(RzRegIniFileLayout->ReadString(section, AutoHidePanelsKey, QString()));
+    const QStringList sides = SplitCommaText(RzRegIniFileLayout->ReadString(section, AutoHideSidesKey, QString()));
+    for (int i = 0; i < std::min(keys.size(), sides.size()); ++i)
+        if (auto *dock = aqDockingSite1->findChild<QDockWidget *>(keys[i], Qt::FindDirectChildrenOnly))
+            FAutoHide->AutoHide(dock, AutoHideSideFromName(sides[i]));
 }
 
 // --- toolbars and window placement

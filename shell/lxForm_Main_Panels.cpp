@@ -4,6 +4,7 @@
 
 #include "panels/lxFrame_BibleView.h"
 #include "settings/LXSettings.h"
+#include "shell/LXDockAutoHide.h"
 #include "shell/LXResultsPanels.h"
 #include "uikit/lxCtrl_FlowBar.h"
 
@@ -145,6 +146,10 @@ void TMain::ShowResults()
     QDockWidget *dock = FResults->ActiveSearchPanel();
     if (!dock)
         return;
+    if (FAutoHide->IsAutoHidden(dock)) {
+        FAutoHide->SlideOut(dock, true);
+        return;
+    }
     RestoreMaximizedPanel();
     if (aqDockingSite1->dockWidgetArea(dock) == Qt::NoDockWidgetArea && !dock->isFloating())
         DockInResultsContainer(dock);
@@ -167,6 +172,12 @@ void TMain::ShowPanel(QDockWidget *dock)
         return;
     if (dock == aqDockingControlCommentaries && CommentaryModules.empty())
         return;
+    if (FAutoHide->IsAutoHidden(dock)) {
+        // Auto-hidden: shown by sliding it out, with the focus.
+        FAutoHide->SlideOut(dock, true);
+        ActiveDockChanged(dock);
+        return;
+    }
     if (dock->isVisible())
         return;
     RestoreMaximizedPanel();
@@ -220,6 +231,7 @@ void TMain::RedockPanel(QDockWidget *dock)
 void TMain::HidePanel(QDockWidget *dock)
 {
     RestoreMaximizedPanel();
+    FAutoHide->Forget(dock);
     dock->setFloating(false);
     aqDockingSite1->removeDockWidget(dock);
 }

@@ -25,6 +25,7 @@
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsHost.h"
 #include "settings/LXSettingsRegistry.h"
+#include "shell/LXDockAutoHide.h"
 #include "shell/LXGlobalModuleInfoHelper.h"
 #include "shell/LXModuleLoader.h"
 #include "shell/LXResultsPanels.h"

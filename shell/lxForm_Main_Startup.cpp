@@ -149,6 +149,8 @@ void TMain::StartupBody()
     GlobalCustomShortcuts.ValidateAllModules();
     ColorStyleChangeHook = [this]() { SetResourceTabSettings(false); };
     UpdateColorModeActionImage();
+    SetAutoHideEnabled(AllowAutoHide && !LayoutLocked);
+    SetAqSplitterSizes();
     SetResourceTabSettings(false);
     UpdateMinimumSize();
     WatchMounts();

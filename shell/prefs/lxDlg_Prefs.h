@@ -366,6 +366,8 @@ private:
     void BuildStudyClickPage();
     void BuildSyncOptionsPage();
     void BuildLayoutOptionsPage();
+    // Ticking "auto-hide" while the dialog shows explains it first (unless turned off); Cancel unticks it.
+    void AutoHideTicked(bool checked);
     void BuildMiscOptionsPage();
     void BuildAbbreviationsAndShortcutPages();
     void LoadFontsColorsAndTabs();

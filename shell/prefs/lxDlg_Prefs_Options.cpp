@@ -9,9 +9,11 @@
 #include "settings/LXSettings.h"
 #include "shell/prefs/PrefsModuleChoosers.h"
 #include "shell/prefs/PrefsPageWidgets.h"
+#include "uikit/lxDlg_WarnInfo.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovDlgBase.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -194,6 +196,26 @@ void TDlgPrefs::BuildSyncOptionsPage()
                    QStringLiteral("Double-clicking a word in the Book or Commentary panels opens the Topic Guide."));
 }
 
+void TDlgPrefs::AutoHideTicked(bool checked)
+{
+    if (!checked || !isVisible() || !WarnAutoHide)
+        return;
+    TFormWarnInfo box(this);
+    box.setWindowTitle(QStringLiteral("Enable Auto Hide"));
+    box.SetHelpContext(1660);
+    box.CheckBoxNoShowAgain->setChecked(false);
+    box.SetHTMLText(QStringLiteral(
+        "Please note: Auto Hide is an advanced feature and is not recommended for most users.<br><br>Auto Hide is "
+        "only available when <i>Enable Layout Customization</i> is selected on the <i>View</i> menu.<br><br>At any "
+        "time, you may use the <i>Restore Layout</i> command on the View menu or toolbar to reset panel locations."));
+    const int answer = box.ShowModal();
+    WarnAutoHide = !box.CheckBoxNoShowAgain->isChecked();
+    if (answer == mrCancel) {
+        const QSignalBlocker blocker(LOAllowAutohide);
+        LOAllowAutohide->setChecked(false);
+    }
+}
+
 void TDlgPrefs::BuildLayoutOptionsPage()
 {
     QVBoxLayout *page = PrefsPageLayout(AddPage(ppLayoutOptions, QStringLiteral("Layout Options"), 1600));
@@ -204,10 +226,9 @@ void TDlgPrefs::BuildLayoutOptionsPage()
     learnMore->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(learnMore, &QLabel::linkActivated, this, [] { ShowApplicationHelp(LayoutCustomizationHelpContext); });
     page->addWidget(learnMore);
-    // The docking has no auto-hide, so the option is kept but not offered.
     LOAllowAutohide = PrefsCheck(page, "LOAllowAutohide",
                                  QStringLiteral("Allow \"auto-hide\" feature with custom layout (not recommended)"));
-    LOAllowAutohide->hide();
+    connect(LOAllowAutohide, &QCheckBox::toggled, this, &TDlgPrefs::AutoHideTicked);
     LOReuseVerseLists = PrefsCheck(page, "LOReuseVerseLists", QStringLiteral("Re-use verse list panels"));
     LOReuseKJVTSK = PrefsCheck(page, "LOReuseKJVTSK", QStringLiteral("Always re-use KJV-TSK reference list panels."));
     LabelReuseKJVTSK = PrefsText(page, QStringLiteral("Do not open multiple verse list panels for KJV-TSK reference "

@@ -20,6 +20,17 @@ private Q_SLOTS:
     void unreadableCustomLayouts();
 };
 
+class TAutoHideTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void panelHiddenHoveredPinnedAcrossRestart();
+    void lockKeysAndCustomLayouts();
+    void verseGuideKeptWithLayouts();
+    void touchSplittersOfferedAndKept();
+};
+
 class TTabsTest : public QObject
 {
     Q_OBJECT

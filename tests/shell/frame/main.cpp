@@ -18,6 +18,8 @@ int main(int argc, char **argv)
     {
         TLayoutsTest layouts;
         failed += QTest::qExec(&layouts, argc, argv);
+        TAutoHideTest autoHide;
+        failed += QTest::qExec(&autoHide, argc, argv);
         TTabsTest tabs;
         failed += QTest::qExec(&tabs, argc, argv);
         TViewTest view;

@@ -1,0 +1,299 @@
+// Auto-hidden panels, verse guides kept with layouts and the touch-size splitters, in the running program.
+#include "tests/shell/frame/FrameTests.h"
+
+#include "engine/bible/LX5Bible.h"
+#include "library/LXModules.h"
+#include "settings/LXSettings.h"
+#include "shell/LXDockAutoHide.h"
+#include "shell/LXDockTitleBar.h"
+#include "shell/LXResultsPanels.h"
+#include "shell/lxDlg_CustomLayoutManager.h"
+#include "tests/shell/frame/FrameFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QDockWidget>
+#include <QEnterEvent>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const QString LayoutStore = QStringLiteral("Software\\Lectrix\\CustomLayout");
+
+void StoreAutoHideAllowed()
+{
+    StoreString(QStringLiteral("Layout"), QStringLiteral("AllowAutoHide"), QStringLiteral("1"));
+    StoreString(QStringLiteral("Layout"), QStringLiteral("LayoutLocked"), QStringLiteral("0"));
+}
+
+QToolButton *PinOf(QDockWidget *dock)
+{
+    auto *titleBar = qobject_cast<TLXDockTitleBar *>(dock->titleBarWidget());
+    return titleBar ? titleBar->PinButton() : nullptr;
+}
+
+bool PinOffered(QDockWidget *dock)
+{
+    QToolButton *pin = PinOf(dock);
+    return pin && !pin->isHidden();
+}
+
+// Docked where the site shows it, not floating and not on a side bar.
+bool Docked(TMain *main, QDockWidget *dock)
+{
+    return !main->AutoHidePanels()->IsAutoHidden(dock) && !dock->isFloating() && dock->isVisible() &&
+           main->DockingSite()->dockWidgetArea(dock) != Qt::NoDockWidgetArea;
+}
+
+QRect SiteOnScreen(TMain *main)
+{
+    return {main->DockingSite()->mapToGlobal(QPoint(0, 0)), main->DockingSite()->size()};
+}
+
+// Slid all the way out: shown, laid over the site along its side.
+bool SlidOut(TMain *main, QDockWidget *dock, TAutoHideSide side)
+{
+    if (!dock->isVisible() || main->AutoHidePanels()->OutPanel() != dock)
+        return false;
+    const QRect site = SiteOnScreen(main);
+    const QRect panel = dock->geometry();
+    const bool alongSide = side == TAutoHideSide::Right ? panel.right() == site.right() : panel.left() == site.left();
+    return alongSide && panel.top() == site.top() && panel.height() == site.height() && panel.width() > 100;
+}
+
+void Hover(QWidget *widget)
+{
+    QCursor::setPos(widget->mapToGlobal(widget->rect().center()));
+    QEnterEvent enter(widget->rect().center(), widget->rect().center(), widget->mapToGlobal(widget->rect().center()));
+    QApplication::sendEvent(widget, &enter);
+}
+
+void AnswerSaveLayoutDialog(const QString &title)
+{
+    QTimer::singleShot(0, [title]() {
+        auto *dialog = qobject_cast<TFormCustomLayoutManager *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            AnswerSaveLayoutDialog(title);
+            return;
+        }
+        dialog->RzComboBoxTitle->setEditText(title);
+        dialog->OKBtn->click();
+    });
+}
+
+QList<TFrameSearchResultsTree *> VerseGuides(TMain *main)
+{
+    QList<TFrameSearchResultsTree *> guides;
+    for (TFrameSearchResultsTree *tree : main->DockingSite()->findChildren<TFrameSearchResultsTree *>())
+        if (TLXResultsPanels::IsVerseGuideTree(tree))
+            guides.append(tree);
+    return guides;
+}
+
+int SplitterExtent(TMain *main)
+{
+    return main->DockingSite()->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr,
+                                                     main->DockingSite());
+}
+
+} // namespace
+
+void TAutoHideTest::panelHiddenHoveredPinnedAcrossRestart()
+{
+    TUserEnvironment user;
+    TMessageRecorder messages;
+    StoreAutoHideAllowed();
+    {
+        TFrameRun run;
+        QVERIFY2(run.Start(), qPrintable(messages.Texts.join(u'\n')));
+        TMain *main = run.Main();
+        QVERIFY(run.WaitForLayout());
+        QDockWidget *books = main->DockBooks();
+        QVERIFY(PinOffered(books) && PinOffered(main->DockBibles()));
+        const int commentariesHeight = main->DockCommentaries()->height();
+        // "Bible on Left": the Books panel at the top right goes to the right side bar.
+        PinOf(books)->click();
+        TLXDockAutoHide *autoHide = main->AutoHidePanels();
+        QVERIFY(autoHide->IsAutoHidden(books));
+        QCOMPARE(autoHide->SideOf(books), TAutoHideSide::Right);
+        QVERIFY(!books->isVisible());
+        TLXAutoHideTab *tab = autoHide->TabOf(books);
+        QVERIFY(tab && tab->isVisible());
+        QVERIFY(autoHide->SideBar(TAutoHideSide::Right)->isVisible());
+        QVERIFY(!autoHide->SideBar(TAutoHideSide::Left)->isVisible());
+        QVERIFY(run.WaitForLayout());
+        QTRY_VERIFY(main->DockCommentaries()->height() > commentariesHeight);
+
+        // Hovered, it slides out over the panels; the focus going to the Bible panel sends it back.
+        Hover(tab);
+        QTRY_VERIFY(SlidOut(main, books, TAutoHideSide::Right));
+        QVERIFY(FocusBiblePanel(main));
+        QTRY_VERIFY(!books->isVisible());
+        QVERIFY(autoHide->IsAutoHidden(books));
+        // Clicked, it slides out with the keyboard focus in it.
+        QCursor::setPos(SiteOnScreen(main).center());
+        tab->click();
+        QTRY_VERIFY(SlidOut(main, books, TAutoHideSide::Right));
+        QTRY_VERIFY(books->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == books);
+    }
+    QCOMPARE(StoredString(QStringLiteral("LastLayout"), QStringLiteral("AutoHidePanels"), QString(), LayoutStore),
+             QStringLiteral("{78FB6111-B2C7-4A31-8B36-944358952C14}"));
+    {
+        TFrameRun run;
+        QVERIFY(run.Start());
+        TMain *main = run.Main();
+        QVERIFY2(messages.Texts.isEmpty(), qPrintable(messages.Texts.join(u'\n')));
+        QVERIFY(run.WaitForLayout());
+        QDockWidget *books = main->DockBooks();
+        TLXDockAutoHide *autoHide = main->AutoHidePanels();
+        QVERIFY(autoHide->IsAutoHidden(books));
+        QCOMPARE(autoHide->SideOf(books), TAutoHideSide::Right);
+        QVERIFY(!books->isVisible());
+        // Pinned from its slid-out caption bar, it is docked where it was: beside the Bible panel, above the
+        // commentaries.
+        autoHide->SlideOut(books, true);
+        QVERIFY(PinOffered(books));
+        PinOf(books)->click();
+        QVERIFY(Docked(main, books));
+        QVERIFY(!autoHide->TabOf(books));
+        QVERIFY(!autoHide->SideBar(TAutoHideSide::Right)->isVisible());
+        QVERIFY(run.WaitForLayout());
+        QTRY_VERIFY(books->geometry().left() > main->DockBibles()->geometry().right());
+        QVERIFY(books->geometry().bottom() < main->DockCommentaries()->geometry().top());
+    }
+}
+
+void TAutoHideTest::lockKeysAndCustomLayouts()
+{
+    TUserEnvironment user;
+    StoreAutoHideAllowed();
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    QVERIFY(run.WaitForLayout());
+    TLXDockAutoHide *autoHide = main->AutoHidePanels();
+    QDockWidget *bibles = main->DockBibles();
+    QDockWidget *commentaries = main->DockCommentaries();
+    PinOf(bibles)->click();
+    QCOMPARE(autoHide->SideOf(bibles), TAutoHideSide::Left);
+    // Alt+2 on the auto-hidden Bible panel slides it out with the focus.
+    main->Action(QStringLiteral("ActionFocusBible"))->trigger();
+    QTRY_VERIFY(SlidOut(main, bibles, TAutoHideSide::Left));
+    QTRY_VERIFY(bibles->isAncestorOf(QApplication::focusWidget()));
+
+    // Saved with a custom layout, undone by a built-in layout, and back with the custom layout.
+    AnswerSaveLayoutDialog(QStringLiteral("Hidden Bible"));
+    main->ShowSaveLayoutDialog();
+    const QString id = main->UserLayouts().front().ID;
+    main->ApplyBuiltInLayout(1);
+    QVERIFY(run.WaitForLayout());
+    QVERIFY(Docked(main, bibles));
+    main->LoadDockingLayout(id);
+    QVERIFY(run.WaitForLayout());
+    QVERIFY(autoHide->IsAutoHidden(bibles));
+    QVERIFY(bibles->isFloating());
+
+    // Locking the layout docks every auto-hidden panel and takes the pins away; unlocking offers them again.
+    PinOf(commentaries)->click();
+    QVERIFY(autoHide->IsAutoHidden(commentaries));
+    WarnLayoutCustom = false;
+    main->Action(QStringLiteral("ActionLayoutCustom"))->trigger();
+    QVERIFY(LayoutLocked);
+    QVERIFY(Docked(main, bibles) && Docked(main, commentaries));
+    QVERIFY(!PinOffered(bibles) && !PinOffered(commentaries));
+    main->Action(QStringLiteral("ActionLayoutCustom"))->trigger();
+    QVERIFY(!LayoutLocked);
+    QVERIFY(PinOffered(bibles));
+    // Without "AllowAutoHide" no pin is offered, unlocked or not.
+    AllowAutoHide = false;
+    main->UpdateLayoutLocked();
+    QVERIFY(!PinOffered(bibles));
+    QVERIFY(!autoHide->Enabled());
+}
+
+void TAutoHideTest::verseGuideKeptWithLayouts()
+{
+    TUserEnvironment user;
+    StoreString(QStringLiteral("Layout"), QStringLiteral("LayoutLocked"), QStringLiteral("0"));
+    int john316 = 0;
+    QString guideKey;
+    QString id;
+    {
+        TFrameRun run;
+        QVERIFY(run.Start());
+        TMain *main = run.Main();
+        john316 = ReferenceBible->GetVerseNum(43, 3, 16);
+        // A verse list in the main results panel, and a verse guide in a panel of its own.
+        main->LoadVerseList({static_cast<uint16_t>(ReferenceBible->GetVerseNum(1, 1, 1))}, QStringLiteral("List"),
+                            QString(), ReferenceBible);
+        main->LoadVerseGuide(john316, john316, QStringLiteral("Verse Guide: John 3:16"), false);
+        QVERIFY(run.WaitForLayout());
+        QCOMPARE(VerseGuides(main).size(), 1);
+        QDockWidget *guideDock = TMain::DockingControlOf(VerseGuides(main).front());
+        QVERIFY(guideDock != main->DockResults());
+        guideKey = guideDock->objectName();
+        AnswerSaveLayoutDialog(QStringLiteral("With guide"));
+        main->ShowSaveLayoutDialog();
+        id = main->UserLayouts().front().ID;
+        QVERIFY(StoredString(id, QStringLiteral("PanelContents"), QString(), LayoutStore)
+                    .contains(QStringLiteral("VerseGuide")));
+        // The same run: the guide moves into a panel with its stored key.
+        main->ApplyBuiltInLayout(1);
+        QVERIFY(run.WaitForLayout());
+        main->LoadDockingLayout(id);
+        QVERIFY(run.WaitForLayout());
+        QCOMPARE(VerseGuides(main).size(), 1);
+        QCOMPARE(TMain::DockingControlOf(VerseGuides(main).front())->objectName(), guideKey);
+        LastBibleVerse = john316;
+    }
+    const QString stored = StoredString(QStringLiteral("LastLayout"), QStringLiteral("Panels"), QString(), LayoutStore);
+    QVERIFY2(stored.contains(guideKey), qPrintable(stored));
+    for (const QString &layout : {QString(), id}) {
+        // A later run: a new guide of the current verse takes the stored key, from the last layout and the custom
+        // one alike.
+        TFrameRun run;
+        QVERIFY(run.Start());
+        TMain *main = run.Main();
+        if (!layout.isEmpty())
+            main->LoadDockingLayout(layout);
+        QVERIFY(run.WaitForLayout());
+        QTRY_COMPARE(VerseGuides(main).size(), 1);
+        QDockWidget *dock = TMain::DockingControlOf(VerseGuides(main).front());
+        QCOMPARE(dock->objectName(), guideKey);
+        QVERIFY(dock->isVisible());
+        QVERIFY2(dock->windowTitle().startsWith(QStringLiteral("Verse Guide")), qPrintable(dock->windowTitle()));
+    }
+}
+
+void TAutoHideTest::touchSplittersOfferedAndKept()
+{
+    TUserEnvironment user;
+    {
+        TFrameRun run;
+        QVERIFY(run.Start());
+        TMain *main = run.Main();
+        QAction *splitters = main->Action(QStringLiteral("ActionUseBigSplitters"));
+        // Offered without a touch screen or pen.
+        QVERIFY(splitters->isVisible());
+        QCOMPARE(SplitterExtent(main), 5);
+        splitters->trigger();
+        QCOMPARE(SplitterExtent(main), 30);
+        QVERIFY(run.WaitForLayout());
+        QDockWidget *bibles = main->DockBibles();
+        QTRY_COMPARE(main->DockBooks()->geometry().left() - bibles->geometry().right() - 1, 30);
+    }
+    QCOMPARE(StoredString(QStringLiteral("Layout"), QStringLiteral("UseBigSplitters")), QStringLiteral("1"));
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    QCOMPARE(SplitterExtent(main), 30);
+    main->UpdateActions();
+    QVERIFY(main->Action(QStringLiteral("ActionUseBigSplitters"))->isChecked());
+}
