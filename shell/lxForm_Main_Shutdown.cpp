@@ -259,6 +259,7 @@ void TMain::FreeModules()
 TMain::~TMain()
 {
     AppClosing = true;
+    UnwatchUserModuleBackups();
     if (!FClosed) {
         FClosed = true;
         Closing();
