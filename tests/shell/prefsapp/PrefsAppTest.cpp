@@ -528,6 +528,9 @@ void TPrefsAppTest::damagedSettingsFileIsReportedOnceWithTheBackupsToRestore()
         QFile file(backupFolder + QStringLiteral("{%1}%2.lxsettings").arg(description).arg(DosDateTime(time)));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[Lectrix]\n");
+        file.close();
+        // The time is set once the bytes are written, which would set it again.
+        QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
     }
     const QStringList backupsBefore = QDir(backupFolder).entryList(QDir::Files);
