@@ -65,9 +65,12 @@ void TMaintenanceWorker::run()
         failed = false;
     } catch (const Exception &e) {
         error = e.Message();
+        FError = std::current_exception();
     } catch (const std::exception &e) {
         error = QString::fromLocal8Bit(e.what());
+        FError = std::current_exception();
     } catch (...) {
+        FError = std::current_exception();
     }
     if (failed && error.isEmpty())
         error = QStringLiteral("Unknown error.");

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 
@@ -69,6 +70,8 @@ public:
     // message of its own reads "Unknown error.".
     const QString &ErrorMessage() const { return FErrorMessage; }
     bool Failed() const { return !FErrorMessage.isEmpty(); }
+    // The error that ended the work, as it was raised; null when there was none.
+    std::exception_ptr Error() const { return FError; }
 
 protected:
     // The work itself; raises on failure.
@@ -84,6 +87,7 @@ private:
     mutable std::mutex FStopLock;
     mutable std::condition_variable FStopped;
     QString FErrorMessage;
+    std::exception_ptr FError;
 };
 
 // A progress sink that shows nothing (for work without a window).

@@ -151,10 +151,11 @@ public:
     virtual void DoAudioPauseResume() = 0;
 
     // --- user modules
-    // After a failed write of a user module: clears the status text, moves a backup the module kept to the desktop
-    // (opened in the file manager) and reports the failure with the exception's message. Every failed write is
-    // reported, also when the module kept no backup: the user must learn that the change was not saved.
-    virtual void HandleModuleFileModificationException(TLXDictionaryModule *module, const Exception &e) = 0;
+    // After a failed write of a user module: clears the status text and, when the module kept a backup, moves it to
+    // the desktop (opened in the file manager) and reports the failure with the exception's message, naming the
+    // backup where it is now. True when it reported; false when there was no backup and nothing was shown, so the
+    // caller must tell the user that the change was not saved (the report is shown once, by one of the two).
+    virtual bool HandleModuleFileModificationException(TLXDictionaryModule *module, const Exception &e) = 0;
 
     // --- display refresh
     // Re-renders every Bible panel and, unless onlyTrueBiblePanels, every verse-list panel and search-results tree.

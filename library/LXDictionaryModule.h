@@ -134,15 +134,21 @@ public:
     // nothing, for an image that is not one.
     void ReplaceModuleDataFile(const QByteArray &memoryStream);
     // Copies the file to a new "backup-" file in the program's private folder (PrivateBackupFolder; beside the module
-    // when that cannot be used) unless a copy exists already; raises the system error when the copy fails. The copy
-    // can be read by the user alone.
+    // when that cannot be used) unless a copy exists already. The copy can be read by the user alone. When the copy
+    // fails outside a change it raises the system error; within a change (the edits above) the change goes on
+    // without a copy and, once it is saved, OnSavedWithoutBackup is told why there was none.
     void MakeBackup();
+    // Called on the writing thread, with UserModulesLock held, after a change was saved although no backup copy could
+    // be made before it; reason is the system's error. Set once at start-up; must not block.
+    static std::function<void(TLXDictionaryModule &module, const QString &reason)> OnSavedWithoutBackup;
     // Deletes the backup copy, if any, and forgets it.
     void DiscardBackup();
     // The backup copy while a change is under way or after one failed; empty otherwise.
     QString BackupFile() const { return FBackupFile; }
     // The module's file name (without folder) when the backup was made.
     QString BackupPreviousFileName() const { return FBackupPreviousFileName; }
+    // The sentence a failed change's message ends with when it kept the backup copy backupFile.
+    static QString BackupNote(const QString &backupFile);
 
     // --- user module file operations (LXDictionaryModule_FileOps.cpp)
 
@@ -338,6 +344,8 @@ private:
     // Written only with UserModulesLock held for writing.
     QString FBackupFile;
     QString FBackupPreviousFileName;
+    // Why the change under way has no backup copy; empty when it has one or made none yet.
+    QString FBackupFailure;
     // Nesting of the change operations running on the writing thread, and whether one of them failed while
     // changing the file (the backup is then kept).
     int FChangeDepth = 0;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -118,14 +119,18 @@ void CheckEntryIndex(int32_t entryCount, int32_t entry)
 
 } // namespace
 
+std::function<void(TLXDictionaryModule &, const QString &)> TLXDictionaryModule::OnSavedWithoutBackup;
+
 // --- the frame of every change
 
 TLXDictionaryModule::TWriteScope::TWriteScope(TLXDictionaryModule &module)
     : FModule(module), FNoWriterInBetween(UserModulesLock.BeginWrite())
 {
     FOutermost = FModule.FChangeDepth++ == 0;
-    if (FOutermost)
+    if (FOutermost) {
         FModule.FFileChangeFailed = false;
+        FModule.FBackupFailure.clear();
+    }
     FBackupExistedBefore = !FModule.FBackupFile.isEmpty();
 }
 
@@ -135,6 +140,14 @@ TLXDictionaryModule::TWriteScope::~TWriteScope()
         const bool madeHere = !FBackupExistedBefore && !FModule.FBackupFile.isEmpty();
         if (FCompleted || (madeHere && !FModule.FFileChangeFailed))
             FModule.DiscardBackup();
+        const QString backupFailure = std::exchange(FModule.FBackupFailure, QString());
+        if (FCompleted && !backupFailure.isEmpty() && OnSavedWithoutBackup) {
+            try {
+                OnSavedWithoutBackup(FModule, backupFailure);
+            } catch (...) {
+                // The change is made; only the notice of its missing copy is lost.
+            }
+        }
     }
     --FModule.FChangeDepth;
     UserModulesLock.EndWrite();
@@ -629,6 +642,10 @@ void TLXDictionaryModule::ReplaceModuleDataFile(const QByteArray &memoryStream)
 void TLXDictionaryModule::RestoreAfterUnreadableReplacement(const QString &readError)
 {
     ReleaseArrays();
+    if (FBackupFile.isEmpty())
+        throw Exception(QStringLiteral("The new module file could not be read (%1), and there is no backup copy to "
+                                       "restore it from.")
+                            .arg(readError));
     QFile backup(FBackupFile);
     if (!backup.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("The new module file could not be read (%1), and the backup copy %2 could "
@@ -648,10 +665,14 @@ void TLXDictionaryModule::RestoreAfterUnreadableReplacement(const QString &readE
     throw EUserModuleChangeError(WithBackupNamed(message));
 }
 
+QString TLXDictionaryModule::BackupNote(const QString &backupFile)
+{
+    return QStringLiteral("\n\nA copy of the module as it was before this change is kept in \"%1\".").arg(backupFile);
+}
+
 QString TLXDictionaryModule::WithBackupNamed(const QString &message) const
 {
-    return message +
-           QStringLiteral("\n\nA copy of the module as it was before this change is kept in \"%1\".").arg(FBackupFile);
+    return message + BackupNote(FBackupFile);
 }
 
 void TLXDictionaryModule::RaiseChangeFailed() const
@@ -673,14 +694,20 @@ void TLXDictionaryModule::MakeBackup()
 {
     const TUserModulesWriteGuard lock;
     CheckChangeAllowed();
-    if (!FBackupFile.isEmpty())
+    if (!FBackupFile.isEmpty() || !FBackupFailure.isEmpty())
         return;
     const QFileInfo file(FFileName);
     const QString backup = GetUniquePrivateFileName(file.absolutePath(), QStringLiteral("backup-") + file.fileName());
     errno = 0;
     if (!MappedFile->BackupToFile(backup)) {
-        const int error = errno;
-        throw EOSError(error != 0 ? error : EIO, backup);
+        const int error = errno != 0 ? errno : EIO;
+        // Within a change the file is replaced whole or not at all, so a failed replacement keeps the old file even
+        // without a copy: the change goes on, and says when it is done that it had none.
+        if (FChangeDepth > 0) {
+            FBackupFailure = EOSError(error, backup).Message();
+            return;
+        }
+        throw EOSError(error, backup);
     }
     FBackupPreviousFileName = file.fileName();
     FBackupFile = backup;

@@ -26,6 +26,8 @@ struct TRootSettings
     QMutex Lock;
     QString FileNames[2];
     std::map<QString, std::weak_ptr<TLXRegistryStore>> Open;
+    // Load errors of files not yet handed to TakeLoadError, by file.
+    std::map<QString, QString> Unreported;
 };
 
 // Never destroyed: a store released during static destruction still needs the lock.
@@ -266,7 +268,22 @@ std::shared_ptr<TLXRegistryStore> TLXRegistryStore::Open(const QString &fileName
     });
     store->Load();
     roots.Open[path] = store;
+    if (!store->FLoadError.isEmpty())
+        roots.Unreported[path] = store->FLoadError;
     return store;
+}
+
+QString TLXRegistryStore::TakeLoadError(const QString &fileName)
+{
+    const QString path = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+    TRootSettings &roots = Roots();
+    QMutexLocker locker(&roots.Lock);
+    const auto found = roots.Unreported.find(path);
+    if (found == roots.Unreported.end())
+        return {};
+    const QString error = found->second;
+    roots.Unreported.erase(found);
+    return error;
 }
 
 std::shared_ptr<TLXRegistryStore> TLXRegistryStore::OpenRoot(TLXRegistryRoot root)

@@ -60,6 +60,9 @@ public:
     // that name is taken: an older damaged file is never replaced), the store starts empty and LoadError says
     // what happened; a read-only store leaves the damaged file where it is.
     static std::shared_ptr<TLXRegistryStore> Open(const QString &fileName, bool readOnly);
+    // What went wrong when fileName was first loaded in this process (LoadError of that load), handed out once, so
+    // that it is reported once however often the store is opened again; empty after that or when nothing did.
+    static QString TakeLoadError(const QString &fileName);
     // The store of a root: CurrentUser is writable, LocalMachine read-only.
     static std::shared_ptr<TLXRegistryStore> OpenRoot(TLXRegistryRoot root);
     // The file of a root: by default the user's configuration folder + "/Lectrix/registry.ini" and

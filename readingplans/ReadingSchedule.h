@@ -86,6 +86,8 @@ public:
     // Another name closes the held file.
     void SetFileName(const QString &value);
     const QString &BackupFileName() const { return FBackupFileName; }
+    // Why the last save failed, for OnSaveFailure; empty after a save that went well.
+    const QString &SaveError() const { return FSaveError; }
     // Called with the schedule instead of raising when a save fails; a failure propagates while it is unset.
     std::function<void(TReadingSchedule &)> OnSaveFailure;
     bool FileOpen() const { return FFileHandle.IsOpen(); }
@@ -129,6 +131,7 @@ private:
     TReadingPlanList FTemplates;
     QString FFileName;
     QString FBackupFileName;
+    QString FSaveError;
     TLXFileHandle FFileHandle;
     // The last load rejected the file that is still under FFileName.
     bool FRejectedFile = false;

@@ -155,15 +155,17 @@ void TReadingSchedule::WriteFile(const QByteArray &image)
 void TReadingSchedule::SaveToFile()
 {
     FBackupFileName.clear();
+    FSaveError.clear();
     try {
         if (FFileName.isEmpty())
             throw Exception(QStringLiteral("No file name specified"));
         // The folder is made only when no file is held (SetFileHandle): a held file whose folder went away, with its
         // device, must fail to save rather than make that folder anew elsewhere.
         WriteFile(StreamImage());
-    } catch (const Exception &) {
+    } catch (const Exception &e) {
         if (!OnSaveFailure)
             throw;
+        FSaveError = e.Message();
         OnSaveFailure(*this);
     }
 }

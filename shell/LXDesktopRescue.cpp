@@ -1,14 +1,17 @@
 // The rescue of a data file that could not be saved in place: moved to the user's desktop for the user to keep.
 #include "shell/LXDesktopRescue.h"
 
+#include "platform/Exception.h"
 #include "platform/LXTryFileAccessRoutines.h"
 #include "uikit/LXFileManager.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +73,33 @@ QString RescueFileToDesktop(const QString &sourcePath, const QString &fileName)
     }
     ShowInFileManager(rescued);
     return rescued;
+}
+
+QString WriteRescueFileToDesktop(const QByteArray &bytes, const QString &fileName, QString &errorText)
+{
+    const QString folder = DesktopRescueFolder();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QFile file(FreeRescueFileName(folder, fileName));
+        // A name taken between the probe and the creation moves on to the next number.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (file.exists())
+                continue;
+            errorText = file.errorString();
+            return {};
+        }
+        const bool written = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
+        if (!written) {
+            errorText = file.errorString().isEmpty() ? SysErrorMessage(errno) : file.errorString();
+            file.close();
+            file.remove();
+            return {};
+        }
+        file.close();
+        ShowInFileManager(file.fileName());
+        return file.fileName();
+    }
+    errorText = QStringLiteral("No free file name on the desktop.");
+    return {};
 }
 
 void SetDesktopFolderForTesting(const QString &folder)

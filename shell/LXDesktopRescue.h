@@ -1,6 +1,7 @@
 // The rescue of a data file that could not be saved in place: moved to the user's desktop for the user to keep.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The user's desktop folder with a trailing '/', made when missing (or the folder a test set).
@@ -14,6 +15,11 @@ QString FreeRescueFileName(const QString &folder, const QString &fileName);
 // disk and the source removed) and shows it selected in the file manager. Returns where the file is now: the new
 // path, or sourcePath when the move failed (it is shown there then). Each caller shows its own message.
 QString RescueFileToDesktop(const QString &sourcePath, const QString &fileName);
+
+// Writes bytes to a new file on the desktop under the first free name for fileName (nothing is ever replaced), synced
+// to disk, and shows it selected in the file manager. Returns the new path; empty with errorText when it could not
+// be written (no partial file is left).
+QString WriteRescueFileToDesktop(const QByteArray &bytes, const QString &fileName, QString &errorText);
 
 // Test seam: the folder used in place of the desktop; empty returns to the desktop.
 void SetDesktopFolderForTesting(const QString &folder);

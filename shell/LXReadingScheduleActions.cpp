@@ -184,10 +184,7 @@ void TLXReadingScheduleActions::ScheduleSaveFailed(TReadingSchedule &schedule)
         return;
     }
     if (schedule.BackupFileName().isEmpty()) {
-        ShowMessage(QStringLiteral("Your schedule data file could not be opened for writing when Lectrix started, so "
-                                   "your changes could not be saved. Please close Lectrix and ensure that you have "
-                                   "write permissions in ") +
-                    FolderText(folder));
+        RescueUnsavedSchedule(schedule, folder);
         return;
     }
     // The whole new file that could not take the old one's name goes where the user will see it.
@@ -198,6 +195,33 @@ void TLXReadingScheduleActions::ScheduleSaveFailed(TReadingSchedule &schedule)
                                "very important that you immediately make a copy of this file. You can use this backup "
                                "in case Lectrix is unable to successfully load your schedule data the next time it "
                                "starts.\r\n\r\nYour backup schedule file: ") +
+                QDir::toNativeSeparators(rescued));
+}
+
+void TLXReadingScheduleActions::RescueUnsavedSchedule(TReadingSchedule &schedule, const QString &folder)
+{
+    // No whole new file was left in the folder: the schedule in memory is written to the desktop instead.
+    const QString failure = QStringLiteral("Your reading schedule could not be saved in ") + FolderText(folder) +
+                            QStringLiteral(" (") + schedule.SaveError() +
+                            QStringLiteral("). The schedule file there still holds your schedule as it was before "
+                                           "this change.");
+    QString error;
+    const QString rescued =
+        WriteRescueFileToDesktop(schedule.StreamImage(), QStringLiteral("Schedule.lx7schedule"), error);
+    if (rescued.isEmpty()) {
+        ShowMessage(failure +
+                    QStringLiteral("\r\n\r\nA copy with your changes could not be written to your desktop "
+                                   "either (") +
+                    error +
+                    QStringLiteral("). Your changes are kept while Lectrix runs: free some disk space or make the "
+                                   "folder writable, and they are saved with your next change."));
+        return;
+    }
+    ShowMessage(failure +
+                QStringLiteral("\r\n\r\nA copy of your schedule with your changes has been saved on your "
+                               "desktop and opened in a file manager window. Keep it: you can use it in "
+                               "case Lectrix is unable to save or load your schedule data later.\r\n\r\n"
+                               "Your backup schedule file: ") +
                 QDir::toNativeSeparators(rescued));
 }
 

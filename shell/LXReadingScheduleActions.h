@@ -43,6 +43,8 @@ public:
 
     // The schedule's OnSaveFailure.
     void ScheduleSaveFailed(TReadingSchedule &schedule);
+    // A save failed without leaving a whole new file beside the old one: the schedule goes to the desktop.
+    void RescueUnsavedSchedule(TReadingSchedule &schedule, const QString &folder);
 
     // The devotional reading of a day (month 1-12, day 1-31), morning or evening.
     void OpenDevotional(int month, int day, bool morning);

@@ -353,7 +353,7 @@ public:
     void ResourceWordDoubleClicked(const QString &clickedWord) override;
     bool HandleCustomShortcut(TShortCut shortcut, bool onlyCheck) override;
     void DoAudioPauseResume() override;
-    void HandleModuleFileModificationException(TLXDictionaryModule *module, const Exception &e) override;
+    bool HandleModuleFileModificationException(TLXDictionaryModule *module, const Exception &e) override;
     void UpdateBibleTextDisplays(bool saveScrollPos, bool onlyTrueBiblePanels) override;
     void ReloadGuides() override;
     void ReloadCmtyAndDictPanels(TLXModuleRef onlyWithModule) override;
@@ -698,6 +698,10 @@ private:
     void UpdateUserModuleActions();
     TLXModuleRef ChooseUserModule(const QString &caption, const QString &prompt);
     void ShowUserModuleMessage(const QString &text, QMessageBox::Icon icon);
+    // Tells the user of each user-module change saved without a backup copy (TLXDictionaryModule's notice, from any
+    // thread); UnwatchUserModuleBackups ends it.
+    void WatchUserModuleBackups();
+    void UnwatchUserModuleBackups();
     void NewUserModule(bool book);
     void ShowNewCommentary(TLXCommentaryModule *commentary, const QString &abbreviation);
     void ShowNewBook(TLXDictionaryModule *book, const QString &abbreviation);

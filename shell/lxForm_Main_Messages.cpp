@@ -7,6 +7,7 @@
 #include "contracts/lxIntf_Editor.h"
 #include "engine/bible/LX5Bible.h"
 #include "library/LXDictionaryModule.h"
+#include "readingplans/ReadingSchedule.h"
 #include "render/text/BibleHighlighter.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "shell/lxForm_Splash.h"
@@ -159,6 +160,8 @@ QStringList TMain::OpenFileFolders() const
     QStringList folders;
     if (GlobalBibleHighlighter && GlobalBibleHighlighter->FileOpen())
         folders.append(FolderOf(GlobalBibleHighlighter->FileName()));
+    if (ReadingSchedule.FileOpen())
+        folders.append(FolderOf(ReadingSchedule.FileName()));
     for (TLXDictionaryModule *book : BookModules)
         folders.append(FolderOf(book->FileName()));
     for (TLXCommentaryModule *commentary : CommentaryModules)
@@ -172,9 +175,9 @@ bool TMain::CheckForRemovedFolders()
 {
     if (AppClosing)
         return false;
-    // Each folder is looked at once; the order of the lists follows the folder names.
-    std::map<QString, bool, bool (*)(const QString &, const QString &)> seen(
-        [](const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    // Each folder is looked at once (names differing in letter case are two folders); the order of the lists
+    // follows the folder names.
+    std::map<QString, bool> seen;
     QStringList missing;
     for (const QString &folder : OpenFileFolders()) {
         if (seen.count(folder))
@@ -186,8 +189,10 @@ bool TMain::CheckForRemovedFolders()
     }
     if (missing.isEmpty())
         return false;
-    std::sort(missing.begin(), missing.end(),
-              [](const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    std::sort(missing.begin(), missing.end(), [](const QString &a, const QString &b) {
+        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
     qCWarning(lcMessages, "Folders of open files were removed: %s", qUtf8Printable(missing.join(u' ')));
     AskEditorBeforeForcedClose(missing);
     FModuleDirectoriesRemoved = missing.join(QStringLiteral("\r\n"));
@@ -205,7 +210,7 @@ void TMain::AskEditorBeforeForcedClose(const QStringList &missing)
         return;
     const TLXModuleRef editing = GetEditorEditingModule();
     const TLXDictionaryModule *module = editing.Library();
-    if (!module || missing.contains(FolderOf(module->FileName()), Qt::CaseInsensitive))
+    if (!module || missing.contains(FolderOf(module->FileName())))
         return;
     EditorFocus();
     EditorCloseQuery();

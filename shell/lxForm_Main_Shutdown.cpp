@@ -260,6 +260,7 @@ void TMain::FreeModules()
 TMain::~TMain()
 {
     AppClosing = true;
+    UnwatchUserModuleBackups();
     if (!FClosed) {
         FClosed = true;
         Closing();

@@ -11,6 +11,7 @@
 #include "engine/bible/LXStrongs.h"
 #include "engine/core/LXModuleLocations.h"
 #include "platform/LXProgramFolder.h"
+#include "platform/LXRegistryStore.h"
 #include "platform/RzRegIniFile.h"
 #include "render/text/BibleHighlighter.h"
 #include "settings/CustomShortcuts.h"
@@ -32,11 +33,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTextStream>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -47,6 +50,23 @@ const QString SettingsFolderName = QStringLiteral("Lectrix/");
 QString WithSeparator(const QString &path)
 {
     return path.endsWith(u'/') ? path : path + u'/';
+}
+
+// What the load of the settings file met, followed by the automatic backups (newest first) that can bring the
+// settings back.
+QString SettingsLoadMessage(const QString &loadError, const QString &backupFolder)
+{
+    std::vector<TAutoSettingsFileInfo> backups;
+    GetAutoSettingsBackupFiles(backupFolder, backups, false);
+    if (backups.empty())
+        return loadError + QStringLiteral("\n\nThere is no automatic backup of your settings to restore them from.");
+    QString message = loadError + QStringLiteral("\n\nYou can restore your settings from one of these automatic "
+                                                 "backups with File > \"Save, Load, or Restore Settings...\":");
+    const QLocale locale;
+    for (const TAutoSettingsFileInfo &backup : backups)
+        message += QStringLiteral("\n    %1 (%2)")
+                       .arg(locale.toString(backup.SaveTime, QLocale::ShortFormat), backup.Description);
+    return message;
 }
 
 } // namespace
@@ -110,6 +130,7 @@ void TMain::StartupBody()
     StartupStep(QStringLiteral("Initializing Highlighter"));
     OpenHighlighter();
     ConnectHighlighterEvents();
+    WatchUserModuleBackups();
     StartupStep(QStringLiteral("Initializing Schedule"));
     if (const QString message = FScheduleActions->OpenScheduleFile(); !message.isEmpty())
         ShowStartupMessage(message);
@@ -181,6 +202,14 @@ void TMain::ReadAllSettings()
     try {
         ReadSettings(*RzRegIniFilePrefs, TLXSettingsSections{lxssAll});
     } catch (const std::exception &) {
+    }
+    // A settings file that could not be loaded is reported once; its reset settings are not backed up, so that the
+    // backups the user may restore from stay the ones made before.
+    const QString loadError =
+        TLXRegistryStore::TakeLoadError(TLXRegistryStore::RootFileName(TLXRegistryRoot::CurrentUser));
+    if (!loadError.isEmpty()) {
+        ShowStartupMessage(SettingsLoadMessage(loadError, AutoSaveSettingsFolder()));
+        return;
     }
     try {
         AutoBackupSettings(QStringLiteral("Lectrix Startup"), AutoSaveSettingsFolder());

@@ -7,6 +7,7 @@
 #include "contracts/lxIntf_Editor.h"
 #include "engine/core/LXModuleLocations.h"
 #include "engine/core/LXUserModulesLock.h"
+#include "library/LXDictionaryModule.h"
 #include "library/LXModules.h"
 #include "library/LXUserModuleFiles.h"
 #include "panels/lxFrame_CommentView.h"
@@ -32,6 +33,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QThread>
 
 #include <algorithm>
@@ -365,13 +367,39 @@ void TMain::BeforeDeletingUserModule(TLXModuleRef module)
             tree->DeletingModule(module);
 }
 
-void TMain::HandleModuleFileModificationException(TLXDictionaryModule *module, const Exception &e)
+void TMain::WatchUserModuleBackups()
+{
+    TLXDictionaryModule::OnSavedWithoutBackup = [this](TLXDictionaryModule &module, const QString &reason) {
+        // The writer may hold the user-module lock on another thread: the message waits for the event loop.
+        QMetaObject::invokeMethod(
+            this,
+            [this, title = module.Title(), reason] {
+                ShowUserModuleMessage(
+                    QStringLiteral("Your changes to \"%1\" have been saved, but no backup copy of the module could "
+                                   "be made before saving (%2).\n\nThe module file holds your changes. Make some room "
+                                   "on the disk, so that the next change can keep its backup copy.")
+                        .arg(title, reason),
+                    QMessageBox::Warning);
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+void TMain::UnwatchUserModuleBackups()
+{
+    TLXDictionaryModule::OnSavedWithoutBackup = nullptr;
+}
+
+bool TMain::HandleModuleFileModificationException(TLXDictionaryModule *module, const Exception &e)
 {
     SetStatusText(QString(), false);
     if (!module || module->BackupFile().isEmpty())
-        return;
+        return false;
     const QFileInfo previous(module->BackupPreviousFileName());
     const QString source = module->BackupFile();
+    // The error names the copy where the module kept it; this report names it where it is now, once.
+    QString error = e.Message();
+    error.remove(TLXDictionaryModule::BackupNote(source));
     const QString backup = RescueFileToDesktop(source, previous.fileName());
     // The copy is the user's now: the module forgets it, so that a later failure leaves a copy of its own.
     if (backup != source)
@@ -382,6 +410,7 @@ void TMain::HandleModuleFileModificationException(TLXDictionaryModule *module, c
                        "window. To avert permanent loss of your module contents, it is very important that you "
                        "immediately make a copy of this file. You can use this backup in case Lectrix is unable to "
                        "successfully load your module the next time it starts.\n\nYour module backup file: ") +
-            backup + QStringLiteral("\n\nError message: ") + ExceptionClassName(e) + QStringLiteral(": ") + e.Message(),
+            backup + QStringLiteral("\n\nError message: ") + ExceptionClassName(e) + QStringLiteral(": ") + error,
         QMessageBox::Critical);
+    return true;
 }

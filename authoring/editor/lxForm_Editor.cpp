@@ -75,6 +75,13 @@ void ShowPlain(QWidget *parent, const QString &text, QMessageBox::Icon icon = QM
     ovMessageBox(parent, request);
 }
 
+// The longest wait of WaitFor; 0 is the 10 s (a test sets it shorter).
+int &WaitTimeoutMs()
+{
+    static int timeout = 0;
+    return timeout;
+}
+
 } // namespace
 
 TEditorForm *EditorForm()
@@ -482,17 +489,23 @@ void TEditorForm::EndHourglass()
         QApplication::restoreOverrideCursor();
 }
 
+void TEditorForm::SetWaitTimeoutForTesting(int milliseconds)
+{
+    WaitTimeoutMs() = milliseconds;
+}
+
 bool TEditorForm::WaitFor(const std::function<bool()> &done)
 {
     if (done())
         return true;
+    const qint64 timeout = WaitTimeoutMs() > 0 ? WaitTimeoutMs() : 10000;
     QEventLoop loop;
     QTimer poll;
     QElapsedTimer elapsed;
     elapsed.start();
     // Replies arrive as events of this thread; the loop ends as soon as one of them completes the work.
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || elapsed.elapsed() > 10000)
+        if (done() || elapsed.elapsed() > timeout)
             loop.quit();
     });
     poll.start(5);

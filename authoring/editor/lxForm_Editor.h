@@ -74,6 +74,8 @@ public:
     // Waits (user input excluded, at most 10 s) until done() reports true; False on time-out. Only the close query,
     // the save prompt and Save And Close wait.
     static bool WaitFor(const std::function<bool()> &done);
+    // Test seam: the longest wait of WaitFor in milliseconds (0: the 10 s).
+    static void SetWaitTimeoutForTesting(int milliseconds);
 
     // The views and controls (tests reach them by these names).
     TLXEditorDesignView *ProfDHTMLEdit = nullptr;
@@ -140,8 +142,13 @@ public:
     // The private folder of pasted and inserted pictures.
     QString TemporaryImageFolder() const;
 
-    // Saves the entry (the command Save): True when it was stored.
+    // Saves the entry (the command Save): True when it was stored. From the design view the pictures of the document
+    // are brought into the module first; a save whose wait for that ends is not stored (what comes later is
+    // dropped), and while those pictures are still being fetched another save is refused rather than fetching
+    // them again.
     bool SaveEditedEntry();
+    // The pictures of a save's document are still being fetched.
+    bool LocalizingPictures() const;
     void SaveAndClose();
     void SwitchEditorView(int target, bool force);
 
@@ -193,12 +200,25 @@ private:
     // Saving and pictures (lxForm_Editor_Save.cpp).
     bool StoreEntryText(const QString &text);
     void AfterSaved();
-    // The design document's source with its pictures brought into the module, then done (on the main thread).
-    void RequestLocalizedDesignSource(std::function<void(bool ok, const QString &source)> done);
+    // The design document's source with its pictures brought into the module, then done (on the main thread);
+    // localizing, when given, is called (on the main thread) when the pictures start to be fetched.
+    void RequestLocalizedDesignSource(std::function<void(bool ok, const QString &source)> done,
+                                      std::function<void()> localizing = {});
+    // A save's request for the localised design source, shared by the save that waits and the answer that fills
+    // it, so that an answer after the wait has ended writes only here.
+    struct TDesignSourceRequest
+    {
+        bool Localizing = false;
+        bool Finished = false;
+        bool Ok = false;
+        QString Source;
+    };
+    // The localised design source for a save: False, with the user told why, when it cannot be had now.
+    bool DesignSourceForSave(QString &source);
     bool CanPasteClipboardImage() const;
     void PasteClipboardImage();
     void ShowEntryInPanel();
-    ILXImageDownloader &Downloader();
+    std::shared_ptr<ILXImageDownloader> Downloader();
 
     // Insertions (lxForm_Editor_Insert.cpp).
     void InsertTable();
@@ -269,7 +289,10 @@ private:
     bool FModifiedLow = false;
     TPropertiesResourceView FLoadedProps;
     bool FClosing = false;
-    std::unique_ptr<ILXImageDownloader> FOwnDownloader;
+    // Shared with the worker that fetches pictures, which may outlive the window.
+    std::shared_ptr<ILXImageDownloader> FOwnDownloader;
+    // The request of the last save from the design view while its answer is outstanding.
+    std::shared_ptr<TDesignSourceRequest> FDesignSourceRequest;
     // The checker outlives the markup that uses it.
     std::unique_ptr<TLXHunspellChecker> AddictSpell1;
     std::unique_ptr<TLXDOMMarkup> FEditorMarkup;

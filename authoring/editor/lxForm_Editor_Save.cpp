@@ -96,29 +96,33 @@ void TEditorForm::SetImageDownloaderForTesting(ILXImageDownloader *downloader)
     TestDownloader = downloader;
 }
 
-ILXImageDownloader &TEditorForm::Downloader()
+std::shared_ptr<ILXImageDownloader> TEditorForm::Downloader()
 {
+    // The test's downloader outlives every window: it is shared without being owned.
     if (TestDownloader)
-        return *TestDownloader;
+        return std::shared_ptr<ILXImageDownloader>(std::shared_ptr<void>(), TestDownloader);
     if (!FOwnDownloader)
-        FOwnDownloader = std::make_unique<TNetworkImageDownloader>();
-    return *FOwnDownloader;
+        FOwnDownloader = std::make_shared<TNetworkImageDownloader>();
+    return FOwnDownloader;
 }
 
-void TEditorForm::RequestLocalizedDesignSource(std::function<void(bool ok, const QString &source)> done)
+void TEditorForm::RequestLocalizedDesignSource(std::function<void(bool ok, const QString &source)> done,
+                                               std::function<void()> localizing)
 {
     QPointer<TEditorForm> self(this);
     const QString privateFolder = TemporaryImageFolder();
     const QString assetFolder = FLocalAssetsFolder;
-    ProfDHTMLEdit->RequestSource([self, done, privateFolder, assetFolder](const QString &source) {
+    ProfDHTMLEdit->RequestSource([self, done, localizing, privateFolder, assetFolder](const QString &source) {
         if (!self)
             return;
         if (!source.contains(QLatin1String("<img"), Qt::CaseInsensitive)) {
             done(true, source);
             return;
         }
+        if (localizing)
+            localizing();
         // Downloads block: they run on a worker, and the result comes back to this window when it still exists.
-        ILXImageDownloader *downloader = &self->Downloader();
+        std::shared_ptr<ILXImageDownloader> downloader = self->Downloader();
         QThreadPool::globalInstance()->start([self, done, source, privateFolder, assetFolder, downloader] {
             QString localized = CopyPrivatePictures(source, privateFolder, assetFolder);
             localized = LocalizeDocumentImages(localized, assetFolder, *downloader);
@@ -138,9 +142,9 @@ bool TEditorForm::StoreEntryText(const QString &text)
     try {
         FEditingModule->SaveEntry(text, static_cast<int32_t>(FEditingEntry), ReferenceBible);
     } catch (const Exception &e) {
-        if (MainFormIntf)
-            MainFormIntf->HandleModuleFileModificationException(FEditingModule, e);
-        ShowEditorError(this, e.Message());
+        // The main window reports a failure that left a backup (naming it on the desktop); the rest is said here.
+        if (!MainFormIntf || !MainFormIntf->HandleModuleFileModificationException(FEditingModule, e))
+            ShowEditorError(this, e.Message());
         return false;
     }
     AfterSaved();
@@ -173,18 +177,8 @@ bool TEditorForm::SaveEditedEntry()
     if (!Memo->isHidden()) {
         text = CodeSourceToEntryText(Memo->toPlainText(), *FVerseLinkRegex, *FEditingModule);
     } else {
-        bool finished = false, ok = false;
         QString source;
-        RequestLocalizedDesignSource([&finished, &ok, &source](bool success, const QString &result) {
-            finished = true;
-            ok = success;
-            source = result;
-        });
-        if (!WaitFor([&finished] { return finished; })) {
-            ShowEditorError(this, QStringLiteral("The entry could not be saved: the editor did not answer in time."));
-            return false;
-        }
-        if (!ok)
+        if (!DesignSourceForSave(source))
             return false;
         text = DesignSourceToEntryText(source, *FVerseLinkRegex, *FEditingModule);
     }
@@ -195,6 +189,39 @@ bool TEditorForm::SaveEditedEntry()
     UpdateDesignActions();
     UpdateCodeActions();
     return true;
+}
+
+bool TEditorForm::DesignSourceForSave(QString &source)
+{
+    if (LocalizingPictures()) {
+        ShowEditorError(this, QStringLiteral("The entry could not be saved yet: the pictures of an earlier save are "
+                                             "still being downloaded. Please save again in a moment."));
+        return false;
+    }
+    // The answer writes only into the shared request, which outlives this call when the wait gives up first.
+    auto request = std::make_shared<TDesignSourceRequest>();
+    FDesignSourceRequest = request;
+    RequestLocalizedDesignSource(
+        [request](bool ok, const QString &result) {
+            request->Finished = true;
+            request->Ok = ok;
+            request->Source = result;
+        },
+        [request] { request->Localizing = true; });
+    const bool answered = WaitFor([request] { return request->Finished; });
+    if (!answered) {
+        // The late answer is dropped: the text may have changed since, and the user was told nothing was saved.
+        ShowEditorError(this, QStringLiteral("The entry could not be saved: the editor did not answer in time."));
+        return false;
+    }
+    FDesignSourceRequest.reset();
+    source = request->Source;
+    return request->Ok;
+}
+
+bool TEditorForm::LocalizingPictures() const
+{
+    return FDesignSourceRequest && FDesignSourceRequest->Localizing && !FDesignSourceRequest->Finished;
 }
 
 void TEditorForm::SaveAndClose()

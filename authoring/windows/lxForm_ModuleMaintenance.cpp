@@ -37,6 +37,8 @@
 #include <QScreen>
 #include <QTabWidget>
 
+#include <exception>
+
 TFormModuleMaintenance *MaintenanceForm = nullptr;
 
 namespace {
@@ -93,6 +95,19 @@ bool IsClick(QEvent *event)
     return static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
 }
 
+// The worker's failure reported by the main window's failed-write handling; true when it reported it.
+bool HandToMainWindow(TLXDictionaryModule &module, const TMaintenanceWorker &worker)
+{
+    if (worker.Error()) {
+        try {
+            std::rethrow_exception(worker.Error());
+        } catch (const Exception &e) {
+            return MainFormIntf->HandleModuleFileModificationException(&module, e);
+        } catch (...) {
+        }
+    }
+    return MainFormIntf->HandleModuleFileModificationException(&module, Exception(worker.ErrorMessage()));
+}
 } // namespace
 
 TMaintenanceSeams SetMaintenanceSeams(TMaintenanceSeams seams)
@@ -544,7 +559,7 @@ void TFormModuleMaintenance::RebuildEnded(TMaintenanceWorker &worker)
     if (rebuild.Replaced())
         MainFormIntf->ReloadCmtyAndDictPanels(&FModule);
     if (rebuild.Failed()) {
-        ShowError(rebuild.ErrorMessage());
+        ShowWriteError(rebuild);
     } else if (rebuild.Replaced()) {
         ProgressBar1->setRange(0, 1);
         ProgressBar1->setValue(1);
@@ -583,7 +598,7 @@ void TFormModuleMaintenance::LocalizeEnded(TMaintenanceWorker &worker)
     if (localize.Saved())
         MainFormIntf->ReloadCmtyAndDictPanels(&FModule);
     if (localize.Failed())
-        ShowError(localize.ErrorMessage());
+        ShowWriteError(localize);
     StartInfoCollection(false);
 }
 
@@ -597,6 +612,15 @@ ILXImageDownloader &TFormModuleMaintenance::Downloader()
 }
 
 // --- messages
+
+void TFormModuleMaintenance::ShowWriteError(const TMaintenanceWorker &worker)
+{
+    // A failed write of the module file leaves its backup: the main window rescues it and reports the failure, as
+    // for every other writer of user modules.
+    if (!FModule.BackupFile().isEmpty() && MainFormIntf && HandToMainWindow(FModule, worker))
+        return;
+    ShowError(worker.ErrorMessage());
+}
 
 void TFormModuleMaintenance::ShowError(const QString &message)
 {

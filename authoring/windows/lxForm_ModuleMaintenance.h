@@ -234,6 +234,9 @@ private:
     QStringList CheckedUnusedFiles() const;
     bool Confirm(const QString &text);
     void ShowError(const QString &message);
+    // The error of a worker that wrote the module file: handed to the main window's failed-write report when the
+    // module kept a backup, else shown here.
+    void ShowWriteError(const TMaintenanceWorker &worker);
     void Inform(const QString &text);
     ILXImageDownloader &Downloader();
 

@@ -511,6 +511,10 @@ bool TLXMappedFile2::BackupToFile(const QString &backupFileName)
         TLXAtomicFile backup(backupFileName, options);
         CopyWholeFile(source, backup, uint64_t(st.st_size));
         backup.Commit();
+    } catch (const EOSError &e) {
+        // The cleanup of the unfinished copy may have changed errno: the caller reads the error that stopped it.
+        errno = e.ErrorCode();
+        return false;
     } catch (const Exception &) {
         return false;
     }

@@ -77,6 +77,7 @@ public:
     // Copies the file's bytes to backupFileName (created, or replaced whole through a new file beside it); false,
     // with a previous backup of that name kept as it was, when that fails. A new copy takes the file's own permission
     // bits for its owner only (at most 0600): it may hold notes nobody else may read.
+    // On false, errno holds the error that stopped the copy (when it was a system error).
     bool BackupToFile(const QString &backupFileName);
     // Whether a file of FileName() is still on disk.
     bool TestFileStillExists() const;

@@ -67,7 +67,7 @@ void TLXModuleLocations::AddDefaults()
 qsizetype TLXModuleLocations::IndexOf(const QString &path) const
 {
     for (qsizetype i = 0; i < FUserPaths.size(); ++i)
-        if (AnsiSameText(FUserPaths.at(i), path))
+        if (FUserPaths.at(i) == path)
             return i;
     return -1;
 }
@@ -127,14 +127,13 @@ void TLXModuleLocations::ReadFromRegIni(const TRzRegIniFile &regIni, const QStri
         }
     }
     // Stored folders may lack the separator; once it is added, a folder may equal an earlier one, which must not
-    // be listed (and its modules found) twice.
+    // be listed (and its modules found) twice. Names differing in letter case are different folders here.
     QStringList folders;
     for (const QString &folder : std::as_const(FUserPaths)) {
         if (Trim(folder).isEmpty())
             continue;
         const QString withSeparator = WithSeparator(folder);
-        if (!std::any_of(folders.cbegin(), folders.cend(),
-                         [&](const QString &f) { return AnsiSameText(f, withSeparator); }))
+        if (!folders.contains(withSeparator))
             folders.append(withSeparator);
     }
     FUserPaths = folders;
@@ -163,7 +162,6 @@ void TLXModuleLocations::ListWritableLocations(QStringList &stringList) const
         if (QDir(folder).exists() && IsFolderWritable(folder))
             stringList.append(folder);
     const QString defaultPath = DefaultUserModulePath();
-    if (!std::any_of(stringList.cbegin(), stringList.cend(),
-                     [&](const QString &f) { return AnsiSameText(f, defaultPath); }))
+    if (!stringList.contains(defaultPath))
         stringList.append(defaultPath);
 }

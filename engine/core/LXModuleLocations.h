@@ -39,7 +39,8 @@ public:
     // The program's folder + "/User/", where older versions kept user modules.
     static QString LegacyV4UserModulePath();
 
-    // Appends path (with '/' added when missing) unless it is empty or already listed.
+    // Appends path (with '/' added when missing) unless it is empty or already listed; letter case counts, since
+    // names that differ only in case are two folders.
     void Add(const QString &path);
     // Empties the list; the highlighter index becomes 0.
     void Clear();

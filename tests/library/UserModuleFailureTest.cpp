@@ -15,6 +15,7 @@
 #include <functional>
 #include <string_view>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -128,18 +129,55 @@ TEST_P(FailedReplacement, LeavesTheOldFileTheLastHeaderAndTheBackup)
     ExpectSoundUserModule(module, std::string_view(edit.Name) != "rename module");
 }
 
-TEST_P(FailedReplacement, AFailedBackupStopsTheChangeBeforeTheFile)
+// Without room for the backup copy the change is still made (the file is replaced whole or not at all, so the old
+// one was never at risk), and it says once that it was saved without a copy.
+TEST_P(FailedReplacement, AFailedBackupStillSavesTheChangeAndSaysSo)
 {
     const auto &[edit, step] = GetParam();
     TLXDictionaryModule module(Path, true);
+    QStringList told;
+    const auto previous = std::exchange(TLXDictionaryModule::OnSavedWithoutBackup,
+                                        [&](TLXDictionaryModule &saved, const QString &reason) {
+                                            EXPECT_EQ(&saved, &module);
+                                            told.append(reason);
+                                        });
     {
-        const TLXAtomicFileFault fault(step.Step, EIO, u"backup-"_qs, 10);
-        EXPECT_THROW(edit.Edit(module), Exception);
+        const TLXAtomicFileFault fault(step.Step, ENOSPC, u"backup-"_qs, 10);
+        EXPECT_NO_THROW(edit.Edit(module));
     }
-    EXPECT_EQ(FileBytes(Path), Original);
+    TLXDictionaryModule::OnSavedWithoutBackup = previous;
+    EXPECT_NE(FileBytes(module.FileName()), Original);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.front().contains(SysErrorMessage(ENOSPC))) << told.front().toStdString();
     EXPECT_TRUE(module.BackupFile().isEmpty());
     EXPECT_TRUE(LeftInFolder(BackupFolder()).isEmpty());
-    EXPECT_EQ(LeftInFolder(ModuleFolder.path()), QStringList{u"Notes.lx5book"_qs});
+    EXPECT_EQ(LeftInFolder(ModuleFolder.path()), QStringList{QFileInfo(module.FileName()).fileName()});
+    ExpectSoundUserModule(module, std::string_view(edit.Name) != "rename module");
+
+    // The next change has its copy again, and nothing to tell.
+    TLXDictionaryModule::OnSavedWithoutBackup = [&](TLXDictionaryModule &, const QString &reason) {
+        told.append(reason);
+    };
+    module.SaveEntry(u"Later"_qs, 0, &EnglishTestBible());
+    TLXDictionaryModule::OnSavedWithoutBackup = previous;
+    EXPECT_EQ(told.size(), 1);
+}
+
+// Neither the copy nor the new file can be written: the change fails, and the old file stays.
+TEST(FailedBackupAndReplacement, LeavesTheOldFile)
+{
+    TTestFolder folder;
+    const QString path =
+        WriteLibraryFixture(folder, UserBookFixture({FixtureEntry(u"Mango"_qs, {u"Yellow"_qs})}), u"Notes.lx5book"_qs);
+    const QByteArray original = FileBytes(path);
+    TLXDictionaryModule module(path, true);
+    {
+        const TLXAtomicFileFault fault(TLXAtomicFileStep::Write, ENOSPC);
+        EXPECT_THROW(module.SaveEntry(u"New"_qs, 0, &EnglishTestBible()), Exception);
+    }
+    EXPECT_EQ(FileBytes(path), original);
+    EXPECT_TRUE(module.BackupFile().isEmpty());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"Notes.lx5book"_qs});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditAndStep, FailedReplacement,

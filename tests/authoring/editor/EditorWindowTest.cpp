@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
@@ -30,8 +31,42 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
+
+// Fetches a picture only when the test lets it: the fetch is held until Release, as a slow web server would.
+class THeldDownloader : public ILXImageDownloader
+{
+public:
+    bool Download(const QString &url, const QString &targetFile, const std::function<bool()> &, QString &) override
+    {
+        std::unique_lock<std::mutex> lock(FLock);
+        Urls.append(url);
+        FChanged.notify_all();
+        FChanged.wait(lock, [this] { return FReleased; });
+        QFile file(targetFile);
+        return file.open(QIODevice::WriteOnly) && file.write(PngBytes(3, 3)) > 0;
+    }
+    void Release()
+    {
+        const std::lock_guard<std::mutex> lock(FLock);
+        FReleased = true;
+        FChanged.notify_all();
+    }
+    qsizetype Calls()
+    {
+        const std::lock_guard<std::mutex> lock(FLock);
+        return Urls.size();
+    }
+
+private:
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    bool FReleased = false;
+    QStringList Urls;
+};
 
 class EditorWindow : public TEditorTest
 {
@@ -41,6 +76,7 @@ protected:
         delete EditorForm();
         TEditorForm::SetColorAnswerForTesting({});
         TEditorForm::SetImageDownloaderForTesting(nullptr);
+        TEditorForm::SetWaitTimeoutForTesting(0);
         TEditorTest::TearDown();
     }
 
@@ -296,6 +332,23 @@ TEST_F(EditorWindow, FailedSaveKeepsTheWindowChangedAndPrompting)
     EXPECT_TRUE(form->isVisible());
 }
 
+// A failed write that the main window reported (it rescued the backup and named it) is not reported again here.
+TEST_F(EditorWindow, FailedSaveReportedByTheMainWindowIsNotShownTwice)
+{
+    REQUIRE_KJV();
+    FMain->ModuleWriteFailureReported = true;
+    TEditorForm *form = OpenJohn316();
+    ASSERT_NE(form, nullptr);
+    Type(form, QStringLiteral("unsaved words"));
+    {
+        TLXAtomicFileFault fault(TLXAtomicFileStep::Rename, EIO);
+        EXPECT_FALSE(form->SaveEditedEntry());
+    }
+    EXPECT_EQ(FMain->Log.Count(QStringLiteral("HandleModuleFileModificationException")), 1);
+    EXPECT_TRUE(Answers.MessageBoxes.empty());
+    EXPECT_TRUE(form->EntryChanged());
+}
+
 // A pasted bitmap goes to the window's private folder under the hash of its PNG bytes: twice the same picture, one
 // file, gone with the window; saved, it is a file in the module's asset folder.
 TEST_F(EditorWindow, PastedPictureIsOneTemporaryFileAndEndsAsAnAsset)
@@ -334,6 +387,48 @@ TEST_F(EditorWindow, PastedPictureIsOneTemporaryFileAndEndsAsAnAsset)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return !QDir(folder).exists();
     }));
+}
+
+// A save from the design view waits for the pictures of the document to be fetched; when the wait gives up first,
+// nothing is stored and the late answer is dropped without touching the save that is gone; a save while the fetch
+// still runs fetches nothing again; once it has ended, a save stores the entry with its picture.
+TEST_F(EditorWindow, SaveThatGaveUpWaitingForPicturesDropsTheLateAnswer)
+{
+    REQUIRE_KJV();
+    THeldDownloader downloader;
+    TEditorForm::SetImageDownloaderForTesting(&downloader);
+    TEditorForm::SetWaitTimeoutForTesting(200);
+    TEditorForm *form = OpenJohn316();
+    ASSERT_NE(form, nullptr);
+    Type(form, QStringLiteral("a picture"));
+    Js(form, QStringLiteral("(function(){var i=document.createElement('img');i.src='http://example.com/late.png';"
+                            "document.body.appendChild(i);return 1;})()"));
+
+    EXPECT_FALSE(form->SaveEditedEntry());
+    ASSERT_EQ(Answers.MessageBoxes.size(), 1u);
+    EXPECT_EQ(Answers.MessageBoxes.back().Text,
+              QStringLiteral("The entry could not be saved: the editor did not answer in time."));
+    ASSERT_TRUE(EditorWaitUntil([&] { return downloader.Calls() == 1; }));
+    EXPECT_TRUE(form->LocalizingPictures());
+    EXPECT_FALSE(form->SaveEditedEntry());
+    ASSERT_EQ(Answers.MessageBoxes.size(), 2u);
+    EXPECT_TRUE(Answers.MessageBoxes.back().Text.contains(QStringLiteral("still being downloaded")));
+    EXPECT_EQ(downloader.Calls(), 1);
+
+    // The late answer arrives with nobody waiting: nothing is stored, and the entry still counts as changed.
+    downloader.Release();
+    ASSERT_TRUE(EditorWaitUntil([&] { return !form->LocalizingPictures(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Stored(VerseIndex(43, 3, 16)), QString());
+    EXPECT_TRUE(form->EntryChanged());
+
+    TEditorForm::SetWaitTimeoutForTesting(0);
+    ASSERT_TRUE(form->SaveEditedEntry());
+    const QString stored = Stored(VerseIndex(43, 3, 16));
+    EXPECT_TRUE(stored.contains(QStringLiteral("a picture"))) << stored.toStdString();
+    EXPECT_TRUE(stored.contains(QStringLiteral("{ModuleAssets}/"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("example.com"))) << stored.toStdString();
+    EXPECT_EQ(Answers.MessageBoxes.size(), 2u);
 }
 
 TEST_F(EditorWindow, InsertionsReachTheDocument)

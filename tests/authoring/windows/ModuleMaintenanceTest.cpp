@@ -459,28 +459,44 @@ TEST_F(ModuleMaintenance, RebuildReloadsThePanelsAndScansAgain)
     EXPECT_TRUE(module->GetEntryText(0).contains(QStringLiteral("<vrl:2>Gen 1:2</vrl>")));
 }
 
+// The failed write of the rebuilt file goes, with the backup the module kept, to the main window's failed-write
+// report like every other writer's; this window shows the error only when the main window reported nothing. Either
+// way the file is as it was and the report is made again.
 TEST_F(ModuleMaintenance, AFailedRebuildKeepsTheFileShowsTheErrorAndScansAgain)
 {
     REQUIRE_KJV();
     TLXCommentaryModule *module = ModuleWithAssets();
-    const QByteArray before = [&] {
+    for (const bool reported : {false, true}) {
+        SCOPED_TRACE(reported ? "reported by the main window" : "not reported by the main window");
+        Main.ModuleWriteFailureReported = reported;
+        Main.Log.Clear();
+        Answers.MessageBoxes.clear();
+        Scans = 0;
+        const QByteArray before = [&] {
+            QFile file(module->FileName());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        TFormModuleMaintenance &window = OpenScanned(*module);
+        {
+            const TLXAtomicFileFault fault(TLXAtomicFileStep::Rename, EIO, QStringLiteral("/UCMT.lx5cmty"));
+            QTest::mouseClick(window.ButtonRebuild, Qt::LeftButton);
+            RunEventsUntil([&] { return Scans == 2; });
+        }
+        WaitUntilIdle(window);
+        ASSERT_EQ(Main.Log.Count(QStringLiteral("HandleModuleFileModificationException")), 1);
+        EXPECT_EQ(Main.Log.LastArgs(QStringLiteral("HandleModuleFileModificationException")).value(0),
+                  QStringLiteral("UCMT"));
+        EXPECT_FALSE(module->BackupFile().isEmpty());
+        ASSERT_EQ(Answers.MessageBoxes.size(), reported ? 0u : 1u);
+        if (!reported) {
+            EXPECT_EQ(Answers.MessageBoxes.front().Icon, QMessageBox::Critical);
+        }
+        EXPECT_EQ(Main.Log.Count(QStringLiteral("ReloadCmtyAndDictPanels")), 0);
         QFile file(module->FileName());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
-    TFormModuleMaintenance &window = OpenScanned(*module);
-    {
-        const TLXAtomicFileFault fault(TLXAtomicFileStep::Rename, EIO, QStringLiteral("UCMT.lx5cmty"));
-        QTest::mouseClick(window.ButtonRebuild, Qt::LeftButton);
-        RunEventsUntil([&] { return Scans == 2; });
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        EXPECT_TRUE(window.ButtonDone->isEnabled());
     }
-    WaitUntilIdle(window);
-    ASSERT_EQ(Answers.MessageBoxes.size(), 1u);
-    EXPECT_EQ(Answers.MessageBoxes.front().Icon, QMessageBox::Critical);
-    EXPECT_EQ(Main.Log.Count(QStringLiteral("ReloadCmtyAndDictPanels")), 0);
-    QFile file(module->FileName());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
-    EXPECT_TRUE(window.ButtonDone->isEnabled());
 }
 
 TEST_F(ModuleMaintenance, LocalisationMakesTheWebImageAnAsset)

@@ -77,6 +77,7 @@ TEST_F(ModuleLocationsTest, AFreshListHoldsTheDefaultFolderAndTheLegacyFolderOnl
     EXPECT_EQ(withLegacy.HighlighterFilePath(), TLXModuleLocations::DefaultUserModulePath());
 }
 
+// Names that differ only in letter case are two folders and both stay.
 TEST_F(ModuleLocationsTest, AddEndsFoldersWithASeparatorAndSkipsEmptyAndListedOnes)
 {
     TLXModuleLocations ml;
@@ -84,11 +85,11 @@ TEST_F(ModuleLocationsTest, AddEndsFoldersWithASeparatorAndSkipsEmptyAndListedOn
     ml.Add(QString());
     ml.Add(QStringLiteral("/data/Mods"));
     ml.Add(QStringLiteral("/DATA/mods/"));
-    ml.Add(QStringLiteral("/data/Mods"));
+    ml.Add(QStringLiteral("/data/Mods/"));
     ml.Add(QStringLiteral("/other/"));
-    EXPECT_EQ(Folders(ml), (QStringList{"/data/Mods/", "/other/"}));
-    EXPECT_EQ(ml.Count(), 2);
-    EXPECT_EQ(ml[1], QStringLiteral("/other/"));
+    EXPECT_EQ(Folders(ml), (QStringList{"/data/Mods/", "/DATA/mods/", "/other/"}));
+    EXPECT_EQ(ml.Count(), 3);
+    EXPECT_EQ(ml[2], QStringLiteral("/other/"));
 }
 
 TEST_F(ModuleLocationsTest, IndexChecks)
@@ -160,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TReadCase{
             "TwoFoldersAndAThirdHighlightFolder", "/m/One,/m/Two", "/m/Three", {"/m/One/", "/m/Two/", "/m/Three/"}, 2},
-        TReadCase{"HighlightFolderAmongTheFolders", "/m/One/,/m/Two/", "/M/TWO/", {"/m/One/", "/m/Two/"}, 1},
+        TReadCase{"HighlightFolderAmongTheFolders", "/m/One/,/m/Two/", "/m/Two/", {"/m/One/", "/m/Two/"}, 1},
+        TReadCase{"HighlightFolderDifferingInCase", "/m/One/,/m/Two/", "/M/TWO/", {"/m/One/", "/m/Two/", "/M/TWO/"}, 2},
         TReadCase{"HighlightFolderWithoutSeparator", "/m/One,/m/Two", "/m/Two", {"/m/One/", "/m/Two/"}, 1},
         TReadCase{"OnlyBlanksAndCommas", " , ,,  ", "", {"<default>"}, 0},
         TReadCase{"EmptyUserPaths", "", "", {"<default>"}, 0},
@@ -169,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "/x/",
                   {"/my mods/a b/", " /x /", "/with,comma/", "/q\"uote/", "/x/"},
                   4},
-        TReadCase{"RepeatedFolders", "/a/,/A,/b/,/a/", "/b/", {"/a/", "/b/"}, 1},
+        TReadCase{"RepeatedFolders", "/a/,/a,/b/,/a/", "/b/", {"/a/", "/b/"}, 1},
+        TReadCase{"FoldersDifferingInCase", "/a/,/A,/b/,/a/", "/A/", {"/a/", "/A/", "/b/"}, 1},
         TReadCase{"HighlightFolderNotListedAndEmpty", "/a/,/b/", "", {"/a/", "/b/"}, 0},
         TReadCase{"OnlyHighlightPathStored", std::nullopt, "/h", {"<default>", "/h/"}, 1},
         TReadCase{"NothingStored", std::nullopt, std::nullopt, {"<default>"}, 0}),

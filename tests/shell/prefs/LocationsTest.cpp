@@ -493,6 +493,25 @@ TEST_F(PrefsLocationsTest, ReorderingOnlyAsksForARestart)
     EXPECT_EQ(Main.Log.Count(QStringLiteral("UpdateScheduleStatus")), 2);
 }
 
+// A folder whose name differs from a listed one only in letter case is another folder: added and applied, both stay.
+TEST_F(PrefsLocationsTest, FolderDifferingOnlyInCaseIsKeptBesideTheListedOne)
+{
+    const QString lower = User.Folder.path() + QStringLiteral("/folder a/");
+    QDir().mkpath(lower);
+    Chosen = {lower.chopped(1)};
+    Run([&](TDlgPrefs &prefs) {
+        prefs.ButtonLocationAdd->click();
+        EXPECT_EQ(prefs.RzRankListBoxModulePaths->count(), 4);
+        EXPECT_EQ(prefs.RzRankListBoxModulePaths->currentRow(), 3);
+        prefs.ButtonApply->click();
+        return int(mrCancel);
+    });
+    ASSERT_EQ(ModuleLocations->Count(), 4);
+    EXPECT_EQ(ModuleLocations->UserPath(1), FolderA);
+    EXPECT_EQ(ModuleLocations->UserPath(3), lower);
+    EXPECT_EQ(ModuleLocations->HighlighterFilePath(), FolderA);
+}
+
 TEST_F(PrefsLocationsTest, MovingTheDataFolderToARemovableDriveIsNotRecommended)
 {
     DriveTypes = {{QDir::cleanPath(FolderB), TLXDriveType::Removable}};

@@ -1,6 +1,7 @@
 // The preferences as a user meets them in the real program: File > "Preferences and Settings..." changes the font,
 // line height, tabs, margin links and go-to-verse sync; the panels change at OK; a restart keeps every choice; and
-// "Save, Load, or Restore Settings..." restores the start-up backup, undoing them. Every wait is for an event.
+// "Save, Load, or Restore Settings..." restores the start-up backup, undoing them; a damaged settings file is reported
+// once with the backups to restore. Every wait is for an event.
 #include "contracts/lxIntf_BibleViewer.h"
 #include "engine/bible/LX5Bible.h"
 #include "library/LXDictionaryModule.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -44,6 +46,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -164,6 +167,7 @@ private Q_SLOTS:
     void choicesChangePanelsSurviveRestartAndStartupBackupUndoesThem();
     void moduleSetsTabsLinksAndAbbreviations();
     void addedModuleFolderLoadsAndDataFilesMoveWithTheirFolder();
+    void damagedSettingsFileIsReportedOnceWithTheBackupsToRestore();
 };
 
 void TPrefsAppTest::choicesChangePanelsSurviveRestartAndStartupBackupUndoesThem()
@@ -501,6 +505,59 @@ void TPrefsAppTest::addedModuleFolderLoadsAndDataFilesMoveWithTheirFolder()
     }));
     CloseProgram(run);
     SetFileDialogHook(previousFolders);
+}
+
+// A damaged settings file is set aside and the settings start afresh: the start says so once, naming the set-aside
+// file and the automatic backups (newest first) that "Save, Load, or Restore Settings..." can restore; the reset
+// settings are not backed up over them.
+void TPrefsAppTest::damagedSettingsFileIsReportedOnceWithTheBackupsToRestore()
+{
+    TUserEnvironment user;
+    QVERIFY(QDir().mkpath(QFileInfo(user.RegistryFile()).absolutePath()));
+    {
+        QFile file(user.RegistryFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a settings file\n");
+    }
+    const QString backupFolder = user.SettingsFolder() + QStringLiteral("Settings Backups/");
+    QVERIFY(QDir().mkpath(backupFolder));
+    const QDateTime older = QDateTime::currentDateTime().addDays(-3);
+    const QDateTime newer = QDateTime::currentDateTime().addDays(-1);
+    for (const auto &[description, time] : {std::pair{QStringLiteral("Lectrix Startup"), older},
+                                            std::pair{QStringLiteral("Preferences Applied"), newer}}) {
+        QFile file(backupFolder + QStringLiteral("{%1}%2.lxsettings").arg(description).arg(DosDateTime(time)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Lectrix]\n");
+        file.close();
+        // The time is set once the bytes are written, which would set it again.
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+    const QStringList backupsBefore = QDir(backupFolder).entryList(QDir::Files);
+
+    TPrefsRecorder recorder;
+    auto run = StartProgram();
+    QVERIFY(run);
+    CloseProgram(run);
+    const QStringList reports = recorder.Messages.filter(QStringLiteral("settings file appears to be corrupt"));
+    QCOMPARE(reports.size(), 1);
+    const QString report = reports.front();
+    QVERIFY2(report.contains(QStringLiteral("renamed to \"") + user.RegistryFile() + QStringLiteral(".corrupt\"")),
+             qPrintable(report));
+    QVERIFY(report.contains(QStringLiteral("File > \"Save, Load, or Restore Settings...\"")));
+    const qsizetype newest = report.indexOf(QStringLiteral("(Preferences Applied)"));
+    const qsizetype oldest = report.indexOf(QStringLiteral("(Lectrix Startup)"));
+    QVERIFY2(newest > 0 && oldest > newest, qPrintable(report));
+    QVERIFY(QFileInfo::exists(user.RegistryFile() + QStringLiteral(".corrupt")));
+    QCOMPARE(QDir(backupFolder).entryList(QDir::Files), backupsBefore);
+
+    // The next start has sound settings: nothing to say, and its backup is made again.
+    recorder.Messages.clear();
+    run = StartProgram();
+    QVERIFY(run);
+    CloseProgram(run);
+    QVERIFY(recorder.Messages.filter(QStringLiteral("corrupt")).isEmpty());
+    QCOMPARE(QDir(backupFolder).entryList(QDir::Files).size(), backupsBefore.size() + 1);
 }
 
 #include "PrefsAppTest.moc"

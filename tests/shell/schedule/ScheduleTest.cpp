@@ -8,6 +8,7 @@
 #include "library/LXModules.h"
 #include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_CommentView.h"
+#include "platform/Exception.h"
 #include "platform/LXAtomicFile.h"
 #include "readingplans/ReadingPlan.h"
 #include "readingplans/ReadingPlanDates.h"
@@ -452,18 +453,27 @@ void TScheduleTest::saveFailureMessages()
     TReadingPlan *plan = AddStockPlan();
     const QString folder = DataFolder();
     TMessageRecorder messages;
+    const QString desktop = FUser->Folder.file(QStringLiteral("Desktop")) + u'/';
+    QVERIFY(QDir().mkpath(desktop));
+    SetDesktopFolderForTesting(desktop);
+    QStringList shown;
+    const TFileManagerHook previousHook =
+        SetFileManagerHook([&shown](TFileManagerShow, const QString &path) { shown << path; });
     const QByteArray saved = FileBytes(ReadingSchedule.FileName());
-    // The new file cannot be written: nothing to rescue.
+    // The new file cannot be written (a full disk): the file in place keeps the old schedule, and the schedule with
+    // the change is written to the desktop, shown in the file manager.
     {
         const TLXAtomicFileFault fault(TLXAtomicFileStep::Write, ENOSPC, QStringLiteral("Schedule"));
         plan->SetDayReadingComplete(0, 0, true);
         ReadingSchedule.SaveToFile();
     }
-    QCOMPARE(messages.Texts.value(0),
-             QStringLiteral("Your schedule data file could not be opened for writing when Lectrix started, so your "
-                            "changes could not be saved. Please close Lectrix and ensure that you have write "
-                            "permissions in ") +
-                 QDir::toNativeSeparators(folder));
+    QVERIFY2(messages.Texts.value(0).startsWith(QStringLiteral("Your reading schedule could not be saved in ") +
+                                                QDir::toNativeSeparators(folder) + QStringLiteral(" (")),
+             qPrintable(messages.Texts.value(0)));
+    QVERIFY(messages.Texts.value(0).contains(SysErrorMessage(ENOSPC)));
+    QVERIFY(!messages.Texts.value(0).contains(QStringLiteral("when Lectrix started")));
+    QVERIFY(messages.Texts.value(0).endsWith(QStringLiteral("Your backup schedule file: ") + desktop +
+                                             QStringLiteral("Schedule.lx7schedule")));
     QCOMPARE(FileBytes(ReadingSchedule.FileName()), saved);
     QVERIFY(plan->DayReadingComplete(0, 0));
     // The folder is gone with its device.
@@ -478,12 +488,6 @@ void TScheduleTest::saveFailureMessages()
                  .arg(QDir::toNativeSeparators(folder)));
     // The new file cannot take the old one's name: it goes to the desktop, shown in the file manager, under the
     // next free name when an earlier rescue is there.
-    const QString desktop = FUser->Folder.file(QStringLiteral("Desktop")) + u'/';
-    QVERIFY(QDir().mkpath(desktop));
-    SetDesktopFolderForTesting(desktop);
-    QStringList shown;
-    const TFileManagerHook previousHook =
-        SetFileManagerHook([&shown](TFileManagerShow, const QString &path) { shown << path; });
     for (int attempt = 0; attempt < 2; ++attempt) {
         const TLXAtomicFileFault fault(TLXAtomicFileStep::Rename, EIO, QStringLiteral("Schedule"));
         ReadingSchedule.SaveToFile();
@@ -491,7 +495,8 @@ void TScheduleTest::saveFailureMessages()
     SetFileManagerHook(previousHook);
     SetDesktopFolderForTesting(QString());
     const QStringList rescued{desktop + QStringLiteral("Schedule.lx7schedule"),
-                              desktop + QStringLiteral("Schedule(2).lx7schedule")};
+                              desktop + QStringLiteral("Schedule(2).lx7schedule"),
+                              desktop + QStringLiteral("Schedule(3).lx7schedule")};
     QCOMPARE(shown, rescued);
     QCOMPARE(messages.Texts.size(), 4);
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -500,10 +505,12 @@ void TScheduleTest::saveFailureMessages()
                                 u"file from being successfully updated. \r\n\r\nA backup of your schedule file has "
                                 u"been opened in an Explorer window."));
         QVERIFY(messages.Texts.value(2 + attempt)
-                    .endsWith(QStringLiteral("Your backup schedule file: ") + rescued[attempt]));
-        // The rescued copy holds the changes; the file in place the old schedule.
+                    .endsWith(QStringLiteral("Your backup schedule file: ") + rescued[1 + attempt]));
+    }
+    // Each rescued copy holds the changes; the file in place the old schedule.
+    for (const QString &copy : rescued) {
         TReadingSchedule loaded;
-        loaded.SetFileName(rescued[attempt]);
+        loaded.SetFileName(copy);
         loaded.LoadFromFile();
         QVERIFY(loaded.Plan(0)->DayReadingComplete(0, 0));
     }

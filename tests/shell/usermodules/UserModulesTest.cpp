@@ -10,6 +10,7 @@
 #include "engine/core/LXUserModulesLock.h"
 #include "library/LXModules.h"
 #include "panels/lxDlg_ResourceChooser.h"
+#include "platform/Exception.h"
 #include "platform/LXAtomicFile.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/CustomShortcuts.h"
@@ -197,6 +198,7 @@ private Q_SLOTS:
     void firstCommentaryPrintMaintainAndDelete();
     void newBookSortsFirstAndRenameCarriesEverything();
     void failedRenamesKeepNamesAndRescueBackups();
+    void changeWithoutRoomForItsBackupIsSavedAndSaysSo();
     void importsOfOlderNoteFormats();
 
 private:
@@ -431,6 +433,8 @@ void TUserModulesTest::failedRenamesKeepNamesAndRescueBackups()
         QVERIFY2(messages.Texts.front().startsWith(QStringLiteral("We are sorry about this")),
                  qPrintable(messages.Texts.front()));
         QVERIFY(messages.Texts.front().contains(QStringLiteral("Your module backup file: ") + desktop));
+        // The copy is named once, where it is now.
+        QCOMPARE(messages.Texts.front().count(QStringLiteral("backup-")), 0);
         QVERIFY(LockIsFree());
     }
     QCOMPARE(
@@ -444,6 +448,40 @@ void TUserModulesTest::failedRenamesKeepNamesAndRescueBackups()
     QVERIFY(!QDir(UserFolder() + QStringLiteral("y-Assets")).exists());
     QCOMPARE(CommentaryModules, order);
     QVERIFY(LoadedModuleNames.Contains(QStringLiteral("Notes of x")));
+}
+
+// A change saved without room for its backup copy is saved, and the user is told so once, not of a failure.
+void TUserModulesTest::changeWithoutRoomForItsBackupIsSavedAndSaysSo()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    TMessageRecorder messages;
+    TModalAnswers answers;
+    answers.Title = QStringLiteral("Notes of x");
+    answers.Abbreviation = QStringLiteral("x");
+    Trigger(main, "ActionNewCommentary");
+    TLXCommentaryModule *notes = FindCommentaryByShortTitle(QStringLiteral("x"));
+    QVERIFY(notes);
+    messages.Texts.clear();
+    answers.Title = QStringLiteral("Renamed");
+    answers.Abbreviation = QStringLiteral("y");
+    {
+        const TLXAtomicFileFault fault(TLXAtomicFileStep::Write, ENOSPC, QStringLiteral("backup-"));
+        main->UpdateActions();
+        main->RenameUserModule(notes);
+    }
+    QCOMPARE(notes->ShortTitle(), QStringLiteral("y"));
+    QCOMPARE(notes->FileName(), UserFolder() + QStringLiteral("y.lx5cmty"));
+    QVERIFY(WaitUntil([&messages] { return !messages.Texts.isEmpty(); }));
+    QCoreApplication::processEvents();
+    QCOMPARE(messages.Texts.size(), 1);
+    QVERIFY2(messages.Texts.front().startsWith(QStringLiteral("Your changes to \"Renamed\" have been saved, but no "
+                                                              "backup copy of the module could be made")),
+             qPrintable(messages.Texts.front()));
+    QVERIFY(messages.Texts.front().contains(SysErrorMessage(ENOSPC)));
+    QVERIFY(notes->BackupFile().isEmpty());
 }
 
 void TUserModulesTest::importsOfOlderNoteFormats()

@@ -84,7 +84,7 @@ public:
     MOCK_METHOD(void, ResourceWordDoubleClicked, (const QString &ClickedWord), (override));
     MOCK_METHOD(bool, HandleCustomShortcut, (TShortCut Shortcut, bool OnlyCheck), (override));
     MOCK_METHOD(void, DoAudioPauseResume, (), (override));
-    MOCK_METHOD(void, HandleModuleFileModificationException, (TLXDictionaryModule * Module, const Exception &E),
+    MOCK_METHOD(bool, HandleModuleFileModificationException, (TLXDictionaryModule * Module, const Exception &E),
                 (override));
     MOCK_METHOD(void, UpdateBibleTextDisplays, (bool SaveScrollPos, bool OnlyTrueBiblePanels), (override));
     MOCK_METHOD(void, ReloadGuides, (), (override));

@@ -269,9 +269,10 @@ void TFakeMain::DoAudioPauseResume()
     Record("DoAudioPauseResume");
 }
 
-void TFakeMain::HandleModuleFileModificationException(TLXDictionaryModule *module, const Exception &e)
+bool TFakeMain::HandleModuleFileModificationException(TLXDictionaryModule *module, const Exception &e)
 {
     Record("HandleModuleFileModificationException", {FakeArg(module), e.Message()});
+    return ModuleWriteFailureReported;
 }
 
 void TFakeMain::UpdateBibleTextDisplays(bool saveScrollPos, bool onlyTrueBiblePanels)

@@ -35,6 +35,8 @@ public:
     TActiveReadingSegment ReadingSegment;
     ILXViewer *ClonePanel = nullptr;
     bool CustomShortcutAnswer = false;
+    // What HandleModuleFileModificationException answers: whether the failure was reported to the user.
+    bool ModuleWriteFailureReported = false;
     TLXReferenceSet *RefSetControllingTabs = nullptr;
     TLXReferenceSet *RefSetControllingLinks = nullptr;
     TLXBibleModule *HoverClickBibleSearchModule = nullptr;
@@ -102,7 +104,7 @@ public:
     void ResourceWordDoubleClicked(const QString &clickedWord) override;
     bool HandleCustomShortcut(TShortCut shortcut, bool onlyCheck) override;
     void DoAudioPauseResume() override;
-    void HandleModuleFileModificationException(TLXDictionaryModule *module, const Exception &e) override;
+    bool HandleModuleFileModificationException(TLXDictionaryModule *module, const Exception &e) override;
     void UpdateBibleTextDisplays(bool saveScrollPos, bool onlyTrueBiblePanels) override;
     void ReloadGuides() override;
     void ReloadCmtyAndDictPanels(TLXModuleRef onlyWithModule) override;
