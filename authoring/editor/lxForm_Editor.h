@@ -269,6 +269,8 @@ private:
     bool FModifiedLow = false;
     TPropertiesResourceView FLoadedProps;
     bool FClosing = false;
+    // The window has its place: restored from the settings, or centred on the main window when first shown.
+    bool FPlaced = false;
     std::unique_ptr<ILXImageDownloader> FOwnDownloader;
     // The checker outlives the markup that uses it.
     std::unique_ptr<TLXHunspellChecker> AddictSpell1;
