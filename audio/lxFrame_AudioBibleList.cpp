@@ -71,6 +71,12 @@ const QString NotRecognised = QStringLiteral(
     "Warning: Lectrix does not recognize this audio Bible. Because verse timing is not known for this audio Bible, "
     "verse playback synchronization features will be limited or estimated when using this audio Bible.");
 
+// What an unrecognised recording still gives, said once it is linked.
+const QString UnrecognisedPlayback = QStringLiteral(
+    "You can still listen to this audio Bible chapter by chapter: Lectrix plays the chapter you choose and follows "
+    "along with estimated verse positions, so the highlighted verse may run a little ahead of or behind the "
+    "reader.");
+
 } // namespace
 
 TFrame_AudioBibleItem::TFrame_AudioBibleItem(QWidget *owner) : TovDPIAwareFrame_Base(owner)
@@ -391,6 +397,5 @@ void TFrame_AudioBibleListConfigure::LinkFolder(const QString &folder)
                                      "Lectrix.\r\n\r\nPlease do not delete or move the audio files from their current "
                                      "location."));
     if (recording == kabNone)
-        ShowMessage(this, NotRecognised + QStringLiteral("\r\n\r\nFor a list of supported audio Bibles, please click "
-                                                         "the Help button."));
+        ShowMessage(this, NotRecognised + QStringLiteral("\r\n\r\n") + UnrecognisedPlayback);
 }

@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -367,6 +368,20 @@ void TFormReadingPlanDesigner::CreateBottomRow()
     BindButtonToAction(ButtonNext, ActionNext);
     SetBoldFont(ButtonNext, true);
     row->addWidget(ButtonNext);
+    // Enter goes on to the next step; Escape (below) leaves the wizard from any step.
+    SetDefaultButton(ButtonNext);
+    SetCancelButton(nullptr);
+}
+
+void TFormReadingPlanDesigner::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        SetModalResult(mrCancel);
+        if (!IsModalRunning())
+            close();
+        return;
+    }
+    TovDlg_Base::keyPressEvent(event);
 }
 
 void TFormReadingPlanDesigner::showEvent(QShowEvent *event)
@@ -381,6 +396,10 @@ void TFormReadingPlanDesigner::showEvent(QShowEvent *event)
         move(frame.topLeft());
     }
     RunGuarded("plan designer show", [this] { ResetForShow(); });
+    // The first step's choice has the focus, so that Enter means Next rather than a button of the strip.
+    for (QRadioButton *choice : {RadioStandardPlan, RadioTemplatePlan, RadioDesignPlan})
+        if (choice->isChecked())
+            choice->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TFormReadingPlanDesigner::hideEvent(QHideEvent *event)

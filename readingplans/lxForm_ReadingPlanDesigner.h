@@ -99,6 +99,7 @@ public:
     QAction *ActionSaveLoadTemplate;
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 

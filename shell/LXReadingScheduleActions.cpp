@@ -20,6 +20,7 @@
 #include "shell/LXDevotions.h"
 #include "shell/lxDlg_DevotionPick.h"
 #include "shell/lxForm_Main.h"
+#include "tools/analysis/lxIntf_PassageStats.h"
 #include "uikit/lxForm_GlobalImageLists.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovExceptionGuard.h"
@@ -421,6 +422,12 @@ void TLXReadingScheduleActions::OpenPassageCloud()
 
 void TLXReadingScheduleActions::OpenPassageStats()
 {
+    // An open window keeps its passage and comes forward.
+    ILXPassageStats *form = GetPassageStatsForm();
+    if (form->IsShowing()) {
+        form->ForceShow(true);
+        return;
+    }
     ILXBibleViewer *bible = FMain.FrameBible();
     if (!bible || !bible->CurrentBible())
         return;

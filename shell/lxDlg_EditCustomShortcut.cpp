@@ -8,6 +8,7 @@
 #include "uikit/lxForm_GlobalImageLists.h"
 #include "uikit/ovShortCutKeys.h"
 #include "uikit/ovShortcutList.h"
+#include "uikit/ovUIUtils.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -244,6 +245,8 @@ void TFormEditCustomShortcut::UpdateStatus()
     OKBtn->setEnabled(FValid);
     LabelStatus->setToolTip(hint);
     PaintBoxStatus->setToolTip(hint);
+    // A status of several lines makes the dialog taller rather than being cut.
+    GrowToFitContent(this);
 }
 
 // --- the two operations

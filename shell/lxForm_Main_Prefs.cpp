@@ -3,6 +3,7 @@
 #include "shell/lxForm_Main.h"
 
 #include "shell/LXGoToVerse.h"
+#include "shell/LXMainWindows.h"
 #include "shell/lxFrame_ShortcutEditList.h"
 #include "shell/prefs/lxDlg_Prefs.h"
 #include "shell/prefs/lxForm_PrefsSaveLoad.h"
@@ -45,6 +46,7 @@ void TMain::CreatePrefsActions()
     };
     hooks.BigSplitters = []() -> bool & { return UseBigSplitters; };
     hooks.SuppressAutoShowPanels = []() -> bool & { return SuppressAutoShowPanels; };
+    hooks.UpdateSiteConfigured = [this] { return FWindows && FWindows->UpdateCheck().SiteConfigured(); };
 
     QAction *prefs =
         NewAction("ActionPrefs", QStringLiteral("Preferences and Settings..."), {QKeySequence(Qt::ALT | Qt::Key_F1)});

@@ -8,6 +8,7 @@
 #include <QCompleter>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -19,6 +20,17 @@ TRzMRUComboBox::TRzMRUComboBox(QWidget *parent) : QComboBox(parent)
     setMaxCount(FMaxHistory);
     lineEdit()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lineEdit(), &QWidget::customContextMenuRequested, this, &TRzMRUComboBox::ShowContextMenu);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (!FLosingFocus)
+            Q_EMIT ItemChosen(index);
+    });
+}
+
+void TRzMRUComboBox::focusOutEvent(QFocusEvent *event)
+{
+    // The combo box hands the event to its edit, whose finished editing "activates" an entry equal to its text.
+    const QScopedValueRollback<bool> leaving(FLosingFocus, true);
+    QComboBox::focusOutEvent(event);
 }
 
 void TRzMRUComboBox::SetMruStore(TRzRegIniFile *store, const QString &section, const QString &id)

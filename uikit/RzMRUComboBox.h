@@ -56,6 +56,14 @@ public:
     // The edit's context menu with the removal item added (for tests and callers that show it themselves).
     QMenu *CreateContextMenu();
 
+Q_SIGNALS:
+    // The user chose a history entry: from the drop-down list, or by the arrow keys. Unlike activated, never sent
+    // when the box loses the focus with the text of an entry in it.
+    void ItemChosen(int index);
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+
 private:
     void ShowContextMenu(const QPoint &pos);
     int IndexOfText(const QString &text) const;
@@ -65,4 +73,5 @@ private:
     QString FId;
     bool FAutoComplete = true;
     int FMaxHistory = MaxHistoryItems;
+    bool FLosingFocus = false;
 };

@@ -71,7 +71,18 @@ TovDlg_Base::TovDlg_Base(QWidget *owner) : TovForm_Base(owner)
     connect(OKBtn, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     connect(HelpBtn, &QPushButton::clicked, this, &TovDlg_Base::HelpBtnClick);
+    FDefaultBtn = OKBtn;
+    FCancelBtn = CancelBtn;
     resize(350, 218);
+}
+
+void TovDlg_Base::SetDefaultButton(QPushButton *button)
+{
+    if (FDefaultBtn && FDefaultBtn != button)
+        FDefaultBtn->setDefault(false);
+    FDefaultBtn = button;
+    if (button)
+        button->setDefault(true);
 }
 
 void TovDlg_Base::HelpBtnClick()
@@ -85,13 +96,13 @@ void TovDlg_Base::keyPressEvent(QKeyEvent *event)
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         // A focused button is pressed; anywhere else Enter means OK.
         auto *focused = qobject_cast<QPushButton *>(focusWidget());
-        QPushButton *target = Usable(focused) ? focused : OKBtn;
+        QPushButton *target = Usable(focused) ? focused : FDefaultBtn;
         if (Usable(target)) {
             target->click();
             return;
         }
-    } else if (plain && event->key() == Qt::Key_Escape && Usable(CancelBtn)) {
-        CancelBtn->click();
+    } else if (plain && event->key() == Qt::Key_Escape && Usable(FCancelBtn)) {
+        FCancelBtn->click();
         return;
     } else if (plain && event->key() == Qt::Key_F1 && Usable(HelpBtn)) {
         HelpBtn->click();
@@ -102,8 +113,8 @@ void TovDlg_Base::keyPressEvent(QKeyEvent *event)
 
 void TovDlg_Base::showEvent(QShowEvent *event)
 {
-    if (!FCentred) {
-        FCentred = true;
+    // A dialog its owner placed before showing it stays there.
+    if (!FCentred && !testAttribute(Qt::WA_Moved)) {
         QScreen *target = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
         if (target) {
             QRect frame = frameGeometry();
@@ -111,5 +122,6 @@ void TovDlg_Base::showEvent(QShowEvent *event)
             move(frame.topLeft());
         }
     }
+    FCentred = true;
     TovForm_Base::showEvent(event);
 }

@@ -16,7 +16,8 @@ void SetApplicationHelpHandler(TovHelpContextHandler handler);
 void ShowApplicationHelp(int helpContext);
 
 // A dialog: OK (default, Enter) gives mrOk, Cancel (Escape) gives mrCancel, Help (F1) shows the dialog's help
-// context. Descendants put their controls into ContentLayout(), above the strip.
+// context. Descendants put their controls into ContentLayout(), above the strip. On its first show the dialog is
+// centred on its screen, unless it was placed (moved) before.
 class TovDlg_Base : public TovForm_Base
 {
     Q_OBJECT
@@ -28,6 +29,13 @@ public:
     void SetHelpContext(int value) { FHelpContext = value; }
 
     bool AllowShadowDelay() const override { return false; }
+
+    // The button Enter presses where the focus is not on a button (OKBtn unless set), and the one Escape presses
+    // (CancelBtn unless set); the default button is drawn as such.
+    QPushButton *DefaultButton() const { return FDefaultBtn; }
+    void SetDefaultButton(QPushButton *button);
+    QPushButton *CancelButton() const { return FCancelBtn; }
+    void SetCancelButton(QPushButton *button) { FCancelBtn = button; }
 
     TovBottomFormButtonsPanel *PanelBottomButtons;
     QPushButton *OKBtn;
@@ -46,6 +54,8 @@ protected:
 
 private:
     QVBoxLayout *FContentLayout;
+    QPushButton *FDefaultBtn = nullptr;
+    QPushButton *FCancelBtn = nullptr;
     int FHelpContext = 0;
     bool FCentred = false;
 };

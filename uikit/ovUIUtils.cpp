@@ -1,7 +1,9 @@
 // Screen-keeping for windows and rectangles, over QScreen's geometries.
 #include "uikit/ovUIUtils.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 
@@ -138,4 +140,18 @@ void ForceFormOnDesktop(QWidget *form)
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         ForceFormInto(form, screen->virtualGeometry());
     }
+}
+
+void GrowToFitContent(QWidget *form)
+{
+    QLayout *layout = form ? form->layout() : nullptr;
+    if (!layout)
+        return;
+    // Texts just changed have asked for a new layout: it is done now, so that their new heights count.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    layout->activate();
+    const int needed =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(form->width()) : layout->totalMinimumSize().height();
+    if (needed > form->height())
+        form->resize(form->width(), needed);
 }

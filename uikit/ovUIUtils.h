@@ -1,4 +1,5 @@
-// Keeping windows and rectangles on the screen: moved into the work area of their monitor or onto the desktop.
+// Keeping windows and rectangles on the screen: moved into the work area of their monitor or onto the desktop; and
+// windows tall enough for what they hold.
 #pragma once
 
 #include <QRect>
@@ -14,6 +15,8 @@ bool ForceRectOnMonitor(QRect &rect, bool byTopLeft);
 void ForceFormOnMonitor(QWidget *form);
 // Moves a window that is not maximised inside the virtual desktop (all screens), keeping its size.
 void ForceFormOnDesktop(QWidget *form);
+// Makes the window as tall as its layout needs at its present width (texts that wrap included), never shorter.
+void GrowToFitContent(QWidget *form);
 // The screen whose geometry is nearest to the point (holding it when one does).
 QScreen *ScreenNearestTo(const QPoint &point);
 // The screen sharing most area with the rectangle, else the one nearest to it.

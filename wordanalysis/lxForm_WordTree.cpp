@@ -20,6 +20,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QFuture>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -109,6 +111,9 @@ QWidget *TDlgWordTrees::CreateHeader()
     RzTabControlCard->addTab(QStringLiteral("Explore Trees"));
     RzTabControlCard->setDrawBase(false);
     RzTabControlCard->setExpanding(false);
+    // Both tabs always show whole: the bar takes the room it needs from the passage box, never scroll arrows.
+    RzTabControlCard->setUsesScrollButtons(false);
+    RzTabControlCard->setElideMode(Qt::ElideNone);
     RzTabControlCard->setCurrentIndex(0);
     connect(RzTabControlCard, &QTabBar::currentChanged, this, [this](int index) { TabChanged(index); });
     row->addWidget(RzTabControlCard, 0, Qt::AlignBottom);
@@ -159,9 +164,10 @@ QWidget *TDlgWordTrees::CreateHeader()
     if (MainFormIntf != nullptr)
         RzMRUComboBoxPhrase->SetMruStore(MainFormIntf->GetRzRegIniFilePrefs(), QStringLiteral("MRUs"),
                                          QStringLiteral("WordTree"));
-    // Enter on a text of the history also activates that entry: both signals ask for one run.
+    // Enter on a text of the history also chooses that entry: both signals ask for one run. Leaving the box enters
+    // nothing.
     connect(RzMRUComboBoxPhrase->lineEdit(), &QLineEdit::returnPressed, this, [this] { RequestPhraseEntered(); });
-    connect(RzMRUComboBoxPhrase, &QComboBox::activated, this, [this] { RequestPhraseEntered(); });
+    connect(RzMRUComboBoxPhrase, &TRzMRUComboBox::ItemChosen, this, [this] { RequestPhraseEntered(); });
     row->addWidget(RzMRUComboBoxPhrase, 2);
 
     PaintBoxInfo = new QLabel(header);
@@ -744,8 +750,24 @@ void TDlgWordTrees::ApplyWordTreeColorStyle()
                        " border-top-left-radius: 4px; border-top-right-radius: 4px; background: %1; color: %2; }"
                        "QTabBar::tab:selected { font-weight: bold; background: %3; color: %4; }")
             .arg(unselected.name(), colors.Text.name(), colors.Background.name(), colors.Text.name()));
+    FitTabBar();
     ViewerTop->SetColorStyle(style);
     ViewerBottom->SetColorStyle(style);
+}
+
+void TDlgWordTrees::FitTabBar()
+{
+    // The bar is as wide as its tabs with the widest one selected (the selected tab's caption is bold).
+    QFont bold = RzTabControlCard->font();
+    bold.setBold(true);
+    const QFontMetrics normal(RzTabControlCard->font());
+    const QFontMetrics strong(bold);
+    int boldExtra = 0;
+    for (int tab = 0; tab < RzTabControlCard->count(); ++tab) {
+        const QString text = RzTabControlCard->tabText(tab);
+        boldExtra = std::max(boldExtra, strong.horizontalAdvance(text) - normal.horizontalAdvance(text));
+    }
+    RzTabControlCard->setMinimumWidth(RzTabControlCard->sizeHint().width() + boldExtra);
 }
 
 // --- window events

@@ -89,6 +89,8 @@ public:
     void RefreshTrees();
     // The colour style of the stored setting on the window, the previews and the viewers.
     void ApplyWordTreeColorStyle();
+    // The tab bar as wide as both tabs, whichever is selected.
+    void FitTabBar();
 
     // --- controls
     QTabBar *RzTabControlCard;

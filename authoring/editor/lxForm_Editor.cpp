@@ -26,6 +26,7 @@
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovExceptionGuard.h"
 #include "uikit/ovFormState.h"
+#include "uikit/ovUIUtils.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -119,6 +120,22 @@ void UnregisterEntryEditor()
     RegisterEditorFormGetter(nullptr, EditorFormClass());
 }
 
+namespace {
+
+// Centred on the main window (when it shows), and kept whole on the desktop.
+void CentreOnMainWindow(QWidget &form)
+{
+    const auto *main = dynamic_cast<const QWidget *>(MainFormIntf);
+    if (!main || !main->isVisible())
+        return;
+    QRect frame = form.frameGeometry();
+    frame.moveCenter(main->frameGeometry().center());
+    form.move(frame.topLeft());
+    ForceFormOnMonitor(&form);
+}
+
+} // namespace
+
 TEditorForm::TEditorForm(QWidget *parent) : TovForm_Base(parent)
 {
     setObjectName(QStringLiteral("EditorForm"));
@@ -203,7 +220,7 @@ TEditorForm::TEditorForm(QWidget *parent) : TovForm_Base(parent)
 
     RegisterToolWindow(this);
     if (MainFormIntf)
-        TovFormState::Restore(this, MainFormIntf->GetRzRegIniFilePrefs(), QStringLiteral("EditorForm"));
+        FPlaced = TovFormState::Restore(this, MainFormIntf->GetRzRegIniFilePrefs(), QStringLiteral("EditorForm"));
 }
 
 TEditorForm::~TEditorForm()
@@ -563,6 +580,10 @@ void TEditorForm::closeEvent(QCloseEvent *event)
 
 void TEditorForm::showEvent(QShowEvent *event)
 {
+    if (!FPlaced) {
+        FPlaced = true;
+        CentreOnMainWindow(*this);
+    }
     TovForm_Base::showEvent(event);
     PanelHighContrastWarning->setVisible(HighContrast());
     FNoClosePrompt = false;

@@ -293,6 +293,8 @@ private:
     std::shared_ptr<ILXImageDownloader> FOwnDownloader;
     // The request of the last save from the design view while its answer is outstanding.
     std::shared_ptr<TDesignSourceRequest> FDesignSourceRequest;
+    // The window has its place: restored from the settings, or centred on the main window when first shown.
+    bool FPlaced = false;
     // The checker outlives the markup that uses it.
     std::unique_ptr<TLXHunspellChecker> AddictSpell1;
     std::unique_ptr<TLXDOMMarkup> FEditorMarkup;

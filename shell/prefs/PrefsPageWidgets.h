@@ -1,11 +1,14 @@
 // Small builders and loaders the preferences pages share: headings, boxes, radio groups, code lists and size lists.
 #pragma once
 
+#include "uikit/ovWrapCheckBox.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QString>
@@ -45,9 +48,22 @@ inline QLabel *PrefsText(QVBoxLayout *layout, const QString &text)
     return label;
 }
 
+// A long caption wraps rather than widening the page.
+// A text drawn as a link (another page, a web page...), placed at the left.
+inline QPushButton *PrefsLink(QBoxLayout *layout, const QString &caption)
+{
+    auto *link = new QPushButton(caption);
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setStyleSheet(QStringLiteral("QPushButton { color: palette(highlight); text-decoration: underline; "
+                                       "text-align: left; border: none; padding: 0; }"));
+    layout->addWidget(link, 0, Qt::AlignLeft);
+    return link;
+}
+
 inline QCheckBox *PrefsCheck(QVBoxLayout *layout, const char *name, const QString &caption)
 {
-    auto *box = new QCheckBox(caption);
+    auto *box = new TovWrapCheckBox(caption);
     box->setObjectName(QString::fromLatin1(name));
     layout->addWidget(box);
     return box;

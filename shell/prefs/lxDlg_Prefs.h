@@ -110,6 +110,8 @@ struct TDlgPrefsHooks
     std::function<bool &()> BigSplitters;
     // The main window's switch that keeps panels from showing themselves while displays refresh.
     std::function<bool &()> SuppressAutoShowPanels;
+    // Whether the packager configured an update site: only then the update reminder and "Check Now" are shown.
+    std::function<bool()> UpdateSiteConfigured;
 };
 
 // The one dialog (GetPrefsDialog). Main thread only; it reaches the main window through MainFormIntf.
@@ -300,6 +302,7 @@ public:
     // Misc. Options
     QButtonGroup *SearchBibleDefaultGroup = nullptr;
     QWidget *GroupUpdateCheck = nullptr;
+    QPushButton *LinkCheckNow = nullptr;
     QCheckBox *CheckBoxUpdateCheck = nullptr;
     QSpinBox *RzSpinEditCheckUpdateInterval = nullptr;
     QCheckBox *CheckBoxClearMRUs = nullptr;

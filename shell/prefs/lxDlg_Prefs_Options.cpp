@@ -257,8 +257,9 @@ void TDlgPrefs::BuildMiscOptionsPage()
     SearchBibleDefaultGroup =
         PrefsRadios(page, this, "SearchBibleDefaultGroup",
                     {{0, QStringLiteral("Last Searched Bible Version")}, {1, QStringLiteral("Active Bible Version")}});
-    // Update reminders need an update site; none is configured in this program, so the group is kept hidden.
+    // Update reminders need an update site: the group shows only when the packager configured one.
     GroupUpdateCheck = new QWidget;
+    GroupUpdateCheck->setObjectName(QStringLiteral("GroupUpdateCheck"));
     auto *update = new QVBoxLayout(GroupUpdateCheck);
     update->setContentsMargins(0, 0, 0, 0);
     PrefsHeading(update, QStringLiteral("Checking for Updates"));
@@ -273,6 +274,12 @@ void TDlgPrefs::BuildMiscOptionsPage()
     reminder->addWidget(new QLabel(QStringLiteral("days.")));
     reminder->addStretch();
     update->addLayout(reminder);
+    LinkCheckNow = PrefsLink(update, QStringLiteral("Check Now"));
+    LinkCheckNow->setObjectName(QStringLiteral("LinkCheckNow"));
+    connect(LinkCheckNow, &QPushButton::clicked, this, [] {
+        if (MainFormIntf)
+            MainFormIntf->OpenUpdateWebPage();
+    });
     page->addWidget(GroupUpdateCheck);
     GroupUpdateCheck->hide();
     PrefsHeading(page, QStringLiteral("Search Boxes and Search Toolbar"));
@@ -467,6 +474,7 @@ void TDlgPrefs::LoadOptionPages()
 
     // Misc. Options
     PrefsCheckRadio(SearchBibleDefaultGroup, SearchBibleDefault == 0 ? 0 : 1, 1);
+    GroupUpdateCheck->setVisible(Hooks().UpdateSiteConfigured && Hooks().UpdateSiteConfigured());
     CheckBoxUpdateCheck->setChecked(UpdateReminder);
     RzSpinEditCheckUpdateInterval->setValue(UpdateReminderInterval);
     CheckBoxClearMRUs->setChecked(ClearMRUs);

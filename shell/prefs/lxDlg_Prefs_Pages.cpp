@@ -44,18 +44,6 @@ TLXColorComboBox *NewColorBox(const char *name)
     return box;
 }
 
-// A link that opens another page.
-QPushButton *PageLink(QVBoxLayout *layout, const QString &caption)
-{
-    auto *link = new QPushButton(caption);
-    link->setFlat(true);
-    link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(QStringLiteral("QPushButton { color: palette(highlight); text-decoration: underline; "
-                                       "text-align: left; border: none; padding: 0; }"));
-    layout->addWidget(link, 0, Qt::AlignLeft);
-    return link;
-}
-
 void SetFontBox(QFontComboBox *box, const QString &family)
 {
     // An unknown or absurd name shows as typed text; it is written back unchanged unless the user picks one.
@@ -157,9 +145,9 @@ void TDlgPrefs::BuildLinkPages()
     QVBoxLayout *tabs = PrefsPageLayout(AddPage(ppLibraryTabs, QStringLiteral("Library Tabs"), 1530));
     PrefsText(tabs, QStringLiteral("Library tabs are the tabs above the Bible, Book and Commentary panels that switch "
                                    "between the modules of your library."));
-    connect(PageLink(tabs, QStringLiteral("Choose which library tabs are visible")), &QPushButton::clicked, this,
+    connect(PrefsLink(tabs, QStringLiteral("Choose which library tabs are visible")), &QPushButton::clicked, this,
             [this] { OpenPage(ppVisibleTabs); });
-    connect(PageLink(tabs, QStringLiteral("Configure the appearance of library tabs")), &QPushButton::clicked, this,
+    connect(PrefsLink(tabs, QStringLiteral("Configure the appearance of library tabs")), &QPushButton::clicked, this,
             [this] { OpenPage(ppTabAppearance); });
 
     QVBoxLayout *panels =
@@ -177,7 +165,7 @@ void TDlgPrefs::BuildLinkPages()
     };
     for (const auto &[target, texts] : links) {
         const TPrefsPage page = target;
-        connect(PageLink(panels, QString::fromLatin1(texts.first)), &QPushButton::clicked, this,
+        connect(PrefsLink(panels, QString::fromLatin1(texts.first)), &QPushButton::clicked, this,
                 [this, page] { OpenPage(page); });
         if (texts.second)
             PrefsText(panels, QString::fromLatin1(texts.second));
@@ -358,7 +346,7 @@ void TDlgPrefs::BuildVerseListDefaultsPage()
     page->addWidget(LXModuleSelectButtonKJVTSKVerseLists);
     connect(KJVTSKGroup, &QButtonGroup::idToggled, this,
             [this](int, bool) { LXModuleSelectButtonKJVTSKVerseLists->setEnabled(KJVTSKGroup->checkedId() == 1); });
-    connect(PageLink(page, QStringLiteral("See the Layout Options page for additional KJV-TSK settings.")),
+    connect(PrefsLink(page, QStringLiteral("See the Layout Options page for additional KJV-TSK settings.")),
             &QPushButton::clicked, this, [this] { OpenPage(ppLayoutOptions); });
 }
 

@@ -310,3 +310,24 @@ TEST_F(ConfigureAudio, ADamagedFileAtStartUpKeepsTheRecordsBeforeTheDamage)
     EXPECT_EQ(AudioBibleCollection.Count(), 1);
     EXPECT_TRUE(BAP_HasVerseTiming()) << "the record read before the damage plays";
 }
+
+TEST_F(ConfigureAudio, AnUnrecognisedRecordingIsLinkedWithWhatItStillGives)
+{
+    // The fixture recording with one chapter far longer than any known recording's: recognised as none.
+    TTestFolder partial;
+    ASSERT_EQ(WriteFixtureAudioBible(partial.path(), {{0, 60000}}).size(), 1189u);
+    Folders = {partial.path()};
+    Run([](TFormConfigureAudio &dialog) {
+        dialog.Frame_AudioBibleListConfigure1->ButtonNewClick();
+        dialog.OKBtn->click();
+    });
+    ASSERT_EQ(AudioBibleCollection.Count(), 1) << Boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(AudioBibleCollection.Items(0)->KnownAudioBible(), kabNone);
+    ASSERT_FALSE(Boxes.isEmpty());
+    EXPECT_TRUE(Boxes.last().startsWith(QStringLiteral("Warning: Lectrix does not recognize this audio Bible.")));
+    EXPECT_TRUE(Boxes.last().endsWith(
+        QStringLiteral("You can still listen to this audio Bible chapter by chapter: Lectrix plays the chapter you "
+                       "choose and follows along with estimated verse positions, so the highlighted verse may run a "
+                       "little ahead of or behind the reader.")))
+        << Boxes.last().toStdString();
+}

@@ -419,3 +419,18 @@ TEST_F(PlanDesignerTest, ShowReadingPlanDesignerSortsTheScheduleUnlessCancelled)
     ASSERT_EQ(ReadingSchedule.PlanCount(), 2);
     EXPECT_EQ(ReadingSchedule.Plan(0)->Title(), u"Bible in a Year"_qs);
 }
+
+TEST_F(PlanDesignerTest, EnterGoesToTheNextStepAndEscapeLeavesWithCancelFromAnyStep)
+{
+    // The focus starts on the first step's choice, not on a button of the strip, and Next is the default button.
+    QWidget *focused = Designer->focusWidget();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused, Designer->RadioStandardPlan);
+    EXPECT_TRUE(Designer->ButtonNext->isDefault());
+    QTest::keyClick(focused, Qt::Key_Return);
+    ASSERT_EQ(Designer->Page(), TFormReadingPlanDesigner::pgPreview);
+    QTest::keyClick(Designer->focusWidget() ? Designer->focusWidget() : Designer.get(), Qt::Key_Escape);
+    EXPECT_EQ(Designer->ModalResult(), mrCancel);
+    EXPECT_FALSE(Designer->isVisible());
+    EXPECT_EQ(ReadingSchedule.PlanCount(), 0);
+}

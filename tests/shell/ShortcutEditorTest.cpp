@@ -7,6 +7,7 @@
 #include "library/LXDictionaryModule.h"
 #include "settings/CustomShortcuts.h"
 #include "tests/shell/ShellFixture.h"
+#include "uikit/ovBottomFormButtonsPanel.h"
 #include "uikit/ovShortcutList.h"
 
 #include <QCoreApplication>
@@ -202,4 +203,22 @@ TEST_F(ShortcutEditorTest, DeleteAsksWithNoAsDefaultAndEditKeepsTheOrder)
     EXPECT_FALSE(NewCustomShortcut(Store, &AppShortcuts, nullptr));
     EXPECT_TRUE(NewCustomShortcut(Store, &AppShortcuts, BibleByShortTitle(QStringLiteral("WEB"))));
     EXPECT_EQ(Store.Count(), 3);
+}
+
+// A status of three lines shows whole: the dialog grows to hold it above the button strip.
+TEST_F(ShortcutEditorTest, ALongStatusShowsWhole)
+{
+    TFormEditCustomShortcut dialog;
+    dialog.SetManager(&Store);
+    dialog.SetApplicationShortcutList(&AppShortcuts);
+    dialog.SetModule(ReferenceBible);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.CaptureShortcut(scCtrl | 'F');
+    QCoreApplication::processEvents();
+    QLabel *status = dialog.LabelStatus;
+    ASSERT_GE(status->heightForWidth(status->width()), 2 * status->fontMetrics().height());
+    EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+    const int bottom = status->mapTo(&dialog, QPoint(0, status->height())).y();
+    EXPECT_LE(bottom, dialog.PanelBottomButtons->y());
 }

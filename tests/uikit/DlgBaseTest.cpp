@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -125,4 +126,42 @@ TEST(DlgBase, F1PressesAShownHelpButtonOnly)
     EXPECT_EQ(shown.size(), 1u);
     EXPECT_TRUE(dialog.isVisible());
     SetApplicationHelpHandler(nullptr);
+}
+
+// The first show centres the dialog on its screen, unless its owner placed it before showing it.
+TEST(DlgBase, FirstShowCentresUnlessPlaced)
+{
+    TEditDialog centred;
+    centred.show();
+    const QRect screen = centred.screen()->availableGeometry();
+    // (A window manager adds its frame after the dialog was placed.)
+    EXPECT_LE((centred.frameGeometry().center() - screen.center()).manhattanLength(), 40);
+
+    TEditDialog placed;
+    placed.move(screen.topLeft() + QPoint(30, 40));
+    placed.show();
+    EXPECT_LE((placed.pos() - (screen.topLeft() + QPoint(30, 40))).manhattanLength(), 40);
+}
+
+// Another default and cancel button: Enter outside a button presses the one, Escape the other.
+TEST(DlgBase, DefaultAndCancelButtonsCanBeOthers)
+{
+    TEditDialog dialog;
+    auto *next = new QPushButton(QStringLiteral("Next"), &dialog);
+    auto *leave = new QPushButton(QStringLiteral("Leave"), &dialog);
+    int nexts = 0;
+    int leaves = 0;
+    QObject::connect(next, &QPushButton::clicked, [&] { ++nexts; });
+    QObject::connect(leave, &QPushButton::clicked, [&] { ++leaves; });
+    dialog.SetDefaultButton(next);
+    dialog.SetCancelButton(leave);
+    dialog.show();
+    EXPECT_TRUE(next->isDefault());
+    EXPECT_FALSE(dialog.OKBtn->isDefault());
+    QTest::keyClick(dialog.Edit, Qt::Key_Return);
+    QTest::keyClick(dialog.Edit, Qt::Key_Escape);
+    EXPECT_EQ(nexts, 1);
+    EXPECT_EQ(leaves, 1);
+    EXPECT_EQ(dialog.ModalResult(), mrNone);
+    EXPECT_TRUE(dialog.isVisible());
 }

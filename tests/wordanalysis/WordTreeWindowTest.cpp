@@ -30,6 +30,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QThreadPool>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -493,6 +494,52 @@ TEST_F(WordTreeWindow, TypingAPhraseAndEnterShowsItsTreesOnce)
     RunEventsUntil([&] { return !Window->Building(); });
     QCoreApplication::processEvents();
     EXPECT_EQ(Window->TreesShownCount(), 1) << "Enter asks for one build";
+}
+
+// The phrase box losing the focus with a phrase of its history in it enters nothing: the trees are not built again
+// and the page shown stays.
+TEST_F(WordTreeWindow, LeavingThePhraseBoxEntersNothing)
+{
+    Window->InitTree(QString(), Module, John(), false, false);
+    RunEventsUntil([&] { return Window->Previews->Content() != nullptr; });
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    QLineEdit *edit = Window->RzMRUComboBoxPhrase->lineEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("love"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    WaitForTrees(1);
+    RunEventsUntil([&] { return !Window->Building(); });
+    ASSERT_EQ(Window->RzMRUComboBoxPhrase->HistoryItems().value(0), QStringLiteral("love"));
+
+    Window->RzTabControlCard->setCurrentIndex(0);
+    ASSERT_TRUE(Window->PreviewsShowing());
+    Window->RzMRUComboBoxPhrase->setFocus();
+    ASSERT_TRUE(Window->RzMRUComboBoxPhrase->hasFocus());
+    Window->RzTabControlCard->setFocus();
+    ASSERT_FALSE(Window->RzMRUComboBoxPhrase->hasFocus());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Window->PreviewsShowing());
+    EXPECT_EQ(Window->RzTabControlCard->currentIndex(), 0);
+    EXPECT_FALSE(Window->Building());
+    EXPECT_EQ(Window->TreesShownCount(), 1);
+}
+
+// At the window's default size both tabs show whole, without scroll arrows, whichever is selected (bold).
+TEST_F(WordTreeWindow, BothTabsFitAtTheDefaultSize)
+{
+    Window->InitTree(QStringLiteral("love"), Module, John(), false, false);
+    WaitForTrees(1);
+    for (int tab : {0, 1}) {
+        Window->RzTabControlCard->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        const QList<QToolButton *> arrows = Window->RzTabControlCard->findChildren<QToolButton *>();
+        for (const QToolButton *arrow : arrows)
+            EXPECT_FALSE(arrow->isVisible()) << "tab " << tab;
+        const QRect last = Window->RzTabControlCard->tabRect(1);
+        EXPECT_LE(last.right(), Window->RzTabControlCard->width()) << "tab " << tab;
+    }
 }
 
 TEST_F(WordTreeWindow, ClosingTheWindowMidBuildWaitsForTheBuild)

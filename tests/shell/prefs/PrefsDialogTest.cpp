@@ -26,7 +26,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QStackedWidget>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -387,3 +391,34 @@ TEST_F(PrefsDialogTest, SaveLoadChooserListsBackupsNewestFirst)
 }
 
 } // namespace
+
+// "Misc. Options": the long option texts wrap at the dialog's width (no sideways scrolling), and the update reminder
+// with its "Check Now" link shows exactly when an update site is configured; the link opens the update page.
+TEST_F(PrefsDialogTest, MiscOptionsWrapAndOfferUpdatesOnlyWithAnUpdateSite)
+{
+    for (const bool site : {false, true}) {
+        TDlgPrefs::Hooks().UpdateSiteConfigured = [site] { return site; };
+        Run([&](TDlgPrefs &prefs) {
+            prefs.show();
+            prefs.OpenPage(ppMiscOptions);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&prefs));
+            QCoreApplication::processEvents();
+            auto *page = qobject_cast<QScrollArea *>(prefs.PageControl->currentWidget());
+            EXPECT_TRUE(page);
+            if (!page)
+                return int(mrCancel);
+            EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0) << "site " << site;
+            const QCheckBox *longest = prefs.CheckBoxConsolidateChapRefsVerseListCopy;
+            EXPECT_LE(longest->mapTo(page->widget(), QPoint(longest->width(), 0)).x(), page->viewport()->width());
+            EXPECT_EQ(prefs.GroupUpdateCheck->isVisible(), site);
+            EXPECT_EQ(prefs.LinkCheckNow->isVisible(), site);
+            EXPECT_EQ(prefs.LinkCheckNow->text(), QStringLiteral("Check Now"));
+            if (site)
+                prefs.LinkCheckNow->click();
+            prefs.hide();
+            return int(mrCancel);
+        });
+    }
+    TDlgPrefs::Hooks().UpdateSiteConfigured = nullptr;
+    EXPECT_EQ(Main.Log.Count(QStringLiteral("OpenUpdateWebPage")), 1);
+}

@@ -26,6 +26,7 @@
 #include "shell/windows/LXHtmlPrinter.h"
 #include "tests/shell/frame/FrameFixture.h"
 #include "tests/support/LibraryFixture.h"
+#include "tools/analysis/lxForm_PassageStats.h"
 #include "uikit/LXFileManager.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovWinHelpers.h"
@@ -620,6 +621,22 @@ void TScheduleTest::passageTools()
                                                .arg(chapter.First)
                                                .arg(chapter.Last),
                                            "Show 1", "Show 1"}));
+
+    // Passage analysis of the current chapter; an open window comes forward with the passage it has.
+    QAction *stats = Main()->Action(QStringLiteral("ActionPassageStats"));
+    QVERIFY(stats);
+    stats->trigger();
+    QVERIFY(WaitUntil([] { return GetPassageStatsForm()->IsShowing(); }));
+    TDlgPassageStats *window = PassageStatsFormIfMade();
+    QVERIFY(window);
+    QCOMPARE(window->Data().LastVRL, TVerseRangeList{chapter});
+    bible->SetVerse(ReferenceBible->GetVerseNum(43, 3, 16), false, false);
+    QVERIFY(WaitUntil([&] { return !(bible->CurrentVerseRange() == chapter); }));
+    Main()->activateWindow();
+    stats->trigger();
+    QCOMPARE(window->Data().LastVRL, TVerseRangeList{chapter});
+    QVERIFY(window->isVisible());
+    FreePassageStatsForm();
 }
 
 void TScheduleTest::planPrintedToPdf()

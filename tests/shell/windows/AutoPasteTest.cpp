@@ -196,6 +196,12 @@ TEST_F(AutoPaste, HotKeyPastesIntoAnotherProgramsWindow)
     TDlgAutoPaste *window = TDlgAutoPaste::Instance();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Auto-Paste Verses: Target Editor"));
     EXPECT_EQ(window->PasteWindow(), target);
+    // It opens over the target window, not in the middle of the screen.
+    const std::optional<QRect> targetRect = X11WindowRect(target);
+    ASSERT_TRUE(targetRect);
+    EXPECT_LE((window->frameGeometry().center() - targetRect->center()).manhattanLength(), 40)
+        << window->frameGeometry().x() << "," << window->frameGeometry().y() << " over " << targetRect->x() << ","
+        << targetRect->y();
     // The hot key again: the same window and target.
     ASSERT_TRUE(X11SendKeys(KeyV, {KeyControl, KeyAlt}));
     RunEventsUntil([&] { return presses == 2; });

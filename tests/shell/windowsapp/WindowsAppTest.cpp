@@ -6,6 +6,7 @@
 #include "engine/core/ovZDecompress.h"
 #include "platform/RzRegIniFile.h"
 #include "render/view/LXWebEnvironment.h"
+#include "render/view/lxFrame_ResourceView.h"
 #include "shell/LXMainWindows.h"
 #include "shell/LXProgram.h"
 #include "shell/lxDlg_InfoBrowserWindow.h"
@@ -32,10 +33,13 @@
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -132,6 +136,82 @@ bool Activate(QWidget *window)
     return true;
 }
 
+// The share of the rectangle's pixels that are not black on the X server itself (a picture of the root window: what
+// the user sees, not what the widgets would paint into a picture of their own).
+double LitShare(const QRect &global)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = global.intersected(screen->geometry());
+    if (area.isEmpty())
+        return 0;
+    const QImage picture = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                               .toImage()
+                               .convertToFormat(QImage::Format_RGB32);
+    if (picture.isNull())
+        return 0;
+    qint64 lit = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            lit += qGray(line[x]) > 32 ? 1 : 0;
+    }
+    return double(lit) / (double(picture.width()) * picture.height());
+}
+
+// Whether the window shows on the screen: each web view of it, once its page is in, or the whole window when it has
+// none, is mostly not black in the X server's picture (polled until the wait is up).
+bool ShownOnScreen(QWidget &window)
+{
+    if (!QTest::qWaitForWindowExposed(&window, WaitMs))
+        return false;
+    std::vector<QWidget *> areas;
+    // (A view without a page yet, as the guide's before a topic is chosen, shows its cover's background.)
+    for (TFrameResourceView *view : window.findChildren<TFrameResourceView *>())
+        if (view->isVisible() && view->width() > 8 && view->height() > 8) {
+            if (!QTest::qWaitFor([view] { return !view->IsLoading() && (!view->IsLoaded() || !view->IsCovered()); },
+                                 WaitMs))
+                return false;
+            areas.push_back(view);
+        }
+    if (areas.empty())
+        areas.push_back(&window);
+    for (QWidget *area : areas) {
+        window.raise();
+        const auto rect = [area] { return QRect(area->mapToGlobal(QPoint()), area->size()); };
+        if (!QTest::qWaitFor([&] { return LitShare(rect()) > 0.5; }, WaitMs))
+            return false;
+    }
+    return true;
+}
+
+// Puts the main window on the left half of the screen and the window on the right half: a web page's window drawn
+// over the main window shows black on a virtual X server with software OpenGL (README, known limits).
+void PlaceBesideMain(QWidget &window, QWidget &main)
+{
+    const QRect area = main.screen()->availableGeometry();
+    const QRect left(area.topLeft(), QSize(area.width() / 2 - 10, area.height() - 40));
+    if (main.isMaximized())
+        main.showNormal();
+    if (main.frameGeometry().right() > left.right())
+        main.setGeometry(left.adjusted(0, 30, 0, 0));
+    if (&window == &main)
+        return;
+    const int width = std::min(window.width(), area.width() / 2 - 40);
+    const int height = std::min(window.height(), area.height() - 80);
+    window.setGeometry(area.center().x() + 20, area.top() + 40, width, height);
+}
+
+// The program's visible windows besides the main window.
+QSet<QWidget *> OtherWindows(QWidget *main)
+{
+    QSet<QWidget *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget != main && widget->isVisible() && widget->isWindow() &&
+            (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog))
+            windows.insert(widget);
+    return windows;
+}
+
 void CloseProgram(std::unique_ptr<TLXProgram> &run)
 {
     run->Main()->close();
@@ -153,6 +233,7 @@ private Q_SLOTS:
     void exceptionsGetTheProgramsHandler();
     void hotKeyDoesNothingInOurOwnWindows();
     void damagedVerseBlockIsExplainedAtItsChapter();
+    void informationAndToolWindowsShowOnTheScreen();
 
 private:
     TCountingNetwork FNetwork;
@@ -336,6 +417,57 @@ void TWindowsAppTest::damagedVerseBlockIsExplainedAtItsChapter()
     main->OmniSearchBox()->setText(QStringLiteral("John 3:16"));
     QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
     QCOMPARE(main->FrameBible()->Verse(), ReferenceBible->GetVerseNum(43, 3, 16));
+    CloseProgram(run);
+}
+
+void TWindowsAppTest::informationAndToolWindowsShowOnTheScreen()
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        QSKIP("needs an X server (scripts/with-window-manager)");
+    TUserEnvironment user;
+    TWindowRecorder recorder;
+    QStringList checked;
+    QStringList dark;
+    TMain *main = nullptr;
+    const auto check = [&](QWidget &window) {
+        checked.append(window.windowTitle());
+        // (The first start's welcome comes while the main window is being made.)
+        if (main)
+            PlaceBesideMain(window, *main);
+        if (!ShownOnScreen(window))
+            dark.append(window.windowTitle());
+    };
+    // The information windows and our modal windows are shown and looked at while they are open.
+    TFormInfoWindow::SetExecuteHook([&](TFormInfoWindow &window) { check(window); });
+    const TovModalFormHook previous = SetModalFormHook([&](TovForm_Base &form) {
+        form.show();
+        check(form);
+        form.hide();
+        return int(mrCancel);
+    });
+    auto run = StartProgram();
+    QVERIFY(run);
+    main = run->Main();
+    PlaceBesideMain(*main, *main);
+    QVERIFY(ShownOnScreen(*main));
+    for (const char *name :
+         {"ActionQuickStart", "ActionShowInstalledModules", "SystemInformation1", "ActionAbout", "ActionPassageStats",
+          "ActionTopicGuide", "ActionESI", "ActionTOC", "ActionWordTree", "ActionPassageCloud"}) {
+        QAction *action = main->findChild<QAction *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+        QVERIFY2(action, name);
+        const QSet<QWidget *> before = OtherWindows(main);
+        const qsizetype seen = checked.size();
+        action->trigger();
+        QCoreApplication::processEvents();
+        for (QWidget *window : OtherWindows(main) - before) {
+            check(*window);
+            window->close();
+        }
+        QVERIFY2(checked.size() > seen, name);
+    }
+    SetModalFormHook(previous);
+    TFormInfoWindow::SetExecuteHook({});
+    QVERIFY2(dark.isEmpty(), qPrintable(u"black on the screen: "_qs + dark.join(u", ")));
     CloseProgram(run);
 }
 

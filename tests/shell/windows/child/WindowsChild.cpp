@@ -26,7 +26,8 @@ int RunEditor(QApplication &application)
 {
     QPlainTextEdit editor;
     editor.setWindowTitle(QStringLiteral("Target Editor"));
-    editor.resize(500, 300);
+    // Away from the screen's centre, so that a window placed over it is told from one centred on the screen.
+    editor.setGeometry(40, 60, 500, 300);
     bool activeSaid = false;
     QObject::connect(&application, &QGuiApplication::focusWindowChanged, &editor, [&](QWindow *window) {
         if (window && !activeSaid) {
