@@ -2,10 +2,12 @@
 #pragma once
 
 #include "engine/bible/LX5BibleFormat.h"
+#include "engine/bible/LXVerseTextCorpus.h"
 #include "engine/core/LXModuleCommonTypes.h"
 #include "engine/text/ovWordTokensIntf.h"
 
 #include <QDateTime>
+#include <QMutex>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
 #include <QString>
@@ -13,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -197,6 +200,12 @@ public:
     [[nodiscard]] QMutexLocker<QRecursiveMutex> LockWordTokens() const { return QMutexLocker(&CritSecWordTokens); }
     void ClearWordTokenData();
 
+    // --- verse texts prepared for scans
+    // The corpus of form key: the one the module keeps when it is of that form, else make() (called with the lock
+    // held, so callers of one form wait for one making), which the module then keeps instead while it is open.
+    using TVerseTextCorpusPtr = std::shared_ptr<const TLXVerseTextCorpus>;
+    TVerseTextCorpusPtr VerseTextCorpus(const QByteArray &key, const std::function<TVerseTextCorpusPtr()> &make) const;
+
 private:
     void OpenFile();
     void CheckFileLayout() const;
@@ -229,6 +238,7 @@ private:
     // FVerseWordTokensCaseInsensitive and the dictionaries' contents
     mutable QRecursiveMutex CritSecWordTokens;
     mutable QRecursiveMutex CritSecNonEnglish; // FNonEnglish, FNonEnglishCalculated
+    mutable QMutex CritSecVerseTextCorpus;     // FVerseTextCorpus
 
     TLXBibleModule *FRootModule = nullptr;
     QString FFileName;
@@ -264,6 +274,7 @@ private:
     // Index record of each item of FIStrongsNumbers, which the reader keeps sorted.
     mutable std::shared_ptr<const std::vector<int32_t>> FStrongsRecordOfItem;
     mutable TLXWordListPtr FICaseInsensitiveAlphaWords;
+    mutable TVerseTextCorpusPtr FVerseTextCorpus;
     const uint8_t *ModulePointer = nullptr;
     uint32_t FFileSize = 0;
     std::vector<uint16_t> BookVerseIndexes;
