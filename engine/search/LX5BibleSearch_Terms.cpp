@@ -74,9 +74,20 @@ bool KindMatches(const TPreparedTerm &t, QStringView w)
 // A run item comes from the file: 0 or a number past the module's verses (a damaged index) is passed over.
 void SetVersesInBounds(TBooleanArray &result, const TVerseList &verses, int32_t firstVerse, int32_t lastVerse)
 {
-    for (const uint16_t v : verses)
-        if (v >= 1 && v >= firstVerse && v <= lastVerse && v <= result.Count())
-            result.SetItemValue(v - 1, true);
+    const int32_t first = std::max(firstVerse, 1);
+    const int32_t last = std::min(lastVerse, result.Count());
+    if (first > last)
+        return;
+    // One unsigned comparison tells whether v lies in first..last; the bits are set straight in their words.
+    const auto span = uint32_t(last - first);
+    uint32_t *bits = result.GetBitsArray();
+    for (const uint16_t v : verses) {
+        const auto item = uint32_t(int32_t(v) - first);
+        if (item <= span) {
+            const uint32_t at = item + uint32_t(first - 1);
+            bits[at / 32] |= uint32_t{1} << (at % 32);
+        }
+    }
 }
 
 void SetAllInBounds(TBooleanArray &result, int32_t firstVerse, int32_t lastVerse)
