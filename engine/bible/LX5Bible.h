@@ -7,6 +7,7 @@
 #include "engine/text/ovWordTokensIntf.h"
 
 #include <QDateTime>
+#include <QFuture>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
@@ -177,6 +178,9 @@ public:
     TVerseList StrongsNumberVerses(int32_t item) const;
     // Builds the case-sensitive list when it is absent, telling whether it was there already.
     void ForceWordListExtraction(bool &listWasAlreadyExtracted) const;
+    // Waits until the word table that opening began to prepare in the background is made (a query never needs to:
+    // it waits for what it uses).
+    void WaitForWordTable() const;
     // Drops the module's reference to the case-sensitive list; readers holding it keep it alive.
     void ReclaimWordListMemory();
     // For each item of a sorted lower-case list, the number of verses containing the word in any letter case.
@@ -212,6 +216,9 @@ private:
     void CheckIndexRuns(uint32_t tableOffset, uint32_t count) const;
     void ReadBookTables();
     void ReadNamesAndDirectives();
+    // The case-sensitive word list and its lookup preparation, and for the KJV the lower-case list; run on the search
+    // pool from the constructor.
+    void PrepareWordTable() const;
     void DecideBuildType();
     QString DecodeBlock(const TCompressedStringData &block, bool emptyForZeroOffset) const;
     QString DecodeText(const char *data, int64_t length) const;
@@ -280,6 +287,8 @@ private:
     std::vector<uint16_t> BookVerseIndexes;
     std::vector<uint8_t> MaxChapters;
     TModuleBuildType FModuleBuildType = TModuleBuildType::mbtOfficial;
+    // The background preparation of the word table, waited for by the destructor.
+    mutable QFuture<void> FWordTablePreparation;
 };
 
 // First equals Last.
