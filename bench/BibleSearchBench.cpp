@@ -67,6 +67,11 @@ void BM_RegEx(benchmark::State &s)
 {
     RunSearch(s, "\\bgr[ae]ce\\b", {bsoRegEx}, false);
 }
+// A pattern whose literal start matches often: every verse is read and most hold a candidate.
+void BM_RegExWordForms(benchmark::State &s)
+{
+    RunSearch(s, "lov(e|ed|eth)", {bsoRegEx}, false);
+}
 void BM_Proximity(benchmark::State &s)
 {
     RunSearch(s, "faith", {bsoProximity}, true, "hope");
@@ -83,6 +88,7 @@ BENCHMARK(BM_Stem)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SimilarSpelling)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_CharacterString)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RegEx)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RegExWordForms)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Proximity)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/core/LXBinaryReading.h"
 #include "engine/core/LXFileMapper2.h"
+#include "engine/core/LXThreadList.h"
 #include "engine/core/ovBooleanArray.h"
 #include "engine/core/ovZDecompress.h"
 #include "platform/CodePage1252.h"
@@ -11,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -40,12 +42,15 @@ TLXBibleModule::TLXBibleModule(const QString &lxBibleFile) : FFileName(lxBibleFi
     ReadBookTables();
     ReadNamesAndDirectives();
     DecideBuildType();
-    if (FShortTitle == QLatin1String("KJV"))
-        WordList();
     FRootModule = this;
+    // The word table is made off the opening's path, so neither opening nor a first query waits for all of it.
+    FWordTablePreparation = QtConcurrent::run(&SearchThreadPool(), [this] { PrepareWordTable(); });
 }
 
-TLXBibleModule::~TLXBibleModule() = default;
+TLXBibleModule::~TLXBibleModule()
+{
+    FWordTablePreparation.waitForFinished();
+}
 
 void TLXBibleModule::OpenFile()
 {

@@ -2,10 +2,13 @@
 #pragma once
 
 #include "engine/bible/LX5BibleFormat.h"
+#include "engine/bible/LXVerseTextCorpus.h"
 #include "engine/core/LXModuleCommonTypes.h"
 #include "engine/text/ovWordTokensIntf.h"
 
 #include <QDateTime>
+#include <QFuture>
+#include <QMutex>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
 #include <QString>
@@ -13,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -174,6 +178,9 @@ public:
     TVerseList StrongsNumberVerses(int32_t item) const;
     // Builds the case-sensitive list when it is absent, telling whether it was there already.
     void ForceWordListExtraction(bool &listWasAlreadyExtracted) const;
+    // Waits until the word table that opening began to prepare in the background is made (a query never needs to:
+    // it waits for what it uses).
+    void WaitForWordTable() const;
     // Drops the module's reference to the case-sensitive list; readers holding it keep it alive.
     void ReclaimWordListMemory();
     // For each item of a sorted lower-case list, the number of verses containing the word in any letter case.
@@ -197,12 +204,21 @@ public:
     [[nodiscard]] QMutexLocker<QRecursiveMutex> LockWordTokens() const { return QMutexLocker(&CritSecWordTokens); }
     void ClearWordTokenData();
 
+    // --- verse texts prepared for scans
+    // The corpus of form key: the one the module keeps when it is of that form, else make() (called with the lock
+    // held, so callers of one form wait for one making), which the module then keeps instead while it is open.
+    using TVerseTextCorpusPtr = std::shared_ptr<const TLXVerseTextCorpus>;
+    TVerseTextCorpusPtr VerseTextCorpus(const QByteArray &key, const std::function<TVerseTextCorpusPtr()> &make) const;
+
 private:
     void OpenFile();
     void CheckFileLayout() const;
     void CheckIndexRuns(uint32_t tableOffset, uint32_t count) const;
     void ReadBookTables();
     void ReadNamesAndDirectives();
+    // The case-sensitive word list and its lookup preparation, and for the KJV the lower-case list; run on the search
+    // pool from the constructor.
+    void PrepareWordTable() const;
     void DecideBuildType();
     QString DecodeBlock(const TCompressedStringData &block, bool emptyForZeroOffset) const;
     QString DecodeText(const char *data, int64_t length) const;
@@ -229,6 +245,7 @@ private:
     // FVerseWordTokensCaseInsensitive and the dictionaries' contents
     mutable QRecursiveMutex CritSecWordTokens;
     mutable QRecursiveMutex CritSecNonEnglish; // FNonEnglish, FNonEnglishCalculated
+    mutable QMutex CritSecVerseTextCorpus;     // FVerseTextCorpus
 
     TLXBibleModule *FRootModule = nullptr;
     QString FFileName;
@@ -264,11 +281,14 @@ private:
     // Index record of each item of FIStrongsNumbers, which the reader keeps sorted.
     mutable std::shared_ptr<const std::vector<int32_t>> FStrongsRecordOfItem;
     mutable TLXWordListPtr FICaseInsensitiveAlphaWords;
+    mutable TVerseTextCorpusPtr FVerseTextCorpus;
     const uint8_t *ModulePointer = nullptr;
     uint32_t FFileSize = 0;
     std::vector<uint16_t> BookVerseIndexes;
     std::vector<uint8_t> MaxChapters;
     TModuleBuildType FModuleBuildType = TModuleBuildType::mbtOfficial;
+    // The background preparation of the word table, waited for by the destructor.
+    mutable QFuture<void> FWordTablePreparation;
 };
 
 // First equals Last.

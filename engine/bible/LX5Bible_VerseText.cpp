@@ -148,3 +148,15 @@ void TLXBibleModule::StripOptionalHyphens(int32_t verseNum, QString &text) const
         text.remove(i, 1);
     }
 }
+
+TLXBibleModule::TVerseTextCorpusPtr
+TLXBibleModule::VerseTextCorpus(const QByteArray &key, const std::function<TVerseTextCorpusPtr()> &make) const
+{
+    QMutexLocker lock(&CritSecVerseTextCorpus);
+    if (FVerseTextCorpus && FVerseTextCorpus->Key == key)
+        return FVerseTextCorpus;
+    // The form kept before is released first: two whole texts are never held for the module at once.
+    FVerseTextCorpus.reset();
+    FVerseTextCorpus = make();
+    return FVerseTextCorpus;
+}

@@ -1,6 +1,7 @@
 // Word lists of a Bible module with their verse indexes, word counts and word tokens, each built on first use.
 #include "engine/bible/LX5Bible.h"
 
+#include "engine/bible/LXPreparedWordList.h"
 #include "engine/core/LXBinaryReading.h"
 #include "engine/text/LXParseWords.h"
 #include "platform/Collation.h"
@@ -92,6 +93,23 @@ TLXWordListPtr TLXBibleModule::WordList() const
         FICaseInsensitiveAlphaWords = std::make_shared<const QStringList>(std::move(distinct));
     }
     return FICaseInsensitiveAlphaWords;
+}
+
+void TLXBibleModule::PrepareWordTable() const
+{
+    try {
+        PreparedWordList(CaseSenstiveWordList());
+        // The KJV is the reference Bible, whose lower-case list the program's word features read.
+        if (FShortTitle == QLatin1String("KJV"))
+            WordList();
+    } catch (...) {
+        // A list that cannot be read raises again for the query that needs it.
+    }
+}
+
+void TLXBibleModule::WaitForWordTable() const
+{
+    FWordTablePreparation.waitForFinished();
 }
 
 void TLXBibleModule::ForceWordListExtraction(bool &listWasAlreadyExtracted) const

@@ -135,37 +135,50 @@ bool StrongsAttachmentMatches(const QStringList &words, int at, const QStringLis
     return result;
 }
 
-bool MatchPhraseNodeAt(const QStringList &words, int at, bool skipStrongsTokens, const TLXSearchKeyNode &node,
-                       bool skipStopWords, int termIndex, int &firstStrongs, int &lastStrongs, int &lastWord)
+namespace {
+
+// MatchPhraseNodeAt with strongsWords = skipStrongsTokens && NodeHoldsStrongsTerms(node) worked out by the caller,
+// once for every start a text is tried at.
+bool MatchNodeAt(const QStringList &words, int at, bool skipStrongsTokens, bool strongsWords,
+                 const TLXSearchKeyNode &node, bool skipStopWords, int termIndex, int &firstStrongs, int &lastStrongs,
+                 int &lastWord)
 {
     firstStrongs = -1;
     lastStrongs = -1;
-    const bool strongsWords = skipStrongsTokens && NodeHoldsStrongsTerms(node);
-    // Passing over words is a loop, so long runs of skipped words cost no stack.
-    while (true) {
-        if (at >= words.size() || termIndex >= node.Count())
+    // Passing over words and going on to the next term are loops, so long runs cost no stack.
+    for (;; ++termIndex, ++at) {
+        while (true) {
+            if (at >= words.size() || termIndex >= node.Count())
+                return false;
+            const TLXSearchKeyMatchingWords &entry = node.MatchSequence[size_t(termIndex)];
+            if (entry.WordList.isEmpty())
+                return false;
+            const QString &w = words[at];
+            if (EntryMatchesWord(entry, w))
+                break;
+            if ((skipStopWords && termIndex > 0 && IsStopWord(w)) ||
+                (skipStrongsTokens && !strongsWords && IsStrongsToken(w))) {
+                ++at;
+                continue;
+            }
             return false;
-        const TLXSearchKeyMatchingWords &entry = node.MatchSequence[size_t(termIndex)];
-        if (entry.WordList.isEmpty())
-            return false;
-        const QString &w = words[at];
-        if (EntryMatchesWord(entry, w))
-            break;
-        if ((skipStopWords && termIndex > 0 && IsStopWord(w)) ||
-            (skipStrongsTokens && !strongsWords && IsStrongsToken(w))) {
-            ++at;
-            continue;
         }
-        return false;
+        if (termIndex == node.Count() - 1) {
+            lastWord = at;
+            if (node.TranslatedFrom.isEmpty())
+                return true;
+            return StrongsAttachmentMatches(words, at, node.TranslatedFrom, firstStrongs, lastStrongs);
+        }
     }
-    if (termIndex == node.Count() - 1) {
-        lastWord = at;
-        if (node.TranslatedFrom.isEmpty())
-            return true;
-        return StrongsAttachmentMatches(words, at, node.TranslatedFrom, firstStrongs, lastStrongs);
-    }
-    return MatchPhraseNodeAt(words, at + 1, skipStrongsTokens, node, skipStopWords, termIndex + 1, firstStrongs,
-                             lastStrongs, lastWord);
+}
+
+} // namespace
+
+bool MatchPhraseNodeAt(const QStringList &words, int at, bool skipStrongsTokens, const TLXSearchKeyNode &node,
+                       bool skipStopWords, int termIndex, int &firstStrongs, int &lastStrongs, int &lastWord)
+{
+    return MatchNodeAt(words, at, skipStrongsTokens, skipStrongsTokens && NodeHoldsStrongsTerms(node), node,
+                       skipStopWords, termIndex, firstStrongs, lastStrongs, lastWord);
 }
 
 bool TextMatchesPhraseNode(const QString &text, const TCharSet &separators, const TLXSearchKeyNode &node,
@@ -177,8 +190,10 @@ bool TextMatchesPhraseNode(const QString &text, const TCharSet &separators, cons
     QStringList words;
     SplitIntoWords(locations, text, separators, words, skipStrongs, htmlMode, false);
     int firstStrongs, lastStrongs, lastWord;
+    const bool strongsWords = !skipStrongs && NodeHoldsStrongsTerms(node);
     for (int start = int(words.size()) - node.Count(); start >= 0; --start)
-        if (MatchPhraseNodeAt(words, start, !skipStrongs, node, skipStopWords, 0, firstStrongs, lastStrongs, lastWord))
+        if (MatchNodeAt(words, start, !skipStrongs, strongsWords, node, skipStopWords, 0, firstStrongs, lastStrongs,
+                        lastWord))
             return true;
     return false;
 }

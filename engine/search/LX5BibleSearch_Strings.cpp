@@ -2,6 +2,7 @@
 #include "engine/search/LX5BibleSearchInternal.h"
 
 #include "engine/bible/LX5Bible.h"
+#include "engine/bible/LXStrongs.h"
 #include "engine/core/LXThreadList.h"
 #include "engine/text/PerlRegEx.h"
 #include "platform/SysUtils.h"
@@ -9,10 +10,12 @@
 #include <QMutex>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -73,15 +76,20 @@ int32_t CountOccurrences(const QString &text, const QString &wanted)
 }
 
 // Verses per pool task: small enough to spread a scan of the whole Bible over every thread, large enough that
-// setting up a task (a regular expression compiled for it) costs little beside the verses it reads.
+// setting up a task (a regular expression compiled for it) costs little beside the verses it reads. Verses read
+// from a corpus cost far less than verses inflated one by one, so their blocks are larger.
 constexpr int32_t ScanBlockVerses = 512;
+constexpr int32_t CorpusScanBlockVerses = 2048;
+// Regular-expression scans of at least this many verses read the module's corpus of searchable texts (made on
+// the first such scan and kept with the module); smaller ones inflate just their verses.
+constexpr int32_t CorpusMinVerses = 2000;
 
 // The verses one pool task scans: consecutive pieces of the range list, in its order.
 using TScanBlock = std::vector<TVerseRange>;
 
-// The range list cut into blocks of ScanBlockVerses verses (the last one shorter); verses outside the module are
+// The range list cut into blocks of blockVerses verses (the last one shorter); verses outside the module are
 // left out. A verse in two ranges is scanned twice, as the ranges ask.
-std::vector<TScanBlock> ScanBlocks(const TLXBibleModule &bible, const TVerseRangeList &ranges)
+std::vector<TScanBlock> ScanBlocks(const TLXBibleModule &bible, const TVerseRangeList &ranges, int32_t blockVerses)
 {
     std::vector<TScanBlock> blocks(1);
     int32_t inBlock = 0;
@@ -89,11 +97,11 @@ std::vector<TScanBlock> ScanBlocks(const TLXBibleModule &bible, const TVerseRang
         int32_t first = std::max(range.First, 1);
         const int32_t last = std::min(range.Last, bible.NumberOfVerses());
         while (first <= last) {
-            if (inBlock == ScanBlockVerses) {
+            if (inBlock == blockVerses) {
                 blocks.emplace_back();
                 inBlock = 0;
             }
-            const int32_t take = std::min(last - first + 1, ScanBlockVerses - inBlock);
+            const int32_t take = std::min(last - first + 1, blockVerses - inBlock);
             blocks.back().push_back(TVerseRange{first, first + take - 1});
             inBlock += take;
             first += take;
@@ -143,16 +151,16 @@ struct TBlockHits
     std::exception_ptr Error;
 };
 
-// Scans the verses of ranges in blocks on SearchThreadPool until stop says otherwise: makeScanner() makes a
-// block's scanner, whose scanner(verse, matched) gives the verse's hit count. The hits are then counted in range
-// order, so keys, matchStringList and the result are those of one scan in turn; the first block's error (in range
-// order) is raised.
+// Scans the verses of ranges in blocks of blockVerses on SearchThreadPool until stop says otherwise: makeScanner()
+// makes a block's scanner, whose scanner(verse, matched) gives the verse's hit count. The hits are then counted in
+// range order, so keys, matchStringList and the result are those of one scan in turn; the first block's error (in
+// range order) is raised.
 template <typename TMakeScanner>
 TVerseList ScanRanges(const TLXBibleModule &bible, const TVerseRangeList &ranges,
                       const TShouldContinueSearch &shouldContinue, TLXSearchKeysData &keys,
-                      TMatchStringCounts *matchStringList, TMakeScanner makeScanner)
+                      TMatchStringCounts *matchStringList, int32_t blockVerses, TMakeScanner makeScanner)
 {
-    const std::vector<TScanBlock> blocks = ScanBlocks(bible, ranges);
+    const std::vector<TScanBlock> blocks = ScanBlocks(bible, ranges, blockVerses);
     std::vector<TBlockHits> found(blocks.size());
     TScanStop stop(bible, shouldContinue);
     const auto scanBlock = [&](size_t index) {
@@ -193,10 +201,24 @@ TVerseList ScanRanges(const TLXBibleModule &bible, const TVerseRangeList &ranges
     return BooleanArrayToVerseList(result);
 }
 
-int32_t CountRegExMatches(TPerlRegEx &regEx, const QString &text, bool caseSensitive,
+// The compiled pattern of this thread: a scan's blocks, and the next scans with the same pattern, match with the
+// one it compiled last rather than compile and free a pattern (with its machine code) for each block.
+TPerlRegEx &ThreadRegEx(const QByteArray &pattern, bool caseLess)
+{
+    thread_local std::unique_ptr<TPerlRegEx> regEx;
+    if (!regEx || regEx->RegEx() != pattern || regEx->CaseLess() != caseLess)
+        regEx = std::make_unique<TPerlRegEx>(pattern, caseLess);
+    return *regEx;
+}
+
+// validUtf8: whether text is known to be valid UTF-8 (no value: not known, it is checked).
+int32_t CountRegExMatches(TPerlRegEx &regEx, const QByteArray &text, std::optional<bool> validUtf8, bool caseSensitive,
                           TMatchStringCounts *matchStringList)
 {
-    regEx.SetSubject(text.toUtf8());
+    if (validUtf8)
+        regEx.SetSubject(text, *validUtf8);
+    else
+        regEx.SetSubject(text);
     int32_t count = 0;
     for (bool found = regEx.Match(); found; found = regEx.MatchAgain()) {
         ++count;
@@ -209,6 +231,85 @@ int32_t CountRegExMatches(TPerlRegEx &regEx, const QString &text, bool caseSensi
         throw EBibleSearchError(
             QStringLiteral("The regular expression needs too much work to search this text. Please simplify it."));
     return count;
+}
+
+// The number of verses a scan of ranges reads.
+int64_t ScannedVerseCount(const TLXBibleModule &bible, const TVerseRangeList &ranges)
+{
+    int64_t count = 0;
+    for (const TVerseRange &range : ranges)
+        count += std::max(0, std::min(range.Last, bible.NumberOfVerses()) - std::max(range.First, 1) + 1);
+    return count;
+}
+
+// Names the form of SearchableVerseText that options, stripPScripts and the settings it reads give.
+QByteArray CorpusKey(const TLXBibleModule &bible, TLXBibleSearchOptions options, bool stripPScripts)
+{
+    QByteArray key("searchable:");
+    key += options.Contains(bsoWordsOfChristOnly) ? 'r' : '-';
+    key += stripPScripts ? 'p' : '-';
+    key += options.Contains(bsoKeepBrackets) ? 'k' : '-';
+    key += bible.ShowStrongs() ? 's' : '-';
+    key += RemoveOptionalHyphens.load(std::memory_order_relaxed) ? 'h' : '-';
+    // Strong's numbers shown as words come from the Strong's data open now.
+    key += QByteArray::number(quintptr(GlobalStrongsData), 16);
+    return key;
+}
+
+// What one pool task read of the corpus: the texts of its verses one after another, the end of each, the errors.
+struct TCorpusPiece
+{
+    QByteArray Text;
+    std::vector<qsizetype> Ends;
+    std::map<int32_t, std::exception_ptr> Failures;
+    bool ValidUtf8 = false;
+};
+
+TLXBibleModule::TVerseTextCorpusPtr MakeSearchableCorpus(const TLXBibleModule &bible, TLXBibleSearchOptions options,
+                                                         bool stripPScripts, const QByteArray &key)
+{
+    const int32_t count = bible.NumberOfVerses();
+    std::vector<TCorpusPiece> pieces(size_t((count + ScanBlockVerses - 1) / ScanBlockVerses));
+    std::vector<int32_t> indexes(pieces.size());
+    std::iota(indexes.begin(), indexes.end(), 0);
+    QtConcurrent::blockingMap(&SearchThreadPool(), indexes, [&](int32_t index) {
+        TCorpusPiece &piece = pieces[size_t(index)];
+        const int32_t last = std::min(count, (index + 1) * ScanBlockVerses);
+        for (int32_t v = index * ScanBlockVerses + 1; v <= last; ++v) {
+            try {
+                piece.Text += SearchableVerseText(bible, v, options, stripPScripts).toUtf8();
+            } catch (...) {
+                piece.Failures.emplace(v, std::current_exception());
+            }
+            piece.Ends.push_back(piece.Text.size());
+        }
+        piece.ValidUtf8 = TPerlRegEx::IsValidUtf8(piece.Text);
+    });
+    auto corpus = std::make_shared<TLXVerseTextCorpus>();
+    corpus->Key = key;
+    qsizetype size = 0;
+    for (const TCorpusPiece &piece : pieces)
+        size += piece.Text.size();
+    corpus->Text.reserve(size);
+    corpus->Starts.reserve(size_t(count) + 1);
+    corpus->Starts.push_back(0);
+    corpus->ValidUtf8 = std::all_of(pieces.begin(), pieces.end(), [](const TCorpusPiece &p) { return p.ValidUtf8; });
+    for (TCorpusPiece &piece : pieces) {
+        const qsizetype base = corpus->Text.size();
+        corpus->Text += piece.Text;
+        for (const qsizetype end : piece.Ends)
+            corpus->Starts.push_back(base + end);
+        corpus->Failures.merge(piece.Failures);
+    }
+    return corpus;
+}
+
+// The module's corpus of the searchable texts of options and stripPScripts.
+TLXBibleModule::TVerseTextCorpusPtr SearchableCorpus(const TLXBibleModule &bible, TLXBibleSearchOptions options,
+                                                     bool stripPScripts)
+{
+    const QByteArray key = CorpusKey(bible, options, stripPScripts);
+    return bible.VerseTextCorpus(key, [&] { return MakeSearchableCorpus(bible, options, stripPScripts, key); });
 }
 
 } // namespace
@@ -224,7 +325,7 @@ TVerseList GetVersesContainingCharacterString(const TLXBibleModule &bible, const
     searchKeysData.SearchProperties.StringSearch.CharacterString = wanted;
     if (wanted.isEmpty())
         return {};
-    return ScanRanges(bible, verseRangeList, shouldContinue, searchKeysData, nullptr, [&] {
+    return ScanRanges(bible, verseRangeList, shouldContinue, searchKeysData, nullptr, ScanBlockVerses, [&] {
         return [&](int32_t v, TMatchStringCounts &) {
             const QString text = SearchableVerseText(bible, v, searchOptions, false);
             return CountOccurrences(caseSensitive ? text : AnsiLowerCase(text), wanted);
@@ -251,14 +352,31 @@ TVerseList GetVersesMatchingRegEx(const TLXBibleModule &bible, const QString &re
     SetStringSearchKeys(searchKeysData, searchOptions, stripPScripts);
     searchKeysData.SearchProperties.StringSearch.RegEx = regEx;
     const QByteArray pattern = regEx.toUtf8();
-    return ScanRanges(bible, verseRangeList, shouldContinue, searchKeysData, matchStringList, [&] {
-        // Each block matches with a compiled pattern of its own: match state is one thread's.
-        return [&, compiled = std::make_unique<TPerlRegEx>(pattern, !caseSensitive)](int32_t v,
-                                                                                     TMatchStringCounts &matched) {
+    TMatchStringCounts *const counts = matchStringList;
+    if (ScannedVerseCount(bible, verseRangeList) >= CorpusMinVerses) {
+        // A pattern that does not compile raises before the corpus is made.
+        const TPerlRegEx check(pattern, !caseSensitive);
+        const TLXBibleModule::TVerseTextCorpusPtr corpus = SearchableCorpus(bible, searchOptions, stripPScripts);
+        return ScanRanges(bible, verseRangeList, shouldContinue, searchKeysData, counts, CorpusScanBlockVerses, [&] {
+            return [&, &compiled = ThreadRegEx(pattern, !caseSensitive)](int32_t v, TMatchStringCounts &matched) {
+                corpus->RaiseFailure(v);
+                const QByteArrayView text = corpus->VerseText(v);
+                if (text.isEmpty())
+                    return 0;
+                const std::optional<bool> valid = corpus->ValidUtf8 ? std::optional<bool>(true) : std::optional<bool>();
+                return CountRegExMatches(compiled, QByteArray::fromRawData(text.data(), text.size()), valid,
+                                         caseSensitive, counts != nullptr ? &matched : nullptr);
+            };
+        });
+    }
+    return ScanRanges(bible, verseRangeList, shouldContinue, searchKeysData, counts, ScanBlockVerses, [&] {
+        // Each block matches with its thread's compiled pattern: match state is one thread's.
+        return [&, &compiled = ThreadRegEx(pattern, !caseSensitive)](int32_t v, TMatchStringCounts &matched) {
             const QString text = SearchableVerseText(bible, v, searchOptions, stripPScripts);
             if (text.isEmpty())
                 return 0;
-            return CountRegExMatches(*compiled, text, caseSensitive, matchStringList != nullptr ? &matched : nullptr);
+            return CountRegExMatches(compiled, text.toUtf8(), std::nullopt, caseSensitive,
+                                     counts != nullptr ? &matched : nullptr);
         };
     });
 }

@@ -2,6 +2,7 @@
 #include "engine/search/LX5BibleSearchInternal.h"
 
 #include "engine/bible/LX5Bible.h"
+#include "engine/bible/LXPreparedWordList.h"
 #include "engine/text/LXParseWords.h"
 #include "engine/text/LXPorterStem.h"
 #include "engine/text/ujwStrcomp.h"
@@ -74,9 +75,20 @@ bool KindMatches(const TPreparedTerm &t, QStringView w)
 // A run item comes from the file: 0 or a number past the module's verses (a damaged index) is passed over.
 void SetVersesInBounds(TBooleanArray &result, const TVerseList &verses, int32_t firstVerse, int32_t lastVerse)
 {
-    for (const uint16_t v : verses)
-        if (v >= 1 && v >= firstVerse && v <= lastVerse && v <= result.Count())
-            result.SetItemValue(v - 1, true);
+    const int32_t first = std::max(firstVerse, 1);
+    const int32_t last = std::min(lastVerse, result.Count());
+    if (first > last)
+        return;
+    // One unsigned comparison tells whether v lies in first..last; the bits are set straight in their words.
+    const auto span = uint32_t(last - first);
+    uint32_t *bits = result.GetBitsArray();
+    for (const uint16_t v : verses) {
+        const auto item = uint32_t(int32_t(v) - first);
+        if (item <= span) {
+            const uint32_t at = item + uint32_t(first - 1);
+            bits[at / 32] |= uint32_t{1} << (at % 32);
+        }
+    }
 }
 
 void SetAllInBounds(TBooleanArray &result, int32_t firstVerse, int32_t lastVerse)
@@ -110,64 +122,9 @@ bool EntryMatches(TPreparedTerm &t, const QString &w, bool &hyphenFree)
     return m;
 }
 
-// The items of a word list by their text, and the items holding a hyphen by their text without hyphens: an exact
-// term then needs two look-ups instead of a pass over every word. Empty items are left out.
-struct TExactIndex
-{
-    QMultiHash<QString, int32_t> ByText;
-    QMultiHash<QString, int32_t> ByTextWithoutHyphens;
-
-    explicit TExactIndex(const QStringList &words)
-    {
-        ByText.reserve(words.size());
-        for (int32_t j = 0; j < int32_t(words.size()); ++j) {
-            const QString &w = words[j];
-            if (w.isEmpty())
-                continue;
-            ByText.insert(w, j);
-            if (w.contains(u'-'))
-                ByTextWithoutHyphens.insert(WithoutHyphens(w), j);
-        }
-    }
-};
-
-// What lookups keep of one of the module's shared word lists: its lower-cased copy (folding every stored word again
-// on each lookup would cost more than the lookup itself) and the exact indexes of both forms.
-struct TPreparedWordList
-{
-    std::shared_ptr<const QStringList> Folded;
-    TExactIndex StoredIndex;
-    TExactIndex FoldedIndex;
-
-    static std::shared_ptr<const QStringList> Fold(const QStringList &list)
-    {
-        auto folded = std::make_shared<QStringList>();
-        folded->reserve(list.size());
-        for (const QString &word : list)
-            folded->append(AnsiLowerCase(word));
-        return folded;
-    }
-    explicit TPreparedWordList(const QStringList &list) : Folded(Fold(list)), StoredIndex(list), FoldedIndex(*Folded) {}
-};
-
-// Made once per list; an entry lives as long as its list.
-std::shared_ptr<const TPreparedWordList> PreparedWordList(const TLXWordListPtr &list)
-{
-    static QMutex lock; // guards cache
-    static std::vector<std::pair<std::weak_ptr<const QStringList>, std::shared_ptr<const TPreparedWordList>>> cache;
-    QMutexLocker locker(&lock);
-    std::erase_if(cache, [](const auto &entry) { return entry.first.expired(); });
-    for (const auto &[source, prepared] : cache)
-        if (source.lock() == list)
-            return prepared;
-    auto prepared = std::make_shared<const TPreparedWordList>(*list);
-    cache.emplace_back(list, prepared);
-    return prepared;
-}
-
 // The items of an exact term t (folded like the index) with whether each matched only without its hyphens, as
 // EntryMatches decides for an exact term without similar spelling or stems.
-std::vector<std::pair<int32_t, bool>> ExactMatches(const TPreparedTerm &t, const TExactIndex &index)
+std::vector<std::pair<int32_t, bool>> ExactMatches(const TPreparedTerm &t, const TLXExactWordIndex &index)
 {
     std::vector<std::pair<int32_t, bool>> matches;
     const bool termHyphen = t.Text.contains(u'-');
@@ -182,7 +139,7 @@ std::vector<std::pair<int32_t, bool>> ExactMatches(const TPreparedTerm &t, const
 
 // The lookup; prepared, when given, holds the folded copy and the exact indexes of wordList.
 TBooleanArray LookupInList(const TLXBibleModule &bible, const QString &term, const QStringList *wordList,
-                           const TPreparedWordList *prepared, const TIndexRecords &indexRecords,
+                           const TLXPreparedWordList *prepared, const TIndexRecords &indexRecords,
                            TLXBibleSearchOptions options, int32_t firstVerse, int32_t lastVerse,
                            TLXSearchKeyMatchingWords &matchingWords)
 {
@@ -248,7 +205,7 @@ TBooleanArray LookupInSharedList(const TLXBibleModule &bible, const QString &ter
                                  const TIndexRecords &indexRecords, TLXBibleSearchOptions options, int32_t firstVerse,
                                  int32_t lastVerse, TLXSearchKeyMatchingWords &matchingWords)
 {
-    const std::shared_ptr<const TPreparedWordList> prepared = wordList ? PreparedWordList(wordList) : nullptr;
+    const std::shared_ptr<const TLXPreparedWordList> prepared = wordList ? PreparedWordList(wordList) : nullptr;
     return LookupInList(bible, term, wordList.get(), prepared.get(), indexRecords, options, firstVerse, lastVerse,
                         matchingWords);
 }

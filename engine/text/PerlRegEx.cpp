@@ -180,10 +180,20 @@ void TPerlRegEx::SetDepthLimit(uint32_t limit)
 
 void TPerlRegEx::SetSubject(const QByteArray &subject)
 {
+    SetSubject(subject, ::IsValidUtf8(subject));
+}
+
+void TPerlRegEx::SetSubject(const QByteArray &subject, bool validUtf8)
+{
     FSubject = subject;
-    FSubjectValidUtf8 = IsValidUtf8(subject);
+    FSubjectValidUtf8 = validUtf8;
     ResetMatch();
     FLimitReached = false;
+}
+
+bool TPerlRegEx::IsValidUtf8(const QByteArray &text)
+{
+    return ::IsValidUtf8(text);
 }
 
 void TPerlRegEx::ClearSubject()

@@ -46,6 +46,10 @@ public:
 
     // Subjects are bytes; invalid UTF-8 never makes a search fail, it just cannot match there.
     void SetSubject(const QByteArray &subject);
+    // The same for a subject whose IsValidUtf8 the caller already knows, as for many subjects checked in one pass.
+    void SetSubject(const QByteArray &subject, bool validUtf8);
+    // Strict UTF-8 as PCRE2 reads it: no overlong forms, no surrogates, nothing above U+10FFFF.
+    static bool IsValidUtf8(const QByteArray &text);
     const QByteArray &Subject() const { return FSubject; }
     // Drops the subject and the last match.
     void ClearSubject();

@@ -22,18 +22,21 @@
 
     function textNodes(el) {
         var nodes = [];
-        // Elements are only passed through (a rejected one takes its whole subtree with it): one pass, no walks up.
-        var walker = document.createTreeWalker(el, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, {
-            acceptNode: function (node) {
-                if (node.nodeType === 3)
-                    return NodeFilter.FILTER_ACCEPT;
-                return skippedTags[node.localName] ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_SKIP;
-            }
-        });
         var at = 0;
-        for (var node = walker.nextNode(); node; node = walker.nextNode()) {
-            nodes.push({node: node, start: at});
-            at += node.data.length;
+        // A plain walk down and along: a tree walker with a filter of ours would call into the script for every node,
+        // which costs many times the walk itself. A skipped element takes its whole subtree with it.
+        var node = el.firstChild;
+        while (node) {
+            if (node.nodeType === 3) {
+                nodes.push({node: node, start: at});
+                at += node.data.length;
+            } else if (node.nodeType === 1 && node.firstChild && !skippedTags[node.localName]) {
+                node = node.firstChild;
+                continue;
+            }
+            while (node !== el && !node.nextSibling)
+                node = node.parentNode;
+            node = node === el ? null : node.nextSibling;
         }
         return nodes;
     }

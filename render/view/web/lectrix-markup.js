@@ -561,6 +561,11 @@
         return true;
     });
 
+    function colorSkipped(el) {
+        var tag = el.localName;
+        return tag === 'style' || tag === 'script' || tag === 'noscript' || tag === 'template' || el === overlay;
+    }
+
     // The distinct pairs of text and background colour of the body's text, each with the elements that show it.
     transport.command('markupColorPairs', function () {
         var pairs = [];
@@ -568,28 +573,31 @@
         colorElements = [];
         var last = null;
         var cache = new Map();
-        var walker = document.createTreeWalker(body(), NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, {
-            acceptNode: function (node) {
-                if (node.nodeType === 3)
-                    return NodeFilter.FILTER_ACCEPT;
-                var tag = node.localName;
-                return tag === 'style' || tag === 'script' || tag === 'noscript' || tag === 'template' ||
-                               node === overlay
-                           ? NodeFilter.FILTER_REJECT
-                           : NodeFilter.FILTER_SKIP;
+        var root = body();
+        // A plain walk down and along (a tree walker with a filter of ours would call into the script for every node);
+        // style, script, noscript, template and our overlay are passed over with their subtrees.
+        var n = root.firstChild;
+        while (n) {
+            if (n.nodeType === 3) {
+                var el = n.parentElement;
+                if (el && el !== last && /\S/.test(n.data)) {
+                    last = el;
+                    notePair(el);
+                }
+            } else if (n.nodeType === 1 && n.firstChild && !colorSkipped(n)) {
+                n = n.firstChild;
+                continue;
             }
-        });
-        for (var n = walker.nextNode(); n; n = walker.nextNode()) {
-            if (!/\S/.test(n.data))
-                continue;
-            var el = n.parentElement;
-            if (!el || el === last)
-                continue;
-            last = el;
+            while (n !== root && !n.nextSibling)
+                n = n.parentNode;
+            n = n === root ? null : n.nextSibling;
+        }
+
+        function notePair(el) {
             var color = getComputedStyle(el).color;
             var bg = backgroundOf(el, cache);
             if (!bg)
-                continue;
+                return;
             var key = color + '|' + bg;
             if (!(key in keys)) {
                 keys[key] = pairs.length;

@@ -135,7 +135,12 @@ TEST(BibleWordLists, ReleasingTheWordListNeverFreesItUnderAReader)
 {
     TTestFolder folder;
     const auto module = OpenFixture(folder, MarkedFixture());
-    bool wasThere = true;
+    // Opening extracts the list in the background.
+    module->WaitForWordTable();
+    bool wasThere = false;
+    module->ForceWordListExtraction(wasThere);
+    EXPECT_TRUE(wasThere);
+    module->ReclaimWordListMemory();
     module->ForceWordListExtraction(wasThere);
     EXPECT_FALSE(wasThere);
     module->ForceWordListExtraction(wasThere);

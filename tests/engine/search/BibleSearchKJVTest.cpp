@@ -187,7 +187,9 @@ TEST_F(BibleSearchKJV, AWholeBibleScanCountsAsScansOfItsPartsOneAfterAnother)
         TLXBibleSearchOptions Options;
     };
     for (const TCase &c : {TCase{true, "\\b[A-Z][a-z]+eth\\b", {bsoCaseSensitive}}, TCase{true, "lo+rd", {}},
-                           TCase{false, "the lord", {}}, TCase{false, "father", {bsoWordsOfChristOnly}}}) {
+                           TCase{true, "lov(e|ed|eth)", {}}, TCase{true, "\\bfather\\b", {bsoWordsOfChristOnly}},
+                           TCase{true, "\\[\\w+\\]", {bsoKeepBrackets}}, TCase{false, "the lord", {}},
+                           TCase{false, "father", {bsoWordsOfChristOnly}}}) {
         const QString text = QString::fromUtf8(c.Text);
         TScan whole, parts;
         scan(c.RegEx, text, c.Options, 1, Module->NumberOfVerses(), whole);
@@ -199,6 +201,32 @@ TEST_F(BibleSearchKJV, AWholeBibleScanCountsAsScansOfItsPartsOneAfterAnother)
         EXPECT_EQ(whole.Counts, parts.Counts) << c.Text;
         EXPECT_EQ(whole.Matched, parts.Matched) << c.Text;
     }
+}
+
+TEST_F(BibleSearchKJV, AWholeBibleRegExSearchReadsTheTextAsTheSettingsShowItNow)
+{
+    // Hyphenated words with their optional hyphens kept, dropped and kept again: each whole-Bible search finds what
+    // a search of 400-verse parts, which read their verses one by one, finds then.
+    const QString pattern = QStringLiteral("[a-z]-[a-z]");
+    const auto search = [&pattern](int32_t first, int32_t last) {
+        TLXSearchKeysData keys;
+        return GetVersesMatchingRegEx(*Module, pattern, {}, keys, first, last, nullptr).size();
+    };
+    struct TRestore
+    {
+        ~TRestore() { RemoveOptionalHyphens.store(false); }
+    } restore;
+    std::vector<size_t> found;
+    for (const bool remove : {false, true, false}) {
+        RemoveOptionalHyphens.store(remove);
+        size_t parts = 0;
+        for (int32_t first = 1; first <= Module->NumberOfVerses(); first += 400)
+            parts += search(first, std::min(first + 399, Module->NumberOfVerses()));
+        found.push_back(search(1, Module->NumberOfVerses()));
+        EXPECT_EQ(found.back(), parts) << remove;
+    }
+    EXPECT_GT(found[0], found[1]);
+    EXPECT_EQ(found[0], found[2]);
 }
 
 TEST_F(BibleSearchKJV, ACancelledSearchReturnsStoppedWithConfirmedVersesOnly)
