@@ -5,11 +5,15 @@
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 
+#include <QCursor>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionTab>
 #include <QStylePainter>
+#include <QToolTip>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -103,6 +107,8 @@ void TlxModuleTabBar::QtCurrentChanged(int index)
     if (FInternalChange)
         return;
     // A click or a key of the user: that is a selection of the panel.
+    if (FMultiLine)
+        update();
     if (index == FTabIndex)
         return;
     FTabIndex = index;
@@ -118,19 +124,27 @@ void TlxModuleTabBar::SyncQtCurrent()
 
 void TlxModuleTabBar::mousePressEvent(QMouseEvent *event)
 {
+    const int hit = TabAt(event->position().toPoint());
     if (event->button() == Qt::RightButton) {
         FDoingRightClick = true;
         event->accept();
-        Q_EMIT RightPressed(tabAt(event->position().toPoint()), event->globalPosition().toPoint());
+        Q_EMIT RightPressed(hit, event->globalPosition().toPoint());
         return;
     }
     if (event->button() == Qt::LeftButton)
         Q_EMIT LeftPressed();
-    QTabBar::mousePressEvent(event);
+    if (FMultiLine && event->button() == Qt::LeftButton) {
+        // Qt's hit test knows only its own row; the rows select here.
+        event->accept();
+        if (hit >= 0 && hit != currentIndex())
+            setCurrentIndex(hit);
+    } else {
+        QTabBar::mousePressEvent(event);
+    }
     // Qt's current tab stands in for a hidden selected one: a click on it selects it, though Qt sees no change.
-    const int hit = tabAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && hit >= 0 && hit == currentIndex() && hit != FTabIndex) {
         FTabIndex = hit;
+        update();
         Q_EMIT TabChange(hit);
     }
 }
@@ -155,32 +169,225 @@ void TlxModuleTabBar::showEvent(QShowEvent *event)
 
 void TlxModuleTabBar::paintEvent(QPaintEvent *event)
 {
-    if (!RzTabHelperIntf) {
+    if (!RzTabHelperIntf && !FMultiLine) {
         QTabBar::paintEvent(event);
         return;
     }
     QStylePainter painter(this);
-    bool handled = false;
-    const QRect bounds = parentWidget() ? parentWidget()->rect() : rect();
-    RzTabHelperIntf->DrawTabControlBackground(this, &painter, rect(), bounds, handled);
+    if (RzTabHelperIntf) {
+        bool handled = false;
+        const QRect bounds = parentWidget() ? parentWidget()->rect() : rect();
+        RzTabHelperIntf->DrawTabControlBackground(this, &painter, rect(), bounds, handled);
+    }
+    const std::vector<std::vector<int>> rows = Rows();
+    for (const std::vector<int> &row : rows) {
+        for (size_t place = 0; place < row.size(); ++place) {
+            const int i = row[place];
+            QStyleOptionTab option;
+            initStyleOption(&option, i);
+            if (FMultiLine) {
+                option.rect = TabRect(i);
+                option.position = row.size() == 1           ? QStyleOptionTab::OnlyOneTab
+                                  : place == 0              ? QStyleOptionTab::Beginning
+                                  : place + 1 == row.size() ? QStyleOptionTab::End
+                                                            : QStyleOptionTab::Middle;
+                if (underMouse() && option.rect.contains(mapFromGlobal(QCursor::pos())))
+                    option.state |= QStyle::State_MouseOver;
+                else
+                    option.state &= ~QStyle::State_MouseOver;
+            }
+            if (option.rect.intersects(event->rect()))
+                PaintTab(painter, option, i);
+        }
+    }
+}
+
+void TlxModuleTabBar::PaintTab(QStylePainter &painter, QStyleOptionTab &option, int index)
+{
+    QFont font = this->font();
+    font.setBold(index == FTabIndex);
+    painter.setFont(font);
+    if (!RzTabHelperIntf) {
+        painter.drawControl(QStyle::CE_TabBarTab, option);
+        return;
+    }
+    RzTabHelperIntf->DrawTabBackground(this, &painter, option.rect, index);
+    QColor textColor = ColorFromTColor(TabColors.RzTabsTextColor);
+    bool textHandled = false;
+    RzTabHelperIntf->GetTabTextColor(this, index, shape(), textColor, textHandled);
+    if (!textHandled)
+        textColor = ColorFromTColor(TabColors.RzTabsTextColor);
+    option.palette.setColor(QPalette::WindowText, textColor);
+    option.palette.setColor(QPalette::ButtonText, textColor);
+    painter.drawControl(QStyle::CE_TabBarTabLabel, option);
+}
+
+// --- rows
+
+void TlxModuleTabBar::SetRowMode(bool multiLine, bool rotateRows)
+{
+    if (multiLine == FMultiLine && rotateRows == FRotateRows)
+        return;
+    FMultiLine = multiLine;
+    FRotateRows = rotateRows;
+    setUsesScrollButtons(!multiLine);
+    FShownRowCount = static_cast<int>(Rows().size());
+    updateGeometry();
+    update();
+}
+
+int TlxModuleTabBar::ShownSelection() const
+{
+    if (FTabIndex >= 0 && FTabIndex < count() && isTabVisible(FTabIndex))
+        return FTabIndex;
+    return currentIndex();
+}
+
+int TlxModuleTabBar::RowHeight() const
+{
+    int height = 0;
+    for (int i = 0; i < count(); ++i) {
+        if (isTabVisible(i))
+            height = std::max(height, tabSizeHint(i).height());
+    }
+    return height;
+}
+
+std::vector<std::vector<int>> TlxModuleTabBar::RowsForWidth(int width) const
+{
+    std::vector<std::vector<int>> rows;
+    int used = 0;
     for (int i = 0; i < count(); ++i) {
         if (!isTabVisible(i))
             continue;
-        QStyleOptionTab option;
-        initStyleOption(&option, i);
-        if (!option.rect.intersects(event->rect()))
-            continue;
-        RzTabHelperIntf->DrawTabBackground(this, &painter, option.rect, i);
-        QColor textColor = ColorFromTColor(TabColors.RzTabsTextColor);
-        bool textHandled = false;
-        RzTabHelperIntf->GetTabTextColor(this, i, shape(), textColor, textHandled);
-        if (!textHandled)
-            textColor = ColorFromTColor(TabColors.RzTabsTextColor);
-        option.palette.setColor(QPalette::WindowText, textColor);
-        option.palette.setColor(QPalette::ButtonText, textColor);
-        QFont font = painter.font();
-        font.setBold(i == FTabIndex);
-        painter.setFont(font);
-        painter.drawControl(QStyle::CE_TabBarTabLabel, option);
+        const int tabWidth = tabSizeHint(i).width();
+        if (rows.empty() || (FMultiLine && !rows.back().empty() && used + tabWidth > width)) {
+            rows.emplace_back();
+            used = 0;
+        }
+        rows.back().push_back(i);
+        used += tabWidth;
     }
+    if (!FRotateRows || rows.size() < 2)
+        return rows;
+    // The row of the selected tab goes to the bottom; the rows after it come first, in their order.
+    const int selected = ShownSelection();
+    const auto selectedRow = std::find_if(rows.begin(), rows.end(), [selected](const std::vector<int> &row) {
+        return std::find(row.begin(), row.end(), selected) != row.end();
+    });
+    if (selectedRow != rows.end())
+        std::rotate(rows.begin(), selectedRow + 1, rows.end());
+    return rows;
+}
+
+std::vector<std::vector<int>> TlxModuleTabBar::Rows() const
+{
+    return RowsForWidth(width());
+}
+
+QRect TlxModuleTabBar::TabRect(int index) const
+{
+    if (index < 0 || index >= count() || !isTabVisible(index))
+        return QRect();
+    if (!FMultiLine)
+        return tabRect(index);
+    const std::vector<std::vector<int>> rows = Rows();
+    const int height = RowHeight();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        int x = 0;
+        for (const int i : rows[r]) {
+            const int tabWidth = tabSizeHint(i).width();
+            if (i == index)
+                return QRect(x, static_cast<int>(r) * height, tabWidth, height);
+            x += tabWidth;
+        }
+    }
+    return QRect();
+}
+
+int TlxModuleTabBar::TabAt(const QPoint &pos) const
+{
+    if (!FMultiLine)
+        return tabAt(pos);
+    for (const std::vector<int> &row : Rows()) {
+        for (const int i : row) {
+            if (TabRect(i).contains(pos))
+                return i;
+        }
+    }
+    return -1;
+}
+
+bool TlxModuleTabBar::hasHeightForWidth() const
+{
+    return FMultiLine;
+}
+
+int TlxModuleTabBar::heightForWidth(int width) const
+{
+    if (!FMultiLine)
+        return QTabBar::sizeHint().height();
+    const auto rows = static_cast<int>(RowsForWidth(width).size());
+    return rows == 0 ? QTabBar::sizeHint().height() : rows * RowHeight();
+}
+
+QSize TlxModuleTabBar::sizeHint() const
+{
+    const QSize hint = QTabBar::sizeHint();
+    if (!FMultiLine)
+        return hint;
+    return {hint.width(), heightForWidth(width() > 0 ? width() : hint.width())};
+}
+
+QSize TlxModuleTabBar::minimumSizeHint() const
+{
+    if (!FMultiLine)
+        return QTabBar::minimumSizeHint();
+    int widest = 0;
+    for (int i = 0; i < count(); ++i) {
+        if (isTabVisible(i))
+            widest = std::max(widest, tabSizeHint(i).width());
+    }
+    // Never narrower than its widest tab, and tall enough for the rows of its width.
+    return {widest, sizeHint().height()};
+}
+
+void TlxModuleTabBar::CheckRowCount()
+{
+    if (!FMultiLine)
+        return;
+    const auto rows = static_cast<int>(Rows().size());
+    if (rows != FShownRowCount) {
+        FShownRowCount = rows;
+        updateGeometry();
+    }
+    update();
+}
+
+void TlxModuleTabBar::resizeEvent(QResizeEvent *event)
+{
+    QTabBar::resizeEvent(event);
+    CheckRowCount();
+}
+
+void TlxModuleTabBar::tabLayoutChange()
+{
+    QTabBar::tabLayoutChange();
+    CheckRowCount();
+}
+
+bool TlxModuleTabBar::event(QEvent *event)
+{
+    if (FMultiLine && event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const int index = TabAt(help->pos());
+        if (index >= 0 && !tabToolTip(index).isEmpty())
+            QToolTip::showText(help->globalPos(), tabToolTip(index), this, TabRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    if (FMultiLine && (event->type() == QEvent::HoverMove || event->type() == QEvent::HoverLeave))
+        update();
+    return QTabBar::event(event);
 }

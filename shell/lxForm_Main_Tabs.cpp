@@ -18,8 +18,12 @@
 #include "shell/prefs/LXTabAppearance.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QKeySequence>
+#include <QPointer>
 #include <QToolButton>
+
+#include <vector>
 
 namespace {
 
@@ -466,7 +470,10 @@ void TMain::UpdateTabActions()
 
 void TMain::SetResourceTabSettings(bool repaintNow)
 {
-    for (QWidget *panel : {FFrameBibleWidget, FFrameDictWidget, FFrameCommentWidget}) {
+    std::vector<QWidget *> panels = {FFrameBibleWidget, FFrameDictWidget, FFrameCommentWidget};
+    for (const QPointer<QDockWidget> &clone : FClonePanels)
+        panels.push_back(clone.data());
+    for (QWidget *panel : panels) {
         if (!panel)
             continue;
         const auto strips = panel->findChildren<TlxModuleTabBar *>();

@@ -2,6 +2,7 @@
 #include "uikit/ovWinHelpers.h"
 
 #include "uikit/ovDesktopSettings.h"
+#include "uikit/ovKeyboardLayout.h"
 #include "uikit/ovShortCutKeys.h"
 
 #include <QDesktopServices>
@@ -190,6 +191,8 @@ bool RefreshHighContrast(bool &known)
 
 QString VirtualKeyToText(uint8_t virtualKey)
 {
+    if (const auto layout = TovKeyboardLayout::Active())
+        return layout->Characters(virtualKey);
     return VirtualKeyCharacters(virtualKey, QGuiApplication::queryKeyboardModifiers());
 }
 

@@ -46,8 +46,9 @@ bool IsHighContrast();
 // Reads IsHighContrast into known; True when that changed it. Windows call it on theme changes and on the
 // portal's change signal, then tell their descendants.
 bool RefreshHighContrast(bool &known);
-// The characters a virtual key types with the keyboard's current Shift state (US layout, see
-// VirtualKeyCharacters); empty when it types none or Ctrl or Alt is held.
+// The characters a virtual key types on the active keyboard layout in its current state (Shift, Caps Lock, AltGr,
+// layout group; see TovKeyboardLayout), at most 6; empty when it types none, for dead keys and while Ctrl or Alt is
+// held. Where no keymap compiles, the US characters of VirtualKeyCharacters with Qt's modifiers.
 QString VirtualKeyToText(uint8_t virtualKey);
 // False: a native program never runs under the Windows compatibility layer; callers keep their Wine branches.
 bool IsRunningUnderWine();

@@ -9,7 +9,8 @@
 
 TLXTabAppearance TabAppearanceFromSettings()
 {
-    return {RzTabsFont, RzTabsFontSize, RzTabsTextBold, TabColors.RzTabsTextColor, RzTabsStyle};
+    return {RzTabsFont,  RzTabsFontSize,   RzTabsTextBold, TabColors.RzTabsTextColor,
+            RzTabsStyle, RzTabsSingleLine, RzTabsStatic};
 }
 
 QString TabStyleName(int value)
@@ -42,5 +43,5 @@ void StyleModuleTabBar(TlxModuleTabBar *strip, const TLXTabAppearance &appearanc
     palette.setColor(QPalette::WindowText, text);
     strip->setPalette(palette);
     strip->setProperty("lxTabStyle", TabStyleName(appearance.Style));
-    strip->setUsesScrollButtons(true);
+    strip->SetRowMode(!appearance.SingleLine, !appearance.Static);
 }

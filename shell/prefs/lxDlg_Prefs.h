@@ -195,7 +195,6 @@ public:
     TLXColorComboBox *DLrzActiveTabColor = nullptr;
     TLXColorComboBox *DLrzInactiveTabsColor = nullptr;
     TLXColorComboBox *DLrzCorrespondingTabsColor = nullptr;
-    QWidget *GroupTabAlignment = nullptr;
     QButtonGroup *TabAlignGroup = nullptr;
     QCheckBox *CheckBoxUserModuleIcon = nullptr;
     TlxModuleTabBar *RzTabControlSample = nullptr;

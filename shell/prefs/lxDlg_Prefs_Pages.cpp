@@ -197,17 +197,11 @@ void TDlgPrefs::BuildTabAppearancePage()
     DLrzCorrespondingTabsColor = NewColorBox("DLrzCorrespondingTabsColor");
     PrefsRow(page, QStringLiteral("Corresponding:\n(see help)"), DLrzCorrespondingTabsColor);
     PrefsEndRows(page);
-    // The panels' strips are always one row with scroll buttons, so the alignment choice is kept but not offered.
-    GroupTabAlignment = new QWidget;
-    auto *alignment = new QVBoxLayout(GroupTabAlignment);
-    alignment->setContentsMargins(0, 0, 0, 0);
-    PrefsHeading(alignment, QStringLiteral("Alignment"));
-    TabAlignGroup = PrefsRadios(alignment, this, "TabAlignGroup",
+    PrefsHeading(page, QStringLiteral("Alignment"));
+    TabAlignGroup = PrefsRadios(page, this, "TabAlignGroup",
                                 {{0, QStringLiteral("Normal Multi-Row (active tab is always on the bottom)")},
                                  {1, QStringLiteral("Static Multi-Row (tabs don't move)")},
                                  {2, QStringLiteral("Single Row")}});
-    page->addWidget(GroupTabAlignment);
-    GroupTabAlignment->hide();
     PrefsHeading(page, QStringLiteral("User Module Tabs"));
     CheckBoxUserModuleIcon = PrefsCheck(page, "CheckBoxUserModuleIcon",
                                         QStringLiteral("Show pen icon on tabs for user (editable) modules."));
@@ -217,7 +211,7 @@ void TDlgPrefs::BuildTabAppearancePage()
     for (const char *caption : {"Item A", "Item B", "User1 C", "Tab A", "Tab B", "User2 C"})
         RzTabControlSample->AddModuleTab(QString::fromLatin1(caption));
     RzTabControlSample->SetTabIndex(0);
-    page->addWidget(RzTabControlSample);
+    page->addWidget(RzTabControlSample, 0, Qt::AlignLeft);
     connect(RzTabControlSample, &TlxModuleTabBar::TabChange, this, &TDlgPrefs::UpdateTabSample);
     for (QComboBox *box : {static_cast<QComboBox *>(DLrzTabsFont), DLrzTabsFontSize})
         connect(box, &QComboBox::currentIndexChanged, this, &TDlgPrefs::UpdateTabSample);
@@ -225,6 +219,7 @@ void TDlgPrefs::BuildTabAppearancePage()
          {CErzTabFontColor, DLrzActiveTabColor, DLrzInactiveTabsColor, DLrzCorrespondingTabsColor})
         connect(box, &TLXColorComboBox::ColorChanged, this, &TDlgPrefs::UpdateTabSample);
     connect(TabShapeGroup, &QButtonGroup::idClicked, this, &TDlgPrefs::UpdateTabSample);
+    connect(TabAlignGroup, &QButtonGroup::idClicked, this, &TDlgPrefs::UpdateTabSample);
     connect(CheckBoxUserModuleIcon, &QCheckBox::toggled, this, &TDlgPrefs::UpdateTabSample);
 }
 
@@ -247,7 +242,14 @@ void TDlgPrefs::UpdateTabSample()
     appearance.FontSize = PrefsSelectedSize(DLrzTabsFontSize, 6, RzTabsFontSize);
     appearance.TextColor = PrefsColor(CErzTabFontColor);
     appearance.Style = PrefsCheckedCode(TabShapeGroup, 0);
+    appearance.SingleLine = TabAlignGroup->checkedId() == 2;
+    appearance.Static = TabAlignGroup->checkedId() == 1;
     StyleModuleTabBar(RzTabControlSample, appearance);
+    // The sample is as wide as its first four tabs, so that its six tabs show how the rows behave.
+    int width = 0;
+    for (int tab = 0; tab < 4; ++tab)
+        width += RzTabControlSample->TabWidth(tab);
+    RzTabControlSample->setFixedWidth(width);
     RzTabControlSample->update();
 }
 

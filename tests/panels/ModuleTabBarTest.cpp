@@ -1,5 +1,5 @@
 // The panels' module tab strip: hiding and showing tabs never moves the selection, only the panel's own selections
-// and left clicks change it, and a right press never selects.
+// and left clicks change it, a right press never selects, and tabs wrap onto rows that rotate or stay.
 #include "panels/lxModuleTabBar.h"
 
 #include <QMouseEvent>
@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -49,18 +51,29 @@ TEST_F(ModuleTabBar, ShowingAndHidingNeverMovesTheSelection)
     EXPECT_EQ(changes.count(), 2);
 }
 
-TEST_F(ModuleTabBar, LeftClicksSelectAndRightPressesNever)
+// In one row and in several rows (the strip two tabs wide, rotating to the selection).
+class ModuleTabBarClicks : public ModuleTabBar, public ::testing::WithParamInterface<bool>
 {
+};
+
+TEST_P(ModuleTabBarClicks, LeftClicksSelectAndRightPressesNever)
+{
+    if (GetParam()) {
+        Bar.SetRowMode(true, true);
+        const int width = Bar.TabWidth(2) + Bar.TabWidth(3);
+        Bar.resize(width, Bar.heightForWidth(width));
+        ASSERT_EQ(Bar.Rows().size(), size_t(2));
+    }
     Bar.SetTabIndex(0);
     QSignalSpy changes(&Bar, &TlxModuleTabBar::TabChange);
     QSignalSpy rights(&Bar, &TlxModuleTabBar::RightPressed);
-    QTest::mouseClick(&Bar, Qt::RightButton, {}, Bar.tabRect(2).center());
+    QTest::mouseClick(&Bar, Qt::RightButton, {}, Bar.TabRect(2).center());
     EXPECT_EQ(Bar.TabIndex(), 0);
     EXPECT_EQ(changes.count(), 0);
     ASSERT_EQ(rights.count(), 1);
     EXPECT_EQ(rights[0][0].toInt(), 2);
     EXPECT_FALSE(Bar.DoingRightClick());
-    QTest::mouseClick(&Bar, Qt::LeftButton, {}, Bar.tabRect(2).center());
+    QTest::mouseClick(&Bar, Qt::LeftButton, {}, Bar.TabRect(2).center());
     EXPECT_EQ(Bar.TabIndex(), 2);
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes[0][0].toInt(), 2);
@@ -69,9 +82,43 @@ TEST_F(ModuleTabBar, LeftClicksSelectAndRightPressesNever)
     Bar.SetTabVisibleKeepSelection(2, false);
     const int standIn = Bar.currentIndex();
     ASSERT_NE(standIn, 2);
-    QTest::mouseClick(&Bar, Qt::LeftButton, {}, Bar.tabRect(standIn).center());
+    QTest::mouseClick(&Bar, Qt::LeftButton, {}, Bar.TabRect(standIn).center());
     EXPECT_EQ(Bar.TabIndex(), standIn);
     EXPECT_EQ(changes.count(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneOrSeveralRows, ModuleTabBarClicks, ::testing::Bool());
+
+TEST(ModuleTabBarRows, RowsWrapSkipHiddenTabsAndRotateToTheSelection)
+{
+    TlxModuleTabBar bar;
+    for (int i = 1; i <= 6; ++i)
+        bar.AddModuleTab(QStringLiteral("Tab %1").arg(i));
+    bar.SetRowMode(true, false);
+    const int width = 2 * bar.TabWidth(0) + 1;
+    bar.resize(width, bar.heightForWidth(width));
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    using TRows = std::vector<std::vector<int>>;
+    EXPECT_EQ(bar.Rows(), (TRows{{0, 1}, {2, 3}, {4, 5}}));
+    EXPECT_TRUE(bar.hasHeightForWidth());
+    EXPECT_EQ(bar.heightForWidth(width), 3 * bar.TabRect(0).height());
+    EXPECT_FALSE(bar.usesScrollButtons());
+    bar.SetTabVisibleKeepSelection(1, false);
+    EXPECT_EQ(bar.Rows(), (TRows{{0, 2}, {3, 4}, {5}}));
+    EXPECT_TRUE(bar.TabRect(1).isNull());
+    EXPECT_EQ(bar.TabAt(bar.TabRect(4).center()), 4);
+    EXPECT_EQ(bar.TabAt(QPoint(width - 1, bar.TabRect(5).center().y())), -1);
+    // Static rows stay; rotating rows bring the selected tab's row to the bottom.
+    bar.SetTabIndex(3);
+    EXPECT_EQ(bar.Rows(), (TRows{{0, 2}, {3, 4}, {5}}));
+    bar.SetRowMode(true, true);
+    EXPECT_EQ(bar.Rows(), (TRows{{5}, {0, 2}, {3, 4}}));
+    EXPECT_EQ(bar.TabRect(3).top(), 2 * bar.TabRect(3).height());
+    bar.SetRowMode(false, true);
+    EXPECT_EQ(bar.Rows(), (TRows{{0, 2, 3, 4, 5}}));
+    EXPECT_FALSE(bar.hasHeightForWidth());
+    EXPECT_TRUE(bar.usesScrollButtons());
 }
 
 TEST_F(ModuleTabBar, ClearingRemovesTabsColoursAndSelectionSilently)

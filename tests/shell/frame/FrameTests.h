@@ -41,6 +41,15 @@ private Q_SLOTS:
     void tabRules();
 };
 
+class TTabRowsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void eachAlignmentWithManyBooks();
+    void multiRowPicturesLightAndDark();
+};
+
 class TViewTest : public QObject
 {
     Q_OBJECT

@@ -22,6 +22,8 @@ int main(int argc, char **argv)
         failed += QTest::qExec(&autoHide, argc, argv);
         TTabsTest tabs;
         failed += QTest::qExec(&tabs, argc, argv);
+        TTabRowsTest tabRows;
+        failed += QTest::qExec(&tabRows, argc, argv);
         TViewTest view;
         failed += QTest::qExec(&view, argc, argv);
         TKeysColorsTest keys;
