@@ -217,8 +217,7 @@ public:
                                           const TShouldContinueSearch &shouldContinueSearchProc, int32_t firstEntry,
                                           int32_t lastEntry, bool *stopped = nullptr) const;
     // A boolean expression of words and quoted phrases with "^", "|", "&", "!" and parentheses. Raises
-    // EResourceSearchError for an expression nested deeper or holding more terms than searches allow
-    // (LXSearchExpressionChain.h).
+    // EResourceSearchError for nesting deeper than the evaluator allows.
     TEntryIndexArray GetEntriesMatchingExpression(const QString &expression, TLXResourceSearchOptions searchOptions,
                                                   TLXSearchKeysData &searchKeysData,
                                                   const TShouldContinueSearch &shouldContinueSearchProc,

@@ -88,8 +88,7 @@ TVerseList GetVersesWithWord(const TLXBibleModule &bible, const QString &text, T
                              TLXSearchKeysData &searchKeysData, const TVerseRangeList &verseRangeList);
 TVerseList GetVersesWithWord(const TLXBibleModule &bible, const QString &text, TLXBibleSearchOptions searchOptions,
                              TLXSearchKeysData &searchKeysData, int32_t firstVerse, int32_t lastVerse);
-// expression as a boolean expression (see LX5BibleSearchInternal.h, EvaluateExpression). Raises EBibleSearchError
-// for an expression nested deeper or holding more terms than searches allow (LXSearchExpressionChain.h).
+// expression as a boolean expression (see LX5BibleSearchInternal.h, EvaluateExpression).
 TVerseList GetVersesMatchingExpression(const TLXBibleModule &bible, const QString &expression,
                                        TLXBibleSearchOptions searchOptions, TLXSearchKeysData &searchKeysData,
                                        const TVerseRangeList &verseRangeList,

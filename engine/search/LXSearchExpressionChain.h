@@ -12,7 +12,9 @@
 
 #include <functional>
 
-// The deepest nesting of groups and the most terms an expression may hold; beyond them a search is refused.
+// The deepest nesting of groups and the most terms an expression may hold. Beyond them GetVersesMatchingExpression
+// raises EBibleSearchError and TLXDictionaryModule::GetEntriesMatchingExpression EResourceSearchError, with
+// SearchExpressionLimitMessage, before anything is searched.
 inline constexpr int MaxSearchExpressionDepth = 100;
 inline constexpr int MaxSearchExpressionTerms = 1000;
 
