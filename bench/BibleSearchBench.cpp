@@ -3,6 +3,8 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/search/LX5BibleSearch.h"
 
+#include <QStringList>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -76,12 +78,22 @@ void BM_Proximity(benchmark::State &s)
 {
     RunSearch(s, "faith", {bsoProximity}, true, "hope");
 }
+// The longest expression searched: 1000 terms joined by "|" (the words repeat, as in a pasted list).
+void BM_LongestOrExpression(benchmark::State &s)
+{
+    QStringList terms;
+    for (int i = 0; i < 1000; ++i)
+        terms << (i % 2 ? QStringLiteral("love") : QStringLiteral("faith"));
+    const QByteArray text = terms.join(QStringLiteral(" | ")).toUtf8();
+    RunSearch(s, text.constData(), {}, true);
+}
 
 // Phrases and text scans work on the search pool's threads: their time is the time on the clock.
 BENCHMARK(BM_Word)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Phrase)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PhraseCommonWords)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Boolean)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LongestOrExpression)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Strongs)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_StrongsOperator)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Stem)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -4,6 +4,7 @@
 
 #include "engine/core/LXThreadList.h"
 #include "engine/search/LX5BibleSearch.h"
+#include "engine/search/LXSearchExpressionChain.h"
 #include "engine/text/LXParseWords.h"
 #include "engine/text/LXPorterStem.h"
 #include "engine/text/ujwStrcomp.h"
@@ -19,8 +20,6 @@ namespace {
 
 // Similar spelling needs at least this strcmp95 score.
 constexpr double FuzzyThreshold = 0.93;
-// Deeper nesting of groups and operators ends the search with a message instead of exhausting the stack.
-constexpr int MaxExpressionDepth = 100;
 
 enum class TWordMatchKind { Exact, StartsWith, EndsWith, Contains, Pattern };
 
@@ -62,25 +61,6 @@ bool KindMatches(TWordMatchKind kind, QStringView indexWord, const QString &word
         return MatchesWildcard(indexWord, word);
     }
     return false;
-}
-
-QString JoinTokens(const QStringList &tokens, qsizetype from, qsizetype to)
-{
-    QStringList part;
-    for (qsizetype i = from; i < to; ++i)
-        part.append(tokens[i]);
-    return part.join(u' ');
-}
-
-// The first operator, trying "^", then "|", then "&", then "!"; -1 without one.
-qsizetype SplittingOperator(const QStringList &tokens)
-{
-    for (const char16_t *op : {u"^", u"|", u"&", u"!"}) {
-        const qsizetype at = tokens.indexOf(QString::fromUtf16(op));
-        if (at >= 0)
-            return at;
-    }
-    return -1;
 }
 
 } // namespace
@@ -150,14 +130,13 @@ struct TLXDictionaryModule::TSearch
     TEntrySet GetBoolArrayEntriesWithPhrase(const QString &text, TLXSearchKeyNode &node);
     void ConfirmPhrase(const TLXSearchKeyNode &node, TBooleanArray &candidates);
     bool EntryHoldsPhrase(const TLXSearchKeyNode &node, int32_t entry) const;
-    TEntrySet EvaluateEntryExpression(const QString &expression, TLXSearchKeysData &keys, int depth);
-    TBooleanArray EvaluateEntryExpressionOrEmpty(const QString &expression, TLXSearchKeysData &keys, int depth)
+    TEntrySet EvaluateEntryExpression(const QString &expression, TLXSearchKeysData &keys);
+    TBooleanArray EvaluateEntryExpressionOrEmpty(const QString &expression, TLXSearchKeysData &keys)
     {
-        TEntrySet set = EvaluateEntryExpression(expression, keys, depth);
+        TEntrySet set = EvaluateEntryExpression(expression, keys);
         return set ? std::move(*set) : Empty();
     }
-    TBooleanArray Combine(QChar operatorChar, const QString &left, const QString &right, TLXSearchKeysData &keys,
-                          int depth);
+    TOperatorChainEvaluator ChainEvaluator();
 };
 
 TBooleanArray TLXDictionaryModule::TSearch::WordEntries(const QString &text, TLXSearchKeyMatchingWords &term) const
@@ -273,52 +252,23 @@ TEntrySet TLXDictionaryModule::TSearch::GetBoolArrayEntriesWithPhrase(const QStr
     return result;
 }
 
-TBooleanArray TLXDictionaryModule::TSearch::Combine(QChar operatorChar, const QString &left, const QString &right,
-                                                    TLXSearchKeysData &keys, int depth)
+TOperatorChainEvaluator TLXDictionaryModule::TSearch::ChainEvaluator()
 {
-    const bool hasLeft = !left.isEmpty();
-    const bool hasRight = !right.isEmpty();
-    if (operatorChar == u'!') {
-        // The excluded words are searched into keys of their own, so they are never marked as hits.
-        TLXSearchKeysData excluded;
-        TBooleanArray result = Empty();
-        if (hasLeft && hasRight) {
-            result = EvaluateEntryExpressionOrEmpty(left, keys, depth);
-            TBooleanArray other = EvaluateEntryExpressionOrEmpty(right, excluded, depth);
-            other.FlipAll();
-            result.AndMask(&other);
-        } else if (hasLeft) {
-            result = EvaluateEntryExpressionOrEmpty(left, keys, depth);
-        } else {
-            result = EvaluateEntryExpressionOrEmpty(right, excluded, depth);
-            result.FlipAll();
-        }
+    TOperatorChainEvaluator e;
+    e.EvaluateOrEmpty = [this](const QString &text, TLXSearchKeysData &keys) {
+        return EvaluateEntryExpressionOrEmpty(text, keys);
+    };
+    e.FinishExclusion = [this](TBooleanArray &result, TLXSearchKeysData &, const TLXSearchKeysData &) {
         ClearOutsideRange(result);
-        return result;
-    }
-    if (!hasLeft)
-        return EvaluateEntryExpressionOrEmpty(right, keys, depth);
-    TBooleanArray result = EvaluateEntryExpressionOrEmpty(left, keys, depth);
-    if (!hasRight)
-        return result;
-    const TBooleanArray other = EvaluateEntryExpressionOrEmpty(right, keys, depth);
-    if (operatorChar == u'^')
-        result.XorMask(&other);
-    else if (operatorChar == u'|')
-        result.OrMask(&other);
-    else
-        result.AndMask(&other);
-    return result;
+    };
+    e.Stopped = [this] { return !LibrarySearchMayContinue(ShouldContinue); };
+    return e;
 }
 
-TEntrySet TLXDictionaryModule::TSearch::EvaluateEntryExpression(const QString &expression, TLXSearchKeysData &keys,
-                                                                int depth)
+TEntrySet TLXDictionaryModule::TSearch::EvaluateEntryExpression(const QString &expression, TLXSearchKeysData &keys)
 {
     if (expression.isEmpty())
         return std::nullopt;
-    if (depth > MaxExpressionDepth)
-        throw EResourceSearchError(QStringLiteral("The search expression is nested too deeply (more than %1 levels).")
-                                       .arg(MaxExpressionDepth));
     if (expression.size() >= 2 && expression.startsWith(u'"') && expression.endsWith(u'"')) {
         keys.GrowNodes();
         return GetBoolArrayEntriesWithPhrase(expression.mid(1, expression.size() - 2), keys.SearchNodes.back());
@@ -332,11 +282,11 @@ TEntrySet TLXDictionaryModule::TSearch::EvaluateEntryExpression(const QString &e
         keys.GrowNodes();
         return GetBoolArrayEntriesWithPhrase(tokens.first(), keys.SearchNodes.back());
     }
-    const qsizetype at = SplittingOperator(tokens);
-    if (at < 0) {
+    const TOperatorChain chain = SplitOperatorChain(tokens, u"^|&!", false);
+    if (chain.Operator.isNull()) {
         TEntrySet result;
         for (const QString &token : tokens) {
-            const TEntrySet next = EvaluateEntryExpression(token, keys, depth + 1);
+            const TEntrySet next = EvaluateEntryExpression(token, keys);
             if (!next)
                 continue;
             if (!result)
@@ -348,8 +298,7 @@ TEntrySet TLXDictionaryModule::TSearch::EvaluateEntryExpression(const QString &e
         }
         return result;
     }
-    return Combine(tokens[at][0], JoinTokens(tokens, 0, at), JoinTokens(tokens, at + 1, tokens.size()), keys,
-                   depth + 1);
+    return EvaluateOperatorChain(chain, keys, ChainEvaluator());
 }
 
 TBooleanArray TLXDictionaryModule::GetBoolArrayEntriesWithWord(const QString &word, TLXResourceSearchOptions options,
@@ -399,8 +348,11 @@ TEntryIndexArray TLXDictionaryModule::GetEntriesMatchingExpression(
     // Held for the whole search, as in GetEntriesWithPhrase.
     const TStateReader read(*this);
     CheckNotModifying();
+    const QString refusal = SearchExpressionLimitMessage(expression, SearchOperatorChars);
+    if (!refusal.isEmpty())
+        throw EResourceSearchError(refusal);
     TSearch search(*this, searchOptions, firstEntry, lastEntry, shouldContinueSearchProc);
-    const TEntrySet result = search.EvaluateEntryExpression(u'(' + expression + u')', searchKeysData, 0);
+    const TEntrySet result = search.EvaluateEntryExpression(u'(' + expression + u')', searchKeysData);
     if (stopped)
         *stopped = search.Stopped.load();
     return EntryBitsToIndexArray(result);

@@ -4,6 +4,8 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/search/LX5BibleSearch.h"
 
+#include <algorithm>
+
 QStringList &TBigSearchNode::GetMatchedEntryTitlesStringList()
 {
     if (!FEntryTitles)
@@ -31,6 +33,17 @@ void TSearchResultStore::CheckIndex(int index) const
         throw Exception(QStringLiteral("Index out of range (%1)").arg(index));
 }
 
+void TSearchResultStore::SetNodeError(int index, const QString &message)
+{
+    GetResultNodePointer(index)->Error = message;
+}
+
+bool TSearchResultStore::HasFailedNodes() const
+{
+    return std::any_of(FResultNodes.begin(), FResultNodes.end(),
+                       [](const std::unique_ptr<TBigSearchNode> &node) { return !node->Error.isEmpty(); });
+}
+
 TBigSearchNode TSearchResultStore::GetResultNode(int index) const
 {
     CheckIndex(index);
@@ -50,6 +63,28 @@ void TSearchResultStore::NilModuleInResults(TLXModuleRef module)
             node->Module = {};
 }
 
+namespace {
+
+// Releases again the word list that a node's search had to extract, however the search ends.
+struct TWordListRelease
+{
+    const TLXModuleRef &Module;
+    bool Manage;
+    bool WasExtracted = true;
+
+    ~TWordListRelease()
+    {
+        if (!Manage || WasExtracted)
+            return;
+        if (TLXBibleModule *bible = Module.Bible())
+            bible->ReclaimWordListMemory();
+        else if (const TLXDictionaryModule *library = Module.Library())
+            library->ReclaimWordListMemory();
+    }
+};
+
+} // namespace
+
 void TSearchResultStore::ExecuteSearch(int searchResultsIndex, const TShouldContinueSearch &onShouldContinueSearch,
                                        bool manageMemory)
 {
@@ -57,18 +92,21 @@ void TSearchResultStore::ExecuteSearch(int searchResultsIndex, const TShouldCont
         return;
     TBigSearchNode &node = *GetResultNodePointer(searchResultsIndex);
     TLXSearchKeysData &keys = *node.SearchKeysData;
-    bool wasExtracted = true;
+    TWordListRelease release{node.Module, manageMemory};
     bool stopped = false;
     std::vector<int32_t> found;
     if (TLXBibleModule *bible = node.Module.Bible()) {
-        bible->ForceWordListExtraction(wasExtracted);
+        bible->ForceWordListExtraction(release.WasExtracted);
+        // A Bible search stopped part-way holds part of its hits: the continue check below drops them.
         const TVerseList verses =
-            EvaluateString ? GetVersesMatchingExpression(*bible, FSearchString, BibleSearchOptions, keys, -1, -1, {})
-                           : GetVersesWithPhrase(*bible, FSearchString, BibleSearchOptions, keys, -1, -1, {});
+            EvaluateString
+                ? GetVersesMatchingExpression(*bible, FSearchString, BibleSearchOptions, keys, -1, -1,
+                                              onShouldContinueSearch)
+                : GetVersesWithPhrase(*bible, FSearchString, BibleSearchOptions, keys, -1, -1, onShouldContinueSearch);
         for (const uint16_t verse : verses)
             found.push_back(static_cast<int32_t>(verse) - 1);
     } else if (const TLXDictionaryModule *library = node.Module.Library()) {
-        library->ForceWordListExtraction(wasExtracted);
+        library->ForceWordListExtraction(release.WasExtracted);
         found = EvaluateString ? library->GetEntriesMatchingExpression(FSearchString, ResourceSearchOptions, keys,
                                                                        onShouldContinueSearch, -1, -1, &stopped)
                                : library->GetEntriesWithPhrase(FSearchString, ResourceSearchOptions, keys,
@@ -88,12 +126,6 @@ void TSearchResultStore::ExecuteSearch(int searchResultsIndex, const TShouldCont
             if (editableBook)
                 node.GetMatchedEntryTitlesStringList().append(book->EntryTitles().value(bit));
         }
-    }
-    if (manageMemory && !wasExtracted) {
-        if (TLXBibleModule *bible = node.Module.Bible())
-            bible->ReclaimWordListMemory();
-        else if (const TLXDictionaryModule *library = node.Module.Library())
-            library->ReclaimWordListMemory();
     }
     FResultCount.fetch_add(matches);
 }

@@ -25,6 +25,8 @@ struct TBigSearchNode
     std::shared_ptr<TBooleanArray> Matches;
     // The keys the search found, for marking hits.
     std::shared_ptr<TLXSearchKeysData> SearchKeysData;
+    // Why the module could not be searched (its search raised this message); empty when it was searched.
+    QString Error;
 
     QStringList &GetMatchedEntryTitlesStringList();
     bool HasMatchedEntryTitlesByStringList() const { return FEntryTitles != nullptr; }
@@ -43,13 +45,18 @@ public:
     // Appends a node for module (none allowed) with entryCount bits and new, empty keys; returns its index.
     int AddNode(TLXModuleRef module, int32_t entryCount);
     // Searches node searchResultsIndex with the store's text and options: a Bible by expression or as one phrase over
-    // the whole Bible (not interruptible), a commentary or book by its entry search (stoppable). Results are stored,
-    // and their number added to ResultCount, only when onShouldContinueSearch still says continue afterwards and the
-    // search was not stopped. With manageMemory a word list that the search had to extract is released again.
+    // the whole Bible, a commentary or book by its entry search; both stop when onShouldContinueSearch says so.
+    // Results are stored, and their number added to ResultCount, only when onShouldContinueSearch still says continue
+    // afterwards and the search was not stopped. With manageMemory a word list that the search had to extract is
+    // released again.
     void ExecuteSearch(int searchResultsIndex, const TShouldContinueSearch &onShouldContinueSearch, bool manageMemory);
     // Raise "Index out of range (%d)".
     TBigSearchNode GetResultNode(int index) const;
     PBigSearchNode GetResultNodePointer(int index);
+    // Notes why node index could not be searched; written by the search thread, read once the run has ended.
+    void SetNodeError(int index, const QString &message);
+    // Whether some node could not be searched.
+    bool HasFailedNodes() const;
     // Drops module from every node that refers to it.
     void NilModuleInResults(TLXModuleRef module);
 

@@ -396,8 +396,11 @@ bool TMain::RunLibrarySearch(const std::shared_ptr<TSearchResultStore> &store, b
                              const QString &searchTarget, bool &completed)
 {
     completed = ExecuteBigSearchWithProgress(*store, manageWordLists);
-    if (!completed || store->ResultCount() <= 0)
+    if (!completed || store->ResultCount() <= 0) {
+        // Modules that could not be searched were named already: "nothing found" would hide that.
+        completed = completed && !store->HasFailedNodes();
         return false;
+    }
     FVerseLists->LoadSearchResultsTree(store, store->SearchString(), searchTarget, QStringLiteral("Search"));
     return true;
 }

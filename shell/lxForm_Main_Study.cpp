@@ -59,9 +59,6 @@ void TMain::FreeStudyTools()
 {
     if (FrameOmniSearch1)
         FrameOmniSearch1->Tools.ShowRelatedVerseSearch = nullptr;
-    FrameOmniSearch1->Tools.ShowRelatedVerseSearch = [](TLXBibleModule *bible, const TVerseRangeList &vrl) {
-        ShowRelatedVerseSearch(bible, vrl, false);
-    };
     FLinkHooks.ShowEnglishStrongsIndexer = nullptr;
     FreeStudyToolWindows();
 }

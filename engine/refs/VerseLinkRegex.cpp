@@ -570,9 +570,14 @@ void TVerseLinkRegex::TParse::JoinChains(const std::vector<bool> &join, bool spa
         node.ParsedText += GapAfter(node, next) + next.ParsedText;
         node.EndPos = next.EndPos;
         auto rest = next.VerseRangeList.begin();
-        // A span across books runs from this node's last range to the end of the next node's first range.
+        // A span across books runs from this node's last range to the end of the next node's first range; typed
+        // backwards ("Rev 22:21-Gen 1:1") it is put in order, so that its readable form reads back the same.
         if (span && !node.VerseRangeList.empty() && rest != next.VerseRangeList.end()) {
-            node.VerseRangeList.back().Last = rest->Last;
+            TVerseRange &joinedRange = node.VerseRangeList.back();
+            if (rest->Last < joinedRange.First)
+                joinedRange = TVerseRange{std::min(rest->First, joinedRange.First), joinedRange.Last};
+            else
+                joinedRange.Last = rest->Last;
             ++rest;
         }
         node.VerseRangeList.insert(node.VerseRangeList.end(), rest, next.VerseRangeList.end());

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -212,9 +213,13 @@ struct TMarkupRequest
     int MarkOnlyMatch;
 };
 
-// Runs every key node over one pass's words; marks, locates and lists as asked. count carries on across passes.
+// The text places of a hit's first and last word: two key nodes that find the same words find one match.
+using TFoundHits = std::set<std::pair<int32_t, int32_t>>;
+
+// Runs every key node over one pass's words; marks, locates and lists as asked. count and found carry on across
+// passes; a hit already found by another node is not counted, located or listed again.
 void MatchPass(const TMarkupRequest &r, const TPassWords &p, TMarkedRanges &marks, const TFootnoteBraces *braces,
-               int &count)
+               int &count, TFoundHits &found)
 {
     const int wordCount = int(p.Words.size());
     for (const TLXSearchKeyNode &node : r.Keys.SearchNodes) {
@@ -229,8 +234,12 @@ void MatchPass(const TMarkupRequest &r, const TPassWords &p, TMarkedRanges &mark
                 continue;
             }
             const int lastWord = hit.LastWord, firstStrongs = hit.FirstStrongs, lastStrongs = hit.LastStrongs;
-            ++count;
             int first = start, last = std::min(lastWord, wordCount - 1);
+            if (!found.emplace(p.Locations[size_t(first)], p.Locations[size_t(last)]).second) {
+                start -= node.Count();
+                continue;
+            }
+            ++count;
             const bool inNote = braces != nullptr && braces->Inside(p.Locations[size_t(first)]);
             if (!inNote) {
                 if (r.ExtendAllMatches || (r.ExtendStrongsMatches && first > 0 && p.IsMarker[size_t(first)]))
@@ -368,11 +377,12 @@ int HighlightSearchMatches(QString &text, const TCharSet &separators, const TLXS
     int count = 0;
     const TPassWords main = SplitPass((skipFootnoteMatches || searchFootnotes) ? BlankOutFootnotes(text) : text,
                                       separators, skipStrongs, htmlMode);
-    MatchPass(request, main, marks, inFootnote, count);
+    TFoundHits found;
+    MatchPass(request, main, marks, inFootnote, count, found);
     std::vector<int32_t> wordStarts(main.Locations.begin(), main.Locations.end());
     if (searchFootnotes) {
         const TPassWords notes = SplitPass(KeepOnlyFootnotes(text), separators, skipStrongs, htmlMode);
-        MatchPass(request, notes, marks, inFootnote, count);
+        MatchPass(request, notes, marks, inFootnote, count, found);
         wordStarts.insert(wordStarts.end(), notes.Locations.begin(), notes.Locations.end());
         std::sort(wordStarts.begin(), wordStarts.end());
     }

@@ -2,6 +2,7 @@
 #include "engine/search/LX5BibleSearchInternal.h"
 
 #include "engine/bible/LX5Bible.h"
+#include "engine/search/LXSearchExpressionChain.h"
 
 #include <algorithm>
 #include <atomic>
@@ -142,6 +143,16 @@ TVerseList RegExSearch(TLXBibleSearchDataStruct &s, const TShouldContinueSearch 
     return result;
 }
 
+// Refuses an expression too deep or too long to search before any of it is searched.
+void CheckExpressionLimits(const TLXBibleModule &bible, const QString &expression)
+{
+    const TCharSet operators =
+        bible.StrongsAvailable() ? SearchOperatorChars + StrongsOperatorChars : SearchOperatorChars;
+    const QString refusal = SearchExpressionLimitMessage(expression, operators);
+    if (!refusal.isEmpty())
+        throw EBibleSearchError(refusal);
+}
+
 TVerseList Dispatch(TLXBibleSearchDataStruct &s, const TShouldContinueSearch &shouldContinue)
 {
     if (s.Options.Contains(bsoProximity))
@@ -212,6 +223,7 @@ TVerseList GetVersesMatchingExpression(const TLXBibleModule &bible, const QStrin
                                        const TVerseRangeList &verseRangeList,
                                        const TShouldContinueSearch &shouldContinue)
 {
+    CheckExpressionLimits(bible, expression);
     const TSearchBounds b = BoundsOf(bible, verseRangeList);
     SetPhraseKeys(searchKeysData, searchOptions);
     TVerseSet set = EvaluateExpression(bible, u'(' + expression + u')', searchOptions, b.First, b.Last, searchKeysData,
@@ -224,6 +236,7 @@ TVerseList GetVersesMatchingExpression(const TLXBibleModule &bible, const QStrin
                                        int32_t firstVerse, int32_t lastVerse,
                                        const TShouldContinueSearch &shouldContinue)
 {
+    CheckExpressionLimits(bible, expression);
     SetPhraseKeys(searchKeysData, searchOptions);
     return BooleanArrayToVerseList(EvaluateExpression(bible, u'(' + expression + u')', searchOptions,
                                                       FirstOrDefault(firstVerse), LastOrDefault(bible, lastVerse),

@@ -1,7 +1,9 @@
-// Boolean search expressions over words, phrases and Strong's numbers, evaluated recursively into verse sets.
+// Boolean search expressions over words, phrases and Strong's numbers, evaluated into verse sets: groups
+// recursively, runs of one operator in one pass.
 #include "engine/search/LX5BibleSearchInternal.h"
 
 #include "engine/bible/LX5Bible.h"
+#include "engine/search/LXSearchExpressionChain.h"
 #include "platform/SysUtils.h"
 
 namespace {
@@ -47,60 +49,24 @@ QString JoinTokens(const QStringList &tokens, qsizetype from, qsizetype to)
     return text;
 }
 
-qsizetype SplittingOperator(const QStringList &tokens, bool strongs)
+// Loosest first; "@" only where the module has Strong's numbers.
+QStringView OperatorsLoosestFirst(bool strongs)
 {
-    for (const char16_t *op : {u"@", u"^", u"|", u"&", u"!"}) {
-        if (op[0] == u'@' && !strongs)
-            continue;
-        const qsizetype at = tokens.indexOf(QString::fromUtf16(op));
-        if (at >= 0)
-            return at;
-    }
-    return -1;
+    return strongs ? QStringView(u"@^|&!") : QStringView(u"^|&!");
 }
 
-TBooleanArray Combine(const TExpressionSearch &s, QChar op, const QString &left, const QString &right,
-                      TLXSearchKeysData &keys)
+TOperatorChainEvaluator ChainEvaluator(const TExpressionSearch &s)
 {
-    const bool hasLeft = !left.isEmpty();
-    const bool hasRight = !right.isEmpty();
-    if (op == u'^' || op == u'|') {
-        TBooleanArray result = s.EvaluateOrEmpty(left, keys);
-        if (hasRight) {
-            const TBooleanArray other = s.EvaluateOrEmpty(right, keys);
-            op == u'^' ? result.XorMask(&other) : result.OrMask(&other);
-        }
-        return result;
-    }
-    if (op == u'&') {
-        if (!hasLeft)
-            return s.EvaluateOrEmpty(right, keys);
-        TBooleanArray result = s.EvaluateOrEmpty(left, keys);
-        if (hasRight) {
-            const TBooleanArray other = s.EvaluateOrEmpty(right, keys);
-            result.AndMask(&other);
-        }
-        return result;
-    }
-    // "!": the excluded words are searched into keys of their own, so they are never marked as hits.
-    TLXSearchKeysData excluded;
-    TBooleanArray result = s.Empty();
-    if (hasLeft) {
-        result = s.EvaluateOrEmpty(left, keys);
-        if (hasRight) {
-            TBooleanArray other = s.EvaluateOrEmpty(right, excluded);
-            other.FlipAll();
-            result.AndMask(&other);
-        }
-    } else {
-        result = s.EvaluateOrEmpty(right, excluded);
-        result.FlipAll();
-    }
-    // An unread verse of the excluded side is reported too: the result may then hold a verse it should not.
-    const TSearchProperties &unread = excluded.SearchProperties;
-    NoteVerseReadFailures(keys.SearchProperties, unread.VerseReadError, unread.UnreadVerseCount);
-    s.ClearOutsideBounds(result);
-    return result;
+    TOperatorChainEvaluator e;
+    e.EvaluateOrEmpty = [&s](const QString &text, TLXSearchKeysData &keys) { return s.EvaluateOrEmpty(text, keys); };
+    e.FinishExclusion = [&s](TBooleanArray &result, TLXSearchKeysData &keys, const TLXSearchKeysData &excluded) {
+        // An unread verse of the excluded side is reported too: the result may then hold a verse it should not.
+        const TSearchProperties &unread = excluded.SearchProperties;
+        NoteVerseReadFailures(keys.SearchProperties, unread.VerseReadError, unread.UnreadVerseCount);
+        s.ClearOutsideBounds(result);
+    };
+    e.Stopped = [&s] { return !SearchMayContinue(s.ShouldContinue, s.Bible); };
+    return e;
 }
 
 } // namespace
@@ -125,8 +91,8 @@ TVerseSet EvaluateExpression(const TLXBibleModule &bible, const QString &express
         TVerseSet set = s.Phrase(tokens.first(), keys);
         return set ? set : s.Empty();
     }
-    const qsizetype at = SplittingOperator(tokens, strongs);
-    if (at < 0) {
+    const TOperatorChain chain = SplitOperatorChain(tokens, OperatorsLoosestFirst(strongs), true);
+    if (chain.Operator.isNull()) {
         TVerseSet result = s.Evaluate(tokens.first(), keys);
         for (qsizetype i = 1; i < tokens.size(); ++i) {
             const TVerseSet next = s.Evaluate(tokens[i], keys);
@@ -139,14 +105,15 @@ TVerseSet EvaluateExpression(const TLXBibleModule &bible, const QString &express
         }
         return result ? result : s.Empty();
     }
-    const QString left = JoinTokens(tokens, 0, at);
-    const QString right = JoinTokens(tokens, at + 1, tokens.size());
-    if (tokens[at] == u"@") {
+    if (chain.Operator == u'@') {
+        // Split at its first "@" only: the rest, "@" included, is the right side.
+        const qsizetype at = tokens.indexOf(QStringLiteral("@"));
         TVerseSet set =
-            EvaluateStrongsOperator(bible, left, right, options, firstVerse, lastVerse, keys, shouldContinue);
+            EvaluateStrongsOperator(bible, JoinTokens(tokens, 0, at), JoinTokens(tokens, at + 1, tokens.size()),
+                                    options, firstVerse, lastVerse, keys, shouldContinue);
         return set ? set : s.Empty();
     }
-    return Combine(s, tokens[at][0], left, right, keys);
+    return EvaluateOperatorChain(chain, keys, ChainEvaluator(s));
 }
 
 TVerseSet EvaluateStrongsOperator(const TLXBibleModule &bible, const QString &left, const QString &right,

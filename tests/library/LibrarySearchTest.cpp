@@ -255,10 +255,19 @@ TEST_F(LibrarySearch, DeepNestingEndsWithAMessage)
     } catch (const EResourceSearchError &e) {
         EXPECT_TRUE(e.Message().contains(u"nested too deeply"_qs)) << qPrintable(e.Message());
     }
+    // A long run of one operator is no nesting: up to 1000 terms are searched, more are refused.
     QString chain = u"grace"_qs;
-    for (int i = 0; i < 500; ++i)
+    for (int i = 1; i < 1000; ++i)
         chain += u" | law"_qs;
-    EXPECT_THROW(Expression(chain), EResourceSearchError);
+    EXPECT_EQ(Expression(chain), Expression(u"grace | law"_qs));
+    EXPECT_EQ(Expression(u"grace ! law ! filler"_qs), Expression(u"grace ! (law ! filler)"_qs));
+    EXPECT_EQ(Expression(u"peace & & law & &"_qs), TEntryIndexArray{});
+    try {
+        Expression(chain + u" | law"_qs);
+        ADD_FAILURE() << "no error";
+    } catch (const EResourceSearchError &e) {
+        EXPECT_EQ(e.Message(), u"The search expression has too many terms (more than 1000)."_qs);
+    }
     // Moderate nesting is fine.
     EXPECT_EQ(Expression(u"((((grace))))"_qs), GraceEntries());
     EXPECT_EQ(Expression(u"(priest | (peace & (law | (grace ! filler))))"_qs), (TEntryIndexArray{0, 1, 7}));

@@ -109,7 +109,9 @@ TFormQuickConcordance::TFormQuickConcordance(QWidget *owner) : TovForm_Base(owne
     layout->addWidget(StatusBar1);
     ActionCloseAllFrames = new QAction(QStringLiteral("Close All Tabs"), this);
     ActionCloseAllFrames->setObjectName(QStringLiteral("ActionCloseAllFrames"));
-    connect(ActionCloseAllFrames, &QAction::triggered, this, &TFormQuickConcordance::CloseAllFrames);
+    // Queued: chosen from a tab's own results menu, the tabs must not go while that menu is still handling the click.
+    connect(ActionCloseAllFrames, &QAction::triggered, this, &TFormQuickConcordance::CloseAllFrames,
+            Qt::QueuedConnection);
     PopupMenuTabs = new QMenu(this);
     PopupMenuTabs->setObjectName(QStringLiteral("PopupMenuTabs"));
     PopupMenuTabs->addAction(ActionCloseAllFrames);

@@ -37,6 +37,7 @@ public:
     TFrameQuickConcordance *AddNewFrame();
     // Closes the active tab; the last one closed leaves a new empty tab.
     void CloseActiveFrame();
+    // Closes every tab and leaves one new empty tab.
     void CloseAllFrames();
     TFrameQuickConcordance *ActiveFrame() const { return FActiveFrame; }
     const QList<TFrameQuickConcordance *> &Frames() const { return FConcFrames; }
@@ -51,6 +52,8 @@ public:
     QLabel *StatusLabel;
     QToolButton *RzToolButtonSettings;
     QAction *ActionSettings;
+    // "Close All Tabs", in the tab strip's menu and in every tab's results menu; it closes the tabs once the menu it
+    // was chosen from has finished (a tab's results menu goes with its tab).
     QAction *ActionCloseAllFrames;
     QMenu *PopupMenuTabs;
 

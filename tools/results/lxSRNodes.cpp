@@ -105,7 +105,8 @@ QString NodeEntryCaption(const TVirtualTreeNodeInfo &node, bool normalize)
         return node.BibleModule->ReadableVerseRef(node.EntryNum, true, DefaultOmitSingleBookChapterNumber);
     if (node.BookModule && IsOpenModule(node.BookModule) && node.EntryNum >= 0 &&
         node.EntryNum < node.BookModule->EntryTitles().size()) {
-        const QString &title = node.BookModule->EntryTitles()[node.EntryNum];
+        // EntryTitles gives a copy: the title is kept, not a reference into the freed copy.
+        const QString title = node.BookModule->EntryTitles()[node.EntryNum];
         return normalize ? TitleCaption(title) : title;
     }
     if (node.CmtyModule && IsOpenModule(static_cast<TLXDictionaryModule *>(node.CmtyModule)) && ReferenceBible)

@@ -4,6 +4,7 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/core/LXUserModulesLock.h"
 #include "library/LibrarySearchResultStore.h"
+#include "tools/search/lxSearchSupport.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -22,6 +23,24 @@ namespace {
 // 0 while no library search runs, 1 while one does; changed only by compare-and-swap and exchange.
 std::atomic<int64_t> BigSearchBusy{0};
 TFormBigProgress *BigProgressWindow = nullptr;
+
+// A Bible's long title, a book's or commentary's title.
+QString SearchedModuleTitle(const TLXModuleRef &module)
+{
+    return module.Bible() ? module.Bible()->Title() : ModuleTitle(module);
+}
+
+// The modules that could not be searched, each with its error, one a line.
+QString FailedNodesMessage(const TSearchResultStore &store)
+{
+    QString text = QStringLiteral("These modules could not be searched:");
+    for (int index = 0; index < store.Count(); ++index) {
+        const TBigSearchNode node = store.GetResultNode(index);
+        if (!node.Error.isEmpty())
+            text += QStringLiteral("\n\n") + SearchedModuleTitle(node.Module) + QStringLiteral(": ") + node.Error;
+    }
+    return text;
+}
 
 // Clears the busy flag however a run ends.
 struct TBigSearchBusyRelease
@@ -58,7 +77,7 @@ QString TBigSearchActiveSearches::Titles() const
     QMutexLocker locker(&FLock);
     QString titles;
     for (const TLXModuleRef &module : FModules)
-        titles += (module.Bible() ? module.Bible()->Title() : ModuleTitle(module)) + u' ';
+        titles += SearchedModuleTitle(module) + u' ';
     return titles.trimmed();
 }
 
@@ -114,9 +133,16 @@ void TBigSearchThread::Execute()
             TLXModuleRef Module;
             ~TActiveEnd() { Active.Remove(Module); }
         } activeEnd{FActive, module};
-        if (BigSearchNodeHook)
-            BigSearchNodeHook(index);
-        FSearchResults.ExecuteSearch(index, mayContinue, FManageWordListMemory);
+        // A module that cannot be searched is noted with its error; the others are still searched.
+        try {
+            if (BigSearchNodeHook)
+                BigSearchNodeHook(index);
+            FSearchResults.ExecuteSearch(index, mayContinue, FManageWordListMemory);
+        } catch (const Exception &error) {
+            FSearchResults.SetNodeError(index, error.Message());
+        } catch (const std::exception &error) {
+            FSearchResults.SetNodeError(index, QString::fromLocal8Bit(error.what()));
+        }
         FProgress.fetch_add(1);
     }
 }
@@ -310,5 +336,10 @@ bool ExecuteBigSearchWithProgress(TSearchResultStore &store, bool manageWordList
     }
     thread.WaitFor();
     window->Prepare(nullptr, nullptr);
+    // Anything else that ended the thread reaches the program's error handler, not a result that looks complete.
+    if (thread.FatalException())
+        std::rethrow_exception(thread.FatalException());
+    if (completed && store.HasFailedNodes())
+        ShowSearchMessage(nullptr, FailedNodesMessage(store), QMessageBox::Warning);
     return completed;
 }

@@ -39,7 +39,8 @@ private:
 };
 
 // Searches every node of the store in index order, holding UserModulesLock for reading for its whole run (so no
-// user module is rewritten under it), skipping the nodes left once it was asked to terminate.
+// user module is rewritten under it), skipping the nodes left once it was asked to terminate. A node whose search
+// raises gets the error's message (TSearchResultStore::SetNodeError) and the run goes on with the next node.
 class TBigSearchThread : public TThread
 {
 public:
@@ -116,7 +117,8 @@ void FreeBigProgressForm();
 // Whether a library search runs now.
 bool BigSearchIsRunning();
 // Searches every node of a prepared store. True when the search ran to its end; False when the user aborted it or
-// another library search was running (then nothing was searched). The caller keeps the store.
+// another library search was running (then nothing was searched). The caller keeps the store. After a completed run
+// in which some modules could not be searched, a warning names each with its error; the other nodes keep their hits.
 bool ExecuteBigSearchWithProgress(TSearchResultStore &store, bool manageWordLists);
 
 // Test seams. BigSearchEndWait replaces the wait for the thread's end before the progress window would show (its

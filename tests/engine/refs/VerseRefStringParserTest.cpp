@@ -50,6 +50,32 @@ TEST(VerseRefStringParser, ParsesTypedReferences)
     EXPECT_EQ(parser->_ParserObj().ParseNodeCount(), 0);
 }
 
+// A span typed backwards across books is put in order, and its readable form reads back as the same range.
+TEST(VerseRefStringParser, BackwardSpansAcrossBooksComeInOrderAndReadBack)
+{
+    const TLXBibleModule &bible = EnglishTestBible();
+    const auto parser = NewVerseRefStringParser(bible, false);
+    const int32_t lastVerse = bible.NumberOfVerses();
+    const struct
+    {
+        QString Text;
+        TVerseRange Expected;
+    } cases[] = {
+        {QStringLiteral("Rev 22:21-Gen 1:1"), R(1, lastVerse)},
+        {QStringLiteral("Exod 2 - Gen 1"), R(1, V(2, 2, 25))},
+        {QStringLiteral("Exod 1:7-Gen 50:24"), R(V(1, 50, 24), V(2, 1, 7))},
+        {QStringLiteral("Gen 50:24-Ex 1:7"), R(V(1, 50, 24), V(2, 1, 7))},
+    };
+    for (const auto &c : cases) {
+        const TVerseRangeList ranges = parser->ParseString(c.Text, true, true);
+        EXPECT_EQ(ranges, TVerseRangeList{c.Expected}) << qPrintable(c.Text);
+        // As the go-to box shows a passage.
+        const QString readable = bible.ReadableVerseRefs(ranges, false, false, true, true);
+        EXPECT_EQ(parser->ParseString(readable, true, true), ranges)
+            << qPrintable(c.Text + QStringLiteral(" -> ") + readable);
+    }
+}
+
 // The default search-range presets are written with short forms ("Mt", "Jg", "Phm") that differ from the module's
 // short book names; each must still give whole books.
 TEST(VerseRefStringParser, ParsesTheDefaultSearchRangePresets)

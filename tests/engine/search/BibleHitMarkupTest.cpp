@@ -310,7 +310,8 @@ TEST(HitMarkup, LongRunsOfStopWordsTakeLinearWork)
     TLXSearchKeysData keys = KeysOf({NodeOf({"the", "the", "end"}), NodeOf({"*", "end"})});
     keys.SearchProperties.PhraseSkipStopWords = true;
     const TMarkup m = Mark(longText + "end", keys);
-    EXPECT_EQ(m.Count, 66667 + 100000);
+    // 66667 hits of the first node, 100000 of the second; the 33333 places both find count once.
+    EXPECT_EQ(m.Count, 66667 + 100000 - 33333);
 }
 
 namespace {

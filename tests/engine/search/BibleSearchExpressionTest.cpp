@@ -2,6 +2,7 @@
 #include "tests/engine/search/BibleSearchTestSupport.h"
 
 #include "engine/bible/LX5Bible.h"
+#include "engine/search/LX5BibleSearch.h"
 
 #include <QRegularExpression>
 
@@ -80,6 +81,11 @@ TEST_F(BibleSearchExpression, OperatorsPhrasesAndGrouping)
         {"G26@H157", {}, {}, 0},
         {"*@*", {}, {}, 0},
         {"H430", {}, {1}, 1},
+        {"faith &", {}, {10, 11}, 1},
+        {"& faith", {}, {10, 11}, 1},
+        {"faith & & &", {}, {}, 1},
+        {"faith | | hope", {}, {10, 11, 12}, 2},
+        {"faith ^ ^ hope", {}, {11, 12}, 2},
     };
     for (const TCase &c : cases) {
         TLXSearchKeysData keys;
@@ -118,4 +124,76 @@ TEST_F(BibleSearchExpression, WithoutStrongsNumbersTheAtSignIsPartOfAWord)
     TLXSearchKeysData none;
     EXPECT_FALSE(
         EvaluateStrongsOperator(*PlainModule, QStringLiteral("love"), QStringLiteral("G26"), {}, 1, 40, none, {}));
+}
+
+// A run of one operator groups from the right, as if it were split at its first operator again and again.
+TEST_F(BibleSearchExpression, RunsOfOneOperatorGroupFromTheRight)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"alone ! hope ! faith", "alone ! (hope ! faith)"},
+        {"love ! hate ! faith ! hope", "love ! (hate ! (faith ! hope))"},
+        {"! hope ! faith", "! (hope ! faith)"},
+        {"faith ! ! hope", "faith ! (! hope)"},
+        {"faith ^ hope ^ alone ^ love", "faith ^ (hope ^ (alone ^ love))"},
+        {"faith & & hope & alone", "faith & (& (hope & alone))"},
+        {"faith | hope & alone | love ! hate", "faith | ((hope & alone) | (love ! hate))"},
+    };
+    for (const auto &[run, grouped] : cases) {
+        TLXSearchKeysData runKeys;
+        TLXSearchKeysData groupedKeys;
+        EXPECT_EQ(Evaluate(*Module, QString::fromUtf8(run), {}, runKeys),
+                  Evaluate(*Module, QString::fromUtf8(grouped), {}, groupedKeys))
+            << run;
+        EXPECT_EQ(runKeys.Describe(), groupedKeys.Describe()) << run;
+    }
+}
+
+// An expression may hold 1000 terms and nest 100 groups deep; beyond that it is refused before anything is searched.
+TEST_F(BibleSearchExpression, LongAndDeepExpressionsHaveLimits)
+{
+    const auto chain = [](int terms) {
+        QStringList words;
+        for (int i = 0; i < terms; ++i)
+            words << (i % 2 ? QStringLiteral("hope") : QStringLiteral("faith"));
+        return words.join(QStringLiteral(" | "));
+    };
+    const auto nested = [](int depth) { return QString(depth, u'(') + QStringLiteral("faith") + QString(depth, u')'); };
+    const struct
+    {
+        QString Text;
+        QString Refusal;
+    } cases[] = {
+        {chain(1000), {}},
+        {chain(1001), QStringLiteral("The search expression has too many terms (more than 1000).")},
+        {nested(100), {}},
+        {nested(101), QStringLiteral("The search expression is nested too deeply (more than 100 levels).")},
+        {QStringLiteral("\"") + QString(150, u'(') + QStringLiteral("faith\""), {}},
+    };
+    for (const auto &c : cases) {
+        TLXSearchKeysData keys;
+        try {
+            const TVerseList verses = GetVersesMatchingExpression(*Module, c.Text, {}, keys, 1, 40, {});
+            EXPECT_TRUE(c.Refusal.isEmpty()) << c.Text.size();
+            EXPECT_FALSE(verses.empty()) << c.Text.size();
+        } catch (const EBibleSearchError &error) {
+            EXPECT_EQ(error.Message(), c.Refusal) << c.Text.size();
+            EXPECT_EQ(keys.Count(), 0);
+        }
+    }
+}
+
+// A stop asked for during a long run ends it before its remaining terms are searched.
+TEST_F(BibleSearchExpression, ALongRunStopsWhenAsked)
+{
+    QStringList words;
+    for (int i = 0; i < 1000; ++i)
+        words << QStringLiteral("faith");
+    int asked = 0;
+    const TShouldContinueSearch stopSoon = [&asked](const TLXBibleModule *, bool &mayContinue) {
+        mayContinue = ++asked < 20;
+    };
+    TLXSearchKeysData keys;
+    EvaluateExpression(*Module, words.join(QStringLiteral(" | ")), {}, 1, 40, keys, {}, stopSoon);
+    EXPECT_GT(keys.Count(), 0);
+    EXPECT_LT(keys.Count(), 20);
 }

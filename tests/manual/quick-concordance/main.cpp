@@ -1,6 +1,8 @@
 // The quick concordance window on the default library with a search typed ("charity" unless a word is given), light
 // above dark. "--screenshot FILE" writes the window once the result is painted, then ends; "--verify" then fails when
-// the lines or the bars are blank.
+// the lines or the bars are blank. "--right-click" right-clicks the first line once the result is there and ends when
+// the results menu shows. A stand-in editor is registered, as the program registers its own, for the menu's
+// "Send Verse Link to Editor".
 #include "contracts/ShellGlobals.h"
 #include "contracts/lxBibleInfoHelperIntf.h"
 #include "library/LXModules.h"
@@ -11,14 +13,18 @@
 #include "settings/LXSettingsRegistry.h"
 #include "tests/panels/support/PanelsTestMain.h"
 #include "tests/support/doubles/FakeBibleInfoHelper.h"
+#include "tests/support/doubles/FakeEditor.h"
 #include "tools/concordance/lxForm_QuickConcordance.h"
 #include "tools/concordance/lxFrame_QuickConcordance.h"
 #include "uikit/lxForm_GlobalImageLists.h"
 #include "uikit/ovStyleSupport.h"
+#include "uikit/ovVirtualStringTree.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTextStream>
 #include <QTimer>
@@ -59,6 +65,33 @@ void ShowSearched(TFormQuickConcordance &window, const QString &word, const std:
     look->start();
 }
 
+// Shows the search, right-clicks its first line and ends with 0 once the results menu shows (1 after two minutes).
+int RightClickFirstLine(QApplication &app, TFormQuickConcordance &window, const QString &word)
+{
+    int result = 1;
+    ShowSearched(window, word, [&window, &result] {
+        TFrameQuickConcordance *frame = window.ActiveFrame();
+        QMenu *menu = frame->PopupMenuQuickConcordanceResults;
+        QObject::connect(menu, &QMenu::aboutToShow, &window, [menu, &result] {
+            result = 0;
+            QTimer::singleShot(0, menu, [menu] {
+                menu->close();
+                QApplication::quit();
+            });
+        });
+        QWidget *viewport = frame->FFrameConcordanceView->Tree()->viewport();
+        const QPoint at(20, 8);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent click(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), Qt::RightButton,
+                              type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &click);
+        }
+    });
+    QTimer::singleShot(120000, &app, [] { QApplication::quit(); });
+    app.exec();
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -73,7 +106,9 @@ int main(int argc, char **argv)
                                         QStringLiteral("Write the window, light above dark, to FILE, then end."),
                                         QStringLiteral("FILE"));
     const QCommandLineOption verify(QStringLiteral("verify"), QStringLiteral("Fail when the result is blank."));
-    parser.addOptions({screenshot, verify});
+    const QCommandLineOption rightClick(QStringLiteral("right-click"),
+                                        QStringLiteral("Right-click the first line, then end once the menu shows."));
+    parser.addOptions({screenshot, verify, rightClick});
     parser.process(app);
     const QString word = parser.positionalArguments().value(0, QStringLiteral("charity"));
     InitSettingsDefaults();
@@ -86,9 +121,12 @@ int main(int argc, char **argv)
         return 1;
     }
     auto main = std::make_unique<TPanelsTestMain>();
+    TFakeEditorRegistration editor;
     BibleInfoHelperIntf = std::make_shared<TFakeBibleInfoHelper>(*library->KJV);
     const QString file = parser.value(screenshot);
     auto window = std::make_unique<TFormQuickConcordance>();
+    if (parser.isSet(rightClick))
+        return RightClickFirstLine(app, *window, word);
     if (file.isEmpty()) {
         window->resize(900, 560);
         window->ShowNewSearch(word, nullptr);

@@ -186,6 +186,7 @@ private Q_SLOTS:
     void cleanup();
 
     void LoveSearchCountsMarksAndDetails();
+    void RepeatedTermsCountEachMatchOnce();
     void PlainListsHaveNoSearchTools();
     void ConcordanceModeByDefaultAndBack();
     void SyncToVerseInBothModes();
@@ -204,7 +205,7 @@ private Q_SLOTS:
 
 private:
     TFrameVerseListView *NewPanel();
-    TLXBibleSearchDataStruct LoveSearch(TVerseList &hits);
+    TLXBibleSearchDataStruct LoveSearch(TVerseList &hits, const QString &text = QStringLiteral("love"));
     bool LoadAndWait(TFrameVerseListView *panel, const std::function<void()> &load);
     // A panel of John 3:16 and Genesis 1:1, in that order, and the save dialog with the main window's file types.
     TFrameVerseListView *TwoVersePanel(int &john, int &genesis);
@@ -269,11 +270,11 @@ TFrameVerseListView *TVerseListViewTest::NewPanel()
     return FPanels.back().get();
 }
 
-TLXBibleSearchDataStruct TVerseListViewTest::LoveSearch(TVerseList &hits)
+TLXBibleSearchDataStruct TVerseListViewTest::LoveSearch(TVerseList &hits, const QString &text)
 {
     TLXBibleSearchDataStruct search;
     search.Bible = FLibrary->KJV;
-    search.Text = QStringLiteral("love");
+    search.Text = text;
     search.Evaluate = true;
     hits = RunBibleSearch(search);
     return search;
@@ -311,6 +312,33 @@ void TVerseListViewTest::LoveSearchCountsMarksAndDetails()
     QVERIFY(page.contains(QStringLiteral("Total Match Count:</td><td style=\"font-weight:bold;\">311</td>")));
     QVERIFY(page.contains(QStringLiteral("Total matching verses:</td><td style=\"font-weight:bold;\">281")));
     QVERIFY(page.contains(QStringLiteral("<tr><td>love</td>")));
+}
+
+// A word named twice is one search key twice over: each place it stands is still one match, in the count and in the
+// search details.
+void TVerseListViewTest::RepeatedTermsCountEachMatchOnce()
+{
+    const auto shown = [this](const QString &text) {
+        TFrameVerseListView *panel = NewPanel();
+        TVerseList hits;
+        const TLXBibleSearchDataStruct search = LoveSearch(hits, text);
+        const bool loaded = LoadAndWait(panel, [&] { panel->LoadVerseList(hits, text, search, false, false, 0); });
+        const QString page = panel->SearchInfoSource();
+        const qsizetype total = page.indexOf(QStringLiteral("Total Match Count:"));
+        return std::make_pair(loaded ? panel->CountPane()->text() : QString(), page.mid(total, 60));
+    };
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("love love"), QStringLiteral("love")},
+        {QStringLiteral("love | love"), QStringLiteral("love")},
+        {QStringLiteral("love & \"love\""), QStringLiteral("love")},
+        {QStringLiteral("love* | love"), QStringLiteral("love*")},
+    };
+    for (const auto &[repeated, single] : cases) {
+        const auto expected = shown(single);
+        QVERIFY(!expected.first.isEmpty());
+        QCOMPARE(shown(repeated), expected);
+    }
+    QCOMPARE(shown(QStringLiteral("love love")).first, QStringLiteral("311 matches in 281 verses."));
 }
 
 void TVerseListViewTest::PlainListsHaveNoSearchTools()

@@ -104,6 +104,7 @@ private Q_SLOTS:
     void indexerLinkRunsTheIndex();
     void relatedVersesOfTheCurrentVerse();
     void quickConcordanceFromTheMainWindow();
+    void shutDownLeavesTheOmniBoxWithoutRelatedVerses();
 };
 
 class TWordStudyTest : public QObject

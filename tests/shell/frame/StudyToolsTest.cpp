@@ -185,3 +185,27 @@ void TStudyToolsTest::quickConcordanceFromTheMainWindow()
     run.Close();
     QVERIFY(!QuickConcordanceAvailable());
 }
+
+// The study tools go before the tool windows at the end: from then on the omni box reaches no related-verse search.
+void TStudyToolsTest::shutDownLeavesTheOmniBoxWithoutRelatedVerses()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    TFrameOmniSearch *omni = main->OmniSearch();
+    QVERIFY(omni->Tools.ShowRelatedVerseSearch);
+    main->Action(QStringLiteral("ActionQuickConcordance"))->trigger();
+    TFormQuickConcordance *window = GetQuickConcordanceWindow();
+    QVERIFY(window);
+    // The quick concordance window is freed after the study tools, while the omni box still exists.
+    bool freed = false;
+    bool hookSet = true;
+    connect(window, &QObject::destroyed, this, [&freed, &hookSet, omni] {
+        freed = true;
+        hookSet = static_cast<bool>(omni->Tools.ShowRelatedVerseSearch);
+    });
+    run.Close();
+    QVERIFY(freed);
+    QVERIFY(!hookSet);
+}

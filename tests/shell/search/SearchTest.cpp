@@ -57,6 +57,7 @@ private Q_SLOTS:
     void engineErrorsRestoreTheWindow();
     void wordsOfChristAndTheSearchMenu();
     void fullLibrarySearch();
+    void libraryModulesThatCannotBeSearchedAreNamed();
     void dropsOnTheSearchPanels();
     void topicGuideGate();
 
@@ -462,6 +463,57 @@ void TSearchTest::fullLibrarySearch()
         [&] { PressKey(Main(), Qt::Key_F4); });
     QVERIFY2(messages.Texts.isEmpty(), qPrintable(messages.Texts.join(u'\n')));
     QCOMPARE(NodeLinesOf(QStringLiteral("new covenant [MHCC]")), QStringList{QStringLiteral("MHCC: 19")});
+}
+
+// Alt+L over every Bible, book and commentary: a long expression is searched in all of them; one that no module can
+// search names each module with the reason, and "nothing found" does not follow.
+void TSearchTest::libraryModulesThatCannotBeSearchedAreNamed()
+{
+    TMessageRecorder messages;
+    const auto search = [this](const QString &text) {
+        return AnswerModal<TFormBigSearch>(
+            [text](TFormBigSearch *dialog, int showing) {
+                if (showing > 0) {
+                    dialog->ButtonDone->click();
+                    return;
+                }
+                dialog->RzMRUComboBox1->SetText(text);
+                dialog->RadioButtonSet->setChecked(true);
+                dialog->ComboBoxRefSet->setCurrentIndex(0);
+                dialog->ButtonSearch->click();
+            },
+            [this] { PressKey(Main(), Qt::Key_L, Qt::AltModifier); });
+    };
+    const auto storeOf = [this](const QString &text) -> std::shared_ptr<TSearchResultStore> {
+        for (TFrameSearchResultsTree *tree : Main()->DockingSite()->findChildren<TFrameSearchResultsTree *>())
+            if (tree->SearchResults() && tree->SearchResults()->SearchString() == text)
+                return tree->SearchResults();
+        return nullptr;
+    };
+    QStringList terms;
+    for (int i = 0; i < 150; ++i)
+        terms << (i % 2 ? QStringLiteral("love") : QStringLiteral("faith"));
+    const QString longText = terms.join(QStringLiteral(" | "));
+    QCOMPARE(search(longText), 1);
+    QVERIFY2(messages.Texts.isEmpty(), qPrintable(messages.Texts.join(u'\n')));
+    const std::shared_ptr<TSearchResultStore> store = storeOf(longText);
+    QVERIFY(store);
+    QCOMPARE(store->Count(), int(BibleModules.size() + BookModules.size() + CommentaryModules.size()));
+    for (int i = 0; i < store->Count(); ++i) {
+        const TBigSearchNode node = store->GetResultNode(i);
+        QVERIFY2(node.Error.isEmpty(), qPrintable(node.Error));
+        QVERIFY2(node.Matches->CountSet() > 0, qPrintable(ModuleTitle(node.Module)));
+    }
+
+    const QString tooDeep = QString(101, u'(') + QStringLiteral("faith") + QString(101, u')');
+    QCOMPARE(search(tooDeep), 2);
+    QCOMPARE(messages.Texts.size(), 1);
+    const QString reason = QStringLiteral("The search expression is nested too deeply (more than 100 levels).");
+    QVERIFY(messages.Texts.front().startsWith(QStringLiteral("These modules could not be searched:")));
+    for (TLXCommentaryModule *commentary : CommentaryModules)
+        QVERIFY2(messages.Texts.front().contains(commentary->Title() + QStringLiteral(": ") + reason),
+                 qPrintable(messages.Texts.front()));
+    QVERIFY(!storeOf(tooDeep));
 }
 
 void TSearchTest::dropsOnTheSearchPanels()

@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -350,9 +351,40 @@ TEST_F(QuickConcordance, ClosingTabsLeavesOneEmptyTab)
     EXPECT_NE(window.FrameOfTab(window.RzTabControlConcFrames->currentIndex()), nullptr);
     window.ShowNewSearch(QStringLiteral("mercy"), nullptr);
     window.ActionCloseAllFrames->trigger();
-    EXPECT_EQ(window.Frames().size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.Frames().size() == 1; }));
     EXPECT_EQ(window.RzTabControlConcFrames->count(), 2);
     EXPECT_TRUE(window.ActiveFrame()->IsEmpty());
+}
+
+// "Close All Tabs" chosen in a tab's own results menu: the menu finishes handling the click before its tab goes.
+TEST_F(QuickConcordance, CloseAllTabsFromATabsResultsMenu)
+{
+    TFakeEditorRegistration editor;
+    TFormQuickConcordance window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.ShowNewSearch(QStringLiteral("grace"), nullptr);
+    ASSERT_TRUE(Settled(*window.ActiveFrame()));
+    window.ShowNewSearch(QStringLiteral("mercy"), nullptr);
+    ASSERT_TRUE(Settled(*window.ActiveFrame()));
+    ASSERT_EQ(window.Frames().size(), 2);
+    QPointer<TFrameQuickConcordance> frame = window.ActiveFrame();
+    QPointer<QMenu> menu = frame->PopupMenuQuickConcordanceResults;
+    QWidget *viewport = frame->FFrameConcordanceView->Tree()->viewport();
+    QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(20, 8));
+    ASSERT_TRUE(QTest::qWaitFor([&menu] { return menu->isVisible(); }));
+    const QRect item = menu->actionGeometry(window.ActionCloseAllFrames);
+    ASSERT_TRUE(item.isValid());
+    QTest::mouseMove(menu, item.center());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, item.center());
+    // The click has been handled in full while the tab and its menu still exist.
+    EXPECT_TRUE(frame);
+    EXPECT_TRUE(menu);
+    ASSERT_TRUE(QTest::qWaitFor([&frame] { return frame.isNull(); }));
+    EXPECT_TRUE(menu.isNull());
+    ASSERT_EQ(window.Frames().size(), 1);
+    EXPECT_TRUE(window.ActiveFrame()->IsEmpty());
+    EXPECT_EQ(window.RzTabControlConcFrames->count(), 2);
 }
 
 TEST_F(QuickConcordance, SettingsDialogStoresChanges)

@@ -3,6 +3,7 @@
 #include "engine/bible/LX5Bible.h"
 #include "library/LibrarySearchResultStore.h"
 #include "panels/lxCtrl_ModuleSelectButton.h"
+#include "platform/Exception.h"
 #include "platform/RzRegIniFile.h"
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettings.h"
@@ -281,6 +282,65 @@ TEST_F(BigSearch, AbortEndsSilentlyAfterTheCurrentModule)
     EXPECT_EQ(store.ResultCount(), 0);
     EXPECT_TRUE(Answers->MessageBoxes.empty());
     EXPECT_FALSE(BigSearchIsRunning());
+}
+
+// A module whose search raises is named with the error once the run has ended; the modules after it are searched.
+TEST_F(BigSearch, AModuleThatFailsIsNamedAndTheOthersKeepTheirHits)
+{
+    WaitForEveryEnd();
+    TSearchResultStore store(QStringLiteral("covenant"));
+    AddBigSearchSetNodes(store, 0, nullptr);
+    ASSERT_GE(store.Count(), 3);
+    const int failing = 1;
+    BigSearchNodeHook = [failing](int index) {
+        if (index == failing)
+            throw Exception(QStringLiteral("The word list could not be read."));
+    };
+    EXPECT_TRUE(ExecuteBigSearchWithProgress(store, true));
+    EXPECT_FALSE(BigSearchIsRunning());
+    const TBigSearchNode failed = store.GetResultNode(failing);
+    EXPECT_EQ(failed.Error, QStringLiteral("The word list could not be read."));
+    EXPECT_EQ(failed.Matches->CountSet(), 0);
+    EXPECT_TRUE(store.HasFailedNodes());
+    for (int index = 0; index < store.Count(); ++index) {
+        if (index == failing)
+            continue;
+        EXPECT_GT(store.GetResultNode(index).Matches->CountSet(), 0) << index;
+    }
+    ASSERT_EQ(Answers->MessageBoxes.size(), 1u);
+    const TovMessageBoxRequest &message = Answers->MessageBoxes.front();
+    EXPECT_EQ(message.Icon, QMessageBox::Warning);
+    const QString title = failed.Module.Bible() ? failed.Module.Bible()->Title() : ModuleTitle(failed.Module);
+    EXPECT_EQ(message.Text, QStringLiteral("These modules could not be searched:\n\n") + title +
+                                QStringLiteral(": The word list could not be read."));
+}
+
+// The default library's books accept long runs of one operator as the Bibles do; too deep a nesting fails in all.
+TEST_F(BigSearch, LongExpressionsReachEveryModule)
+{
+    WaitForEveryEnd();
+    QStringList terms;
+    for (int i = 0; i < 150; ++i)
+        terms << (i % 2 ? QStringLiteral("love") : QStringLiteral("faith"));
+    TSearchResultStore store(terms.join(QStringLiteral(" | ")));
+    store.EvaluateString = true;
+    AddBigSearchSetNodes(store, 0, nullptr);
+    EXPECT_TRUE(ExecuteBigSearchWithProgress(store, true));
+    EXPECT_FALSE(store.HasFailedNodes());
+    for (int index = 0; index < store.Count(); ++index)
+        EXPECT_GT(store.GetResultNode(index).Matches->CountSet(), 0) << index;
+    EXPECT_TRUE(Answers->MessageBoxes.empty());
+
+    TSearchResultStore deep(QString(101, u'(') + QStringLiteral("faith") + QString(101, u')'));
+    deep.EvaluateString = true;
+    AddBigSearchSetNodes(deep, 0, nullptr);
+    EXPECT_TRUE(ExecuteBigSearchWithProgress(deep, true));
+    EXPECT_EQ(deep.ResultCount(), 0);
+    for (int index = 0; index < deep.Count(); ++index)
+        EXPECT_EQ(deep.GetResultNode(index).Error,
+                  QStringLiteral("The search expression is nested too deeply (more than 100 levels)."));
+    ASSERT_EQ(Answers->MessageBoxes.size(), 1u);
+    EXPECT_TRUE(Answers->MessageBoxes.front().Text.contains(Library->Nave->Title()));
 }
 
 TEST_F(BigSearch, SearchResourceDialog)
