@@ -161,7 +161,7 @@ int TakeSmallWindowPictures(ILXMain &main, const QString &prefix, bool verify)
     TDlgCopyrightInfo copyright;
     pictures.Take(copyright, QStringLiteral("copyright"));
     TFormContactSupport support(main,
-                                {QStringLiteral("support@example.org"), QStringLiteral("https://forum.example.org")});
+                                {QStringLiteral("support@example.org"), QStringLiteral("https://forum.example.org"), {}});
     pictures.Take(support, QStringLiteral("support"));
     TFormQuickStart welcome;
     pictures.Take(welcome, QStringLiteral("welcome"));
