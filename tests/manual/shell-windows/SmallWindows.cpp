@@ -160,8 +160,8 @@ int TakeSmallWindowPictures(ILXMain &main, const QString &prefix, bool verify)
     pictures.Take(about, QStringLiteral("about"));
     TDlgCopyrightInfo copyright;
     pictures.Take(copyright, QStringLiteral("copyright"));
-    TFormContactSupport support(main,
-                                {QStringLiteral("support@example.org"), QStringLiteral("https://forum.example.org"), {}});
+    TFormContactSupport support(
+        main, {QStringLiteral("support@example.org"), QStringLiteral("https://forum.example.org"), {}});
     pictures.Take(support, QStringLiteral("support"));
     TFormQuickStart welcome;
     pictures.Take(welcome, QStringLiteral("welcome"));

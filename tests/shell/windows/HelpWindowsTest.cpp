@@ -213,7 +213,8 @@ TEST(HelpWindows, ContactSupportCopiesAndOpensOnce)
     TUrlCatcher opened;
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &opened, "Open");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &opened, "Open");
-    const TLXSupportContacts contacts{QStringLiteral("help@example.org"), QStringLiteral("https://forum.example.org"), {}};
+    const TLXSupportContacts contacts{
+        QStringLiteral("help@example.org"), QStringLiteral("https://forum.example.org"), {}};
     int nested = 0;
     windows.Inspect = [&](TovForm_Base &form) {
         auto &support = dynamic_cast<TFormContactSupport &>(form);
