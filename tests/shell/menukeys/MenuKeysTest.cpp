@@ -369,7 +369,11 @@ void TMenuKeysTest::zoomReachesTheResultsTrees()
     const auto trees = main->DockingSite()->findChildren<TFrameSearchResultsTree *>();
     QCOMPARE(trees.size(), 1);
     const qreal before = trees.front()->Tree()->font().pointSizeF();
-    QVERIFY(FocusBiblePanel(main));
+    // The key pressed where the user is after a library search: in its results.
+    QVERIFY(WaitUntil([&] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && main->DockResults()->isAncestorOf(focus);
+    }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Equal, Qt::ControlModifier);
     QCOMPARE(GlobalZoomPct, ScreenZoomPercent() + 25);
     const qreal after = trees.front()->Tree()->font().pointSizeF();

@@ -117,7 +117,7 @@ TEST(SystemInformation, LinesAndAudioLine)
     EXPECT_TRUE(SystemInformationText(facts).endsWith(QStringLiteral("\r\nCurrent audio loaded: KJV read aloud")));
     // The facts of this process fill every line.
     const TLXSystemFacts current = CurrentSystemFacts(ProgramFileVersion());
-    EXPECT_EQ(current.FileVersion, QStringLiteral("0.1.0.0"));
+    EXPECT_EQ(current.FileVersion, QStringLiteral("9.1.0.0"));
     EXPECT_FALSE(current.TrueOSBuild.isEmpty());
     EXPECT_FALSE(current.CPU.isEmpty());
     EXPECT_FALSE(current.GlobalMemory.isEmpty());
