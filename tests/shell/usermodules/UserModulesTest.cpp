@@ -25,6 +25,7 @@
 #include "uikit/ovWinHelpers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -200,6 +202,7 @@ private Q_SLOTS:
     void failedRenamesKeepNamesAndRescueBackups();
     void changeWithoutRoomForItsBackupIsSavedAndSaysSo();
     void importsOfOlderNoteFormats();
+    void editorOpensCentredOnTheMainWindow();
 
 private:
     std::chrono::milliseconds FPause{};
@@ -558,6 +561,40 @@ void TUserModulesTest::importsOfOlderNoteFormats()
     QVERIFY(messages.Texts.front().contains(QStringLiteral("is not a user module")));
     QVERIFY(!FindBookByShortTitle(QStringLiteral("ROB")));
     SetFileDialogHook(files);
+}
+
+void TUserModulesTest::editorOpensCentredOnTheMainWindow()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    TMessageRecorder messages;
+    TModalAnswers answers;
+    answers.Title = QStringLiteral("Notes of x");
+    answers.Abbreviation = QStringLiteral("x");
+    Trigger(main, "ActionNewCommentary");
+    TLXCommentaryModule *notes = FindCommentaryByShortTitle(QStringLiteral("x"));
+    QVERIFY(notes);
+    // The main window away from the screen's centre, so that centring on the screen cannot pass for centring on it.
+    main->showNormal();
+    main->setGeometry(QRect(QPoint(120, 90), main->screen()->availableGeometry().size() * 3 / 4));
+    QVERIFY(WaitUntil([main] { return main->geometry().topLeft().x() < 400; }));
+    EditorStartEditor(notes, 0);
+    QWidget *editor = nullptr;
+    QVERIFY(WaitUntil([&editor] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->inherits("TEditorForm") && window->isVisible())
+                editor = window;
+        return editor != nullptr;
+    }));
+    const QPoint offset = editor->frameGeometry().center() - main->frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 40, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    const QRect screen = main->screen()->availableGeometry();
+    const bool fits =
+        editor->frameGeometry().width() <= screen.width() && editor->frameGeometry().height() <= screen.height();
+    QVERIFY(!fits || screen.contains(editor->frameGeometry()));
+    editor->close();
 }
 
 QTEST_MAIN(TUserModulesTest)
