@@ -612,7 +612,8 @@ private:
     void UpdateRestoreLayoutCaption();
     void SetLayoutIndex(int index);
     void LayoutCustomExecute();
-    QDockWidget *NewPlaceholderDock(const QString &key);
+    // A results dock with the given key, placed with the results, to take a frame while a layout is rebuilt.
+    QDockWidget *NewResultsDock(const QString &key);
     QDockWidget *NewVerseGuideDock(const QString &key, QWidget *spareGuide);
     void SaveAutoHidden(TRzRegIniFile &store, const QString &section);
     void RestoreAutoHidden(const QString &section);

@@ -201,7 +201,7 @@ void TMain::LoadDockingLayout(const QString &id)
         HideCommentary();
 }
 
-QDockWidget *TMain::NewPlaceholderDock(const QString &key)
+QDockWidget *TMain::NewResultsDock(const QString &key)
 {
     auto *dock = new QDockWidget(QStringLiteral("Results"), aqDockingSite1);
     dock->setObjectName(key);
@@ -213,7 +213,7 @@ QDockWidget *TMain::NewPlaceholderDock(const QString &key)
 QDockWidget *TMain::NewVerseGuideDock(const QString &key, QWidget *spareGuide)
 {
     if (spareGuide) {
-        QDockWidget *dock = NewPlaceholderDock(key);
+        QDockWidget *dock = NewResultsDock(key);
         dock->setWindowTitle(VerseGuideCaption);
         FResults->PutFrame(spareGuide, dock);
         return dock;
@@ -300,7 +300,7 @@ void TMain::LoadLayoutPanels(const QString &section, std::vector<QDockWidget *> 
                 (*clone)->setObjectName(key);
                 keyedClones.push_back(*clone);
             } else {
-                releaseList.push_back(NewPlaceholderDock(key));
+                releaseList.push_back(NewResultsDock(key));
             }
             continue;
         }
@@ -308,14 +308,14 @@ void TMain::LoadLayoutPanels(const QString &section, std::vector<QDockWidget *> 
             NewVerseGuideDock(key, takeFrom(spareGuides));
             continue;
         }
-        QDockWidget *dock = NewPlaceholderDock(key);
+        QDockWidget *dock = NewResultsDock(key);
         if (QWidget *frame = takeSpare())
             FResults->PutFrame(frame, dock);
         else
             releaseList.push_back(dock);
     }
     for (QWidget *frame : spareGuides) {
-        QDockWidget *dock = NewPlaceholderDock(NewDockingKey());
+        QDockWidget *dock = NewResultsDock(NewDockingKey());
         dock->setWindowTitle(VerseGuideCaption);
         FResults->PutFrame(frame, dock);
         dock->hide();
@@ -323,7 +323,7 @@ void TMain::LoadLayoutPanels(const QString &section, std::vector<QDockWidget *> 
     }
     for (QWidget *frame : spareResults) {
         QDockWidget *dock =
-            FResults->MainResultsPanelFree() ? aqDockingControlResults : NewPlaceholderDock(NewDockingKey());
+            FResults->MainResultsPanelFree() ? aqDockingControlResults : NewResultsDock(NewDockingKey());
         FResults->PutFrame(frame, dock);
         if (dock != aqDockingControlResults) {
             dock->hide();

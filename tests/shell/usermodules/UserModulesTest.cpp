@@ -119,6 +119,19 @@ void Trigger(TMain *main, const char *action)
     item->trigger();
 }
 
+// A new user commentary "Notes of x" (x) made through the File menu's command, or null.
+TLXCommentaryModule *NewNotesOfX(TMain *main, TModalAnswers &answers)
+{
+    answers.Title = QStringLiteral("Notes of x");
+    answers.Abbreviation = QStringLiteral("x");
+    main->UpdateActions();
+    QAction *item = main->Action(QStringLiteral("ActionNewCommentary"));
+    if (!item || !item->isEnabled())
+        return nullptr;
+    item->trigger();
+    return FindCommentaryByShortTitle(QStringLiteral("x"));
+}
+
 QString TrashFile(const QString &name)
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files/") +
@@ -418,10 +431,7 @@ void TUserModulesTest::failedRenamesKeepNamesAndRescueBackups()
     TMain *main = run.Main();
     TMessageRecorder messages;
     TModalAnswers answers;
-    answers.Title = QStringLiteral("Notes of x");
-    answers.Abbreviation = QStringLiteral("x");
-    Trigger(main, "ActionNewCommentary");
-    TLXCommentaryModule *notes = FindCommentaryByShortTitle(QStringLiteral("x"));
+    TLXCommentaryModule *notes = NewNotesOfX(main, answers);
     QVERIFY(notes);
     QVERIFY(QDir().mkpath(UserFolder() + QStringLiteral("x-Assets")));
     const auto order = CommentaryModules;
@@ -462,10 +472,7 @@ void TUserModulesTest::changeWithoutRoomForItsBackupIsSavedAndSaysSo()
     TMain *main = run.Main();
     TMessageRecorder messages;
     TModalAnswers answers;
-    answers.Title = QStringLiteral("Notes of x");
-    answers.Abbreviation = QStringLiteral("x");
-    Trigger(main, "ActionNewCommentary");
-    TLXCommentaryModule *notes = FindCommentaryByShortTitle(QStringLiteral("x"));
+    TLXCommentaryModule *notes = NewNotesOfX(main, answers);
     QVERIFY(notes);
     messages.Texts.clear();
     answers.Title = QStringLiteral("Renamed");
@@ -571,10 +578,7 @@ void TUserModulesTest::editorOpensCentredOnTheMainWindow()
     TMain *main = run.Main();
     TMessageRecorder messages;
     TModalAnswers answers;
-    answers.Title = QStringLiteral("Notes of x");
-    answers.Abbreviation = QStringLiteral("x");
-    Trigger(main, "ActionNewCommentary");
-    TLXCommentaryModule *notes = FindCommentaryByShortTitle(QStringLiteral("x"));
+    TLXCommentaryModule *notes = NewNotesOfX(main, answers);
     QVERIFY(notes);
     // The main window away from the screen's centre, so that centring on the screen cannot pass for centring on it.
     main->showNormal();
