@@ -138,8 +138,12 @@ std::optional<TMemory> ProcessMemory(qint64 pid)
 }
 
 // Every live descendant of root: the web engine starts its helpers through a zygote, so children of children count.
+// None for a process that has not started or has already ended (QProcess then gives 0, the parent of the system's
+// first process, which would make every process on the machine a "descendant").
 std::vector<qint64> Descendants(qint64 root)
 {
+    if (root <= 0)
+        return {};
     std::vector<std::pair<qint64, qint64>> parentOf;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
