@@ -2,9 +2,9 @@
 #include "uikit/ovExceptionGuard.h"
 
 #include "platform/Exception.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -86,9 +86,7 @@ TEST_F(ExceptionGuard, AnotherThreadsExceptionReachesTheHandlerOnTheMainThread)
     worker.join();
     // The report waits for the main thread's loop.
     EXPECT_TRUE(Reports.empty());
-    const QDeadlineTimer deadline(30000);
-    while (Reports.empty() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    RunEventsUntil([this] { return !Reports.empty(); }, 30000);
     ASSERT_EQ(Reports.size(), 1u);
     EXPECT_EQ(Reports[0].Where, QStringLiteral("worker"));
     EXPECT_EQ(Reports[0].Text, QStringLiteral("from a worker"));

@@ -6,25 +6,19 @@
 #include "contracts/lxIntf_Editor.h"
 #include "engine/bible/LX5Bible.h"
 #include "tests/authoring/AuthoringTestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/doubles/FakeMain.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <functional>
 #include <memory>
 
-// Runs the event loop until the condition holds; false after 30 seconds. It looks again at least every 50 ms, since
+// Runs the event loop until the condition holds; false after 30 seconds. It looks again at least every 10 ms, since
 // some conditions are the page's state, which changes on no event of this thread.
 inline bool EditorWaitUntil(const std::function<bool()> &condition)
 {
-    const QDeadlineTimer deadline(30000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
+    return RunEventsUntil(condition, 30000);
 }
 
 // The editor registered over a fake main window; a fixture that adds doubles checks FMain after this SetUp (null

@@ -7,10 +7,10 @@
 #include "engine/bible/LX5Bible.h"
 #include "render/view/lxFrame_ResourceEmbeddedWB.h"
 #include "render/view/lxFrame_ResourceView.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDeadlineTimer>
 #include <QMouseEvent>
 #include <QPoint>
 #include <QSignalSpy>
@@ -26,17 +26,10 @@
 // How long a web-view test waits for one page or event before it reports the step as failed.
 inline constexpr int ViewWaitMs = 30000;
 
-// Runs the event loop until the condition holds; false when timeoutMs passed first. It wakes for events only,
-// never on a timer of its own.
+// Runs the event loop until the condition holds; false when timeoutMs passed first. The loop sleeps between events.
 inline bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = ViewWaitMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, static_cast<int>(deadline.remainingTime()));
-    }
-    return true;
+    return RunEventsUntil(condition, timeoutMs);
 }
 
 // The script's value in the view's page (the isolated world of the program's own scripts). The page always answers,
