@@ -2,7 +2,7 @@
 #include "panels/lxPanelGuard.h"
 
 #include "contracts/lxIntf_MainForm.h"
-#include "platform/Exception.h"
+#include "platform/FailureReported.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QApplication>
@@ -30,6 +30,8 @@ bool PanelGuarded(QWidget *parent, const std::function<void()> &action)
     try {
         action();
         return true;
+    } catch (const EFailureReported &) {
+        return false;
     } catch (const Exception &e) {
         TovMessageBoxRequest request;
         request.Icon = QMessageBox::Warning;
@@ -50,8 +52,8 @@ void RunModuleEdit(TLXDictionaryModule *module, const std::function<void()> &edi
     try {
         edit();
     } catch (const Exception &e) {
-        if (MainFormIntf)
-            MainFormIntf->HandleModuleFileModificationException(module, e);
+        if (MainFormIntf && MainFormIntf->HandleModuleFileModificationException(module, e))
+            throw EFailureReported(e.Message());
         throw;
     }
     if (MainFormIntf)

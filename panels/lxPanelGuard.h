@@ -7,11 +7,12 @@
 class QWidget;
 class TLXDictionaryModule;
 
-// Runs action; an Exception shows its message in a warning box over parent. Returns False when one was caught.
+// Runs action; an Exception shows its message in a warning box over parent (an EFailureReported shows nothing: the user
+// has been told). Returns False when one was caught.
 bool PanelGuarded(QWidget *parent, const std::function<void()> &action);
 
 // An edit of a user module: "Please wait..." in the status bar and the hourglass while edit runs; a failure goes to
-// the main window's handling of failed module writes and is raised again.
+// the main window's handling of failed module writes and is raised again, as EFailureReported when that reported it.
 void RunModuleEdit(TLXDictionaryModule *module, const std::function<void()> &edit);
 
 // How long the hourglass shows before a delete is confirmed, in milliseconds (tests shorten it).

@@ -102,6 +102,38 @@ QString WriteRescueFileToDesktop(const QByteArray &bytes, const QString &fileNam
     return {};
 }
 
+QString FolderMessageText(const QString &folder)
+{
+    QString text = QDir::toNativeSeparators(folder);
+    if (!text.endsWith(QDir::separator()))
+        text += QDir::separator();
+    return text;
+}
+
+QString RescueUnsavedData(const QByteArray &image, const QString &fileName, const QString &errorText,
+                          const TUnsavedDataWords &words)
+{
+    const QFileInfo file(fileName);
+    QString failure = QStringLiteral("Your %1 could not be saved in %2 (%3).")
+                          .arg(words.Data, FolderMessageText(file.absolutePath()), errorText);
+    if (file.isFile())
+        failure +=
+            QStringLiteral(" The %1 file there still holds your %1 as it was before this change.").arg(words.Kind);
+    QString error;
+    const QString rescued = WriteRescueFileToDesktop(image, words.RescueFileName, error);
+    if (rescued.isEmpty())
+        return failure + QStringLiteral("\r\n\r\nA copy with your changes could not be written to your desktop either "
+                                        "(%1). Your changes are kept while Lectrix runs: free some disk space or make "
+                                        "the folder writable, and they are saved with your next change.")
+                             .arg(error);
+    return failure +
+           QStringLiteral("\r\n\r\nA copy of your %1 with your changes has been saved on your desktop and "
+                          "opened in a file manager window. Keep it: you can use it in case Lectrix is "
+                          "unable to save or load your %1 data later.\r\n\r\nYour backup %1 file: ")
+               .arg(words.Kind) +
+           QDir::toNativeSeparators(rescued);
+}
+
 void SetDesktopFolderForTesting(const QString &folder)
 {
     DesktopFolderOverride() = folder;

@@ -21,5 +21,25 @@ QString RescueFileToDesktop(const QString &sourcePath, const QString &fileName);
 // be written (no partial file is left).
 QString WriteRescueFileToDesktop(const QByteArray &bytes, const QString &fileName, QString &errorText);
 
+// A folder as the messages show it: native separators and a trailing separator.
+QString FolderMessageText(const QString &folder);
+
+// What a data file's save-failure message calls its data: Data for the whole ("reading schedule"), Kind for the
+// short form ("schedule": "the schedule file", "your schedule data"), RescueFileName the name of the copy on the
+// desktop ("Schedule.lx7schedule").
+struct TUnsavedDataWords
+{
+    QString Data;
+    QString Kind;
+    QString RescueFileName;
+};
+
+// A save of fileName failed (why: errorText) without leaving a whole new file in its folder: image, the data with the
+// changes, is written to the desktop (WriteRescueFileToDesktop). Returns the message for the user: what failed and
+// why, that the file in place (when there is one) holds the data as it was, and where the copy is now, or that it
+// could not be written either and why.
+QString RescueUnsavedData(const QByteArray &image, const QString &fileName, const QString &errorText,
+                          const TUnsavedDataWords &words);
+
 // Test seam: the folder used in place of the desktop; empty returns to the desktop.
 void SetDesktopFolderForTesting(const QString &folder);

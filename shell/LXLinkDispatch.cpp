@@ -10,6 +10,7 @@
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/search/LXBibleSearchTypes.h"
 #include "library/LXDictionaryModule.h"
+#include "platform/FailureReported.h"
 #include "render/text/LXLink.h"
 #include "settings/LXSettings.h"
 #include "uikit/ovApplicationTitle.h"
@@ -125,7 +126,8 @@ void TLXLinkDispatcher::DoEdit(TLXLink &link)
             const TWaitCursor wait;
             module->CreateNewEntry(link.Entry, ReferenceBible);
         } catch (const Exception &e) {
-            FMain.HandleModuleFileModificationException(module, e);
+            if (FMain.HandleModuleFileModificationException(module, e))
+                throw EFailureReported(e.Message());
             throw;
         }
         link.EntryNum = static_cast<int32_t>(module->EntryTitles().indexOf(link.Entry));

@@ -38,15 +38,6 @@ constexpr int IconScheduleNone = 102;
 constexpr int IconScheduleUnreadToday = 105;
 constexpr int IconScheduleCurrent = 103;
 
-// A folder as the messages show it: native separators and a trailing separator.
-QString FolderText(const QString &folder)
-{
-    QString text = QDir::toNativeSeparators(folder);
-    if (!text.endsWith(QDir::separator()))
-        text += QDir::separator();
-    return text;
-}
-
 } // namespace
 
 int ScheduleStatusImageIndex(TReadingScheduleStatus status)
@@ -181,7 +172,7 @@ void TLXReadingScheduleActions::ScheduleSaveFailed(TReadingSchedule &schedule)
         ShowMessage(QStringLiteral("The schedule data file folder \"%1\" is not available, so your changes have NOT "
                                    "been saved. You must reconnect the device containing this location or change the "
                                    "data file location (File > Preferences > Module File Locations).")
-                        .arg(FolderText(folder)));
+                        .arg(FolderMessageText(folder)));
         return;
     }
     if (schedule.BackupFileName().isEmpty()) {
@@ -202,28 +193,10 @@ void TLXReadingScheduleActions::ScheduleSaveFailed(TReadingSchedule &schedule)
 void TLXReadingScheduleActions::RescueUnsavedSchedule(TReadingSchedule &schedule, const QString &folder)
 {
     // No whole new file was left in the folder: the schedule in memory is written to the desktop instead.
-    const QString failure = QStringLiteral("Your reading schedule could not be saved in ") + FolderText(folder) +
-                            QStringLiteral(" (") + schedule.SaveError() +
-                            QStringLiteral("). The schedule file there still holds your schedule as it was before "
-                                           "this change.");
-    QString error;
-    const QString rescued =
-        WriteRescueFileToDesktop(schedule.StreamImage(), QStringLiteral("Schedule.lx7schedule"), error);
-    if (rescued.isEmpty()) {
-        ShowMessage(failure +
-                    QStringLiteral("\r\n\r\nA copy with your changes could not be written to your desktop "
-                                   "either (") +
-                    error +
-                    QStringLiteral("). Your changes are kept while Lectrix runs: free some disk space or make the "
-                                   "folder writable, and they are saved with your next change."));
-        return;
-    }
-    ShowMessage(failure +
-                QStringLiteral("\r\n\r\nA copy of your schedule with your changes has been saved on your "
-                               "desktop and opened in a file manager window. Keep it: you can use it in "
-                               "case Lectrix is unable to save or load your schedule data later.\r\n\r\n"
-                               "Your backup schedule file: ") +
-                QDir::toNativeSeparators(rescued));
+    const QString fileName = schedule.FileName().isEmpty() ? QDir::cleanPath(folder) + u'/' : schedule.FileName();
+    ShowMessage(RescueUnsavedData(
+        schedule.StreamImage(), fileName, schedule.SaveError(),
+        {QStringLiteral("reading schedule"), QStringLiteral("schedule"), QStringLiteral("Schedule.lx7schedule")}));
 }
 
 void TLXReadingScheduleActions::ShowMessage(const QString &text)

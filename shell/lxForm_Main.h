@@ -472,7 +472,10 @@ private:
     void UpdateAudioActions();
     void ConnectHighlighterEvents();
     void HighlighterSaved();
-    void HighlighterSaveFailed(const QString &fileName, const QString &backup);
+    // A failed highlighter save: backup names the whole new file a failed rename left, else image holds the store
+    // that could not be saved and error why.
+    void HighlighterSaveFailed(const QString &fileName, const QString &backup, const QString &error,
+                               const QByteArray &image);
     void FillMarkupVersesMenu();
     void SaveAudioState();
     void FreeAudio();

@@ -154,11 +154,12 @@ void TMain::ConnectHighlighterEvents()
         QMetaObject::invokeMethod(this, &TMain::HighlighterSaved, Qt::QueuedConnection);
     };
     GlobalBibleHighlighter->OnSaveFailure = [this](TBibleHighlighter &highlighter) {
+        // The store as it failed to be saved, for a copy on the desktop when no whole new file was left.
+        const QByteArray image = highlighter.BackupFileName().isEmpty() ? highlighter.FileImage() : QByteArray();
         QMetaObject::invokeMethod(
             this,
-            [this, fileName = highlighter.FileName(), backup = highlighter.BackupFileName()] {
-                HighlighterSaveFailed(fileName, backup);
-            },
+            [this, fileName = highlighter.FileName(), backup = highlighter.BackupFileName(),
+             error = highlighter.SaveError(), image] { HighlighterSaveFailed(fileName, backup, error, image); },
             Qt::QueuedConnection);
     };
 }
@@ -169,7 +170,8 @@ void TMain::HighlighterSaved()
     TFormListMarkupVerses::ReloadIfShowing();
 }
 
-void TMain::HighlighterSaveFailed(const QString &fileName, const QString &backup)
+void TMain::HighlighterSaveFailed(const QString &fileName, const QString &backup, const QString &error,
+                                  const QByteArray &image)
 {
     const QString folder = QFileInfo(fileName).absolutePath() + QLatin1Char('/');
     if (!QFileInfo(folder).isDir()) {
@@ -181,10 +183,10 @@ void TMain::HighlighterSaveFailed(const QString &fileName, const QString &backup
         return;
     }
     if (backup.isEmpty()) {
-        ShowPlainMessage(QStringLiteral("Your highlighting data file could not be opened for writing when Lectrix "
-                                        "started, so your changes could not be saved. Please close Lectrix and ensure "
-                                        "that you have write permissions in ") +
-                         QDir::toNativeSeparators(folder));
+        // No whole new file was left in the folder: the highlighting that could not be saved goes to the desktop.
+        ShowPlainMessage(RescueUnsavedData(image, fileName, error,
+                                           {QStringLiteral("highlighting"), QStringLiteral("highlighting"),
+                                            QStringLiteral("Highlighting.lx6hilite")}));
         return;
     }
     const QString rescued = RescueFileToDesktop(backup, QStringLiteral("Highlighting.lx6hilite"));

@@ -13,6 +13,7 @@
 #include "panels/lxFrame_CommentView.h"
 #include "panels/lxFrame_DictView.h"
 #include "panels/lxModuleTabBar.h"
+#include "platform/FailureReported.h"
 #include "platform/LXTryFileAccessRoutines.h"
 #include "settings/CustomShortcuts.h"
 #include "settings/LXReferenceSets.h"
@@ -191,10 +192,12 @@ bool TMain::RenameModuleFiles(TLXDictionaryModule &module, const QString &newTit
             if (QDir(QDir::cleanPath(movedAssets)).exists() && !QDir(QDir::cleanPath(oldAssets)).exists())
                 QDir().rename(QDir::cleanPath(movedAssets), QDir::cleanPath(oldAssets));
         }
-        if (const auto *own = dynamic_cast<const Exception *>(&e))
-            HandleModuleFileModificationException(&module, *own);
-        else
-            HandleModuleFileModificationException(&module, Exception(EditErrorText(e)));
+        const Exception other(EditErrorText(e));
+        const auto *own = dynamic_cast<const Exception *>(&e);
+        const Exception &failure = own ? *own : other;
+        // Once reported (naming the backup where it is now), the failure only breaks off the rename.
+        if (HandleModuleFileModificationException(&module, failure))
+            throw EFailureReported(failure.Message());
         throw;
     }
     return true;

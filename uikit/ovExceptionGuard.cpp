@@ -1,7 +1,7 @@
 // The exception guard's handler and report.
 #include "uikit/ovExceptionGuard.h"
 
-#include "platform/Exception.h"
+#include "platform/FailureReported.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -35,7 +35,8 @@ bool OnMainThread()
 // Gives the exception to the handler; main thread only.
 void Deliver(const char *where, const std::exception *error)
 {
-    if (Reporting) {
+    // The user has been told already: only the log hears of it.
+    if (Reporting || dynamic_cast<const EFailureReported *>(error)) {
         LogException(where, error);
         return;
     }

@@ -9,7 +9,8 @@
 
 // Receives an exception that reached a guard, always on the main thread: where names the entry point (for the log),
 // error is the exception (nullptr when it was not derived from std::exception). The default handler writes a log
-// line. An exception reported while the handler runs (in a nested event loop it opened, say) is only logged.
+// line. An exception reported while the handler runs (in a nested event loop it opened, say) is only logged, and so is
+// an EFailureReported (the user has been told already).
 using TovExceptionHandler = std::function<void(const char *where, const std::exception *error)>;
 
 // Sets the handler; returns the one it replaces (tests put it back). Main thread only.

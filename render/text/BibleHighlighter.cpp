@@ -922,11 +922,13 @@ void TBibleHighlighter::WriteToFile()
     if (OnSave)
         OnSave(*this);
     FBackupFileName.clear();
+    FSaveError.clear();
     try {
         WriteImage();
-    } catch (const Exception &) {
+    } catch (const Exception &e) {
         if (!OnSaveFailure)
             throw;
+        FSaveError = e.Message();
         OnSaveFailure(*this);
     }
 }

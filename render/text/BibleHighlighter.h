@@ -188,6 +188,8 @@ public:
     std::function<void(TBibleHighlighter &)> OnSave;
     std::function<void(TBibleHighlighter &)> OnSaveFailure;
     const QString &BackupFileName() const { return FBackupFileName; }
+    // Why the last save failed, for OnSaveFailure; empty after a save that went well.
+    const QString &SaveError() const { return FSaveError; }
 
 private:
     using TVerseStyles = std::map<int32_t, TBHWordStyles>;
@@ -206,6 +208,7 @@ private:
     TStore VersionHighlighters;
     TLXFileHandle FFileHandle;
     QString FBackupFileName;
+    QString FSaveError;
     // The last load rejected the file that is still under FFileName.
     bool FRejectedFile = false;
     // See ReadOnly.

@@ -5,6 +5,8 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/search/LXBibleSearchTypes.h"
 #include "library/LXCommentaryModule.h"
+#include "platform/FailureReported.h"
+#include "platform/LXAtomicFile.h"
 #include "render/text/LXLink.h"
 #include "settings/LXSettings.h"
 #include "tests/shell/ShellFixture.h"
@@ -410,6 +412,29 @@ TEST_F(EditLinkTest, MissingEntryIsCreatedThenEdited)
     ASSERT_NE(Editor.Editor(), nullptr);
     EXPECT_EQ(Editor.Editor()->EditingEntry, 1);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A new entry that cannot be written: once the main window has reported the failure, it only breaks off the link
+// (no error report follows); otherwise the failure goes on to be reported.
+TEST_F(EditLinkTest, FailedNewEntryIsReportedOnce)
+{
+    for (const bool reported : {false, true}) {
+        Main->ModuleWriteFailureReported = reported;
+        Main->Log.Clear();
+        bool brokenOff = false;
+        try {
+            const TLXAtomicFileFault fault(TLXAtomicFileStep::Write, ENOSPC, QStringLiteral("MyBook"), 10);
+            Load(QStringLiteral("lectrix://edit+MyBook/Beta"));
+        } catch (const EFailureReported &) {
+            brokenOff = true;
+        } catch (const Exception &) {
+        }
+        EXPECT_EQ(brokenOff, reported);
+        EXPECT_EQ(Main->Log.Count(QStringLiteral("HandleModuleFileModificationException")), 1);
+        EXPECT_EQ(Book->EntryTitles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Gamma")}));
+        EXPECT_EQ(Editor.Editor(), nullptr);
+    }
+    Main->ModuleWriteFailureReported = false;
 }
 
 TEST_F(EditLinkTest, SecondEditWhileEditingOnlyShowsTheMessage)

@@ -507,19 +507,29 @@ void TDictCommandsTest::EditorGuardAndImmediateEdit()
 
 void TDictCommandsTest::FailedSaveLeavesThePanel()
 {
-    Refill({QStringLiteral("Alpha")}, 0);
-    TDialogAnswers answers;
-    TDialogScript script;
-    script.Steps = {TypeTitle(QStringLiteral("Beta"))};
+    // The panel tells of the failure only when the main window did not (it had no backup to report).
+    const struct
     {
-        const TLXAtomicFileFault fault(TLXAtomicFileStep::Write, ENOSPC, QStringLiteral("MyBook"), 10);
-        FPanel->NewEntryClick();
+        bool MainReported;
+        qsizetype PanelMessages;
+    } cases[] = {{false, 1}, {true, 0}};
+    for (const auto &[mainReported, panelMessages] : cases) {
+        Refill({QStringLiteral("Alpha")}, 0);
+        FMain->ModuleWriteFailureReported = mainReported;
+        TDialogAnswers answers;
+        TDialogScript script;
+        script.Steps = {TypeTitle(QStringLiteral("Beta"))};
+        {
+            const TLXAtomicFileFault fault(TLXAtomicFileStep::Write, ENOSPC, QStringLiteral("MyBook"), 10);
+            FPanel->NewEntryClick();
+        }
+        FMain->ModuleWriteFailureReported = false;
+        QCOMPARE(answers.Texts().size(), panelMessages);
+        QCOMPARE(FMain->Log.Count(QStringLiteral("HandleModuleFileModificationException")), 1);
+        QCOMPARE(Titles(), QStringList{QStringLiteral("Alpha")});
+        QCOMPARE(FPanel->CurrentEntryByTitle, QStringLiteral("Alpha"));
+        QCOMPARE(FMain->Log.Count(QStringLiteral("InvalidateTOC")), 0);
     }
-    QCOMPARE(answers.Texts().size(), 1);
-    QCOMPARE(FMain->Log.Count(QStringLiteral("HandleModuleFileModificationException")), 1);
-    QCOMPARE(Titles(), QStringList{QStringLiteral("Alpha")});
-    QCOMPARE(FPanel->CurrentEntryByTitle, QStringLiteral("Alpha"));
-    QCOMPARE(FMain->Log.Count(QStringLiteral("InvalidateTOC")), 0);
 }
 
 void TDictCommandsTest::BalloonOnAnEmptyBook()

@@ -14,6 +14,7 @@
 #include "panels/lxFrame_DictView.h"
 #include "panels/lxFrame_VerseListView.h"
 #include "panels/lxLinkedVerseAudio.h"
+#include "platform/Exception.h"
 #include "platform/LXAtomicFile.h"
 #include "platform/RzRegIniFile.h"
 #include "render/text/BibleHighlighter.h"
@@ -139,15 +140,25 @@ void SaveAudioScreenshot(const QString &name)
     QGuiApplication::primaryScreen()->grabWindow(0).save(folder + u'/' + name + QStringLiteral(".png"));
 }
 
-// A highlight on a word of John 3:16 in the KJV, as the markup menu makes it.
-void MarkJohn3_16()
+// A highlight on the first word of a verse in the KJV, as the markup menu makes it.
+void MarkVerse(int verse)
 {
     TBibleHighlighterLock lock(*GlobalBibleHighlighter);
     TBHHighlightProperties style = TBibleHighlighter::EmptyPropertiesRec();
     style.BackColorRGB = DefaultHighlightColors[0];
     GlobalBibleHighlighter->SetHighlightingFromSelection(
-        QStringLiteral("<span id=\"lx_vw_%1_KJV_1\"></span>").arg(John3_16), style,
-        TBHReplacements{hbReplaceBackColor});
+        QStringLiteral("<span id=\"lx_vw_%1_KJV_1\"></span>").arg(verse), style, TBHReplacements{hbReplaceBackColor});
+}
+
+void MarkJohn3_16()
+{
+    MarkVerse(John3_16);
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -594,14 +605,49 @@ void TAudioShellTest::highlighterSaveFailureRescuesTheCopy()
     QVERIFY(boxes.Texts.at(1).contains(QStringLiteral("has been opened in a file manager window.")));
     QVERIFY(boxes.Texts.at(1).endsWith(
         QDir::toNativeSeparators(desktop.file(QStringLiteral("Highlighting(2).lx6hilite")))));
-    // A failure before the copy was whole leaves nothing to rescue.
+    // A failure before the copy was whole (a folder that takes no new file): the file in place keeps what it held,
+    // the highlighting with the change goes to the desktop; a desktop that takes nothing either is named as such.
+    GlobalBibleHighlighter->WriteToFile();
+    QCOMPARE(boxes.Texts.size(), qsizetype(2));
+    const QString fileName = GlobalBibleHighlighter->FileName();
+    const QByteArray saved = FileBytes(fileName);
+    const QString blocker = desktop.write(QStringLiteral("NotAFolder"), "x");
+    const struct
     {
-        TLXAtomicFileFault fault(TLXAtomicFileStep::Write, ENOSPC, QStringLiteral("Highlighting.lx6hilite"));
-        GlobalBibleHighlighter->WriteToFile();
-        QVERIFY(WaitUntil([&] { return boxes.Texts.size() == 3; }));
+        QString Desktop;
+        QString Copy;
+    } cases[] = {
+        {desktop.path(), desktop.file(QStringLiteral("Highlighting(3).lx6hilite"))},
+        {blocker + QStringLiteral("/Desktop"), QString()},
+    };
+    int verse = John3_16;
+    for (const auto &[desktopFolder, copy] : cases) {
+        SetDesktopFolderForTesting(desktopFolder);
+        const qsizetype before = boxes.Texts.size();
+        MarkVerse(++verse);
+        const QByteArray withChange = GlobalBibleHighlighter->FileImage();
+        {
+            TLXAtomicFileFault fault(TLXAtomicFileStep::Create, EACCES, QStringLiteral("Highlighting.lx6hilite"));
+            GlobalBibleHighlighter->WriteToFile();
+            QVERIFY(WaitUntil([&] { return boxes.Texts.size() == before + 1; }));
+        }
+        const QString text = boxes.Texts.back();
+        QVERIFY2(text.startsWith(QStringLiteral("Your highlighting could not be saved in ") +
+                                 QDir::toNativeSeparators(QFileInfo(fileName).absolutePath() + u'/') +
+                                 QStringLiteral(" (")),
+                 qPrintable(text));
+        QVERIFY(text.contains(SysErrorMessage(EACCES)));
+        QVERIFY(text.contains(QStringLiteral("The highlighting file there still holds your highlighting as it was")));
+        QVERIFY(!text.contains(QStringLiteral("when Lectrix started")));
+        QCOMPARE(FileBytes(fileName), saved);
+        if (copy.isEmpty()) {
+            QVERIFY2(text.contains(QStringLiteral("could not be written to your desktop either")), qPrintable(text));
+            continue;
+        }
+        QVERIFY2(text.endsWith(QStringLiteral("Your backup highlighting file: ") + QDir::toNativeSeparators(copy)),
+                 qPrintable(text));
+        QCOMPARE(FileBytes(copy), withChange);
     }
-    QVERIFY(
-        boxes.Texts.at(2).startsWith(QStringLiteral("Your highlighting data file could not be opened for writing")));
     SetDesktopFolderForTesting(QString());
 }
 

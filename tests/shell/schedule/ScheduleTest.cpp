@@ -14,6 +14,7 @@
 #include "readingplans/ReadingPlanDates.h"
 #include "readingplans/ReadingSchedule.h"
 #include "readingplans/lxForm_ReadingSchedule.h"
+#include "render/text/BibleHighlighter.h"
 #include "render/view/LXPrintPage.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceEmbeddedWB.h"
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void damagedOrLockedFileAtStartup_data();
     void damagedOrLockedFileAtStartup();
     void saveFailureMessages();
+    void removedScheduleFolderClosesTheProgram();
     void devotionals();
     void passageTools();
     void planPrintedToPdf();
@@ -516,6 +518,35 @@ void TScheduleTest::saveFailureMessages()
         QVERIFY(loaded.Plan(0)->DayReadingComplete(0, 0));
     }
     QCOMPARE(FileBytes(ReadingSchedule.FileName()), saved);
+}
+
+// The schedule file on a drive of its own that goes away: the only folder of an open file that disappears.
+void TScheduleTest::removedScheduleFolderClosesTheProgram()
+{
+    QVERIFY(Start());
+    const QString drive = FUser->Folder.file(QStringLiteral("Drive/Lectrix Data"));
+    QVERIFY(QDir().mkpath(drive));
+    ReadingSchedule.SetFileName(drive + QStringLiteral("/Schedule.lx7schedule"));
+    AddStockPlan();
+    QVERIFY(ReadingSchedule.FileOpen());
+    const QString highlighting = GlobalBibleHighlighter->FileName();
+    const QByteArray highlights = FileBytes(highlighting);
+    TMessageRecorder messages;
+    QVERIFY(!Main()->CheckForRemovedFolders());
+    QVERIFY(QDir(drive).removeRecursively());
+    QVERIFY(Main()->CheckForRemovedFolders());
+    QVERIFY(WaitUntil([this] { return !Main()->isVisible(); }));
+    // The message is shown as the program block ends, after the window has gone: a modal box that nothing answers
+    // would wait there for ever, so the run ends while the recorder still answers it.
+    QVERIFY(messages.Texts.isEmpty());
+    FRun->Close();
+    QCOMPARE(messages.Texts, QStringList{RemovedFoldersText(QDir::cleanPath(drive))});
+    // Nothing else is lost: the state was saved on the way out, the highlighting is as it was, and no schedule was
+    // written to a folder made anew where the drive was.
+    QCOMPARE(StoredString(QStringLiteral("Misc"), QStringLiteral("ActiveResources")).split(u',').value(0),
+             QStringLiteral("KJV"));
+    QCOMPARE(FileBytes(highlighting), highlights);
+    QVERIFY(!QFileInfo::exists(drive));
 }
 
 void TScheduleTest::devotionals()

@@ -22,6 +22,7 @@
 #include "tests/support/OldModuleWriters.h"
 #include "tests/support/doubles/FakeEditor.h"
 #include "uikit/lxDlg_WarnInfo.h"
+#include "uikit/ovExceptionGuard.h"
 #include "uikit/ovWinHelpers.h"
 
 #include <QAction>
@@ -40,6 +41,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -437,11 +439,18 @@ void TUserModulesTest::failedRenamesKeepNamesAndRescueBackups()
     const auto order = CommentaryModules;
     answers.Title = QStringLiteral("Renamed");
     answers.Abbreviation = QStringLiteral("y");
+    // The Commentary menu's command on the panel's commentary, as the event loop runs it: once reported, the failure
+    // goes no further (no error report naming the backup's old place).
+    const auto index = std::find(CommentaryModules.begin(), CommentaryModules.end(), notes) - CommentaryModules.begin();
+    main->FrameComment()->LoadModuleAndEntryByVerse0(int(index), 0, true, 0, 0, -1, true);
+    QStringList reported;
+    const TovExceptionHandler previousHandler = SetExceptionHandler(
+        [&reported](const char *, const std::exception *error) { reported << ExceptionMessageText(error); });
     for (int attempt = 0; attempt < 3; ++attempt) {
         messages.Texts.clear();
         const TLXAtomicFileFault fault(TLXAtomicFileStep::Rename, EACCES, QStringLiteral("/x.lx5cmty"));
-        main->UpdateActions();
-        QVERIFY_THROWS_EXCEPTION(std::exception, main->RenameUserModule(notes));
+        RunGuarded("the event loop", [main] { Trigger(main, "ActionRenameUserCommentary"); });
+        QCOMPARE(reported, QStringList());
         QCOMPARE(messages.Texts.size(), 1);
         QVERIFY2(messages.Texts.front().startsWith(QStringLiteral("We are sorry about this")),
                  qPrintable(messages.Texts.front()));
@@ -450,6 +459,7 @@ void TUserModulesTest::failedRenamesKeepNamesAndRescueBackups()
         QCOMPARE(messages.Texts.front().count(QStringLiteral("backup-")), 0);
         QVERIFY(LockIsFree());
     }
+    SetExceptionHandler(previousHandler);
     QCOMPARE(
         QDir(desktop).entryList(QDir::Files),
         (QStringList{QStringLiteral("x(2).lx5cmty"), QStringLiteral("x(3).lx5cmty"), QStringLiteral("x.lx5cmty")}));
