@@ -325,6 +325,38 @@ void TResourceViewTest::ChapterLoadsWithEveryVerseContainer()
     QCOMPARE(view->TopVerse(), int(psalm.front()));
 }
 
+void TResourceViewTest::ReadyPageIsMeasuredWhole_data()
+{
+    QTest::addColumn<bool>("replacing");
+    QTest::newRow("first page of a view") << false;
+    QTest::newRow("page replacing a chapter") << true;
+}
+
+// The state the page reports when it is ready is that of the whole chapter laid out: its block, laid out only once
+// seen, has left its stand-in height, and the top verse is found.
+void TResourceViewTest::ReadyPageIsMeasuredWhole()
+{
+    QFETCH(bool, replacing);
+    if (!FKJV)
+        QFAIL("the default library was not built");
+    TFrameResourceView *view = NewView();
+    if (replacing)
+        QVERIFY(LoadAndWait(view, [this, view] { view->LoadVerses(ChapterVerses(*FKJV, 19, 119), false); }));
+    const TVerseList john3 = ChapterVerses(*FKJV, 43, 3);
+    int readyHeight = -1;
+    int readyTop = -1;
+    const QMetaObject::Connection connection =
+        connect(view, &TFrameResourceView::PageLoaded, view, [view, &readyHeight, &readyTop] {
+            readyHeight = view->BrowserFrame()->State().DocSize.height();
+            readyTop = view->BrowserFrame()->State().TopVerse;
+        });
+    const auto disconnect = qScopeGuard([connection] { QObject::disconnect(connection); });
+    QVERIFY(LoadAndWait(view, [view, &john3] { view->LoadVerses(john3, false); }));
+    QCOMPARE(readyTop, int(john3.front()));
+    QCOMPARE(readyHeight, RunScript(view, QStringLiteral("document.scrollingElement.scrollHeight")).toInt());
+    QVERIFY(readyHeight > 1000);
+}
+
 void TResourceViewTest::VerseLinksReachTheMainWindowAndLabelsPreview()
 {
     if (!FKJV)
