@@ -37,7 +37,26 @@
         });
     }
 
+    // The number of elements the body held when the last frame was drawn while the document was read (-1 before any
+    // frame that had a body). A frame decides which blocks laid out only once seen (content-visibility:auto) are seen:
+    // a block already there at a frame has left its stand-in size by the next one.
+    var framedChildren = -1;
+    var watchingFrames = true;
+
+    function watchFrame() {
+        if (!watchingFrames)
+            return;
+        if (document.body)
+            framedChildren = document.body.childElementCount;
+        requestAnimationFrame(watchFrame);
+    }
+
     window.lxConnection = {
+        // Whether every element of the read document's body was there when a frame was drawn. Ends the watch.
+        bodyFramedWhole: function () {
+            watchingFrames = false;
+            return !!document.body && framedChildren === document.body.childElementCount;
+        },
         // fn(bridge, generation) runs once the view has accepted this page: at once when it already has.
         join: function (fn) {
             if (bridge) {
@@ -49,4 +68,5 @@
         }
     };
     open();
+    requestAnimationFrame(watchFrame);
 })();

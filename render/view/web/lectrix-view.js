@@ -774,9 +774,11 @@
 
     // Frames drawn since the document was read, counted until the page reports ready. A block laid out only once seen
     // (content-visibility:auto) keeps its stand-in size until a whole frame has found it seen: the page is measured
-    // in a later frame than that one.
+    // in a later frame than that one. When a frame drawn while the page was read already had all of the body, the
+    // next frame measures it.
     var framesSinceRead = 0;
     var countingFrames = true;
+    var framesNeeded = 2;
 
     function countFrame() {
         framesSinceRead++;
@@ -786,7 +788,7 @@
 
     function reportReady() {
         nextFrame(function () {
-            if (framesSinceRead < 2) {
+            if (framesSinceRead < framesNeeded) {
                 reportReady();
                 return;
             }
@@ -802,6 +804,8 @@
     function start() {
         if (!window.lxConnection)
             return;
+        if (window.lxConnection.bodyFramedWhole())
+            framesNeeded = 1;
         nextFrame(countFrame);
         window.lxConnection.join(function (b, gen) {
             bridge = b;
