@@ -4,7 +4,10 @@
 #include "engine/bible/LX5Bible.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -64,4 +67,20 @@ int RunBenchmarksOnKJV(int argc, char **argv)
     const int result = RunReadBenchmarks();
     KJV.reset();
     return result;
+}
+
+bool WaitForEvents(const std::function<bool()> &done, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    // The deadline wakes the loop when no event comes. processEvents with a time limit would never sleep: it drops
+    // WaitForMoreEvents and returns at once when nothing is queued.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }

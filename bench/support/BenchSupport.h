@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TLXBibleModule;
 
 // Full path of a file of the default library, looked for beside the program (the build writes it there) or in
@@ -22,3 +24,7 @@ const TLXBibleModule &BenchKJV();
 // Opens the default library's KJV, runs the benchmarks with a QCoreApplication and closes the module again.
 // Returns 1 when the KJV is missing.
 int RunBenchmarksOnKJV(int argc, char **argv);
+
+// Runs the event loop until done() holds; false when timeoutMs passed first. The loop sleeps between events as the
+// program's own loop does, so that the waiting never takes a core from the browser processes being measured.
+bool WaitForEvents(const std::function<bool()> &done, int timeoutMs = 30000);

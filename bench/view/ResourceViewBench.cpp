@@ -10,7 +10,6 @@
 #include "settings/LXSettingsRegistry.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QVBoxLayout>
 
@@ -47,9 +46,7 @@ double ShowChapter(const TVerseList &verses)
     clock.start();
     View->CoverForReload();
     View->LoadVerses(verses, false);
-    const QDeadlineTimer deadline(30000);
-    while (!(loaded && !View->IsCovered()) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    WaitForEvents([&loaded] { return loaded && !View->IsCovered(); });
     QObject::disconnect(connection);
     return loaded ? clock.nsecsElapsed() / 1e6 : -1;
 }

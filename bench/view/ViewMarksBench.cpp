@@ -14,7 +14,6 @@
 #include "settings/LXSettingsRegistry.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,13 +32,7 @@ TFrameResourceView *View = nullptr;
 // Runs the event loop until done() holds; false after 30 s.
 bool WaitFor(const std::function<bool()> &done)
 {
-    const QDeadlineTimer deadline(30000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
+    return WaitForEvents(done);
 }
 
 // Milliseconds from action until the view emits signal; negative when it never came.

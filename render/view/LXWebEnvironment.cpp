@@ -20,6 +20,7 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 
+#include <initializer_list>
 #include <map>
 #include <mutex>
 
@@ -118,12 +119,10 @@ public:
     }
 };
 
-QString ViewScriptSource()
+QString ScriptSource(std::initializer_list<const char *> names)
 {
     QString source;
-    for (const char *name :
-         {":/qtwebchannel/qwebchannel.js", ":/lectrix/view/lectrix-view.js", ":/lectrix/view/lectrix-select.js",
-          ":/lectrix/view/lectrix-marks.js", ":/lectrix/view/lectrix-markup.js"}) {
+    for (const char *name : names) {
         QFile file(QString::fromLatin1(name));
         if (!file.open(QIODevice::ReadOnly))
             qCWarning(lcWebEnvironment) << "missing page script" << name;
@@ -131,6 +130,31 @@ QString ViewScriptSource()
         source += u'\n';
     }
     return source;
+}
+
+// Opens the channel to the view while the document is still read.
+QString ConnectScriptSource()
+{
+    return ScriptSource({":/qtwebchannel/qwebchannel.js", ":/lectrix/view/lectrix-connect.js"});
+}
+
+// The view's commands, page state and markup: they need the whole document.
+QString ViewScriptSource()
+{
+    return ScriptSource({":/lectrix/view/lectrix-view.js", ":/lectrix/view/lectrix-select.js",
+                         ":/lectrix/view/lectrix-marks.js", ":/lectrix/view/lectrix-markup.js"});
+}
+
+void InsertScript(QWebEngineProfile *profile, const QString &name, const QString &source,
+                  QWebEngineScript::InjectionPoint injectionPoint)
+{
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setInjectionPoint(injectionPoint);
+    script.setRunsOnSubFrames(false);
+    profile->scripts()->insert(script);
 }
 
 void HardenSettings(QWebEngineSettings *settings)
@@ -182,13 +206,7 @@ QWebEngineProfile *MakeProfile(const QString &scriptName, const QString &scriptS
     QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
                      [](QWebEngineDownloadRequest *download) { download->cancel(); });
 
-    QWebEngineScript script;
-    script.setName(scriptName);
-    script.setSourceCode(scriptSource);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
-    script.setInjectionPoint(QWebEngineScript::DocumentReady);
-    script.setRunsOnSubFrames(false);
-    profile->scripts()->insert(script);
+    InsertScript(profile, scriptName, scriptSource, QWebEngineScript::DocumentReady);
     return profile;
 }
 
@@ -217,6 +235,8 @@ std::shared_ptr<QWebEngineProfile> AcquireWebProfile()
     std::shared_ptr<QWebEngineProfile> profile = SharedProfile().lock();
     if (!profile) {
         profile = std::shared_ptr<QWebEngineProfile>(MakeProfile(QStringLiteral("lectrix-view"), ViewScriptSource()));
+        InsertScript(profile.get(), QStringLiteral("lectrix-connect"), ConnectScriptSource(),
+                     QWebEngineScript::DocumentCreation);
         SharedProfile() = profile;
     }
     return profile;

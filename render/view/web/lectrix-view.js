@@ -762,32 +762,63 @@
         }, 4);
     };
 
-    // --- start: join the view, show the page, and report it ready on the next frame, once it is laid out
+    // --- start: join the view, show the page once loaded, and report it ready once it is laid out whole
 
-    function start() {
-        if (typeof QWebChannel === 'undefined' || typeof qt === 'undefined')
-            return;
-        new QWebChannel(qt.webChannelTransport, function (channel) {
-            var b = channel.objects.lxbridge;
-            if (!b)
+    // fn runs once the page's images and style sheets are in, so that the page is measured at its final layout.
+    function whenLoaded(fn) {
+        if (document.readyState === 'complete')
+            fn();
+        else
+            window.addEventListener('load', fn, {once: true});
+    }
+
+    // Frames drawn since the document was read, counted until the page reports ready. A block laid out only once seen
+    // (content-visibility:auto) keeps its stand-in size until a whole frame has found it seen: the page is measured
+    // in a later frame than that one. When a frame drawn while the page was read already had all of the body, the
+    // next frame measures it.
+    var framesSinceRead = 0;
+    var countingFrames = true;
+    var framesNeeded = 2;
+
+    function countFrame() {
+        framesSinceRead++;
+        if (countingFrames)
+            nextFrame(countFrame);
+    }
+
+    function reportReady() {
+        nextFrame(function () {
+            if (framesSinceRead < framesNeeded) {
+                reportReady();
                 return;
-            b.hello(location.href, function (gen) {
-                if (typeof gen !== 'number' || gen < 0)
-                    return;
-                bridge = b;
-                generation = gen;
-                bridge.command.connect(onCommand);
+            }
+            countingFrames = false;
+            lastState = currentState();
+            send('ready', lastState);
+            scheduleWordCount();
+        });
+    }
+
+    // The channel was opened when the document was created (lectrix-connect.js); the greeting has most often been
+    // answered by the time the page is loaded, so the page is shown at once and reports ready once it is measured.
+    function start() {
+        if (!window.lxConnection)
+            return;
+        if (window.lxConnection.bodyFramedWhole())
+            framesNeeded = 1;
+        nextFrame(countFrame);
+        window.lxConnection.join(function (b, gen) {
+            bridge = b;
+            generation = gen;
+            bridge.command.connect(onCommand);
+            whenLoaded(function () {
                 root.style.setProperty('visibility', 'visible', 'important');
-                nextFrame(function () {
-                    lastState = currentState();
-                    send('ready', lastState);
-                    scheduleWordCount();
-                });
+                reportReady();
             });
         });
     }
 
-    // The channel answers asynchronously: the scripts after this one, run in the same task, add their commands
-    // before any can come.
+    // Commands come only after the ready report, a frame later: the scripts after this one, run in the same task,
+    // have added theirs by then.
     start();
 })();

@@ -325,6 +325,44 @@ void TResourceViewTest::ChapterLoadsWithEveryVerseContainer()
     QCOMPARE(view->TopVerse(), int(psalm.front()));
 }
 
+void TResourceViewTest::ReadyPageIsMeasuredWhole_data()
+{
+    QTest::addColumn<bool>("replacing");
+    QTest::addColumn<int>("book");
+    QTest::addColumn<int>("chapter");
+    QTest::newRow("John 3, first page of a view") << false << 43 << 3;
+    QTest::newRow("John 3, replacing a chapter") << true << 43 << 3;
+    QTest::newRow("Psalm 119, first page of a view") << false << 19 << 119;
+    QTest::newRow("Psalm 119, replacing a chapter") << true << 19 << 119;
+}
+
+// The state the page reports when it is ready is that of the whole chapter laid out: its block, laid out only once
+// seen, has left its stand-in height, and the top verse is found.
+void TResourceViewTest::ReadyPageIsMeasuredWhole()
+{
+    QFETCH(bool, replacing);
+    QFETCH(int, book);
+    QFETCH(int, chapter);
+    if (!FKJV)
+        QFAIL("the default library was not built");
+    TFrameResourceView *view = NewView();
+    if (replacing)
+        QVERIFY(LoadAndWait(view, [this, view] { view->LoadVerses(ChapterVerses(*FKJV, 1, 1), false); }));
+    const TVerseList verses = ChapterVerses(*FKJV, book, chapter);
+    int readyHeight = -1;
+    int readyTop = -1;
+    const QMetaObject::Connection connection =
+        connect(view, &TFrameResourceView::PageLoaded, view, [view, &readyHeight, &readyTop] {
+            readyHeight = view->BrowserFrame()->State().DocSize.height();
+            readyTop = view->BrowserFrame()->State().TopVerse;
+        });
+    const auto disconnect = qScopeGuard([connection] { QObject::disconnect(connection); });
+    QVERIFY(LoadAndWait(view, [view, &verses] { view->LoadVerses(verses, false); }));
+    QCOMPARE(readyTop, int(verses.front()));
+    QCOMPARE(readyHeight, RunScript(view, QStringLiteral("document.scrollingElement.scrollHeight")).toInt());
+    QVERIFY(readyHeight > 1000);
+}
+
 void TResourceViewTest::VerseLinksReachTheMainWindowAndLabelsPreview()
 {
     if (!FKJV)

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void BackAndForwardButtonsStepTheOwnersHistory();
     void DeferredElementUpdateAppliesAfterLoad();
     void ChapterLoadsWithEveryVerseContainer();
+    void ReadyPageIsMeasuredWhole_data();
+    void ReadyPageIsMeasuredWhole();
     void VerseLinksReachTheMainWindowAndLabelsPreview();
     void RequestsBeforeThePageRunAfterIt();
     void PageLoadedWhileHiddenIsReadyOnceShown_data();
