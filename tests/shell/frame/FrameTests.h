@@ -27,6 +27,8 @@ class TAutoHideTest : public QObject
 private Q_SLOTS:
     void panelHiddenHoveredPinnedAcrossRestart();
     void lockKeysAndCustomLayouts();
+    void slidOutPanelLiesInsideTheMainWindow_data();
+    void slidOutPanelLiesInsideTheMainWindow();
     void verseGuideKeptWithLayouts();
     void touchSplittersOfferedAndKept();
 };
