@@ -10,6 +10,7 @@
 #include <QDockWidget>
 #include <QEnterEvent>
 #include <QGridLayout>
+#include <QLayout>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -327,8 +328,14 @@ void TLXDockAutoHide::AutoHide(QDockWidget *dock, TAutoHideSide side)
         return;
     if (FOut)
         SlideIn(FOut);
-    // Docked, its size across the side is how far it slides out; a floating one brings the size it had out.
-    const int extent = IsVerticalSide(side) ? dock->width() : dock->height();
+    // Docked, its size across the side is how far it slides out; a floating one brings the size it had out. A site
+    // not laid out yet (a layout just restored) has no size to measure: it slides out a third of the site then.
+    int extent = 0;
+    if (FSite->isVisible() && (dock->isVisible() || dock->isFloating())) {
+        if (QLayout *layout = FSite->layout(); layout && !dock->isFloating())
+            layout->activate();
+        extent = IsVerticalSide(side) ? dock->width() : dock->height();
+    }
     if (dock->isFloating())
         dock->setFloating(false);
     // Out of the layout, which keeps a placeholder in its place; the panel stays a child of the site, hidden.
