@@ -8,9 +8,14 @@
 #include "shell/LXDockTitleBar.h"
 #include "shell/LXResultsPanels.h"
 #include "shell/lxDlg_CustomLayoutManager.h"
+#include "shell/prefs/lxDlg_Prefs.h"
 #include "tests/shell/frame/FrameFixture.h"
+#include "uikit/lxDlg_WarnInfo.h"
+#include "uikit/ovDialogSeams.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
@@ -287,6 +292,78 @@ void TAutoHideTest::slidOutPanelLiesInsideTheMainWindow()
     QVERIFY(Docked(main, dock));
     QVERIFY(run.WaitForLayout());
     QTRY_COMPARE(dock->geometry(), docked);
+}
+
+void TAutoHideTest::warningOnTickingAutoHide_data()
+{
+    QTest::addColumn<bool>("answerOk");
+    QTest::addColumn<bool>("stopWarning");
+    QTest::newRow("Cancel unticks") << false << false;
+    QTest::newRow("OK keeps it, warned again") << true << false;
+    QTest::newRow("OK, not shown again") << true << true;
+}
+
+void TAutoHideTest::warningOnTickingAutoHide()
+{
+    QFETCH(bool, answerOk);
+    QFETCH(bool, stopWarning);
+    TUserEnvironment user;
+    StoreString(QStringLiteral("Layout"), QStringLiteral("LayoutLocked"), QStringLiteral("0"));
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    QVERIFY(run.WaitForLayout());
+    QVERIFY(!AllowAutoHide && WarnAutoHide);
+    struct TSeen
+    {
+        int Warnings = 0;
+        QString Title;
+        QString Text;
+        bool TickedAfter = false;
+    } seen;
+    // The warning box runs modally from the tick: answered once it is up.
+    const auto answerWarning = [&seen, answerOk, stopWarning]() {
+        QTimer::singleShot(0, [&seen, answerOk, stopWarning]() {
+            auto *box = qobject_cast<TFormWarnInfo *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            ++seen.Warnings;
+            seen.Title = box->windowTitle();
+            seen.Text = box->HTMLabel->text();
+            box->CheckBoxNoShowAgain->setChecked(stopWarning);
+            (answerOk ? box->OKBtn : box->CancelBtn)->click();
+        });
+    };
+    // Ticks "Allow auto-hide" on the Layout Options page of the preferences and confirms them with OK.
+    const auto tickInPreferences = [&]() {
+        const TovModalFormHook previous = SetModalFormHook([&](TovForm_Base &form) {
+            auto &prefs = *qobject_cast<TDlgPrefs *>(&form);
+            prefs.show();
+            prefs.OpenPage(ppLayoutOptions);
+            if (prefs.LOAllowAutohide->isChecked())
+                prefs.LOAllowAutohide->click();
+            answerWarning();
+            prefs.LOAllowAutohide->click();
+            seen.TickedAfter = prefs.LOAllowAutohide->isChecked();
+            QTest::mouseClick(prefs.OKBtn, Qt::LeftButton);
+            prefs.hide();
+            return prefs.ModalResult();
+        });
+        main->Action(QStringLiteral("ActionPrefs"))->trigger();
+        SetModalFormHook(previous);
+    };
+    tickInPreferences();
+    QCOMPARE(seen.Warnings, 1);
+    QCOMPARE(seen.Title, QStringLiteral("Enable Auto Hide"));
+    QVERIFY2(seen.Text.contains(QStringLiteral("Auto Hide is an advanced feature")), qPrintable(seen.Text));
+    // Cancel unticks the option; OK keeps it, and the panels offer their pins once the preferences are applied.
+    QCOMPARE(seen.TickedAfter, answerOk);
+    QCOMPARE(AllowAutoHide, answerOk);
+    QCOMPARE(PinOffered(main->DockBibles()), answerOk);
+    QCOMPARE(WarnAutoHide, !stopWarning);
+    // Ticked again: the warning comes again unless it was asked not to.
+    tickInPreferences();
+    QCOMPARE(seen.Warnings, stopWarning ? 1 : 2);
 }
 
 void TAutoHideTest::verseGuideKeptWithLayouts()
