@@ -10,6 +10,7 @@
 #include <QDockWidget>
 #include <QEnterEvent>
 #include <QGridLayout>
+#include <QLayout>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -29,6 +30,26 @@ constexpr int MaximumExtentPercent = 80;
 bool IsVerticalSide(TAutoHideSide side)
 {
     return side == TAutoHideSide::Left || side == TAutoHideSide::Right;
+}
+
+Qt::DockWidgetArea AreaOf(TAutoHideSide side)
+{
+    switch (side) {
+    case TAutoHideSide::Top:
+        return Qt::TopDockWidgetArea;
+    case TAutoHideSide::Right:
+        return Qt::RightDockWidgetArea;
+    case TAutoHideSide::Bottom:
+        return Qt::BottomDockWidgetArea;
+    case TAutoHideSide::Left:
+        break;
+    }
+    return Qt::LeftDockWidgetArea;
+}
+
+QRect RectOnScreen(const QWidget *widget)
+{
+    return {widget->mapToGlobal(QPoint(0, 0)), widget->size()};
 }
 
 // The widget lies in the panel, also across windows (pop-ups and floating parts of it).
@@ -234,6 +255,7 @@ TLXDockAutoHide::TLXDockAutoHide(QMainWindow *site, QGridLayout *grid)
     FLeaveCheck->setInterval(LeaveCheckMs);
     connect(FLeaveCheck, &QTimer::timeout, this, &TLXDockAutoHide::CheckMouseLeft);
     connect(qApp, &QApplication::focusChanged, this, &TLXDockAutoHide::FocusChanged);
+    FSite->installEventFilter(this);
 }
 
 TLXDockAutoHide::~TLXDockAutoHide()
@@ -306,11 +328,18 @@ void TLXDockAutoHide::AutoHide(QDockWidget *dock, TAutoHideSide side)
         return;
     if (FOut)
         SlideIn(FOut);
-    // Docked, its size across the side is how far it slides out; a floating one brings the size it had out.
-    const int extent = IsVerticalSide(side) ? dock->width() : dock->height();
-    dock->setFeatures(dock->features() | QDockWidget::DockWidgetFloatable);
-    dock->setFloating(true);
-    dock->hide();
+    // Docked, its size across the side is how far it slides out; a floating one brings the size it had out. A site
+    // not laid out yet (a layout just restored) has no size to measure: it slides out a third of the site then.
+    int extent = 0;
+    if (FSite->isVisible() && (dock->isVisible() || dock->isFloating())) {
+        if (QLayout *layout = FSite->layout(); layout && !dock->isFloating())
+            layout->activate();
+        extent = IsVerticalSide(side) ? dock->width() : dock->height();
+    }
+    if (dock->isFloating())
+        dock->setFloating(false);
+    // Out of the layout, which keeps a placeholder in its place; the panel stays a child of the site, hidden.
+    FSite->removeDockWidget(dock);
     auto *tab = new TLXAutoHideTab(dock, side, FBars[side]);
     connect(tab, &QAbstractButton::clicked, this, [this, dock]() { SlideOut(dock, true); });
     tab->OnHover = [this, dock]() {
@@ -353,10 +382,10 @@ void TLXDockAutoHide::Pin(QDockWidget *dock)
 {
     if (!IsAutoHidden(dock))
         return;
+    const TAutoHideSide side = SideOf(dock);
+    FinishSlide();
     Remove(dock);
-    // Shown floating first: docked from there it takes back the size it had in its place.
-    dock->show();
-    dock->setFloating(false);
+    Redock(dock, side);
     dock->show();
     dock->raise();
     Changed(dock);
@@ -372,9 +401,11 @@ void TLXDockAutoHide::Forget(QDockWidget *dock)
 {
     if (!IsAutoHidden(dock))
         return;
+    const TAutoHideSide side = SideOf(dock);
+    FinishSlide();
     Remove(dock);
     dock->hide();
-    dock->setFloating(false);
+    Redock(dock, side);
     dock->hide();
     Changed(dock);
 }
@@ -385,9 +416,33 @@ void TLXDockAutoHide::ForgetAll()
         Forget(dock);
 }
 
+void TLXDockAutoHide::Redock(QDockWidget *dock, TAutoHideSide side)
+{
+    if (!FSite->restoreDockWidget(dock))
+        FSite->addDockWidget(AreaOf(side), dock);
+}
+
+bool TLXDockAutoHide::RestoreSiteState(const QByteArray &state, int version)
+{
+    FinishSlide();
+    // The site restores the panels it finds by name: under other names for the while, the auto-hidden ones stay out
+    // of it, and their places in the stream stay placeholders with the sizes they had.
+    const std::vector<QDockWidget *> panels = Panels();
+    std::vector<QString> names;
+    for (QDockWidget *dock : panels) {
+        names.push_back(dock->objectName());
+        dock->setObjectName(names.back() + QStringLiteral("#AutoHidden"));
+    }
+    const bool restored = FSite->restoreState(state, version);
+    for (size_t i = 0; i < panels.size(); ++i)
+        panels[i]->setObjectName(names[i]);
+    return restored;
+}
+
 QRect TLXDockAutoHide::OutRect(const TEntry &entry) const
 {
-    const QRect site(FSite->mapToGlobal(QPoint(0, 0)), FSite->size());
+    // In the site's own coordinates: the panel is a child of the site.
+    const QRect site(QPoint(0, 0), FSite->size());
     const int length = IsVerticalSide(entry.Side) ? site.width() : site.height();
     const int largest = std::max(MinimumExtent, length * MaximumExtentPercent / 100);
     const int extent = entry.Extent > 0 ? std::clamp(entry.Extent, MinimumExtent, largest) : length / 3;
@@ -502,6 +557,7 @@ void TLXDockAutoHide::MarkOut(QDockWidget *dock)
     FOutByHover = false;
     entry->Tab->SetOut(true);
     dock->setGeometry(OutRect(*entry));
+    dock->raise();
 }
 
 void TLXDockAutoHide::FocusChanged(QWidget *, QWidget *now)
@@ -532,8 +588,7 @@ void TLXDockAutoHide::CheckMouseLeft()
     }
     const QPoint cursor = QCursor::pos();
     const TEntry *entry = Find(out);
-    const QRect tab(entry->Tab->mapToGlobal(QPoint(0, 0)), entry->Tab->size());
-    if (out->frameGeometry().contains(cursor) || tab.contains(cursor))
+    if (RectOnScreen(out).contains(cursor) || RectOnScreen(entry->Tab).contains(cursor))
         return;
     SlideIn(out);
 }
@@ -546,6 +601,13 @@ void TLXDockAutoHide::Changed(QDockWidget *dock)
 
 bool TLXDockAutoHide::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == FSite) {
+        // The site resized: a panel that is out keeps lying along its whole side.
+        if (event->type() == QEvent::Resize && FOut && FSlide->state() != QAbstractAnimation::Running)
+            if (const TEntry *entry = Find(FOut))
+                FOut->setGeometry(OutRect(*entry));
+        return QObject::eventFilter(watched, event);
+    }
     auto *dock = qobject_cast<QDockWidget *>(watched);
     if (!dock || !IsAutoHidden(dock))
         return QObject::eventFilter(watched, event);

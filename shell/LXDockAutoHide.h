@@ -3,8 +3,10 @@
 // panels, and it slides back when the focus goes to another part of the window (or, opened by hovering, when the
 // mouse leaves it without having taken the focus). Pinning docks the panel where it was.
 //
-// While out, a panel is a frameless floating docking control laid over the site: the docking site keeps its docked
-// place, so pinning docks it there again, and everything that looks into the docking control still finds its content.
+// While auto-hidden, a panel is taken out of the site's layout but stays a child of the site: the layout keeps a
+// placeholder where it was docked, so pinning docks it there again. Slid out, the docking control itself lies over the
+// other panels along its side of the site, inside the main window and never a window of its own, and everything that
+// looks into the docking control still finds its content.
 #pragma once
 
 #include <QAbstractButton>
@@ -101,6 +103,9 @@ public:
     // left docked and hidden.
     void Forget(QDockWidget *dock);
     void ForgetAll();
+    // Restores the site's layout from a stream of its own; the auto-hidden panels stay on their side bars, their
+    // places in the stream kept for pinning.
+    bool RestoreSiteState(const QByteArray &state, int version);
 
     // Slides the panel out; with focus it also takes the keyboard focus.
     void SlideOut(QDockWidget *dock, bool focus);
@@ -133,6 +138,8 @@ private:
     QRect OutRect(const TEntry &entry) const;
     QRect CollapsedRect(const TEntry &entry) const;
     void Remove(QDockWidget *dock);
+    // Docks the panel in the place its layout kept, or along its side when the place is gone.
+    void Redock(QDockWidget *dock, TAutoHideSide side);
     void FocusChanged(QWidget *old, QWidget *now);
     void CheckMouseLeft();
     void MarkOut(QDockWidget *dock);

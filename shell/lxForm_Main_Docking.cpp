@@ -137,8 +137,6 @@ void TMain::ApplyDockFeatures(QDockWidget *dock)
     // A floating clone stays movable as a window; it only may not dock while the layout is locked.
     if (!locked || (isClone && dock->isFloating() && !autoHidden))
         features |= QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
-    if (autoHidden)
-        features |= QDockWidget::DockWidgetFloatable;
     dock->setFeatures(features);
     dock->setAllowedAreas(isClone && LayoutLocked ? Qt::NoDockWidgetArea : Qt::AllDockWidgetAreas);
     if (TLXDockTitleBar *titleBar = TitleBarOf(dock)) {
@@ -447,7 +445,7 @@ void TMain::MaximizePanel(QDockWidget *value)
     } else if (!value || value == FMaximizedDock) {
         FMaximizedDock = nullptr;
         const TScopedValue<bool> ignoreHide(FIgnorePanelHideDestroy, true);
-        aqDockingSite1->restoreState(FstrmDockLayout, LayoutStateVersion);
+        FAutoHide->RestoreSiteState(FstrmDockLayout, LayoutStateVersion);
         FstrmDockLayout.clear();
     } else {
         const TScopedValue<bool> ignoreHide(FIgnorePanelHideDestroy, true);

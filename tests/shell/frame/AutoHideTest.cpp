@@ -8,9 +8,14 @@
 #include "shell/LXDockTitleBar.h"
 #include "shell/LXResultsPanels.h"
 #include "shell/lxDlg_CustomLayoutManager.h"
+#include "shell/prefs/lxDlg_Prefs.h"
 #include "tests/shell/frame/FrameFixture.h"
+#include "uikit/lxDlg_WarnInfo.h"
+#include "uikit/ovDialogSeams.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
@@ -22,6 +27,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,13 +64,18 @@ QRect SiteOnScreen(TMain *main)
     return {main->DockingSite()->mapToGlobal(QPoint(0, 0)), main->DockingSite()->size()};
 }
 
+QRect OnScreen(const QWidget *widget)
+{
+    return {widget->mapToGlobal(QPoint(0, 0)), widget->size()};
+}
+
 // Slid all the way out: shown, laid over the site along its side.
 bool SlidOut(TMain *main, QDockWidget *dock, TAutoHideSide side)
 {
     if (!dock->isVisible() || main->AutoHidePanels()->OutPanel() != dock)
         return false;
     const QRect site = SiteOnScreen(main);
-    const QRect panel = dock->geometry();
+    const QRect panel = OnScreen(dock);
     const bool alongSide = side == TAutoHideSide::Right ? panel.right() == site.right() : panel.left() == site.left();
     return alongSide && panel.top() == site.top() && panel.height() == site.height() && panel.width() > 100;
 }
@@ -198,7 +210,8 @@ void TAutoHideTest::lockKeysAndCustomLayouts()
     main->LoadDockingLayout(id);
     QVERIFY(run.WaitForLayout());
     QVERIFY(autoHide->IsAutoHidden(bibles));
-    QVERIFY(bibles->isFloating());
+    QVERIFY(!bibles->isVisible() && !bibles->isWindow());
+    QCOMPARE(main->DockingSite()->dockWidgetArea(bibles), Qt::NoDockWidgetArea);
 
     // Locking the layout docks every auto-hidden panel and takes the pins away; unlocking offers them again.
     PinOf(commentaries)->click();
@@ -216,6 +229,141 @@ void TAutoHideTest::lockKeysAndCustomLayouts()
     main->UpdateLayoutLocked();
     QVERIFY(!PinOffered(bibles));
     QVERIFY(!autoHide->Enabled());
+}
+
+void TAutoHideTest::slidOutPanelLiesInsideTheMainWindow_data()
+{
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("sideName");
+    QTest::newRow("Books, right") << QStringLiteral("Books") << QStringLiteral("Right");
+    QTest::newRow("Bibles, left") << QStringLiteral("Bibles") << QStringLiteral("Left");
+}
+
+void TAutoHideTest::slidOutPanelLiesInsideTheMainWindow()
+{
+    QFETCH(QString, panel);
+    QFETCH(QString, sideName);
+    const TAutoHideSide side = AutoHideSideFromName(sideName);
+    TUserEnvironment user;
+    StoreAutoHideAllowed();
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    QVERIFY(run.WaitForLayout());
+    QDockWidget *dock = panel == QStringLiteral("Books") ? main->DockBooks() : main->DockBibles();
+    const QRect docked = dock->geometry();
+    PinOf(dock)->click();
+    TLXDockAutoHide *autoHide = main->AutoHidePanels();
+    QCOMPARE(autoHide->SideOf(dock), side);
+    QVERIFY(run.WaitForLayout());
+    autoHide->TabOf(dock)->click();
+    QTRY_VERIFY(SlidOut(main, dock, side));
+    // A child of the docking site in the main window, not a window of its own, drawn over the panels beside it.
+    QVERIFY(!dock->isWindow());
+    QCOMPARE(dock->window(), static_cast<QWidget *>(main));
+    QCOMPARE(dock->parentWidget(), static_cast<QWidget *>(main->DockingSite()));
+    QVERIFY(SiteOnScreen(main).contains(OnScreen(dock)));
+    const QPoint inside = dock->rect().center() + QPoint(0, dock->height() / 4);
+    QWidget *shown = main->childAt(main->mapFromGlobal(dock->mapToGlobal(inside)));
+    QVERIFY(shown && (shown == dock || dock->isAncestorOf(shown)));
+    const QList<QDockWidget *> panels = main->DockingSite()->findChildren<QDockWidget *>();
+    const bool coversAnother = std::any_of(panels.begin(), panels.end(), [dock](const QDockWidget *other) {
+        return other != dock && other->isVisible() && OnScreen(other).intersects(OnScreen(dock));
+    });
+    QVERIFY(coversAnother);
+    // Pinned from its caption bar, it is docked exactly where it was.
+    PinOf(dock)->click();
+    QVERIFY(Docked(main, dock));
+    QVERIFY(run.WaitForLayout());
+    QTRY_COMPARE(dock->geometry(), docked);
+
+    // Maximising another panel and restoring the arrangement leaves it on its side bar, out of the layout.
+    PinOf(dock)->click();
+    QVERIFY(autoHide->IsAutoHidden(dock));
+    QDockWidget *other = dock == main->DockBooks() ? main->DockBibles() : main->DockBooks();
+    main->MaximizePanel(other);
+    main->MaximizePanel(other);
+    QVERIFY(run.WaitForLayout());
+    QVERIFY(autoHide->IsAutoHidden(dock));
+    QCOMPARE(main->DockingSite()->dockWidgetArea(dock), Qt::NoDockWidgetArea);
+    QTRY_VERIFY(!dock->isVisible());
+    // Pinned again, it is docked where it was.
+    autoHide->Pin(dock);
+    QVERIFY(Docked(main, dock));
+    QVERIFY(run.WaitForLayout());
+    QTRY_COMPARE(dock->geometry(), docked);
+}
+
+void TAutoHideTest::warningOnTickingAutoHide_data()
+{
+    QTest::addColumn<bool>("answerOk");
+    QTest::addColumn<bool>("stopWarning");
+    QTest::newRow("Cancel unticks") << false << false;
+    QTest::newRow("OK keeps it, warned again") << true << false;
+    QTest::newRow("OK, not shown again") << true << true;
+}
+
+void TAutoHideTest::warningOnTickingAutoHide()
+{
+    QFETCH(bool, answerOk);
+    QFETCH(bool, stopWarning);
+    TUserEnvironment user;
+    StoreString(QStringLiteral("Layout"), QStringLiteral("LayoutLocked"), QStringLiteral("0"));
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    QVERIFY(run.WaitForLayout());
+    QVERIFY(!AllowAutoHide && WarnAutoHide);
+    struct TSeen
+    {
+        int Warnings = 0;
+        QString Title;
+        QString Text;
+        bool TickedAfter = false;
+    } seen;
+    // The warning box runs modally from the tick: answered once it is up.
+    const auto answerWarning = [&seen, answerOk, stopWarning]() {
+        QTimer::singleShot(0, [&seen, answerOk, stopWarning]() {
+            auto *box = qobject_cast<TFormWarnInfo *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            ++seen.Warnings;
+            seen.Title = box->windowTitle();
+            seen.Text = box->HTMLabel->text();
+            box->CheckBoxNoShowAgain->setChecked(stopWarning);
+            (answerOk ? box->OKBtn : box->CancelBtn)->click();
+        });
+    };
+    // Ticks "Allow auto-hide" on the Layout Options page of the preferences and confirms them with OK.
+    const auto tickInPreferences = [&]() {
+        const TovModalFormHook previous = SetModalFormHook([&](TovForm_Base &form) {
+            auto &prefs = *qobject_cast<TDlgPrefs *>(&form);
+            prefs.show();
+            prefs.OpenPage(ppLayoutOptions);
+            if (prefs.LOAllowAutohide->isChecked())
+                prefs.LOAllowAutohide->click();
+            answerWarning();
+            prefs.LOAllowAutohide->click();
+            seen.TickedAfter = prefs.LOAllowAutohide->isChecked();
+            QTest::mouseClick(prefs.OKBtn, Qt::LeftButton);
+            prefs.hide();
+            return prefs.ModalResult();
+        });
+        main->Action(QStringLiteral("ActionPrefs"))->trigger();
+        SetModalFormHook(previous);
+    };
+    tickInPreferences();
+    QCOMPARE(seen.Warnings, 1);
+    QCOMPARE(seen.Title, QStringLiteral("Enable Auto Hide"));
+    QVERIFY2(seen.Text.contains(QStringLiteral("Auto Hide is an advanced feature")), qPrintable(seen.Text));
+    // Cancel unticks the option; OK keeps it, and the panels offer their pins once the preferences are applied.
+    QCOMPARE(seen.TickedAfter, answerOk);
+    QCOMPARE(AllowAutoHide, answerOk);
+    QCOMPARE(PinOffered(main->DockBibles()), answerOk);
+    QCOMPARE(WarnAutoHide, !stopWarning);
+    // Ticked again: the warning comes again unless it was asked not to.
+    tickInPreferences();
+    QCOMPARE(seen.Warnings, stopWarning ? 1 : 2);
 }
 
 void TAutoHideTest::verseGuideKeptWithLayouts()

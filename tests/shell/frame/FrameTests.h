@@ -27,6 +27,10 @@ class TAutoHideTest : public QObject
 private Q_SLOTS:
     void panelHiddenHoveredPinnedAcrossRestart();
     void lockKeysAndCustomLayouts();
+    void slidOutPanelLiesInsideTheMainWindow_data();
+    void slidOutPanelLiesInsideTheMainWindow();
+    void warningOnTickingAutoHide_data();
+    void warningOnTickingAutoHide();
     void verseGuideKeptWithLayouts();
     void touchSplittersOfferedAndKept();
 };
