@@ -219,6 +219,7 @@ void TMain::DestroyHandler()
 {
     FBackgroundStopped = WaitForBackgroundWork();
     ColorStyleChangeHook = nullptr;
+    TLXColorProfile::Finalize();
     FreeAudio();
     FreePrefsDialog();
     // The panels' menus and choosers must not reach this window once it is gone (a test makes the next one).

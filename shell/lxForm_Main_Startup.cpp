@@ -118,6 +118,8 @@ void TMain::StartupBody()
     FStatusAutoHint = true;
     UpdateStatusBarHeight();
     ChooseSettingsFolder();
+    // The colour mode the user left (or the desktop's, the first time) chooses the profile the defaults come from.
+    TLXColorProfile::StartupInit();
     ReadAllSettings();
     RegisterEntryEditor();
     VerifyModuleFolders();

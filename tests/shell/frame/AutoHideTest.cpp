@@ -14,13 +14,13 @@
 #include "uikit/ovDialogSeams.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QLabel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
 #include <QDockWidget>
 #include <QEnterEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStyle>

@@ -144,11 +144,10 @@ void TKeysColorsTest::moduleShortcuts()
     QVERIFY(!main->DockBooks()->isFloating());
 }
 
-void TKeysColorsTest::colourToggle()
+namespace {
+
+void ToggleColours(TFrameRun &run)
 {
-    TUserEnvironment user;
-    TFrameRun run;
-    QVERIFY(run.Start());
     TMain *main = run.Main();
     QVERIFY(run.WaitForLayout());
     QCOMPARE(CurrentColorStyle, cpsLight);
@@ -176,6 +175,42 @@ void TKeysColorsTest::colourToggle()
     QVERIFY(applied.wait());
     QCOMPARE(CurrentColorStyle, cpsLight);
     QVERIFY(WaitUntil([&]() { return PageBackgrounds() == light; }));
+}
+
+bool SetColourMode(TMain *main, TLXColorProfileStyle style)
+{
+    QSignalSpy applied(main, &TMain::ColorModeApplied);
+    main->Action(style == cpsDark ? QStringLiteral("ActionSetColorModeDark")
+                                  : QStringLiteral("ActionSetColorModeLight"))
+        ->trigger();
+    return applied.wait() && CurrentColorStyle == style;
+}
+
+} // namespace
+
+void TKeysColorsTest::colourToggle()
+{
+    TUserEnvironment user;
+    {
+        TFrameRun run;
+        QVERIFY(run.Start());
+        ToggleColours(run);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(SetColourMode(run.Main(), cpsDark));
+    }
+    // Each start opens in the mode the user left, not the light default.
+    for (const TLXColorProfileStyle left : {cpsDark, cpsLight}) {
+        TFrameRun run;
+        QVERIFY(run.Start());
+        QVERIFY(run.WaitForLayout());
+        QCOMPARE(CurrentColorStyle, left);
+        QCOMPARE(QApplication::palette().color(QPalette::Window).lightness() < 128, left == cpsDark);
+        run.Main()->UpdateActions();
+        QCOMPARE(run.Main()->Action(QStringLiteral("ActionSetColorModeDark"))->isChecked(), left == cpsDark);
+        if (left == cpsDark)
+            QVERIFY(SetColourMode(run.Main(), cpsLight));
+    }
 }
 
 void TKeysColorsTest::browserWarningOnce()
