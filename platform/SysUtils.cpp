@@ -3,6 +3,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -190,6 +191,10 @@ bool AnsiSameText(const QString &a, const QString &b)
 
 QString AnsiLowerCase(const QString &s)
 {
+    // Text without capitals or letters past ASCII is its own lower case in every locale, and setting up the locale
+    // costs more than most words of a verse.
+    if (std::none_of(s.begin(), s.end(), [](QChar c) { return c.unicode() > 0x7F || (c >= u'A' && c <= u'Z'); }))
+        return s;
     return QLocale().toLower(s);
 }
 

@@ -91,14 +91,9 @@ QString ReadableRefs(const TVerseRangeList &ranges)
 } // namespace
 
 TLXCopyActions::TLXCopyActions(TMain &main)
-    : QObject(&main), FMain(main), FSaveVersesDialog(new QFileDialog(&main)), FPrinter(new TLXHtmlPrinter(&main))
+    : QObject(&main), FMain(main), FPrinter(new TLXHtmlPrinter(&main))
 {
     setObjectName(QStringLiteral("CopyActions"));
-    FSaveVersesDialog->setObjectName(QStringLiteral("SaveVersesDialog"));
-    FSaveVersesDialog->setWindowTitle(QStringLiteral("Export Verse(s) to Text File"));
-    FSaveVersesDialog->setAcceptMode(QFileDialog::AcceptSave);
-    FSaveVersesDialog->setNameFilters(SaveFilters);
-    FSaveVersesDialog->setDefaultSuffix(QStringLiteral("html"));
 
     QAction *copy =
         NewAction("ActionMainCopy", QStringLiteral("Copy Selected Text"),
@@ -289,6 +284,19 @@ void TLXCopyActions::CopyVerses()
         Message(CutNotice.arg(ClipboardCharacterLimit).arg(QStringLiteral("copied")));
 }
 
+QFileDialog *TLXCopyActions::SaveVersesDialog()
+{
+    if (FSaveVersesDialog)
+        return FSaveVersesDialog;
+    FSaveVersesDialog = new QFileDialog(&FMain);
+    FSaveVersesDialog->setObjectName(QStringLiteral("SaveVersesDialog"));
+    FSaveVersesDialog->setWindowTitle(QStringLiteral("Export Verse(s) to Text File"));
+    FSaveVersesDialog->setAcceptMode(QFileDialog::AcceptSave);
+    FSaveVersesDialog->setNameFilters(SaveFilters);
+    FSaveVersesDialog->setDefaultSuffix(QStringLiteral("html"));
+    return FSaveVersesDialog;
+}
+
 void TLXCopyActions::ExportVerses()
 {
     const TVerseRangeList ranges = AskForVerses(QStringLiteral("Export Verse(s) to File"), HelpContextExportVerses);
@@ -297,7 +305,7 @@ void TLXCopyActions::ExportVerses()
         FMain.SetStatusText(QString(), false);
         return;
     }
-    QFileDialog &dialog = *FSaveVersesDialog;
+    QFileDialog &dialog = *SaveVersesDialog();
     FMain.LoadOpenDialogInitialDir(&dialog);
     dialog.selectNameFilter(SaveFilters[1]);
     const QString fileName = ovExecFileDialog(dialog);

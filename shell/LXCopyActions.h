@@ -35,7 +35,8 @@ public:
     void PrintHtml(const QString &html, const QString &useTitle);
     TLXHtmlPrinter &HtmlPrinter() const { return *FPrinter; }
     // The verse save dialog, lent to other parts of the program.
-    QFileDialog *SaveVersesDialog() const { return FSaveVersesDialog; }
+    // Made on first use: a file dialog starts watching folders as it is made, which start-up has no use for.
+    QFileDialog *SaveVersesDialog();
 
     void MainCopy();
     void MainAppend();
@@ -66,6 +67,6 @@ private:
     QPointer<QWidget> FMainCopyActionControl;
     QPointer<QWidget> FMainCopyActiveForm;
     QPointer<QWidget> FMainCopyActiveControl;
-    QFileDialog *FSaveVersesDialog;
+    QFileDialog *FSaveVersesDialog = nullptr;
     TLXHtmlPrinter *FPrinter;
 };

@@ -760,6 +760,8 @@ private:
     QStringList FDevotionIndex;
 
     // The open dialogs the imports of older note formats run; children of the window.
+    QFileDialog *NewImportDialog(const QString &name, const QString &title, const QString &filter);
+    // Made by their getters on first use.
     QFileDialog *FOpenDialog3x = nullptr;
     QFileDialog *FOpenDialog4x = nullptr;
 

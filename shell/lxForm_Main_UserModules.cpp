@@ -150,16 +150,6 @@ void TMain::CreateUserModuleActions()
                 (this->*run)(module);
         });
     }
-    FOpenDialog3x = new QFileDialog(this, QStringLiteral("Import Lectrix 3.x Note Set"));
-    FOpenDialog3x->setObjectName(QStringLiteral("OpenDialog3x"));
-    FOpenDialog3x->setNameFilter(QStringLiteral("Lectrix 3.x Note Sets (*.NMI *.nmi)"));
-    FOpenDialog4x = new QFileDialog(this, QStringLiteral("Import Lectrix 4.x User Module"));
-    FOpenDialog4x->setObjectName(QStringLiteral("OpenDialog4x"));
-    FOpenDialog4x->setNameFilter(QStringLiteral("Lectrix 4.x User Modules (*.lxk *.lxc *.LXK *.LXC)"));
-    for (QFileDialog *dialog : {FOpenDialog3x, FOpenDialog4x}) {
-        dialog->setFileMode(QFileDialog::ExistingFile);
-        dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    }
     // The chooser's commands on user modules are all in the program now.
     TFormResourceChooser::UserModuleCommandsShown = true;
 }
@@ -506,14 +496,33 @@ void TMain::PrintWholeUserModule(const TLXDictionaryModule &module, bool comment
     SetStatusText(QString(), false);
 }
 
+// The import dialogs are made when first asked for: a file dialog starts watching folders as it is made, which
+// start-up has no use for.
 QFileDialog *TMain::GetFileOpenDlg3x()
 {
+    if (!FOpenDialog3x)
+        FOpenDialog3x = NewImportDialog(QStringLiteral("OpenDialog3x"), QStringLiteral("Import Lectrix 3.x Note Set"),
+                                        QStringLiteral("Lectrix 3.x Note Sets (*.NMI *.nmi)"));
     return FOpenDialog3x;
 }
 
 QFileDialog *TMain::GetFileOpenDlg4x()
 {
+    if (!FOpenDialog4x)
+        FOpenDialog4x =
+            NewImportDialog(QStringLiteral("OpenDialog4x"), QStringLiteral("Import Lectrix 4.x User Module"),
+                            QStringLiteral("Lectrix 4.x User Modules (*.lxk *.lxc *.LXK *.LXC)"));
     return FOpenDialog4x;
+}
+
+QFileDialog *TMain::NewImportDialog(const QString &name, const QString &title, const QString &filter)
+{
+    auto *dialog = new QFileDialog(this, title);
+    dialog->setObjectName(name);
+    dialog->setNameFilter(filter);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    return dialog;
 }
 
 bool TMain::ConfirmImport(int generation)

@@ -17,6 +17,12 @@ TPngImageList::TPngImageList(int width, int height, int count, std::function<voi
 {
 }
 
+TPngImageList::TPngImageList(int width, int height, int count, std::function<QImage(int index)> itemMaker)
+    : FWidth(width), FHeight(height), FImages(size_t(std::max(count, 0))), FItemMaker(std::move(itemMaker)),
+      FMade(FImages.size(), false)
+{
+}
+
 TPngImageList::~TPngImageList()
 {
     if (ListDestroyedHook)
@@ -28,8 +34,24 @@ int TPngImageList::Count() const
     return FFiller ? FDeclaredCount : int(FImages.size());
 }
 
+// Only logically const: the list makes its items as they are first asked for.
+void TPngImageList::MakeItem(size_t index) const
+{
+    auto &self = const_cast<TPngImageList &>(*this);
+    self.FImages[index] = FItemMaker(int(index)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    self.FMade[index] = true;
+}
+
 void TPngImageList::EnsureFilled() const
 {
+    if (FItemMaker) {
+        for (size_t i = 0; i < FImages.size(); ++i)
+            if (!FMade[i])
+                MakeItem(i);
+        auto &self = const_cast<TPngImageList &>(*this);
+        self.FItemMaker = nullptr;
+        self.FMade.clear();
+    }
     if (!FFiller)
         return;
     // A filler runs once; the list is only logically const while it fills itself.
@@ -49,6 +71,8 @@ void TPngImageList::SetSize(int width, int height)
 void TPngImageList::Clear()
 {
     FFiller = nullptr;
+    FItemMaker = nullptr;
+    FMade.clear();
     FDeclaredCount = 0;
     FImages.clear();
 }
@@ -62,9 +86,12 @@ int TPngImageList::Add(const QImage &image)
 
 const QImage &TPngImageList::Image(int index) const
 {
-    EnsureFilled();
+    if (!FItemMaker)
+        EnsureFilled();
     if (index < 0 || index >= int(FImages.size()))
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    if (FItemMaker && !FMade[size_t(index)])
+        MakeItem(size_t(index));
     return FImages[size_t(index)];
 }
 

@@ -23,6 +23,9 @@ public:
     TPngImageList(int width, int height);
     // A list of count images that filler adds on first use.
     TPngImageList(int width, int height, int count, std::function<void(TPngImageList &)> filler);
+    // A list of count images, each made by itemMaker when it is first needed: a window that shows a few icons of a
+    // large set never pays for the rest.
+    TPngImageList(int width, int height, int count, std::function<QImage(int index)> itemMaker);
     ~TPngImageList();
     TPngImageList(const TPngImageList &) = delete;
     TPngImageList &operator=(const TPngImageList &) = delete;
@@ -37,8 +40,8 @@ public:
     int Add(const QImage &image);
     // The image at index (premultiplied); raises EListError outside the list.
     const QImage &Image(int index) const;
-    // True once the images are there (a filler has run or none was given).
-    bool Filled() const { return !FFiller; }
+    // True once the images are there (a filler has run, every item is made, or neither was given).
+    bool Filled() const { return !FFiller && !FItemMaker; }
 
     TPngOptions PngOptions = pngBlendOnDisabled | pngGrayscaleOnDisabled;
 
@@ -55,12 +58,16 @@ public:
 
 private:
     void EnsureFilled() const;
+    void MakeItem(size_t index) const;
 
     int FWidth;
     int FHeight;
     int FDeclaredCount = 0;
     std::function<void(TPngImageList &)> FFiller;
     std::vector<QImage> FImages;
+    // With an item maker, FImages holds every item and FMade tells which are made yet.
+    std::function<QImage(int)> FItemMaker;
+    std::vector<bool> FMade;
 };
 
 // The plain drawing of an item: enabled as it is; disabled greyed and/or at half opacity by the list's options.

@@ -100,13 +100,11 @@ void DrawPicture(QPainter &painter, const QString &picture, const QRect &area)
     painter.drawImage(area.topLeft(), layer);
 }
 
-// Fills a list with the icons of a manifest set at the list's height.
-std::function<void(TPngImageList &)> Filler(const QString &setName)
+// Makes the icons of a manifest set at a list's height, one by one as they are first drawn: rendering a whole set
+// from its pictures costs tens of milliseconds, and a window shows few of them.
+std::function<QImage(int)> Filler(const QString &setName, int height)
 {
-    return [setName](TPngImageList &list) {
-        for (const TovIconEntry &entry : IconManifest(setName))
-            list.Add(RenderIconEntry(entry, list.Height()));
-    };
+    return [setName, height](int index) { return RenderIconEntry(IconManifest(setName).at(size_t(index)), height); };
 }
 
 int ManifestCount(const QString &setName)
@@ -228,21 +226,21 @@ QImage RenderIconEntry(const TovIconEntry &entry, int size)
 
 TFormGlobalImageLists::TFormGlobalImageLists(QWidget *owner)
     : TovForm_Base(owner),
-      GlobalIcons16(16, 16, ManifestCount(QStringLiteral("icons")), Filler(QStringLiteral("icons"))),
-      GlobalIcons20(20, 20, ManifestCount(QStringLiteral("icons")), Filler(QStringLiteral("icons"))),
-      GlobalIcons24(24, 24, ManifestCount(QStringLiteral("icons")), Filler(QStringLiteral("icons"))),
-      GlobalIcons32(32, 32, ManifestCount(QStringLiteral("icons")), Filler(QStringLiteral("icons"))),
-      GlobalIcons48(48, 48, ManifestCount(QStringLiteral("icons")), Filler(QStringLiteral("icons"))),
-      GlobalTabIcons11(11, 11, ManifestCount(QStringLiteral("tabs")), Filler(QStringLiteral("tabs"))),
-      GlobalTabIcons14(14, 14, ManifestCount(QStringLiteral("tabs")), Filler(QStringLiteral("tabs"))),
-      GlobalTabIcons24(24, 24, ManifestCount(QStringLiteral("tabs")), Filler(QStringLiteral("tabs"))),
-      GlobalSmallInfoIcons12(12, 12, ManifestCount(QStringLiteral("smallinfo")), Filler(QStringLiteral("smallinfo"))),
-      GlobalSmallInfoIcons24(24, 24, ManifestCount(QStringLiteral("smallinfo")), Filler(QStringLiteral("smallinfo"))),
-      GlobalEditorIcons16(16, 16, ManifestCount(QStringLiteral("editor")), Filler(QStringLiteral("editor"))),
-      GlobalEditorIcons20(20, 20, ManifestCount(QStringLiteral("editor")), Filler(QStringLiteral("editor"))),
-      GlobalEditorIcons24(24, 24, ManifestCount(QStringLiteral("editor")), Filler(QStringLiteral("editor"))),
-      GlobalEditorIcons32(32, 32, ManifestCount(QStringLiteral("editor")), Filler(QStringLiteral("editor"))),
-      GlobalEditorIcons48(48, 48, ManifestCount(QStringLiteral("editor")), Filler(QStringLiteral("editor"))),
+      GlobalIcons16(16, 16, ManifestCount(QStringLiteral("icons")), Filler(QStringLiteral("icons"), 16)),
+      GlobalIcons20(20, 20, ManifestCount(QStringLiteral("icons")), Filler(QStringLiteral("icons"), 20)),
+      GlobalIcons24(24, 24, ManifestCount(QStringLiteral("icons")), Filler(QStringLiteral("icons"), 24)),
+      GlobalIcons32(32, 32, ManifestCount(QStringLiteral("icons")), Filler(QStringLiteral("icons"), 32)),
+      GlobalIcons48(48, 48, ManifestCount(QStringLiteral("icons")), Filler(QStringLiteral("icons"), 48)),
+      GlobalTabIcons11(11, 11, ManifestCount(QStringLiteral("tabs")), Filler(QStringLiteral("tabs"), 11)),
+      GlobalTabIcons14(14, 14, ManifestCount(QStringLiteral("tabs")), Filler(QStringLiteral("tabs"), 14)),
+      GlobalTabIcons24(24, 24, ManifestCount(QStringLiteral("tabs")), Filler(QStringLiteral("tabs"), 24)),
+      GlobalSmallInfoIcons12(12, 12, ManifestCount(QStringLiteral("smallinfo")), Filler(QStringLiteral("smallinfo"), 12)),
+      GlobalSmallInfoIcons24(24, 24, ManifestCount(QStringLiteral("smallinfo")), Filler(QStringLiteral("smallinfo"), 24)),
+      GlobalEditorIcons16(16, 16, ManifestCount(QStringLiteral("editor")), Filler(QStringLiteral("editor"), 16)),
+      GlobalEditorIcons20(20, 20, ManifestCount(QStringLiteral("editor")), Filler(QStringLiteral("editor"), 20)),
+      GlobalEditorIcons24(24, 24, ManifestCount(QStringLiteral("editor")), Filler(QStringLiteral("editor"), 24)),
+      GlobalEditorIcons32(32, 32, ManifestCount(QStringLiteral("editor")), Filler(QStringLiteral("editor"), 32)),
+      GlobalEditorIcons48(48, 48, ManifestCount(QStringLiteral("editor")), Filler(QStringLiteral("editor"), 48)),
       Global30x30Icons(30, 30, 1, [](TPngImageList &list) {
           list.Add(RenderIconEntry({QStringLiteral("library"), QStringLiteral("own/library"), QString()}, 30));
       })

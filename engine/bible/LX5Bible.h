@@ -209,6 +209,8 @@ public:
     // held, so callers of one form wait for one making), which the module then keeps instead while it is open.
     using TVerseTextCorpusPtr = std::shared_ptr<const TLXVerseTextCorpus>;
     TVerseTextCorpusPtr VerseTextCorpus(const QByteArray &key, const std::function<TVerseTextCorpusPtr()> &make) const;
+    // The corpus the module keeps when it is of form key, else null.
+    TVerseTextCorpusPtr KeptVerseTextCorpus(const QByteArray &key) const;
 
 private:
     void OpenFile();

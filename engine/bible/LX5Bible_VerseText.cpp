@@ -41,13 +41,22 @@ void DeleteSpans(QString &text, QLatin1String open, QLatin1String close, bool to
     }
 }
 
+// In one pass over the text: removing marker by marker moves the rest of the verse once per marker.
 void DeleteMarkers(QString &text, QChar code)
 {
-    qsizetype at = text.indexOf(code);
-    while (at >= 0) {
-        text.remove(at, MarkerLength);
-        at = text.indexOf(code, at);
+    qsizetype read = text.indexOf(code);
+    if (read < 0)
+        return;
+    QChar *chars = text.data();
+    const qsizetype n = text.size();
+    qsizetype write = read;
+    while (read < n) {
+        if (chars[read] == code)
+            read = std::min(n, read + MarkerLength);
+        else
+            chars[write++] = chars[read++];
     }
+    text.truncate(write);
 }
 
 void TrimBlanks(QString &text)
@@ -58,7 +67,8 @@ void TrimBlanks(QString &text)
     qsizetype start = 0;
     while (start < end && text[start] == u' ')
         ++start;
-    text = text.mid(start, end - start);
+    text.truncate(end);
+    text.remove(0, start);
 }
 
 } // namespace
@@ -159,4 +169,10 @@ TLXBibleModule::VerseTextCorpus(const QByteArray &key, const std::function<TVers
     FVerseTextCorpus.reset();
     FVerseTextCorpus = make();
     return FVerseTextCorpus;
+}
+
+TLXBibleModule::TVerseTextCorpusPtr TLXBibleModule::KeptVerseTextCorpus(const QByteArray &key) const
+{
+    QMutexLocker lock(&CritSecVerseTextCorpus);
+    return FVerseTextCorpus && FVerseTextCorpus->Key == key ? FVerseTextCorpus : nullptr;
 }

@@ -34,13 +34,47 @@ QString ZlibMessage(const z_stream &stream, int code)
     return QString::fromLatin1(stream.msg != nullptr ? stream.msg : zError(code));
 }
 
-// Ends the inflation; raises the zlib error for a negative result.
-void EndInflate(z_stream &stream)
+// One inflation state per thread, reset for each stream: setting a state up allocates several kilobytes, which
+// costs as much as inflating a short verse.
+class TThreadInflater
 {
-    const int code = inflateEnd(&stream);
-    if (code < 0)
-        throw EZDecompressionError(ZlibMessage(stream, code));
-}
+public:
+    TThreadInflater(const TThreadInflater &) = delete;
+    TThreadInflater &operator=(const TThreadInflater &) = delete;
+    ~TThreadInflater()
+    {
+        if (FReady)
+            inflateEnd(&FStream);
+    }
+
+    // The thread's state, reset; raises when zlib cannot set one up.
+    static z_stream &Reset()
+    {
+        thread_local TThreadInflater inflater;
+        return inflater.Prepared();
+    }
+
+private:
+    TThreadInflater() = default;
+
+    z_stream &Prepared()
+    {
+        if (FReady && inflateReset(&FStream) == Z_OK)
+            return FStream;
+        if (FReady)
+            inflateEnd(&FStream);
+        FReady = false;
+        FStream = z_stream{};
+        const int code = inflateInit(&FStream);
+        if (code < 0)
+            throw EZDecompressionError(ZlibMessage(FStream, code));
+        FReady = true;
+        return FStream;
+    }
+
+    z_stream FStream{};
+    bool FReady = false;
+};
 
 } // namespace
 
@@ -53,33 +87,24 @@ QByteArray ZDecompressBuffer(const void *inBuf, qsizetype inBytes, qsizetype exp
     // as a stream that does not fit.
     QByteArray result(limit + FastInflateSlack, Qt::Uninitialized);
 
-    z_stream stream{};
+    z_stream &stream = TThreadInflater::Reset();
     stream.next_in = static_cast<Bytef *>(const_cast<void *>(inBuf));
     stream.avail_in = ClampToUInt(inBytes);
     stream.next_out = reinterpret_cast<Bytef *>(result.data());
     stream.avail_out = ClampToUInt(result.size());
-    int code = inflateInit(&stream);
-    if (code < 0)
-        throw EZDecompressionError(ZlibMessage(stream, code));
 
     // The whole output fits the buffer, so Z_FINISH: zlib then keeps no 32 KB window copy of what it wrote.
-    code = inflate(&stream, Z_FINISH);
+    const int code = inflate(&stream, Z_FINISH);
     const bool pastLimit = qsizetype(stream.total_out) > limit;
-    if (code < 0 && code != Z_BUF_ERROR && !pastLimit) {
-        const QString message = ZlibMessage(stream, code);
-        inflateEnd(&stream);
-        throw EZDecompressionError(message);
-    }
+    if (code < 0 && code != Z_BUF_ERROR && !pastLimit)
+        throw EZDecompressionError(ZlibMessage(stream, code));
     if (code != Z_STREAM_END || pastLimit) {
-        inflateEnd(&stream);
         QString message = QStringLiteral("Unexpected decompressed stream size");
         if (!context.isEmpty())
             message += QStringLiteral(": ") + context;
         throw EovZDecompressionErrorStreamSize(message);
     }
-    const auto produced = static_cast<qsizetype>(stream.total_out);
-    EndInflate(stream);
-    result.truncate(produced);
+    result.truncate(static_cast<qsizetype>(stream.total_out));
     return result;
 }
 

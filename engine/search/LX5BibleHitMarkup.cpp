@@ -14,7 +14,8 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
-#include <set>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -113,6 +114,21 @@ private:
     std::vector<TMatch> FAt;
 };
 
+// The thread's matcher of a word: a count asks for the same few words in every verse, and setting a matcher up
+// costs as much as the search.
+const QStringMatcher &WordMatcher(const QString &word)
+{
+    constexpr size_t MaxMatchers = 32;
+    thread_local std::vector<std::pair<QString, std::unique_ptr<QStringMatcher>>> matchers;
+    for (const auto &[pattern, matcher] : matchers)
+        if (pattern == word)
+            return *matcher;
+    if (matchers.size() >= MaxMatchers)
+        matchers.clear();
+    matchers.emplace_back(word, std::make_unique<QStringMatcher>(word));
+    return *matchers.back().second;
+}
+
 // Whether a key node may match in the text. A match starts with a word of the node's first entry, and every word
 // stands in the text as it is (footnotes are blanked, never cut out), so a first entry none of whose words is in
 // the text matches nothing. A wildcard, a placeholder for any word and a Strong's number (made from a marker) may
@@ -127,7 +143,7 @@ bool MayMatchIn(const TLXSearchKeyNode &node, const QString &text)
     // The skipping search passes over long marked-up verses several times faster than QString::contains does
     // with words of five characters or fewer.
     return std::any_of(firstWords.begin(), firstWords.end(), [&text](const QString &word) {
-        return IsStrongsToken(word) || QStringMatcher(word).indexIn(text) >= 0;
+        return IsStrongsToken(word) || WordMatcher(word).indexIn(text) >= 0;
     });
 }
 
@@ -189,7 +205,7 @@ void ExtendOverStrongs(const TPassWords &p, int &first, int &last)
 
 QString DescribeHit(const TPassWords &p, int first, int last, int firstStrongs, int lastStrongs, bool caseSensitive)
 {
-    QString words = p.Words.mid(first, last - first + 1).join(u' ');
+    QString words = first == last ? p.Words[first] : p.Words.mid(first, last - first + 1).join(u' ');
     if (!caseSensitive)
         words = AnsiLowerCase(words);
     if (firstStrongs >= 0) {
@@ -214,7 +230,25 @@ struct TMarkupRequest
 };
 
 // The text places of a hit's first and last word: two key nodes that find the same words find one match.
-using TFoundHits = std::set<std::pair<int32_t, int32_t>>;
+// Held in descending order, the order in which a node finds its hits, so most hits are added at the end: cheaper
+// than a tree's allocation per hit.
+class TFoundHits
+{
+public:
+    // Whether the hit is new; it is recorded.
+    bool Add(int32_t first, int32_t last)
+    {
+        const std::pair<int32_t, int32_t> hit(first, last);
+        const auto at = std::lower_bound(FHits.begin(), FHits.end(), hit, std::greater<>());
+        if (at != FHits.end() && *at == hit)
+            return false;
+        FHits.insert(at, hit);
+        return true;
+    }
+
+private:
+    std::vector<std::pair<int32_t, int32_t>> FHits;
+};
 
 // Runs every key node over one pass's words; marks, locates and lists as asked. count and found carry on across
 // passes; a hit already found by another node is not counted, located or listed again.
@@ -235,7 +269,7 @@ void MatchPass(const TMarkupRequest &r, const TPassWords &p, TMarkedRanges &mark
             }
             const int lastWord = hit.LastWord, firstStrongs = hit.FirstStrongs, lastStrongs = hit.LastStrongs;
             int first = start, last = std::min(lastWord, wordCount - 1);
-            if (!found.emplace(p.Locations[size_t(first)], p.Locations[size_t(last)]).second) {
+            if (!found.Add(p.Locations[size_t(first)], p.Locations[size_t(last)])) {
                 start -= node.Count();
                 continue;
             }
@@ -398,6 +432,56 @@ namespace {
 constexpr size_t CountStopCheckVerses = 16;
 // Verses per block of the parallel count.
 constexpr size_t CountBlockVerses = 1024;
+// Counts over at least this many verses read the module's corpus of the counted form (made by the first such count
+// and kept with the module while no other form replaces it): inflating each verse again is a third of a count.
+constexpr size_t CountCorpusMinVerses = 2000;
+
+// Names the form of GetVerseText's texts with these options and the settings it reads.
+QByteArray CountCorpusKey(bool wantStrongs, bool footnotes, bool redLetters)
+{
+    QByteArray key("counted:");
+    key += wantStrongs ? 's' : '-';
+    key += footnotes ? 'f' : '-';
+    key += redLetters ? 'r' : '-';
+    key += RemoveOptionalHyphens.load(std::memory_order_relaxed) ? 'h' : '-';
+    return key;
+}
+
+// Reads the verse texts of a count: from the module's corpus of their form for long lists, else verse by verse.
+class TCountedTexts
+{
+public:
+    TCountedTexts(const TLXBibleModule &bible, size_t verseCount, bool wantStrongs, bool footnotes, bool redLetters)
+        : FBible(bible), FWantStrongs(wantStrongs), FFootnotes(footnotes), FRedLetters(redLetters)
+    {
+        const QByteArray key = CountCorpusKey(wantStrongs, footnotes, redLetters);
+        FCorpus = bible.KeptVerseTextCorpus(key);
+        if (!FCorpus && verseCount >= CountCorpusMinVerses)
+            FCorpus = bible.VerseTextCorpus(key, [&] {
+                return MakeVerseTextCorpus(bible, key, [&](int32_t v) {
+                    return bible.GetVerseText(v, wantStrongs, footnotes, redLetters);
+                });
+            });
+    }
+
+    // Raises what GetVerseText raises for the verse.
+    QString Text(int32_t verse) const
+    {
+        if (!FCorpus || verse < 1 || verse > FCorpus->VerseCount())
+            return FBible.GetVerseText(verse, FWantStrongs, FFootnotes, FRedLetters);
+        FCorpus->RaiseFailure(verse);
+        const QByteArrayView text = FCorpus->VerseText(verse);
+        return QString::fromUtf8(text.data(), text.size());
+    }
+
+private:
+    const TLXBibleModule &FBible;
+    const bool FWantStrongs;
+    const bool FFootnotes;
+    const bool FRedLetters;
+    TLXBibleModule::TVerseTextCorpusPtr FCorpus;
+};
+
 } // namespace
 
 int CountBibleSearchMatches(TLXBibleSearchDataStruct &searchData, const TVerseList &verses,
@@ -444,6 +528,7 @@ int CountBibleSearchMatches(TLXBibleSearchDataStruct &searchData, const TVerseLi
         blocks[b].Last = std::min(verses.size(), (b + 1) * blockVerses);
         blocks[b].Words.Reset(searchData.Options.Contains(bsoCaseSensitive));
     }
+    const TCountedTexts texts(bible, verses.size(), wantStrongs, footnotes, redOnly);
     const auto countBlock = [&](TCountBlock &block) {
         try {
             for (size_t i = block.First; i < block.Last; ++i) {
@@ -454,7 +539,7 @@ int CountBibleSearchMatches(TLXBibleSearchDataStruct &searchData, const TVerseLi
                     return;
                 }
                 const auto verse = verses[i];
-                QString text = bible.GetVerseText(int32_t(verse), wantStrongs, footnotes, redOnly);
+                QString text = texts.Text(int32_t(verse));
                 if (verse < 1 || verse > BibleVerseCount)
                     throw Exception(QStringLiteral("Verse number (%1) out of range.").arg(verse));
                 if (redOnly)

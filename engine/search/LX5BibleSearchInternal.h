@@ -1,6 +1,7 @@
 // The searches' own building blocks, shared by their source files and their tests; callers use LX5BibleSearch.h.
 #pragma once
 
+#include "engine/bible/LX5Bible.h"
 #include "engine/core/ovBooleanArray.h"
 #include "engine/search/LX5BibleSearch.h"
 #include "engine/text/LXParseWords.h"
@@ -32,6 +33,11 @@ int32_t CountWordVerses(const TLXBibleModule &bible, const QString &word, const 
 bool IsStopWord(const QString &word);
 // s without its hyphens.
 QString WithoutHyphens(const QString &s);
+
+// The module's texts of every verse in the form verseText gives, read in parallel on SearchThreadPool; what
+// verseText raises is kept as the verse's failure.
+TLXBibleModule::TVerseTextCorpusPtr MakeVerseTextCorpus(const TLXBibleModule &bible, const QByteArray &key,
+                                                        const std::function<QString(int32_t verse)> &verseText);
 
 // --- phrases
 

@@ -256,18 +256,19 @@ QByteArray CorpusKey(const TLXBibleModule &bible, TLXBibleSearchOptions options,
     return key;
 }
 
-// What one pool task read of the corpus: the texts of its verses one after another, the end of each, the errors.
-struct TCorpusPiece
-{
-    QByteArray Text;
-    std::vector<qsizetype> Ends;
-    std::map<int32_t, std::exception_ptr> Failures;
-    bool ValidUtf8 = false;
-};
+} // namespace
 
-TLXBibleModule::TVerseTextCorpusPtr MakeSearchableCorpus(const TLXBibleModule &bible, TLXBibleSearchOptions options,
-                                                         bool stripPScripts, const QByteArray &key)
+TLXBibleModule::TVerseTextCorpusPtr MakeVerseTextCorpus(const TLXBibleModule &bible, const QByteArray &key,
+                                                        const std::function<QString(int32_t verse)> &verseText)
 {
+    // What one pool task read of the corpus: the texts of its verses one after another, the end of each, the errors.
+    struct TCorpusPiece
+    {
+        QByteArray Text;
+        std::vector<qsizetype> Ends;
+        std::map<int32_t, std::exception_ptr> Failures;
+        bool ValidUtf8 = false;
+    };
     const int32_t count = bible.NumberOfVerses();
     std::vector<TCorpusPiece> pieces(size_t((count + ScanBlockVerses - 1) / ScanBlockVerses));
     std::vector<int32_t> indexes(pieces.size());
@@ -277,7 +278,7 @@ TLXBibleModule::TVerseTextCorpusPtr MakeSearchableCorpus(const TLXBibleModule &b
         const int32_t last = std::min(count, (index + 1) * ScanBlockVerses);
         for (int32_t v = index * ScanBlockVerses + 1; v <= last; ++v) {
             try {
-                piece.Text += SearchableVerseText(bible, v, options, stripPScripts).toUtf8();
+                piece.Text += verseText(v).toUtf8();
             } catch (...) {
                 piece.Failures.emplace(v, std::current_exception());
             }
@@ -304,12 +305,17 @@ TLXBibleModule::TVerseTextCorpusPtr MakeSearchableCorpus(const TLXBibleModule &b
     return corpus;
 }
 
+namespace {
+
 // The module's corpus of the searchable texts of options and stripPScripts.
 TLXBibleModule::TVerseTextCorpusPtr SearchableCorpus(const TLXBibleModule &bible, TLXBibleSearchOptions options,
                                                      bool stripPScripts)
 {
     const QByteArray key = CorpusKey(bible, options, stripPScripts);
-    return bible.VerseTextCorpus(key, [&] { return MakeSearchableCorpus(bible, options, stripPScripts, key); });
+    return bible.VerseTextCorpus(key, [&] {
+        return MakeVerseTextCorpus(
+            bible, key, [&](int32_t v) { return SearchableVerseText(bible, v, options, stripPScripts); });
+    });
 }
 
 } // namespace

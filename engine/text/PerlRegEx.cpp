@@ -4,10 +4,13 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <QMutex>
 #include <QString>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <utility>
 
 // One compiled form of the pattern; members are freed in reverse order (the JIT stack before its context).
 struct TPerlRegExCompiled
@@ -19,7 +22,8 @@ struct TPerlRegExCompiled
         template <class T> void operator()(T *object) const { Free(object); }
     };
 
-    std::unique_ptr<pcre2_code, TPcreFree<pcre2_code_free>> Code;
+    // Shared by the expressions of one pattern and options (SharedCode); matching never changes it.
+    std::shared_ptr<pcre2_code> Code;
     std::unique_ptr<pcre2_match_data, TPcreFree<pcre2_match_data_free>> MatchData;
     std::unique_ptr<pcre2_match_context, TPcreFree<pcre2_match_context_free>> Context;
     std::unique_ptr<pcre2_jit_stack, TPcreFree<pcre2_jit_stack_free>> JitStack;
@@ -81,6 +85,36 @@ bool IsValidUtf8(const QByteArray &text)
     return true;
 }
 
+// The compiled (and, where the platform allows, JIT-compiled) code of pattern with options, shared while an
+// expression uses it: every view compiles the same large reference-link patterns, tens of milliseconds each.
+// Compiled code is only read by matching, so threads share it; raises ERegExCompileError.
+std::shared_ptr<pcre2_code> SharedCode(const QByteArray &pattern, uint32_t options)
+{
+    using TKey = std::pair<QByteArray, uint32_t>;
+    static QMutex lock; // codes
+    static std::map<TKey, std::weak_ptr<pcre2_code>> codes;
+    const TKey key(pattern, options);
+    {
+        const QMutexLocker locker(&lock);
+        if (const auto found = codes.find(key); found != codes.end())
+            if (std::shared_ptr<pcre2_code> live = found->second.lock())
+                return live;
+    }
+    int error = 0;
+    PCRE2_SIZE errorOffset = 0;
+    pcre2_code *made = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.constData()), size_t(pattern.size()),
+                                     options, &error, &errorOffset, nullptr);
+    if (!made)
+        throw ERegExCompileError(
+            QStringLiteral("%1 at offset %2 of the regular expression").arg(PcreErrorText(error)).arg(errorOffset));
+    std::shared_ptr<pcre2_code> code(made, pcre2_code_free);
+    pcre2_jit_compile(made, PCRE2_JIT_COMPLETE);
+    const QMutexLocker locker(&lock);
+    std::erase_if(codes, [](const auto &entry) { return entry.second.expired(); });
+    codes[key] = code;
+    return code;
+}
+
 } // namespace
 
 TPerlRegEx::TPerlRegEx() = default;
@@ -119,21 +153,16 @@ std::unique_ptr<TPerlRegExCompiled> TPerlRegEx::NewCompiled(bool tolerateInvalid
         options |= PCRE2_MATCH_INVALID_UTF;
     if (FCaseLess)
         options |= PCRE2_CASELESS;
-    int error = 0;
-    PCRE2_SIZE errorOffset = 0;
-    pcre2_code *code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(FRegEx.constData()), FRegEx.size(), options, &error,
-                                     &errorOffset, nullptr);
-    if (!code)
-        throw ERegExCompileError(
-            QStringLiteral("%1 at offset %2 of the regular expression").arg(PcreErrorText(error)).arg(errorOffset));
     auto compiled = std::make_unique<TPerlRegExCompiled>();
-    compiled->Code.reset(code);
+    compiled->Code = SharedCode(FRegEx, options);
+    pcre2_code *code = compiled->Code.get();
     compiled->MatchData.reset(pcre2_match_data_create_from_pattern(code, nullptr));
     compiled->Context.reset(pcre2_match_context_create(nullptr));
     if (!compiled->MatchData || !compiled->Context)
         throw ERegExCompileError(QStringLiteral("Out of memory for the regular expression"));
     // Without JIT the interpreter runs the same pattern, only slower.
-    if (pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0) {
+    size_t jitSize = 0;
+    if (pcre2_pattern_info(code, PCRE2_INFO_JITSIZE, &jitSize) == 0 && jitSize > 0) {
         compiled->JitStack.reset(pcre2_jit_stack_create(JitStackStart, JitStackMax, nullptr));
         if (compiled->JitStack)
             pcre2_jit_stack_assign(compiled->Context.get(), nullptr, compiled->JitStack.get());

@@ -137,6 +137,28 @@ TEST(PngImageLists, ResizingAndTintingPixels)
     EXPECT_EQ(tinted.pixel(0, 0), qRgba(0, 0, 0, 77));
 }
 
+// A list made item by item makes only the items drawn; an added image follows all of them.
+TEST(PngImageLists, ItemsAreMadeWhenFirstAsked)
+{
+    std::vector<int> made;
+    TPngImageList list(8, 8, 4, [&made](int index) {
+        made.push_back(index);
+        return Filled(8, QColor(50 * index, 0, 0));
+    });
+    EXPECT_EQ(list.Count(), 4);
+    EXPECT_FALSE(list.Filled());
+    EXPECT_EQ(QColor(list.Image(2).pixel(0, 0)).red(), 100);
+    EXPECT_EQ(QColor(list.Image(2).pixel(0, 0)).red(), 100);
+    EXPECT_TRUE(HasPixels(Drawn(list, 3, true)));
+    EXPECT_EQ(made, (std::vector<int>{2, 3}));
+    EXPECT_THROW(list.Image(4), EListError);
+    EXPECT_EQ(list.Add(Filled(8, Qt::blue)), 4);
+    EXPECT_EQ(made, (std::vector<int>{2, 3, 0, 1}));
+    EXPECT_TRUE(list.Filled());
+    EXPECT_EQ(QColor(list.Image(1).pixel(0, 0)).red(), 50);
+    EXPECT_EQ(list.Image(4).pixel(0, 0), QColor(Qt::blue).rgba());
+}
+
 TEST(GlobalIconSets, ManifestNamesAndCounts)
 {
     struct TCase

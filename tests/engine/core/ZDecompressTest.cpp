@@ -137,3 +137,19 @@ TEST(ZDecompress, BothFailuresAreProgramExceptions)
     const QByteArray block = ZCompressBuffer("abc", 3);
     EXPECT_THROW(Inflate(block, 2), Exception);
 }
+
+// One thread inflates many blocks with one reused state: a block that fails leaves nothing behind for the next.
+TEST(ZDecompress, ABlockAfterAFailedOneInflates)
+{
+    const QByteArray text = SampleText();
+    const QByteArray block = ZCompressBuffer(text.constData(), text.size());
+    QByteArray damaged = block;
+    damaged[damaged.size() / 2] = char(~damaged[damaged.size() / 2]);
+    const QByteArray cut = block.left(block.size() / 2);
+    for (const QByteArray &bad : {damaged, cut, QByteArray("not a zlib stream")}) {
+        EXPECT_THROW(Inflate(bad, text.size()), Exception);
+        EXPECT_EQ(Inflate(block, text.size()), text);
+    }
+    EXPECT_THROW(Inflate(block, text.size() / 2), EovZDecompressionErrorStreamSize);
+    EXPECT_EQ(Inflate(block, text.size()), text);
+}

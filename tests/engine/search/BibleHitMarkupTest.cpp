@@ -438,6 +438,42 @@ TEST_F(BibleHitMarkupKJV, PhraseAndStrongsHitsInTheMarkedUpText)
     EXPECT_EQ(marked, QStringLiteral("God") + QChar(2) + "$01AE");
 }
 
+// Long counts read the module's kept texts; short ones and the verse-by-verse markup inflate each verse. Both agree
+// on every verse, also after the optional-hyphen setting changes the texts' form.
+TEST_F(BibleHitMarkupKJV, CountsOverTheWholeBibleEqualVerseByVerseCounts)
+{
+    const struct
+    {
+        const char *Text;
+        bool Strongs;
+        bool RemoveHyphens;
+    } cases[] = {{"the", false, false}, {"G26", true, false}, {"the", false, true}};
+    struct TRestore
+    {
+        ~TRestore() { RemoveOptionalHyphens.store(false); }
+    } restore;
+    for (const auto &c : cases) {
+        RemoveOptionalHyphens = c.RemoveHyphens;
+        TLXBibleSearchDataStruct s;
+        s.Bible = Module;
+        s.Text = QString::fromUtf8(c.Text);
+        s.Evaluate = true;
+        const TVerseList verses = RunBibleSearch(s);
+        ASSERT_GT(verses.size(), 100u) << c.Text;
+        const int total = CountBibleSearchMatches(s, verses, nullptr);
+        int expectedTotal = 0;
+        for (const auto v : verses) {
+            QString text = Module->GetVerseText(v, c.Strongs);
+            const int n = HighlightSearchMatches(text, WordSeparatorChars, s.SearchResultKeysData, QString(), QString(),
+                                                 nullptr, !c.Strongs, false, false, false, nullptr, true, false, -1,
+                                                 false);
+            ASSERT_EQ(s.SearchResultKeysData.SearchProperties.VerseMatchCounts[v - 1], n) << c.Text << " " << v;
+            expectedTotal += n;
+        }
+        EXPECT_EQ(total, expectedTotal) << c.Text;
+    }
+}
+
 // 1 John 4:8 "for God is love": "is" carries G2076 right before "love" G26.
 TEST_F(BibleHitMarkupKJV, AnAtSearchCountsEachTaggedWordOnce)
 {

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 TEST(PerlRegEx, FindsMatchesAndGroupsFromAnOffsetSeeingTheTextBefore)
 {
     TPerlRegEx re(QByteArrayLiteral("(?<!\\d)(\\d+)(?:-(\\d+))?"), false);
@@ -89,4 +93,44 @@ TEST(PerlRegEx, InvalidUtf8SubjectsDoNotFail)
     EXPECT_EQ(digits.ReplaceAll(QByteArrayLiteral("a1"), QByteArray("\xff", 1)), QByteArrayLiteral("a1"));
     EXPECT_TRUE(digits.MatchesWhole(QByteArrayLiteral("7")));
     EXPECT_FALSE(digits.MatchesWhole(QByteArray("\xed\xa0\x80", 3)));
+}
+
+// Expressions of one pattern share its compiled code but never their match state, on one thread or several; the
+// case option and a changed pattern compile anew.
+TEST(PerlRegEx, ExpressionsOfOnePatternKeepTheirOwnMatches)
+{
+    const QByteArray pattern("l(o+)ve");
+    TPerlRegEx first(pattern, false);
+    TPerlRegEx second(pattern, false);
+    TPerlRegEx caseLess(pattern, true);
+    first.SetSubject(QByteArrayLiteral("love and looove"));
+    second.SetSubject(QByteArrayLiteral("LOVE, then loooove"));
+    ASSERT_TRUE(first.Match());
+    ASSERT_TRUE(second.Match());
+    EXPECT_EQ(first.MatchedText(), QByteArrayLiteral("love"));
+    EXPECT_EQ(second.MatchedText(), QByteArrayLiteral("loooove"));
+    ASSERT_TRUE(first.MatchAgain());
+    EXPECT_EQ(first.Group(1), QByteArrayLiteral("ooo"));
+    EXPECT_TRUE(caseLess.MatchesWhole(QByteArrayLiteral("LOVE")));
+    EXPECT_FALSE(first.MatchesWhole(QByteArrayLiteral("LOVE")));
+    second.SetRegEx(QByteArrayLiteral("then"));
+    second.SetSubject(QByteArrayLiteral("LOVE, then loooove"));
+    ASSERT_TRUE(second.Match());
+    EXPECT_EQ(second.MatchedOffset(), 6);
+
+    std::vector<std::thread> threads;
+    std::atomic<int> found{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&pattern, &found, t] {
+            TPerlRegEx own(pattern, false);
+            const QByteArray text = "x l" + QByteArray(t + 1, 'o') + "ve";
+            for (int i = 0; i < 200; ++i) {
+                own.SetSubject(text);
+                if (own.Match() && own.Group(1).size() == t + 1)
+                    ++found;
+            }
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(found.load(), 800);
 }
