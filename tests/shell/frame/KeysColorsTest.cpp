@@ -24,7 +24,9 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QLineEdit>
+#include <QPalette>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QWebEngineScript>
 
@@ -201,6 +203,10 @@ void TKeysColorsTest::colourToggle()
     }
     // Each start opens in the mode the user left, not the light default.
     for (const TLXColorProfileStyle left : {cpsDark, cpsLight}) {
+        // As a new process would have it, and the other way round, so that only the start-up can set the mode.
+        const bool dark = left != cpsDark;
+        CurrentColorStyle = dark ? cpsDark : cpsLight;
+        QApplication::setPalette(dark ? QPalette(Qt::black) : QApplication::style()->standardPalette());
         TFrameRun run;
         QVERIFY(run.Start());
         QVERIFY(run.WaitForLayout());
