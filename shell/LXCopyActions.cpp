@@ -90,8 +90,7 @@ QString ReadableRefs(const TVerseRangeList &ranges)
 
 } // namespace
 
-TLXCopyActions::TLXCopyActions(TMain &main)
-    : QObject(&main), FMain(main), FPrinter(new TLXHtmlPrinter(&main))
+TLXCopyActions::TLXCopyActions(TMain &main) : QObject(&main), FMain(main), FPrinter(new TLXHtmlPrinter(&main))
 {
     setObjectName(QStringLiteral("CopyActions"));
 

@@ -13,9 +13,9 @@
 
 #include <algorithm>
 #include <exception>
-#include <optional>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -458,9 +458,8 @@ public:
         FCorpus = bible.KeptVerseTextCorpus(key);
         if (!FCorpus && verseCount >= CountCorpusMinVerses)
             FCorpus = bible.VerseTextCorpus(key, [&] {
-                return MakeVerseTextCorpus(bible, key, [&](int32_t v) {
-                    return bible.GetVerseText(v, wantStrongs, footnotes, redLetters);
-                });
+                return MakeVerseTextCorpus(
+                    bible, key, [&](int32_t v) { return bible.GetVerseText(v, wantStrongs, footnotes, redLetters); });
             });
     }
 

@@ -313,8 +313,8 @@ TLXBibleModule::TVerseTextCorpusPtr SearchableCorpus(const TLXBibleModule &bible
 {
     const QByteArray key = CorpusKey(bible, options, stripPScripts);
     return bible.VerseTextCorpus(key, [&] {
-        return MakeVerseTextCorpus(
-            bible, key, [&](int32_t v) { return SearchableVerseText(bible, v, options, stripPScripts); });
+        return MakeVerseTextCorpus(bible, key,
+                                   [&](int32_t v) { return SearchableVerseText(bible, v, options, stripPScripts); });
     });
 }
 

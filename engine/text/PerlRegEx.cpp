@@ -102,8 +102,8 @@ std::shared_ptr<pcre2_code> SharedCode(const QByteArray &pattern, uint32_t optio
     }
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
-    pcre2_code *made = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.constData()), size_t(pattern.size()),
-                                     options, &error, &errorOffset, nullptr);
+    pcre2_code *made = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.constData()), size_t(pattern.size()), options,
+                                     &error, &errorOffset, nullptr);
     if (!made)
         throw ERegExCompileError(
             QStringLiteral("%1 at offset %2 of the regular expression").arg(PcreErrorText(error)).arg(errorOffset));

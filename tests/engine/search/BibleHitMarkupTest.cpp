@@ -464,9 +464,9 @@ TEST_F(BibleHitMarkupKJV, CountsOverTheWholeBibleEqualVerseByVerseCounts)
         int expectedTotal = 0;
         for (const auto v : verses) {
             QString text = Module->GetVerseText(v, c.Strongs);
-            const int n = HighlightSearchMatches(text, WordSeparatorChars, s.SearchResultKeysData, QString(), QString(),
-                                                 nullptr, !c.Strongs, false, false, false, nullptr, true, false, -1,
-                                                 false);
+            const int n =
+                HighlightSearchMatches(text, WordSeparatorChars, s.SearchResultKeysData, QString(), QString(), nullptr,
+                                       !c.Strongs, false, false, false, nullptr, true, false, -1, false);
             ASSERT_EQ(s.SearchResultKeysData.SearchProperties.VerseMatchCounts[v - 1], n) << c.Text << " " << v;
             expectedTotal += n;
         }

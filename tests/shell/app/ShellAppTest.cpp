@@ -31,6 +31,7 @@
 #include "tests/support/LibraryFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserEnvironment.h"
+#include "tests/support/WaitUntil.h"
 #include "tools/results/lxForm_TopicGuide.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovEdit.h"
@@ -39,7 +40,6 @@
 #include "wordanalysis/lxForm_WordTree.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -66,19 +66,10 @@ namespace {
 constexpr int WaitMs = 30000;
 
 // Runs the event loop until the condition holds; it sleeps in the loop between events (so the program's idle
-// passes run as they do under exec()), and one timer wakes it when the time is up.
+// passes run as they do under exec()).
 bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = WaitMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.start(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return RunEventsUntil(condition, timeoutMs);
 }
 
 // Records every message box and answers OK; our modal windows (the first start's welcome) are answered with Cancel.

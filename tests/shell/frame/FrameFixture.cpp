@@ -6,32 +6,22 @@
 #include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_DictView.h"
 #include "platform/RzRegIniFile.h"
+#include "tests/support/WaitUntil.h"
 #include "tools/study/lxDlg_RelatedVerseSearch.h"
 #include "uikit/ovEdit.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 bool WaitUntil(const std::function<bool()> &condition, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.start(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return RunEventsUntil(condition, timeoutMs);
 }
 
 TFrameRun::TFrameRun() = default;

@@ -19,6 +19,7 @@
 #include "shell/windows/lxForm_ImageView.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserEnvironment.h"
+#include "tests/support/WaitUntil.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovDlgBase.h"
 #include "uikit/ovExceptionGuard.h"
@@ -26,7 +27,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -37,7 +37,6 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -110,19 +109,10 @@ std::unique_ptr<TLXProgram> StartProgram()
     return run;
 }
 
-// Runs the event loop until the condition holds (one timer wakes it when the time is up).
+// Runs the event loop until the condition holds.
 bool WaitUntil(const std::function<bool()> &condition)
 {
-    const QDeadlineTimer deadline(WaitMs);
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.start(WaitMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return RunEventsUntil(condition, WaitMs);
 }
 
 // Activates the window and waits for the desktop to report it active.
