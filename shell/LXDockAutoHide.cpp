@@ -338,7 +338,7 @@ void TLXDockAutoHide::AutoHide(QDockWidget *dock, TAutoHideSide side)
     }
     if (dock->isFloating())
         dock->setFloating(false);
-    // Out of the layout, which keeps a placeholder in its place; the panel stays a child of the site, hidden.
+    // Out of the layout, which keeps its empty slot; the panel stays a child of the site, hidden.
     FSite->removeDockWidget(dock);
     auto *tab = new TLXAutoHideTab(dock, side, FBars[side]);
     connect(tab, &QAbstractButton::clicked, this, [this, dock]() { SlideOut(dock, true); });
@@ -426,7 +426,7 @@ bool TLXDockAutoHide::RestoreSiteState(const QByteArray &state, int version)
 {
     FinishSlide();
     // The site restores the panels it finds by name: under other names for the while, the auto-hidden ones stay out
-    // of it, and their places in the stream stay placeholders with the sizes they had.
+    // of it, and their places in the stream stay empty slots with the sizes they had.
     const std::vector<QDockWidget *> panels = Panels();
     std::vector<QString> names;
     for (QDockWidget *dock : panels) {

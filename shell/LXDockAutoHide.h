@@ -3,8 +3,8 @@
 // panels, and it slides back when the focus goes to another part of the window (or, opened by hovering, when the
 // mouse leaves it without having taken the focus). Pinning docks the panel where it was.
 //
-// While auto-hidden, a panel is taken out of the site's layout but stays a child of the site: the layout keeps a
-// placeholder where it was docked, so pinning docks it there again. Slid out, the docking control itself lies over the
+// While auto-hidden, a panel is taken out of the site's layout but stays a child of the site: the layout keeps an
+// empty slot where it was docked, so pinning docks it there again. Slid out, the docking control itself lies over the
 // other panels along its side of the site, inside the main window and never a window of its own, and everything that
 // looks into the docking control still finds its content.
 #pragma once
