@@ -20,3 +20,9 @@ EOSError::EOSError(int errorCode, const QString &context)
     : Exception(SystemErrorText(errorCode, context)), FErrorCode(errorCode)
 {
 }
+
+QString FailureReason(const Exception &e)
+{
+    const auto *os = dynamic_cast<const EOSError *>(&e);
+    return os ? SysErrorMessage(os->ErrorCode()) : e.Message();
+}

@@ -40,3 +40,7 @@ private:
 
 // The system's message for an error number ("No such file or directory").
 QString SysErrorMessage(int errorCode);
+
+// Why e happened, for a message that names the file's folder itself: the system's message alone for a failure of the
+// operating system (its context may be a temporary file the user never sees), else the whole message.
+QString FailureReason(const Exception &e);

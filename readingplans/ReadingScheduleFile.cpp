@@ -165,7 +165,7 @@ void TReadingSchedule::SaveToFile()
     } catch (const Exception &e) {
         if (!OnSaveFailure)
             throw;
-        FSaveError = e.Message();
+        FSaveError = FailureReason(e);
         OnSaveFailure(*this);
     }
 }

@@ -928,7 +928,7 @@ void TBibleHighlighter::WriteToFile()
     } catch (const Exception &e) {
         if (!OnSaveFailure)
             throw;
-        FSaveError = e.Message();
+        FSaveError = FailureReason(e);
         OnSaveFailure(*this);
     }
 }

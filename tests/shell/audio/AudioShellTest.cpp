@@ -637,6 +637,8 @@ void TAudioShellTest::highlighterSaveFailureRescuesTheCopy()
                                  QStringLiteral(" (")),
                  qPrintable(text));
         QVERIFY(text.contains(SysErrorMessage(EACCES)));
+        // The reason is the system's alone: the new file's generated name means nothing to the user.
+        QVERIFY2(!text.contains(QStringLiteral("_new-")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("The highlighting file there still holds your highlighting as it was")));
         QVERIFY(!text.contains(QStringLiteral("when Lectrix started")));
         QCOMPARE(FileBytes(fileName), saved);

@@ -474,6 +474,8 @@ void TScheduleTest::saveFailureMessages()
                                                 QDir::toNativeSeparators(folder) + QStringLiteral(" (")),
              qPrintable(messages.Texts.value(0)));
     QVERIFY(messages.Texts.value(0).contains(SysErrorMessage(ENOSPC)));
+    // The reason is the system's alone: the new file's generated name means nothing to the user.
+    QVERIFY2(!messages.Texts.value(0).contains(QStringLiteral("_new-")), qPrintable(messages.Texts.value(0)));
     QVERIFY(!messages.Texts.value(0).contains(QStringLiteral("when Lectrix started")));
     QVERIFY(messages.Texts.value(0).endsWith(QStringLiteral("Your backup schedule file: ") + desktop +
                                              QStringLiteral("Schedule.lx7schedule")));
