@@ -106,7 +106,7 @@ void TLXDictionaryModule::ReadModuleHeader()
     {
         const QMutexLocker lock(&CritSecWordList);
         FIWords.reset();
-        FIWordsLower.reset();
+        FWordTable.reset();
     }
     FEntryTitles.clear();
     FEntryTitlesLength = 0;
@@ -403,6 +403,29 @@ int32_t TLXDictionaryModule::GetEntryUncompressedLength(int32_t entryIndex) cons
 
 // --- words
 
+TLXResourceWordTablePtr TLXDictionaryModule::LockedWordTable() const
+{
+    if (!FWordTable) {
+        auto table = std::make_shared<const TLXResourceWordTable>(
+            ReadCompressedString(FInfo.Block(LXResourceHeader::CSLWordList), false),
+            static_cast<qsizetype>(FInfo.NumberOfWords()));
+        // Word i is read through index record i; a list of another length cannot be paired with the records.
+        if (table->Count() != static_cast<qsizetype>(FInfo.NumberOfWords()))
+            RaiseCorrupt();
+        FWordTable = std::move(table);
+    }
+    return FWordTable;
+}
+
+TLXResourceWordTablePtr TLXDictionaryModule::WordTable() const
+{
+    const TStateReader read(*this);
+    if (FModifying)
+        return nullptr;
+    const QMutexLocker lock(&CritSecWordList);
+    return LockedWordTable();
+}
+
 TLXResourceWordListPtr TLXDictionaryModule::IndexedWordList() const
 {
     const TStateReader read(*this);
@@ -410,11 +433,11 @@ TLXResourceWordListPtr TLXDictionaryModule::IndexedWordList() const
         return nullptr;
     const QMutexLocker lock(&CritSecWordList);
     if (!FIWords) {
-        auto words = std::make_shared<QStringList>(
-            SplitResourceCommaText(ReadCompressedString(FInfo.Block(LXResourceHeader::CSLWordList), false)));
-        // Word i is read through index record i; a list of another length cannot be paired with the records.
-        if (words->size() != static_cast<qsizetype>(FInfo.NumberOfWords()))
-            RaiseCorrupt();
+        const TLXResourceWordTablePtr table = LockedWordTable();
+        auto words = std::make_shared<QStringList>();
+        words->reserve(table->Count());
+        for (qsizetype i = 0; i < table->Count(); ++i)
+            words->append(table->Word(i).toString());
         FIWords = std::move(words);
     }
     return FIWords;
@@ -425,32 +448,17 @@ void TLXDictionaryModule::ForceWordListExtraction(bool &listWasAlreadyExtracted)
     const TStateReader read(*this);
     {
         const QMutexLocker lock(&CritSecWordList);
-        listWasAlreadyExtracted = FIWords != nullptr;
+        listWasAlreadyExtracted = FWordTable != nullptr;
     }
     if (!listWasAlreadyExtracted)
-        IndexedWordList();
+        WordTable();
 }
 
 void TLXDictionaryModule::ReclaimWordListMemory() const
 {
     const QMutexLocker lock(&CritSecWordList);
     FIWords.reset();
-    FIWordsLower.reset();
-}
-
-TLXResourceWordListPtr TLXDictionaryModule::LowerCaseWordList(const TLXResourceWordListPtr &words) const
-{
-    const QMutexLocker lock(&CritSecWordList);
-    // A list made from another (released) word list is not reused.
-    if (FIWordsLower && FIWords == words)
-        return FIWordsLower;
-    auto lower = std::make_shared<QStringList>();
-    lower->reserve(words->size());
-    for (const QString &word : *words)
-        lower->append(AnsiLowerCase(word));
-    if (FIWords == words)
-        FIWordsLower = lower;
-    return lower;
+    FWordTable.reset();
 }
 
 TIndexOffsetAndCount_32bit TLXDictionaryModule::IndexRecordAt(const uint8_t *table, int64_t item) const

@@ -8,6 +8,7 @@
 #include "engine/search/LXBibleSearchTypes.h"
 #include "library/LXResourceFormat.h"
 #include "library/LXResourceSearchTypes.h"
+#include "library/LXResourceWordTable.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -182,9 +183,12 @@ public:
     // The indexed words (case-sensitive, sorted by the collation's case-sensitive form), built once on first use;
     // word i has the entries WordEntries(i). Null while the file is being replaced.
     TLXResourceWordListPtr IndexedWordList() const;
-    // Builds the list when absent; listWasAlreadyExtracted tells whether it was there.
+    // The same words laid out for the searches, with their lower-case forms; built once on first use (the list
+    // above is made from it). Null while the file is being replaced.
+    TLXResourceWordTablePtr WordTable() const;
+    // Builds the table when absent; listWasAlreadyExtracted tells whether it was there.
     void ForceWordListExtraction(bool &listWasAlreadyExtracted) const;
-    // Drops the module's reference to the list; readers holding it keep it alive.
+    // Drops the module's references to the table and the list; readers holding them keep them alive.
     void ReclaimWordListMemory() const;
     // Offset and count of word i's entry run (a 16-bit count widens); zero for i outside the list.
     TIndexOffsetAndCount_32bit WordIndexRecord(int64_t item) const;
@@ -291,8 +295,8 @@ private:
     struct TSearch;
     friend struct TSearch;
 
-    // The word list lower-cased by the user's locale, made once per word list.
-    TLXResourceWordListPtr LowerCaseWordList(const TLXResourceWordListPtr &words) const;
+    // WordTable with CritSecWordList held.
+    TLXResourceWordTablePtr LockedWordTable() const;
     // Raises "Attempt to access module while being updated." while a change of the module is under way.
     void CheckNotModifying() const;
 
@@ -356,10 +360,10 @@ private:
     std::unique_ptr<TMappedArray> FStemmedHashesView;
     const uint8_t *FStemmedHashes = nullptr;
 
-    // Guards FIWords and FIWordsLower: built once whole, then handed out shared.
+    // Guards FWordTable and FIWords: built once whole, then handed out shared.
     mutable QMutex CritSecWordList;
+    mutable TLXResourceWordTablePtr FWordTable;
     mutable TLXResourceWordListPtr FIWords;
-    mutable TLXResourceWordListPtr FIWordsLower;
     // Guards FGBME_StrComp2k, the similarity comparator of the title lookup (upper-casing on).
     mutable QMutex CritSecGBME;
     std::unique_ptr<TjwStrComp2k> FGBME_StrComp2k;

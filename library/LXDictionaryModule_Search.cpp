@@ -142,8 +142,8 @@ struct TLXDictionaryModule::TSearch
 TBooleanArray TLXDictionaryModule::TSearch::WordEntries(const QString &text, TLXSearchKeyMatchingWords &term) const
 {
     TBooleanArray result = Empty();
-    const TLXResourceWordListPtr words = Module.IndexedWordList();
-    if (text.isEmpty() || !words)
+    const TLXResourceWordTablePtr table = Module.WordTable();
+    if (text.isEmpty() || !table)
         return result;
     const bool fuzzy = Options.Contains(rsoFuzzy) || text.contains(u'~');
     const bool stem = Options.Contains(rsoStemming) || text.contains(u'=');
@@ -167,23 +167,25 @@ TBooleanArray TLXDictionaryModule::TSearch::WordEntries(const QString &text, TLX
     if (!caseSensitive)
         word = AnsiLowerCase(word);
     const QString stemmed = stem ? PorterStem(word) : QString();
-    const TLXResourceWordListPtr compared = caseSensitive ? words : Module.LowerCaseWordList(words);
-    for (qsizetype i = 0; i < words->size(); ++i) {
-        const QString &indexWord = (*compared)[i];
+    TLXResourceWordTable::TLowerCaseReader lowerCase(*table);
+    for (qsizetype i = 0; i < table->Count(); ++i) {
+        const QStringView indexWord = caseSensitive ? table->Word(i) : lowerCase.Word(i);
         if (indexWord.isEmpty())
             continue;
         bool match = KindMatches(kind, indexWord, word);
-        if (!match && stem && !stemmed.isEmpty() && stemmed[0] == indexWord[0])
-            match = (caseSensitive ? AnsiSameText(indexWord, stemmed) : indexWord == stemmed) ||
-                    PorterStem(indexWord) == stemmed;
+        if (!match && stem && !stemmed.isEmpty() && stemmed[0] == indexWord[0]) {
+            const QString stored = indexWord.toString();
+            match = (caseSensitive ? AnsiSameText(stored, stemmed) : stored == stemmed) ||
+                    PorterStem(stored) == stemmed;
+        }
         if (!match && fuzzy) {
-            comparator.SetString2(indexWord);
+            comparator.SetString2(indexWord.toString());
             match = comparator.Match() >= FuzzyThreshold;
         }
         if (!match)
             continue;
         SetEntriesTrue(result, i);
-        term.AddWord((*words)[i]);
+        term.AddWord(table->Word(i).toString());
     }
     return result;
 }

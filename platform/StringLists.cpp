@@ -64,9 +64,9 @@ qsizetype SeparatorPosition(const QString &item)
 
 } // namespace
 
-QStringList SplitDelimitedText(const QString &text, QChar delimiter, QChar quoteChar, bool strictDelimiter)
+void ForEachDelimitedItem(const QString &text, QChar delimiter, QChar quoteChar, bool strictDelimiter,
+                          const std::function<void(QStringView item)> &item)
 {
-    QStringList result;
     qsizetype end = text.indexOf(QChar(0));
     if (end < 0)
         end = text.size();
@@ -79,21 +79,28 @@ QStringList SplitDelimitedText(const QString &text, QChar delimiter, QChar quote
     skipBlanks();
     while (p < end) {
         if (text[p] == quoteChar) {
-            result.append(ExtractQuoted(text, p, end, quoteChar));
+            item(ExtractQuoted(text, p, end, quoteChar));
         } else {
             const qsizetype start = p;
             while (p < end && (strictDelimiter || !IsBlankOrControl(text[p])) && text[p] != delimiter)
                 ++p;
-            result.append(text.mid(start, p - start));
+            item(QStringView(text).sliced(start, p - start));
         }
         skipBlanks();
         if (p < end && text[p] == delimiter) {
             if (p + 1 == end)
-                result.append(QString());
+                item(QStringView());
             ++p;
             skipBlanks();
         }
     }
+}
+
+QStringList SplitDelimitedText(const QString &text, QChar delimiter, QChar quoteChar, bool strictDelimiter)
+{
+    QStringList result;
+    ForEachDelimitedItem(text, delimiter, quoteChar, strictDelimiter,
+                         [&result](QStringView item) { result.append(item.toString()); });
     return result;
 }
 

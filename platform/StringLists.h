@@ -6,6 +6,9 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <functional>
 
 // A list was asked for an item it does not hold ("Item not found", "List index out of bounds (%d)").
 LX_DECLARE_EXCEPTION(EListError, Exception);
@@ -16,6 +19,10 @@ LX_DECLARE_EXCEPTION(EListError, Exception);
 // A U+0000 ends the text.
 QStringList SplitDelimitedText(const QString &text, QChar delimiter = u',', QChar quoteChar = u'"',
                                bool strictDelimiter = false);
+// The items SplitDelimitedText lists, handed to item one by one in order without a list being made; a view is valid
+// during the call only.
+void ForEachDelimitedItem(const QString &text, QChar delimiter, QChar quoteChar, bool strictDelimiter,
+                          const std::function<void(QStringView item)> &item);
 // Joins items with delimiter. An item holding U+0000, quoteChar or delimiter (and, unless strictDelimiter, a
 // character from U+0001 to U+0020) is written in quoteChar with inner quoteChars doubled. A list of one empty
 // item is written as two quoteChars, so that it reads back as one item.

@@ -30,7 +30,7 @@ int32_t CountWordVerses(const TLXBibleModule &bible, const QString &word, const 
                         const TIndexRecords &indexRecords, bool matchCase);
 
 // Whether word is one of the stop words (StopWordList).
-bool IsStopWord(const QString &word);
+bool IsStopWord(QStringView word);
 // s without its hyphens.
 QString WithoutHyphens(const QString &s);
 

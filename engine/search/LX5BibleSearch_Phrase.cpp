@@ -7,13 +7,16 @@
 #include <QMutex>
 #include <QtConcurrent>
 
+#include <QStringView>
+
 #include <atomic>
+#include <vector>
 
 namespace {
 
 const QChar AnyNonStopWord(1);
 
-bool EntryMatchesWord(const TLXSearchKeyMatchingWords &entry, const QString &word)
+bool EntryMatchesWord(const TLXSearchKeyMatchingWords &entry, QStringView word)
 {
     const QString &first = entry.WordList.first();
     if (first == u"*")
@@ -60,7 +63,7 @@ bool NodeHoldsStrongsTerms(const TLXSearchKeyNode &node)
     return false;
 }
 
-bool IsStopWord(const QString &word)
+bool IsStopWord(QStringView word)
 {
     const TStopWordList &stopWords = StopWordList();
     return stopWords.Count() > 0 && stopWords.Contains(word);
@@ -75,16 +78,32 @@ bool SearchMayContinue(const TShouldContinueSearch &shouldContinue, const TLXBib
     return mayContinue;
 }
 
-bool StrongsAttachmentMatches(const QStringList &words, int at, const QStringList &terms, int &firstStrongs,
-                              int &lastStrongs)
+namespace {
+
+// The words of a text: a list of strings, or views of the text's words.
+template <typename TWords>
+int WordCount(const TWords &words)
 {
+    return int(words.size());
+}
+
+template <typename TWords>
+QStringView WordAt(const TWords &words, int at)
+{
+    return words[size_t(at)];
+}
+
+template <typename TWords>
+bool AttachmentMatches(const TWords &words, int at, const QStringList &terms, int &firstStrongs, int &lastStrongs)
+{
+    const int wordCount = WordCount(words);
     int start = at + 1;
-    while (start < words.size() && !IsStrongsToken(words[start]))
+    while (start < wordCount && !IsStrongsToken(WordAt(words, start)))
         ++start;
-    if (start >= words.size())
+    if (start >= wordCount)
         return false;
     int end = start;
-    while (end + 1 < words.size() && IsStrongsToken(words[end + 1]))
+    while (end + 1 < wordCount && IsStrongsToken(WordAt(words, end + 1)))
         ++end;
     bool any = false, negate = false, quoted = false;
     int t = 0;
@@ -117,7 +136,7 @@ bool StrongsAttachmentMatches(const QStringList &words, int at, const QStringLis
         if (numbers.size() == end - start + 1) {
             result = !negate;
             for (int i = 0; i < numbers.size(); ++i)
-                if (numbers[i] != words[start + i]) {
+                if (numbers[i] != WordAt(words, start + i)) {
                     result = negate;
                     break;
                 }
@@ -125,7 +144,7 @@ bool StrongsAttachmentMatches(const QStringList &words, int at, const QStringLis
     } else {
         bool found = false;
         for (int i = start; i <= end && !found; ++i)
-            found = numbers.contains(words[i]);
+            found = numbers.contains(WordAt(words, i));
         result = found != negate;
     }
     if (result) {
@@ -135,11 +154,20 @@ bool StrongsAttachmentMatches(const QStringList &words, int at, const QStringLis
     return result;
 }
 
+} // namespace
+
+bool StrongsAttachmentMatches(const QStringList &words, int at, const QStringList &terms, int &firstStrongs,
+                              int &lastStrongs)
+{
+    return AttachmentMatches(words, at, terms, firstStrongs, lastStrongs);
+}
+
 namespace {
 
 // MatchPhraseNodeAt with strongsWords = skipStrongsTokens && NodeHoldsStrongsTerms(node) worked out by the caller,
 // once for every start a text is tried at.
-bool MatchNodeAt(const QStringList &words, int at, bool skipStrongsTokens, bool strongsWords,
+template <typename TWords>
+bool MatchNodeAt(const TWords &words, int at, bool skipStrongsTokens, bool strongsWords,
                  const TLXSearchKeyNode &node, bool skipStopWords, int termIndex, int &firstStrongs, int &lastStrongs,
                  int &lastWord)
 {
@@ -148,12 +176,12 @@ bool MatchNodeAt(const QStringList &words, int at, bool skipStrongsTokens, bool 
     // Passing over words and going on to the next term are loops, so long runs cost no stack.
     for (;; ++termIndex, ++at) {
         while (true) {
-            if (at >= words.size() || termIndex >= node.Count())
+            if (at >= WordCount(words) || termIndex >= node.Count())
                 return false;
             const TLXSearchKeyMatchingWords &entry = node.MatchSequence[size_t(termIndex)];
             if (entry.WordList.isEmpty())
                 return false;
-            const QString &w = words[at];
+            const QStringView w = WordAt(words, at);
             if (EntryMatchesWord(entry, w))
                 break;
             if ((skipStopWords && termIndex > 0 && IsStopWord(w)) ||
@@ -167,7 +195,7 @@ bool MatchNodeAt(const QStringList &words, int at, bool skipStrongsTokens, bool 
             lastWord = at;
             if (node.TranslatedFrom.isEmpty())
                 return true;
-            return StrongsAttachmentMatches(words, at, node.TranslatedFrom, firstStrongs, lastStrongs);
+            return AttachmentMatches(words, at, node.TranslatedFrom, firstStrongs, lastStrongs);
         }
     }
 }
@@ -186,9 +214,12 @@ bool TextMatchesPhraseNode(const QString &text, const TCharSet &separators, cons
 {
     if (node.Count() == 0)
         return false;
-    TLXParsedStringLocations locations;
-    QStringList words;
-    SplitIntoWords(locations, text, separators, words, skipStrongs, htmlMode, false);
+    // Views of the words: a verse is checked without a string made for each of its words.
+    const std::vector<TLXWordSpan> spans = FindWordSpans(text, separators, skipStrongs, htmlMode);
+    std::vector<QStringView> words;
+    words.reserve(spans.size());
+    for (const TLXWordSpan &span : spans)
+        words.push_back(QStringView(text).sliced(span.Start, span.Length));
     int firstStrongs, lastStrongs, lastWord;
     const bool strongsWords = !skipStrongs && NodeHoldsStrongsTerms(node);
     for (int start = int(words.size()) - node.Count(); start >= 0; --start)

@@ -10,9 +10,22 @@ namespace {
 
 const QString LineBreak = QStringLiteral("\r\n");
 
-bool ContainsSorted(const QStringList &list, const QString &word)
+bool ContainsSorted(const QStringList &list, QStringView word)
 {
-    return std::binary_search(list.begin(), list.end(), word);
+    const auto it = std::lower_bound(list.begin(), list.end(), word,
+                                     [](const QString &item, QStringView w) { return QStringView(item) < w; });
+    return it != list.end() && *it == word;
+}
+
+// The word without its final possessive mark, as WordWithoutPossessive; empty when it ends in neither.
+QStringView WithoutPossessive(QStringView word)
+{
+    const qsizetype n = word.size();
+    if (n >= 3 && word[n - 2] == u'\'' && (word[n - 1] == u's' || word[n - 1] == u'S'))
+        return word.first(n - 2);
+    if (n >= 2 && word[n - 1] == u'\'')
+        return word.first(n - 1);
+    return {};
 }
 
 } // namespace
@@ -29,11 +42,11 @@ void TLXSearchKeyMatchingWords::Sort()
     std::sort(WordList.begin(), WordList.end());
 }
 
-bool TLXSearchKeyMatchingWords::WordExistsBinSearch(const QString &word) const
+bool TLXSearchKeyMatchingWords::WordExistsBinSearch(QStringView word) const
 {
     if (ContainsSorted(WordList, word))
         return true;
-    const QString plain = WordWithoutPossessive(word);
+    const QStringView plain = WithoutPossessive(word);
     return !plain.isEmpty() && ContainsSorted(WordList, plain);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <cstdint>
 #include <functional>
@@ -53,7 +54,7 @@ struct TLXSearchKeyMatchingWords
     int Count() const { return int(WordList.size()); }
     // Binary search for word; when absent, a trailing "'s"/"'S" (length >= 3) or else a trailing "'"
     // (length >= 2) is removed and the search repeated.
-    bool WordExistsBinSearch(const QString &word) const;
+    bool WordExistsBinSearch(QStringView word) const;
     // The words joined by single blanks.
     QString Describe() const;
 };
