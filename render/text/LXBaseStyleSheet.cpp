@@ -85,6 +85,7 @@ QString BiblePageRules(TColor background, TColor text, TColor strongsColor)
     css += QStringLiteral(".Dlxbcvtagpara {font-size: 0.7em; vertical-align: top;} ");
     css += QStringLiteral("table td {border-style: none; %1vertical-align: top;} ").arg(CellPadding());
     css += QStringLiteral(".Clxbcvtag {padding-right: 0px;}");
+    css += QStringLiteral(".Rlxbcvtagcell {width: 1%;} ");
     css += QStringLiteral(".Elxtblvsmargin {font-size: %1em;} ").arg(QString::number(MarginFontPct / 100.0, 'f', 1));
     css += QStringLiteral("img {border-style: none;} ");
     css += QStringLiteral(".LXVerseWidgetWebding {font-family: webdings; color: %1;} ").arg(widgetColor);

@@ -95,6 +95,18 @@ QString Joined(std::initializer_list<QStringView> pieces)
     return out.Take();
 }
 
+// A style attribute with its leading space, or nothing for no declarations.
+QString StyleAttribute(const QString &declarations)
+{
+    return declarations.isEmpty() ? QString() : Joined({u" style=\"", declarations, u"\""});
+}
+
+// The opening of a table cell with the declarations given.
+QString CellStart(const QString &declarations)
+{
+    return Joined({u"<td", StyleAttribute(declarations), u">"});
+}
+
 // One span of Strong's wrapping around the pieces.
 void AddStrongsSpan(TLXTextBuilder &out, std::initializer_list<QStringView> pieces)
 {
@@ -612,22 +624,24 @@ void TVersePageBuilder::VerseRow(qsizetype j)
         const QString rowStyle =
             breakRule ? QStringLiteral("border-top:1pt solid %1;").arg(WebColor(DarkenLuminance(S.BackgroundColor, 50)))
                       : QString();
+        // Cells carry a style attribute only when they need one: the browser styles cells without one from its
+        // shared cache, which counts over a chapter of many rows.
         const QString textCell =
-            QStringLiteral("<td style=\"%1\">")
-                .arg(bible.DisplayVerseRTL(verse) ? rowStyle + QStringLiteral("direction:rtl") : rowStyle);
+            CellStart(bible.DisplayVerseRTL(verse) ? rowStyle + QStringLiteral("direction:rtl") : rowStyle);
         const bool compareRTL = Compare && In.CompareBible->DisplayVerseRTL(verse);
-        const QString compareCell =
-            QStringLiteral("<td style=\"%1\">").arg(compareRTL ? rowStyle + QStringLiteral("direction:rtl") : rowStyle);
+        const QString compareCell = CellStart(compareRTL ? rowStyle + QStringLiteral("direction:rtl") : rowStyle);
+        const QString rowStyleAttribute = StyleAttribute(rowStyle);
         // Joined rather than formatted: formatting copied the verse text several times.
         const QString verseNumber = QString::number(verse);
-        container = Joined({u"<td id=\"Ylxbidvttd", verseNumber, u"\" style=\"", rowStyle, u"width:1%\">", CopyOn,
-                            label, CopyOff, u"</td>", textCell, text, u"</td>", compareCell, compareText, u"</td>"});
+        container =
+            Joined({u"<td id=\"Ylxbidvttd", verseNumber, u"\" class=\"Rlxbcvtagcell\"", rowStyleAttribute, u">", CopyOn,
+                    label, CopyOff, u"</td>", textCell, text, u"</td>", compareCell, compareText, u"</td>"});
         container.remove(CopyOnOff);
-        const QString marginCell =
-            margin.isEmpty() ? Joined({u"<td class=\"Elxtblvsmargin\" style=\"", rowStyle, u"\"></td></tr>"})
-                             : Joined({u"<td class=\"Elxtblvsmargin\" style=\"", rowStyle, u"\"><!--lxms--><b>",
-                                       QString::number(bible.GetVerseForVerseNum(verse)), u".</b> ", margin,
-                                       u"<!--lxme--></td></tr>"});
+        const QString marginCell = margin.isEmpty()
+                                       ? Joined({u"<td class=\"Elxtblvsmargin\"", rowStyleAttribute, u"></td></tr>"})
+                                       : Joined({u"<td class=\"Elxtblvsmargin\"", rowStyleAttribute, u"><!--lxms--><b>",
+                                                 QString::number(bible.GetVerseForVerseNum(verse)), u".</b> ", margin,
+                                                 u"<!--lxme--></td></tr>"});
         Lines << Joined(
             {u"\r\n\r\n<tr id=\"Zlxbidvctnr", verseNumber, u"\" class=\"", listClass, u"\">", container, marginCell});
     }

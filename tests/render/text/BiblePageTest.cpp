@@ -214,7 +214,7 @@ TEST_F(TBiblePageTest, EveryChapterUnderRandomHighlightsKeepsItsWordsAndNesting)
                                                      {hbReplaceAll});
     }
     const QRegularExpression content(
-        QStringLiteral("id=\"Zlxbidvctnr(\\d+)\".*?<td style=\"\"><!--lxcopyon-->(.*?)<!--lxcopyoff-->"));
+        QStringLiteral("id=\"Zlxbidvctnr(\\d+)\".*?<td><!--lxcopyon-->(.*?)<!--lxcopyoff-->"));
     int marked = 0;
     for (int book = 1; book <= 66; ++book)
         for (int chapter = 1; chapter <= KJV().GetMaxChapter(book); ++chapter) {
@@ -424,6 +424,39 @@ TEST_F(TBiblePageTest, GoldenCompareColumnAndListPage)
     EXPECT_TRUE(page.Page.contains(QStringLiteral("id=\"Zlxbidvctnr1200\"")));
     EXPECT_FALSE(page.Page.contains(QStringLiteral("id=\"Zlxbidvctnr1199\"")));
     EXPECT_TRUE(MatchesGolden(QStringLiteral("pages/list-250-page-3.html"), page.Page));
+}
+
+// Only the first row after a gap in a verse list carries a style, its rule above on every cell; the other cells
+// have no style attribute at all, and the verse label's cell keeps its narrow width through its class.
+TEST_F(TBiblePageTest, RuleAfterAGapOnEveryCellOfItsRowOnly)
+{
+    TLXVersePageInput list = ChapterInput(1, 1, false);
+    list.VerseList = {1, 2, 5};
+    list.AsVerseList = true;
+    list.DrawBreakBetweenNonConsecVerses = true;
+    const TLXVersePageResult result = BuildBibleTextSource(list);
+    ASSERT_TRUE(result.Built);
+    const QRegularExpression row(QStringLiteral("<tr id=\"Zlxbidvctnr(\\d+)\"[^>]*>(.*?)</tr>"),
+                                 QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression cell(QStringLiteral("<td([^>]*)>"));
+    int rows = 0;
+    for (const QRegularExpressionMatch &match : row.globalMatch(result.Page)) {
+        ++rows;
+        const bool afterGap = match.captured(1) == QStringLiteral("5");
+        QStringList attributes;
+        for (const QRegularExpressionMatch &opening : cell.globalMatch(match.captured(2)))
+            attributes << opening.captured(1);
+        ASSERT_EQ(attributes.size(), 4) << match.captured(1).toStdString();
+        EXPECT_TRUE(attributes[0].contains(QStringLiteral("class=\"Rlxbcvtagcell\"")));
+        EXPECT_TRUE(attributes[3].contains(QStringLiteral("class=\"Elxtblvsmargin\"")));
+        for (const QString &attribute : attributes)
+            EXPECT_EQ(attribute.contains(QStringLiteral(" style=\"border-top:1pt solid #")), afterGap)
+                << match.captured(1).toStdString() << ' ' << attribute.toStdString();
+        if (!afterGap) {
+            EXPECT_EQ(match.captured(2).count(QStringLiteral("style=")), 0) << match.captured(1).toStdString();
+        }
+    }
+    EXPECT_EQ(rows, 3);
 }
 
 } // namespace
