@@ -114,6 +114,8 @@ TFrameBibleView::TFrameBibleView(QWidget *aOwner) : TovDPIAwareFrame_Base(aOwner
     CreateActions();
     CreateToolRow();
     FFrameResourceView1 = new TFrameResourceView(RzTabControl1);
+    // The chapter is what the user waits for at start-up; the other panels' pages follow it.
+    FFrameResourceView1->SetLoadsFirst(true);
     FTabControlLayout->addWidget(FFrameResourceView1, 1);
     WireView();
     CreateAudio();
@@ -300,6 +302,8 @@ void TFrameBibleView::WireView()
     };
     view->OnAfterDocumentLoad = [this](QObject *) {
         LogFirstDocumentUpdate();
+        if (TFrameEmbeddedWB::LoadsHeld())
+            TFrameEmbeddedWB::ReleaseHeldLoads();
         UpdateActionStates();
     };
 }

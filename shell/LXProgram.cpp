@@ -8,6 +8,7 @@
 #include "readingplans/lxForm_ReadingSchedule.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxForm_ResourceLink.h"
+#include "render/view/lxFrame_ResourceEmbeddedWB.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "shell/LXApplication.h"
 #include "shell/LXErrorHandling.h"
@@ -105,6 +106,8 @@ int TLXProgram::Start(const QStringList &arguments)
         new TFormGlobalImageLists(nullptr);
     SplashSetStatus(QStringLiteral("Initializing..."));
 
+    // The other panels' pages wait for the Bible panel's first one.
+    TFrameEmbeddedWB::HoldLoads();
     FMain = std::make_unique<TMain>(argument);
     FServer->SetHandOffReceiver([main = FMain.get()](const QString &text, std::function<void()> ack) {
         main->QueueHandOff(text, std::move(ack));

@@ -5,8 +5,11 @@
 #include "render/view/LXPageHead.h"
 #include "render/view/LXWebEnvironment.h"
 
+#include <QApplication>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineFullScreenRequest>
@@ -16,6 +19,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcPageConsole, "lectrix.view.console", QtCriticalMsg)
 
@@ -23,6 +28,19 @@ namespace {
 
 // Generations are unique in the process, so that a reply or push of one page can never pass for another's.
 std::atomic<uint64_t> NextGeneration{1};
+
+// The frames whose loads wait for the hold to end, in the order they asked; none while loads are not held.
+struct THeldLoads
+{
+    bool Holding = false;
+    std::vector<QPointer<TFrameEmbeddedWB>> Frames;
+};
+
+THeldLoads &HeldLoads()
+{
+    static THeldLoads held;
+    return held;
+}
 
 TLXLinkElement ElementFromMap(const QVariantMap &map)
 {
@@ -289,8 +307,45 @@ uint64_t TFrameEmbeddedWB::LoadPage(const QString &html, const QString &hostCSS)
     TLXPageStore::Put(FViewId, FGeneration, PreparePageBytes(html, hostCSS));
     const QUrl url(PageURL(FViewId, FGeneration));
     FPage->SetExpectedURL(url);
+    THeldLoads &held = HeldLoads();
+    if (held.Holding && !FLoadsFirst) {
+        if (!FLoadHeld) {
+            FLoadHeld = true;
+            held.Frames.emplace_back(this);
+            if (held.Frames.size() == 1)
+                QTimer::singleShot(HeldLoadsLimitMs, qApp, &TFrameEmbeddedWB::ReleaseHeldLoads);
+        }
+        return FGeneration;
+    }
+    FLoadHeld = false;
+    FPageStarted = true;
     FPage->load(url);
     return FGeneration;
+}
+
+int TFrameEmbeddedWB::HeldLoadsLimitMs = 3000;
+
+void TFrameEmbeddedWB::HoldLoads()
+{
+    HeldLoads().Holding = true;
+}
+
+void TFrameEmbeddedWB::ReleaseHeldLoads()
+{
+    THeldLoads &held = HeldLoads();
+    held.Holding = false;
+    const std::vector<QPointer<TFrameEmbeddedWB>> frames = std::exchange(held.Frames, {});
+    for (const QPointer<TFrameEmbeddedWB> &frame : frames)
+        if (frame && frame->FLoadHeld) {
+            frame->FLoadHeld = false;
+            frame->FPageStarted = true;
+            frame->FPage->load(frame->FPage->ExpectedURL());
+        }
+}
+
+bool TFrameEmbeddedWB::LoadsHeld()
+{
+    return HeldLoads().Holding;
 }
 
 void TFrameEmbeddedWB::Send(const QString &name, const QVariantMap &args, TReplyCallback callback)

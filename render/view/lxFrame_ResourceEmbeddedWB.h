@@ -149,6 +149,19 @@ public:
     TFrameEmbeddedWB(const TFrameEmbeddedWB &) = delete;
     TFrameEmbeddedWB &operator=(const TFrameEmbeddedWB &) = delete;
 
+    // While loads are held, frames that do not load first keep their newest page and load it when the hold ends, so
+    // that the page the user waits for at start-up does not share the machine with the others. The hold ends on
+    // ReleaseHeldLoads or HeldLoadsLimitMs after the first load it kept. Main thread.
+    static void HoldLoads();
+    static void ReleaseHeldLoads();
+    static bool LoadsHeld();
+    static int HeldLoadsLimitMs;
+    void SetLoadsFirst(bool value) { FLoadsFirst = value; }
+    // A page load waits for the hold to end.
+    bool LoadIsHeld() const { return FLoadHeld; }
+    // The browser was given a page to load (a held load not yet).
+    bool PageStarted() const { return FPageStarted; }
+
     QWebEngineView *Browser() const { return _EmbeddedWB; }
     TLXWebPage *Page() const { return FPage; }
 
@@ -207,6 +220,9 @@ private:
     TLXWebBridge *FBridge = nullptr;
     uint64_t FGeneration = 0;
     bool FPageReady = false;
+    bool FLoadsFirst = false;
+    bool FLoadHeld = false;
+    bool FPageStarted = false;
     bool FBeenSizedVisible = false;
     QSize FLastBrowserSize;
     double FLastZoomFactor = 1.0;

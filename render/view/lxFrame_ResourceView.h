@@ -296,6 +296,8 @@ public:
     // the page whether its script and the bridge are there: a page that has them is only late and is waited for
     // again; one that lacks them makes the main window hear that the browser lacks what the view needs (1125).
     bool AwaitsPageScript() const { return FReadyWatchdog.isActive(); }
+    // This view's pages load even while the start-up holds the others' (TFrameEmbeddedWB::HoldLoads).
+    void SetLoadsFirst(bool value);
     // The browser frame shown now (null between retiring one and making the next, and after the program's exit).
     TFrameEmbeddedWB *BrowserFrame() const { return FBrowserFrame; }
     // Retired browser frames waiting to be freed.
@@ -528,6 +530,7 @@ private:
     QString FTitle;
     TResourceTextType FResourceTextType = rttGeneric;
     bool FLoaded = false;
+    bool FLoadsFirst = false;
     bool FLoadingState = false;
     bool FValidDocumentLoad = false;
     std::vector<std::pair<QString, QString>> FDIVIDUpdates;

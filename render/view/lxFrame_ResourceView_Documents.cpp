@@ -289,7 +289,7 @@ void TFrameResourceView::ResetForNewDocument()
     StopHighlightOut();
     // A browser that was never given a page has nothing to stop, and the request would start it up: inside the
     // destruction of its window that crashes.
-    if (FBrowserFrame && FBrowserFrame->Generation() != 0)
+    if (FBrowserFrame && FBrowserFrame->PageStarted())
         FBrowserFrame->Page()->triggerAction(QWebEnginePage::Stop);
     FReadyWatchdog.stop();
     FTitle.clear();

@@ -20,6 +20,7 @@ void TFrameResourceView::EnsureBrowser()
     if (FBrowserFrame)
         return;
     FBrowserFrame = new TFrameEmbeddedWB(FViewId, this);
+    FBrowserFrame->SetLoadsFirst(FLoadsFirst);
     WireBrowserFrame(FBrowserFrame);
     FBrowserFrame->setAutoFillBackground(true);
     ApplyColors();
@@ -30,6 +31,13 @@ void TFrameResourceView::EnsureBrowser()
     CoverForWindowChange();
     if (LastFocusedResourceView == this)
         FocusViewer();
+}
+
+void TFrameResourceView::SetLoadsFirst(bool value)
+{
+    FLoadsFirst = value;
+    if (FBrowserFrame)
+        FBrowserFrame->SetLoadsFirst(value);
 }
 
 void TFrameResourceView::WireBrowserFrame(TFrameEmbeddedWB *frame)

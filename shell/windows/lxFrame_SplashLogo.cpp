@@ -5,6 +5,7 @@
 #include "shell/windows/LXWindowsResources.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -145,13 +146,28 @@ void TFrameSplashLogo::resizeEvent(QResizeEvent *event)
     LayOut();
 }
 
+const QImage &TFrameSplashLogo::Picture()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (FPictureImage.size() == pixels && qFuzzyCompare(FPictureImage.devicePixelRatio(), ratio))
+        return FPictureImage;
+    FPictureImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    FPictureImage.setDevicePixelRatio(ratio);
+    FPictureImage.fill(LogoBackground);
+    if (FPicture->isValid()) {
+        QPainter painter(&FPictureImage);
+        painter.setRenderHint(QPainter::Antialiasing);
+        FPicture->render(&painter, QRectF(rect()));
+    }
+    return FPictureImage;
+}
+
 void TFrameSplashLogo::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), LogoBackground);
+    painter.drawImage(QPointF(0, 0), Picture());
     painter.setRenderHint(QPainter::Antialiasing);
-    if (FPicture->isValid())
-        FPicture->render(&painter, QRectF(rect()));
     // Only the borderless splash outlines its picture; the about box has a frame of its own.
     if (window()->windowFlags().testFlag(Qt::FramelessWindowHint)) {
         painter.setPen(Qt::white);

@@ -3,6 +3,7 @@
 
 #include "uikit/ovDPIAwareFrameBase.h"
 
+#include <QImage>
 #include <QString>
 
 #include <memory>
@@ -47,8 +48,12 @@ private:
     QLabel *AddLink(const QString &text);
     void LayOut();
     void ShowStatus();
+    // The picture at the frame's size and scale, drawn again only when they change: the splash repaints at every
+    // start-up step, and drawing the picture costs more than the rest of the start-up's painting together.
+    const QImage &Picture();
 
     std::unique_ptr<QSvgRenderer> FPicture;
+    QImage FPictureImage;
     QString FStatus;
     QLabel *FLabelStatus = nullptr;
     QLabel *FLabelVersion = nullptr;

@@ -4,7 +4,9 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,29 @@ TEST(Splash, PictureFillsTheFrameAtEverySize)
         EXPECT_GT(middle.lightness(), 180) << size.width();
         // The corner keeps the dark background of the picture.
         EXPECT_LT(image.pixelColor(size.width() / 2, 3).lightness(), 80) << size.width();
+    }
+}
+
+TEST(Splash, OneFrameResizedShowsThePictureDrawnAtEachSize)
+{
+    TFrameSplashLogo logo;
+    for (const QSize size : {QSize(600, 500), QSize(900, 750), QSize(600, 500)}) {
+        logo.resize(size);
+        QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(QColor(17, 30, 37));
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QSvgRenderer(QStringLiteral(":/lectrix/shell/splash.svg")).render(&painter, QRectF(QPointF(0, 0), size));
+        }
+        const QImage shown = logo.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(shown.size(), size);
+        // The book and the title band lie clear of the labels.
+        for (const QPoint point :
+             {QPoint(size.width() / 3, size.height() / 2), QPoint(size.width() / 2, size.height() * 3 / 10),
+              QPoint(size.width() / 2, size.height() * 75 / 100)})
+            EXPECT_EQ(shown.pixel(point), expected.pixel(point))
+                << size.width() << " " << point.x() << "," << point.y();
     }
 }
 

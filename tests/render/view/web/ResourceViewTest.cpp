@@ -41,6 +41,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <utility>
 
 // --- fixture
 
@@ -678,6 +679,55 @@ void TResourceViewTest::RapidLoadsShowOnlyTheLastPage()
     QVERIFY(
         RunScript(view, QStringLiteral("!!document.getElementById('Zlxbidvctnr%1')").arg(firstOfChapter5)).toBool());
     QVERIFY(!RunScript(view, QStringLiteral("!!document.getElementById('Zlxbidvctnr1')")).toBool());
+}
+
+// While loads are held (the program's start-up), a view that does not load first keeps its newest page until the
+// hold ends; the view that loads first is not held up.
+void TResourceViewTest::HeldLoadsFollowTheViewThatLoadsFirst()
+{
+    if (!FKJV)
+        QFAIL("the default library was not built");
+    const int limit = std::exchange(TFrameEmbeddedWB::HeldLoadsLimitMs, 600000);
+    const auto restore = qScopeGuard([limit] { TFrameEmbeddedWB::HeldLoadsLimitMs = limit; });
+    TFrameResourceView *first = NewView();
+    first->SetLoadsFirst(true);
+    auto other = std::make_unique<TFrameResourceView>(FWindow.get());
+    FWindow->layout()->addWidget(other.get());
+    other->SetViewProperties(first->BibleViewProperties());
+    other->Bible = FKJV;
+    QSignalSpy firstLoaded(first, &TFrameResourceView::PageLoaded);
+    QSignalSpy otherLoaded(other.get(), &TFrameResourceView::PageLoaded);
+    TFrameEmbeddedWB::HoldLoads();
+    other->LoadVerses(ChapterVerses(*FKJV, 1, 1), false);
+    QVERIFY(WaitUntil([&other] { return other->BrowserFrame() && other->BrowserFrame()->LoadIsHeld(); }));
+    other->LoadVerses(ChapterVerses(*FKJV, 1, 2), false);
+    first->LoadVerses(ChapterVerses(*FKJV, 43, 1), false);
+    QVERIFY(firstLoaded.wait(ViewWaitMs));
+    TFrameResourceView::WaitForBuilds();
+    QCoreApplication::processEvents();
+    QVERIFY(otherLoaded.isEmpty());
+    QVERIFY(!other->BrowserFrame()->PageStarted());
+    TFrameEmbeddedWB::ReleaseHeldLoads();
+    QVERIFY(!TFrameEmbeddedWB::LoadsHeld());
+    QVERIFY(otherLoaded.wait(ViewWaitMs));
+    const int firstOfChapter2 = ChapterVerses(*FKJV, 1, 2).front();
+    QVERIFY(RunScript(other.get(), QStringLiteral("!!document.getElementById('Zlxbidvctnr%1')").arg(firstOfChapter2))
+                .toBool());
+}
+
+// A hold that nothing ends lets the held pages load after its limit.
+void TResourceViewTest::HeldLoadsGoOnAfterTheLimit()
+{
+    if (!FKJV)
+        QFAIL("the default library was not built");
+    const int limit = std::exchange(TFrameEmbeddedWB::HeldLoadsLimitMs, 50);
+    const auto restore = qScopeGuard([limit] { TFrameEmbeddedWB::HeldLoadsLimitMs = limit; });
+    TFrameResourceView *view = NewView();
+    QSignalSpy loaded(view, &TFrameResourceView::PageLoaded);
+    TFrameEmbeddedWB::HoldLoads();
+    view->LoadVerses(ChapterVerses(*FKJV, 1, 1), false);
+    QVERIFY(loaded.wait(ViewWaitMs));
+    QVERIFY(!TFrameEmbeddedWB::LoadsHeld());
 }
 
 // A navigation that a newer page replaces ends with a failed load. The newer page's script still has to report, so the

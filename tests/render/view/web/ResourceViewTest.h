@@ -51,6 +51,8 @@ private Q_SLOTS:
     void ViewWithoutAPageGoesWithItsWindow();
     void ViewDeletedMidBuildLeavesNothingRunning();
     void KilledRenderProcessGivesANewBrowser();
+    void HeldLoadsFollowTheViewThatLoadsFirst();
+    void HeldLoadsGoOnAfterTheLimit();
 
     // The view's guards (ViewGuardsTest.cpp).
     void CancelledBuildNeverComesBack_data();
