@@ -111,6 +111,8 @@ private Q_SLOTS:
     void relatedVersesOfTheCurrentVerse();
     void quickConcordanceFromTheMainWindow();
     void shutDownLeavesTheOmniBoxWithoutRelatedVerses();
+    void toolWindowOpensOverTheMainWindow_data();
+    void toolWindowOpensOverTheMainWindow();
 };
 
 class TWordStudyTest : public QObject
