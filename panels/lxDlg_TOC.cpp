@@ -1,6 +1,7 @@
 // The library's table of contents window and its accessor.
 #include "panels/lxDlg_TOC.h"
 
+#include "contracts/ToolWindowPlacement.h"
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_CommentViewer.h"
 #include "contracts/lxIntf_DictViewer.h"
@@ -469,7 +470,7 @@ void TFormTOC::showEvent(QShowEvent *event)
 {
     if (!FShownOnce) {
         FShownOnce = true;
-        TovFormState::Restore(this, PrefsStore(), FormStateSection);
+        PlaceToolWindow(*this, PrefsStore(), FormStateSection);
     }
     TovForm_Base::showEvent(event);
     if (VirtualStringTree1->Model()->RootNodeCount() == 0) {

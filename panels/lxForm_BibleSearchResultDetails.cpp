@@ -1,6 +1,7 @@
 // The search details window of the verse-list panels.
 #include "panels/lxForm_BibleSearchResultDetails.h"
 
+#include "contracts/ToolWindowPlacement.h"
 #include "contracts/lxIntf_MainForm.h"
 #include "render/text/LXLink.h"
 #include "render/view/lxFrame_ResourceView.h"
@@ -193,7 +194,7 @@ void TFormBibleSearchResultDetails::showEvent(QShowEvent *event)
 {
     if (!FShownOnce) {
         FShownOnce = true;
-        TovFormState::Restore(this, DetailsPrefsStore(), DetailsFormStateSection);
+        PlaceToolWindow(*this, DetailsPrefsStore(), DetailsFormStateSection);
     }
     TovForm_Base::showEvent(event);
 }

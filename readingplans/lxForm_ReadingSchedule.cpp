@@ -2,6 +2,7 @@
 // and the first-use hint.
 #include "readingplans/lxForm_ReadingSchedule.h"
 
+#include "contracts/ToolWindowPlacement.h"
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
@@ -637,7 +638,7 @@ void TFormReadingSchedule::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous() && !FStateRestored) {
         FStateRestored = true;
-        TovFormState::Restore(this, MainFormIntf->GetRzRegIniFilePrefs(), FormStateSection);
+        PlaceToolWindow(*this, MainFormIntf->GetRzRegIniFilePrefs(), FormStateSection);
     }
     TovForm_Base::showEvent(event);
     if (event->spontaneous())

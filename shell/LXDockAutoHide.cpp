@@ -295,6 +295,12 @@ TAutoHideSide TLXDockAutoHide::SideOf(const QDockWidget *dock) const
     return entry ? entry->Side : TAutoHideSide::Left;
 }
 
+QSize TLXDockAutoHide::DockedSize(const QDockWidget *dock) const
+{
+    const TEntry *entry = Find(dock);
+    return entry ? entry->Docked : QSize();
+}
+
 TLXAutoHideTab *TLXDockAutoHide::TabOf(const QDockWidget *dock) const
 {
     const TEntry *entry = Find(dock);
@@ -322,19 +328,25 @@ void TLXDockAutoHide::AutoHide(QDockWidget *dock)
     AutoHide(dock, NearestSide(QRect(dock->mapTo(FSite, QPoint(0, 0)), dock->size()), FSite->size()));
 }
 
-void TLXDockAutoHide::AutoHide(QDockWidget *dock, TAutoHideSide side)
+void TLXDockAutoHide::AutoHide(QDockWidget *dock, TAutoHideSide side, QSize docked)
 {
     if (!dock || IsAutoHidden(dock))
         return;
     if (FOut)
         SlideIn(FOut);
     // Docked, its size across the side is how far it slides out; a floating one brings the size it had out. A site
-    // not laid out yet (a layout just restored) has no size to measure: it slides out a third of the site then.
+    // not laid out yet (a layout just restored) has no size to measure: it slides out as far as the size it had
+    // docked then, or a third of the site.
     int extent = 0;
+    const bool kept = !docked.isEmpty();
     if (FSite->isVisible() && (dock->isVisible() || dock->isFloating())) {
         if (QLayout *layout = FSite->layout(); layout && !dock->isFloating())
             layout->activate();
         extent = IsVerticalSide(side) ? dock->width() : dock->height();
+        if (!kept)
+            docked = dock->isFloating() ? QSize() : dock->size();
+    } else if (kept) {
+        extent = IsVerticalSide(side) ? docked.width() : docked.height();
     }
     if (dock->isFloating())
         dock->setFloating(false);
@@ -350,7 +362,7 @@ void TLXDockAutoHide::AutoHide(QDockWidget *dock, TAutoHideSide side)
         }
     };
     FBars[side]->AddTab(tab);
-    FEntries.push_back({dock, side, tab, extent});
+    FEntries.push_back({dock, side, tab, extent, docked, kept});
     dock->installEventFilter(this);
     connect(dock, &QObject::destroyed, this, [this, dock]() { Remove(dock); });
     Changed(dock);
@@ -383,12 +395,70 @@ void TLXDockAutoHide::Pin(QDockWidget *dock)
     if (!IsAutoHidden(dock))
         return;
     const TAutoHideSide side = SideOf(dock);
+    const TEntry *entry = Find(dock);
+    const QSize kept = entry->Kept ? entry->Docked : QSize();
     FinishSlide();
     Remove(dock);
     Redock(dock, side);
     dock->show();
     dock->raise();
+    if (!kept.isEmpty())
+        SizeEmptyPlace(dock, kept);
     Changed(dock);
+}
+
+void TLXDockAutoHide::ActivateLayouts()
+{
+    if (QWidget *host = FSite->parentWidget(); host && host->layout())
+        host->layout()->activate();
+    if (QLayout *layout = FSite->layout())
+        layout->activate();
+}
+
+void TLXDockAutoHide::ResizePinned(QPointer<QDockWidget> dock, QSize target, int attempt)
+{
+    constexpr int Attempts = 8;
+    if (!dock || IsAutoHidden(dock) || FSite->dockWidgetArea(dock) == Qt::NoDockWidgetArea || attempt >= Attempts)
+        return;
+    ActivateLayouts();
+    // The site shares a resize out among its nested columns and rows: what is still missing is asked for twice
+    // over, until the panel has its size.
+    const int missingWidth = target.width() < 0 ? 0 : target.width() - dock->width();
+    const int missingHeight = target.height() < 0 ? 0 : target.height() - dock->height();
+    if (missingWidth == 0 && missingHeight == 0)
+        return;
+    if (missingWidth != 0)
+        FSite->resizeDocks({dock.data()}, {dock->width() + 2 * missingWidth}, Qt::Horizontal);
+    if (missingHeight != 0)
+        FSite->resizeDocks({dock.data()}, {dock->height() + 2 * missingHeight}, Qt::Vertical);
+    QTimer::singleShot(0, this, [this, dock, target, attempt]() { ResizePinned(dock, target, attempt + 1); });
+}
+
+void TLXDockAutoHide::SizeEmptyPlace(QDockWidget *dock, const QSize &docked)
+{
+    if (FSite->dockWidgetArea(dock) == Qt::NoDockWidgetArea)
+        return;
+    if (QLayout *layout = FSite->layout())
+        layout->activate();
+    // A column (or row) of panels that the panel shares with none docked now was left empty.
+    const QRect place = dock->geometry();
+    bool columnShared = false;
+    bool rowShared = false;
+    for (QDockWidget *other : FSite->findChildren<QDockWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other == dock || other->isHidden() || other->isFloating() || IsAutoHidden(other) ||
+            FSite->dockWidgetArea(other) == Qt::NoDockWidgetArea)
+            continue;
+        const QRect each = other->geometry();
+        columnShared = columnShared || (each.left() <= place.right() && place.left() <= each.right());
+        rowShared = rowShared || (each.top() <= place.bottom() && place.top() <= each.bottom());
+    }
+    if (columnShared && rowShared)
+        return;
+    // Sized once the site is laid out again without the side bar the panel leaves (and with the panels pinned
+    // along with it).
+    const QSize target(columnShared ? -1 : docked.width(), rowShared ? -1 : docked.height());
+    QTimer::singleShot(0, this,
+                       [this, pinned = QPointer<QDockWidget>(dock), target]() { ResizePinned(pinned, target, 0); });
 }
 
 void TLXDockAutoHide::PinAll()

@@ -95,7 +95,10 @@ public:
     bool IsAutoHidden(const QDockWidget *dock) const;
     // Unpins a docked panel to the edge nearest to it, or to the side given.
     void AutoHide(QDockWidget *dock);
-    void AutoHide(QDockWidget *dock, TAutoHideSide side);
+    // docked: the size the panel had docked, kept from an earlier session. Within a session an empty slot keeps the
+    // panel's size, but a column (or row) of panels that all of them left keeps no size of its own in a layout
+    // restored at start-up: pinning the panel back into such a column gives it the panel's width (or height) again.
+    void AutoHide(QDockWidget *dock, TAutoHideSide side, QSize docked = QSize());
     // Docks the panel where it was and shows it.
     void Pin(QDockWidget *dock);
     void PinAll();
@@ -113,6 +116,8 @@ public:
     // The panel slid out now, or null.
     QDockWidget *OutPanel() const { return FOut; }
     TAutoHideSide SideOf(const QDockWidget *dock) const;
+    // The size the panel had docked when it was unpinned (or the one given then); empty when not known.
+    QSize DockedSize(const QDockWidget *dock) const;
     TLXAutoHideTab *TabOf(const QDockWidget *dock) const;
     TLXAutoHideSideBar *SideBar(TAutoHideSide side) const;
     // The auto-hidden panels in the order they were unpinned.
@@ -131,6 +136,9 @@ private:
         TAutoHideSide Side;
         TLXAutoHideTab *Tab;
         int Extent;
+        QSize Docked;
+        // Docked came from an earlier session.
+        bool Kept;
     };
 
     TEntry *Find(const QDockWidget *dock);
@@ -140,6 +148,12 @@ private:
     void Remove(QDockWidget *dock);
     // Docks the panel in the place its layout kept, or along its side when the place is gone.
     void Redock(QDockWidget *dock, TAutoHideSide side);
+    // Gives a panel that came back into a column (or row) of panels left empty its width (or height) again.
+    void SizeEmptyPlace(QDockWidget *dock, const QSize &docked);
+    // Resizes the pinned panel toward target (a negative side: as it is), a step at a time as the site is laid out.
+    void ResizePinned(QPointer<QDockWidget> dock, QSize target, int attempt);
+    // Lays out the window around the site and the site now.
+    void ActivateLayouts();
     void FocusChanged(QWidget *old, QWidget *now);
     void CheckMouseLeft();
     void MarkOut(QDockWidget *dock);

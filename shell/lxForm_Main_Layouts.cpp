@@ -46,6 +46,8 @@ const QString VerseGuideCaption = QStringLiteral("Verse Guide");
 // The auto-hidden panels of a layout: their docking keys and, paired by position, the side each is hidden to.
 const QString AutoHidePanelsKey = QStringLiteral("AutoHidePanels");
 const QString AutoHideSidesKey = QStringLiteral("AutoHideSides");
+// And, paired the same way, the size each had docked: "width x height", empty when not known.
+const QString AutoHideSizesKey = QStringLiteral("AutoHideSizes");
 constexpr int NoPlacement = 2147483647;
 constexpr int RestoreCaptionMax = 20;
 
@@ -60,6 +62,16 @@ const std::pair<const char *, const char *> ToolbarKeys[] = {
 bool IsDockingKey(const QString &key)
 {
     return key.size() == 38 && key.startsWith(u'{') && !QUuid::fromString(key).isNull();
+}
+
+// "width x height" of positive numbers; anything else gives an empty size.
+QSize DockedSizeFromText(const QString &text)
+{
+    const QStringList parts = text.split(u'x');
+    bool wide = false;
+    bool high = false;
+    const QSize size(parts.value(0).toInt(&wide), parts.value(1).toInt(&high));
+    return parts.size() == 2 && wide && high && !size.isEmpty() ? size : QSize();
 }
 
 QString NewDockingKey()
@@ -382,21 +394,26 @@ void TMain::SaveAutoHidden(TRzRegIniFile &store, const QString &section)
 {
     QStringList keys;
     QStringList sides;
+    QStringList sizes;
     for (QDockWidget *dock : FAutoHide->Panels()) {
         keys.append(dock->objectName());
         sides.append(AutoHideSideName(FAutoHide->SideOf(dock)));
+        const QSize docked = FAutoHide->DockedSize(dock);
+        sizes.append(docked.isEmpty() ? QString() : QStringLiteral("%1x%2").arg(docked.width()).arg(docked.height()));
     }
     store.WriteString(section, AutoHidePanelsKey, JoinCommaText(keys));
     store.WriteString(section, AutoHideSidesKey, JoinCommaText(sides));
+    store.WriteString(section, AutoHideSizesKey, JoinCommaText(sizes));
 }
 
 void TMain::RestoreAutoHidden(const QString &section)
 {
     const QStringList keys = SplitCommaText(RzRegIniFileLayout->ReadString(section, AutoHidePanelsKey, QString()));
     const QStringList sides = SplitCommaText(RzRegIniFileLayout->ReadString(section, AutoHideSidesKey, QString()));
+    const QStringList sizes = SplitCommaText(RzRegIniFileLayout->ReadString(section, AutoHideSizesKey, QString()));
     for (int i = 0; i < std::min(keys.size(), sides.size()); ++i)
         if (auto *dock = aqDockingSite1->findChild<QDockWidget *>(keys[i], Qt::FindDirectChildrenOnly))
-            FAutoHide->AutoHide(dock, AutoHideSideFromName(sides[i]));
+            FAutoHide->AutoHide(dock, AutoHideSideFromName(sides[i]), DockedSizeFromText(sizes.value(i)));
 }
 
 // --- toolbars and window placement

@@ -6,6 +6,7 @@
 #include "authoring/LXImageDownloader.h"
 #include "authoring/editor/LXEditorCodeView.h"
 #include "authoring/editor/LXEditorDesignView.h"
+#include "contracts/ToolWindowPlacement.h"
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/refs/VerseLinkRegex.h"
@@ -119,22 +120,6 @@ void UnregisterEntryEditor()
 {
     RegisterEditorFormGetter(nullptr, EditorFormClass());
 }
-
-namespace {
-
-// Centred on the main window (when it shows), and kept whole on the desktop.
-void CentreOnMainWindow(QWidget &form)
-{
-    const auto *main = dynamic_cast<const QWidget *>(MainFormIntf);
-    if (!main || !main->isVisible())
-        return;
-    QRect frame = form.frameGeometry();
-    frame.moveCenter(main->frameGeometry().center());
-    form.move(frame.topLeft());
-    ForceFormOnMonitor(&form);
-}
-
-} // namespace
 
 TEditorForm::TEditorForm(QWidget *parent) : TovForm_Base(parent)
 {

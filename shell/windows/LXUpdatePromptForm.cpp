@@ -2,6 +2,7 @@
 // for its widest button, where Esc and closing the window answer "later".
 #include "shell/windows/LXUpdatePromptForm.h"
 
+#include "contracts/ToolWindowPlacement.h"
 #include "shell/windows/LXWindowPlacement.h"
 
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 // The about box.
 #include "shell/windows/lxDlg_AboutBox.h"
 
+#include "contracts/ToolWindowPlacement.h"
 #include "settings/LXSettings.h"
-#include "shell/windows/LXWindowPlacement.h"
 #include "shell/windows/lxFrame_SplashLogo.h"
 
 #include <QAction>

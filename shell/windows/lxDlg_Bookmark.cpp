@@ -1,7 +1,7 @@
 // The set-bookmark dialog.
 #include "shell/windows/lxDlg_Bookmark.h"
 
-#include "shell/windows/LXWindowPlacement.h"
+#include "contracts/ToolWindowPlacement.h"
 
 #include <QButtonGroup>
 #include <QFont>

@@ -1,8 +1,8 @@
 // The contact-support window.
 #include "shell/windows/lxDlg_ContactSupport.h"
 
+#include "contracts/ToolWindowPlacement.h"
 #include "contracts/lxIntf_MainForm.h"
-#include "shell/windows/LXWindowPlacement.h"
 #include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovSafeClipboard.h"

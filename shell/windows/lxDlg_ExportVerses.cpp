@@ -1,6 +1,7 @@
 // The verse export dialog.
 #include "shell/windows/lxDlg_ExportVerses.h"
 
+#include "contracts/ToolWindowPlacement.h"
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
@@ -9,7 +10,6 @@
 #include "panels/lxCtrl_ModuleSelectButton.h"
 #include "settings/LXSettings.h"
 #include "shell/windows/LXVerseRangeControls.h"
-#include "shell/windows/LXWindowPlacement.h"
 #include "shell/windows/lxDlg_VerseFormat.h"
 #include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"

@@ -1,6 +1,7 @@
 // The welcome window.
 #include "shell/windows/lxDlg_QuickStart.h"
 
+#include "contracts/ToolWindowPlacement.h"
 #include "shell/windows/LXWindowPlacement.h"
 #include "uikit/ovDialogSeams.h"
 

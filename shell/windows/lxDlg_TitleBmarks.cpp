@@ -1,7 +1,7 @@
 // The bookmark titles dialog.
 #include "shell/windows/lxDlg_TitleBmarks.h"
 
-#include "shell/windows/LXWindowPlacement.h"
+#include "contracts/ToolWindowPlacement.h"
 #include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 

@@ -1,6 +1,7 @@
 // The "Topic and Verse Guide" tool window.
 #include "tools/results/lxForm_TopicGuide.h"
 
+#include "contracts/ToolWindowPlacement.h"
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
@@ -15,6 +16,7 @@
 #include "uikit/ovHelpAction.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -164,7 +166,7 @@ void TTopicGuideForm::showEvent(QShowEvent *event)
 {
     if (!FShownOnce) {
         FShownOnce = true;
-        TovFormState::Restore(this, PrefsStore(), FormStateSection);
+        PlaceToolWindow(*this, PrefsStore(), FormStateSection);
     }
     TovForm_Base::showEvent(event);
     FIgnoreChange = true;
@@ -174,6 +176,14 @@ void TTopicGuideForm::showEvent(QShowEvent *event)
         ComboBoxMatchStyle->setCurrentIndex(TopicMatchStyle);
     ComboBoxSortMethod->setCurrentIndex(TVGSortByBook ? 1 : 0);
     FIgnoreChange = false;
+}
+
+void TTopicGuideForm::closeEvent(QCloseEvent *event)
+{
+    // Where the user leaves it, it opens again (also after a restart).
+    if (FShownOnce)
+        SaveState();
+    TovForm_Base::closeEvent(event);
 }
 
 void TTopicGuideForm::FixAlignment()

@@ -23,12 +23,15 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QStringList>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -292,6 +295,102 @@ void TAutoHideTest::slidOutPanelLiesInsideTheMainWindow()
     QVERIFY(Docked(main, dock));
     QVERIFY(run.WaitForLayout());
     QTRY_COMPARE(dock->geometry(), docked);
+}
+
+void TAutoHideTest::pinnedAfterRestartAsBeforeIt_data()
+{
+    QTest::addColumn<QStringList>("panels");
+    QTest::newRow("Books") << QStringList{QStringLiteral("Books")};
+    QTest::newRow("Bibles") << QStringList{QStringLiteral("Bibles")};
+    QTest::newRow("Books and Commentaries, their whole column")
+        << QStringList{QStringLiteral("Books"), QStringLiteral("Commentaries")};
+}
+
+void TAutoHideTest::pinnedAfterRestartAsBeforeIt()
+{
+    QFETCH(QStringList, panels);
+    TUserEnvironment user;
+    StoreAutoHideAllowed();
+    const auto docksOf = [&panels](TMain *main) {
+        std::vector<QDockWidget *> docks;
+        for (const QString &panel : panels)
+            docks.push_back(panel == QStringLiteral("Books")    ? main->DockBooks()
+                            : panel == QStringLiteral("Bibles") ? main->DockBibles()
+                                                                : main->DockCommentaries());
+        return docks;
+    };
+    // Where every docked panel lies, by name.
+    const auto arrangement = [](TMain *main) {
+        std::map<QString, QRect> places;
+        for (QDockWidget *each : main->DockingSite()->findChildren<QDockWidget *>())
+            if (Docked(main, each))
+                places[each->objectName()] = each->geometry();
+        return places;
+    };
+    const auto describe = [](const std::map<QString, QRect> &places) {
+        QStringList text;
+        for (const auto &[name, place] : places)
+            text.append(QStringLiteral("%1 %2,%3 %4x%5")
+                            .arg(name)
+                            .arg(place.x())
+                            .arg(place.y())
+                            .arg(place.width())
+                            .arg(place.height()));
+        return text.join(QStringLiteral("; "));
+    };
+    // The same panels at the same places, to the pixel a restored layout may round its splits to.
+    const auto same = [](const std::map<QString, QRect> &a, const std::map<QString, QRect> &b) {
+        if (a.size() != b.size())
+            return false;
+        for (const auto &[name, place] : a) {
+            const auto other = b.find(name);
+            if (other == b.end())
+                return false;
+            const QRect &o = other->second;
+            if (std::abs(place.left() - o.left()) > 1 || std::abs(place.top() - o.top()) > 1 ||
+                std::abs(place.right() - o.right()) > 1 || std::abs(place.bottom() - o.bottom()) > 1)
+                return false;
+        }
+        return true;
+    };
+    std::map<QString, QRect> pinnedBefore;
+    {
+        TFrameRun run;
+        QVERIFY(run.Start());
+        TMain *main = run.Main();
+        QVERIFY(run.WaitForLayout());
+        // Sizes of the user's own, not those of the built-in layout.
+        QDockWidget *bibles = main->DockBibles();
+        main->DockingSite()->resizeDocks({bibles}, {bibles->width() + 70}, Qt::Horizontal);
+        main->DockingSite()->resizeDocks({bibles}, {bibles->height() - 60}, Qt::Vertical);
+        QVERIFY(run.WaitForLayout());
+        const std::vector<QDockWidget *> docks = docksOf(main);
+        for (QDockWidget *dock : docks)
+            PinOf(dock)->click();
+        QVERIFY(run.WaitForLayout());
+        for (QDockWidget *dock : docks)
+            PinOf(dock)->click();
+        QVERIFY(run.WaitForLayout());
+        pinnedBefore = arrangement(main);
+        for (QDockWidget *dock : docks)
+            QVERIFY(pinnedBefore.count(dock->objectName()));
+        // Left auto-hidden when the program ends.
+        for (QDockWidget *dock : docks)
+            PinOf(dock)->click();
+        QVERIFY(run.WaitForLayout());
+    }
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    QVERIFY(run.WaitForLayout());
+    for (QDockWidget *dock : docksOf(main)) {
+        QVERIFY(main->AutoHidePanels()->IsAutoHidden(dock));
+        main->AutoHidePanels()->Pin(dock);
+        QVERIFY(Docked(main, dock));
+    }
+    QVERIFY(run.WaitForLayout());
+    QVERIFY2(WaitUntil([&]() { return same(arrangement(main), pinnedBefore); }),
+             qPrintable(describe(arrangement(main)) + QStringLiteral("\nwas: ") + describe(pinnedBefore)));
 }
 
 void TAutoHideTest::warningOnTickingAutoHide_data()

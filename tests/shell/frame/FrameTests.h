@@ -29,6 +29,8 @@ private Q_SLOTS:
     void lockKeysAndCustomLayouts();
     void slidOutPanelLiesInsideTheMainWindow_data();
     void slidOutPanelLiesInsideTheMainWindow();
+    void pinnedAfterRestartAsBeforeIt_data();
+    void pinnedAfterRestartAsBeforeIt();
     void warningOnTickingAutoHide_data();
     void warningOnTickingAutoHide();
     void verseGuideKeptWithLayouts();
@@ -109,6 +111,8 @@ private Q_SLOTS:
     void relatedVersesOfTheCurrentVerse();
     void quickConcordanceFromTheMainWindow();
     void shutDownLeavesTheOmniBoxWithoutRelatedVerses();
+    void toolWindowOpensOverTheMainWindow_data();
+    void toolWindowOpensOverTheMainWindow();
 };
 
 class TWordStudyTest : public QObject

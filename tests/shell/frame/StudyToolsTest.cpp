@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -208,4 +209,81 @@ void TStudyToolsTest::shutDownLeavesTheOmniBoxWithoutRelatedVerses()
     run.Close();
     QVERIFY(freed);
     QVERIFY(!hookSet);
+}
+
+namespace {
+
+// The first visible window of the class, once the action opened it.
+QWidget *OpenToolWindow(TMain *main, const QString &action, const char *windowClass)
+{
+    main->Action(action)->trigger();
+    QWidget *tool = nullptr;
+    WaitUntil([&tool, windowClass]() {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->inherits(windowClass) && window->isVisible())
+                tool = window;
+        return tool != nullptr;
+    });
+    return tool;
+}
+
+} // namespace
+
+void TStudyToolsTest::toolWindowOpensOverTheMainWindow_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("windowClass");
+    QTest::addColumn<bool>("closedBeforeExit");
+    QTest::newRow("Topic and Verse Guide, closed")
+        << QStringLiteral("ActionTopicGuide") << QStringLiteral("TTopicGuideForm") << true;
+    QTest::newRow("Topic and Verse Guide, left open")
+        << QStringLiteral("ActionTopicGuide") << QStringLiteral("TTopicGuideForm") << false;
+    QTest::newRow("Table of contents") << QStringLiteral("ActionTOC") << QStringLiteral("TFormTOC") << true;
+    QTest::newRow("Reading schedule") << QStringLiteral("ActionReadingSchedule")
+                                      << QStringLiteral("TFormReadingSchedule") << true;
+}
+
+void TStudyToolsTest::toolWindowOpensOverTheMainWindow()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, windowClass);
+    QFETCH(bool, closedBeforeExit);
+    const QByteArray className = windowClass.toLatin1();
+    TUserEnvironment user;
+    QPoint left;
+    {
+        TFrameRun run;
+        QVERIFY(run.Start());
+        TMain *main = run.Main();
+        QVERIFY(run.WaitForLayout());
+        // The main window away from the screen's centre, so that centring on the screen cannot pass for it.
+        main->showNormal();
+        main->setGeometry(QRect(QPoint(120, 90), main->screen()->availableGeometry().size() * 3 / 4));
+        QVERIFY(WaitUntil([main] { return main->geometry().topLeft().x() < 400; }));
+        QWidget *tool = OpenToolWindow(main, action, className.constData());
+        QVERIFY(tool);
+        // The first time centred on the main window.
+        QVERIFY(WaitUntil([tool, main] {
+            return (tool->frameGeometry().center() - main->frameGeometry().center()).manhattanLength() <= 40;
+        }));
+        const QRect screen = main->screen()->availableGeometry();
+        QVERIFY(tool->frameGeometry().width() > screen.width() || screen.contains(tool->frameGeometry()));
+        // Made smaller and moved by the user, it opens where it was left, after a restart too.
+        tool->resize(tool->size().boundedTo(screen.size() / 2).expandedTo(tool->minimumSize()));
+        left = screen.topLeft() + QPoint(screen.width() / 5, screen.height() / 6);
+        tool->move(left);
+        QVERIFY(WaitUntil([tool, left] { return (tool->pos() - left).manhattanLength() <= 2; }));
+        if (closedBeforeExit) {
+            tool->close();
+            QVERIFY(WaitUntil([tool] { return !tool->isVisible(); }));
+        }
+    }
+    TFrameRun run;
+    QVERIFY(run.Start());
+    QVERIFY(run.WaitForLayout());
+    QWidget *tool = OpenToolWindow(run.Main(), action, className.constData());
+    QVERIFY(tool);
+    QVERIFY2(WaitUntil([tool, left] { return (tool->pos() - left).manhattanLength() <= 2; }),
+             qPrintable(QStringLiteral("%1,%2").arg(tool->pos().x()).arg(tool->pos().y())));
+    tool->close();
 }
