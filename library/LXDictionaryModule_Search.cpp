@@ -175,8 +175,8 @@ TBooleanArray TLXDictionaryModule::TSearch::WordEntries(const QString &text, TLX
         bool match = KindMatches(kind, indexWord, word);
         if (!match && stem && !stemmed.isEmpty() && stemmed[0] == indexWord[0]) {
             const QString stored = indexWord.toString();
-            match = (caseSensitive ? AnsiSameText(stored, stemmed) : stored == stemmed) ||
-                    PorterStem(stored) == stemmed;
+            match =
+                (caseSensitive ? AnsiSameText(stored, stemmed) : stored == stemmed) || PorterStem(stored) == stemmed;
         }
         if (!match && fuzzy) {
             comparator.SetString2(indexWord.toString());

@@ -12,7 +12,8 @@ namespace {
 // Words without capitals or letters past ASCII are their own lower case in every locale.
 bool NeedsLowerCasing(QStringView word)
 {
-    return std::any_of(word.begin(), word.end(), [](QChar c) { return c.unicode() > 0x7F || (c >= u'A' && c <= u'Z'); });
+    return std::any_of(word.begin(), word.end(),
+                       [](QChar c) { return c.unicode() > 0x7F || (c >= u'A' && c <= u'Z'); });
 }
 
 } // namespace

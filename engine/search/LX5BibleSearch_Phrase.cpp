@@ -81,14 +81,12 @@ bool SearchMayContinue(const TShouldContinueSearch &shouldContinue, const TLXBib
 namespace {
 
 // The words of a text: a list of strings, or views of the text's words.
-template <typename TWords>
-int WordCount(const TWords &words)
+template <typename TWords> int WordCount(const TWords &words)
 {
     return int(words.size());
 }
 
-template <typename TWords>
-QStringView WordAt(const TWords &words, int at)
+template <typename TWords> QStringView WordAt(const TWords &words, int at)
 {
     return words[size_t(at)];
 }
@@ -167,9 +165,8 @@ namespace {
 // MatchPhraseNodeAt with strongsWords = skipStrongsTokens && NodeHoldsStrongsTerms(node) worked out by the caller,
 // once for every start a text is tried at.
 template <typename TWords>
-bool MatchNodeAt(const TWords &words, int at, bool skipStrongsTokens, bool strongsWords,
-                 const TLXSearchKeyNode &node, bool skipStopWords, int termIndex, int &firstStrongs, int &lastStrongs,
-                 int &lastWord)
+bool MatchNodeAt(const TWords &words, int at, bool skipStrongsTokens, bool strongsWords, const TLXSearchKeyNode &node,
+                 bool skipStopWords, int termIndex, int &firstStrongs, int &lastStrongs, int &lastWord)
 {
     firstStrongs = -1;
     lastStrongs = -1;
