@@ -10,6 +10,7 @@
 #include "platform/LXRegistryStore.h"
 #include "readingplans/lxForm_ReadingSchedule.h"
 #include "render/view/LXWebEnvironment.h"
+#include "render/view/lxFrame_ResourceEmbeddedWB.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
 #include "shell/LXMainWindows.h"
@@ -38,6 +39,8 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -78,6 +81,14 @@ TFrameVerseListView *SearchIntoVerseList(TMain *main, const QString &text)
         const auto lists = main->DockingSite()->findChildren<TFrameVerseListView *>();
         found = lists.isEmpty() ? nullptr : lists.front();
         return found && !found->LoadedVerses().empty();
+    });
+    // A list's page takes the focus when it lands (after the program's first pages at start-up): the tests move the
+    // focus only once every page shown has landed.
+    WaitUntil([] {
+        return std::all_of(LiveResourceViews.begin(), LiveResourceViews.end(), [](TFrameResourceView *view) {
+            return !view->isVisible() || (view->IsLoaded() && !view->IsLoading() && view->BrowserFrame() &&
+                                          view->BrowserFrame()->PageReady());
+        });
     });
     return found;
 }
