@@ -595,6 +595,11 @@
             ourStyle(a.id, a.css);
             return true;
         },
+        // The page becomes another page of the same head: a = {generation, html}, the new body's markup. The
+        // page then reports ready under the new generation as a freshly read page does.
+        newBody: function (a) {
+            return replaceBody(a.generation, a.html);
+        },
         firstWord: function (a) {
             if (a.index <= 1) {
                 whenShown(function () {
@@ -806,6 +811,7 @@
             return;
         if (window.lxConnection.bodyFramedWhole())
             framesNeeded = 1;
+        rememberBodyAttributes();
         nextFrame(countFrame);
         window.lxConnection.join(function (b, gen) {
             bridge = b;
@@ -816,6 +822,94 @@
                 reportReady();
             });
         });
+    }
+
+    // --- another body in the same document: everything a fresh document would not have goes, the new body comes in
+    // with the scroll position at the start, and the ready report follows as after a load
+
+    var bodyAttributes = [];
+    var bodyResets = [];
+
+    // fn runs whenever the body is replaced, before the new one comes in: the scripts after this one drop the state
+    // they keep of the page there.
+    LX.onNewBody = function (fn) {
+        bodyResets.push(fn);
+    };
+
+    function rememberBodyAttributes() {
+        bodyAttributes = [];
+        var attrs = document.body ? document.body.attributes : [];
+        for (var i = 0; i < attrs.length; i++)
+            bodyAttributes.push([attrs[i].name, attrs[i].value]);
+    }
+
+    function restoreBodyAttributes(body) {
+        while (body.attributes.length)
+            body.removeAttribute(body.attributes[0].name);
+        for (var i = 0; i < bodyAttributes.length; i++)
+            body.setAttribute(bodyAttributes[i][0], bodyAttributes[i][1]);
+    }
+
+    // fn runs once every image of the body is in (loaded or failed), as the load event of a document would wait.
+    function whenImagesIn(fn) {
+        var waiting = 0;
+        var done = function () {
+            if (--waiting === 0)
+                fn();
+        };
+        var images = document.images;
+        waiting = 1;
+        for (var i = 0; i < images.length; i++) {
+            if (images[i].complete)
+                continue;
+            waiting++;
+            images[i].addEventListener('load', done, {once: true});
+            images[i].addEventListener('error', done, {once: true});
+        }
+        done();
+    }
+
+    function replaceBody(gen, html) {
+        var body = document.body;
+        generation = gen;
+        try {
+            if (!body || typeof html !== 'string')
+                throw new Error('no body');
+            stopEase();
+            stopFade();
+            if (wordTimer)
+                clearTimeout(wordTimer);
+            wordTimer = 0;
+            for (var i = 0; i < bodyResets.length; i++)
+                bodyResets[i]();
+            for (var name in ourStyles) {
+                var el = ourStyles[name];
+                if (el && el.parentNode)
+                    el.parentNode.removeChild(el);
+            }
+            ourStyles = {};
+            window.getSelection().removeAllRanges();
+            restoreBodyAttributes(body);
+            body.innerHTML = html;
+            window.scrollTo(0, 0);
+        } catch (e) {
+            send('notify', 'newBodyFailed', 0);
+            return false;
+        }
+        lastState = null;
+        hoverHref = null;
+        hoverVerse = -1;
+        hoverWordSpan = false;
+        downHref = '';
+        firstWord = 0;
+        framesSinceRead = 0;
+        framesNeeded = 2;
+        if (!countingFrames) {
+            countingFrames = true;
+            nextFrame(countFrame);
+        }
+        whenImagesIn(reportReady);
+        return true;
     }
 
     // Commands come only after the ready report, a frame later: the scripts after this one, run in the same task,
