@@ -791,8 +791,34 @@
             nextFrame(countFrame);
     }
 
+    // Whether every block laid out only once seen (content-visibility) that stands in the view shows its content: a
+    // point inside such a block that still keeps its stand-in size finds the block itself, not what it holds.
+    function seenBlocksLaidOut() {
+        var blocks = document.querySelectorAll('[style*="content-visibility"]');
+        var w = scroller().clientWidth;
+        var h = scroller().clientHeight;
+        for (var i = 0; i < blocks.length; i++) {
+            var r = blocks[i].getBoundingClientRect();
+            if (r.bottom <= 0 || r.top >= h || r.width <= 0 || !blocks[i].firstElementChild)
+                continue;
+            var x = Math.min(Math.max(r.left + r.width / 2, 0), w - 1);
+            var y = Math.min(Math.max(r.top + 1, 0), h - 1);
+            if (document.elementFromPoint(x, y) === blocks[i])
+                return false;
+        }
+        return true;
+    }
+
+    // Frames waited beyond the frames needed for blocks still standing in with their stand-in size.
+    var extraFrames = 0;
+
     function reportReady() {
         nextFrame(function () {
+            if (framesSinceRead >= framesNeeded && extraFrames < 10 && pageShown() && !seenBlocksLaidOut()) {
+                extraFrames++;
+                reportReady();
+                return;
+            }
             if (framesSinceRead < framesNeeded) {
                 reportReady();
                 return;
@@ -904,6 +930,7 @@
         firstWord = 0;
         framesSinceRead = 0;
         framesNeeded = 2;
+        extraFrames = 0;
         if (!countingFrames) {
             countingFrames = true;
             nextFrame(countFrame);
