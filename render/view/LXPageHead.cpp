@@ -1,6 +1,10 @@
 // The head block of every page and the bytes a page is served as.
 #include "render/view/LXPageHead.h"
 
+#include <QRegularExpression>
+
+#include <initializer_list>
+
 const char PageContentSecurityPolicy[] =
     "default-src 'none'; style-src 'unsafe-inline' lectrix:; img-src lectrix: data:; font-src lectrix: data:; "
     "media-src lectrix:; form-action 'none'; base-uri 'none'";
@@ -62,7 +66,63 @@ qsizetype ConstructEnd(const QString &html, qsizetype pos, QLatin1StringView ope
     return end < 0 ? -1 : end + closing.size();
 }
 
+// Whether the tag name at pos (behind "<" or "</") is one of names, ended by white space, "/" or ">".
+bool TagNameAt(const QString &html, qsizetype pos, std::initializer_list<QLatin1StringView> names)
+{
+    for (const QLatin1StringView name : names) {
+        if (!QStringView(html).mid(pos).startsWith(name, Qt::CaseInsensitive))
+            continue;
+        const qsizetype end = pos + name.size();
+        if (end >= html.size())
+            return true;
+        const QChar c = html.at(end);
+        if (IsSpace(c) || c == u'/' || c == u'>')
+            return true;
+    }
+    return false;
+}
+
+// Whether the body's markup from pos on opens no other document part, and ends with white space and the end tags of
+// the body and the document only once its last body end tag is reached.
+bool PlainBodyContent(const QString &html, qsizetype pos)
+{
+    qsizetype lastBodyEnd = -1;
+    for (qsizetype i = html.indexOf(u'<', pos); i >= 0; i = html.indexOf(u'<', i + 1)) {
+        if (TagNameAt(html, i + 1, {QLatin1StringView("html"), QLatin1StringView("head"),
+                                    QLatin1StringView("body"), QLatin1StringView("frameset")}))
+            return false;
+        if (i + 1 < html.size() && html.at(i + 1) == u'/' && TagNameAt(html, i + 2, {QLatin1StringView("body")}))
+            lastBodyEnd = i;
+    }
+    if (lastBodyEnd < 0)
+        return true;
+    static const QRegularExpression tail(QStringLiteral("\\A(?:\\s|</body\\s*>|</html\\s*>)*\\z"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return tail.match(QStringView(html).mid(lastBodyEnd)).hasMatch();
+}
+
 } // namespace
+
+qsizetype PageBodyStart(const QString &html)
+{
+    qsizetype at = -1;
+    for (qsizetype i = html.indexOf(u'<'); i >= 0; i = html.indexOf(u'<', i + 1)) {
+        if (TagNameAt(html, i + 1, {QLatin1StringView("body")})) {
+            at = i;
+            break;
+        }
+    }
+    if (at < 0 || QStringView(html).left(at).contains(QLatin1StringView("<!--")))
+        return -1;
+    const qsizetype close = html.indexOf(u'>', at);
+    if (close < 0)
+        return -1;
+    // An attribute value with ">" in it would end the tag elsewhere than found here.
+    const QStringView tag = QStringView(html).mid(at, close - at);
+    if (tag.contains(u'"') || tag.contains(u'\''))
+        return -1;
+    return PlainBodyContent(html, close + 1) ? close + 1 : -1;
+}
 
 QString PageHeadBlock(const QString &hostCSS)
 {

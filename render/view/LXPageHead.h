@@ -26,3 +26,9 @@ QByteArray PreparePageBytes(const QString &html, const QString &hostCSS);
 // end where the browser ends them ("<!-->", "<!--->", "-->" and "--!>"), so module text after such an ending is
 // never taken for part of the comment.
 qsizetype PageHeadInsertPosition(const QString &html);
+
+// Where the body's content starts in Html: behind the first body start tag, when what comes before it holds no
+// comment and what comes after it opens no other document part (no html, head, body or frameset tag) and ends with
+// nothing but white space and end tags of the body and the document. -1 otherwise: the page then cannot take its
+// body into a document read from the same head.
+qsizetype PageBodyStart(const QString &html);

@@ -208,6 +208,7 @@ TFrameEmbeddedWB::TFrameEmbeddedWB(uint32_t viewId, QWidget *parent)
             [this](QWebEnginePage::RenderProcessTerminationStatus, int) {
                 RunGuarded("TFrameEmbeddedWB::renderProcessTerminated", [&] {
                     FPageReady = false;
+                    FDocumentHead.clear();
                     FPendingReplies.clear();
                     // The view reacts after the current event: it replaces this frame.
                     QMetaObject::invokeMethod(
@@ -265,6 +266,13 @@ void TFrameEmbeddedWB::ConnectBridge()
     FBridge->OnNotify = [this](qint64 generation, const QString &name, const QVariant &argument) {
         if (static_cast<uint64_t>(generation) != FGeneration)
             return;
+        // The page could not take the new body: the page is read as a new document after all.
+        if (name == QLatin1String("newBodyFailed") && !FPageReady) {
+            FDocumentHead.clear();
+            FBodyReplaced = false;
+            LoadStoredPage();
+            return;
+        }
         if (name.startsWith(QLatin1String("markup"))) {
             if (FMarkupListener)
                 FMarkupListener(name, argument);
@@ -300,11 +308,40 @@ void TFrameEmbeddedWB::ApplyState(qint64 generation, const QVariantMap &map, boo
 
 uint64_t TFrameEmbeddedWB::LoadPage(const QString &html, const QString &hostCSS)
 {
+    const uint64_t shown = FGeneration;
+    const bool shownReady = FPageReady;
     FGeneration = NextGeneration.fetch_add(1);
     FPageReady = false;
     FPendingReplies.clear();
     FState = TLXPageState();
     TLXPageStore::Put(FViewId, FGeneration, PreparePageBytes(html, hostCSS));
+    FBodyReplaced = false;
+    const qsizetype bodyStart = PageBodyStart(html);
+    const QString head = bodyStart < 0 ? QString() : hostCSS + html.left(bodyStart);
+    if (shownReady && shown != 0 && !head.isEmpty() && head == FDocumentHead) {
+        FBodyReplaced = true;
+        Q_EMIT FBridge->command(static_cast<qint64>(shown), 0, QStringLiteral("newBody"),
+                                {{QStringLiteral("generation"), static_cast<qint64>(FGeneration)},
+                                 {QStringLiteral("html"), html.mid(bodyStart)}});
+        // The document is read already: the view hears so after the current event, as it would after a load.
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation = FGeneration] {
+                RunGuarded("TFrameEmbeddedWB::bodyReplaced", [&] {
+                    if (generation == FGeneration && OnLoadFinished)
+                        OnLoadFinished(true);
+                });
+            },
+            Qt::QueuedConnection);
+        return FGeneration;
+    }
+    FDocumentHead = head;
+    LoadStoredPage();
+    return FGeneration;
+}
+
+void TFrameEmbeddedWB::LoadStoredPage()
+{
     const QUrl url(PageURL(FViewId, FGeneration));
     FPage->SetExpectedURL(url);
     THeldLoads &held = HeldLoads();
@@ -315,12 +352,11 @@ uint64_t TFrameEmbeddedWB::LoadPage(const QString &html, const QString &hostCSS)
             if (held.Frames.size() == 1)
                 QTimer::singleShot(HeldLoadsLimitMs, qApp, &TFrameEmbeddedWB::ReleaseHeldLoads);
         }
-        return FGeneration;
+        return;
     }
     FLoadHeld = false;
     FPageStarted = true;
     FPage->load(url);
-    return FGeneration;
 }
 
 int TFrameEmbeddedWB::HeldLoadsLimitMs = 3000;

@@ -165,8 +165,13 @@ public:
     QWebEngineView *Browser() const { return _EmbeddedWB; }
     TLXWebPage *Page() const { return FPage; }
 
-    // Serves Html (with the head block and HostCSS) under a new generation and loads it; returns the generation.
+    // Serves Html (with the head block and HostCSS) under a new generation and shows it; returns the generation.
+    // When the page shown is ready and was read from the same head (everything up to the body's content, and the
+    // same HostCSS), the page's script takes the new body into that document instead of a new one being read; the
+    // page reports ready under the new generation either way.
     uint64_t LoadPage(const QString &html, const QString &hostCSS);
+    // Whether the last LoadPage kept the document and gave it the new body.
+    bool BodyReplaced() const { return FBodyReplaced; }
     uint64_t Generation() const { return FGeneration; }
     // The page's script reported the current page laid out and shown.
     bool PageReady() const { return FPageReady; }
@@ -210,6 +215,8 @@ public:
 
 private:
     void ConnectBridge();
+    void LoadStoredPage();
+    bool ReplaceBody(const QString &html, const QString &hostCSS);
     void ApplyState(qint64 generation, const QVariantMap &map, bool ready);
 
     uint32_t FViewId;
@@ -223,6 +230,9 @@ private:
     bool FLoadsFirst = false;
     bool FLoadHeld = false;
     bool FPageStarted = false;
+    // The head (HostCSS and the page up to its body's content) of the document in the browser; empty when unknown.
+    QString FDocumentHead;
+    bool FBodyReplaced = false;
     bool FBeenSizedVisible = false;
     QSize FLastBrowserSize;
     double FLastZoomFactor = 1.0;

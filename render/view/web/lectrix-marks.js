@@ -15,6 +15,14 @@
     var pendingIsSelection = false;
     var findHit = [];
 
+    // The marks went with the body they were in.
+    LX.onNewBody(function () {
+        study = null;
+        pending = null;
+        pendingIsSelection = false;
+        findHit = [];
+    });
+
     // --- text of an element and ranges over it
 
     // The text nodes of an element in document order, with where each starts in the element's text.

@@ -245,6 +245,8 @@
 
     function flushDirty() {
         dirtyPending = false;
+        if (!options)
+            return;
         var changed = dirtyNodes;
         dirtyNodes = [];
         var nodes = blockTextNodes(changed);
@@ -432,6 +434,32 @@
             return root;
         }
     };
+
+    // A new body in the same page: the markup of the old one goes with it, as a fresh page has none.
+    function forgetPage() {
+        if (observer)
+            observer.disconnect();
+        observer = null;
+        options = null;
+        segments = {verse: [], spell: []};
+        described = {};
+        describedTokens = [];
+        delayed = null;
+        colorElements = [];
+        dirtyNodes = [];
+        dirtyPending = false;
+        pendingSpell = [];
+        editsReported = 0;
+        hovered = 0;
+        if (overlay && overlay.parentNode)
+            overlay.parentNode.removeChild(overlay);
+        overlay = null;
+        if (styleEl && styleEl.parentNode)
+            styleEl.parentNode.removeChild(styleEl);
+        styleEl = null;
+    }
+    if (LX && LX.onNewBody)
+        LX.onNewBody(forgetPage);
 
     // --- commands
 

@@ -335,6 +335,14 @@
 
     var c = LX.commands;
 
+    LX.onNewBody(function () {
+        custom = null;
+        down = null;
+        setup = {versePage: false, noSelect: false};
+        colors = null;
+        delete LX.lastExtend;
+    });
+
     c.setup = function (a) {
         setup.versePage = !!a.versePage;
         setup.noSelect = !!a.noSelect;

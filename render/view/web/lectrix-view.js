@@ -595,6 +595,11 @@
             ourStyle(a.id, a.css);
             return true;
         },
+        // The page becomes another page of the same head: a = {generation, html}, the new body's markup. The
+        // page then reports ready under the new generation as a freshly read page does.
+        newBody: function (a) {
+            return replaceBody(a.generation, a.html);
+        },
         firstWord: function (a) {
             if (a.index <= 1) {
                 whenShown(function () {
@@ -786,8 +791,34 @@
             nextFrame(countFrame);
     }
 
+    // Whether every block laid out only once seen (content-visibility) that stands in the view shows its content: a
+    // point inside such a block that still keeps its stand-in size finds the block itself, not what it holds.
+    function seenBlocksLaidOut() {
+        var blocks = document.querySelectorAll('[style*="content-visibility"]');
+        var w = scroller().clientWidth;
+        var h = scroller().clientHeight;
+        for (var i = 0; i < blocks.length; i++) {
+            var r = blocks[i].getBoundingClientRect();
+            if (r.bottom <= 0 || r.top >= h || r.width <= 0 || !blocks[i].firstElementChild)
+                continue;
+            var x = Math.min(Math.max(r.left + r.width / 2, 0), w - 1);
+            var y = Math.min(Math.max(r.top + 1, 0), h - 1);
+            if (document.elementFromPoint(x, y) === blocks[i])
+                return false;
+        }
+        return true;
+    }
+
+    // Frames waited beyond the frames needed for blocks still standing in with their stand-in size.
+    var extraFrames = 0;
+
     function reportReady() {
         nextFrame(function () {
+            if (framesSinceRead >= framesNeeded && extraFrames < 10 && pageShown() && !seenBlocksLaidOut()) {
+                extraFrames++;
+                reportReady();
+                return;
+            }
             if (framesSinceRead < framesNeeded) {
                 reportReady();
                 return;
@@ -806,6 +837,7 @@
             return;
         if (window.lxConnection.bodyFramedWhole())
             framesNeeded = 1;
+        rememberBodyAttributes();
         nextFrame(countFrame);
         window.lxConnection.join(function (b, gen) {
             bridge = b;
@@ -816,6 +848,95 @@
                 reportReady();
             });
         });
+    }
+
+    // --- another body in the same document: everything a fresh document would not have goes, the new body comes in
+    // with the scroll position at the start, and the ready report follows as after a load
+
+    var bodyAttributes = [];
+    var bodyResets = [];
+
+    // fn runs whenever the body is replaced, before the new one comes in: the scripts after this one drop the state
+    // they keep of the page there.
+    LX.onNewBody = function (fn) {
+        bodyResets.push(fn);
+    };
+
+    function rememberBodyAttributes() {
+        bodyAttributes = [];
+        var attrs = document.body ? document.body.attributes : [];
+        for (var i = 0; i < attrs.length; i++)
+            bodyAttributes.push([attrs[i].name, attrs[i].value]);
+    }
+
+    function restoreBodyAttributes(body) {
+        while (body.attributes.length)
+            body.removeAttribute(body.attributes[0].name);
+        for (var i = 0; i < bodyAttributes.length; i++)
+            body.setAttribute(bodyAttributes[i][0], bodyAttributes[i][1]);
+    }
+
+    // fn runs once every image of the body is in (loaded or failed), as the load event of a document would wait.
+    function whenImagesIn(fn) {
+        var waiting = 0;
+        var done = function () {
+            if (--waiting === 0)
+                fn();
+        };
+        var images = document.images;
+        waiting = 1;
+        for (var i = 0; i < images.length; i++) {
+            if (images[i].complete)
+                continue;
+            waiting++;
+            images[i].addEventListener('load', done, {once: true});
+            images[i].addEventListener('error', done, {once: true});
+        }
+        done();
+    }
+
+    function replaceBody(gen, html) {
+        var body = document.body;
+        generation = gen;
+        try {
+            if (!body || typeof html !== 'string')
+                throw new Error('no body');
+            stopEase();
+            stopFade();
+            if (wordTimer)
+                clearTimeout(wordTimer);
+            wordTimer = 0;
+            for (var i = 0; i < bodyResets.length; i++)
+                bodyResets[i]();
+            for (var name in ourStyles) {
+                var el = ourStyles[name];
+                if (el && el.parentNode)
+                    el.parentNode.removeChild(el);
+            }
+            ourStyles = {};
+            window.getSelection().removeAllRanges();
+            restoreBodyAttributes(body);
+            body.innerHTML = html;
+            window.scrollTo(0, 0);
+        } catch (e) {
+            send('notify', 'newBodyFailed', 0);
+            return false;
+        }
+        lastState = null;
+        hoverHref = null;
+        hoverVerse = -1;
+        hoverWordSpan = false;
+        downHref = '';
+        firstWord = 0;
+        framesSinceRead = 0;
+        framesNeeded = 2;
+        extraFrames = 0;
+        if (!countingFrames) {
+            countingFrames = true;
+            nextFrame(countFrame);
+        }
+        whenImagesIn(reportReady);
+        return true;
     }
 
     // Commands come only after the ready report, a frame later: the scripts after this one, run in the same task,

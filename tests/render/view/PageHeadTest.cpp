@@ -87,4 +87,34 @@ TEST(PageHeadTest, LargePagePassesWhole)
     EXPECT_GT(bytes.size(), 3 * 1024 * 1024);
 }
 
+// Where a page's body content starts, or -1 when the page cannot take its body into a document read from its head.
+TEST(PageHeadTest, BodyStartOnlyForPlainPages)
+{
+    struct TCase
+    {
+        const char *Name;
+        const char *Html;
+        int Start;
+    };
+    const TCase cases[] = {
+        {"head and body", "<html><head><title>t</title></head><body><p>x</p></body></html>\r\n", 41},
+        {"body with attributes", "<head></head><BODY class=a>x", 27},
+        {"no body tag", "<style>p{}</style><p>x</p>", -1},
+        {"a word starting with body", "<bodyx><body>x", 13},
+        {"comment before the body", "<head><!-- <body> --></head><body>x", -1},
+        {"quoted attribute", "<body title=\"a>b\">x", -1},
+        {"second body tag", "<body>x<body class=b>y", -1},
+        {"html tag in the body", "<body>x<html lang=en>", -1},
+        {"frameset in the body", "<body>x<frameset>", -1},
+        {"white space and end tags after the body", "<body>x</body>\r\n</html>\r\n", 6},
+        {"content after the body end", "<body>x</body><p>y</p>", -1},
+        {"comment after the body end", "<body>x</body><!-- c -->", -1},
+        {"text between two body end tags", "<body>x</body>y</body>", 6},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(c.Start, PageBodyStart(QString::fromUtf8(c.Html)));
+    }
+}
+
 } // namespace

@@ -67,6 +67,11 @@ private Q_SLOTS:
     void NavesLinkListsItsTopics();
     void ThreeChaptersPrintToPdf();
 
+    // A new chapter in the same document (NewChapterTest.cpp).
+    void NextChapterLeavesNothingOfTheLastOne();
+    void OtherHeadLoadsANewDocument_data();
+    void OtherHeadLoadsANewDocument();
+
 private:
     TFrameResourceView *NewView();
     // Loads a chapter of the KJV (book, chapter) as a Bible page, or as a verse list.
