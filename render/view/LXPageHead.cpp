@@ -88,8 +88,9 @@ bool PlainBodyContent(const QString &html, qsizetype pos)
 {
     qsizetype lastBodyEnd = -1;
     for (qsizetype i = html.indexOf(u'<', pos); i >= 0; i = html.indexOf(u'<', i + 1)) {
-        if (TagNameAt(html, i + 1, {QLatin1StringView("html"), QLatin1StringView("head"),
-                                    QLatin1StringView("body"), QLatin1StringView("frameset")}))
+        if (TagNameAt(html, i + 1,
+                      {QLatin1StringView("html"), QLatin1StringView("head"), QLatin1StringView("body"),
+                       QLatin1StringView("frameset")}))
             return false;
         if (i + 1 < html.size() && html.at(i + 1) == u'/' && TagNameAt(html, i + 2, {QLatin1StringView("body")}))
             lastBodyEnd = i;
