@@ -17,17 +17,6 @@ bool ContainsSorted(const QStringList &list, QStringView word)
     return it != list.end() && *it == word;
 }
 
-// The word without its final possessive mark, as WordWithoutPossessive; empty when it ends in neither.
-QStringView WithoutPossessive(QStringView word)
-{
-    const qsizetype n = word.size();
-    if (n >= 3 && word[n - 2] == u'\'' && (word[n - 1] == u's' || word[n - 1] == u'S'))
-        return word.first(n - 2);
-    if (n >= 2 && word[n - 1] == u'\'')
-        return word.first(n - 1);
-    return {};
-}
-
 } // namespace
 
 void TLXSearchKeyMatchingWords::AddWord(const QString &word)
@@ -46,7 +35,7 @@ bool TLXSearchKeyMatchingWords::WordExistsBinSearch(QStringView word) const
 {
     if (ContainsSorted(WordList, word))
         return true;
-    const QStringView plain = WithoutPossessive(word);
+    const QStringView plain = WordWithoutPossessive(word);
     return !plain.isEmpty() && ContainsSorted(WordList, plain);
 }
 

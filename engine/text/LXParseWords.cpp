@@ -359,14 +359,19 @@ QStringList SplitIntoWords(const QString &text, bool skipStrongs)
     return words;
 }
 
-QString WordWithoutPossessive(const QString &word)
+QStringView WordWithoutPossessive(QStringView word)
 {
     const qsizetype n = word.size();
     if (n >= 3 && word[n - 2] == u'\'' && (word[n - 1] == u's' || word[n - 1] == u'S'))
-        return word.left(n - 2);
+        return word.first(n - 2);
     if (n >= 2 && word[n - 1] == u'\'')
-        return word.left(n - 1);
+        return word.first(n - 1);
     return {};
+}
+
+QString WordWithoutPossessive(const QString &word)
+{
+    return WordWithoutPossessive(QStringView(word)).toString();
 }
 
 QString ReduceToWords(const QString &text)

@@ -102,6 +102,8 @@ std::vector<TLXWordSpan> FindWordSpans(const QString &text, const TCharSet &sepa
 // The word without its final possessive mark: "'s" or "'S" (words of 3 or more characters) or "'" (2 or more);
 // empty when it ends in neither. Word indexes list such a word under both forms.
 QString WordWithoutPossessive(const QString &word);
+// As WordWithoutPossessive, as a view of word.
+QStringView WordWithoutPossessive(QStringView word);
 
 // The text reduced to its words separated by single blanks.
 QString ReduceToWords(const QString &text);
