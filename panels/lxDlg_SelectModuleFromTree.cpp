@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -115,15 +114,7 @@ void TFormSelectModuleFromTree::PlaceUnder(QWidget *anchorControl)
 
 void TFormSelectModuleFromTree::CenterOn(QWidget *reference)
 {
-    QRect area;
-    if (reference && reference->isVisible())
-        area = reference->frameGeometry();
-    else if (QScreen *screen = reference ? reference->screen() : QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    QRect frame = frameGeometry();
-    frame.moveCenter(area.center());
-    move(frame.topLeft());
-    ForceFormOnMonitor(this);
+    CentreFormOn(*this, reference);
     FKeepOnMonitor = true;
 }
 

@@ -7,6 +7,7 @@
 #include "uikit/ovBottomFormButtonsPanel.h"
 #include "uikit/ovExceptionGuard.h"
 #include "uikit/ovScaleUtils.h"
+#include "uikit/ovUIUtils.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -390,11 +391,8 @@ void TFormReadingPlanDesigner::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     // Centred on the main window.
-    if (QWidget *owner = parentWidget()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(owner->window()->frameGeometry().center());
-        move(frame.topLeft());
-    }
+    if (QWidget *owner = parentWidget())
+        CentreFormOn(*this, owner->window());
     RunGuarded("plan designer show", [this] { ResetForShow(); });
     // The first step's choice has the focus, so that Enter means Next rather than a button of the strip.
     for (QRadioButton *choice : {RadioStandardPlan, RadioTemplatePlan, RadioDesignPlan})

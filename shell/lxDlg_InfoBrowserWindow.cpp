@@ -5,12 +5,12 @@
 #include "platform/RzRegIniFile.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
+#include "uikit/ovUIUtils.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -161,13 +161,7 @@ void TFormInfoWindow::RestoreFormState()
     if (width >= minimumWidth() && height >= minimumHeight())
         resize(width, height);
     // Centred on the main window (or the screen), kept inside the screen's work area.
-    const QWidget *owner = parentWidget();
-    QRect frame = geometry();
-    frame.moveCenter(owner ? owner->frameGeometry().center() : screen()->availableGeometry().center());
-    const QRect area = screen()->availableGeometry();
-    frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() - frame.width())));
-    frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() - frame.height())));
-    move(frame.topLeft());
+    CentreFormOn(*this, parentWidget());
 }
 
 void TFormInfoWindow::showEvent(QShowEvent *event)

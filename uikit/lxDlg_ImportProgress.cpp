@@ -1,12 +1,13 @@
 // The build progress window shown while a library module is built or rebuilt on the main thread.
 #include "uikit/lxDlg_ImportProgress.h"
 
+#include "uikit/ovUIUtils.h"
+
 #include <QApplication>
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -147,13 +148,7 @@ void TFormImportProgress::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
         // Centred on the main window (its owner), else on the screen.
-        const QRect area = parentWidget() ? parentWidget()->window()->frameGeometry()
-                                          : (screen() ? screen()->availableGeometry() : QRect());
-        if (area.isValid()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(area.center());
-            move(frame.topLeft());
-        }
+        CentreFormOn(*this, parentWidget() ? parentWidget()->window() : nullptr);
         FormShow();
     }
     TovForm_Base::showEvent(event);

@@ -142,6 +142,21 @@ void ForceFormOnDesktop(QWidget *form)
     }
 }
 
+void CentreFormOn(QWidget &form, const QWidget *reference)
+{
+    QRect area;
+    if (reference && reference->isVisible())
+        area = reference->frameGeometry();
+    else if (const QScreen *screen = reference ? reference->screen() : form.screen())
+        area = screen->availableGeometry();
+    if (!area.isValid())
+        return;
+    QRect frame = form.frameGeometry();
+    frame.moveCenter(area.center());
+    form.move(frame.topLeft());
+    ForceFormOnMonitor(&form);
+}
+
 void GrowToFitContent(QWidget *form)
 {
     QLayout *layout = form ? form->layout() : nullptr;

@@ -2,6 +2,7 @@
 // controls, the Bible and passage, and its life as a tool window.
 #include "wordanalysis/lxForm_PassageCloud.h"
 
+#include "contracts/ToolWindowPlacement.h"
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_MainForm.h"
 #include "contracts/lxPassageControls.h"
@@ -592,12 +593,7 @@ void TDlgPassageCloud::showEvent(QShowEvent *event)
     TovForm_Base::showEvent(event);
     if (!FStateRestored) {
         FStateRestored = true;
-        const bool restored =
-            MainFormIntf != nullptr &&
-            TovFormState::Restore(this, MainFormIntf->GetRzRegIniFilePrefs(), PassageCloudFormSection);
-        auto *mainWindow = dynamic_cast<QWidget *>(MainFormIntf);
-        if (!restored && mainWindow != nullptr && mainWindow->isVisible())
-            move(mainWindow->frameGeometry().center() - rect().center());
+        PlaceToolWindow(*this, MainFormIntf ? MainFormIntf->GetRzRegIniFilePrefs() : nullptr, PassageCloudFormSection);
     }
     if (FBible == nullptr && MainFormIntf != nullptr && MainFormIntf->FrameBible() != nullptr)
         SetBible(MainFormIntf->FrameBible()->CurrentBible());

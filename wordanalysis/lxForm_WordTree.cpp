@@ -2,6 +2,7 @@
 // shows, its colour styles and its life as a tool window.
 #include "wordanalysis/lxForm_WordTree.h"
 
+#include "contracts/ToolWindowPlacement.h"
 #include "contracts/lxIntf_MainForm.h"
 #include "contracts/lxPassageControls.h"
 #include "engine/bible/LX5Bible.h"
@@ -777,11 +778,7 @@ void TDlgWordTrees::showEvent(QShowEvent *event)
     TovForm_Base::showEvent(event);
     if (!FStateRestored) {
         FStateRestored = true;
-        const bool restored = MainFormIntf != nullptr &&
-                              TovFormState::Restore(this, MainFormIntf->GetRzRegIniFilePrefs(), WordTreeFormSection);
-        auto *mainWindow = dynamic_cast<QWidget *>(MainFormIntf);
-        if (!restored && mainWindow != nullptr && mainWindow->isVisible())
-            move(mainWindow->frameGeometry().center() - rect().center());
+        PlaceToolWindow(*this, MainFormIntf ? MainFormIntf->GetRzRegIniFilePrefs() : nullptr, WordTreeFormSection);
     }
     if (FFixTheme) {
         FFixTheme = false;

@@ -16,10 +16,8 @@ TLXEditorDialog::TLXEditorDialog(QWidget *owner) : TovDlg_Base(owner)
 
 void PlaceOverEditor(QWidget *dialog)
 {
-    if (QWidget *owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr) {
-        QRect frame = dialog->frameGeometry();
-        frame.moveCenter(owner->frameGeometry().center());
-        dialog->move(frame.topLeft());
-    }
-    ForceFormOnDesktop(dialog);
+    if (QWidget *owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr)
+        CentreFormOn(*dialog, owner);
+    else
+        ForceFormOnDesktop(dialog);
 }

@@ -7,6 +7,7 @@
 #include "authoring/LXModuleExport.h"
 #include "authoring/LXModuleRebuild.h"
 #include "authoring/windows/lxFrame_HTMLCleanOptions.h"
+#include "contracts/ToolWindowPlacement.h"
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/refs/VerseLinkRegex.h"
 #include "library/LXDictionaryModule.h"
@@ -34,7 +35,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 
 #include <exception>
@@ -240,16 +240,7 @@ void TFormModuleMaintenance::showEvent(QShowEvent *event)
     if (!FShown) {
         FShown = true;
         FormShow();
-        // Centred on the window that was active when it opened (the main window).
-        if (QWidget *active = QApplication::activeWindow(); active != nullptr && active != this) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(active->frameGeometry().center());
-            move(frame.topLeft());
-        } else if (QScreen *target = screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(target->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        CentreOnMainWindow(*this);
     }
     TovForm_Base::showEvent(event);
 }

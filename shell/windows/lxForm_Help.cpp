@@ -7,6 +7,7 @@
 #include "settings/LXSettings.h"
 #include "shell/windows/LXGuide.h"
 #include "uikit/lxForm_GlobalImageLists.h"
+#include "uikit/ovUIUtils.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -17,7 +18,6 @@
 #include <QListWidget>
 #include <QLoggingCategory>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QToolButton>
@@ -444,13 +444,7 @@ void TFormHelp::RestoreFormState()
         FSplitter->setSizes({contents, std::max(1, FSplitter->width() - contents)});
     // The first showing is centred on the main window (or the screen) inside the work area; later ones stay where the
     // user left the window.
-    const QWidget *owner = parentWidget();
-    QRect frame = geometry();
-    frame.moveCenter(owner ? owner->frameGeometry().center() : screen()->availableGeometry().center());
-    const QRect area = screen()->availableGeometry();
-    frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() - frame.width())));
-    frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() - frame.height())));
-    move(frame.topLeft());
+    CentreFormOn(*this, parentWidget());
 }
 
 void TFormHelp::showEvent(QShowEvent *event)

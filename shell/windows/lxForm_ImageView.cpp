@@ -1,13 +1,13 @@
 // The image viewer window: tree, picture, zoom and the Images menu entries.
 #include "shell/windows/lxForm_ImageView.h"
 
+#include "contracts/ToolWindowPlacement.h"
 #include "contracts/lxIntf_Editor.h"
 #include "contracts/lxIntf_MainForm.h"
 #include "settings/LXSettings.h"
 #include "uikit/VqImageBox.h"
 #include "uikit/lxCtrl_FlowBar.h"
 #include "uikit/ovFormState.h"
-#include "uikit/ovUIUtils.h"
 #include "uikit/ovVirtualStringTree.h"
 #include "uikit/ovWinHelpers.h"
 
@@ -526,13 +526,7 @@ void TImageViewForm::showEvent(QShowEvent *event)
 
 void TImageViewForm::RestoreState()
 {
-    if (MainFormIntf && TovFormState::Restore(this, MainFormIntf->GetRzRegIniFilePrefs(), StateSection)) {
-        ForceFormOnDesktop(this);
-        return;
-    }
-    // The first showing is centred on the main window.
-    if (const auto *main = dynamic_cast<const QWidget *>(MainFormIntf); main && main->isVisible())
-        move(main->frameGeometry().center() - rect().center());
+    PlaceToolWindow(*this, MainFormIntf ? MainFormIntf->GetRzRegIniFilePrefs() : nullptr, StateSection);
 }
 
 void TImageViewForm::ScaleChanged(int m, int d)

@@ -2,6 +2,7 @@
 // word hints, the Bible and passage, and its life as a tool window.
 #include "tools/analysis/lxForm_PassageStats.h"
 
+#include "contracts/ToolWindowPlacement.h"
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_MainForm.h"
 #include "contracts/lxIntf_WordTree.h"
@@ -388,12 +389,7 @@ void TDlgPassageStats::showEvent(QShowEvent *event)
     FShown = true;
     if (!FStateRestored) {
         FStateRestored = true;
-        const bool restored =
-            MainFormIntf != nullptr &&
-            TovFormState::Restore(this, MainFormIntf->GetRzRegIniFilePrefs(), PassageStatsFormSection);
-        auto *mainWindow = dynamic_cast<QWidget *>(MainFormIntf);
-        if (!restored && mainWindow != nullptr && mainWindow->isVisible())
-            move(mainWindow->frameGeometry().center() - rect().center());
+        PlaceToolWindow(*this, MainFormIntf ? MainFormIntf->GetRzRegIniFilePrefs() : nullptr, PassageStatsFormSection);
     }
     if (FData.Bible == nullptr && MainFormIntf != nullptr && MainFormIntf->FrameBible() != nullptr)
         SetBible(MainFormIntf->FrameBible()->CurrentBible());

@@ -1,6 +1,7 @@
 // The quick concordance window: tabs of searches, the status bar, closing, drops and the window's state.
 #include "tools/concordance/lxForm_QuickConcordance.h"
 
+#include "contracts/ToolWindowPlacement.h"
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QScreen>
 #include <QStackedLayout>
 #include <QStatusBar>
 #include <QTabBar>
@@ -370,13 +370,7 @@ void TFormQuickConcordance::showEvent(QShowEvent *event)
 {
     if (!FHasBeenShown) {
         FHasBeenShown = true;
-        TRzRegIniFile *store = MainFormIntf ? MainFormIntf->GetRzRegIniFilePrefs() : nullptr;
-        if (!TovFormState::Restore(this, store, FormStateSection)) {
-            const QWidget *main = MainFormIntf ? dynamic_cast<QWidget *>(MainFormIntf) : nullptr;
-            QRect frame = frameGeometry();
-            frame.moveCenter(main ? main->frameGeometry().center() : screen()->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        PlaceToolWindow(*this, MainFormIntf ? MainFormIntf->GetRzRegIniFilePrefs() : nullptr, FormStateSection);
     }
     if (FConcFrames.isEmpty())
         AddNewFrame();

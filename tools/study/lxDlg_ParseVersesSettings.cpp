@@ -5,6 +5,7 @@
 #include "platform/SysUtils.h"
 #include "settings/LXSettings.h"
 #include "uikit/ovDialogSeams.h"
+#include "uikit/ovUIUtils.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -12,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include <QVBoxLayout>
 #include <algorithm>
@@ -171,15 +171,8 @@ bool EditVerseParseExclusions(QWidget *parentForm)
 {
     TFormVerseParseExclusionsSet dialog(parentForm);
     dialog.LoadSettings();
-    if (parentForm) {
-        // Centred over the parent within its screen's work area.
-        const QRect area = parentForm->screen()->availableGeometry();
-        QRect frame = dialog.frameGeometry();
-        frame.moveCenter(parentForm->frameGeometry().center());
-        frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width())));
-        frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
-        dialog.move(frame.topLeft());
-    }
+    if (parentForm)
+        CentreFormOn(dialog, parentForm);
     const int result = ExclusionsHook() ? ExclusionsHook()(dialog) : ovShowModal(dialog);
     if (result != mrOk)
         return false;

@@ -1,6 +1,7 @@
 // The related-verses dialog: the word list of a passage, the live search of the ticked words and its status.
 #include "tools/study/lxDlg_RelatedVerseSearch.h"
 
+#include "contracts/ToolWindowPlacement.h"
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
@@ -497,12 +498,8 @@ void TDlgRelatedVerseSearch::showEvent(QShowEvent *event)
     FIgnoreUserChanges = true;
     LXModuleSelectButton1->SetModule(FBible);
     FIgnoreUserChanges = false;
-    const QWidget *main = MainFormIntf ? dynamic_cast<QWidget *>(MainFormIntf) : nullptr;
-    if (main && !event->spontaneous()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(main->frameGeometry().center());
-        move(frame.topLeft());
-    }
+    if (!event->spontaneous())
+        CentreOnMainWindow(*this);
     TovForm_Base::showEvent(event);
     UpdateStatus();
 }

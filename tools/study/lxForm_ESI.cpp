@@ -2,6 +2,7 @@
 #include "tools/study/lxForm_ESI.h"
 
 #include "contracts/ShellGlobals.h"
+#include "contracts/ToolWindowPlacement.h"
 #include "contracts/lxBibleInfoHelperIntf.h"
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
@@ -36,7 +37,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QScreen>
 #include <QStatusBar>
 #include <QThreadPool>
 #include <QToolButton>
@@ -731,12 +731,7 @@ void TFormESI2::showEvent(QShowEvent *event)
 {
     if (!FHasBeenShown) {
         FHasBeenShown = true;
-        if (!TovFormState::Restore(this, StudyPrefs(), EsiFormSection)) {
-            const QWidget *main = MainFormIntf ? dynamic_cast<QWidget *>(MainFormIntf) : nullptr;
-            QRect frame = frameGeometry();
-            frame.moveCenter(main ? main->frameGeometry().center() : screen()->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        PlaceToolWindow(*this, StudyPrefs(), EsiFormSection);
         RzPanel1->setPalette(QPalette(ColorFromTColor(DefaultResourceViewProperties().Colors.BackgroundColor)));
         if (!FActiveIndex && !FSearchMade)
             ShowEmptyPage();

@@ -1,6 +1,7 @@
 // The marked-verses window: the list from the highlighter, clicks that show a verse, and the clearing of markup.
 #include "tools/study/lxForm_ListMarkupVerses.h"
 
+#include "contracts/ToolWindowPlacement.h"
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
@@ -18,7 +19,6 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -249,11 +249,7 @@ void TFormListMarkupVerses::showEvent(QShowEvent *event)
 {
     if (!FHasBeenShown) {
         FHasBeenShown = true;
-        if (!TovFormState::Restore(this, StudyPrefs(), MarkupFormSection) && parentWidget()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(parentWidget()->frameGeometry().center());
-            move(frame.topLeft());
-        }
+        PlaceToolWindow(*this, StudyPrefs(), MarkupFormSection);
     }
     TovForm_Base::showEvent(event);
 }

@@ -2,6 +2,7 @@
 // standardized copy.
 #include "tools/study/lxForm_ParseVersesFromText.h"
 
+#include "contracts/ToolWindowPlacement.h"
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
@@ -30,7 +31,6 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -653,12 +653,7 @@ void TFormParseVersesFromText::showEvent(QShowEvent *event)
 {
     if (!FHasBeenShown) {
         FHasBeenShown = true;
-        if (!TovFormState::Restore(this, StudyPrefs(), ScanFormSection)) {
-            const QWidget *main = MainFormIntf ? dynamic_cast<QWidget *>(MainFormIntf) : nullptr;
-            QRect frame = frameGeometry();
-            frame.moveCenter(main ? main->frameGeometry().center() : screen()->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        PlaceToolWindow(*this, StudyPrefs(), ScanFormSection);
     }
     if (!FClipboardConnection)
         FClipboardConnection = connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
