@@ -234,13 +234,19 @@ void TStudyToolsTest::toolWindowOpensOverTheMainWindow_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("windowClass");
     QTest::addColumn<bool>("closedBeforeExit");
-    QTest::newRow("Topic and Verse Guide, closed")
-        << QStringLiteral("ActionTopicGuide") << QStringLiteral("TTopicGuideForm") << true;
-    QTest::newRow("Topic and Verse Guide, left open")
-        << QStringLiteral("ActionTopicGuide") << QStringLiteral("TTopicGuideForm") << false;
-    QTest::newRow("Table of contents") << QStringLiteral("ActionTOC") << QStringLiteral("TFormTOC") << true;
-    QTest::newRow("Reading schedule") << QStringLiteral("ActionReadingSchedule")
-                                      << QStringLiteral("TFormReadingSchedule") << true;
+    const auto row = [](const char *name, const char *action, const char *windowClass, bool closed = true) {
+        QTest::newRow(name) << QString::fromLatin1(action) << QString::fromLatin1(windowClass) << closed;
+    };
+    row("Topic and Verse Guide, closed", "ActionTopicGuide", "TTopicGuideForm");
+    row("Topic and Verse Guide, left open", "ActionTopicGuide", "TTopicGuideForm", false);
+    row("Table of contents", "ActionTOC", "TFormTOC");
+    row("Reading schedule", "ActionReadingSchedule", "TFormReadingSchedule");
+    // These keep the place they have when the program closes.
+    row("Word trees, left open", "ActionWordTree", "TDlgWordTrees", false);
+    row("Passage statistics, left open", "ActionPassageStats", "TDlgPassageStats", false);
+    row("Quick concordance", "ActionQuickConcordance", "TFormQuickConcordance");
+    row("English-Strong's indexer", "ActionESI", "TFormESI2");
+    row("Scan text for verse references", "ActionParseVersesFromText", "TFormParseVersesFromText");
 }
 
 void TStudyToolsTest::toolWindowOpensOverTheMainWindow()
