@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -606,6 +607,14 @@ void TDlgPassageCloud::hideEvent(QHideEvent *event)
 {
     TovForm_Base::hideEvent(event);
     PopupMenuClickWord.clear();
+}
+
+void TDlgPassageCloud::closeEvent(QCloseEvent *event)
+{
+    // Where the user leaves it, it opens again (also after a restart).
+    if (FStateRestored)
+        SaveFormState();
+    TovForm_Base::closeEvent(event);
 }
 
 void TDlgPassageCloud::changeEvent(QEvent *event)

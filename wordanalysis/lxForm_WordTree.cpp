@@ -19,6 +19,7 @@
 #include "wordanalysis/LXWordTokenModuleUtils.h"
 #include "wordanalysis/lxOneWindow.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
@@ -784,6 +785,14 @@ void TDlgWordTrees::showEvent(QShowEvent *event)
         FFixTheme = false;
         ApplyWordTreeColorStyle();
     }
+}
+
+void TDlgWordTrees::closeEvent(QCloseEvent *event)
+{
+    // Where the user leaves it, it opens again (also after a restart).
+    if (FStateRestored)
+        SaveFormState();
+    TovForm_Base::closeEvent(event);
 }
 
 void TDlgWordTrees::moveEvent(QMoveEvent *event)

@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -399,6 +400,14 @@ void TDlgPassageStats::hideEvent(QHideEvent *event)
 {
     FrameResourceView1->CoverForWindowChange();
     TovForm_Base::hideEvent(event);
+}
+
+void TDlgPassageStats::closeEvent(QCloseEvent *event)
+{
+    // Where the user leaves it, it opens again (also after a restart).
+    if (FStateRestored)
+        SaveFormState();
+    TovForm_Base::closeEvent(event);
 }
 
 void TDlgPassageStats::changeEvent(QEvent *event)

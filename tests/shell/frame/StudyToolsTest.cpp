@@ -241,8 +241,9 @@ void TStudyToolsTest::toolWindowOpensOverTheMainWindow_data()
     row("Topic and Verse Guide, left open", "ActionTopicGuide", "TTopicGuideForm", false);
     row("Table of contents", "ActionTOC", "TFormTOC");
     row("Reading schedule", "ActionReadingSchedule", "TFormReadingSchedule");
-    // These keep the place they have when the program closes.
+    row("Word trees, closed", "ActionWordTree", "TDlgWordTrees");
     row("Word trees, left open", "ActionWordTree", "TDlgWordTrees", false);
+    row("Passage statistics, closed", "ActionPassageStats", "TDlgPassageStats");
     row("Passage statistics, left open", "ActionPassageStats", "TDlgPassageStats", false);
     row("Quick concordance", "ActionQuickConcordance", "TFormQuickConcordance");
     row("English-Strong's indexer", "ActionESI", "TFormESI2");
