@@ -1,6 +1,7 @@
 // Finding, copying and marking in a real view offscreen: FindFirst and the find dialog's Find Next (with its count)
 // on Psalm 119 and on a generated entry of 1 MB, Select All with the copy to both formats, the selection snapshot and
-// CopyAll on Psalm 119, the copy markers of 5,000 verses, and the colour fix of the 1 MB entry.
+// CopyAll on Psalm 119, the copy markers of 5,000 verses, the colour fix of the 1 MB entry, and the live markup of an
+// editable page with 2,100 references (the page marked until it answers again, an edit until the marks followed it).
 #include "bench/support/BenchSupport.h"
 #include "contracts/ShellGlobals.h"
 #include "engine/bible/LX5Bible.h"
@@ -8,6 +9,7 @@
 #include "render/view/DOMMarkupSupport.h"
 #include "render/view/LXFindDialog.h"
 #include "render/view/LXWebEnvironment.h"
+#include "render/view/lxFrame_ResourceEmbeddedWB.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
@@ -18,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWebEngineScript>
+#include <QWebEngineView>
 
 #include <benchmark/benchmark.h>
 
@@ -82,6 +86,36 @@ QString LargeEntry()
         html += QStringLiteral("the commandment of the Lord is pure, enlightening the eyes.</p>\n");
     }
     return html;
+}
+
+// Runs a script in the page's world of the program's scripts; false when the page never answered.
+bool RunPageScript(const QString &code)
+{
+    const auto done = std::make_shared<bool>(false);
+    View->BrowserFrame()->Page()->runJavaScript(code, QWebEngineScript::ApplicationWorld,
+                                                [done](const QVariant &) { *done = true; });
+    return WaitFor([done] { return *done; });
+}
+
+// An editable page of 2,100 paragraphs with a reference each: more than the live markup marks.
+bool ShowManyReferences()
+{
+    QString body;
+    for (int i = 0; i < 2100; ++i)
+        body += QStringLiteral("<p>Ref Gen %1:1</p>").arg(i % 50 + 1);
+    return Show([&body] { View->LoadGenericText(body); }) &&
+           RunPageScript(QStringLiteral("document.body.contentEditable='true';document.body.focus();"));
+}
+
+// Verse markup of the page shown, with every pass back and the page free to answer again (its underlines drawn).
+std::unique_ptr<TLXDOMMarkup> StartLiveMarkup()
+{
+    auto markup = std::make_unique<TLXDOMMarkup>(View->BrowserFrame()->Browser(), nullptr, true, false);
+    bool done = false;
+    markup->InitMarkupForDocument(View->BrowserFrame(), true, [&done] { done = true; });
+    if (!WaitFor([&done] { return done; }) || !RunPageScript(QStringLiteral("1")))
+        return nullptr;
+    return markup;
 }
 
 void Report(benchmark::State &state, double ms)
@@ -198,6 +232,43 @@ void BM_ColourFix(benchmark::State &state)
     }
 }
 
+void BM_LiveMarkupLargePage(benchmark::State &state)
+{
+    for (auto _ : state) {
+        if (!ShowManyReferences()) {
+            state.SkipWithError("the page was never shown");
+            return;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const std::unique_ptr<TLXDOMMarkup> markup = StartLiveMarkup();
+        Report(state, markup ? clock.nsecsElapsed() / 1e6 : -1);
+    }
+}
+
+// 300 paragraphs removed from the marked page: the edit is reported and the whole page marked again.
+void BM_LiveMarkupLargeEdit(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::unique_ptr<TLXDOMMarkup> markup = ShowManyReferences() ? StartLiveMarkup() : nullptr;
+        if (!markup) {
+            state.SkipWithError("the page was never marked");
+            return;
+        }
+        int settled = 0;
+        markup->OnSettled = [&settled] { ++settled; };
+        const int edits = markup->EditsReceived();
+        QElapsedTimer clock;
+        clock.start();
+        const bool ok =
+            RunPageScript(QStringLiteral(
+                "(function(){var p=document.querySelectorAll('p');for(var i=0;i<300;i++)p[i].remove();})()")) &&
+            WaitFor([&] { return markup->EditsReceived() > edits && markup->Idle() && settled > 0; }) &&
+            RunPageScript(QStringLiteral("1"));
+        Report(state, ok && markup->VerseSegmentCount() == 1800 ? clock.nsecsElapsed() / 1e6 : -1);
+    }
+}
+
 BENCHMARK_CAPTURE(BM_FindFirst, Psalm119, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(BM_FindFirst, Entry1MB, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(BM_FindNext, Psalm119, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -207,6 +278,8 @@ BENCHMARK(BM_SelectionSnapshot)->UseManualTime()->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_CopyAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyCopyMarkers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColourFix)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LiveMarkupLargePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LiveMarkupLargeEdit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -298,10 +298,12 @@ void TLXDOMMarkup::PaintVerseRuns(const QVariantMap &described, bool clear, std:
           {QStringLiteral("marks"), marks},
           {QStringLiteral("clear"), clear}},
          [this, done = std::move(done)](const QVariant &segments) {
-             if (segments.toInt() >= 0) {
-                 FVerseSegments = segments.toInt();
-                 FVerseMarkupCancelled = FVerseSegments >= VerseSegmentLimit;
+             if (segments.toInt() < 0) {
+                 RepaintAll(QStringLiteral("verse"), true, done);
+                 return;
              }
+             FVerseSegments = segments.toInt();
+             FVerseMarkupCancelled = FVerseSegments >= VerseSegmentLimit;
              if (done)
                  done();
          });
@@ -342,14 +344,33 @@ void TLXDOMMarkup::PaintSpellingRuns(const QVariantMap &described, bool clear, s
                      {QStringLiteral("clear"), clear}};
     if (!delayed.isEmpty())
         args.insert(QStringLiteral("delayed"), delayed);
-    Send(QStringLiteral("markupPaint"), args, [this, done = std::move(done)](const QVariant &segments) {
-        if (segments.toInt() >= 0) {
-            FMisspellingSegments = segments.toInt();
-            FLiveSpellingCancelled = FMisspellingSegments >= MisspellingLimit;
+    // Without the caret (the spelling dialog's marking), a word being typed is marked as well.
+    const bool withCaret = described.contains(QStringLiteral("caret"));
+    Send(QStringLiteral("markupPaint"), args, [this, withCaret, done = std::move(done)](const QVariant &segments) {
+        if (segments.toInt() < 0) {
+            RepaintAll(QStringLiteral("spell"), withCaret, done);
+            return;
         }
+        FMisspellingSegments = segments.toInt();
+        FLiveSpellingCancelled = FMisspellingSegments >= MisspellingLimit;
         if (done)
             done();
     });
+}
+
+void TLXDOMMarkup::RepaintAll(const QString &kind, bool withCaret, std::function<void()> done)
+{
+    Send(QStringLiteral("markupRuns"), {{QStringLiteral("kind"), kind}},
+         [this, kind, withCaret, done = std::move(done)](const QVariant &value) {
+             QVariantMap described = value.toMap();
+             if (kind == QLatin1String("verse")) {
+                 PaintVerseRuns(described, true, done);
+                 return;
+             }
+             if (!withCaret)
+                 described.remove(QStringLiteral("caret"));
+             PaintSpellingRuns(described, true, done);
+         });
 }
 
 // --- reports of the page

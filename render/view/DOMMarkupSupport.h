@@ -122,6 +122,9 @@ private:
     // Marks the references of described runs; clear replaces every verse segment.
     void PaintVerseRuns(const QVariantMap &described, bool clear, std::function<void()> done);
     void PaintSpellingRuns(const QVariantMap &described, bool clear, std::function<void()> done);
+    // The page no longer holds the runs a paint was for (later edits were described since and pushed them out): the
+    // runs of the kind are described anew and marked whole. withCaret: the word being typed waits (live spelling).
+    void RepaintAll(const QString &kind, bool withCaret, std::function<void()> done);
     void EditMade(const QVariantMap &report);
     void VerseHintFor(const QVariant &segment);
     void RunSpellingDialog(const QVariantList &segments);

@@ -91,12 +91,10 @@
     var wave = 'linear-gradient(135deg, transparent 40%, red 40%, red 60%, transparent 60%) 0 0 / 4px 3px repeat-x, ' +
                'linear-gradient(45deg, transparent 40%, red 40%, red 60%, transparent 60%) 2px 0 / 4px 3px repeat-x';
 
-    function draw() {
-        drawPending = false;
-        if (!overlay)
-            return;
-        while (overlay.firstChild)
-            overlay.removeChild(overlay.firstChild);
+    // The style of each underline, from the rectangles of every segment. All rectangles are read before the overlay
+    // changes: a change between two reads would lay the whole page out again for every segment.
+    function underlineStyles() {
+        var styles = [];
         var sx = window.scrollX;
         var sy = window.scrollY;
         ['verse', 'spell'].forEach(function (kind) {
@@ -109,18 +107,32 @@
                     var r = rects[k];
                     if (r.width <= 0)
                         continue;
-                    var line = document.createElement('div');
                     var style = 'position:absolute;left:' + (r.left + sx) + 'px;top:' + (r.bottom + sy - 3) +
                                 'px;width:' + r.width + 'px;height:3px;';
                     if (kind === 'verse')
                         style += 'border-bottom:1px dotted ' + (options.verseLink || 'currentColor') + ';height:2px;';
                     else
                         style += 'background:' + wave + ';';
-                    line.setAttribute('style', style);
-                    overlay.appendChild(line);
+                    styles.push(style);
                 }
             }
         });
+        return styles;
+    }
+
+    function draw() {
+        drawPending = false;
+        if (!overlay)
+            return;
+        var styles = underlineStyles();
+        var lines = document.createDocumentFragment();
+        for (var i = 0; i < styles.length; i++) {
+            var line = document.createElement('div');
+            line.setAttribute('style', styles[i]);
+            lines.appendChild(line);
+        }
+        overlay.textContent = '';
+        overlay.appendChild(lines);
     }
 
     function scheduleDraw() {
@@ -152,12 +164,38 @@
         return out;
     }
 
-    // Where each verse segment lies in a run, so that spelling leaves references alone.
-    function verseSpans(run) {
-        var spans = [];
+    // The text node a range lies in; null when it reaches over more than one node or lies between elements.
+    function textNodeOf(range) {
+        var node = range.startContainer;
+        return node === range.endContainer && node.nodeType === 3 ? node : null;
+    }
+
+    // The verse segments by the text node they lie in, and those lying in no single one: a run asks only the
+    // segments that can reach it, so that describing many runs does not compare every run with every segment.
+    function verseIndex() {
+        var byNode = new Map();
+        var spread = [];
         var list = segments.verse;
         for (var i = 0; i < list.length; i++) {
             var r = list[i].range;
+            var node = textNodeOf(r);
+            if (!node) {
+                spread.push(r);
+                continue;
+            }
+            if (!byNode.has(node))
+                byNode.set(node, []);
+            byNode.get(node).push(r);
+        }
+        return {byNode: byNode, spread: spread};
+    }
+
+    // Where each verse segment lies in a run, so that spelling leaves references alone.
+    function verseSpans(run, index) {
+        var spans = [];
+        var list = (index.byNode.get(run.node) || []).concat(index.spread);
+        for (var i = 0; i < list.length; i++) {
+            var r = list[i];
             if (!r.intersectsNode(run.node))
                 continue;
             var from = r.startContainer === run.node ? r.startOffset : 0;
@@ -188,9 +226,10 @@
             delete described[describedTokens.shift()];
         var texts = [];
         var spans = [];
+        var index = kind === 'spell' ? verseIndex() : null;
         for (var i = 0; i < list.length; i++) {
             texts.push(list[i].text);
-            spans.push(kind === 'spell' ? verseSpans(list[i]) : []);
+            spans.push(index ? verseSpans(list[i], index) : []);
         }
         return {token: runToken, kind: kind, runs: texts, verses: spans, caret: caretIn(list)};
     }
@@ -204,15 +243,32 @@
 
     // --- removing segments where the text changed
 
+    // Whether a segment's range reaches one of the connected nodes. A range in one text node reaches only that node
+    // when every node is a text node: the set answers at once, without comparing positions in the document.
+    function reachesAny(range, nodes, textSet) {
+        var node = textSet ? textNodeOf(range) : null;
+        if (node)
+            return textSet.has(node);
+        for (var k = 0; k < nodes.length; k++) {
+            if (range.intersectsNode(nodes[k]))
+                return true;
+        }
+        return false;
+    }
+
     function removeTouching(kind, nodes) {
+        var connected = nodes.filter(function (n) {
+            return n.isConnected;
+        });
+        var allText = connected.every(function (n) {
+            return n.nodeType === 3;
+        });
+        var textSet = allText ? new Set(connected) : null;
         var list = segments[kind];
         var kept = [];
         for (var i = 0; i < list.length; i++) {
             var r = list[i].range;
-            var touched = r.collapsed;
-            for (var k = 0; !touched && k < nodes.length; k++)
-                touched = nodes[k].isConnected ? r.intersectsNode(nodes[k]) : false;
-            if (!touched)
+            if (!r.collapsed && !reachesAny(r, connected, textSet))
                 kept.push(list[i]);
         }
         var removed = list.length - kept.length;
@@ -222,25 +278,22 @@
 
     // The text nodes of the blocks that hold the changed nodes: a reference or a word may reach across the change.
     function blockTextNodes(changed) {
-        var blocks = [];
+        var blocks = new Set();
         for (var i = 0; i < changed.length; i++) {
             var el = changed[i].nodeType === 1 ? changed[i] : changed[i].parentElement;
             if (!el || !el.isConnected)
                 continue;
             while (el.parentElement && el !== body() && getComputedStyle(el).display.indexOf('inline') === 0)
                 el = el.parentElement;
-            if (blocks.indexOf(el) < 0)
-                blocks.push(el);
+            blocks.add(el);
         }
-        var nodes = [];
-        for (var b = 0; b < blocks.length; b++) {
-            var walker = document.createTreeWalker(blocks[b], NodeFilter.SHOW_TEXT);
-            for (var n = walker.nextNode(); n; n = walker.nextNode()) {
-                if (nodes.indexOf(n) < 0)
-                    nodes.push(n);
-            }
-        }
-        return nodes;
+        var nodes = new Set();
+        blocks.forEach(function (block) {
+            var walker = document.createTreeWalker(block, NodeFilter.SHOW_TEXT);
+            for (var n = walker.nextNode(); n; n = walker.nextNode())
+                nodes.add(n);
+        });
+        return Array.from(nodes);
     }
 
     function flushDirty() {
@@ -508,11 +561,12 @@
         return false;
     }
 
+    // Two boundary points are the same only with the same node and offset: no walk through the document is needed.
     function hasSegment(list, range) {
         for (var i = 0; i < list.length; i++) {
             var r = list[i].range;
-            if (r.compareBoundaryPoints(Range.START_TO_START, range) === 0 &&
-                r.compareBoundaryPoints(Range.END_TO_END, range) === 0)
+            if (r.startContainer === range.startContainer && r.startOffset === range.startOffset &&
+                r.endContainer === range.endContainer && r.endOffset === range.endOffset)
                 return true;
         }
         return false;
@@ -529,6 +583,7 @@
         if (a.clear)
             list.length = 0;
         var spans = {};
+        var index = null;
         for (var i = 0; i + 2 < a.marks.length; i += 3) {
             var run = runs[a.marks[i]];
             if (!runIntact(run))
@@ -537,7 +592,7 @@
             // whole spelling pass is on its way) is not a misspelling.
             if (a.kind === 'spell') {
                 if (!(a.marks[i] in spans))
-                    spans[a.marks[i]] = verseSpans(run);
+                    spans[a.marks[i]] = verseSpans(run, index || (index = verseIndex()));
                 if (inSpans(spans[a.marks[i]], a.marks[i + 1]) ||
                     inSpans(spans[a.marks[i]], a.marks[i + 1] + a.marks[i + 2]))
                     continue;

@@ -7,6 +7,7 @@
 #include "engine/bible/LX5Bible.h"
 #include "render/text/LXSpellChecker.h"
 #include "render/view/LXWebEnvironment.h"
+#include "render/view/lxFrame_ResourceEmbeddedWB.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
@@ -24,9 +25,53 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
-#include <utility>
-
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Hands the markup's commands to the view's browser and, while Holding, keeps their answers back until Release: a
+// pass's answer then comes back after edits that the page reported since, as to a program busy elsewhere.
+class THeldTransport : public ILXMarkupTransport
+{
+public:
+    explicit THeldTransport(TFrameEmbeddedWB *frame) : FFrame(frame) {}
+
+    void SendMarkupCommand(const QString &name, const QVariantMap &args, TReply reply) override
+    {
+        if (!reply) {
+            FFrame->SendMarkupCommand(name, args);
+            return;
+        }
+        FFrame->SendMarkupCommand(name, args, [this, reply](const QVariant &result) {
+            if (Holding)
+                Held.push_back([reply, result] { reply(result); });
+            else
+                reply(result);
+        });
+    }
+    void SetMarkupListener(TListener listener) override { FFrame->SetMarkupListener(std::move(listener)); }
+    QWidget *MarkupControl() const override { return FFrame->MarkupControl(); }
+    double MarkupZoom() const override { return FFrame->MarkupZoom(); }
+
+    // The answers held come in the order the page gave them.
+    void Release()
+    {
+        Holding = false;
+        for (const std::function<void()> &answer : std::exchange(Held, {}))
+            answer();
+    }
+
+    bool Holding = false;
+    std::vector<std::function<void()>> Held;
+
+private:
+    TFrameEmbeddedWB *FFrame;
+};
+
+} // namespace
 
 class TLiveMarkupTest : public QObject
 {
@@ -40,6 +85,7 @@ private Q_SLOTS:
     void ReferencesMarkedAsTheyWillBeLinked();
     void TypingExtendsASegment();
     void MarkingStopsAtTheLimit();
+    void PassOvertakenByEditsStillMarks();
     void MisspellingAtTheCaretWaits();
     void SuggestionsReplaceTheWord();
     void IgnoreReferenceExcludesIt();
@@ -49,6 +95,9 @@ private:
     // An editable page with the html as its body, marked by a new markup object (verse markup, and spelling when a
     // checker is given); waits until every pass came back.
     void StartMarkup(const QString &html, TLXSpellChecker *checker = nullptr);
+    // The two steps of StartMarkup: the editable page shown, then marked through the transport.
+    void ShowEditablePage(const QString &html);
+    void MarkThrough(ILXMarkupTransport *transport, TLXSpellChecker *checker = nullptr);
     // Runs an edit in the page and waits until the markup followed it.
     void Edit(const QString &script);
     QStringList Segments(const QString &kind);
@@ -58,6 +107,7 @@ private:
     TLXBibleModule *FKJV = nullptr;
     QPointer<TFrameResourceView> FView;
     std::unique_ptr<TLXDOMMarkup> FMarkup;
+    std::unique_ptr<THeldTransport> FHeld;
     int FSettled = 0;
 };
 
@@ -93,10 +143,17 @@ void TLiveMarkupTest::cleanup()
 {
     FMarkup.reset();
     delete FView;
+    FHeld.reset();
     TFrameResourceView::WaitForBuilds();
 }
 
 void TLiveMarkupTest::StartMarkup(const QString &html, TLXSpellChecker *checker)
+{
+    ShowEditablePage(html);
+    MarkThrough(FView->BrowserFrame(), checker);
+}
+
+void TLiveMarkupTest::ShowEditablePage(const QString &html)
 {
     FView = new TFrameResourceView(FWindow.get());
     FWindow->layout()->addWidget(FView);
@@ -104,10 +161,14 @@ void TLiveMarkupTest::StartMarkup(const QString &html, TLXSpellChecker *checker)
     FView->show();
     QVERIFY(LoadAndWait(FView, [&] { FView->LoadGenericText(html); }));
     RunScript(FView, QStringLiteral("document.body.contentEditable='true';document.body.focus();"));
+}
+
+void TLiveMarkupTest::MarkThrough(ILXMarkupTransport *transport, TLXSpellChecker *checker)
+{
     FMarkup = std::make_unique<TLXDOMMarkup>(FView->BrowserFrame()->Browser(), checker, true, false);
     FMarkup->OnSettled = [this] { ++FSettled; };
     bool done = false;
-    FMarkup->InitMarkupForDocument(FView->BrowserFrame(), true, [&done] { done = true; });
+    FMarkup->InitMarkupForDocument(transport, true, [&done] { done = true; });
     QVERIFY(WaitUntil([&] { return done; }));
 }
 
@@ -173,6 +234,31 @@ void TLiveMarkupTest::MarkingStopsAtTheLimit()
     Edit(QStringLiteral("(function(){var p=document.querySelectorAll('p');for(var i=0;i<300;i++)p[i].remove();})()"));
     QCOMPARE(FMarkup->VerseSegmentCount(), 1800);
     QVERIFY(!FMarkup->VerseMarkupCancelled());
+}
+
+void TLiveMarkupTest::PassOvertakenByEditsStillMarks()
+{
+    ShowEditablePage(QStringLiteral("<p>Read Gen 1:1 first.</p><p id=\"b\">Typed here</p>"));
+    FHeld = std::make_unique<THeldTransport>(FView->BrowserFrame());
+    MarkThrough(FHeld.get());
+    QCOMPARE(Segments(QStringLiteral("verse")), QStringList{QStringLiteral("Gen 1:1")});
+    // A new parser's pass: the page clears the references and describes its runs; the answer waits.
+    FHeld->Holding = true;
+    FMarkup->RecreateVerseParser();
+    QVERIFY(WaitUntil([this] { return FHeld->Held.size() == 2; }));
+    // Meanwhile more edits than the page keeps descriptions of, each reported before the next.
+    const QString reported = QStringLiteral("window.lxMarkup.edits().reported");
+    for (int i = 0; i < 20; ++i) {
+        const int before = RunScript(FView, reported).toInt();
+        RunScript(FView, QStringLiteral("document.getElementById('b').firstChild.data+='y'"));
+        QVERIFY(WaitUntil([&] { return RunScript(FView, reported).toInt() > before; }));
+    }
+    QVERIFY(WaitUntil([this] { return FMarkup->EditsReceived() == 20; }));
+    // The pass's runs are gone from the page when its answer comes: the references are marked all the same.
+    FHeld->Release();
+    QVERIFY(WaitUntil([this] { return FMarkup->Idle(); }));
+    QCOMPARE(Segments(QStringLiteral("verse")), QStringList{QStringLiteral("Gen 1:1")});
+    QCOMPARE(FMarkup->VerseSegmentCount(), 1);
 }
 
 void TLiveMarkupTest::MisspellingAtTheCaretWaits()
