@@ -579,6 +579,8 @@ private:
     bool FIdlePosted = false;
     QTimer FIdleRepeatTimer;
     int64_t FLastBorderUpdateTime = 0;
+    // The focus border did not follow the focus because the view was covered or a page was loading.
+    bool FFocusBorderHeld = false;
     bool FFocusOnIdle = false;
     QString FScrollIDOnIdle;
     QString FScrollAnchorOnIdle;

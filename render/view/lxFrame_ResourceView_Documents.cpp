@@ -275,6 +275,12 @@ void TFrameResourceView::DocumentLoaded()
         MainFormIntf->AfterResourceDocumentUpdate();
     if (OnAfterDocumentLoad)
         OnAfterDocumentLoad(this);
+    // A focus border held back while pages loaded follows the focus once the last one is in.
+    if (!std::any_of(LiveResourceViews.begin(), LiveResourceViews.end(),
+                     [](const TFrameResourceView *view) { return view->IsLoading(); }))
+        for (TFrameResourceView *view : LiveResourceViews)
+            if (view->FFocusBorderHeld)
+                view->IdleUpdate();
     Q_EMIT PageLoaded();
 }
 

@@ -208,16 +208,25 @@ bool TFrameResourceView::RequestsRemain() const
 
 void TFrameResourceView::UpdateFocusBorder(bool leftButtonDown)
 {
-    if (FNoSelectMode || IsCovered())
+    FFocusBorderHeld = false;
+    if (FNoSelectMode)
         return;
+    if (IsCovered()) {
+        FFocusBorderHeld = true;
+        return;
+    }
     const int64_t now = TovTimer::GetTickCount();
     // While the button is held (a selection or a drag) the border changes at most once a second.
     if (leftButtonDown && now >= FLastBorderUpdateTime && now - FLastBorderUpdateTime <= 1000)
         return;
     FLastBorderUpdateTime = now;
     const bool show = ApplicationIsActive && FLastKnownFocus == kfFocused;
-    if (RzBorder1->isVisible() == show || AnyResourceViewLoading() || !FProcessHoverClickOnIdle.isEmpty())
+    if (RzBorder1->isVisible() == show || !FProcessHoverClickOnIdle.isEmpty())
         return;
+    if (AnyResourceViewLoading()) {
+        FFocusBorderHeld = true;
+        return;
+    }
     RzBorder1->setVisible(show);
     SetCustomSelectionColors(show);
 }

@@ -196,4 +196,6 @@ void TFrameResourceView::Uncover()
     FPanel_Hider->FCoverImage = QPixmap();
     if (FBrowserFrame)
         FBrowserFrame->update();
+    if (FFocusBorderHeld)
+        IdleUpdate();
 }

@@ -35,7 +35,8 @@
     }
 
     // A hidden page gets neither frames nor timers, but its layout is brought up to date whenever it is read: work
-    // that waits for the next frame runs as the next task instead, through a message channel.
+    // that waits for the next frame runs as the next task instead, through a message channel. Work asked for in a
+    // frame of a shown page runs in the task after that frame is drawn.
     var hiddenTasks = [];
     var taskChannel = new MessageChannel();
     taskChannel.port1.onmessage = function () {
@@ -779,16 +780,25 @@
 
     // Frames drawn since the document was read, counted until the page reports ready. A block laid out only once seen
     // (content-visibility:auto) keeps its stand-in size until a whole frame has found it seen: the page is measured
-    // in a later frame than that one. When a frame drawn while the page was read already had all of the body, the
-    // next frame measures it.
+    // once that frame is drawn: in the task after it, which sees what the next frame would. When a frame drawn while
+    // the page was read already had all of the body, the next frame measures it.
     var framesSinceRead = 0;
     var countingFrames = true;
     var framesNeeded = 2;
+    // One count per frame: the count of the page before, still waiting for its frame when the body is replaced, ends
+    // there.
+    var frameCount = 0;
 
-    function countFrame() {
-        framesSinceRead++;
-        if (countingFrames)
-            nextFrame(countFrame);
+    function countFrames() {
+        var count = ++frameCount;
+        var countFrame = function () {
+            if (count !== frameCount)
+                return;
+            framesSinceRead++;
+            if (countingFrames)
+                nextFrame(countFrame);
+        };
+        nextFrame(countFrame);
     }
 
     // Whether every block laid out only once seen (content-visibility) that stands in the view shows its content: a
@@ -812,21 +822,27 @@
     // Frames waited beyond the frames needed for blocks still standing in with their stand-in size.
     var extraFrames = 0;
 
+    // Measures the page and reports it ready, unless a block in the view still shows its stand-in size.
+    function measureReady() {
+        if (extraFrames < 10 && pageShown() && !seenBlocksLaidOut()) {
+            extraFrames++;
+            reportReady();
+            return;
+        }
+        countingFrames = false;
+        lastState = currentState();
+        send('ready', lastState);
+        scheduleWordCount();
+    }
+
     function reportReady() {
         nextFrame(function () {
-            if (framesSinceRead >= framesNeeded && extraFrames < 10 && pageShown() && !seenBlocksLaidOut()) {
-                extraFrames++;
+            if (framesSinceRead >= framesNeeded)
+                measureReady();
+            else if (framesSinceRead + 1 === framesNeeded)
+                nextTask(measureReady);
+            else
                 reportReady();
-                return;
-            }
-            if (framesSinceRead < framesNeeded) {
-                reportReady();
-                return;
-            }
-            countingFrames = false;
-            lastState = currentState();
-            send('ready', lastState);
-            scheduleWordCount();
         });
     }
 
@@ -838,7 +854,7 @@
         if (window.lxConnection.bodyFramedWhole())
             framesNeeded = 1;
         rememberBodyAttributes();
-        nextFrame(countFrame);
+        countFrames();
         window.lxConnection.join(function (b, gen) {
             bridge = b;
             generation = gen;
@@ -895,6 +911,23 @@
         done();
     }
 
+    // Lays out the blocks laid out only once seen that the new body will show in the view, while the page waits for
+    // its first frame: that frame then merely finds them seen. A block's stand-in size gives way to its content's.
+    function layOutBlocksInView() {
+        var blocks = document.querySelectorAll('[style*="content-visibility"]');
+        var h = scroller().clientHeight;
+        var shift = 0;
+        for (var i = 0; i < blocks.length; i++) {
+            var r = blocks[i].getBoundingClientRect();
+            if (r.top + shift >= h)
+                return;
+            var content = blocks[i].firstElementChild;
+            if (!content || r.width <= 0 || r.bottom + shift <= 0)
+                continue;
+            shift += content.getBoundingClientRect().height - r.height;
+        }
+    }
+
     function replaceBody(gen, html) {
         var body = document.body;
         generation = gen;
@@ -918,6 +951,8 @@
             restoreBodyAttributes(body);
             body.innerHTML = html;
             window.scrollTo(0, 0);
+            if (pageShown())
+                layOutBlocksInView();
         } catch (e) {
             send('notify', 'newBodyFailed', 0);
             return false;
@@ -931,10 +966,8 @@
         framesSinceRead = 0;
         framesNeeded = 2;
         extraFrames = 0;
-        if (!countingFrames) {
-            countingFrames = true;
-            nextFrame(countFrame);
-        }
+        countingFrames = true;
+        countFrames();
         whenImagesIn(reportReady);
         return true;
     }

@@ -382,6 +382,29 @@ void TViewInputTest::SelectionTurnsGreyWithoutFocus()
     QVERIFY(WaitUntil([&] { return selectionBackground() != QStringLiteral("rgb(128, 128, 128)"); }));
 }
 
+// The border waits while a page loads in any view; once the last one is in, it follows the focus without any input.
+void TViewInputTest::FocusBorderFollowsOnceOtherPagesAreIn()
+{
+    NewView();
+    LoadChapter(43, 3);
+    auto *border = FView->findChild<TLXFocusBorder *>();
+    QVERIFY(border);
+    FView->BrowserFrame()->Browser()->setFocus();
+    QTRY_VERIFY(border->isVisible());
+
+    auto other = std::make_unique<TFrameResourceView>(FWindow.get());
+    static_cast<QVBoxLayout *>(FWindow->layout())->insertWidget(0, other.get(), 1);
+    other->SetViewProperties(FView->BibleViewProperties());
+    other->Bible = FKJV;
+    other->show();
+    const TVerseList genesis = ChapterVerses(*FKJV, 1, 1);
+    QVERIFY(LoadAndWait(other.get(), [&] {
+        other->LoadVerses(genesis, false);
+        FOtherFocus->setFocus();
+    }));
+    QTRY_VERIFY(!border->isVisible());
+}
+
 void TViewInputTest::DragBelowTheViewScrolls_data()
 {
     QTest::addColumn<int>("below");

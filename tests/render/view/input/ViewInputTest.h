@@ -36,6 +36,7 @@ private Q_SLOTS:
     void DragFromVerseNumberToVerseNumberTakesBoth();
     void MarginStaysUnpaintedAndOutOfTheCopy();
     void SelectionTurnsGreyWithoutFocus();
+    void FocusBorderFollowsOnceOtherPagesAreIn();
     void DragBelowTheViewScrolls_data();
     void DragBelowTheViewScrolls();
     void CopiesVersesAsHtmlAndText();
