@@ -5,13 +5,18 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
 bool IsAscii(QByteArrayView bytes)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uint8_t(c) < 0x80; });
+    // Every byte is looked at, without a branch per byte, so that the loop runs many bytes at a time.
+    uint8_t any = 0;
+    for (const char c : bytes)
+        any |= uint8_t(c);
+    return any < 0x80;
 }
 
 bool IsAscii(QStringView text)
