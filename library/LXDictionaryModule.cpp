@@ -333,6 +333,11 @@ QString TLXDictionaryModule::DecodeEntryData(const TCompressedStringData &record
         RaiseCorrupt();
     if (record.UncompressedLength == 0)
         return {};
+    return DecodeResourceText(InflateEntryData(record));
+}
+
+QByteArray TLXDictionaryModule::InflateEntryData(const TCompressedStringData &record) const
+{
     const uint8_t *bytes = MappedFile->MapView(record.Offset, record.CompressedLength);
     QByteArray inflated;
     try {
@@ -345,7 +350,7 @@ QString TLXDictionaryModule::DecodeEntryData(const TCompressedStringData &record
     // A stream that ends early inflates to fewer bytes than the record states: the block is damaged.
     if (inflated.size() != static_cast<qsizetype>(record.UncompressedLength))
         throw EovZDecompressionErrorStreamSize(QStringLiteral("Unexpected decompressed stream size: ") + FFileName);
-    return DecodeResourceText(inflated);
+    return inflated;
 }
 
 QString TLXDictionaryModule::ReadCompressedString(const TCompressedStringData &record, bool allowWhileModifying) const
@@ -417,6 +422,27 @@ TLXResourceWordTablePtr TLXDictionaryModule::LockedWordTable() const
     return FWordTable;
 }
 
+std::optional<TStoredWordScan> TLXDictionaryModule::ScanWordListFor(const QString &word, bool caseSensitive) const
+{
+    const TStateReader read(*this);
+    if (FModifying)
+        return std::nullopt;
+    {
+        const QMutexLocker lock(&CritSecWordList);
+        if (FWordTable)
+            return std::nullopt;
+    }
+    const TCompressedStringData record = FInfo.Block(LXResourceHeader::CSLWordList);
+    if (record.Offset == 0 || record.UncompressedLength == 0 ||
+        !BlockInFile(record.Offset, record.CompressedLength, FFileSize))
+        return std::nullopt;
+    std::optional<TStoredWordScan> scan = ScanStoredWordList(InflateEntryData(record), word, caseSensitive);
+    // A list of another length cannot be paired with the index records: the table's reading reports it.
+    if (scan && scan->Count != static_cast<qsizetype>(FInfo.NumberOfWords()))
+        return std::nullopt;
+    return scan;
+}
+
 TLXResourceWordTablePtr TLXDictionaryModule::WordTable() const
 {
     const TStateReader read(*this);
@@ -452,6 +478,12 @@ void TLXDictionaryModule::ForceWordListExtraction(bool &listWasAlreadyExtracted)
     }
     if (!listWasAlreadyExtracted)
         WordTable();
+}
+
+bool TLXDictionaryModule::WordTableBuilt() const
+{
+    const QMutexLocker lock(&CritSecWordList);
+    return FWordTable != nullptr;
 }
 
 void TLXDictionaryModule::ReclaimWordListMemory() const

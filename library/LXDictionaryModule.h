@@ -8,6 +8,7 @@
 #include "engine/search/LXBibleSearchTypes.h"
 #include "library/LXResourceFormat.h"
 #include "library/LXResourceSearchTypes.h"
+#include "library/LXResourceStoredWordScan.h"
 #include "library/LXResourceWordTable.h"
 
 #include <QByteArray>
@@ -188,6 +189,8 @@ public:
     TLXResourceWordTablePtr WordTable() const;
     // Builds the table when absent; listWasAlreadyExtracted tells whether it was there.
     void ForceWordListExtraction(bool &listWasAlreadyExtracted) const;
+    // Whether the table is built now (a search builds it when it needs it).
+    bool WordTableBuilt() const;
     // Drops the module's references to the table and the list; readers holding them keep them alive.
     void ReclaimWordListMemory() const;
     // Offset and count of word i's entry run (a 16-bit count widens); zero for i outside the list.
@@ -297,6 +300,12 @@ private:
 
     // WordTable with CritSecWordList held.
     TLXResourceWordTablePtr LockedWordTable() const;
+    // The items of the stored word list that are word (see ScanStoredWordList), read straight from the list while
+    // no word table is built. Nothing when the table is built, the file is being replaced, or the list needs the
+    // table's full reading.
+    std::optional<TStoredWordScan> ScanWordListFor(const QString &word, bool caseSensitive) const;
+    // The inflated bytes of a block; raises as DecodeEntryData.
+    QByteArray InflateEntryData(const TCompressedStringData &record) const;
     // Raises "Attempt to access module while being updated." while a change of the module is under way.
     void CheckNotModifying() const;
 

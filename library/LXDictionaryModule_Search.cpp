@@ -63,6 +63,25 @@ bool KindMatches(TWordMatchKind kind, QStringView indexWord, const QString &word
     return false;
 }
 
+// A word of a query with its modifiers read: '~' asks for similar spelling, '=' for the same stem, '_' for the same
+// case; the options can ask for each too.
+struct TWordQuery
+{
+    bool Fuzzy;
+    bool Stem;
+    bool CaseSensitive;
+    QString Word;
+};
+
+TWordQuery ReadWordQuery(const QString &text, TLXResourceSearchOptions options)
+{
+    TWordQuery query{options.Contains(rsoFuzzy) || text.contains(u'~'),
+                     options.Contains(rsoStemming) || text.contains(u'='),
+                     options.Contains(rsoCaseSensitive) || text.contains(u'_'), text};
+    query.Word.remove(u'~').remove(u'=').remove(u'_');
+    return query;
+}
+
 } // namespace
 
 bool LibrarySearchMayContinue(const TShouldContinueSearch &shouldContinue)
@@ -127,6 +146,8 @@ struct TLXDictionaryModule::TSearch
     }
 
     TBooleanArray WordEntries(const QString &text, TLXSearchKeyMatchingWords &term) const;
+    void MatchTableWords(const TLXResourceWordTable &table, const TWordQuery &query, QString word, TWordMatchKind kind,
+                         TBooleanArray &result, TLXSearchKeyMatchingWords &term) const;
     TEntrySet GetBoolArrayEntriesWithPhrase(const QString &text, TLXSearchKeyNode &node);
     void ConfirmPhrase(const TLXSearchKeyNode &node, TBooleanArray &candidates);
     bool EntryHoldsPhrase(const TLXSearchKeyNode &node, int32_t entry) const;
@@ -142,52 +163,71 @@ struct TLXDictionaryModule::TSearch
 TBooleanArray TLXDictionaryModule::TSearch::WordEntries(const QString &text, TLXSearchKeyMatchingWords &term) const
 {
     TBooleanArray result = Empty();
-    const TLXResourceWordTablePtr table = Module.WordTable();
-    if (text.isEmpty() || !table)
+    if (text.isEmpty())
         return result;
-    const bool fuzzy = Options.Contains(rsoFuzzy) || text.contains(u'~');
-    const bool stem = Options.Contains(rsoStemming) || text.contains(u'=');
-    const bool caseSensitive = Options.Contains(rsoCaseSensitive) || text.contains(u'_');
-    QString word = text;
-    word.remove(u'~').remove(u'=').remove(u'_');
-    if (word.isEmpty())
+    const TWordQuery query = ReadWordQuery(text, Options);
+    if (query.Word.isEmpty())
         return result;
-    if (word == u"*") {
+    if (query.Word == u"*") {
+        if (!Module.WordTable())
+            return result;
         for (int32_t i = FirstEntry; i <= LastEntry; ++i)
             result.SetItemValue(i, true);
-        term.AddWord(word);
+        term.AddWord(query.Word);
         return result;
     }
+    QString word = query.Word;
     const TWordMatchKind kind = KindOfWord(word, Options.Contains(rsoSubString));
+    // One plain word needs no table: while none is built, it is found straight in the stored list.
+    if (kind == TWordMatchKind::Exact && !query.Fuzzy && !query.Stem)
+        if (const std::optional<TStoredWordScan> scan =
+                Module.ScanWordListFor(query.CaseSensitive ? word : AnsiLowerCase(word), query.CaseSensitive)) {
+            for (const TStoredWordMatch &match : scan->Matches) {
+                SetEntriesTrue(result, match.Item);
+                term.AddWord(match.Word);
+            }
+            return result;
+        }
+    const TLXResourceWordTablePtr table = Module.WordTable();
+    if (table)
+        MatchTableWords(*table, query, word, kind, result, term);
+    return result;
+}
+
+// Sets the entries of the table's words that match word, read with the query's modifiers as of kind.
+void TLXDictionaryModule::TSearch::MatchTableWords(const TLXResourceWordTable &table, const TWordQuery &query,
+                                                   QString word, TWordMatchKind kind, TBooleanArray &result,
+                                                   TLXSearchKeyMatchingWords &term) const
+{
+    const bool caseSensitive = query.CaseSensitive;
     TjwStrComp2k comparator;
-    if (fuzzy) {
+    if (query.Fuzzy) {
         comparator.SetConvertUpper(!caseSensitive);
         comparator.SetString1(word);
     }
     if (!caseSensitive)
         word = AnsiLowerCase(word);
-    const QString stemmed = stem ? PorterStem(word) : QString();
-    TLXResourceWordTable::TLowerCaseReader lowerCase(*table);
-    for (qsizetype i = 0; i < table->Count(); ++i) {
-        const QStringView indexWord = caseSensitive ? table->Word(i) : lowerCase.Word(i);
+    const QString stemmed = query.Stem ? PorterStem(word) : QString();
+    TLXResourceWordTable::TLowerCaseReader lowerCase(table);
+    for (qsizetype i = 0; i < table.Count(); ++i) {
+        const QStringView indexWord = caseSensitive ? table.Word(i) : lowerCase.Word(i);
         if (indexWord.isEmpty())
             continue;
         bool match = KindMatches(kind, indexWord, word);
-        if (!match && stem && !stemmed.isEmpty() && stemmed[0] == indexWord[0]) {
+        if (!match && query.Stem && !stemmed.isEmpty() && stemmed[0] == indexWord[0]) {
             const QString stored = indexWord.toString();
             match =
                 (caseSensitive ? AnsiSameText(stored, stemmed) : stored == stemmed) || PorterStem(stored) == stemmed;
         }
-        if (!match && fuzzy) {
+        if (!match && query.Fuzzy) {
             comparator.SetString2(indexWord.toString());
             match = comparator.Match() >= FuzzyThreshold;
         }
         if (!match)
             continue;
         SetEntriesTrue(result, i);
-        term.AddWord(table->Word(i).toString());
+        term.AddWord(table.Word(i).toString());
     }
-    return result;
 }
 
 bool TLXDictionaryModule::TSearch::EntryHoldsPhrase(const TLXSearchKeyNode &node, int32_t entry) const

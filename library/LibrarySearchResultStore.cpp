@@ -106,7 +106,9 @@ void TSearchResultStore::ExecuteSearch(int searchResultsIndex, const TShouldCont
         for (const uint16_t verse : verses)
             found.push_back(static_cast<int32_t>(verse) - 1);
     } else if (const TLXDictionaryModule *library = node.Module.Library()) {
-        library->ForceWordListExtraction(release.WasExtracted);
+        // A library module's search builds the word table only when its query needs it: a plain word is read
+        // straight from the stored list.
+        release.WasExtracted = library->WordTableBuilt();
         found = EvaluateString ? library->GetEntriesMatchingExpression(FSearchString, ResourceSearchOptions, keys,
                                                                        onShouldContinueSearch, -1, -1, &stopped)
                                : library->GetEntriesWithPhrase(FSearchString, ResourceSearchOptions, keys,

@@ -35,10 +35,12 @@ bool UnicodeToCP1252(char16_t ch, uint8_t &byte)
 
 QString CP1252Decode(QByteArrayView bytes)
 {
-    QString result(bytes.size(), Qt::Uninitialized);
-    QChar *out = result.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = QChar(CP1252ToUnicode(uint8_t(bytes[i])));
+    // Latin-1 reads every byte but 0x80 to 0x9F as the code page does, and Qt reads it many bytes at a time.
+    QString result = QString::fromLatin1(bytes);
+    char16_t *out = reinterpret_cast<char16_t *>(result.data());
+    for (qsizetype i = 0; i < result.size(); ++i)
+        if (out[i] >= 0x80 && out[i] <= 0x9F)
+            out[i] = HighTable[out[i] - 0x80];
     return result;
 }
 

@@ -1,6 +1,7 @@
 // zlib blocks of module files.
 #include "engine/core/ovZDecompress.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -76,12 +77,53 @@ private:
     bool FReady = false;
 };
 
+// One libdeflate decompressor per thread, made on first use: it inflates a whole buffer in one call several times
+// faster than zlib.
+class TThreadDecompressor
+{
+public:
+    TThreadDecompressor(const TThreadDecompressor &) = delete;
+    TThreadDecompressor &operator=(const TThreadDecompressor &) = delete;
+    ~TThreadDecompressor() { libdeflate_free_decompressor(FDecompressor); }
+
+    // The thread's decompressor; null when none could be made.
+    static libdeflate_decompressor *Get()
+    {
+        thread_local TThreadDecompressor decompressor;
+        return decompressor.FDecompressor;
+    }
+
+private:
+    TThreadDecompressor() : FDecompressor(libdeflate_alloc_decompressor()) {}
+
+    libdeflate_decompressor *FDecompressor;
+};
+
+// Inflates a complete stream of at most limit bytes into result; false when the stream is not one, which zlib then
+// reads again to tell why.
+bool QuickInflate(const void *inBuf, qsizetype inBytes, qsizetype limit, QByteArray &result)
+{
+    libdeflate_decompressor *decompressor = TThreadDecompressor::Get();
+    if (decompressor == nullptr)
+        return false;
+    result = QByteArray(limit, Qt::Uninitialized);
+    size_t written = 0;
+    if (libdeflate_zlib_decompress(decompressor, inBuf, size_t(inBytes), result.data(), size_t(limit), &written) !=
+        LIBDEFLATE_SUCCESS)
+        return false;
+    result.truncate(qsizetype(written));
+    return true;
+}
+
 } // namespace
 
 QByteArray ZDecompressBuffer(const void *inBuf, qsizetype inBytes, qsizetype expectedSize, const QString &context)
 {
     inBytes = std::max<qsizetype>(inBytes, 0);
     const qsizetype limit = OutputBufferSize(inBytes, expectedSize);
+    QByteArray quick;
+    if (QuickInflate(inBuf, inBytes, limit, quick))
+        return quick;
     // zlib decodes symbol by symbol while less than 258 bytes of output room are left, and several times faster
     // with more: the slack lets a short block inflate all the way on the fast path. Output past limit still fails
     // as a stream that does not fit.

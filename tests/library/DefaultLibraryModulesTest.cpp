@@ -346,6 +346,28 @@ TEST_F(DefaultLibraryModules, SearchesAgreeWithAPlainScan)
     }
 }
 
+TEST_F(DefaultLibraryModules, APlainWordIsFoundAlikeBeforeAndAfterTheWordTableIsBuilt)
+{
+    const TLXResourceWordTablePtr table = MHCC->WordTable();
+    ASSERT_TRUE(table);
+    const QString words[] = {
+        u"covenant"_qs,  u"COVENANT"_qs, u"_Covenant"_qs,           u"cove"_qs,
+        u"zion's"_qs,    u"zion"_qs,     table->Word(0).toString(), table->Word(table->Count() - 1).toString(),
+        u"nosuchword"_qs};
+    for (const QString &word : words) {
+        const TLXCommentaryModule fresh(ModuleFile(u"MHCC.lx8cmty"_qs), false);
+        TLXSearchKeysData freshKeys;
+        TLXSearchKeysData tableKeys;
+        EXPECT_EQ(fresh.GetEntriesWithWord(word, {}, freshKeys, -1, -1),
+                  MHCC->GetEntriesWithWord(word, {}, tableKeys, -1, -1))
+            << qPrintable(word);
+        EXPECT_EQ(freshKeys.SearchNodes[0].MatchSequence[0].WordList,
+                  tableKeys.SearchNodes[0].MatchSequence[0].WordList)
+            << qPrintable(word);
+        EXPECT_FALSE(fresh.WordTableBuilt()) << qPrintable(word);
+    }
+}
+
 TEST_F(DefaultLibraryModules, ExpressionsAgreeWithAPlainScan)
 {
     TSearchResultStore store(u"covenant ! everlasting"_qs);

@@ -141,7 +141,8 @@ TEST(SearchResultStore, RemovedModulesAndBadIndexes)
 TEST(SearchResultStore, WordListsExtractedForTheSearchAreReleased)
 {
     TModules modules;
-    TSearchResultStore store(u"grace"_qs);
+    // A pattern needs the word table.
+    TSearchResultStore store(u"grac*"_qs);
     store.AddNode(modules.Book.get(), modules.Book->EntryCount());
     store.ExecuteSearch(0, {}, true);
     bool was = true;
@@ -156,6 +157,16 @@ TEST(SearchResultStore, WordListsExtractedForTheSearchAreReleased)
     store.ExecuteSearch(0, {}, false);
     modules.Book->ForceWordListExtraction(was);
     EXPECT_TRUE(was);
+}
+
+TEST(SearchResultStore, APlainWordLeavesTheWordTableUnbuilt)
+{
+    TModules modules;
+    TSearchResultStore store(u"grace"_qs);
+    store.AddNode(modules.Book.get(), modules.Book->EntryCount());
+    store.ExecuteSearch(0, {}, false);
+    EXPECT_GT(store.ResultCount(), 0);
+    EXPECT_FALSE(modules.Book->WordTableBuilt());
 }
 
 TEST(SearchResultStore, TheCountGrowsWhileAnotherThreadReadsIt)

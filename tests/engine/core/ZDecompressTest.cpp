@@ -50,6 +50,14 @@ TEST(ZDecompress, InflatesToExactOrShorterSize)
     EXPECT_EQ(shorter.size(), text.size());
 }
 
+TEST(ZDecompress, BytesAfterTheStreamAreLeft)
+{
+    const QByteArray text = SampleText();
+    const QByteArray block = ZCompressBuffer(text.constData(), text.size());
+    for (const QByteArray &after : {QByteArray("x"), QByteArray(300, '\0'), block})
+        EXPECT_EQ(Inflate(block + after, text.size()), text) << after.size();
+}
+
 TEST(ZDecompress, DamagedHugeExpectedSizeStillGivesTheStream)
 {
     const QByteArray text = SampleText();
