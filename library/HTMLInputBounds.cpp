@@ -1,6 +1,8 @@
 // Bounding an HTML text before tree building: one pass over its tags with counts of what is left open.
 #include "library/HTMLInputBounds.h"
 
+#include "platform/SysUtils.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -11,11 +13,6 @@ namespace {
 bool IsAsciiAlpha(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-char AsciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool IsTagSpace(char c)

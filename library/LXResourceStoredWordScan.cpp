@@ -29,11 +29,6 @@ bool HasCapitals(QByteArrayView bytes)
     return std::any_of(bytes.begin(), bytes.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
-char AsciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
 // Whether the ASCII bytes spell the ASCII text, capitals read as small letters.
 bool AsciiFoldedEquals(QByteArrayView bytes, QStringView text)
 {

@@ -37,6 +37,11 @@ QString TrimRight(QStringView s);
 // Compare by UTF-16 code unit after mapping only a-z to a-Z; CompareText returns <0, 0 or >0.
 int CompareText(QStringView a, QStringView b);
 bool SameText(QStringView a, QStringView b);
+// A byte with only A-Z mapped to a-z.
+constexpr char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Case-insensitive comparison and case mapping by the rules of the user's locale.
 int AnsiCompareText(const QString &a, const QString &b);
