@@ -40,16 +40,6 @@ bool AsciiFoldedEquals(QByteArrayView bytes, QStringView text)
     return true;
 }
 
-bool AsciiEquals(QByteArrayView bytes, QStringView text)
-{
-    if (bytes.size() != text.size())
-        return false;
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        if (bytes[i] != char(text[i].unicode()))
-            return false;
-    return true;
-}
-
 class TWordMatcher
 {
 public:
@@ -72,7 +62,7 @@ private:
     QString MatchAscii(QByteArrayView stored) const
     {
         if (FCaseSensitive || !HasCapitals(stored))
-            return AsciiEquals(stored, FWord) ? QString::fromLatin1(stored) : QString();
+            return QLatin1StringView(stored) == FWord ? QString::fromLatin1(stored) : QString();
         // A capital lowers to its small letter or, in some locales, to a letter past ASCII: an ASCII word can only
         // be the lower case of stored letters that fold to it, and the locale has the last word.
         if (FAsciiWord && !AsciiFoldedEquals(stored, FWord))
