@@ -538,9 +538,15 @@ int CountBibleSearchMatches(TLXBibleSearchDataStruct &searchData, const TVerseLi
                     return;
                 }
                 const auto verse = verses[i];
-                QString text = texts.Text(int32_t(verse));
-                if (verse < 1 || verse > BibleVerseCount)
+                if (verse < 1 || verse > BibleVerseCount || verse > bible.NumberOfVerses())
                     throw Exception(QStringLiteral("Verse number (%1) out of range.").arg(verse));
+                QString text;
+                try {
+                    text = texts.Text(int32_t(verse));
+                } catch (const Exception &) {
+                    // A damaged verse that the search kept, and reported: it shows no hit.
+                    continue;
+                }
                 if (redOnly)
                     text = ExtractWordsOfChrist(text);
                 const int n = HighlightSearchMatches(text, WordSeparatorChars, keys, QString(), QString(),

@@ -2,6 +2,7 @@
 #include "tests/engine/search/BibleSearchTestSupport.h"
 
 #include "engine/bible/LX5Bible.h"
+#include "engine/search/LX5BibleHitMarkup.h"
 #include "platform/LXErrorReport.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +250,13 @@ TEST(BibleSearchPhraseDamaged, AVerseWhoseTextCannotBeReadStaysAHitAndIsReported
     EXPECT_TRUE(reports.Messages.front().contains(QStringLiteral("the text of %1 could not be read").arg(verse)))
         << reports.Messages.front().toStdString();
     EXPECT_TRUE(reports.Messages.front().endsWith(message));
+    // Counting the hits of the result passes over the verse that cannot be read.
+    TLXBibleSearchDataStruct counted;
+    counted.Bible = bible.get();
+    counted.Text = QStringLiteral("in the beginning");
+    const TVerseList found = RunBibleSearch(counted);
+    EXPECT_EQ(CountBibleSearchMatches(counted, found, nullptr), 1);
+    EXPECT_EQ(counted.SearchResultKeysData.SearchProperties.VerseMatchCounts[31], 0);
     // Word searches never read verse text, so they find the damaged verse and report nothing.
     TLXSearchKeysData keys;
     EXPECT_EQ(ListVerses(GetVersesWithPhrase(*bible, QStringLiteral("Word"), {}, keys, 1, -1, {})),
