@@ -118,12 +118,12 @@ private:
 // costs as much as the search.
 const QStringMatcher &WordMatcher(const QString &word)
 {
-    constexpr size_t MaxMatchers = 32;
+    constexpr size_t maxMatchers = 32;
     thread_local std::vector<std::pair<QString, std::unique_ptr<QStringMatcher>>> matchers;
     for (const auto &[pattern, matcher] : matchers)
         if (pattern == word)
             return *matcher;
-    if (matchers.size() >= MaxMatchers)
+    if (matchers.size() >= maxMatchers)
         matchers.clear();
     matchers.emplace_back(word, std::make_unique<QStringMatcher>(word));
     return *matchers.back().second;
