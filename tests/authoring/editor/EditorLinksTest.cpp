@@ -604,10 +604,12 @@ TEST_F(EditorLinks, InsertedHtmlGetsNoStyleWrappersAndUndoesInOneStep)
             const QString after = Body(form);
             EXPECT_NE(after, before) << row;
             const QStringList now = Js(form, QStringLiteral("document.body.innerText")).toString().split(u'\n');
+            // Each line typed is still there, once, and no line holds two of them.
             for (const QString &line : lines) {
-                if (line.startsWith(u"Line"))
+                if (line.startsWith(u"Line")) {
                     EXPECT_EQ(now.filter(line.left(8)).size(), 1)
                         << row << ": " << before.toStdString() << " -> " << after.toStdString();
+                }
             }
             for (const QString &line : now)
                 EXPECT_LE(line.count(QStringLiteral("Line ")), 1)
