@@ -2,19 +2,25 @@
 // candidate entries are confirmed against their text in parallel.
 #include "library/LXDictionaryModule.h"
 
+#include "engine/bible/LX5Bible.h"
 #include "engine/core/LXThreadList.h"
 #include "engine/search/LX5BibleSearch.h"
 #include "engine/search/LXSearchExpressionChain.h"
 #include "engine/text/LXParseWords.h"
 #include "engine/text/LXPorterStem.h"
 #include "engine/text/ujwStrcomp.h"
+#include "library/LXModules.h"
 #include "library/ModuleBuildProcs.h"
+#include "platform/LXErrorReport.h"
 #include "platform/SysUtils.h"
 
 #include <QMutex>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <atomic>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -150,6 +156,8 @@ struct TLXDictionaryModule::TSearch
                          TBooleanArray &result, TLXSearchKeyMatchingWords &term) const;
     TEntrySet GetBoolArrayEntriesWithPhrase(const QString &text, TLXSearchKeyNode &node);
     void ConfirmPhrase(const TLXSearchKeyNode &node, TBooleanArray &candidates);
+    QString EntryName(int32_t entry) const;
+    void ReportUnreadEntries(const std::vector<std::pair<int32_t, QString>> &unread) const;
     bool EntryHoldsPhrase(const TLXSearchKeyNode &node, int32_t entry) const;
     TEntrySet EvaluateEntryExpression(const QString &expression, TLXSearchKeysData &keys);
     TBooleanArray EvaluateEntryExpressionOrEmpty(const QString &expression, TLXSearchKeysData &keys)
@@ -242,14 +250,20 @@ bool TLXDictionaryModule::TSearch::EntryHoldsPhrase(const TLXSearchKeyNode &node
 }
 
 // Clears the candidates whose text does not hold the phrase, one entry per pool task. A stopped search clears the
-// entries not yet confirmed; an entry that cannot be read is no hit.
+// entries not yet confirmed. An entry that cannot be read keeps its bit, and the entries are handed to the program's
+// error reporter.
 void TLXDictionaryModule::TSearch::ConfirmPhrase(const TLXSearchKeyNode &node, TBooleanArray &candidates)
 {
     const TEntryIndexArray items = EntryBitsToIndexArray(candidates);
-    QMutex candidatesLock;
+    QMutex candidatesLock; // guards candidates and unread
+    std::vector<std::pair<int32_t, QString>> unread;
     const auto clear = [&](int32_t entry) {
         const QMutexLocker lock(&candidatesLock);
         candidates.SetItemValue(entry, false);
+    };
+    const auto unreadable = [&](int32_t entry, const QString &message) {
+        const QMutexLocker lock(&candidatesLock);
+        unread.emplace_back(entry, message);
     };
     QtConcurrent::blockingMap(&SearchThreadPool(), items, [&](int32_t entry) {
         if (Stopped.load() || !LibrarySearchMayContinue(ShouldContinue)) {
@@ -260,13 +274,44 @@ void TLXDictionaryModule::TSearch::ConfirmPhrase(const TLXSearchKeyNode &node, T
         try {
             if (!EntryHoldsPhrase(node, entry))
                 clear(entry);
+        } catch (const Exception &e) {
+            unreadable(entry, e.Message());
         } catch (const std::exception &e) {
-            qWarning("Library phrase search: entry %d could not be checked: %s", entry, e.what());
-            clear(entry);
+            unreadable(entry, QString::fromUtf8(e.what()));
         } catch (...) {
-            qWarning("Library phrase search: entry %d could not be checked", entry);
-            clear(entry);
+            unreadable(entry, QStringLiteral("The text of entry %1 could not be read.").arg(entry + 1));
         }
+    });
+    if (!unread.empty()) {
+        std::sort(unread.begin(), unread.end());
+        ReportUnreadEntries(unread);
+    }
+}
+
+// An entry as the user knows it: a book's title, a commentary's verse.
+QString TLXDictionaryModule::TSearch::EntryName(int32_t entry) const
+{
+    if (!Module.IsCommentary())
+        return Module.FEntryTitles.value(entry);
+    if (ReferenceBible && entry < ReferenceBible->NumberOfVerses())
+        return ReferenceBible->ReadableVerseRef(entry + 1, false, false);
+    return QStringLiteral("entry %1").arg(entry + 1);
+}
+
+void TLXDictionaryModule::TSearch::ReportUnreadEntries(const std::vector<std::pair<int32_t, QString>> &unread) const
+{
+    QStringList names;
+    for (const auto &entry : unread)
+        names.append(EntryName(entry.first));
+    const QString title = Module.Title();
+    const QString file = Module.FileName();
+    const QString error = unread.front().second;
+    ReportUnreadParts("library phrase search", file, names, [&](const QStringList &newNames) {
+        return QStringLiteral("The module \"%1\" (%2) is damaged: the text of %3 could not be read, so a search "
+                              "could not check whether %4 the words. %5 listed among the search's results.\n\n%6")
+            .arg(title, file, newNames.join(QStringLiteral(", ")),
+                 newNames.size() == 1 ? QStringLiteral("it holds") : QStringLiteral("they hold"),
+                 newNames.size() == 1 ? QStringLiteral("It is") : QStringLiteral("They are"), error);
     });
 }
 

@@ -8,8 +8,10 @@
 #include "library/LXCommentaryModule.h"
 #include "library/LXDictionaryModule.h"
 #include "library/LXModules.h"
+#include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_CommentView.h"
 #include "panels/lxFrame_DictView.h"
+#include "panels/lxFrame_VerseListView.h"
 #include "platform/Exception.h"
 #include "render/text/LXBaseStyleSheet.h"
 #include "render/text/LXVerseCopyFormat.h"
@@ -22,6 +24,7 @@
 #include "shell/windows/lxDlg_CopyBookRange.h"
 #include "shell/windows/lxDlg_ExportVerses.h"
 #include "shell/windows/lxDlg_VerseFormat.h"
+#include "tools/results/lxFrame_SearchResultsTree.h"
 #include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovSafeClipboard.h"
@@ -73,6 +76,22 @@ bool CopyFromEdit(QWidget *control)
     else
         return false;
     return true;
+}
+
+// The panel's own copy command: each kind of panel copies its selection in its own way.
+QAction *PanelCopyAction(QWidget *panel)
+{
+    if (auto *bible = qobject_cast<TFrameBibleView *>(panel))
+        return bible->ActionCopySelection;
+    if (auto *list = qobject_cast<TFrameVerseListView *>(panel))
+        return list->ActionCopySelection;
+    if (auto *commentary = qobject_cast<TFrameCommentView *>(panel))
+        return commentary->ActionCopySelected;
+    if (auto *book = qobject_cast<TFrameDictView *>(panel))
+        return book->ActionCopySelected;
+    if (auto *tree = qobject_cast<TFrameSearchResultsTree *>(panel))
+        return tree->ActionCopySelected;
+    return nullptr;
 }
 
 QString ResourceStyleBlock(const TPropertiesResourceView &props)
@@ -207,13 +226,12 @@ void TLXCopyActions::MainCopy()
     if (!target)
         return;
     if (!CopyFromEdit(target)) {
-        if (auto *view = qobject_cast<TFrameResourceView *>(target)) {
+        if (QAction *copy = PanelCopyAction(target)) {
+            // The target was chosen on the selection itself; the panel enables its command only at its next update.
+            copy->setEnabled(true);
+            copy->trigger();
+        } else if (auto *view = qobject_cast<TFrameResourceView *>(target))
             view->CopyToClipboard();
-        } else if (auto *own = target->findChild<QAction *>(QStringLiteral("ActionCopySelection"))) {
-            own->trigger();
-        } else if (auto *selected = target->findChild<QAction *>(QStringLiteral("ActionCopySelected"))) {
-            selected->trigger();
-        }
     }
     // The toolbar button leaves the focus where the user had it.
     if (QWidget *control = FMainCopyActiveControl; control && !control->hasFocus())

@@ -2,11 +2,13 @@
 #include "shell/LXErrorHandling.h"
 
 #include "contracts/lxIntf_MainForm.h"
+#include "platform/LXErrorReport.h"
 #include "shell/lxForm_Main.h"
 #include "shell/lxForm_Splash.h"
 #include "shell/windows/LXCrashHandler.h"
 #include "shell/windows/LXCrashReport.h"
 #include "shell/windows/LXExceptionHandler.h"
+#include "uikit/ovExceptionGuard.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -41,6 +43,14 @@ void InstallErrorHandling()
         QApplication::quit();
     };
     TLXExceptionHandler::Install(std::move(hooks));
+    // Errors that work passed over (a verse a search could not read) reach the same handler, from any thread.
+    SetErrorReporter([](const char *where, const std::exception_ptr &error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (...) {
+            ReportCurrentException(where);
+        }
+    });
     if (const QString folder = DefaultSettingsFolder(); !folder.isEmpty())
         InstallCrashHandlers(CrashReportFolder(folder));
 }
@@ -53,6 +63,7 @@ void SetErrorReportSettingsFolder(const QString &settingsFolder)
 
 void RemoveErrorHandling()
 {
+    SetErrorReporter(nullptr);
     TLXExceptionHandler::Uninstall();
     UninstallCrashHandlers();
 }

@@ -1,5 +1,5 @@
-// The program's error handling: the exception handler behind the exception guard and the crash handlers, with what
-// they need of the running program.
+// The program's error handling: the exception handler behind the exception guard (also the error reporter of work that
+// passes over what it cannot read) and the crash handlers, with what they need of the running program.
 #pragma once
 
 #include <QString>

@@ -8,7 +8,6 @@
 #include "contracts/lxIntf_QuickConcordance.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
-#include "engine/search/LX5BibleHitMarkup.h"
 #include "engine/search/LX5BibleSearch.h"
 #include "engine/text/LXParseWords.h"
 #include "library/LXDictionaryModule.h"
@@ -17,6 +16,7 @@
 #include "render/text/LXLinkPreviews.h"
 #include "settings/LXSettings.h"
 #include "shell/LXModuleLoader.h"
+#include "wordanalysis/LXWordHints.h"
 
 #include <QWidget>
 
@@ -316,17 +316,7 @@ QString TLXStudyClicks::GetHoverClickHint(QWidget *sourceFrame, TLXModuleRef sou
 
 QString TLXStudyClicks::VerseLine(TLXBibleModule &bible, int verse, const TLXBibleSearchDataStruct &request)
 {
-    QString text = bible.GetVerseText(verse);
-    text.remove(QStringLiteral("<<"));
-    text.remove(QStringLiteral(">>"));
-    ApplyItalicsModePlain(text, bible);
-    text = Escaped(text);
-    HighlightSearchMatches(text, WordSeparatorChars, request.SearchResultKeysData, QStringLiteral("<b>"),
-                           QStringLiteral("</b>"), nullptr, true, false, false, false, nullptr, false, false, -1,
-                           false);
-    return QStringLiteral("<b>%1</b> ")
-               .arg(Escaped(bible.ReadableVerseRef(verse, false, DefaultOmitSingleBookChapterNumber))) +
-           text;
+    return WordHintVerseHTML(bible, verse, request.SearchResultKeysData);
 }
 
 QString TLXStudyClicks::GetHoverClickBibleSearchPreview(TLXBibleModule *bibleModule, const QString &searchText,

@@ -12,10 +12,11 @@ QString WordHintVerseHTML(const TLXBibleModule &bible, int32_t verse, const TLXS
     QString text = bible.GetVerseText(verse);
     text.remove(QStringLiteral("<<"));
     text.remove(QStringLiteral(">>"));
-    ApplyItalicsModePlain(text, bible);
+    // Escaped before the italics go in as markup, which the matching then passes over.
     text = text.toHtmlEscaped();
+    ApplyItalicsModePlain(text, bible);
     HighlightSearchMatches(text, WordSeparatorChars, keys, QStringLiteral("<b>"), QStringLiteral("</b>"), nullptr, true,
-                           false, false, false, nullptr, false, false, -1, false);
+                           true, false, false, nullptr, false, false, -1, false);
     return QStringLiteral("<b>%1</b> ")
                .arg(bible.ReadableVerseRef(verse, false, DefaultOmitSingleBookChapterNumber).toHtmlEscaped()) +
            text;

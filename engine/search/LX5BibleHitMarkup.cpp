@@ -118,12 +118,12 @@ private:
 // costs as much as the search.
 const QStringMatcher &WordMatcher(const QString &word)
 {
-    constexpr size_t MaxMatchers = 32;
+    constexpr size_t maxMatchers = 32;
     thread_local std::vector<std::pair<QString, std::unique_ptr<QStringMatcher>>> matchers;
     for (const auto &[pattern, matcher] : matchers)
         if (pattern == word)
             return *matcher;
-    if (matchers.size() >= MaxMatchers)
+    if (matchers.size() >= maxMatchers)
         matchers.clear();
     matchers.emplace_back(word, std::make_unique<QStringMatcher>(word));
     return *matchers.back().second;
@@ -538,9 +538,15 @@ int CountBibleSearchMatches(TLXBibleSearchDataStruct &searchData, const TVerseLi
                     return;
                 }
                 const auto verse = verses[i];
-                QString text = texts.Text(int32_t(verse));
-                if (verse < 1 || verse > BibleVerseCount)
+                if (verse < 1 || verse > BibleVerseCount || verse > bible.NumberOfVerses())
                     throw Exception(QStringLiteral("Verse number (%1) out of range.").arg(verse));
+                QString text;
+                try {
+                    text = texts.Text(int32_t(verse));
+                } catch (const Exception &) {
+                    // A damaged verse that the search kept, and reported: it shows no hit.
+                    continue;
+                }
                 if (redOnly)
                     text = ExtractWordsOfChrist(text);
                 const int n = HighlightSearchMatches(text, WordSeparatorChars, keys, QString(), QString(),

@@ -102,6 +102,7 @@ TVerseList GetVersesMatchingExpression(const TLXBibleModule &bible, const QStrin
 // whole module; the result keys are reset first. Chooses, first match wins: proximity, character string, regular
 // expression, boolean expression (Evaluate), phrase. shouldContinue may stop any of them; searchData.Stopped then
 // tells that the result is incomplete. Raises ERegExCompileError and EBibleSearchError for unusable patterns, and
-// the module's errors for damaged text outside the phrase re-check; verses the phrase re-check cannot read are left
-// out and reported in SearchResultKeysData.SearchProperties (VerseReadError, UnreadVerseCount).
+// the module's errors for damaged text outside the phrase re-check; verses the phrase re-check cannot read stay in
+// the result, are handed to the program's error reporter and are counted in SearchResultKeysData.SearchProperties
+// (VerseReadError, UnreadVerseCount).
 TVerseList RunBibleSearch(TLXBibleSearchDataStruct &searchData, const TShouldContinueSearch &shouldContinue = {});

@@ -48,13 +48,14 @@ bool SearchMayContinue(const TShouldContinueSearch &shouldContinue, const TLXBib
 // node. Candidates come from the word index and are re-checked against the verse text in parallel on
 // SearchThreadPool. strongsTerms (from an "@" operator) require the last word to carry those Strong's numbers.
 // No value when the phrase has no words. A search stopped by shouldContinue holds only confirmed verses. Verses
-// whose text cannot be read are left out and noted in readFailures (VerseReadError, UnreadVerseCount).
+// whose text cannot be read stay in and are noted in readFailures (VerseReadError, UnreadVerseCount).
 TVerseSet SearchPhrase(const TLXBibleModule &bible, const QString &phrase, TLXBibleSearchOptions options,
                        int32_t firstVerse, int32_t lastVerse, const QStringList &strongsTerms, TLXSearchKeyNode &node,
                        TSearchProperties &readFailures, const TShouldContinueSearch &shouldContinue);
 // Clears the candidates whose text does not hold the phrase of node, a block of verses per pool task (a few verses
 // are checked on the calling thread). A verse whose text
-// cannot be read is cleared too and noted in readFailures when given. When shouldContinue stops the search, the
+// cannot be read keeps its bit: it is noted in readFailures when given, and the verses are handed to the program's
+// error reporter (ReportUnreadParts: each verse of a module once in a run). When shouldContinue stops the search, the
 // verses not yet confirmed are cleared and the result is false.
 bool ExcludeNonValidMatches(const TLXBibleModule &bible, const TLXSearchKeyNode &node, TLXBibleSearchOptions options,
                             TBooleanArray &candidates, const TShouldContinueSearch &shouldContinue,

@@ -3,13 +3,17 @@
 
 #include "engine/bible/LX5Bible.h"
 #include "engine/core/LXThreadList.h"
+#include "platform/LXErrorReport.h"
 
 #include <QMutex>
 #include <QtConcurrent>
 
+#include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
 #include <atomic>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,6 +53,23 @@ bool VerseHoldsPhrase(const TLXBibleModule &bible, const TLXSearchKeyNode &node,
     return options.Contains(bsoIncludeFootnotes) && bible.HasFootnotes() &&
            TextMatchesPhraseNode(bible.GetVerseText(verse, false, true, false, withStrongs), WordSeparatorChars, node,
                                  false, false, skipStopWords);
+}
+
+// Hands the verses whose text could not be read, with the first error, to the program's error reporter.
+void ReportUnreadVerses(const TLXBibleModule &bible, const std::vector<std::pair<int32_t, QString>> &unread)
+{
+    QStringList refs;
+    for (const auto &verse : unread)
+        refs.append(bible.ReadableVerseRef(verse.first, false, false));
+    const QString error = unread.front().second;
+    ReportUnreadParts("Bible phrase search", bible.FileName(), refs, [&bible, &error](const QStringList &newRefs) {
+        return QStringLiteral("The Bible module \"%1\" (%2) is damaged: the text of %3 could not be read, so a "
+                              "search could not check whether %4 the words. %5 listed among the search's results.\n"
+                              "\n%6")
+            .arg(bible.Title(), bible.FileName(), newRefs.join(QStringLiteral(", ")),
+                 newRefs.size() == 1 ? QStringLiteral("it holds") : QStringLiteral("they hold"),
+                 newRefs.size() == 1 ? QStringLiteral("It is") : QStringLiteral("They are"), error);
+    });
 }
 
 } // namespace
@@ -233,17 +254,17 @@ bool ExcludeNonValidMatches(const TLXBibleModule &bible, const TLXSearchKeyNode 
     const std::vector<int32_t> items = SetItems(candidates);
     if (items.empty())
         return true;
-    QMutex lock; // guards candidates and readFailures
+    QMutex lock; // guards candidates and unread
     std::atomic<bool> stopped{false};
+    std::vector<std::pair<int32_t, QString>> unread;
     const auto clear = [&](int32_t item) {
         QMutexLocker locker(&lock);
         candidates.SetItemValue(item, false);
     };
+    // A verse that cannot be read keeps its bit: it may hold the phrase, and the report names it.
     const auto unreadable = [&](int32_t item, const QString &message) {
         QMutexLocker locker(&lock);
-        candidates.SetItemValue(item, false);
-        if (readFailures != nullptr)
-            NoteVerseReadFailures(*readFailures, message, 1);
+        unread.emplace_back(item + 1, message);
     };
     const auto check = [&](int32_t item) {
         // A verse is kept only when its text was read and holds the phrase; stopped or failed checks confirm nothing.
@@ -270,15 +291,21 @@ bool ExcludeNonValidMatches(const TLXBibleModule &bible, const TLXSearchKeyNode 
     if (items.size() <= checkedHere) {
         for (const int32_t item : items)
             check(item);
-        return !stopped.load();
+    } else {
+        std::vector<size_t> blockStarts;
+        for (size_t at = 0; at < items.size(); at += blockVerses)
+            blockStarts.push_back(at);
+        QtConcurrent::blockingMap(&SearchThreadPool(), blockStarts, [&](size_t start) {
+            for (size_t i = start; i < std::min(start + blockVerses, items.size()); ++i)
+                check(items[i]);
+        });
     }
-    std::vector<size_t> blockStarts;
-    for (size_t at = 0; at < items.size(); at += blockVerses)
-        blockStarts.push_back(at);
-    QtConcurrent::blockingMap(&SearchThreadPool(), blockStarts, [&](size_t start) {
-        for (size_t i = start; i < std::min(start + blockVerses, items.size()); ++i)
-            check(items[i]);
-    });
+    if (!unread.empty()) {
+        std::sort(unread.begin(), unread.end());
+        if (readFailures != nullptr)
+            NoteVerseReadFailures(*readFailures, unread.front().second, int32_t(unread.size()));
+        ReportUnreadVerses(bible, unread);
+    }
     return !stopped.load();
 }
 

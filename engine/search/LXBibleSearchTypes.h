@@ -113,7 +113,7 @@ struct TSearchProperties
     bool IncludeFootnotes = false;
     TStringSearchProperties StringSearch;
     // The module's message when the phrase re-check could not read the text of some verses (a damaged module);
-    // those verses are left out of the result. Empty when every verse was read.
+    // those verses stay in the result. Empty when every verse was read.
     QString VerseReadError;
     // How many verses the phrase re-check could not read.
     int32_t UnreadVerseCount = 0;

@@ -11,6 +11,7 @@
 #include "engine/text/LXItalicMarks.h"
 #include "engine/text/PerlRegEx.h"
 #include "library/LXModules.h"
+#include "platform/Exception.h"
 #include "platform/SysUtils.h"
 #include "render/text/BibleHighlighter.h"
 #include "render/text/LXBaseStyleSheet.h"
@@ -294,10 +295,16 @@ void TVersePageBuilder::MarkHits(const TLXBibleModule &module, QString &text)
 QString TVersePageBuilder::MarkedVerse(const TLXBibleModule &module, int32_t verse, const QString &bracketClass,
                                        bool &taller)
 {
-    QString text =
-        module.GetVerseText(verse, module.ShowStrongs() || KeysContainStrongs, Props.ShowFootnotes && MarginShown,
-                            S.ShowRedLettersRed, false, false, StripPScripts) +
-        u' ';
+    QString text;
+    try {
+        text =
+            module.GetVerseText(verse, module.ShowStrongs() || KeysContainStrongs, Props.ShowFootnotes && MarginShown,
+                                S.ShowRedLettersRed, false, false, StripPScripts) +
+            u' ';
+    } catch (const Exception &) {
+        // A damaged verse (a search keeps it among its hits and reports it): the page shows the others.
+        return QStringLiteral("<i>The text of this verse could not be read.</i> ");
+    }
     // Strong's spans add no "<", ">" or "r/" next to the verse's own text, so the verse as read tells whether the
     // small-font and red-letter marks need replacing; searching the wrapped verse for them cost more than the rest.
     const bool smallFontMarks = text.contains(u'<') || text.contains(u'>');

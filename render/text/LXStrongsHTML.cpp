@@ -122,5 +122,7 @@ QString StrongsDefinitionHTML(const QString &key)
     definition = RewriteSpans(definition, QStringLiteral("lxunicodegreek"), QString(), true);
     definition.remove(QStringLiteral("<p>"));
     definition.remove(QStringLiteral("</p>"));
-    return header + RemoveActiveContent(Trim(definition));
+    // Laid out left to right whatever script the entry begins with; a Hebrew word keeps its own direction inside.
+    return QStringLiteral("<div dir=\"ltr\">") + header + RemoveActiveContent(Trim(definition)) +
+           QStringLiteral("</div>");
 }

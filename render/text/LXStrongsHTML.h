@@ -13,6 +13,7 @@ extern std::function<bool(const QString &family)> StrongsFontInstalled;
 // For a key "G3056", "h430" (letter in either case, at most four digits read after it, so "H12345" reads as
 // H1234): "Strong's Greek Definition <b>3056. λόγος</b><hr><br>" and the lexicon entry, its Hebrew spans showing
 // the headword in "Ezra SIL" when that font is installed, its Greek spans unwrapped, "<p>" and "</p>" removed,
-// active content removed. "Undefined " and the key for a key that cannot be read or a number outside the lexicon
-// (or outside the Strong's data when the lexicon is not loaded). Main thread.
+// active content removed, all in one block laid out left to right (<div dir="ltr">). "Undefined " and the key for a key
+// that cannot be read or a number outside the lexicon (or outside the Strong's data when the lexicon is not loaded).
+// Main thread.
 QString StrongsDefinitionHTML(const QString &key);

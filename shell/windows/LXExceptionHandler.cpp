@@ -2,6 +2,7 @@
 #include "shell/windows/LXExceptionHandler.h"
 
 #include "engine/core/ovZDecompress.h"
+#include "platform/LXErrorReport.h"
 #include "shell/windows/LXCrashReport.h"
 #include "shell/windows/lxDlg_CrashReport.h"
 #include "uikit/ovApplicationTitle.h"
@@ -108,7 +109,7 @@ void TLXExceptionHandler::HandleException(const char *where, const std::exceptio
     if (Hooks().StartupAborted && Hooks().StartupAborted())
         return;
     const QString message = ExceptionMessageText(error);
-    if (dynamic_cast<const EovZDecompressionErrorStreamSize *>(error)) {
+    if (dynamic_cast<const EovZDecompressionErrorStreamSize *>(error) || dynamic_cast<const EDamagedData *>(error)) {
         ShowDamagedDataMessage(message);
         return;
     }

@@ -1,5 +1,6 @@
 // Searching one library module: word modifiers, boolean expressions, phrases confirmed in parallel, stops.
 #include "library/LXCommentaryModule.h"
+#include "platform/LXErrorReport.h"
 #include "tests/support/LibraryFixture.h"
 
 #include <gtest/gtest.h>
@@ -273,11 +274,12 @@ TEST_F(LibrarySearch, DeepNestingEndsWithAMessage)
     EXPECT_EQ(Expression(u"(priest | (peace & (law | (grace ! filler))))"_qs), (TEntryIndexArray{0, 1, 7}));
 }
 
-TEST(LibrarySearchFailures, AnEntryThatCannotBeReadIsNoHit)
+TEST(LibrarySearchFailures, AnEntryThatCannotBeReadStaysAHitAndIsReportedOnce)
 {
     TTestFolder folder;
     TLibraryFixture fixture;
-    fixture.Entries = {FixtureEntry(u"A"_qs, {u"holy ground"_qs}), FixtureEntry(u"B"_qs, {u"holy ground"_qs})};
+    fixture.Entries = {FixtureEntry(u"A"_qs, {u"holy ground"_qs}), FixtureEntry(u"B"_qs, {u"holy ground"_qs}),
+                       FixtureEntry(u"C"_qs, {u"ground holy"_qs})};
     QByteArray image = BuildLibraryFixture(fixture);
     // Damage the compressed bytes of entry 0's text (inside the file, so the file still opens).
     const TLXResourceInfo header = TLXResourceInfo::Read(reinterpret_cast<const uint8_t *>(image.constData()));
@@ -285,10 +287,29 @@ TEST(LibrarySearchFailures, AnEntryThatCannotBeReadIsNoHit)
         reinterpret_cast<const uint8_t *>(image.constData()) + header.Offset(LXResourceHeader::OffsetEntryDataArray));
     for (uint32_t i = 2; i < record.CompressedLength; ++i)
         image[record.Offset + i] = '\xFF';
-    const TLXDictionaryModule module(folder.write(u"Damaged.lx5book"_qs, image), false);
+    const QString file = folder.write(u"Damaged.lx5book"_qs, image);
+    const TLXDictionaryModule module(file, false);
+    QStringList reports;
+    const TErrorReporter previous = SetErrorReporter([&reports](const char *, const std::exception_ptr &error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const EDamagedData &damaged) {
+            reports.append(damaged.Message());
+        } catch (...) {
+            reports.append(u"(another error)"_qs);
+        }
+    });
     TLXSearchKeysData keys;
-    EXPECT_EQ(module.GetEntriesWithPhrase(u"holy ground"_qs, {}, keys, {}, -1, -1), TEntryIndexArray{1});
-    EXPECT_EQ(module.GetEntriesWithWord(u"holy"_qs, {}, keys, -1, -1), (TEntryIndexArray{0, 1}));
+    EXPECT_EQ(module.GetEntriesWithPhrase(u"holy ground"_qs, {}, keys, {}, -1, -1), (TEntryIndexArray{0, 1}));
+    EXPECT_EQ(module.GetEntriesMatchingExpression(u"\"holy ground\" | other"_qs, {}, keys, {}, -1, -1),
+              (TEntryIndexArray{0, 1}));
+    EXPECT_EQ(module.GetEntriesWithWord(u"holy"_qs, {}, keys, -1, -1), (TEntryIndexArray{0, 1, 2}));
+    SetErrorReporter(previous);
+    // The user hears of the entry once in the run, with the module and the entry's title.
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.front().startsWith(u"The module \""_qs + module.Title() + u"\" ("_qs + file +
+                                           u") is damaged: the text of A could not be read"_qs))
+        << reports.front().toStdString();
 }
 
 TEST(LibrarySearchFailures, SearchesRaiseWhileTheFileIsReplaced)

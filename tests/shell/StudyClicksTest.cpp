@@ -4,10 +4,14 @@
 
 #include "engine/bible/LX5Bible.h"
 #include "engine/search/LXBibleSearchTypes.h"
+#include "engine/text/LXItalicMarks.h"
 #include "library/LXCommentaryModule.h"
 #include "library/LXDictionaryModule.h"
 #include "settings/LXSettings.h"
 #include "tests/shell/ShellFixture.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +225,32 @@ TEST_F(StudyClicksTest, HintsOnKJVNaveAndMHCC)
               QStringLiteral("Book module not available for lookup. Select an avialable book in File, Preferences, "
                              "StudyClick Options."));
     EXPECT_EQ(Clicks->GetHoverClickHint(nullptr, ReferenceBible, QStringLiteral("  "), false), QString());
+}
+
+// The words a translation supplied show in italics in the search preview, laid out as a hint label lays it out; the
+// search words stay bold around them.
+TEST_F(StudyClicksTest, SearchPreviewsShowSuppliedWordsInItalics)
+{
+    const uint8_t previousMode = BibleViewProperties.ItalicsMode;
+    BibleViewProperties.ItalicsMode = ItalicsModeItalic;
+    const QString preview =
+        Clicks->GetHoverClickBibleSearchPreview(ReferenceBible, QStringLiteral("\"bring it to me\""), true, false);
+    BibleViewProperties.ItalicsMode = previousMode;
+    QTextDocument shown;
+    shown.setHtml(preview);
+    const QString plain = shown.toPlainText();
+    EXPECT_TRUE(plain.contains(QStringLiteral("bring it to me"))) << preview.toStdString();
+    EXPECT_FALSE(plain.contains(u'<')) << preview.toStdString();
+    QTextCursor it = shown.find(QStringLiteral("bring it to me"));
+    ASSERT_FALSE(it.isNull()) << preview.toStdString();
+    // "it" (the second word of the match) is italic and bold, "bring" bold only.
+    QTextCursor word(&shown);
+    word.setPosition(it.selectionStart() + 7);
+    EXPECT_TRUE(word.charFormat().fontItalic()) << preview.toStdString();
+    EXPECT_GE(word.charFormat().fontWeight(), QFont::Bold) << preview.toStdString();
+    word.setPosition(it.selectionStart() + 2);
+    EXPECT_FALSE(word.charFormat().fontItalic());
+    EXPECT_GE(word.charFormat().fontWeight(), QFont::Bold) << preview.toStdString();
 }
 
 TEST_F(StudyClicksTest, TextsFromOutsideAreEscapedInHints)

@@ -165,11 +165,11 @@ void TFrameSearchResultsTree::CreateControls()
 void TFrameSearchResultsTree::CreateActions()
 {
     ActionCopySelected = NewAction(this, QStringLiteral("Copy Selected Text"));
-    // The main window's "Copy Selected Text" runs it by this name, as it runs the other panels' copy commands.
+    // Named as the copy commands of the commentary and book panels.
     ActionCopySelected->setObjectName(QStringLiteral("ActionCopySelected"));
+    // The key is the main window's "Copy Selected Text", which runs this command; the menu only names it.
     ActionCopySelected->setShortcut(QKeySequence::Copy);
-    ActionCopySelected->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(ActionCopySelected);
+    ActionCopySelected->setShortcutContext(Qt::WidgetShortcut);
     ActionExpandAll = NewAction(this, QStringLiteral("Expand All"));
     ActionCollapseAll = NewAction(this, QStringLiteral("Collapse All"));
     ActionSortTitle = NewAction(this, QStringLiteral("Sort Entries by Title"));

@@ -230,9 +230,9 @@
     // The browser's own insertion of HTML in the middle of a paragraph merges paragraphs, and on the way gives the
     // content it moves inline styles copied from where it measured them (a link in a heading gets
     // style="font-size: 11pt", the words after it a span with the same and without their leading blank), which the
-    // entry would keep. So the paragraphs that the selection touches are rebuilt here, the HTML put in place of the
-    // selection in a copy, and the browser replaces those whole paragraphs by the copy: one undo step, nothing
-    // merged. Styles that still appear on new elements, and are neither in the HTML nor on any element that was
+    // entry would keep. So the paragraphs from the one where the selection starts to the end of the text are rebuilt
+    // here, the HTML put in place of the selection in a copy, and the browser replaces those whole paragraphs by the
+    // copy: one undo step, nothing merged. Styles that still appear on new elements, and are neither in the HTML nor on any element that was
     // there before, are taken off.
     function isBlock(node) {
         return node.nodeType === 1 && getComputedStyle(node).display !== 'inline' &&
@@ -295,16 +295,15 @@
         if (!document.body.contains(range.startContainer) || !document.body.contains(range.endContainer))
             return null;
         var first = topNode(range.startContainer, range.startOffset, false);
-        var last = topNode(range.endContainer, range.endOffset, true);
-        if (!first || !last)
+        if (!first)
             return null;
-        if (first.compareDocumentPosition(last) & Node.DOCUMENT_POSITION_PRECEDING)
-            last = first;
-        // Inline runs at the top level count as one paragraph.
-        while (!isBlock(first) && first.previousSibling && !isBlock(first.previousSibling))
+        // The rebuilt part starts at a line's start: inline runs at the top level count as one paragraph, and the
+        // bare first line that typing leaves before the <div> of the next is rebuilt with that <div> (a range that
+        // starts where a line ends gets the first inserted line merged into that line). It reaches the end of the
+        // text, since the browser merges the line after a replaced range into the range's last line.
+        while (first.previousSibling && !isBlock(first.previousSibling))
             first = first.previousSibling;
-        while (!isBlock(last) && last.nextSibling && !isBlock(last.nextSibling))
-            last = last.nextSibling;
+        var last = document.body.lastChild;
 
         var box = document.createElement('div');
         for (var node = first;; node = node.nextSibling) {

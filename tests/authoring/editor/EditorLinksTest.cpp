@@ -39,6 +39,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 // Answers the next modal window with fill (which may press OK itself) for its life.
@@ -139,6 +142,32 @@ protected:
         QString quoted = text;
         quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
         return u'\'' + quoted + u'\'';
+    }
+
+    // Empties the page and types the keys into it as the user does: text, or a key with its modifiers; waits until
+    // the page shows the text typed.
+    static void TypeLines(TEditorForm *form, const std::vector<std::pair<QString, QKeyCombination>> &keys)
+    {
+        Js(form, QStringLiteral("(function(){document.body.innerHTML='';getSelection().collapse(document.body,0);"
+                                "return 1;})()"));
+        form->ProfDHTMLEdit->setFocus();
+        QString typed;
+        for (const auto &[text, key] : keys) {
+            if (!text.isEmpty()) {
+                QTest::keyClicks(form->ProfDHTMLEdit->FocusWidget(), text);
+                typed += text;
+                EXPECT_TRUE(EditorWaitUntil([&] {
+                    return Js(form, QStringLiteral("document.body.innerText")).toString().remove(u'\n') == typed;
+                })) << typed.toStdString();
+            } else if (key.key() == Qt::Key_Return) {
+                // A new line changes the page: the next keys wait for it.
+                const QString before = Body(form);
+                QTest::keyClick(form->ProfDHTMLEdit->FocusWidget(), key.key(), key.keyboardModifiers());
+                EXPECT_TRUE(EditorWaitUntil([&] { return Body(form) != before; }));
+            } else {
+                QTest::keyClick(form->ProfDHTMLEdit->FocusWidget(), key.key(), key.keyboardModifiers());
+            }
+        }
     }
 
     std::unique_ptr<TFakeBibleViewer> FBiblePanel;
@@ -513,6 +542,83 @@ TEST_F(EditorLinks, InsertedHtmlGetsNoStyleWrappersAndUndoesInOneStep)
         Js(form, QStringLiteral("document.execCommand('undo')"));
         EXPECT_EQ(Body(form), before) << c.Name;
     }
+
+    // The shapes that typing makes: a bare first line and <div> lines after it (Enter), <br> lines (Shift+Enter),
+    // empty lines; the caret where the keys left it. Whatever goes in, every line stays a line of its own.
+    using TKeys = std::vector<std::pair<QString, QKeyCombination>>;
+    const QKeyCombination none(Qt::Key_unknown);
+    const auto text = [none](const char *typed) { return std::pair(QString::fromLatin1(typed), none); };
+    const auto key = [](QKeyCombination pressed) { return std::pair(QString(), pressed); };
+    const QKeyCombination enter(Qt::Key_Return);
+    const struct
+    {
+        const char *Name;
+        TKeys Keys;
+    } shapes[] = {
+        {"caret at the end of the second of two lines", {text("Line one"), key(enter), text("Line two")}},
+        {"caret at the end of the bare first line",
+         {text("Line one"), key(enter), text("Line two"), key(Qt::Key_Up), key(Qt::Key_End)}},
+        {"caret at the start of the second line", {text("Line one"), key(enter), text("Line two"), key(Qt::Key_Home)}},
+        {"caret in the middle of three lines",
+         {text("Line one"), key(enter), text("Line two"), key(enter), text("Line three"), key(Qt::Key_Up),
+          key(Qt::Key_End)}},
+        {"lines broken by Shift+Enter",
+         {text("Line one"), key(QKeyCombination(Qt::ShiftModifier, Qt::Key_Return)), text("Line two")}},
+        {"caret after an empty line", {text("Line one"), key(enter), key(enter), text("Line two")}},
+        {"caret in an empty line", {text("Line one"), key(enter), key(enter), text("Line two"), key(Qt::Key_Up)}},
+    };
+    // What each command that inserts HTML puts in; Remove Formatting puts a cleaned selection back (here the word
+    // before the caret, made bold first).
+    const struct
+    {
+        const char *Command;
+        QString Html;
+        bool CleansWord;
+    } inserted[] = {
+        {"link (entry, search, resource links)", link, false},
+        {"table", table, false},
+        {"verse text", QStringLiteral("<b>Gen 1:1</b> In the beginning<br>God created"), false},
+        {"special character", QStringLiteral("&para;"), false},
+        {"no-break space", QStringLiteral("x&nbsp;y"), false},
+        {"picture", QStringLiteral("<img src=\"lectrix-test:picture.png\">"), false},
+        {"Remove Formatting", QString(), true},
+    };
+    for (const auto &shape : shapes)
+        for (const auto &c : inserted) {
+            const std::string row = std::string(c.Command) + ", " + shape.Name;
+            const QString name = QString::fromLatin1(shape.Name);
+            if (c.CleansWord && (name.contains(u"start of") || name.contains(u"in an empty line")))
+                continue;
+            TypeLines(form, shape.Keys);
+            if (c.CleansWord)
+                Js(form, QStringLiteral("(function(){var s=getSelection();s.modify('extend','backward','word');"
+                                        "document.execCommand('bold');var r=document.createRange();"
+                                        "r.selectNode(document.querySelector('b'));s.removeAllRanges();"
+                                        "s.addRange(r);return 1;})()"));
+            // The cleaned selection is the word itself.
+            const QString html =
+                c.CleansWord ? Js(form, QStringLiteral("document.querySelector('b').textContent")).toString() : c.Html;
+            const QString before = Body(form);
+            const QStringList lines = Js(form, QStringLiteral("document.body.innerText")).toString().split(u'\n');
+            Js(form, QStringLiteral("window.lxEditor.exec('insertHTML', %1)").arg(JsString(html)));
+            const QString after = Body(form);
+            EXPECT_NE(after, before) << row;
+            const QStringList now = Js(form, QStringLiteral("document.body.innerText")).toString().split(u'\n');
+            // Each line typed is still there, once, and no line holds two of them.
+            for (const QString &line : lines) {
+                if (line.startsWith(u"Line")) {
+                    EXPECT_EQ(now.filter(line.left(8)).size(), 1)
+                        << row << ": " << before.toStdString() << " -> " << after.toStdString();
+                }
+            }
+            for (const QString &line : now)
+                EXPECT_LE(line.count(QStringLiteral("Line ")), 1)
+                    << row << ": " << before.toStdString() << " -> " << after.toStdString();
+            EXPECT_EQ(Js(form, QStringLiteral("document.body.querySelectorAll('[style]').length")).toInt(), 0)
+                << row << ": " << after.toStdString();
+            Js(form, QStringLiteral("document.execCommand('undo')"));
+            EXPECT_EQ(Body(form), before) << row;
+        }
 }
 
 // The colour dialog's custom colours come from the main window when the editor shows and go back when it closes; the

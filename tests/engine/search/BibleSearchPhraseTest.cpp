@@ -2,6 +2,8 @@
 #include "tests/engine/search/BibleSearchTestSupport.h"
 
 #include "engine/bible/LX5Bible.h"
+#include "engine/search/LX5BibleHitMarkup.h"
+#include "platform/LXErrorReport.h"
 
 #include <gtest/gtest.h>
 
@@ -166,21 +168,35 @@ TEST_F(BibleSearchPhrase, AStoppedReCheckKeepsOnlyConfirmedVerses)
     }
 }
 
-TEST_F(BibleSearchPhrase, AVerseThatCannotBeReadIsNoHit)
-{
-    // The last candidate lies past the module's verses, so reading its text raises.
-    TBooleanArray candidates(Module->NumberOfVerses() + 1);
-    candidates.SetItemValue(0, true);
-    candidates.SetItemValue(Module->NumberOfVerses(), true);
-    TSearchProperties readFailures;
-    EXPECT_TRUE(ExcludeNonValidMatches(*Module, NodeOf({"beginning"}), {}, candidates, {}, &readFailures));
-    EXPECT_EQ(SetVerses(candidates), std::vector<int>{1});
-    EXPECT_EQ(readFailures.UnreadVerseCount, 1);
-    EXPECT_EQ(readFailures.VerseReadError,
-              QStringLiteral("GetVerseText verse number (%1) out of range.").arg(Module->NumberOfVerses() + 1));
-}
+namespace {
 
-TEST(BibleSearchPhraseDamaged, AVerseWhoseTextCannotBeReadIsReportedWithTheModulesMessage)
+// Records the reports that reach the program's error reporter while it lives.
+class TErrorReports
+{
+public:
+    TErrorReports()
+    {
+        FPrevious = SetErrorReporter([this](const char *, const std::exception_ptr &error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const EDamagedData &damaged) {
+                Messages.append(damaged.Message());
+            } catch (...) {
+                Messages.append(QStringLiteral("(another error)"));
+            }
+        });
+    }
+    ~TErrorReports() { SetErrorReporter(FPrevious); }
+
+    QStringList Messages;
+
+private:
+    TErrorReporter FPrevious;
+};
+
+} // namespace
+
+TEST(BibleSearchPhraseDamaged, AVerseWhoseTextCannotBeReadStaysAHitAndIsReportedOnce)
 {
     // Verse 32 ("in the beginning was the Word") points past the end of the file; verse 1 still reads.
     QByteArray image = WriteBibleModule(SearchFixture());
@@ -188,8 +204,10 @@ TEST(BibleSearchPhraseDamaged, AVerseWhoseTextCannotBeReadIsReportedWithTheModul
     PatchLE32(image, records + 31 * LXBibleVerseRecord::Size, uint32_t(image.size()) - 1);
     TTestFolder folder;
     const std::unique_ptr<TLXBibleModule> bible = OpenImage(folder, image, QStringLiteral("Damaged.lx8bible"));
-    const QString message = QStringLiteral("Entry data pointer beyond file size. This module file is corrupt: ") +
-                            folder.file(QStringLiteral("Damaged.lx8bible"));
+    const QString fileName = folder.file(QStringLiteral("Damaged.lx8bible"));
+    const QString message =
+        QStringLiteral("Entry data pointer beyond file size. This module file is corrupt: ") + fileName;
+    const QString verse = bible->ReadableVerseRef(32, false, false);
     struct TCase
     {
         const char *Text;
@@ -198,12 +216,13 @@ TEST(BibleSearchPhraseDamaged, AVerseWhoseTextCannotBeReadIsReportedWithTheModul
         std::vector<int> Verses;
     };
     const TCase cases[] = {
-        {"in the beginning", nullptr, false, {1}},
-        {"\"in the beginning\" | faith", nullptr, true, {1, 10, 11}},
-        // The unread verse cannot be excluded: the report says the result may be wrong.
-        {"beginning ! \"in the beginning\"", nullptr, true, {3, 13, 32}},
+        {"in the beginning", nullptr, false, {1, 32}},
+        {"\"in the beginning\" | faith", nullptr, true, {1, 10, 11, 32}},
+        // The unread verse may hold the phrase: it is excluded with it.
+        {"beginning ! \"in the beginning\"", nullptr, true, {3, 13}},
         {"\"in the beginning\"", "created", false, {1}},
     };
+    TErrorReports reports;
     for (const TCase &c : cases) {
         TLXBibleSearchDataStruct s;
         s.Bible = bible.get();
@@ -217,13 +236,27 @@ TEST(BibleSearchPhraseDamaged, AVerseWhoseTextCannotBeReadIsReportedWithTheModul
         EXPECT_FALSE(s.Stopped);
         EXPECT_EQ(s.SearchResultKeysData.SearchProperties.VerseReadError, message) << c.Text;
         EXPECT_EQ(s.SearchResultKeysData.SearchProperties.UnreadVerseCount, 1) << c.Text;
-        // The next search starts with a clean report.
+        // The next search starts with a clean count.
         s.Text = QStringLiteral("faith");
         s.Options = {};
         RunBibleSearch(s);
         EXPECT_TRUE(s.SearchResultKeysData.SearchProperties.VerseReadError.isEmpty());
         EXPECT_EQ(s.SearchResultKeysData.SearchProperties.UnreadVerseCount, 0);
     }
+    // The user hears of the verse once in the run, with the module, the verse and the module's message.
+    ASSERT_EQ(reports.Messages.size(), 1);
+    EXPECT_TRUE(reports.Messages.front().contains(bible->Title())) << reports.Messages.front().toStdString();
+    EXPECT_TRUE(reports.Messages.front().contains(fileName));
+    EXPECT_TRUE(reports.Messages.front().contains(QStringLiteral("the text of %1 could not be read").arg(verse)))
+        << reports.Messages.front().toStdString();
+    EXPECT_TRUE(reports.Messages.front().endsWith(message));
+    // Counting the hits of the result passes over the verse that cannot be read.
+    TLXBibleSearchDataStruct counted;
+    counted.Bible = bible.get();
+    counted.Text = QStringLiteral("in the beginning");
+    const TVerseList found = RunBibleSearch(counted);
+    EXPECT_EQ(CountBibleSearchMatches(counted, found, nullptr), 1);
+    EXPECT_EQ(counted.SearchResultKeysData.SearchProperties.VerseMatchCounts[31], 0);
     // Word searches never read verse text, so they find the damaged verse and report nothing.
     TLXSearchKeysData keys;
     EXPECT_EQ(ListVerses(GetVersesWithPhrase(*bible, QStringLiteral("Word"), {}, keys, 1, -1, {})),

@@ -10,7 +10,12 @@
 #include "tests/render/text/RenderTestEnvironment.h"
 #include "tests/support/doubles/FakeMain.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 
@@ -87,6 +92,44 @@ TEST_F(TPreviewTest, StrongsFromTheDefaultLexicons)
         StrongsDefinitionHTML(QStringLiteral("G%1").arg(GreekLexicon->EntryCount() + 1)).startsWith(u"Undefined"));
 }
 
+// A definition that begins with its Hebrew headword is laid out left to right, as the hint's label lays it out, and
+// every Hebrew word in it still reads right to left.
+TEST_F(TPreviewTest, HebrewDefinitionsAreLaidOutLeftToRight)
+{
+    HebrewLexicon = DefaultBook(QStringLiteral("StrHeb.lx8book"));
+    REQUIRE_DEFAULT_MODULE(HebrewLexicon, "StrHeb");
+    const QString word = GlobalStrongsData->HebrewWordU(430);
+    ASSERT_GE(word.size(), 3);
+    for (const bool lexicon : {true, false})
+        for (const bool ezra : {true, false}) {
+            TLXDictionaryModule *const loaded = HebrewLexicon;
+            if (!lexicon)
+                HebrewLexicon = nullptr;
+            Ezra = ezra;
+            QTextDocument document;
+            document.setHtml(StrongsDefinitionHTML(QStringLiteral("H430")));
+            document.setTextWidth(500);
+            document.documentLayout()->documentSize();
+            HebrewLexicon = loaded;
+            int blocks = 0;
+            for (QTextBlock block = document.begin(); block.isValid(); block = block.next(), ++blocks)
+                EXPECT_EQ(block.textDirection(), Qt::LeftToRight)
+                    << lexicon << ezra << ": " << block.text().toStdString();
+            EXPECT_GE(blocks, 2);
+            int words = 0;
+            for (QTextCursor found = document.find(word); !found.isNull();
+                 found = document.find(word, found.selectionEnd()), ++words) {
+                const QTextBlock block = found.block();
+                const int at = found.selectionStart() - block.position();
+                const QTextLine line = block.layout()->lineForTextPosition(at);
+                ASSERT_TRUE(line.isValid());
+                EXPECT_GT(line.cursorToX(at + 1), line.cursorToX(at + int(word.size()) - 1))
+                    << lexicon << ezra << ": " << block.text().toStdString();
+            }
+            EXPECT_GE(words, 2) << lexicon << ezra;
+        }
+}
+
 TEST_F(TPreviewTest, StrongsSpansShowTheHeadword)
 {
     TLibraryFixture lexicon;
@@ -103,10 +146,10 @@ TEST_F(TPreviewTest, StrongsSpansShowTheHeadword)
     const QString withEzra = StrongsDefinitionHTML(QStringLiteral("H430"));
     EXPECT_EQ(withEzra.count(QStringLiteral("<font face=\"Ezra SIL\">%1</font></span>").arg(word)), 2)
         << withEzra.toStdString();
-    EXPECT_TRUE(withEzra.endsWith(QStringLiteral(", c"))) << withEzra.toStdString();
+    EXPECT_TRUE(withEzra.endsWith(QStringLiteral(", c</div>"))) << withEzra.toStdString();
     Ezra = false;
     const QString without = StrongsDefinitionHTML(QStringLiteral("H430"));
-    EXPECT_TRUE(without.endsWith(QStringLiteral("<hr><br>a and b, c"))) << without.toStdString();
+    EXPECT_TRUE(without.endsWith(QStringLiteral("<hr><br>a and b, c</div>"))) << without.toStdString();
 }
 
 TEST_F(TPreviewTest, VersePreviews)

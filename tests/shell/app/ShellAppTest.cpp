@@ -8,13 +8,16 @@
 #include "contracts/lxIntf_CommentViewer.h"
 #include "contracts/lxIntf_ToolWindow.h"
 #include "engine/bible/LX5Bible.h"
+#include "engine/bible/LX5BibleFormat.h"
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/bible/LXVerseListUtils.h"
+#include "engine/core/LXBinaryReading.h"
 #include "engine/search/LX5BibleSearch.h"
 #include "engine/search/LX5BibleSearchThreads.h"
 #include "library/LXModules.h"
 #include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_CommentView.h"
+#include "panels/lxFrame_VerseListView.h"
 #include "panels/lxModuleTabBar.h"
 #include "platform/LXProgramFolder.h"
 #include "platform/LXRegistryStore.h"
@@ -55,6 +58,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -132,6 +136,7 @@ private Q_SLOTS:
     void freshStartHandOffsAndClose();
     void lastVerseOneWithShortParagraphMap();
     void searchResultsAndGuides();
+    void unreadableVersesStayInTheResultAndAreReported();
     void resultsPanelsStayInsideTheirDocks();
 };
 
@@ -619,6 +624,70 @@ void TShellAppTest::searchResultsAndGuides()
     QVERIFY(!mainResults->isVisible());
     QCOMPARE(mainResults->windowTitle(), QStringLiteral("Search Results"));
     QVERIFY(messages.Texts.isEmpty());
+    main->close();
+    QCOMPARE(run.Finish(), 0);
+}
+
+// A Bible whose text of John 1:1 is damaged: a phrase search through the program keeps the verse among its hits and
+// the user is told, once, that the module is damaged and which verse could not be checked.
+void TShellAppTest::unreadableVersesStayInTheResultAndAreReported()
+{
+    TUserEnvironment user;
+    const QString module = QStringLiteral("Modules/WEB.lx8bible");
+    const QString program = user.MakeProgramFolder({module});
+    const QString built = BuiltProgramFolder() + u'/' + module;
+    TVerseList expected;
+    int32_t john11 = 0;
+    {
+        TLXBibleModule web(built);
+        john11 = web.GetVerseNum(43, 1, 1);
+        TLXBibleSearchDataStruct search;
+        search.Bible = &web;
+        search.Text = QStringLiteral("\"in the beginning\"");
+        search.Evaluate = true;
+        expected = RunBibleSearch(search);
+    }
+    QVERIFY(std::find(expected.begin(), expected.end(), john11) != expected.end());
+    QFile source(built);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QByteArray image = source.readAll();
+    const auto *bytes = reinterpret_cast<const uint8_t *>(image.constData());
+    const uint32_t record =
+        ReadLE32(bytes + LXBibleHeader::OffsetVerseDataArray) + uint32_t(john11 - 1) * LXBibleVerseRecord::Size;
+    const uint32_t offset = ReadLE32(bytes + record + LXBibleVerseRecord::TextOffset);
+    const uint16_t length = ReadLE16(bytes + record + LXBibleVerseRecord::TextCompressedLength);
+    QVERIFY(offset > 0 && length > 2);
+    for (uint32_t i = 2; i < length; ++i)
+        image[offset + i] = '\xFF';
+    QFile damaged(program + module);
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    QCOMPARE(damaged.write(image), image.size());
+    damaged.close();
+
+    TMessageRecorder messages;
+    TLXProgram run;
+    QCOMPARE(run.Start({QStringLiteral("lectrix")}), -1);
+    TMain *main = run.Main();
+    QSignalSpy finished(main, &TMain::StartupFinished);
+    QVERIFY(finished.wait(WaitMs));
+    for (int search = 0; search < 2; ++search) {
+        main->ExecuteBibleSearch(QStringLiteral("\"in the beginning\""), QStringLiteral("WEB"), false, nullptr);
+        TFrameVerseListView *list = nullptr;
+        QVERIFY(WaitUntil([&] {
+            const auto lists = main->findChildren<TFrameVerseListView *>();
+            list = lists.isEmpty() ? nullptr : lists.front();
+            return list && list->LoadedVerses() == expected;
+        }));
+        QVERIFY(WaitUntil([&] { return !messages.Texts.isEmpty(); }));
+    }
+    // Told once, although the second search met the verse again.
+    QCOMPARE(messages.Texts.size(), 1);
+    const QString &text = messages.Texts.front();
+    QVERIFY2(text.startsWith(QStringLiteral("An error was encountered trying to read data:")), qPrintable(text));
+    QVERIFY2(
+        text.contains(QStringLiteral("(%1) is damaged: the text of John 1:1 could not be read").arg(program + module)),
+        qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("This file is probably damaged.")), qPrintable(text));
     main->close();
     QCOMPARE(run.Finish(), 0);
 }

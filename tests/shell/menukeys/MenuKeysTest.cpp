@@ -5,6 +5,7 @@
 #include "engine/bible/LX5Bible.h"
 #include "library/LXModules.h"
 #include "panels/lxFrame_BibleView.h"
+#include "panels/lxFrame_CommentView.h"
 #include "panels/lxFrame_DictView.h"
 #include "panels/lxFrame_VerseListView.h"
 #include "platform/LXRegistryStore.h"
@@ -13,6 +14,7 @@
 #include "render/view/lxFrame_ResourceEmbeddedWB.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
+#include "shell/LXCopyActions.h"
 #include "shell/LXMainWindows.h"
 #include "shell/LXReadingScheduleActions.h"
 #include "shell/lxForm_Clone.h"
@@ -37,10 +39,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -142,6 +146,7 @@ private Q_SLOTS:
     void makersPagesFollowTheMachineSettings();
     void findFollowsEveryPanelThatFinds();
     void resultsTreeCopiesAndDoesNotAppend();
+    void copyReachesEveryPanelKindFromEveryEntryPoint();
     void zoomReachesTheResultsTrees();
     void mainCommandsServeTheOtherWindows();
     void oneTitleAndOneVersion();
@@ -368,6 +373,96 @@ void TMenuKeysTest::resultsTreeCopiesAndDoesNotAppend()
     QVERIFY(WaitUntil(
         [] { return QApplication::clipboard()->text().contains(QStringLiteral("covenant"), Qt::CaseInsensitive); }));
     QVERIFY(!main->StatusText().contains(QStringLiteral("not available")));
+}
+
+// "Copy Selected Text" by its key, its tool bar button and its Edit menu item, in each kind of panel: the panel's
+// selection goes to the clipboard.
+void TMenuKeysTest::copyReachesEveryPanelKindFromEveryEntryPoint()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    TFrameVerseListView *list = SearchIntoVerseList(main, QStringLiteral("charity"));
+    QVERIFY(list);
+    main->ExecuteFullLibrarySearchNoPrompt(QStringLiteral("covenant"), false);
+    const auto trees = main->DockingSite()->findChildren<TFrameSearchResultsTree *>();
+    QCOMPARE(trees.size(), 1);
+    main->ShowDictionary();
+    main->ShowCommentary();
+    auto *commentary = qobject_cast<TFrameCommentView *>(main->DockCommentaries()->widget());
+    QVERIFY(commentary);
+    TFrameDictView *book = BookPanel(main);
+    QVERIFY(book);
+    struct TPanel
+    {
+        const char *Kind;
+        QWidget *Panel;
+        TFrameResourceView *View;
+        const char *Word; // null: the first words of the selection
+    };
+    const TPanel panels[] = {
+        {"Bible", BiblePanel(main), BiblePanel(main)->View(), "beginning"},
+        {"verse list", list, list->FullView(), "charity"},
+        {"commentary", commentary, commentary->FrameResourceView1, nullptr},
+        {"book", book, book->FrameResourceView1, nullptr},
+        {"results tree", trees.front(), trees.front()->Preview(), "covenant"},
+    };
+    QAction *copy = main->Action(QStringLiteral("ActionMainCopy"));
+    QToolButton *button = nullptr;
+    for (QToolButton *each : main->ToolbarPanel(QStringLiteral("RzPanelCopyToolbar"))->findChildren<QToolButton *>())
+        if (each->defaultAction() == copy)
+            button = each;
+    QVERIFY(button);
+    QMenu *menu = MenuHolding(main, copy);
+    QVERIFY(menu);
+    const std::pair<const char *, std::function<void()>> entryPoints[] = {
+        {"Ctrl+C", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier); }},
+        {"tool bar", [button] { QTest::mouseClick(button, Qt::LeftButton); }},
+        {"Edit menu",
+         [main, menu, copy] {
+             // The menu opened from the menu bar and the item clicked, as the user does.
+             QMenuBar *bar = main->MainMenu();
+             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+             if (WaitUntil([menu] { return menu->isVisible(); }))
+                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
+         }},
+    };
+    for (const TPanel &panel : panels)
+        for (const auto &[entry, press] : entryPoints) {
+            const QByteArray row = QByteArray(panel.Kind) + " by " + entry;
+            QVERIFY2(WaitUntil([&] { return panel.View->IsLoaded() && !panel.View->IsLoading(); }), row);
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            panel.View->FocusViewer();
+            QVERIFY2(WaitUntil([&] {
+                         QWidget *focus = QApplication::focusWidget();
+                         return focus && panel.Panel->isAncestorOf(focus);
+                     }),
+                     row);
+            panel.View->SelectAll();
+            QVERIFY2(WaitUntil([&] { return panel.View->SelectionExists(); }), row);
+            // The copy target is decided again shortly after the selection changed.
+            main->StartCopyActionTimer();
+            QVERIFY2(WaitUntil([&] { return copy->isEnabled() && main->CopyActions()->MainCopyActionControl(); }), row);
+            // The panel's words, or the first words of its selection.
+            const QString word =
+                panel.Word ? QString::fromLatin1(panel.Word) : panel.View->SelText().simplified().section(u' ', 0, 1);
+            QVERIFY2(!word.isEmpty(), row);
+            QApplication::clipboard()->clear();
+            press();
+            QVERIFY2(WaitUntil([&] { return QApplication::clipboard()->text().contains(word, Qt::CaseInsensitive); }),
+                     qPrintable(QStringLiteral("%1: %2 / %3")
+                                    .arg(QString::fromLatin1(row), word, QApplication::clipboard()->text().left(80))));
+            // The key and the tool bar button leave the focus in the panel.
+            if (QByteArray(entry) == "Edit menu")
+                continue;
+            QVERIFY2(WaitUntil([&] {
+                         QWidget *focus = QApplication::focusWidget();
+                         return focus && panel.Panel->isAncestorOf(focus);
+                     }),
+                     row);
+        }
 }
 
 void TMenuKeysTest::zoomReachesTheResultsTrees()
