@@ -456,6 +456,9 @@ Q_SIGNALS:
     void IdlePassDone();
     // A queued colour-mode switch has run.
     void ColorModeApplied();
+    // The window accepted its close (its close button, File > Exit, the end of the session): the program ends now,
+    // whatever other windows are open.
+    void Closed();
 
 protected:
     bool event(QEvent *event) override;

@@ -76,6 +76,7 @@ void TMain::closeEvent(QCloseEvent *event)
     FClosed = true;
     TovForm_Base::closeEvent(event);
     event->accept();
+    Q_EMIT Closed();
 }
 
 bool TMain::CloseQuery()
