@@ -402,12 +402,36 @@ void TShellAppTest::freshStartHandOffsAndClose()
     const int john316 = ReferenceBible->GetVerseNum(43, 3, 16);
     QCOMPARE(bible->Verse(), john316);
 
+    // A link whose serving shows a message box: the second start is answered on receipt and ends with 0 while the
+    // box still waits for the user.
+    {
+        QProcess imageStart;
+        imageStart.setProcessEnvironment(environment);
+        QStringList shown;
+        bool endedWhileShown = false;
+        const TovMessageBoxHook previous = SetMessageBoxHook([&](const TovMessageBoxRequest &request) {
+            shown.append(request.Text);
+            endedWhileShown = WaitUntil([&]() { return imageStart.state() == QProcess::NotRunning; });
+            return QMessageBox::Ok;
+        });
+        imageStart.start(BuiltProgramFolder() + QStringLiteral("/lectrix"),
+                         {QStringLiteral("lectrix://image/nothing.png")});
+        QVERIFY(imageStart.waitForStarted(WaitMs));
+        const bool servedImage = WaitUntil([&]() { return served.size() >= 2; });
+        SetMessageBoxHook(previous);
+        QVERIFY(servedImage);
+        QCOMPARE(shown, QStringList{QStringLiteral("Error: Image not found.")});
+        QVERIFY(endedWhileShown);
+        QCOMPARE(imageStart.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(imageStart.exitCode(), 0);
+    }
+
     // Without an argument the minimized window comes back.
     main->showMinimized();
     QVERIFY(WaitUntil([&]() { return main->isMinimized(); }));
     std::atomic<int> result{-1};
     std::thread raise([&]() { result = SendHandOff(QString(), 10000, nullptr); });
-    QVERIFY(WaitUntil([&]() { return served.size() >= 2; }));
+    QVERIFY(WaitUntil([&]() { return served.size() >= 3; }));
     raise.join();
     QCOMPARE(result.load(), static_cast<int>(hoAcknowledged));
     QVERIFY(!main->isMinimized());
@@ -417,7 +441,7 @@ void TShellAppTest::freshStartHandOffsAndClose()
     const int verseBefore = bible->Verse();
     const QString referenceBefore = main->OmniSearchBox()->text();
     std::thread edit([&]() { result = SendHandOff(QStringLiteral("lectrix://edit+MHCC/John3.16"), 10000, nullptr); });
-    QVERIFY(WaitUntil([&]() { return served.size() >= 3; }));
+    QVERIFY(WaitUntil([&]() { return served.size() >= 4; }));
     edit.join();
     QLocalSocket garbage;
     garbage.connectToServer(InstanceFolder() + QStringLiteral("/lectrix-instance"));
@@ -425,7 +449,7 @@ void TShellAppTest::freshStartHandOffsAndClose()
     QSignalSpy dropped(&garbage, &QLocalSocket::disconnected);
     garbage.write(QByteArray("GET / HTTP/1.0\r\n\r\n"));
     QVERIFY(dropped.wait(WaitMs));
-    QCOMPARE(served.size(), 3);
+    QCOMPARE(served.size(), 4);
     QCOMPARE(comment->Entry(), entryBefore);
     QCOMPARE(bible->Verse(), verseBefore);
     QCOMPARE(main->OmniSearchBox()->text(), referenceBefore);
