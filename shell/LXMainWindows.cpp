@@ -5,6 +5,7 @@
 #include "contracts/lxIntf_Editor.h"
 #include "platform/RzRegIniFile.h"
 #include "settings/LXSettings.h"
+#include "settings/LXSettingsSaveFailure.h"
 #include "shell/lxDlg_InfoBrowserWindow.h"
 #include "shell/lxForm_Main.h"
 #include "shell/lxForm_Splash.h"
@@ -140,7 +141,8 @@ void TLXMainWindows::FirstIdle()
     if (TRzRegIniFile *store = FMain.GetRzRegIniFilePrefs();
         store && store->ReadBool(WelcomeSection, WelcomeKey, true)) {
         store->WriteBool(WelcomeSection, WelcomeKey, false);
-        store->UpdateFile();
+        // A settings folder that cannot be written is told once; the welcome still shows.
+        SaveSettingsTellingOnce(*store);
         if (TFormQuickStart::Execute(&FMain) == mrOk)
             ShowQuickStartGuide();
     }

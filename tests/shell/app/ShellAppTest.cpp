@@ -1,6 +1,6 @@
 // The program as a user starts it: refused starts, a fresh start over the default library, hand-offs from a second
-// start (the real program), closing while a Bible search runs, and search results with the guides. One browser;
-// every wait is for an event.
+// start (the real program), settings that cannot be saved, closing while a Bible search runs, and search results with
+// the guides. One browser; every wait is for an event.
 #include "authoring/editor/LXEditorDesignView.h"
 #include "authoring/editor/lxDlg_InsertVerseRefsLink.h"
 #include "authoring/editor/lxForm_Editor.h"
@@ -43,6 +43,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -131,6 +132,7 @@ private Q_SLOTS:
     void refusedStarts();
     void freshStartHandOffsAndClose();
     void lastVerseOneWithShortParagraphMap();
+    void settingsThatCannotBeSavedAreToldOnce();
     void searchResultsAndGuides();
     void resultsPanelsStayInsideTheirDocks();
 };
@@ -572,6 +574,41 @@ void TShellAppTest::lastVerseOneWithShortParagraphMap()
     QCOMPARE(main->FrameComment()->Entry(), 0);
     main->close();
     QCOMPARE(run.Finish(), 0);
+}
+
+void TShellAppTest::settingsThatCannotBeSavedAreToldOnce()
+{
+    TUserEnvironment user;
+    // The settings folder cannot be made: a file lies where it belongs (as a read-only or full home folder, for any
+    // user).
+    const QString folder = QFileInfo(user.RegistryFile()).absolutePath();
+    {
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    TMessageRecorder messages;
+    QStringList modals;
+    const TovModalFormHook previousModal = SetModalFormHook([&modals](TovForm_Base &window) {
+        modals.append(QString::fromLatin1(window.metaObject()->className()));
+        return int(mrCancel);
+    });
+    TLXProgram run;
+    QCOMPARE(run.Start({QStringLiteral("lectrix")}), -1);
+    TMain *main = run.Main();
+    // The first start goes on to its welcome after saying, once and in plain words, where the settings cannot be saved.
+    const bool welcomed = WaitUntil([&modals] { return !modals.isEmpty(); });
+    SetModalFormHook(previousModal);
+    QVERIFY(welcomed);
+    QCOMPARE(modals, QStringList{QStringLiteral("TFormQuickStart")});
+    QCOMPARE(messages.Texts.size(), 1);
+    const QString told = messages.Texts.front();
+    QVERIFY2(told.startsWith(QStringLiteral("Your settings cannot be saved.")), qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("make the folder \"%1\" writable").arg(folder)), qPrintable(told));
+    QVERIFY(main->isVisible());
+    // Closing saves the settings again: nothing more is said.
+    main->close();
+    QCOMPARE(run.Finish(), 0);
+    QCOMPARE(messages.Texts.size(), 1);
 }
 
 void TShellAppTest::searchResultsAndGuides()
