@@ -5,6 +5,7 @@
 #include "uikit/ovBottomFormButtonsPanel.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovEdit.h"
+#include "uikit/ovUIUtils.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,6 +67,8 @@ bool TFormRenameEntry::Execute(const QString &moduleAbbreviation, const QString 
     Edit_NewTitle->selectAll();
     Edit_NewTitle->setFocus(Qt::OtherFocusReason);
     CheckTitle();
+    // Over the panel whose entry it renames.
+    CentreFormOn(*this, parentWidget());
     const int result = ovShowModal(*this);
     newTitle = NewTitle();
     return result == mrOk;

@@ -4,6 +4,7 @@
 #include "platform/RzRegIniFile.h"
 #include "platform/SysUtils.h"
 #include "settings/LXSettings.h"
+#include "settings/LXSettingsSaveFailure.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -274,7 +275,7 @@ void TLXColorProfile::WriteColorStyleSetting(TLXColorProfileStyle value)
 {
     TRzRegIniFile store(QStringLiteral("Software\\Lectrix"));
     store.WriteInteger(ColorStyleSection, ColorStyleValue, int32_t(value));
-    store.UpdateFile();
+    SaveSettingsTellingOnce(store);
 }
 
 TPropertiesBaseColors TLXColorProfile::DefaultProfileBaseColors()

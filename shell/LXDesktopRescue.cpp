@@ -54,7 +54,7 @@ QString FreeRescueFileName(const QString &folder, const QString &fileName)
     }
 }
 
-QString RescueFileToDesktop(const QString &sourcePath, const QString &fileName)
+TRescuedFile RescueFileToDesktop(const QString &sourcePath, const QString &fileName)
 {
     const QString folder = DesktopRescueFolder();
     QString rescued = sourcePath;
@@ -71,11 +71,11 @@ QString RescueFileToDesktop(const QString &sourcePath, const QString &fileName)
             rescued = target;
         break;
     }
-    ShowInFileManager(rescued);
-    return rescued;
+    const bool shown = ShowInFileManager(rescued);
+    return {rescued, shown};
 }
 
-QString WriteRescueFileToDesktop(const QByteArray &bytes, const QString &fileName, QString &errorText)
+TRescuedFile WriteRescueFileToDesktop(const QByteArray &bytes, const QString &fileName, QString &errorText)
 {
     const QString folder = DesktopRescueFolder();
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -95,11 +95,17 @@ QString WriteRescueFileToDesktop(const QByteArray &bytes, const QString &fileNam
             return {};
         }
         file.close();
-        ShowInFileManager(file.fileName());
-        return file.fileName();
+        const bool shown = ShowInFileManager(file.fileName());
+        return {file.fileName(), shown};
     }
     errorText = QStringLiteral("No free file name on the desktop.");
     return {};
+}
+
+QString RescuedBackupSentence(const QString &what, const TRescuedFile &backup)
+{
+    return backup.Shown ? QStringLiteral("A backup of your %1 has been opened in a file manager window.").arg(what)
+                        : QStringLiteral("A backup of your %1 has been kept for you.").arg(what);
 }
 
 QString FolderMessageText(const QString &folder)
@@ -120,18 +126,19 @@ QString RescueUnsavedData(const QByteArray &image, const QString &fileName, cons
         failure +=
             QStringLiteral(" The %1 file there still holds your %1 as it was before this change.").arg(words.Kind);
     QString error;
-    const QString rescued = WriteRescueFileToDesktop(image, words.RescueFileName, error);
-    if (rescued.isEmpty())
+    const TRescuedFile rescued = WriteRescueFileToDesktop(image, words.RescueFileName, error);
+    if (rescued.Path.isEmpty())
         return failure + QStringLiteral("\r\n\r\nA copy with your changes could not be written to your desktop either "
                                         "(%1). Your changes are kept while Lectrix runs: free some disk space or make "
                                         "the folder writable, and they are saved with your next change.")
                              .arg(error);
+    const QString where = rescued.Shown ? QStringLiteral(" and opened in a file manager window") : QString();
     return failure +
-           QStringLiteral("\r\n\r\nA copy of your %1 with your changes has been saved on your desktop and "
-                          "opened in a file manager window. Keep it: you can use it in case Lectrix is "
-                          "unable to save or load your %1 data later.\r\n\r\nYour backup %1 file: ")
-               .arg(words.Kind) +
-           QDir::toNativeSeparators(rescued);
+           QStringLiteral("\r\n\r\nA copy of your %1 with your changes has been saved on your desktop%2. Keep it: you "
+                          "can use it in case Lectrix is unable to save or load your %1 data later.\r\n\r\nYour backup "
+                          "%1 file: ")
+               .arg(words.Kind, where) +
+           QDir::toNativeSeparators(rescued.Path);
 }
 
 void SetDesktopFolderForTesting(const QString &folder)

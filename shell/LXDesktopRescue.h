@@ -11,15 +11,26 @@ QString DesktopRescueFolder();
 // on, before the extension ("Schedule.lx7schedule", "Schedule(2).lx7schedule").
 QString FreeRescueFileName(const QString &folder, const QString &fileName);
 
+// Where a rescued file is, and whether a file manager was asked to show it (a desktop without one shows nothing).
+struct TRescuedFile
+{
+    QString Path;
+    bool Shown = false;
+};
+
 // Moves sourcePath to the desktop under the first free name for fileName (a rename, else a copy written through to
 // disk and the source removed) and shows it selected in the file manager. Returns where the file is now: the new
 // path, or sourcePath when the move failed (it is shown there then). Each caller shows its own message.
-QString RescueFileToDesktop(const QString &sourcePath, const QString &fileName);
+TRescuedFile RescueFileToDesktop(const QString &sourcePath, const QString &fileName);
 
 // Writes bytes to a new file on the desktop under the first free name for fileName (nothing is ever replaced), synced
-// to disk, and shows it selected in the file manager. Returns the new path; empty with errorText when it could not
-// be written (no partial file is left).
-QString WriteRescueFileToDesktop(const QByteArray &bytes, const QString &fileName, QString &errorText);
+// to disk, and shows it selected in the file manager. Returns the new file; an empty path with errorText when it
+// could not be written (no partial file is left).
+TRescuedFile WriteRescueFileToDesktop(const QByteArray &bytes, const QString &fileName, QString &errorText);
+
+// The sentence of a rescue message that says where the backup of "your <what>" is: opened in a file manager window
+// when one was asked to show it, else only kept (the message names its path).
+QString RescuedBackupSentence(const QString &what, const TRescuedFile &backup);
 
 // A folder as the messages show it: native separators and a trailing separator.
 QString FolderMessageText(const QString &folder);

@@ -10,6 +10,7 @@
 #include "settings/LXSettings.h"
 #include "tools/search/lxDlg_CustomSearchRanges.h"
 #include "uikit/ovDlgBase.h"
+#include "uikit/ovUIUtils.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -197,6 +198,8 @@ void TlxGlobalModuleInfoHelper::BIHConfigurePresetRanges()
         accepted = EditorHook()(lines);
     } else {
         TFormCustomRangesList form(QApplication::activeWindow());
+        // Over the window it was asked from (the search dialog, a tool window), inside the work area.
+        CentreFormOn(form, form.parentWidget());
         form.SetLines(lines);
         accepted = form.ShowModal() == mrOk;
         lines = form.Lines();

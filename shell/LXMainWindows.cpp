@@ -5,6 +5,7 @@
 #include "contracts/lxIntf_Editor.h"
 #include "platform/RzRegIniFile.h"
 #include "settings/LXSettings.h"
+#include "settings/LXSettingsSaveFailure.h"
 #include "shell/lxDlg_InfoBrowserWindow.h"
 #include "shell/lxForm_Main.h"
 #include "shell/lxForm_Splash.h"
@@ -17,6 +18,7 @@
 #include "shell/windows/lxDlg_QuickStart.h"
 #include "shell/windows/lxForm_Help.h"
 #include "shell/windows/lxForm_ImageView.h"
+#include "uikit/LXFileManager.h"
 #include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovDlgBase.h"
@@ -140,7 +142,8 @@ void TLXMainWindows::FirstIdle()
     if (TRzRegIniFile *store = FMain.GetRzRegIniFilePrefs();
         store && store->ReadBool(WelcomeSection, WelcomeKey, true)) {
         store->WriteBool(WelcomeSection, WelcomeKey, false);
-        store->UpdateFile();
+        // A settings folder that cannot be written is told once; the welcome still shows.
+        SaveSettingsTellingOnce(*store);
         if (TFormQuickStart::Execute(&FMain) == mrOk)
             ShowQuickStartGuide();
     }
@@ -268,7 +271,31 @@ void TLXMainWindows::PdfManualWritten(bool ok)
         ovMessageBox(&FMain, request);
         return;
     }
-    ShellOpen(fileName);
+    if (!ShellOpen(fileName))
+        TellPdfManualNotShown(fileName);
+}
+
+void TLXMainWindows::TellPdfManualNotShown(const QString &fileName)
+{
+    // No program shows PDF files here: the user learns where the manual is, and may see it in the file manager.
+    TovMessageBoxRequest request;
+    request.Icon = QMessageBox::Information;
+    request.Caption = ApplicationTitle();
+    request.Text = QStringLiteral("The printable manual has been written to \"%1\", but no program to show PDF files "
+                                  "was found. You can open or print it with any PDF viewer.\n\nShow it in the file "
+                                  "manager?")
+                       .arg(QDir::toNativeSeparators(fileName));
+    request.TextFormat = Qt::PlainText;
+    request.Buttons = QMessageBox::Yes | QMessageBox::No;
+    request.DefaultButton = QMessageBox::Yes;
+    if (ovMessageBox(&FMain, request) != QMessageBox::Yes || ShowInFileManager(fileName))
+        return;
+    request.Icon = QMessageBox::Warning;
+    request.Text = QStringLiteral("No file manager could be opened. The manual is in the folder \"%1\".")
+                       .arg(QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()));
+    request.Buttons = QMessageBox::Ok;
+    request.DefaultButton = QMessageBox::NoButton;
+    ovMessageBox(&FMain, request);
 }
 
 void TLXMainWindows::NotifyPropsChanged(TPropsChangeTypes)

@@ -88,6 +88,8 @@ public:
 private:
     QAction *NewAction(const char *name, const QString &caption, const QKeySequence &shortcut = {});
     void PdfManualWritten(bool ok);
+    // Says where the manual was written when no program could show it, and offers the file manager.
+    void TellPdfManualNotShown(const QString &fileName);
 
     TMain &FMain;
     TLXSupportContacts FSupport;

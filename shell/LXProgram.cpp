@@ -24,6 +24,7 @@
 #include "uikit/ovFormBase.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -146,18 +147,24 @@ int TLXProgram::Finish()
     return 0;
 }
 
+void TLXProgram::RunLoop()
+{
+    // The program ends with its main window: tool windows still open (they keep their places) do not hold it.
+    const QMetaObject::Connection ending =
+        QObject::connect(FMain.get(), &TMain::Closed, qApp, []() { QCoreApplication::exit(0); });
+    // A session end or a "kill" closes the window as its close button does, so that the settings are saved.
+    const TLXTerminationRequest termination([main = FMain.get()]() { main->close(); });
+    QApplication::exec();
+    QObject::disconnect(ending);
+}
+
 int RunLectrix(const QStringList &arguments)
 {
     TLXProgram program;
     const int started = program.Start(arguments);
     if (started >= 0)
         return started;
-    // A session end or a "kill" closes the window as its close button does, so that the settings are saved.
-    const TLXTerminationRequest termination([main = program.Main()]() {
-        if (main->close())
-            QApplication::quit();
-    });
-    QApplication::exec();
+    program.RunLoop();
     // Every page and the browser profile go before the application object.
     TFrameResourceView::KillBrowsersForever();
     return program.Finish();

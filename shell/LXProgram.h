@@ -29,6 +29,9 @@ public:
     // Returns -1 when the main window runs and the loop must follow, else the exit code: 0 after a hand-off to the
     // running program, 1 for a refused or aborted start.
     int Start(const QStringList &arguments);
+    // The message loop after a start that returned -1. It ends when the main window has closed (its close button,
+    // File > Exit, a session end or a "kill"), whatever other windows are still open.
+    void RunLoop();
     // After the loop: frees the main window and everything it holds. Returns the exit code.
     int Finish();
     TMain *Main() const { return FMain.get(); }

@@ -180,14 +180,15 @@ void TLXReadingScheduleActions::ScheduleSaveFailed(TReadingSchedule &schedule)
         return;
     }
     // The whole new file that could not take the old one's name goes where the user will see it.
-    const QString rescued = RescueFileToDesktop(schedule.BackupFileName(), QStringLiteral("Schedule.lx7schedule"));
+    const TRescuedFile rescued = RescueFileToDesktop(schedule.BackupFileName(), QStringLiteral("Schedule.lx7schedule"));
     ShowMessage(QStringLiteral("We are sorry about this, but an error has occurred that has prevented your schedule "
-                               "file from being successfully updated. \r\n\r\nA backup of your schedule file has been "
-                               "opened in an Explorer window. To avert permanent loss of your schedule data, it is "
-                               "very important that you immediately make a copy of this file. You can use this backup "
-                               "in case Lectrix is unable to successfully load your schedule data the next time it "
-                               "starts.\r\n\r\nYour backup schedule file: ") +
-                QDir::toNativeSeparators(rescued));
+                               "file from being successfully updated. \r\n\r\n") +
+                RescuedBackupSentence(QStringLiteral("schedule file"), rescued) +
+                QStringLiteral(" To avert permanent loss of your schedule data, it is very important that you "
+                               "immediately make a copy of this file. You can use this backup in case Lectrix is "
+                               "unable to successfully load your schedule data the next time it starts.\r\n\r\nYour "
+                               "backup schedule file: ") +
+                QDir::toNativeSeparators(rescued.Path));
 }
 
 void TLXReadingScheduleActions::RescueUnsavedSchedule(TReadingSchedule &schedule, const QString &folder)

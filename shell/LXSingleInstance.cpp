@@ -173,7 +173,7 @@ void TLXInstanceServer::Serve(QLocalSocket *socket)
             return;
         }
         timer->stop();
-        // The sender waits for the answer; it comes once the message was handled, which may be after the start-up.
+        // The sender waits for the answer; the receiver gives it (which may be after the start-up).
         disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
         auto ack = [guard, finish]() {
             if (guard && guard->state() == QLocalSocket::ConnectedState) {
@@ -221,7 +221,7 @@ TLXHandOffResult SendHandOff(const QString &argument, int timeoutMs, const std::
             socket.write(message);
             if (!socket.waitForBytesWritten(remaining()))
                 return hoNotDelivered;
-            // The running program answers once it has handled the message (after its start-up, at the latest).
+            // The running program answers once it has the message (once it takes messages, early in its start-up).
             while (remaining() > 0 && socket.bytesAvailable() == 0)
                 if (!socket.waitForReadyRead(remaining()))
                     break;

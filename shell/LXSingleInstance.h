@@ -23,7 +23,7 @@ class QLockFile;
 inline constexpr uint32_t HandOffTag = 1611;
 inline constexpr int HandOffHeaderSize = 8;
 inline constexpr int MaxHandOffBytes = 64 * 1024;
-// The byte the receiver answers once it has handled a message.
+// The byte the receiver answers once it has taken a message.
 inline constexpr char HandOffAck = '\x06';
 // How long a second start keeps trying to reach the running program, and how long the running program waits for a
 // silent connection to say something.

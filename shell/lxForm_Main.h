@@ -131,8 +131,8 @@ public:
     bool RunStartup();
     const QString &StartupError() const { return FStartupError; }
 
-    // A link handed over by another start (empty: only raise the window). Served once the start-up has completed, in
-    // arrival order; ack is called when it was handled.
+    // A link handed over by another start (empty: only raise the window). ack is called at once (the other start ends
+    // as soon as the link is here); the link is served once the start-up has completed, in arrival order.
     void QueueHandOff(const QString &argument, std::function<void()> ack);
     // The link text to dispatch for a text from outside the program (the command line or a hand-off): an internal
     // link as it is, "bible/" + the text when that reads as a Bible reference, else empty. "edit" links are refused
@@ -456,6 +456,9 @@ Q_SIGNALS:
     void IdlePassDone();
     // A queued colour-mode switch has run.
     void ColorModeApplied();
+    // The window accepted its close (its close button, File > Exit, the end of the session): the program ends now,
+    // whatever other windows are open.
+    void Closed();
 
 protected:
     bool event(QEvent *event) override;
@@ -780,7 +783,7 @@ private:
     bool FLayoutEdgesPending = false;
     int FPendingLayoutIndex = -1;
     int FStartVerse = 1;
-    std::vector<std::pair<QString, std::function<void()>>> FPendingHandOffs;
+    std::vector<QString> FPendingHandOffs;
     // A child of the window.
     TLXMainWindows *FWindows = nullptr;
     TLXCopyActions *FCopyActions = nullptr;

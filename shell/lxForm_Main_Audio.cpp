@@ -189,15 +189,15 @@ void TMain::HighlighterSaveFailed(const QString &fileName, const QString &backup
                                             QStringLiteral("Highlighting.lx6hilite")}));
         return;
     }
-    const QString rescued = RescueFileToDesktop(backup, QStringLiteral("Highlighting.lx6hilite"));
+    const TRescuedFile rescued = RescueFileToDesktop(backup, QStringLiteral("Highlighting.lx6hilite"));
     ShowPlainMessage(
         QStringLiteral("We are sorry about this, but an error has occurred that has prevented your highlighting file "
-                       "from being successfully updated. \r\n\r\nA backup of your highlighting file has been opened "
-                       "in a file manager window. To avert permanent loss of your highlighting data, it is very "
-                       "important that you immediately make a copy of this file. You can use this backup in case "
-                       "Lectrix is unable to successfully load your highlighting data the next time it "
-                       "starts.\r\n\r\nYour backup highlighting file: ") +
-        QDir::toNativeSeparators(rescued));
+                       "from being successfully updated. \r\n\r\n") +
+        RescuedBackupSentence(QStringLiteral("highlighting file"), rescued) +
+        QStringLiteral(" To avert permanent loss of your highlighting data, it is very important that you immediately "
+                       "make a copy of this file. You can use this backup in case Lectrix is unable to successfully "
+                       "load your highlighting data the next time it starts.\r\n\r\nYour backup highlighting file: ") +
+        QDir::toNativeSeparators(rescued.Path));
 }
 
 void TMain::FillMarkupVersesMenu()

@@ -23,6 +23,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 // How soon the first idle pass looks again while the Bible panel is still loading its first page.
@@ -301,23 +304,24 @@ void TMain::OpenCommandLine()
 
 void TMain::QueueHandOff(const QString &argument, std::function<void()> ack)
 {
-    FPendingHandOffs.emplace_back(argument, std::move(ack));
+    // The other start is answered on receipt: serving the link may show a window that waits for the user (a message
+    // box), and the other start must not wait for that.
+    if (ack)
+        ack();
+    FPendingHandOffs.push_back(argument);
     ScheduleIdle();
 }
 
 void TMain::ServeHandOffs()
 {
     // Taken out first: dispatching a link may run a nested loop that queues further hand-offs.
-    auto pending = std::move(FPendingHandOffs);
-    FPendingHandOffs.clear();
-    for (auto &[argument, ack] : pending) {
+    const std::vector<QString> pending = std::exchange(FPendingHandOffs, {});
+    for (const QString &argument : pending) {
         ForceShow(true);
         raise();
         activateWindow();
         if (!argument.isEmpty())
             DispatchOutsideText(argument);
-        if (ack)
-            ack();
         Q_EMIT HandOffServed(argument);
     }
 }

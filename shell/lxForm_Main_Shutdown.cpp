@@ -25,6 +25,7 @@
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsHost.h"
 #include "settings/LXSettingsRegistry.h"
+#include "settings/LXSettingsSaveFailure.h"
 #include "shell/LXDockAutoHide.h"
 #include "shell/LXGlobalModuleInfoHelper.h"
 #include "shell/LXModuleLoader.h"
@@ -35,7 +36,6 @@
 #include "shell/lxForm_Splash.h"
 #include "shell/prefs/lxDlg_Prefs.h"
 #include "tools/search/lxFrame_OmniSearch.h"
-#include "uikit/ovDialogSeams.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -76,6 +76,7 @@ void TMain::closeEvent(QCloseEvent *event)
     FClosed = true;
     TovForm_Base::closeEvent(event);
     event->accept();
+    Q_EMIT Closed();
 }
 
 bool TMain::CloseQuery()
@@ -157,12 +158,8 @@ void TMain::SaveLastState()
         try {
             WriteSettings(*RzRegIniFilePrefs, TLXSettingsSections{lxssAll});
         } catch (const Exception &e) {
-            TovMessageBoxRequest request;
-            request.Icon = QMessageBox::Warning;
-            request.Caption = QStringLiteral("Lectrix");
-            request.Text = QStringLiteral("Your settings could not be saved.\n\n") + e.Message();
-            request.Buttons = QMessageBox::Ok;
-            ovMessageBox(nullptr, request);
+            // Not again when the user was told already in this run.
+            TellSettingsNotSaved(e.Message());
         }
     });
 }

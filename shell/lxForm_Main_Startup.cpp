@@ -20,6 +20,7 @@
 #include "settings/LXSettingsFiles.h"
 #include "settings/LXSettingsHost.h"
 #include "settings/LXSettingsRegistry.h"
+#include "settings/LXSettingsSaveFailure.h"
 #include "shell/LXModuleLoader.h"
 #include "shell/LXReadingScheduleActions.h"
 #include "shell/lxForm_Splash.h"
@@ -201,6 +202,8 @@ void TMain::ReadAllSettings()
 {
     // A settings value that cannot be read, or a backup that cannot be written, leaves the defaults.
     InitSettingsDefaults();
+    // A new run: settings that cannot be saved are told once in it.
+    ResetSettingsNotSavedTold();
     try {
         ReadSettings(*RzRegIniFilePrefs, TLXSettingsSections{lxssAll});
     } catch (const std::exception &) {

@@ -403,17 +403,18 @@ bool TMain::HandleModuleFileModificationException(TLXDictionaryModule *module, c
     // The error names the copy where the module kept it; this report names it where it is now, once.
     QString error = e.Message();
     error.remove(TLXDictionaryModule::BackupNote(source));
-    const QString backup = RescueFileToDesktop(source, previous.fileName());
+    const TRescuedFile backup = RescueFileToDesktop(source, previous.fileName());
     // The copy is the user's now: the module forgets it, so that a later failure leaves a copy of its own.
-    if (backup != source)
+    if (backup.Path != source)
         module->DiscardBackup();
     ShowUserModuleMessage(
         QStringLiteral("We are sorry about this, but an error has occurred that has prevented your module file from "
-                       "being successfully updated. \n\nA backup of your module has been opened in a file manager "
-                       "window. To avert permanent loss of your module contents, it is very important that you "
-                       "immediately make a copy of this file. You can use this backup in case Lectrix is unable to "
-                       "successfully load your module the next time it starts.\n\nYour module backup file: ") +
-            backup + QStringLiteral("\n\nError message: ") + ExceptionClassName(e) + QStringLiteral(": ") + error,
+                       "being successfully updated. \n\n") +
+            RescuedBackupSentence(QStringLiteral("module"), backup) +
+            QStringLiteral(" To avert permanent loss of your module contents, it is very important that you "
+                           "immediately make a copy of this file. You can use this backup in case Lectrix is unable "
+                           "to successfully load your module the next time it starts.\n\nYour module backup file: ") +
+            backup.Path + QStringLiteral("\n\nError message: ") + ExceptionClassName(e) + QStringLiteral(": ") + error,
         QMessageBox::Critical);
     return true;
 }

@@ -10,9 +10,11 @@
 
 #ifdef LECTRIX_HAVE_QTDBUS
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusReply>
 #endif
 
 namespace {
@@ -29,12 +31,13 @@ QString &TestBusAddress()
     return address;
 }
 
-// The folder that the desktop's handler opens when the file manager service cannot be reached.
-void OpenFolder(TFileManagerShow show, const QString &path)
+// The folder that the desktop's handler opens when the file manager service cannot be reached; False when the desktop
+// has no handler to open it with.
+bool OpenFolder(TFileManagerShow show, const QString &path)
 {
     const QFileInfo info(path);
     const QString folder = show == TFileManagerShow::Folder ? info.absoluteFilePath() : info.absolutePath();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 #ifdef LECTRIX_HAVE_QTDBUS
@@ -47,15 +50,30 @@ QDBusConnection FileManagerBus()
     return QDBusConnection::connectToBus(TestBusAddress(), FileManagerTestConnection);
 }
 
+const QString FileManagerService = QStringLiteral("org.freedesktop.FileManager1");
+
+// Whether the bus has the service or can start it (the bus answers at once; the file manager is not started here).
+bool ServiceReachable(QDBusConnection &bus)
+{
+    const QDBusConnectionInterface *daemon = bus.interface();
+    if (!daemon)
+        return false;
+    if (const QDBusReply<bool> registered = daemon->isServiceRegistered(FileManagerService);
+        registered.isValid() && registered.value())
+        return true;
+    const QDBusReply<QStringList> startable = daemon->activatableServiceNames();
+    return startable.isValid() && startable.value().contains(FileManagerService);
+}
+
 // Asks the service without waiting for it (starting a file manager may take a while); a failed call opens the
-// folder instead.
+// folder instead. False, with nothing done, when the bus has no file manager to ask.
 bool CallFileManager(TFileManagerShow show, const QString &path)
 {
     QDBusConnection bus = FileManagerBus();
-    if (!bus.isConnected())
+    if (!bus.isConnected() || !ServiceReachable(bus))
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        FileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"),
         show == TFileManagerShow::Folder ? QStringLiteral("ShowFolders") : QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)}
@@ -88,9 +106,7 @@ bool ShowInFileManager(const QString &path)
         Hook()(show, info.absoluteFilePath());
         return true;
     }
-    if (!CallFileManager(show, path))
-        OpenFolder(show, path);
-    return true;
+    return CallFileManager(show, path) || OpenFolder(show, path);
 }
 
 TFileManagerHook SetFileManagerHook(TFileManagerHook hook)

@@ -9,9 +9,11 @@
 enum class TFileManagerShow { Folder, Item };
 
 // Shows an existing folder (ShowFolders) or an existing file selected in its folder (ShowItems) through the
-// org.freedesktop.FileManager1 service on the session bus; when the bus or the service is missing, the folder (of the
-// file) is opened with the desktop's handler instead. Returns at once (the bus call is asynchronous); False, with
-// nothing done, when path names neither a folder nor a file. No command line is ever built from the path.
+// org.freedesktop.FileManager1 service on the session bus (running, or one the bus can start); when the bus or the
+// service is missing, the folder (of the file) is opened with the desktop's handler instead. Returns at once (the bus
+// call is asynchronous): True when a file manager was asked (the service, or the desktop's handler took the folder),
+// False when path names neither a folder nor a file, or nothing on this desktop can show it. No command line is ever
+// built from the path.
 bool ShowInFileManager(const QString &path);
 
 // Test seams (main thread only). While a hook is set it receives every request in place of the desktop; the setter

@@ -146,7 +146,8 @@ void CentreFormOn(QWidget &form, const QWidget *reference)
 {
     QRect area;
     if (reference && reference->isVisible())
-        area = reference->frameGeometry();
+        area = reference->isWindow() ? reference->frameGeometry()
+                                     : QRect(reference->mapToGlobal(QPoint(0, 0)), reference->size());
     else if (const QScreen *screen = reference ? reference->screen() : form.screen())
         area = screen->availableGeometry();
     if (!area.isValid())

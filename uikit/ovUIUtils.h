@@ -15,8 +15,9 @@ bool ForceRectOnMonitor(QRect &rect, bool byTopLeft);
 void ForceFormOnMonitor(QWidget *form);
 // Moves a window that is not maximised inside the virtual desktop (all screens), keeping its size.
 void ForceFormOnDesktop(QWidget *form);
-// Centres the window on the reference window when that shows, otherwise on the work area of the reference's screen
-// (the window's own screen without a reference), and keeps it inside the work area of its nearest screen.
+// Centres the window on the reference when that shows (a window: its frame; a widget inside a window, such as a
+// panel: its rectangle on the screen), otherwise on the work area of the reference's screen (the window's own screen
+// without a reference), and keeps it inside the work area of its nearest screen.
 void CentreFormOn(QWidget &form, const QWidget *reference);
 // Makes the window as tall as its layout needs at its present width (texts that wrap included), never shorter.
 void GrowToFitContent(QWidget *form);

@@ -55,12 +55,12 @@ bool TrySetFocus(QWidget *control)
     return true;
 }
 
-void ShellOpen(const QString &fileName)
+bool ShellOpen(const QString &fileName)
 {
     const QFileInfo info(fileName);
     const QUrl url = info.isAbsolute() || info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath())
                                                         : QUrl::fromUserInput(fileName);
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 QString EllipsisToWidth(const QFontMetrics &metrics, int maxWidth, const QString &text)

@@ -18,9 +18,10 @@ class QWidget;
 
 // Gives the control the focus when it can take it (shown and enabled along with its parents); False otherwise.
 bool TrySetFocus(QWidget *control);
-// Opens a file, folder or URL with the desktop's handler for it; failures are ignored. The caller decides that
-// opening is wanted: links from module text go through their own allow-list first.
-void ShellOpen(const QString &fileName);
+// Opens a file, folder or URL with the desktop's handler for it. False when the desktop has no handler to start (a
+// handler that starts and then fails is not seen). The caller decides that opening is wanted: links from module text
+// go through their own allow-list first.
+bool ShellOpen(const QString &fileName);
 // The text cut at the end with "…" so that it fits maxWidth; at least one character and the ellipsis remain.
 // Texts of at most 2 characters come back unchanged.
 QString EllipsisToWidth(const QFontMetrics &metrics, int maxWidth, const QString &text);

@@ -309,7 +309,9 @@ void TDlgPassageCloud::CreateCloudArea()
         widget->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(widget, &QWidget::customContextMenuRequested, this, [this, widget](const QPoint &point) {
             RunGuarded("word cloud menu", [this] { PreparePopupMenu(); });
-            PopupMenuRightClick->popup(widget->mapToGlobal(point));
+            // A scroll area reports the point in its viewport.
+            const QWidget *area = widget == ScrollBox1 ? ScrollBox1->viewport() : widget;
+            PopupMenuRightClick->popup(area->mapToGlobal(point));
         });
     }
 }

@@ -16,6 +16,7 @@
 #include "uikit/ovFormState.h"
 #include "uikit/ovHelpAction.h"
 #include "uikit/ovStyleSupport.h"
+#include "uikit/ovUIUtils.h"
 #include "wordanalysis/LXWordTokenModuleUtils.h"
 #include "wordanalysis/lxOneWindow.h"
 
@@ -27,6 +28,7 @@
 #include <QFuture>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -774,12 +776,26 @@ void TDlgWordTrees::FitTabBar()
 
 // --- window events
 
+bool TDlgWordTrees::FitHeaderWidth()
+{
+    const int needed = layout()->totalMinimumSize().width();
+    if (width() >= needed)
+        return false;
+    resize(needed, height());
+    return true;
+}
+
 void TDlgWordTrees::showEvent(QShowEvent *event)
 {
     TovForm_Base::showEvent(event);
+    // The window opens with its header whole, whatever font it has: centred at that width, or widened where it was
+    // left narrower.
+    FitHeaderWidth();
     if (!FStateRestored) {
         FStateRestored = true;
         PlaceToolWindow(*this, MainFormIntf ? MainFormIntf->GetRzRegIniFilePrefs() : nullptr, WordTreeFormSection);
+        if (FitHeaderWidth())
+            ForceFormOnMonitor(this);
     }
     if (FFixTheme) {
         FFixTheme = false;
@@ -805,6 +821,9 @@ void TDlgWordTrees::moveEvent(QMoveEvent *event)
 void TDlgWordTrees::changeEvent(QEvent *event)
 {
     TovForm_Base::changeEvent(event);
+    // Another font (a change of scale) makes the tabs wider or narrower; the window's first font comes before them.
+    if (event->type() == QEvent::FontChange && RzTabControlCard)
+        FitTabBar();
     // After the application's change has been handled everywhere.
     if ((event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::StyleChange) && !FStyleQueued) {
         FStyleQueued = true;

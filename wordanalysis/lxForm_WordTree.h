@@ -91,9 +91,12 @@ public:
     void ApplyWordTreeColorStyle();
     // The tab bar as wide as both tabs, whichever is selected.
     void FitTabBar();
+    // Widens the window to the width its header needs (the tabs, the scope, the Bible and the phrase side by side);
+    // True when it was narrower.
+    bool FitHeaderWidth();
 
     // --- controls
-    QTabBar *RzTabControlCard;
+    QTabBar *RzTabControlCard = nullptr;
     QLabel *Label1;
     IlxPassageSelector *PassageSelector;
     // Null when the program offers no Bible button: the window uses the Bible it is given.

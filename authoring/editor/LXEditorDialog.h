@@ -4,6 +4,7 @@
 
 #include "uikit/ovDlgBase.h"
 
+// Opens centred over its owner's window (the editor).
 class TLXEditorDialog : public TovDlg_Base
 {
     Q_OBJECT
@@ -12,6 +13,9 @@ public:
     using TovDlg_Base::ContentLayout;
     // Help opens the guide's section on the editor.
     explicit TLXEditorDialog(QWidget *owner = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 // Centres the dialog over its owner's window and keeps it on the desktop.

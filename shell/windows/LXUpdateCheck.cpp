@@ -4,6 +4,7 @@
 #include "contracts/lxIntf_MainForm.h"
 #include "platform/RzRegIniFile.h"
 #include "settings/LXSettings.h"
+#include "settings/LXSettingsSaveFailure.h"
 #include "shell/windows/lxDlg_AutoCheckUpdate.h"
 #include "shell/windows/lxDlg_CheckUpdate.h"
 #include "uikit/ovApplicationTitle.h"
@@ -215,7 +216,7 @@ void TLXUpdateCheck::SetLastCheckDay(const QDateTime &value)
 {
     if (TRzRegIniFile *store = FMain.GetRzRegIniFilePrefs()) {
         store->WriteDate(StoreSection, QStringLiteral("LastCheckDay"), QDateTime(value.date(), QTime(0, 0)));
-        store->UpdateFile();
+        SaveSettingsTellingOnce(*store);
     }
 }
 
@@ -223,7 +224,7 @@ void TLXUpdateCheck::SetLastPromptDate(const QDateTime &value)
 {
     if (TRzRegIniFile *store = FMain.GetRzRegIniFilePrefs()) {
         store->WriteDate(StoreSection, QStringLiteral("LastPromptDate"), value);
-        store->UpdateFile();
+        SaveSettingsTellingOnce(*store);
     }
 }
 
@@ -231,6 +232,6 @@ void TLXUpdateCheck::SetSkippedVersion(int64_t value)
 {
     if (TRzRegIniFile *store = FMain.GetRzRegIniFilePrefs()) {
         store->WriteString(StoreSection, QStringLiteral("SkippedVersion"), QString::number(value));
-        store->UpdateFile();
+        SaveSettingsTellingOnce(*store);
     }
 }

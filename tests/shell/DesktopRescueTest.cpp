@@ -2,6 +2,7 @@
 #include "shell/LXDesktopRescue.h"
 #include "uikit/LXFileManager.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,6 +10,20 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The desktop's handler for folders that cannot open them, for one test: QDesktopServices calls a method that the
+// object does not have.
+class TNoFolderHandler
+{
+public:
+    TNoFolderHandler() { QDesktopServices::setUrlHandler(QStringLiteral("file"), &FObject, "NoSuchMethod"); }
+    ~TNoFolderHandler() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    TNoFolderHandler(const TNoFolderHandler &) = delete;
+    TNoFolderHandler &operator=(const TNoFolderHandler &) = delete;
+
+private:
+    QObject FObject;
+};
 
 class DesktopRescueTest : public ::testing::Test
 {
@@ -54,9 +69,10 @@ TEST_F(DesktopRescueTest, ThreeRescuesOfOneNameAreNumberedAndShownSelected)
     for (int i = 0; i < 3; ++i) {
         const QByteArray content = "copy " + QByteArray::number(i);
         const QString source = WriteWorkFile(QStringLiteral("new-%1").arg(i), content);
-        const QString rescued = RescueFileToDesktop(source, QStringLiteral("x.lx5cmty"));
-        EXPECT_EQ(rescued, Desktop.path() + QLatin1Char('/') + expected[i]);
-        EXPECT_EQ(Read(rescued), content) << "the earlier copies are never replaced";
+        const TRescuedFile rescued = RescueFileToDesktop(source, QStringLiteral("x.lx5cmty"));
+        EXPECT_EQ(rescued.Path, Desktop.path() + QLatin1Char('/') + expected[i]);
+        EXPECT_TRUE(rescued.Shown);
+        EXPECT_EQ(Read(rescued.Path), content) << "the earlier copies are never replaced";
         EXPECT_FALSE(QFile::exists(source));
     }
     ASSERT_EQ(Shown.size(), 3);
@@ -88,9 +104,35 @@ TEST_F(DesktopRescueTest, FreeNamesTable)
 TEST_F(DesktopRescueTest, AFailedMoveLeavesTheFileWhereItWasAndShowsIt)
 {
     const QString missing = Work.filePath(QStringLiteral("gone.lx5cmty"));
-    EXPECT_EQ(RescueFileToDesktop(missing, QStringLiteral("gone.lx5cmty")), missing);
+    const TRescuedFile rescued = RescueFileToDesktop(missing, QStringLiteral("gone.lx5cmty"));
+    EXPECT_EQ(rescued.Path, missing);
+    EXPECT_FALSE(rescued.Shown);
     EXPECT_TRUE(QDir(Desktop.path()).isEmpty());
     ASSERT_EQ(Shown.size(), 0) << "nothing to show for a path that names no file";
+}
+
+// A desktop without a file manager (no service on the bus, no handler for folders): the copy is written and the
+// message does not claim a window that never opened.
+TEST_F(DesktopRescueTest, WithoutAFileManagerTheMessageSaysOnlyWhereTheCopyIs)
+{
+    SetFileManagerHook(nullptr);
+    SetFileManagerBusForTesting(QStringLiteral("unix:path=") + Work.filePath(QStringLiteral("no-bus")));
+    TNoFolderHandler noHandler;
+    const QString file = Work.filePath(QStringLiteral("Schedule.lx7schedule"));
+    const QString message = RescueUnsavedData(
+        "changed", file, QStringLiteral("No space left on device"),
+        {QStringLiteral("reading schedule"), QStringLiteral("schedule"), QStringLiteral("Schedule.lx7schedule")});
+    SetFileManagerBusForTesting(QString());
+    const QString copy = Desktop.path() + QStringLiteral("/Schedule.lx7schedule");
+    EXPECT_EQ(Read(copy), QByteArray("changed"));
+    EXPECT_TRUE(message.contains(QStringLiteral("has been saved on your desktop. Keep it"))) << qPrintable(message);
+    EXPECT_FALSE(message.contains(QStringLiteral("file manager"))) << qPrintable(message);
+    EXPECT_TRUE(message.endsWith(QDir::toNativeSeparators(copy)));
+    EXPECT_FALSE(RescueFileToDesktop(copy, QStringLiteral("again.lx7schedule")).Shown);
+    EXPECT_EQ(RescuedBackupSentence(QStringLiteral("schedule file"), {copy, false}),
+              QStringLiteral("A backup of your schedule file has been kept for you."));
+    EXPECT_EQ(RescuedBackupSentence(QStringLiteral("schedule file"), {copy, true}),
+              QStringLiteral("A backup of your schedule file has been opened in a file manager window."));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // "Show in File Manager": the FileManager1 calls on a private bus of the test's own, the folder handler when the
-// service is missing, and the hook that tests of windows use.
+// service is missing, the answer when nothing can show the file, and the hook that tests of windows use.
 #include "tests/support/TestSupport.h"
 #include "uikit/LXFileManager.h"
 
@@ -157,8 +157,22 @@ TEST_F(FileManagerBus, WithoutTheServiceTheFolderOfTheFileOpens)
     TFolderHandler handler;
     QSignalSpy opened(&handler.Catcher, &TFolderCatcher::Opened);
     ASSERT_TRUE(ShowInFileManager(folder.file(QStringLiteral("x.png"))));
-    ASSERT_TRUE(opened.wait(5000));
+    // The bus said at once that it has no file manager: the handler was asked right away.
+    ASSERT_TRUE(opened.count() == 1 || opened.wait(5000));
     EXPECT_EQ(handler.Catcher.Urls, QList<QUrl>({QUrl::fromLocalFile(folder.path())}));
+}
+
+// No file manager on the bus and no handler that opens folders: nothing shows the file, and the caller hears so.
+TEST_F(FileManagerBus, WithoutTheServiceOrAHandlerNothingIsShown)
+{
+    const TTestFolder folder;
+    folder.write(QStringLiteral("x.png"), QByteArray("x"));
+    QObject noHandler;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &noHandler, "NoSuchMethod");
+    const bool shown = ShowInFileManager(folder.file(QStringLiteral("x.png")));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(Fake.Calls.isEmpty());
 }
 #endif
 

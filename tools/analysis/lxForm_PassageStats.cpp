@@ -155,10 +155,10 @@ void TDlgPassageStats::CreateControls()
     FrameResourceView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FrameResourceView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(FrameResourceView1->mapToGlobal(at)); });
+    // The view reports the click where it is on the screen.
     FrameResourceView1->OnResourceRightClick = [this](const QString &, const QString &, const QString &,
-                                                      const QString &, int x, int y) {
-        PopupMenu1->popup(FrameResourceView1->mapToGlobal(QPoint(x, y)));
-    };
+                                                      const QString &, int x,
+                                                      int y) { PopupMenu1->popup(QPoint(x, y)); };
     panelLayout->addWidget(FrameResourceView1);
     layout->addWidget(RzPanel1, 1);
     setTabOrder(lxPassageSelector1, LXModuleSelectButton1);

@@ -15,6 +15,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 std::function<bool(TBigSearchThread &thread)> BigSearchEndWait;
 std::function<void(int nodeIndex)> BigSearchNodeHook;
 
@@ -30,15 +34,28 @@ QString SearchedModuleTitle(const TLXModuleRef &module)
     return module.Bible() ? module.Bible()->Title() : ModuleTitle(module);
 }
 
-// The modules that could not be searched, each with its error, one a line.
+// The modules that could not be searched with their errors, each error once after the modules that had it (in the
+// order the errors came). When every module of a run of several failed the same way (the query itself was refused,
+// as one over the term limit), only that error.
 QString FailedNodesMessage(const TSearchResultStore &store)
 {
-    QString text = QStringLiteral("These modules could not be searched:");
+    std::vector<std::pair<QString, QStringList>> errors;
     for (int index = 0; index < store.Count(); ++index) {
         const TBigSearchNode node = store.GetResultNode(index);
-        if (!node.Error.isEmpty())
-            text += QStringLiteral("\n\n") + SearchedModuleTitle(node.Module) + QStringLiteral(": ") + node.Error;
+        if (node.Error.isEmpty())
+            continue;
+        auto same = std::find_if(errors.begin(), errors.end(), [&node](const std::pair<QString, QStringList> &error) {
+            return error.first == node.Error;
+        });
+        if (same == errors.end())
+            same = errors.insert(errors.end(), {node.Error, {}});
+        same->second.append(SearchedModuleTitle(node.Module));
     }
+    if (store.Count() > 1 && errors.size() == 1 && errors.front().second.size() == store.Count())
+        return QStringLiteral("The search could not be run:\n\n") + errors.front().first;
+    QString text = QStringLiteral("These modules could not be searched:");
+    for (const auto &[error, titles] : errors)
+        text += QStringLiteral("\n\n") + titles.join(QStringLiteral(", ")) + QStringLiteral(": ") + error;
     return text;
 }
 

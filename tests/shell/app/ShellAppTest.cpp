@@ -1,6 +1,6 @@
 // The program as a user starts it: refused starts, a fresh start over the default library, hand-offs from a second
-// start (the real program), closing while a Bible search runs, and search results with the guides. One browser;
-// every wait is for an event.
+// start (the real program), settings that cannot be saved, closing while a Bible search runs, and search results with
+// the guides. One browser; every wait is for an event.
 #include "authoring/editor/LXEditorDesignView.h"
 #include "authoring/editor/lxDlg_InsertVerseRefsLink.h"
 #include "authoring/editor/lxForm_Editor.h"
@@ -46,6 +46,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -135,6 +136,7 @@ private Q_SLOTS:
     void refusedStarts();
     void freshStartHandOffsAndClose();
     void lastVerseOneWithShortParagraphMap();
+    void settingsThatCannotBeSavedAreToldOnce();
     void searchResultsAndGuides();
     void unreadableVersesStayInTheResultAndAreReported();
     void resultsPanelsStayInsideTheirDocks();
@@ -407,12 +409,36 @@ void TShellAppTest::freshStartHandOffsAndClose()
     const int john316 = ReferenceBible->GetVerseNum(43, 3, 16);
     QCOMPARE(bible->Verse(), john316);
 
+    // A link whose serving shows a message box: the second start is answered on receipt and ends with 0 while the
+    // box still waits for the user.
+    {
+        QProcess imageStart;
+        imageStart.setProcessEnvironment(environment);
+        QStringList shown;
+        bool endedWhileShown = false;
+        const TovMessageBoxHook previous = SetMessageBoxHook([&](const TovMessageBoxRequest &request) {
+            shown.append(request.Text);
+            endedWhileShown = WaitUntil([&]() { return imageStart.state() == QProcess::NotRunning; });
+            return QMessageBox::Ok;
+        });
+        imageStart.start(BuiltProgramFolder() + QStringLiteral("/lectrix"),
+                         {QStringLiteral("lectrix://image/nothing.png")});
+        QVERIFY(imageStart.waitForStarted(WaitMs));
+        const bool servedImage = WaitUntil([&]() { return served.size() >= 2; });
+        SetMessageBoxHook(previous);
+        QVERIFY(servedImage);
+        QCOMPARE(shown, QStringList{QStringLiteral("Error: Image not found.")});
+        QVERIFY(endedWhileShown);
+        QCOMPARE(imageStart.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(imageStart.exitCode(), 0);
+    }
+
     // Without an argument the minimized window comes back.
     main->showMinimized();
     QVERIFY(WaitUntil([&]() { return main->isMinimized(); }));
     std::atomic<int> result{-1};
     std::thread raise([&]() { result = SendHandOff(QString(), 10000, nullptr); });
-    QVERIFY(WaitUntil([&]() { return served.size() >= 2; }));
+    QVERIFY(WaitUntil([&]() { return served.size() >= 3; }));
     raise.join();
     QCOMPARE(result.load(), static_cast<int>(hoAcknowledged));
     QVERIFY(!main->isMinimized());
@@ -422,7 +448,7 @@ void TShellAppTest::freshStartHandOffsAndClose()
     const int verseBefore = bible->Verse();
     const QString referenceBefore = main->OmniSearchBox()->text();
     std::thread edit([&]() { result = SendHandOff(QStringLiteral("lectrix://edit+MHCC/John3.16"), 10000, nullptr); });
-    QVERIFY(WaitUntil([&]() { return served.size() >= 3; }));
+    QVERIFY(WaitUntil([&]() { return served.size() >= 4; }));
     edit.join();
     QLocalSocket garbage;
     garbage.connectToServer(InstanceFolder() + QStringLiteral("/lectrix-instance"));
@@ -430,7 +456,7 @@ void TShellAppTest::freshStartHandOffsAndClose()
     QSignalSpy dropped(&garbage, &QLocalSocket::disconnected);
     garbage.write(QByteArray("GET / HTTP/1.0\r\n\r\n"));
     QVERIFY(dropped.wait(WaitMs));
-    QCOMPARE(served.size(), 3);
+    QCOMPARE(served.size(), 4);
     QCOMPARE(comment->Entry(), entryBefore);
     QCOMPARE(bible->Verse(), verseBefore);
     QCOMPARE(main->OmniSearchBox()->text(), referenceBefore);
@@ -553,6 +579,41 @@ void TShellAppTest::lastVerseOneWithShortParagraphMap()
     QCOMPARE(main->FrameComment()->Entry(), 0);
     main->close();
     QCOMPARE(run.Finish(), 0);
+}
+
+void TShellAppTest::settingsThatCannotBeSavedAreToldOnce()
+{
+    TUserEnvironment user;
+    // The settings folder cannot be made: a file lies where it belongs (as a read-only or full home folder, for any
+    // user).
+    const QString folder = QFileInfo(user.RegistryFile()).absolutePath();
+    {
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    TMessageRecorder messages;
+    QStringList modals;
+    const TovModalFormHook previousModal = SetModalFormHook([&modals](TovForm_Base &window) {
+        modals.append(QString::fromLatin1(window.metaObject()->className()));
+        return int(mrCancel);
+    });
+    TLXProgram run;
+    QCOMPARE(run.Start({QStringLiteral("lectrix")}), -1);
+    TMain *main = run.Main();
+    // The first start goes on to its welcome after saying, once and in plain words, where the settings cannot be saved.
+    const bool welcomed = WaitUntil([&modals] { return !modals.isEmpty(); });
+    SetModalFormHook(previousModal);
+    QVERIFY(welcomed);
+    QCOMPARE(modals, QStringList{QStringLiteral("TFormQuickStart")});
+    QCOMPARE(messages.Texts.size(), 1);
+    const QString told = messages.Texts.front();
+    QVERIFY2(told.startsWith(QStringLiteral("Your settings cannot be saved.")), qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("make the folder \"%1\" writable").arg(folder)), qPrintable(told));
+    QVERIFY(main->isVisible());
+    // Closing saves the settings again: nothing more is said.
+    main->close();
+    QCOMPARE(run.Finish(), 0);
+    QCOMPARE(messages.Texts.size(), 1);
 }
 
 void TShellAppTest::searchResultsAndGuides()

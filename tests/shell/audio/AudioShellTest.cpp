@@ -26,6 +26,7 @@
 #include "shell/LXDesktopRescue.h"
 #include "tests/shell/frame/FrameFixture.h"
 #include "tests/support/AudioFixture.h"
+#include "uikit/LXFileManager.h"
 #include "uikit/ovFormBase.h"
 #include "uikit/ovVirtualStringTree.h"
 
@@ -587,6 +588,10 @@ void TAudioShellTest::highlighterSaveFailureRescuesTheCopy()
     TUserEnvironment user;
     TTestFolder desktop;
     SetDesktopFolderForTesting(desktop.path());
+    // The desktop's file manager, which the messages name only when it was asked to show the copy.
+    QStringList shown;
+    const TFileManagerHook previousHook =
+        SetFileManagerHook([&shown](TFileManagerShow, const QString &path) { shown << path; });
     TFrameRun run;
     QVERIFY(run.Start());
     TMessageRecorder boxes;
@@ -603,6 +608,7 @@ void TAudioShellTest::highlighterSaveFailureRescuesTheCopy()
     QVERIFY(QFileInfo::exists(desktop.file(QStringLiteral("Highlighting(2).lx6hilite"))));
     QVERIFY2(boxes.Texts.at(1).startsWith(QStringLiteral("We are sorry about this")), qPrintable(boxes.Texts.at(1)));
     QVERIFY(boxes.Texts.at(1).contains(QStringLiteral("has been opened in a file manager window.")));
+    QCOMPARE(shown.size(), 2);
     QVERIFY(boxes.Texts.at(1).endsWith(
         QDir::toNativeSeparators(desktop.file(QStringLiteral("Highlighting(2).lx6hilite")))));
     // A failure before the copy was whole (a folder that takes no new file): the file in place keeps what it held,
@@ -649,7 +655,10 @@ void TAudioShellTest::highlighterSaveFailureRescuesTheCopy()
         QVERIFY2(text.endsWith(QStringLiteral("Your backup highlighting file: ") + QDir::toNativeSeparators(copy)),
                  qPrintable(text));
         QCOMPARE(FileBytes(copy), withChange);
+        QVERIFY(text.contains(QStringLiteral("saved on your desktop and opened in a file manager window.")));
+        QCOMPARE(shown.back(), copy);
     }
+    SetFileManagerHook(previousHook);
     SetDesktopFolderForTesting(QString());
 }
 

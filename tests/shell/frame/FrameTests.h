@@ -121,4 +121,5 @@ class TWordStudyTest : public QObject
 
 private Q_SLOTS:
     void analysisAndCloudFromTheMainWindow();
+    void wordTreesOpenWithTheirHeaderWhole();
 };

@@ -1,5 +1,5 @@
 // The word cloud and the passage analysis in the running program: the main window's LoadPassageStats, the omni
-// box's tools and the end of both windows with the main window.
+// box's tools and the end of both windows with the main window; the Word Trees window's header in every font.
 #include "tests/shell/frame/FrameTests.h"
 
 #include "contracts/lxIntf_BibleViewer.h"
@@ -12,7 +12,11 @@
 #include "tools/search/lxFrame_OmniSearch.h"
 #include "wordanalysis/TagCloud.h"
 #include "wordanalysis/lxForm_PassageCloud.h"
+#include "wordanalysis/lxForm_WordTree.h"
 
+#include <QAction>
+#include <QFontDatabase>
+#include <QLayout>
 #include <QTest>
 
 void TWordStudyTest::analysisAndCloudFromTheMainWindow()
@@ -50,4 +54,56 @@ void TWordStudyTest::analysisAndCloudFromTheMainWindow()
     QVERIFY(!PassageCloudFormIfMade());
     QVERIFY(!PassageStatsFormIfMade());
     QVERIFY(!PassageCloudFormAvailable());
+}
+
+namespace {
+
+// Where the header of the Word Trees window squeezes a part below its least width or lays two over each other: the
+// part's name, or empty when every part lies whole beside the one before it.
+QString SqueezedHeaderPart(TDlgWordTrees *trees)
+{
+    auto *header = trees->findChild<QWidget *>(QStringLiteral("HeaderPanel"));
+    if (!header || !header->layout())
+        return QStringLiteral("no header");
+    trees->layout()->activate();
+    QLayout *row = header->layout();
+    row->activate();
+    int right = -1;
+    for (int i = 0; i < row->count(); ++i) {
+        QLayoutItem *item = row->itemAt(i);
+        QWidget *part = item->widget();
+        if (!part || part->isHidden())
+            continue;
+        const QRect place = part->geometry();
+        if (place.width() < item->minimumSize().width() || place.left() <= right || place.right() >= header->width())
+            return part->objectName();
+        right = place.right();
+    }
+    return {};
+}
+
+} // namespace
+
+void TWordStudyTest::wordTreesOpenWithTheirHeaderWhole()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    QAction *open = run.Main()->Action(QStringLiteral("ActionWordTree"));
+    open->trigger();
+    TDlgWordTrees *trees = WordTreeFormIfMade();
+    QVERIFY(trees && trees->isVisible());
+    QVERIFY2(SqueezedHeaderPart(trees).isEmpty(), qPrintable(SqueezedHeaderPart(trees)));
+    // Each font the preferences' font boxes offer, at the window's size: the window opens again with its header whole.
+    QFont font = trees->font();
+    for (const QString &family : QFontDatabase::families()) {
+        trees->close();
+        font.setFamily(family);
+        trees->setFont(font);
+        open->trigger();
+        QVERIFY(trees->isVisible());
+        const QString squeezed = SqueezedHeaderPart(trees);
+        QVERIFY2(squeezed.isEmpty(), qPrintable(family + QStringLiteral(": ") + squeezed));
+    }
+    run.Close();
 }

@@ -1,8 +1,8 @@
 // The program's help as a user meets it in the running program: every window's Help button, F1 or Help menu item
 // opens the guide at that window's section, an unknown context opens the contents, the refusals of a Bible search
 // offer Help, the help window stays usable beside a modal dialog, the guide's search, links, back and forward, and the
-// printable manual written through the print routine and read back. Every dialog is shown for real; every wait is for
-// an event.
+// printable manual written through the print routine and read back (or, with no PDF viewer, where it was written).
+// Every dialog is shown for real; every wait is for an event.
 #include "authoring/windows/lxForm_ModuleMaintenance.h"
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_Editor.h"
@@ -19,6 +19,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserEnvironment.h"
 #include "tests/support/web/ViewWaits.h"
+#include "uikit/LXFileManager.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovDlgBase.h"
 #include "uikit/ovFormBase.h"
@@ -29,6 +30,8 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -193,6 +196,7 @@ private Q_SLOTS:
     void unknownContextShowsTheContents();
     void searchLinksBackAndForward();
     void pdfManualHasAChapterPerPage();
+    void pdfManualWithoutAViewerSaysWhereItIs();
 
 private:
     TMain *Main() const { return FRun->Main(); }
@@ -608,6 +612,39 @@ void THelpAppTest::pdfManualHasAChapterPerPage()
             ++page;
         QVERIFY2(page < document.pageCount(), qPrintable(title));
     }
+}
+
+void THelpAppTest::pdfManualWithoutAViewerSaysWhereItIs()
+{
+    // A desktop without a program for PDF files: its handler for files opens nothing.
+    QObject noViewer;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &noViewer, "NoSuchMethod");
+    QStringList told;
+    const TovMessageBoxHook previousBox = SetMessageBoxHook([&told](const TovMessageBoxRequest &request) {
+        told.append(request.Text);
+        return QMessageBox::Yes;
+    });
+    QStringList shown;
+    const TFileManagerHook previousFiles =
+        SetFileManagerHook([&shown](TFileManagerShow, const QString &path) { shown.append(path); });
+    const auto restore = qScopeGuard([&] {
+        SetFileManagerHook(previousFiles);
+        SetMessageBoxHook(previousBox);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    });
+    QAction *manual = Action("ActionPDFManual");
+    manual->trigger();
+    QVERIFY(WaitUntil([&told] { return !told.isEmpty(); }));
+    const QString file = TLXMainWindows::PdfManualFileName();
+    QVERIFY(QFileInfo::exists(file));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.front().startsWith(QStringLiteral("The printable manual has been written to \"%1\", but no program "
+                                                    "to show PDF files was found.")
+                                         .arg(QDir::toNativeSeparators(file))),
+             qPrintable(told.front()));
+    // Yes: the file is shown selected in the file manager.
+    QCOMPARE(shown, QStringList{file});
+    QVERIFY(manual->isEnabled());
 }
 
 int main(int argc, char **argv)

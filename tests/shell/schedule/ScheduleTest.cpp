@@ -508,7 +508,7 @@ void TScheduleTest::saveFailureMessages()
         QVERIFY(messages.Texts.value(2 + attempt)
                     .startsWith(u"We are sorry about this, but an error has occurred that has prevented your schedule "
                                 u"file from being successfully updated. \r\n\r\nA backup of your schedule file has "
-                                u"been opened in an Explorer window."));
+                                u"been opened in a file manager window."));
         QVERIFY(messages.Texts.value(2 + attempt)
                     .endsWith(QStringLiteral("Your backup schedule file: ") + rescued[1 + attempt]));
     }

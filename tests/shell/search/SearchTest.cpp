@@ -508,11 +508,9 @@ void TSearchTest::libraryModulesThatCannotBeSearchedAreNamed()
     const QString tooDeep = QString(101, u'(') + QStringLiteral("faith") + QString(101, u')');
     QCOMPARE(search(tooDeep), 2);
     QCOMPARE(messages.Texts.size(), 1);
+    // Every module refuses the query for the one reason: it is said once.
     const QString reason = QStringLiteral("The search expression is nested too deeply (more than 100 levels).");
-    QVERIFY(messages.Texts.front().startsWith(QStringLiteral("These modules could not be searched:")));
-    for (TLXCommentaryModule *commentary : CommentaryModules)
-        QVERIFY2(messages.Texts.front().contains(commentary->Title() + QStringLiteral(": ") + reason),
-                 qPrintable(messages.Texts.front()));
+    QCOMPARE(messages.Texts.front(), QStringLiteral("The search could not be run:\n\n") + reason);
     QVERIFY(!storeOf(tooDeep));
 }
 

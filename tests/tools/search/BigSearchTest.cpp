@@ -339,8 +339,38 @@ TEST_F(BigSearch, LongExpressionsReachEveryModule)
     for (int index = 0; index < deep.Count(); ++index)
         EXPECT_EQ(deep.GetResultNode(index).Error,
                   QStringLiteral("The search expression is nested too deeply (more than 100 levels)."));
+    // The one reason is said once, not once per module.
     ASSERT_EQ(Answers->MessageBoxes.size(), 1u);
-    EXPECT_TRUE(Answers->MessageBoxes.front().Text.contains(Library->Nave->Title()));
+    EXPECT_EQ(
+        Answers->MessageBoxes.front().Text,
+        QStringLiteral("The search could not be run:\n\nThe search expression is nested too deeply (more than 100 "
+                       "levels)."));
+}
+
+// Modules that fail the same way are named together before their one error; each error comes once, in the order of
+// its first module.
+TEST_F(BigSearch, ModulesWithOneErrorAreNamedTogether)
+{
+    WaitForEveryEnd();
+    TSearchResultStore store(QStringLiteral("covenant"));
+    AddBigSearchSetNodes(store, 0, nullptr);
+    ASSERT_GE(store.Count(), 4);
+    BigSearchNodeHook = [](int index) {
+        if (index == 0 || index == 2)
+            throw Exception(QStringLiteral("The word list could not be read."));
+        if (index == 1)
+            throw Exception(QStringLiteral("The module file is damaged."));
+    };
+    EXPECT_TRUE(ExecuteBigSearchWithProgress(store, true));
+    const auto title = [&store](int index) {
+        const TLXModuleRef module = store.GetResultNode(index).Module;
+        return module.Bible() ? module.Bible()->Title() : ModuleTitle(module);
+    };
+    ASSERT_EQ(Answers->MessageBoxes.size(), 1u);
+    EXPECT_EQ(Answers->MessageBoxes.front().Text,
+              QStringLiteral("These modules could not be searched:\n\n%1, %2: The word list could not be read.\n\n%3: "
+                             "The module file is damaged.")
+                  .arg(title(0), title(2), title(1)));
 }
 
 TEST_F(BigSearch, SearchResourceDialog)

@@ -1,6 +1,6 @@
 // The passage analysis window in a real browser over the default library: what the page shows (asserted on its DOM),
 // the word list with Back and its orders, word clicks with Shift and Alt, word hints, another Bible, verse lists and
-// a colour-profile switch. Every wait is for an event, never a sleep.
+// a colour-profile switch, and the page menu at the pointer. Every wait is for an event, never a sleep.
 #include "contracts/lxBibleInfoHelperIntf.h"
 #include "contracts/lxIntf_WordTree.h"
 #include "engine/bible/LX5Bible.h"
@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void AnotherBibleReloadsTheSameDoesNothing();
     void AVerseListShowsItsVerseCount();
     void AColourProfileSwitchShowsThePageAgain();
+    void ThePageMenuOpensAtThePointer();
 
 private:
     QVariant Dom(const QString &script) { return RunScript(FWindow->FrameResourceView1, script); }
@@ -223,6 +225,32 @@ void TPassageStatsWindowTest::AColourProfileSwitchShowsThePageAgain()
     }));
     CurrentColorStyle = saved;
     QVERIFY(PageText().contains(QStringLiteral("2 chapters; 56 verses.")));
+}
+
+void TPassageStatsWindowTest::ThePageMenuOpensAtThePointer()
+{
+    QVERIFY(LoadGenesis());
+    // Away from the screen's corner, where a point taken to the screen twice lands elsewhere.
+    FWindow->move(120, 90);
+    QVERIFY(WaitUntil([this] { return FWindow->pos() == QPoint(120, 90); }));
+    QWidget *target = FWindow->FrameResourceView1->BrowserFrame()->Browser()->focusProxy();
+    QVERIFY(target);
+    const QPoint point(60, 40);
+    const QPoint pointer = target->mapToGlobal(point);
+    // The pointer's place as the main window keeps it for the views.
+    TMouseTracker tracker;
+    qApp->installEventFilter(&tracker);
+    QTest::mouseClick(target, Qt::RightButton, {}, point);
+    QMenu *menu = FWindow->PopupMenu1;
+    QVERIFY(WaitUntil([menu] { return menu->isVisible(); }));
+    const QPoint at = menu->pos();
+    menu->hide();
+    qApp->removeEventFilter(&tracker);
+    QVERIFY2((at - pointer).manhattanLength() <= 4, qPrintable(QStringLiteral("menu at %1,%2; pointer at %3,%4")
+                                                                   .arg(at.x())
+                                                                   .arg(at.y())
+                                                                   .arg(pointer.x())
+                                                                   .arg(pointer.y())));
 }
 
 int main(int argc, char **argv)

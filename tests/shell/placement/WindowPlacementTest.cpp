@@ -1,0 +1,253 @@
+// Where the running program opens its smaller windows: the entry editor's dialogs and messages over the editor,
+// "Rename Book Entry" over its book panel and "Custom Verse Ranges" over the search window. Each owner is put away
+// from the middle of the screen first, where a window centred on the screen would also lie. Every window is shown
+// for real; every wait is for an event.
+#include "authoring/editor/LXEditorDesignView.h"
+#include "authoring/editor/lxForm_Editor.h"
+#include "library/LXModules.h"
+#include "panels/lxDlg_RenameEntry.h"
+#include "panels/lxFrame_DictView.h"
+#include "render/view/LXWebEnvironment.h"
+#include "tests/shell/frame/FrameFixture.h"
+#include "tests/support/LibraryFixture.h"
+#include "tools/search/lxDlg_SearchBible.h"
+#include "uikit/ovDlgBase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMap>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+// How far a window's centre may lie from its owner's: the window manager's frame is added after the window was
+// placed.
+constexpr int CentreSlack = 32;
+
+// Hands each window with an awaited title, once it shows, to its answer (run from the window's own loop, after the
+// window manager placed it) and records where it was.
+class TWindowAnswers : public QObject
+{
+public:
+    TWindowAnswers() { qApp->installEventFilter(this); }
+    ~TWindowAnswers() override { qApp->removeEventFilter(this); }
+    TWindowAnswers(const TWindowAnswers &) = delete;
+    TWindowAnswers &operator=(const TWindowAnswers &) = delete;
+
+    void On(const QString &title, std::function<void(QWidget &window)> answer) { FAnswers.insert(title, answer); }
+    bool AllAnswered() const { return FAnswers.isEmpty(); }
+    // Each answered window's frame on the screen, by title.
+    QMap<QString, QRect> Places;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Show && window && window->isWindow() && FAnswers.contains(window->windowTitle())) {
+            const QString title = window->windowTitle();
+            const std::function<void(QWidget &)> answer = FAnswers.take(title);
+            const QPointer<QWidget> shown(window);
+            QMetaObject::invokeMethod(
+                this,
+                [this, shown, title, answer] {
+                    if (!shown || !QTest::qWaitForWindowExposed(shown))
+                        return;
+                    Places.insert(title, shown->frameGeometry());
+                    answer(*shown);
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMap<QString, std::function<void(QWidget &)>> FAnswers;
+};
+
+// Ends a window's modal run as Escape or Cancel does.
+void Cancel(QWidget &window)
+{
+    if (auto *form = dynamic_cast<TovForm_Base *>(&window))
+        form->SetModalResult(mrCancel);
+    else if (auto *dialog = qobject_cast<QDialog *>(&window))
+        dialog->reject();
+}
+
+// Fills the find field of the editor's find or replace dialog and presses OK.
+std::function<void(QWidget &)> FindText(const QString &text)
+{
+    return [text](QWidget &window) {
+        window.findChild<QLineEdit *>(QStringLiteral("LabeledEditFind"))->setText(text);
+        if (auto *replace = window.findChild<QLineEdit *>(QStringLiteral("LabeledEditReplace")))
+            replace->setText(QStringLiteral("dog"));
+        dynamic_cast<TovDlg_Base &>(window).OKBtn->click();
+    };
+}
+
+QPoint ScreenCentre(const QWidget *widget)
+{
+    return widget->screen()->availableGeometry().center();
+}
+
+// The rectangle of a window's frame, or of a widget inside a window, on the screen.
+QRect OnScreen(const QWidget *widget)
+{
+    return widget->isWindow() ? widget->frameGeometry() : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+bool Near(const QPoint &a, const QPoint &b, int slack)
+{
+    return qAbs(a.x() - b.x()) <= slack && qAbs(a.y() - b.y()) <= slack;
+}
+
+QString PointText(const QPoint &point)
+{
+    return QStringLiteral("%1,%2").arg(point.x()).arg(point.y());
+}
+
+// Moves a window into the upper left part of its screen, as wide and high as given.
+bool PlaceUpperLeft(QWidget *window, const QSize &size)
+{
+    const QRect work = window->screen()->availableGeometry();
+    const QPoint at = work.topLeft() + QPoint(10, 10);
+    window->setGeometry(QRect(at, size));
+    return WaitUntil([window, at] { return window->geometry().topLeft() == at; });
+}
+
+// A user module file of the user's own in the user's module folder.
+bool WriteUserModule(const TUserEnvironment &user, TLibraryFixture fixture, const QString &fileName)
+{
+    fixture.Seed = LXModuleHashStartUserModule;
+    const QString folder = user.Folder.file(QStringLiteral("Documents/Lectrix User Modules"));
+    QFile out(folder + u'/' + fileName);
+    return QDir().mkpath(folder) && out.open(QIODevice::WriteOnly) && out.write(BuildLibraryFixture(fixture)) > 0;
+}
+
+} // namespace
+
+class TWindowPlacementTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void editorDialogsOpenOverTheEditor();
+    void renameBookEntryOpensOverItsPanel();
+    void customVerseRangesOpenOverTheSearchWindow();
+};
+
+void TWindowPlacementTest::editorDialogsOpenOverTheEditor()
+{
+    TUserEnvironment user;
+    TLibraryFixture fixture;
+    fixture.IsCommentary = true;
+    fixture.Title = QStringLiteral("My Commentary");
+    fixture.ShortTitle = QStringLiteral("MYC");
+    fixture.InternalID = QStringLiteral("MYC");
+    fixture.Entries = {FixtureEntry(QStringLiteral("John 3:16"), {QStringLiteral("A cat sat.")})};
+    QVERIFY(WriteUserModule(user, fixture, QStringLiteral("MYC.lx5cmty")));
+    TFrameRun run;
+    QVERIFY(run.Start());
+    run.Main()->LoadResourceLink(QStringLiteral("lectrix://edit+MYC/John3.16"), false, true, nullptr);
+    TEditorForm *editor = EditorForm();
+    QVERIFY(editor);
+    QVERIFY(WaitUntil([editor] { return editor->ProfDHTMLEdit->IsReady(); }));
+    const QRect work = editor->screen()->availableGeometry();
+    QVERIFY(PlaceUpperLeft(editor, QSize(work.width() * 11 / 20, work.height() * 3 / 5)));
+    const QPoint over = OnScreen(editor).center();
+    QVERIFY2(!Near(over, ScreenCentre(editor), 3 * CentreSlack), qPrintable(PointText(over)));
+
+    TWindowAnswers answers;
+    // Each command with the windows it shows, in turn: a search for a text the entry lacks ends with "Text not
+    // found"; a replace asks "Confirm" for the match.
+    answers.On(QStringLiteral("Insert New Table"), Cancel);
+    editor->ActionInsertTable->trigger();
+    answers.On(QStringLiteral("Find Text in Editor"), FindText(QStringLiteral("zebra")));
+    answers.On(QStringLiteral("Text not found"), Cancel);
+    editor->ActionFind->trigger();
+    QVERIFY(WaitUntil([&answers] { return answers.AllAnswered(); }));
+    answers.On(QStringLiteral("Replace Text in Editor"), FindText(QStringLiteral("cat")));
+    answers.On(QStringLiteral("Confirm"), Cancel);
+    editor->ActionReplace->trigger();
+    QVERIFY(WaitUntil([&answers] { return answers.AllAnswered() && answers.Places.size() == 5; }));
+    for (auto place = answers.Places.cbegin(); place != answers.Places.cend(); ++place)
+        QVERIFY2(Near(place.value().center(), over, CentreSlack),
+                 qPrintable(place.key() + QStringLiteral(" at ") + PointText(place.value().center()) +
+                            QStringLiteral(", editor at ") + PointText(over)));
+    editor->close();
+    QVERIFY(WaitUntil([] { return EditorForm() == nullptr; }));
+}
+
+void TWindowPlacementTest::renameBookEntryOpensOverItsPanel()
+{
+    TUserEnvironment user;
+    TLibraryFixture fixture;
+    fixture.Title = QStringLiteral("My Book");
+    fixture.ShortTitle = QStringLiteral("MyBook");
+    fixture.InternalID = QStringLiteral("MYBOOK");
+    fixture.Entries = {FixtureEntry(QStringLiteral("Alpha"), {QStringLiteral("First.")})};
+    QVERIFY(WriteUserModule(user, fixture, QStringLiteral("MyBook.lx5book")));
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TFrameDictView *book = BookPanel(run.Main());
+    TLXDictionaryModule *mine = FindBookByShortTitle(QStringLiteral("MyBook"));
+    QVERIFY(book && mine);
+    book->SetDictAndEntry(mine, 0, 0, 0);
+    const QPoint over = OnScreen(book).center();
+    QVERIFY2(!Near(over, ScreenCentre(book), 3 * CentreSlack), qPrintable(PointText(over)));
+    TWindowAnswers answers;
+    answers.On(QStringLiteral("Rename Book Entry"), Cancel);
+    book->ActionRenameEntry->trigger();
+    QVERIFY(answers.AllAnswered());
+    const QPoint at = answers.Places.value(QStringLiteral("Rename Book Entry")).center();
+    QVERIFY2(Near(at, over, CentreSlack), qPrintable(PointText(at) + QStringLiteral(", panel at ") + PointText(over)));
+    QCOMPARE(mine->EntryTitles(), QStringList{QStringLiteral("Alpha")});
+}
+
+void TWindowPlacementTest::customVerseRangesOpenOverTheSearchWindow()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TWindowAnswers answers;
+    QPoint over;
+    bool placed = false;
+    // Inside the search window's modal run: the window is moved aside, its command opens the ranges over it.
+    answers.On(QStringLiteral("Search Bible Text"), [&](QWidget &window) {
+        auto &search = dynamic_cast<TFormSearchBible2Dlg &>(window);
+        placed = PlaceUpperLeft(&search, search.size()) && WaitUntil([&search] { return search.isActiveWindow(); });
+        over = OnScreen(&search).center();
+        answers.On(QStringLiteral("Custom Verse Ranges"), Cancel);
+        search.ActionEditCustomRanges->trigger();
+        Cancel(search);
+    });
+    run.Main()->Action(QStringLiteral("ActionSearchBible"))->trigger();
+    QVERIFY(answers.AllAnswered());
+    QVERIFY(placed);
+    QVERIFY2(!Near(over, ScreenCentre(run.Main()), 3 * CentreSlack), qPrintable(PointText(over)));
+    const QPoint at = answers.Places.value(QStringLiteral("Custom Verse Ranges")).center();
+    QVERIFY2(Near(at, over, CentreSlack),
+             qPrintable(PointText(at) + QStringLiteral(", search window at ") + PointText(over)));
+}
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    RegisterLectrixURLScheme();
+    QApplication app(argc, argv);
+    TWindowPlacementTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "WindowPlacementTest.moc"
