@@ -21,6 +21,7 @@
 #include "tests/shell/frame/FrameFixture.h"
 #include "tests/support/OldModuleWriters.h"
 #include "tests/support/doubles/FakeEditor.h"
+#include "uikit/lxDlg_ImportProgress.h"
 #include "uikit/lxDlg_WarnInfo.h"
 #include "uikit/ovExceptionGuard.h"
 #include "uikit/ovWinHelpers.h"
@@ -97,6 +98,51 @@ private:
     }
 
     TovModalFormHook FPrevious;
+};
+
+// Watches the program's build progress window: how often it showed, whether the main window was disabled while it
+// showed, its last pass and whether it was centred on the main window.
+class TBuildWindowWatch : public QObject
+{
+public:
+    explicit TBuildWindowWatch(TMain *main) : FMain(main)
+    {
+        if (FormImportProgress)
+            FormImportProgress->installEventFilter(this);
+    }
+    ~TBuildWindowWatch() override
+    {
+        if (FormImportProgress)
+            FormImportProgress->removeEventFilter(this);
+    }
+    TBuildWindowWatch(const TBuildWindowWatch &) = delete;
+    TBuildWindowWatch &operator=(const TBuildWindowWatch &) = delete;
+
+    int Shown = 0;
+    int HiddenWithMainDisabled = 0;
+    QStringList Passes;
+    bool Centred = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Seen before the window itself: at its hide the other windows are still disabled.
+        if (event->spontaneous() || watched != FormImportProgress)
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::Show) {
+            ++Shown;
+        } else if (event->type() == QEvent::Hide) {
+            if (!FMain->isEnabled())
+                ++HiddenWithMainDisabled;
+            Passes.append(FormImportProgress->LabelPass->text());
+            const QPoint offset = FormImportProgress->geometry().center() - FMain->geometry().center();
+            Centred = offset.manhattanLength() <= 40;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TMain *FMain;
 };
 
 QString UserFolder()
@@ -527,7 +573,17 @@ void TUserModulesTest::importsOfOlderNoteFormats()
     const auto files = SetFileDialogHook([&](QFileDialog &) { return noteSet; });
     answers.KeepProposals = true;
     answers.WarnResult = mrOk;
+    // The build shows the program's "Build Progress" window, with the main window disabled until it is done.
+    QVERIFY(FormImportProgress);
+    TBuildWindowWatch buildWindow(main);
     Trigger(main, "ActionImport3x");
+    QCOMPARE(buildWindow.Shown, 1);
+    QCOMPARE(buildWindow.HiddenWithMainDisabled, 1);
+    QCOMPARE(buildWindow.Passes, QStringList{QStringLiteral("Saving and opening new module...")});
+    QVERIFY(buildWindow.Centred);
+    QCOMPARE(FormImportProgress->windowTitle(), QStringLiteral("Build Progress"));
+    QVERIFY(!FormImportProgress->isVisible());
+    QVERIFY(main->isEnabled());
     QCOMPARE(answers.Captions.back(), QStringLiteral("Import 3.x Note Set"));
     QCOMPARE(answers.OldNameLine, QStringLiteral("Old Title: Study Notes"));
     TLXCommentaryModule *imported = FindCommentaryByShortTitle(QStringLiteral("SN"));
@@ -557,6 +613,9 @@ void TUserModulesTest::importsOfOlderNoteFormats()
     SetFileDialogHook([&](QFileDialog &) { return bookFile; });
     messages.Texts.clear();
     Trigger(main, "ActionImport4x");
+    QCOMPARE(buildWindow.Shown, 2);
+    QCOMPARE(buildWindow.HiddenWithMainDisabled, 2);
+    QVERIFY(main->isEnabled());
     TLXDictionaryModule *newBook = FindBookByShortTitle(QStringLiteral("OLDB"));
     QVERIFY2(newBook, qPrintable(messages.Texts.join(u'|')));
     QVERIFY(!newBook->IsReadOnly());
