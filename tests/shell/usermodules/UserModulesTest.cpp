@@ -10,8 +10,10 @@
 #include "engine/core/LXUserModulesLock.h"
 #include "library/LXModules.h"
 #include "panels/lxDlg_ResourceChooser.h"
+#include "panels/lxFrame_CommentView.h"
 #include "platform/Exception.h"
 #include "platform/LXAtomicFile.h"
+#include "render/view/lxFrame_ResourceEmbeddedWB.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/CustomShortcuts.h"
 #include "settings/LXReferenceSets.h"
@@ -31,6 +33,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -41,6 +44,8 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 
 #include <algorithm>
 #include <thread>
@@ -207,6 +212,20 @@ bool PagesSettled()
     return true;
 }
 
+// The value of a script in the view's page (the program's own script world).
+QVariant PageValue(TFrameResourceView *view, const QString &code)
+{
+    QVariant value;
+    bool done = false;
+    view->BrowserFrame()->Page()->runJavaScript(code, QWebEngineScript::ApplicationWorld,
+                                                [&value, &done](const QVariant &result) {
+                                                    value = result;
+                                                    done = true;
+                                                });
+    WaitUntil([&done] { return done; });
+    return value;
+}
+
 // The window's picture once it stops changing from one check to the next (a page draws after it has loaded).
 QImage StillPicture(TMain *main, const std::function<QPixmap()> &picture)
 {
@@ -263,6 +282,7 @@ private Q_SLOTS:
     void failedRenamesKeepNamesAndRescueBackups();
     void changeWithoutRoomForItsBackupIsSavedAndSaysSo();
     void importsOfOlderNoteFormats();
+    void imageStorePicturesShowInEntries();
     void editorOpensCentredOnTheMainWindow();
 
 private:
@@ -637,6 +657,42 @@ void TUserModulesTest::importsOfOlderNoteFormats()
     QVERIFY(messages.Texts.front().contains(QStringLiteral("is not a user module")));
     QVERIFY(!FindBookByShortTitle(QStringLiteral("ROB")));
     SetFileDialogHook(files);
+}
+
+// A picture of the program's image store ("Images" beside the program) shows in an entry that names it by the store's
+// placeholder; the entry's page is built off the main thread.
+void TUserModulesTest::imageStorePicturesShowInEntries()
+{
+    TUserEnvironment user;
+    const QString program = user.MakeProgramFolder({});
+    QVERIFY(QDir().mkpath(program + QStringLiteral("Images/Maps")));
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QVERIFY(picture.save(program + QStringLiteral("Images/Maps/Holy Land.png")));
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    TMessageRecorder messages;
+    TModalAnswers answers;
+    TLXCommentaryModule *notes = NewNotesOfX(main, answers);
+    QVERIFY(notes);
+    const int john = ReferenceBible->GetVerseNum(43, 3, 16);
+    notes->SaveEntry(QStringLiteral("<p>The land</p><img src=\"{lximagestorepath}\\Maps\\Holy%20Land.png\">"), john - 1,
+                     ReferenceBible);
+    auto *panel = dynamic_cast<TFrameCommentView *>(main->FrameComment());
+    QVERIFY(panel);
+    const auto index = std::find(CommentaryModules.begin(), CommentaryModules.end(), notes) - CommentaryModules.begin();
+    main->ShowCommentary();
+    panel->LoadModuleAndEntryByVerse0(int(index), john - 1, true, -1, -1, -1, true);
+    TFrameResourceView *view = panel->FrameResourceView1;
+    QVERIFY(WaitUntil([view] { return view->IsLoaded() && view->DocumentSource().contains(u"The land"); }));
+    QVERIFY2(WaitUntil([view] {
+                 return PageValue(view, QStringLiteral("document.images.length && document.images[0].complete && "
+                                                       "document.images[0].naturalWidth"))
+                            .toInt() == 7;
+             }),
+             qPrintable(PageValue(view, QStringLiteral("document.body.innerHTML")).toString()));
+    QVERIFY(!view->DocumentSource().contains(QStringLiteral("lximagestorepath"), Qt::CaseInsensitive));
 }
 
 void TUserModulesTest::editorOpensCentredOnTheMainWindow()
