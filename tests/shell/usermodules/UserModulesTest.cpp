@@ -339,7 +339,6 @@ void TUserModulesTest::firstCommentaryPrintMaintainAndDelete()
              QStringLiteral("Rename this User Commentary (MYN)..."));
 
     // Printing a commentary without entries says so; with two entries its body holds just those, by reference.
-    const auto printers = SetNoPrinterInstalledHook([] { return false; });
     Trigger(main, "ActionPrintUserCommentary");
     QCOMPARE(messages.Texts, QStringList{QStringLiteral("No entries with text found.")});
     const int genesis = ReferenceBible->GetVerseNum(1, 1, 1);
@@ -353,7 +352,7 @@ void TUserModulesTest::firstCommentaryPrintMaintainAndDelete()
     QVERIFY(!body.contains(QStringLiteral("Exodus")));
     main->FrameComment()->LoadModuleAndEntryByVerse0(0, jude - 1, true, -1, -1, -1, true);
     WritePictures(main);
-    SetNoPrinterInstalledHook([] { return true; });
+    const auto printers = SetNoPrinterInstalledHook([] { return true; });
     messages.Texts.clear();
     Trigger(main, "ActionPrintUserCommentary");
     QCOMPARE(messages.Texts, QStringList{QStringLiteral("No printers installed.")});
