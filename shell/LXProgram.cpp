@@ -3,6 +3,7 @@
 
 #include "contracts/lxIntf_TopicGuide.h"
 #include "panels/lxForm_BibleSearchResultDetails.h"
+#include "platform/LXBuildProgress.h"
 #include "platform/LXProgramFolder.h"
 #include "platform/LXTerminationRequest.h"
 #include "readingplans/lxForm_ReadingSchedule.h"
@@ -18,6 +19,7 @@
 #include "shell/windows/LXVersionInfo.h"
 #include "tools/results/lxForm_TopicGuide.h"
 #include "uikit/LXHTMLHintWindow.h"
+#include "uikit/lxBuildProgressAdapter.h"
 #include "uikit/lxDlg_ImportProgress.h"
 #include "uikit/lxForm_GlobalImageLists.h"
 #include "uikit/ovApplicationTitle.h"
@@ -57,6 +59,7 @@ TLXProgram::TLXProgram() = default;
 
 TLXProgram::~TLXProgram()
 {
+    UninstallBuildProgress();
     FMain.reset();
     FServer.reset();
     SplashFree();
@@ -115,8 +118,11 @@ int TLXProgram::Start(const QStringList &arguments)
     });
     if (!FMain->RunStartup())
         return 1;
+    // Owned by the main window: centred on it and kept above it while a build disables it.
     if (!FormImportProgress)
-        FormImportProgress = new TFormImportProgress(nullptr);
+        FormImportProgress = new TFormImportProgress(FMain.get());
+    FBuildProgress = std::make_unique<TImportProgressBuildAdapter>(FormImportProgress);
+    BuildProgressWindow = FBuildProgress.get();
     if (!DlgResourceLink2)
         DlgResourceLink2 = new TDlgResourceLink2(nullptr);
     if (!FormReadingSchedule)
@@ -129,6 +135,7 @@ int TLXProgram::Finish()
 {
     if (FServer)
         FServer->SetHandOffReceiver(nullptr);
+    UninstallBuildProgress();
     // The window lists entries of modules that the main window frees.
     delete DlgResourceLink2;
     DlgResourceLink2 = nullptr;
@@ -156,6 +163,13 @@ void TLXProgram::RunLoop()
     const TLXTerminationRequest termination([main = FMain.get()]() { main->close(); });
     QApplication::exec();
     QObject::disconnect(ending);
+}
+
+void TLXProgram::UninstallBuildProgress()
+{
+    if (FBuildProgress && BuildProgressWindow == FBuildProgress.get())
+        BuildProgressWindow = nullptr;
+    FBuildProgress.reset();
 }
 
 int RunLectrix(const QStringList &arguments)

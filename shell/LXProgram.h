@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class TImportProgressBuildAdapter;
 class TMain;
 class TLXInstanceServer;
 
@@ -38,8 +39,12 @@ public:
     TLXInstanceServer *InstanceServer() const { return FServer.get(); }
 
 private:
+    void UninstallBuildProgress();
+
     std::unique_ptr<TLXInstanceServer> FServer;
     std::unique_ptr<TMain> FMain;
+    // The build progress window as the module builds reach it; installed by Start, removed by Finish.
+    std::unique_ptr<TImportProgressBuildAdapter> FBuildProgress;
     // The program's hint window is installed by Start and removed by Finish.
     bool FHintWindowInstalled = false;
 };

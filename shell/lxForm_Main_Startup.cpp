@@ -14,6 +14,7 @@
 #include "platform/LXRegistryStore.h"
 #include "platform/RzRegIniFile.h"
 #include "render/text/BibleHighlighter.h"
+#include "render/text/LXEntryHTML.h"
 #include "settings/CustomShortcuts.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
@@ -188,6 +189,8 @@ void TMain::ChooseSettingsFolder()
     FSaveSettingsPath = dataFolder.isEmpty() ? ProgramFolder() : WithSeparator(dataFolder) + SettingsFolderName;
     QDir().mkpath(FSaveSettingsPath);
     AppPath = ProgramFolder();
+    // Entry pages are built off the main thread: the image store's folder is known to them before the first one.
+    SetImageStoreFolder(GetImageStoreDir(false));
     FLastLayoutFile = FSaveSettingsPath + QStringLiteral("LastLayout6");
     RzRegIniFilePrefs = std::make_unique<TRzRegIniFile>(QStringLiteral("Software\\Lectrix"));
     RzRegIniFilePrefs->SetPath(FSaveSettingsPath + QStringLiteral("settings"));

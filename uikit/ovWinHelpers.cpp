@@ -89,7 +89,12 @@ bool NoPrinterInstalled()
 {
     if (NoPrinterHook())
         return NoPrinterHook()();
+#if QT_CONFIG(printdialog) && defined(Q_OS_LINUX)
+    // Qt's own print dialog offers printing to a PDF file on every machine, with or without a print queue.
+    return false;
+#else
     return QPrinterInfo::availablePrinterNames().isEmpty();
+#endif
 }
 
 TovNoPrinterInstalledHook SetNoPrinterInstalledHook(TovNoPrinterInstalledHook hook)

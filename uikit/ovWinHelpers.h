@@ -25,7 +25,8 @@ bool ShellOpen(const QString &fileName);
 // The text cut at the end with "…" so that it fits maxWidth; at least one character and the ellipsis remain.
 // Texts of at most 2 characters come back unchanged.
 QString EllipsisToWidth(const QFontMetrics &metrics, int maxWidth, const QString &text);
-// True when no printer is known to the system (or the list cannot be read). Tests answer through the hook.
+// True when the print dialog can offer no printer. Printing to a PDF file counts as a printer: on Linux Qt's print
+// dialog always offers it, so every print command reaches the dialog there. Tests answer through the hook.
 bool NoPrinterInstalled();
 using TovNoPrinterInstalledHook = std::function<bool()>;
 TovNoPrinterInstalledHook SetNoPrinterInstalledHook(TovNoPrinterInstalledHook hook);

@@ -227,11 +227,13 @@ void TVersePageBuilder::Head()
     const QString halo = QStringLiteral("text-shadow: %1 -1px -1px, %1 1px 1px, %1 1px -1px, %1 -1px 1px, %1 1px 0px, "
                                         "%1 -1px 0px, %1 0px 1px, %1 0px -1px;")
                              .arg(background);
+    // A footnote letter stands raised after its word, as a superscript; with no line height of its own it keeps the
+    // line's spacing. (Aligned to the text top with no line height, the browser centres the letter on the top of the
+    // line, half over the line above.)
     if (Props.ShowFootnotes && MarginShown)
         Lines << QStringLiteral(".LXFootnoteSup {") << QStringLiteral("font-weight: normal;")
-              << QStringLiteral("font-style: normal;") << QStringLiteral("vertical-align: text-top;")
-              << QStringLiteral("line-height: 0;") << QStringLiteral("position: relative;")
-              << QStringLiteral("top: -0.25em;") << QStringLiteral("background-color: transparent;")
+              << QStringLiteral("font-style: normal;") << QStringLiteral("vertical-align: super;")
+              << QStringLiteral("line-height: 0;") << QStringLiteral("background-color: transparent;")
               << QStringLiteral("font-size:0.75em;") << QStringLiteral("white-space: nowrap;") << halo
               << QStringLiteral("color: %1;").arg(WebColor(S.FootnotesColor)) << QStringLiteral("}")
               << QStringLiteral(".LXFootnoteSupRP {") << QStringLiteral("padding-right: 0.10em;") << QStringLiteral("}")

@@ -2,7 +2,6 @@
 // plain text through our own innerText, and the small entry helpers.
 #include "render/text/LXEntryHTML.h"
 
-#include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/core/ovFNV.h"
 #include "engine/refs/VerseRefStringParser.h"
@@ -10,7 +9,6 @@
 #include "engine/text/PerlRegEx.h"
 #include "library/LXModules.h"
 #include "library/LXUserModuleFiles.h"
-#include "platform/LXThread.h"
 #include "platform/SysUtils.h"
 #include "render/text/LXHtmlDocument.h"
 #include "render/text/LXHtmlSanitize.h"
@@ -24,7 +22,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
-#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -364,15 +361,9 @@ void SetImageStoreFolder(const QString &folder)
 
 QString ImageStoreFolder()
 {
-    {
-        TImageStore &store = ImageStore();
-        QMutexLocker locker(&store.Lock);
-        if (!store.Folder.isEmpty())
-            return store.Folder;
-    }
-    if (OnMainThread() && MainFormIntf != nullptr)
-        return MainFormIntf->GetImageStoreDir(false);
-    return {};
+    TImageStore &store = ImageStore();
+    QMutexLocker locker(&store.Lock);
+    return store.Folder;
 }
 
 QString PrepareEntryHTML(const QString &source, const TLXDictionaryModule *module, const TLXBibleModule *bible,

@@ -13,7 +13,7 @@ class TLXBibleModule;
 class TLXDictionaryModule;
 
 // The program's image store folder, what "{lximagestorepath}" in entries stands for. The main window sets it at
-// start-up; while it is empty it is asked of the main window (main thread only). Any thread may read it.
+// start-up, before any page is built; while it is empty the placeholder stays. Any thread may read it.
 void SetImageStoreFolder(const QString &folder);
 QString ImageStoreFolder();
 

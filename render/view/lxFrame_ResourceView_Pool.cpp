@@ -63,8 +63,9 @@ void TFrameResourceView::WireBrowserFrame(TFrameEmbeddedWB *frame)
 
 void TFrameResourceView::ExpireBrowser(bool force)
 {
-    // Browsers are retired only when their render process ended (force); the byte count is kept for the crash
-    // report's sake.
+    // Browsers are retired only when their render process ended (force): a render process does not grow over a long
+    // reading session (bench_reading_memory), so a browser that has loaded many pages is kept. The byte count is kept
+    // for the crash report's sake.
     if (!force)
         return;
     FLoadByteCount.store(0);

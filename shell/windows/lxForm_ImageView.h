@@ -18,7 +18,6 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QModelIndex;
-class QPrinter;
 class QSlider;
 class QSplitter;
 class QToolButton;
@@ -69,10 +68,6 @@ int PinchZoomScale(int startScale, double startDistance, double distance);
 // The picture's rectangle on the page: its size times the printer's pixels per inch over the window's (whole factors,
 // rounded down), scaled down to the printable height and then to the printable width.
 QRect ImagePrintRect(QSize imageSize, int printerDpiX, int printerDpiY, int windowDpi, QSize printable);
-
-// Runs the print dialog for printer; true to print. Tests answer in place of the dialog.
-using TImagePrintDialogHook = std::function<bool(QPrinter &printer)>;
-TImagePrintDialogHook SetImagePrintDialogHook(TImagePrintDialogHook hook);
 
 class TImageViewForm : public TovForm_Base, public IlxToolWindow
 {

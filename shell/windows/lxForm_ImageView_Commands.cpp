@@ -14,18 +14,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-#include <utility>
-
 namespace {
 
 // Up to this size in each direction the clipboard gets 24 bits per pixel; larger pictures get 16.
 constexpr int FullDepthLimit = 2000;
-
-TImagePrintDialogHook &PrintDialogHook()
-{
-    static TImagePrintDialogHook hook;
-    return hook;
-}
 
 void ShowViewerMessage(QWidget *parent, const QString &text)
 {
@@ -39,10 +31,8 @@ void ShowViewerMessage(QWidget *parent, const QString &text)
 
 bool RunPrintDialog(QPrinter &printer, QWidget *parent)
 {
-    if (PrintDialogHook())
-        return PrintDialogHook()(printer);
+    // Printing to a PDF file stays offered: on a machine without a print queue it is the one printer there is.
     QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -58,11 +48,6 @@ QImage ReadPicture(const QString &fileName, QString &error)
 }
 
 } // namespace
-
-TImagePrintDialogHook SetImagePrintDialogHook(TImagePrintDialogHook hook)
-{
-    return std::exchange(PrintDialogHook(), std::move(hook));
-}
 
 void TImageViewForm::CopyImage()
 {

@@ -100,6 +100,7 @@ private Q_SLOTS:
     void CompareVersionFromTheTabMenu();
     void FirstCompareToggleAsksAndNoneStops();
     void FootnotesAppearInTheMargin();
+    void FootnoteLettersStandRaisedAfterTheirWord();
     void ItalicsModesChangeTheSuppliedWord();
     void RedLettersFollowTheSetting();
     void StrongsNumbersInTheStrongsBible();
@@ -966,6 +967,61 @@ void TBibleViewTest::FootnotesAppearInTheMargin()
                                                          .arg(verse))
                                .toString();
     QVERIFY2(margin.contains(QStringLiteral("a.")), qPrintable(margin));
+}
+
+// Each footnote letter of Ps 23:2 ("waters.{a}{b}") stands right after its word (or the letter before it), raised,
+// and on the word's own line: its middle lies in the upper half of the word's box.
+void TBibleViewTest::FootnoteLettersStandRaisedAfterTheirWord()
+{
+    NewPanel();
+    const int verse = Ref(19, 23, 2);
+    QVERIFY(LoadAndWait([&] { FPanel->SetVerse(verse, false, false); }));
+    QVERIFY(LoadAndWait([this] { FPanel->ActionToggleFootnotes->trigger(); }));
+    QVERIFY(FPanel->ActiveViewProperties().ShowFootnotes);
+    // Per letter: its word's left, right, top, bottom, then the letter's, and the verse text's font size.
+    const QVariantList notes =
+        RunScript(FPanel->View(),
+                  QStringLiteral("(function(){var row=document.getElementById('Zlxbidvctnr%1');var out=[];"
+                                 "var walk=document.createTreeWalker(row,NodeFilter.SHOW_TEXT);var last=null;"
+                                 "for(var t=walk.nextNode();t;t=walk.nextNode()){"
+                                 "var note=t.parentElement.closest('.LXFootnoteSup');"
+                                 "if(!note){if(t.data.trim())last=t;continue;}"
+                                 "if(!t.data.replace(/\u200b/g,'').trim())continue;"
+                                 "var text=last.data.replace(/\s+$/,'');var r=document.createRange();"
+                                 "r.setStart(last,text.lastIndexOf(' ')+1);r.setEnd(last,text.length);"
+                                 "var w=r.getBoundingClientRect(),n=note.getBoundingClientRect();"
+                                 "out.push([w.left,w.right,w.top,w.bottom,n.left,n.right,n.top,n.bottom,"
+                                 "parseFloat(getComputedStyle(last.parentElement).fontSize),r.toString(),"
+                                 "note.innerText.replace(/\u200b/g,'')]);}return out;})()")
+                      .arg(verse))
+            .toList();
+    QCOMPARE(notes.size(), 2);
+    double before = -1;
+    for (const QVariant &each : notes) {
+        const QVariantList n = each.toList();
+        const double wordRight = n[1].toDouble(), wordTop = n[2].toDouble(), wordBottom = n[3].toDouble();
+        const double left = n[4].toDouble(), right = n[5].toDouble(), top = n[6].toDouble(), bottom = n[7].toDouble(),
+                     size = n[8].toDouble();
+        const QString seen = QStringLiteral("%1 after \"%2\": word %3..%4 x %5..%6, letter %7..%8 x %9..%10")
+                                 .arg(n[10].toString(), n[9].toString())
+                                 .arg(n[0].toDouble())
+                                 .arg(wordRight)
+                                 .arg(wordTop)
+                                 .arg(wordBottom)
+                                 .arg(left)
+                                 .arg(right)
+                                 .arg(top)
+                                 .arg(bottom);
+        QCOMPARE(n[9].toString(), QStringLiteral("waters."));
+        // Beside the word, or beside the letter before it.
+        const double after = std::max(wordRight, before);
+        QVERIFY2(left >= after - 0.5 && left <= after + 0.4 * size, qPrintable(seen));
+        // Raised, on the word's line.
+        const double middle = (top + bottom) / 2;
+        QVERIFY2(middle >= wordTop && middle <= (wordTop + wordBottom) / 2, qPrintable(seen));
+        QVERIFY2(bottom < wordBottom, qPrintable(seen));
+        before = right;
+    }
 }
 
 void TBibleViewTest::ItalicsModesChangeTheSuppliedWord()

@@ -23,7 +23,6 @@
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovDlgBase.h"
 #include "uikit/ovFormBase.h"
-#include "uikit/ovWinHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -212,15 +211,12 @@ private:
     std::unique_ptr<TUserEnvironment> FUser;
     std::unique_ptr<TModalWindows> FModal;
     std::unique_ptr<TLXProgram> FRun;
-    TovNoPrinterInstalledHook FPreviousPrinterHook;
 };
 
 void THelpAppTest::init()
 {
     FUser = std::make_unique<TUserEnvironment>();
     FModal = std::make_unique<TModalWindows>();
-    // The print commands ask for a printer first; the test machine may know none.
-    FPreviousPrinterHook = SetNoPrinterInstalledHook([] { return false; });
     FRun = StartProgram();
     QVERIFY(FRun);
     // The welcome of the first start was cancelled.
@@ -231,7 +227,6 @@ void THelpAppTest::cleanup()
 {
     if (FRun)
         CloseProgram(FRun);
-    SetNoPrinterInstalledHook(FPreviousPrinterHook);
     FModal.reset();
     FUser.reset();
 }

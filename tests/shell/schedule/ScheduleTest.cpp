@@ -30,7 +30,6 @@
 #include "tools/analysis/lxForm_PassageStats.h"
 #include "uikit/LXFileManager.h"
 #include "uikit/ovDialogSeams.h"
-#include "uikit/ovWinHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -677,7 +676,6 @@ void TScheduleTest::planPrintedToPdf()
     QVERIFY(Start());
     TReadingPlan *plan = AddStockPlan();
     QStringList files;
-    const TovNoPrinterInstalledHook previousPrinters = SetNoPrinterInstalledHook([] { return false; });
     const TLXPrintDialogHook previous = SetPrintDialogHook([&](QPrinter &printer) {
         files << FUser->Folder.file(QStringLiteral("plan%1.pdf").arg(files.size()));
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -692,7 +690,6 @@ void TScheduleTest::planPrintedToPdf()
     while (finished.count() < 2 && finished.wait(60000)) {
     }
     SetPrintDialogHook(previous);
-    SetNoPrinterInstalledHook(previousPrinters);
     QCOMPARE(finished.count(), 2);
     const QStringList expected{"Day 1", QStringLiteral("3/10/24")};
     for (int job = 0; job < 2; ++job) {

@@ -9,6 +9,9 @@
 #include "library/LXCommentaryModule.h"
 #include "library/LXModules.h"
 #include "panels/lxCtrl_ModuleSelectButton.h"
+#include "panels/lxFrame_BibleView.h"
+#include "panels/lxFrame_CommentView.h"
+#include "panels/lxFrame_DictView.h"
 #include "platform/LXAtomicFile.h"
 #include "platform/RzRegIniFile.h"
 #include "render/text/LXVerseCopyFormat.h"
@@ -28,8 +31,10 @@
 #include "shell/windows/lxDlg_ExportVerses.h"
 #include "shell/windows/lxDlg_TitleBmarks.h"
 #include "shell/windows/lxDlg_VerseFormat.h"
+#include "tests/support/PrintDialogAnswer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserEnvironment.h"
+#include "tests/support/web/ViewWaits.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovFormBase.h"
 #include "uikit/ovMRUComboBox.h"
@@ -202,6 +207,7 @@ private Q_SLOTS:
     void failedExportKeepsTheOldFile();
     void printHtmlPrintsEveryJobInOrder();
     void printVersesWritesTheirText();
+    void panelPrintsReachThePrintDialogWithoutAPrintQueue();
     void displayVersesOpensAVerseList();
     void verseListMenuItemsFollowTheActiveList();
     void commentRangesCopyTheirComments();
@@ -218,15 +224,14 @@ private:
     std::unique_ptr<TLXProgram> FRun;
     TMain *FMain = nullptr;
     TTestFolder FFiles;
-    TovNoPrinterInstalledHook FPreviousPrinters;
 };
 
 void TTextOutTest::initTestCase()
 {
     FUser = std::make_unique<TUserEnvironment>();
     FRecorder = std::make_unique<TWindowRecorder>();
-    // A machine with a printer: the print dialog's hook below writes PDF files.
-    FPreviousPrinters = SetNoPrinterInstalledHook([] { return false; });
+    // The machine as it is, most often without a print queue: printing to a PDF file is the printer the print dialog
+    // (or its hook below) chooses.
     FRun = StartProgram();
     QVERIFY(FRun);
     FMain = FRun->Main();
@@ -238,7 +243,6 @@ void TTextOutTest::cleanupTestCase()
 {
     if (FRun)
         CloseProgram(FRun);
-    SetNoPrinterInstalledHook(FPreviousPrinters);
     FRecorder.reset();
     FUser.reset();
 }
@@ -454,6 +458,61 @@ void TTextOutTest::printVersesWritesTheirText()
         text += pdf.getAllText(page).text().simplified() + u' ';
     QVERIFY2(text.contains(QStringLiteral("all things work together for good")), qPrintable(text.left(300)));
     QVERIFY(text.contains(QStringLiteral("There is therefore now no condemnation")));
+}
+
+// Every print command of the panels reaches Qt's own print dialog also on a machine without a print queue, where
+// printing to a PDF file is the printer it offers; the panel's page lands in the file.
+void TTextOutTest::panelPrintsReachThePrintDialogWithoutAPrintQueue()
+{
+    QVERIFY(!NoPrinterInstalled());
+    const int romans = VerseOf(QStringLiteral("Rom 8:28"));
+    TVerseRangeList ranges{{romans, romans}};
+    FMain->DoGoToVerseActions(ranges, romans);
+    FMain->ShowCommentary();
+    FMain->ShowDictionary();
+    auto *bible = dynamic_cast<TFrameBibleView *>(FMain->FrameBible());
+    auto *commentary = dynamic_cast<TFrameCommentView *>(FMain->FrameComment());
+    auto *book = dynamic_cast<TFrameDictView *>(FMain->FrameDict());
+    QVERIFY(bible && commentary && book);
+    const struct
+    {
+        const char *Name;
+        TFrameResourceView *View;
+        std::function<void()> Print;
+    } rows[] = {
+        {"bible", bible->View(),
+         [bible] { bible->findChild<QAction *>(QStringLiteral("Printthiswindow1"))->trigger(); }},
+        {"commentary", commentary->FrameResourceView1,
+         [this] { FMain->Action(QStringLiteral("ActionPrintCommentEntry"))->trigger(); }},
+        {"book", book->FrameResourceView1,
+         [this] { FMain->Action(QStringLiteral("ActionPrintBookEntry"))->trigger(); }},
+    };
+    for (const auto &row : rows) {
+        TFrameResourceView *view = row.View;
+        QVERIFY2(WaitUntil([view] { return view->IsLoaded() && !view->IsLoading(); }), row.Name);
+        // Four words of the page's text, to be found in the file.
+        QString words;
+        for (const QString &line : RunScript(view, QStringLiteral("document.body.innerText")).toString().split(u'\n'))
+            if (const QStringList each = line.simplified().split(u' '); each.size() >= 6) {
+                words = QStringList(each.mid(1, 4)).join(u' ');
+                break;
+            }
+        QVERIFY2(!words.isEmpty(), row.Name);
+        const QString file = FFiles.file(QString::fromLatin1(row.Name) + QStringLiteral("-panel.pdf"));
+        TPrintDialogAnswer answer(file);
+        FRecorder->Messages.clear();
+        row.Print();
+        QCOMPARE(FRecorder->Messages, QStringList());
+        QVERIFY2(answer.Shown == 1, row.Name);
+        QVERIFY2(answer.Printers.filter(QStringLiteral("PDF")).size() == 1, qPrintable(answer.Printers.join(u'|')));
+        QPdfDocument pdf;
+        QVERIFY2(WaitUntil([&] { return !PrintJobRunning() && pdf.load(file) == QPdfDocument::Error::None; }),
+                 row.Name);
+        QString text;
+        for (int page = 0; page < pdf.pageCount(); ++page)
+            text += pdf.getAllText(page).text().simplified() + u' ';
+        QVERIFY2(text.contains(words), qPrintable(words + QStringLiteral(" | ") + text.left(300)));
+    }
 }
 
 void TTextOutTest::displayVersesOpensAVerseList()

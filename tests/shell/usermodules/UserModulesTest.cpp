@@ -10,8 +10,10 @@
 #include "engine/core/LXUserModulesLock.h"
 #include "library/LXModules.h"
 #include "panels/lxDlg_ResourceChooser.h"
+#include "panels/lxFrame_CommentView.h"
 #include "platform/Exception.h"
 #include "platform/LXAtomicFile.h"
+#include "render/view/lxFrame_ResourceEmbeddedWB.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/CustomShortcuts.h"
 #include "settings/LXReferenceSets.h"
@@ -21,6 +23,7 @@
 #include "tests/shell/frame/FrameFixture.h"
 #include "tests/support/OldModuleWriters.h"
 #include "tests/support/doubles/FakeEditor.h"
+#include "uikit/lxDlg_ImportProgress.h"
 #include "uikit/lxDlg_WarnInfo.h"
 #include "uikit/ovExceptionGuard.h"
 #include "uikit/ovWinHelpers.h"
@@ -30,6 +33,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -40,6 +44,8 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 
 #include <algorithm>
 #include <thread>
@@ -97,6 +103,51 @@ private:
     }
 
     TovModalFormHook FPrevious;
+};
+
+// Watches the program's build progress window: how often it showed, whether the main window was disabled while it
+// showed, its last pass and whether it was centred on the main window.
+class TBuildWindowWatch : public QObject
+{
+public:
+    explicit TBuildWindowWatch(TMain *main) : FMain(main)
+    {
+        if (FormImportProgress)
+            FormImportProgress->installEventFilter(this);
+    }
+    ~TBuildWindowWatch() override
+    {
+        if (FormImportProgress)
+            FormImportProgress->removeEventFilter(this);
+    }
+    TBuildWindowWatch(const TBuildWindowWatch &) = delete;
+    TBuildWindowWatch &operator=(const TBuildWindowWatch &) = delete;
+
+    int Shown = 0;
+    int HiddenWithMainDisabled = 0;
+    QStringList Passes;
+    bool Centred = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Seen before the window itself: at its hide the other windows are still disabled.
+        if (event->spontaneous() || watched != FormImportProgress)
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::Show) {
+            ++Shown;
+        } else if (event->type() == QEvent::Hide) {
+            if (!FMain->isEnabled())
+                ++HiddenWithMainDisabled;
+            Passes.append(FormImportProgress->LabelPass->text());
+            const QPoint offset = FormImportProgress->geometry().center() - FMain->geometry().center();
+            Centred = offset.manhattanLength() <= 40;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TMain *FMain;
 };
 
 QString UserFolder()
@@ -161,6 +212,20 @@ bool PagesSettled()
     return true;
 }
 
+// The value of a script in the view's page (the program's own script world).
+QVariant PageValue(TFrameResourceView *view, const QString &code)
+{
+    QVariant value;
+    bool done = false;
+    view->BrowserFrame()->Page()->runJavaScript(code, QWebEngineScript::ApplicationWorld,
+                                                [&value, &done](const QVariant &result) {
+                                                    value = result;
+                                                    done = true;
+                                                });
+    WaitUntil([&done] { return done; });
+    return value;
+}
+
 // The window's picture once it stops changing from one check to the next (a page draws after it has loaded).
 QImage StillPicture(TMain *main, const std::function<QPixmap()> &picture)
 {
@@ -217,6 +282,7 @@ private Q_SLOTS:
     void failedRenamesKeepNamesAndRescueBackups();
     void changeWithoutRoomForItsBackupIsSavedAndSaysSo();
     void importsOfOlderNoteFormats();
+    void imageStorePicturesShowInEntries();
     void editorOpensCentredOnTheMainWindow();
 
 private:
@@ -273,7 +339,6 @@ void TUserModulesTest::firstCommentaryPrintMaintainAndDelete()
              QStringLiteral("Rename this User Commentary (MYN)..."));
 
     // Printing a commentary without entries says so; with two entries its body holds just those, by reference.
-    const auto printers = SetNoPrinterInstalledHook([] { return false; });
     Trigger(main, "ActionPrintUserCommentary");
     QCOMPARE(messages.Texts, QStringList{QStringLiteral("No entries with text found.")});
     const int genesis = ReferenceBible->GetVerseNum(1, 1, 1);
@@ -287,7 +352,7 @@ void TUserModulesTest::firstCommentaryPrintMaintainAndDelete()
     QVERIFY(!body.contains(QStringLiteral("Exodus")));
     main->FrameComment()->LoadModuleAndEntryByVerse0(0, jude - 1, true, -1, -1, -1, true);
     WritePictures(main);
-    SetNoPrinterInstalledHook([] { return true; });
+    const auto printers = SetNoPrinterInstalledHook([] { return true; });
     messages.Texts.clear();
     Trigger(main, "ActionPrintUserCommentary");
     QCOMPARE(messages.Texts, QStringList{QStringLiteral("No printers installed.")});
@@ -527,7 +592,17 @@ void TUserModulesTest::importsOfOlderNoteFormats()
     const auto files = SetFileDialogHook([&](QFileDialog &) { return noteSet; });
     answers.KeepProposals = true;
     answers.WarnResult = mrOk;
+    // The build shows the program's "Build Progress" window, with the main window disabled until it is done.
+    QVERIFY(FormImportProgress);
+    TBuildWindowWatch buildWindow(main);
     Trigger(main, "ActionImport3x");
+    QCOMPARE(buildWindow.Shown, 1);
+    QCOMPARE(buildWindow.HiddenWithMainDisabled, 1);
+    QCOMPARE(buildWindow.Passes, QStringList{QStringLiteral("Saving and opening new module...")});
+    QVERIFY(buildWindow.Centred);
+    QCOMPARE(FormImportProgress->windowTitle(), QStringLiteral("Build Progress"));
+    QVERIFY(!FormImportProgress->isVisible());
+    QVERIFY(main->isEnabled());
     QCOMPARE(answers.Captions.back(), QStringLiteral("Import 3.x Note Set"));
     QCOMPARE(answers.OldNameLine, QStringLiteral("Old Title: Study Notes"));
     TLXCommentaryModule *imported = FindCommentaryByShortTitle(QStringLiteral("SN"));
@@ -557,6 +632,9 @@ void TUserModulesTest::importsOfOlderNoteFormats()
     SetFileDialogHook([&](QFileDialog &) { return bookFile; });
     messages.Texts.clear();
     Trigger(main, "ActionImport4x");
+    QCOMPARE(buildWindow.Shown, 2);
+    QCOMPARE(buildWindow.HiddenWithMainDisabled, 2);
+    QVERIFY(main->isEnabled());
     TLXDictionaryModule *newBook = FindBookByShortTitle(QStringLiteral("OLDB"));
     QVERIFY2(newBook, qPrintable(messages.Texts.join(u'|')));
     QVERIFY(!newBook->IsReadOnly());
@@ -578,6 +656,42 @@ void TUserModulesTest::importsOfOlderNoteFormats()
     QVERIFY(messages.Texts.front().contains(QStringLiteral("is not a user module")));
     QVERIFY(!FindBookByShortTitle(QStringLiteral("ROB")));
     SetFileDialogHook(files);
+}
+
+// A picture of the program's image store ("Images" beside the program) shows in an entry that names it by the store's
+// placeholder; the entry's page is built off the main thread.
+void TUserModulesTest::imageStorePicturesShowInEntries()
+{
+    TUserEnvironment user;
+    const QString program = user.MakeProgramFolder({});
+    QVERIFY(QDir().mkpath(program + QStringLiteral("Images/Maps")));
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QVERIFY(picture.save(program + QStringLiteral("Images/Maps/Holy Land.png")));
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    TMessageRecorder messages;
+    TModalAnswers answers;
+    TLXCommentaryModule *notes = NewNotesOfX(main, answers);
+    QVERIFY(notes);
+    const int john = ReferenceBible->GetVerseNum(43, 3, 16);
+    notes->SaveEntry(QStringLiteral("<p>The land</p><img src=\"{lximagestorepath}\\Maps\\Holy%20Land.png\">"), john - 1,
+                     ReferenceBible);
+    auto *panel = dynamic_cast<TFrameCommentView *>(main->FrameComment());
+    QVERIFY(panel);
+    const auto index = std::find(CommentaryModules.begin(), CommentaryModules.end(), notes) - CommentaryModules.begin();
+    main->ShowCommentary();
+    panel->LoadModuleAndEntryByVerse0(int(index), john - 1, true, -1, -1, -1, true);
+    TFrameResourceView *view = panel->FrameResourceView1;
+    QVERIFY(WaitUntil([view] { return view->IsLoaded() && view->DocumentSource().contains(u"The land"); }));
+    QVERIFY2(WaitUntil([view] {
+                 return PageValue(view, QStringLiteral("document.images.length && document.images[0].complete && "
+                                                       "document.images[0].naturalWidth"))
+                            .toInt() == 7;
+             }),
+             qPrintable(PageValue(view, QStringLiteral("document.body.innerHTML")).toString()));
+    QVERIFY(!view->DocumentSource().contains(QStringLiteral("lximagestorepath"), Qt::CaseInsensitive));
 }
 
 void TUserModulesTest::editorOpensCentredOnTheMainWindow()

@@ -3,6 +3,7 @@
 #include "contracts/lxIntf_Editor.h"
 #include "shell/windows/lxForm_ImageView.h"
 #include "tests/shell/windows/ImageFixture.h"
+#include "tests/support/PrintDialogAnswer.h"
 #include "tests/support/doubles/DialogAnswers.h"
 #include "tests/support/doubles/FakeEditor.h"
 #include "tests/support/doubles/FakeMain.h"
@@ -16,7 +17,6 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
-#include <QPrinter>
 #include <QSlider>
 #include <QWheelEvent>
 
@@ -252,16 +252,15 @@ TEST_F(ImageView, PrintCopyAndEditorLink)
     const TovNoPrinterInstalledHook previousPrinters = SetNoPrinterInstalledHook([] { return true; });
     viewer.PrintImage();
     EXPECT_EQ(Answers.Texts(), QStringList{QStringLiteral("No printers installed.")});
-    SetNoPrinterInstalledHook([] { return false; });
-    const QString pdf = Folder.Root.file(QStringLiteral("printed.pdf"));
-    const TImagePrintDialogHook previousDialog = SetImagePrintDialogHook([&](QPrinter &printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    });
-    viewer.PrintImage();
-    SetImagePrintDialogHook(previousDialog);
+    // The machine as it is, most often without a print queue: Qt's own print dialog offers printing to a PDF file.
     SetNoPrinterInstalledHook(previousPrinters);
+    const QString pdf = Folder.Root.file(QStringLiteral("printed.pdf"));
+    {
+        const TPrintDialogAnswer answer(pdf);
+        viewer.PrintImage();
+        EXPECT_EQ(answer.Shown, 1);
+        EXPECT_EQ(answer.Printers.filter(QStringLiteral("PDF")).size(), 1) << answer.Printers.join(u'|').toStdString();
+    }
     QFile printed(pdf);
     ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
     EXPECT_TRUE(printed.read(5) == "%PDF-");
