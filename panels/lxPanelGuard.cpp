@@ -3,6 +3,7 @@
 
 #include "contracts/lxIntf_MainForm.h"
 #include "platform/FailureReported.h"
+#include "platform/LXErrorReport.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QApplication>
@@ -36,7 +37,8 @@ bool PanelGuarded(QWidget *parent, const std::function<void()> &action)
         TovMessageBoxRequest request;
         request.Icon = QMessageBox::Warning;
         request.Caption = QApplication::applicationName();
-        request.Text = e.Message();
+        // Damaged module data is explained: which file, that it is probably damaged, and what to do about it.
+        request.Text = dynamic_cast<const EDamagedData *>(&e) ? DamagedDataMessage(e.Message()) : e.Message();
         request.Buttons = QMessageBox::Ok;
         request.TextFormat = Qt::PlainText;
         ovMessageBox(parent, request);

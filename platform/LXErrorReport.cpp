@@ -37,6 +37,15 @@ void LogError(const char *where, const std::exception_ptr &error)
 
 } // namespace
 
+QString DamagedDataMessage(const QString &exceptionMessage)
+{
+    return QStringLiteral("An error was encountered trying to read data:\r\n\r\n") + exceptionMessage +
+           QStringLiteral("\r\n\r\nThis file is probably damaged. If this is a user-created module, it should be "
+                          "replaced with a working copy. Otherwise, you may wish to try re-installing Lectrix.\r\n\r\n"
+                          "It is advisable to check your hard drive for errors as this may indicate an impending drive "
+                          "failure.");
+}
+
 TErrorReporter SetErrorReporter(TErrorReporter reporter)
 {
     const QMutexLocker locker(&ReporterLock);

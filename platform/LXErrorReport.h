@@ -14,6 +14,9 @@
 // parts.
 LX_DECLARE_EXCEPTION(EDamagedData, Exception);
 
+// What the user is told of damaged data: the error's message, that the file is probably damaged and what to do.
+QString DamagedDataMessage(const QString &exceptionMessage);
+
 // Receives an error on the thread that met it, any thread; where is a string literal naming the work.
 using TErrorReporter = std::function<void(const char *where, const std::exception_ptr &error)>;
 

@@ -14,6 +14,7 @@
 #include "panels/lxFrame_CommentView.h"
 #include "panels/lxFrame_DictView.h"
 #include "panels/lxPanelHooks.h"
+#include "platform/LXErrorReport.h"
 #include "platform/SysUtils.h"
 #include "render/text/LXLink.h"
 #include "render/view/lxFrame_ResourceView.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -207,17 +209,32 @@ void TMain::RestoreLastModules()
     else
         bible->SetVerseNoScroll(FStartVerse);
     const int verse = bible->Verse();
+    // A damaged entry of a module shown last is explained and the start goes on: the program must not refuse every
+    // later start because of one damaged file.
+    const auto shown = [this](const std::function<void()> &show) {
+        try {
+            show();
+            return true;
+        } catch (const EDamagedData &e) {
+            ShowStartupMessage(DamagedDataMessage(e.Message()));
+            return false;
+        }
+    };
     if (auto *book = qobject_cast<TFrameDictView *>(FFrameDictWidget)) {
+        TLXDictionaryModule *module = BookModules.front();
+        int entry = 0;
         if (haveLastState && !ActiveResources[3].isEmpty() && FindBookByShortTitle(ActiveResources[3])) {
-            TLXDictionaryModule *module =
-                BookModules[static_cast<size_t>(IndexFromLast(BookModules, ActiveResources[3]))];
-            int entry = StoredEntry(ActiveResources[4], 0);
+            module = BookModules[static_cast<size_t>(IndexFromLast(BookModules, ActiveResources[3]))];
+            entry = StoredEntry(ActiveResources[4], 0);
             if (entry < 0 || entry >= module->EntryCount())
                 entry = 0;
-            book->SetDictAndEntry(module, entry, 0, 0);
-        } else {
-            book->SetDictAndEntry(BookModules.front(), 0, 0, 0);
         }
+        if (!shown([&]() { book->SetDictAndEntry(module, entry, 0, 0); }))
+            // Another book in the panel, so that the next start does not meet the damaged entry again.
+            for (TLXDictionaryModule *other : BookModules)
+                if (other != module && other->EntryCount() > 0 &&
+                    shown([&]() { book->SetDictAndEntry(other, 0, 0, 0); }))
+                    break;
     }
     if (auto *commentary = qobject_cast<TFrameCommentView *>(FFrameCommentWidget)) {
         int module = -1;
@@ -237,7 +254,7 @@ void TMain::RestoreLastModules()
                 }
             entry = verse - 1;
         }
-        commentary->LoadModuleAndEntryByVerse0(module, entry, false, 0, 0, -1, false);
+        shown([&]() { commentary->LoadModuleAndEntryByVerse0(module, entry, false, 0, 0, -1, false); });
     }
 }
 

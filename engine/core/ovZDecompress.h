@@ -2,12 +2,13 @@
 #pragma once
 
 #include "platform/Exception.h"
+#include "platform/LXErrorReport.h"
 
 #include <QByteArray>
 #include <QString>
 
-// A block did not inflate to a complete stream within its expected size (the file is likely damaged).
-LX_DECLARE_EXCEPTION(EovZDecompressionErrorStreamSize, Exception);
+// A block did not inflate to a complete stream within its expected size: the file is damaged.
+LX_DECLARE_EXCEPTION(EovZDecompressionErrorStreamSize, EDamagedData);
 // zlib rejected the data of a block; the message is zlib's own (e.g. "incorrect header check").
 LX_DECLARE_EXCEPTION(EZDecompressionError, Exception);
 // zlib could not compress a buffer.

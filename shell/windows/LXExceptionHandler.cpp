@@ -1,7 +1,6 @@
 // The program's exception handler.
 #include "shell/windows/LXExceptionHandler.h"
 
-#include "engine/core/ovZDecompress.h"
 #include "platform/LXErrorReport.h"
 #include "shell/windows/LXCrashReport.h"
 #include "shell/windows/lxDlg_CrashReport.h"
@@ -45,7 +44,7 @@ void ShowDamagedDataMessage(const QString &exceptionMessage)
 {
     TovMessageBoxRequest request;
     request.Caption = ApplicationTitle();
-    request.Text = TLXExceptionHandler::DamagedDataMessage(exceptionMessage);
+    request.Text = DamagedDataMessage(exceptionMessage);
     request.Buttons = QMessageBox::Ok;
     request.TextFormat = Qt::PlainText;
     ovMessageBox(nullptr, request);
@@ -92,15 +91,6 @@ QString TLXExceptionHandler::LastReportFile()
     return LastReport();
 }
 
-QString TLXExceptionHandler::DamagedDataMessage(const QString &exceptionMessage)
-{
-    return QStringLiteral("An error was encountered trying to read data:\r\n\r\n") + exceptionMessage +
-           QStringLiteral("\r\n\r\nThis file is probably damaged. If this is a user-created module, it should be "
-                          "replaced with a working copy. Otherwise, you may wish to try re-installing Lectrix.\r\n\r\n"
-                          "It is advisable to check your hard drive for errors as this may indicate an impending drive "
-                          "failure.");
-}
-
 void TLXExceptionHandler::HandleException(const char *where, const std::exception *error)
 {
     if (Hooks().HideSplash)
@@ -109,7 +99,7 @@ void TLXExceptionHandler::HandleException(const char *where, const std::exceptio
     if (Hooks().StartupAborted && Hooks().StartupAborted())
         return;
     const QString message = ExceptionMessageText(error);
-    if (dynamic_cast<const EovZDecompressionErrorStreamSize *>(error) || dynamic_cast<const EDamagedData *>(error)) {
+    if (dynamic_cast<const EDamagedData *>(error)) {
         ShowDamagedDataMessage(message);
         return;
     }

@@ -30,8 +30,6 @@ public:
 
     // The handler: where names the entry point, error the exception (null when it is not a std::exception).
     static void HandleException(const char *where, const std::exception *error);
-    // The explanation of a damaged compressed block, around the exception's message.
-    static QString DamagedDataMessage(const QString &exceptionMessage);
     // The report file written for the last exception (empty when none was written).
     static QString LastReportFile();
 };

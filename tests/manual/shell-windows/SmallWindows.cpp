@@ -4,11 +4,11 @@
 
 #include "panels/lxDlg_SelectModulePopup.h"
 #include "platform/Exception.h"
+#include "platform/LXErrorReport.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
 #include "shell/lxDlg_InfoBrowserWindow.h"
 #include "shell/windows/LXCrashReport.h"
-#include "shell/windows/LXExceptionHandler.h"
 #include "shell/windows/LXGuide.h"
 #include "shell/windows/LXSystemInformation.h"
 #include "shell/windows/LXVersionInfo.h"
@@ -177,8 +177,7 @@ int TakeSmallWindowPictures(ILXMain &main, const QString &prefix, bool verify)
                            GuardReportText("a button", &error, error.Message()));
     pictures.Take(report, QStringLiteral("crashreport"));
     QMessageBox damaged(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
-                        TLXExceptionHandler::DamagedDataMessage(QStringLiteral("Unexpected decompressed stream size")),
-                        QMessageBox::Ok);
+                        DamagedDataMessage(QStringLiteral("Unexpected decompressed stream size")), QMessageBox::Ok);
     damaged.setTextFormat(Qt::PlainText);
     pictures.Take(damaged, QStringLiteral("damaged"));
 

@@ -12,11 +12,14 @@
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/bible/LXVerseListUtils.h"
 #include "engine/core/LXBinaryReading.h"
+#include "engine/core/LXModuleCommonTypes.h"
 #include "engine/search/LX5BibleSearch.h"
 #include "engine/search/LX5BibleSearchThreads.h"
 #include "library/LXModules.h"
+#include "library/LXResourceFormat.h"
 #include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_CommentView.h"
+#include "panels/lxFrame_DictView.h"
 #include "panels/lxFrame_VerseListView.h"
 #include "panels/lxModuleTabBar.h"
 #include "platform/LXProgramFolder.h"
@@ -139,6 +142,7 @@ private Q_SLOTS:
     void settingsThatCannotBeSavedAreToldOnce();
     void searchResultsAndGuides();
     void unreadableVersesStayInTheResultAndAreReported();
+    void damagedEntryShownAtStartIsExplainedAndTheProgramStarts();
     void resultsPanelsStayInsideTheirDocks();
 };
 
@@ -749,6 +753,48 @@ void TShellAppTest::unreadableVersesStayInTheResultAndAreReported()
         text.contains(QStringLiteral("(%1) is damaged: the text of John 1:1 could not be read").arg(program + module)),
         qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("This file is probably damaged.")), qPrintable(text));
+    main->close();
+    QCOMPARE(run.Finish(), 0);
+}
+
+// The book shown at start has a damaged first entry: the program starts all the same, says once which file is
+// damaged and what to do, and shows another book, so that the next start does not meet the entry again.
+void TShellAppTest::damagedEntryShownAtStartIsExplainedAndTheProgramStarts()
+{
+    TUserEnvironment user;
+    const QString module = QStringLiteral("Modules/Nave.lx8book");
+    const QString program = user.MakeProgramFolder({module});
+    QFile source(BuiltProgramFolder() + u'/' + module);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QByteArray image = source.readAll();
+    auto *bytes = reinterpret_cast<uint8_t *>(image.data());
+    TLXResourceInfo header = TLXResourceInfo::Read(bytes);
+    uint8_t *firstEntry = bytes + header.Offset(LXResourceHeader::OffsetEntryDataArray);
+    TCompressedStringData record = TCompressedStringData::Read(firstEntry);
+    record.UncompressedLength -= 10;
+    record.Write(firstEntry);
+    header.StampHash(LXModuleHashStartOfficial);
+    image.replace(0, LXResourceHeader::Size, header.ToBytes());
+    QFile damaged(program + module);
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    QCOMPARE(damaged.write(image), image.size());
+    damaged.close();
+
+    TMessageRecorder messages;
+    TLXProgram run;
+    QCOMPARE(run.Start({QStringLiteral("lectrix")}), -1);
+    TMain *main = run.Main();
+    QSignalSpy finished(main, &TMain::StartupFinished);
+    QVERIFY(finished.wait(WaitMs));
+    QCOMPARE(messages.Texts.size(), 1);
+    const QString &text = messages.Texts.front();
+    QVERIFY2(text.startsWith(QStringLiteral("An error was encountered trying to read data:")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Unexpected decompressed stream size: ") + program + module),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("This file is probably damaged.")), qPrintable(text));
+    auto *book = main->findChild<TFrameDictView *>();
+    QVERIFY(book && book->CurrentDictionary());
+    QVERIFY(book->CurrentDictionary()->FileName() != program + module);
     main->close();
     QCOMPARE(run.Finish(), 0);
 }
