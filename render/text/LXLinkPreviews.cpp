@@ -249,10 +249,11 @@ QString ContextPreviewHTMLWithHeader(const TVerseRangeList &ranges, const TLXBib
         if (a.Verse < lo)
             lo = a.Verse;
         const bool context = lo < a.Verse || b.Verse < hi;
-        const QString markStart = context ? QStringLiteral("<font color=\"%1\" bgcolor=\"%2\"> ")
+        // The hint window lays the preview out as Qt rich text, which knows a background only as a style.
+        const QString markStart = context ? QStringLiteral("<span style=\"color:%1; background-color:%2\"> ")
                                                 .arg(WebColor(ToolTipBackground()), WebColor(ToolTipText()))
                                           : QString();
-        const QString markEnd = context ? QStringLiteral(" </font>") : QString();
+        const QString markEnd = context ? QStringLiteral(" </span>") : QString();
         const QString otherColor = WebColor(LightenLuminance(ToolTipText(), 55));
         for (int32_t v = lo; v <= hi; ++v) {
             const QString text = PreviewVerseText(bible, bible.GetVerseNum(a.Book, a.Chapter, v));

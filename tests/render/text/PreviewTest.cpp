@@ -6,6 +6,7 @@
 #include "engine/bible/LXStrongs.h"
 #include "render/text/LXLink.h"
 #include "render/text/LXStrongsHTML.h"
+#include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 #include "tests/render/text/RenderTestEnvironment.h"
 #include "tests/support/doubles/FakeMain.h"
@@ -13,6 +14,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -188,6 +190,23 @@ TEST_F(TPreviewTest, VersePreviews)
     // Ends outside the Bible are clamped; a reversed range is read forwards.
     EXPECT_TRUE(
         VerseRangesPreviewHTML({{31110, 31090}}, KJV(), QString()).contains(QStringLiteral("<b>Revelation 22:")));
+}
+
+// The linked verse's number among its context stands in the hint's text colour on a band of it, inverted, as the hint
+// window lays it out.
+TEST_F(TPreviewTest, LinkedVerseNumberIsInvertedInTheContext)
+{
+    AlwaysUseContextPreview = true;
+    QTextDocument document;
+    document.setHtml(VerseRangesPreviewHTML({{Verse(2, 6, 23), Verse(2, 6, 23)}}, KJV(), QString()));
+    const QTextCursor found = document.find(QStringLiteral(" 23 "));
+    ASSERT_FALSE(found.isNull());
+    QTextCursor inside(document);
+    inside.setPosition(found.selectionStart() + 2);
+    const QTextCharFormat format = inside.charFormat();
+    EXPECT_EQ(format.foreground().color(), ColorFromTColor(MiscColors.ToolTipBGColor));
+    EXPECT_EQ(format.background().style(), Qt::SolidPattern);
+    EXPECT_EQ(format.background().color(), ColorFromTColor(MiscColors.ToolTipTextColor));
 }
 
 TEST_F(TPreviewTest, SmallerTextFollowsTheTooltipFont)
