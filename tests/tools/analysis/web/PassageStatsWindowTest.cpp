@@ -13,10 +13,12 @@
 #include "tests/support/doubles/FakeBibleInfoHelper.h"
 #include "tests/support/web/ViewWaits.h"
 #include "tools/analysis/lxForm_PassageStats.h"
+#include "uikit/ovDlgBase.h"
 #include "uikit/ovStyleSupport.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -55,6 +57,7 @@ private Q_SLOTS:
     void AnotherBibleReloadsTheSameDoesNothing();
     void AVerseListShowsItsVerseCount();
     void AColourProfileSwitchShowsThePageAgain();
+    void ThePageMenuEndsWithHelp();
 
 private:
     QVariant Dom(const QString &script) { return RunScript(FWindow->FrameResourceView1, script); }
@@ -223,6 +226,25 @@ void TPassageStatsWindowTest::AColourProfileSwitchShowsThePageAgain()
     }));
     CurrentColorStyle = saved;
     QVERIFY(PageText().contains(QStringLiteral("2 chapters; 56 verses.")));
+}
+
+void TPassageStatsWindowTest::ThePageMenuEndsWithHelp()
+{
+    QVERIFY(LoadGenesis());
+    QMenu *menu = FWindow->PopupMenu1;
+    FWindow->FrameResourceView1->OnResourceRightClick(QString(), QString(), QString(), QString(), 10, 10);
+    QVERIFY(menu->isVisible());
+    QStringList captions;
+    for (const QAction *action : menu->actions())
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    menu->close();
+    QCOMPARE(captions, (QStringList{QStringLiteral("Copy"), QStringLiteral("Select All"), QStringLiteral("-"),
+                                    QStringLiteral("Print"), QStringLiteral("-"), QStringLiteral("Help")}));
+    QList<int> shown;
+    SetApplicationHelpHandler([&](int context) { shown << context; });
+    menu->actions().back()->trigger();
+    SetApplicationHelpHandler(nullptr);
+    QCOMPARE(shown, QList<int>{1729});
 }
 
 int main(int argc, char **argv)
