@@ -582,15 +582,13 @@ void TFrameBibleView::Reload(bool saveScrollPos)
     const int top = FFrameResourceView1->TopVerse();
     const int v = Verse();
     FLastSetVerse = -1;
-    if (top >= 1 && top != v && !saveScrollPos) {
-        GoToVerse(v, false, true, false, true, false, true);
-        FFrameResourceView1->SetTopVerse(top, false);
-    } else if (saveScrollPos) {
-        GoToVerse(v, false, true, false, true, false, true);
+    GoToVerse(v, false, true, false, true, false, true);
+    // The quiet load scrolls nowhere by itself: the new page is put where the reader was, the verse at the top kept
+    // (the verse itself when no verse was at the top yet), or the scroll position.
+    if (saveScrollPos)
         FFrameResourceView1->SetPosition(pos, false);
-    } else {
-        GoToVerse(v, true, true, false, true, false, true);
-    }
+    else
+        FFrameResourceView1->SetTopVerse(top >= 1 ? top : v, false);
     FFrameResourceView1->SetActiveVerse(v);
 }
 
