@@ -167,6 +167,9 @@ void TFrameBibleView::CreateActions()
     ActionToggleParaMode =
         makeAction(QStringLiteral("Paragraph Reading Mode"), QStringLiteral("Toggle Paragraph Reading Mode"), 44, true);
     ActionToggleCompare = makeAction(QStringLiteral("Toggle Compare Mode"), QString(), 59, true);
+    ActionChapterCloud = makeAction(QStringLiteral("Generate Word Cloud..."),
+                                    QStringLiteral("Generate a Bible Word Cloud from this chapter text"), 73, false);
+    ActionChapterCloud->setObjectName(QStringLiteral("GenerateWordCloudfromChapter1"));
     // Captions and commands: lxFrame_BibleView_Markup.cpp.
     ActionApplyHighlight = new QAction(this);
     ActionApplyLastHighlightAction = new QAction(this);
@@ -271,6 +274,8 @@ void TFrameBibleView::CreateToolRow()
     });
     RzToolButtonMarkup = toolButton(ActionApplyLastHighlightAction);
     RzToolButtonMarkup->setObjectName(QStringLiteral("RzToolButtonMarkup"));
+    RzToolButtonCloud = toolButton(ActionChapterCloud);
+    RzToolButtonCloud->setObjectName(QStringLiteral("RzToolButtonCloud"));
 }
 
 void TFrameBibleView::WireView()
