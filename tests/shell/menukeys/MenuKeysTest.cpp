@@ -20,6 +20,7 @@
 #include "shell/windows/LXVersionInfo.h"
 #include "shell/windows/lxForm_Help.h"
 #include "tests/shell/frame/FrameFixture.h"
+#include "tests/uikit/WindowManagerFocus.h"
 #include "tools/results/lxForm_TopicGuide.h"
 #include "tools/results/lxFrame_SearchResultsTree.h"
 #include "uikit/ovApplicationTitle.h"
@@ -256,6 +257,8 @@ void TMenuKeysTest::functionKeysReachTheirCommands()
     const QPointer<QWidget> clone =
         dynamic_cast<QWidget *>(main->SpawnClonePanel(static_cast<QWidget *>(BiblePanel(main)), true, false));
     QVERIFY(clone);
+    // The clone's window takes the focus when it shows; the main window is activated only after that.
+    QVERIFY(ShowActiveUnderWindowManager(*clone->window()));
     main->UpdateActions();
     QAction *closeClones = main->Action(QStringLiteral("ActionCloseClonePanels"));
     QVERIFY(closeClones->isEnabled());
