@@ -130,7 +130,7 @@ TFormConfigureAudio::TFormConfigureAudio(QWidget *owner) : TovDlg_Base(owner)
     RzLabelWarning = new QLabel(
         QStringLiteral("Lectrix does not have verse timing information for your active audio Bible. Verse "
                        "synchronization features will be limited or estimated while using this audio Bible. Click Help "
-                       "for details and to learn where you can obtain supported audio Bibles."),
+                       "for details."),
         PanelWarning);
     RzLabelWarning->setWordWrap(true);
     warning->addWidget(PaintBoxWarn);

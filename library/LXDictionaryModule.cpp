@@ -416,7 +416,11 @@ TLXResourceWordTablePtr TLXDictionaryModule::LockedWordTable() const
             static_cast<qsizetype>(FInfo.NumberOfWords()));
         // Word i is read through index record i; a list of another length cannot be paired with the records.
         if (table->Count() != static_cast<qsizetype>(FInfo.NumberOfWords()))
-            RaiseCorrupt();
+            throw EModuleLoadError(
+                QStringLiteral("The word list holds %1 words where the header counts %2. This module file is corrupt: ")
+                    .arg(table->Count())
+                    .arg(FInfo.NumberOfWords()) +
+                FFileName);
         FWordTable = std::move(table);
     }
     return FWordTable;

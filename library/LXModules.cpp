@@ -214,7 +214,8 @@ QString ModulesInFolder(const QString &folder)
 {
     QString names;
     auto add = [&](const QString &fileName, const QString &shortTitle) {
-        if (AnsiSameText(FolderOf(fileName), folder))
+        // Letter case counts: folders whose names differ only in case are two folders.
+        if (FolderOf(fileName) == folder)
             names += shortTitle + u' ';
     };
     for (const TLXBibleModule *bible : BibleModules)

@@ -119,7 +119,7 @@ bool AnyEditableCommentaryOpen();
 bool AnyEditableBookOpen();
 bool AnyEditableModuleOpen();
 // Short titles of the open Bibles, books, then commentaries whose file lies directly in folder (given with its
-// trailing "/", compared ignoring case), each followed by a blank, the whole trimmed.
+// trailing "/", compared with its letter case), each followed by a blank, the whole trimmed.
 QString ModulesInFolder(const QString &folder);
 // Whether the Bible's root module is ReferenceBible.
 bool BibleIsKJV(const TLXBibleModule *bible);

@@ -286,6 +286,11 @@ void TlxPassageSelector::AddPresetItems(QMenu *menu)
         QString rangeText;
         TVerseRangeList ranges;
         BibleInfoHelperIntf->BIHGetPresetRangeData(i, label, rangeText, ranges);
+        // A line "-" divides the presets into groups.
+        if (label.isEmpty() && rangeText == u'-') {
+            menu->addSeparator();
+            continue;
+        }
         rangeText = CutWithEllipsis(rangeText, MaxPresetRangeChars);
         const QString caption = label.isEmpty() ? rangeText : QStringLiteral("%1 (%2)").arg(label, rangeText);
         QAction *action = menu->addAction(MenuCaption(CutWithEllipsis(caption, MaxPresetCaptionChars)));

@@ -365,9 +365,11 @@ void TFormTOC::CopyNode(const QModelIndex &index, TCopyMethod method)
     const TLXWaitCursor hourglass;
     TovVirtualTreeModel *model = VirtualStringTree1->Model();
     QString text;
+    // One item is its text alone; a branch is indented by the level of each item.
     int baseLevel = 0;
-    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
-        ++baseLevel;
+    if (method != cmSingleNode)
+        for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+            ++baseLevel;
     const std::function<void(const QModelIndex &, int)> visit = [&](const QModelIndex &node, int level) {
         text += QString(level, QLatin1Char('\t')) + NodeText(*model->NodeOf(node)) + QLatin1Char('\n');
         if (method == cmSingleNode)

@@ -167,6 +167,9 @@ void TFrameBibleView::CreateActions()
     ActionToggleParaMode =
         makeAction(QStringLiteral("Paragraph Reading Mode"), QStringLiteral("Toggle Paragraph Reading Mode"), 44, true);
     ActionToggleCompare = makeAction(QStringLiteral("Toggle Compare Mode"), QString(), 59, true);
+    ActionChapterCloud = makeAction(QStringLiteral("Generate Word Cloud..."),
+                                    QStringLiteral("Generate a Bible Word Cloud from this chapter text"), 73, false);
+    ActionChapterCloud->setObjectName(QStringLiteral("GenerateWordCloudfromChapter1"));
     // Captions and commands: lxFrame_BibleView_Markup.cpp.
     ActionApplyHighlight = new QAction(this);
     ActionApplyLastHighlightAction = new QAction(this);
@@ -271,6 +274,8 @@ void TFrameBibleView::CreateToolRow()
     });
     RzToolButtonMarkup = toolButton(ActionApplyLastHighlightAction);
     RzToolButtonMarkup->setObjectName(QStringLiteral("RzToolButtonMarkup"));
+    RzToolButtonCloud = toolButton(ActionChapterCloud);
+    RzToolButtonCloud->setObjectName(QStringLiteral("RzToolButtonCloud"));
 }
 
 void TFrameBibleView::WireView()
@@ -582,15 +587,13 @@ void TFrameBibleView::Reload(bool saveScrollPos)
     const int top = FFrameResourceView1->TopVerse();
     const int v = Verse();
     FLastSetVerse = -1;
-    if (top >= 1 && top != v && !saveScrollPos) {
-        GoToVerse(v, false, true, false, true, false, true);
-        FFrameResourceView1->SetTopVerse(top, false);
-    } else if (saveScrollPos) {
-        GoToVerse(v, false, true, false, true, false, true);
+    GoToVerse(v, false, true, false, true, false, true);
+    // The quiet load scrolls nowhere by itself: the new page is put where the reader was, the verse at the top kept
+    // (the verse itself when no verse was at the top yet), or the scroll position.
+    if (saveScrollPos)
         FFrameResourceView1->SetPosition(pos, false);
-    } else {
-        GoToVerse(v, true, true, false, true, false, true);
-    }
+    else
+        FFrameResourceView1->SetTopVerse(top >= 1 ? top : v, false);
     FFrameResourceView1->SetActiveVerse(v);
 }
 

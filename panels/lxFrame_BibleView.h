@@ -197,6 +197,8 @@ public:
     QToolButton *RzToolButtonCompare = nullptr;
     QToolButton *RzToolButtonMargin = nullptr;
     QToolButton *RzToolButtonMarkup = nullptr;
+    // The chapter's word cloud (ActionChapterCloud), shown while the word cloud window is available.
+    QToolButton *RzToolButtonCloud = nullptr;
     QMenu *PopupMenuMargin = nullptr;
 
     // --- the context menu (lxFrame_BibleView_Menu.cpp)

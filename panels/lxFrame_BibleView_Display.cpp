@@ -3,6 +3,7 @@
 #include "panels/lxFrame_BibleView.h"
 
 #include "contracts/lxIntf_MainForm.h"
+#include "contracts/lxIntf_PassageCloud.h"
 #include "engine/bible/LX5Bible.h"
 #include "panels/lxPanelHooks.h"
 #include "render/view/lxFrame_ResourceView.h"
@@ -98,6 +99,7 @@ void TFrameBibleView::UpdateActionStates()
 
     ActionApplyHighlight->setEnabled(FViewProperties.ShowUserHighlights);
     ActionApplyLastHighlightAction->setEnabled(FViewProperties.ShowUserHighlights);
+    RzToolButtonCloud->setVisible(PassageCloudFormAvailable());
 }
 
 void TFrameBibleView::UpdateMarkupButton()

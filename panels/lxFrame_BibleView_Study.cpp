@@ -48,10 +48,7 @@ void TFrameBibleView::CreateStudyMenuItems(QMenu *menu)
     ActionPreviewWTBook = NamedMenuItem(PopupMenuWordTree, QStringLiteral("ActionPreviewWTBook"),
                                         QStringLiteral("Preview Word Trees for This Book"), QString());
 
-    ActionChapterCloud =
-        NamedMenuItem(menu, QStringLiteral("GenerateWordCloudfromChapter1"), QStringLiteral("Generate Word Cloud..."),
-                      QStringLiteral("Generate a Bible Word Cloud from this chapter text"));
-    ActionChapterCloud->setIcon(Icon(73));
+    menu->addAction(ActionChapterCloud);
 
     PopupMenuPassageAnalysis = new QMenu(QStringLiteral("Passage Analysis"), menu);
     PassageAnalysis2 = StudySubmenu(menu, PopupMenuPassageAnalysis, QStringLiteral("PassageAnalysis2"));

@@ -244,6 +244,9 @@ void TFormReadingSchedule::CreateLayout()
     ButtonAutoReschedule = button(ActionAutoReschedule, "ButtonAutoReschedule", Qt::ToolButtonIconOnly);
     tools->addStretch(1);
     ButtonReadAhead = button(ActionReadAhead, "ButtonReadAhead", Qt::ToolButtonIconOnly);
+    // Read Ahead is offered only while the user is ahead: the button goes with its action.
+    connect(ActionReadAhead, &QAction::changed, ButtonReadAhead,
+            [this] { ButtonReadAhead->setVisible(ActionReadAhead->isVisible()); });
     ButtonCurrentReading = button(ActionCurrentReading, "ButtonCurrentReading", Qt::ToolButtonTextBesideIcon);
     ButtonCurrentReading->setFixedWidth(ScaleForControl(GoToCurrentWidth, this));
     layout->addWidget(toolBar);

@@ -8,6 +8,7 @@
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "library/LXCommentaryModule.h"
 #include "settings/LXSettings.h"
+#include "shell/LXMainMenu.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -194,7 +195,7 @@ TLXGoToVerse::TActions TLXGoToVerse::CreateActions(QWidget *parent)
     QObject::connect(actions.ActionGTVInc, &QAction::triggered, actions.ActionGTVInc, [this] { GoToNextVerse(); });
     QAction *fromCommentary = new QAction(QStringLiteral("Set Active Verse from Commentary Panel"), parent);
     fromCommentary->setObjectName(QStringLiteral("ActionSetActiveVerseFromCommentary"));
-    fromCommentary->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F12));
+    fromCommentary->setShortcuts(CtrlAltFunctionKeys(Qt::Key_F12));
     QObject::connect(fromCommentary, &QAction::triggered, fromCommentary, [this] { SetActiveVerseFromCommentary(); });
     actions.ActionSetActiveVerseFromCommentary = fromCommentary;
     for (QAction *action : {actions.ActionGTVDec, actions.ActionGTVInc, fromCommentary}) {

@@ -412,3 +412,8 @@ void UpdateMenuVisibility(QMenuBar *menuBar)
             action->setVisible(MenuHasVisibleItems(menu));
         }
 }
+
+QList<QKeySequence> CtrlAltFunctionKeys(Qt::Key functionKey)
+{
+    return {QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | functionKey), QKeySequence(Qt::CTRL | Qt::ALT | functionKey)};
+}

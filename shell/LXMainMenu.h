@@ -2,6 +2,8 @@
 // item whose action does not exist (or is hidden) is not shown, nor is a separator it would leave doubled.
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -41,3 +43,8 @@ void BuildMainMenu(QMenuBar *menuBar, const TLXActionResolver &resolve);
 // Hides every menu of the bar, and every submenu inside it, that shows no visible item; shows the others.
 void UpdateMenuVisibility(QMenuBar *menuBar);
 bool MenuHasVisibleItems(const QMenu *menu);
+
+// The keys of a command whose key is Ctrl+Alt with a function key: X servers and Linux desktops keep Ctrl+Alt+F1 to F12
+// for switching consoles and never hand them to a program, so Ctrl+Alt+Shift with the same function key comes first
+// (the key the menus show) and Ctrl+Alt with it second.
+QList<QKeySequence> CtrlAltFunctionKeys(Qt::Key functionKey);

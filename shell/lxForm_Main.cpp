@@ -152,7 +152,7 @@ void TMain::CreateActions()
     exit->setStatusTip(QStringLiteral("Exit the program"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
     QAction *exitNoLayout = NewAction("ActionExitNoLayoutSave", QStringLiteral("Exit without saving layout"),
-                                      {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F4)});
+                                      CtrlAltFunctionKeys(Qt::Key_F4));
     connect(exitNoLayout, &QAction::triggered, this, [this]() {
         ExitWithoutLayoutSave = true;
         close();

@@ -9,6 +9,7 @@
 #include "panels/lxFrame_CommentView.h"
 #include "panels/lxFrame_DictView.h"
 #include "settings/LXSettings.h"
+#include "shell/LXMainMenu.h"
 #include "shell/lxForm_Clone.h"
 #include "uikit/ovUIUtils.h"
 
@@ -49,8 +50,8 @@ void TMain::CreateCloneActions()
     connect(commentary, &QAction::triggered, this, [this]() { SpawnClonePanel(FFrameCommentWidget, true, false); });
     QAction *book = NewAction("ActionCloneBookPanel", QStringLiteral("C&lone Book Panel Content"));
     connect(book, &QAction::triggered, this, [this]() { SpawnClonePanel(FFrameDictWidget, true, false); });
-    QAction *close = NewAction("ActionCloseClonePanels", QStringLiteral("Close All Clone Panels"),
-                               {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F9)});
+    QAction *close =
+        NewAction("ActionCloseClonePanels", QStringLiteral("Close All Clone Panels"), CtrlAltFunctionKeys(Qt::Key_F9));
     connect(close, &QAction::triggered, this, &TMain::CloseAllClonePanels);
 }
 

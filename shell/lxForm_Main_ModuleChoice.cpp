@@ -16,6 +16,7 @@
 #include "panels/lxPanelHooks.h"
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettings.h"
+#include "shell/LXMainMenu.h"
 #include "shell/LXResultsPanels.h"
 #include "tools/search/lxFrame_OmniSearch.h"
 #include "uikit/ovVirtualComboEdit.h"
@@ -132,8 +133,8 @@ void TMain::CreateModuleChoiceActions()
     add("ActionChooseUserModule", QStringLiteral("Select User Module..."), {},
         []() { TFormResourceChooser::Execute(rkUser); });
 
-    add("ActionSetCompareVersion", QStringLiteral("Set Compare Version..."),
-        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F10)}, [this]() {
+    add("ActionSetCompareVersion", QStringLiteral("Set Compare Version..."), CtrlAltFunctionKeys(Qt::Key_F10),
+        [this]() {
             if (auto *bible = qobject_cast<TFrameBibleView *>(FFrameBibleWidget))
                 bible->DoSelectCompareDlg(cmdpMainForm);
         });

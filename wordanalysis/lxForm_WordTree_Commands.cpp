@@ -148,6 +148,8 @@ void TDlgWordTrees::CreateMenus()
     PopupMenuViewers->addActions({ActionCopyViewer, ActionSaveViewer});
     PopupMenuViewers->addSeparator();
     PopupMenuViewers->addAction(ActionSendLinkToEditor);
+    PopupMenuViewers->addSeparator();
+    PopupMenuViewers->addAction(ActionWordTreeHelp);
 
     PopupMenuPreviews = new QMenu(this);
     PopupMenuPreviews->setObjectName(QStringLiteral("PopupMenuPreviews"));

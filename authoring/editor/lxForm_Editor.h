@@ -33,7 +33,9 @@ class TLXHunspellChecker;
 class TVerseLinkRegex;
 class ILXImageDownloader;
 class IVerseRefStringParser;
+class TFormFindReplaceDlg;
 class TFormInsertVerseRefs;
+class TFormReplaceProgress;
 class TFormModuleSearchLink;
 
 class TEditorForm : public TovForm_Base, public ILXModuleEntryEditor, public IlxToolWindow
@@ -136,8 +138,9 @@ public:
     // Test seams: the downloader of web images (null: the network) and the colour dialog's answer.
     static void SetImageDownloaderForTesting(ILXImageDownloader *downloader);
     static void SetColorAnswerForTesting(std::function<QColor(const QColor &initial)> answer);
-    // The confirmation window's answer for each occurrence while set.
-    static void SetReplaceAnswerForTesting(std::function<TReplaceAnswer()> answer);
+    // The find dialog and the confirmation window of replacing, made on first use and kept while the window lives.
+    TFormFindReplaceDlg *FormFindReplace = nullptr;
+    TFormReplaceProgress *FormReplaceProgress = nullptr;
 
     // The private folder of pasted and inserted pictures.
     QString TemporaryImageFolder() const;
@@ -181,12 +184,21 @@ private:
 
     // Find and replace (lxForm_Editor_Find.cpp).
     void ShowEditorMessage(const TEditorMessage &message);
+    // Asks about one occurrence with the confirmation window, centred over the find dialog.
     TReplaceAnswer AskReplace();
     // The find dialog, its find field filled with the selection's text when there is one.
     void StartFind(bool replace);
+    TFormFindReplaceDlg &FindReplaceDialog();
     void FindDialog(bool replace);
+    // Runs the find dialog modally until it is closed; a replace asked for runs when it has closed (in the code view
+    // the dialog comes back when nothing was found).
+    void RunFindDialog();
+    // The action button of the dialog (the find and the replace command).
+    void DoFindAction(bool &closeDialog, bool findingNext);
+    void DoReplaceAction(bool &closeDialog, bool findingNext);
     void FindInEditor(bool fromStart);
-    // One step of replacing in the design view; replacedByAll counts the replacements of All (-1 before All).
+    // One step of replacing in the design view; replacedByAll counts the replacements of All (-1 before All). When
+    // the first step finds nothing, the find dialog comes back.
     void DesignReplaceStep(bool findNext, qlonglong previous, int replacedByAll);
 
     // Views (lxForm_Editor.cpp).
@@ -283,7 +295,8 @@ private:
     std::unique_ptr<QTemporaryDir> FTemporaryImages;
     QString FTextToFind;
     QString FReplacementText;
-    QString FDialogFindText;
+    // The find dialog's replace button was pressed with a text to find: the replace runs once the dialog has closed.
+    bool FReplaceRequested = false;
     unsigned FFindTextOptions = 0;
     bool FNoClosePrompt = false;
     bool FModifiedLow = false;

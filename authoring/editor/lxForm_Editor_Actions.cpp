@@ -296,6 +296,8 @@ void TEditorForm::CreateToolBars()
     lxFlowBarCode->addActions({ActionCopy, ActionPaste, ActionCut});
     lxFlowBarCode->addSeparator();
     lxFlowBarCode->addActions({ActionUndo, ActionRedo});
+    lxFlowBarCode->addSeparator();
+    lxFlowBarCode->addAction(ActionHelp);
 
     lxFlowBarDesign->addActions({ActionSave, ActionCancel});
     lxFlowBarDesign->addSeparator();
@@ -343,6 +345,7 @@ void TEditorForm::CreateToolBars()
     cleanMenu->addAction(ActionStyleCleanDlg);
     cleanButton->setMenu(cleanMenu);
     lxFlowBarDesign->addWidget(cleanButton);
+    lxFlowBarDesign->addAction(ActionHelp);
     for (QToolBar *bar : {lxFlowBarDesign, lxFlowBarDesign2, lxFlowBarCode})
         bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     // Short texts on the buttons; the menus keep the full captions.
@@ -365,7 +368,8 @@ void TEditorForm::CreateToolBars()
                                                              {ActionInsertImage, "Image"},
                                                              {ActionHR, "Line"},
                                                              {ActionInsertTable, "Table"},
-                                                             {ActionRemoveFormatting, "Clear"}};
+                                                             {ActionRemoveFormatting, "Clear"},
+                                                             {ActionHelp, "Help"}};
     for (const auto &[action, text] : shortTexts)
         action->setIconText(QString::fromUtf8(text));
 }

@@ -4,16 +4,14 @@
 #include "authoring/editor/LXEditorCodeView.h"
 #include "authoring/editor/LXEditorDesignView.h"
 #include "authoring/editor/LXEditorDialog.h"
+#include "authoring/editor/lxDlg_FindReplace.h"
 #include "authoring/editor/lxForm_Editor.h"
 #include "platform/SysUtils.h"
 #include "uikit/ovDialogSeams.h"
+#include "uikit/ovUIUtils.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QFormLayout>
-#include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QTextBlock>
 
 namespace {
@@ -55,18 +53,25 @@ private:
     QPlainTextEdit &FMemo;
 };
 
-std::function<TReplaceAnswer()> &ReplaceAnswerHook()
+// Centres form over area (the find dialog's place), inside the work area of its screen.
+void CentreOver(QWidget &form, const QRect &area)
 {
-    static std::function<TReplaceAnswer()> hook;
-    return hook;
+    form.adjustSize();
+    QRect frame = form.frameGeometry();
+    frame.moveCenter(area.center());
+    form.move(frame.topLeft());
+    ForceFormOnMonitor(&form);
 }
+
+unsigned DialogOptions(const TFormFindReplaceDlg &dialog)
+{
+    return (dialog.MatchCase() ? ftoMatchCase : 0) | (dialog.WholeWords() ? ftoWholeWords : 0);
+}
+
+const TEditorMessage NoTextToFind{QStringLiteral("Error"), QStringLiteral("Please enter text to find."), QString(),
+                                  true};
 
 } // namespace
-
-void TEditorForm::SetReplaceAnswerForTesting(std::function<TReplaceAnswer()> answer)
-{
-    ReplaceAnswerHook() = std::move(answer);
-}
 
 void TEditorForm::ShowEditorMessage(const TEditorMessage &message)
 {
@@ -84,24 +89,26 @@ void TEditorForm::ShowEditorMessage(const TEditorMessage &message)
 
 TReplaceAnswer TEditorForm::AskReplace()
 {
-    if (ReplaceAnswerHook())
-        return ReplaceAnswerHook()();
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Replace this occurrence?"),
-                    QMessageBox::NoButton, this);
-    QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
-    QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
-    QPushButton *all = box.addButton(QStringLiteral("&All"), QMessageBox::YesRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == yes)
+    if (!FormReplaceProgress)
+        FormReplaceProgress = new TFormReplaceProgress(this);
+    CentreOver(*FormReplaceProgress, FindReplaceDialog().frameGeometry());
+    switch (ovShowModal(*FormReplaceProgress)) {
+    case mrYes:
         return TReplaceAnswer::Yes;
-    if (box.clickedButton() == no)
+    case mrNo:
         return TReplaceAnswer::No;
-    if (box.clickedButton() == all)
+    case mrRetry:
         return TReplaceAnswer::All;
-    return TReplaceAnswer::Cancel;
+    default:
+        return TReplaceAnswer::Cancel;
+    }
+}
+
+TFormFindReplaceDlg &TEditorForm::FindReplaceDialog()
+{
+    if (!FormFindReplace)
+        FormFindReplace = new TFormFindReplaceDlg(this);
+    return *FormFindReplace;
 }
 
 void TEditorForm::StartFind(bool replace)
@@ -109,7 +116,7 @@ void TEditorForm::StartFind(bool replace)
     if (!Memo->isHidden()) {
         const QString selected = Trim(Memo->textCursor().selectedText());
         if (!selected.isEmpty())
-            FDialogFindText = selected;
+            FindReplaceDialog().SetFindText(selected);
         FindDialog(replace);
         return;
     }
@@ -121,58 +128,84 @@ void TEditorForm::StartFind(bool replace)
             return;
         const QString selected = Trim(selection.toString());
         if (!selected.isEmpty())
-            self->FDialogFindText = selected;
+            self->FindReplaceDialog().SetFindText(selected);
         self->FindDialog(replace);
     });
 }
 
 void TEditorForm::FindDialog(bool replace)
 {
-    TLXEditorDialog dialog(this);
+    TFormFindReplaceDlg &dialog = FindReplaceDialog();
+    ForceFormOnDesktop(this);
     dialog.setWindowTitle(replace ? QStringLiteral("Replace Text in Editor") : QStringLiteral("Find Text in Editor"));
-    auto *form = new QFormLayout();
-    auto *findEdit = new QLineEdit(FDialogFindText, &dialog);
-    auto *replaceEdit = new QLineEdit(FReplacementText, &dialog);
-    findEdit->setObjectName(QStringLiteral("LabeledEditFind"));
-    replaceEdit->setObjectName(QStringLiteral("LabeledEditReplace"));
-    form->addRow(QStringLiteral("Text to Find:"), findEdit);
+    dialog.SetActionCaption(replace ? QStringLiteral("Replace...") : QStringLiteral("Find"));
+    dialog.SetReplaceVisible(replace);
     if (replace)
-        form->addRow(QStringLiteral("Replace With:"), replaceEdit);
+        dialog.OnDoAction = [this](bool &closeDialog, bool findingNext) { DoReplaceAction(closeDialog, findingNext); };
     else
-        replaceEdit->hide();
-    auto *matchCase = new QCheckBox(QStringLiteral("Match Case"), &dialog);
-    auto *wholeWords = new QCheckBox(QStringLiteral("Whole Words Only"), &dialog);
-    matchCase->setChecked(FFindTextOptions & ftoMatchCase);
-    wholeWords->setChecked(FFindTextOptions & ftoWholeWords);
-    form->addRow(QString(), matchCase);
-    form->addRow(QString(), wholeWords);
-    dialog.ContentLayout()->addLayout(form);
-    findEdit->selectAll();
-    findEdit->setFocus();
-    if (ovShowModal(dialog) != mrOk)
-        return;
-    FDialogFindText = findEdit->text();
-    FFindTextOptions = (matchCase->isChecked() ? ftoMatchCase : 0) | (wholeWords->isChecked() ? ftoWholeWords : 0);
-    const QString text = Trim(findEdit->text());
-    if (text.isEmpty()) {
-        ShowEditorMessage({QStringLiteral("Error"), QStringLiteral("Please enter text to find."), QString(), true});
-        return;
-    }
-    FTextToFind = text;
-    UpdateDesignActions();
-    if (!replace) {
-        FindInEditor(true);
-        return;
-    }
-    FReplacementText = replaceEdit->text();
-    if (!Memo->isHidden()) {
+        dialog.OnDoAction = [this](bool &closeDialog, bool findingNext) { DoFindAction(closeDialog, findingNext); };
+    PlaceOverEditor(&dialog);
+    RunFindDialog();
+}
+
+void TEditorForm::RunFindDialog()
+{
+    TFormFindReplaceDlg &dialog = FindReplaceDialog();
+    for (;;) {
+        FReplaceRequested = false;
+        if (ovShowModal(dialog) != mrOk || !FReplaceRequested)
+            return;
+        FReplaceRequested = false;
+        if (Memo->isHidden()) {
+            if (DesignVisible())
+                DesignReplaceStep(false, -1, -1);
+            return;
+        }
         TMemoFindView view(*Memo);
         bool found = false;
         ShowEditorMessage(ReplaceInEditor(
             view, FTextToFind, FReplacementText, FFindTextOptions, [this] { return AskReplace(); }, found));
+        // Nothing found at all: the dialog comes back.
+        if (found)
+            return;
+    }
+}
+
+void TEditorForm::DoFindAction(bool &closeDialog, bool findingNext)
+{
+    closeDialog = false;
+    const TFormFindReplaceDlg &dialog = FindReplaceDialog();
+    const QString text = Trim(dialog.FindText());
+    if (text.isEmpty()) {
+        ShowEditorMessage(NoTextToFind);
         return;
     }
-    DesignReplaceStep(false, -1, -1);
+    if (findingNext) {
+        FindInEditor(false);
+        return;
+    }
+    FFindTextOptions = DialogOptions(dialog);
+    FTextToFind = text;
+    UpdateDesignActions();
+    FindInEditor(true);
+}
+
+void TEditorForm::DoReplaceAction(bool &closeDialog, bool)
+{
+    closeDialog = false;
+    const TFormFindReplaceDlg &dialog = FindReplaceDialog();
+    const QString text = Trim(dialog.FindText());
+    if (text.isEmpty()) {
+        ShowEditorMessage(NoTextToFind);
+        return;
+    }
+    FFindTextOptions = DialogOptions(dialog);
+    FTextToFind = text;
+    FReplacementText = dialog.ReplaceText();
+    UpdateDesignActions();
+    // The dialog closes; the replace runs once it has (RunFindDialog).
+    FReplaceRequested = true;
+    closeDialog = true;
 }
 
 void TEditorForm::FindInEditor(bool fromStart)
@@ -237,6 +270,15 @@ void TEditorForm::DesignReplaceStep(bool findNext, qlonglong previous, int repla
                         {QStringLiteral("Text not found"),
                          findNext ? QStringLiteral("No more matches for:") : QStringLiteral("Text not found:"),
                          self->FTextToFind, true});
+                // Nothing found at all: the dialog comes back.
+                if (!findNext && self)
+                    QMetaObject::invokeMethod(
+                        self.data(),
+                        [self] {
+                            if (self)
+                                self->RunFindDialog();
+                        },
+                        Qt::QueuedConnection);
                 return;
             }
             const auto replaceThen = [self, position](int count) {

@@ -23,8 +23,8 @@ public:
     const TLXModuleLocations *ML;
 };
 
-// Folders always end with '/'; folders are compared without case (by the user's locale). The list also works as a
-// C++ range of its folders.
+// Folders always end with '/'; folders are compared with their letter case, as the file system does. The list also
+// works as a C++ range of its folders.
 class TLXModuleLocations
 {
 public:

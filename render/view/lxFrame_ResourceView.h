@@ -173,6 +173,9 @@ public:
     // How long a finished load waits for its page's script to report before the view looks at the page itself
     // (3000 ms; tests make it 0 to stand for a main thread that was busy all that time). Main thread only.
     static int PageScriptWaitMs;
+    // The longest wait of CancelBuildingSource(true) for a cancelled build to end (7000 ms; tests make it short to
+    // stand for a build that does not end). Main thread only.
+    static int CancelWaitMs;
 
     // --- cover and idle
     void SetNoSelectMode();
@@ -193,6 +196,8 @@ public:
     void SetZoomPct(int value);
 
     // --- pages
+    // Cancels the page build; with wait, waits until it has ended, but at most CancelWaitMs (the view goes on
+    // regardless).
     void CancelBuildingSource(bool wait);
     void UpdateDivHTML(const QString &id, const QString &html, bool allowDefer);
     void ClearHighlightDataAfterLoad();

@@ -17,6 +17,7 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -24,6 +25,7 @@
 Q_LOGGING_CATEGORY(lcPageBuild, "lectrix.view.build", QtWarningMsg)
 
 int TFrameResourceView::PageScriptWaitMs = 3000;
+int TFrameResourceView::CancelWaitMs = 7000;
 
 namespace {
 
@@ -110,9 +112,11 @@ void TFrameResourceView::CancelBuildingSource(bool wait)
     }
     if (!wait)
         return;
-    // A cancelled build stops before its next verse or tag, so this wait is short.
+    // A cancelled build stops before its next verse or tag, so this wait is short; one that does not stop holds the
+    // view for CancelWaitMs at most.
     std::unique_lock lock(RunningBuildsLock);
-    RunningBuildsChanged.wait(lock, [this] { return FBuild->Running.load() <= 0; });
+    RunningBuildsChanged.wait_for(lock, std::chrono::milliseconds(CancelWaitMs),
+                                  [this] { return FBuild->Running.load() <= 0; });
 }
 
 void TFrameResourceView::StartPageBuild(TLXPageBuild build)

@@ -251,7 +251,18 @@ void TFormHelp::ShowSection(const QString &id)
     if (id != ContentsPage && FGuide.SectionIndex(id) < 0)
         qCWarning(lcHelp) << "no guide section" << id;
     Present();
-    Open(id != ContentsPage && FGuide.SectionIndex(id) < 0 ? ContentsPage : id, true);
+    const QString page = id != ContentsPage && FGuide.SectionIndex(id) < 0 ? ContentsPage : id;
+    // Another page asked for from outside: the list on the left is the contents again, not the last search.
+    if (page != CurrentPage())
+        ClearSearch();
+    Open(page, true);
+}
+
+void TFormHelp::ClearSearch()
+{
+    FFindOnLoad.clear();
+    EditSearch->clear();
+    ListResults->clearSelection();
 }
 
 void TFormHelp::ShowContents()

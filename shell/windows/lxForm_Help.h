@@ -34,7 +34,8 @@ public:
     // Shows the window at the section of the help context; a context no section describes shows the contents (and is
     // logged). The window comes forward and stays usable beside a modal window.
     void ShowContext(int helpContext);
-    // Shows the window at a section (by id) or at the contents.
+    // Shows the window at a section (by id) or at the contents; for another page than the one shown, the list on the
+    // left is the contents again, the last search emptied.
     void ShowSection(const QString &id);
     void ShowContents();
 
@@ -86,6 +87,8 @@ private:
     void SelectInContents(const QString &id);
     void UpdateNavigation();
     void SearchChanged(const QString &text);
+    // Empties the search, so that the list shows the contents again.
+    void ClearSearch();
     void OpenResult(int row);
     void Present();
     void FollowModalWindow();

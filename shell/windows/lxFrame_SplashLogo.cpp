@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
+
 namespace {
 
 const QColor LogoBackground(17, 30, 37);
@@ -123,9 +125,13 @@ void TFrameSplashLogo::LayOut()
     FLabelLibraryVersion->setGeometry(margin, margin + lineHeight, contentWidth / 2, lineHeight);
     FLabelCredit->setGeometry(margin, y, contentWidth, lineHeight);
     y += lineHeight;
-    // The copyright text on the left, the address and the copyright link on the right, with a gap between them.
-    const int leftWidth = contentWidth * 62 / 100;
-    const int rightWidth = contentWidth * 34 / 100;
+    // The copyright text on the left, the address and the copyright link on the right, with a gap between them; the
+    // right column is as wide as its longest line needs, the copyright text wraps in what is left.
+    const int gap = contentWidth * 4 / 100;
+    const int rightWidth = qMin(
+        contentWidth - gap,
+        std::max({contentWidth * 34 / 100, FLabelAddress->sizeHint().width(), FLabelCopyright->sizeHint().width()}));
+    const int leftWidth = qMax(0, contentWidth - gap - rightWidth);
     FLabelCopy->setGeometry(margin, y, leftWidth, lineHeight * 2);
     FLabelAddress->setGeometry(w - margin - rightWidth, y, rightWidth, lineHeight);
     FLabelAddress->setAlignment(Qt::AlignRight);

@@ -200,6 +200,9 @@ TEST_F(ConfigureAudio, TheActiveEntryAndTheWarnings)
         EXPECT_EQ(rows[1]->RzLabelCaption->text(), QStringLiteral("Unknown"));
         EXPECT_TRUE(rows[1]->IsActiveAudio());
         EXPECT_FALSE(dialog.PanelWarning->isHidden()) << "the active entry has no verse timing";
+        // It promises no list of supported recordings: none ships with verse timings.
+        EXPECT_TRUE(dialog.RzLabelWarning->text().endsWith(QStringLiteral("estimated while using this audio Bible. "
+                                                                          "Click Help for details.")));
         Q_EMIT rows[0]->OnWantActive();
         EXPECT_TRUE(rows[0]->IsActiveAudio());
         EXPECT_FALSE(rows[1]->IsActiveAudio());

@@ -210,6 +210,35 @@ TEST(DamagedModules, EveryBadOffsetCountAndLengthIsALoadError)
     }
 }
 
+// A word list whose length is not the header's word count is reported as such, with the file.
+TEST(DamagedModules, AWordListOfAnotherLengthIsNamed)
+{
+    TTestFolder folder;
+    const QByteArray good = BuildLibraryFixture(SmallBook(5, false));
+    const TImage image(good);
+    const TLXResourceInfo header = image.Header();
+    const uint32_t words = header.NumberOfWords();
+    ASSERT_GT(words, 3u);
+    // The titles block (three titles) read as the word list, and a header that counts one word less.
+    const TCompressedStringData titles = header.Block(LXResourceHeader::CSLEntryTitlesList);
+    const uint32_t list = LXResourceHeader::CSLWordList;
+    const QByteArray titlesAsWords =
+        TImage(TImage(image.Patched32(list, titles.Offset)).Patched32(list + 4, titles.CompressedLength))
+            .Patched32(list + 8, titles.UncompressedLength);
+    const std::pair<QByteArray, QString> cases[] = {
+        {titlesAsWords, u"The word list holds 3 words where the header counts %1."_qs.arg(words)},
+        {image.Patched32(LXResourceHeader::NumberOfWords, words - 1),
+         u"The word list holds %1 words where the header counts %2."_qs.arg(words).arg(words - 1)},
+    };
+    int n = 0;
+    for (const auto &[bytes, start] : cases) {
+        const QString file = folder.write(u"words%1.lx5book"_qs.arg(n++), bytes);
+        const QString error = LoadErrorOf(file);
+        EXPECT_TRUE(error.startsWith(start)) << qPrintable(error);
+        EXPECT_TRUE(error.endsWith(u"This module file is corrupt: "_qs + file)) << qPrintable(error);
+    }
+}
+
 TEST(DamagedModules, HeaderIdAndChecksum)
 {
     TTestFolder folder;

@@ -156,7 +156,8 @@ TEST_F(ModulesRegistry, ModulesInAFolder)
     AddBook(u"Book"_qs, u"BK"_qs);
     AddCommentary(u"Commentary"_qs, u"CM"_qs);
     EXPECT_EQ(ModulesInFolder(Folder.path() + u'/'), u"BIB BK CM"_qs);
-    EXPECT_EQ(ModulesInFolder(Folder.path().toUpper() + u'/'), u"BIB BK CM"_qs);
+    // A folder whose name differs only in letter case is another folder.
+    EXPECT_EQ(ModulesInFolder(Folder.path().toUpper() + u'/'), QString());
     EXPECT_EQ(ModulesInFolder(Folder.path()), QString());
     EXPECT_EQ(ModulesInFolder(u"/elsewhere/"_qs), QString());
 }

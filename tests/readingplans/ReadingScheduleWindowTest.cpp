@@ -207,6 +207,7 @@ TEST_F(ReadingScheduleWindowTest, AheadReadAheadGoesToTomorrowAndGoToCurrentBack
     Show();
     EXPECT_EQ(Window->VisibleDate(), ThisDay);
     EXPECT_TRUE(Window->ActionReadAhead->isVisible());
+    EXPECT_TRUE(Window->ButtonReadAhead->isVisible());
     EXPECT_TRUE(Window->ActionReadAhead->isEnabled());
     EXPECT_FALSE(Window->ActionCurrentReading->isEnabled());
     EXPECT_EQ(Window->ActionCurrentReading->toolTip(), u"Go to today's schedule.\n(You are here.)"_qs);
@@ -233,6 +234,8 @@ TEST_F(ReadingScheduleWindowTest, BehindGoToCurrentLandsOnTheOldestUnreadDayNotO
     EXPECT_EQ(Window->CurrentDate(), ThisDay - 2);
     EXPECT_EQ(Window->VisibleDate(), ThisDay - 2);
     EXPECT_FALSE(Window->ActionReadAhead->isVisible());
+    // Hidden, not only disabled, while the user is behind.
+    EXPECT_TRUE(Window->ButtonReadAhead->isHidden());
     EXPECT_TRUE(Window->ActionAutoReschedule->isEnabled());
     EXPECT_TRUE(Window->ActionAutoReschedule->toolTip().startsWith(
         u"Automatically Reschedule Plans\nIf it would be too difficult to catch up"_qs));

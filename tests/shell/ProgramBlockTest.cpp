@@ -39,6 +39,22 @@ TEST(Splash, LongStatusIsShortenedInTheMiddle)
     EXPECT_EQ(logo.LabelStatus()->text(), QStringLiteral("Initializing Bibles"));
 }
 
+// Every one-line text of the frame is shown whole: none is cut at either end.
+TEST(Splash, EveryLineFitsItsLabel)
+{
+    TFrameSplashLogo logo;
+    for (const QSize size : {QSize(TFormSplashScreen::DesignWidth, TFormSplashScreen::DesignHeight), QSize(900, 750)}) {
+        logo.resize(size);
+        // Drawing the frame lays it out at its new size.
+        logo.grab();
+        for (const QLabel *label : {logo.LabelVersion(), logo.LabelWebsite(), logo.LabelEmail(), logo.LabelUpdateLink(),
+                                    logo.LabelCopyright()}) {
+            EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString() << " " << size.width();
+            EXPECT_GE(label->x(), 0) << label->text().toStdString();
+        }
+    }
+}
+
 TEST(Splash, PictureFillsTheFrameAtEverySize)
 {
     for (const QSize size : {QSize(600, 500), QSize(900, 750)}) {

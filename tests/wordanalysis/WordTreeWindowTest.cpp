@@ -16,6 +16,7 @@
 #include "tests/support/doubles/FakePassageControls.h"
 #include "tests/wordanalysis/WordTreeTestSupport.h"
 #include "uikit/RzMRUComboBox.h"
+#include "uikit/ovDlgBase.h"
 #include "wordanalysis/LXWordTokenModuleUtils.h"
 
 #include <QAction>
@@ -575,4 +576,29 @@ TEST_F(WordTreeWindow, ARightClickOnThePreviewsOpensTheirMenu)
         captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(captions, (QStringList{QStringLiteral("Match Case"), QStringLiteral("-"), QStringLiteral("Color"),
                                      QStringLiteral("-"), QStringLiteral("Help with Word Trees")}));
+}
+
+TEST_F(WordTreeWindow, ARightClickOnATreeOpensItsMenuEndingWithHelp)
+{
+    OpenTrees(QStringLiteral("love"));
+    WaitForViewers();
+    TovWordTreeViewer *viewer = Window->ViewerTop->Viewer();
+    QStringList captions;
+    QObject::connect(Window->PopupMenuViewers, &QMenu::aboutToShow, Window.get(), [&] {
+        for (const QAction *action : Window->PopupMenuViewers->actions())
+            captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        QMetaObject::invokeMethod(Window->PopupMenuViewers, &QMenu::close, Qt::QueuedConnection);
+    });
+    const QPoint at = viewer->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewer->mapToGlobal(at));
+    QApplication::sendEvent(viewer, &event);
+    ASSERT_FALSE(captions.isEmpty());
+    EXPECT_EQ(captions.mid(captions.size() - 4),
+              (QStringList{QStringLiteral("-"), QStringLiteral("Send Word Tree Link to Editor"), QStringLiteral("-"),
+                           QStringLiteral("Help with Word Trees")}));
+    std::vector<int> shown;
+    SetApplicationHelpHandler([&](int context) { shown.push_back(context); });
+    Window->PopupMenuViewers->actions().back()->trigger();
+    SetApplicationHelpHandler(nullptr);
+    EXPECT_EQ(shown, std::vector<int>{1737});
 }

@@ -92,6 +92,9 @@ void TDlgPassageStats::CreateActions()
     PopupMenu1->addAction(ActionSelectAll);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(ActionPrint);
+    PopupMenu1->addSeparator();
+    ActionHelp = AddHelpAction(this, PassageAnalysisHelpContext);
+    PopupMenu1->addAction(ActionHelp);
     connect(PopupMenu1, &QMenu::aboutToShow, this,
             [this] { ActionCopy->setEnabled(FrameResourceView1->SelectionExists()); });
 }
@@ -126,7 +129,7 @@ void TDlgPassageStats::CreateControls()
         RunGuarded("passage analysis Bible", [&] { ModuleSelected(selection); });
     });
     row->addWidget(LXModuleSelectButton1, 1);
-    row->addWidget(NewHelpToolButton(AddHelpAction(this, PassageAnalysisHelpContext), header));
+    row->addWidget(NewHelpToolButton(ActionHelp, header));
     layout->addWidget(header);
 
     RzPanel1 = new QWidget(this);

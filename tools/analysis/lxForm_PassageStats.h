@@ -69,6 +69,7 @@ public:
     QAction *ActionCopy;
     QAction *ActionSelectAll;
     QAction *ActionPrint;
+    QAction *ActionHelp;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -194,9 +194,12 @@ TVerseLinkRegex &TOmniVerseRecognizers::StrictParser()
 
 TVerseLinkRegex &TOmniVerseRecognizers::LooseParser()
 {
-    if (!FLooseVerseRefParser)
+    if (!FLooseVerseRefParser) {
         FLooseVerseRefParser =
             std::make_unique<TVerseLinkRegex>(*FBible, false, QStringList(), false, false, false, true);
+        // "Gen 1:1-Rev 22:21" is one span, as the strict recognizer reads it.
+        FLooseVerseRefParser->AllowBookSpans = true;
+    }
     return *FLooseVerseRefParser;
 }
 
@@ -556,7 +559,9 @@ TOmniRowDisplay OmniRowDisplay(const TOmniSearchListItem &item, const QString &t
     }
     display.Info = item.Info;
     if (display.Info.isEmpty() && !item.BibleSearchResults.empty())
-        display.Info = QStringLiteral("(%1 verses)").arg(item.BibleSearchResults.size());
+        display.Info = item.BibleSearchResults.size() == 1
+                           ? QStringLiteral("(1 verse)")
+                           : QStringLiteral("(%1 verses)").arg(item.BibleSearchResults.size());
     return display;
 }
 

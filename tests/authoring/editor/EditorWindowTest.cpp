@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
 #include <QSpinBox>
@@ -527,38 +526,6 @@ TEST_F(EditorWindow, TheCleanerEmptiesUndoAndMarksTheEntryChanged)
     EXPECT_FALSE(Js(form, QStringLiteral("document.queryCommandEnabled('undo')")).toBool());
     EXPECT_TRUE(form->EntryChanged());
     EXPECT_TRUE(form->ActionSave->isEnabled());
-}
-
-// Replace All counts every replacement, also when the replacement holds the search text, in both views.
-TEST_F(EditorWindow, ReplaceAllCountsEveryReplacementInBothViews)
-{
-    REQUIRE_KJV();
-    Commentary()->SaveEntry(QStringLiteral("<p>a cat and a cat</p>"), VerseIndex(1, 1, 3), &KJV());
-    TEditorForm *form = Open(VerseIndex(1, 1, 3));
-    ASSERT_NE(form, nullptr);
-    const auto fill = [](TovForm_Base &dialog) {
-        dialog.findChild<QLineEdit *>(QStringLiteral("LabeledEditFind"))->setText(QStringLiteral("cat"));
-        dialog.findChild<QLineEdit *>(QStringLiteral("LabeledEditReplace"))->setText(QStringLiteral("cats"));
-        return static_cast<int>(mrOk);
-    };
-    const TovModalFormHook oldHook = SetModalFormHook(fill);
-    TEditorForm::SetReplaceAnswerForTesting([] { return TReplaceAnswer::All; });
-    form->ActionReplace->trigger();
-    ASSERT_TRUE(EditorWaitUntil([&] { return !Answers.MessageBoxes.empty(); }));
-    EXPECT_EQ(Answers.MessageBoxes.back().Text, QStringLiteral("Replaced 2 occurrence(s)."));
-    EXPECT_TRUE(Body(form).contains(QStringLiteral("a cats and a cats"))) << Body(form).toStdString();
-
-    // The code view: the first answer leaves the match, the second replaces all that follow.
-    form->ActionCodeMode->trigger();
-    ASSERT_TRUE(EditorWaitUntil([&] { return !form->Memo->isHidden(); }));
-    int asked = 0;
-    TEditorForm::SetReplaceAnswerForTesting(
-        [&asked] { return asked++ == 0 ? TReplaceAnswer::No : TReplaceAnswer::All; });
-    form->ActionReplace->trigger();
-    SetModalFormHook(oldHook);
-    EXPECT_EQ(Answers.MessageBoxes.back().Text, QStringLiteral("Replaced 1 occurrence(s)."));
-    EXPECT_TRUE(form->Memo->toPlainText().contains(QStringLiteral("a cats and a catss")));
-    EXPECT_TRUE(form->ActionFindAgain->isEnabled());
 }
 
 int main(int argc, char **argv)

@@ -555,6 +555,12 @@ void TCommentCommandsTest::TableOfContents()
     QCOMPARE(lines.size(), 22);
     QCOMPARE(lines.first(), QStringLiteral("\t\tJohn"));
     QCOMPARE(lines.last(), QStringLiteral("\t\t\tChapter 21"));
+    // One item alone (Ctrl+C on the focused chapter) is its text without indenting.
+    toc->VirtualStringTree1->setCurrentIndex(model->index(2, 0, john));
+    clipboard.clear();
+    toc->ActionCopySelected->trigger();
+    QVERIFY(clipboard.count() > 0 || clipboard.wait(ViewWaitMs));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Chapter 3\n"));
     toc->hide();
 }
 

@@ -594,7 +594,7 @@ void TDictViewTest::SelectorMenuOffersPassagesBooksAndPresets()
     FHelper->ActiveVerse = kjv->GetVerseNum(43, 3, 16);
     const QString longRefs = QStringLiteral("Gen 1:1; Gen 1:3; Gen 1:5; Gen 1:7; Gen 1:9; Gen 1:11");
     FHelper->PresetRanges = {QStringLiteral("[Gospel & Law] Matt 1:1-2"), QStringLiteral("[Long] ") + longRefs,
-                             QStringLiteral("John 3:16"), QStringLiteral("[Empty] nothing here")};
+                             QStringLiteral("-"), QStringLiteral("John 3:16"), QStringLiteral("[Empty] nothing here")};
     QMenu *menu = FSelector->BuildMenu();
     QStringList captions;
     for (QAction *action : menu->actions())
@@ -610,11 +610,14 @@ void TDictViewTest::SelectorMenuOffersPassagesBooksAndPresets()
     QCOMPARE(captions.value(9), QStringLiteral("-"));
     QCOMPARE(captions.value(10), QStringLiteral("Gospel && Law (Matt 1:1-2)"));
     QCOMPARE(captions.value(11), QStringLiteral("Long (") + longRefs.left(40) + QChar(0x2026) + u')');
-    QCOMPARE(captions.value(12), QStringLiteral("John 3:16"));
-    QCOMPARE(captions.value(13), QStringLiteral("Empty (nothing here)"));
+    // The preset "-" is a separator line.
+    QCOMPARE(captions.value(12), QStringLiteral("-"));
+    QVERIFY(menu->actions().value(12)->isSeparator());
+    QCOMPARE(captions.value(13), QStringLiteral("John 3:16"));
+    QCOMPARE(captions.value(14), QStringLiteral("Empty (nothing here)"));
     QVERIFY(menu->actions().value(10)->isEnabled());
-    QVERIFY(!menu->actions().value(13)->isEnabled());
-    QCOMPARE(captions.mid(14), QStringList({QStringLiteral("-"), QStringLiteral("Edit Pre-defined Ranges...")}));
+    QVERIFY(!menu->actions().value(14)->isEnabled());
+    QCOMPARE(captions.mid(15), QStringList({QStringLiteral("-"), QStringLiteral("Edit Pre-defined Ranges...")}));
 
     // The book grid: every book, columns from 21, 40 (with a bar) and 60; a choice sets that book.
     auto *grid = menu->findChild<TlxMenuGrid *>(QStringLiteral("BookGrid"));
@@ -638,7 +641,8 @@ void TDictViewTest::SelectorMenuOffersPassagesBooksAndPresets()
     QCOMPARE(FSelector->Passage()[0].Last, kjv->NumberOfVerses());
     QCOMPARE(changed.count(), 2);
 
-    // Only the whole Bible: one item and its separator; without the configure item, presets alone.
+    // Only the whole Bible: one item and its separator; without the configure item, presets alone (four and their
+    // separator).
     FSelector->MenuPassageTypes = PassageTypeBit(ptEntireBible);
     captions.clear();
     for (QAction *action : FSelector->BuildMenu()->actions())
@@ -646,7 +650,7 @@ void TDictViewTest::SelectorMenuOffersPassagesBooksAndPresets()
     QCOMPARE(captions, QStringList({QStringLiteral("Entire Bible"), QStringLiteral("-")}));
     FSelector->MenuPassageTypes = PassageTypeBit(ptPresets);
     FSelector->ShowConfigurePresetsInMenu = false;
-    QCOMPARE(FSelector->BuildMenu()->actions().size(), 4);
+    QCOMPARE(FSelector->BuildMenu()->actions().size(), 5);
     FSelector->MenuPassageTypes = AllPassageTypes;
     FSelector->ShowConfigurePresetsInMenu = true;
     FHelper->PresetRanges.clear();

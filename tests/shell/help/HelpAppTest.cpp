@@ -554,6 +554,15 @@ void THelpAppTest::searchLinksBackAndForward()
     QCOMPARE(help->CurrentPage(), QStringLiteral("prefs-additional-options"));
     QVERIFY(
         RunScript(view, QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("Tubalcain")));
+    // F1 in a window shows another page: the list on the left is the contents again, at that page.
+    QVERIFY(LoadAndWaitUntilIdle(view, [] { ShowApplicationHelp(1737); }));
+    QCOMPARE(help->CurrentPage(), SectionOf(1737));
+    QVERIFY(help->EditSearch->text().isEmpty());
+    QVERIFY(help->TreeContents->isVisible());
+    QVERIFY(!help->ListResults->isVisible());
+    const TLXGuide &guide = TLXGuide::Instance();
+    QCOMPARE(help->TreeContents->currentItem()->text(0),
+             guide.Sections()[size_t(guide.SectionIndex(SectionOf(1737)))].Title);
     help->EditSearch->setText(QStringLiteral("zzzyx"));
     QVERIFY(help->LabelNoResults->isVisible());
     help->EditSearch->clear();

@@ -22,6 +22,7 @@
 #include "shell/windows/LXVersionInfo.h"
 #include "shell/windows/lxForm_Help.h"
 #include "tests/shell/frame/FrameFixture.h"
+#include "tests/uikit/WindowManagerFocus.h"
 #include "tools/results/lxForm_TopicGuide.h"
 #include "tools/results/lxFrame_SearchResultsTree.h"
 #include "uikit/ovApplicationTitle.h"
@@ -38,6 +39,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -170,7 +172,7 @@ void TMenuKeysTest::menuItemsCarryTheirKeys()
         {"ActionCopyAllReferencesFromVerseList", "MenuEdit", "Copy All References from Verse List",
          QKeySequence(Qt::SHIFT | Qt::Key_F7)},
         {"ActionSetActiveVerseFromCommentary", "MenuCommentary", "Set Active Verse from Commentary Panel",
-         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F12)},
+         QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_F12)},
         {"ActionViewVerseList", "MenuView", nullptr, QKeySequence(Qt::Key_F9)},
         {"ActionCloseAllResults", "MenuView", "Close All Search Result Panels", QKeySequence(Qt::CTRL | Qt::Key_F9)},
         {"ActionMaxSearch", "MenuView", "Maximize Search Results", QKeySequence(Qt::SHIFT | Qt::Key_F9)},
@@ -185,6 +187,19 @@ void TMenuKeysTest::menuItemsCarryTheirKeys()
         if (row.Caption)
             QCOMPARE(action->text(), QString::fromUtf8(row.Caption));
         QCOMPARE(action->shortcut(), row.Key);
+    }
+
+    // The commands on Ctrl+Alt with a function key, which Linux keeps for switching consoles, have Ctrl+Alt+Shift with
+    // it first (the key their menu shows) and keep the old key.
+    const std::pair<const char *, Qt::Key> consoleKeys[] = {{"ActionExitNoLayoutSave", Qt::Key_F4},
+                                                            {"ActionCloseClonePanels", Qt::Key_F9},
+                                                            {"ActionSetCompareVersion", Qt::Key_F10},
+                                                            {"ActionSetActiveVerseFromCommentary", Qt::Key_F12}};
+    for (const auto &[name, key] : consoleKeys) {
+        QAction *action = main->Action(QString::fromLatin1(name));
+        QVERIFY2(action && MenuHolding(main, action), name);
+        QCOMPARE(action->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | key),
+                                                           QKeySequence(Qt::CTRL | Qt::ALT | key)}));
     }
 
     // "Copy All Verses from Bible Panel (as Displayed)" in the Edit menu runs the Bible panel's own command.
@@ -242,6 +257,19 @@ void TMenuKeysTest::functionKeysReachTheirCommands()
     QVERIFY(FocusBiblePanel(main));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9, Qt::ControlModifier);
     QVERIFY(WaitUntil([&] { return main->DockingSite()->findChildren<TFrameVerseListView *>().isEmpty(); }));
+
+    // Ctrl+Alt+Shift+F9 closes every clone panel.
+    const QPointer<QWidget> clone =
+        dynamic_cast<QWidget *>(main->SpawnClonePanel(static_cast<QWidget *>(BiblePanel(main)), true, false));
+    QVERIFY(clone);
+    // The clone's window takes the focus when it shows; the main window is activated only after that.
+    QVERIFY(ShowActiveUnderWindowManager(*clone->window()));
+    main->UpdateActions();
+    QAction *closeClones = main->Action(QStringLiteral("ActionCloseClonePanels"));
+    QVERIFY(closeClones->isEnabled());
+    QVERIFY(FocusBiblePanel(main));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    QVERIFY(WaitUntil([&] { return clone.isNull(); }));
 
     // F1 opens the guide's contents, Ctrl+F1 its quick start.
     TFormHelp *help = main->Windows()->HelpWindow();

@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -129,6 +130,15 @@ void TPanelToolsTest::bibleMenuOpensTheTools()
     QVERIFY2(all.contains(QStringLiteral("For God so loved the world")) &&
                  all.contains(QStringLiteral("abideth on him")),
              qPrintable(all.left(300)));
+
+    // The button at the end of the tool row makes the cloud of the chapter shown.
+    cloud->hide();
+    bible->SetVerse(kjv->GetVerseNum(43, 4, 1), false, false);
+    QVERIFY(bible->RzToolButtonCloud->isVisibleTo(bible));
+    bible->RzToolButtonCloud->click();
+    QVERIFY(cloud->isVisible());
+    QCOMPARE(cloud->LastVRL(), TVerseRangeList{bible->CurrentVerseRange()});
+    QCOMPARE(cloud->LastVRL().front().First, kjv->GetVerseNum(43, 4, 1));
     run.Close();
     // The tool windows go with the main window, before the modules and settings they read.
     QVERIFY(!WordTreeFormIfMade());

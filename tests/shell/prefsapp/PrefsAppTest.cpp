@@ -165,6 +165,7 @@ class TPrefsAppTest : public QObject
 
 private Q_SLOTS:
     void choicesChangePanelsSurviveRestartAndStartupBackupUndoesThem();
+    void okKeepsTheBiblePanelsReadingPositionAndActiveVerse();
     void moduleSetsTabsLinksAndAbbreviations();
     void addedModuleFolderLoadsAndDataFilesMoveWithTheirFolder();
     void damagedSettingsFileIsReportedOnceWithTheBackupsToRestore();
@@ -316,6 +317,46 @@ void TPrefsAppTest::choicesChangePanelsSurviveRestartAndStartupBackupUndoesThem(
     QVERIFY(LibraryNamed(QStringLiteral("Nave"))->Link);
     QVERIFY(BibleTabShown(main, QStringLiteral("WEB")));
     QVERIFY(WaitUntil([&] { return !BiblePageStyle(main).value(0).contains(serif); }));
+    CloseProgram(run);
+}
+
+// OK redraws the Bible panel where the reader was: the verse gone to stays at the top and keeps its mark.
+void TPrefsAppTest::okKeepsTheBiblePanelsReadingPositionAndActiveVerse()
+{
+    TUserEnvironment user;
+    TPrefsRecorder recorder;
+    auto run = StartProgram();
+    QVERIFY(run);
+    TMain *main = run->Main();
+    main->GoToVerseHooks().NewVerseGuidePanel = [](const QString &, bool) -> QWidget * { return nullptr; };
+    TFrameBibleView *bible = BiblePanel(main);
+    TFrameResourceView *view = bible->View();
+    const int verse = ReferenceBible->GetVerseNum(43, 3, 16);
+    main->OmniSearchBox()->setText(QStringLiteral("John 3:16"));
+    QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
+    const auto settledAt = [&] {
+        return bible->Verse() == verse && view->IsLoaded() && !view->IsLoading() && !view->IsCovered() &&
+               view->TopVerse() == verse && view->ActiveVerse() == verse;
+    };
+    QVERIFY(WaitUntil(settledAt));
+    // The verse's container in the page carries the mark's colour.
+    const QString marked =
+        QStringLiteral("document.getElementById('Zlxbidvctnr%1').style.backgroundColor !== ''").arg(verse);
+    QVERIFY(WaitUntil([&] { return RunScript(view, marked).toBool(); }));
+    QSignalSpy loaded(view, &TFrameResourceView::PageLoaded);
+    recorder.Prefs = [&](TDlgPrefs &prefs) {
+        prefs.show();
+        prefs.OpenPage(ppFontsColors);
+        prefs.CheckBoxUnderlineLinks->toggle();
+        QTest::mouseClick(prefs.OKBtn, Qt::LeftButton);
+        prefs.hide();
+        return prefs.ModalResult();
+    };
+    main->Action(QStringLiteral("ActionPrefs"))->trigger();
+    QVERIFY(loaded.count() > 0 || loaded.wait(ViewWaitMs));
+    QVERIFY(WaitUntil(settledAt));
+    QVERIFY(WaitUntil([&] { return RunScript(view, marked).toBool(); }));
+    QCOMPARE(main->OmniSearchBox()->text(), QStringLiteral("John 3:16"));
     CloseProgram(run);
 }
 

@@ -106,6 +106,9 @@ TEST_F(OmniRules, PassageRowsOfReferences)
         {"Romans 8", osliCloneBible, "Open a Clone Bible Panel for Rom 8:1"},
         {"Romans 8; Psalm 23", osliVerseList, "Open a Verse List for Rom 8; Ps 23"},
         {"Romans 8:1-5", osliVerseList, "Open a Verse List for Rom 8:1-5"},
+        // A span across books is one range, as the rows above read it.
+        {"Gen 1:1-Rev 22:21", osliVerseList, "Open a Verse List for Gen 1-Rev 22"},
+        {"Gen 1:3-Ex 2:4", osliVerseList, "Open a Verse List for Gen 1:3-Ex 2:4"},
         {"John 3:16", osliCloneBible, "Open a Clone Bible Panel for John 3:16"},
     };
     for (const TCase &item : cases) {
@@ -239,6 +242,9 @@ TEST_F(OmniRules, RowTexts)
     const TOmniRowDisplay searchDisplay = OmniRowDisplay(search, QStringLiteral("love"), ReferenceBible, Library->KJV);
     EXPECT_EQ(searchDisplay.Text(), QStringLiteral("KJV search: love"));
     EXPECT_EQ(searchDisplay.Info, QStringLiteral("(281 verses)"));
+    search.BibleSearchResults.assign(1, 1);
+    EXPECT_EQ(OmniRowDisplay(search, QStringLiteral("love"), ReferenceBible, Library->KJV).Info,
+              QStringLiteral("(1 verse)"));
     EXPECT_EQ(searchDisplay.Icon, 28);
     EXPECT_EQ(
         OmniRowDisplay(Rows(QStringLiteral("Ge 1:5-2:10")).front(), QString(), ReferenceBible, Library->KJV).Text(),

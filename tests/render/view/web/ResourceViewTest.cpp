@@ -29,6 +29,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -38,9 +39,12 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 // --- fixture
@@ -823,6 +827,51 @@ void TResourceViewTest::ViewDeletedMidBuildLeavesNothingRunning()
     QCoreApplication::processEvents();
     QCOMPARE(TFrameResourceView::RunningBuildCount(), 0);
     QVERIFY(TLXPageStore::Count() <= pagesBefore);
+}
+
+// A build that cannot end (every worker of the pool is busy, so it never starts) holds a waiting cancel only up to
+// the limit: the view goes on with the build still counted as running.
+void TResourceViewTest::CancelWaitsForABuildThatDoesNotEndOnlyUpToItsLimit()
+{
+    if (!FKJV)
+        QFAIL("the default library was not built");
+    TFrameResourceView *view = NewView();
+    QThreadPool *pool = QThreadPool::globalInstance();
+    std::mutex lock;
+    std::condition_variable changed;
+    int started = 0;
+    bool open = false;
+    const auto release = [&] {
+        const std::lock_guard guard(lock);
+        open = true;
+        changed.notify_all();
+    };
+    auto releaseAtEnd = qScopeGuard([&] {
+        release();
+        pool->waitForDone();
+    });
+    for (int i = 0; i < pool->maxThreadCount(); ++i)
+        pool->start([&] {
+            std::unique_lock guard(lock);
+            ++started;
+            changed.notify_all();
+            // Bounded, so that a cancel that waits without limit fails here instead of hanging.
+            changed.wait_for(guard, std::chrono::seconds(60), [&] { return open; });
+        });
+    {
+        std::unique_lock guard(lock);
+        changed.wait(guard, [&] { return started == pool->maxThreadCount(); });
+    }
+    view->LoadVerses({1, 2, 3}, false);
+    QCOMPARE(TFrameResourceView::RunningBuildCount(), 1);
+    const int limitBefore = TFrameResourceView::CancelWaitMs;
+    TFrameResourceView::CancelWaitMs = 50;
+    view->CancelBuildingSource(true);
+    TFrameResourceView::CancelWaitMs = limitBefore;
+    QCOMPARE(TFrameResourceView::RunningBuildCount(), 1);
+    release();
+    TFrameResourceView::WaitForBuilds();
+    QCOMPARE(TFrameResourceView::RunningBuildCount(), 0);
 }
 
 void TResourceViewTest::KilledRenderProcessGivesANewBrowser()

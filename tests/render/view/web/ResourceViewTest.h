@@ -50,6 +50,7 @@ private Q_SLOTS:
     void PageScriptWaitAsksThePage();
     void ViewWithoutAPageGoesWithItsWindow();
     void ViewDeletedMidBuildLeavesNothingRunning();
+    void CancelWaitsForABuildThatDoesNotEndOnlyUpToItsLimit();
     void KilledRenderProcessGivesANewBrowser();
     void HeldLoadsFollowTheViewThatLoadsFirst();
     void HeldLoadsGoOnAfterTheLimit();

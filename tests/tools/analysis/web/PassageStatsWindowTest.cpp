@@ -13,6 +13,7 @@
 #include "tests/support/doubles/FakeBibleInfoHelper.h"
 #include "tests/support/web/ViewWaits.h"
 #include "tools/analysis/lxForm_PassageStats.h"
+#include "uikit/ovDlgBase.h"
 #include "uikit/ovStyleSupport.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ private Q_SLOTS:
     void AVerseListShowsItsVerseCount();
     void AColourProfileSwitchShowsThePageAgain();
     void ThePageMenuOpensAtThePointer();
+    void ThePageMenuEndsWithHelp();
 
 private:
     QVariant Dom(const QString &script) { return RunScript(FWindow->FrameResourceView1, script); }
@@ -251,6 +253,25 @@ void TPassageStatsWindowTest::ThePageMenuOpensAtThePointer()
                                                                    .arg(at.y())
                                                                    .arg(pointer.x())
                                                                    .arg(pointer.y())));
+}
+
+void TPassageStatsWindowTest::ThePageMenuEndsWithHelp()
+{
+    QVERIFY(LoadGenesis());
+    QMenu *menu = FWindow->PopupMenu1;
+    FWindow->FrameResourceView1->OnResourceRightClick(QString(), QString(), QString(), QString(), 10, 10);
+    QVERIFY(menu->isVisible());
+    QStringList captions;
+    for (const QAction *action : menu->actions())
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    menu->close();
+    QCOMPARE(captions, (QStringList{QStringLiteral("Copy"), QStringLiteral("Select All"), QStringLiteral("-"),
+                                    QStringLiteral("Print"), QStringLiteral("-"), QStringLiteral("Help")}));
+    QList<int> shown;
+    SetApplicationHelpHandler([&](int context) { shown << context; });
+    menu->actions().back()->trigger();
+    SetApplicationHelpHandler(nullptr);
+    QCOMPARE(shown, QList<int>{1729});
 }
 
 int main(int argc, char **argv)

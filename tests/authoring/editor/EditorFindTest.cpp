@@ -1,0 +1,269 @@
+// The entry editor's find dialog and replace commands over a fixture user commentary, driven through the real
+// dialogs (their buttons pressed while the dialog stands in for its modal run): the dialog stays open and finds one
+// occurrence after another, a change of text or option starts afresh, an empty text is refused in place, a replace
+// that finds nothing comes back to the dialog, the confirmation's buttons and Replace All in both views; and the Help
+// button of both tool bars.
+#include "authoring/editor/LXEditorCodeView.h"
+#include "authoring/editor/LXEditorDesignView.h"
+#include "authoring/editor/lxDlg_FindReplace.h"
+#include "authoring/editor/lxForm_Editor.h"
+#include "contracts/lxIntf_Editor.h"
+#include "settings/LXSettings.h"
+#include "tests/authoring/AuthoringTestEnvironment.h"
+#include "tests/authoring/editor/EditorTestSupport.h"
+#include "tests/support/doubles/DialogAnswers.h"
+#include "uikit/ovDialogSeams.h"
+#include "uikit/ovDlgBase.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <deque>
+#include <functional>
+
+namespace {
+
+// Answers every modal window with answer for its life.
+class TModalAnswer
+{
+public:
+    explicit TModalAnswer(std::function<int(TovForm_Base &)> answer) : FOld(SetModalFormHook(std::move(answer))) {}
+    ~TModalAnswer() { SetModalFormHook(FOld); }
+
+private:
+    TovModalFormHook FOld;
+};
+
+class EditorFind : public TEditorTest
+{
+protected:
+    void TearDown() override
+    {
+        delete EditorForm();
+        TEditorTest::TearDown();
+    }
+
+    // Opens the entry of Genesis 1:3 with html in the design view.
+    TEditorForm *Open(const QString &html)
+    {
+        TLXCommentaryModule *commentary =
+            UserCommentary({Entry(QStringLiteral("Gen 1:1"), QStringLiteral("<p>In the beginning</p>"))});
+        commentary->SaveEntry(html, VerseIndex(1, 1, 3), &KJV());
+        EditorStartEditor(commentary, VerseIndex(1, 1, 3));
+        TEditorForm *form = EditorForm();
+        if (form && form->DesignVisible()) {
+            EXPECT_TRUE(EditorWaitUntil([form] { return form->ProfDHTMLEdit->IsReady(); }));
+        }
+        return form;
+    }
+
+    TEditorForm *OpenInCodeView(const QString &html)
+    {
+        TEditorForm *form = Open(html);
+        if (!form)
+            return nullptr;
+        form->ActionCodeMode->trigger();
+        EXPECT_TRUE(EditorWaitUntil([form] { return !form->Memo->isHidden(); }));
+        return form;
+    }
+
+    QString LastMessage() const { return Answers.MessageBoxes.empty() ? QString() : Answers.MessageBoxes.back().Text; }
+
+    TDialogAnswers Answers;
+};
+
+} // namespace
+
+// The dialog stays open: each press finds the next occurrence and wraps to the top; a change of text or option
+// starts afresh; an empty text is refused and the dialog stays; the selection fills the find field.
+TEST_F(EditorFind, TheFindDialogStaysOpenAndGoesOnToTheNextOccurrence)
+{
+    REQUIRE_KJV();
+    TEditorForm *form = OpenInCodeView(QStringLiteral("<p>cat one, cat two, Cat three, dog</p>"));
+    ASSERT_NE(form, nullptr);
+    const QString source = form->Memo->toPlainText();
+    const qsizetype first = source.indexOf(QStringLiteral("cat"));
+    const qsizetype second = source.indexOf(QStringLiteral("cat"), first + 1);
+    const qsizetype third = source.indexOf(QStringLiteral("Cat"));
+    const qsizetype dog = source.indexOf(QStringLiteral("dog"));
+    ASSERT_TRUE(first >= 0 && second > first && third > second && dog > third);
+    // " dog" selected: the find field gets "dog".
+    QTextCursor cursor = form->Memo->textCursor();
+    cursor.setPosition(static_cast<int>(dog - 1));
+    cursor.setPosition(static_cast<int>(dog + 3), QTextCursor::KeepAnchor);
+    form->Memo->setTextCursor(cursor);
+
+    int shown = 0;
+    const TModalAnswer answer([&](TovForm_Base &window) {
+        auto *dialog = qobject_cast<TFormFindReplaceDlg *>(&window);
+        if (!dialog)
+            return static_cast<int>(mrCancel);
+        ++shown;
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Find Text in Editor"));
+        EXPECT_EQ(dialog->ButtonAction->text(), QStringLiteral("Find"));
+        EXPECT_TRUE(dialog->LabeledEditReplace->isHidden());
+        EXPECT_EQ(dialog->FindText(), QStringLiteral("dog"));
+        const auto press = [&] {
+            dialog->ButtonAction->click();
+            EXPECT_EQ(dialog->ModalResult(), mrNone) << "the dialog stays open";
+            return qsizetype(form->Memo->textCursor().selectionStart());
+        };
+        dialog->LabeledEditFind->setText(QStringLiteral("  "));
+        press();
+        EXPECT_EQ(Answers.MessageBoxes.back().Caption, QStringLiteral("Error"));
+        EXPECT_EQ(LastMessage(), QStringLiteral("Please enter text to find."));
+        dialog->LabeledEditFind->setText(QStringLiteral("cat"));
+        EXPECT_EQ(press(), first);
+        EXPECT_EQ(press(), second);
+        EXPECT_EQ(press(), third);
+        EXPECT_EQ(press(), first) << "wraps to the top";
+        EXPECT_EQ(press(), second);
+        // Another text starts again from the top, as does another option.
+        dialog->LabeledEditFind->setText(QStringLiteral("cat "));
+        EXPECT_EQ(press(), first);
+        EXPECT_EQ(press(), second);
+        dialog->CheckBoxCase->setChecked(true);
+        EXPECT_EQ(press(), first);
+        EXPECT_EQ(press(), second);
+        EXPECT_EQ(press(), first) << "Cat is not cat";
+        const size_t messages = Answers.MessageBoxes.size();
+        dialog->CheckBoxCase->setChecked(false);
+        dialog->CheckBoxWholeWords->setChecked(true);
+        dialog->LabeledEditFind->setText(QStringLiteral("ca"));
+        press();
+        EXPECT_EQ(Answers.MessageBoxes.size(), messages + 1);
+        EXPECT_EQ(LastMessage(), QStringLiteral("Text not found:\nca"));
+        dialog->CheckBoxWholeWords->setChecked(false);
+        return static_cast<int>(mrCancel);
+    });
+    form->ActionFind->trigger();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(form->ActionFindAgain->isEnabled());
+}
+
+// A replace that finds nothing says so and comes back to the dialog (in both views); the confirmation asks with Yes,
+// No, All and Cancel in that order, and after the last occurrence says there are no more.
+TEST_F(EditorFind, AReplaceThatFindsNothingComesBackToTheDialog)
+{
+    REQUIRE_KJV();
+    TEditorForm *form = Open(QStringLiteral("<p>cat one, cat two</p>"));
+    ASSERT_NE(form, nullptr);
+    int dialogs = 0;
+    QStringList buttons;
+    std::deque<int> confirmations;
+    const TModalAnswer answer([&](TovForm_Base &window) {
+        if (auto *confirm = qobject_cast<TFormReplaceProgress *>(&window)) {
+            EXPECT_EQ(confirm->windowTitle(), QStringLiteral("Confirm"));
+            EXPECT_TRUE(confirm->ButtonYes->isDefault());
+            buttons.clear();
+            const auto *row = qobject_cast<QBoxLayout *>(confirm->layout()->itemAt(1)->layout());
+            for (int i = 0; row && i < row->count(); ++i)
+                buttons << qobject_cast<QPushButton *>(row->itemAt(i)->widget())->text();
+            const int result = confirmations.empty() ? int(mrCancel) : confirmations.front();
+            if (!confirmations.empty())
+                confirmations.pop_front();
+            return result;
+        }
+        auto *dialog = qobject_cast<TFormFindReplaceDlg *>(&window);
+        if (!dialog)
+            return static_cast<int>(mrCancel);
+        ++dialogs;
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Replace Text in Editor"));
+        EXPECT_EQ(dialog->ButtonAction->text(), QStringLiteral("Replace..."));
+        EXPECT_FALSE(dialog->LabeledEditReplace->isHidden());
+        if (dialogs % 2 == 1) {
+            dialog->LabeledEditFind->setText(QStringLiteral("zebra"));
+            dialog->LabeledEditReplace->setText(QStringLiteral("x"));
+            dialog->ButtonAction->click();
+            EXPECT_EQ(dialog->ModalResult(), mrOk);
+            return dialog->ModalResult();
+        }
+        EXPECT_EQ(LastMessage(), QStringLiteral("Text not found:\nzebra"));
+        dialog->LabeledEditFind->setText(QStringLiteral("cat"));
+        dialog->LabeledEditReplace->setText(QStringLiteral("dog"));
+        dialog->ButtonAction->click();
+        return dialog->ModalResult();
+    });
+
+    // The design view answers later: the dialog comes back once the page has said it found nothing.
+    form->ActionReplace->trigger();
+    ASSERT_TRUE(EditorWaitUntil([&] { return dialogs == 2; }));
+    // Then "cat" is found and the confirmation asked (Cancel).
+    ASSERT_TRUE(EditorWaitUntil([&] { return !buttons.isEmpty(); }));
+    buttons.clear();
+    // No, then Yes.
+    form->ActionCodeMode->trigger();
+    ASSERT_TRUE(EditorWaitUntil([form] { return !form->Memo->isHidden(); }));
+    confirmations = {mrNo, mrYes};
+    form->ActionReplace->trigger();
+    EXPECT_EQ(dialogs, 4);
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("&All"),
+                                    QStringLiteral("&Cancel")}));
+    EXPECT_TRUE(form->Memo->toPlainText().contains(QStringLiteral("cat one, dog two")));
+    EXPECT_EQ(LastMessage(), QStringLiteral("No more matches for:\ncat"));
+}
+
+// Replace All counts every replacement, also when the replacement holds the search text, in both views.
+TEST_F(EditorFind, ReplaceAllCountsEveryReplacementInBothViews)
+{
+    REQUIRE_KJV();
+    TEditorForm *form = Open(QStringLiteral("<p>a cat and a cat</p>"));
+    ASSERT_NE(form, nullptr);
+    std::deque<int> confirmations;
+    const TModalAnswer answer([&](TovForm_Base &window) {
+        if (qobject_cast<TFormReplaceProgress *>(&window)) {
+            const int result = confirmations.empty() ? int(mrCancel) : confirmations.front();
+            if (!confirmations.empty())
+                confirmations.pop_front();
+            return result;
+        }
+        auto *dialog = qobject_cast<TFormFindReplaceDlg *>(&window);
+        if (!dialog)
+            return static_cast<int>(mrCancel);
+        dialog->LabeledEditFind->setText(QStringLiteral("cat"));
+        dialog->LabeledEditReplace->setText(QStringLiteral("cats"));
+        dialog->ButtonAction->click();
+        return dialog->ModalResult();
+    });
+    confirmations = {mrRetry};
+    form->ActionReplace->trigger();
+    ASSERT_TRUE(EditorWaitUntil([&] { return !Answers.MessageBoxes.empty(); }));
+    EXPECT_EQ(LastMessage(), QStringLiteral("Replaced 2 occurrence(s)."));
+    QString body;
+    form->ProfDHTMLEdit->Run(QStringLiteral("document.body.innerHTML"),
+                             [&body](const QVariant &value) { body = value.toString(); });
+    ASSERT_TRUE(EditorWaitUntil([&] { return !body.isEmpty(); }));
+    EXPECT_TRUE(body.contains(QStringLiteral("a cats and a cats"))) << body.toStdString();
+
+    // The code view: the first answer leaves the match, the second replaces all that follow.
+    form->ActionCodeMode->trigger();
+    ASSERT_TRUE(EditorWaitUntil([form] { return !form->Memo->isHidden(); }));
+    confirmations = {mrNo, mrRetry};
+    form->ActionReplace->trigger();
+    EXPECT_EQ(LastMessage(), QStringLiteral("Replaced 1 occurrence(s)."));
+    EXPECT_TRUE(form->Memo->toPlainText().contains(QStringLiteral("a cats and a catss")));
+    EXPECT_TRUE(form->ActionFindAgain->isEnabled());
+}
+
+// Both tool bars end with the Help button, which opens the guide's section on the editor.
+TEST_F(EditorFind, BothToolBarsHaveTheHelpButton)
+{
+    REQUIRE_KJV();
+    TEditorForm *form = Open(QStringLiteral("<p>text</p>"));
+    ASSERT_NE(form, nullptr);
+    std::vector<int> shown;
+    SetApplicationHelpHandler([&](int context) { shown.push_back(context); });
+    for (QToolBar *bar : {form->lxFlowBarDesign, form->lxFlowBarCode}) {
+        EXPECT_EQ(bar->actions().back(), form->ActionHelp) << bar->objectName().toStdString();
+        auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(form->ActionHelp));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QStringLiteral("Help"));
+        button->click();
+    }
+    SetApplicationHelpHandler(nullptr);
+    EXPECT_EQ(shown, (std::vector<int>{1480, 1480}));
+}
