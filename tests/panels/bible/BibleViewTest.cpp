@@ -987,7 +987,7 @@ void TBibleViewTest::FootnoteLettersStandRaisedAfterTheirWord()
                                  "var note=t.parentElement.closest('.LXFootnoteSup');"
                                  "if(!note){if(t.data.trim())last=t;continue;}"
                                  "if(!t.data.replace(/\u200b/g,'').trim())continue;"
-                                 "var text=last.data.replace(/\s+$/,'');var r=document.createRange();"
+                                 "var text=last.data.replace(/\\s+$/,'');var r=document.createRange();"
                                  "r.setStart(last,text.lastIndexOf(' ')+1);r.setEnd(last,text.length);"
                                  "var w=r.getBoundingClientRect(),n=note.getBoundingClientRect();"
                                  "out.push([w.left,w.right,w.top,w.bottom,n.left,n.right,n.top,n.bottom,"

@@ -201,7 +201,7 @@ TEST_F(TPreviewTest, LinkedVerseNumberIsInvertedInTheContext)
     document.setHtml(VerseRangesPreviewHTML({{Verse(2, 6, 23), Verse(2, 6, 23)}}, KJV(), QString()));
     const QTextCursor found = document.find(QStringLiteral(" 23 "));
     ASSERT_FALSE(found.isNull());
-    QTextCursor inside(document);
+    QTextCursor inside(&document);
     inside.setPosition(found.selectionStart() + 2);
     const QTextCharFormat format = inside.charFormat();
     EXPECT_EQ(format.foreground().color(), ColorFromTColor(MiscColors.ToolTipBGColor));
