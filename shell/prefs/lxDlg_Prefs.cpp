@@ -350,8 +350,14 @@ void TDlgPrefs::Closing()
 
 void TDlgPrefs::SaveLoadClick()
 {
-    if (ExecutePrefsSaveLoad(this))
-        UpdateChoices();
+    if (!ExecutePrefsSaveLoad(this))
+        return;
+    // The loaded settings are in force: Cancel keeps them, and the shortcut page shows the loaded list.
+    if (FGlobalCustomShortcutsCopy)
+        FGlobalCustomShortcutsCopy->Assign(GlobalCustomShortcuts);
+    if (ShortcutEditor && Hooks().InitShortcutEditor)
+        Hooks().InitShortcutEditor(ShortcutEditor, &GlobalCustomShortcuts, FApplicationShortcutList.get());
+    UpdateChoices();
 }
 
 void TDlgPrefs::PanelPropsClick()

@@ -169,6 +169,7 @@ private Q_SLOTS:
     void moduleSetsTabsLinksAndAbbreviations();
     void addedModuleFolderLoadsAndDataFilesMoveWithTheirFolder();
     void damagedSettingsFileIsReportedOnceWithTheBackupsToRestore();
+    void shortcutsRestoredInsidePreferencesSurviveItsCancel();
 };
 
 void TPrefsAppTest::choicesChangePanelsSurviveRestartAndStartupBackupUndoesThem()
@@ -599,6 +600,65 @@ void TPrefsAppTest::damagedSettingsFileIsReportedOnceWithTheBackupsToRestore()
     CloseProgram(run);
     QVERIFY(recorder.Messages.filter(QStringLiteral("corrupt")).isEmpty());
     QCOMPARE(QDir(backupFolder).entryList(QDir::Files).size(), backupsBefore.size() + 1);
+}
+
+// A backup restored with the Save/Load button of Preferences is in force: the shortcut page shows its shortcuts, and
+// Cancel of Preferences keeps them.
+void TPrefsAppTest::shortcutsRestoredInsidePreferencesSurviveItsCancel()
+{
+    TUserEnvironment user;
+    TPrefsRecorder recorder;
+    auto run = StartProgram();
+    QVERIFY(run);
+    TMain *main = run->Main();
+    const TShortCut added = TShortCut(scCtrl | scShift | u'B');
+    const auto has = [added] {
+        int index = -1;
+        return GlobalCustomShortcuts.Find(added, false, index);
+    };
+    // Added and applied (a backup "Preferences Applied" holds it), then deleted and applied.
+    recorder.Prefs = [&](TDlgPrefs &prefs) {
+        GlobalCustomShortcuts.Add(added, csaModule, BibleNamed(QStringLiteral("WEB")));
+        QTest::mouseClick(prefs.OKBtn, Qt::LeftButton);
+        return prefs.ModalResult();
+    };
+    main->Action(QStringLiteral("ActionPrefs"))->trigger();
+    QVERIFY(has());
+    recorder.Prefs = [&](TDlgPrefs &prefs) {
+        GlobalCustomShortcuts.Delete(GlobalCustomShortcuts.GetIndexOfShortcut(added, false));
+        QTest::mouseClick(prefs.OKBtn, Qt::LeftButton);
+        return prefs.ModalResult();
+    };
+    main->Action(QStringLiteral("ActionPrefs"))->trigger();
+    QVERIFY(!has());
+
+    // Inside Preferences: the older "Preferences Applied" backup restored, then Cancel.
+    recorder.SaveLoad = [&](TFormPrefsSaveLoad &dialog) {
+        int older = -1;
+        for (int row = 0; row < dialog.ListBoxBackups->count(); ++row)
+            if (dialog.ListBoxBackups->item(row)->text().endsWith(QStringLiteral("(Preferences Applied)")))
+                older = row;
+        if (older < 0)
+            return int(mrCancel);
+        dialog.ListBoxBackups->setCurrentRow(older);
+        QTimer::singleShot(0, [] {
+            if (auto *groups = qobject_cast<TovDlg_Base *>(QApplication::activeModalWidget()))
+                groups->OKBtn->click();
+        });
+        QTest::mouseClick(dialog.ButtonRestore, Qt::LeftButton);
+        return dialog.ModalResult();
+    };
+    bool restoredInForce = false;
+    recorder.Prefs = [&](TDlgPrefs &prefs) {
+        QTest::mouseClick(prefs.ButtonSaveLoad, Qt::LeftButton);
+        restoredInForce = has();
+        QTest::mouseClick(prefs.CancelBtn, Qt::LeftButton);
+        return prefs.ModalResult();
+    };
+    main->Action(QStringLiteral("ActionPrefs"))->trigger();
+    QVERIFY(restoredInForce);
+    QVERIFY(has());
+    CloseProgram(run);
 }
 
 #include "PrefsAppTest.moc"
