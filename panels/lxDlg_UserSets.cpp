@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -449,6 +450,14 @@ bool TFormUserSets::event(QEvent *event)
     }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
         BalloonHint->HideHint();
+    // Escape is Cancel, as in every dialog.
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            ButtonCancel->click();
+            return true;
+        }
+    }
     return TovForm_Base::event(event);
 }
 

@@ -101,6 +101,8 @@ TFormScheduleManager::TFormScheduleManager(QWidget *owner) : TovDlg_Base(owner)
     SetHelpContext(HelpContextManager);
     OKBtn->setText(QStringLiteral("Done"));
     CancelBtn->hide();
+    // Done is the only way out: Escape presses it.
+    SetCancelButton(OKBtn);
     CreateActions();
     CreateLayout();
     resize(ScaleForControl(720, this), ScaleForControl(600, this));

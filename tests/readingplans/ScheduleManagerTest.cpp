@@ -373,7 +373,8 @@ TEST_F(ScheduleManagerTest, ClosingTheManagerBringsTheDailyWindowUpToDate)
     TFormReadingSchedule window;
     AddPlan(u"Plan"_qs, ThisDay, 3);
     EXPECT_FALSE(window.ActionPlanManager->isEnabled());
-    WhenModal<TFormScheduleManager>([](TFormScheduleManager &manager) { manager.OKBtn->click(); });
+    // Escape presses Done, the manager's only button.
+    WhenModal<TFormScheduleManager>([](TFormScheduleManager &manager) { QTest::keyClick(&manager, Qt::Key_Escape); });
     EXPECT_EQ(ShowScheduleManager(), mrOk);
     EXPECT_TRUE(window.ActionPlanManager->isEnabled());
     EXPECT_EQ(window.StatusText->text(), u"You have unread items on today's schedule."_qs);

@@ -220,7 +220,8 @@ TEST_F(UserSets, CancelAnsweredNoKeepsTheWindowAndItsChanges)
     Run([&](TFormUserSets &editor) {
         Tick(editor, Library->StrGrk);
         Answers->Buttons = {QMessageBox::No};
-        editor.ButtonCancel->click();
+        // Escape cancels as the Cancel button does.
+        QTest::keyClick(editor.ListBoxSetList, Qt::Key_Escape);
         EXPECT_TRUE(editor.isVisible());
         EXPECT_EQ(Answers->MessageBoxes.back().Text,
                   QStringLiteral("Are you sure you want to cancel without saving the changes you made?"));
