@@ -34,7 +34,7 @@ private Q_SLOTS:
     void warningOnTickingAutoHide_data();
     void warningOnTickingAutoHide();
     void verseGuideKeptWithLayouts();
-    void touchSplittersOfferedAndKept();
+    void touchSplittersOnlyWithADigitizerForTheRun();
 };
 
 class TTabsTest : public QObject
