@@ -743,6 +743,8 @@ private:
     QString FCommandLineArgument;
     QString FStartupError;
     bool FStartupRefused = false;
+    // The style repairs installed by this window's start-up, removed when it is destroyed.
+    bool FStyleFixesInstalled = false;
     QString FSaveSettingsPath;
     QString AppPath;
     QString FLastLayoutFile;

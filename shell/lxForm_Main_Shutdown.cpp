@@ -35,6 +35,7 @@
 #include "shell/lxForm_Splash.h"
 #include "shell/prefs/lxDlg_Prefs.h"
 #include "tools/search/lxFrame_OmniSearch.h"
+#include "uikit/LXStyleFixes.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QApplication>
@@ -45,6 +46,8 @@
 #include <QMainWindow>
 #include <QThread>
 #include <QThreadPool>
+
+#include <utility>
 
 namespace {
 
@@ -219,6 +222,8 @@ void TMain::DestroyHandler()
 {
     FBackgroundStopped = WaitForBackgroundWork();
     ColorStyleChangeHook = nullptr;
+    if (std::exchange(FStyleFixesInstalled, false))
+        RemoveStyleFixes();
     TLXColorProfile::Finalize();
     FreeAudio();
     FreePrefsDialog();

@@ -24,6 +24,7 @@
 #include "shell/LXReadingScheduleActions.h"
 #include "shell/lxForm_Splash.h"
 #include "tools/search/lxFrame_OmniSearch.h"
+#include "uikit/LXStyleFixes.h"
 #include "uikit/ovVirtualComboEdit.h"
 
 #include <QAction>
@@ -120,6 +121,9 @@ void TMain::StartupBody()
     ChooseSettingsFolder();
     // The colour mode the user left (or the desktop's, the first time) chooses the profile the defaults come from.
     TLXColorProfile::StartupInit();
+    // Over the style the profile chose: scroll bars in the profile's colours, dialogs that follow the palette.
+    InstallStyleFixes();
+    FStyleFixesInstalled = true;
     ReadAllSettings();
     RegisterEntryEditor();
     VerifyModuleFolders();

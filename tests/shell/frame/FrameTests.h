@@ -82,6 +82,7 @@ private Q_SLOTS:
     void typingGoesToTheOmniSearchBox();
     void moduleShortcuts();
     void colourToggle();
+    void styleRepairsFollowTheColourMode();
     void browserWarningOnce();
     void removedModuleFolderCloses();
     void removedFolderAsksTheEditorFirst();
