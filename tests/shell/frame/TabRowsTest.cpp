@@ -84,6 +84,9 @@ struct TSampleSeen
 {
     bool MultiLine = false;
     size_t Rows = 0;
+    // Every row inside the sample (several rows), the selected tab among them.
+    bool AllShown = false;
+    bool SelectedShown = false;
 };
 
 TSampleSeen ChooseAlignment(TMain *main, int choice)
@@ -94,8 +97,11 @@ TSampleSeen ChooseAlignment(TMain *main, int choice)
         prefs.show();
         prefs.OpenPage(ppTabAppearance);
         prefs.TabAlignGroup->button(choice)->click();
-        seen.MultiLine = prefs.RzTabControlSample->MultiLine();
-        seen.Rows = prefs.RzTabControlSample->Rows().size();
+        TlxModuleTabBar *sample = prefs.RzTabControlSample;
+        seen.MultiLine = sample->MultiLine();
+        seen.Rows = sample->Rows().size();
+        seen.AllShown = ShowsAllRows(sample);
+        seen.SelectedShown = sample->rect().contains(sample->TabRect(sample->TabIndex()));
         QTest::mouseClick(prefs.OKBtn, Qt::LeftButton);
         prefs.hide();
         return prefs.ModalResult();
@@ -149,8 +155,11 @@ void TTabRowsTest::eachAlignmentWithManyBooks()
     for (const TMode &mode : modes) {
         const TSampleSeen sample = ChooseAlignment(main, mode.Choice);
         QCOMPARE(sample.MultiLine, mode.MultiLine);
-        // The sample is four tabs wide: its six tabs take two rows, or scroll in one.
+        // The sample is four tabs wide: its six tabs take two rows, or scroll in one, and it shows them all.
         QCOMPARE(sample.Rows, mode.MultiLine ? size_t(2) : size_t(1));
+        if (mode.MultiLine)
+            QVERIFY(sample.AllShown);
+        QVERIFY(sample.SelectedShown);
         QCOMPARE(RzTabsSingleLine, !mode.MultiLine);
         QCOMPARE(RzTabsStatic, mode.Choice == 1);
         for (TlxModuleTabBar *strip : ModuleStrips(main)) {
