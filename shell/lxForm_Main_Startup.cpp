@@ -119,6 +119,7 @@ void TMain::StartupBody()
     FStatusAutoHint = true;
     UpdateStatusBarHeight();
     ChooseSettingsFolder();
+    ReadTouchSettings();
     // The colour mode the user left (or the desktop's, the first time) chooses the profile the defaults come from.
     TLXColorProfile::StartupInit();
     // Over the style the profile chose: scroll bars in the profile's colours, dialogs that follow the palette.

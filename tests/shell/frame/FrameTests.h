@@ -54,6 +54,8 @@ class TTabRowsTest : public QObject
 private Q_SLOTS:
     void eachAlignmentWithManyBooks();
     void multiRowPicturesLightAndDark();
+    void touchSizeTabsFromTheStoredSetting();
+    void tabShapePicturesLightAndDark();
 };
 
 class TViewTest : public QObject

@@ -1,6 +1,6 @@
-// The rows of the module tab strips in the running program with many books: each choice of the preferences'
-// "Alignment" shown live in the sample and then in every module strip, a click in a multi-row strip, and the choice
-// kept across a restart.
+// The module tab strips in the running program with many books: each choice of the preferences' "Alignment" shown
+// live in the sample (all its rows) and then in every module strip, a click in a multi-row strip, the choice kept
+// across a restart; touch-size tabs from the stored touch setting; and pictures of the tab shapes.
 #include "tests/shell/frame/FrameTests.h"
 
 #include "engine/core/LXModuleLocations.h"
@@ -18,6 +18,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QCursor>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -222,6 +224,114 @@ void TTabRowsTest::multiRowPicturesLightAndDark()
     QVERIFY(applied.wait());
     QVERIFY(WaitUntil([main] { return ShowsAllRows(BookStrip(main)); }));
     WriteScreen(main, QStringLiteral("rows-dark"));
+    main->Action(QStringLiteral("ActionSetColorModeLight"))->trigger();
+    QVERIFY(applied.wait());
+}
+
+namespace {
+
+// The height of every visible tab of the strip; 0 when they differ.
+int TabHeight(const TlxModuleTabBar *strip)
+{
+    int height = -1;
+    for (int i = 0; i < strip->count(); ++i) {
+        if (!strip->isTabVisible(i))
+            continue;
+        const int tab = strip->TabRect(i).height();
+        if (height >= 0 && tab != height)
+            return 0;
+        height = tab;
+    }
+    return height;
+}
+
+// The sample's tab height on the "Tab Appearance" page, its tabs without the pen icon (which needs more room).
+int SampleTabHeight(TMain *main)
+{
+    int height = -1;
+    const TovModalFormHook previous = SetModalFormHook([&](TovForm_Base &form) {
+        auto &prefs = *qobject_cast<TDlgPrefs *>(&form);
+        prefs.show();
+        prefs.OpenPage(ppTabAppearance);
+        if (prefs.CheckBoxUserModuleIcon->isChecked())
+            prefs.CheckBoxUserModuleIcon->click();
+        height = TabHeight(prefs.RzTabControlSample);
+        prefs.hide();
+        return mrCancel;
+    });
+    main->Action(QStringLiteral("ActionPrefs"))->trigger();
+    SetModalFormHook(previous);
+    return height;
+}
+
+} // namespace
+
+void TTabRowsTest::touchSizeTabsFromTheStoredSetting()
+{
+    TUserEnvironment user;
+    for (const bool touch : {true, false}) {
+        StoreInteger(QStringLiteral("Touch UI Enhance"), QStringLiteral("ScaleUpControls"), touch ? 1 : 0);
+        TFrameRun run;
+        QVERIFY(run.Start());
+        TMain *main = run.Main();
+        QVERIFY(run.WaitForLayout());
+        QCOMPARE(ScaleUpControls, touch);
+        const std::vector<TlxModuleTabBar *> strips = ModuleStrips(main);
+        QVERIFY(!strips.empty());
+        for (TlxModuleTabBar *strip : strips) {
+            if (touch)
+                QCOMPARE(TabHeight(strip), 28);
+            else
+                QVERIFY2(TabHeight(strip) > 0 && TabHeight(strip) < 28, qPrintable(QString::number(TabHeight(strip))));
+        }
+        const int sample = SampleTabHeight(main);
+        if (touch)
+            QCOMPARE(sample, 28);
+        else
+            QVERIFY(sample > 0 && sample < 28);
+    }
+}
+
+void TTabRowsTest::tabShapePicturesLightAndDark()
+{
+    if (qEnvironmentVariable("LECTRIX_TABROWS_SHOTS").isEmpty())
+        QSKIP("pictures only when LECTRIX_TABROWS_SHOTS names a folder");
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    QVERIFY(run.WaitForLayout());
+    TlxModuleTabBar *bibles = BiblePanel(main)->TabBar();
+    const int hot = bibles->TabIndex() == 1 ? 2 : 1;
+    QSignalSpy applied(main, &TMain::ColorModeApplied);
+    for (const TLXColorProfileStyle mode : {cpsLight, cpsDark}) {
+        if (mode == cpsDark) {
+            main->Action(QStringLiteral("ActionSetColorModeDark"))->trigger();
+            QVERIFY(applied.wait());
+        }
+        for (int style = 0; style <= 4; ++style) {
+            RzTabsStyle = style;
+            main->SetResourceTabSettings(true);
+            // The mouse over one tab: it shows the hot-track colour.
+            QCursor::setPos(bibles->mapToGlobal(QPoint(-20, -20)));
+            QCursor::setPos(bibles->mapToGlobal(bibles->TabRect(hot).center()));
+            QVERIFY(WaitUntil([bibles, hot] { return bibles->HotTab() == hot; }, 5000));
+            WriteScreen(main, QStringLiteral("shape%1-%2").arg(style).arg(mode == cpsDark ? "dark" : "light"));
+            const TovModalFormHook previous = SetModalFormHook([&](TovForm_Base &form) {
+                auto &prefs = *qobject_cast<TDlgPrefs *>(&form);
+                prefs.show();
+                prefs.OpenPage(ppTabAppearance);
+                prefs.TabAlignGroup->button(0)->click();
+                if (!QTest::qWaitForWindowExposed(&prefs))
+                    return mrCancel;
+                WriteScreen(main, QStringLiteral("sample%1-%2").arg(style).arg(mode == cpsDark ? "dark" : "light"));
+                prefs.hide();
+                return mrCancel;
+            });
+            main->Action(QStringLiteral("ActionPrefs"))->trigger();
+            SetModalFormHook(previous);
+        }
+    }
     main->Action(QStringLiteral("ActionSetColorModeLight"))->trigger();
     QVERIFY(applied.wait());
 }
