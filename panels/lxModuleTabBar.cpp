@@ -5,6 +5,7 @@
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QHoverEvent>
 #include <QMouseEvent>
@@ -356,12 +357,29 @@ void TlxModuleTabBar::RelayoutTabs()
     update();
 }
 
+int TlxModuleTabBar::UniformTabHeight() const
+{
+    if (FFixedTabHeight > 0)
+        return FFixedTabHeight;
+    int height = 0;
+    for (int i = 0; i < count(); ++i) {
+        if (isTabVisible(i))
+            height = std::max(height, QTabBar::tabSizeHint(i).height());
+    }
+    return height;
+}
+
 QSize TlxModuleTabBar::tabSizeHint(int index) const
 {
     QSize size = QTabBar::tabSizeHint(index);
-    if (FFixedTabHeight > 0)
-        size.setHeight(FFixedTabHeight);
-    // Slanted sides take room of their own beside the caption.
+    // One height for all tabs, so that their shapes match.
+    size.setHeight(UniformTabHeight());
+    // Room for the caption in bold, as the selected tab shows it, and for slanted sides beside it.
+    QFont bold = font();
+    bold.setBold(true);
+    const QString caption = tabText(index);
+    size.rwidth() +=
+        std::max(0, QFontMetrics(bold).horizontalAdvance(caption) - QFontMetrics(font()).horizontalAdvance(caption));
     const int slants = FTabStyle == tsSingleSlant ? 1 : FTabStyle == tsDoubleSlant ? 2 : 0;
     size.rwidth() += slants * SlantWidth(size.height());
     return size;
@@ -409,12 +427,7 @@ int TlxModuleTabBar::ShownSelection() const
 
 int TlxModuleTabBar::RowHeight() const
 {
-    int height = 0;
-    for (int i = 0; i < count(); ++i) {
-        if (isTabVisible(i))
-            height = std::max(height, tabSizeHint(i).height());
-    }
-    return height;
+    return UniformTabHeight();
 }
 
 std::vector<std::vector<int>> TlxModuleTabBar::RowsForWidth(int width) const

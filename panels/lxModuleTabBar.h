@@ -115,6 +115,8 @@ private:
     // The page's edge along the strip's foot, left open under the selected tab when that stands on the foot.
     void PaintPaneEdge(QPainter &painter, const std::vector<std::vector<int>> &rows);
     void SetHotTab(int index);
+    // The fixed tab height, else the height of the tallest visible tab.
+    int UniformTabHeight() const;
     // Qt measures the tabs again (their sizes depend on the shape and the fixed height).
     void RelayoutTabs();
 
