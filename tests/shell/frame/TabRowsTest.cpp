@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -120,6 +121,8 @@ void WriteScreen(TMain *main, const QString &name)
     if (folder.isEmpty())
         return;
     main->repaint();
+    // Qt hands what it painted to the X server as it processes events.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QProcess::execute(QStringLiteral("sh"),
                       {QStringLiteral("-c"), QStringLiteral("xwd -root -silent | /usr/bin/convert "
                                                             "xwd:- png:%1/%2.png")
@@ -314,16 +317,25 @@ void TTabRowsTest::tabShapePicturesLightAndDark()
             main->SetResourceTabSettings(true);
             // The mouse over one tab: it shows the hot-track colour.
             QCursor::setPos(bibles->mapToGlobal(QPoint(-20, -20)));
+            QVERIFY(WaitUntil([bibles] { return bibles->HotTab() == -1; }, 5000));
             QCursor::setPos(bibles->mapToGlobal(bibles->TabRect(hot).center()));
             QVERIFY(WaitUntil([bibles, hot] { return bibles->HotTab() == hot; }, 5000));
+            bibles->repaint();
             WriteScreen(main, QStringLiteral("shape%1-%2").arg(style).arg(mode == cpsDark ? "dark" : "light"));
             const TovModalFormHook previous = SetModalFormHook([&](TovForm_Base &form) {
                 auto &prefs = *qobject_cast<TDlgPrefs *>(&form);
                 prefs.show();
                 prefs.OpenPage(ppTabAppearance);
                 prefs.TabAlignGroup->button(0)->click();
+                // The page scrolled down to the sample.
+                for (QWidget *outer = prefs.RzTabControlSample->parentWidget(); outer; outer = outer->parentWidget())
+                    if (auto *area = qobject_cast<QScrollArea *>(outer)) {
+                        area->ensureWidgetVisible(prefs.RzTabControlSample);
+                        break;
+                    }
                 if (!QTest::qWaitForWindowExposed(&prefs))
                     return mrCancel;
+                prefs.repaint();
                 WriteScreen(main, QStringLiteral("sample%1-%2").arg(style).arg(mode == cpsDark ? "dark" : "light"));
                 prefs.hide();
                 return mrCancel;
