@@ -1,6 +1,6 @@
 // The module tab strip of the panels: one row with scroll buttons or several rows, tabs that are hidden and shown
-// without ever moving the selection, a right press that never selects, and painting through the main window's tab
-// helper when it is set.
+// without ever moving the selection, a right press that never selects, and tabs of one of five shapes, with the tab
+// under the mouse marked, painted through the main window's tab helper when it is set.
 #pragma once
 
 #include "settings/LXSettingsRecords.h"
