@@ -198,7 +198,8 @@ void TFormResourceChooser::SetColors()
     }
     CategoryButtons1->SetColor(TovStyleSupport::GetListItemColor(liWindow));
     CategoryButtons1->SetHotButtonColor(TovStyleSupport::GetListItemColor(liBackgroundHot));
-    CategoryButtons1->SetRegularButtonColor(IsDarkTheme() ? GetButtonFaceColor() : palette().color(QPalette::Base));
+    CategoryButtons1->SetRegularButtonColor(
+        TovStyleSupport::GetLightOrDarkThemeColor(palette().color(QPalette::Base), GetButtonFaceColor()));
     CategoryButtons1->SetSelectedButtonColor(TovStyleSupport::GetListItemColor(liBackgroundSelected));
 }
 

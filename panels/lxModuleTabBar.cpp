@@ -5,10 +5,12 @@
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 
-#include <QCursor>
+#include <QFontMetrics>
 #include <QHelpEvent>
+#include <QHoverEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QToolTip>
@@ -17,6 +19,9 @@
 #include <utility>
 
 namespace {
+
+// The hot-tracked tab's bar along its top.
+constexpr int HotBarHeight = 3;
 
 // Sets the flag for its life, restoring the previous value.
 class TFlagGuard
@@ -41,6 +46,8 @@ TlxModuleTabBar::TlxModuleTabBar(QWidget *parent) : QTabBar(parent)
     setDrawBase(false);
     setElideMode(Qt::ElideNone);
     setFocusPolicy(Qt::TabFocus);
+    // The tab under the mouse is painted hot.
+    setAttribute(Qt::WA_Hover);
     connect(this, &QTabBar::currentChanged, this, &TlxModuleTabBar::QtCurrentChanged);
 }
 
@@ -176,11 +183,12 @@ void TlxModuleTabBar::paintEvent(QPaintEvent *event)
     QStylePainter painter(this);
     if (RzTabHelperIntf) {
         bool handled = false;
-        const QRect bounds = parentWidget() ? parentWidget()->rect() : rect();
-        RzTabHelperIntf->DrawTabControlBackground(this, &painter, rect(), bounds, handled);
+        // The strip's place in its panel, as the helper measures the page's outline from it.
+        RzTabHelperIntf->DrawTabControlBackground(this, &painter, rect(), geometry(), handled);
     }
     const std::vector<std::vector<int>> rows = Rows();
-    for (const std::vector<int> &row : rows) {
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const std::vector<int> &row = rows[r];
         for (size_t place = 0; place < row.size(); ++place) {
             const int i = row[place];
             QStyleOptionTab option;
@@ -191,35 +199,209 @@ void TlxModuleTabBar::paintEvent(QPaintEvent *event)
                                   : place == 0              ? QStyleOptionTab::Beginning
                                   : place + 1 == row.size() ? QStyleOptionTab::End
                                                             : QStyleOptionTab::Middle;
-                if (underMouse() && option.rect.contains(mapFromGlobal(QCursor::pos())))
-                    option.state |= QStyle::State_MouseOver;
-                else
-                    option.state &= ~QStyle::State_MouseOver;
             }
+            if (i == FHotTab)
+                option.state |= QStyle::State_MouseOver;
+            else
+                option.state &= ~QStyle::State_MouseOver;
             if (option.rect.intersects(event->rect()))
-                PaintTab(painter, option, i);
+                PaintTab(painter, option, i, r + 1 == rows.size());
         }
     }
+    if (RzTabHelperIntf)
+        PaintPaneEdge(painter, rows);
 }
 
-void TlxModuleTabBar::PaintTab(QStylePainter &painter, QStyleOptionTab &option, int index)
+void TlxModuleTabBar::PaintTab(QStylePainter &painter, QStyleOptionTab &option, int index, bool bottomRow)
 {
     QFont font = this->font();
-    font.setBold(index == FTabIndex);
+    // The selected tab is bold whatever the strip's own weight.
+    font.setBold(font.bold() || index == FTabIndex);
     painter.setFont(font);
     if (!RzTabHelperIntf) {
         painter.drawControl(QStyle::CE_TabBarTab, option);
         return;
     }
-    RzTabHelperIntf->DrawTabBackground(this, &painter, option.rect, index);
-    QColor textColor = ColorFromTColor(TabColors.RzTabsTextColor);
+    const QRect area = option.rect;
+    const bool selected = index == FTabIndex;
+    // The selected tab reaches one pixel further down, over the page's edge, when it stands on it.
+    const QPainterPath outline = TabOutline(FTabStyle, area.adjusted(0, 0, 0, selected && bottomRow ? 1 : 0));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, FTabStyle != tsSquareCorners);
+    painter.setClipPath(outline);
+    RzTabHelperIntf->DrawTabBackground(this, &painter, area, index);
+    if (index == FHotTab && FHotTrackColor.isValid())
+        painter.fillRect(QRect(area.left(), area.top(), area.width(), HotBarHeight), FHotTrackColor);
+    painter.setClipping(false);
+    painter.setPen(QPen(palette().color(QPalette::Mid), 1));
+    painter.setBrush(Qt::NoBrush);
+    // Lines on pixel centres, so that the outline lies inside the tab.
+    painter.drawPath(TabOutline(FTabStyle, QRectF(area).adjusted(0.5, 0.5, -0.5, selected && bottomRow ? 1 : 0)));
+    painter.restore();
+
+    QColor textColor = ColorFromTColor(StripColors().RzTabsTextColor);
     bool textHandled = false;
     RzTabHelperIntf->GetTabTextColor(this, index, shape(), textColor, textHandled);
     if (!textHandled)
-        textColor = ColorFromTColor(TabColors.RzTabsTextColor);
+        textColor = ColorFromTColor(StripColors().RzTabsTextColor);
     option.palette.setColor(QPalette::WindowText, textColor);
     option.palette.setColor(QPalette::ButtonText, textColor);
+    // The caption keeps clear of slanted sides.
+    const int slant = SlantWidth(area.height());
+    if (FTabStyle == tsSingleSlant)
+        option.rect.adjust(0, 0, -slant, 0);
+    else if (FTabStyle == tsDoubleSlant)
+        option.rect.adjust(slant, 0, -slant, 0);
     painter.drawControl(QStyle::CE_TabBarTabLabel, option);
+}
+
+void TlxModuleTabBar::PaintPaneEdge(QPainter &painter, const std::vector<std::vector<int>> &rows)
+{
+    const int y = height() - 1;
+    int openFrom = width();
+    int openTo = width();
+    if (!rows.empty()) {
+        const std::vector<int> &foot = rows.back();
+        if (std::find(foot.begin(), foot.end(), FTabIndex) != foot.end()) {
+            const QRect selected = TabRect(FTabIndex);
+            openFrom = selected.left() + 1;
+            openTo = selected.right();
+        }
+    }
+    painter.save();
+    painter.setPen(palette().color(QPalette::Mid));
+    if (openFrom > 0)
+        painter.drawLine(0, y, openFrom - 1, y);
+    if (openTo + 1 < width())
+        painter.drawLine(openTo + 1, y, width() - 1, y);
+    painter.restore();
+}
+
+// --- shapes, hot tracking and touch size
+
+int TlxModuleTabBar::SlantWidth(int tabHeight)
+{
+    return std::max(3, tabHeight / 2);
+}
+
+QPainterPath TlxModuleTabBar::TabOutline(TRzTabStyle style, const QRectF &rect)
+{
+    const qreal left = rect.left();
+    const qreal right = rect.right();
+    const qreal top = rect.top();
+    const qreal bottom = rect.bottom();
+    const qreal slant = SlantWidth(qRound(rect.height()));
+    const qreal corner = std::min<qreal>(rect.height() / 3, rect.width() / 4);
+    QPainterPath path(QPointF(left, bottom));
+    switch (style) {
+    case tsSingleSlant:
+        path.lineTo(left, top);
+        path.lineTo(right - slant, top);
+        break;
+    case tsDoubleSlant:
+        path.lineTo(left + slant, top);
+        path.lineTo(right - slant, top);
+        break;
+    case tsCutCorner:
+        path.lineTo(left, top + corner);
+        path.lineTo(left + corner, top);
+        path.lineTo(right, top);
+        break;
+    case tsRoundCorners: {
+        const qreal radius = std::min<qreal>(corner, 6);
+        path.lineTo(left, top + radius);
+        path.arcTo(QRectF(left, top, 2 * radius, 2 * radius), 180, -90);
+        path.lineTo(right - radius, top);
+        path.arcTo(QRectF(right - 2 * radius, top, 2 * radius, 2 * radius), 90, -90);
+        break;
+    }
+    case tsSquareCorners:
+        path.lineTo(left, top);
+        path.lineTo(right, top);
+        break;
+    }
+    path.lineTo(right, bottom);
+    return path;
+}
+
+void TlxModuleTabBar::SetTabStyle(TRzTabStyle style)
+{
+    if (style == FTabStyle)
+        return;
+    FTabStyle = style;
+    RelayoutTabs();
+}
+
+void TlxModuleTabBar::SetHotTrackColor(const QColor &color)
+{
+    FHotTrackColor = color;
+    update();
+}
+
+void TlxModuleTabBar::SetFixedTabHeight(int height)
+{
+    height = std::max(0, height);
+    if (height == FFixedTabHeight)
+        return;
+    FFixedTabHeight = height;
+    RelayoutTabs();
+}
+
+void TlxModuleTabBar::RelayoutTabs()
+{
+    // Qt measures its tabs again after a font change only.
+    QEvent change(QEvent::FontChange);
+    QTabBar::changeEvent(&change);
+    FShownRowCount = static_cast<int>(Rows().size());
+    updateGeometry();
+    update();
+}
+
+int TlxModuleTabBar::UniformTabHeight() const
+{
+    if (FFixedTabHeight > 0)
+        return FFixedTabHeight;
+    int height = 0;
+    for (int i = 0; i < count(); ++i) {
+        if (isTabVisible(i))
+            height = std::max(height, QTabBar::tabSizeHint(i).height());
+    }
+    return height;
+}
+
+QSize TlxModuleTabBar::tabSizeHint(int index) const
+{
+    QSize size = QTabBar::tabSizeHint(index);
+    // One height for all tabs, so that their shapes match.
+    size.setHeight(UniformTabHeight());
+    // Room for the caption in bold, as the selected tab shows it, and for slanted sides beside it.
+    QFont bold = font();
+    bold.setBold(true);
+    const QString caption = tabText(index);
+    size.rwidth() +=
+        std::max(0, QFontMetrics(bold).horizontalAdvance(caption) - QFontMetrics(font()).horizontalAdvance(caption));
+    const int slants = FTabStyle == tsSingleSlant ? 1 : FTabStyle == tsDoubleSlant ? 2 : 0;
+    size.rwidth() += slants * SlantWidth(size.height());
+    return size;
+}
+
+const TLXTabColors &TlxModuleTabBar::StripColors() const
+{
+    return FSampleColors ? *FSampleColors : TabColors;
+}
+
+void TlxModuleTabBar::SetSampleColors(const TLXTabColors &colors)
+{
+    FSampleColors = colors;
+    update();
+}
+
+void TlxModuleTabBar::SetHotTab(int index)
+{
+    if (index == FHotTab)
+        return;
+    FHotTab = index;
+    update();
 }
 
 // --- rows
@@ -245,12 +427,7 @@ int TlxModuleTabBar::ShownSelection() const
 
 int TlxModuleTabBar::RowHeight() const
 {
-    int height = 0;
-    for (int i = 0; i < count(); ++i) {
-        if (isTabVisible(i))
-            height = std::max(height, tabSizeHint(i).height());
-    }
-    return height;
+    return UniformTabHeight();
 }
 
 std::vector<std::vector<int>> TlxModuleTabBar::RowsForWidth(int width) const
@@ -387,7 +564,9 @@ bool TlxModuleTabBar::event(QEvent *event)
             QToolTip::hideText();
         return true;
     }
-    if (FMultiLine && (event->type() == QEvent::HoverMove || event->type() == QEvent::HoverLeave))
-        update();
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverMove)
+        SetHotTab(TabAt(static_cast<QHoverEvent *>(event)->position().toPoint()));
+    else if (event->type() == QEvent::HoverLeave || event->type() == QEvent::Leave)
+        SetHotTab(-1);
     return QTabBar::event(event);
 }

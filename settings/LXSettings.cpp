@@ -10,7 +10,6 @@
 #include "settings/LXColorProfile.h"
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettingsRegistry.h"
-#include "settings/LXSplitterSettings.h"
 
 #include <QFontDatabase>
 
@@ -58,6 +57,7 @@ bool BigSearchMatchCase = false;
 bool BigSearchUseRefSet = true;
 bool BigSearchSubstring = true;
 bool ScaleUpControls = false;
+bool UseBigSplitters = false;
 
 int32_t GlobalZoomPct = 100;
 bool ShowQuickStart;
@@ -187,7 +187,6 @@ int32_t ClonePanelSpawnStyle;
 bool ReuseResultTrees;
 bool ReuseTSKRefLists;
 bool IncludeMainFormInCustomLayout;
-bool UseBigSplitters;
 bool SyncGTVCommentary;
 bool SyncGTVVerseGuide;
 int32_t DblClickBibleWordAction;
@@ -395,6 +394,7 @@ void InitSettingsDefaults()
     NoForceUserFolder = false;
     WordCloudCapsStyle = true;
     GlobalZoomPct = ScreenZoomPercent();
+    UseBigSplitters = false;
 
     ToolTipFontName = DefaultFontFromList(false);
     ToolTipFontSize = 10;

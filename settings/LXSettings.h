@@ -103,6 +103,8 @@ extern bool BigSearchUseRefSet;
 extern bool BigSearchSubstring;
 // Controls are enlarged for touch; read once at start (ReadTouchSettings), never written.
 extern bool ScaleUpControls;
+// Touch-size docking splitters ("Use Touch-Size Splitters"): for this run only, False at start.
+extern bool UseBigSplitters;
 
 // --- remembered state of the last run (group lxssAll)
 // The global zoom of HTML views, kept within ScreenZoomPercent and 400.

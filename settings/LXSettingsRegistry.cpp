@@ -11,7 +11,6 @@
 #include "settings/LXColorProfile.h"
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettings.h"
-#include "settings/LXSplitterSettings.h"
 
 #include <QFileInfo>
 
@@ -198,7 +197,6 @@ std::vector<TLXSettingKey> BuildSettingKeys()
         {lxssMost, "Layout", "ReuseResultTrees", &ReuseResultTrees, false},
         {lxssMost, "Layout", "ReuseTSKRefLists", &ReuseTSKRefLists, true},
         {lxssMost, "Layout", "IncludeMainFormInCustomLayout", &IncludeMainFormInCustomLayout, true},
-        {lxssMost, "Layout", "UseBigSplitters", &UseBigSplitters, false},
         {lxssMost, "Sync", "SyncGTVCommentary", &SyncGTVCommentary, true},
         {lxssMost, "Sync", "SyncGTVVerseGuide", &SyncGTVVerseGuide, true},
         {lxssMost, "Sync", "DblClickBibleWordAction", &DblClickBibleWordAction, 4},

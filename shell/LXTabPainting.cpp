@@ -21,6 +21,14 @@ QColor TabColorOf(const QTabBar *strip, int index)
     return data.canConvert<QColor>() ? data.value<QColor>() : QColor();
 }
 
+// The colours the strip is painted in: a sample's own, else the settings'.
+const TLXTabColors &ColorsOf(const QTabBar *strip)
+{
+    if (const auto *modules = qobject_cast<const TlxModuleTabBar *>(strip))
+        return modules->StripColors();
+    return TabColors;
+}
+
 // The module strip keeps the panel's selection, which stays on a hidden tab while Qt's current tab moves on.
 bool IsSelected(const QTabBar *strip, int index)
 {
@@ -50,7 +58,7 @@ bool TLXRzTabPainter::HighContrast() const
 bool TLXRzTabPainter::IsCorresponding(const QTabBar *sender, int index)
 {
     const QColor color = TabColorOf(sender, index);
-    return color.isValid() && color == ColorFromTColor(TabColors.RzTabsCorrespondingColor);
+    return color.isValid() && color == ColorFromTColor(ColorsOf(sender).RzTabsCorrespondingColor);
 }
 
 void TLXRzTabPainter::DrawTabBackground(QTabBar *sender, QPainter *aCanvas, const QRect &aRect, int aTabIndex)
@@ -68,19 +76,20 @@ void TLXRzTabPainter::DrawTabBackground(QTabBar *sender, QPainter *aCanvas, cons
     QColor top;
     if (selected) {
         area.setBottom(area.bottom() + 1);
-        top = ColorFromTColor(TabColors.RzTabsActiveColor);
+        top = ColorFromTColor(ColorsOf(sender).RzTabsActiveColor);
     } else {
         // The gradient runs on below the tab, so the tab shows only its upper part.
         area.setBottom(area.bottom() + aRect.height() / 2);
         top = TabColorOf(sender, aTabIndex);
         if (!top.isValid())
-            top = ColorFromTColor(TabColors.RzTabsInactiveColor);
+            top = ColorFromTColor(ColorsOf(sender).RzTabsInactiveColor);
     }
     QLinearGradient gradient(area.topLeft(), area.bottomLeft());
     gradient.setColorAt(0, top);
     gradient.setColorAt(1, palette.color(QPalette::Button));
     aCanvas->save();
-    aCanvas->setClipRect(aRect.adjusted(0, 0, 0, selected ? 1 : 0));
+    // Within whatever the strip clipped to (the tab's outline).
+    aCanvas->setClipRect(aRect.adjusted(0, 0, 0, selected ? 1 : 0), Qt::IntersectClip);
     aCanvas->fillRect(area, gradient);
     aCanvas->restore();
 }
@@ -90,7 +99,7 @@ void TLXRzTabPainter::DrawTabControlBackground(QTabBar *sender, QPainter *aCanva
 {
     handled = true;
     aCanvas->save();
-    aCanvas->setClipRect(aRect);
+    aCanvas->setClipRect(aRect, Qt::IntersectClip);
     QRect area = aRect;
     area.setTop(area.top() - boundsRect.top());
     const QPalette &palette = sender->palette();

@@ -3,8 +3,9 @@
 
 #include "contracts/lxIntf_RzTabHelper.h"
 
-// The main window's tab painting; it publishes itself in RzTabHelperIntf for its life. The colours are the settings'
-// tab colours; high contrast follows the desktop (or HighContrastOverride while a test sets it).
+// The main window's tab painting; it publishes itself in RzTabHelperIntf for its life. The colours are the strip's
+// (the settings' tab colours, or the preferences sample's own); high contrast follows the desktop (or
+// HighContrastOverride while a test sets it).
 class TLXRzTabPainter : public ILXRzTabHelper
 {
 public:

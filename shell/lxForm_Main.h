@@ -3,7 +3,6 @@
 #pragma once
 
 #include "contracts/lxIntf_MainForm.h"
-#include "settings/LXSplitterSettings.h"
 #include "shell/LXGoToVerse.h"
 #include "shell/LXLinkDispatch.h"
 #include "shell/LXMainHooks.h"
@@ -625,6 +624,8 @@ private:
     void RestoreAutoHidden(const QString &section);
     // The docking site's rectangle in this window's coordinates.
     QRect DockingSiteRect() const;
+    // A touch screen or a pen is among the input devices.
+    static bool HasDigitizer();
 
     // --- panels and toolbars (lxForm_Main_Panels.cpp)
     void CreatePanelActions();
@@ -745,6 +746,8 @@ private:
     QString FCommandLineArgument;
     QString FStartupError;
     bool FStartupRefused = false;
+    // The style repairs installed by this window's start-up, removed when it is destroyed.
+    bool FStyleFixesInstalled = false;
     QString FSaveSettingsPath;
     QString AppPath;
     QString FLastLayoutFile;

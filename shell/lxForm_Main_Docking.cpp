@@ -58,18 +58,6 @@ private:
     int FExtent;
 };
 
-bool HasTouchOrPen()
-{
-    const auto devices = QInputDevice::devices();
-    for (const QInputDevice *device : devices) {
-        const auto type = device->type();
-        if (type == QInputDevice::DeviceType::TouchScreen || type == QInputDevice::DeviceType::Stylus ||
-            type == QInputDevice::DeviceType::Airbrush)
-            return true;
-    }
-    return false;
-}
-
 // A percentage of a length, halves to the even neighbour.
 int Percent(int length, int percent)
 {
@@ -208,9 +196,21 @@ void TMain::ApplyDockingStyle()
         }
 }
 
+bool TMain::HasDigitizer()
+{
+    const auto devices = QInputDevice::devices();
+    for (const QInputDevice *device : devices) {
+        const auto type = device->type();
+        if (type == QInputDevice::DeviceType::TouchScreen || type == QInputDevice::DeviceType::Stylus ||
+            type == QInputDevice::DeviceType::Airbrush)
+            return true;
+    }
+    return false;
+}
+
 void TMain::SetAqSplitterSizes()
 {
-    const bool digitizer = HasTouchOrPen();
+    const bool digitizer = HasDigitizer();
     const int extent = UseBigSplitters ? 30 : (digitizer ? 7 : 5);
     QStyle *old = aqDockingSite1->style();
     auto *style = new TSplitterStyle(extent);

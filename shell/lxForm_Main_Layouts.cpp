@@ -107,6 +107,8 @@ void TMain::CreateLayoutActions()
     connect(custom, &QAction::triggered, this, &TMain::LayoutCustomExecute);
     QAction *splitters = NewAction("ActionUseBigSplitters", QStringLiteral("Use Touch-Size Splitters"));
     splitters->setCheckable(true);
+    // Offered where a finger or pen meets the splitters; the preferences offer it everywhere.
+    splitters->setVisible(HasDigitizer());
     connect(splitters, &QAction::triggered, this, [this]() {
         UseBigSplitters = !UseBigSplitters;
         SetAqSplitterSizes();

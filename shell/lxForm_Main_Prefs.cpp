@@ -2,6 +2,7 @@
 // what the dialog needs of the shell (the module shortcut editor, the splitter and panel switches).
 #include "shell/lxForm_Main.h"
 
+#include "settings/LXSettings.h"
 #include "shell/LXGoToVerse.h"
 #include "shell/LXMainWindows.h"
 #include "shell/lxFrame_ShortcutEditList.h"

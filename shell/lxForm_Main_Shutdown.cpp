@@ -36,6 +36,7 @@
 #include "shell/lxForm_Splash.h"
 #include "shell/prefs/lxDlg_Prefs.h"
 #include "tools/search/lxFrame_OmniSearch.h"
+#include "uikit/LXStyleFixes.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -45,6 +46,8 @@
 #include <QMainWindow>
 #include <QThread>
 #include <QThreadPool>
+
+#include <utility>
 
 namespace {
 
@@ -216,6 +219,8 @@ void TMain::DestroyHandler()
 {
     FBackgroundStopped = WaitForBackgroundWork();
     ColorStyleChangeHook = nullptr;
+    if (std::exchange(FStyleFixesInstalled, false))
+        RemoveStyleFixes();
     TLXColorProfile::Finalize();
     FreeAudio();
     FreePrefsDialog();

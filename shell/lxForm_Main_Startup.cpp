@@ -26,6 +26,7 @@
 #include "shell/LXReadingScheduleActions.h"
 #include "shell/lxForm_Splash.h"
 #include "tools/search/lxFrame_OmniSearch.h"
+#include "uikit/LXStyleFixes.h"
 #include "uikit/ovVirtualComboEdit.h"
 
 #include <QAction>
@@ -120,8 +121,12 @@ void TMain::StartupBody()
     FStatusAutoHint = true;
     UpdateStatusBarHeight();
     ChooseSettingsFolder();
+    ReadTouchSettings();
     // The colour mode the user left (or the desktop's, the first time) chooses the profile the defaults come from.
     TLXColorProfile::StartupInit();
+    // Over the style the profile chose: scroll bars in the profile's colours, dialogs that follow the palette.
+    InstallStyleFixes();
+    FStyleFixesInstalled = true;
     ReadAllSettings();
     RegisterEntryEditor();
     VerifyModuleFolders();

@@ -108,7 +108,8 @@ void TDlgResourceLink2::UpdateColors()
 {
     QPalette panel = Panel1->palette();
     const QColor border = palette().color(QPalette::Mid);
-    panel.setColor(QPalette::Window, IsDarkTheme() ? border : palette().color(QPalette::Button));
+    panel.setColor(QPalette::Window,
+                   TovStyleSupport::GetLightOrDarkThemeColor(palette().color(QPalette::Button), border));
     Panel1->setPalette(panel);
     QPalette window = palette();
     window.setColor(QPalette::Window, border);

@@ -1,32 +1,44 @@
 // The look of a module tab strip from the tab-appearance choices.
 #include "shell/prefs/LXTabAppearance.h"
 
-#include "panels/lxModuleTabBar.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 
+#include <QFontInfo>
+
 #include <algorithm>
+
+namespace {
+
+constexpr int TouchTabPixels = 28;
+
+} // namespace
 
 TLXTabAppearance TabAppearanceFromSettings()
 {
     return {RzTabsFont,  RzTabsFontSize,   RzTabsTextBold, TabColors.RzTabsTextColor,
-            RzTabsStyle, RzTabsSingleLine, RzTabsStatic};
+            RzTabsStyle, RzTabsSingleLine, RzTabsStatic,   ScaleUpControls};
 }
 
-QString TabStyleName(int value)
+TRzTabStyle TabStyleFromSetting(int value)
 {
     switch (value) {
     case 1:
-        return QStringLiteral("SingleSlant");
+        return tsSingleSlant;
     case 2:
-        return QStringLiteral("DoubleSlant");
+        return tsDoubleSlant;
     case 3:
-        return QStringLiteral("CutCorner");
+        return tsCutCorner;
     case 4:
-        return QStringLiteral("RoundCorners");
+        return tsRoundCorners;
     default:
-        return QStringLiteral("SquareCorners");
+        return tsSquareCorners;
     }
+}
+
+int TouchTabHeight(int fontPixelHeight)
+{
+    return fontPixelHeight + 4 < TouchTabPixels ? TouchTabPixels : 0;
 }
 
 void StyleModuleTabBar(TlxModuleTabBar *strip, const TLXTabAppearance &appearance)
@@ -42,6 +54,9 @@ void StyleModuleTabBar(TlxModuleTabBar *strip, const TLXTabAppearance &appearanc
     palette.setColor(QPalette::ButtonText, text);
     palette.setColor(QPalette::WindowText, text);
     strip->setPalette(palette);
-    strip->setProperty("lxTabStyle", TabStyleName(appearance.Style));
+    strip->SetTabStyle(TabStyleFromSetting(appearance.Style));
+    // The hot-tracked tab shows pure red, not its own colour.
+    strip->SetHotTrackColor(QColor(255, 0, 0));
+    strip->SetFixedTabHeight(appearance.ScaleUp ? TouchTabHeight(QFontInfo(font).pixelSize()) : 0);
     strip->SetRowMode(!appearance.SingleLine, !appearance.Static);
 }

@@ -1,11 +1,10 @@
 // The look of a module tab strip from the tab-appearance choices: the panels' strips and the preferences' sample.
 #pragma once
 
+#include "panels/lxModuleTabBar.h"
 #include "settings/LXSettingsRecords.h"
 
 #include <QString>
-
-class TlxModuleTabBar;
 
 struct TLXTabAppearance
 {
@@ -19,12 +18,18 @@ struct TLXTabAppearance
     // selected tab's row to the bottom.
     bool SingleLine = false;
     bool Static = true;
+    // Touch-size tabs: 28 pixels high unless the font needs more.
+    bool ScaleUp = false;
 };
 
 // The appearance the settings hold (RzTabsFont, RzTabsFontSize, RzTabsTextBold, TabColors, RzTabsStyle,
-// RzTabsSingleLine, RzTabsStatic).
+// RzTabsSingleLine, RzTabsStatic, ScaleUpControls).
 TLXTabAppearance TabAppearanceFromSettings();
-// The style name drawn for a shape value ("SquareCorners", "SingleSlant", ...).
-QString TabStyleName(int value);
-// Font, text colour, shape and rows of the strip; the repaint is the caller's.
+// The tab shape of a setting value: 1 to 4 as above, any other value square corners.
+TRzTabStyle TabStyleFromSetting(int value);
+// The tab height of touch-size tabs in a font of that pixel height: 28 while the font's height plus 4 is below it,
+// else 0 (as high as the font asks).
+int TouchTabHeight(int fontPixelHeight);
+// Font, text colour, shape, the red hot-tracked tab, the touch-size height and the rows of the strip; the repaint is
+// the caller's.
 void StyleModuleTabBar(TlxModuleTabBar *strip, const TLXTabAppearance &appearance);

@@ -227,29 +227,33 @@ void TDlgPrefs::UpdateTabSample()
 {
     if (FLoading)
         return;
+    const TLXTabColors colors{PrefsColor(CErzTabFontColor), PrefsColor(DLrzActiveTabColor),
+                              PrefsColor(DLrzInactiveTabsColor), PrefsColor(DLrzCorrespondingTabsColor)};
+    RzTabControlSample->SetSampleColors(colors);
     const int current = RzTabControlSample->TabIndex();
     for (int tab = 0; tab < RzTabControlSample->count(); ++tab) {
-        const TLXColorComboBox *box = tab == current                 ? DLrzActiveTabColor
-                                      : std::abs(tab - current) == 3 ? DLrzCorrespondingTabsColor
-                                                                     : DLrzInactiveTabsColor;
-        RzTabControlSample->SetTabColor(tab, PrefsColor(box));
-        QFont font = RzTabControlSample->font();
+        const TColor color = tab == current                 ? colors.RzTabsActiveColor
+                             : std::abs(tab - current) == 3 ? colors.RzTabsCorrespondingColor
+                                                            : colors.RzTabsInactiveColor;
+        RzTabControlSample->SetTabColor(tab, color);
         const bool pen = CheckBoxUserModuleIcon->isChecked() && (tab == 2 || tab == 5);
         RzTabControlSample->setTabIcon(tab, pen ? style()->standardIcon(QStyle::SP_FileDialogDetailedView) : QIcon());
     }
     TLXTabAppearance appearance;
     appearance.FontName = DLrzTabsFont->currentFont().family();
     appearance.FontSize = PrefsSelectedSize(DLrzTabsFontSize, 6, RzTabsFontSize);
-    appearance.TextColor = PrefsColor(CErzTabFontColor);
+    appearance.TextColor = colors.RzTabsTextColor;
     appearance.Style = PrefsCheckedCode(TabShapeGroup, 0);
     appearance.SingleLine = TabAlignGroup->checkedId() == 2;
     appearance.Static = TabAlignGroup->checkedId() == 1;
+    appearance.ScaleUp = ScaleUpControls;
     StyleModuleTabBar(RzTabControlSample, appearance);
-    // The sample is as wide as its first four tabs, so that its six tabs show how the rows behave.
+    // The sample is as wide as its first four tabs, so that its six tabs show how the rows behave, and as high as
+    // all its rows.
     int width = 0;
     for (int tab = 0; tab < 4; ++tab)
         width += RzTabControlSample->TabWidth(tab);
-    RzTabControlSample->setFixedWidth(width);
+    RzTabControlSample->setFixedSize(width, RzTabControlSample->heightForWidth(width));
     RzTabControlSample->update();
 }
 

@@ -22,6 +22,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QStringList>
 #include <QStyle>
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -519,28 +521,57 @@ void TAutoHideTest::verseGuideKeptWithLayouts()
     }
 }
 
-void TAutoHideTest::touchSplittersOfferedAndKept()
+void TAutoHideTest::touchSplittersOnlyWithADigitizerForTheRun()
 {
     TUserEnvironment user;
     {
+        // Without a touch screen or pen: no View item, 5-pixel splitters, and the preferences' box for the run.
         TFrameRun run;
         QVERIFY(run.Start());
         TMain *main = run.Main();
-        QAction *splitters = main->Action(QStringLiteral("ActionUseBigSplitters"));
-        // Offered without a touch screen or pen.
-        QVERIFY(splitters->isVisible());
+        QVERIFY(!main->Action(QStringLiteral("ActionUseBigSplitters"))->isVisible());
         QCOMPARE(SplitterExtent(main), 5);
-        splitters->trigger();
+        bool offered = false;
+        const TovModalFormHook previous = SetModalFormHook([&](TovForm_Base &form) {
+            auto &prefs = *qobject_cast<TDlgPrefs *>(&form);
+            prefs.show();
+            prefs.OpenPage(ppMiscOptions);
+            offered = prefs.CheckBoxMOTempBigSplitters->isVisible() && !prefs.CheckBoxMOTempBigSplitters->isChecked();
+            prefs.CheckBoxMOTempBigSplitters->click();
+            QTest::mouseClick(prefs.OKBtn, Qt::LeftButton);
+            prefs.hide();
+            return prefs.ModalResult();
+        });
+        main->Action(QStringLiteral("ActionPrefs"))->trigger();
+        SetModalFormHook(previous);
+        QVERIFY(offered);
         QCOMPARE(SplitterExtent(main), 30);
         QVERIFY(run.WaitForLayout());
         QDockWidget *bibles = main->DockBibles();
         QTRY_COMPARE(main->DockBooks()->geometry().left() - bibles->geometry().right() - 1, 30);
     }
-    QCOMPARE(StoredString(QStringLiteral("Layout"), QStringLiteral("UseBigSplitters")), QStringLiteral("1"));
-    TFrameRun run;
-    QVERIFY(run.Start());
-    TMain *main = run.Main();
-    QCOMPARE(SplitterExtent(main), 30);
-    main->UpdateActions();
-    QVERIFY(main->Action(QStringLiteral("ActionUseBigSplitters"))->isChecked());
+    // The choice lasts for the run only.
+    QVERIFY(StoredString(QStringLiteral("Layout"), QStringLiteral("UseBigSplitters")).isEmpty());
+    std::unique_ptr<QPointingDevice> pen(QTest::createTouchDevice(QInputDevice::DeviceType::Stylus));
+    {
+        // With a pen: the View item, 7-pixel splitters, and the next run starts without touch-size ones.
+        TFrameRun run;
+        QVERIFY(run.Start());
+        TMain *main = run.Main();
+        QAction *splitters = main->Action(QStringLiteral("ActionUseBigSplitters"));
+        QVERIFY(splitters->isVisible());
+        QCOMPARE(SplitterExtent(main), 7);
+        main->UpdateActions();
+        QVERIFY(!splitters->isChecked());
+        splitters->trigger();
+        QCOMPARE(SplitterExtent(main), 30);
+        main->UpdateActions();
+        QVERIFY(splitters->isChecked());
+    }
+    // The other tests run without the pen.
+    pen.reset();
+    const auto devices = QInputDevice::devices();
+    QVERIFY(std::none_of(devices.begin(), devices.end(), [](const QInputDevice *device) {
+        return device->type() == QInputDevice::DeviceType::Stylus;
+    }));
 }

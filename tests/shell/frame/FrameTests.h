@@ -34,7 +34,7 @@ private Q_SLOTS:
     void warningOnTickingAutoHide_data();
     void warningOnTickingAutoHide();
     void verseGuideKeptWithLayouts();
-    void touchSplittersOfferedAndKept();
+    void touchSplittersOnlyWithADigitizerForTheRun();
 };
 
 class TTabsTest : public QObject
@@ -54,6 +54,8 @@ class TTabRowsTest : public QObject
 private Q_SLOTS:
     void eachAlignmentWithManyBooks();
     void multiRowPicturesLightAndDark();
+    void touchSizeTabsFromTheStoredSetting();
+    void tabShapePicturesLightAndDark();
 };
 
 class TViewTest : public QObject
@@ -82,6 +84,7 @@ private Q_SLOTS:
     void typingGoesToTheOmniSearchBox();
     void moduleShortcuts();
     void colourToggle();
+    void styleRepairsFollowTheColourMode();
     void browserWarningOnce();
     void removedModuleFolderCloses();
     void removedFolderAsksTheEditorFirst();

@@ -1,5 +1,5 @@
-// Keys the main window claims, module shortcuts, the colour modes, the browser-feature warning and folders of open
-// modules that disappear, in the running program.
+// Keys the main window claims, module shortcuts, the colour modes and the style repairs that follow them, the
+// browser-feature warning and folders of open modules that disappear, in the running program.
 #include "tests/shell/frame/FrameTests.h"
 
 #include "contracts/lxIntf_BibleViewer.h"
@@ -13,9 +13,12 @@
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/CustomShortcuts.h"
 #include "settings/LXSettings.h"
+#include "shell/prefs/lxDlg_Prefs.h"
 #include "tests/shell/frame/FrameFixture.h"
 #include "tests/support/LibraryFixture.h"
 #include "tests/support/doubles/FakeEditor.h"
+#include "uikit/LXStyleFixes.h"
+#include "uikit/ovScrollbarStyleHookFixed.h"
 #include "uikit/ovStyleSupport.h"
 
 #include <QAction>
@@ -24,7 +27,9 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPalette>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
@@ -32,6 +37,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -217,6 +223,69 @@ void TKeysColorsTest::colourToggle()
         if (left == cpsDark)
             QVERIFY(SetColourMode(run.Main(), cpsLight));
     }
+}
+
+namespace {
+
+// The colours of a scroll bar of the program's own, the preferences' list of book abbreviations, as it paints itself.
+std::set<QRgb> ScrollBarColours(TMain *main)
+{
+    std::set<QRgb> colours;
+    const TovModalFormHook previous = SetModalFormHook([&](TovForm_Base &form) {
+        auto &prefs = *qobject_cast<TDlgPrefs *>(&form);
+        prefs.show();
+        prefs.OpenPage(ppBookAbbreviations);
+        QScrollBar *bar = prefs.RzEditListBoxBookAbbreviations->verticalScrollBar();
+        if (bar->isVisible()) {
+            const QImage image = bar->grab().toImage();
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    colours.insert(image.pixel(x, y) & 0xFFFFFF);
+        }
+        prefs.hide();
+        return mrCancel;
+    });
+    main->Action(QStringLiteral("ActionPrefs"))->trigger();
+    SetModalFormHook(previous);
+    return colours;
+}
+
+// The bar shows the track and thumb colours of the colour mode in force.
+bool ShowsScrollbarColours(TMain *main)
+{
+    const TovScrollbarColors expected = GetScrollbarColors();
+    const std::set<QRgb> colours = ScrollBarColours(main);
+    return colours.count(expected.Track.rgb() & 0xFFFFFF) && colours.count(expected.Face.rgb() & 0xFFFFFF);
+}
+
+} // namespace
+
+void TKeysColorsTest::styleRepairsFollowTheColourMode()
+{
+    TUserEnvironment user;
+    StoreInteger(QStringLiteral("ColorStyle"), QStringLiteral("ColorStyle"), cpsDark);
+    {
+        TFrameRun run;
+        QVERIFY(run.Start());
+        TMain *main = run.Main();
+        QCOMPARE(CurrentColorStyle, cpsDark);
+        QVERIFY(StyleFixesInstalled());
+        QVERIFY(qobject_cast<TovScrollingStyleHook *>(QApplication::style()));
+        // Dark: the dark profile's scroll-bar colours, and dialogs of the program's own kind, which follow the
+        // palette.
+        QCOMPARE(GetScrollbarColors().Track, QColor(0x26, 0x26, 0x26));
+        QVERIFY(ShowsScrollbarColours(main));
+        QVERIFY(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
+        QVERIFY(SetColourMode(main, cpsLight));
+        QVERIFY(ShowsScrollbarColours(main));
+        QVERIFY(!QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
+        QVERIFY(SetColourMode(main, cpsDark));
+        QVERIFY(qobject_cast<TovScrollingStyleHook *>(QApplication::style()));
+        QVERIFY(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
+    }
+    // Gone with the main window.
+    QVERIFY(!StyleFixesInstalled());
+    QVERIFY(!qobject_cast<TovScrollingStyleHook *>(QApplication::style()));
 }
 
 void TKeysColorsTest::browserWarningOnce()

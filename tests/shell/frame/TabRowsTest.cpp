@@ -1,6 +1,6 @@
-// The rows of the module tab strips in the running program with many books: each choice of the preferences'
-// "Alignment" shown live in the sample and then in every module strip, a click in a multi-row strip, and the choice
-// kept across a restart.
+// The module tab strips in the running program with many books: each choice of the preferences' "Alignment" shown
+// live in the sample (all its rows) and then in every module strip, a click in a multi-row strip, the choice kept
+// across a restart; touch-size tabs from the stored touch setting; and pictures of the tab shapes.
 #include "tests/shell/frame/FrameTests.h"
 
 #include "engine/core/LXModuleLocations.h"
@@ -18,11 +18,14 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QCursor>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -84,6 +87,9 @@ struct TSampleSeen
 {
     bool MultiLine = false;
     size_t Rows = 0;
+    // Every row inside the sample (several rows), the selected tab among them.
+    bool AllShown = false;
+    bool SelectedShown = false;
 };
 
 TSampleSeen ChooseAlignment(TMain *main, int choice)
@@ -94,8 +100,11 @@ TSampleSeen ChooseAlignment(TMain *main, int choice)
         prefs.show();
         prefs.OpenPage(ppTabAppearance);
         prefs.TabAlignGroup->button(choice)->click();
-        seen.MultiLine = prefs.RzTabControlSample->MultiLine();
-        seen.Rows = prefs.RzTabControlSample->Rows().size();
+        TlxModuleTabBar *sample = prefs.RzTabControlSample;
+        seen.MultiLine = sample->MultiLine();
+        seen.Rows = sample->Rows().size();
+        seen.AllShown = ShowsAllRows(sample);
+        seen.SelectedShown = sample->rect().contains(sample->TabRect(sample->TabIndex()));
         QTest::mouseClick(prefs.OKBtn, Qt::LeftButton);
         prefs.hide();
         return prefs.ModalResult();
@@ -112,6 +121,8 @@ void WriteScreen(TMain *main, const QString &name)
     if (folder.isEmpty())
         return;
     main->repaint();
+    // Qt hands what it painted to the X server as it processes events.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QProcess::execute(QStringLiteral("sh"),
                       {QStringLiteral("-c"), QStringLiteral("xwd -root -silent | /usr/bin/convert "
                                                             "xwd:- png:%1/%2.png")
@@ -149,8 +160,11 @@ void TTabRowsTest::eachAlignmentWithManyBooks()
     for (const TMode &mode : modes) {
         const TSampleSeen sample = ChooseAlignment(main, mode.Choice);
         QCOMPARE(sample.MultiLine, mode.MultiLine);
-        // The sample is four tabs wide: its six tabs take two rows, or scroll in one.
+        // The sample is four tabs wide: its six tabs take two rows, or scroll in one, and it shows them all.
         QCOMPARE(sample.Rows, mode.MultiLine ? size_t(2) : size_t(1));
+        if (mode.MultiLine)
+            QVERIFY(sample.AllShown);
+        QVERIFY(sample.SelectedShown);
         QCOMPARE(RzTabsSingleLine, !mode.MultiLine);
         QCOMPARE(RzTabsStatic, mode.Choice == 1);
         for (TlxModuleTabBar *strip : ModuleStrips(main)) {
@@ -213,6 +227,123 @@ void TTabRowsTest::multiRowPicturesLightAndDark()
     QVERIFY(applied.wait());
     QVERIFY(WaitUntil([main] { return ShowsAllRows(BookStrip(main)); }));
     WriteScreen(main, QStringLiteral("rows-dark"));
+    main->Action(QStringLiteral("ActionSetColorModeLight"))->trigger();
+    QVERIFY(applied.wait());
+}
+
+namespace {
+
+// The height of every visible tab of the strip; 0 when they differ.
+int TabHeight(const TlxModuleTabBar *strip)
+{
+    int height = -1;
+    for (int i = 0; i < strip->count(); ++i) {
+        if (!strip->isTabVisible(i))
+            continue;
+        const int tab = strip->TabRect(i).height();
+        if (height >= 0 && tab != height)
+            return 0;
+        height = tab;
+    }
+    return height;
+}
+
+// The sample's tab height on the "Tab Appearance" page, its tabs without the pen icon (which needs more room).
+int SampleTabHeight(TMain *main)
+{
+    int height = -1;
+    const TovModalFormHook previous = SetModalFormHook([&](TovForm_Base &form) {
+        auto &prefs = *qobject_cast<TDlgPrefs *>(&form);
+        prefs.show();
+        prefs.OpenPage(ppTabAppearance);
+        if (prefs.CheckBoxUserModuleIcon->isChecked())
+            prefs.CheckBoxUserModuleIcon->click();
+        height = TabHeight(prefs.RzTabControlSample);
+        prefs.hide();
+        return mrCancel;
+    });
+    main->Action(QStringLiteral("ActionPrefs"))->trigger();
+    SetModalFormHook(previous);
+    return height;
+}
+
+} // namespace
+
+void TTabRowsTest::touchSizeTabsFromTheStoredSetting()
+{
+    TUserEnvironment user;
+    for (const bool touch : {true, false}) {
+        StoreInteger(QStringLiteral("Touch UI Enhance"), QStringLiteral("ScaleUpControls"), touch ? 1 : 0);
+        TFrameRun run;
+        QVERIFY(run.Start());
+        TMain *main = run.Main();
+        QVERIFY(run.WaitForLayout());
+        QCOMPARE(ScaleUpControls, touch);
+        const std::vector<TlxModuleTabBar *> strips = ModuleStrips(main);
+        QVERIFY(!strips.empty());
+        for (TlxModuleTabBar *strip : strips) {
+            if (touch)
+                QCOMPARE(TabHeight(strip), 28);
+            else
+                QVERIFY2(TabHeight(strip) > 0 && TabHeight(strip) < 28, qPrintable(QString::number(TabHeight(strip))));
+        }
+        const int sample = SampleTabHeight(main);
+        if (touch)
+            QCOMPARE(sample, 28);
+        else
+            QVERIFY(sample > 0 && sample < 28);
+    }
+}
+
+void TTabRowsTest::tabShapePicturesLightAndDark()
+{
+    if (qEnvironmentVariable("LECTRIX_TABROWS_SHOTS").isEmpty())
+        QSKIP("pictures only when LECTRIX_TABROWS_SHOTS names a folder");
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    QVERIFY(run.WaitForLayout());
+    TlxModuleTabBar *bibles = BiblePanel(main)->TabBar();
+    const int hot = bibles->TabIndex() == 1 ? 2 : 1;
+    QSignalSpy applied(main, &TMain::ColorModeApplied);
+    for (const TLXColorProfileStyle mode : {cpsLight, cpsDark}) {
+        if (mode == cpsDark) {
+            main->Action(QStringLiteral("ActionSetColorModeDark"))->trigger();
+            QVERIFY(applied.wait());
+        }
+        for (int style = 0; style <= 4; ++style) {
+            RzTabsStyle = style;
+            main->SetResourceTabSettings(true);
+            // The mouse over one tab: it shows the hot-track colour.
+            QCursor::setPos(bibles->mapToGlobal(QPoint(-20, -20)));
+            QVERIFY(WaitUntil([bibles] { return bibles->HotTab() == -1; }, 5000));
+            QCursor::setPos(bibles->mapToGlobal(bibles->TabRect(hot).center()));
+            QVERIFY(WaitUntil([bibles, hot] { return bibles->HotTab() == hot; }, 5000));
+            bibles->repaint();
+            WriteScreen(main, QStringLiteral("shape%1-%2").arg(style).arg(mode == cpsDark ? "dark" : "light"));
+            const TovModalFormHook previous = SetModalFormHook([&](TovForm_Base &form) {
+                auto &prefs = *qobject_cast<TDlgPrefs *>(&form);
+                prefs.show();
+                prefs.OpenPage(ppTabAppearance);
+                prefs.TabAlignGroup->button(0)->click();
+                // The page scrolled down to the sample.
+                for (QWidget *outer = prefs.RzTabControlSample->parentWidget(); outer; outer = outer->parentWidget())
+                    if (auto *area = qobject_cast<QScrollArea *>(outer)) {
+                        area->ensureWidgetVisible(prefs.RzTabControlSample);
+                        break;
+                    }
+                if (!QTest::qWaitForWindowExposed(&prefs))
+                    return mrCancel;
+                prefs.repaint();
+                WriteScreen(main, QStringLiteral("sample%1-%2").arg(style).arg(mode == cpsDark ? "dark" : "light"));
+                prefs.hide();
+                return mrCancel;
+            });
+            main->Action(QStringLiteral("ActionPrefs"))->trigger();
+            SetModalFormHook(previous);
+        }
+    }
     main->Action(QStringLiteral("ActionSetColorModeLight"))->trigger();
     QVERIFY(applied.wait());
 }

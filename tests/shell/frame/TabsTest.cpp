@@ -146,12 +146,13 @@ void TTabsTest::tabRules()
         main->UpdateActions();
         QCOMPARE(favs->text(), QStringLiteral("Show only tabs for ") + QString(25, u'b') + QStringLiteral("..."));
     } else if (rule == u"tab styles") {
-        const std::pair<int, const char *> styles[] = {
-            {0, "SquareCorners"}, {1, "SingleSlant"}, {4, "RoundCorners"}, {5, "SquareCorners"}};
-        for (const auto &[value, name] : styles) {
+        const std::pair<int, TRzTabStyle> styles[] = {{0, tsSquareCorners}, {1, tsSingleSlant},  {2, tsDoubleSlant},
+                                                      {3, tsCutCorner},     {4, tsRoundCorners}, {5, tsSquareCorners}};
+        for (const auto &[value, style] : styles) {
             RzTabsStyle = value;
             main->SetResourceTabSettings(false);
-            QCOMPARE(BiblePanel(main)->TabBar()->property("lxTabStyle").toString(), QString::fromLatin1(name));
+            QCOMPARE(BiblePanel(main)->TabBar()->TabStyle(), style);
+            QCOMPARE(BiblePanel(main)->TabBar()->HotTrackColor(), QColor(255, 0, 0));
         }
     } else if (rule == u"a set's tabs and the reset button") {
         main->SetVisibleTabsFromRefSet(set);
