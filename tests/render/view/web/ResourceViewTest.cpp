@@ -364,6 +364,21 @@ void TResourceViewTest::ReadyPageIsMeasuredWhole()
     QVERIFY(readyHeight > 1000);
 }
 
+// A ready page shows whole at once, whatever its own style transitions: an element that transitions every property
+// would otherwise take the page's showing over the transition's time, hidden (and letting clicks through to what lies
+// below it) until the frame that starts the transition.
+void TResourceViewTest::ReadyPageShowsWithoutItsOwnTransitions()
+{
+    TFrameResourceView *view = NewView();
+    QVERIFY(LoadAndWait(view, [view] {
+        view->LoadGenericText(QStringLiteral("<style>label{display:block;transition:all 60s}</style>"
+                                             "<div><label id=\"label\">heading</label></div>"));
+    }));
+    QCOMPARE(RunScript(view, QStringLiteral("document.getAnimations().length")).toInt(), 0);
+    QCOMPARE(RunScript(view, QStringLiteral("getComputedStyle(document.getElementById('label')).visibility")),
+             QVariant(QStringLiteral("visible")));
+}
+
 void TResourceViewTest::VerseLinksReachTheMainWindowAndLabelsPreview()
 {
     if (!FKJV)
