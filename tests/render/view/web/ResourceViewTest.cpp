@@ -565,6 +565,11 @@ void TResourceViewTest::EasedScrollLandsOverSeveralFrames()
     TFrameResourceView *view = NewView();
     const TVerseList psalm = ChapterVerses(*FKJV, 19, 119);
     QVERIFY(LoadAndWait(view, [view, &psalm] { view->LoadVerses(psalm, false); }));
+    // The page's frames tell the time 16 ms apart, however long a busy machine takes to draw them: the glide then
+    // takes its frames at any load.
+    RunScript(view, QStringLiteral("(function(){var next=window.requestAnimationFrame.bind(window),drawn=-1,time=0;"
+                                   "window.requestAnimationFrame=function(fn){return next(function(now){"
+                                   "if(now!==drawn){drawn=now;time+=16;}fn(time);});};})()"));
     const int target = psalm[100];
     QList<int> positions;
     connect(view, &TFrameResourceView::PageStateChanged, view, [view, &positions] { positions << view->Position(); });
