@@ -3,12 +3,6 @@
 
 #include "uikit/ovUIUtils.h"
 
-namespace {
-
-constexpr int EditorHelpContext = 1480;
-
-} // namespace
-
 TLXEditorDialog::TLXEditorDialog(QWidget *owner) : TovDlg_Base(owner)
 {
     SetHelpContext(EditorHelpContext);

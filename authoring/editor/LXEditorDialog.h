@@ -4,6 +4,9 @@
 
 #include "uikit/ovDlgBase.h"
 
+// The guide's section on the editor: the help of its window and of its dialogs.
+inline constexpr int EditorHelpContext = 1480;
+
 // Opens centred over its owner's window (the editor).
 class TLXEditorDialog : public TovDlg_Base
 {

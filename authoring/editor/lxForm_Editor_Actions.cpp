@@ -36,9 +36,6 @@
 
 namespace {
 
-// The guide's section on the editor.
-constexpr int EditorHelpContext = 1480;
-
 struct THTMLSpecialChar
 {
     const char16_t *Text;

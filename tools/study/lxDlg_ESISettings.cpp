@@ -13,9 +13,6 @@
 
 namespace {
 
-// The guide's section of the indexer.
-constexpr int IndexerHelpContext = 1330;
-
 std::function<int(TFormESISettings &)> &ExecuteHook()
 {
     static std::function<int(TFormESISettings &)> hook;

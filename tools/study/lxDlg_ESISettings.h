@@ -7,6 +7,9 @@
 class QCheckBox;
 class QSpinBox;
 
+// The guide's section on the indexer, the help of its window and of this dialog.
+inline constexpr int IndexerHelpContext = 1330;
+
 class TFormESISettings : public TovDlg_Base
 {
     Q_OBJECT

@@ -19,8 +19,7 @@
 
 namespace {
 
-// The guide's sections of the scan-text tool and of reference recognition.
-constexpr int ScanTextHelpContext = 1702;
+// The guide's section on reference recognition.
 constexpr int RecognitionHelpContext = 1704;
 
 std::function<int(TFormParseVersesFromTextSettings &)> &SettingsHook()

@@ -11,6 +11,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
+// The guide's section on the scan-text tool, the help of its window and of its settings dialog.
+inline constexpr int ScanTextHelpContext = 1702;
+
 // "Scan Text for Verse References Settings": recognition options and what a click on a reference does.
 class TFormParseVersesFromTextSettings : public TovDlg_Base
 {

@@ -51,8 +51,6 @@ const QString EsiFormSection = QStringLiteral("FormESI2");
 const QString HistoryId = QStringLiteral("ESI");
 const QString ModuleText = QStringLiteral("ESI");
 constexpr int DropChars = 50;
-// The guide's section on the indexer.
-constexpr int IndexerHelpContext = 1330;
 
 // What a search task reads: copies made on the main thread when the search starts.
 struct TEsiTaskInput

@@ -45,8 +45,6 @@ namespace {
 const QString ScanFormSection = QStringLiteral("ParseVersesForm");
 const QString VerseListDesc = QStringLiteral("Verses from text");
 const QString VerseListCaption = QStringLiteral("Verses");
-// The guide's section on this window.
-constexpr int ScanTextHelpContext = 1702;
 
 QPointer<TFormParseVersesFromText> &ScanWindowInstance()
 {

@@ -846,6 +846,19 @@
         });
     }
 
+    // Shows the hidden page at once. The page's own transitions are held off meanwhile: an element whose style
+    // transitions every property would take the visibility it inherits over a transition's time, and until the frame
+    // that starts that transition it stays hidden and lets clicks through to what lies below it.
+    function reveal() {
+        var hold = document.createElement('style');
+        hold.textContent = '*,*::before,*::after{transition:none!important}';
+        (document.head || root).appendChild(hold);
+        root.style.setProperty('visibility', 'visible', 'important');
+        // Reading a size brings every element's style up to date while the transitions are held off.
+        void root.offsetHeight;
+        hold.remove();
+    }
+
     // The channel was opened when the document was created (lectrix-connect.js); the greeting has most often been
     // answered by the time the page is loaded, so the page is shown at once and reports ready once it is measured.
     function start() {
@@ -860,7 +873,7 @@
             generation = gen;
             bridge.command.connect(onCommand);
             whenLoaded(function () {
-                root.style.setProperty('visibility', 'visible', 'important');
+                reveal();
                 reportReady();
             });
         });

@@ -242,17 +242,11 @@ bool TBibleMenuTest::FileMatchesStore()
 void TBibleMenuTest::RightClickOnAVerseOpensTheMenu()
 {
     LoadJohn3();
-    // The point once the page scrolled the verse to the top and stopped: two measures in a row agree. The page is not
-    // scrolled to measure, since for a few frames after its glide it puts the verse back at the top.
+    // The point once the page scrolled the verse to the top and stopped. The page is not scrolled to measure, since
+    // for a few frames after its glide it puts the verse back at the top.
     QVERIFY(WaitUntil([this] { return FPanel->TopVerse() == John3(16) && !FPanel->View()->IsSmoothScrolling(); }));
-    const QString cell = QStringLiteral("#Zlxbidvctnr%1 td:nth-child(2)").arg(John3(16));
-    QPoint point(-1, -1);
-    QVERIFY(WaitUntil([&] {
-        const QPoint again = ElementPointInPlace(FPanel->View(), cell);
-        const bool settled = again == point;
-        point = again;
-        return settled;
-    }));
+    const QPoint point =
+        ElementPointInPlace(FPanel->View(), QStringLiteral("#Zlxbidvctnr%1 td:nth-child(2)").arg(John3(16)));
     QVERIFY(point.x() >= 0);
     QWidget *target = FPanel->View()->BrowserFrame()->Browser()->focusProxy();
     LastMouseScreenPos = target->mapToGlobal(point);
@@ -281,13 +275,7 @@ void TBibleMenuTest::FirstRightClickOnAWordOffersItsSelection()
                       .arg(RowCell(John3(16))))
             .toString();
     QVERIFY(!word.isEmpty());
-    QPoint point(-1, -1);
-    QVERIFY(WaitUntil([&] {
-        const QPoint again = ElementPointInPlace(FPanel->View(), QLatin1Char('#') + word);
-        const bool settled = again == point;
-        point = again;
-        return settled;
-    }));
+    const QPoint point = ElementPointInPlace(FPanel->View(), QLatin1Char('#') + word);
     QVERIFY(point.x() >= 0);
     QVERIFY(!FPanel->View()->SelectionExists());
     QWidget *target = FPanel->View()->BrowserFrame()->Browser()->focusProxy();

@@ -23,8 +23,10 @@
 #include <functional>
 #include <memory>
 
-// How long a web-view test waits for one page or event before it reports the step as failed.
-inline constexpr int ViewWaitMs = 30000;
+// How long a web-view test waits for one page or event before it reports the step as failed: a deadline for what
+// never comes, not a speed limit, so it leaves room for a page of megabytes built and laid out while every core of the
+// machine is busy with other work (more than a minute has been seen).
+inline constexpr int ViewWaitMs = 120000;
 
 // Runs the event loop until the condition holds; false when timeoutMs passed first. The loop sleeps between events.
 inline bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = ViewWaitMs)
@@ -73,56 +75,107 @@ inline bool LoadAndWaitUntilIdle(TFrameResourceView *view, const std::function<v
            });
 }
 
-// Where a click on the first element the selector finds lands in the view's widget, after scrolling the element
-// into view; (-1, -1) when the page has no such element.
-inline QPoint ElementPoint(TFrameResourceView *view, const QString &selector)
+// The text as a string literal of a page script.
+inline QString ScriptString(QString text)
 {
-    const QVariantList rect =
-        RunScript(view,
-                  QStringLiteral("(function(){var e=document.querySelector(%1);e.scrollIntoView({block:'center'});"
-                                 "var r=e.getBoundingClientRect();return [r.left+Math.min(r.width/2,8),"
-                                 "r.top+r.height/2];})()")
-                      .arg(QLatin1Char('\'') + selector + QLatin1Char('\'')))
-            .toList();
-    if (rect.size() != 2)
-        return QPoint(-1, -1);
-    const double zoom = view->BrowserFrame()->Page()->zoomFactor();
-    return QPoint(qRound(rect[0].toDouble() * zoom), qRound(rect[1].toDouble() * zoom));
+    text.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
-// Where a click on the first element the selector finds lands in the view's widget, as the page lies now (nothing is
-// scrolled: a page that is still correcting its own scroll position would move the element again before the click);
-// (-1, -1) when the page has no such element or its point lies outside the view.
+// Whether ElementPoint may scroll the page to bring the element into the view.
+enum class TElementScroll { IntoView, InPlace };
+
+// Where a click on the first element the selector finds lands in the view's widget, once a click there reaches that
+// element; (-1, -1) when it never did within ViewWaitMs. Waits until the element is in the page and laid out,
+// scrolled into the view (IntoView: only when its point lies outside; InPlace: the page is never scrolled, a page
+// still moving by itself is waited for), uncovered (the element or one inside it is the topmost at the point), with no
+// animation running on it or above it, the page's viewport as large as the view's widget, and in the same place over
+// two frames drawn one after the other: the frame after a scroll or a late layout is drawn before the click is sent.
+inline QPoint ElementPoint(TFrameResourceView *view, const QString &selector,
+                           TElementScroll scroll = TElementScroll::IntoView)
+{
+    // The answer: [x, y, frames drawn, topmost, viewport width, viewport height], or a string for why not yet. The
+    // page counts its frames from the first look on (one request at a time, so a settled page stays idle).
+    static const QString script = QStringLiteral(
+        "(function(sel,scroll){var e=document.querySelector(sel);if(!e)return 'no element';"
+        "var f=window.lxTestFrames||(window.lxTestFrames={count:0,asked:false});"
+        "if(!f.asked){f.asked=true;requestAnimationFrame(function(){f.count++;f.asked=false;});}"
+        "var r=[].find.call(e.getClientRects(),function(b){return b.width>0&&b.height>0;});"
+        "if(!r)return 'not laid out';var x=r.left+Math.min(r.width/2,8),y=r.top+Math.min(r.height/2,8);"
+        "if(x<0||y<0||x>=innerWidth||y>=innerHeight){if(!scroll)return 'outside the view';"
+        "e.scrollIntoView({block:'center',inline:'nearest'});return 'scrolled';}"
+        "for(var n=e;n;n=n.parentElement){if(n.getAnimations().some(function(a){return a.playState==='running';}))"
+        "return 'animated';}"
+        "var t=document.elementFromPoint(x,y);"
+        "return [x,y,f.count,!!t&&(t===e||e.contains(t)),innerWidth,innerHeight];})(%1,%2)");
+    const QString code = script.arg(
+        ScriptString(selector), scroll == TElementScroll::IntoView ? QStringLiteral("true") : QStringLiteral("false"));
+    QPointF first(-1, -1);
+    int firstFrame = 0;
+    QPointF point(-1, -1);
+    const bool settled = WaitUntil([&] {
+        QWidget *target = view->BrowserFrame() ? view->BrowserFrame()->Browser()->focusProxy() : nullptr;
+        if (!target || view->IsCovered())
+            return false;
+        const QVariantList look = RunScript(view, code).toList();
+        const double zoom = view->BrowserFrame()->Page()->zoomFactor();
+        // The page's viewport counts whole CSS pixels.
+        const bool fits = look.size() == 6 && qAbs(look[4].toDouble() * zoom - target->width()) <= zoom + 0.5 &&
+                          qAbs(look[5].toDouble() * zoom - target->height()) <= zoom + 0.5;
+        if (!fits || !look[3].toBool()) {
+            first = QPointF(-1, -1);
+            return false;
+        }
+        point = QPointF(look[0].toDouble() * zoom, look[1].toDouble() * zoom);
+        const int frame = look[2].toInt();
+        if (point != first) {
+            first = point;
+            firstFrame = frame;
+            return false;
+        }
+        return frame >= firstFrame + 2;
+    });
+    return settled ? point.toPoint() : QPoint(-1, -1);
+}
+
+// As ElementPoint, without scrolling the page: (-1, -1) also when the element lies outside the view.
 inline QPoint ElementPointInPlace(TFrameResourceView *view, const QString &selector)
 {
-    const QVariantList rect =
-        RunScript(view, QStringLiteral("(function(){var e=document.querySelector(%1);if(!e)return [];"
-                                       "var r=e.getBoundingClientRect();var x=r.left+Math.min(r.width/2,8),"
-                                       "y=r.top+Math.min(r.height/2,8);if(x<0||y<0||x>=innerWidth||y>=innerHeight)"
-                                       "return [];return [x,y];})()")
-                            .arg(QLatin1Char('\'') + selector + QLatin1Char('\'')))
-            .toList();
-    if (rect.size() != 2)
-        return QPoint(-1, -1);
-    const double zoom = view->BrowserFrame()->Page()->zoomFactor();
-    return QPoint(qRound(rect[0].toDouble() * zoom), qRound(rect[1].toDouble() * zoom));
+    return ElementPoint(view, selector, TElementScroll::InPlace);
 }
 
 // Whether a click also sets the last mouse position, as the main window does for every real mouse move. Hover
 // hints and word checks act only on a recorded position.
 enum class TClickMouse { Recorded, Unrecorded };
 
-// Clicks the first element the selector finds, as the mouse would; a missing element fails the running test.
+// Clicks the first element the selector finds, as the mouse would, once a click there reaches it (ElementPoint), and
+// returns once the page has the press: the test fails when the element never settles or the press lands elsewhere.
+// A click that replaces the page counts as arrived.
 inline void ClickElement(TFrameResourceView *view, const QString &selector, Qt::KeyboardModifiers modifiers = {},
                          TClickMouse mouse = TClickMouse::Recorded)
 {
     const QPoint point = ElementPoint(view, selector);
-    QVERIFY2(point.x() >= 0, qPrintable(selector));
+    QVERIFY2(point.x() >= 0, qPrintable(QStringLiteral("no element to click at ") + selector));
     QWidget *target = view->BrowserFrame()->Browser()->focusProxy();
-    QVERIFY(target);
+    // The page notes the target of the next press; a page without the note is one the click replaced.
+    RunScript(view, QStringLiteral("(function(sel){var note=window.lxTestPress={seen:false,inside:false,on:''};"
+                                   "window.addEventListener('mousedown',function(ev){var e=document.querySelector(sel);"
+                                   "note.seen=true;note.inside=!!e&&e.contains(ev.target);"
+                                   "note.on=ev.target.outerHTML.substring(0,200);},{capture:true,once:true});})(%1)")
+                        .arg(ScriptString(selector)));
     if (mouse == TClickMouse::Recorded)
         LastMouseScreenPos = target->mapToGlobal(point);
     QTest::mouseClick(target, Qt::LeftButton, modifiers, point);
+    QVariantMap note;
+    QVERIFY2(WaitUntil([&] {
+                 const QVariant answer = RunScript(view, QStringLiteral("window.lxTestPress"));
+                 note = answer.toMap();
+                 return !answer.isValid() || answer.isNull() || note.value(QStringLiteral("seen")).toBool();
+             }),
+             qPrintable(QStringLiteral("the page never had the press on ") + selector));
+    QVERIFY2(
+        note.isEmpty() || note.value(QStringLiteral("inside")).toBool(),
+        qPrintable(selector + QStringLiteral(": the press landed on ") + note.value(QStringLiteral("on")).toString()));
 }
 
 // Moves the mouse to point in target and waits until target has the move; false when it never came. QTest moves the

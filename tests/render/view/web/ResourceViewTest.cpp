@@ -368,6 +368,21 @@ void TResourceViewTest::ReadyPageIsMeasuredWhole()
     QVERIFY(readyHeight > 1000);
 }
 
+// A ready page shows whole at once, whatever its own style transitions: an element that transitions every property
+// would otherwise take the page's showing over the transition's time, hidden (and letting clicks through to what lies
+// below it) until the frame that starts the transition.
+void TResourceViewTest::ReadyPageShowsWithoutItsOwnTransitions()
+{
+    TFrameResourceView *view = NewView();
+    QVERIFY(LoadAndWait(view, [view] {
+        view->LoadGenericText(QStringLiteral("<style>label{display:block;transition:all 60s}</style>"
+                                             "<div><label id=\"label\">heading</label></div>"));
+    }));
+    QCOMPARE(RunScript(view, QStringLiteral("document.getAnimations().length")).toInt(), 0);
+    QCOMPARE(RunScript(view, QStringLiteral("getComputedStyle(document.getElementById('label')).visibility")),
+             QVariant(QStringLiteral("visible")));
+}
+
 void TResourceViewTest::VerseLinksReachTheMainWindowAndLabelsPreview()
 {
     if (!FKJV)
@@ -554,6 +569,11 @@ void TResourceViewTest::EasedScrollLandsOverSeveralFrames()
     TFrameResourceView *view = NewView();
     const TVerseList psalm = ChapterVerses(*FKJV, 19, 119);
     QVERIFY(LoadAndWait(view, [view, &psalm] { view->LoadVerses(psalm, false); }));
+    // The page's frames tell the time 16 ms apart, however long a busy machine takes to draw them: the glide then
+    // takes its frames at any load.
+    RunScript(view, QStringLiteral("(function(){var next=window.requestAnimationFrame.bind(window),drawn=-1,time=0;"
+                                   "window.requestAnimationFrame=function(fn){return next(function(now){"
+                                   "if(now!==drawn){drawn=now;time+=16;}fn(time);});};})()"));
     const int target = psalm[100];
     QList<int> positions;
     connect(view, &TFrameResourceView::PageStateChanged, view, [view, &positions] { positions << view->Position(); });

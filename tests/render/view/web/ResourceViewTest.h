@@ -34,6 +34,7 @@ private Q_SLOTS:
     void ChapterLoadsWithEveryVerseContainer();
     void ReadyPageIsMeasuredWhole_data();
     void ReadyPageIsMeasuredWhole();
+    void ReadyPageShowsWithoutItsOwnTransitions();
     void VerseLinksReachTheMainWindowAndLabelsPreview();
     void RequestsBeforeThePageRunAfterIt();
     void PageLoadedWhileHiddenIsReadyOnceShown_data();
