@@ -363,6 +363,8 @@ void TovFormVCEDropDown::SelectPageUp()
 
 void TovFormVCEDropDown::ShowAt(const QRect &bounds, bool animate)
 {
+    // The list is a window of its own, with its own palette: a colour mode changed while it was hidden reaches it here.
+    UpdateColors();
     setGeometry(bounds);
     ApplyLayout();
     show();

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -294,6 +295,25 @@ TEST(DropDown, KeysWrapAndPageThroughTheRows)
     EXPECT_EQ(list->ActiveSelection(), 0);
     list->SelectPageDown();
     EXPECT_EQ(list->ActiveSelection(), 2);
+}
+
+// A colour mode changed while the list was closed: the list opens in the new colours.
+TEST(DropDown, OpensInTheColoursOfTheCurrentPalette)
+{
+    TComboScene scene;
+    const QPalette before = QApplication::palette();
+    scene.Edit->DoDropDownClick();
+    EXPECT_EQ(scene.List()->palette().color(QPalette::Base), before.color(QPalette::Active, QPalette::Base));
+    scene.Edit->CloseDropDown();
+    QPalette dark = before;
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Text, QColor(0xE0, 0xE0, 0xE0));
+    QApplication::setPalette(dark);
+    scene.Edit->DoDropDownClick();
+    const QColor shown = scene.List()->palette().color(QPalette::Base);
+    scene.Edit->CloseDropDown();
+    QApplication::setPalette(before);
+    EXPECT_EQ(shown, QColor(0x20, 0x20, 0x20));
 }
 
 TEST(DropDown, ThePressedRowIsChosenWhereverTheButtonComesUp)
