@@ -48,6 +48,13 @@ QPointer<QWidget> &MainFormPointer()
     return form;
 }
 
+// The form ShowModal is showing: at its show event it becomes transient for the window it blocks.
+QPointer<QWidget> &FormShownModally()
+{
+    static QPointer<QWidget> form;
+    return form;
+}
+
 int ScaleConstraint(int value, int m, int d)
 {
     if (value <= 0 || value >= QWIDGETSIZE_MAX)
@@ -292,15 +299,14 @@ int TovForm_Base::ShowModal()
     const bool runAsDialog = windowType() == Qt::Window;
     if (runAsDialog)
         SetWindowType(Qt::Dialog);
-    QPointer<QWindow> ownTransientParent;
-    if (!popup) {
+    if (!popup)
         setWindowModality(Qt::ApplicationModal);
-        winId();
-        ownTransientParent = windowHandle()->transientParent();
-        KeepAboveBlockedWindow(*this);
-    }
     FModalResult = mrNone;
+    // The native window exists at the show event, before it is mapped: there it becomes transient (event()).
+    const QPointer<QWidget> outerShown = FormShownModally();
+    FormShownModally() = popup ? nullptr : this;
     show();
+    FormShownModally() = outerShown;
 
     QPointer<TovForm_Base> guard(this);
     QEventLoop loop;
@@ -313,10 +319,11 @@ int TovForm_Base::ShowModal()
     if (isVisible())
         hide();
     setWindowModality(modality);
+    // A plain window again, transient for its owner's window only, as Qt makes an owned window.
     if (runAsDialog)
         SetWindowType(Qt::Window);
     if (!popup && windowHandle())
-        windowHandle()->setTransientParent(ownTransientParent);
+        windowHandle()->setTransientParent(parentWidget() ? parentWidget()->window()->windowHandle() : nullptr);
     if (stayOnTop && !windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         SetStayOnTop(true);
     return FModalResult;
@@ -404,6 +411,10 @@ bool TovForm_Base::event(QEvent *event)
         break;
     case QEvent::WindowActivate:
         SafeUpdateShadow(swaActive);
+        break;
+    case QEvent::Show:
+        if (FormShownModally() == this)
+            KeepAboveBlockedWindow(*this);
         break;
     case QEvent::WinIdChange:
         // Qt makes a shown window anew when a browser first shows in it, and the new window is not modal: the form
