@@ -292,7 +292,7 @@ QByteArray TReadingSchedule::StreamImage() const
     return writer.Bytes();
 }
 
-bool TReadingSchedule::AutoReschedule()
+bool TReadingSchedule::AutoReschedule(QWidget *owner)
 {
     if (Status() != rssBehind)
         return false;
@@ -320,7 +320,7 @@ bool TReadingSchedule::AutoReschedule()
                    lines.join(u'\n') + QStringLiteral("\n\nAre you sure you want to reschedule these plans?");
     request.Buttons = QMessageBox::Yes | QMessageBox::No;
     request.DefaultButton = QMessageBox::Yes;
-    if (ovMessageBox(nullptr, request) != QMessageBox::Yes)
+    if (ovMessageBox(owner, request) != QMessageBox::Yes)
         return false;
     for (TReadingPlan *plan : noted) {
         TReadingPlanDate newStart = 0;

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class QWidget;
+
 // Where the user stands: behind (the earliest unread scheduled reading is before today), none (no plans, or nothing
 // unread in an enabled plan), unread today, or current (ahead).
 enum TReadingScheduleStatus { rssBehind, rssNone, rssUnreadToday, rssCurrent };
@@ -117,9 +119,9 @@ public:
     void SaveToFile();
 
     // --- rescheduling and printing
-    // When the status is behind, asks (Yes, No) whether to move the enabled plans that are behind so that their first
-    // unread day is today; True when they were moved. Does not save.
-    bool AutoReschedule();
+    // When the status is behind, asks (Yes, No; the question over the window owner) whether to move the enabled plans
+    // that are behind so that their first unread day is today; True when they were moved. Does not save.
+    bool AutoReschedule(QWidget *owner);
     // The readings of every day from firstDay to lastDay, handed to the main window's printing
     // (ReadingPlanPrinting.cpp); nothing when no day of the range has readings.
     void PrintSchedule(TReadingPlanDate firstDay, TReadingPlanDate lastDay) const;

@@ -158,7 +158,7 @@ void TFormReadingSchedule::CreateActions()
                                [this] { RunWithWindowClosed([] { ShowReadingPlanDesigner(); }); });
     ActionAutoReschedule =
         action("ActionAutoReschedule", QStringLiteral("Auto Reschedule"), QString(), PlanIcons::IconReschedule, [this] {
-            if (!ReadingSchedule.AutoReschedule())
+            if (!ReadingSchedule.AutoReschedule(this))
                 return;
             ReadingSchedule.SaveToFile();
             ReloadList();

@@ -154,7 +154,7 @@ void TFormScheduleManager::CreateActions()
                QStringLiteral("If you have fallen behind, you can automatically reschedule plans so that the first "
                               "unread day will be today."),
                [this] {
-                   if (ReadingSchedule.AutoReschedule())
+                   if (ReadingSchedule.AutoReschedule(this))
                        Refresh();
                });
     ActionAutoReschedule->setIcon(PlanWindowIcon(PlanIcons::IconReschedule));

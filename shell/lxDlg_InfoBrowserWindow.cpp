@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -22,6 +23,11 @@ std::function<void(TFormInfoWindow &)> &ExecuteHook()
 {
     static std::function<void(TFormInfoWindow &)> hook;
     return hook;
+}
+
+QWidget *MainWindow()
+{
+    return MainFormIntf ? dynamic_cast<QWidget *>(MainFormIntf) : nullptr;
 }
 
 TRzRegIniFile *Prefs()
@@ -58,6 +64,10 @@ TFormInfoWindow::TFormInfoWindow(QWidget *owner)
         SetModalResult(mrOk);
         close();
     });
+    // The Close button is the cancel button: Escape closes the window, wherever the focus is.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, ButtonOK, &QPushButton::click);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(ButtonOK);
@@ -116,8 +126,8 @@ void TFormInfoWindow::LoadPage(const QString &htmlInfo, const QString &infoCapti
 void TFormInfoWindow::Execute(const QString &htmlInfo, const QString &infoCaption, const QString &infoSubCaption,
                               const QString &scrollToId)
 {
-    QWidget *owner = MainFormIntf ? dynamic_cast<QWidget *>(MainFormIntf) : nullptr;
-    TFormInfoWindow window(owner);
+    // Opened from inside a modal window, the window is that window's own: it blocks it and closes back to it.
+    TFormInfoWindow window(ModalOwnerWindow(nullptr, MainWindow()));
     window.LoadPage(htmlInfo, infoCaption, infoSubCaption, scrollToId);
     if (ExecuteHook()) {
         window.show();
@@ -161,7 +171,7 @@ void TFormInfoWindow::RestoreFormState()
     if (width >= minimumWidth() && height >= minimumHeight())
         resize(width, height);
     // Centred on the main window (or the screen), kept inside the screen's work area.
-    CentreFormOn(*this, parentWidget());
+    CentreFormOn(*this, MainWindow());
 }
 
 void TFormInfoWindow::showEvent(QShowEvent *event)

@@ -84,6 +84,8 @@ TMain::TMain(const QString &commandLineArgument) : TovForm_Base(nullptr), FComma
 {
     // Everything created from here on may reach the main window, its tab painting and the Bible facts.
     MainFormIntf = this;
+    // Modal windows stay above the main window when nothing else is theirs to block.
+    SetMainForm(this);
     FTabPainter = std::make_unique<TLXRzTabPainter>();
     if (!BibleInfoHelperIntf)
         TlxGlobalModuleInfoHelper::InitGlobalModuleInfoHelper();

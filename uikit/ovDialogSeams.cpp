@@ -48,6 +48,7 @@ QMessageBox::StandardButton ovMessageBox(QWidget *parent, const TovMessageBoxReq
     box.setTextFormat(request.TextFormat);
     if (request.DefaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.DefaultButton);
+    KeepAboveBlockedWindow(box);
     box.exec();
     return box.standardButton(box.clickedButton());
 }
@@ -56,6 +57,7 @@ QString ovExecFileDialog(QFileDialog &dialog)
 {
     if (FileDialogHook())
         return FileDialogHook()(dialog);
+    KeepAboveBlockedWindow(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);
@@ -81,6 +83,7 @@ bool ovTextPrompt(QWidget *parent, const TovTextPromptRequest &request, QString 
     layout->addWidget(edit);
     layout->addWidget(buttons);
     dialog.setMinimumWidth(360);
+    KeepAboveBlockedWindow(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     value = edit->text();

@@ -32,6 +32,8 @@ struct TovTextPromptRequest
     QString Value;
 };
 
+// The windows below stay above the window they block (KeepAboveBlockedWindow): the modal window that runs, else their
+// parent's window, else the active window, else the main form.
 // Shows a modal message box and returns the button the user chose (Escape gives the escape button Qt picks).
 QMessageBox::StandardButton ovMessageBox(QWidget *parent, const TovMessageBoxRequest &request);
 // Runs a file dialog modally; the chosen file's full name, or empty when the dialog was cancelled.

@@ -42,6 +42,19 @@ std::optional<QFont> DesignFont(int pixelsPerInch)
     return std::nullopt;
 }
 
+QPointer<QWidget> &MainFormPointer()
+{
+    static QPointer<QWidget> form;
+    return form;
+}
+
+// The form ShowModal is showing: at its show event it becomes transient for the window it blocks.
+QPointer<QWidget> &FormShownModally()
+{
+    static QPointer<QWidget> form;
+    return form;
+}
+
 int ScaleConstraint(int value, int m, int d)
 {
     if (value <= 0 || value >= QWIDGETSIZE_MAX)
@@ -68,6 +81,29 @@ void SetApplicationDefaultFont()
         QApplication::setFont(*font);
 }
 
+QWidget *ModalOwnerWindow(const QWidget *window, const QWidget *owner)
+{
+    const QWidget *candidates[] = {QApplication::activeModalWidget(), owner, QApplication::activeWindow(),
+                                   TovForm_Base::MainForm()};
+    for (const QWidget *candidate : candidates) {
+        QWidget *top = candidate ? candidate->window() : nullptr;
+        if (top && top != window && top->isVisible())
+            return top;
+    }
+    return nullptr;
+}
+
+void KeepAboveBlockedWindow(QWidget &window)
+{
+    QWidget *owner = window.isWindow() ? ModalOwnerWindow(&window, window.parentWidget()) : nullptr;
+    if (!owner)
+        return;
+    // The native windows exist from here on; the hint goes to the window manager when the window is mapped.
+    window.winId();
+    if (QWindow *handle = window.windowHandle())
+        handle->setTransientParent(owner->windowHandle());
+}
+
 TovForm_Base::TovForm_Base(QWidget *owner) : QWidget(owner, Qt::Window), FHighContrast(IsHighContrast())
 {
     resize(635, 336);
@@ -80,6 +116,16 @@ TovForm_Base::~TovForm_Base()
     FDestroying = true;
     if (FModalLoop)
         FModalLoop->exit();
+}
+
+void TovForm_Base::SetMainForm(QWidget *form)
+{
+    MainFormPointer() = form;
+}
+
+QWidget *TovForm_Base::MainForm()
+{
+    return MainFormPointer();
 }
 
 void TovForm_Base::DisablePaint()
@@ -233,6 +279,11 @@ void TovForm_Base::SetStayOnTop(bool value)
         show();
 }
 
+void TovForm_Base::SetWindowType(Qt::WindowFlags type)
+{
+    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | type);
+}
+
 int TovForm_Base::ShowModal()
 {
     const bool stayOnTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
@@ -242,11 +293,20 @@ int TovForm_Base::ShowModal()
     const bool wasVisible = isVisible();
     if (wasVisible)
         hide();
-    // A popup takes the input by grabbing it; other forms block the rest of the program.
-    if (windowType() != Qt::Popup)
+    // A popup takes the input by grabbing it; other forms block the rest of the program and stay above the window
+    // they block, as a dialog does (window managers keep a plain window in the stacking order of its own).
+    const bool popup = windowType() == Qt::Popup;
+    const bool runAsDialog = windowType() == Qt::Window;
+    if (runAsDialog)
+        SetWindowType(Qt::Dialog);
+    if (!popup)
         setWindowModality(Qt::ApplicationModal);
     FModalResult = mrNone;
+    // The native window exists at the show event, before it is mapped: there it becomes transient (event()).
+    const QPointer<QWidget> outerShown = FormShownModally();
+    FormShownModally() = popup ? nullptr : this;
     show();
+    FormShownModally() = outerShown;
 
     QPointer<TovForm_Base> guard(this);
     QEventLoop loop;
@@ -259,9 +319,33 @@ int TovForm_Base::ShowModal()
     if (isVisible())
         hide();
     setWindowModality(modality);
+    // A plain window again, transient for its owner's window only, as Qt makes an owned window.
+    if (runAsDialog)
+        SetWindowType(Qt::Window);
+    if (!popup && windowHandle())
+        windowHandle()->setTransientParent(parentWidget() ? parentWidget()->window()->windowHandle() : nullptr);
     if (stayOnTop && !windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         SetStayOnTop(true);
     return FModalResult;
+}
+
+void TovForm_Base::HideDuring(const std::function<void()> &run)
+{
+    if (!isVisible()) {
+        run();
+        return;
+    }
+    FHidingForRun = true;
+    hide();
+    FHidingForRun = false;
+    // Shown again however run ends.
+    try {
+        run();
+    } catch (...) {
+        show();
+        throw;
+    }
+    show();
 }
 
 void TovForm_Base::SetModalResult(int value)
@@ -328,6 +412,18 @@ bool TovForm_Base::event(QEvent *event)
     case QEvent::WindowActivate:
         SafeUpdateShadow(swaActive);
         break;
+    case QEvent::Show:
+        if (FormShownModally() == this)
+            KeepAboveBlockedWindow(*this);
+        break;
+    case QEvent::WinIdChange:
+        // Qt makes a shown window anew when a browser first shows in it, and the new window is not modal: the form
+        // runs on modal, above the window it blocks.
+        if (FModalLoop && windowHandle() && windowHandle()->modality() != windowModality()) {
+            windowHandle()->setModality(windowModality());
+            KeepAboveBlockedWindow(*this);
+        }
+        break;
     case QEvent::WindowDeactivate:
         if (!FIgnoreNCActivate)
             SafeUpdateShadow(swaInactive);
@@ -356,7 +452,7 @@ void TovForm_Base::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     SafeUpdateShadow(swaNoChange);
-    if (FModalLoop && !event->spontaneous())
+    if (FModalLoop && !event->spontaneous() && !FHidingForRun)
         FModalLoop->exit();
 }
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -38,6 +39,14 @@ bool IsSegoeUIInstalled();
 // Makes "Segoe UI" (12 px) the application font, else "Tahoma" (11 px); without either the desktop's UI font
 // stays. Called once at program start.
 void SetApplicationDefaultFont();
+
+// The window that a window about to run modally blocks first, and so must stay above: the modal window that runs now,
+// else the owner's window, else the active window, else the main form; only a showing window other than window
+// itself counts. Nothing when none shows.
+QWidget *ModalOwnerWindow(const QWidget *window, const QWidget *owner);
+// Makes the top-level window, about to run modally, the transient child of ModalOwnerWindow(window, its owner), so
+// that the window manager keeps it above that window. (X11 carries the hint only for dialog-like window types.)
+void KeepAboveBlockedWindow(QWidget &window);
 
 // A top-level window. Descendants override the hooks below; windows are created hidden and owned by owner
 // (shown on top of it and destroyed with it).
@@ -74,12 +83,16 @@ public:
     static void ForceShowOwner(QWidget *control);
 
     // Runs the form application-modal until its ModalResult is set or it is closed (closing gives mrCancel).
-    // A stay-on-top form is a normal window while modal and stays on top again afterwards.
+    // A stay-on-top form is a normal window while modal and stays on top again afterwards. A plain window runs as a
+    // dialog: it stays above the window it blocks (KeepAboveBlockedWindow) and is a plain window again afterwards.
     virtual int ShowModal();
     int ModalResult() const { return FModalResult; }
     // Setting a result other than mrNone ends a modal run.
     void SetModalResult(int value);
     bool IsModalRunning() const { return FModalLoop != nullptr; }
+    // Hides the form while run runs (another window in its place) and shows it again; a modal run of the form goes on
+    // meanwhile, where hiding it otherwise ends the run. A hidden form just runs run.
+    void HideDuring(const std::function<void()> &run);
 
     // Scales the form's design to newPPI (size, font, constraints); reports the change once and posts
     // FixAlignment.
@@ -91,6 +104,10 @@ public:
     void SetDefaultFont();
 
     TovShadowWindow *ShadowWindow() const { return FShadowWindow.get(); }
+
+    // The program's main window, which the program sets at start-up: the last resort of ModalOwnerWindow.
+    static void SetMainForm(QWidget *form);
+    static QWidget *MainForm();
 
     // Per-class switches: a soft shadow of our own around frameless windows, shown after 200 ms or at once.
     virtual bool WantShadow() const { return true; }
@@ -127,6 +144,8 @@ private:
     // The control that had the focus in this window, else the first one in tab order.
     QWidget *FocusTarget();
     void SetStayOnTop(bool value);
+    // Gives the form another window type (a Qt::WindowType) and keeps its other flags.
+    void SetWindowType(Qt::WindowFlags type);
     bool HasWindowManagerFrame() const;
 
     int FCurrentDPI = LayoutPixelsPerInch;
@@ -136,6 +155,8 @@ private:
     int FPaintDisable = 0;
     bool FPaintDisabled = false;
     bool FDestroying = false;
+    // True while HideDuring hides the form: the hide does not end its modal run.
+    bool FHidingForRun = false;
     int FModalResult = mrNone;
     QEventLoop *FModalLoop = nullptr;
     qreal FLastDevicePixelRatio = 0;

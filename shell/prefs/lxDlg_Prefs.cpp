@@ -366,13 +366,11 @@ void TDlgPrefs::PanelPropsClick()
         return;
     FPanelProps->UpdatePanelPropChoices();
     IgnoreUpdateChoices = true;
-    const bool wasVisible = isVisible();
-    if (wasVisible)
-        hide();
-    if (ovShowModal(*FPanelProps) == mrOk)
-        ApplyPanelPropChanges();
-    if (wasVisible)
-        show();
+    // The dialog steps aside for the panel dialog and comes back with its own choices still open.
+    HideDuring([this] {
+        if (ovShowModal(*FPanelProps) == mrOk)
+            ApplyPanelPropChanges();
+    });
     IgnoreUpdateChoices = false;
 }
 

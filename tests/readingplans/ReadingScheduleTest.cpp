@@ -188,7 +188,7 @@ TEST_F(ReadingScheduleTest, AutoRescheduleMovesThePlansBehindOnYes)
     TReadingPlan *ahead = AddPlan(Today + 1, 10, u"Ahead"_qs);
     TDialogAnswers answers;
     answers.Buttons = {QMessageBox::Yes};
-    EXPECT_TRUE(Schedule.AutoReschedule());
+    EXPECT_TRUE(Schedule.AutoReschedule(nullptr));
     ASSERT_EQ(answers.MessageBoxes.size(), 1u);
     EXPECT_EQ(answers.MessageBoxes[0].Buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(answers.MessageBoxes[0].Text,
@@ -210,7 +210,7 @@ TEST_F(ReadingScheduleTest, AutoRescheduleChangesNothingOnNoOrWhenNotBehind)
     {
         TDialogAnswers answers;
         answers.Buttons = {QMessageBox::No};
-        EXPECT_FALSE(Schedule.AutoReschedule());
+        EXPECT_FALSE(Schedule.AutoReschedule(nullptr));
         EXPECT_EQ(answers.MessageBoxes.size(), 1u);
     }
     EXPECT_EQ(three->StartDate(), Today - 3);
@@ -220,11 +220,11 @@ TEST_F(ReadingScheduleTest, AutoRescheduleChangesNothingOnNoOrWhenNotBehind)
     three->SetStartDate(Today);
     five->SetStartDate(Today);
     TDialogAnswers answers;
-    EXPECT_FALSE(Schedule.AutoReschedule());
+    EXPECT_FALSE(Schedule.AutoReschedule(nullptr));
     EXPECT_TRUE(answers.MessageBoxes.empty());
     // Behind only in a disabled plan: the status is not behind.
     five->SetStartDate(Today - 5);
     five->SetDisabled(true);
-    EXPECT_FALSE(Schedule.AutoReschedule());
+    EXPECT_FALSE(Schedule.AutoReschedule(nullptr));
     EXPECT_TRUE(answers.MessageBoxes.empty());
 }

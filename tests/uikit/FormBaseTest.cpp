@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,80 @@ TEST(FormBase, ModalRunEndsWithTheResultSetByTheForm)
         EXPECT_FALSE(form.isModal()) << c.Name;
         EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << c.Name;
     }
+}
+
+TEST(FormBase, ModalRunIsADialogAboveTheWindowItBlocks)
+{
+    // The window a modal form stays above: the modal window running, else its owner, else the main form.
+    struct TCase
+    {
+        const char *Name;
+        bool Owned;
+        bool InsideModal;
+    };
+    for (const TCase &c : std::vector<TCase>{
+             {"owned", true, false}, {"inside another modal window", true, true}, {"unowned", false, false}}) {
+        TRecordingForm main;
+        TRecordingForm owner;
+        TRecordingForm outer;
+        TRecordingForm form(c.Owned ? &owner : nullptr);
+        TovForm_Base::SetMainForm(&main);
+        main.show();
+        owner.show();
+        const QWindow *ownTransientParent = (form.winId(), form.windowHandle()->transientParent());
+        const QWindow *seen = nullptr;
+        Qt::WindowType typeWhileModal = Qt::Widget;
+        // The form notes what it is while it runs, and ends its run.
+        const auto runForm = [&] {
+            QTimer::singleShot(0, &form, [&] {
+                typeWhileModal = form.windowType();
+                seen = form.windowHandle()->transientParent();
+                form.SetModalResult(mrOk);
+            });
+            return form.ShowModal();
+        };
+        int result = mrNone;
+        if (c.InsideModal) {
+            QTimer::singleShot(0, &outer, [&] {
+                result = runForm();
+                outer.SetModalResult(mrOk);
+            });
+            outer.ShowModal();
+        } else {
+            result = runForm();
+        }
+        EXPECT_EQ(result, mrOk) << c.Name;
+        EXPECT_EQ(typeWhileModal, Qt::Dialog) << c.Name;
+        const QWidget *blocked = c.InsideModal ? &outer : (c.Owned ? &owner : &main);
+        EXPECT_EQ(seen, blocked->windowHandle()) << c.Name;
+        // A plain window again, with the transient parent of its own.
+        EXPECT_EQ(form.windowType(), Qt::Window) << c.Name;
+        EXPECT_EQ(form.windowHandle()->transientParent(), ownTransientParent) << c.Name;
+        TovForm_Base::SetMainForm(nullptr);
+    }
+}
+
+TEST(FormBase, HidingDuringAnotherWindowKeepsTheModalRun)
+{
+    TRecordingForm form;
+    bool hiddenInside = false;
+    bool runningInside = false;
+    bool shownAfter = false;
+    bool modalAfter = false;
+    QTimer::singleShot(0, &form, [&] {
+        form.HideDuring([&] {
+            hiddenInside = !form.isVisible();
+            runningInside = form.IsModalRunning();
+        });
+        shownAfter = form.isVisible();
+        modalAfter = form.IsModalRunning() && QApplication::activeModalWidget() == &form;
+        form.SetModalResult(mrYes);
+    });
+    EXPECT_EQ(form.ShowModal(), mrYes);
+    EXPECT_TRUE(hiddenInside);
+    EXPECT_TRUE(runningInside);
+    EXPECT_TRUE(shownAfter);
+    EXPECT_TRUE(modalAfter);
 }
 
 TEST(FormBase, ForceShowRestoresAndShowsTheOwnerChainFirst)

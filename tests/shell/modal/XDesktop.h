@@ -1,0 +1,53 @@
+// The X server as a user's hand meets it, for whole-program tests under a window manager: the stacking order the window
+// manager keeps, a click and a key press that take the server's own path (the window manager sees them first), and a
+// wait until the window manager has dealt with them.
+#pragma once
+
+#include <QList>
+#include <QPoint>
+
+#include <cstdint>
+
+struct xcb_connection_t;
+
+// A connection of its own, so that its events (the window manager's answers) stay out of Qt's.
+class TXDesktop
+{
+public:
+    TXDesktop();
+    ~TXDesktop();
+    TXDesktop(const TXDesktop &) = delete;
+    TXDesktop &operator=(const TXDesktop &) = delete;
+
+    // False without an X server (offscreen).
+    bool Available() const { return FConnection != nullptr; }
+    // The window manager's stacking order of its client windows, bottom first (_NET_CLIENT_LIST_STACKING).
+    QList<uint32_t> Stacking() const;
+    // The window manager's active window (_NET_ACTIVE_WINDOW), or 0.
+    uint32_t ActiveWindow() const;
+    // The window that window is transient for (WM_TRANSIENT_FOR), or 0.
+    uint32_t TransientFor(uint32_t window) const;
+    // Where a point of the window lies on the screen, as the X server has it (Qt learns a move later).
+    QPoint ToScreen(uint32_t window, QPoint local) const;
+    // A left click, or a press and release of the key that types keysym, sent as input devices send them (XTest).
+    void Click(QPoint global);
+    void PressKey(uint32_t keysym);
+    void PressEscape();
+    // Asks the window manager to close the window, as the close button of its title bar does (_NET_CLOSE_WINDOW).
+    void CloseWindow(uint32_t window);
+    // Waits until the window manager has dealt with everything the server gave it before: it answers a frame-extents
+    // request for a window of ours only after the events in front of that request. False when it did not answer in
+    // timeoutMs.
+    bool SyncWithWindowManager(int timeoutMs = 10000);
+
+private:
+    uint32_t Atom(const char *name) const;
+    // A property that holds one window, or 0.
+    uint32_t WindowProperty(uint32_t window, uint32_t property) const;
+    uint8_t KeycodeOf(uint32_t keysym) const;
+
+    xcb_connection_t *FConnection = nullptr;
+    uint32_t FRoot = 0;
+    // Unmapped; the window whose frame extents the window manager is asked for.
+    uint32_t FProbe = 0;
+};
