@@ -232,13 +232,13 @@ private:
         // The screen follows the window's painting, and a page the browser's drawing, a little later: wait until it
         // shows what the window paints and, pages and all, the colours of the mode.
         const bool dark = CurrentColorStyle == cpsDark;
-        const QRect client(window.mapToGlobal(QPoint()), window.size());
         bool current = false;
         double other = 1;
         const bool settled = QTest::qWaitFor(
             [&] {
+                // Where the window is now: the window manager may still be moving it.
                 current = ScreenShowsWindow(window);
-                other = ShareOnScreen(client, dark);
+                other = ShareOnScreen(QRect(window.mapToGlobal(QPoint()), window.size()), dark);
                 return current && (other <= MostOtherShare || OwnColours.contains(ClassOf(window)));
             },
             ScreenWaitMs);
