@@ -34,6 +34,8 @@ constexpr int WaitMs = 30000;
 constexpr int PageWaitMs = 8000;
 // How long the screen may take to show a window in the colours of a new mode.
 constexpr int ScreenWaitMs = 15000;
+// How long a loaded page may stay blank on the screen before it is taken for an empty one.
+constexpr int PageDrawMs = 4000;
 // In the dark mode at most this share of a window's pixels is light, in the light mode at most this share dark.
 constexpr double MostOtherShare = 0.5;
 
@@ -122,6 +124,24 @@ bool ScreenShowsWindow(QWidget &window)
                 same += painted.pixel(x, y) == shown.pixel(x, y);
             }
     return total == 0 || same >= total * 97 / 100;
+}
+
+// Every page the window shows has been drawn on the X server: something stands out from its background.
+bool PagesOnScreen(QWidget &window)
+{
+    for (TFrameResourceView *view : window.findChildren<TFrameResourceView *>()) {
+        if (!view->isVisible() || !view->IsLoaded() || view->IsCovered())
+            continue;
+        const QImage page = ScreenPicture(QRect(view->mapToGlobal(QPoint()), view->size()));
+        const QRgb background = CommonColor(page, page.rect()).rgb();
+        qint64 other = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                other += (page.pixel(x, y) | 0xFF000000u) != background;
+        if (other * 500 < qint64(page.width()) * page.height())
+            return false;
+    }
+    return true;
 }
 
 // The share of the area's pixels on the X server that are light (grey above 160) or dark (grey below 96).
@@ -230,18 +250,18 @@ private:
                                WaitMs);
         window.raise();
         // The screen follows the window's painting, and a page the browser's drawing, a little later: wait until it
-        // shows what the window paints and, pages and all, the colours of the mode.
+        // shows what the window paints, its pages drawn, and, pages and all, the colours of the mode.
         const bool dark = CurrentColorStyle == cpsDark;
         bool current = false;
         double other = 1;
-        const bool settled = QTest::qWaitFor(
-            [&] {
-                // Where the window is now: the window manager may still be moving it.
-                current = ScreenShowsWindow(window);
-                other = ShareOnScreen(QRect(window.mapToGlobal(QPoint()), window.size()), dark);
-                return current && (other <= MostOtherShare || OwnColours.contains(ClassOf(window)));
-            },
-            ScreenWaitMs);
+        const auto shown = [&] {
+            // Where the window is now: the window manager may still be moving it.
+            current = ScreenShowsWindow(window);
+            other = ShareOnScreen(QRect(window.mapToGlobal(QPoint()), window.size()), dark);
+            return current && (other <= MostOtherShare || OwnColours.contains(ClassOf(window)));
+        };
+        const bool settled = QTest::qWaitFor([&] { return PagesOnScreen(window) && shown(); }, PageDrawMs) ||
+                             QTest::qWaitFor(shown, ScreenWaitMs);
         if (!settled && !current)
             Problems << name + QStringLiteral(": the screen does not show what the window paints");
         if (other > MostOtherShare && !OwnColours.contains(ClassOf(window)))
