@@ -468,6 +468,13 @@ void TFormTOC::SaveState()
     TovFormState::Save(this, PrefsStore(), FormStateSection);
 }
 
+void TFormTOC::changeEvent(QEvent *event)
+{
+    TovForm_Base::changeEvent(event);
+    if (event->type() == QEvent::StyleChange)
+        ApplyTreeAppearance();
+}
+
 void TFormTOC::showEvent(QShowEvent *event)
 {
     if (!FShownOnce) {

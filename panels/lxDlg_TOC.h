@@ -66,6 +66,8 @@ public:
     QModelIndex FindChild(const QModelIndex &parent, const std::function<bool(const TTOCNodeData &)> &test) const;
 
 protected:
+    // A change of style (the light or dark mode) gives the tree the profile's colours again.
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -550,3 +550,9 @@ void TFrameConcordanceView::changeEvent(QEvent *event)
     if (event->type() == QEvent::StyleChange)
         ApplyColorsAndFont();
 }
+
+void TFrameConcordanceView::showEvent(QShowEvent *event)
+{
+    TovDPIAwareFrame_Base::showEvent(event);
+    UpdateDisplay();
+}

@@ -96,6 +96,9 @@ protected:
     void FixAlignment() override;
     void HighContrastChanged() override;
     void changeEvent(QEvent *event) override;
+    // Colours, fonts and widgets as the settings are now: they may have changed while the view was hidden (a panel
+    // reloads only the view it shows).
+    void showEvent(QShowEvent *event) override;
 
 private:
     // --- lines and drawing

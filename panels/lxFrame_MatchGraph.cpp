@@ -159,6 +159,9 @@ bool TFrameMatchGraph::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty())
         return true;
+    // The testament backgrounds and the empty bars follow the light or dark palette.
+    if (event->type() == QEvent::PaletteChange)
+        RequestRender();
     return TovDPIAwareFrame_Base::event(event);
 }
 

@@ -601,6 +601,9 @@ void TFrameVerseListView::Reload(bool keepScrollPos)
         FFrameResourceView1->ClearViewer();
         return;
     }
+    // The map in the panel's colours as they are now.
+    if (FFrameMatchGraph1)
+        FFrameMatchGraph1->Init(FCurrentBible, FVerseList);
     if (ConcordanceView()) {
         if (FResourceViewLoaded) {
             FFrameResourceView1->ClearViewer();

@@ -355,7 +355,9 @@ void TFormReadingSchedule::ApplyRowLook(int row)
 {
     QTreeWidgetItem *item = VirtualStringTree1->topLevelItem(row);
     const TPlanListItemDetails &details = FPlanListDetails[static_cast<size_t>(row)];
-    const QPalette palette = VirtualStringTree1->palette();
+    // The window's palette, which the list inherits: when the window hears of a palette change, the list has not taken
+    // the new palette yet.
+    const QPalette palette = this->palette();
     if (details.ReadingIndex < 0) {
         for (int column = rlcCaption; column <= rlcTime; ++column) {
             item->setBackground(column, palette.toolTipBase());
@@ -370,7 +372,8 @@ void TFormReadingSchedule::ApplyRowLook(int row)
     if (HighContrast())
         color = palette.windowText();
     else if (IsDarkTheme())
-        color = palette.highlight();
+        // The dark palette's highlight is a selection background for white text, too dark to read on the list.
+        color = palette.link();
     item->setForeground(rlcCaption, color);
 }
 

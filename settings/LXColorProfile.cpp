@@ -5,10 +5,10 @@
 #include "platform/SysUtils.h"
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsSaveFailure.h"
+#include "uikit/ovIndicatorStyle.h"
 
 #include <QApplication>
 #include <QPalette>
-#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -103,10 +103,10 @@ QPalette LectrixDarkPalette()
     return palette;
 }
 
+// Whether the style, under any layers of proxy styles, is Fusion.
 bool IsFusion(const QStyle *style)
 {
-    if (const auto *proxy = qobject_cast<const QProxyStyle *>(style))
-        style = proxy->baseStyle();
+    style = InnermostStyle(style);
     return style && style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
 }
 
@@ -256,6 +256,9 @@ void TLXColorProfile::ApplyColorStyle()
     const QPalette &desktop = DesktopPalette();
     if (!IsFusion(QApplication::style()))
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Indicators readable in both profiles; the layer wraps the style in use and any layers over it.
+    if (!HasIndicatorStyle(QApplication::style()))
+        QApplication::setStyle(new TovIndicatorStyle(QApplication::style()));
     QApplication::setPalette(CurrentColorStyle == cpsDark ? LectrixDarkPalette() : desktop);
 }
 

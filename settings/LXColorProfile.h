@@ -50,7 +50,8 @@ public:
     // stored. Nothing happens when newColorStyle is the current one. Main thread, after the current event.
     static void ChangeColorMode(TLXColorProfileStyle newColorStyle, TRzRegIniFile &regIni);
     // Runs ColorStyleChangeHook, then applies the style of CurrentColorStyle: Fusion with the desktop's palette
-    // (light) or with the "Lectrix Dark" palette (dark).
+    // (light) or with the "Lectrix Dark" palette (dark), under the indicator layer (TovIndicatorStyle) that keeps
+    // check boxes and radio buttons readable in both; layers already over Fusion stay.
     static void ApplyColorStyle();
     // "Software\Lectrix\ColorStyle", value "ColorStyle" of the user's store: 0 or 1, else defaultStyle (also on any
     // failure).

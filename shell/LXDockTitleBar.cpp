@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -48,6 +50,38 @@ QIcon PinIcon(int side, bool pinned, const QColor &colour)
     painter.drawRect(QRectF(-3 * unit, -7 * unit, 6 * unit, 7 * unit));
     painter.drawLine(QPointF(-5 * unit, 0), QPointF(5 * unit, 0));
     painter.drawLine(QPointF(0, 0), QPointF(0, 7 * unit));
+    return QIcon(pixmap);
+}
+
+// The maximise (an empty window with a thick top edge), restore (two overlapping windows) or close (a cross) glyph in
+// the colour given, so that it shows on the bar in the light and the dark palette.
+QIcon CaptionIcon(int side, QStyle::StandardPixmap kind, const QColor &colour)
+{
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    const qreal unit = side / 16.0;
+    const qreal line = std::max<qreal>(1.0, std::round(unit));
+    painter.setPen(QPen(colour, line, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    const auto window = [&](const QRectF &frame) {
+        painter.drawRect(frame);
+        painter.fillRect(QRectF(frame.left(), frame.top(), frame.width(), 2 * line), colour);
+    };
+    if (kind == QStyle::SP_TitleBarCloseButton) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colour, 1.5 * line, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(4 * unit, 4 * unit), QPointF(12 * unit, 12 * unit));
+        painter.drawLine(QPointF(12 * unit, 4 * unit), QPointF(4 * unit, 12 * unit));
+    } else if (kind == QStyle::SP_TitleBarNormalButton) {
+        window(QRectF(5.5 * unit, 2.5 * unit, 8 * unit, 7 * unit));
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillRect(QRectF(2 * unit, 6 * unit, 9 * unit, 8 * unit), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        window(QRectF(2.5 * unit, 6.5 * unit, 8 * unit, 7 * unit));
+    } else {
+        window(QRectF(2.5 * unit, 2.5 * unit, 11 * unit, 11 * unit));
+    }
     return QIcon(pixmap);
 }
 
@@ -117,10 +151,22 @@ void TLXDockTitleBar::UpdateCaption()
 void TLXDockTitleBar::SetMaximized(bool value)
 {
     FMaximized = value;
+    UpdateButtonGlyphs();
+}
+
+QColor TLXDockTitleBar::GlyphColor() const
+{
+    return QApplication::palette().color(QPalette::WindowText);
+}
+
+void TLXDockTitleBar::UpdateButtonGlyphs()
+{
+    const int side = FMaximize->iconSize().width();
+    const QColor colour = GlyphColor();
     FMaximize->setIcon(
-        style()->standardIcon(value ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton, nullptr, this));
-    FClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
-    FPin->setIcon(PinIcon(FPin->iconSize().width(), FPinned, QApplication::palette().color(QPalette::ButtonText)));
+        CaptionIcon(side, FMaximized ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton, colour));
+    FClose->setIcon(CaptionIcon(side, QStyle::SP_TitleBarCloseButton, colour));
+    FPin->setIcon(PinIcon(FPin->iconSize().width(), FPinned, colour));
 }
 
 void TLXDockTitleBar::SetPin(bool offered, bool pinned)
@@ -135,11 +181,10 @@ void TLXDockTitleBar::SetActive(bool value)
     if (FActive == value)
         return;
     FActive = value;
-    QPalette palette = FCaption->palette();
-    palette.setColor(QPalette::WindowText, value ? QApplication::palette().color(QPalette::HighlightedText)
-                                                 : QApplication::palette().color(QPalette::WindowText));
-    FCaption->setPalette(palette);
-    update();
+    QFont font = FCaption->font();
+    font.setBold(value);
+    FCaption->setFont(font);
+    UpdateCaption();
 }
 
 QSize TLXDockTitleBar::sizeHint() const
@@ -157,13 +202,14 @@ void TLXDockTitleBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QPalette &palette = QApplication::palette();
-    painter.fillRect(rect(), FActive ? palette.color(QPalette::Highlight) : palette.color(QPalette::Button));
+    // The window colour, active or not: the caption and the buttons stay readable in the light and the dark palette.
+    painter.fillRect(rect(), palette.color(QPalette::Window));
     painter.setPen(palette.color(QPalette::Mid));
     painter.drawLine(rect().bottomLeft(), rect().bottomRight());
     if (FLocked)
         return;
     // The grip of a panel that can be dragged: two columns of dots.
-    const QColor dots = FActive ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Dark);
+    const QColor dots = palette.color(QPalette::Dark);
     for (int y = GripInset; y + 2 <= height() - GripInset; y += 3)
         for (int x = GripLeft; x + 2 <= GripLeft + GripWidth; x += 3)
             painter.fillRect(x, y, 2, 2, dots);
@@ -182,12 +228,8 @@ bool TLXDockTitleBar::event(QEvent *event)
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)
         UpdateCaption();
-    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) {
-        SetMaximized(FMaximized);
-        const bool active = FActive;
-        FActive = !active;
-        SetActive(active);
-    }
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        UpdateButtonGlyphs();
     return handled;
 }
 

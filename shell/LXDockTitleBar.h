@@ -3,6 +3,7 @@
 // reported instead of moving the panel.
 #pragma once
 
+#include <QColor>
 #include <QPoint>
 #include <QWidget>
 
@@ -34,8 +35,10 @@ public:
     // The panel may not be dragged: a drag calls OnAttemptedUndock once per press instead.
     // Unlocked, a grip is drawn before the caption.
     void SetLocked(bool value);
-    // The panel holds the focus: the bar is drawn in the highlight colours.
+    // The panel holds the focus: the caption is drawn in the active caption font (bold), the colours stay.
     void SetActive(bool value);
+    // The colour of the caption buttons' glyphs: the caption's text colour on the bar's window-coloured background.
+    QColor GlyphColor() const;
 
     std::function<void()> OnMaximize;
     std::function<void()> OnAttemptedUndock;
@@ -54,6 +57,8 @@ protected:
 
 private:
     void UpdateCaption();
+    // The caption buttons' glyphs drawn in GlyphColor.
+    void UpdateButtonGlyphs();
 
     QDockWidget *FDock;
     QLabel *FCaption;

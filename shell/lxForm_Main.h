@@ -680,6 +680,8 @@ private:
     // --- colour modes (lxForm_Main_Colors.cpp)
     void CreateColorActions();
     void SetColorMode(TLXColorProfileStyle style);
+    // After a switch of profile: every window takes the new palette, then every control hears of a style change.
+    void NotifyStyleChanged();
     void UpdateColorActions();
     // "Find..." takes the find command of the focused panel.
     void UpdateFindAction();

@@ -4,13 +4,11 @@
 
 #include "contracts/ShellGlobals.h"
 #include "panels/lxFrame_BibleView.h"
-#include "panels/lxFrame_CommentView.h"
-#include "panels/lxFrame_DictView.h"
+#include "panels/lxFrame_VerseListView.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 #include "shell/LXResultsPanels.h"
-#include "shell/lxForm_Clone.h"
 #include "uikit/lxForm_GlobalImageLists.h"
 #include "uikit/ovStatusPopupMenu.h"
 
@@ -19,6 +17,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -27,20 +26,6 @@ namespace {
 
 constexpr int IconLightMode = 128;
 constexpr int IconDarkMode = 129;
-
-// Every widget of the class inside the main window (docked and floating panels) and the clone windows.
-template <typename T> std::vector<T *> AllOf(QWidget *mainWindow)
-{
-    std::vector<T *> found;
-    const auto inMain = mainWindow->findChildren<T *>();
-    found.assign(inMain.begin(), inMain.end());
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (qobject_cast<TLXForm_Clone *>(window)) {
-            const auto inClone = window->findChildren<T *>();
-            found.insert(found.end(), inClone.begin(), inClone.end());
-        }
-    return found;
-}
 
 } // namespace
 
@@ -100,22 +85,7 @@ void TMain::SetColorMode(TLXColorProfileStyle style)
     }
     PrepareColorModeChange();
     TLXColorProfile::ChangeColorMode(style, *RzRegIniFilePrefs);
-    // The panels reload on a style change; the palette swap alone sends none, so every panel gets one here (a panel
-    // that got one already still reloads once).
-    for (TFrameBibleView *bible : AllBibleViews) {
-        QEvent styleChange(QEvent::StyleChange);
-        QCoreApplication::sendEvent(bible, &styleChange);
-    }
-    for (QWidget *panel : AllOf<TFrameCommentView>(this)) {
-        QEvent styleChange(QEvent::StyleChange);
-        QCoreApplication::sendEvent(panel, &styleChange);
-    }
-    for (QWidget *panel : AllOf<TFrameDictView>(this)) {
-        QEvent styleChange(QEvent::StyleChange);
-        QCoreApplication::sendEvent(panel, &styleChange);
-    }
-    for (TFrameVerseListView *list : AllOf<TFrameVerseListView>(this))
-        list->Reload(true);
+    NotifyStyleChanged();
     // A view outside the panels has no page to build again; it is not left covered.
     for (TFrameResourceView *view : LiveResourceViews)
         if (view->IsCovered() && !view->parentWidget()->inherits("TFrameBibleView") &&
@@ -126,6 +96,23 @@ void TMain::SetColorMode(TLXColorProfileStyle style)
     SetToolTipFontsColors();
     UpdateColorModeActionImage();
     Q_EMIT ColorModeApplied();
+}
+
+void TMain::NotifyStyleChanged()
+{
+    // The application hands its new palette to the windows through posted events: every window has it before it
+    // hears of the change.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationPaletteChange);
+    // A change of visual style tells every control, in every window: the panels reload their pages, the tool windows
+    // and lists take the profile's colours again. The palette swap alone tells none of them.
+    std::vector<QPointer<QWidget>> widgets;
+    for (QWidget *widget : QApplication::allWidgets())
+        widgets.emplace_back(widget);
+    for (const QPointer<QWidget> &widget : widgets)
+        if (widget) {
+            QEvent styleChange(QEvent::StyleChange);
+            QCoreApplication::sendEvent(widget, &styleChange);
+        }
 }
 
 void TMain::UpdateColorActions()

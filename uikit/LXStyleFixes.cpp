@@ -1,6 +1,7 @@
 // The style repairs: a style layer for scroll bars, and a palette watcher that picks palette-following dialogs.
 #include "uikit/LXStyleFixes.h"
 
+#include "uikit/ovIndicatorStyle.h"
 #include "uikit/ovScrollbarStyleHookFixed.h"
 #include "uikit/ovStyleSupport.h"
 
@@ -51,10 +52,11 @@ void InstallStyleFixes()
     if (fixes.Count++ > 0) {
         return;
     }
-    fixes.PreviousStyleName = QApplication::style()->name();
+    fixes.PreviousStyleName = InnermostStyle(QApplication::style())->name();
     fixes.PreviousNoNativeDialogs = QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs);
-    // A fresh instance of the current style as the base: the application deletes its old style object.
-    QApplication::setStyle(new TovScrollingStyleHook(QStyleFactory::create(fixes.PreviousStyleName)));
+    // The style in use, with the layers it already has, becomes the base: the layer takes it over, so the application
+    // does not delete it.
+    QApplication::setStyle(new TovScrollingStyleHook(QApplication::style()));
     fixes.Watcher = new TDialogPaletteWatcher(qApp);
     qApp->installEventFilter(fixes.Watcher);
 }

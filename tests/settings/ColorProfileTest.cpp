@@ -3,6 +3,7 @@
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettingsRegistry.h"
 #include "tests/settings/SettingsFixture.h"
+#include "uikit/ovIndicatorStyle.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -51,7 +52,9 @@ TEST_F(ColorProfile, StartupProfileFromTheDesktopAndTheStoredChoice)
         EXPECT_EQ(CurrentColorStyle, c.Expected) << c.DesktopDark << " " << c.Stored.value_or(-99);
         EXPECT_EQ(IsDarkTheme(), c.Expected == cpsDark);
     }
-    EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+    // Fusion under the layer that keeps check boxes and radio buttons readable.
+    EXPECT_EQ(InnermostStyle(QApplication::style())->name().toLower(), QStringLiteral("fusion"));
+    EXPECT_TRUE(HasIndicatorStyle(QApplication::style()));
 }
 
 TEST_F(ColorProfile, TheProfileIsTheStyleSupportsColourOverride)

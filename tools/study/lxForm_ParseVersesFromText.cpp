@@ -647,6 +647,15 @@ void TFormParseVersesFromText::SaveFormState()
         TovFormState::Save(this, StudyPrefs(), ScanFormSection);
 }
 
+void TFormParseVersesFromText::changeEvent(QEvent *event)
+{
+    TovForm_Base::changeEvent(event);
+    if (event->type() == QEvent::StyleChange && FHasBeenShown) {
+        ApplyFont();
+        ScanNow();
+    }
+}
+
 void TFormParseVersesFromText::showEvent(QShowEvent *event)
 {
     if (!FHasBeenShown) {

@@ -157,6 +157,8 @@ public:
     QAction *ActionSettings;
 
 protected:
+    // A change of style (the light or dark mode): the text box takes the profile's colours, the marks its highlight.
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -1,0 +1,154 @@
+// The indicator layer: WCAG contrast ratios, the outline colour chosen from a palette, check boxes and radio buttons
+// (in dialogs and in list rows) that stand out from their background in a light and a dark palette, and the style
+// repairs installed over the layer without dropping it.
+#include "uikit/LXStyleFixes.h"
+#include "uikit/ovIndicatorStyle.h"
+#include "uikit/ovScrollbarStyleHookFixed.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QPalette>
+#include <QRadioButton>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The light palette of Fusion and a dark one like the program's.
+QPalette LightPalette()
+{
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    return fusion->standardPalette();
+}
+
+QPalette DarkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x3A, 0x3A, 0x3A));
+    palette.setColor(QPalette::WindowText, QColor(0xE6, 0xE6, 0xE6));
+    palette.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+    palette.setColor(QPalette::Text, QColor(0xE6, 0xE6, 0xE6));
+    palette.setColor(QPalette::Button, QColor(0x40, 0x40, 0x40));
+    palette.setColor(QPalette::ButtonText, QColor(0xF0, 0xF0, 0xF0));
+    return palette;
+}
+
+// The strongest contrast of the area's pixels to the colour.
+double StrongestContrast(const QImage &image, const QRect &area, const QColor &background)
+{
+    double strongest = 1;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            strongest = std::max(strongest, ContrastRatio(image.pixelColor(x, y), background));
+    return strongest;
+}
+
+// A Fusion style under the layer, for one widget (the application's style stays as it is).
+class IndicatorStyle : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override { FStyle = std::make_unique<TovIndicatorStyle>(QStyleFactory::create("Fusion")); }
+    QPalette Palette() const { return GetParam() ? DarkPalette() : LightPalette(); }
+
+    // The widget as it paints itself, with the layer and the palette, on its window colour.
+    QImage Paint(QWidget &widget) const
+    {
+        widget.setStyle(FStyle.get());
+        widget.setPalette(Palette());
+        widget.setAutoFillBackground(true);
+        widget.ensurePolished();
+        widget.resize(widget.sizeHint().expandedTo(QSize(120, 30)));
+        return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    std::unique_ptr<TovIndicatorStyle> FStyle;
+};
+
+} // namespace
+
+TEST(ContrastRatio, FollowsTheWcagFormula)
+{
+    EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(Qt::white, Qt::black), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(QColor(0x3A, 0x3A, 0x3A), QColor(0x3A, 0x3A, 0x3A)), 1.0, 1e-9);
+    // The grey that just passes on white, and the one just under it.
+    EXPECT_GE(ContrastRatio(QColor(0x76, 0x76, 0x76), Qt::white), 4.5);
+    EXPECT_LT(ContrastRatio(QColor(0x77, 0x77, 0x77), Qt::white), 4.5);
+}
+
+TEST_P(IndicatorStyle, OutlineReadableOnWindowAndBase)
+{
+    const QPalette palette = Palette();
+    const QColor outline = IndicatorOutlineColor(palette);
+    EXPECT_GE(ContrastRatio(outline, palette.color(QPalette::Window)), 4.5);
+    EXPECT_GE(ContrastRatio(outline, palette.color(QPalette::Base)), 4.5);
+    // A disabled indicator stays dim: its outline is no stronger than the disabled text.
+    const QColor disabled = IndicatorOutlineColor(palette, QPalette::Disabled);
+    EXPECT_LE(ContrastRatio(disabled, palette.color(QPalette::Disabled, QPalette::Window)),
+              std::max(4.5, ContrastRatio(palette.color(QPalette::Disabled, QPalette::WindowText),
+                                          palette.color(QPalette::Disabled, QPalette::Window))));
+}
+
+TEST_P(IndicatorStyle, RadioButtonsAndCheckBoxesStandOut)
+{
+    for (const bool checked : {false, true}) {
+        QRadioButton radio(QStringLiteral("Standard Bible in a Year"));
+        radio.setChecked(checked);
+        QCheckBox box(QStringLiteral("Show again"));
+        box.setChecked(checked);
+        for (QAbstractButton *button : {static_cast<QAbstractButton *>(&radio), static_cast<QAbstractButton *>(&box)}) {
+            const QImage picture = Paint(*button);
+            QStyleOptionButton option;
+            option.initFrom(button);
+            const QRect indicator = FStyle->subElementRect(
+                button == &radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, button);
+            const QColor window = Palette().color(QPalette::Window);
+            EXPECT_GE(StrongestContrast(picture, indicator, window), 4.5) << button->text().toStdString() << checked;
+            // Inside the outline: the mark when checked, the plain base colour when not.
+            const double mark =
+                StrongestContrast(picture, indicator.adjusted(4, 4, -4, -4), Palette().color(QPalette::Base));
+            EXPECT_EQ(mark >= 4.5, checked) << button->text().toStdString() << checked << " " << mark;
+            EXPECT_EQ(mark < 1.01, !checked) << button->text().toStdString() << checked << " " << mark;
+        }
+    }
+}
+
+TEST_P(IndicatorStyle, CheckBoxesOfListRowsStandOut)
+{
+    QTreeWidget tree;
+    tree.setHeaderHidden(true);
+    auto *item = new QTreeWidgetItem(&tree, {QStringLiteral("Genesis 1")});
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, Qt::Unchecked);
+    tree.resize(200, 80);
+    const QImage picture = Paint(tree);
+    const QRect row = tree.visualItemRect(item).translated(tree.viewport()->pos());
+    // The box sits at the start of the row, before the text.
+    const QRect box(row.left(), row.top(), row.height(), row.height());
+    EXPECT_GE(StrongestContrast(picture, box, Palette().color(QPalette::Base)), 4.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(LightAndDark, IndicatorStyle, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &param) { return param.param ? "Dark" : "Light"; });
+
+TEST(IndicatorLayer, StyleRepairsGoOverItAndKeepIt)
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new TovIndicatorStyle(QApplication::style()));
+    ASSERT_TRUE(HasIndicatorStyle(QApplication::style()));
+    InstallStyleFixes();
+    EXPECT_NE(qobject_cast<TovScrollingStyleHook *>(QApplication::style()), nullptr);
+    EXPECT_TRUE(HasIndicatorStyle(QApplication::style()));
+    EXPECT_EQ(InnermostStyle(QApplication::style())->name().toLower(), QStringLiteral("fusion"));
+    RemoveStyleFixes();
+    EXPECT_EQ(qobject_cast<TovScrollingStyleHook *>(QApplication::style()), nullptr);
+    EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+}
