@@ -304,7 +304,10 @@ QString TVersePageBuilder::MarkedVerse(const TLXBibleModule &module, int32_t ver
                                 S.ShowRedLettersRed, false, false, StripPScripts) +
             u' ';
     } catch (const Exception &) {
-        // A damaged verse (a search keeps it among its hits and reports it): the page shows the others.
+        // A damaged verse of a list (a search keeps it among its hits and reports it): the page shows the others. A
+        // chapter fails whole, and its failure explains the damage to the reader.
+        if (!In.AsVerseList)
+            throw;
         return QStringLiteral("<i>The text of this verse could not be read.</i> ");
     }
     // Strong's spans add no "<", ">" or "r/" next to the verse's own text, so the verse as read tells whether the
