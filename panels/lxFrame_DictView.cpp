@@ -431,6 +431,13 @@ void TFrameDictView::BackToFavoriteTab()
     }
 }
 
+void TFrameDictView::ForgetModuleHistory(const TLXDictionaryModule *module)
+{
+    for (std::vector<TDictViewHistoryItem> *list : {&FBackList, &FForwardList})
+        std::erase_if(*list, [module](const TDictViewHistoryItem &item) { return item.Module == module; });
+    UpdateActionStates();
+}
+
 void TFrameDictView::BackToPreviousVisibleTab()
 {
     const TLXDictionaryModule *current = CurrentDictionary();

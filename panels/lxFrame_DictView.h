@@ -83,6 +83,8 @@ public:
     // To the next (previous) visible tab whose module has an entry for the shown title; nothing without a tab.
     void NextTab(bool reverse);
     void BackToFavoriteTab();
+    // Drops every place of the module from the back and forward lists (a module whose entry could not be read).
+    void ForgetModuleHistory(const TLXDictionaryModule *module);
     // Back to the newest history item of another module whose tab is visible (after the current tab was hidden).
     void BackToPreviousVisibleTab();
     // One history step when the view has the focus, the list is not empty and the panel is no clone.

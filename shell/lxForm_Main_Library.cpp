@@ -229,12 +229,15 @@ void TMain::RestoreLastModules()
             if (entry < 0 || entry >= module->EntryCount())
                 entry = 0;
         }
-        if (!shown([&]() { book->SetDictAndEntry(module, entry, 0, 0); }))
-            // Another book in the panel, so that the next start does not meet the damaged entry again.
+        if (!shown([&]() { book->SetDictAndEntry(module, entry, 0, 0); })) {
+            // Another book in the panel, so that the next start does not meet the damaged entry again; nothing at
+            // start (the favourite tabs) goes back to it.
             for (TLXDictionaryModule *other : BookModules)
                 if (other != module && other->EntryCount() > 0 &&
                     shown([&]() { book->SetDictAndEntry(other, 0, 0, 0); }))
                     break;
+            book->ForgetModuleHistory(module);
+        }
     }
     if (auto *commentary = qobject_cast<TFrameCommentView *>(FFrameCommentWidget)) {
         int module = -1;
