@@ -123,12 +123,12 @@ void TLXDOMMarkup::Clear()
         FDOM->SetMarkupListener({});
     }
     FDOM = nullptr;
-    // A check of the page left behind ends; one whose dialog has not come up yet never will.
+    // A check of the page left behind ends (one whose dialog is up, once its dialog has closed).
     StopSpellingDialog();
-    FCheckingSpelling = !FSpellingDialog.isNull();
     // Replies still on their way belong to the page left behind.
     FAlive = std::make_shared<bool>(true);
     FOutstanding = 0;
+    FRepaints.clear();
     // Long operations whose replies will never come end now, so the owner's hourglass does too.
     while (FLongOperation > 0)
         EndLong();
@@ -279,6 +279,16 @@ void TLXDOMMarkup::FullColorPass(std::function<void()> done, bool longOperation)
 
 void TLXDOMMarkup::PaintVerseRuns(const QVariantMap &described, bool clear, std::function<void()> done)
 {
+    PaintVerseRunsOnce(described, clear, [this, done = std::move(done)](bool refused) {
+        if (refused)
+            RepaintAll(QStringLiteral("verse"), true, done);
+        else if (done)
+            done();
+    });
+}
+
+void TLXDOMMarkup::PaintVerseRunsOnce(const QVariantMap &described, bool clear, TPainted painted)
+{
     QVariantList marks;
     int count = clear ? 0 : FVerseSegments;
     const QVariantList runs = described.value(QStringLiteral("runs")).toList();
@@ -297,19 +307,28 @@ void TLXDOMMarkup::PaintVerseRuns(const QVariantMap &described, bool clear, std:
           {QStringLiteral("token"), described.value(QStringLiteral("token"))},
           {QStringLiteral("marks"), marks},
           {QStringLiteral("clear"), clear}},
-         [this, done = std::move(done)](const QVariant &segments) {
-             if (segments.toInt() < 0) {
-                 RepaintAll(QStringLiteral("verse"), true, done);
-                 return;
+         [this, painted = std::move(painted)](const QVariant &segments) {
+             if (segments.toInt() >= 0) {
+                 FVerseSegments = segments.toInt();
+                 FVerseMarkupCancelled = FVerseSegments >= VerseSegmentLimit;
              }
-             FVerseSegments = segments.toInt();
-             FVerseMarkupCancelled = FVerseSegments >= VerseSegmentLimit;
-             if (done)
-                 done();
+             painted(segments.toInt() < 0);
          });
 }
 
 void TLXDOMMarkup::PaintSpellingRuns(const QVariantMap &described, bool clear, std::function<void()> done)
+{
+    // Without the caret (the spelling dialog's marking), a word being typed is marked as well.
+    const bool withCaret = described.contains(QStringLiteral("caret"));
+    PaintSpellingRunsOnce(described, clear, [this, withCaret, done = std::move(done)](bool refused) {
+        if (refused)
+            RepaintAll(QStringLiteral("spell"), withCaret, done);
+        else if (done)
+            done();
+    });
+}
+
+void TLXDOMMarkup::PaintSpellingRunsOnce(const QVariantMap &described, bool clear, TPainted painted)
 {
     QVariantList marks;
     QVariantList delayed;
@@ -344,33 +363,64 @@ void TLXDOMMarkup::PaintSpellingRuns(const QVariantMap &described, bool clear, s
                      {QStringLiteral("clear"), clear}};
     if (!delayed.isEmpty())
         args.insert(QStringLiteral("delayed"), delayed);
-    // Without the caret (the spelling dialog's marking), a word being typed is marked as well.
-    const bool withCaret = described.contains(QStringLiteral("caret"));
-    Send(QStringLiteral("markupPaint"), args, [this, withCaret, done = std::move(done)](const QVariant &segments) {
-        if (segments.toInt() < 0) {
-            RepaintAll(QStringLiteral("spell"), withCaret, done);
-            return;
+    Send(QStringLiteral("markupPaint"), args, [this, painted = std::move(painted)](const QVariant &segments) {
+        if (segments.toInt() >= 0) {
+            FMisspellingSegments = segments.toInt();
+            FLiveSpellingCancelled = FMisspellingSegments >= MisspellingLimit;
         }
-        FMisspellingSegments = segments.toInt();
-        FLiveSpellingCancelled = FMisspellingSegments >= MisspellingLimit;
-        if (done)
-            done();
+        painted(segments.toInt() < 0);
     });
 }
 
 void TLXDOMMarkup::RepaintAll(const QString &kind, bool withCaret, std::function<void()> done)
 {
+    // One repaint of a kind at a time: a paint refused while one runs (the user is still typing) asks for one more
+    // pass after it, so a burst of edits costs a few whole passes, not one for every edit.
+    TRepaint &repaint = FRepaints[kind];
+    if (done)
+        repaint.Waiting.push_back(std::move(done));
+    repaint.WithCaret = repaint.WithCaret || withCaret;
+    if (repaint.Running) {
+        repaint.Again = true;
+        return;
+    }
+    repaint.Running = true;
+    repaint.Again = false;
+    const bool caret = repaint.WithCaret;
+    repaint.WithCaret = false;
+    const auto finished = [this, kind] {
+        TRepaint &current = FRepaints[kind];
+        current.Running = false;
+        if (current.Again) {
+            RepaintAll(kind, current.WithCaret, {});
+            return;
+        }
+        std::vector<std::function<void()>> waiting;
+        waiting.swap(current.Waiting);
+        for (const std::function<void()> &each : waiting)
+            each();
+    };
     Send(QStringLiteral("markupRuns"), {{QStringLiteral("kind"), kind}},
-         [this, kind, withCaret, done = std::move(done)](const QVariant &value) {
+         [this, kind, caret, finished](const QVariant &value) {
              QVariantMap described = value.toMap();
-             if (kind == QLatin1String("verse")) {
-                 PaintVerseRuns(described, true, done);
-                 return;
-             }
-             if (!withCaret)
+             if (!caret)
                  described.remove(QStringLiteral("caret"));
-             PaintSpellingRuns(described, true, done);
+             PaintRuns(kind, described, finished);
          });
+}
+
+void TLXDOMMarkup::PaintRuns(const QString &kind, const QVariantMap &described, const std::function<void()> &finished)
+{
+    // The whole description is painted with clear; a refusal means later edits came, and the pass is made again.
+    const auto next = [this, kind, finished](bool refused) {
+        if (refused)
+            FRepaints[kind].Again = true;
+        finished();
+    };
+    if (kind == QLatin1String("verse"))
+        PaintVerseRunsOnce(described, true, next);
+    else
+        PaintSpellingRunsOnce(described, true, next);
 }
 
 // --- reports of the page
@@ -607,21 +657,28 @@ void TLXDOMMarkup::CheckSpellingDialog()
         return;
     FCheckingSpelling = true;
     FStopSpelling = false;
+    const int run = ++FSpellingRun;
+    // A check stopped before its dialog came up ends at once; the page's replies for it are then ignored.
+    const auto stopped = [this, run] { return run != FSpellingRun; };
     Send(QStringLiteral("markupClear"), {{QStringLiteral("kind"), QStringLiteral("spell")}});
     Send(QStringLiteral("markupRuns"), {{QStringLiteral("kind"), QStringLiteral("spell")}},
-         [this](const QVariant &described) {
+         [this, stopped](const QVariant &described) {
+             if (stopped())
+                 return;
              // Every misspelling is marked (none delayed), then the dialog walks the marks in order.
              QVariantMap all = described.toMap();
              all.remove(QStringLiteral("caret"));
-             PaintSpellingRuns(all, true, [this] {
+             PaintSpellingRuns(all, true, [this, stopped] {
+                 if (stopped())
+                     return;
                  Send(QStringLiteral("markupSegments"), {{QStringLiteral("kind"), QStringLiteral("spell")}},
-                      [this](const QVariant &segments) {
+                      [this, stopped](const QVariant &segments) {
                           // The dialog runs after the page's call has returned, never inside it.
                           const std::weak_ptr<bool> alive = FAlive;
                           QMetaObject::invokeMethod(
                               qApp,
-                              [this, alive, segments] {
-                                  if (!alive.lock())
+                              [this, alive, stopped, segments] {
+                                  if (!alive.lock() || stopped())
                                       return;
                                   RunSpellingDialog(segments.toList());
                               },
@@ -645,8 +702,14 @@ void TLXDOMMarkup::StopSpellingDialog()
     if (!FCheckingSpelling)
         return;
     FStopSpelling = true;
-    if (auto *dialog = qobject_cast<QDialog *>(FSpellingDialog.data()))
+    if (auto *dialog = qobject_cast<QDialog *>(FSpellingDialog.data())) {
         dialog->reject();
+        return;
+    }
+    // The check was still preparing its dialog: it ends here, whatever the page still answers.
+    ++FSpellingRun;
+    FCheckingSpelling = false;
+    FStopSpelling = false;
 }
 
 void TLXDOMMarkup::RunSpellingDialog(const QVariantList &segments)

@@ -6,6 +6,7 @@
 
 #include "engine/core/LXModuleCommonTypes.h"
 
+#include <QHash>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QMenu;
 class QWidget;
@@ -125,6 +127,11 @@ private:
     // The page no longer holds the runs a paint was for (later edits were described since and pushed them out): the
     // runs of the kind are described anew and marked whole. withCaret: the word being typed waits (live spelling).
     void RepaintAll(const QString &kind, bool withCaret, std::function<void()> done);
+    // Called with true when the page refused the paint: it no longer holds the described runs.
+    using TPainted = std::function<void(bool refused)>;
+    void PaintVerseRunsOnce(const QVariantMap &described, bool clear, TPainted painted);
+    void PaintSpellingRunsOnce(const QVariantMap &described, bool clear, TPainted painted);
+    void PaintRuns(const QString &kind, const QVariantMap &described, const std::function<void()> &finished);
     void EditMade(const QVariantMap &report);
     void VerseHintFor(const QVariant &segment);
     void RunSpellingDialog(const QVariantList &segments);
@@ -142,6 +149,17 @@ private:
     bool FDestroying = false;
     bool FCheckingSpelling = false;
     bool FStopSpelling = false;
+    // Counts the checks started, so that the replies of one stopped early are told apart.
+    int FSpellingRun = 0;
+    // The whole-page repaint of a kind under way, and who waits for it.
+    struct TRepaint
+    {
+        bool Running = false;
+        bool Again = false;
+        bool WithCaret = false;
+        std::vector<std::function<void()>> Waiting;
+    };
+    QHash<QString, TRepaint> FRepaints;
     // The dialog of the running check.
     QPointer<QWidget> FSpellingDialog;
     bool FServicesSupported = false;

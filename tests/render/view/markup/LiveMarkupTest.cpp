@@ -41,6 +41,7 @@ public:
 
     void SendMarkupCommand(const QString &name, const QVariantMap &args, TReply reply) override
     {
+        Sent << name;
         if (!reply) {
             FFrame->SendMarkupCommand(name, args);
             return;
@@ -52,7 +53,20 @@ public:
                 reply(result);
         });
     }
-    void SetMarkupListener(TListener listener) override { FFrame->SetMarkupListener(std::move(listener)); }
+    // While HoldingReports, the page's reports wait too, as they do in the queue of a busy program.
+    void SetMarkupListener(TListener listener) override
+    {
+        if (!listener) {
+            FFrame->SetMarkupListener({});
+            return;
+        }
+        FFrame->SetMarkupListener([this, listener](const QString &name, const QVariant &argument) {
+            if (HoldingReports)
+                Held.push_back([listener, name, argument] { listener(name, argument); });
+            else
+                listener(name, argument);
+        });
+    }
     QWidget *MarkupControl() const override { return FFrame->MarkupControl(); }
     double MarkupZoom() const override { return FFrame->MarkupZoom(); }
 
@@ -60,12 +74,15 @@ public:
     void Release()
     {
         Holding = false;
+        HoldingReports = false;
         for (const std::function<void()> &answer : std::exchange(Held, {}))
             answer();
     }
 
     bool Holding = false;
+    bool HoldingReports = false;
     std::vector<std::function<void()>> Held;
+    QStringList Sent;
 
 private:
     TFrameEmbeddedWB *FFrame;
@@ -86,6 +103,8 @@ private Q_SLOTS:
     void TypingExtendsASegment();
     void MarkingStopsAtTheLimit();
     void PassOvertakenByEditsStillMarks();
+    void BurstOfStaleEditsRepaintsOnlyAFewTimes();
+    void SpellingCheckStoppedBeforeItsDialogEnds();
     void MisspellingAtTheCaretWaits();
     void SuggestionsReplaceTheWord();
     void IgnoreReferenceExcludesIt();
@@ -259,6 +278,60 @@ void TLiveMarkupTest::PassOvertakenByEditsStillMarks()
     QVERIFY(WaitUntil([this] { return FMarkup->Idle(); }));
     QCOMPARE(Segments(QStringLiteral("verse")), QStringList{QStringLiteral("Gen 1:1")});
     QCOMPARE(FMarkup->VerseSegmentCount(), 1);
+}
+
+// A program busy elsewhere while the user types: the page's edit reports wait in its queue, and by the time they are
+// read the page keeps none of their runs. The references are marked whole again, in a pass or two, not once for every
+// report (each pass describes the whole page).
+void TLiveMarkupTest::BurstOfStaleEditsRepaintsOnlyAFewTimes()
+{
+    ShowEditablePage(QStringLiteral("<p>Read Gen 1:1 first.</p><p id=\"b\">Typed here</p>"));
+    FHeld = std::make_unique<THeldTransport>(FView->BrowserFrame());
+    MarkThrough(FHeld.get());
+    FHeld->HoldingReports = true;
+    const QString reported = QStringLiteral("window.lxMarkup.edits().reported");
+    for (int i = 0; i < 40; ++i) {
+        const int before = RunScript(FView, reported).toInt();
+        RunScript(FView, i == 39 ? QStringLiteral("document.getElementById('b').firstChild.data+=' Gen 2:3'")
+                                 : QStringLiteral("document.getElementById('b').firstChild.data+='y'"));
+        QVERIFY(WaitUntil([&] { return RunScript(FView, reported).toInt() > before; }));
+    }
+    QCOMPARE(FMarkup->EditsReceived(), 0);
+    FHeld->Sent.clear();
+    FHeld->Release();
+    QVERIFY(WaitUntil([this] { return FMarkup->EditsReceived() == 40 && FMarkup->Idle(); }));
+    QVERIFY2(FHeld->Sent.count(QStringLiteral("markupRuns")) <= 3, qPrintable(FHeld->Sent.join(u' ')));
+    QCOMPARE(Segments(QStringLiteral("verse")), (QStringList{QStringLiteral("Gen 1:1"), QStringLiteral("Gen 2:3")}));
+    QCOMPARE(FMarkup->VerseSegmentCount(), 2);
+}
+
+// The spelling check is stopped (the editor closes) while the page has not answered yet: the check ends at once, and
+// the late answers bring up no dialog.
+void TLiveMarkupTest::SpellingCheckStoppedBeforeItsDialogEnds()
+{
+    const std::unique_ptr<TLXHunspellChecker> checker = TLXHunspellChecker::SystemEnglish();
+    QVERIFY(checker);
+    ShowEditablePage(QStringLiteral("<p>In the begining was the Word.</p>"));
+    FHeld = std::make_unique<THeldTransport>(FView->BrowserFrame());
+    MarkThrough(FHeld.get(), checker.get());
+    FHeld->Holding = true;
+    FHeld->Sent.clear();
+    FMarkup->CheckSpellingDialog();
+    QVERIFY(FMarkup->CheckingSpelling());
+    QVERIFY(WaitUntil([this] { return !FHeld->Held.empty(); }));
+    FMarkup->StopSpellingDialog();
+    QVERIFY(!FMarkup->CheckingSpelling());
+    FHeld->Release();
+    QVERIFY(WaitUntil([this] { return FMarkup->Idle(); }));
+    QCoreApplication::processEvents();
+    QVERIFY(!FMarkup->CheckingSpelling());
+    QVERIFY2(!FHeld->Sent.contains(QStringLiteral("markupSegments")), qPrintable(FHeld->Sent.join(u' ')));
+    // A new check can start again (and is stopped the same way, its answers held).
+    FHeld->Holding = true;
+    FMarkup->CheckSpellingDialog();
+    QVERIFY(FMarkup->CheckingSpelling());
+    FMarkup->StopSpellingDialog();
+    QVERIFY(!FMarkup->CheckingSpelling());
 }
 
 void TLiveMarkupTest::MisspellingAtTheCaretWaits()
