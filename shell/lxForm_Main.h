@@ -135,8 +135,9 @@ public:
     void QueueHandOff(const QString &argument, std::function<void()> ack);
     // The link text to dispatch for a text from outside the program (the command line or a hand-off): an internal
     // link as it is, "bible/" + the text when that reads as a Bible reference, else empty. "edit" links are refused
-    // from outside: they would create entries and rewrite a user module unasked.
-    static QString LinkFromOutside(const QString &outsideText);
+    // from outside: they would create entries and rewrite a user module unasked. error (when given) receives why a
+    // text that names a link or reference cannot be opened.
+    static QString LinkFromOutside(const QString &outsideText, QString *error = nullptr);
 
     // --- actions, menus and hooks for the rest of the program
     // A new action of the window: object name, caption, shortcuts (the first is the primary one) and the global

@@ -7,6 +7,7 @@
 #include "contracts/lxIntf_BibleViewer.h"
 #include "render/text/LXLink.h"
 #include "render/view/lxFrame_ResourceView.h"
+#include "shell/LXLinkDispatch.h"
 #include "shell/LXResultsPanels.h"
 #include "shell/lxForm_Splash.h"
 #include "uikit/lxDlg_ImportProgress.h"
@@ -326,18 +327,22 @@ void TMain::ServeHandOffs()
     }
 }
 
-QString TMain::LinkFromOutside(const QString &outsideText)
+QString TMain::LinkFromOutside(const QString &outsideText, QString *error)
 {
     const QString text = outsideText.trimmed();
     if (text.isEmpty())
         return {};
     const bool isLink = IsLink(text);
     const QString candidate = isLink ? text : QStringLiteral("bible/") + text;
-    if (!LinkAllowedFromOutside(candidate))
-        return {};
     // A reference without a Bible reads in the reference Bible here; the dispatcher then uses the Bible panel's.
     TLXLink link;
-    ParseLink(link, candidate, ReferenceBible);
+    const bool parsed = ParseLink(link, candidate, ReferenceBible);
+    // What the user gave cannot be opened: they are told why, as for a link clicked in the program (an edit link
+    // from outside is refused without a word).
+    if (!parsed && link.Action != u"edit" && error)
+        *error = link.Error;
+    if (!parsed || !LinkAllowedFromOutside(candidate))
+        return {};
     if (!isLink && link.Action != u"bible")
         return {};
     return candidate;
@@ -345,7 +350,10 @@ QString TMain::LinkFromOutside(const QString &outsideText)
 
 void TMain::DispatchOutsideText(const QString &text)
 {
-    const QString link = LinkFromOutside(text);
+    QString error;
+    const QString link = LinkFromOutside(text, &error);
     if (!link.isEmpty())
         LoadResourceLink(link, false, true, nullptr);
+    else if (!error.isEmpty())
+        ShowPlainMessage(error);
 }

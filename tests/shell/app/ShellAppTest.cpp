@@ -468,6 +468,23 @@ void TShellAppTest::freshStartHandOffsAndClose()
     QCOMPARE(TMain::LinkFromOutside(QStringLiteral("not a reference at all")), QString());
     QCOMPARE(TMain::LinkFromOutside(QStringLiteral(" John 3:16 ")), QStringLiteral("bible/John 3:16"));
 
+    // A text that names no verse or link the program can open is explained, not dropped; the panels stay.
+    {
+        QStringList shown;
+        const TovMessageBoxHook previous = SetMessageBoxHook([&](const TovMessageBoxRequest &request) {
+            shown.append(request.Text);
+            return QMessageBox::Ok;
+        });
+        std::thread unknown([&]() { result = SendHandOff(QStringLiteral("Xyzzy 99:99"), 10000, nullptr); });
+        const bool servedUnknown = WaitUntil([&]() { return served.size() >= 5; });
+        unknown.join();
+        SetMessageBoxHook(previous);
+        QVERIFY(servedUnknown);
+        QCOMPARE(result.load(), static_cast<int>(hoAcknowledged));
+        QCOMPARE(shown, QStringList{QStringLiteral("Could not recognize verse(s) in link:\nXyzzy 99:99")});
+        QCOMPARE(bible->Verse(), verseBefore);
+    }
+
     // A word-tree link opens the Word Trees window on its phrase in the whole Bible; a Shift+click on the phrase's node
     // lists its verses in the results.
     main->LoadResourceLink(QStringLiteral("lectrix://tree+KJV/love"), false, true, nullptr);
