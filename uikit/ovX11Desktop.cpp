@@ -122,6 +122,19 @@ bool X11DesktopAvailable()
     return X11Connection() != nullptr;
 }
 
+std::optional<bool> X11CapsLockOn()
+{
+    xcb_connection_t *connection = X11Connection();
+    if (!connection)
+        return std::nullopt;
+    // The pointer query carries the state of the modifiers, Caps Lock's lock among them, whichever window has focus.
+    const auto reply =
+        Reply(xcb_query_pointer_reply(connection, xcb_query_pointer(connection, X11RootWindow()), nullptr));
+    if (!reply)
+        return std::nullopt;
+    return (reply->mask & XCB_MOD_MASK_LOCK) != 0;
+}
+
 TovX11Window X11ActiveWindow()
 {
     xcb_connection_t *connection = X11Connection();

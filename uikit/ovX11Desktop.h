@@ -16,6 +16,8 @@ using TovX11Window = uint32_t;
 
 // True when the application runs on an X server (the xcb platform).
 bool X11DesktopAvailable();
+// Whether Caps Lock is on; none where it cannot be read.
+std::optional<bool> X11CapsLockOn();
 // The window the window manager reports as active (_NET_ACTIVE_WINDOW); 0 when none or not known.
 TovX11Window X11ActiveWindow();
 // Whether the window still exists.

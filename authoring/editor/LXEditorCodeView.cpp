@@ -108,6 +108,12 @@ TLXEditorCodeView::TLXEditorCodeView(QWidget *parent)
 
 void TLXEditorCodeView::keyPressEvent(QKeyEvent *event)
 {
+    // The Insert key switches between inserting and overwriting, as in any text editor.
+    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
+        setOverwriteMode(!overwriteMode());
+        Q_EMIT OverwriteModeChanged(overwriteMode());
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         QTextCursor cursor = textCursor();

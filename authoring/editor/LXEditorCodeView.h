@@ -29,6 +29,10 @@ public:
     explicit TLXEditorCodeView(QWidget *parent = nullptr);
     THtmlHighlighter *Highlighter() const { return FHighlighter; }
 
+Q_SIGNALS:
+    // The Insert key switched between inserting and overwriting.
+    void OverwriteModeChanged(bool overwrite);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;

@@ -23,11 +23,13 @@
 #include "render/view/DOMMarkupSupport.h"
 #include "settings/LXSettings.h"
 #include "uikit/lxColorComboBox.h"
+#include "uikit/lxCtrl_FlowBar.h"
 #include "uikit/lxDlg_WarnInfo.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovExceptionGuard.h"
 #include "uikit/ovFormState.h"
 #include "uikit/ovUIUtils.h"
+#include "uikit/ovX11Desktop.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,7 +51,6 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -141,11 +142,11 @@ TEditorForm::TEditorForm(QWidget *parent) : TovForm_Base(parent)
         this);
     PanelHighContrastWarning->setVisible(false);
     layout->addWidget(PanelHighContrastWarning);
-    lxFlowBarDesign = new QToolBar(this);
-    lxFlowBarDesign2 = new QToolBar(this);
-    lxFlowBarCode = new QToolBar(this);
+    lxFlowBarDesign = new TlxFlowBar(this);
+    lxFlowBarDesign->setObjectName(QStringLiteral("lxFlowBarDesign"));
+    lxFlowBarCode = new TlxFlowBar(this);
+    lxFlowBarCode->setObjectName(QStringLiteral("lxFlowBarCode"));
     layout->addWidget(lxFlowBarDesign);
-    layout->addWidget(lxFlowBarDesign2);
     layout->addWidget(lxFlowBarCode);
     ProfDHTMLEdit = new TLXEditorDesignView(this);
     Memo = new TLXEditorCodeView(this);
@@ -166,11 +167,23 @@ TEditorForm::TEditorForm(QWidget *parent) : TovForm_Base(parent)
     RzStatusCaretInfo = new QLabel(status);
     status->addWidget(RzGlyphStatusWarning);
     status->addWidget(RzStatusCaretInfo, 1);
+    RzKeyStatusCaps = new QLabel(QStringLiteral("CAPS"), status);
+    RzKeyStatusInsert = new QLabel(QStringLiteral("INS"), status);
+    for (QLabel *pane : {RzKeyStatusCaps, RzKeyStatusInsert}) {
+        pane->setAlignment(Qt::AlignCenter);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QStringLiteral("CAPS")) + 12);
+        status->addPermanentWidget(pane);
+    }
     layout->addWidget(status);
 
     TimerEdit = new QTimer(this);
     TimerEdit->setInterval(2000);
     TimerEdit->setSingleShot(true);
+    // Caps Lock may be switched in any window: its pane is read again while the editor shows.
+    FKeyStatusTimer = new QTimer(this);
+    FKeyStatusTimer->setInterval(250);
+    connect(FKeyStatusTimer, &QTimer::timeout, this, [this] { UpdateKeyStatus(); });
+    connect(Memo, &TLXEditorCodeView::OverwriteModeChanged, this, [this] { UpdateKeyStatus(); });
 
     CreateActions();
     CreateMarkupActions();
@@ -302,7 +315,6 @@ void TEditorForm::ApplyEditorView(bool codeView, bool force)
         FreeEditorMarkup();
         ProfDHTMLEdit->setVisible(false);
         lxFlowBarDesign->setVisible(false);
-        lxFlowBarDesign2->setVisible(false);
         Memo->setVisible(true);
         lxFlowBarCode->setVisible(true);
         Memo->setPlainText(FSource);
@@ -316,7 +328,6 @@ void TEditorForm::ApplyEditorView(bool codeView, bool force)
         lxFlowBarCode->setVisible(false);
         ProfDHTMLEdit->setVisible(true);
         lxFlowBarDesign->setVisible(true);
-        lxFlowBarDesign2->setVisible(true);
         LoadDesignDocument();
         if (isVisible())
             ProfDHTMLEdit->setFocus();
@@ -521,9 +532,12 @@ bool TEditorForm::CloseQuery()
         return false;
     TimerEdit->stop();
     if (SpellingChecking()) {
-        Beep();
+        // A check still preparing its dialog just ends; one whose dialog is up closes it first.
         FEditorMarkup->StopSpellingDialog();
-        return false;
+        if (SpellingChecking()) {
+            Beep();
+            return false;
+        }
     }
     if (FNoClosePrompt || !FIsEditing || !EntryChanged())
         return true;
@@ -563,6 +577,35 @@ void TEditorForm::closeEvent(QCloseEvent *event)
     TovForm_Base::closeEvent(event);
 }
 
+void TEditorForm::changeEvent(QEvent *event)
+{
+    TovForm_Base::changeEvent(event);
+    if (event->type() != QEvent::StyleChange || !FStarted)
+        return;
+    // After the switch has reached every window: the design page is loaded anew from its current source.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const TPropertiesResourceView &props =
+                FEditingModule && FEditingModule->IsCommentary() ? CommentaryViewProperties : BookViewProperties;
+            if (FStarted && DesignVisible() && !(props.Colors == FLoadedProps.Colors))
+                SwitchEditorView(0, true);
+        },
+        Qt::QueuedConnection);
+}
+
+void TEditorForm::UpdateKeyStatus()
+{
+    if (!isVisible()) {
+        FKeyStatusTimer->stop();
+        return;
+    }
+    // Caps Lock's pane is greyed while the lock is off; the Insert pane says whether the code view overwrites.
+    RzKeyStatusCaps->setEnabled(X11CapsLockOn().value_or(false));
+    RzKeyStatusInsert->setText(!Memo->isHidden() && Memo->overwriteMode() ? QStringLiteral("OVR")
+                                                                          : QStringLiteral("INS"));
+}
+
 void TEditorForm::showEvent(QShowEvent *event)
 {
     if (!FPlaced) {
@@ -570,6 +613,8 @@ void TEditorForm::showEvent(QShowEvent *event)
         CentreOnMainWindow(*this);
     }
     TovForm_Base::showEvent(event);
+    UpdateKeyStatus();
+    FKeyStatusTimer->start();
     PanelHighContrastWarning->setVisible(HighContrast());
     FNoClosePrompt = false;
     if (MainFormIntf)

@@ -24,7 +24,7 @@ class QStackedWidget;
 class QTabBar;
 class QTemporaryDir;
 class QTimer;
-class QToolBar;
+class TlxFlowBar;
 class TLXDictionaryModule;
 class TLXEditorCodeView;
 class TLXEditorDesignView;
@@ -85,11 +85,13 @@ public:
     QTabBar *TabSet1 = nullptr;
     QLabel *RzStatusCaretInfo = nullptr;
     QLabel *RzGlyphStatusWarning = nullptr;
+    // The Caps Lock and Insert key states.
+    QLabel *RzKeyStatusCaps = nullptr;
+    QLabel *RzKeyStatusInsert = nullptr;
     QLabel *PanelHighContrastWarning = nullptr;
     // The design view's tool bar, in two rows so that every group shows.
-    QToolBar *lxFlowBarDesign = nullptr;
-    QToolBar *lxFlowBarDesign2 = nullptr;
-    QToolBar *lxFlowBarCode = nullptr;
+    TlxFlowBar *lxFlowBarDesign = nullptr;
+    TlxFlowBar *lxFlowBarCode = nullptr;
     QMenuBar *MainMenuEditor = nullptr;
     QMenu *PopupMenuDHTMLEdit = nullptr;
     QFontComboBox *RzFontComboBox = nullptr;
@@ -158,9 +160,15 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // A switch of colour mode reaches every control as a style change: the entry's page takes the panels' new
+    // colours, its edits kept.
+    void changeEvent(QEvent *event) override;
     void HighContrastChanged() override;
 
 private:
+    // The status bar's key panes follow Caps Lock and the code view's insert mode.
+    void UpdateKeyStatus();
+    QTimer *FKeyStatusTimer = nullptr;
     // Layout and commands (lxForm_Editor_Actions.cpp).
     void CreateActions();
     void CreateMenus();

@@ -14,9 +14,11 @@
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 #include "tools/study/lxDlg_ParseVersesSettings.h"
+#include "uikit/lxCtrl_FlowBar.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovDlgBase.h"
 #include "uikit/ovExceptionGuard.h"
+#include "uikit/ovShortCutKeys.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -288,21 +290,25 @@ void TEditorForm::CreateMenus()
 
 void TEditorForm::CreateToolBars()
 {
-    lxFlowBarCode->addActions({ActionSave, ActionCancel});
-    lxFlowBarCode->addSeparator();
-    lxFlowBarCode->addActions({ActionCopy, ActionPaste, ActionCut});
-    lxFlowBarCode->addSeparator();
-    lxFlowBarCode->addActions({ActionUndo, ActionRedo});
-    lxFlowBarCode->addSeparator();
-    lxFlowBarCode->addAction(ActionHelp);
+    // Each bar is a row of button groups that wraps onto further rows when the window is narrow.
+    const auto group = [](TlxFlowBar *bar, const QList<QAction *> &actions) {
+        auto *buttons = new QToolBar(bar);
+        buttons->setMovable(false);
+        buttons->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        buttons->addActions(actions);
+        bar->FlowLayout()->addWidget(buttons);
+        return buttons;
+    };
+    group(lxFlowBarCode, {ActionSave, ActionCancel});
+    group(lxFlowBarCode, {ActionCopy, ActionPaste, ActionCut});
+    group(lxFlowBarCode, {ActionUndo, ActionRedo});
+    group(lxFlowBarCode, {ActionHelp});
 
-    lxFlowBarDesign->addActions({ActionSave, ActionCancel});
-    lxFlowBarDesign->addSeparator();
-    lxFlowBarDesign->addActions({ActionCopy, ActionPaste, ActionCut});
-    lxFlowBarDesign->addSeparator();
-    lxFlowBarDesign->addActions({ActionUndo, ActionRedo});
-    lxFlowBarDesign->addSeparator();
-    auto *blockButton = new QToolButton(lxFlowBarDesign);
+    group(lxFlowBarDesign, {ActionSave, ActionCancel});
+    group(lxFlowBarDesign, {ActionCopy, ActionPaste, ActionCut});
+    group(lxFlowBarDesign, {ActionUndo, ActionRedo});
+    QToolBar *font = group(lxFlowBarDesign, {});
+    auto *blockButton = new QToolButton(font);
     blockButton->setText(QStringLiteral("Paragraph"));
     blockButton->setPopupMode(QToolButton::InstantPopup);
     auto *blockMenu = new QMenu(blockButton);
@@ -310,30 +316,23 @@ void TEditorForm::CreateToolBars()
     for (QAction *heading : ActionBlockH)
         blockMenu->addAction(heading);
     blockButton->setMenu(blockMenu);
-    lxFlowBarDesign->addWidget(blockButton);
-    lxFlowBarDesign->addSeparator();
-    RzFontComboBox = new QFontComboBox(lxFlowBarDesign);
+    font->addWidget(blockButton);
+    font->addSeparator();
+    RzFontComboBox = new QFontComboBox(font);
     RzFontComboBox->setMaximumWidth(180);
-    lxFlowBarDesign->addWidget(RzFontComboBox);
-    RzComboBoxFontSize = new QComboBox(lxFlowBarDesign);
+    font->addWidget(RzFontComboBox);
+    RzComboBoxFontSize = new QComboBox(font);
     RzComboBoxFontSize->addItems(FontSizeNames);
     RzComboBoxFontSize->setCurrentIndex(2);
-    lxFlowBarDesign->addWidget(RzComboBoxFontSize);
-    lxFlowBarDesign->addSeparator();
-    QToolBar *second = lxFlowBarDesign2;
-    second->addActions({ActionBackColor, ActionForeColor});
-    second->addSeparator();
-    second->addActions(
-        {ActionUnderline, ActionSuperscript, ActionBold, ActionItalic, ActionStrikethrough, ActionSubscript});
-    second->addSeparator();
-    second->addActions({ActionRight, ActionJustify, ActionLeft, ActionCenter});
-    second->addSeparator();
-    second->addActions({ActionIndentDec, ActionIndentInc, ActionNumbering, ActionBulleted});
-    second->addSeparator();
-    second->addActions({ActionInsertImage, ActionHR, ActionInsertTable});
-    // The clear-formatting button ends the first row, where there is room for it.
-    lxFlowBarDesign->addSeparator();
-    auto *cleanButton = new QToolButton(lxFlowBarDesign);
+    font->addWidget(RzComboBoxFontSize);
+    group(lxFlowBarDesign, {ActionBackColor, ActionForeColor});
+    group(lxFlowBarDesign,
+          {ActionUnderline, ActionSuperscript, ActionBold, ActionItalic, ActionStrikethrough, ActionSubscript});
+    group(lxFlowBarDesign, {ActionRight, ActionJustify, ActionLeft, ActionCenter});
+    group(lxFlowBarDesign, {ActionIndentDec, ActionIndentInc, ActionNumbering, ActionBulleted});
+    group(lxFlowBarDesign, {ActionInsertImage, ActionHR, ActionInsertTable});
+    QToolBar *clean = group(lxFlowBarDesign, {});
+    auto *cleanButton = new QToolButton(clean);
     cleanButton->setDefaultAction(ActionRemoveFormatting);
     cleanButton->setPopupMode(QToolButton::MenuButtonPopup);
     auto *cleanMenu = new QMenu(cleanButton);
@@ -341,10 +340,8 @@ void TEditorForm::CreateToolBars()
     cleanMenu->addSeparator();
     cleanMenu->addAction(ActionStyleCleanDlg);
     cleanButton->setMenu(cleanMenu);
-    lxFlowBarDesign->addWidget(cleanButton);
-    lxFlowBarDesign->addAction(ActionHelp);
-    for (QToolBar *bar : {lxFlowBarDesign, lxFlowBarDesign2, lxFlowBarCode})
-        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    clean->addWidget(cleanButton);
+    group(lxFlowBarDesign, {ActionHelp});
     // Short texts on the buttons; the menus keep the full captions.
     const std::pair<QAction *, const char *> shortTexts[] = {{ActionBackColor, "Highlight"},
                                                              {ActionForeColor, "Color"},
@@ -516,7 +513,9 @@ bool TEditorForm::IsOwnDesignKey(const QKeyEvent &key) const
     for (const QAction *action : actions())
         if (!action->shortcut().isEmpty() && action->shortcut() == sequence)
             return true;
-    return false;
+    // A module shortcut of the user's own opens its module from here too.
+    return MainFormIntf && !sequence.isEmpty() &&
+           MainFormIntf->HandleCustomShortcut(KeyCombinationToShortCut(sequence[0]), true);
 }
 
 void TEditorForm::RunDesignKey(const QKeyEvent &key)
@@ -533,6 +532,8 @@ void TEditorForm::RunDesignKey(const QKeyEvent &key)
                 action->trigger();
             return;
         }
+    if (MainFormIntf && !sequence.isEmpty())
+        MainFormIntf->HandleCustomShortcut(KeyCombinationToShortCut(sequence[0]), false);
 }
 
 void TEditorForm::DesignCommand(const QString &command, const QVariant &value)
@@ -761,6 +762,9 @@ void TEditorForm::StyleCleanDialog()
     dialog.ContentLayout()->addWidget(label);
     dialog.ContentLayout()->addWidget(note);
     dialog.ContentLayout()->addWidget(options);
+    // The explanation is long: the window is made wide enough for short lines and as tall as the wrapped text needs.
+    label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 72);
+    dialog.adjustSize();
     if (ovShowModal(dialog) != mrOk)
         return;
     CurrentCleanOptions = options->GetOptions();

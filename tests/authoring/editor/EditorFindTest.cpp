@@ -12,6 +12,7 @@
 #include "tests/authoring/AuthoringTestEnvironment.h"
 #include "tests/authoring/editor/EditorTestSupport.h"
 #include "tests/support/doubles/DialogAnswers.h"
+#include "uikit/lxCtrl_FlowBar.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovDlgBase.h"
 
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -257,13 +259,44 @@ TEST_F(EditorFind, BothToolBarsHaveTheHelpButton)
     ASSERT_NE(form, nullptr);
     std::vector<int> shown;
     SetApplicationHelpHandler([&](int context) { shown.push_back(context); });
-    for (QToolBar *bar : {form->lxFlowBarDesign, form->lxFlowBarCode}) {
-        EXPECT_EQ(bar->actions().back(), form->ActionHelp) << bar->objectName().toStdString();
-        auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(form->ActionHelp));
+    for (TlxFlowBar *bar : {form->lxFlowBarDesign, form->lxFlowBarCode}) {
+        TovWrapFlowLayout *flow = bar->FlowLayout();
+        auto *last = qobject_cast<QToolBar *>(flow->itemAt(flow->count() - 1)->widget());
+        ASSERT_NE(last, nullptr) << bar->objectName().toStdString();
+        EXPECT_EQ(last->actions().back(), form->ActionHelp) << bar->objectName().toStdString();
+        auto *button = qobject_cast<QToolButton *>(last->widgetForAction(form->ActionHelp));
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text(), QStringLiteral("Help"));
         button->click();
     }
     SetApplicationHelpHandler(nullptr);
     EXPECT_EQ(shown, (std::vector<int>{1480, 1480}));
+}
+
+// In a narrow window the design tool bar wraps its groups onto more rows: every button stays whole and in view.
+TEST_F(EditorFind, NarrowWindowWrapsTheToolBarOntoMoreRows)
+{
+    REQUIRE_KJV();
+    TEditorForm *form = Open(QStringLiteral("<p>text</p>"));
+    ASSERT_NE(form, nullptr);
+    const auto groups = [form] { return form->lxFlowBarDesign->findChildren<QToolBar *>(Qt::FindDirectChildrenOnly); };
+    const auto rows = [&] {
+        QSet<int> tops;
+        for (const QToolBar *group : groups())
+            tops.insert(group->y());
+        return tops.size();
+    };
+    form->resize(1600, form->height());
+    QCoreApplication::processEvents();
+    const int wideRows = rows();
+    form->resize(420, form->height());
+    QCoreApplication::processEvents();
+    EXPECT_GT(rows(), wideRows);
+    for (const QToolBar *group : groups()) {
+        EXPECT_GE(group->width(), group->sizeHint().width()) << group->actions().size();
+        EXPECT_TRUE(form->lxFlowBarDesign->rect().contains(group->geometry()));
+    }
+    // The page below starts under the last row.
+    EXPECT_GE(form->ProfDHTMLEdit->mapTo(form, QPoint()).y(),
+              form->lxFlowBarDesign->mapTo(form, QPoint(0, form->lxFlowBarDesign->height())).y());
 }

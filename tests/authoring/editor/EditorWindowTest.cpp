@@ -8,6 +8,7 @@
 #include "contracts/lxIntf_Editor.h"
 #include "engine/bible/LX5Bible.h"
 #include "platform/LXAtomicFile.h"
+#include "platform/ShortCut.h"
 #include "render/view/LXWebEnvironment.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
@@ -15,6 +16,7 @@
 #include "tests/authoring/editor/EditorTestSupport.h"
 #include "tests/support/doubles/DialogAnswers.h"
 #include "tests/support/doubles/FakeMain.h"
+#include "uikit/ovX11Desktop.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,8 +24,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QMimeData>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
@@ -269,6 +273,51 @@ TEST_F(EditorWindow, TabIndentsInDesignAndTypesInCode)
     form->Memo->moveCursor(QTextCursor::Start);
     QTest::keyClick(form->Memo, Qt::Key_Tab);
     EXPECT_TRUE(form->Memo->toPlainText().startsWith(u'\t'));
+
+    // The Insert key switches the code view to overwriting, and the status bar says so.
+    EXPECT_EQ(form->RzKeyStatusInsert->text(), QStringLiteral("INS"));
+    QTest::keyClick(form->Memo, Qt::Key_Insert);
+    EXPECT_EQ(form->RzKeyStatusInsert->text(), QStringLiteral("OVR"));
+    const QString before = form->Memo->toPlainText();
+    QTest::keyClick(form->Memo, Qt::Key_X);
+    EXPECT_EQ(form->Memo->toPlainText().size(), before.size());
+    QTest::keyClick(form->Memo, Qt::Key_Insert);
+    EXPECT_EQ(form->RzKeyStatusInsert->text(), QStringLiteral("INS"));
+}
+
+// The Caps Lock pane follows the key, pressed in any window (on an X server, where its state can be read).
+TEST_F(EditorWindow, CapsLockPaneFollowsTheKey)
+{
+    REQUIRE_KJV();
+    if (!X11DesktopAvailable())
+        GTEST_SKIP() << "needs an X server (scripts/with-window-manager)";
+    TEditorForm *form = Open(VerseIndex(1, 1, 1));
+    ASSERT_NE(form, nullptr);
+    const bool wasOn = X11CapsLockOn().value_or(false);
+    EXPECT_TRUE(EditorWaitUntil([&] { return form->RzKeyStatusCaps->isEnabled() == wasOn; }));
+    ASSERT_TRUE(X11SendKeys(0xffe5 /* Caps_Lock */, {}));
+    EXPECT_TRUE(EditorWaitUntil([&] { return form->RzKeyStatusCaps->isEnabled() != wasOn; }));
+    ASSERT_TRUE(X11SendKeys(0xffe5, {}));
+    EXPECT_TRUE(EditorWaitUntil([&] { return form->RzKeyStatusCaps->isEnabled() == wasOn; }));
+}
+
+// A module shortcut of the user's own, pressed while typing in the entry, opens its module: the main window is asked
+// with the key's combination, and the page does not type it. A key that is no module shortcut types as usual.
+TEST_F(EditorWindow, ModuleShortcutPressedInTheEntryOpensTheModule)
+{
+    REQUIRE_KJV();
+    TEditorForm *form = Open(VerseIndex(1, 1, 1));
+    ASSERT_NE(form, nullptr);
+    form->ProfDHTMLEdit->setFocus();
+    FMain->CustomShortcutAnswer = true;
+    Key(form, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_GE(FMain->Log.Count(QStringLiteral("HandleCustomShortcut")), 2);
+    EXPECT_EQ(FMain->Log.LastArgs(QStringLiteral("HandleCustomShortcut")),
+              (QStringList{QString::number(scCtrl | scAlt | 'K'), QStringLiteral("false")}));
+    FMain->CustomShortcutAnswer = false;
+    Type(form, QStringLiteral("k"));
+    EXPECT_EQ(FMain->Log.LastArgs(QStringLiteral("HandleCustomShortcut")).value(1), QStringLiteral("true"));
+    EXPECT_FALSE(Body(form).contains(QStringLiteral("kk")));
 }
 
 TEST_F(EditorWindow, AlignmentTogglesOffAndBlackTextTakesThePanelColour)
@@ -504,6 +553,34 @@ TEST_F(EditorWindow, ScriptsInAnEntryNeverRun)
     EXPECT_FALSE(Js(form, QStringLiteral("document.title")).toString().startsWith(QStringLiteral("ran")));
 }
 
+// A switch of colour mode (every control hears a style change) gives the entry's page the panels' new colours; what
+// was typed stays, and still counts as a change.
+TEST_F(EditorWindow, ColourModeSwitchRecoloursThePageAndKeepsTheEdits)
+{
+    REQUIRE_KJV();
+    TEditorForm *form = Open(VerseIndex(1, 1, 1));
+    ASSERT_NE(form, nullptr);
+    Type(form, QStringLiteral("kept "));
+    const TPropertiesResourceView saved = CommentaryViewProperties;
+    const auto restore = qScopeGuard([saved] { CommentaryViewProperties = saved; });
+    CommentaryViewProperties.Colors.BackgroundColor = 0x202020; // 0x00BBGGRR
+    CommentaryViewProperties.Colors.TextColor = 0xE0E0E0;
+    const uint64_t before = form->ProfDHTMLEdit->Generation();
+    QEvent styleChange(QEvent::StyleChange);
+    QCoreApplication::sendEvent(form, &styleChange);
+    ASSERT_TRUE(
+        EditorWaitUntil([&] { return form->ProfDHTMLEdit->Generation() > before && form->ProfDHTMLEdit->IsReady(); }));
+    EXPECT_EQ(Js(form, QStringLiteral("getComputedStyle(document.body).backgroundColor")).toString(),
+              QStringLiteral("rgb(32, 32, 32)"));
+    EXPECT_TRUE(Body(form).contains(QStringLiteral("kept ")));
+    EXPECT_TRUE(form->EntryChanged());
+    // A style change that changes no colour leaves the page alone.
+    const uint64_t after = form->ProfDHTMLEdit->Generation();
+    QCoreApplication::sendEvent(form, &styleChange);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->ProfDHTMLEdit->Generation(), after);
+}
+
 // The style cleaner reloads the cleaned document: nothing is left to undo and the entry counts as changed.
 TEST_F(EditorWindow, TheCleanerEmptiesUndoAndMarksTheEntryChanged)
 {
@@ -514,10 +591,24 @@ TEST_F(EditorWindow, TheCleanerEmptiesUndoAndMarksTheEntryChanged)
     ASSERT_NE(form, nullptr);
     Type(form, QStringLiteral("new "));
     ASSERT_TRUE(WaitState(form, [](const TLXEditorState &s) { return s.CanUndo; }));
-    const TovModalFormHook oldHook = SetModalFormHook([](TovForm_Base &) { return static_cast<int>(mrOk); });
+    // The dialog shows its whole explanation: every wrapped text as tall as its lines need, inside the window.
+    QStringList cutOff;
+    const TovModalFormHook oldHook = SetModalFormHook([&](TovForm_Base &dialog) {
+        dialog.show();
+        QCoreApplication::processEvents();
+        for (const QLabel *label : dialog.findChildren<QLabel *>()) {
+            const QRect area(label->mapTo(&dialog, QPoint()), label->size());
+            if (label->isVisible() && label->wordWrap() &&
+                (label->height() < label->heightForWidth(label->width()) || !dialog.rect().contains(area)))
+                cutOff << label->text().left(40);
+        }
+        dialog.hide();
+        return static_cast<int>(mrOk);
+    });
     const uint64_t before = form->ProfDHTMLEdit->Generation();
     form->ActionStyleCleanDlg->trigger();
     SetModalFormHook(oldHook);
+    EXPECT_TRUE(cutOff.isEmpty()) << cutOff.join(QStringLiteral(" | ")).toStdString();
     // A new document: replies of the old one are dropped, so the page is asked only once the new one answers.
     ASSERT_TRUE(
         EditorWaitUntil([&] { return form->ProfDHTMLEdit->Generation() > before && form->ProfDHTMLEdit->IsReady(); }));
