@@ -10,6 +10,7 @@
 #include "render/view/lxFrame_ResourceView.h"
 #include "shell/LXProgram.h"
 #include "shell/lxForm_Main.h"
+#include "shell/lxForm_Splash.h"
 #include "tests/shell/modal/XDesktop.h"
 #include "tests/support/UserEnvironment.h"
 #include "tests/support/WaitUntil.h"
@@ -32,6 +33,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -347,6 +349,12 @@ void TModalWindowsTest::initTestCase()
     QCOMPARE(FRun->Start({QStringLiteral("lectrix")}), -1);
     QSignalSpy finished(FRun->Main(), &TMain::StartupFinished);
     QVERIFY(Main().FirstIdleDone() || finished.wait(WaitMs));
+    // The splash fades out after the first idle pass; it stays above every window until it has gone.
+    QVERIFY(WaitUntil([] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::none_of(windows.begin(), windows.end(),
+                            [](const QWidget *window) { return qobject_cast<const TFormSplashScreen *>(window); });
+    }));
     QCoreApplication::processEvents();
     // The main window on the left of the screen, room beside it.
     Main().showNormal();
@@ -362,6 +370,20 @@ void TModalWindowsTest::initTestCase()
         {"Preferences", nullptr, action("ActionPrefs")},
         {"Search Bible", nullptr, action("ActionSearchBible")},
         {"Select Library Module", nullptr, action("ActionResourceChooser")},
+        {"Copy Verses", nullptr, action("ActionCopyVerses")},
+        {"Export Verses", nullptr, action("ActionExportVerses")},
+        {"Copy Range of Comments", nullptr, action("ActionCopyCommentRange")},
+        {"Copy Range of Book Entries", nullptr, action("ActionCopyBookRange")},
+        {"Display Verses", nullptr, action("ActionPopVerseList")},
+        {"Add a New Reading Plan", nullptr, action("ActionDesignReadingPlan")},
+        {"Configure Module Sets", nullptr, action("ActionDefineSets")},
+        {"Configure Audio Bibles", nullptr, action("ActionConfigureBibleAudio")},
+        {"Save, Load, or Restore Settings", nullptr, action("ActionSaveLoadSettings")},
+        {"Reference Pattern Search", nullptr, action("ActionRefPatternSearch")},
+        {"Find Related Verses", nullptr, action("ActionRelatedVerseSearch")},
+        {"Bible margin links", nullptr, action("ActionConfigureBibleMarginLinks")},
+        {"Configure Verse Widgets", nullptr, action("ActionConfigureVerseWidgets")},
+        {"Bookmark Titles", nullptr, action("ActionSetTitles")},
         {"Module Information from the chooser", "Select Library Module",
          [](TMain &, QWidget *outer) {
              auto *chooser = static_cast<TFormResourceChooser *>(outer);
