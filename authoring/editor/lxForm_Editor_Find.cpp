@@ -129,7 +129,15 @@ void TEditorForm::StartFind(bool replace)
         const QString selected = Trim(selection.toString());
         if (!selected.isEmpty())
             self->FindReplaceDialog().SetFindText(selected);
-        self->FindDialog(replace);
+        // The dialog runs after the page's call has returned: the page answers no other call (the searches the
+        // dialog starts) while one of its answers is being handled.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, replace] {
+                if (self)
+                    self->FindDialog(replace);
+            },
+            Qt::QueuedConnection);
     });
 }
 

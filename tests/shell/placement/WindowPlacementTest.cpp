@@ -171,7 +171,18 @@ void TWindowPlacementTest::editorDialogsOpenOverTheEditor()
     answers.On(QStringLiteral("Insert New Table"), Cancel);
     editor->ActionInsertTable->trigger();
     answers.On(QStringLiteral("Find Text in Editor"), FindText(QStringLiteral("zebra")));
-    answers.On(QStringLiteral("Text not found"), Cancel);
+    answers.On(QStringLiteral("Text not found"), [](QWidget &box) {
+        Cancel(box);
+        // The find dialog stays open for a further search; it is closed as the user closes it.
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                for (QWidget *window : QApplication::topLevelWidgets())
+                    if (window->isVisible() && window->windowTitle() == QStringLiteral("Find Text in Editor"))
+                        Cancel(*window);
+            },
+            Qt::QueuedConnection);
+    });
     editor->ActionFind->trigger();
     QVERIFY(WaitUntil([&answers] { return answers.AllAnswered(); }));
     answers.On(QStringLiteral("Replace Text in Editor"), FindText(QStringLiteral("cat")));
