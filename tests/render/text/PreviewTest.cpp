@@ -157,7 +157,7 @@ TEST_F(TPreviewTest, StrongsSpansShowTheHeadword)
 TEST_F(TPreviewTest, VersePreviews)
 {
     const QString gen11 = VerseRangesPreviewHTML({{1, 1}}, KJV(), QString());
-    EXPECT_TRUE(gen11.startsWith(QStringLiteral("<b>Genesis 1:1</b> (KJV)<hr><br><b> <font color=\"")))
+    EXPECT_TRUE(gen11.startsWith(QStringLiteral("<b>Genesis 1:1</b> (KJV)<hr><br><b> <span style=\"color:")))
         << gen11.toStdString();
     for (int v = 1; v <= 5; ++v)
         EXPECT_TRUE(gen11.contains(QStringLiteral("%1 ").arg(v))) << v;
@@ -199,10 +199,10 @@ TEST_F(TPreviewTest, LinkedVerseNumberIsInvertedInTheContext)
     AlwaysUseContextPreview = true;
     QTextDocument document;
     document.setHtml(VerseRangesPreviewHTML({{Verse(2, 6, 23), Verse(2, 6, 23)}}, KJV(), QString()));
-    const QTextCursor found = document.find(QStringLiteral(" 23 "));
+    const QTextCursor found = document.find(QStringLiteral("23 And Aaron"));
     ASSERT_FALSE(found.isNull());
     QTextCursor inside(&document);
-    inside.setPosition(found.selectionStart() + 2);
+    inside.setPosition(found.selectionStart() + 1);
     const QTextCharFormat format = inside.charFormat();
     EXPECT_EQ(format.foreground().color(), ColorFromTColor(MiscColors.ToolTipBGColor));
     EXPECT_EQ(format.background().style(), Qt::SolidPattern);

@@ -624,6 +624,9 @@ void TPrefsAppTest::shortcutsRestoredInsidePreferencesSurviveItsCancel()
     };
     main->Action(QStringLiteral("ActionPrefs"))->trigger();
     QVERIFY(has());
+    // A backup's name holds its time to two seconds: the next one must fall in a later step to be another file.
+    const QDateTime firstApplied = QDateTime::currentDateTime();
+    QVERIFY(WaitUntil([&] { return firstApplied.secsTo(QDateTime::currentDateTime()) >= 2; }));
     recorder.Prefs = [&](TDlgPrefs &prefs) {
         GlobalCustomShortcuts.Delete(GlobalCustomShortcuts.GetIndexOfShortcut(added, false));
         QTest::mouseClick(prefs.OKBtn, Qt::LeftButton);
