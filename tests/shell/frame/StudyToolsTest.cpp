@@ -276,8 +276,11 @@ void TStudyToolsTest::toolWindowOpensOverTheMainWindow()
         const QRect screen = main->screen()->availableGeometry();
         QVERIFY(tool->frameGeometry().width() > screen.width() || screen.contains(tool->frameGeometry()));
         // Made smaller and moved by the user, it opens where it was left, after a restart too.
-        tool->resize(tool->size().boundedTo(screen.size() / 2).expandedTo(tool->minimumSize()));
-        left = screen.topLeft() + QPoint(screen.width() / 5, screen.height() / 6);
+        // (Not narrower than its content needs: a window opens at least that wide again.)
+        tool->resize(tool->size().boundedTo(screen.size() / 2).expandedTo(tool->minimumSizeHint()));
+        left =
+            screen.topLeft() + QPoint(qBound(0, screen.width() / 5, screen.width() - tool->frameGeometry().width()),
+                                      qBound(0, screen.height() / 6, screen.height() - tool->frameGeometry().height()));
         tool->move(left);
         QVERIFY(WaitUntil([tool, left] { return (tool->pos() - left).manhattanLength() <= 2; }));
         if (closedBeforeExit) {
