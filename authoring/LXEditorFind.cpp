@@ -49,42 +49,6 @@ qsizetype FindInText(const QString &text, const QString &what, qsizetype from, u
     return -1;
 }
 
-bool TPlainTextFindView::SelectMatch(qsizetype at, const QString &what)
-{
-    if (at < 0)
-        return false;
-    Select(at, what.size());
-    return true;
-}
-
-bool TPlainTextFindView::FindFirst(const QString &text, unsigned options)
-{
-    return SelectMatch(FindInText(FText, text, 0, options), text);
-}
-
-bool TPlainTextFindView::FindNext(const QString &text, unsigned options)
-{
-    return SelectMatch(FindInText(FText, text, FSelStart + FSelLength, options), text);
-}
-
-void TPlainTextFindView::SetSelectionStart(qsizetype position)
-{
-    Select(position, 0);
-}
-
-void TPlainTextFindView::Select(qsizetype start, qsizetype length)
-{
-    FSelStart = std::clamp<qsizetype>(start, 0, FText.size());
-    FSelLength = std::clamp<qsizetype>(length, 0, FText.size() - FSelStart);
-}
-
-void TPlainTextFindView::ReplaceSelection(const QString &text)
-{
-    FText.replace(FSelStart, FSelLength, text);
-    FSelStart += text.size();
-    FSelLength = 0;
-}
-
 bool FindNextInEditor(IEditorFindView &view, const QString &text, unsigned options)
 {
     return view.FindNext(text, options) || view.FindFirst(text, options);

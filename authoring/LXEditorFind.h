@@ -1,6 +1,5 @@
 // Find and replace of the entry editor without a window: the steps of Find, Find Again, Replace and Replace All over
-// a view that can search forward and replace its selection. TPlainTextFindView is that view over plain text (the code
-// view and the tests); the design view provides its own.
+// a view that can search forward and replace its selection (the code view and the design view each provide one).
 #pragma once
 
 #include <QString>
@@ -29,29 +28,6 @@ public:
 // The first match of what at or after from in text (0-based), -1 when none. Whole words: the match is neither
 // preceded nor followed by a letter, digit or "_".
 qsizetype FindInText(const QString &text, const QString &what, qsizetype from, unsigned options);
-
-// A view over a plain text with a selection.
-class TPlainTextFindView : public IEditorFindView
-{
-public:
-    explicit TPlainTextFindView(QString text) : FText(std::move(text)) {}
-    bool FindFirst(const QString &text, unsigned options) override;
-    bool FindNext(const QString &text, unsigned options) override;
-    qsizetype SelectionStart() const override { return FSelStart; }
-    void SetSelectionStart(qsizetype position) override;
-    void ReplaceSelection(const QString &text) override;
-
-    const QString &Text() const { return FText; }
-    qsizetype SelectionLength() const { return FSelLength; }
-    void Select(qsizetype start, qsizetype length);
-
-private:
-    bool SelectMatch(qsizetype at, const QString &what);
-
-    QString FText;
-    qsizetype FSelStart = 0;
-    qsizetype FSelLength = 0;
-};
 
 // The answers of the confirmation window.
 enum class TReplaceAnswer { Yes, No, All, Cancel };

@@ -158,11 +158,6 @@ void TLXMainWindows::SetVersePasteHotkeyEnabled(bool value)
         FHotKey->SetEnabled(value);
 }
 
-bool TLXMainWindows::VersePasteHotkeyEnabled() const
-{
-    return FHotKey->Enabled();
-}
-
 void TLXMainWindows::HotKeyPressed()
 {
     // The hot key serves other programs and the entry editor; in the main window and our other windows it does

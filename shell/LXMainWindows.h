@@ -43,7 +43,6 @@ public:
     void FirstIdle();
     // Registers or releases the system-wide hot key Ctrl+Alt+V (where the desktop offers one).
     void SetVersePasteHotkeyEnabled(bool value);
-    bool VersePasteHotkeyEnabled() const;
     // The hot key was pressed: the paste window, unless the main window or another of our windows is active.
     void HotKeyPressed();
 

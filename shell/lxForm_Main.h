@@ -605,7 +605,6 @@ private:
     std::vector<QDockWidget *> AllDocks() const;
     std::vector<QDockWidget *> ResultsPanels();
     void HideAllDocks();
-    bool IsMainPanelDock(const QDockWidget *dock) const;
 
     // --- layouts (lxForm_Main_Layouts.cpp)
     void LoadLayoutPanels(const QString &section, std::vector<QDockWidget *> &releaseList,

@@ -110,11 +110,6 @@ void TMain::PrepareDock(QDockWidget *dock)
     ApplyDockFeatures(dock);
 }
 
-bool TMain::IsMainPanelDock(const QDockWidget *dock) const
-{
-    return dock == aqDockingControlBibles || dock == aqDockingControlBooks || dock == aqDockingControlCommentaries;
-}
-
 void TMain::ApplyDockFeatures(QDockWidget *dock)
 {
     // An auto-hidden panel stays on its side bar: it can be pinned back but not dragged away.

@@ -103,15 +103,6 @@ void TPngImageList::Draw(QPainter &painter, int x, int y, int index, bool enable
         DrawPngImageListItem(*this, index, painter, x, y, enabled);
 }
 
-QPixmap TPngImageList::Pixmap(int index, bool enabled) const
-{
-    QPixmap pixmap(FWidth, FHeight);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    Draw(painter, 0, 0, index, enabled);
-    return pixmap;
-}
-
 QImage DisabledPngImage(const QImage &image, TPngOptions options)
 {
     QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -48,8 +48,6 @@ public:
     // Draws item index with its top-left at (x, y), through DrawItemHook when one is installed (the dark profile's
     // recolouring), else as DrawPngImageListItem does.
     void Draw(QPainter &painter, int x, int y, int index, bool enabled) const;
-    // The item as a pixmap of the list's size, drawn as Draw draws it.
-    QPixmap Pixmap(int index, bool enabled) const;
 
     // Replaces the drawing of every list's items (installed once at start-up by the global icon sets).
     static std::function<void(const TPngImageList &, int, QPainter &, int, int, bool)> DrawItemHook;

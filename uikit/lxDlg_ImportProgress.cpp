@@ -169,15 +169,3 @@ void TFormImportProgress::closeEvent(QCloseEvent *event)
     else
         TovForm_Base::closeEvent(event);
 }
-
-TImportProgressScope::TImportProgressScope(TFormImportProgress *form) : FForm(form)
-{
-    if (FForm)
-        FForm->show();
-}
-
-TImportProgressScope::~TImportProgressScope()
-{
-    if (FForm)
-        FForm->hide();
-}

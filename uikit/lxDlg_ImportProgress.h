@@ -49,17 +49,3 @@ private:
 
 // The one progress window of the program, created at start by the application shell.
 extern TFormImportProgress *FormImportProgress;
-
-// Shows the progress window for the time of a build and hides it again when the scope ends, also when the
-// build raises, so the other windows are always enabled again.
-class TImportProgressScope
-{
-public:
-    explicit TImportProgressScope(TFormImportProgress *form);
-    ~TImportProgressScope();
-    TImportProgressScope(const TImportProgressScope &) = delete;
-    TImportProgressScope &operator=(const TImportProgressScope &) = delete;
-
-private:
-    QPointer<TFormImportProgress> FForm;
-};

@@ -205,16 +205,6 @@ int TlxMenuGrid::SameRowInNextColumn(int index, bool right) const
     return found >= 0 ? found : column;
 }
 
-void TlxMenuGrid::SetItem(int index, const TItem &item)
-{
-    if (index < 0 || index >= static_cast<int>(FItems.size()))
-        return;
-    FItems[static_cast<size_t>(index)] = item;
-    Layout();
-    updateGeometry();
-    update();
-}
-
 void TlxMenuGrid::Choose(int index)
 {
     if (index < 0 || index >= static_cast<int>(FItems.size()) || !FItems[static_cast<size_t>(index)].Enabled)

@@ -49,8 +49,6 @@ public:
     // The owner's drawing of items, and the least size of every item (both before SetItems).
     TPaintItemHook PaintItem;
     QSize MinItemSize;
-    // Changes an item's caption or state in place.
-    void SetItem(int index, const TItem &item);
 
     // Puts a grid into menu as its only content; a choice closes the menu (and its parents) and emits ItemChosen.
     static TlxMenuGrid *AddToMenu(QMenu *menu, std::vector<TItem> items, int currentItem);

@@ -63,14 +63,6 @@ bool TovPngImageListSize::GetContainsList(const TPngImageList *list) const
     return std::find(FContainedLists.begin(), FContainedLists.end(), list) != FContainedLists.end();
 }
 
-std::vector<int> TovPngImageListSize::SourceHeights() const
-{
-    std::vector<int> heights;
-    for (const auto &[height, list] : FSourceSizes)
-        heights.push_back(height);
-    return heights;
-}
-
 TovPngImageListSizeColor::TovPngImageListSizeColor(const std::vector<TPngImageList *> &sourceLists)
     : FSourceImageListSize(sourceLists)
 {

@@ -36,7 +36,6 @@ public:
     void DrawToControlHeight(QPainter &painter, const QWidget &control, int index, bool enabled);
     // Whether the list is one of the source or resampled lists.
     bool GetContainsList(const TPngImageList *list) const;
-    std::vector<int> SourceHeights() const;
 
 private:
     std::map<int, TPngImageList *> FSourceSizes;

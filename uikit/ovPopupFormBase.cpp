@@ -117,12 +117,6 @@ void TovPopupForm_Base::SetStyleAsComboBoxDropdown(bool value)
     update();
 }
 
-void TovPopupForm_Base::SetDrawGrip(bool value)
-{
-    FDrawGrip = value;
-    update();
-}
-
 void TovPopupForm_Base::UpdatePadding()
 {
     const int b = FBorderSizerSize;

@@ -55,7 +55,6 @@ public:
     bool AnimateDropDown() const { return FAnimateDropDown; }
     void SetAnimateDropDown(bool value) { FAnimateDropDown = value; }
     bool DrawGrip() const { return FDrawGrip; }
-    void SetDrawGrip(bool value);
     bool PopupLeftAligned() const { return FPopupLeftAligned; }
     void SetPopupLeftAligned(bool value) { FPopupLeftAligned = value; }
     bool ClickedOutsideForm() const { return FClickedOutsideForm; }

@@ -106,6 +106,13 @@ TLXEditorCodeView::TLXEditorCodeView(QWidget *parent)
     setTabStopDistance(QFontMetricsF(font).horizontalAdvance(u' ') * 2);
 }
 
+void TLXEditorCodeView::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        FHighlighter->SetDark(CurrentColorStyle == cpsDark);
+}
+
 void TLXEditorCodeView::keyPressEvent(QKeyEvent *event)
 {
     // The Insert key switches between inserting and overwriting, as in any text editor.

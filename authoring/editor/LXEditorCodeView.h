@@ -34,6 +34,8 @@ Q_SIGNALS:
     void OverwriteModeChanged(bool overwrite);
 
 protected:
+    // A change of colour mode reaches the view as a change of palette: the colouring follows the mode.
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;

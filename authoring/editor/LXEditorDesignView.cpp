@@ -127,6 +127,8 @@ TLXEditorDesignView::TLXEditorDesignView(QWidget *parent)
 TLXEditorDesignView::~TLXEditorDesignView()
 {
     TLXPageStore::Remove(FViewId, FGeneration);
+    // A reply the page hands over while it goes finds the window that asked half gone: it is dropped.
+    ++FGeneration;
     // The page and its view go before the profile that they use.
     delete FView;
     delete FPage;

@@ -140,12 +140,6 @@ void TPerlRegEx::SetRegEx(const QByteArray &pattern)
     DropCode();
 }
 
-void TPerlRegEx::SetCaseLess(bool value)
-{
-    FCaseLess = value;
-    DropCode();
-}
-
 std::unique_ptr<TPerlRegExCompiled> TPerlRegEx::NewCompiled(bool tolerateInvalidUtf8) const
 {
     uint32_t options = PCRE2_UTF;
@@ -195,15 +189,6 @@ void TPerlRegEx::SetMatchLimit(uint32_t limit)
     for (TPerlRegExCompiled *code : {FCode.get(), FCodeInvalidUtf8.get()}) {
         if (code)
             pcre2_set_match_limit(code->Context.get(), limit);
-    }
-}
-
-void TPerlRegEx::SetDepthLimit(uint32_t limit)
-{
-    FDepthLimit = limit;
-    for (TPerlRegExCompiled *code : {FCode.get(), FCodeInvalidUtf8.get()}) {
-        if (code)
-            pcre2_set_depth_limit(code->Context.get(), limit);
     }
 }
 

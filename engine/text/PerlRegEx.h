@@ -34,13 +34,11 @@ public:
     QByteArray RegEx() const { return FRegEx; }
     void SetRegEx(const QByteArray &pattern);
     bool CaseLess() const { return FCaseLess; }
-    void SetCaseLess(bool value);
     // Compiles the pattern (and JIT-compiles it when the platform allows); raises ERegExCompileError.
     void Compile();
     bool Compiled() const { return FCode != nullptr; }
 
     void SetMatchLimit(uint32_t limit);
-    void SetDepthLimit(uint32_t limit);
     // Some search since the subject was set stopped at a limit.
     bool LimitReached() const { return FLimitReached; }
 

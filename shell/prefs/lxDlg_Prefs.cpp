@@ -72,7 +72,7 @@ TDlgPrefs::TDlgPrefs(TDlgPrefs_PanelProps *panelProps, QWidget *owner) : TovDlg_
     TreeView1->setFixedWidth(200);
     body->addWidget(TreeView1);
     auto *right = new QVBoxLayout;
-    LabelSettingsPage = new QLabel(QStringLiteral(" "), this);
+    LabelSettingsPage = new TovHeadingLabel(QStringLiteral(" "), this);
     LabelSettingsPage->setObjectName(QStringLiteral("LabelSettingsPage"));
     QFont titleFont = LabelSettingsPage->font();
     titleFont.setPixelSize(15);

@@ -8,6 +8,7 @@
 #include "settings/CustomShortcuts.h"
 #include "shell/prefs/LXDriveType.h"
 #include "uikit/ovDlgBase.h"
+#include "uikit/ovHeadingLabel.h"
 
 #include <QColor>
 #include <QMessageBox>
@@ -157,7 +158,7 @@ public:
     // --- the controls, for the pages' own code and for tests
     QTreeWidget *TreeView1 = nullptr;
     QStackedWidget *PageControl = nullptr;
-    QLabel *LabelSettingsPage = nullptr;
+    TovHeadingLabel *LabelSettingsPage = nullptr;
     QLabel *LabelHighContrastModeWarning = nullptr;
     QLabel *LabelColorModeInfo = nullptr;
     QPushButton *ButtonApply = nullptr;

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -35,6 +36,50 @@ protected:
         AdjustBaseStyles(text, true, CommentaryViewProperties);
         return text;
     }
+};
+
+// A view over a plain text with a selection, for the find and replace steps.
+class TPlainTextFindView : public IEditorFindView
+{
+public:
+    explicit TPlainTextFindView(QString text) : FText(std::move(text)) {}
+    bool FindFirst(const QString &text, unsigned options) override
+    {
+        return SelectMatch(FindInText(FText, text, 0, options), text);
+    }
+    bool FindNext(const QString &text, unsigned options) override
+    {
+        return SelectMatch(FindInText(FText, text, FSelStart + FSelLength, options), text);
+    }
+    qsizetype SelectionStart() const override { return FSelStart; }
+    void SetSelectionStart(qsizetype position) override { Select(position, 0); }
+    void ReplaceSelection(const QString &text) override
+    {
+        FText.replace(FSelStart, FSelLength, text);
+        FSelStart += text.size();
+        FSelLength = 0;
+    }
+
+    const QString &Text() const { return FText; }
+    qsizetype SelectionLength() const { return FSelLength; }
+    void Select(qsizetype start, qsizetype length)
+    {
+        FSelStart = std::clamp<qsizetype>(start, 0, FText.size());
+        FSelLength = std::clamp<qsizetype>(length, 0, FText.size() - FSelStart);
+    }
+
+private:
+    bool SelectMatch(qsizetype at, const QString &what)
+    {
+        if (at < 0)
+            return false;
+        Select(at, what.size());
+        return true;
+    }
+
+    QString FText;
+    qsizetype FSelStart = 0;
+    qsizetype FSelLength = 0;
 };
 
 const QString Marker = QString::fromLatin1(EditorNoParseMarker);

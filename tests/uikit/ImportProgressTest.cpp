@@ -1,4 +1,5 @@
 // Tests of the build progress window: meter bounds, repainting, and disabling the other windows while it shows.
+#include "uikit/lxBuildProgressAdapter.h"
 #include "uikit/lxDlg_ImportProgress.h"
 
 #include <QLabel>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 #include <vector>
@@ -27,6 +29,26 @@ protected:
             ++Paints;
         return false;
     }
+};
+
+// The window as the program's build progress window, shown for the life of the object as a build shows it.
+class TShownForABuild
+{
+public:
+    explicit TShownForABuild(TFormImportProgress *form) : FAdapter(form)
+    {
+        BuildProgressWindow = &FAdapter;
+        FShown.emplace();
+    }
+    ~TShownForABuild()
+    {
+        FShown.reset();
+        BuildProgressWindow = nullptr;
+    }
+
+private:
+    TImportProgressBuildAdapter FAdapter;
+    std::optional<TBuildProgressShown> FShown;
 };
 
 } // namespace
@@ -81,7 +103,7 @@ TEST(ImportProgress, UpdatesRunNoOtherEvents)
     TovForm_Base main;
     main.show();
     TFormImportProgress form(&main);
-    TImportProgressScope showing(&form);
+    TShownForABuild showing(&form);
     form.SetMeterBounds(0, 10);
     TPaintCounter counter;
     form.PBar->installEventFilter(&counter);
@@ -132,7 +154,7 @@ TEST(ImportProgress, WindowsAreEnabledAgainWhenTheBuildFails)
     main.show();
     TFormImportProgress form(&main);
     try {
-        TImportProgressScope showing(&form);
+        TShownForABuild showing(&form);
         form.UpdatePass(QStringLiteral("Reindexing..."));
         EXPECT_TRUE(form.isVisible());
         EXPECT_FALSE(main.isEnabled());

@@ -133,11 +133,6 @@ TFrameSearchResultsTree::~TFrameSearchResultsTree()
     VirtualStringTree->Model()->SetRootNodeCount(0);
 }
 
-QWidget *TFrameSearchResultsTree::TreePane() const
-{
-    return FTreePane;
-}
-
 QWidget *TFrameSearchResultsTree::PreviewPane() const
 {
     return RzPanel2->parentWidget();

@@ -111,7 +111,6 @@ public:
     QComboBox *PageSelector() const { return ComboBoxIndex; }
     QStatusBar *StatusBar() const { return RzStatusBar; }
     QLabel *CountPane() const { return RzStatusPaneCount; }
-    QWidget *TreePane() const;
     QWidget *PreviewPane() const;
     QToolButton *SortButton() const { return RzToolButtonVerseGuideSort; }
     QToolButton *GuideButton() const { return RzToolButtonTVG; }

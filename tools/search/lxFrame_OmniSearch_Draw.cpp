@@ -33,10 +33,10 @@ QColor OmniTextColor(const TOmniSearchListItem &item, bool highContrast)
     }
 }
 
-// The text colour moved 30 luminance steps towards the background.
-QColor OmniInfoColor(const QColor &text, const QColor &background)
+// The text colour moved 30 luminance steps towards the background of the style.
+QColor OmniInfoColor(const QColor &text)
 {
-    return ColorLuminance(text) > ColorLuminance(background) ? DarkenLuminance(text, 30) : LightenLuminance(text, 30);
+    return TovStyleSupport::AdjustForTheme(text, 30);
 }
 
 } // namespace
@@ -117,7 +117,7 @@ void TFrameOmniSearch::vcEditCustomDrawItem(QPainter &canvas, const QRect &rect,
     if (runsOnEnter) {
         QFont enterFont = vcEdit->font();
         canvas.setFont(enterFont);
-        canvas.setPen(OmniInfoColor(text, background));
+        canvas.setPen(OmniInfoColor(text));
         const QString enter = QStringLiteral(" Enter");
         const int width = QFontMetrics(enterFont).horizontalAdvance(enter);
         canvas.drawText(QRect(right - width, inner.top(), width, inner.height()), Qt::AlignVCenter | Qt::AlignRight,
@@ -145,7 +145,7 @@ void TFrameOmniSearch::vcEditCustomDrawItem(QPainter &canvas, const QRect &rect,
         const QFontMetrics metrics(infoFont);
         const QString shown = metrics.elidedText(u' ' + display.Info, Qt::ElideRight, right - left);
         canvas.setFont(infoFont);
-        canvas.setPen(OmniInfoColor(text, background));
+        canvas.setPen(OmniInfoColor(text));
         canvas.drawText(QRect(left, inner.top(), right - left, inner.height()), Qt::AlignVCenter | Qt::AlignLeft,
                         shown);
     }

@@ -1,6 +1,7 @@
 // The gallery window: every base window and control of the shared library, in the current light or dark palette.
 #include "GalleryWindow.h"
 
+#include "uikit/lxBuildProgressAdapter.h"
 #include "uikit/lxCtrl_FlowBar.h"
 #include "uikit/lxDlg_ImportProgress.h"
 #include "uikit/lxForm_GlobalImageLists.h"
@@ -333,7 +334,10 @@ void TGalleryWindow::RunBuild()
 {
     if (!FormImportProgress)
         return;
-    TImportProgressScope showing(FormImportProgress);
+    TImportProgressBuildAdapter adapter(FormImportProgress);
+    BuildProgressWindow = &adapter;
+    const TBuildProgressShown showing;
+    BuildProgressWindow = nullptr;
     FormImportProgress->UpdatePass(QStringLiteral("Compiling module..."));
     FormImportProgress->SetMeterBounds(0, 150);
     for (int entry = 1; entry <= 150; ++entry) {

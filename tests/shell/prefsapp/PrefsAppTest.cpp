@@ -36,6 +36,8 @@
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -157,6 +159,21 @@ QStringList BiblePageStyle(TMain *main)
     return style.toStringList();
 }
 
+// How a page title is drawn: how much taller than its text it is, and how many rows at its bottom (right of the
+// text) are a rule in the window-text colour.
+QString TitleShape(TovHeadingLabel *label)
+{
+    const QImage image = label->grab().toImage();
+    const QColor ink = label->palette().color(QPalette::Active, QPalette::WindowText);
+    const int x = image.width() - 1;
+    int ruleRows = 0;
+    for (int y = image.height() - 1; y >= 0 && image.pixelColor(x, y) == ink; --y)
+        ++ruleRows;
+    return QStringLiteral("%1 taller, rule of %2")
+        .arg(label->height() - QFontMetrics(label->font()).height())
+        .arg(ruleRows);
+}
+
 } // namespace
 
 class TPrefsAppTest : public QObject
@@ -200,9 +217,11 @@ void TPrefsAppTest::choicesChangePanelsSurviveRestartAndStartupBackupUndoesThem(
 
     // The newcomer's choices, made on the pages and confirmed with OK.
     QStringList titles;
+    QString titleShape;
     recorder.Prefs = [&](TDlgPrefs &prefs) {
         prefs.show();
         titles.append(prefs.PageTitle());
+        titleShape = TitleShape(prefs.LabelSettingsPage);
         prefs.OpenPage(ppFontsColors);
         prefs.FCDefaultTextFont->setCurrentFont(QFont(serif));
         prefs.FCDefaultTextSize->setCurrentIndex(14 - 6);
@@ -225,6 +244,8 @@ void TPrefsAppTest::choicesChangePanelsSurviveRestartAndStartupBackupUndoesThem(
     QCOMPARE(titles,
              (QStringList{QStringLiteral("Fonts and Colors"), QStringLiteral("Library Tabs: Visible Tabs"),
                           QStringLiteral("Bible and Verse List Panels: Margin Links"), QStringLiteral("no note")}));
+    // The page title is a heading: a gap and a rule of two pixels each under its 15-pixel text.
+    QCOMPARE(titleShape, QStringLiteral("4 taller, rule of 2"));
     QCOMPARE(DefaultFontName, serif);
     QCOMPARE(DefaultFontSize, 14);
     QCOMPARE(LineHeight, 150);

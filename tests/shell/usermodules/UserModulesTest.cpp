@@ -1,6 +1,7 @@
 // The user-module commands in the running program on a user of its own: creating the first commentary and a book,
 // renaming with everything that follows the module, a rename whose file cannot be rewritten, deleting to the trash,
 // the print body, maintenance refused while editing, and both imports of older note formats.
+#include "authoring/editor/LXEditorCodeView.h"
 #include "authoring/windows/lxDlg_ImportOldModule.h"
 #include "authoring/windows/lxForm_ModuleMaintenance.h"
 #include "contracts/lxIntf_CommentViewer.h"
@@ -41,6 +42,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -284,6 +286,7 @@ private Q_SLOTS:
     void importsOfOlderNoteFormats();
     void imageStorePicturesShowInEntries();
     void editorOpensCentredOnTheMainWindow();
+    void codeViewColouringFollowsTheColourMode();
 
 private:
     std::chrono::milliseconds FPause{};
@@ -722,6 +725,40 @@ void TUserModulesTest::editorOpensCentredOnTheMainWindow()
     const bool fits =
         editor->frameGeometry().width() <= screen.width() && editor->frameGeometry().height() <= screen.height();
     QVERIFY(!fits || screen.contains(editor->frameGeometry()));
+    editor->close();
+}
+
+void TUserModulesTest::codeViewColouringFollowsTheColourMode()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    TMessageRecorder messages;
+    TModalAnswers answers;
+    TLXCommentaryModule *notes = NewNotesOfX(main, answers);
+    QVERIFY(notes);
+    EditorStartEditor(notes, 0);
+    QWidget *editor = nullptr;
+    QVERIFY(WaitUntil([&editor] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->inherits("TEditorForm") && window->isVisible())
+                editor = window;
+        return editor != nullptr;
+    }));
+    auto *code = editor->findChild<TLXEditorCodeView *>();
+    QVERIFY(code);
+    const TLXColorProfileStyle started = CurrentColorStyle;
+    QCOMPARE(code->Highlighter()->Dark(), started == cpsDark);
+    // Switched while the editor is open, the HTML colouring takes the scheme of the new mode, and back.
+    for (const TLXColorProfileStyle style : {started == cpsDark ? cpsLight : cpsDark, started}) {
+        QSignalSpy applied(main, &TMain::ColorModeApplied);
+        main->Action(style == cpsDark ? QStringLiteral("ActionSetColorModeDark")
+                                      : QStringLiteral("ActionSetColorModeLight"))
+            ->trigger();
+        QVERIFY(applied.wait(30000));
+        QCOMPARE(code->Highlighter()->Dark(), style == cpsDark);
+    }
     editor->close();
 }
 
