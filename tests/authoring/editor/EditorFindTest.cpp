@@ -29,17 +29,6 @@
 
 namespace {
 
-// Answers every modal window with answer for its life.
-class TModalAnswer
-{
-public:
-    explicit TModalAnswer(std::function<int(TovForm_Base &)> answer) : FOld(SetModalFormHook(std::move(answer))) {}
-    ~TModalAnswer() { SetModalFormHook(FOld); }
-
-private:
-    TovModalFormHook FOld;
-};
-
 class EditorFind : public TEditorTest
 {
 protected:

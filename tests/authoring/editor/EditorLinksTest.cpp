@@ -44,17 +44,6 @@
 
 namespace {
 
-// Answers the next modal window with fill (which may press OK itself) for its life.
-class TModalAnswer
-{
-public:
-    explicit TModalAnswer(std::function<int(TovForm_Base &)> fill) : FOld(SetModalFormHook(std::move(fill))) {}
-    ~TModalAnswer() { SetModalFormHook(FOld); }
-
-private:
-    TovModalFormHook FOld;
-};
-
 // Chooses the entry box's item that shows text; False when there is none.
 bool ChooseEntry(TFormEntryLinkSelection &dialog, const QString &text)
 {

@@ -8,11 +8,13 @@
 #include "tests/authoring/AuthoringTestEnvironment.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/doubles/FakeMain.h"
+#include "uikit/ovDialogSeams.h"
 
 #include <QCoreApplication>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 // Runs the event loop until the condition holds; false after 30 seconds. It looks again at least every 10 ms, since
 // some conditions are the page's state, which changes on no event of this thread.
@@ -47,4 +49,17 @@ protected:
     int VerseIndex(int book, int chapter, int verse) const { return KJV().GetVerseNum(book, chapter, verse) - 1; }
 
     std::unique_ptr<TFakeMain> FMain;
+};
+
+// Answers every modal window with answer (which may press OK itself) for its life.
+class TModalAnswer
+{
+public:
+    explicit TModalAnswer(std::function<int(TovForm_Base &)> answer) : FOld(SetModalFormHook(std::move(answer))) {}
+    ~TModalAnswer() { SetModalFormHook(FOld); }
+    TModalAnswer(const TModalAnswer &) = delete;
+    TModalAnswer &operator=(const TModalAnswer &) = delete;
+
+private:
+    TovModalFormHook FOld;
 };
