@@ -34,7 +34,8 @@ TFormResourceChooser::TFormResourceChooser(QWidget *owner) : TovForm_Base(owner)
     CategoryButtons1 = new TovCategoryButtons(this);
     CategoryButtons1->setObjectName(QStringLiteral("CategoryButtons1"));
     CategoryButtons1->SetButtonFlow(cbfVertical);
-    CategoryButtons1->SetButtonOptions(boFullSize | boShowCaptions | boBoldCaptions | boUsePlusMinus);
+    CategoryButtons1->SetButtonOptions(boFullSize | boShowCaptions | boBoldCaptions | boUsePlusMinus |
+                                       boCaptionOnlyBorder);
     for (int i = 0; i < 3; ++i)
         CategoryButtons1->Categories().Add();
     CategoryButtons1->setContextMenuPolicy(Qt::CustomContextMenu);

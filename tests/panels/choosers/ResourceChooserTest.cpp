@@ -78,6 +78,28 @@ TEST_F(ResourceChooser, DefaultLibraryByKindAndTheLexiconFilter)
     EXPECT_EQ(Main->Log.Count(QStringLiteral("FocusToModule")), 0);
 }
 
+// Each category is outlined around its caption band only: beside its buttons the list's background shows, where a
+// whole-category outline would draw its left edge.
+TEST_F(ResourceChooser, CategoriesAreOutlinedAroundTheirCaptionsOnly)
+{
+    Run(rkAll, [&](TFormResourceChooser &chooser) {
+        TovCategoryButtons *buttons = chooser.CategoryButtons1;
+        EXPECT_TRUE(buttons->ButtonOptions().testFlag(boCaptionOnlyBorder));
+        buttons->SetSelectedItem(nullptr);
+        const QImage picture = buttons->viewport()->grab().toImage();
+        TButtonCategory *bibles = buttons->Categories().Items(0);
+        ASSERT_FALSE(bibles->Collapsed());
+        const QRect outline = buttons->GetCategoryRect(bibles);
+        const QRect firstButton = buttons->GetButtonRect(bibles->Items().Items(0));
+        const QRect caption = buttons->GetCategoryRect(bibles, true);
+        ASSERT_TRUE(picture.rect().contains(firstButton.center()));
+        const auto at = [&picture](int x, int y) { return QColor(picture.pixel(x, y)); };
+        EXPECT_EQ(at(outline.left(), firstButton.center().y()), at(0, firstButton.center().y()));
+        EXPECT_NE(at(outline.left(), caption.center().y()), at(0, caption.center().y()));
+        chooser.close();
+    });
+}
+
 TEST_F(ResourceChooser, KindsOpenTheirCategoryAndAClickOpensTheModule)
 {
     Run(rkBibles, [&](TFormResourceChooser &chooser) {
