@@ -5,6 +5,7 @@
 #include "contracts/ShellGlobals.h"
 #include "contracts/lxIntf_BibleViewer.h"
 #include "contracts/lxIntf_MainForm.h"
+#include "uikit/ovFormBase.h"
 #include "uikit/ovTimer.h"
 
 #include <QApplication>
@@ -271,6 +272,8 @@ void TFrameResourceView::FocusViewer()
     if (!FFocusOnIdle) {
         FFocusOnIdle = true;
         PendingFocusView = this;
+        // A minimised or hidden window comes up, so that the focus has somewhere to go.
+        TovForm_Base::ForceShowOwner(this);
         IdleUpdate();
         return;
     }

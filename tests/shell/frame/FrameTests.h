@@ -102,6 +102,7 @@ private Q_SLOTS:
     void moduleSetControlsTheTabsAcrossARestart();
     void selectButtonOfThePasteWindow();
     void focusCommands();
+    void focusRequestRestoresTheMinimisedWindow();
 };
 
 class TStudyToolsTest : public QObject

@@ -442,3 +442,18 @@ void TModuleChoiceTest::focusCommands()
     QVERIFY(main->ToolbarPanel(QStringLiteral("RzPanelOmniSearch"))->isVisible());
     QVERIFY(WaitUntil([main]() { return main->OmniSearch()->isAncestorOf(QApplication::focusWidget()); }));
 }
+
+void TModuleChoiceTest::focusRequestRestoresTheMinimisedWindow()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    main->showMinimized();
+    QVERIFY(WaitUntil([main]() { return main->isMinimized(); }));
+    // A verse typed elsewhere (the omni search box of another window, a study tool) asks for the Bible panel.
+    main->FocusBibleOnIdle();
+    QVERIFY(WaitUntil([main]() { return !main->isMinimized() && main->isVisible(); }));
+    auto *bible = dynamic_cast<TFrameBibleView *>(main->FrameBible());
+    QVERIFY(WaitUntil([bible]() { return bible->isAncestorOf(QApplication::focusWidget()); }));
+}
