@@ -97,8 +97,10 @@ void TVqImage::paintEvent(QPaintEvent *event)
     if (!FResample || FPicture.isNull())
         return;
     FResampleTimer.stop();
-    const int p = 100 * width() / FPicture.width();
-    const int d = 100 * GetControlDPI(this) / LayoutPixelsPerInch;
+    // Both in the screen's pixels: the width drawn and the scale of the form's design.
+    const qreal ratio = devicePixelRatioF();
+    const int p = static_cast<int>(100 * width() * ratio / FPicture.width());
+    const int d = static_cast<int>(100 * GetControlDPI(this) * ratio / LayoutPixelsPerInch);
     if (p != 100 && (p != d || p % 100 != 0))
         FResampleTimer.start();
 }
@@ -233,18 +235,23 @@ void TVqImageBox::UpdateImageLayout(bool resetPosition)
     }
     const int dpi = GetControlDPI(this);
     const auto s = [dpi](int x) { return MulDiv(x, dpi, LayoutPixelsPerInch); };
+    // Sizes below are in the view's pixels; a scale counts picture pixels against the screen's.
+    const qreal ratio = devicePixelRatioF();
+    const auto onScreen = [ratio](double screenPixels) {
+        return static_cast<int>(std::nearbyint(screenPixels / ratio));
+    };
     const Qt::ScrollBarPolicy policy = FImageFitToWindow ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
     if (horizontalScrollBarPolicy() != policy)
         setHorizontalScrollBarPolicy(policy);
     if (verticalScrollBarPolicy() != policy)
         setVerticalScrollBarPolicy(policy);
-    FImage->Stretch = FImageFitToWindow || FImageScale != 100;
+    FImage->Stretch = FImageFitToWindow || FImageScale != 100 || !qFuzzyCompare(ratio, 1.0);
 
     int w = available.width(), h = available.height();
     QSize shown;
     if (FImageFitToWindow) {
         if (FImageFitOnlyBig && w >= s(FImageWidth) && h >= s(FImageHeight)) {
-            FImageScale = s(100);
+            FImageScale = static_cast<int>(std::nearbyint(100.0 * dpi * ratio / LayoutPixelsPerInch));
             shown = QSize(s(FImageWidth), s(FImageHeight));
         } else {
             FDidFit = true;
@@ -252,24 +259,23 @@ void TVqImageBox::UpdateImageLayout(bool resetPosition)
                 const double r = double(FImageWidth) / FImageHeight;
                 if ((double(w) / h >= r && !FImageFitWidth) || FImageFitHeight) {
                     if (FImageFitOnlyBig && h >= s(FImageHeight)) {
-                        shown = QSize(FImageWidth, FImageHeight);
+                        shown = QSize(onScreen(FImageWidth), onScreen(FImageHeight));
                     } else {
                         shown = QSize(static_cast<int>(h * r), h);
-                        FImageScale = h * 100 / FImageHeight;
+                        FImageScale = static_cast<int>(h * ratio * 100 / FImageHeight);
                     }
                 } else if (FImageFitOnlyBig && w >= s(FImageWidth)) {
-                    shown = QSize(FImageWidth, FImageHeight);
+                    shown = QSize(onScreen(FImageWidth), onScreen(FImageHeight));
                 } else {
                     shown = QSize(w, static_cast<int>(w / r));
-                    FImageScale = w * 100 / FImageWidth;
+                    FImageScale = static_cast<int>(w * ratio * 100 / FImageWidth);
                 }
             }
         }
     } else {
         // A scale of 0 or less shows nothing.
         const int scale = std::max(FImageScale, 0);
-        shown = QSize(static_cast<int>(std::nearbyint(scale * double(FImageWidth) / 100)),
-                      static_cast<int>(std::nearbyint(scale * double(FImageHeight) / 100)));
+        shown = QSize(onScreen(scale * double(FImageWidth) / 100), onScreen(scale * double(FImageHeight) / 100));
         // The bars take room from the view when they are needed.
         const int barWidth = verticalScrollBar()->sizeHint().width();
         const int barHeight = horizontalScrollBar()->sizeHint().height();
@@ -319,6 +325,15 @@ void TVqImageBox::scrollContentsBy(int, int)
 {
     PlaceImage();
     ScrollNotification();
+}
+
+bool TVqImageBox::event(QEvent *event)
+{
+    const bool result = TovScrollBox::event(event);
+    // On a screen of another scale the picture takes another number of the view's pixels.
+    if (event->type() == QEvent::ScreenChangeInternal && FImageWidth > 0)
+        UpdateImageLayout(false);
+    return result;
 }
 
 void TVqImageBox::resizeEvent(QResizeEvent *event)

@@ -67,7 +67,8 @@ private:
 };
 
 // The box: fits, centres and zooms the picture (33 steps from 1 to 1600 %), pans it with the keys, the wheel and
-// by dragging, and keeps the visible centre across zoom and resize.
+// by dragging, and keeps the visible centre across zoom and resize. Scales count the picture's pixels against the
+// screen's: at 100 % each picture pixel is one screen pixel, on a screen of any scale.
 class TVqImageBox : public TovScrollBox
 {
     Q_OBJECT
@@ -125,6 +126,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void ScrollNotification();

@@ -5,6 +5,7 @@
 #include "uikit/ovFormBase.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -68,6 +69,43 @@ TEST(ImageBox, SmallPicturesAreCentredAtTheFormsScale)
         EXPECT_FALSE(scene.Box->DidFit()) << dpi;
         EXPECT_EQ(scene.Box->Image()->pos(), QPoint((400 - shown.width()) / 2, (400 - shown.height()) / 2)) << dpi;
     }
+}
+
+// On a screen at twice the scale 100 % is still one screen pixel per picture pixel, so the picture takes half as many
+// of the view's pixels; fitted small pictures grow by the screen's scale as by the form's.
+TEST(ImageBox, PercentagesCountScreenPixelsOnAScaledScreen)
+{
+    QScreen *doubled = nullptr;
+    for (QScreen *screen : QGuiApplication::screens())
+        if (qFuzzyCompare(screen->devicePixelRatio(), 2.0))
+            doubled = screen;
+    if (!doubled)
+        GTEST_SKIP() << "needs a screen at scale 2 (the offscreen test screens)";
+    TBoxScene scene(QSize(400, 400), QSize(200, 100));
+    TVqImage *image = scene.Box->Image();
+    EXPECT_EQ(image->size(), QSize(200, 100)) << "on the screen at scale 1";
+    scene.Form.move(doubled->geometry().topLeft() + QPoint(100, 100));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scene.Box->devicePixelRatioF() == 2; }));
+    EXPECT_EQ(scene.Box->ImageScale(), 100);
+    EXPECT_EQ(image->size(), QSize(100, 50)) << "the move lays the picture out again";
+    image->SetResample(true);
+    image->SetResampleDelay(10);
+    image->repaint();
+    EXPECT_FALSE(image->ResampleTimerActive()) << "100 % is the picture itself";
+    scene.Box->SetImageScale(200);
+    EXPECT_EQ(image->size(), QSize(200, 100));
+    image->repaint();
+    EXPECT_FALSE(image->ResampleTimerActive()) << "200 % on a screen at scale 2 is already sharp";
+
+    scene.Box->SetImageFitToWindow(true);
+    EXPECT_EQ(image->size(), QSize(200, 100)) << "a small picture fitted grows by the screen's scale";
+    EXPECT_EQ(scene.Box->ImageScale(), 200);
+    EXPECT_FALSE(scene.Box->DidFit());
+    scene.Box->Image()->SetPicture(QImage(QSize(1000, 500), QImage::Format_RGB32));
+    scene.Box->UpdateImageInfo();
+    EXPECT_TRUE(scene.Box->DidFit());
+    EXPECT_EQ(image->size(), QSize(400, 200));
+    EXPECT_EQ(scene.Box->ImageScale(), 80) << "400 view pixels are 800 screen pixels";
 }
 
 TEST(ImageBox, BigPicturesAreFitted)
