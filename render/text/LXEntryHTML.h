@@ -13,7 +13,7 @@ class TLXBibleModule;
 class TLXDictionaryModule;
 
 // The program's image store folder, what "{lximagestorepath}" in entries stands for. The main window sets it at
-// start-up, before any page is built; while it is empty the placeholder stays. Any thread may read it.
+// start-up, before any page is built; while it is empty the token is left in the links. Any thread may read it.
 void SetImageStoreFolder(const QString &folder);
 QString ImageStoreFolder();
 
