@@ -282,7 +282,12 @@ void TovForm_Base::SetStayOnTop(bool value)
 
 void TovForm_Base::SetWindowType(Qt::WindowFlags type)
 {
+    // A place given to the form stays its place (Qt would put the frame where the window was).
+    const QRect placed = geometry();
+    const bool moved = testAttribute(Qt::WA_Moved);
     setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | type);
+    if (moved)
+        setGeometry(placed);
 }
 
 QWidget *TovForm_Base::KeptAbove() const

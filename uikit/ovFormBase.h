@@ -168,7 +168,8 @@ private:
     // The control that had the focus in this window, else the first one in tab order.
     QWidget *FocusTarget();
     void SetStayOnTop(bool value);
-    // Gives the form another window type (a Qt::WindowType) and keeps its other flags.
+    // Gives the form another window type (a Qt::WindowType) and keeps its other flags and its place; the form is hidden
+    // afterwards.
     void SetWindowType(Qt::WindowFlags type);
     // Before the form shows: a plain window becomes a dialog of KeptAbove() (keeping its frame buttons), and its native
     // window is made transient for KeptAbove() and typed for the taskbar; the window manager takes both at the map.

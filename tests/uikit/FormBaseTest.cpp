@@ -266,10 +266,14 @@ TEST(FormBase, ShownFormIsKeptAboveItsOwnerOrTheMainForm)
             TovForm_Base::SetMainForm(&form);
         form.setWindowFlags(c.Flags);
         form.SetWindowOwnership(c.Ownership);
+        // Placed before it shows, where it shows (the window itself, not its frame).
+        const QRect placed(130, 140, 300, 200);
+        form.setGeometry(placed);
         // Twice, the second time after it was hidden: it stays what it became.
         for (int showing = 0; showing < 2; ++showing) {
             form.show();
             EXPECT_TRUE(form.isVisible()) << c.Name;
+            EXPECT_EQ(form.geometry(), placed) << c.Name;
             EXPECT_EQ(form.windowType(), c.ExpectedType) << c.Name;
             const QWindow *transientParent = form.windowHandle()->transientParent();
             EXPECT_EQ(transientParent == owner.windowHandle(), c.AboveOwner) << c.Name;
