@@ -99,6 +99,8 @@ void FreeTOCDlg()
 TFormTOC::TFormTOC(QWidget *owner) : TovForm_Base(owner)
 {
     setObjectName(QStringLiteral("FormTOC"));
+    // A taskbar button of its own, and kept above the main window like every window of the program.
+    SetWindowOwnership(woOwnedWithTaskbarButton);
     setWindowTitle(QStringLiteral("Library Table of Contents Tool - Lectrix"));
     resize(400, 600);
     auto *layout = new QVBoxLayout(this);

@@ -49,8 +49,8 @@ TFormBibleSearchResultDetails::TFormBibleSearchResultDetails(QWidget *owner) : T
 {
     setObjectName(QStringLiteral("FormBibleSearchResultDetails"));
     setWindowTitle(QStringLiteral("Bible Search Result Information and Statistics - Lectrix"));
-    // Its own button on the task bar, as a tool window of the application.
-    setWindowFlag(Qt::Window);
+    // A taskbar button of its own, and kept above the main window like every window of the program.
+    SetWindowOwnership(woOwnedWithTaskbarButton);
     resize(800, 600);
     CreateControls();
     FLastStyle = QApplication::style()->name();

@@ -22,6 +22,8 @@ TLXForm_Clone::TLXForm_Clone(QWidget *owner) : TovForm_Base(owner)
 {
     setObjectName(QStringLiteral("TLXForm_Clone%1").arg(++CloneFormCounter));
     setAttribute(Qt::WA_DeleteOnClose);
+    // A taskbar button of its own, and kept above the main window like every window of the program.
+    SetWindowOwnership(woOwnedWithTaskbarButton);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     SetCloneCaption(QStringLiteral("Clone Panel"));

@@ -5,6 +5,7 @@
 #include "uikit/ovDesktopSettings.h"
 #include "uikit/ovShadowWindow.h"
 #include "uikit/ovWinHelpers.h"
+#include "uikit/ovX11WindowType.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -281,7 +282,62 @@ void TovForm_Base::SetStayOnTop(bool value)
 
 void TovForm_Base::SetWindowType(Qt::WindowFlags type)
 {
+    // A place given to the form stays its place (Qt would put the frame where the window was).
+    const QRect placed = geometry();
+    const bool moved = testAttribute(Qt::WA_Moved);
     setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | type);
+    if (moved)
+        setGeometry(placed);
+}
+
+QWidget *TovForm_Base::KeptAbove() const
+{
+    if (FWindowOwnership == woIndependent || MainForm() == this)
+        return nullptr;
+    switch (windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Tool:
+        break;
+    default:
+        return nullptr;
+    }
+    QWidget *owner = parentWidget() ? parentWidget()->window() : MainForm();
+    return owner != this ? owner : nullptr;
+}
+
+void TovForm_Base::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        PrepareOwnership();
+    QWidget::setVisible(visible);
+}
+
+void TovForm_Base::PrepareOwnership()
+{
+    if (!KeptAbove())
+        return;
+    // X11 window managers keep a window above another only when it is transient for it, and Qt says so only for
+    // dialog-like types; a plain window keeps its frame buttons (its flags hold them) as a dialog. Changing the type
+    // makes the native window anew, hidden, which suits a form about to show.
+    if (windowType() == Qt::Window)
+        SetWindowType(Qt::Dialog);
+    // (Not winId(): that makes a native window of every other child of the owner too.)
+    create();
+    TellOwnership();
+}
+
+void TovForm_Base::TellOwnership()
+{
+    QWidget *above = KeptAbove();
+    QWindow *handle = windowHandle();
+    if (!above || !handle)
+        return;
+    // Qt writes the hint when it maps the window; without a native owner window it names the program as a whole.
+    if (QWindow *ownerHandle = above->windowHandle(); ownerHandle && handle->transientParent() != ownerHandle)
+        handle->setTransientParent(ownerHandle);
+    if (FWindowOwnership == woOwnedWithTaskbarButton)
+        X11SetNormalWindowType(uint32_t(handle->winId()));
 }
 
 int TovForm_Base::ShowModal()
@@ -319,11 +375,14 @@ int TovForm_Base::ShowModal()
     if (isVisible())
         hide();
     setWindowModality(modality);
-    // A plain window again, transient for its owner's window only, as Qt makes an owned window.
-    if (runAsDialog)
+    // Back to what the form is when it shows by itself: an independent plain window again, transient for its owner's
+    // window only as Qt makes an owned window; any other form a dialog of the window it is kept above.
+    if (runAsDialog && !KeptAbove())
         SetWindowType(Qt::Window);
-    if (!popup && windowHandle())
-        windowHandle()->setTransientParent(parentWidget() ? parentWidget()->window()->windowHandle() : nullptr);
+    if (!popup && windowHandle()) {
+        QWidget *owner = KeptAbove() ? KeptAbove() : (parentWidget() ? parentWidget()->window() : nullptr);
+        windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
+    }
     if (stayOnTop && !windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         SetStayOnTop(true);
     return FModalResult;
@@ -417,11 +476,16 @@ bool TovForm_Base::event(QEvent *event)
             KeepAboveBlockedWindow(*this);
         break;
     case QEvent::WinIdChange:
-        // Qt makes a shown window anew when a browser first shows in it, and the new window is not modal: the form
-        // runs on modal, above the window it blocks.
-        if (FModalLoop && windowHandle() && windowHandle()->modality() != windowModality()) {
-            windowHandle()->setModality(windowModality());
-            KeepAboveBlockedWindow(*this);
+        // Qt makes a shown window anew when a browser first shows in it, before it maps it: the new window is not
+        // modal, so the form runs on modal, above the window it blocks; else it stays above the window it is kept
+        // above, and keeps its taskbar button.
+        if (FModalLoop) {
+            if (windowHandle() && windowHandle()->modality() != windowModality()) {
+                windowHandle()->setModality(windowModality());
+                KeepAboveBlockedWindow(*this);
+            }
+        } else if (isVisible() && internalWinId()) {
+            TellOwnership();
         }
         break;
     case QEvent::WindowDeactivate:

@@ -18,6 +18,18 @@ enum TovShadowWindowActivation : int;
 
 LX_DECLARE_EXCEPTION(EovPaintDisableError, Exception);
 
+// How a window stands to the program's other windows on the desktop.
+enum TovWindowOwnership : int {
+    // Kept above its owner's window (the main window when it has none), minimised with it, without a taskbar button
+    // of its own: the window manager is told it is a dialog of that window.
+    woOwned,
+    // Kept above and minimised with its owner's window like woOwned, and an ordinary window with a taskbar button of
+    // its own wherever the desktop shows one for a window that belongs to another.
+    woOwnedWithTaskbarButton,
+    // A window of its own in the window manager's stacking order, as its window flags make it.
+    woIndependent
+};
+
 // Results of a modal run, with the values the rest of the program stores and compares.
 enum TModalResult : int {
     mrNone = 0,
@@ -49,7 +61,9 @@ QWidget *ModalOwnerWindow(const QWidget *window, const QWidget *owner);
 void KeepAboveBlockedWindow(QWidget &window);
 
 // A top-level window. Descendants override the hooks below; windows are created hidden and owned by owner
-// (shown on top of it and destroyed with it).
+// (destroyed with it). Every time it shows, a window of the type Qt::Window, Qt::Dialog or Qt::Tool is kept above its
+// owner's window, or the main form's when it has no owner, as its WindowOwnership says; the main form itself is
+// independent.
 class TovForm_Base : public QWidget, public IovControlDPI
 {
     Q_OBJECT
@@ -84,7 +98,8 @@ public:
 
     // Runs the form application-modal until its ModalResult is set or it is closed (closing gives mrCancel).
     // A stay-on-top form is a normal window while modal and stays on top again afterwards. A plain window runs as a
-    // dialog: it stays above the window it blocks (KeepAboveBlockedWindow) and is a plain window again afterwards.
+    // dialog: it stays above the window it blocks (KeepAboveBlockedWindow); afterwards an independent form is a plain
+    // window again and any other one is kept above KeptAbove() again.
     virtual int ShowModal();
     int ModalResult() const { return FModalResult; }
     // Setting a result other than mrNone ends a modal run.
@@ -104,6 +119,15 @@ public:
     void SetDefaultFont();
 
     TovShadowWindow *ShadowWindow() const { return FShadowWindow.get(); }
+
+    // woOwned unless the form chose otherwise (in its constructor: it takes effect when the form next shows).
+    TovWindowOwnership WindowOwnership() const { return FWindowOwnership; }
+    void SetWindowOwnership(TovWindowOwnership value) { FWindowOwnership = value; }
+    // The window the form is kept above: its owner's window, else the main form; none for an independent form, the
+    // main form itself and a form whose window type the window manager places by itself (popups, tips, splashes).
+    QWidget *KeptAbove() const;
+
+    void setVisible(bool visible) override;
 
     // The program's main window, which the program sets at start-up: the last resort of ModalOwnerWindow.
     static void SetMainForm(QWidget *form);
@@ -144,11 +168,18 @@ private:
     // The control that had the focus in this window, else the first one in tab order.
     QWidget *FocusTarget();
     void SetStayOnTop(bool value);
-    // Gives the form another window type (a Qt::WindowType) and keeps its other flags.
+    // Gives the form another window type (a Qt::WindowType) and keeps its other flags and its place; the form is hidden
+    // afterwards.
     void SetWindowType(Qt::WindowFlags type);
+    // Before the form shows: a plain window becomes a dialog of KeptAbove() (keeping its frame buttons), and its native
+    // window is made transient for KeptAbove() and typed for the taskbar; the window manager takes both at the map.
+    void PrepareOwnership();
+    // The native window's part of PrepareOwnership, also for a native window Qt makes anew while the form shows.
+    void TellOwnership();
     bool HasWindowManagerFrame() const;
 
     int FCurrentDPI = LayoutPixelsPerInch;
+    TovWindowOwnership FWindowOwnership = woOwned;
     std::pair<int, int> FLastReportedScaleChange{0, 0};
     bool FIgnoreNCActivate = false;
     bool FHighContrast = false;

@@ -140,6 +140,8 @@ bool PassageCloudSchemeColors(uint8_t value, TTagCloudColors &colors)
 TDlgPassageCloud::TDlgPassageCloud(QWidget *owner) : TovForm_Base(owner)
 {
     setObjectName(QStringLiteral("DlgPassageCloud"));
+    // A taskbar button of its own, and kept above the main window like every window of the program.
+    SetWindowOwnership(woOwnedWithTaskbarButton);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("Bible Word Cloud Generator") + QStringLiteral(" - ") + QStringLiteral("Lectrix"));
     SetDefaultFont();

@@ -64,6 +64,8 @@ QPointer<TDlgWordTrees> TheWordTreeForm;
 TDlgWordTrees::TDlgWordTrees(QWidget *owner) : TovForm_Base(owner)
 {
     setObjectName(QStringLiteral("DlgWordTrees"));
+    // A taskbar button of its own, and kept above the main window like every window of the program.
+    SetWindowOwnership(woOwnedWithTaskbarButton);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("Word Trees") + QStringLiteral(" - ") + QStringLiteral("Lectrix"));
     SetDefaultFont();

@@ -125,7 +125,8 @@ void UnregisterEntryEditor()
 TEditorForm::TEditorForm(QWidget *parent) : TovForm_Base(parent)
 {
     setObjectName(QStringLiteral("EditorForm"));
-    setWindowFlag(Qt::Window);
+    // A taskbar button of its own, and kept above the main window like every window of the program.
+    SetWindowOwnership(woOwnedWithTaskbarButton);
     resize(880, 580);
     FLoadedColorStyle = CurrentColorStyle;
     FTemporaryImages = std::make_unique<QTemporaryDir>();

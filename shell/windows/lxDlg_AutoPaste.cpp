@@ -69,8 +69,10 @@ TDlgAutoPaste::TDlgAutoPaste(ILXMain &main, uint32_t timestamp)
         OpenPasteWindow() = this;
     setObjectName(QStringLiteral("DlgAutoPaste"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // No owner and on top of everything: it floats above the other program's window.
+    // No owner and on top of everything: it floats above the other program's window, also while the main window is
+    // minimised.
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
+    SetWindowOwnership(woIndependent);
     setWindowTitle(QStringLiteral("Paste Verses - Lectrix"));
     SetHelpContext(HelpContextAutoPaste);
 

@@ -66,7 +66,9 @@ TFormHelp::TFormHelp(const TLXGuide &guide, QWidget *owner)
 {
     setObjectName(QStringLiteral("FormHelp"));
     setWindowTitle(QStringLiteral("Lectrix Help"));
-    setWindowFlags(Qt::Window);
+    // The guide is a program of its own beside the others: it neither stays above the main window nor minimises with
+    // it, and has its own taskbar button.
+    SetWindowOwnership(woIndependent);
     setMinimumSize(480, 320);
     resize(940, 640);
     setAutoFillBackground(true);

@@ -57,7 +57,8 @@ TImageViewForm::TImageViewForm(const QString &imagePath, QMenu *imagesMenu, QWid
     : TovForm_Base(owner), FImagePath(imagePath), FImagesMenu(imagesMenu)
 {
     setObjectName(QStringLiteral("ImageViewForm"));
-    setWindowFlags(Qt::Window);
+    // A taskbar button of its own, and kept above the main window like every window of the program.
+    SetWindowOwnership(woOwnedWithTaskbarButton);
     setWindowTitle(NoImageCaption);
     CreateActions();
     CreateControls();

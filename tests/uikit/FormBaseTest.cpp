@@ -175,7 +175,6 @@ TEST(FormBase, ModalRunIsADialogAboveTheWindowItBlocks)
         TovForm_Base::SetMainForm(&main);
         main.show();
         owner.show();
-        const QWindow *ownTransientParent = (form.winId(), form.windowHandle()->transientParent());
         const QWindow *seen = nullptr;
         Qt::WindowType typeWhileModal = Qt::Widget;
         // The form notes what it is while it runs, and ends its run.
@@ -201,9 +200,91 @@ TEST(FormBase, ModalRunIsADialogAboveTheWindowItBlocks)
         EXPECT_EQ(typeWhileModal, Qt::Dialog) << c.Name;
         const QWidget *blocked = c.InsideModal ? &outer : (c.Owned ? &owner : &main);
         EXPECT_EQ(seen, blocked->windowHandle()) << c.Name;
-        // A plain window again, with the transient parent of its own.
-        EXPECT_EQ(form.windowType(), Qt::Window) << c.Name;
-        EXPECT_EQ(form.windowHandle()->transientParent(), ownTransientParent) << c.Name;
+        // Afterwards a dialog above its owner's window, or the main form's, as when it shows by itself.
+        EXPECT_EQ(form.windowType(), Qt::Dialog) << c.Name;
+        EXPECT_EQ(form.windowHandle()->transientParent(), (c.Owned ? &owner : &main)->windowHandle()) << c.Name;
+        TovForm_Base::SetMainForm(nullptr);
+    }
+}
+
+TEST(FormBase, ModalRunOfAnIndependentFormEndsAsAPlainWindow)
+{
+    TRecordingForm main;
+    TRecordingForm form;
+    form.SetWindowOwnership(woIndependent);
+    TovForm_Base::SetMainForm(&main);
+    main.show();
+    Qt::WindowType typeWhileModal = Qt::Widget;
+    QTimer::singleShot(0, &form, [&] {
+        typeWhileModal = form.windowType();
+        form.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(typeWhileModal, Qt::Dialog);
+    EXPECT_EQ(form.windowType(), Qt::Window);
+    EXPECT_EQ(form.windowHandle()->transientParent(), nullptr);
+    TovForm_Base::SetMainForm(nullptr);
+}
+
+TEST(FormBase, ShownFormIsKeptAboveItsOwnerOrTheMainForm)
+{
+    // What the form is once shown: its window type (a dialog is what window managers keep above another window), the
+    // window it is transient for, and its frame buttons.
+    enum TOwner { NoOwner, OwnerForm, MainItself };
+    struct TCase
+    {
+        const char *Name;
+        TOwner Owner;
+        TovWindowOwnership Ownership;
+        Qt::WindowFlags Flags;
+        Qt::WindowType ExpectedType;
+        bool AboveOwner;
+        bool AboveMain;
+        bool MinMaxButtons;
+    };
+    const Qt::WindowFlags closeOnly =
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    const std::vector<TCase> cases = {
+        {"owned", OwnerForm, woOwned, Qt::Window, Qt::Dialog, true, false, true},
+        {"without an owner", NoOwner, woOwned, Qt::Window, Qt::Dialog, false, true, true},
+        {"with a taskbar button", NoOwner, woOwnedWithTaskbarButton, Qt::Window, Qt::Dialog, false, true, true},
+        {"close button only", OwnerForm, woOwned, closeOnly, Qt::Dialog, true, false, false},
+        {"tool window without an owner", NoOwner, woOwned, Qt::Tool, Qt::Tool, false, true, false},
+        // (Popups are placed by Qt itself.)
+        {"independent", NoOwner, woIndependent, Qt::Window, Qt::Window, false, false, true},
+        {"the main form", MainItself, woOwned, Qt::Window, Qt::Window, false, false, true},
+        {"popup", NoOwner, woOwned, Qt::Popup, Qt::Popup, false, false, false},
+    };
+    for (const TCase &c : cases) {
+        TRecordingForm main;
+        TRecordingForm owner;
+        TovForm_Base::SetMainForm(&main);
+        main.show();
+        owner.show();
+        TRecordingForm form(c.Owner == OwnerForm ? &owner : nullptr);
+        if (c.Owner == MainItself)
+            TovForm_Base::SetMainForm(&form);
+        form.setWindowFlags(c.Flags);
+        form.SetWindowOwnership(c.Ownership);
+        // Placed before it shows, where it shows (the window itself, not its frame).
+        const QRect placed(130, 140, 300, 200);
+        form.setGeometry(placed);
+        // Twice, the second time after it was hidden: it stays what it became.
+        for (int showing = 0; showing < 2; ++showing) {
+            form.show();
+            EXPECT_TRUE(form.isVisible()) << c.Name;
+            EXPECT_EQ(form.geometry(), placed) << c.Name;
+            EXPECT_EQ(form.windowType(), c.ExpectedType) << c.Name;
+            const QWindow *transientParent = form.windowHandle()->transientParent();
+            EXPECT_EQ(transientParent == owner.windowHandle(), c.AboveOwner) << c.Name;
+            EXPECT_EQ(transientParent == main.windowHandle(), c.AboveMain) << c.Name;
+            EXPECT_EQ(form.KeptAbove() != nullptr, c.AboveOwner || c.AboveMain) << c.Name;
+            const Qt::WindowFlags minMax = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+            if (c.ExpectedType == Qt::Window || c.ExpectedType == Qt::Dialog) {
+                EXPECT_EQ((form.windowFlags() & minMax) == minMax, c.MinMaxButtons) << c.Name;
+            }
+            form.hide();
+        }
         TovForm_Base::SetMainForm(nullptr);
     }
 }

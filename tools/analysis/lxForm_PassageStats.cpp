@@ -52,6 +52,8 @@ QString PassageStatsLinkWord(const QString &link)
 TDlgPassageStats::TDlgPassageStats(QWidget *owner) : TovForm_Base(owner)
 {
     setObjectName(QStringLiteral("DlgPassageStats"));
+    // A taskbar button of its own, and kept above the main window like every window of the program.
+    SetWindowOwnership(woOwnedWithTaskbarButton);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("Passage Analysis") + QStringLiteral(" - ") + QStringLiteral("Lectrix"));
     SetDefaultFont();

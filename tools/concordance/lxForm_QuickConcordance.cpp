@@ -62,7 +62,8 @@ const QString TFormQuickConcordance::FormStateSection = QStringLiteral("FormQuic
 TFormQuickConcordance::TFormQuickConcordance(QWidget *owner) : TovForm_Base(owner)
 {
     setObjectName(QStringLiteral("FormQuickConcordance"));
-    setWindowFlag(Qt::Window);
+    // A taskbar button of its own, and kept above the main window like every window of the program.
+    SetWindowOwnership(woOwnedWithTaskbarButton);
     setWindowTitle(QStringLiteral("Quick Concordance - Lectrix"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/own/concordance-view.svg")));
     setMinimumWidth(250);

@@ -59,6 +59,8 @@ TTopicGuideForm *TopicGuideFormIfMade()
 TTopicGuideForm::TTopicGuideForm(QWidget *owner) : TovForm_Base(owner)
 {
     setWindowTitle(QStringLiteral("Topic and Verse Guide - Lectrix"));
+    // A taskbar button of its own, and kept above the main window like every window of the program.
+    SetWindowOwnership(woOwnedWithTaskbarButton);
     setMinimumSize(400, 300);
     resize(900, 600);
     CreateControls();

@@ -148,7 +148,8 @@ void FreeESIWindow()
 TFormESI2::TFormESI2(QWidget *owner) : TovForm_Base(owner)
 {
     setObjectName(QStringLiteral("FormESI2"));
-    setWindowFlag(Qt::Window);
+    // A taskbar button of its own, and kept above the main window like every window of the program.
+    SetWindowOwnership(woOwnedWithTaskbarButton);
     setWindowTitle(QStringLiteral("English-Strong's Indexer - Lectrix"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/own/esi.svg")));
     setMinimumSize(420, 300);

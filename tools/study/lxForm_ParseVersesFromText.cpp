@@ -177,7 +177,8 @@ void TScanTextMemo::dropEvent(QDropEvent *event)
 TFormParseVersesFromText::TFormParseVersesFromText(QWidget *owner) : TovForm_Base(owner)
 {
     setObjectName(QStringLiteral("FormParseVersesFromText"));
-    setWindowFlag(Qt::Window);
+    // A taskbar button of its own, and kept above the main window like every window of the program.
+    SetWindowOwnership(woOwnedWithTaskbarButton);
     setWindowTitle(QStringLiteral("Scan Text for Verse References - Lectrix"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/own/scan-text-verse-refs.svg")));
     setMinimumSize(490, 385);

@@ -63,7 +63,8 @@ std::vector<QWidget *> VisibleWindows()
 {
     std::vector<QWidget *> windows;
     for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->isVisible() && widget->windowType() == Qt::Window && !qobject_cast<TMain *>(widget))
+        if (widget->isVisible() && (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog) &&
+            !qobject_cast<TMain *>(widget))
             windows.push_back(widget);
     return windows;
 }

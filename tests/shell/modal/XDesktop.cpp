@@ -96,6 +96,60 @@ uint32_t TXDesktop::TransientFor(uint32_t window) const
     return WindowProperty(window, XCB_ATOM_WM_TRANSIENT_FOR);
 }
 
+QStringList TXDesktop::AtomNames(uint32_t window, const char *property) const
+{
+    QStringList names;
+    if (!FConnection)
+        return names;
+    auto reply = Reply(xcb_get_property_reply(
+        FConnection, xcb_get_property(FConnection, 0, window, Atom(property), XCB_ATOM_ATOM, 0, 1024), nullptr));
+    if (!reply || reply->type != XCB_ATOM_ATOM)
+        return names;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+    for (int i = 0; i < count; ++i) {
+        auto name = Reply(xcb_get_atom_name_reply(FConnection, xcb_get_atom_name(FConnection, atoms[i]), nullptr));
+        if (name)
+            names.append(
+                QString::fromLatin1(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get())));
+    }
+    return names;
+}
+
+QList<uint32_t> TXDesktop::Values(uint32_t window, const char *property) const
+{
+    QList<uint32_t> values;
+    if (!FConnection)
+        return values;
+    const uint32_t atom = Atom(property);
+    auto reply = Reply(xcb_get_property_reply(
+        FConnection, xcb_get_property(FConnection, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr));
+    if (!reply || reply->format != 32)
+        return values;
+    const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(uint32_t));
+    for (int i = 0; i < count; ++i)
+        values.append(data[i]);
+    return values;
+}
+
+void TXDesktop::Minimize(uint32_t window)
+{
+    if (!FConnection)
+        return;
+    xcb_client_message_event_t request;
+    std::memset(&request, 0, sizeof request);
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = window;
+    request.type = Atom("WM_CHANGE_STATE");
+    // IconicState (ICCCM 4.1.4).
+    request.data.data32[0] = 3;
+    xcb_send_event(FConnection, 0, FRoot, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&request));
+    xcb_flush(FConnection);
+}
+
 QPoint TXDesktop::ToScreen(uint32_t window, QPoint local) const
 {
     if (!FConnection)

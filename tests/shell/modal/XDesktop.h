@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -27,6 +28,14 @@ public:
     uint32_t ActiveWindow() const;
     // The window that window is transient for (WM_TRANSIENT_FOR), or 0.
     uint32_t TransientFor(uint32_t window) const;
+    // The names of the atoms of a window's atom-list property: its types (_NET_WM_WINDOW_TYPE, the one the window
+    // manager uses first), the actions the window manager allows on it (_NET_WM_ALLOWED_ACTIONS), its states
+    // (_NET_WM_STATE).
+    QStringList AtomNames(uint32_t window, const char *property) const;
+    // The 32-bit values of a window's property of any type (the frame a window asks for: _MOTIF_WM_HINTS).
+    QList<uint32_t> Values(uint32_t window, const char *property) const;
+    // Asks the window manager to minimise the window, as its title bar's button does (WM_CHANGE_STATE, iconic).
+    void Minimize(uint32_t window);
     // Where a point of the window lies on the screen, as the X server has it (Qt learns a move later).
     QPoint ToScreen(uint32_t window, QPoint local) const;
     // A left click, or a press and release of the key that types keysym, sent as input devices send them (XTest).
