@@ -501,6 +501,7 @@ bool TovForm_Base::event(QEvent *event)
 void TovForm_Base::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    CoverWhileShowing();
     if (FLastDevicePixelRatio <= 0) {
         FLastDevicePixelRatio = devicePixelRatioF();
         if (QWindow *window = windowHandle())
@@ -514,6 +515,8 @@ void TovForm_Base::showEvent(QShowEvent *event)
 
 void TovForm_Base::hideEvent(QHideEvent *event)
 {
+    if (FWantCover)
+        ShowCover();
     QWidget::hideEvent(event);
     SafeUpdateShadow(swaNoChange);
     if (FModalLoop && !event->spontaneous() && !FHidingForRun)
@@ -529,6 +532,8 @@ void TovForm_Base::moveEvent(QMoveEvent *event)
 void TovForm_Base::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (FBasePanelCover)
+        FBasePanelCover->setGeometry(rect());
     SafeUpdateShadow(swaNoChange);
 }
 
@@ -542,6 +547,91 @@ void TovForm_Base::changeEvent(QEvent *event)
         FShadowWindow->SetWasHiddenShadow(true);
     }
     SafeUpdateShadow(swaNoChange);
+}
+
+// --- the cover
+
+namespace {
+
+QEvent::Type CoverHideEvent()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+} // namespace
+
+void TovForm_Base::ShowCover()
+{
+    if (!FBasePanelCover)
+        FBasePanelCover = new TovPanel_FormCover(this);
+    FBasePanelCover->SetColor(FCoverColor);
+    FBasePanelCover->setGeometry(rect());
+    FBasePanelCover->raise();
+    FBasePanelCover->show();
+}
+
+void TovForm_Base::SetCoverColor(const QColor &value)
+{
+    FCoverColor = value;
+    if (FBasePanelCover)
+        FBasePanelCover->SetColor(value);
+}
+
+QWidget *TovForm_Base::CoverPanel() const
+{
+    return FBasePanelCover;
+}
+
+void TovForm_Base::CoverWhileShowing()
+{
+    if (!FWantCover)
+        return;
+    ShowCover();
+    FBasePanelCover->QueueHide();
+}
+
+TovPanel_FormCover::TovPanel_FormCover(QWidget *form) : QWidget(form)
+{
+    setObjectName(QStringLiteral("BasePanelCover"));
+    setAutoFillBackground(true);
+    // It hides the controls' drawing only: a click made while it is up (by a test, or by code right after a show)
+    // reaches the control under it.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+}
+
+void TovPanel_FormCover::SetColor(const QColor &color)
+{
+    if (!color.isValid()) {
+        // A palette of its own no longer: the form's colours reach the cover again, also in another colour mode, in
+        // the role the form fills its background with (dialogs fill with the text-area colour).
+        if (testAttribute(Qt::WA_SetPalette))
+            setPalette(QPalette());
+        setBackgroundRole(parentWidget()->backgroundRole());
+        return;
+    }
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, color);
+    setPalette(colors);
+    setBackgroundRole(QPalette::Window);
+}
+
+void TovPanel_FormCover::QueueHide()
+{
+    QCoreApplication::removePostedEvents(this, CoverHideEvent());
+    // Ahead of whatever else was queued meanwhile: the form is shown once its show has been handled.
+    QCoreApplication::postEvent(this, new QEvent(CoverHideEvent()), Qt::HighEventPriority);
+}
+
+bool TovPanel_FormCover::event(QEvent *event)
+{
+    if (event->type() != CoverHideEvent())
+        return QWidget::event(event);
+    // A form hidden again before this came keeps its cover for the next showing.
+    if (parentWidget() && parentWidget()->isVisible())
+        hide();
+    return true;
 }
 
 TovPaintSuspension::~TovPaintSuspension()

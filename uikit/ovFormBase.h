@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 #include "uikit/ovScaleUtils.h"
 
+#include <QColor>
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include <utility>
 
 class QEventLoop;
+class TovPanel_FormCover;
 class TovShadowWindow;
 enum TovShadowWindowActivation : int;
 
@@ -129,6 +131,19 @@ public:
 
     void setVisible(bool visible) override;
 
+    // The cover: a plain panel laid over the whole form whenever it is shown, so that its first layout passes never
+    // show, and taken away once the show has been handled. It stays up while the form is hidden. On unless a window
+    // switches it off (one that shows a cover of its own, or that paints while the event loop waits).
+    bool WantCover() const { return FWantCover; }
+    void SetWantCover(bool value) { FWantCover = value; }
+    // Lays the cover over the form (made on first use), in front of all its children.
+    void ShowCover();
+    // The cover's colour; an invalid colour (the default) means the form's own.
+    QColor CoverColor() const { return FCoverColor; }
+    void SetCoverColor(const QColor &value);
+    // The cover, or none before its first use.
+    QWidget *CoverPanel() const;
+
     // The program's main window, which the program sets at start-up: the last resort of ModalOwnerWindow.
     static void SetMainForm(QWidget *form);
     static QWidget *MainForm();
@@ -193,6 +208,29 @@ private:
     qreal FLastDevicePixelRatio = 0;
     // A child window of the form, so it is created and destroyed with it; dropped for good after a failure.
     std::unique_ptr<TovShadowWindow> FShadowWindow;
+
+    // Covers the form while it is shown, and queues taking the cover away behind the show.
+    void CoverWhileShowing();
+    bool FWantCover = true;
+    QColor FCoverColor;
+    QPointer<TovPanel_FormCover> FBasePanelCover;
+};
+
+// The cover of a form: opaque in the form's colour (or the colour it is given), never styled, without a frame.
+class TovPanel_FormCover : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TovPanel_FormCover(QWidget *form);
+    // Takes the colour, or the form's colour again for an invalid one (the colour of the form's background role).
+    void SetColor(const QColor &color);
+    // Hides the cover at the next pass of the event loop, ahead of the events queued meanwhile: by then the show has
+    // been handled.
+    void QueueHide();
+
+protected:
+    bool event(QEvent *event) override;
 };
 
 // Suspends painting of a form for the life of the guard (DisablePaint, then EnablePaint however the scope ends);
