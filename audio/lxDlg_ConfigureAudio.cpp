@@ -138,6 +138,8 @@ TFormConfigureAudio::TFormConfigureAudio(QWidget *owner) : TovDlg_Base(owner)
     PanelWarning->hide();
     ContentLayout()->addWidget(PanelWarning);
 
+    // The window covers itself with its own "Loading..." panel.
+    SetWantCover(false);
     PanelCover = new QLabel(QStringLiteral("Loading..."), this);
     PanelCover->setObjectName(QStringLiteral("PanelCover"));
     PanelCover->setAlignment(Qt::AlignCenter);

@@ -102,6 +102,9 @@ void TMain::Closing()
 {
     AppClosing = true;
     Guarded("omni search", [this]() { FrameOmniSearch1->CancelAllThreads(); });
+    // Panels closing, moving back to their tabs and being rearranged are not drawn.
+    if (!StartupAborted)
+        ShowCover();
     if (!StartupAborted && StartupComplete)
         SaveLastState();
     // The pages go now, and no build runs on past this point: the modules they read are freed after the loop.

@@ -29,6 +29,8 @@ TFormSplashScreen::TFormSplashScreen(QWidget *owner) : TovForm_Base(owner)
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Lectrix"));
+    // Painted while start-up keeps the event loop waiting, which would never take a cover away.
+    SetWantCover(false);
     FLogo = new TFrameSplashLogo(this);
     setFixedSize(DesignWidth, DesignHeight);
     FLogo->setGeometry(rect());

@@ -28,6 +28,8 @@ TFormImportProgress::TFormImportProgress(QWidget *owner) : TovForm_Base(owner)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Build Progress"));
+    // Painted while the build keeps the event loop waiting, which would never take a cover away.
+    SetWantCover(false);
 
     LabelPass = NewLabel(QStringLiteral("LabelPass"), "LabelPass", this);
     LabelProg = NewLabel(QStringLiteral("LabelProg"), "LabelProg", this);

@@ -743,6 +743,7 @@ void TDlgWordTrees::ApplyWordTreeColorStyle()
             palette.setColor(QPalette::WindowText, colors.Text);
         widget->setPalette(palette);
     };
+    SetCoverColor(colors.Background);
     paint(this, false);
     paint(RzTabControlCard->parentWidget(), true);
     QWidget *const coloured[] = {CardPanel1, LabelPreviewInfo, CardPhrase, CardScope, PanelPreviews, RzSplitter1};

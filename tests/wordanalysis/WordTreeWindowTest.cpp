@@ -602,3 +602,22 @@ TEST_F(WordTreeWindow, ARightClickOnATreeOpensItsMenuEndingWithHelp)
     SetApplicationHelpHandler(nullptr);
     EXPECT_EQ(shown, std::vector<int>{1737});
 }
+
+// While the window is shown, and while it is hidden, its cover has the background of the chosen colour scheme.
+TEST_F(WordTreeWindow, TheCoverTakesTheColourSchemesBackground)
+{
+    const std::vector<std::pair<QAction *, TWTVColorStyle>> schemes = {{Window->ActionColorLight, csLight},
+                                                                       {Window->ActionColorMustang, csMustang},
+                                                                       {Window->ActionColorRiver, csRiver},
+                                                                       {Window->ActionColorDark, csDark}};
+    for (const auto &[action, style] : schemes) {
+        Window->show();
+        action->trigger();
+        EXPECT_TRUE(
+            RunEventsUntil([&] { return Window->CoverColor() == WordTreeColorStyleColors(style).Background; }, 10000));
+        Window->hide();
+        const QImage picture = Window->grab().toImage();
+        EXPECT_EQ(picture.pixelColor(picture.rect().center()), WordTreeColorStyleColors(style).Background)
+            << action->objectName().toStdString();
+    }
+}

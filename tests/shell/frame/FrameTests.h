@@ -74,6 +74,7 @@ private Q_SLOTS:
     void verseAndTopicGuides();
     void statusHintsAndFlicks();
     void lockedDragOffersCustomization();
+    void closingCoversTheWindowWhileItsPagesGo();
 };
 
 class TKeysColorsTest : public QObject

@@ -34,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWebEngineView>
 
 namespace {
 
@@ -439,4 +440,25 @@ void TViewTest::lockedDragOffersCustomization()
     UseBigSplitters = true;
     main->SetAqSplitterSizes();
     QCOMPARE(splitter(), 30);
+}
+
+void TViewTest::closingCoversTheWindowWhileItsPagesGo()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    auto *bible = dynamic_cast<TFrameBibleView *>(main->FrameBible());
+    QWidget *page = bible->View()->findChild<QWebEngineView *>();
+    QVERIFY(page);
+    // The panels' pages go while the window is still up: it shows its cover instead of them.
+    bool gone = false;
+    bool covered = false;
+    connect(page, &QObject::destroyed, this, [&gone, &covered, main] {
+        gone = true;
+        covered = main->isVisible() && main->CoverPanel() && main->CoverPanel()->isVisibleTo(main);
+    });
+    run.Close();
+    QVERIFY(gone);
+    QVERIFY(covered);
 }
