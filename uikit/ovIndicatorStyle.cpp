@@ -1,6 +1,7 @@
 // Check-box and radio-button indicators outlined in a colour readable on the palette's window.
 #include "uikit/ovIndicatorStyle.h"
 
+#include <QAbstractScrollArea>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOption>
@@ -11,6 +12,10 @@
 namespace {
 
 constexpr double ReadableRatio = 4.5;
+// Enough for the edge of a control to be seen (WCAG's non-text contrast).
+constexpr double BoundaryRatio = 3;
+// How much darker than the window colour Fusion draws its outlines, in percent.
+constexpr int FusionOutlineDarker = 140;
 // How much of the text colour the outline keeps at least, in percent: well above the readable ratio, so that the
 // anti-aliased edge of a circle still stands out.
 constexpr int FirstTextShare = 80;
@@ -74,6 +79,23 @@ QColor IndicatorOutlineColor(const QPalette &palette, QPalette::ColorGroup group
     return text;
 }
 
+QColor FrameOutlineColor(const QPalette &palette, QPalette::ColorGroup group)
+{
+    const QColor window = palette.color(group, QPalette::Window);
+    const QColor base = palette.color(group, QPalette::Base);
+    const QColor fusion = window.darker(FusionOutlineDarker);
+    if (ContrastRatio(fusion, base) >= BoundaryRatio)
+        return fusion;
+    const QColor text = palette.color(group, QPalette::Text);
+    for (int share = TextShareStep; share < 100; share += TextShareStep) {
+        const QColor outline = Mix(text, window, share);
+        if (ContrastRatio(outline, base) >= BoundaryRatio)
+            return outline;
+    }
+    // A dim text colour (a disabled box's) never makes the frame fainter than Fusion's.
+    return ContrastRatio(text, base) > ContrastRatio(fusion, base) ? text : fusion;
+}
+
 TovIndicatorStyle::TovIndicatorStyle(QStyle *baseStyle) : QProxyStyle(baseStyle)
 {
 }
@@ -87,6 +109,16 @@ void TovIndicatorStyle::drawPrimitive(PrimitiveElement element, const QStyleOpti
     }
     if (option && painter && element == PE_IndicatorRadioButton) {
         DrawRadioButton(*option, *painter);
+        return;
+    }
+    if (option && painter && element == PE_FrameLineEdit && !(option->state & State_HasFocus)) {
+        DrawLineEditFrame(*option, *painter);
+        return;
+    }
+    // The drop-down list of a combo box has a frame of its own kind.
+    if (option && painter && element == PE_Frame && qobject_cast<const QAbstractScrollArea *>(widget) &&
+        !widget->inherits("QComboBoxPrivateContainer")) {
+        DrawScrollAreaFrame(*option, *painter);
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -135,6 +167,31 @@ void TovIndicatorStyle::DrawRadioButton(const QStyleOption &option, QPainter &pa
         painter.setBrush(option.palette.color(group, QPalette::Text));
         painter.drawEllipse(circle.adjusted(inset, inset, -inset, -inset));
     }
+    painter.restore();
+}
+
+void TovIndicatorStyle::DrawLineEditFrame(const QStyleOption &option, QPainter &painter) const
+{
+    const QRect r = option.rect;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.translate(0.5, 0.5);
+    painter.setPen(FrameOutlineColor(option.palette, GroupOf(option)));
+    painter.drawRoundedRect(r.adjusted(0, 0, -1, -1), 2, 2);
+    // Fusion's faint shadow under the top edge.
+    painter.setPen(QColor(0, 0, 0, 18));
+    painter.drawLine(QPoint(r.left() + 2, r.top() + 1), QPoint(r.right() - 2, r.top() + 1));
+    painter.restore();
+}
+
+void TovIndicatorStyle::DrawScrollAreaFrame(const QStyleOption &option, QPainter &painter) const
+{
+    painter.save();
+    QPen pen(FrameOutlineColor(option.palette, GroupOf(option)));
+    pen.setCosmetic(false);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(option.rect.adjusted(0, 0, -1, -1));
     painter.restore();
 }
 

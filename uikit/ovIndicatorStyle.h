@@ -1,6 +1,7 @@
 // The application's style layer over Fusion that draws check-box and radio-button indicators (in dialogs, menus and
-// list rows) with an outline that stands out on the window behind them in the light and the dark palette alike;
-// Fusion outlines them in a shade of the window colour, which all but vanishes on a dark window.
+// list rows) with an outline that stands out on the window behind them in the light and the dark palette alike, and
+// the frames of edit boxes, lists and text areas in a colour that stands out from their inside; Fusion outlines both
+// in a shade of the window colour, which all but vanishes on a dark window.
 #pragma once
 
 #include <QColor>
@@ -15,6 +16,10 @@ double ContrastRatio(const QColor &first, const QColor &second);
 // would bring its ratio to the window or the base colour of the palette's group under 4.5 (the text colour itself
 // when every blend would).
 QColor IndicatorOutlineColor(const QPalette &palette, QPalette::ColorGroup group = QPalette::Active);
+// The frame of an edit box, a list or a text area: Fusion's outline (the window colour darkened) when it stands out
+// from the base colour inside at 3:1, the non-text contrast, else the window colour blended towards the text colour
+// until it does (when no blend does, the text colour or Fusion's outline, whichever stands out more).
+QColor FrameOutlineColor(const QPalette &palette, QPalette::ColorGroup group = QPalette::Active);
 
 class TovIndicatorStyle : public QProxyStyle
 {
@@ -30,6 +35,10 @@ public:
 private:
     void DrawCheckBox(const QStyleOption &option, QPainter &painter) const;
     void DrawRadioButton(const QStyleOption &option, QPainter &painter) const;
+    // Fusion's frames, in FrameOutlineColor: a line edit's without the focus (the focused one is the highlight's) and
+    // the plain frame of a scroll area.
+    void DrawLineEditFrame(const QStyleOption &option, QPainter &painter) const;
+    void DrawScrollAreaFrame(const QStyleOption &option, QPainter &painter) const;
 };
 
 // Whether the style, or one of the styles it wraps, is a TovIndicatorStyle.

@@ -1,6 +1,7 @@
 // The indicator layer: WCAG contrast ratios, the outline colour chosen from a palette, check boxes and radio buttons
-// (in dialogs and in list rows) that stand out from their background in a light and a dark palette, and the style
-// repairs installed over the layer without dropping it.
+// (in dialogs and in list rows) that stand out from their background in a light and a dark palette, frames of edit
+// boxes, text areas and lists that stand out from their inside, and the style repairs installed over the layer
+// without dropping it.
 #include "uikit/LXStyleFixes.h"
 #include "uikit/ovIndicatorStyle.h"
 #include "uikit/ovScrollbarStyleHookFixed.h"
@@ -8,7 +9,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
@@ -134,6 +137,37 @@ TEST_P(IndicatorStyle, CheckBoxesOfListRowsStandOut)
     // The box sits at the start of the row, before the text.
     const QRect box(row.left(), row.top(), row.height(), row.height());
     EXPECT_GE(StrongestContrast(picture, box, Palette().color(QPalette::Base)), 4.5);
+}
+
+TEST_P(IndicatorStyle, FrameOutlineStandsOutFromTheInside)
+{
+    const QPalette palette = Palette();
+    EXPECT_GE(ContrastRatio(FrameOutlineColor(palette), palette.color(QPalette::Base)), 3.0);
+    // A disabled box's frame stays dim, but never fainter than Fusion's own.
+    const QColor base = palette.color(QPalette::Disabled, QPalette::Base);
+    const QColor fusion = palette.color(QPalette::Disabled, QPalette::Window).darker(140);
+    EXPECT_GE(ContrastRatio(FrameOutlineColor(palette, QPalette::Disabled), base),
+              std::min(3.0, ContrastRatio(fusion, base)));
+    // Fusion's own outline where it stands out already.
+    QPalette grey = palette;
+    grey.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    grey.setColor(QPalette::Base, Qt::white);
+    EXPECT_EQ(FrameOutlineColor(grey), QColor(0xC0, 0xC0, 0xC0).darker(140));
+}
+
+TEST_P(IndicatorStyle, EditBoxTextAreaAndListFramesStandOutFromTheirInside)
+{
+    QLineEdit edit(QStringLiteral("Genesis 1"));
+    QPlainTextEdit text(QStringLiteral("In the beginning"));
+    QTreeWidget tree;
+    for (QWidget *widget :
+         {static_cast<QWidget *>(&edit), static_cast<QWidget *>(&text), static_cast<QWidget *>(&tree)}) {
+        const QImage picture = Paint(*widget);
+        // The left edge, half-way down, against the base colour inside.
+        const QRect edge(0, picture.height() / 2 - 2, 1, 4);
+        EXPECT_GE(StrongestContrast(picture, edge, Palette().color(QPalette::Base)), 3.0)
+            << widget->metaObject()->className();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, IndicatorStyle, ::testing::Values(false, true),

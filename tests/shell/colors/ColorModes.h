@@ -56,7 +56,8 @@ private:
     int FHandled = 0;
 };
 
-// Each item users found unreadable after a switch of mode keeps a contrast of 4.5 to its background.
+// Each item users found unreadable after a switch of mode keeps a contrast of 4.5 to its background (3 for the frames
+// of edit boxes).
 class TContrastTest : public QObject
 {
     Q_OBJECT
@@ -75,6 +76,8 @@ private:
     void CheckMainWindow();
     // Opens a window of the class and checks its radio buttons while it shows.
     void CheckRadioButtons(const std::function<void()> &open, const char *windowClass, const QString &name);
+    // Opens a window of the class and checks the frames of its edit boxes while it shows.
+    void CheckEditFrames(const std::function<void()> &open, const char *windowClass, const QString &name);
     // Every item, the concordance view only when asked (showing it).
     void CheckEverything(TFrameVerseListView &list, TFormReadingSchedule &schedule, bool concordance);
 

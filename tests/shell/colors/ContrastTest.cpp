@@ -1,6 +1,7 @@
 // Contrast after a switch of colour mode at run time, either way: the verse list's concordance view and result map,
 // radio buttons, the dock captions' buttons, today's readings in the reading schedule, the menu bar, the tool bar and
-// the dock captions each keep their text or control at a contrast ratio of at least 4.5 to its background (WCAG).
+// the dock captions each keep their text or control at a contrast ratio of at least 4.5 to its background (WCAG); the
+// frames of a dialog's edit boxes stand out from the boxes' inside at 3 (WCAG's non-text contrast).
 #include "tests/shell/colors/ColorModes.h"
 
 #include "panels/lxFrame_ConcordanceView.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -36,6 +38,7 @@
 namespace {
 
 constexpr double Readable = 4.5;
+constexpr double Visible = 3;
 
 // The unchecked, enabled radio buttons of a window: the contrast of each one's circle to the window behind it.
 QStringList UnreadableRadioButtons(QWidget &window, const QString &name)
@@ -58,6 +61,27 @@ QStringList UnreadableRadioButtons(QWidget &window, const QString &name)
     if (seen == 0)
         unreadable << name + QStringLiteral(": no unchecked radio button shown");
     return unreadable;
+}
+
+// The enabled edit boxes with a frame and without the focus (whose frame is the highlight): the contrast of each one's
+// left edge to the box's inside.
+QStringList UnseenEditFrames(QWidget &window, const QString &name)
+{
+    QStringList unseen;
+    int seen = 0;
+    for (QLineEdit *edit : window.findChildren<QLineEdit *>()) {
+        if (!edit->isVisible() || !edit->isEnabled() || !edit->hasFrame() || edit->hasFocus())
+            continue;
+        ++seen;
+        const QImage picture = WidgetPicture(edit);
+        const QColor inside = CommonColor(picture, picture.rect());
+        const double ratio = StrongestContrast(picture, QRect(0, picture.height() / 2 - 2, 1, 4), inside);
+        if (ratio < Visible)
+            unseen << QStringLiteral("%1 edit box \"%2\" frame %3").arg(name, edit->objectName()).arg(ratio, 0, 'f', 2);
+    }
+    if (seen == 0)
+        unseen << name + QStringLiteral(": no edit box without the focus shown");
+    return unseen;
 }
 
 } // namespace
@@ -163,6 +187,18 @@ void TContrastTest::CheckRadioButtons(const std::function<void()> &open, const c
     QVERIFY2(windows.Run(open) > 0, qPrintable(name + QStringLiteral(" did not open")));
 }
 
+void TContrastTest::CheckEditFrames(const std::function<void()> &open, const char *windowClass, const QString &name)
+{
+    TShownWindows windows(
+        FMain,
+        [&](QWidget &window) {
+            if (QTest::qWaitForWindowExposed(&window))
+                FUnreadable << UnseenEditFrames(window, name);
+        },
+        windowClass);
+    QVERIFY2(windows.Run(open) > 0, qPrintable(name + QStringLiteral(" did not open")));
+}
+
 void TContrastTest::CheckEverything(TFrameVerseListView &list, TFormReadingSchedule &schedule, bool concordance)
 {
     CheckResultMap(list);
@@ -176,6 +212,8 @@ void TContrastTest::CheckEverything(TFrameVerseListView &list, TFormReadingSched
                       QStringLiteral("Set Bookmark"));
     CheckRadioButtons([this] { FMain->Action(QStringLiteral("ActionDesignReadingPlan"))->trigger(); },
                       "TFormReadingPlanDesigner", QStringLiteral("Create a Reading Plan"));
+    CheckEditFrames([this] { FMain->Action(QStringLiteral("ActionNewCommentary"))->trigger(); }, "TImportNameDlg",
+                    QStringLiteral("Create User Commentary"));
 }
 
 void TContrastTest::itemsStayReadableAfterASwitch_data()
