@@ -75,7 +75,9 @@ QPalette LectrixDarkPalette()
     const QColor window(0x3A, 0x3A, 0x3A);
     const QColor base(0x1E, 0x1E, 0x1E);
     const QColor text(0xE6, 0xE6, 0xE6);
-    const QColor disabledText(0x80, 0x80, 0x80);
+    const QColor placeholderText(0x80, 0x80, 0x80);
+    // Dimmer than the text, yet readable (4.5:1) on the text areas: a disabled list of modules is still read.
+    const QColor disabledText(0x8F, 0x8F, 0x8F);
     QPalette palette;
     palette.setColor(QPalette::Window, window);
     palette.setColor(QPalette::WindowText, text);
@@ -83,7 +85,7 @@ QPalette LectrixDarkPalette()
     palette.setColor(QPalette::AlternateBase, QColor(0x2A, 0x2A, 0x2A));
     palette.setColor(QPalette::ToolTipBase, QColor(0x30, 0x30, 0x30));
     palette.setColor(QPalette::ToolTipText, QColor(0xF0, 0xF0, 0xF0));
-    palette.setColor(QPalette::PlaceholderText, disabledText);
+    palette.setColor(QPalette::PlaceholderText, placeholderText);
     palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::Button, QColor(0x40, 0x40, 0x40));
     palette.setColor(QPalette::ButtonText, QColor(0xF0, 0xF0, 0xF0));

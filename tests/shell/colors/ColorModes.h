@@ -76,6 +76,9 @@ private:
     void CheckMainWindow();
     // Opens a window of the class and checks its radio buttons while it shows.
     void CheckRadioButtons(const std::function<void()> &open, const char *windowClass, const QString &name);
+    // In the dark mode (the light mode's disabled colours are the desktop's): the module titles of the module-set
+    // window's tree, disabled until a set is chosen.
+    void CheckDisabledModuleTree();
     // Opens a window of the class and checks the frames of its edit boxes while it shows.
     void CheckEditFrames(const std::function<void()> &open, const char *windowClass, const QString &name);
     // Every item, the concordance view only when asked (showing it).

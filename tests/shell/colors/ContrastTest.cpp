@@ -1,10 +1,14 @@
 // Contrast after a switch of colour mode at run time, either way: the verse list's concordance view and result map,
 // radio buttons, the dock captions' buttons, today's readings in the reading schedule, the menu bar, the tool bar and
-// the dock captions each keep their text or control at a contrast ratio of at least 4.5 to its background (WCAG); the
-// frames of a dialog's edit boxes stand out from the boxes' inside at 3 (WCAG's non-text contrast).
+// the dock captions, and in the dark mode a disabled module tree, each keep their text or control at a contrast ratio
+// of at least 4.5 to its background (WCAG); the frames of a dialog's edit boxes stand out from the boxes' inside at 3
+// (WCAG's non-text contrast).
 #include "tests/shell/colors/ColorModes.h"
 
+#include "panels/lxDlg_UserSets.h"
 #include "panels/lxFrame_ConcordanceView.h"
+#include "panels/lxFrame_ResourceTreeList.h"
+#include "panels/lxFrame_ResourceTreeList_Model.h"
 #include "panels/lxFrame_VerseListView.h"
 #include "panels/lxVerseListParts.h"
 #include "readingplans/ReadingPlan.h"
@@ -199,6 +203,32 @@ void TContrastTest::CheckEditFrames(const std::function<void()> &open, const cha
     QVERIFY2(windows.Run(open) > 0, qPrintable(name + QStringLiteral(" did not open")));
 }
 
+void TContrastTest::CheckDisabledModuleTree()
+{
+    if (CurrentColorStyle != cpsDark)
+        return;
+    TShownWindows windows(
+        FMain,
+        [&](QWidget &window) {
+            auto &sets = dynamic_cast<TFormUserSets &>(window);
+            TResourceTreeView *tree = sets.FrameResourceTreeList1->VirtualStringTree1;
+            if (!QTest::qWaitForWindowExposed(&window) || tree->isEnabled()) {
+                FUnreadable << QStringLiteral("module sets: no disabled module tree shown");
+                return;
+            }
+            // The first Bible's title.
+            const QModelIndex bibles = tree->model()->index(0, 0);
+            const QRect title = tree->visualRect(tree->model()->index(0, TResourceTreeModel::colTitle, bibles));
+            const QImage picture = WidgetPicture(tree->viewport());
+            const QColor background = CommonColor(picture, picture.rect());
+            CheckRatio(QStringLiteral("disabled module tree"), StrongestContrast(picture, title, background));
+            CheckTone(QStringLiteral("disabled module tree"), background);
+        },
+        "TFormUserSets");
+    QVERIFY2(windows.Run([this] { FMain->Action(QStringLiteral("ActionDefineSets"))->trigger(); }) > 0,
+             "the module sets window did not open");
+}
+
 void TContrastTest::CheckEverything(TFrameVerseListView &list, TFormReadingSchedule &schedule, bool concordance)
 {
     CheckResultMap(list);
@@ -214,6 +244,7 @@ void TContrastTest::CheckEverything(TFrameVerseListView &list, TFormReadingSched
                       "TFormReadingPlanDesigner", QStringLiteral("Create a Reading Plan"));
     CheckEditFrames([this] { FMain->Action(QStringLiteral("ActionNewCommentary"))->trigger(); }, "TImportNameDlg",
                     QStringLiteral("Create User Commentary"));
+    CheckDisabledModuleTree();
 }
 
 void TContrastTest::itemsStayReadableAfterASwitch_data()
