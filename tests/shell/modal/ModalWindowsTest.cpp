@@ -384,6 +384,7 @@ void TModalWindowsTest::initTestCase()
         {"Bible margin links", nullptr, action("ActionConfigureBibleMarginLinks")},
         {"Configure Verse Widgets", nullptr, action("ActionConfigureVerseWidgets")},
         {"Bookmark Titles", nullptr, action("ActionSetTitles")},
+        {"Verse Export Formatting", nullptr, action("ActionConfigureFormat")},
         {"Module Information from the chooser", "Select Library Module",
          [](TMain &, QWidget *outer) {
              auto *chooser = static_cast<TFormResourceChooser *>(outer);
