@@ -55,7 +55,11 @@ protected:
         Window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
         Window->activateWindow();
+        // Under a window manager the activation comes later; the button takes the focus (and fills its key menu)
+        // only in the active window.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
         Button->setFocus();
+        ASSERT_TRUE(Button->hasFocus());
     }
 
     // The drop-down hook only records its requests (the popup is not opened).
