@@ -272,8 +272,10 @@ void TFrameResourceView::FocusViewer()
     if (!FFocusOnIdle) {
         FFocusOnIdle = true;
         PendingFocusView = this;
-        // A minimised or hidden window comes up, so that the focus has somewhere to go.
-        TovForm_Base::ForceShowOwner(this);
+        // A minimised or hidden window comes up, so that the focus has somewhere to go; a window that is up is left
+        // where it is (the user may have gone on to another window since the request was made).
+        if (const QWidget *form = window(); form->isMinimized() || !form->isVisible())
+            TovForm_Base::ForceShowOwner(this);
         IdleUpdate();
         return;
     }
