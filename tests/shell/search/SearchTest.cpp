@@ -106,7 +106,8 @@ template <class TWindow> TWindow *ModalWindow()
 void PressKey(TMain *main, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main));
+    // The window the shortcuts go by (QWindow::isActive counts a dialog of the window as well, hidden or not).
+    QVERIFY(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }));
     QTest::keyClick(main, key, modifiers);
 }
 
