@@ -180,7 +180,7 @@ int RunLectrix(const QStringList &arguments)
         return started;
     program.RunLoop();
     // Every page and the browser profile go before the application object.
-    TFrameResourceView::KillBrowsersForever();
+    TFrameResourceView::KillBrowsersForever(QDeadlineTimer(ShutdownBounds().TaskWait));
     return program.Finish();
 }
 

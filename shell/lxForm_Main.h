@@ -785,6 +785,8 @@ private:
     bool FFirstIdleDone = false;
     bool FClosed = false;
     bool FBackgroundStopped = true;
+    // False when a page build or a results-tree task was still running when closing stopped waiting for it.
+    bool FPageWorkStopped = true;
     bool FLayoutEdgesPending = false;
     int FPendingLayoutIndex = -1;
     int FStartVerse = 1;

@@ -107,13 +107,21 @@ void TMain::Closing()
         ShowCover();
     if (!StartupAborted && StartupComplete)
         SaveLastState();
-    // The pages go now, and no build runs on past this point: the modules they read are freed after the loop.
-    Guarded("browsers", []() {
+    // The pages go now, and no build runs on past this point: the modules they read are freed after the loop. A build
+    // that does not end in time keeps the modules from being freed, rather than the program from ending.
+    const QDeadlineTimer deadline(ShutdownBounds().TaskWait);
+    Guarded("browsers", [this, deadline]() {
         TFrameResourceView::FreeAllBrowsersNow();
-        TFrameResourceView::WaitForBuilds();
+        if (!TFrameResourceView::WaitForBuilds(deadline))
+            FPageWorkStopped = false;
     });
     // Excerpt pages and verse guide builds read modules too.
-    Guarded("results trees", []() { WaitForSearchResultsTreeWork(); });
+    Guarded("results trees", [this, deadline]() {
+        if (!WaitForSearchResultsTreeWork(deadline))
+            FPageWorkStopped = false;
+    });
+    if (!FPageWorkStopped)
+        qCWarning(lcShutdown, "Page builds still run after they were cancelled.");
 }
 
 void TMain::SaveLastState()
@@ -220,7 +228,7 @@ bool TMain::WaitForBackgroundWork()
 
 void TMain::DestroyHandler()
 {
-    FBackgroundStopped = WaitForBackgroundWork();
+    FBackgroundStopped = WaitForBackgroundWork() && FPageWorkStopped;
     ColorStyleChangeHook = nullptr;
     if (std::exchange(FStyleFixesInstalled, false))
         RemoveStyleFixes();

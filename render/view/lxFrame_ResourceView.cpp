@@ -145,12 +145,12 @@ void TFrameResourceView::FreeAllBrowsersNow()
         view->FreeBrowser();
 }
 
-void TFrameResourceView::KillBrowsersForever()
+void TFrameResourceView::KillBrowsersForever(QDeadlineTimer deadline)
 {
     try {
         KilledForever = true;
         FreeAllBrowsersNow();
-        WaitForBuilds();
+        WaitForBuilds(deadline);
     } catch (...) {
         // Program exit goes on whatever a browser did on its way out.
     }

@@ -15,6 +15,7 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QPointer>
@@ -161,15 +162,16 @@ public:
     // --- class operations
     // Cancels every view's build, then frees every view's browsers.
     static void FreeAllBrowsersNow();
-    // Program exit: no browser is made afterwards; running builds are cancelled and waited for (so that modules can
-    // be freed next), every browser and the shared profile go. Never raises.
-    static void KillBrowsersForever();
+    // Program exit: no browser is made afterwards; running builds are cancelled and waited for until the deadline (so
+    // that modules can be freed next), every browser and the shared profile go. Never raises.
+    static void KillBrowsersForever(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     static bool BrowsersKilledForever();
     // IdleUpdate on every live view.
     static void UpdateAllResourceViewsOnIdle();
-    // Page builds of all views still running; WaitForBuilds blocks until there are none.
+    // Page builds of all views still running; WaitForBuilds blocks until there are none, or until the deadline has
+    // passed: False when builds still run then.
     static int RunningBuildCount();
-    static void WaitForBuilds();
+    static bool WaitForBuilds(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     // How long a finished load waits for its page's script to report before the view looks at the page itself
     // (3000 ms; tests make it 0 to stand for a main thread that was busy all that time). Main thread only.
     static int PageScriptWaitMs;

@@ -90,10 +90,15 @@ int TFrameResourceView::RunningBuildCount()
     return RunningBuilds;
 }
 
-void TFrameResourceView::WaitForBuilds()
+bool TFrameResourceView::WaitForBuilds(QDeadlineTimer deadline)
 {
     std::unique_lock lock(RunningBuildsLock);
-    RunningBuildsChanged.wait(lock, [] { return RunningBuilds == 0; });
+    const auto idle = [] { return RunningBuilds == 0; };
+    if (deadline.isForever()) {
+        RunningBuildsChanged.wait(lock, idle);
+        return true;
+    }
+    return RunningBuildsChanged.wait_for(lock, std::chrono::milliseconds(deadline.remainingTime()), idle);
 }
 
 // --- builds

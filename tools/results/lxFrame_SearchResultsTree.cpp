@@ -93,15 +93,22 @@ QThreadPool *ExcerptThreadPool()
     return pool;
 }
 
-void WaitForSearchResultsTreeWork()
+bool WaitForSearchResultsTreeWork(QDeadlineTimer deadline)
 {
     for (TFrameSearchResultsTree *frame : SearchResultsTreeFrames)
         if (const auto list = frame->ExcerptList())
             list->Cancel();
-    ExcerptThreadPool()->waitForDone();
+    // (A deadline without a limit has -1 ms left, which the pool reads as no limit.)
+    if (!ExcerptThreadPool()->waitForDone(static_cast<int>(deadline.remainingTime())))
+        return false;
     TBuildCounter &builds = VerseGuideBuilds();
     std::unique_lock<std::mutex> lock(builds.Mutex);
-    builds.Idle.wait(lock, [&builds] { return builds.Running == 0; });
+    const auto idle = [&builds] { return builds.Running == 0; };
+    if (deadline.isForever()) {
+        builds.Idle.wait(lock, idle);
+        return true;
+    }
+    return builds.Idle.wait_for(lock, std::chrono::milliseconds(deadline.remainingTime()), idle);
 }
 
 TFrameSearchResultsTree::TFrameSearchResultsTree(QWidget *owner)

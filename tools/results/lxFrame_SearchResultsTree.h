@@ -9,6 +9,7 @@
 #include "uikit/ovDPIAwareFrameBase.h"
 
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QString>
 
@@ -278,5 +279,5 @@ TFrameSearchResultsTree *SearchResultsTreeFrameByID(int64_t frameID);
 class QThreadPool;
 QThreadPool *ExcerptThreadPool();
 // Program exit: cancels every frame's page and waits until no excerpt task and no verse guide build runs any more,
-// so that modules can be freed next. Main thread.
-void WaitForSearchResultsTreeWork();
+// so that modules can be freed next, or until the deadline has passed: False when work still runs then. Main thread.
+bool WaitForSearchResultsTreeWork(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));

@@ -889,8 +889,10 @@ void TResourceViewTest::CancelWaitsForABuildThatDoesNotEndOnlyUpToItsLimit()
     view->CancelBuildingSource(true);
     TFrameResourceView::CancelWaitMs = limitBefore;
     QCOMPARE(TFrameResourceView::RunningBuildCount(), 1);
+    // The program's exit waits for it up to its deadline too, and then knows the build still runs.
+    QVERIFY(!TFrameResourceView::WaitForBuilds(QDeadlineTimer(50)));
     release();
-    TFrameResourceView::WaitForBuilds();
+    QVERIFY(TFrameResourceView::WaitForBuilds());
     QCOMPARE(TFrameResourceView::RunningBuildCount(), 0);
 }
 
