@@ -476,10 +476,10 @@ bool TovForm_Base::event(QEvent *event)
             KeepAboveBlockedWindow(*this);
         break;
     case QEvent::WinIdChange:
-        // Qt makes a shown window anew when a browser first shows in it, before it maps it: the new window is not
-        // modal, so the form runs on modal, above the window it blocks; else it stays above the window it is kept
-        // above, and keeps its taskbar button.
-        if (FModalLoop) {
+        // Qt makes a shown window anew when a browser first shows in it (also while the form is being shown, before
+        // its modal run starts), before it maps it: the new window is not modal, so the form runs on modal, above the
+        // window it blocks; else it stays above the window it is kept above, and keeps its taskbar button.
+        if (FModalLoop || FormShownModally() == this) {
             if (windowHandle() && windowHandle()->modality() != windowModality()) {
                 windowHandle()->setModality(windowModality());
                 KeepAboveBlockedWindow(*this);
