@@ -249,12 +249,16 @@ QString TModalWindowsTest::Inspect(QWidget &window, const QList<const QWidget *>
     QList<const QWidget *> order = blocked;
     order.append(&window);
     QString failure;
-    // Shown as the user sees it: active, its pages loaded (a window is made anew when its browser first shows).
+    // Shown as the user sees it: active, its pages loaded (a window is made anew when its browser first shows), no
+    // cover over it (the form's own, or a "Loading..." panel of the window's).
     if (!WaitUntil([&] {
             if (!shown)
                 return true;
             for (const TFrameResourceView *view : shown->findChildren<TFrameResourceView *>())
                 if (view->isVisible() && (!view->IsLoaded() || view->IsLoading() || view->IsCovered()))
+                    return false;
+            for (const QString &cover : {QStringLiteral("BasePanelCover"), QStringLiteral("PanelCover")})
+                if (const QWidget *panel = shown->findChild<QWidget *>(cover); panel && panel->isVisible())
                     return false;
             return QApplication::activeModalWidget() == shown && FDesktop->ActiveWindow() == Id(*shown);
         }))
