@@ -106,8 +106,12 @@ template <class TWindow> TWindow *ModalWindow()
 void PressKey(TMain *main, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     main->activateWindow();
-    // The window the shortcuts go by (QWindow::isActive counts a dialog of the window as well, hidden or not).
-    QVERIFY(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }));
+    // The window the shortcuts go by (QWindow::isActive counts a dialog of the window as well, hidden or not). A dialog
+    // the test closed the moment it showed may still count as the active window: the window manager never gave it the
+    // focus, so no change of focus comes back to the program (a dialog a user closes has had the focus).
+    if (!QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, 2000))
+        QApplication::setActiveWindow(main);
+    QCOMPARE(QApplication::activeWindow(), main);
     QTest::keyClick(main, key, modifiers);
 }
 
