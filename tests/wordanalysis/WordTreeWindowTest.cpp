@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTest>
@@ -620,4 +621,39 @@ TEST_F(WordTreeWindow, TheCoverTakesTheColourSchemesBackground)
         EXPECT_EQ(picture.pixelColor(picture.rect().center()), WordTreeColorStyleColors(style).Background)
             << action->objectName().toStdString();
     }
+}
+
+// A colour mode chosen while the window was closed reaches its menus: they open in the program's new colours, not in
+// the window's colour scheme or the colours they were made in.
+TEST_F(WordTreeWindow, ItsMenusOpenInTheColoursOfAModeChosenWhileItWasClosed)
+{
+    Window->InitTree(QString(), Module, John(), false, false);
+    RunEventsUntil([&] { return Window->Previews->Content() != nullptr; });
+    Window->hide();
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(0x2B, 0x2B, 0x2B));
+    dark.setColor(QPalette::WindowText, QColor(0xE6, 0xE6, 0xE6));
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Text, QColor(0xE6, 0xE6, 0xE6));
+    QApplication::setPalette(dark);
+    // The program goes through its event loop before the window can be opened again.
+    QCoreApplication::processEvents();
+    Window->show();
+    QColor menuWindow;
+    QColor menuText;
+    QObject::connect(Window->PopupMenuPreviews, &QMenu::aboutToShow, Window.get(), [&] {
+        menuWindow = Window->PopupMenuPreviews->palette().color(QPalette::Window);
+        menuText = Window->PopupMenuPreviews->palette().color(QPalette::WindowText);
+        QMetaObject::invokeMethod(Window->PopupMenuPreviews, &QMenu::close, Qt::QueuedConnection);
+    });
+    QWidget *target = Window->Previews->childAt(Window->Previews->rect().center());
+    ASSERT_NE(target, nullptr);
+    const QPoint at = target->mapFrom(Window->Previews, Window->Previews->rect().center());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    QApplication::setPalette(before);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menuWindow, QColor(0x2B, 0x2B, 0x2B));
+    EXPECT_EQ(menuText, QColor(0xE6, 0xE6, 0xE6));
 }
