@@ -11,6 +11,7 @@
 #include "render/view/lxForm_ResourceLink.h"
 #include "render/view/lxFrame_ResourceEmbeddedWB.h"
 #include "render/view/lxFrame_ResourceView.h"
+#include "settings/LXSettings.h"
 #include "shell/LXApplication.h"
 #include "shell/LXErrorHandling.h"
 #include "shell/LXSingleInstance.h"
@@ -181,7 +182,10 @@ int RunLectrix(const QStringList &arguments)
     program.RunLoop();
     // Every page and the browser profile go before the application object.
     TFrameResourceView::KillBrowsersForever(QDeadlineTimer(ShutdownBounds().TaskWait));
-    return program.Finish();
+    const int code = program.Finish();
+    // The settings' lists and objects go before the process's static objects do.
+    FinalizeSettings();
+    return code;
 }
 
 int LectrixMain(int argc, char **argv)
