@@ -181,10 +181,12 @@ int RunLectrix(const QStringList &arguments)
         return started;
     program.RunLoop();
     // Every page and the browser profile go before the application object.
-    TFrameResourceView::KillBrowsersForever(QDeadlineTimer(ShutdownBounds().TaskWait));
+    const bool buildsEnded = TFrameResourceView::KillBrowsersForever(QDeadlineTimer(ShutdownBounds().TaskWait));
     const int code = program.Finish();
-    // The settings' lists and objects go before the process's static objects do.
-    FinalizeSettings();
+    // The settings' lists and objects go before the process's static objects do, unless work that did not end in
+    // time may still read them.
+    if (buildsEnded && !BackgroundWorkRanOnAtShutdown())
+        FinalizeSettings();
     return code;
 }
 

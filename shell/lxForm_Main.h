@@ -101,6 +101,9 @@ struct TShutdownBounds
     std::chrono::milliseconds TaskWait{20000};
 };
 TShutdownBounds &ShutdownBounds();
+// True once a main window's shut-down left its modules to background work that did not end within the bounds: that
+// work may still read them and the settings until the process ends.
+bool BackgroundWorkRanOnAtShutdown();
 
 // One named custom layout of the layout store.
 struct TUserLayoutRec

@@ -47,6 +47,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -251,12 +252,22 @@ void TMain::DestroyHandler()
         ShowPlainMessage(RemovedFoldersText(FModuleDirectoriesRemoved));
 }
 
+namespace {
+std::atomic<bool> WorkRanOnAtShutdown{false};
+} // namespace
+
+bool BackgroundWorkRanOnAtShutdown()
+{
+    return WorkRanOnAtShutdown.load();
+}
+
 void TMain::FreeModules()
 {
     if (!FBackgroundStopped) {
         // Deliberately leaked: the process ends right after, and a worker may still read the modules, the Strong's
         // data or the highlighter.
         qCWarning(lcShutdown, "Modules are not freed: background work did not end in time.");
+        WorkRanOnAtShutdown.store(true);
         static_cast<void>(FModuleLoader.release());
         return;
     }

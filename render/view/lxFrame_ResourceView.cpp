@@ -145,14 +145,15 @@ void TFrameResourceView::FreeAllBrowsersNow()
         view->FreeBrowser();
 }
 
-void TFrameResourceView::KillBrowsersForever(QDeadlineTimer deadline)
+bool TFrameResourceView::KillBrowsersForever(QDeadlineTimer deadline)
 {
     try {
         KilledForever = true;
         FreeAllBrowsersNow();
-        WaitForBuilds(deadline);
+        return WaitForBuilds(deadline);
     } catch (...) {
         // Program exit goes on whatever a browser did on its way out.
+        return false;
     }
 }
 

@@ -163,8 +163,9 @@ public:
     // Cancels every view's build, then frees every view's browsers.
     static void FreeAllBrowsersNow();
     // Program exit: no browser is made afterwards; running builds are cancelled and waited for until the deadline (so
-    // that modules can be freed next), every browser and the shared profile go. Never raises.
-    static void KillBrowsersForever(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // that modules can be freed next), every browser and the shared profile go. Never raises. False when a build still
+    // runs at the deadline.
+    static bool KillBrowsersForever(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     static bool BrowsersKilledForever();
     // IdleUpdate on every live view.
     static void UpdateAllResourceViewsOnIdle();

@@ -15,9 +15,13 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -147,6 +151,7 @@ class TProgramEndTest : public QObject
 
 private Q_SLOTS:
     void closingTheMainWindowEndsTheProgramWhateverIsOpen();
+    void workThatRunsOnPastShutdownIsToldAndTheProgramEnds();
 };
 
 void TProgramEndTest::closingTheMainWindowEndsTheProgramWhateverIsOpen()
@@ -196,6 +201,42 @@ void TProgramEndTest::closingTheMainWindowEndsTheProgramWhateverIsOpen()
     // Nothing of the last run holds the instance: a new start takes it.
     TLXInstanceServer next;
     QVERIFY(next.TryLock());
+}
+
+// A background task that does not end within shut-down's bounds: the program still ends, and it says that the work
+// ran on, so what the work reads (the modules, the settings) is left in place rather than freed under it.
+void TProgramEndTest::workThatRunsOnPastShutdownIsToldAndTheProgramEnds()
+{
+    TUserEnvironment user;
+    const TAnswers answers;
+    const TShutdownBounds bounds = ShutdownBounds();
+    ShutdownBounds() = TShutdownBounds{1, std::chrono::milliseconds(10), std::chrono::milliseconds(200)};
+    std::atomic<bool> release{false};
+    std::atomic<bool> started{false};
+    TRunSeen seen;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QVERIFY(!BackgroundWorkRanOnAtShutdown());
+    TLXProgram program;
+    QCOMPARE(program.Start({QStringLiteral("lectrix")}), -1);
+    QThreadPool::globalInstance()->start([&] {
+        started = true;
+        while (!release.load())
+            QThread::msleep(5);
+    });
+    QTimer::singleShot(0, qApp, [&] { OpenToolsAndClose({}, false, seen, guard); });
+    program.RunLoop();
+    guard.stop();
+    const int exitCode = program.Finish();
+    const bool ranOn = BackgroundWorkRanOnAtShutdown();
+    release = true;
+    QThreadPool::globalInstance()->waitForDone();
+    ShutdownBounds() = bounds;
+    QVERIFY(started.load());
+    QVERIFY(seen.Started);
+    QVERIFY(!seen.Outlived);
+    QCOMPARE(exitCode, 0);
+    QVERIFY(ranOn);
 }
 
 int main(int argc, char **argv)
