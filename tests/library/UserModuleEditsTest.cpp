@@ -89,7 +89,9 @@ TEST_F(UserBook, SavingATextReplacesItsWordsAndVersesAndKeepsTheOtherEntriesByte
     EXPECT_NE(after[1], before[1]);
     ExpectSoundUserModule(module);
     ExpectIndexesLikeFreshBuild(module, Bible);
-    EXPECT_EQ(BookContent(Reopen()), BookContent(module));
+    // What the open module holds is read before it is closed and opened again.
+    const auto saved = BookContent(module);
+    EXPECT_EQ(BookContent(Reopen()), saved);
 }
 
 TEST_F(UserBook, EmptyTextKeepsTheEntryAndOnlyTheWordsOfItsTitle)
