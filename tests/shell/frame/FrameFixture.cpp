@@ -7,6 +7,7 @@
 #include "panels/lxFrame_DictView.h"
 #include "platform/RzRegIniFile.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/WidgetEvents.h"
 #include "tools/study/lxDlg_RelatedVerseSearch.h"
 #include "uikit/ovEdit.h"
 
@@ -123,8 +124,7 @@ int BibleIndex(const QString &shortTitle)
 
 bool FocusBiblePanel(TMain *main)
 {
-    main->activateWindow();
-    if (!QTest::qWaitForWindowActive(main))
+    if (!ActivateWindowForInput(main))
         return false;
     auto *bible = dynamic_cast<TFrameBibleView *>(main->FrameBible());
     bible->FocusViewer();

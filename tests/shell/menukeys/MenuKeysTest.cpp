@@ -22,6 +22,7 @@
 #include "shell/windows/LXVersionInfo.h"
 #include "shell/windows/lxForm_Help.h"
 #include "tests/shell/frame/FrameFixture.h"
+#include "tests/support/WidgetEvents.h"
 #include "tests/uikit/WindowManagerFocus.h"
 #include "tools/results/lxForm_TopicGuide.h"
 #include "tools/results/lxFrame_SearchResultsTree.h"
@@ -346,8 +347,7 @@ void TMenuKeysTest::findFollowsEveryPanelThatFinds()
         {list, "Find in focused panel text (Verse List)..."},
     };
     for (const auto &[panel, caption] : rows) {
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
+        QVERIFY(ActivateWindowForInput(main));
         if (panel == book)
             book->FocusViewer();
         else
@@ -383,8 +383,7 @@ void TMenuKeysTest::resultsTreeCopiesAndDoesNotAppend()
     TFrameSearchResultsTree *tree = trees.front();
     TFrameResourceView *preview = tree->Preview();
     QVERIFY(WaitUntil([&] { return preview->IsLoaded() && !preview->IsLoading() && !preview->IsCovered(); }));
-    main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main));
+    QVERIFY(ActivateWindowForInput(main));
     preview->FocusViewer();
     QVERIFY(WaitUntil([&] { return QApplication::focusWidget() && tree->isAncestorOf(QApplication::focusWidget()); }));
     preview->SelectAll();
@@ -460,8 +459,7 @@ void TMenuKeysTest::copyReachesEveryPanelKindFromEveryEntryPoint()
         for (const auto &[entry, press] : entryPoints) {
             const QByteArray row = QByteArray(panel.Kind) + " by " + entry;
             QVERIFY2(WaitUntil([&] { return panel.View->IsLoaded() && !panel.View->IsLoading(); }), row);
-            main->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(main));
+            QVERIFY(ActivateWindowForInput(main));
             panel.View->FocusViewer();
             QVERIFY2(WaitUntil([&] {
                          QWidget *focus = QApplication::focusWidget();

@@ -14,6 +14,7 @@
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
 #include "tests/shell/frame/FrameFixture.h"
+#include "tests/support/WidgetEvents.h"
 #include "tools/analysis/lxForm_PassageStats.h"
 #include "tools/search/lxFrame_OmniSearch.h"
 #include "tools/search/lxOmniSearchRules.h"
@@ -193,8 +194,7 @@ void TPanelToolsTest::omniBoxOffersWordTrees()
     QVERIFY(run.Start());
     TMain *main = run.Main();
     TLXBibleModule *kjv = main->FrameBible()->CurrentBible();
-    main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main));
+    QVERIFY(ActivateWindowForInput(main));
     QLineEdit *box = main->OmniSearchBox();
     box->setFocus();
     QVERIFY(WaitUntil([box] { return box->hasFocus(); }));

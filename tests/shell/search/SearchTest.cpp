@@ -13,6 +13,7 @@
 #include "settings/LXSettings.h"
 #include "shell/LXResultsPanels.h"
 #include "tests/shell/frame/FrameFixture.h"
+#include "tests/support/WidgetEvents.h"
 #include "tools/search/lxDlg_BigSearch.h"
 #include "tools/search/lxDlg_SearchBible.h"
 #include "tools/search/lxDlg_SearchResource.h"
@@ -105,13 +106,7 @@ template <class TWindow> TWindow *ModalWindow()
 // A key pressed in the main window (its shortcuts work while it is the active window).
 void PressKey(TMain *main, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    main->activateWindow();
-    // The window the shortcuts go by (QWindow::isActive counts a dialog of the window as well, hidden or not). A dialog
-    // the test closed the moment it showed may still count as the active window: the window manager never gave it the
-    // focus, so no change of focus comes back to the program (a dialog a user closes has had the focus).
-    if (!QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, 2000))
-        QApplication::setActiveWindow(main);
-    QCOMPARE(QApplication::activeWindow(), main);
+    QVERIFY(ActivateWindowForInput(main));
     QTest::keyClick(main, key, modifiers);
 }
 
@@ -217,8 +212,7 @@ void TSearchTest::omniBoxLoveFillsTheResults()
     QVERIFY(omni);
     QCOMPARE(omni->parentWidget(), Main()->ToolbarPanel(QStringLiteral("RzPanelOmniSearch")));
     // The icon puts the keyboard into the box.
-    Main()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Main()));
+    QVERIFY(ActivateWindowForInput(Main()));
     QTest::mouseClick(Main()->OmniSearchIcon(), Qt::LeftButton, {}, QPoint(8, 8));
     QVERIFY(WaitUntil([&] { return Main()->OmniSearchBox()->hasFocus(); }));
 
