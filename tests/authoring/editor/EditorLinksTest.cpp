@@ -139,7 +139,7 @@ protected:
     {
         Js(form, QStringLiteral("(function(){document.body.innerHTML='';getSelection().collapse(document.body,0);"
                                 "return 1;})()"));
-        form->ProfDHTMLEdit->setFocus();
+        ASSERT_TRUE(FocusDesignPage(form->ProfDHTMLEdit));
         QString typed;
         for (const auto &[text, key] : keys) {
             if (!text.isEmpty()) {

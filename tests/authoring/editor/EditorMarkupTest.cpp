@@ -75,7 +75,7 @@ bool MarkupSettled(TEditorForm *form)
 
 void Type(TEditorForm *form, const QString &text)
 {
-    form->ProfDHTMLEdit->setFocus();
+    ASSERT_TRUE(FocusDesignPage(form->ProfDHTMLEdit));
     QTest::keyClicks(form->ProfDHTMLEdit->FocusWidget(), text);
     EXPECT_TRUE(EditorWaitUntil([&] { return BodyText(form).contains(text.trimmed()); }));
 }

@@ -2,6 +2,7 @@
 // fake main window.
 #pragma once
 
+#include "authoring/editor/LXEditorDesignView.h"
 #include "authoring/editor/lxForm_Editor.h"
 #include "contracts/lxIntf_Editor.h"
 #include "engine/bible/LX5Bible.h"
@@ -11,6 +12,9 @@
 #include "uikit/ovDialogSeams.h"
 
 #include <QCoreApplication>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -21,6 +25,24 @@
 inline bool EditorWaitUntil(const std::function<bool()> &condition)
 {
     return RunEventsUntil(condition, 30000);
+}
+
+// Puts the keyboard into the design page and waits until the page has it: keys sent before the page's document has
+// the focus reach no document and are lost, which a busy machine shows.
+inline bool FocusDesignPage(TLXEditorDesignView *view)
+{
+    view->setFocus();
+    if (!EditorWaitUntil([view] { return view->FocusWidget()->hasFocus(); }))
+        return false;
+    return EditorWaitUntil([view] {
+        bool answered = false;
+        bool focused = false;
+        view->Run(QStringLiteral("document.hasFocus()"), [&](const QVariant &result) {
+            focused = result.toBool();
+            answered = true;
+        });
+        return EditorWaitUntil([&answered] { return answered; }) && focused;
+    });
 }
 
 // The editor registered over a fake main window; a fixture that adds doubles checks FMain after this SetUp (null

@@ -125,7 +125,7 @@ protected:
     // Real keys into the page, as the user types them.
     static void Type(TEditorForm *form, const QString &text)
     {
-        form->ProfDHTMLEdit->setFocus();
+        ASSERT_TRUE(FocusDesignPage(form->ProfDHTMLEdit));
         QTest::keyClicks(form->ProfDHTMLEdit->FocusWidget(), text);
         const QString plain = text;
         EXPECT_TRUE(EditorWaitUntil(
