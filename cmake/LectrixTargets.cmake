@@ -17,6 +17,11 @@ if(LECTRIX_SANITIZE)
   target_compile_options(lx_compile_policy INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                      -fno-sanitize-recover=undefined)
   target_link_options(lx_compile_policy INTERFACE -fsanitize=address,undefined)
+  # The web engine's inner objects (its page items among them) are built without type information, so the dynamic
+  # type check takes every call on them, such as an application-wide event filter's, for a call on a broken object.
+  if(LECTRIX_GUI)
+    target_compile_options(lx_compile_policy INTERFACE -fno-sanitize=vptr)
+  endif()
 endif()
 
 # lx_add_library(<target> SOURCES <files>... [PUBLIC <libs>...] [PRIVATE <libs>...]): a static library of the listed
