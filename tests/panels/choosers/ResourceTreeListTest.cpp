@@ -9,6 +9,7 @@
 #include "settings/LXReferenceSets.h"
 #include "tests/panels/choosers/ChoosersTestSupport.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/WidgetEvents.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -77,6 +78,8 @@ protected:
     {
         Frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame.get()));
+        // Under a window manager the activation comes later; only a widget of the active window has the focus.
+        ASSERT_TRUE(ActivateWindowForInput(Frame.get()));
     }
 
     std::unique_ptr<TFrameResourceTreeList> Frame;
