@@ -68,6 +68,16 @@ QString MakeDamagedProgram(TUserEnvironment &user, TBibleDamage damage)
     return WriteDamagedBible(built, program + KJVModule, john11, damage) ? program + KJVModule : QString();
 }
 
+// Starts the program with the arguments; its main window once the start has finished, else null.
+TMain *StartFinished(TLXProgram &run, const QStringList &arguments = {})
+{
+    if (run.Start(QStringList{QStringLiteral("lectrix")} + arguments) != -1)
+        return nullptr;
+    TMain *main = run.Main();
+    QSignalSpy finished(main, &TMain::StartupFinished);
+    return main->FirstIdleDone() || finished.wait(30000) ? main : nullptr;
+}
+
 // Records the class of every one of our windows shown modally (the welcome, an error report) and cancels it.
 class TModalRecorder
 {
@@ -157,11 +167,9 @@ void TDamagedBibleTest::damagedChapterIsExplainedAndReportedWhenTheUserSearches(
     TMessageRecorder messages;
     TModalRecorder modals;
     TLXProgram run;
-    QCOMPARE(run.Start({QStringLiteral("lectrix")}), -1);
-    TMain *main = run.Main();
-    QSignalSpy finished(main, &TMain::StartupFinished);
     // The start does not wait on the chapter that failed: it shows why, and the welcome follows.
-    QVERIFY(main->FirstIdleDone() || finished.wait(30000));
+    TMain *main = StartFinished(run);
+    QVERIFY(main);
     TFrameBibleView *bible = BiblePanel(main);
     QCOMPARE(bible->CurrentBible(), FindBibleByShortTitle(QStringLiteral("KJV")));
     QCOMPARE(bible->Verse(), ReferenceBible->GetVerseNum(43, 1, 1));
@@ -218,10 +226,8 @@ void TDamagedBibleTest::startArgumentIsCarriedOutAtOnce()
     TMessageRecorder messages;
     TModalRecorder modals;
     TLXProgram run;
-    QCOMPARE(run.Start({QStringLiteral("lectrix"), QStringLiteral("Rom 8")}), -1);
-    TMain *main = run.Main();
-    QSignalSpy finished(main, &TMain::StartupFinished);
-    QVERIFY(main->FirstIdleDone() || finished.wait(30000));
+    TMain *main = StartFinished(run, {QStringLiteral("Rom 8")});
+    QVERIFY(main);
     QCOMPARE(BiblePanel(main)->Verse(), ReferenceBible->GetVerseNum(45, 8, 1));
     QVERIFY(WaitUntil([&] { return !modals.Classes.isEmpty(); }));
     QCOMPARE(modals.Classes, QStringList{QStringLiteral("TFormQuickStart")});
@@ -261,10 +267,8 @@ void TDamagedBibleTest::reportOfATruncatedModuleFitsTheScreen()
     QVERIFY(!damaged.isEmpty());
     TModalRecorder modals;
     TLXProgram run;
-    QCOMPARE(run.Start({QStringLiteral("lectrix")}), -1);
-    TMain *main = run.Main();
-    QSignalSpy finished(main, &TMain::StartupFinished);
-    QVERIFY(main->FirstIdleDone() || finished.wait(30000));
+    TMain *main = StartFinished(run);
+    QVERIFY(main);
     TXDesktop desktop;
     QString text;
     QRect frame;
