@@ -1,6 +1,7 @@
 // Opening a library module file, checking its layout, and reading entries, titles, words and verse links.
 #include "library/LXDictionaryModule.h"
 
+#include "engine/bible/LX5Bible.h"
 #include "engine/bible/LX5BibleFormat.h"
 #include "engine/core/LXBinaryReading.h"
 #include "engine/core/LXFileMapper2.h"
@@ -8,6 +9,7 @@
 #include "engine/core/ovZDecompress.h"
 #include "engine/text/ujwStrcomp.h"
 #include "library/LXDictionaryModule_MappedArray.h"
+#include "library/LXModules.h"
 #include "platform/SysUtils.h"
 
 #include <QFileInfo>
@@ -389,7 +391,28 @@ QString TLXDictionaryModule::ReadEntryText(int32_t entryIndex) const
     const TCompressedStringData record = EntryRecord(entryIndex);
     if (record.Offset == 0)
         return {};
-    return DecodeEntryData(record, false);
+    try {
+        return DecodeEntryData(record, false);
+    } catch (const EModuleLoadError &e) {
+        RaiseDamagedEntry(entryIndex, e);
+    } catch (const EDamagedData &e) {
+        RaiseDamagedEntry(entryIndex, e);
+    }
+}
+
+void TLXDictionaryModule::RaiseDamagedEntry(int32_t entryIndex, const Exception &cause) const
+{
+    throw EDamagedData(QStringLiteral("The module \"%1\" (%2) is damaged: the text of %3 could not be read: %4")
+                           .arg(QString::fromUtf8(FInfo.Title()), FFileName, EntryName(entryIndex), cause.Message()));
+}
+
+QString TLXDictionaryModule::EntryName(int32_t entryIndex) const
+{
+    if (!IsCommentary())
+        return FEntryTitles.value(entryIndex);
+    if (ReferenceBible && entryIndex < ReferenceBible->NumberOfVerses())
+        return ReferenceBible->ReadableVerseRef(entryIndex + 1, false, false);
+    return QStringLiteral("entry %1").arg(entryIndex + 1);
 }
 
 bool TLXDictionaryModule::EntryHasText(int32_t entryIndex) const

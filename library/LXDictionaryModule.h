@@ -270,8 +270,12 @@ protected:
         TMultiReadExclusiveWriteSynchronizer &FLock;
     };
 
-    // This class's GetEntryText, read with the state held for reading (the caller holds it).
+    // This class's GetEntryText, read with the state held for reading (the caller holds it). A damaged text block
+    // raises EDamagedData naming the module, its file and the entry (RaiseDamagedEntry).
     QString ReadEntryText(int32_t entryIndex) const;
+    [[noreturn]] void RaiseDamagedEntry(int32_t entryIndex, const Exception &cause) const;
+    // An entry as the user knows it: a book's title, a commentary's verse.
+    QString EntryName(int32_t entryIndex) const;
     // Whether the entry has a text block; the caller holds the state for reading.
     bool EntryHasText(int32_t entryIndex) const;
     TLXDictionaryModule(const QByteArray &moduleMemoryStream, const QString &newModuleFileName, TCreateNewTag);

@@ -14,6 +14,7 @@
 #include "platform/LXErrorReport.h"
 #include "platform/SysUtils.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QtConcurrent>
 
@@ -156,7 +157,6 @@ struct TLXDictionaryModule::TSearch
                          TBooleanArray &result, TLXSearchKeyMatchingWords &term) const;
     TEntrySet GetBoolArrayEntriesWithPhrase(const QString &text, TLXSearchKeyNode &node);
     void ConfirmPhrase(const TLXSearchKeyNode &node, TBooleanArray &candidates);
-    QString EntryName(int32_t entry) const;
     void ReportUnreadEntries(const std::vector<std::pair<int32_t, QString>> &unread) const;
     bool EntryHoldsPhrase(const TLXSearchKeyNode &node, int32_t entry) const;
     TEntrySet EvaluateEntryExpression(const QString &expression, TLXSearchKeysData &keys);
@@ -288,30 +288,23 @@ void TLXDictionaryModule::TSearch::ConfirmPhrase(const TLXSearchKeyNode &node, T
     }
 }
 
-// An entry as the user knows it: a book's title, a commentary's verse.
-QString TLXDictionaryModule::TSearch::EntryName(int32_t entry) const
-{
-    if (!Module.IsCommentary())
-        return Module.FEntryTitles.value(entry);
-    if (ReferenceBible && entry < ReferenceBible->NumberOfVerses())
-        return ReferenceBible->ReadableVerseRef(entry + 1, false, false);
-    return QStringLiteral("entry %1").arg(entry + 1);
-}
-
 void TLXDictionaryModule::TSearch::ReportUnreadEntries(const std::vector<std::pair<int32_t, QString>> &unread) const
 {
     QStringList names;
-    for (const auto &entry : unread)
-        names.append(EntryName(entry.first));
+    QHash<QString, QString> errors;
+    for (const auto &entry : unread) {
+        names.append(Module.EntryName(entry.first));
+        errors.insert(names.back(), entry.second);
+    }
     const QString title = Module.Title();
     const QString file = Module.FileName();
-    const QString error = unread.front().second;
     ReportUnreadParts("library phrase search", file, names, [&](const QStringList &newNames) {
         return QStringLiteral("The module \"%1\" (%2) is damaged: the text of %3 could not be read, so a search "
                               "could not check whether %4 the words. %5 listed among the search's results.\n\n%6")
-            .arg(title, file, newNames.join(QStringLiteral(", ")),
+            .arg(title, file, BoundedPartList(newNames),
                  newNames.size() == 1 ? QStringLiteral("it holds") : QStringLiteral("they hold"),
-                 newNames.size() == 1 ? QStringLiteral("It is") : QStringLiteral("They are"), error);
+                 newNames.size() == 1 ? QStringLiteral("It is") : QStringLiteral("They are"),
+                 errors.value(newNames.front()));
     });
 }
 

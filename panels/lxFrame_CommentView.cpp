@@ -658,7 +658,7 @@ void TFrameCommentView::ShowSingleEntry(int hiLightVerseLow, int hiLightVerseHi)
         heading = QStringLiteral("<a href=\"%1bible/%2\">%3</a>")
                       .arg(LinkPrefix, EscapeHTMLText(LinkVerseRefs(index + 1, *ReferenceBible)),
                            EscapeHTMLText(VerseRef(index + 1, true)));
-    QString text = commentary->GetEntryText(index);
+    QString text = TextOrDamageExplanation([&] { return commentary->GetEntryText(index); });
     UpgradeLegacyLinks(text, commentary);
     FrameResourceView1->LoadResourceText(text, EscapeHTMLText(commentary->Title()) + QStringLiteral("<br>") + heading,
                                          commentary->EntryTitles(), hiLightVerseLow, hiLightVerseHi,
@@ -707,7 +707,7 @@ void TFrameCommentView::ShowVerseRange(int first, int last)
     SetSelectorText(CurrentEntryTitle());
     FrameResourceView1->SpecialSubTitle.clear();
     int32_t count = 0;
-    QString text = GetCombinedCommentaryText(first, last, *commentary, count);
+    QString text = TextOrDamageExplanation([&] { return GetCombinedCommentaryText(first, last, *commentary, count); });
     QString note;
     int32_t firstBook = 0, firstChapter = 0, firstVerse = 0, lastBook = 0, lastChapter = 0, lastVerse = 0;
     if (ReferenceBible) {

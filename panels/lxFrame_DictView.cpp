@@ -627,7 +627,7 @@ QString TFrameDictView::SpecialSubTitleFor(TLXDictionaryModule *module, int entr
     const bool lexicon = module == HebrewLexicon || module == GreekLexicon;
     if (lexicon && StrongsLinkedBible && ReferenceBible)
         return StrongsSubTitle(module, entryNum);
-    if (module->IsReadOnly() || !module->GetEntryText(entryNum).isEmpty())
+    if (module->IsReadOnly() || !TextOrDamageExplanation([&] { return module->GetEntryText(entryNum); }).isEmpty())
         return {};
     return QStringLiteral("<a href=\"editd:%1\">Edit this entry</a>").arg(entryNum);
 }
@@ -655,7 +655,7 @@ void TFrameDictView::LoadEntryTextByNum(int entryNum, int hiLightVerseLow, int h
     FCurrentEntry = entryNum;
     CurrentEntryByTitle = module->EntryTitles().value(entryNum);
     FrameResourceView1->SpecialSubTitle = SpecialSubTitleFor(module, entryNum);
-    QString text = module->GetEntryText(entryNum);
+    QString text = TextOrDamageExplanation([&] { return module->GetEntryText(entryNum); });
     UpgradeLegacyLinks(text, module);
     // The title block is HTML: the module's title and the entry title are text.
     const QString title =

@@ -493,8 +493,9 @@ void TFrameVerseListView::LoadVerseList(const TVerseList &vl, const QString &des
     FTotalReadTime = ReadTimeOfEntries();
     FConsolidatedVerseList = ::IsConsolidatedVerseList(verses);
     const int matchCount = search.Bible ? CountBibleSearchMatches(search, verses, &FMatchedStringsDetails) : 0;
-    RzStatusPane2->setText(VerseListStatusText(proximity, static_cast<int>(FVerseList.size()), matchCount,
-                                               static_cast<int>(verses.size())));
+    RzStatusPane2->setText(
+        VerseListStatusText(proximity, static_cast<int>(FVerseList.size()), matchCount, static_cast<int>(verses.size()),
+                            static_cast<int>(search.SearchResultKeysData.SearchProperties.UnreadVerses.size())));
     RzStatusPane3->SetTextWithHint(description);
     FSearchData = std::move(search);
     FDesc = description;

@@ -4,6 +4,7 @@
 #include "contracts/lxIntf_MainForm.h"
 #include "platform/FailureReported.h"
 #include "platform/LXErrorReport.h"
+#include "render/text/LXHtmlText.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QApplication>
@@ -43,6 +44,15 @@ bool PanelGuarded(QWidget *parent, const std::function<void()> &action)
         request.TextFormat = Qt::PlainText;
         ovMessageBox(parent, request);
         return false;
+    }
+}
+
+QString TextOrDamageExplanation(const std::function<QString()> &read)
+{
+    try {
+        return read();
+    } catch (const EDamagedData &e) {
+        return PlainTextParagraphs(DamagedDataMessage(e.Message()));
     }
 }
 

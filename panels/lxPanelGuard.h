@@ -2,6 +2,8 @@
 // save) shows its message to the user instead of leaving the event handler, and the panel stays as it was.
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class QWidget;
@@ -10,6 +12,10 @@ class TLXDictionaryModule;
 // Runs action; an Exception shows its message in a warning box over parent (an EFailureReported shows nothing: the user
 // has been told). Returns False when one was caught.
 bool PanelGuarded(QWidget *parent, const std::function<void()> &action);
+
+// The text read() gives a panel's page, or, when the module's stored data is damaged, the explanation (which file,
+// that it is probably damaged, what to do) as HTML in its place: the panel shows it instead of the entry.
+QString TextOrDamageExplanation(const std::function<QString()> &read);
 
 // An edit of a user module: "Please wait..." in the status bar and the hourglass while edit runs; a failure goes to
 // the main window's handling of failed module writes and is raised again, as EFailureReported when that reported it.

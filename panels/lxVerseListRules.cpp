@@ -18,17 +18,22 @@ QString Plural(int count, const QString &ending)
 
 } // namespace
 
-QString VerseListStatusText(bool proximity, int rangeCount, int matchCount, int verseCount)
+QString VerseListStatusText(bool proximity, int rangeCount, int matchCount, int verseCount, int uncheckedCount)
 {
+    QString text;
     if (proximity)
-        return QStringLiteral("%1 verse range%2 matched.").arg(rangeCount).arg(Plural(rangeCount, QStringLiteral("s")));
-    if (matchCount < verseCount)
-        return QStringLiteral("%1 verse%2.").arg(verseCount).arg(Plural(verseCount, QStringLiteral("s")));
-    return QStringLiteral("%1 match%2 in %3 verse%4.")
-        .arg(matchCount)
-        .arg(Plural(matchCount, QStringLiteral("es")))
-        .arg(verseCount)
-        .arg(Plural(verseCount, QStringLiteral("s")));
+        text = QStringLiteral("%1 verse range%2 matched.").arg(rangeCount).arg(Plural(rangeCount, QStringLiteral("s")));
+    else if (matchCount < verseCount)
+        text = QStringLiteral("%1 verse%2.").arg(verseCount).arg(Plural(verseCount, QStringLiteral("s")));
+    else
+        text = QStringLiteral("%1 match%2 in %3 verse%4.")
+                   .arg(matchCount)
+                   .arg(Plural(matchCount, QStringLiteral("es")))
+                   .arg(verseCount)
+                   .arg(Plural(verseCount, QStringLiteral("s")));
+    if (uncheckedCount > 0)
+        text += QStringLiteral(" %1 not checked (the module is damaged).").arg(uncheckedCount);
+    return text;
 }
 
 TVerseRange VerseListEntryRange(const TVerseList &verseList, const TVerseList &proxRangeList, int index)

@@ -10,8 +10,9 @@
 class TLXBibleModule;
 
 // The counts line: "R verse range(s) matched." in proximity mode, "N verse(s)." when the matches are fewer than the
-// verses, else "M match(es) in N verse(s).".
-QString VerseListStatusText(bool proximity, int rangeCount, int matchCount, int verseCount);
+// verses, else "M match(es) in N verse(s).". Then, when the search could not read some of its hits (a damaged module),
+// " U not checked (the module is damaged).".
+QString VerseListStatusText(bool proximity, int rangeCount, int matchCount, int verseCount, int uncheckedCount = 0);
 
 // The verses of list entry index: (first, last) of a proximity range when last is higher, else the verse twice;
 // (-1, -1) outside the list.

@@ -2,12 +2,15 @@
 #include "platform/LXErrorReport.h"
 
 #include <QDebug>
+#include <QLocale>
 #include <QMutex>
 #include <QSet>
 
+#include <atomic>
+
 namespace {
 
-QMutex ReporterLock; // guards Reporter() and Reported()
+QMutex ReporterLock; // guards Reporter(), Reported() and Pending()
 
 TErrorReporter &Reporter()
 {
@@ -15,12 +18,25 @@ TErrorReporter &Reporter()
     return reporter;
 }
 
-// The parts reported in this run, as the file name, a line break and the part.
+// The parts whose report the user has seen in this run, as the file name, a line break and the part.
 QSet<QString> &Reported()
 {
     static QSet<QString> reported;
     return reported;
 }
+
+// The parts of reports on their way to the user, keyed as Reported().
+QSet<QString> &Pending()
+{
+    static QSet<QString> pending;
+    return pending;
+}
+
+// Reports of unread parts held back on this thread (TQuietUnreadParts).
+thread_local int QuietDepth = 0;
+
+// How many parts a report names before it says how many more there are.
+constexpr qsizetype ListedParts = 20;
 
 void LogError(const char *where, const std::exception_ptr &error)
 {
@@ -36,6 +52,41 @@ void LogError(const char *where, const std::exception_ptr &error)
 }
 
 } // namespace
+
+// The parts of one report while it is on its way: when the last copy of the report goes, they count as reported if
+// the user saw it, else they are free for the next report.
+class TUnreadPartsClaim
+{
+public:
+    explicit TUnreadPartsClaim(QStringList keys) : FKeys(std::move(keys)) {}
+    ~TUnreadPartsClaim()
+    {
+        const QMutexLocker locker(&ReporterLock);
+        for (const QString &key : std::as_const(FKeys)) {
+            Pending().remove(key);
+            if (Shown.load())
+                Reported().insert(key);
+        }
+    }
+    TUnreadPartsClaim(const TUnreadPartsClaim &) = delete;
+    TUnreadPartsClaim &operator=(const TUnreadPartsClaim &) = delete;
+
+    std::atomic<bool> Shown{false};
+
+private:
+    QStringList FKeys;
+};
+
+EDamagedData::EDamagedData(QString message, std::shared_ptr<TUnreadPartsClaim> claim)
+    : Exception(std::move(message)), FClaim(std::move(claim))
+{
+}
+
+void EDamagedData::MarkShown() const noexcept
+{
+    if (FClaim)
+        FClaim->Shown.store(true);
+}
 
 QString DamagedDataMessage(const QString &exceptionMessage)
 {
@@ -74,21 +125,50 @@ void ReportError(const char *where, const std::exception_ptr &error) noexcept
 void ReportUnreadParts(const char *where, const QString &fileName, const QStringList &parts,
                        const std::function<QString(const QStringList &newParts)> &message) noexcept
 {
+    if (QuietDepth > 0)
+        return;
     try {
         QStringList newParts;
+        QStringList keys;
         {
             const QMutexLocker locker(&ReporterLock);
             for (const QString &part : parts) {
                 const QString key = fileName + u'\n' + part;
-                if (!Reported().contains(key)) {
-                    Reported().insert(key);
+                if (!Reported().contains(key) && !Pending().contains(key)) {
+                    Pending().insert(key);
+                    keys.append(key);
                     newParts.append(part);
                 }
             }
         }
-        if (!newParts.isEmpty())
-            ReportError(where, std::make_exception_ptr(EDamagedData(message(newParts))));
+        if (newParts.isEmpty())
+            return;
+        // Made before the message: a message that fails frees the parts again.
+        auto claim = std::make_shared<TUnreadPartsClaim>(keys);
+        ReportError(where, std::make_exception_ptr(EDamagedData(message(newParts), std::move(claim))));
     } catch (...) {
         qWarning() << "Error report failed for" << where;
     }
+}
+
+TQuietUnreadParts::TQuietUnreadParts(bool quiet) : FQuiet(quiet)
+{
+    if (FQuiet)
+        ++QuietDepth;
+}
+
+TQuietUnreadParts::~TQuietUnreadParts()
+{
+    if (FQuiet)
+        --QuietDepth;
+}
+
+QString BoundedPartList(const QStringList &parts)
+{
+    if (parts.size() <= ListedParts)
+        return parts.join(QStringLiteral(", "));
+    // Numbers as the program's English texts write them, whatever the system's language.
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return parts.first(ListedParts).join(QStringLiteral(", ")) +
+           QStringLiteral(" … and %1 more").arg(english.toString(parts.size() - ListedParts));
 }

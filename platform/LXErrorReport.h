@@ -9,10 +9,25 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 
-// Parts of a module file could not be read; the work went on without them. The message names the module and the
-// parts.
-LX_DECLARE_EXCEPTION(EDamagedData, Exception);
+class TUnreadPartsClaim;
+
+// Data of a file could not be read: the file is damaged. The message names the file and what could not be read. A
+// report of unread parts (ReportUnreadParts) carries its claim on the parts: they count as reported once the message
+// has been shown to the user (MarkShown); a report that went nowhere leaves them to the next one.
+class EDamagedData : public Exception
+{
+public:
+    using Exception::Exception;
+    EDamagedData(QString message, std::shared_ptr<TUnreadPartsClaim> claim);
+
+    // The user has seen the message. Any thread.
+    void MarkShown() const noexcept;
+
+private:
+    std::shared_ptr<TUnreadPartsClaim> FClaim;
+};
 
 // What the user is told of damaged data: the error's message, that the file is probably damaged and what to do.
 QString DamagedDataMessage(const QString &exceptionMessage);
@@ -27,7 +42,26 @@ TErrorReporter SetErrorReporter(TErrorReporter reporter);
 void ReportError(const char *where, const std::exception_ptr &error) noexcept;
 
 // Reports, as one EDamagedData, the parts of the module file (verse references, entry titles) that could not be read.
-// Each part of a file is reported once in a run: a later report leaves out the parts reported before, and nothing
-// is reported when none is left. message makes the text from the parts that are left. Any thread; never throws.
+// Each part of a file is reported once in a run: a later report leaves out the parts whose report has been shown to the
+// user or is on its way, and nothing is reported when none is left. message makes the text from the parts that are
+// left, in the order given. Any thread; never throws. Nothing is reported on a thread where a TQuietUnreadParts lives.
 void ReportUnreadParts(const char *where, const QString &fileName, const QStringList &parts,
                        const std::function<QString(const QStringList &newParts)> &message) noexcept;
+
+// While one lives, ReportUnreadParts reports nothing on its thread: the work runs for the program's own use (counts
+// offered while the user types), and what it could not read is reported when the user asks for the result.
+class TQuietUnreadParts
+{
+public:
+    explicit TQuietUnreadParts(bool quiet = true);
+    ~TQuietUnreadParts();
+    TQuietUnreadParts(const TQuietUnreadParts &) = delete;
+    TQuietUnreadParts &operator=(const TQuietUnreadParts &) = delete;
+
+private:
+    bool FQuiet;
+};
+
+// The parts as a report lists them: the first few joined with commas, then how many more there are
+// ("… and 8,469 more").
+QString BoundedPartList(const QStringList &parts);

@@ -320,6 +320,8 @@ bool TReadingSchedule::AutoReschedule(QWidget *owner)
                    lines.join(u'\n') + QStringLiteral("\n\nAre you sure you want to reschedule these plans?");
     request.Buttons = QMessageBox::Yes | QMessageBox::No;
     request.DefaultButton = QMessageBox::Yes;
+    // The plans' titles are the user's text.
+    request.TextFormat = Qt::PlainText;
     if (ovMessageBox(owner, request) != QMessageBox::Yes)
         return false;
     for (TReadingPlan *plan : noted) {

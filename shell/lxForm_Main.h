@@ -532,6 +532,8 @@ private:
     void DispatchOutsideText(const QString &text);
     bool IdleWorkPending() const;
     bool BiblePanelReady() const;
+    // A key or mouse press in this window before the start argument was carried out drops it.
+    void DropCommandLineOnInput(QObject *watched);
     void RestoreScrollPositions();
     // The docking manager's active panel cannot take the focus: the last shown one, else the Bible panel.
     void RecoverLostFocus();

@@ -119,11 +119,13 @@ void TMain::ApplicationMessageHook(QObject *watched, QEvent *event)
         if (StartupComplete && !AppClosing)
             TFrameResourceView::UpdateAllResourceViewsOnIdle();
         break;
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+        DropCommandLineOnInput(watched);
+        [[fallthrough]];
     case QEvent::WindowActivate:
     case QEvent::FocusIn:
     case QEvent::FocusOut:
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
         if (!watched->isWidgetType() || !StartupComplete || AppClosing)
@@ -138,6 +140,15 @@ void TMain::ApplicationMessageHook(QObject *watched, QEvent *event)
     default:
         break;
     }
+}
+
+void TMain::DropCommandLineOnInput(QObject *watched)
+{
+    // The start argument waits for the first idle pass; once the user works in the window it is theirs: the argument
+    // is dropped rather than carried out later over what they did.
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (OpenCommandLineLink && StartupComplete && !FFirstIdleDone && widget && widget->window() == this)
+        OpenCommandLineLink = false;
 }
 
 void TMain::ApplicationStateChanged(Qt::ApplicationState state)

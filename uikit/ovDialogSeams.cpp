@@ -6,10 +6,14 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -38,14 +42,116 @@ TovModalFormHook &ModalFormHook()
     return hook;
 }
 
+// Height a box's text may take: the screen's, less the box's title bar, buttons, margins and the details area of a cut
+// text.
+constexpr int BoxFrameReserve = 320;
+// A paragraph cut in its middle keeps at least this many characters.
+constexpr qsizetype ShortestCutParagraph = 80;
+const QString CutMark = QStringLiteral(" … ");
+
+// The width a box's text wraps at: a message box widens up to half the screen or 500 pixels, and its icon takes some
+// of that. A longer word widens it further, up to its limit (the whole width of a small screen).
+int WrapWidth(const QRect &screen)
+{
+    return std::max(200, std::min(screen.width() / 2, 500) - 80);
+}
+
+// The widest word that leaves the box, its icon and its frame on the screen.
+int WidestWord(const QRect &screen)
+{
+    const int boxLimit = screen.width() <= 1024 ? screen.width() : std::min(screen.width() - 480, 1000);
+    return std::max(WrapWidth(screen), boxLimit - 120);
+}
+
+// The text's height at the narrowest width it wraps at; a word wider than that is broken anywhere, as the box does.
+int TextHeight(const QFontMetrics &metrics, int width, const QStringList &paragraphs)
+{
+    return metrics
+        .boundingRect(QRect(0, 0, width, 1 << 24), Qt::TextWordWrap | Qt::TextWrapAnywhere, paragraphs.join(u'\n'))
+        .height();
+}
+
+// The paragraph with its middle left out, keeping about keep characters.
+QString CutMiddle(const QString &paragraph, qsizetype keep)
+{
+    qsizetype head = keep / 2;
+    qsizetype tail = keep - head;
+    if (head > 0 && paragraph[head - 1].isHighSurrogate())
+        --head;
+    if (tail > 0 && paragraph[paragraph.size() - tail].isLowSurrogate())
+        --tail;
+    return paragraph.left(head) + CutMark + paragraph.right(tail);
+}
+
+// A word wider than the screen leaves the box would widen the box past it: its middle is left out.
+QString CutLongWords(const QString &paragraph, const QFontMetrics &metrics, int width)
+{
+    QStringList words = paragraph.split(u' ');
+    for (QString &word : words)
+        if (word.size() > 8 && metrics.horizontalAdvance(word) > width)
+            word = metrics.elidedText(word, Qt::ElideMiddle, width);
+    return words.join(u' ');
+}
+
+// The text as a box shows it on the screen: words wider than the box and the middles of the longest paragraphs, then
+// of the list of paragraphs, are left out (marked "…") until the text fits the room the screen leaves.
+QString FittedBoxText(const QString &text, const QFont &font, const QRect &screen)
+{
+    const QFontMetrics metrics(font);
+    const int width = WrapWidth(screen);
+    const int room = std::max(metrics.lineSpacing() * 4, screen.height() - BoxFrameReserve);
+    // No paragraph needs more characters than the room's lines hold, whatever the words: cut those first, cheaply.
+    const qsizetype mostCharacters = qsizetype(room / std::max(1, metrics.lineSpacing()) + 1) *
+                                     (width / std::max(1, metrics.averageCharWidth()) + 1);
+    QStringList paragraphs = text.split(u'\n');
+    for (QString &paragraph : paragraphs) {
+        if (paragraph.size() > mostCharacters)
+            paragraph = CutMiddle(paragraph, mostCharacters);
+        paragraph = CutLongWords(paragraph, metrics, WidestWord(screen));
+    }
+    while (TextHeight(metrics, width, paragraphs) > room) {
+        const auto longest = std::max_element(paragraphs.begin(), paragraphs.end(),
+                                              [](const QString &a, const QString &b) { return a.size() < b.size(); });
+        if (longest->size() > 2 * ShortestCutParagraph) {
+            *longest = CutMiddle(*longest, longest->size() / 2);
+        } else if (paragraphs.size() > 3) {
+            // Many short lines: those in the middle go, one mark stands for them.
+            const qsizetype middle = paragraphs.size() / 2;
+            paragraphs.removeAt(middle);
+            if (paragraphs[middle - 1] != CutMark.trimmed() && paragraphs[middle] != CutMark.trimmed())
+                paragraphs.insert(middle, CutMark.trimmed());
+            else if (paragraphs[middle - 1] == CutMark.trimmed() && paragraphs[middle] == CutMark.trimmed())
+                paragraphs.removeAt(middle);
+        } else {
+            break;
+        }
+    }
+    return paragraphs.join(u'\n');
+}
+
+// Whether the box shows its text as plain text: only then may the text be cut anywhere.
+bool ShownAsPlainText(const TovMessageBoxRequest &request)
+{
+    return request.TextFormat == Qt::PlainText ||
+           (request.TextFormat == Qt::AutoText && !Qt::mightBeRichText(request.Text));
+}
+
 } // namespace
 
 QMessageBox::StandardButton ovMessageBox(QWidget *parent, const TovMessageBoxRequest &request)
 {
     if (MessageBoxHook())
         return MessageBoxHook()(request);
-    QMessageBox box(request.Icon, request.Caption, request.Text, request.Buttons, parent);
+    QMessageBox box(request.Icon, request.Caption, QString(), request.Buttons, parent);
     box.setTextFormat(request.TextFormat);
+    // A text that holds a user's or a file's text may be of any length: the box always fits the screen with its
+    // buttons on it. A text cut to fit is whole, and scrolls, under "Show Details...".
+    const QString shown = ShownAsPlainText(request)
+                              ? FittedBoxText(request.Text, box.font(), box.screen()->availableGeometry())
+                              : request.Text;
+    box.setText(shown);
+    if (shown != request.Text)
+        box.setDetailedText(request.Text);
     if (request.DefaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.DefaultButton);
     KeepAboveBlockedWindow(box);

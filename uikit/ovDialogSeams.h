@@ -34,7 +34,10 @@ struct TovTextPromptRequest
 
 // The windows below stay above the window they block (KeepAboveBlockedWindow): the modal window that runs, else their
 // parent's window, else the active window, else the main form.
-// Shows a modal message box and returns the button the user chose (Escape gives the escape button Qt picks).
+// Shows a modal message box and returns the button the user chose (Escape gives the escape button Qt picks). The box
+// fits its screen with its buttons on it whatever the length of a plain text (PlainText, or AutoText that is not rich
+// text): the middles of words wider than the box, of the longest paragraphs and of long lists of lines are left out
+// ("…") until it fits, and the whole text is then under "Show Details...".
 QMessageBox::StandardButton ovMessageBox(QWidget *parent, const TovMessageBoxRequest &request);
 // Runs a file dialog modally; the chosen file's full name, or empty when the dialog was cancelled.
 QString ovExecFileDialog(QFileDialog &dialog);

@@ -155,7 +155,9 @@ public:
 
     // --- verse text (no locks; any thread)
     // The verse's text with the markup the options keep. Raises "GetVerseText verse number (%d) out of range.";
-    // a verse without text gives "-". A malformed Strong's marker is dropped when numbers or words are asked for.
+    // a verse without text gives "-". A malformed Strong's marker is dropped when numbers or words are asked for. A
+    // damaged text block (zlib rejects it, it lies beyond the file's end, it inflates past its stated length) raises
+    // EDamagedData naming the module, its file and the verse.
     QString GetVerseText(int32_t verse, bool wantStrongsMarkers = false, bool wantFootnotes = false,
                          bool wantRedletterMarkers = false, bool strongsAsNums = false, bool strongsAsWords = false,
                          bool stripPScripts = false) const;
@@ -229,6 +231,8 @@ private:
     TIndexOffsetAndCount_16bit IndexRecord(uint32_t tableOffset, uint32_t count, int64_t item) const;
     TVerseList IndexVerses(uint32_t tableOffset, uint32_t count, int64_t item) const;
     QString DecodeVerseBlock(int32_t verse) const;
+    // Raises EDamagedData: "The Bible module "title" (file) is damaged: " what " could not be read: " the cause.
+    [[noreturn]] void RaiseDamaged(const QString &what, const Exception &cause) const;
     void ReplaceStrongsMarkers(QString &text, bool asNums) const;
     int32_t ComputeVerseWordCount(int32_t verse, bool withStrongs) const;
     std::vector<std::shared_ptr<const TWordTokenList>> &VerseTokenSlots(bool caseSensitive) const;

@@ -2,6 +2,7 @@
 #include "engine/bible/LX5Bible.h"
 
 #include "engine/bible/LXStrongs.h"
+#include "platform/LXErrorReport.h"
 #include "platform/SysUtils.h"
 
 #include <algorithm>
@@ -80,7 +81,19 @@ QString TLXBibleModule::DecodeVerseBlock(int32_t verse) const
     block.Offset = record.TextOffset;
     block.CompressedLength = record.TextCompressedLength;
     block.UncompressedLength = record.TextUncompressedLength;
-    return DecodeBlock(block, false);
+    try {
+        return DecodeBlock(block, false);
+    } catch (const EModuleLoadError &e) {
+        RaiseDamaged(QStringLiteral("the text of ") + ReadableVerseRef(verse, false, false), e);
+    } catch (const EDamagedData &e) {
+        RaiseDamaged(QStringLiteral("the text of ") + ReadableVerseRef(verse, false, false), e);
+    }
+}
+
+void TLXBibleModule::RaiseDamaged(const QString &what, const Exception &cause) const
+{
+    throw EDamagedData(QStringLiteral("The Bible module \"%1\" (%2) is damaged: %3 could not be read: %4")
+                           .arg(FLongTitle, FFileName, what, cause.Message()));
 }
 
 QString TLXBibleModule::GetVerseText(int32_t verse, bool wantStrongsMarkers, bool wantFootnotes,

@@ -5,6 +5,7 @@
 #include "engine/core/LXBinaryReading.h"
 #include "engine/text/LXParseWords.h"
 #include "platform/Collation.h"
+#include "platform/LXErrorReport.h"
 #include "platform/StringLists.h"
 #include "platform/SysUtils.h"
 
@@ -34,7 +35,14 @@ TLXWordListPtr TLXBibleModule::ReadIndexedList(const TCompressedStringData &bloc
 {
     if (count == 0)
         return std::make_shared<const QStringList>();
-    const QString text = DecodeBlock(block, true);
+    QString text;
+    try {
+        text = DecodeBlock(block, true);
+    } catch (const EModuleLoadError &e) {
+        RaiseDamaged(QStringLiteral("a word list"), e);
+    } catch (const EDamagedData &e) {
+        RaiseDamaged(QStringLiteral("a word list"), e);
+    }
     return std::make_shared<const QStringList>(text.isEmpty() ? QStringList()
                                                               : SplitDelimitedText(text, u',', u'"', true));
 }

@@ -35,6 +35,12 @@ QString ZlibMessage(const z_stream &stream, int code)
     return QString::fromLatin1(stream.msg != nullptr ? stream.msg : zError(code));
 }
 
+// The message, then ": " and the context (the file's name) when there is one.
+QString WithContext(const QString &message, const QString &context)
+{
+    return context.isEmpty() ? message : message + QStringLiteral(": ") + context;
+}
+
 // One inflation state per thread, reset for each stream: setting a state up allocates several kilobytes, which
 // costs as much as inflating a short verse.
 class TThreadInflater
@@ -139,13 +145,10 @@ QByteArray ZDecompressBuffer(const void *inBuf, qsizetype inBytes, qsizetype exp
     const int code = inflate(&stream, Z_FINISH);
     const bool pastLimit = qsizetype(stream.total_out) > limit;
     if (code < 0 && code != Z_BUF_ERROR && !pastLimit)
-        throw EZDecompressionError(ZlibMessage(stream, code));
-    if (code != Z_STREAM_END || pastLimit) {
-        QString message = QStringLiteral("Unexpected decompressed stream size");
-        if (!context.isEmpty())
-            message += QStringLiteral(": ") + context;
-        throw EovZDecompressionErrorStreamSize(message);
-    }
+        throw EZDecompressionError(WithContext(ZlibMessage(stream, code), context));
+    if (code != Z_STREAM_END || pastLimit)
+        throw EovZDecompressionErrorStreamSize(
+            WithContext(QStringLiteral("Unexpected decompressed stream size"), context));
     result.truncate(static_cast<qsizetype>(stream.total_out));
     return result;
 }

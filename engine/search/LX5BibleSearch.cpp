@@ -3,6 +3,7 @@
 
 #include "engine/bible/LX5Bible.h"
 #include "engine/search/LXSearchExpressionChain.h"
+#include "platform/LXErrorReport.h"
 
 #include <algorithm>
 #include <atomic>
@@ -56,8 +57,7 @@ void ResetKeys(TLXSearchKeysData &keys)
     p.IncludeFootnotes = false;
     p.PhraseSkipStopWords = false;
     p.VerseMatchCounts.assign(BibleVerseCount, 0);
-    p.VerseReadError.clear();
-    p.UnreadVerseCount = 0;
+    p.UnreadVerses.clear();
 }
 
 // The window around verse in which a partner may lie, cut as the proximity type asks.
@@ -109,8 +109,7 @@ TVerseList ProximitySearch(TLXBibleSearchDataStruct &s, const TShouldContinueSea
     const TVerseList b =
         GetVersesMatchingExpression(bible, s.TextSecondary, s.Options, keysB, s.Ranges, shouldContinue);
     for (const TLXSearchKeysData *keys : {&keysA, &keysB})
-        NoteVerseReadFailures(s.SearchResultKeysData.SearchProperties, keys->SearchProperties.VerseReadError,
-                              keys->SearchProperties.UnreadVerseCount);
+        NoteVerseReadFailures(s.SearchResultKeysData.SearchProperties, keys->SearchProperties.UnreadVerses);
     if (a.empty() || b.empty())
         return {};
     TBooleanArray inB(bible.NumberOfVerses());
@@ -251,6 +250,7 @@ TVerseList RunBibleSearch(TLXBibleSearchDataStruct &searchData, const TShouldCon
     if (searchData.Ranges.empty())
         searchData.Ranges = {TVerseRange{1, searchData.Bible->NumberOfVerses()}};
     ResetKeys(searchData.SearchResultKeysData);
+    const TQuietUnreadParts quiet(!searchData.ReportReadFailures);
     // Private copies: the request shares no string storage with the caller while it runs.
     searchData.Text = QString(searchData.Text.constData(), searchData.Text.size());
     searchData.TextSecondary = QString(searchData.TextSecondary.constData(), searchData.TextSecondary.size());

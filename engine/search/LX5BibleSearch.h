@@ -103,6 +103,11 @@ TVerseList GetVersesMatchingExpression(const TLXBibleModule &bible, const QStrin
 // expression, boolean expression (Evaluate), phrase. shouldContinue may stop any of them; searchData.Stopped then
 // tells that the result is incomplete. Raises ERegExCompileError and EBibleSearchError for unusable patterns, and
 // the module's errors for damaged text outside the phrase re-check; verses the phrase re-check cannot read stay in
-// the result, are handed to the program's error reporter and are counted in SearchResultKeysData.SearchProperties
-// (VerseReadError, UnreadVerseCount).
+// the result, are listed in SearchResultKeysData.SearchProperties (UnreadVerses) and, unless ReportReadFailures is
+// off, handed to the program's error reporter.
 TVerseList RunBibleSearch(TLXBibleSearchDataStruct &searchData, const TShouldContinueSearch &shouldContinue = {});
+
+// Hands the unread verses of a search to the program's error reporter as one report of the module's damage
+// (ReportUnreadParts): it lists at most twenty of the verses not reported before, says how many more there are, and
+// quotes the error of the first it lists. Nothing when none is left. Any thread.
+void ReportUnreadVerses(const TLXBibleModule &bible, const TUnreadVerses &unread);

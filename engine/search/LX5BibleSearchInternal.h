@@ -48,20 +48,20 @@ bool SearchMayContinue(const TShouldContinueSearch &shouldContinue, const TLXBib
 // node. Candidates come from the word index and are re-checked against the verse text in parallel on
 // SearchThreadPool. strongsTerms (from an "@" operator) require the last word to carry those Strong's numbers.
 // No value when the phrase has no words. A search stopped by shouldContinue holds only confirmed verses. Verses
-// whose text cannot be read stay in and are noted in readFailures (VerseReadError, UnreadVerseCount).
+// whose text cannot be read stay in and are noted in readFailures (UnreadVerses).
 TVerseSet SearchPhrase(const TLXBibleModule &bible, const QString &phrase, TLXBibleSearchOptions options,
                        int32_t firstVerse, int32_t lastVerse, const QStringList &strongsTerms, TLXSearchKeyNode &node,
                        TSearchProperties &readFailures, const TShouldContinueSearch &shouldContinue);
 // Clears the candidates whose text does not hold the phrase of node, a block of verses per pool task (a few verses
 // are checked on the calling thread). A verse whose text
 // cannot be read keeps its bit: it is noted in readFailures when given, and the verses are handed to the program's
-// error reporter (ReportUnreadParts: each verse of a module once in a run). When shouldContinue stops the search, the
-// verses not yet confirmed are cleared and the result is false.
+// error reporter (ReportUnreadVerses; nothing while a TQuietUnreadParts lives on the calling thread). When
+// shouldContinue stops the search, the verses not yet confirmed are cleared and the result is false.
 bool ExcludeNonValidMatches(const TLXBibleModule &bible, const TLXSearchKeyNode &node, TLXBibleSearchOptions options,
                             TBooleanArray &candidates, const TShouldContinueSearch &shouldContinue,
                             TSearchProperties *readFailures = nullptr);
-// Adds count unread verses to to; the first message noted is kept.
-void NoteVerseReadFailures(TSearchProperties &to, const QString &message, int32_t count);
+// Adds the unread verses to those of to, which stay ascending and each once.
+void NoteVerseReadFailures(TSearchProperties &to, const TUnreadVerses &unread);
 // Whether the phrase holds Strong's terms: an entry that stands for Strong's numbers, or "@" terms. Then the Strong's
 // tokens of a text are words of their own that a match never passes over: an "@" word passing over the tag of the
 // word before it would be found a second time, starting on that tag.

@@ -7,6 +7,7 @@
 #include "engine/search/LX5BibleSearchInternal.h"
 #include "engine/text/LXParseWords.h"
 #include "engine/text/LXPorterStem.h"
+#include "platform/LXErrorReport.h"
 #include "platform/SysUtils.h"
 
 #include <algorithm>
@@ -187,6 +188,8 @@ void TLXBibleGetSuggestionThread::Execute()
     if (trimmed.isEmpty() || FBible == nullptr)
         return;
     TWorkerThreadListEntry listed(this);
+    // Suggestions are offered while the user types: what their searches cannot read is not reported.
+    const TQuietUnreadParts quiet;
     FSuggestionList = std::make_unique<TLXSuggestionList>();
     FWordForms = std::make_unique<QStringList>();
     const bool partialLastWord = FText.back().isLetterOrNumber();

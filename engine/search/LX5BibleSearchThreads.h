@@ -64,7 +64,8 @@ private:
 // Builds the suggestion list for typed text: at most 15 word sequences of the Bible text (those with a blank in
 // double quotes), and for a single typed word the words sharing its stem. Made suspended with FreeOnTerminate and
 // AllowExpandWords; the creator checks Completed in OnTerminate and takes the list with
-// ExchangeSuggestionListObject. Bible must stay open until the thread has ended.
+// ExchangeSuggestionListObject. Bible must stay open until the thread has ended. Verses its searches cannot read
+// are not reported: suggestions are the program's own work while the user types.
 class TLXBibleGetSuggestionThread : public TThread
 {
 public:

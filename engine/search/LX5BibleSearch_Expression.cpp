@@ -62,7 +62,7 @@ TOperatorChainEvaluator ChainEvaluator(const TExpressionSearch &s)
     e.FinishExclusion = [&s](TBooleanArray &result, TLXSearchKeysData &keys, const TLXSearchKeysData &excluded) {
         // An unread verse of the excluded side is reported too: the result may then hold a verse it should not.
         const TSearchProperties &unread = excluded.SearchProperties;
-        NoteVerseReadFailures(keys.SearchProperties, unread.VerseReadError, unread.UnreadVerseCount);
+        NoteVerseReadFailures(keys.SearchProperties, unread.UnreadVerses);
         s.ClearOutsideBounds(result);
     };
     e.Stopped = [&s] { return !SearchMayContinue(s.ShouldContinue, s.Bible); };

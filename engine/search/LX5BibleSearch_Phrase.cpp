@@ -5,6 +5,7 @@
 #include "engine/core/LXThreadList.h"
 #include "platform/LXErrorReport.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QtConcurrent>
 
@@ -30,6 +31,11 @@ bool EntryMatchesWord(const TLXSearchKeyMatchingWords &entry, QStringView word)
     return entry.WordExistsBinSearch(word);
 }
 
+bool EarlierVerse(const TUnreadVerse &a, const TUnreadVerse &b)
+{
+    return a.Verse < b.Verse;
+}
+
 std::vector<int32_t> SetItems(const TBooleanArray &set)
 {
     std::vector<int32_t> items;
@@ -53,23 +59,6 @@ bool VerseHoldsPhrase(const TLXBibleModule &bible, const TLXSearchKeyNode &node,
     return options.Contains(bsoIncludeFootnotes) && bible.HasFootnotes() &&
            TextMatchesPhraseNode(bible.GetVerseText(verse, false, true, false, withStrongs), WordSeparatorChars, node,
                                  false, false, skipStopWords);
-}
-
-// Hands the verses whose text could not be read, with the first error, to the program's error reporter.
-void ReportUnreadVerses(const TLXBibleModule &bible, const std::vector<std::pair<int32_t, QString>> &unread)
-{
-    QStringList refs;
-    for (const auto &verse : unread)
-        refs.append(bible.ReadableVerseRef(verse.first, false, false));
-    const QString error = unread.front().second;
-    ReportUnreadParts("Bible phrase search", bible.FileName(), refs, [&bible, &error](const QStringList &newRefs) {
-        return QStringLiteral("The Bible module \"%1\" (%2) is damaged: the text of %3 could not be read, so a "
-                              "search could not check whether %4 the words. %5 listed among the search's results.\n"
-                              "\n%6")
-            .arg(bible.Title(), bible.FileName(), newRefs.join(QStringLiteral(", ")),
-                 newRefs.size() == 1 ? QStringLiteral("it holds") : QStringLiteral("they hold"),
-                 newRefs.size() == 1 ? QStringLiteral("It is") : QStringLiteral("They are"), error);
-    });
 }
 
 } // namespace
@@ -256,7 +245,7 @@ bool ExcludeNonValidMatches(const TLXBibleModule &bible, const TLXSearchKeyNode 
         return true;
     QMutex lock; // guards candidates and unread
     std::atomic<bool> stopped{false};
-    std::vector<std::pair<int32_t, QString>> unread;
+    TUnreadVerses unread;
     const auto clear = [&](int32_t item) {
         QMutexLocker locker(&lock);
         candidates.SetItemValue(item, false);
@@ -264,7 +253,7 @@ bool ExcludeNonValidMatches(const TLXBibleModule &bible, const TLXSearchKeyNode 
     // A verse that cannot be read keeps its bit: it may hold the phrase, and the report names it.
     const auto unreadable = [&](int32_t item, const QString &message) {
         QMutexLocker locker(&lock);
-        unread.emplace_back(item + 1, message);
+        unread.push_back({item + 1, message});
     };
     const auto check = [&](int32_t item) {
         // A verse is kept only when its text was read and holds the phrase; stopped or failed checks confirm nothing.
@@ -301,21 +290,43 @@ bool ExcludeNonValidMatches(const TLXBibleModule &bible, const TLXSearchKeyNode 
         });
     }
     if (!unread.empty()) {
-        std::sort(unread.begin(), unread.end());
+        std::sort(unread.begin(), unread.end(), EarlierVerse);
         if (readFailures != nullptr)
-            NoteVerseReadFailures(*readFailures, unread.front().second, int32_t(unread.size()));
+            NoteVerseReadFailures(*readFailures, unread);
         ReportUnreadVerses(bible, unread);
     }
     return !stopped.load();
 }
 
-void NoteVerseReadFailures(TSearchProperties &to, const QString &message, int32_t count)
+void NoteVerseReadFailures(TSearchProperties &to, const TUnreadVerses &unread)
 {
-    if (count <= 0)
+    if (unread.empty())
         return;
-    if (to.VerseReadError.isEmpty())
-        to.VerseReadError = message;
-    to.UnreadVerseCount += count;
+    TUnreadVerses &list = to.UnreadVerses;
+    list.insert(list.end(), unread.begin(), unread.end());
+    std::stable_sort(list.begin(), list.end(), EarlierVerse);
+    list.erase(std::unique(list.begin(), list.end(),
+                           [](const TUnreadVerse &a, const TUnreadVerse &b) { return a.Verse == b.Verse; }),
+               list.end());
+}
+
+void ReportUnreadVerses(const TLXBibleModule &bible, const TUnreadVerses &unread)
+{
+    QStringList refs;
+    QHash<QString, QString> errors;
+    for (const TUnreadVerse &verse : unread) {
+        refs.append(bible.ReadableVerseRef(verse.Verse, false, false));
+        errors.insert(refs.back(), verse.Error);
+    }
+    ReportUnreadParts("Bible phrase search", bible.FileName(), refs, [&bible, &errors](const QStringList &newRefs) {
+        return QStringLiteral("The Bible module \"%1\" (%2) is damaged: the text of %3 could not be read, so a "
+                              "search could not check whether %4 the words. %5 listed among the search's results.\n"
+                              "\n%6")
+            .arg(bible.Title(), bible.FileName(), BoundedPartList(newRefs),
+                 newRefs.size() == 1 ? QStringLiteral("it holds") : QStringLiteral("they hold"),
+                 newRefs.size() == 1 ? QStringLiteral("It is") : QStringLiteral("They are"),
+                 errors.value(newRefs.front()));
+    });
 }
 
 TVerseSet SearchPhrase(const TLXBibleModule &bible, const QString &phrase, TLXBibleSearchOptions options,

@@ -6,6 +6,7 @@
 #include "engine/search/LX5BibleSearchInternal.h"
 #include "engine/text/LXParseWords.h"
 #include "engine/text/ujwStrcomp.h"
+#include "platform/LXErrorReport.h"
 #include "platform/SysUtils.h"
 
 #include <algorithm>
@@ -94,7 +95,12 @@ void GetPhraseSuggestions(const TLXBibleModule &bible, const QString &aText, TLX
     for (const int32_t verse : verses) {
         if (!SearchMayContinue(shouldContinue, bible))
             break;
-        QString text = bible.GetVerseText(verse);
+        QString text;
+        try {
+            text = bible.GetVerseText(verse);
+        } catch (const EDamagedData &) {
+            continue; // a verse that cannot be read suggests nothing
+        }
         HighlightSearchMatches(text, WordSeparatorChars, keys, QString(), QString(), nullptr, true, false, false, false,
                                &matched, false, false, -1, false);
     }

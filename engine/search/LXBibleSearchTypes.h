@@ -104,6 +104,14 @@ using TMatchLocations = std::vector<int32_t>;
 // One entry per global verse (index = verse number - 1); BibleVerseCount entries once hits were counted.
 using TMatchLocationsArray = std::vector<TMatchLocations>;
 
+// A verse whose text could not be read (a damaged module), with the module's message.
+struct TUnreadVerse
+{
+    int32_t Verse = 0;
+    QString Error;
+};
+using TUnreadVerses = std::vector<TUnreadVerse>;
+
 struct TSearchProperties
 {
     int32_t MatchCount = 0;
@@ -112,11 +120,9 @@ struct TSearchProperties
     TMatchLocationsArray AllMatchOffsets;
     bool IncludeFootnotes = false;
     TStringSearchProperties StringSearch;
-    // The module's message when the phrase re-check could not read the text of some verses (a damaged module);
-    // those verses stay in the result. Empty when every verse was read.
-    QString VerseReadError;
-    // How many verses the phrase re-check could not read.
-    int32_t UnreadVerseCount = 0;
+    // The verses whose text the phrase re-check could not read, ascending, each once; they stay in the result, for
+    // the hits could not be checked.
+    TUnreadVerses UnreadVerses;
 };
 
 // The result keys of a search: one node per phrase or word searched, in the order the evaluator met them.
@@ -158,8 +164,13 @@ struct TLXBibleSearchDataStruct
     QString TextSecondary;
     TLXSearchKeysData SearchResultKeysData;
     // Output: the stop callback ended the search early; the result holds only the verses confirmed until then.
-    // Verses left out because their text could not be read are reported in SearchResultKeysData.SearchProperties.
+    // Verses whose text could not be read stay in the result and are listed in SearchResultKeysData.SearchProperties
+    // (UnreadVerses).
     bool Stopped = false;
+    // The search hands the verses it could not read to the program's error reporter. Off for searches the program
+    // runs for itself while the user types: their unread verses are only listed, and reported when the user asks for
+    // the result (ReportUnreadVerses).
+    bool ReportReadFailures = true;
 };
 
 // Asked during long searches; the handler clears continueSearch (true on entry) to stop. An empty function never

@@ -1,6 +1,8 @@
 // Small string operations on generated HTML.
 #include "render/text/LXHtmlText.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 QString HTMLEscape(const QString &text, bool escapeSpaces)
@@ -26,6 +28,18 @@ QString HTMLEscape(const QString &text, bool escapeSpaces)
         }
     }
     return out;
+}
+
+QString PlainTextParagraphs(const QString &text)
+{
+    QString html;
+    const QStringList paragraphs = QString(text)
+                                       .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                       .split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
+    for (const QString &paragraph : paragraphs)
+        html += QStringLiteral("<p>") + EscapeHTMLText(paragraph).replace(u'\n', QStringLiteral("<br>")) +
+                QStringLiteral("</p>");
+    return html;
 }
 
 QString EscapeHTMLText(const QString &text)

@@ -21,6 +21,9 @@ QString HTMLEscape(const QString &text, bool escapeSpaces = false);
 // Text from modules, links or the user for element content or a double-quoted attribute value: "&", "<", ">" and
 // '"' escaped.
 QString EscapeHTMLText(const QString &text);
+// A plain text (a message) as HTML paragraphs: each part between blank lines one paragraph, a single line break a
+// "<br>", the text escaped.
+QString PlainTextParagraphs(const QString &text);
 // Each run of blanks and control characters 0 to 19 becomes one blank.
 QString CollapseWhitespace(const QString &text);
 // "lxskeyh" and the index as four upper-case hexadecimal digits; 65536 and above give "lxskeyhFFFF".

@@ -65,6 +65,8 @@ struct TSmoothScrollProgress
 struct TLXBuiltPage
 {
     bool Valid = false;
+    // The build failed: Source is the body of a plain page that says why.
+    bool Failed = false;
     QString Source;
     QString ScrollID;
     std::function<void(TFrameResourceView &view)> ApplyOutputs;

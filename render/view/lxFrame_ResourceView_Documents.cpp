@@ -4,6 +4,8 @@
 
 #include "contracts/ShellGlobals.h"
 #include "contracts/lxIntf_MainForm.h"
+#include "platform/LXErrorReport.h"
+#include "render/text/LXHtmlText.h"
 #include "render/view/DOMMarkupSupport.h"
 #include "render/view/LXPageBuildTask.h"
 #include "settings/LXSettings.h"
@@ -29,8 +31,10 @@ int TFrameResourceView::CancelWaitMs = 7000;
 
 namespace {
 
-// A build's failure reaches the user as any other exception does, through the exception guard on the main thread: a
-// damaged verse block gets its explanation there.
+const QString FailedPageText = QStringLiteral("This page could not be shown because of an error in Lectrix:\n\n");
+
+// A build's failure that is not damaged data is a fault of the program: it reaches the user as any other exception
+// does, through the exception guard on the main thread (the error report).
 void ReportBuildFailure(std::exception_ptr error)
 {
     if (AppClosing.load() || !QCoreApplication::instance())
@@ -38,6 +42,16 @@ void ReportBuildFailure(std::exception_ptr error)
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [error] { RunGuarded("page build", [&] { std::rethrow_exception(error); }); },
         Qt::QueuedConnection);
+}
+
+// The page of a build that failed: the explanation.
+TLXBuiltPage FailedPage(const QString &explanation)
+{
+    TLXBuiltPage page;
+    page.Valid = true;
+    page.Failed = true;
+    page.Source = PlainTextParagraphs(explanation);
+    return page;
 }
 
 // Every build of every view: KillBrowsersForever and waiting cancels count them.
@@ -136,18 +150,24 @@ void TFrameResourceView::StartPageBuild(TLXPageBuild build)
     QThreadPool::globalInstance()->start([shared = FBuild, cancel, ticket, running,
                                           build = std::move(build)]() mutable {
         TLXBuiltPage page;
+        // A page that fails shows why in its place, so that the view holds no other page's text and counts as
+        // loaded once the explanation is.
         try {
             QMutexLocker section(&shared->BuildingSection);
             if (cancel->load() == 0 && !AppClosing.load())
                 page = build(cancel.get());
+        } catch (const EDamagedData &e) {
+            // A damaged module file: the user reads in the view which file it is and what to do.
+            qCWarning(lcPageBuild) << "page build met damaged data:" << e.what();
+            page = FailedPage(DamagedDataMessage(e.Message()));
         } catch (const std::exception &e) {
             qCWarning(lcPageBuild) << "page build failed:" << e.what();
             ReportBuildFailure(std::current_exception());
-            page.Valid = false;
+            page = FailedPage(FailedPageText + ExceptionMessageText(&e));
         } catch (...) {
             qCWarning(lcPageBuild) << "page build failed";
             ReportBuildFailure(std::current_exception());
-            page.Valid = false;
+            page = FailedPage(FailedPageText + ExceptionMessageText(nullptr));
         }
         // The build's copies go before the view hears of it, still on this thread.
         build = nullptr;
@@ -169,6 +189,11 @@ void TFrameResourceView::BuildFinished(uint64_t ticket, TLXBuiltPage page)
     FBuild->DocumentLoadPending.fetch_sub(1);
     if (AppClosing.load() || FDestroying || ticket != FBuildTicket)
         return;
+    if (page.Failed) {
+        FResourceTextType = rttGeneric;
+        SetDocument(FStylesR + page.Source, QString());
+        return;
+    }
     if (page.ApplyOutputs)
         page.ApplyOutputs(*this);
     SetDocument(page.Source, page.ScrollID);

@@ -99,8 +99,9 @@ void TLXExceptionHandler::HandleException(const char *where, const std::exceptio
     if (Hooks().StartupAborted && Hooks().StartupAborted())
         return;
     const QString message = ExceptionMessageText(error);
-    if (dynamic_cast<const EDamagedData *>(error)) {
+    if (const auto *damaged = dynamic_cast<const EDamagedData *>(error)) {
         ShowDamagedDataMessage(message);
+        damaged->MarkShown();
         return;
     }
     qCWarning(lcException).noquote() << "Exception in" << where << ":"

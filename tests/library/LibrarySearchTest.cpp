@@ -281,12 +281,18 @@ TEST(LibrarySearchFailures, AnEntryThatCannotBeReadStaysAHitAndIsReportedOnce)
     fixture.Entries = {FixtureEntry(u"A"_qs, {u"holy ground"_qs}), FixtureEntry(u"B"_qs, {u"holy ground"_qs}),
                        FixtureEntry(u"C"_qs, {u"ground holy"_qs})};
     QByteArray image = BuildLibraryFixture(fixture);
-    // Damage the compressed bytes of entry 0's text (inside the file, so the file still opens).
+    // Damage the compressed bytes of entry 0's and entry 1's texts, each its own way (inside the file, so the file
+    // still opens): a block of the reserved type, and a stream whose header zlib does not know.
     const TLXResourceInfo header = TLXResourceInfo::Read(reinterpret_cast<const uint8_t *>(image.constData()));
-    const TCompressedStringData record = TCompressedStringData::Read(
-        reinterpret_cast<const uint8_t *>(image.constData()) + header.Offset(LXResourceHeader::OffsetEntryDataArray));
-    for (uint32_t i = 2; i < record.CompressedLength; ++i)
-        image[record.Offset + i] = '\xFF';
+    const auto record = [&](int entry) {
+        return TCompressedStringData::Read(reinterpret_cast<const uint8_t *>(image.constData()) +
+                                           header.Offset(LXResourceHeader::OffsetEntryDataArray) +
+                                           entry * TCompressedStringData::Size);
+    };
+    const TCompressedStringData first = record(0);
+    for (uint32_t i = 2; i < first.CompressedLength; ++i)
+        image[first.Offset + i] = '\xFF';
+    image[record(1).Offset] = '\x01';
     const QString file = folder.write(u"Damaged.lx5book"_qs, image);
     const TLXDictionaryModule module(file, false);
     QStringList reports;
@@ -295,21 +301,28 @@ TEST(LibrarySearchFailures, AnEntryThatCannotBeReadStaysAHitAndIsReportedOnce)
             std::rethrow_exception(error);
         } catch (const EDamagedData &damaged) {
             reports.append(damaged.Message());
+            damaged.MarkShown();
         } catch (...) {
             reports.append(u"(another error)"_qs);
         }
     });
     TLXSearchKeysData keys;
+    EXPECT_EQ(module.GetEntriesWithPhrase(u"holy ground"_qs, {}, keys, {}, 0, 0), (TEntryIndexArray{0}));
     EXPECT_EQ(module.GetEntriesWithPhrase(u"holy ground"_qs, {}, keys, {}, -1, -1), (TEntryIndexArray{0, 1}));
     EXPECT_EQ(module.GetEntriesMatchingExpression(u"\"holy ground\" | other"_qs, {}, keys, {}, -1, -1),
               (TEntryIndexArray{0, 1}));
     EXPECT_EQ(module.GetEntriesWithWord(u"holy"_qs, {}, keys, -1, -1), (TEntryIndexArray{0, 1, 2}));
     SetErrorReporter(previous);
-    // The user hears of the entry once in the run, with the module and the entry's title.
-    ASSERT_EQ(reports.size(), 1);
-    EXPECT_TRUE(reports.front().startsWith(u"The module \""_qs + module.Title() + u"\" ("_qs + file +
-                                           u") is damaged: the text of A could not be read"_qs))
-        << reports.front().toStdString();
+    // The user hears of each entry once in the run, with the module and the entry's title; each report quotes the
+    // error of an entry it names.
+    ASSERT_EQ(reports.size(), 2);
+    const QString damaged = u"The module \""_qs + module.Title() + u"\" ("_qs + file + u") is damaged: "_qs;
+    EXPECT_TRUE(reports[0].startsWith(damaged + u"the text of A could not be read"_qs)) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].endsWith(damaged + u"the text of A could not be read: invalid block type: "_qs + file))
+        << reports[0].toStdString();
+    EXPECT_TRUE(reports[1].startsWith(damaged + u"the text of B could not be read"_qs)) << reports[1].toStdString();
+    EXPECT_TRUE(reports[1].endsWith(damaged + u"the text of B could not be read: incorrect header check: "_qs + file))
+        << reports[1].toStdString();
 }
 
 TEST(LibrarySearchFailures, SearchesRaiseWhileTheFileIsReplaced)

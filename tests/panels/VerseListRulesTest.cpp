@@ -59,9 +59,13 @@ TEST(VerseListStatusLine, CountsAndPlurals)
         bool Proximity;
         int Ranges, Matches, Verses;
         const char *Expected;
+        int Unchecked = 0;
     };
     const TCase cases[] = {
         {false, 0, 0, 12, "12 verses."},
+        // A damaged module: the hits whose text could not be read are counted apart.
+        {false, 0, 3, 8489, "8489 verses. 8486 not checked (the module is damaged).", 8486},
+        {false, 0, 4, 3, "4 matches in 3 verses. 1 not checked (the module is damaged).", 1},
         {false, 0, 0, 1, "1 verse."},
         {false, 0, 1, 1, "1 match in 1 verse."},
         {false, 0, 5, 1, "5 matches in 1 verse."},
@@ -72,7 +76,8 @@ TEST(VerseListStatusLine, CountsAndPlurals)
         {true, 3, 9, 6, "3 verse ranges matched."},
     };
     for (const TCase &c : cases)
-        EXPECT_EQ(VerseListStatusText(c.Proximity, c.Ranges, c.Matches, c.Verses), QString::fromLatin1(c.Expected));
+        EXPECT_EQ(VerseListStatusText(c.Proximity, c.Ranges, c.Matches, c.Verses, c.Unchecked),
+                  QString::fromLatin1(c.Expected));
 }
 
 TEST(VerseListEntries, RangesAndConsolidation)

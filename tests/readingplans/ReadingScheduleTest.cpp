@@ -6,6 +6,12 @@
 #include "tests/support/VerseRefTestBible.h"
 #include "tests/support/doubles/DialogAnswers.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
 namespace {
 
 class ReadingScheduleTest : public TReadingPlanTest
@@ -201,6 +207,37 @@ TEST_F(ReadingScheduleTest, AutoRescheduleMovesThePlansBehindOnYes)
         EXPECT_EQ(plan->DayDate(plan->FirstUnreadPlanDay()), Today) << plan->Title().toStdString();
     EXPECT_EQ(off->StartDate(), Today - 7);
     EXPECT_EQ(ahead->StartDate(), Today + 1);
+}
+
+// A title of 20,000 characters pasted into the plan designer: the question still fits the screen with its buttons on
+// it, whether the title has blanks or is one long word, and the whole text is under "Show Details...".
+TEST_F(ReadingScheduleTest, AutoRescheduleQuestionWithALongTitleFitsTheScreen)
+{
+    const QString pasted = QStringLiteral("Read the Psalms and Proverbs slowly. ").repeated(541).left(20000);
+    for (const QString &title : {pasted, QString(20000, u'x')}) {
+        TReadingSchedule schedule;
+        TReadingPlan *plan = schedule.NewPlan(MakePlan(Today - 3, {{{1, 31}}, {{32, 56}}, {{57, 80}}}, title).get());
+        plan->SetStartDate(Today - 3);
+        bool checked = false;
+        QTimer::singleShot(0, qApp, [&checked, &title] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+            const QRect screen = box->screen()->availableGeometry();
+            EXPECT_TRUE(screen.contains(box->frameGeometry()))
+                << box->frameGeometry().width() << "x" << box->frameGeometry().height();
+            for (QAbstractButton *button : box->buttons())
+                EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+                    << button->text().toStdString();
+            EXPECT_TRUE(box->text().contains(u'…'));
+            EXPECT_TRUE(box->detailedText().contains(title));
+            checked = true;
+            box->button(QMessageBox::No)->click();
+        });
+        EXPECT_FALSE(schedule.AutoReschedule(nullptr));
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(plan->StartDate(), Today - 3);
+    }
 }
 
 TEST_F(ReadingScheduleTest, AutoRescheduleChangesNothingOnNoOrWhenNotBehind)

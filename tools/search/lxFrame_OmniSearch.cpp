@@ -7,6 +7,7 @@
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/bible/LXVerseListUtils.h"
 #include "engine/refs/VerseLinkRegex.h"
+#include "engine/search/LX5BibleSearch.h"
 #include "engine/search/LX5BibleSuggestions.h"
 #include "engine/text/LXParseWords.h"
 #include "platform/SysUtils.h"
@@ -328,6 +329,11 @@ void TFrameOmniSearch::LoadSearchResults(const TLXBibleSearchDataStruct &request
     if (request.Options.Contains(bsoIncludeFootnotes))
         VerseListViewProperties.ShowFootnotes = true;
     TLXBibleSearchDataStruct searchData = request;
+    // A result counted while the user typed reported nothing it could not read: the user hears of it now that it opens
+    // (a report already shown is not repeated), and a search run again from the list reports.
+    searchData.ReportReadFailures = true;
+    if (request.Bible)
+        ReportUnreadVerses(*request.Bible, request.SearchResultKeysData.SearchProperties.UnreadVerses);
     const QString module = request.Bible ? request.Bible->ShortTitle() : QString();
     MainFormIntf->LoadBibleSearchVerseList(hits, request.Text, module, QStringLiteral("Search"), searchData);
     MainFormIntf->AddBibleSearchToMRU(request.Text);

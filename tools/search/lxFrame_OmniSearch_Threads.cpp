@@ -17,6 +17,20 @@
 
 #include <algorithm>
 
+namespace {
+
+// A search for the counts offered while the user types: the verses it cannot read are reported only when the user
+// opens its result.
+TLXBibleSearchThread *NewQuietSearchThread(const TLXBibleSearchDataStruct &request)
+{
+    auto *thread = new TLXBibleSearchThread();
+    thread->SetSearchData(request);
+    thread->SearchData().ReportReadFailures = false;
+    return thread;
+}
+
+} // namespace
+
 void TFrameOmniSearch::Start(TThread *thread)
 {
     if (StartThread)
@@ -30,8 +44,7 @@ void TFrameOmniSearch::Start(TThread *thread)
 void TFrameOmniSearch::StartDefaultSearch(TOmniSearchListItem &row)
 {
     TerminateDefaultSearch();
-    auto *thread = new TLXBibleSearchThread();
-    thread->SetSearchData(*row.BibleSearchData);
+    auto *thread = NewQuietSearchThread(*row.BibleSearchData);
     const uint64_t id = FNextSearchId++;
     thread->OnTerminate = [frame = QPointer<TFrameOmniSearch>(this), id](TThread *sender) {
         if (frame)
@@ -134,8 +147,7 @@ void TFrameOmniSearch::StartSuggestionSearches()
             break;
         if (row.SearchId != 0 || !row.BibleSearchData)
             continue;
-        auto *thread = new TLXBibleSearchThread();
-        thread->SetSearchData(*row.BibleSearchData);
+        auto *thread = NewQuietSearchThread(*row.BibleSearchData);
         const uint64_t id = FNextSearchId++;
         thread->OnTerminate = [frame = QPointer<TFrameOmniSearch>(this), id](TThread *sender) {
             if (frame)

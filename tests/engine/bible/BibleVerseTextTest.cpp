@@ -1,6 +1,8 @@
 // Verse text decoding: each option and their combinations, Strong's markers, spans, footnotes, optional hyphens.
+#include "platform/LXErrorReport.h"
 #include "tests/engine/bible/BibleModuleTestSupport.h"
 #include "tests/engine/bible/StrongsDataTestSupport.h"
+#include "tests/support/DamagedBible.h"
 
 #include <QtConcurrent>
 
@@ -164,23 +166,37 @@ TEST(BibleVerseText, VersesWithoutTextAndOutOfRange)
     }
 }
 
-TEST(BibleVerseText, VerseBlockBeyondTheFile)
+// However a verse's block is damaged, reading it raises the damaged-data error naming the module, its file, the verse
+// and the cause; the other verses still read.
+TEST(BibleVerseText, DamagedVerseBlocksNameTheModuleTheFileAndTheVerse)
 {
+    const struct
+    {
+        TBibleDamage Damage;
+        const char *Cause;
+    } cases[] = {
+        {TBibleDamage::ZlibRejects, "invalid block type: "},
+        {TBibleDamage::PointerPastEnd, "Entry data pointer beyond file size. This module file is corrupt: "},
+        {TBibleDamage::InflatesPastLength, "Unexpected decompressed stream size: "},
+    };
     TTestFolder folder;
-    TLXBibleModuleDescription d = MarkupFixture(Sample);
-    QByteArray image = WriteBibleModule(d);
-    const uint32_t records = ReadImageLE32(image, LXBibleHeader::OffsetVerseDataArray);
-    PatchLE32(image, records + LXBibleVerseRecord::Size, uint32_t(image.size()) - 1);
-    const QString fileName = folder.write("Damaged.lx8bible", image);
-    const TLXBibleModule module(fileName);
-    try {
-        module.GetVerseText(2);
-        ADD_FAILURE();
-    } catch (const EModuleLoadError &e) {
-        EXPECT_EQ(e.Message(),
-                  QStringLiteral("Entry data pointer beyond file size. This module file is corrupt: ") + fileName);
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString fileName = folder.write(QStringLiteral("Damaged%1.lx8bible").arg(n++),
+                                              DamagedBibleImage(WriteBibleModule(MarkupFixture(Sample)), 2, c.Damage));
+        const TLXBibleModule module(fileName);
+        try {
+            module.GetVerseText(2);
+            ADD_FAILURE() << c.Cause;
+        } catch (const EDamagedData &e) {
+            EXPECT_EQ(e.Message(),
+                      QStringLiteral("The Bible module \"%1\" (%2) is damaged: the text of %3 could not be "
+                                     "read: %4%2")
+                          .arg(module.Title(), fileName, module.ReadableVerseRef(2, false, false),
+                               QString::fromLatin1(c.Cause)));
+        }
+        EXPECT_FALSE(module.GetVerseText(1).isEmpty());
     }
-    EXPECT_FALSE(module.GetVerseText(1).isEmpty());
 }
 
 TEST(BibleVerseText, OptionalHyphens)

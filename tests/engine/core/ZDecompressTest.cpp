@@ -126,9 +126,14 @@ TEST(ZDecompress, DataThatZlibRejectsRaisesZlibError)
         {QByteArray::fromHex("8b9e5c13f0a277d4e1096c3a"), "incorrect header check"},
         {QByteArray::fromHex("78da07ffffffffffff"), "invalid block type"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(MessageOf<EZDecompressionError>([&] { Inflate(c.data, 100); }), QString::fromLatin1(c.message))
             << c.data.toHex().constData();
+        // With a context, the message names it as the size error does; either is damaged data.
+        EXPECT_EQ(MessageOf<EDamagedData>([&] { Inflate(c.data, 100, QStringLiteral("/m/KJV.lx8bible")); }),
+                  QString::fromLatin1(c.message) + QStringLiteral(": /m/KJV.lx8bible"))
+            << c.data.toHex().constData();
+    }
 
     // A corrupt trailer is damage as well, not a size mismatch.
     const QByteArray text = SampleText();

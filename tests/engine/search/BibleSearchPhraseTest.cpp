@@ -4,6 +4,7 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/search/LX5BibleHitMarkup.h"
 #include "platform/LXErrorReport.h"
+#include "tests/support/DamagedBible.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ protected:
         TSearchProperties readFailures;
         const TVerseSet set = SearchPhrase(*Module, phrase, options, 1, Module->NumberOfVerses(), terms, node,
                                            readFailures, shouldContinue);
-        EXPECT_EQ(readFailures.UnreadVerseCount, 0);
+        EXPECT_TRUE(readFailures.UnreadVerses.empty());
         return set;
     }
 };
@@ -170,7 +171,8 @@ TEST_F(BibleSearchPhrase, AStoppedReCheckKeepsOnlyConfirmedVerses)
 
 namespace {
 
-// Records the reports that reach the program's error reporter while it lives.
+// Records the reports that reach the program's error reporter while it lives; they count as shown to the user unless
+// Shown is cleared (a report that only reached the log).
 class TErrorReports
 {
 public:
@@ -181,6 +183,8 @@ public:
                 std::rethrow_exception(error);
             } catch (const EDamagedData &damaged) {
                 Messages.append(damaged.Message());
+                if (Shown)
+                    damaged.MarkShown();
             } catch (...) {
                 Messages.append(QStringLiteral("(another error)"));
             }
@@ -189,10 +193,18 @@ public:
     ~TErrorReports() { SetErrorReporter(FPrevious); }
 
     QStringList Messages;
+    bool Shown = true;
 
 private:
     TErrorReporter FPrevious;
 };
+
+// What a Bible module says of a verse it cannot read.
+QString UnreadVerseError(const TLXBibleModule &bible, int32_t verse, const QString &cause)
+{
+    return QStringLiteral("The Bible module \"%1\" (%2) is damaged: the text of %3 could not be read: %4")
+        .arg(bible.Title(), bible.FileName(), bible.ReadableVerseRef(verse, false, false), cause);
+}
 
 } // namespace
 
@@ -205,8 +217,9 @@ TEST(BibleSearchPhraseDamaged, AVerseWhoseTextCannotBeReadStaysAHitAndIsReported
     TTestFolder folder;
     const std::unique_ptr<TLXBibleModule> bible = OpenImage(folder, image, QStringLiteral("Damaged.lx8bible"));
     const QString fileName = folder.file(QStringLiteral("Damaged.lx8bible"));
-    const QString message =
+    const QString cause =
         QStringLiteral("Entry data pointer beyond file size. This module file is corrupt: ") + fileName;
+    const QString message = UnreadVerseError(*bible, 32, cause);
     const QString verse = bible->ReadableVerseRef(32, false, false);
     struct TCase
     {
@@ -234,14 +247,15 @@ TEST(BibleSearchPhraseDamaged, AVerseWhoseTextCannotBeReadStaysAHitAndIsReported
         }
         EXPECT_EQ(ListVerses(RunBibleSearch(s)), c.Verses) << c.Text;
         EXPECT_FALSE(s.Stopped);
-        EXPECT_EQ(s.SearchResultKeysData.SearchProperties.VerseReadError, message) << c.Text;
-        EXPECT_EQ(s.SearchResultKeysData.SearchProperties.UnreadVerseCount, 1) << c.Text;
-        // The next search starts with a clean count.
+        const TUnreadVerses &unread = s.SearchResultKeysData.SearchProperties.UnreadVerses;
+        ASSERT_EQ(unread.size(), 1u) << c.Text;
+        EXPECT_EQ(unread.front().Verse, 32) << c.Text;
+        EXPECT_EQ(unread.front().Error, message) << c.Text;
+        // The next search starts with a clean list.
         s.Text = QStringLiteral("faith");
         s.Options = {};
         RunBibleSearch(s);
-        EXPECT_TRUE(s.SearchResultKeysData.SearchProperties.VerseReadError.isEmpty());
-        EXPECT_EQ(s.SearchResultKeysData.SearchProperties.UnreadVerseCount, 0);
+        EXPECT_TRUE(s.SearchResultKeysData.SearchProperties.UnreadVerses.empty());
     }
     // The user hears of the verse once in the run, with the module, the verse and the module's message.
     ASSERT_EQ(reports.Messages.size(), 1);
@@ -261,5 +275,63 @@ TEST(BibleSearchPhraseDamaged, AVerseWhoseTextCannotBeReadStaysAHitAndIsReported
     TLXSearchKeysData keys;
     EXPECT_EQ(ListVerses(GetVersesWithPhrase(*bible, QStringLiteral("Word"), {}, keys, 1, -1, {})),
               std::vector<int>{32});
-    EXPECT_EQ(keys.SearchProperties.UnreadVerseCount, 0);
+    EXPECT_TRUE(keys.SearchProperties.UnreadVerses.empty());
+}
+
+// Verse 1's block points past the end of the file and verse 32's is not deflate data. A report lists only the verses
+// not reported before and quotes the error of one it lists; a report counts once the user has seen it; a search for
+// the program's own use only lists what it could not read, and the user hears of it when the result is opened.
+TEST(BibleSearchPhraseDamaged, ReportsQuoteTheirOwnVersesAndCountOnceSeen)
+{
+    const QByteArray image =
+        DamagedBibleImage(DamagedBibleImage(WriteBibleModule(SearchFixture()), 1, TBibleDamage::PointerPastEnd), 32,
+                          TBibleDamage::ZlibRejects);
+    TTestFolder folder;
+    const std::unique_ptr<TLXBibleModule> bible = OpenImage(folder, image, QStringLiteral("TwoDamaged.lx8bible"));
+    const QString first = UnreadVerseError(
+        *bible, 1,
+        QStringLiteral("Entry data pointer beyond file size. This module file is corrupt: ") + bible->FileName());
+    const QString second = UnreadVerseError(*bible, 32, QStringLiteral("invalid block type: ") + bible->FileName());
+    const QString firstRef = bible->ReadableVerseRef(1, false, false);
+    const QString secondRef = bible->ReadableVerseRef(32, false, false);
+    const auto search = [&bible](int32_t lastVerse, bool report) {
+        TLXBibleSearchDataStruct s;
+        s.Bible = bible.get();
+        s.Text = QStringLiteral("in the beginning");
+        s.Ranges = {TVerseRange{1, lastVerse}};
+        s.ReportReadFailures = report;
+        RunBibleSearch(s);
+        return s.SearchResultKeysData.SearchProperties.UnreadVerses;
+    };
+    TErrorReports reports;
+    // Counted for the program's own use: nothing reported, both verses listed with their own errors.
+    const TUnreadVerses quiet = search(bible->NumberOfVerses(), false);
+    ASSERT_EQ(quiet.size(), 2u);
+    EXPECT_EQ(quiet[0].Error, first);
+    EXPECT_EQ(quiet[1].Error, second);
+    EXPECT_TRUE(reports.Messages.isEmpty());
+    // The result opened: both verses reported; this report reaches only the log.
+    reports.Shown = false;
+    ReportUnreadVerses(*bible, quiet);
+    ASSERT_EQ(reports.Messages.size(), 1);
+    EXPECT_TRUE(
+        reports.Messages[0].contains(QStringLiteral("the text of %1, %2 could not be read").arg(firstRef, secondRef)))
+        << reports.Messages[0].toStdString();
+    EXPECT_TRUE(reports.Messages[0].endsWith(first)) << reports.Messages[0].toStdString();
+    // Not seen, so the next search that meets verse 1 reports it again; this time the user sees it.
+    reports.Shown = true;
+    search(31, true);
+    ASSERT_EQ(reports.Messages.size(), 2);
+    EXPECT_TRUE(reports.Messages[1].contains(QStringLiteral("the text of %1 could not be read").arg(firstRef)));
+    EXPECT_TRUE(reports.Messages[1].endsWith(first)) << reports.Messages[1].toStdString();
+    // The whole range meets both verses: the report lists the second alone, with its own error.
+    search(bible->NumberOfVerses(), true);
+    ASSERT_EQ(reports.Messages.size(), 3);
+    EXPECT_TRUE(reports.Messages[2].contains(QStringLiteral("the text of %1 could not be read").arg(secondRef)))
+        << reports.Messages[2].toStdString();
+    EXPECT_FALSE(reports.Messages[2].contains(firstRef + u','));
+    EXPECT_TRUE(reports.Messages[2].endsWith(second)) << reports.Messages[2].toStdString();
+    // Both verses have been seen: opening the result again says nothing more.
+    ReportUnreadVerses(*bible, quiet);
+    EXPECT_EQ(reports.Messages.size(), 3);
 }

@@ -8,10 +8,8 @@
 #include "contracts/lxIntf_CommentViewer.h"
 #include "contracts/lxIntf_ToolWindow.h"
 #include "engine/bible/LX5Bible.h"
-#include "engine/bible/LX5BibleFormat.h"
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/bible/LXVerseListUtils.h"
-#include "engine/core/LXBinaryReading.h"
 #include "engine/core/LXModuleCommonTypes.h"
 #include "engine/search/LX5BibleSearch.h"
 #include "engine/search/LX5BibleSearchThreads.h"
@@ -34,6 +32,7 @@
 #include "shell/LXSingleInstance.h"
 #include "shell/lxForm_Main.h"
 #include "shell/lxForm_Splash.h"
+#include "tests/support/DamagedBible.h"
 #include "tests/support/LibraryFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserEnvironment.h"
@@ -730,21 +729,7 @@ void TShellAppTest::unreadableVersesStayInTheResultAndAreReported()
         expected = RunBibleSearch(search);
     }
     QVERIFY(std::find(expected.begin(), expected.end(), john11) != expected.end());
-    QFile source(built);
-    QVERIFY(source.open(QIODevice::ReadOnly));
-    QByteArray image = source.readAll();
-    const auto *bytes = reinterpret_cast<const uint8_t *>(image.constData());
-    const uint32_t record =
-        ReadLE32(bytes + LXBibleHeader::OffsetVerseDataArray) + uint32_t(john11 - 1) * LXBibleVerseRecord::Size;
-    const uint32_t offset = ReadLE32(bytes + record + LXBibleVerseRecord::TextOffset);
-    const uint16_t length = ReadLE16(bytes + record + LXBibleVerseRecord::TextCompressedLength);
-    QVERIFY(offset > 0 && length > 2);
-    for (uint32_t i = 2; i < length; ++i)
-        image[offset + i] = '\xFF';
-    QFile damaged(program + module);
-    QVERIFY(damaged.open(QIODevice::WriteOnly));
-    QCOMPARE(damaged.write(image), image.size());
-    damaged.close();
+    QVERIFY(WriteDamagedBible(built, program + module, john11, TBibleDamage::ZlibRejects));
 
     TMessageRecorder messages;
     TLXProgram run;
@@ -774,8 +759,8 @@ void TShellAppTest::unreadableVersesStayInTheResultAndAreReported()
     QCOMPARE(run.Finish(), 0);
 }
 
-// The book shown at start has a damaged first entry: the program starts all the same, says once which file is
-// damaged and what to do, and shows another book, so that the next start does not meet the entry again.
+// The book shown at start has a damaged first entry: the program starts all the same, and the book's panel says in the
+// entry's place which file is damaged and what to do.
 void TShellAppTest::damagedEntryShownAtStartIsExplainedAndTheProgramStarts()
 {
     TUserEnvironment user;
@@ -803,15 +788,17 @@ void TShellAppTest::damagedEntryShownAtStartIsExplainedAndTheProgramStarts()
     TMain *main = run.Main();
     QSignalSpy finished(main, &TMain::StartupFinished);
     QVERIFY(finished.wait(WaitMs));
-    QCOMPARE(messages.Texts.size(), 1);
-    const QString &text = messages.Texts.front();
-    QVERIFY2(text.startsWith(QStringLiteral("An error was encountered trying to read data:")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("Unexpected decompressed stream size: ") + program + module),
-             qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("This file is probably damaged.")), qPrintable(text));
+    QVERIFY2(messages.Texts.isEmpty(), qPrintable(messages.Texts.join(u'\n')));
     auto *book = main->findChild<TFrameDictView *>();
     QVERIFY(book && book->CurrentDictionary());
-    QVERIFY(book->CurrentDictionary()->FileName() != program + module);
+    QCOMPARE(book->CurrentDictionary()->FileName(), program + module);
+    const TFrameResourceView *view = book->FrameResourceView1;
+    QVERIFY(WaitUntil([view] { return view->IsLoaded(); }));
+    const QString page = view->DocumentSource();
+    QVERIFY2(page.contains(QStringLiteral("An error was encountered trying to read data:")), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("Unexpected decompressed stream size: ") + program + module),
+             qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("This file is probably damaged.")), qPrintable(page));
     main->close();
     QCOMPARE(run.Finish(), 0);
 }

@@ -6,8 +6,11 @@
 #include "shell/lxForm_Main.h"
 #include "tests/support/UserEnvironment.h"
 #include "uikit/ovDialogSeams.h"
+#include "uikit/ovFormBase.h"
 
+#include <QApplication>
 #include <QStringList>
+#include <QTimer>
 
 class TFrameBibleView;
 class TFrameDictView;
@@ -70,6 +73,40 @@ TFrameDictView *BookPanel(TMain *main);
 int BibleIndex(const QString &shortTitle);
 // Focus in the Bible panel's page, as after a click into it; False when it did not arrive.
 bool FocusBiblePanel(TMain *main);
+
+// The visible window of the class that runs modally, or null.
+template <class TWindow> TWindow *ModalWindow()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<TWindow *>(window); found && found->isVisible() && found->IsModalRunning())
+            return found;
+    return nullptr;
+}
+
+// Runs start and answers every showing of a modal window of the class inside it: answer gets the window and the
+// showing's number (0 first) and closes it. Returns the number of showings. Polled, because the window opens after an
+// unknown number of events; a window shown more often than any test needs is closed, so that no test hangs.
+template <class TWindow>
+int AnswerModal(const std::function<void(TWindow *window, int showing)> &answer, const std::function<void()> &start)
+{
+    constexpr int maxShowings = 5;
+    int shown = 0;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        TWindow *window = ModalWindow<TWindow>();
+        if (!window)
+            return;
+        if (shown >= maxShowings) {
+            window->SetModalResult(mrCancel);
+            return;
+        }
+        answer(window, shown++);
+    });
+    poll.start();
+    start();
+    return shown;
+}
 
 // What the related-verse dialog showed while it ran modally: its passage ("(hidden)" when the field is hidden), the
 // label over it and its status.

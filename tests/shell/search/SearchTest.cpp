@@ -95,14 +95,6 @@ void SaveWidgetShot(const QString &name, QWidget *widget)
     picture.scaled(picture.size() * 2).save(folder + u'/' + name + QStringLiteral(".png"));
 }
 
-template <class TWindow> TWindow *ModalWindow()
-{
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (auto *found = qobject_cast<TWindow *>(window); found && found->isVisible() && found->IsModalRunning())
-            return found;
-    return nullptr;
-}
-
 // A key pressed in the main window (its shortcuts work while it is the active window).
 void PressKey(TMain *main, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -118,31 +110,6 @@ void SendTextDrop(QWidget *target, const QPoint &pos, const QString &text)
     QApplication::sendEvent(target, &enter);
     QDropEvent drop(QPointF(pos), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
-}
-
-// Runs start and answers every showing of a modal window of the class inside it: answer gets the window and the
-// showing's number (0 first) and closes it. Returns the number of showings. Polled, because the window opens after an
-// unknown number of events; a window shown more often than any test needs is closed, so that no test hangs.
-template <class TWindow>
-int AnswerModal(const std::function<void(TWindow *window, int showing)> &answer, const std::function<void()> &start)
-{
-    constexpr int maxShowings = 5;
-    int shown = 0;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
-        TWindow *window = ModalWindow<TWindow>();
-        if (!window)
-            return;
-        if (shown >= maxShowings) {
-            window->SetModalResult(mrCancel);
-            return;
-        }
-        answer(window, shown++);
-    });
-    poll.start();
-    start();
-    return shown;
 }
 
 // A Topic Guide window that records what it was asked.

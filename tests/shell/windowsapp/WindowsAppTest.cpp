@@ -4,6 +4,7 @@
 #include "contracts/lxIntf_BibleViewer.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/core/ovZDecompress.h"
+#include "panels/lxFrame_BibleView.h"
 #include "platform/RzRegIniFile.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
@@ -17,6 +18,7 @@
 #include "shell/windows/lxDlg_CrashReport.h"
 #include "shell/windows/lxForm_Help.h"
 #include "shell/windows/lxForm_ImageView.h"
+#include "tests/support/DamagedBible.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserEnvironment.h"
 #include "tests/support/WaitUntil.h"
@@ -372,23 +374,13 @@ void TWindowsAppTest::damagedVerseBlockIsExplainedAtItsChapter()
     const QString program = user.MakeProgramFolder({QStringLiteral("Modules/KJV.lx8bible")});
     const QString built = BuiltProgramFolder() + QStringLiteral("/Modules/KJV.lx8bible");
     const QString copy = program + QStringLiteral("Modules/KJV.lx8bible");
-    QVERIFY(QFile::copy(built, copy));
-    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // Romans 8:28's block gets a whole stream that inflates beyond the verse's stated size.
-    TLXBibleVerseData record;
+    int32_t romans828 = 0;
     {
         const TLXBibleModule kjv(built);
-        record = kjv.VerseRecord(kjv.GetVerseNum(45, 8, 28));
+        romans828 = kjv.GetVerseNum(45, 8, 28);
     }
-    const QByteArray longer(record.TextUncompressedLength + 4096, 'a');
-    const QByteArray stream = ZCompressBuffer(longer.constData(), longer.size());
-    QVERIFY(stream.size() <= record.TextCompressedLength);
-    {
-        QFile file(copy);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.seek(record.TextOffset));
-        QCOMPARE(file.write(stream), stream.size());
-    }
+    QVERIFY(WriteDamagedBible(built, copy, romans828, TBibleDamage::InflatesPastLength));
     TWindowRecorder recorder;
     auto run = StartProgram();
     QVERIFY(run);
@@ -396,17 +388,24 @@ void TWindowsAppTest::damagedVerseBlockIsExplainedAtItsChapter()
     TMain *main = run->Main();
     main->OmniSearchBox()->setText(QStringLiteral("Romans 8:28"));
     QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
-    QVERIFY(WaitUntil([&] { return !recorder.Messages.isEmpty(); }));
-    const QString text = recorder.Messages.front();
-    QVERIFY2(text.startsWith(QStringLiteral("An error was encountered trying to read data:\r\n\r\nUnexpected "
-                                            "decompressed stream size")),
-             qPrintable(text));
-    QVERIFY(text.contains(QStringLiteral("This file is probably damaged.")));
-    // No error report for a damaged file, and the program goes on: another chapter shows.
+    // The chapter's panel says in its place which file is damaged and what to do: no box, no error report.
+    const TFrameResourceView *view = dynamic_cast<TFrameBibleView *>(main->FrameBible())->View();
+    QVERIFY(WaitUntil([&] {
+        return view->IsLoaded() && view->DocumentSource().contains(QStringLiteral("This file is probably damaged."));
+    }));
+    QVERIFY2(view->DocumentSource().contains(QStringLiteral("the text of Rom 8:28 could not be read: Unexpected "
+                                                            "decompressed stream size: ") +
+                                             copy),
+             qPrintable(view->DocumentSource()));
+    QVERIFY(recorder.Messages.isEmpty());
     QVERIFY(!recorder.Windows.contains(QStringLiteral("Lectrix Error Report")));
+    // The program goes on: another chapter shows.
     main->OmniSearchBox()->setText(QStringLiteral("John 3:16"));
     QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
     QCOMPARE(main->FrameBible()->Verse(), ReferenceBible->GetVerseNum(43, 3, 16));
+    QVERIFY(WaitUntil([&] {
+        return view->IsLoaded() && !view->DocumentSource().contains(QStringLiteral("This file is probably damaged."));
+    }));
     CloseProgram(run);
 }
 

@@ -1,0 +1,352 @@
+// The running program over a KJV whose stored block of John 1:1 is damaged in each of the ways a reader meets it (zlib
+// rejects it, its pointer lies past the end of the file, it inflates past its stated length, the file is cut to two
+// thirds): the chapter's panel explains the damage in place of the chapter under the damaged Bible's own tab, the start
+// goes on at once, the go-to box says nothing while the user types, the user's own search reports, and the report's
+// box fits the screen.
+#include "tests/support/DamagedBible.h"
+#include "engine/bible/LX5Bible.h"
+#include "library/LXModules.h"
+#include "panels/lxFrame_BibleView.h"
+#include "panels/lxFrame_VerseListView.h"
+#include "panels/lxModuleTabBar.h"
+#include "render/view/LXWebEnvironment.h"
+#include "render/view/lxFrame_ResourceEmbeddedWB.h"
+#include "render/view/lxFrame_ResourceView.h"
+#include "shell/LXApplication.h"
+#include "tests/shell/frame/FrameFixture.h"
+#include "tests/shell/modal/XDesktop.h"
+#include "tests/support/WidgetEvents.h"
+#include "tools/search/lxDlg_SearchBible.h"
+#include "tools/search/lxFrame_OmniSearch.h"
+#include "uikit/RzMRUComboBox.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+#include <QWebEngineScript>
+
+#include <memory>
+#include <optional>
+
+Q_DECLARE_METATYPE(TBibleDamage)
+
+class TDamagedBibleTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void damagedChapterIsExplainedAndReportedWhenTheUserSearches_data();
+    void damagedChapterIsExplainedAndReportedWhenTheUserSearches();
+    void startArgumentIsCarriedOutAtOnce();
+    void startArgumentIsDroppedOnceTheUserActs();
+    void reportOfATruncatedModuleFitsTheScreen();
+};
+
+namespace {
+
+const QString KJVModule = QStringLiteral("Modules/KJV.lx8bible");
+const QString ExplanationMark = QStringLiteral("This file is probably damaged.");
+const QString WebJohn11 = QStringLiteral("In the beginning was the Word, and the Word was with God");
+
+// A program folder of the user's own whose KJV is damaged at John 1:1; the damaged file's name.
+QString MakeDamagedProgram(TUserEnvironment &user, TBibleDamage damage)
+{
+    const QString program = user.MakeProgramFolder({KJVModule});
+    const QString built = BuiltProgramFolder() + u'/' + KJVModule;
+    int32_t john11 = 0;
+    {
+        const TLXBibleModule kjv(built);
+        john11 = kjv.GetVerseNum(43, 1, 1);
+    }
+    return WriteDamagedBible(built, program + KJVModule, john11, damage) ? program + KJVModule : QString();
+}
+
+// Starts the program with the arguments; its main window once the start has finished, else null.
+TMain *StartFinished(TLXProgram &run, const QStringList &arguments = {})
+{
+    if (run.Start(QStringList{QStringLiteral("lectrix")} + arguments) != -1)
+        return nullptr;
+    TMain *main = run.Main();
+    QSignalSpy finished(main, &TMain::StartupFinished);
+    return main->FirstIdleDone() || finished.wait(30000) ? main : nullptr;
+}
+
+// Records the class of every one of our windows shown modally (the welcome, an error report) and cancels it.
+class TModalRecorder
+{
+public:
+    TModalRecorder()
+    {
+        FPrevious = SetModalFormHook([this](TovForm_Base &form) {
+            Classes.append(QString::fromLatin1(form.metaObject()->className()));
+            return int(mrCancel);
+        });
+    }
+    ~TModalRecorder() { SetModalFormHook(FPrevious); }
+    TModalRecorder(const TModalRecorder &) = delete;
+    TModalRecorder &operator=(const TModalRecorder &) = delete;
+
+    QStringList Classes;
+
+private:
+    TovModalFormHook FPrevious;
+};
+
+// The text of the view's page as the browser shows it; empty while no page is loaded.
+QString PageText(TFrameResourceView *view)
+{
+    if (!view->IsLoaded() || !view->BrowserFrame())
+        return {};
+    // A late answer lands in a text that outlives the wait.
+    const auto text = std::make_shared<std::optional<QString>>();
+    view->BrowserFrame()->Page()->runJavaScript(QStringLiteral("document.body ? document.body.innerText : ''"),
+                                                QWebEngineScript::ApplicationWorld,
+                                                [text](const QVariant &value) { *text = value.toString(); });
+    WaitUntil([text] { return text->has_value(); }, 10000);
+    return text->value_or(QString());
+}
+
+// Until the view's page holds the text (and not the other one, when given).
+bool PageShows(TFrameResourceView *view, const QString &text, const QString &notText = QString())
+{
+    return WaitUntil([&] {
+        const QString shown = PageText(view);
+        return shown.contains(text) && (notText.isEmpty() || !shown.contains(notText));
+    });
+}
+
+void ClickTab(TFrameBibleView *bible, const QString &shortTitle)
+{
+    QTabBar *tabs = bible->TabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(BibleIndex(shortTitle)).center());
+}
+
+// F2, the text, OK: the user's own search in the Search Bible Text dialog.
+void SearchWithF2(TMain *main, const QString &text)
+{
+    AnswerModal<TFormSearchBible2Dlg>(
+        [text](TFormSearchBible2Dlg *dialog, int showing) {
+            if (showing > 0) {
+                dialog->CancelBtn->click();
+                return;
+            }
+            dialog->RzPageControl1->setCurrentIndex(0);
+            dialog->RzMRUComboBoxSearchString->SetText(text);
+            dialog->OKBtn->click();
+        },
+        [main] {
+            if (ActivateWindowForInput(main))
+                QTest::keyClick(main, Qt::Key_F2);
+        });
+}
+
+} // namespace
+
+void TDamagedBibleTest::damagedChapterIsExplainedAndReportedWhenTheUserSearches_data()
+{
+    QTest::addColumn<TBibleDamage>("damage");
+    for (TBibleDamage damage : {TBibleDamage::ZlibRejects, TBibleDamage::PointerPastEnd,
+                                TBibleDamage::InflatesPastLength, TBibleDamage::Truncated})
+        QTest::newRow(BibleDamageName(damage)) << damage;
+}
+
+// A first start: the Bible panel opens at John 1.
+void TDamagedBibleTest::damagedChapterIsExplainedAndReportedWhenTheUserSearches()
+{
+    QFETCH(TBibleDamage, damage);
+    TUserEnvironment user;
+    const QString damaged = MakeDamagedProgram(user, damage);
+    QVERIFY(!damaged.isEmpty());
+    TMessageRecorder messages;
+    TModalRecorder modals;
+    TLXProgram run;
+    // The start does not wait on the chapter that failed: it shows why, and the welcome follows.
+    TMain *main = StartFinished(run);
+    QVERIFY(main);
+    TFrameBibleView *bible = BiblePanel(main);
+    QCOMPARE(bible->CurrentBible(), FindBibleByShortTitle(QStringLiteral("KJV")));
+    QCOMPARE(bible->Verse(), ReferenceBible->GetVerseNum(43, 1, 1));
+    QVERIFY(PageShows(bible->View(), ExplanationMark));
+    const QString explanation = PageText(bible->View());
+    QVERIFY2(explanation.contains(QStringLiteral("The Bible module \"%1\" (%2) is damaged: the text of John 1:1 could "
+                                                 "not be read")
+                                      .arg(FindBibleByShortTitle(QStringLiteral("KJV"))->Title(), damaged)),
+             qPrintable(explanation));
+    QVERIFY(WaitUntil([&] { return !modals.Classes.isEmpty(); }));
+    QCOMPARE(modals.Classes, QStringList{QStringLiteral("TFormQuickStart")});
+    QVERIFY2(messages.Texts.isEmpty(), qPrintable(messages.Texts.join(u'\n')));
+
+    // Another Bible's tab shows its chapter; the damaged Bible's tab its own explanation, not the other's text.
+    ClickTab(bible, QStringLiteral("WEB"));
+    QVERIFY(PageShows(bible->View(), WebJohn11));
+    ClickTab(bible, QStringLiteral("KJV"));
+    QVERIFY(PageShows(bible->View(), ExplanationMark, WebJohn11));
+    QVERIFY(PageText(bible->View()).contains(damaged));
+
+    // Typed at the go-to box, each letter's counts and suggestions run to their end: nothing interrupts the typing.
+    TFrameOmniSearch *omni = main->OmniSearch();
+    QVERIFY(ActivateWindowForInput(main));
+    main->OmniSearchBox()->setFocus();
+    for (const QChar typed : QStringLiteral("\"in the beginning")) {
+        QTest::keyClicks(main->OmniSearchBox(), QString(typed));
+        QVERIFY(WaitUntil([&] { return !omni->BackgroundWorkRunning(); }));
+    }
+    QVERIFY(WaitUntil([&] {
+        return omni->RowCount() > 1 && omni->Row(1)->ListAction == osliDefBibleSearch &&
+               !omni->Row(1)->BibleSearchResults.empty() && !omni->BackgroundWorkRunning();
+    }));
+    QVERIFY(main->OmniSearchBox()->text().startsWith(QStringLiteral("\"in the beginning")));
+    QVERIFY2(messages.Texts.isEmpty(), qPrintable(messages.Texts.join(u'\n')));
+    QTest::keyClick(main->OmniSearchBox(), Qt::Key_Escape);
+
+    // The user's own search reports the verse it could not check.
+    SearchWithF2(main, QStringLiteral("\"in the beginning\""));
+    QVERIFY(WaitUntil([&] { return !messages.Texts.isEmpty(); }));
+    const QString report = messages.Texts.front();
+    QVERIFY2(report.startsWith(QStringLiteral("An error was encountered trying to read data:")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("(%1) is damaged: the text of ").arg(damaged)), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("John 1:1")), qPrintable(report));
+    QVERIFY2(report.contains(ExplanationMark), qPrintable(report));
+    QCOMPARE(modals.Classes, QStringList{QStringLiteral("TFormQuickStart")});
+    main->close();
+    QCOMPARE(run.Finish(), 0);
+}
+
+void TDamagedBibleTest::startArgumentIsCarriedOutAtOnce()
+{
+    TUserEnvironment user;
+    QVERIFY(!MakeDamagedProgram(user, TBibleDamage::ZlibRejects).isEmpty());
+    TMessageRecorder messages;
+    TModalRecorder modals;
+    TLXProgram run;
+    TMain *main = StartFinished(run, {QStringLiteral("Rom 8")});
+    QVERIFY(main);
+    QCOMPARE(BiblePanel(main)->Verse(), ReferenceBible->GetVerseNum(45, 8, 1));
+    QVERIFY(WaitUntil([&] { return !modals.Classes.isEmpty(); }));
+    QCOMPARE(modals.Classes, QStringList{QStringLiteral("TFormQuickStart")});
+    QVERIFY2(messages.Texts.isEmpty(), qPrintable(messages.Texts.join(u'\n')));
+    main->close();
+    QCOMPARE(run.Finish(), 0);
+}
+
+// The user types in the window before the start argument could be carried out: the window is theirs, the argument is
+// not carried out later over what they did.
+void TDamagedBibleTest::startArgumentIsDroppedOnceTheUserActs()
+{
+    TUserEnvironment user;
+    TMessageRecorder messages;
+    TModalRecorder modals;
+    TLXProgram run;
+    QCOMPARE(run.Start({QStringLiteral("lectrix"), QStringLiteral("Rom 8")}), -1);
+    TMain *main = run.Main();
+    QVERIFY(!main->FirstIdleDone());
+    QSignalSpy finished(main, &TMain::StartupFinished);
+    QTest::keyClick(main->OmniSearchBox(), Qt::Key_G);
+    QVERIFY(finished.wait(30000));
+    QSignalSpy idle(main, &TMain::IdlePassDone);
+    QVERIFY(idle.wait(30000));
+    QCOMPARE(BiblePanel(main)->Verse(), ReferenceBible->GetVerseNum(43, 1, 1));
+    main->close();
+    QCOMPARE(run.Finish(), 0);
+}
+
+// The phrase "and the" in the truncated KJV leaves thousands of verses unchecked: the report names twenty and counts
+// the rest, its box (a real one) lies on the screen with its OK button as the X server has them, and the result says
+// how many hits could not be checked.
+void TDamagedBibleTest::reportOfATruncatedModuleFitsTheScreen()
+{
+    TUserEnvironment user;
+    const QString damaged = MakeDamagedProgram(user, TBibleDamage::Truncated);
+    QVERIFY(!damaged.isEmpty());
+    TModalRecorder modals;
+    TLXProgram run;
+    TMain *main = StartFinished(run);
+    QVERIFY(main);
+    TXDesktop desktop;
+    QString text;
+    QRect frame;
+    QRect okButton;
+    QRect screen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !text.isEmpty() || !box->isVisible())
+            return;
+        poll.stop();
+        text = box->text();
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QAbstractButton *ok = box->button(QMessageBox::Ok);
+        screen = box->screen()->geometry();
+        if (desktop.Available()) {
+            // Where the window manager put the box and its frame, as the X server has them.
+            QVERIFY(desktop.SyncWithWindowManager());
+            const uint32_t window = uint32_t(box->winId());
+            const QList<uint32_t> extents = desktop.Values(window, "_NET_FRAME_EXTENTS");
+            QCOMPARE(extents.size(), 4);
+            const QPoint client = desktop.ToScreen(window, QPoint(0, 0));
+            frame = QRect(client - QPoint(int(extents[0]), int(extents[2])),
+                          box->size() + QSize(int(extents[0] + extents[1]), int(extents[2] + extents[3])));
+            okButton = QRect(desktop.ToScreen(window, ok->mapTo(box, QPoint(0, 0))), ok->size());
+        } else {
+            frame = box->frameGeometry();
+            okButton = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        }
+        if (qEnvironmentVariableIsSet("LECTRIX_SCREENSHOTS"))
+            box->screen()->grabWindow(0).save(qEnvironmentVariable("LECTRIX_SCREENSHOTS") +
+                                              QStringLiteral("/damaged-report.png"));
+        ok->click();
+    });
+    poll.start();
+    SearchWithF2(main, QStringLiteral("\"and the\""));
+    QVERIFY(WaitUntil([&] { return !text.isEmpty(); }));
+    QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
+                                                    .arg(frame.x())
+                                                    .arg(frame.y())
+                                                    .arg(frame.width())
+                                                    .arg(frame.height())
+                                                    .arg(screen.width())
+                                                    .arg(screen.height())));
+    QVERIFY(screen.contains(okButton));
+    QVERIFY2(text.contains(QStringLiteral("(%1) is damaged: the text of ").arg(damaged)), qPrintable(text));
+    const QRegularExpression more(QStringLiteral(" … and [0-9,]+ more could not be read"));
+    QVERIFY2(more.match(text).hasMatch(), qPrintable(text));
+    // The result: every candidate is listed, and the panel's status counts those that could not be checked.
+    QVERIFY(WaitUntil([&] {
+        const auto lists = main->findChildren<TFrameVerseListView *>();
+        return !lists.isEmpty() && lists.front()->findChild<QLabel *>(QStringLiteral("RzStatusPane2")) &&
+               lists.front()
+                   ->findChild<QLabel *>(QStringLiteral("RzStatusPane2"))
+                   ->text()
+                   .contains(QStringLiteral("not checked (the module is damaged)."));
+    }));
+    QCOMPARE(modals.Classes, QStringList{QStringLiteral("TFormQuickStart")});
+    main->close();
+    QCOMPARE(run.Finish(), 0);
+}
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    RegisterLectrixURLScheme();
+    TLXApplication app(argc, argv);
+    int failed = 0;
+    {
+        TDamagedBibleTest test;
+        failed = QTest::qExec(&test, argc, argv);
+    }
+    TFrameResourceView::KillBrowsersForever();
+    return failed;
+}
+
+#include "DamagedBibleTest.moc"

@@ -1,0 +1,24 @@
+// Bible module files damaged as a reader meets them: a copy of a module file whose stored block of one verse zlib
+// rejects, lies past the end of the file, or inflates past its stated length, or the whole file cut short.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+enum class TBibleDamage {
+    ZlibRejects,        // the block's deflate data is not deflate data ("invalid block type")
+    PointerPastEnd,     // the verse's block pointer lies beyond the end of the file
+    InflatesPastLength, // the verse's record states half the length its block inflates to
+    Truncated,          // the file cut to two thirds of its length (every block past the cut is gone)
+};
+
+// The name of a kind of damage, for test rows.
+const char *BibleDamageName(TBibleDamage damage);
+
+// The module file image with the stored block of verse damaged (Truncated: the file cut, whatever the verse).
+QByteArray DamagedBibleImage(QByteArray image, int32_t verse, TBibleDamage damage);
+
+// Writes the Bible module file source, damaged at verse, to target (a file of its own, writable).
+bool WriteDamagedBible(const QString &source, const QString &target, int32_t verse, TBibleDamage damage);
