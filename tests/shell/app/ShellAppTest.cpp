@@ -57,6 +57,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -608,10 +609,13 @@ void TShellAppTest::settingsThatCannotBeSavedAreToldOnce()
     // The settings folder cannot be made: a file lies where it belongs (as a read-only or full home folder, for any
     // user).
     const QString folder = QFileInfo(user.RegistryFile()).absolutePath();
-    {
-        QFile blocker(folder);
+    // The program's own settings folder (its layout file) cannot be made either.
+    for (const QString &blocked : {folder, QDir(user.SettingsFolder()).absolutePath()}) {
+        QFile blocker(blocked);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
     }
+    // Nothing of the shut-down fails unexplained.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Exception on Lectrix shutdown")));
     TMessageRecorder messages;
     QStringList modals;
     const TovModalFormHook previousModal = SetModalFormHook([&modals](TovForm_Base &window) {
