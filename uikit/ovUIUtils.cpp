@@ -71,6 +71,11 @@ void ForceFormInto(QWidget *form, const QRect &area)
 }
 } // namespace
 
+int DesktopPixelsPerInch(const QScreen *screen)
+{
+    return screen ? qRound(screen->logicalDotsPerInch() * screen->devicePixelRatio()) : 96;
+}
+
 QScreen *ScreenNearestTo(const QPoint &point)
 {
     QScreen *nearest = QGuiApplication::primaryScreen();

@@ -21,6 +21,9 @@ void ForceFormOnDesktop(QWidget *form);
 void CentreFormOn(QWidget &form, const QWidget *reference);
 // Makes the window as tall as its layout needs at its present width (texts that wrap included), never shorter.
 void GrowToFitContent(QWidget *form);
+// The screen's pixels per inch as the desktop sets it (96 at 100 %, 120 at 125 %): Qt's layout figure times the
+// screen's scale; 96 without a screen.
+int DesktopPixelsPerInch(const QScreen *screen);
 // The screen whose geometry is nearest to the point (holding it when one does).
 QScreen *ScreenNearestTo(const QPoint &point);
 // The screen sharing most area with the rectangle, else the one nearest to it.

@@ -145,6 +145,7 @@ private Q_SLOTS:
     void unreadableVersesStayInTheResultAndAreReported();
     void damagedEntryShownAtStartIsExplainedAndTheProgramStarts();
     void resultsPanelsStayInsideTheirDocks();
+    void touchFlagIsNotReadOnAScaledScreen();
 };
 
 void TShellAppTest::exceptionInAnEventHandlerIsShownAndTheProgramGoesOn()
@@ -874,6 +875,36 @@ void TShellAppTest::resultsPanelsStayInsideTheirDocks()
     QCOMPARE(description->toolTip(), longDescription);
     QVERIFY(messages.Texts.isEmpty());
     main->close();
+    QCOMPARE(run.Finish(), 0);
+}
+
+// The touch flag is read only on a screen of 96 pixels per inch: at 125 % (120) the stored flag stays unread. Run in a
+// program of its own at that scale when this one is not.
+void TShellAppTest::touchFlagIsNotReadOnAScaledScreen()
+{
+    if (!qFuzzyCompare(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.25)) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.25"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("touchFlagIsNotReadOnAScaledScreen")});
+        QVERIFY(child.waitForFinished(300000));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, child.readAll().constData());
+        return;
+    }
+    TUserEnvironment user;
+    {
+        TRzRegIniFile store(QStringLiteral("Software\\Lectrix"));
+        store.WriteInteger(QStringLiteral("Touch UI Enhance"), QStringLiteral("ScaleUpControls"), 1);
+        store.WriteInteger(QStringLiteral("_Welcome"), QStringLiteral("ShowWelcome"), 0);
+        store.UpdateFile();
+    }
+    TMessageRecorder messages;
+    TLXProgram run;
+    QCOMPARE(run.Start({QStringLiteral("lectrix")}), -1);
+    QVERIFY(!ScaleUpControls);
+    run.Main()->close();
     QCOMPARE(run.Finish(), 0);
 }
 
