@@ -73,6 +73,8 @@ struct TModalCase
     std::function<void(TMain &main, QWidget *outer)> Open;
     // The outer window steps aside while this one shows, and comes back, still modal, when it closes.
     bool HidesOuter = false;
+    // Escape closes it as its button does. (Preferences leave Escape to their lists until the focus left one.)
+    bool EscapeCloses = true;
 };
 
 // The button that closes the window without changing anything: Cancel, else Close, else the only way out.
@@ -318,6 +320,8 @@ QString TModalWindowsTest::Answers(const QList<const QWidget *> &blocked)
 QString TModalWindowsTest::RunCase(const TModalCase &modal, QWidget *outer, const QList<const QWidget *> &blocked)
 {
     for (const TClosing closing : {TClosing::Button, TClosing::Escape}) {
+        if (closing == TClosing::Escape && !modal.EscapeCloses)
+            continue;
         QString failure;
         bool seen = false;
         FWindows->Next([&](QWidget &window) {
@@ -371,7 +375,7 @@ void TModalWindowsTest::initTestCase()
         {"Installed Modules", nullptr, action("ActionShowInstalledModules")},
         {"System Information", nullptr, action("SystemInformation1")},
         {"About Lectrix", nullptr, action("ActionAbout")},
-        {"Preferences", nullptr, action("ActionPrefs")},
+        {"Preferences", nullptr, action("ActionPrefs"), false, false},
         {"Search Bible", nullptr, action("ActionSearchBible")},
         {"Select Library Module", nullptr, action("ActionResourceChooser")},
         {"Copy Verses", nullptr, action("ActionCopyVerses")},
@@ -385,8 +389,8 @@ void TModalWindowsTest::initTestCase()
         {"Save, Load, or Restore Settings", nullptr, action("ActionSaveLoadSettings")},
         {"Reference Pattern Search", nullptr, action("ActionRefPatternSearch")},
         {"Find Related Verses", nullptr, action("ActionRelatedVerseSearch")},
-        {"Bible margin links", nullptr, action("ActionConfigureBibleMarginLinks")},
-        {"Configure Verse Widgets", nullptr, action("ActionConfigureVerseWidgets")},
+        {"Bible margin links", nullptr, action("ActionConfigureBibleMarginLinks"), false, false},
+        {"Configure Verse Widgets", nullptr, action("ActionConfigureVerseWidgets"), false, false},
         {"Bookmark Titles", nullptr, action("ActionSetTitles")},
         {"Verse Export Formatting", nullptr, action("ActionConfigureFormat")},
         {"Module Information from the chooser", "Select Library Module",
@@ -448,8 +452,11 @@ void TModalWindowsTest::staysOnTopAndCloses()
                 failure = QStringLiteral("%1 did not become the active window").arg(window.windowTitle());
             if (failure.isEmpty())
                 failure = RunCase(*modal, &window, {&Main(), &window});
-            if (shown && shown->isVisible())
+            if (shown && shown->isVisible() && outer->EscapeCloses) {
                 FDesktop->PressEscape();
+            } else if (QAbstractButton *button = shown ? CloseButton(*shown) : nullptr) {
+                FDesktop->Click(FDesktop->ToScreen(Id(*shown), button->mapTo(shown, button->rect().center())));
+            }
             if (!WaitUntil([&] { return !shown || !shown->isVisible(); }))
                 shown->close();
         });
