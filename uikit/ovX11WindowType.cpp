@@ -18,6 +18,18 @@ void X11SetNormalWindowType(uint32_t window)
     xcb_flush(connection);
 }
 
+void X11SetBorderOnlyFrame(uint32_t window)
+{
+    xcb_connection_t *connection = X11Connection();
+    const xcb_atom_t hints = X11Atom("_MOTIF_WM_HINTS");
+    if (!connection || window == 0 || hints == XCB_ATOM_NONE)
+        return;
+    // Flags: functions and decorations are given; functions: move; decorations: border; no input mode or status.
+    const uint32_t values[5] = {1u | 2u, 4u, 2u, 0u, 0u};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, hints, hints, 32, 5, values);
+    xcb_flush(connection);
+}
+
 void X11SetKeptAbove(uint32_t window, bool above)
 {
     xcb_connection_t *connection = X11Connection();
