@@ -12,18 +12,17 @@
 #include "settings/LXSettings.h"
 #include "uikit/lxForm_GlobalImageLists.h"
 #include "uikit/ovBottomFormButtonsPanel.h"
+#include "uikit/ovFormState.h"
 #include "uikit/ovWinHelpers.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -295,32 +294,16 @@ void TFormConfigureAudio::resizeEvent(QResizeEvent *event)
 
 void TFormConfigureAudio::RestoreFormState()
 {
-    TRzRegIniFile *prefs = AudioDialogHost.Prefs ? AudioDialogHost.Prefs() : nullptr;
-    // Without a stored state the dialog keeps its default place and size.
-    if (!prefs || !prefs->SectionExists(FormStateSection))
-        return;
-    const int w = prefs->ReadInteger(FormStateSection, QStringLiteral("Width"), width());
-    const int h = prefs->ReadInteger(FormStateSection, QStringLiteral("Height"), height());
-    resize(std::max(w, minimumWidth()), std::max(h, minimumHeight()));
-    QRect frame(QPoint(prefs->ReadInteger(FormStateSection, QStringLiteral("Left"), x()),
-                       prefs->ReadInteger(FormStateSection, QStringLiteral("Top"), y())),
-                size());
-    // A stored place is moved fully onto the desktop.
-    const QRect area = screen()->availableGeometry();
-    frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() - frame.width())));
-    frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() - frame.height())));
-    move(frame.topLeft());
+    // Without a stored state the dialog keeps its default place and size; a stored place is moved onto the desktop.
+    if (TRzRegIniFile *prefs = AudioDialogHost.Prefs ? AudioDialogHost.Prefs() : nullptr)
+        TovFormState::Restore(this, prefs, FormStateSection);
 }
 
 void TFormConfigureAudio::SaveFormState()
 {
     TRzRegIniFile *prefs = AudioDialogHost.Prefs ? AudioDialogHost.Prefs() : nullptr;
-    if (!prefs || !FKeepFormState)
-        return;
-    prefs->WriteInteger(FormStateSection, QStringLiteral("Left"), x());
-    prefs->WriteInteger(FormStateSection, QStringLiteral("Top"), y());
-    prefs->WriteInteger(FormStateSection, QStringLiteral("Width"), width());
-    prefs->WriteInteger(FormStateSection, QStringLiteral("Height"), height());
+    if (prefs && FKeepFormState)
+        TovFormState::Save(this, prefs, FormStateSection);
 }
 
 void TFormConfigureAudio::OKBtnClick()

@@ -599,9 +599,10 @@ void TLXRegistryStore::Flush()
 void TLXRegistryStore::WriteFileAtomically(const QByteArray &bytes) const
 {
     const auto fail = [this](const QString &what, int error) {
-        throw ERegistryException(QStringLiteral("The settings could not be saved to \"%1\" (%2: %3). The previous "
-                                                "file was kept.")
-                                     .arg(FFileName, what, ErrorText(error)));
+        // A failed save never touches the file: it is there afterwards exactly when it was there before.
+        const QString kept = QFile::exists(FFileName) ? QStringLiteral(" The previous file was kept.") : QString();
+        throw ERegistryException(QStringLiteral("The settings could not be saved to \"%1\" (%2: %3).%4")
+                                     .arg(FFileName, what, ErrorText(error), kept));
     };
     if (!QDir().mkpath(QFileInfo(FFileName).absolutePath()))
         fail(QStringLiteral("cannot create the folder"), errno ? errno : EACCES);

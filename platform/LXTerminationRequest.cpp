@@ -1,4 +1,5 @@
-// Termination signals turned into a call on the main thread through a pipe, the one thing a handler may safely do.
+// Termination signals turned into a call on the main thread through a pipe, the one thing a handler may safely do; a
+// second signal ends the process at once, for a main thread that never comes back to its loop.
 #include "platform/LXTerminationRequest.h"
 
 #include <QSocketNotifier>
@@ -16,10 +17,22 @@ namespace {
 constexpr int TerminationSignals[] = {SIGTERM, SIGINT};
 // The pipe's write end for the handler; -1 while no request object lives. Lock-free, so safe in a handler.
 std::atomic<int> WriteEnd{-1};
+// Signals taken since the request object was made.
+std::atomic<int> SignalCount{0};
 struct sigaction PreviousActions[std::size(TerminationSignals)];
 
-extern "C" void OnTerminationSignal(int)
+extern "C" void OnTerminationSignal(int signalNumber)
 {
+    if (SignalCount.fetch_add(1) > 0) {
+        // The signal is blocked while its handler runs: raised again with its default action, it ends the process as
+        // soon as the handler returns.
+        struct sigaction standard = {};
+        standard.sa_handler = SIG_DFL;
+        sigemptyset(&standard.sa_mask);
+        sigaction(signalNumber, &standard, nullptr);
+        raise(signalNumber);
+        return;
+    }
     const int savedErrno = errno;
     const char byte = 1;
     // A full pipe already holds a pending request, so a failed write loses nothing.
@@ -36,6 +49,7 @@ TLXTerminationRequest::TLXTerminationRequest(std::function<void()> onRequest, QO
     if (WriteEnd.load() != -1 || ::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     FReadEnd = ends[0];
+    SignalCount.store(0);
     WriteEnd.store(ends[1]);
     struct sigaction action = {};
     action.sa_handler = OnTerminationSignal;

@@ -370,7 +370,7 @@ void ApplyDefaultFontAndColors(const QString &fontName, int32_t fontSize, TColor
 void ReadTouchSettings()
 {
     ScaleUpControls = false;
-    if (SettingsEnvironment.ScreenPixelsPerInch != 96)
+    if (SettingsEnvironment.DesktopPixelsPerInch != 96)
         return;
     try {
         const TRzRegIniFile store(QStringLiteral("Software\\Lectrix"));

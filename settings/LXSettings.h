@@ -31,6 +31,9 @@ struct TLXSettingsEnvironment
 {
     // Pixels per inch that layout works in (96: Qt scales per screen itself).
     int ScreenPixelsPerInch = 96;
+    // The screen's own pixels per inch as the desktop sets it (96 at 100 %, 120 at 125 %), for what depends on the
+    // real screen rather than on layout: the touch flag.
+    int DesktopPixelsPerInch = 96;
     // The font families installed; by default those of the font database.
     std::function<QStringList()> InstalledFonts;
 };
@@ -294,7 +297,8 @@ TPropertiesBibleView DefaultBibleViewProperties();
 void ApplyDefaultFontAndColors(const QString &fontName, int32_t fontSize, TColor backgroundColor, TColor textColor,
                                TColor footnotesColor, TColor strongsLinkColor, TColor commentLinkColor,
                                TColor dictLinkColor, TColor linkColor, TColor keyHilightColor);
-// Reads ScaleUpControls once at process start, only on a 96-DPI screen; any failure leaves it False.
+// Reads ScaleUpControls once at process start, only on a screen of 96 pixels per inch (DesktopPixelsPerInch); any
+// failure leaves it False.
 void ReadTouchSettings();
 // The built-in defaults of every variable; once at process start, before any window exists and after the colour
 // profile was chosen (TLXColorProfile::StartupInit).

@@ -25,6 +25,7 @@
 #include "uikit/lxForm_GlobalImageLists.h"
 #include "uikit/ovApplicationTitle.h"
 #include "uikit/ovFormBase.h"
+#include "uikit/ovModalStacking.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -105,6 +106,7 @@ int TLXProgram::Start(const QStringList &arguments)
     InstallErrorHandling();
     TLXHTMLHintWindow::Install();
     FHintWindowInstalled = true;
+    KeepModalWindowsAboveStayOnTopWindows();
     SplashShow();
     SplashSetStatus(QStringLiteral("Initializing icons..."));
     if (!FormGlobalImageLists)

@@ -618,6 +618,8 @@ private:
     void ReadToolbarVisibility(TRzRegIniFile &store, const QString &section);
     void WriteToolbarVisibility(TRzRegIniFile &store, const QString &section);
     bool ReadWindowPlacement(TRzRegIniFile &store, const QString &section);
+    // The last layout for the next start; a file that cannot be written is told as settings that cannot be saved.
+    void WriteLastLayoutFile(const QByteArray &stream);
     void WriteWindowPlacement(TRzRegIniFile &store, const QString &section);
     void UpdateRestoreLayoutCaption();
     void SetLayoutIndex(int index);

@@ -5,10 +5,12 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "library/LXModules.h"
+#include "platform/Exception.h"
 #include "platform/LXAtomicFile.h"
 #include "platform/RzRegIniFile.h"
 #include "platform/StringLists.h"
 #include "settings/LXSettings.h"
+#include "settings/LXSettingsSaveFailure.h"
 #include "shell/LXDockAutoHide.h"
 #include "shell/LXLayoutStream.h"
 #include "shell/LXResultsPanels.h"
@@ -351,11 +353,30 @@ void TMain::LoadLayoutPanels(const QString &section, std::vector<QDockWidget *> 
 
 // --- saving
 
+void TMain::WriteLastLayoutFile(const QByteArray &stream)
+{
+    // The settings folder may have gone since the start, or never have been made (a read-only home): then the layout
+    // is lost with the settings, and the user hears it once, as of the settings.
+    QString failure;
+    if (!QDir().mkpath(QFileInfo(FLastLayoutFile).absolutePath())) {
+        failure = QStringLiteral("cannot create the folder");
+    } else {
+        try {
+            TLXAtomicFile::WriteFile(FLastLayoutFile, stream);
+        } catch (const Exception &e) {
+            failure = FailureReason(e);
+        }
+    }
+    if (!failure.isEmpty())
+        TellSettingsNotSaved(QStringLiteral("The window layout could not be saved to \"%1\" (%2).")
+                                 .arg(QDir::toNativeSeparators(FLastLayoutFile), failure));
+}
+
 void TMain::SaveDockingLayout(const QString &id)
 {
     const QByteArray stream = EncodeLayoutStream(aqDockingSite1->saveState(LayoutStateVersion));
     if (id.isEmpty()) {
-        TLXAtomicFile::WriteFile(FLastLayoutFile, stream);
+        WriteLastLayoutFile(stream);
         SaveLayoutPanels(*RzRegIniFileLayout, LastLayoutSection);
         SaveAutoHidden(*RzRegIniFileLayout, LastLayoutSection);
         WriteToolbarVisibility(*RzRegIniFilePrefs, QStringLiteral("ControlBar70"));

@@ -27,6 +27,7 @@
 #include "shell/lxForm_Splash.h"
 #include "tools/search/lxFrame_OmniSearch.h"
 #include "uikit/LXStyleFixes.h"
+#include "uikit/ovUIUtils.h"
 #include "uikit/ovVirtualComboEdit.h"
 
 #include <QAction>
@@ -35,6 +36,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -121,6 +123,7 @@ void TMain::StartupBody()
     FStatusAutoHint = true;
     UpdateStatusBarHeight();
     ChooseSettingsFolder();
+    SettingsEnvironment.DesktopPixelsPerInch = DesktopPixelsPerInch(QGuiApplication::primaryScreen());
     ReadTouchSettings();
     // The colour mode the user left (or the desktop's, the first time) chooses the profile the defaults come from.
     TLXColorProfile::StartupInit();

@@ -1,7 +1,9 @@
 // The build progress window shown while a library module is built or rebuilt on the main thread.
 #include "uikit/lxDlg_ImportProgress.h"
 
+#include "uikit/ovHeldInput.h"
 #include "uikit/ovUIUtils.h"
+#include "uikit/ovX11WindowType.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -24,7 +26,7 @@ QLabel *NewLabel(const QString &text, const char *name, QWidget *parent)
 
 } // namespace
 
-TFormImportProgress::TFormImportProgress(QWidget *owner) : TovForm_Base(owner)
+TFormImportProgress::TFormImportProgress(QWidget *owner) : TovForm_Base(owner), FHeldInput(new TovHeldInputDrop(this))
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Build Progress"));
@@ -126,6 +128,8 @@ void TFormImportProgress::UpdateProg(const QString &s)
 void TFormImportProgress::FormShow()
 {
     FormHide();
+    // What the user gives while the window shows waits for the build; it is dropped, not done afterwards.
+    FHeldInput->Begin();
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window == this || !window->isWindow() || !window->isVisible() || !window->isEnabled())
             continue;
@@ -144,11 +148,15 @@ void TFormImportProgress::FormHide()
             window->setEnabled(true);
     }
     FDisabledWindows.clear();
+    FHeldInput->End(internalWinId());
 }
 
 void TFormImportProgress::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
+        // No buttons in the frame (the window cannot be closed): a border only, where a window manager would put
+        // them on any title bar.
+        X11SetBorderOnlyFrame(uint32_t(internalWinId()));
         // Centred on the main window (its owner), else on the screen.
         CentreFormOn(*this, parentWidget() ? parentWidget()->window() : nullptr);
         FormShow();

@@ -8,10 +8,13 @@
 
 class QLabel;
 class QProgressBar;
+class TovHeldInputDrop;
 
-// "Build Progress": a small stay-on-top window without a close button. While it shows, every other visible
-// window of the program is disabled; hiding it enables them again. Every update repaints the window at once,
-// because the work runs on the main thread without returning to the event loop; no other event runs meanwhile.
+// "Build Progress": a small stay-on-top window with a border and no buttons. While it shows, every other visible
+// window of the program is disabled; hiding it enables them again, and the clicks and keys given meanwhile (which the
+// window system holds while the build keeps the event loop waiting) are dropped, not carried out afterwards. Every
+// update repaints the window at once, because the work runs on the main thread without returning to the event loop; no
+// other event runs meanwhile.
 class TFormImportProgress : public TovForm_Base
 {
     Q_OBJECT
@@ -45,6 +48,7 @@ private:
     void FormHide();
 
     QList<QPointer<QWidget>> FDisabledWindows;
+    TovHeldInputDrop *FHeldInput;
 };
 
 // The one progress window of the program, created at start by the application shell.

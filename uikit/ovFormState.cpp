@@ -20,11 +20,11 @@ void TovFormState::Save(const QWidget *form, TRzRegIniFile *store, const QString
 {
     if (!form || !store)
         return;
-    // The normal geometry, so that a maximised window comes back to its size before maximising.
+    // The normal geometry, so that a maximised window comes back to its size before maximising; the window's own
+    // rectangle, without the frame, so that it comes back exactly there whatever frame the window manager adds.
     const QRect normal = form->isMaximized() ? form->normalGeometry() : form->geometry();
-    const QPoint framePos = form->isMaximized() ? normal.topLeft() : form->pos();
-    store->WriteInteger(section, KeyLeft, framePos.x());
-    store->WriteInteger(section, KeyTop, framePos.y());
+    store->WriteInteger(section, KeyLeft, normal.x());
+    store->WriteInteger(section, KeyTop, normal.y());
     store->WriteInteger(section, KeyWidth, normal.width());
     store->WriteInteger(section, KeyHeight, normal.height());
     store->WriteBool(section, KeyMaximized, form->isMaximized());
@@ -39,8 +39,9 @@ bool TovFormState::Restore(QWidget *form, const TRzRegIniFile *store, const QStr
     if (width < 1 || height < 1)
         return false;
     const QSize size = QSize(width, height).expandedTo(form->minimumSize()).boundedTo(form->maximumSize());
-    form->resize(size);
-    form->move(store->ReadInteger(section, KeyLeft, form->x()), store->ReadInteger(section, KeyTop, form->y()));
+    const QPoint at(store->ReadInteger(section, KeyLeft, form->geometry().x()),
+                    store->ReadInteger(section, KeyTop, form->geometry().y()));
+    form->setGeometry(QRect(at, size));
     ForceFormOnDesktop(form);
     if (store->ReadBool(section, KeyMaximized, false))
         form->setWindowState(form->windowState() | Qt::WindowMaximized);

@@ -6,8 +6,8 @@
 class QWidget;
 class TRzRegIniFile;
 
-// The values kept under section: "Left", "Top", "Width", "Height" (the normal geometry, frame included for the
-// position) and "Maximized".
+// The values kept under section: "Left", "Top", "Width", "Height" (the normal geometry of the window's own rectangle,
+// without the window manager's frame, as the main window keeps its place) and "Maximized".
 struct TovFormState
 {
     // Writes the window's current state. Nothing for a null store.

@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <climits>
@@ -52,24 +53,123 @@ bool ShiftInto(QRect &rect, const QRect &area)
     return moved;
 }
 
+// The window's frame on the screen as far as it is known: a shown window's rectangle with the frame the window manager
+// gave it; before the first show there is no frame yet.
+QRect FrameOnScreen(const QWidget *form)
+{
+    const QWindow *window = form->windowHandle();
+    return window && form->isVisible() ? form->geometry().marginsAdded(window->frameMargins()) : form->frameGeometry();
+}
+
+// Moves the window so that the frame's top-left corner goes to the point.
+void MoveFrame(QWidget *form, const QRect &frame, const QPoint &to)
+{
+    if (form->isVisible())
+        // The client moves as far as the frame does (QWidget::move would count a frame Qt has not heard of yet).
+        form->setGeometry(form->geometry().translated(to - frame.topLeft()));
+    else
+        form->move(to);
+}
+
 void ForceFormInto(QWidget *form, const QRect &area)
 {
     if (form == nullptr || form->isMaximized()) {
         return;
     }
-    QRect frame = form->frameGeometry();
+    const QRect before = FrameOnScreen(form);
+    QRect frame = before;
     if (!ShiftInto(frame, area)) {
         return;
     }
-    form->move(frame.topLeft());
+    MoveFrame(form, before, frame.topLeft());
     // A title bar above its monitor cannot be grabbed: then the window goes to that monitor's corner.
-    if (QScreen *screen = ScreenNearestTo(form->frameGeometry())) {
-        if (form->frameGeometry().top() < screen->geometry().top()) {
-            form->move(screen->geometry().topLeft());
+    if (QScreen *screen = ScreenNearestTo(frame)) {
+        if (frame.top() < screen->geometry().top()) {
+            MoveFrame(form, frame, screen->geometry().topLeft());
         }
     }
 }
+
+enum class TPullArea { Monitor, Desktop };
+
+void PullInto(QWidget *form, TPullArea area)
+{
+    if (area == TPullArea::Desktop) {
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+            ForceFormInto(form, screen->virtualGeometry());
+        }
+    } else if (QScreen *screen = ScreenNearestTo(FrameOnScreen(form))) {
+        ForceFormInto(form, screen->availableGeometry());
+    }
+}
+
+// The window manager frames a window when it maps it: a window pulled onto the screen before that is pulled again once
+// it is exposed, with its frame. One per window and area, gone after it acted.
+class TPullWhenFramed : public QObject
+{
+public:
+    static void Arm(QWidget *form, TPullArea area)
+    {
+        const QString name =
+            area == TPullArea::Desktop ? QStringLiteral("lxPullOntoDesktop") : QStringLiteral("lxPullOntoMonitor");
+        if (!form->findChild<TPullWhenFramed *>(name, Qt::FindDirectChildrenOnly))
+            new TPullWhenFramed(form, area, name);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The window a form shows in can be made anew while it is shown (Qt does so for a web view).
+        if (watched == FForm && (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) &&
+            FForm->windowHandle()) {
+            FForm->windowHandle()->installEventFilter(this);
+        } else if (event->type() == QEvent::Expose && watched == FForm->windowHandle() &&
+                   FForm->windowHandle()->isExposed() && !FDone) {
+            FDone = true;
+            // After Qt has taken the expose in.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    PullInto(FForm, FArea);
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TPullWhenFramed(QWidget *form, TPullArea area, const QString &name) : QObject(form), FForm(form), FArea(area)
+    {
+        setObjectName(name);
+        form->installEventFilter(this);
+        if (QWindow *window = form->windowHandle())
+            window->installEventFilter(this);
+    }
+
+    QWidget *FForm;
+    TPullArea FArea;
+    bool FDone = false;
+};
+
+// Pulls the window into the area now, as far as its frame is known, and once more when the window manager framed it.
+void PullOntoScreen(QWidget *form, TPullArea area)
+{
+    if (form == nullptr) {
+        return;
+    }
+    PullInto(form, area);
+    const QWindow *window = form->windowHandle();
+    if (!form->isVisible() || !window || !window->isExposed()) {
+        TPullWhenFramed::Arm(form, area);
+    }
+}
 } // namespace
+
+int DesktopPixelsPerInch(const QScreen *screen)
+{
+    return screen ? qRound(screen->logicalDotsPerInch() * screen->devicePixelRatio()) : 96;
+}
 
 QScreen *ScreenNearestTo(const QPoint &point)
 {
@@ -124,22 +224,12 @@ bool ForceRectOnMonitor(QRect &rect, bool byTopLeft)
 
 void ForceFormOnMonitor(QWidget *form)
 {
-    if (form == nullptr) {
-        return;
-    }
-    if (QScreen *screen = ScreenNearestTo(form->frameGeometry())) {
-        ForceFormInto(form, screen->availableGeometry());
-    }
+    PullOntoScreen(form, TPullArea::Monitor);
 }
 
 void ForceFormOnDesktop(QWidget *form)
 {
-    if (form == nullptr) {
-        return;
-    }
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        ForceFormInto(form, screen->virtualGeometry());
-    }
+    PullOntoScreen(form, TPullArea::Desktop);
 }
 
 void CentreFormOn(QWidget &form, const QWidget *reference)

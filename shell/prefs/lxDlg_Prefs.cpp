@@ -4,6 +4,7 @@
 
 #include "contracts/ShellGlobals.h"
 #include "contracts/lxIntf_MainForm.h"
+#include "panels/lxFrame_ResourceTreeList.h"
 #include "platform/RzRegIniFile.h"
 #include "settings/LXSettings.h"
 #include "shell/prefs/lxDlg_Prefs_PanelProps.h"
@@ -31,6 +32,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -101,8 +105,10 @@ TDlgPrefs::TDlgPrefs(TDlgPrefs_PanelProps *panelProps, QWidget *owner) : TovDlg_
     ButtonSaveLoad->setObjectName(QStringLiteral("ButtonSaveLoad"));
     PanelBottomButtons->ButtonLayout()->insertWidget(0, ButtonSaveLoad);
     PanelBottomButtons->ButtonLayout()->insertWidget(0, ButtonApply);
-    OKBtn->setDefault(false);
-    OKBtn->setAutoDefault(false);
+    // At first neither Enter nor Escape closes the window.
+    SetDefaultButton(nullptr);
+    SetCancelButton(nullptr);
+    connect(qApp, &QApplication::focusChanged, this, &TDlgPrefs::FocusMoved);
     disconnect(OKBtn, nullptr, this, nullptr);
     disconnect(CancelBtn, nullptr, this, nullptr);
     connect(OKBtn, &QPushButton::clicked, this, &TDlgPrefs::OkClick);
@@ -311,6 +317,26 @@ int TDlgPrefs::Execute()
     Closing();
     TovFormState::Save(this, store, FormStateSection);
     return result;
+}
+
+void TDlgPrefs::FocusMoved(const QWidget *from, const QWidget *to)
+{
+    if (!to || to->window() != this)
+        return;
+    const auto inList = [this](const QWidget *widget) {
+        const QWidget *lists[] = {RzEditListBoxBookAbbreviations, FrameResourceTreeListTabs,
+                                  FrameResourceTreeListMarginLinks};
+        return std::any_of(std::begin(lists), std::end(lists), [widget](const QWidget *list) {
+            return widget && list && (widget == list || list->isAncestorOf(widget));
+        });
+    };
+    if (inList(to)) {
+        SetDefaultButton(nullptr);
+        SetCancelButton(nullptr);
+    } else if (inList(from)) {
+        SetDefaultButton(OKBtn);
+        SetCancelButton(CancelBtn);
+    }
 }
 
 void TDlgPrefs::OkClick()

@@ -9,6 +9,7 @@
 #include "settings/LXSettings.h"
 #include "shell/windows/LXCrashReport.h"
 #include "shell/windows/LXVersionInfo.h"
+#include "uikit/ovUIUtils.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -42,7 +43,7 @@ TLXSystemFacts CurrentSystemFacts(const QString &fileVersion)
     facts.CPU = ProcessorText();
     facts.Display = DisplayListText(CurrentDisplays());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        facts.SystemDPI = qRound(screen->logicalDotsPerInch() * screen->devicePixelRatio());
+        facts.SystemDPI = DesktopPixelsPerInch(screen);
     facts.GlobalMemory = GlobalMemoryText();
     facts.ProcessVirtual = ProcessVirtualMemoryText();
     facts.TotalVirtual = TotalVirtualMemoryText();

@@ -154,6 +154,22 @@ TEST_F(RegistryStoreTest, AFailedSaveKeepsThePreviousFile)
     EXPECT_FALSE(store->Modified());
 }
 
+// Without a file before, nothing was kept, and the message does not say so.
+TEST_F(RegistryStoreTest, AFailedFirstSaveDoesNotClaimAPreviousFile)
+{
+    auto store = OpenStore();
+    store->SetValue(QStringLiteral("K"), QStringLiteral("V"), TLXRegValue::FromString(QStringLiteral("new")));
+    const TLXAtomicFileFault fullDisk(TLXAtomicFileStep::Write, ENOSPC, FileName, 0);
+    try {
+        store->Flush();
+        FAIL() << "a save cut short must fail";
+    } catch (const ERegistryException &e) {
+        EXPECT_TRUE(e.Message().contains(FileName)) << qPrintable(e.Message());
+        EXPECT_FALSE(e.Message().contains(QStringLiteral("previous file"))) << qPrintable(e.Message());
+    }
+    EXPECT_FALSE(QFile::exists(FileName));
+}
+
 TEST_F(RegistryStoreTest, ASaveMakesTheMissingFolder)
 {
     const QString nested = Folder.file(QStringLiteral("a/b/registry.ini"));

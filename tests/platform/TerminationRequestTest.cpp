@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -37,16 +39,23 @@ TEST(TerminationRequest, EachSignalBecomesOneCallOnTheEventLoop)
     }
 }
 
-TEST(TerminationRequest, SignalsBeforeTheLoopRunsGiveOneCall)
+// A main thread that never comes back to its loop (blocked in a call) leaves the first request pending: the second
+// signal, of either kind, ends the process as its default action does.
+TEST(TerminationRequest, ASecondSignalEndsTheProcessAtOnce)
 {
-    int calls = 0;
-    TLXTerminationRequest request([&calls]() { ++calls; });
-    std::raise(SIGTERM);
-    std::raise(SIGTERM);
-    std::raise(SIGINT);
-    ProcessUntil(calls, 1);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(calls, 1);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::pair<int, int> cases[] = {{SIGTERM, SIGTERM}, {SIGTERM, SIGINT}, {SIGINT, SIGTERM}};
+    for (const auto &[first, second] : cases) {
+        EXPECT_EXIT(
+            {
+                TLXTerminationRequest request([]() {});
+                std::raise(first);
+                std::raise(second);
+                std::_Exit(0);
+            },
+            testing::KilledBySignal(second), "")
+            << first << " then " << second;
+    }
 }
 
 TEST(TerminationRequest, OnlyOneAtATime)

@@ -110,10 +110,10 @@ TEST_F(SettingsDefaults, TouchFlagIsReadOnlyAt96Dpi)
 {
     TRzRegIniFile(QStringLiteral("Software\\Lectrix"))
         .WriteBool(QStringLiteral("Touch UI Enhance"), QStringLiteral("ScaleUpControls"), true);
-    SetScreenDpi(120);
+    SetDesktopDpi(120);
     ReadTouchSettings();
     EXPECT_FALSE(ScaleUpControls);
-    SetScreenDpi(96);
+    SetDesktopDpi(96);
     ReadTouchSettings();
     EXPECT_TRUE(ScaleUpControls);
     ScaleUpControls = false;

@@ -21,6 +21,7 @@ protected:
     // Installed fonts and the screen's pixels per inch as the settings see them.
     void SetInstalledFonts(const QStringList &fonts);
     void SetScreenDpi(int dpi) { SettingsEnvironment.ScreenPixelsPerInch = dpi; }
+    void SetDesktopDpi(int dpi) { SettingsEnvironment.DesktopPixelsPerInch = dpi; }
     // The raw value of the user's store under "Software\Lectrix\<section>".
     std::optional<TLXRegValue> Raw(const QString &section, const QString &ident) const;
     // Every key and value of the user's store as text lines, to compare before and after.

@@ -56,6 +56,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -143,6 +144,7 @@ private Q_SLOTS:
     void unreadableVersesStayInTheResultAndAreReported();
     void damagedEntryShownAtStartIsExplainedAndTheProgramStarts();
     void resultsPanelsStayInsideTheirDocks();
+    void touchFlagIsNotReadOnAScaledScreen();
 };
 
 void TShellAppTest::exceptionInAnEventHandlerIsShownAndTheProgramGoesOn()
@@ -607,10 +609,13 @@ void TShellAppTest::settingsThatCannotBeSavedAreToldOnce()
     // The settings folder cannot be made: a file lies where it belongs (as a read-only or full home folder, for any
     // user).
     const QString folder = QFileInfo(user.RegistryFile()).absolutePath();
-    {
-        QFile blocker(folder);
+    // The program's own settings folder (its layout file) cannot be made either.
+    for (const QString &blocked : {folder, QDir(user.SettingsFolder()).absolutePath()}) {
+        QFile blocker(blocked);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
     }
+    // Nothing of the shut-down fails unexplained.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Exception on Lectrix shutdown")));
     TMessageRecorder messages;
     QStringList modals;
     const TovModalFormHook previousModal = SetModalFormHook([&modals](TovForm_Base &window) {
@@ -857,6 +862,36 @@ void TShellAppTest::resultsPanelsStayInsideTheirDocks()
     QCOMPARE(description->toolTip(), longDescription);
     QVERIFY(messages.Texts.isEmpty());
     main->close();
+    QCOMPARE(run.Finish(), 0);
+}
+
+// The touch flag is read only on a screen of 96 pixels per inch: at 125 % (120) the stored flag stays unread. Run in a
+// program of its own at that scale when this one is not.
+void TShellAppTest::touchFlagIsNotReadOnAScaledScreen()
+{
+    if (!qFuzzyCompare(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.25)) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.25"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("touchFlagIsNotReadOnAScaledScreen")});
+        QVERIFY(child.waitForFinished(300000));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, child.readAll().constData());
+        return;
+    }
+    TUserEnvironment user;
+    {
+        TRzRegIniFile store(QStringLiteral("Software\\Lectrix"));
+        store.WriteInteger(QStringLiteral("Touch UI Enhance"), QStringLiteral("ScaleUpControls"), 1);
+        store.WriteInteger(QStringLiteral("_Welcome"), QStringLiteral("ShowWelcome"), 0);
+        store.UpdateFile();
+    }
+    TMessageRecorder messages;
+    TLXProgram run;
+    QCOMPARE(run.Start({QStringLiteral("lectrix")}), -1);
+    QVERIFY(!ScaleUpControls);
+    run.Main()->close();
     QCOMPARE(run.Finish(), 0);
 }
 

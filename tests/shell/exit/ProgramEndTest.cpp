@@ -109,7 +109,7 @@ void OpenToolsAndClose(const std::vector<const char *> &actions, bool viaExit, T
         seen.ToolsOpened = seen.ToolsOpened && WaitUntil(opened);
     }
     if (last)
-        seen.ToolPlace = QRect(last->pos(), last->size());
+        seen.ToolPlace = last->geometry();
     if (viaExit)
         main->Action(QStringLiteral("ActionExit"))->trigger();
     else

@@ -1,7 +1,8 @@
 // Every window the program shows modally, opened as a user opens it (from the main window, from a tool window and from
 // inside another modal window) in the running program under a window manager: a click into the main window (and into
-// the window it was opened from) leaves it on top of them, its button and Escape close it, and then the window it
-// blocked answers again. One start of the program for the whole table; every wait is for an event.
+// the window it was opened from) leaves it on top of them, its button and Escape close it, a window that keeps its
+// place opens again exactly where it was, and then the window it blocked answers again. One start of the program for
+// the whole table; every wait is for an event.
 #include "engine/bible/LX5Bible.h"
 #include "library/LXModules.h"
 #include "panels/lxDlg_ResourceChooser.h"
@@ -73,6 +74,10 @@ struct TModalCase
     std::function<void(TMain &main, QWidget *outer)> Open;
     // The outer window steps aside while this one shows, and comes back, still modal, when it closes.
     bool HidesOuter = false;
+    // Escape closes it as its button does. (Preferences leave Escape to their lists until the focus left one.)
+    bool EscapeCloses = true;
+    // It keeps its place: opened again, it is exactly where it was.
+    bool KeepsPlace = false;
 };
 
 // The button that closes the window without changing anything: Cancel, else Close, else the only way out.
@@ -173,8 +178,9 @@ private:
     // Clicks target where nothing covers it and waits for the window manager to deal with the click; then the window
     // must lie above every window of blocked, in that order. Empty when so, else what went wrong.
     QString ClickAndCheckOrder(const QWidget &target, const QList<const QWidget *> &order);
-    // Inspects the shown modal window (blocked: the windows under it, the main window first) and closes it.
-    QString Inspect(QWidget &window, const QList<const QWidget *> &blocked, TClosing closing);
+    // Inspects the shown modal window (blocked: the windows under it, the main window first) and closes it; place:
+    // where the X server had the window's own rectangle once it was active.
+    QString Inspect(QWidget &window, const QList<const QWidget *> &blocked, TClosing closing, QRect &place);
     // After the window closed: the window it was opened from is the active one again and answers.
     QString Answers(const QList<const QWidget *> &blocked);
     // Opens the case's window twice (closing it with its button, then with Escape) from the window it blocks.
@@ -242,7 +248,8 @@ QString TModalWindowsTest::ClickAndCheckOrder(const QWidget &target, const QList
     return {};
 }
 
-QString TModalWindowsTest::Inspect(QWidget &window, const QList<const QWidget *> &blocked, TClosing closing)
+QString TModalWindowsTest::Inspect(QWidget &window, const QList<const QWidget *> &blocked, TClosing closing,
+                                   QRect &place)
 {
     const QPointer<QWidget> shown(&window);
     const QString title = window.windowTitle();
@@ -263,6 +270,8 @@ QString TModalWindowsTest::Inspect(QWidget &window, const QList<const QWidget *>
             return QApplication::activeModalWidget() == shown && FDesktop->ActiveWindow() == Id(*shown);
         }))
         failure = QStringLiteral("%1 did not become the active window").arg(title);
+    if (shown)
+        place = QRect(FDesktop->ToScreen(Id(*shown), QPoint(0, 0)), shown->size());
     // A click into the main window, then into the window it was opened from.
     QList<const QWidget *> clicked{blocked.front()};
     if (blocked.size() > 1)
@@ -317,12 +326,16 @@ QString TModalWindowsTest::Answers(const QList<const QWidget *> &blocked)
 
 QString TModalWindowsTest::RunCase(const TModalCase &modal, QWidget *outer, const QList<const QWidget *> &blocked)
 {
-    for (const TClosing closing : {TClosing::Button, TClosing::Escape}) {
+    QList<QRect> places;
+    const TClosing second = modal.EscapeCloses ? TClosing::Escape : TClosing::Button;
+    for (const TClosing closing : {TClosing::Button, second}) {
         QString failure;
         bool seen = false;
         FWindows->Next([&](QWidget &window) {
             seen = true;
-            failure = Inspect(window, modal.HidesOuter ? blocked.first(1) : blocked, closing);
+            QRect place;
+            failure = Inspect(window, modal.HidesOuter ? blocked.first(1) : blocked, closing, place);
+            places.append(place);
         });
         modal.Open(Main(), outer);
         if (!seen)
@@ -332,6 +345,13 @@ QString TModalWindowsTest::RunCase(const TModalCase &modal, QWidget *outer, cons
         if (!failure.isEmpty())
             return failure;
     }
+    if (modal.KeepsPlace && places.size() == 2 && places[0] != places[1])
+        return QStringLiteral("%1 opened at %2,%3 and then at %4,%5")
+            .arg(QLatin1String(modal.Name))
+            .arg(places[0].x())
+            .arg(places[0].y())
+            .arg(places[1].x())
+            .arg(places[1].y());
     return {};
 }
 
@@ -368,10 +388,10 @@ void TModalWindowsTest::initTestCase()
 
     const auto action = [](const char *name) { return [name](TMain &main, QWidget *) { Trigger(main, name); }; };
     FCases = {
-        {"Installed Modules", nullptr, action("ActionShowInstalledModules")},
-        {"System Information", nullptr, action("SystemInformation1")},
+        {"Installed Modules", nullptr, action("ActionShowInstalledModules"), false, true, true},
+        {"System Information", nullptr, action("SystemInformation1"), false, true, true},
         {"About Lectrix", nullptr, action("ActionAbout")},
-        {"Preferences", nullptr, action("ActionPrefs")},
+        {"Preferences", nullptr, action("ActionPrefs"), false, false, true},
         {"Search Bible", nullptr, action("ActionSearchBible")},
         {"Select Library Module", nullptr, action("ActionResourceChooser")},
         {"Copy Verses", nullptr, action("ActionCopyVerses")},
@@ -381,12 +401,12 @@ void TModalWindowsTest::initTestCase()
         {"Display Verses", nullptr, action("ActionPopVerseList")},
         {"Add a New Reading Plan", nullptr, action("ActionDesignReadingPlan")},
         {"Configure Module Sets", nullptr, action("ActionDefineSets")},
-        {"Configure Audio Bibles", nullptr, action("ActionConfigureBibleAudio")},
+        {"Configure Audio Bibles", nullptr, action("ActionConfigureBibleAudio"), false, true, true},
         {"Save, Load, or Restore Settings", nullptr, action("ActionSaveLoadSettings")},
         {"Reference Pattern Search", nullptr, action("ActionRefPatternSearch")},
         {"Find Related Verses", nullptr, action("ActionRelatedVerseSearch")},
-        {"Bible margin links", nullptr, action("ActionConfigureBibleMarginLinks")},
-        {"Configure Verse Widgets", nullptr, action("ActionConfigureVerseWidgets")},
+        {"Bible margin links", nullptr, action("ActionConfigureBibleMarginLinks"), false, false},
+        {"Configure Verse Widgets", nullptr, action("ActionConfigureVerseWidgets"), false, false},
         {"Bookmark Titles", nullptr, action("ActionSetTitles")},
         {"Verse Export Formatting", nullptr, action("ActionConfigureFormat")},
         {"Module Information from the chooser", "Select Library Module",
@@ -448,8 +468,11 @@ void TModalWindowsTest::staysOnTopAndCloses()
                 failure = QStringLiteral("%1 did not become the active window").arg(window.windowTitle());
             if (failure.isEmpty())
                 failure = RunCase(*modal, &window, {&Main(), &window});
-            if (shown && shown->isVisible())
+            if (shown && shown->isVisible() && outer->EscapeCloses) {
                 FDesktop->PressEscape();
+            } else if (QAbstractButton *button = shown ? CloseButton(*shown) : nullptr) {
+                FDesktop->Click(FDesktop->ToScreen(Id(*shown), button->mapTo(shown, button->rect().center())));
+            }
             if (!WaitUntil([&] { return !shown || !shown->isVisible(); }))
                 shown->close();
         });

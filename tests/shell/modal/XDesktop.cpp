@@ -219,6 +219,35 @@ void TXDesktop::CloseWindow(uint32_t window)
     xcb_flush(FConnection);
 }
 
+bool TXDesktop::WaitUntilListed(uint32_t window, bool listed, int timeoutMs)
+{
+    if (!FConnection)
+        return false;
+    // The window manager rewrites its client list on the root window: each change is a property event there.
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(FConnection, FRoot, XCB_CW_EVENT_MASK, &events);
+    xcb_flush(FConnection);
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (Stacking().contains(window) == listed)
+            return true;
+        // An event read with the answer means a change since: look again.
+        bool changed = false;
+        while (auto event = Reply(xcb_poll_for_queued_event(FConnection)))
+            changed = true;
+        if (changed)
+            continue;
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining <= 0 || xcb_connection_has_error(FConnection))
+            return false;
+        // Sleeps until the server sends something or the time is up.
+        pollfd descriptor{xcb_get_file_descriptor(FConnection), POLLIN, 0};
+        poll(&descriptor, 1, int(remaining));
+        while (auto event = Reply(xcb_poll_for_event(FConnection))) {
+        }
+    }
+}
+
 bool TXDesktop::SyncWithWindowManager(int timeoutMs)
 {
     if (!FConnection)

@@ -48,6 +48,9 @@ public:
     // request for a window of ours only after the events in front of that request. False when it did not answer in
     // timeoutMs.
     bool SyncWithWindowManager(int timeoutMs = 10000);
+    // Waits until the window manager lists the window among its clients (listed) or no longer does; False when that
+    // did not come in timeoutMs. Usable from a thread of its own while the program's main thread is busy.
+    bool WaitUntilListed(uint32_t window, bool listed, int timeoutMs = 30000);
 
 private:
     uint32_t Atom(const char *name) const;

@@ -1,7 +1,7 @@
-// Where the running program opens its smaller windows: the entry editor's dialogs and messages over the editor,
-// "Rename Book Entry" over its book panel and "Custom Verse Ranges" over the search window. Each owner is put away
-// from the middle of the screen first, where a window centred on the screen would also lie. Every window is shown
-// for real; every wait is for an event.
+// Where the running program opens its windows: the entry editor's dialogs and messages over the editor, "Rename Book
+// Entry" over its book panel and "Custom Verse Ranges" over the search window (each owner is put away from the middle
+// of the screen first, where a window centred on the screen would also lie); and a main window stored with its title
+// bar above the screen back on it. Every window is shown for real; every wait is for an event.
 #include "authoring/editor/LXEditorDesignView.h"
 #include "authoring/editor/lxForm_Editor.h"
 #include "library/LXModules.h"
@@ -18,12 +18,14 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 
@@ -142,6 +144,7 @@ private Q_SLOTS:
     void editorDialogsOpenOverTheEditor();
     void renameBookEntryOpensOverItsPanel();
     void customVerseRangesOpenOverTheSearchWindow();
+    void mainWindowComesBackWithItsTitleBarOnTheScreen();
 };
 
 void TWindowPlacementTest::editorDialogsOpenOverTheEditor()
@@ -247,6 +250,41 @@ void TWindowPlacementTest::customVerseRangesOpenOverTheSearchWindow()
     const QPoint at = answers.Places.value(QStringLiteral("Custom Verse Ranges")).center();
     QVERIFY2(Near(at, over, CentreSlack),
              qPrintable(PointText(at) + QStringLiteral(", search window at ") + PointText(over)));
+}
+
+namespace {
+
+// A window's frame on the screen as the window manager made it (its own rectangle where there is no frame).
+QRect FrameOf(const QWidget &window)
+{
+    const QWindow *handle = window.windowHandle();
+    return handle ? window.geometry().marginsAdded(handle->frameMargins()) : window.geometry();
+}
+
+} // namespace
+
+// The main window closed with its own rectangle at the top of the screen leaves its title bar above the screen; it
+// comes back with the whole frame on the screen, once the window manager has framed it.
+void TWindowPlacementTest::mainWindowComesBackWithItsTitleBarOnTheScreen()
+{
+    TUserEnvironment user;
+    {
+        TFrameRun first;
+        QVERIFY(first.Start());
+    }
+    // The place the last run left: the window's own rectangle at the screen's top-left corner.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    StoreInteger(QStringLiteral("MainForm"), QStringLiteral("Left"), screen.left());
+    StoreInteger(QStringLiteral("MainForm"), QStringLiteral("Top"), screen.top());
+    StoreInteger(QStringLiteral("MainForm"), QStringLiteral("Right"), screen.left() + 900);
+    StoreInteger(QStringLiteral("MainForm"), QStringLiteral("Bottom"), screen.top() + 700);
+    StoreInteger(QStringLiteral("MainForm"), QStringLiteral("Maximized"), 0);
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    QVERIFY(WaitUntil([main] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
+    QVERIFY(WaitUntil([main, screen] { return FrameOf(*main).top() >= screen.top(); }));
+    QCOMPARE(main->size(), QSize(900, 700));
 }
 
 int main(int argc, char **argv)

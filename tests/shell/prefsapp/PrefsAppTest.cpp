@@ -26,6 +26,7 @@
 #include "uikit/ovFormBase.h"
 
 #include <QAbstractItemDelegate>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -45,6 +46,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <functional>
 #include <memory>
@@ -187,6 +189,7 @@ private Q_SLOTS:
     void addedModuleFolderLoadsAndDataFilesMoveWithTheirFolder();
     void damagedSettingsFileIsReportedOnceWithTheBackupsToRestore();
     void shortcutsRestoredInsidePreferencesSurviveItsCancel();
+    void enterAndEscapeCloseOnlyAfterAListWasLeft();
 };
 
 void TPrefsAppTest::choicesChangePanelsSurviveRestartAndStartupBackupUndoesThem()
@@ -682,6 +685,61 @@ void TPrefsAppTest::shortcutsRestoredInsidePreferencesSurviveItsCancel()
     main->Action(QStringLiteral("ActionPrefs"))->trigger();
     QVERIFY(restoredInForce);
     QVERIFY(has());
+    CloseProgram(run);
+}
+
+// The book-abbreviation list and the module check lists use Enter and Escape themselves: at first neither key closes
+// the window; leaving one of those lists gives OK Enter and Cancel Escape, entering one takes them back.
+void TPrefsAppTest::enterAndEscapeCloseOnlyAfterAListWasLeft()
+{
+    TUserEnvironment user;
+    TPrefsRecorder recorder;
+    auto run = StartProgram();
+    QVERIFY(run);
+    QStringList seen;
+    recorder.Prefs = [&](TDlgPrefs &prefs) {
+        prefs.show();
+        prefs.activateWindow();
+        if (!QTest::qWaitForWindowActive(&prefs))
+            return int(mrCancel);
+        const auto focus = [&](QWidget *widget) {
+            widget->setFocus(Qt::TabFocusReason);
+            return WaitUntil([widget] { return QApplication::focusWidget() == widget; });
+        };
+        // What Enter and then Escape do where the focus is: the modal result they leave, and the keys' buttons.
+        const auto keys = [&](const QString &where) {
+            QWidget *widget = QApplication::focusWidget();
+            QTest::keyClick(widget, Qt::Key_Return);
+            const int afterEnter = prefs.ModalResult();
+            QTest::keyClick(widget, Qt::Key_Escape);
+            seen << QStringLiteral("%1: Enter %2, Escape %3, default %4, cancel %5")
+                        .arg(where)
+                        .arg(afterEnter)
+                        .arg(prefs.ModalResult())
+                        .arg(prefs.DefaultButton() ? prefs.DefaultButton()->text() : QStringLiteral("none"),
+                             prefs.CancelButton() ? prefs.CancelButton()->text() : QStringLiteral("none"));
+            prefs.SetModalResult(mrNone);
+        };
+        if (focus(prefs.TreeView1))
+            keys(QStringLiteral("first"));
+        prefs.OpenPage(ppBookAbbreviations);
+        if (focus(prefs.RzEditListBoxBookAbbreviations))
+            keys(QStringLiteral("abbreviations"));
+        if (focus(prefs.TreeView1))
+            keys(QStringLiteral("left them"));
+        prefs.OpenPage(ppVisibleTabs);
+        if (focus(prefs.FrameResourceTreeListTabs->findChild<QAbstractItemView *>()))
+            keys(QStringLiteral("tabs"));
+        prefs.hide();
+        return int(mrCancel);
+    };
+    run->Main()->Action(QStringLiteral("ActionPrefs"))->trigger();
+    QCOMPARE(seen, (QStringList{
+                       QStringLiteral("first: Enter 0, Escape 0, default none, cancel none"),
+                       QStringLiteral("abbreviations: Enter 0, Escape 0, default none, cancel none"),
+                       QStringLiteral("left them: Enter 1, Escape 2, default OK, cancel Cancel"),
+                       QStringLiteral("tabs: Enter 0, Escape 0, default none, cancel none"),
+                   }));
     CloseProgram(run);
 }
 

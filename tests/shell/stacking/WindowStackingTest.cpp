@@ -3,8 +3,9 @@
 // them with it; the window manager is told a dialog of the main window for a window without a taskbar button of its
 // own and an ordinary window for one with it, and keeps the window's frame buttons. The help window, a program of its
 // own beside the others, does neither: the main window comes up over it. Every case in the light and the dark mode,
-// pictured from the X server before and after the click when LECTRIX_SCREENSHOTS names a folder. One start of the
-// program; every wait is for an event.
+// pictured from the X server before and after the click when LECTRIX_SCREENSHOTS names a folder. A modal window opened
+// while the daily reading window (kept on top) shows lies above it, and the reading window is kept on top again after.
+// One start of the program; every wait is for an event.
 #include "authoring/editor/lxForm_Editor.h"
 #include "engine/bible/LX5Bible.h"
 #include "library/LXModules.h"
@@ -12,6 +13,7 @@
 #include "render/view/LXWebEnvironment.h"
 #include "shell/LXProgram.h"
 #include "shell/lxForm_Main.h"
+#include "shell/lxForm_Splash.h"
 #include "tests/shell/modal/XDesktop.h"
 #include "tests/support/LibraryFixture.h"
 #include "tests/support/UserEnvironment.h"
@@ -32,8 +34,10 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -130,6 +134,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void staysWithTheMainWindow_data();
     void staysWithTheMainWindow();
+    void modalWindowLiesAboveTheReadingSchedule();
 
 private:
     TMain &Main() const { return *FRun->Main(); }
@@ -324,6 +329,116 @@ void TWindowStackingTest::staysWithTheMainWindow()
         window->close();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QVERIFY(WaitUntil([&] { return !window || !window->isVisible(); }));
+}
+
+namespace {
+
+// Runs an answer, from the window's own loop, once a window of the title shows.
+class TOnShow : public QObject
+{
+public:
+    TOnShow(QString title, std::function<void(QWidget &)> answer) : FTitle(std::move(title)), FAnswer(std::move(answer))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~TOnShow() override { qApp->removeEventFilter(this); }
+    TOnShow(const TOnShow &) = delete;
+    TOnShow &operator=(const TOnShow &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Show && window && window->isWindow() && window->windowTitle() == FTitle &&
+            FAnswer) {
+            const QPointer<QWidget> shown(window);
+            QMetaObject::invokeMethod(
+                this,
+                [shown, answer = std::exchange(FAnswer, nullptr)] {
+                    if (shown)
+                        answer(*shown);
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QString FTitle;
+    std::function<void(QWidget &)> FAnswer;
+};
+
+// Sets painted when the window paints.
+class TOnPaint : public QObject
+{
+public:
+    TOnPaint(QWidget &window, bool &painted) : FWindow(window), FPainted(painted) { window.installEventFilter(this); }
+    ~TOnPaint() override { FWindow.removeEventFilter(this); }
+    TOnPaint(const TOnPaint &) = delete;
+    TOnPaint &operator=(const TOnPaint &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            FPainted = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget &FWindow;
+    bool &FPainted;
+};
+
+} // namespace
+
+void TWindowStackingTest::modalWindowLiesAboveTheReadingSchedule()
+{
+    // The splash, kept on top too, has gone (it fades out after the start).
+    QVERIFY(WaitUntil([] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::none_of(windows.begin(), windows.end(),
+                            [](const QWidget *window) { return qobject_cast<const TFormSplashScreen *>(window); });
+    }));
+    QPointer<QWidget> schedule = OpenWithAction(Main(), "ActionReadingSchedule");
+    QVERIFY2(schedule, "the reading schedule did not open");
+    // Over the middle of the main window, where Preferences opens.
+    const QRect main = Main().geometry();
+    schedule->setGeometry(QRect(main.center() - QPoint(160, 200), schedule->size()));
+    QVERIFY(WaitUntil([&] { return FDesktop->Stacking().contains(Id(*schedule)) && schedule->isActiveWindow(); }));
+    QString failure = QStringLiteral("Preferences did not open");
+    TOnShow prefs(QStringLiteral("Lectrix Preferences and Settings"), [&](QWidget &window) {
+        if (!WaitUntil([&] { return FDesktop->ActiveWindow() == Id(window); }) || !FDesktop->SyncWithWindowManager()) {
+            failure = QStringLiteral("Preferences did not become the active window");
+        } else {
+            const QList<uint32_t> order = FDesktop->Stacking();
+            failure = order.indexOf(Id(window)) > order.indexOf(Id(*schedule))
+                          ? QString()
+                          : QStringLiteral("Preferences lie under the reading schedule");
+            // The picture once the window has painted what the window manager uncovered.
+            bool painted = false;
+            TOnPaint paints(window, painted);
+            window.update();
+            if (WaitUntil([&] { return painted; }) && FDesktop->SyncWithWindowManager())
+                PictureScreen(QStringLiteral("modal-over-reading-schedule"));
+        }
+        if (auto *dialog = dynamic_cast<TovForm_Base *>(&window))
+            dialog->SetModalResult(mrCancel);
+    });
+    Main().Action(QStringLiteral("ActionPrefs"))->trigger();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    // Back on top after the modal run: a click into the main window leaves it above.
+    QPoint point;
+    QVERIFY(FreePointOfMain(*schedule, point));
+    FDesktop->Click(point);
+    QVERIFY(FDesktop->SyncWithWindowManager());
+    QVERIFY(WaitUntil([&] { return FDesktop->ActiveWindow() == Id(Main()); }));
+    QVERIFY(FDesktop->SyncWithWindowManager());
+    const QList<uint32_t> order = FDesktop->Stacking();
+    QVERIFY(order.indexOf(Id(*schedule)) > order.indexOf(Id(Main())));
+    QVERIFY(FDesktop->AtomNames(Id(*schedule), "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+    schedule->close();
+    QVERIFY(WaitUntil([&] { return !schedule || !schedule->isVisible(); }));
 }
 
 int main(int argc, char **argv)

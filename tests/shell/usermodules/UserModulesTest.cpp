@@ -1,6 +1,7 @@
 // The user-module commands in the running program on a user of its own: creating the first commentary and a book,
 // renaming with everything that follows the module, a rename whose file cannot be rewritten, deleting to the trash,
-// the print body, maintenance refused while editing, and both imports of older note formats.
+// the print body, maintenance refused while editing, both imports of older note formats, and input given during a
+// build.
 #include "authoring/editor/LXEditorCodeView.h"
 #include "authoring/windows/lxDlg_ImportOldModule.h"
 #include "authoring/windows/lxForm_ModuleMaintenance.h"
@@ -10,8 +11,11 @@
 #include "engine/core/LXModuleLocations.h"
 #include "engine/core/LXUserModulesLock.h"
 #include "library/LXModules.h"
+#include "panels/lxDlg_AddMultipleBookEntries.h"
+#include "panels/lxDlg_NewBookEntry.h"
 #include "panels/lxDlg_ResourceChooser.h"
 #include "panels/lxFrame_CommentView.h"
+#include "panels/lxFrame_DictView.h"
 #include "platform/Exception.h"
 #include "platform/LXAtomicFile.h"
 #include "render/view/lxFrame_ResourceEmbeddedWB.h"
@@ -22,6 +26,7 @@
 #include "shell/LXDesktopRescue.h"
 #include "shell/LXUserModuleCommands.h"
 #include "tests/shell/frame/FrameFixture.h"
+#include "tests/shell/modal/XDesktop.h"
 #include "tests/support/OldModuleWriters.h"
 #include "tests/support/doubles/FakeEditor.h"
 #include "uikit/lxDlg_ImportProgress.h"
@@ -41,6 +46,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -50,6 +57,7 @@
 #include <QWebEngineScript>
 
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -77,6 +85,8 @@ public:
     QString OldNameLine;
     bool LocationShown = false;
     TLXDictionaryModule *Maintained = nullptr;
+    // The titles "Add multiple entries..." of a new book entry gives; none: the new entry dialog is cancelled.
+    QStringList NewEntryTitles;
 
 private:
     int Answer(TovForm_Base &form)
@@ -94,6 +104,15 @@ private:
             const int result = names->ModalResult();
             names->hide();
             return result == mrOk ? mrOk : mrCancel;
+        }
+        if (qobject_cast<TFormNewBookEntry *>(&form))
+            return NewEntryTitles.isEmpty() ? int(mrCancel) : TFormNewBookEntry::AddMultipleResult;
+        if (auto *many = qobject_cast<TFormAddMultipleBookEntries *>(&form)) {
+            many->show();
+            many->PlusMemo1->setPlainText(NewEntryTitles.join(u'\n'));
+            many->OKBtn->click();
+            many->hide();
+            return many->ModalResult();
         }
         if (auto *warn = qobject_cast<TFormWarnInfo *>(&form)) {
             warn->CheckBoxNoShowAgain->setChecked(NoShowAgain);
@@ -150,6 +169,31 @@ protected:
 
 private:
     TMain *FMain;
+};
+
+// Records, in order, the key presses, the mouse presses and the menus that open in the program.
+class TInputRecorder : public QObject
+{
+public:
+    TInputRecorder() { qApp->installEventFilter(this); }
+    ~TInputRecorder() override { qApp->removeEventFilter(this); }
+    TInputRecorder(const TInputRecorder &) = delete;
+    TInputRecorder &operator=(const TInputRecorder &) = delete;
+
+    QStringList Seen;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Each input event once: as it comes to its window.
+        if (!watched->isWindowType())
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::KeyPress)
+            Seen.append(QStringLiteral("key"));
+        else if (event->type() == QEvent::MouseButtonPress)
+            Seen.append(QStringLiteral("press"));
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 QString UserFolder()
@@ -287,6 +331,7 @@ private Q_SLOTS:
     void imageStorePicturesShowInEntries();
     void editorOpensCentredOnTheMainWindow();
     void codeViewColouringFollowsTheColourMode();
+    void inputGivenDuringABuildIsDropped();
 
 private:
     std::chrono::milliseconds FPause{};
@@ -760,6 +805,90 @@ void TUserModulesTest::codeViewColouringFollowsTheColourMode()
         QCOMPARE(code->Highlighter()->Dark(), style == cpsDark);
     }
     editor->close();
+}
+
+// A build runs on the main thread without the event loop while the "Build Progress" window shows over the disabled
+// program: a click on the main window's Help menu and a key given meanwhile (by a hand of its own, through the X
+// server) are dropped, not carried out when the build is done. The window's frame is a border without a title bar, so
+// no window manager puts buttons on it.
+void TUserModulesTest::inputGivenDuringABuildIsDropped()
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        QSKIP("needs an X server and a window manager (scripts/with-window-manager)");
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    TXDesktop desktop;
+    QVERIFY(desktop.Available());
+    TMessageRecorder messages;
+    TModalAnswers answers;
+    answers.Title = QStringLiteral("Many Entries");
+    answers.Abbreviation = QStringLiteral("MANY");
+    Trigger(main, "ActionNewBook");
+    auto *book = dynamic_cast<TFrameDictView *>(main->FrameDict());
+    QVERIFY(book && book->CurrentDictionary() && book->CurrentDictionary()->ShortTitle() == u"MANY");
+    for (int i = 1; i <= 20000; ++i)
+        answers.NewEntryTitles.append(QStringLiteral("Entry %1").arg(i, 5, 10, QLatin1Char('0')));
+
+    main->showNormal();
+    main->activateWindow();
+    const auto id = [](QWidget *window) { return uint32_t(window->winId()); };
+    QVERIFY(WaitUntil([&] { return desktop.ActiveWindow() == id(main); }));
+    QMenuBar *bar = main->MainMenu();
+    const auto menuPoint = [&](const QString &title) {
+        for (QAction *action : bar->actions())
+            if (action->text().remove(u'&') == title)
+                return desktop.ToScreen(id(main), bar->mapTo(main, bar->actionGeometry(action).center()));
+        return QPoint();
+    };
+    const QPoint help = menuPoint(QStringLiteral("Help"));
+    QVERIFY(!help.isNull());
+    QVERIFY(FormImportProgress);
+    const uint32_t progress = id(FormImportProgress);
+
+    struct THandSeen
+    {
+        bool Listed = false;
+        bool GivenWhileShown = false;
+        QList<uint32_t> Extents;
+    } seen;
+    TInputRecorder input;
+    std::thread hand([&seen, progress, help] {
+        TXDesktop own;
+        seen.Listed = own.WaitUntilListed(progress, true);
+        if (!seen.Listed)
+            return;
+        seen.Extents = own.Values(progress, "_NET_FRAME_EXTENTS");
+        own.Click(help);
+        own.PressKey('h');
+        // The server had the input before the window went: the window manager still lists it afterwards.
+        seen.GivenWhileShown = own.SyncWithWindowManager() && own.Stacking().contains(progress);
+        // For a person to look at: the window as the X server shows it.
+        if (const QByteArray folder = qgetenv("LECTRIX_USERMODULES_SHOTS"); !folder.isEmpty())
+            std::system(("xwd -root -silent -out '" + folder + "/build-progress.xwd'").constData());
+    });
+    book->ActionNewEntry->trigger();
+    hand.join();
+    QVERIFY2(seen.Listed, "the build progress window did not show");
+    QVERIFY2(seen.GivenWhileShown, "the build ended before the input was given");
+    QCOMPARE(book->CurrentDictionary()->EntryCount(), 20000);
+    QVERIFY2(seen.Extents.size() == 4 && seen.Extents[2] < 10,
+             "the build progress window has a title bar, where a window manager may put its buttons");
+
+    // Everything the server had before this click reaches the program before it: the File menu opening shows that the
+    // click and the key given during the build have come in.
+    QVERIFY(main->isEnabled());
+    desktop.Click(menuPoint(QStringLiteral("File")));
+    QVERIFY2(WaitUntil([] {
+                 auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                 return menu && menu->title().remove(u'&') == u"File";
+             }),
+             qPrintable(QStringLiteral("the File menu did not open; input that came in: ") + input.Seen.join(u", ")));
+    QCOMPARE(input.Seen, QStringList{QStringLiteral("press")});
+    desktop.PressEscape();
+    QVERIFY(WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+    QVERIFY2(messages.Texts.isEmpty(), qPrintable(messages.Texts.join(u'|')));
 }
 
 QTEST_MAIN(TUserModulesTest)
