@@ -343,8 +343,10 @@ void TEditorForm::ApplyEditorView(bool codeView, bool force)
 
 void TEditorForm::LoadDesignDocument()
 {
-    // The markup of the old document goes with it; the new one is marked once its page answers.
+    // The markup of the old document goes with it; the new one is marked once its page answers. A replace that was
+    // running gets no more answers from the old document.
     FreeEditorMarkup();
+    EndDesignReplace();
     FLoadedProps = FEditingModule && FEditingModule->IsCommentary() ? CommentaryViewProperties : BookViewProperties;
     QString source = FSource;
     AdjustBaseStyles(source, true, FLoadedProps);
