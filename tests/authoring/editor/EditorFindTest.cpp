@@ -68,14 +68,7 @@ protected:
 
     static QString Body(TEditorForm *form)
     {
-        QString body;
-        bool done = false;
-        form->ProfDHTMLEdit->Run(QStringLiteral("document.body.innerHTML"), [&](const QVariant &value) {
-            body = value.toString();
-            done = true;
-        });
-        EXPECT_TRUE(EditorWaitUntil([&] { return done; }));
-        return body;
+        return EditorJs(form->ProfDHTMLEdit, QStringLiteral("document.body.innerHTML")).toString();
     }
 
     TDialogAnswers Answers;

@@ -36,51 +36,12 @@
 
 namespace {
 
-class EditorInsert : public TEditorTest
+class EditorInsert : public TEditorBibleTest
 {
 protected:
-    void SetUp() override
-    {
-        TEditorTest::SetUp();
-        if (!FMain)
-            return;
-        FBiblePanel = std::make_unique<TFakeBibleViewer>(&KJV());
-        FMain->BiblePanel = FBiblePanel.get();
-        FHelper = std::make_shared<TFakeBibleInfoHelper>(KJV());
-        BibleInfoHelperIntf = FHelper;
-    }
-
-    void TearDown() override
-    {
-        delete EditorForm();
-        BibleInfoHelperIntf.reset();
-        FMain->DictPanel = nullptr;
-        FDictPanel.reset();
-        FBiblePanel.reset();
-        TEditorTest::TearDown();
-    }
-
-    // Opens the entry of module at index in the design view.
-    TEditorForm *Open(TLXDictionaryModule *module, int index)
-    {
-        EditorStartEditor(module, index);
-        TEditorForm *form = EditorForm();
-        if (!form)
-            return nullptr;
-        EXPECT_TRUE(EditorWaitUntil([form] { return form->ProfDHTMLEdit->IsReady(); }));
-        return form;
-    }
-
     static QVariant Js(TEditorForm *form, const QString &expression)
     {
-        QVariant value;
-        bool done = false;
-        form->ProfDHTMLEdit->Run(expression, [&](const QVariant &result) {
-            value = result;
-            done = true;
-        });
-        EXPECT_TRUE(EditorWaitUntil([&] { return done; })) << expression.toStdString();
-        return value;
+        return EditorJs(form->ProfDHTMLEdit, expression);
     }
 
     static QString Body(TEditorForm *form) { return Js(form, QStringLiteral("document.body.innerHTML")).toString(); }
@@ -92,9 +53,6 @@ protected:
             .chopped(1);
     }
 
-    std::unique_ptr<TFakeBibleViewer> FBiblePanel;
-    std::unique_ptr<TFakeDictViewer> FDictPanel;
-    std::shared_ptr<TFakeBibleInfoHelper> FHelper;
     TDialogAnswers Answers;
 };
 
@@ -109,7 +67,7 @@ struct TEntry
 // The line's text: a word in italics to clean, a reference whose verse text can replace it.
 const QString LineText = QStringLiteral("Line <i>two</i> Gen 1:1 end");
 
-// The shapes of the caret's line (%1 its text), as typing and the code view make them; Inline: a run of text and
+// A shape of line (%1 its text, where it has one), as typing and the code view make them; Inline: a run of text and
 // inline elements at the level of its neighbours.
 struct TLineShape
 {
@@ -118,6 +76,7 @@ struct TLineShape
     bool Inline;
 };
 
+// The shapes of the caret's line.
 const TLineShape LineShapes[] = {
     {"bare line", QStringLiteral("%1"), true},
     {"<div> line", QStringLiteral("<div>%1</div>"), false},
@@ -132,14 +91,7 @@ const TLineShape LineShapes[] = {
 };
 
 // The lines around it.
-struct TNeighbour
-{
-    const char *Name;
-    QString Html;
-    bool Inline;
-};
-
-const TNeighbour Neighbours[] = {
+const TLineShape Neighbours[] = {
     {"bare line", QStringLiteral("Other line"), true},
     {"<div> line", QStringLiteral("<div>Other line</div>"), false},
     {"<br> line", QStringLiteral("Other line<br>"), true},
@@ -163,9 +115,9 @@ std::vector<TEntry> GeneratedEntries()
             const bool first = where[0] == 'f';
             const bool last = where[0] == 'l';
             for (int tries = 0; tries < count; ++tries, ++turn) {
-                const TNeighbour &before = Neighbours[turn % count];
+                const TLineShape &before = Neighbours[turn % count];
                 // The line before a table: the table ends the entry.
-                const TNeighbour &after = first ? Neighbours[5] : Neighbours[(turn + 4) % count];
+                const TLineShape &after = first ? Neighbours[5] : Neighbours[(turn + 4) % count];
                 const bool beforeJoins = !first && shape.Inline && before.Inline && !before.Html.endsWith(u"<br>");
                 const bool afterJoins = !last && shape.Inline && after.Inline && !shape.Html.endsWith(u"<br>");
                 if (beforeJoins || afterJoins)
@@ -206,7 +158,7 @@ TEST_F(EditorInsert, OnlyTheCaretsLineChangesAndOneUndoTakesItBack)
     TLXDictionaryModule *book = UserBook({Entry(QStringLiteral("Love"), QStringLiteral("<p>charity</p>"))});
     FDictPanel = std::make_unique<TFakeDictViewer>(book);
     FMain->DictPanel = FDictPanel.get();
-    TEditorForm *form = Open(commentary, VerseIndex(43, 3, 16));
+    TEditorForm *form = OpenEntry(commentary, VerseIndex(43, 3, 16));
     ASSERT_NE(form, nullptr);
     const QString picture = Folder.file(QStringLiteral("picture.png"));
     QFile file(picture);
@@ -405,7 +357,7 @@ TEST_F(EditorInsert, SavedEntriesHoldTheInsertionAndNothingElse)
         // The module's builder ends the text with a line break, the editor's save does not.
         ASSERT_EQ(stored, c.Stored + QStringLiteral("\r\n")) << c.Name;
 
-        TEditorForm *form = Open(module, index);
+        TEditorForm *form = OpenEntry(module, index);
         ASSERT_NE(form, nullptr) << c.Name;
         const QString shown = Body(form);
         Js(form, QStringLiteral("(function(){%1;return 1;})()").arg(c.Select));
@@ -421,7 +373,7 @@ TEST_F(EditorInsert, SavedEntriesHoldTheInsertionAndNothingElse)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         // Opened again, the page shows the entry once; the module holds it as it was, with the insertion.
-        TEditorForm *again = Open(module, index);
+        TEditorForm *again = OpenEntry(module, index);
         ASSERT_NE(again, nullptr) << c.Name;
         EXPECT_EQ(Js(again, QStringLiteral("document.querySelectorAll('table').length")).toInt(),
                   c.Stored.count(QStringLiteral("<table")))

@@ -56,18 +56,14 @@ bool ChooseEntry(TFormEntryLinkSelection &dialog, const QString &text)
     return false;
 }
 
-class EditorLinks : public TEditorTest
+class EditorLinks : public TEditorBibleTest
 {
 protected:
     void SetUp() override
     {
-        TEditorTest::SetUp();
+        TEditorBibleTest::SetUp();
         if (!FMain)
             return;
-        FBiblePanel = std::make_unique<TFakeBibleViewer>(&KJV());
-        FMain->BiblePanel = FBiblePanel.get();
-        FHelper = std::make_shared<TFakeBibleInfoHelper>(KJV());
-        BibleInfoHelperIntf = FHelper;
         // The module buttons as the program shows them (captions, drop-down, shortcuts).
         InstallModuleSelectPopupHooks();
     }
@@ -76,10 +72,7 @@ protected:
     {
         delete EditorForm();
         ModuleSelectButtonHooks() = TLXModuleSelectButtonHooks();
-        BibleInfoHelperIntf.reset();
-        FDictPanel.reset();
-        FBiblePanel.reset();
-        TEditorTest::TearDown();
+        TEditorBibleTest::TearDown();
     }
 
     TLXCommentaryModule *Commentary()
@@ -93,12 +86,7 @@ protected:
     // Opens the entry of John 3:16 in the design view, the caret at the end of the (empty) text.
     TEditorForm *Open(int verseIndex = -1)
     {
-        EditorStartEditor(Commentary(), verseIndex >= 0 ? verseIndex : VerseIndex(43, 3, 16));
-        TEditorForm *form = EditorForm();
-        if (!form)
-            return nullptr;
-        EXPECT_TRUE(EditorWaitUntil([form] { return form->ProfDHTMLEdit->IsReady(); }));
-        return form;
+        return OpenEntry(Commentary(), verseIndex >= 0 ? verseIndex : VerseIndex(43, 3, 16));
     }
 
     static QVariant Js(TEditorForm *form, const QString &expression)
@@ -159,9 +147,6 @@ protected:
         }
     }
 
-    std::unique_ptr<TFakeBibleViewer> FBiblePanel;
-    std::unique_ptr<TFakeDictViewer> FDictPanel;
-    std::shared_ptr<TFakeBibleInfoHelper> FHelper;
     TDialogAnswers Answers;
     TLXCommentaryModule *FCommentary = nullptr;
 };

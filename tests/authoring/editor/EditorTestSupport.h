@@ -4,11 +4,15 @@
 
 #include "authoring/editor/LXEditorDesignView.h"
 #include "authoring/editor/lxForm_Editor.h"
+#include "contracts/lxBibleInfoHelperIntf.h"
 #include "contracts/lxIntf_Editor.h"
 #include "engine/bible/LX5Bible.h"
+#include "settings/LXSettings.h"
 #include "tests/authoring/AuthoringTestEnvironment.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/doubles/FakeBibleInfoHelper.h"
 #include "tests/support/doubles/FakeMain.h"
+#include "tests/support/doubles/FakeViewers.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QCoreApplication>
@@ -45,6 +49,19 @@ inline bool FocusDesignPage(TLXEditorDesignView *view)
     });
 }
 
+// The value of an expression of our script in the design page, once the page has answered.
+inline QVariant EditorJs(TLXEditorDesignView *view, const QString &expression)
+{
+    QVariant value;
+    bool done = false;
+    view->Run(expression, [&](const QVariant &result) {
+        value = result;
+        done = true;
+    });
+    EditorWaitUntil([&] { return done; });
+    return value;
+}
+
 // The editor registered over a fake main window; a fixture that adds doubles checks FMain after this SetUp (null
 // when the default library is missing) and closes the editor before it takes them away.
 class TEditorTest : public TAuthoringTest
@@ -70,7 +87,50 @@ protected:
 
     int VerseIndex(int book, int chapter, int verse) const { return KJV().GetVerseNum(book, chapter, verse) - 1; }
 
+    // Opens the entry of module at index and waits until the design page's script answers; null without a window.
+    static TEditorForm *OpenEntry(TLXDictionaryModule *module, int index)
+    {
+        EditorStartEditor(module, index);
+        TEditorForm *form = EditorForm();
+        if (!form)
+            return nullptr;
+        EXPECT_TRUE(EditorWaitUntil([form] { return form->ProfDHTMLEdit->IsReady(); }));
+        return form;
+    }
+
     std::unique_ptr<TFakeMain> FMain;
+};
+
+// The editor with a Bible panel on the KJV and the Bible information helper; a test may give the main window a book
+// panel (FDictPanel).
+class TEditorBibleTest : public TEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        TEditorTest::SetUp();
+        if (!FMain)
+            return;
+        FBiblePanel = std::make_unique<TFakeBibleViewer>(&KJV());
+        FMain->BiblePanel = FBiblePanel.get();
+        FHelper = std::make_shared<TFakeBibleInfoHelper>(KJV());
+        BibleInfoHelperIntf = FHelper;
+    }
+
+    void TearDown() override
+    {
+        delete EditorForm();
+        BibleInfoHelperIntf.reset();
+        if (FMain)
+            FMain->DictPanel = nullptr;
+        FDictPanel.reset();
+        FBiblePanel.reset();
+        TEditorTest::TearDown();
+    }
+
+    std::unique_ptr<TFakeBibleViewer> FBiblePanel;
+    std::unique_ptr<TFakeDictViewer> FDictPanel;
+    std::shared_ptr<TFakeBibleInfoHelper> FHelper;
 };
 
 // Answers every modal window with answer (which may press OK itself) for its life.
