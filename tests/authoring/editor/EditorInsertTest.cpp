@@ -1,7 +1,8 @@
 // The entry editor's insertions over entries of the shapes typing and the code view make: whatever command puts HTML
 // in, everything outside the caret's line stays as it was, the inserted text stands at the caret and one undo takes
 // the insertion back; an entry that ends in a table comes back from the module as it was, after an insertion above
-// the table and a save; Remove Formatting leaves no empty formatting behind.
+// the table and a save; Remove Formatting leaves no empty formatting behind; saving again without a change stores
+// the same text.
 #include "authoring/editor/LXEditorDesignView.h"
 #include "authoring/editor/lxDlg_EntryLinkSelection.h"
 #include "authoring/editor/lxDlg_ModuleSearchLink.h"
@@ -382,5 +383,96 @@ TEST_F(EditorInsert, SavedEntriesHoldTheInsertionAndNothingElse)
         ASSERT_EQ(EditorForm(), nullptr) << c.Name;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(module->GetEntryText(index), QString(c.Stored).replace(c.Before, c.After)) << c.Name;
+    }
+}
+
+// Lines typed in the design view ("Line one", Enter, "Line two", a table inserted after them) and entries from the code
+// view with bare text beside blocks: saved after an insertion, then opened again and saved after an insertion taken
+// back with Undo, the module holds the same text both times, and each opening reads as the page read before the save.
+TEST_F(EditorInsert, SavingAgainWithoutAChangeStoresTheSameText)
+{
+    REQUIRE_KJV();
+    const QKeyCombination none(Qt::Key_unknown);
+    const struct
+    {
+        const char *Name;
+        // The entry as the code view stores it; none: the lines are typed into an empty entry.
+        QString Stored;
+        // The text at whose end the insertion goes.
+        QString Line;
+    } cases[] = {
+        {"lines typed in the design view, a table after them", QString(), QStringLiteral("Line two")},
+        {"a bare line before a <div> line", QStringLiteral("Line one <div>Line two</div>"), QStringLiteral("Line one")},
+        {"bare text before a paragraph and a table",
+         QStringLiteral("Line one\n<p>Para</p>\n<table border=\"1\"><tr><td>A</td><td>B</td></tr></table>"),
+         QStringLiteral("Line one")},
+        {"text between blocks and after the last", QStringLiteral("<div>Block</div>\nLine one\n<div>Block</div>\nTail"),
+         QStringLiteral("Line one")},
+        {"text around a block in a quote", QStringLiteral("<blockquote>Line one <div>in</div> after</blockquote>"),
+         QStringLiteral("Line one")},
+    };
+    // The table dialog is answered with two rows and two columns.
+    const TModalAnswer answer([](TovForm_Base &window) {
+        const auto boxes = window.findChildren<QSpinBox *>();
+        if (boxes.size() != 2)
+            return int(mrCancel);
+        boxes.at(0)->setValue(2);
+        boxes.at(1)->setValue(2);
+        return int(mrOk);
+    });
+    const QString caretAtEnd =
+        QStringLiteral("(function(line){var w=document.createTreeWalker(document.body,NodeFilter.SHOW_TEXT),n;"
+                       "for(n=w.nextNode();n;n=w.nextNode()){var i=n.data.indexOf(line);"
+                       "if(i>=0){getSelection().collapse(n,i+line.length);return true;}}return false;})(%1)");
+    const QString text = QStringLiteral("document.body.innerText");
+    int made = 0;
+    for (const auto &c : cases) {
+        const QString title = QStringLiteral("S%1").arg(++made);
+        TLXCommentaryModule *module = UserCommentary(
+            {Entry(QStringLiteral("Gen 1:1"), c.Stored.isNull() ? QStringLiteral("<p>First</p>") : c.Stored)}, title);
+        ASSERT_NE(module, nullptr) << c.Name;
+        const int index = VerseIndex(1, 1, 1);
+        TEditorForm *form = OpenEntry(module, index);
+        ASSERT_NE(form, nullptr) << c.Name;
+        if (c.Stored.isNull()) {
+            TypeIntoDesignPage(form->ProfDHTMLEdit, {{QStringLiteral("Line one"), none},
+                                                     {QString(), QKeyCombination(Qt::Key_Return)},
+                                                     {QStringLiteral("Line two"), none}});
+            const QString typed = Body(form);
+            form->ActionInsertTable->trigger();
+            ASSERT_TRUE(EditorWaitUntil([&] { return Body(form) != typed; })) << c.Name;
+        }
+        // Saved after an insertion, and once more after an insertion taken back.
+        QString saved;
+        for (const bool takenBack : {false, true}) {
+            const QString shown = Body(form);
+            ASSERT_TRUE(Js(form, caretAtEnd.arg(JsString(c.Line))).toBool()) << c.Name << ": " << shown.toStdString();
+            form->SpecialCharActions.at(1)->trigger();
+            ASSERT_TRUE(EditorWaitUntil([&] { return Body(form) != shown; })) << c.Name;
+            if (takenBack) {
+                const QString inserted = Body(form);
+                ASSERT_TRUE(EditorWaitUntil([&] { return form->ActionUndo->isEnabled(); })) << c.Name;
+                form->ActionUndo->trigger();
+                ASSERT_TRUE(EditorWaitUntil([&] { return Body(form) != inserted; })) << c.Name;
+                EXPECT_EQ(Body(form), shown) << c.Name;
+            }
+            const QString reads = Js(form, text).toString();
+            ASSERT_TRUE(form->ActionSave->isEnabled()) << c.Name;
+            form->ActionSave->trigger();
+            const QString stored = module->GetEntryText(index);
+            if (takenBack) {
+                EXPECT_EQ(stored, saved) << c.Name;
+            }
+            saved = stored;
+            form->close();
+            ASSERT_EQ(EditorForm(), nullptr) << c.Name;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            form = OpenEntry(module, index);
+            ASSERT_NE(form, nullptr) << c.Name;
+            EXPECT_EQ(Js(form, text).toString(), reads) << c.Name;
+        }
+        form->close();
+        ASSERT_EQ(EditorForm(), nullptr) << c.Name;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

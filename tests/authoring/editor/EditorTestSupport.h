@@ -16,13 +16,16 @@
 #include "uikit/ovDialogSeams.h"
 
 #include <QCoreApplication>
+#include <QKeyCombination>
 #include <QString>
+#include <QTest>
 #include <QVariant>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 // Runs the event loop until the condition holds; false after 30 seconds. It looks again at least every 10 ms, since
 // some conditions are the page's state, which changes on no event of this thread.
@@ -60,6 +63,35 @@ inline QVariant EditorJs(TLXEditorDesignView *view, const QString &expression)
     });
     EditorWaitUntil([&] { return done; });
     return value;
+}
+
+// Keys typed into the design page: text, or (with no text) a key with its modifiers.
+using TDesignKeys = std::vector<std::pair<QString, QKeyCombination>>;
+
+// Empties the page and types the keys into it as the user does; waits until the page shows the text typed, and after
+// Enter until the page has changed, before the next keys.
+inline void TypeIntoDesignPage(TLXEditorDesignView *view, const TDesignKeys &keys)
+{
+    EditorJs(view, QStringLiteral("(function(){document.body.innerHTML='';getSelection().collapse(document.body,0);"
+                                  "return 1;})()"));
+    ASSERT_TRUE(FocusDesignPage(view));
+    const auto body = [view] { return EditorJs(view, QStringLiteral("document.body.innerHTML")).toString(); };
+    QString typed;
+    for (const auto &[text, key] : keys) {
+        if (!text.isEmpty()) {
+            QTest::keyClicks(view->FocusWidget(), text);
+            typed += text;
+            EXPECT_TRUE(EditorWaitUntil([&] {
+                return EditorJs(view, QStringLiteral("document.body.innerText")).toString().remove(u'\n') == typed;
+            })) << typed.toStdString();
+        } else if (key.key() == Qt::Key_Return) {
+            const QString before = body();
+            QTest::keyClick(view->FocusWidget(), key.key(), key.keyboardModifiers());
+            EXPECT_TRUE(EditorWaitUntil([&] { return body() != before; }));
+        } else {
+            QTest::keyClick(view->FocusWidget(), key.key(), key.keyboardModifiers());
+        }
+    }
 }
 
 // The editor registered over a fake main window; a fixture that adds doubles checks FMain after this SetUp (null
