@@ -279,7 +279,10 @@ public:
     void Children(const GumboNode *node, int level, bool raw)
     {
         const GumboVector &children = node->v.element.children;
-        if (!FOptions.Indent || raw || FPreformatted > 0 || !HasBlockChild(node)) {
+        // The body is always a container of blocks: a browser puts the white space after "</body>" into it, which
+        // would pile up at its end with each writing.
+        const bool blocks = HasBlockChild(node) || node->v.element.tag == GUMBO_TAG_BODY;
+        if (!FOptions.Indent || raw || FPreformatted > 0 || !blocks) {
             for (unsigned i = 0; i < children.length; ++i)
                 Node(static_cast<const GumboNode *>(children.data[i]), level + 1, raw);
             return;

@@ -147,6 +147,8 @@ TEST_F(EditorSource, TextBesideBlocksIsWrittenTheSameEveryTime)
         QString Body;
         QString Written;
     } cases[] = {
+        {"a line alone, with the blank a browser puts at the end of the body", QStringLiteral("Line one\r\n"),
+         QStringLiteral("Line one")},
         {"typed lines", QStringLiteral("Line one<div>Line two</div>"),
          QStringLiteral("Line one\r\n  <div>Line two</div>\r\n")},
         {"bare text before a block", QStringLiteral("\r\n  Line one <p>Para</p>"),

@@ -390,29 +390,54 @@ TEST_F(EditorInsert, SavedEntriesHoldTheInsertionAndNothingElse)
     }
 }
 
-// Lines typed in the design view ("Line one", Enter, "Line two", a table inserted after them) and entries from the code
-// view with bare text beside blocks: saved after an insertion, then opened again and saved after an insertion taken
-// back with Undo, the module holds the same text both times, and each opening reads as the page read before the save.
+// Lines typed into a new entry in the design view ("Line one", Enter, "Line two", a table inserted after them, or the
+// first line alone) and entries from the code view with bare text beside blocks: saved after an insertion, then opened
+// again and saved after an insertion taken back with Undo, the module holds the same text both times, and each opening
+// reads as the page read before the save.
 TEST_F(EditorInsert, SavingAgainWithoutAChangeStoresTheSameText)
 {
     REQUIRE_KJV();
     const QKeyCombination none(Qt::Key_unknown);
+    const std::pair<QString, QKeyCombination> enter{QString(), QKeyCombination(Qt::Key_Return)};
     const struct
     {
         const char *Name;
-        // The entry as the code view stores it; none: the lines are typed into an empty entry.
+        // Typed into a new entry, then a table inserted when Table; or the entry as the code view stores it.
+        TDesignKeys Typed;
+        bool Table;
         QString Stored;
         // The text at whose end the insertion goes.
         QString Line;
     } cases[] = {
-        {"lines typed in the design view, a table after them", QString(), QStringLiteral("Line two")},
-        {"a bare line before a <div> line", QStringLiteral("Line one <div>Line two</div>"), QStringLiteral("Line one")},
+        {"lines typed into a new entry, a table after them",
+         {{QStringLiteral("Line one"), none}, enter, {QStringLiteral("Line two"), none}},
+         true,
+         QString(),
+         QStringLiteral("Line two")},
+        {"one line typed into a new entry",
+         {{QStringLiteral("Line one"), none}},
+         false,
+         QString(),
+         QStringLiteral("Line one")},
+        {"a bare line before a <div> line",
+         {},
+         false,
+         QStringLiteral("Line one <div>Line two</div>"),
+         QStringLiteral("Line one")},
         {"bare text before a paragraph and a table",
+         {},
+         false,
          QStringLiteral("Line one\n<p>Para</p>\n<table border=\"1\"><tr><td>A</td><td>B</td></tr></table>"),
          QStringLiteral("Line one")},
-        {"text between blocks and after the last", QStringLiteral("<div>Block</div>\nLine one\n<div>Block</div>\nTail"),
+        {"text between blocks and after the last",
+         {},
+         false,
+         QStringLiteral("<div>Block</div>\nLine one\n<div>Block</div>\nTail"),
          QStringLiteral("Line one")},
-        {"text around a block in a quote", QStringLiteral("<blockquote>Line one <div>in</div> after</blockquote>"),
+        {"text around a block in a quote",
+         {},
+         false,
+         QStringLiteral("<blockquote>Line one <div>in</div> after</blockquote>"),
          QStringLiteral("Line one")},
     };
     // The table dialog is answered with two rows and two columns.
@@ -432,16 +457,16 @@ TEST_F(EditorInsert, SavingAgainWithoutAChangeStoresTheSameText)
     int made = 0;
     for (const auto &c : cases) {
         const QString title = QStringLiteral("S%1").arg(++made);
+        // A typed entry is new: the commentary holds another verse's only.
         TLXCommentaryModule *module = UserCommentary(
-            {Entry(QStringLiteral("Gen 1:1"), c.Stored.isNull() ? QStringLiteral("<p>First</p>") : c.Stored)}, title);
+            {Entry(QStringLiteral("Gen 1:1"), c.Stored.isNull() ? QStringLiteral("Other") : c.Stored)}, title);
         ASSERT_NE(module, nullptr) << c.Name;
-        const int index = VerseIndex(1, 1, 1);
+        const int index = c.Stored.isNull() ? VerseIndex(1, 1, 2) : VerseIndex(1, 1, 1);
         TEditorForm *form = OpenEntry(module, index);
         ASSERT_NE(form, nullptr) << c.Name;
-        if (c.Stored.isNull()) {
-            TypeIntoDesignPage(form->ProfDHTMLEdit, {{QStringLiteral("Line one"), none},
-                                                     {QString(), QKeyCombination(Qt::Key_Return)},
-                                                     {QStringLiteral("Line two"), none}});
+        if (!c.Typed.empty())
+            TypeIntoDesignPage(form->ProfDHTMLEdit, c.Typed);
+        if (c.Table) {
             const QString typed = Body(form);
             form->ActionInsertTable->trigger();
             ASSERT_TRUE(EditorWaitUntil([&] { return Body(form) != typed; })) << c.Name;
