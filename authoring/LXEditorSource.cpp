@@ -73,13 +73,19 @@ void AdjustBaseStyles(QString &source, bool forDesign, const TPropertiesResource
         }
         const qsizetype head = source.indexOf(QStringLiteral("</HEAD>"), 0, Qt::CaseInsensitive);
         source.insert(head < 0 ? 0 : head, block);
+        // The page's own head elements go before everything, so that the parser would put the blank between <html>
+        // and <head> into the head, and the saved entry would gain it with every save.
+        static const QRegularExpression blankBeforeHead(QStringLiteral("(<html\\b[^>]*>)\\s+(?=<head\\b)"),
+                                                        QRegularExpression::CaseInsensitiveOption);
+        source.replace(blankBeforeHead, QStringLiteral("\\1"));
         return;
     }
     if (Trim(source).isEmpty())
         return;
     const auto options = QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption |
                          QRegularExpression::MultilineOption;
-    static const QRegularExpression baseStyles(QStringLiteral("<style[^<]*?internallectrixbasestyles.*?</style>"),
+    // Each style element of the base styles is written with one blank after it.
+    static const QRegularExpression baseStyles(QStringLiteral("<style[^<]*?internallectrixbasestyles.*?</style> ?"),
                                                options);
     static const QRegularExpression emptyElements(
         QStringLiteral("(?:\\s*<style>\\s*</style>)|(?:\\s*<title>\\s*</title>)"), options);

@@ -22,8 +22,8 @@ namespace {
 QString EditorScriptSource()
 {
     QString source;
-    for (const char *name :
-         {":/qtwebchannel/qwebchannel.js", ":/lectrix/editor/lectrix-editor.js", ":/lectrix/view/lectrix-markup.js"}) {
+    for (const char *name : {":/qtwebchannel/qwebchannel.js", ":/lectrix/editor/lectrix-insert.js",
+                             ":/lectrix/editor/lectrix-editor.js", ":/lectrix/view/lectrix-markup.js"}) {
         QFile file(QString::fromLatin1(name));
         if (file.open(QIODevice::ReadOnly))
             source += QString::fromUtf8(file.readAll());

@@ -3,6 +3,27 @@
 
 #include "uikit/ovUIUtils.h"
 
+#include <QEvent>
+
+namespace {
+
+// Places the dialog it watches over the editor when the dialog shows.
+class TPlacerOverEditor : public QObject
+{
+public:
+    explicit TPlacerOverEditor(QWidget *dialog) : QObject(dialog) { dialog->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent())
+            PlaceOverEditor(static_cast<QWidget *>(watched));
+        return false;
+    }
+};
+
+} // namespace
+
 TLXEditorDialog::TLXEditorDialog(QWidget *owner) : TovDlg_Base(owner)
 {
     SetHelpContext(EditorHelpContext);
@@ -20,4 +41,9 @@ void PlaceOverEditor(QWidget *dialog)
         CentreFormOn(*dialog, owner);
     else
         ForceFormOnDesktop(dialog);
+}
+
+void PlaceOverEditorWhenShown(QWidget *dialog)
+{
+    new TPlacerOverEditor(dialog);
 }

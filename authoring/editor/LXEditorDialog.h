@@ -23,3 +23,6 @@ protected:
 
 // Centres the dialog over its owner's window and keeps it on the desktop.
 void PlaceOverEditor(QWidget *dialog);
+// The same each time a dialog that is not the editor's own kind shows (it is placed before its own show handling,
+// which then leaves it there).
+void PlaceOverEditorWhenShown(QWidget *dialog);

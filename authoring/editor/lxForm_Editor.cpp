@@ -6,6 +6,7 @@
 #include "authoring/LXImageDownloader.h"
 #include "authoring/editor/LXEditorCodeView.h"
 #include "authoring/editor/LXEditorDesignView.h"
+#include "authoring/editor/LXEditorDialog.h"
 #include "contracts/ToolWindowPlacement.h"
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
@@ -343,8 +344,10 @@ void TEditorForm::ApplyEditorView(bool codeView, bool force)
 
 void TEditorForm::LoadDesignDocument()
 {
-    // The markup of the old document goes with it; the new one is marked once its page answers.
+    // The markup of the old document goes with it; the new one is marked once its page answers. A replace that was
+    // running gets no more answers from the old document.
     FreeEditorMarkup();
+    EndDesignReplace();
     FLoadedProps = FEditingModule && FEditingModule->IsCommentary() ? CommentaryViewProperties : BookViewProperties;
     QString source = FSource;
     AdjustBaseStyles(source, true, FLoadedProps);
@@ -375,6 +378,7 @@ bool TEditorForm::ConfirmCodeView()
                                    "edit the HTML source of your entry. You should only use the code editor if you are "
                                    "familiar with HTML code."));
     box.CheckBoxNoShowAgain->setChecked(false);
+    PlaceOverEditorWhenShown(&box);
     const int result = ovShowModal(box);
     WarnCodeEdit = !box.CheckBoxNoShowAgain->isChecked();
     return result == mrOk;

@@ -208,6 +208,10 @@ private:
     // One step of replacing in the design view; replacedByAll counts the replacements of All (-1 before All). When
     // the first step finds nothing, the find dialog comes back.
     void DesignReplaceStep(bool findNext, qlonglong previous, int replacedByAll);
+    // While a replace runs in the design view the window takes no keys: between two confirmations the page is asked
+    // for the next step, and keys meant for the confirmation would reach the entry.
+    void EndDesignReplace();
+    std::unique_ptr<QObject> FDesignReplaceKeyGuard;
 
     // Views (lxForm_Editor.cpp).
     void ApplyEditorView(bool codeView, bool force);

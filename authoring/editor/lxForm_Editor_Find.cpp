@@ -11,6 +11,7 @@
 #include "uikit/ovUIUtils.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QTextBlock>
 
@@ -51,6 +52,36 @@ private:
     }
 
     QPlainTextEdit &FMemo;
+};
+
+// Keeps every key from the widgets of one window for its life.
+class TKeysKeptFromWindow : public QObject
+{
+public:
+    explicit TKeysKeptFromWindow(QWidget *window) : FWindow(window) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::InputMethod: {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (!widget || widget->window() != FWindow)
+                return false;
+            // An accepted override keeps the key from the window's shortcuts as well.
+            event->accept();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QPointer<QWidget> FWindow;
 };
 
 // Centres form over area (the find dialog's place), inside the work area of its screen.
@@ -165,8 +196,10 @@ void TEditorForm::RunFindDialog()
             return;
         FReplaceRequested = false;
         if (Memo->isHidden()) {
-            if (DesignVisible())
+            if (DesignVisible()) {
+                FDesignReplaceKeyGuard = std::make_unique<TKeysKeptFromWindow>(this);
                 DesignReplaceStep(false, -1, -1);
+            }
             return;
         }
         TMemoFindView view(*Memo);
@@ -269,6 +302,7 @@ void TEditorForm::DesignReplaceStep(bool findNext, qlonglong previous, int repla
             // Replacing never wraps: a match that is not further on ends the run.
             const bool found = position >= 0 && (!findNext || position > previous);
             if (!found) {
+                self->EndDesignReplace();
                 if (replacedByAll >= 0)
                     self->ShowEditorMessage({QStringLiteral("Replace All"),
                                              QStringLiteral("Replaced %1 occurrence(s).").arg(replacedByAll), QString(),
@@ -311,7 +345,13 @@ void TEditorForm::DesignReplaceStep(bool findNext, qlonglong previous, int repla
                 replaceThen(1);
                 return;
             case TReplaceAnswer::Cancel:
+                self->EndDesignReplace();
                 return;
             }
         });
+}
+
+void TEditorForm::EndDesignReplace()
+{
+    FDesignReplaceKeyGuard.reset();
 }

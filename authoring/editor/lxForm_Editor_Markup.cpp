@@ -2,6 +2,7 @@
 // colour fix) with its spell checker, the context menu with the markup's items, the spelling commands and options,
 // the caret information, the warning glyph and the contextual reference.
 #include "authoring/editor/LXEditorDesignView.h"
+#include "authoring/editor/LXEditorDialog.h"
 #include "authoring/editor/lxDlg_SpellOptions.h"
 #include "authoring/editor/lxForm_Editor.h"
 #include "contracts/lxIntf_BibleViewer.h"
@@ -310,6 +311,7 @@ void TEditorForm::SpellingSetup()
     if (!DesignVisible() || !AddictSpell1)
         return;
     TFormSpellOptions dialog(this, *AddictSpell1);
+    PlaceOverEditorWhenShown(&dialog);
     if (ovShowModal(dialog) == mrOk) {
         try {
             dialog.Apply();

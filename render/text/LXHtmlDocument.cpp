@@ -69,6 +69,12 @@ bool IsOneOf(GumboTag tag, std::initializer_list<GumboTag> tags)
     return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
+// HTML's white space; a no-break space is none.
+bool IsHtmlBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
 // --- innerText
 
 class TInnerTextWriter
@@ -174,8 +180,7 @@ private:
     void Text(const QString &text, bool pre)
     {
         for (QChar c : text) {
-            const bool white = c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
-            if (white && !pre) {
+            if (IsHtmlBlank(c) && !pre) {
                 FSpace = true;
                 continue;
             }
@@ -274,7 +279,10 @@ public:
     void Children(const GumboNode *node, int level, bool raw)
     {
         const GumboVector &children = node->v.element.children;
-        if (!FOptions.Indent || raw || FPreformatted > 0 || !HasBlockChild(node)) {
+        // The body is always a container of blocks: a browser puts the white space after "</body>" into it, which
+        // would pile up at its end with each writing.
+        const bool blocks = HasBlockChild(node) || node->v.element.tag == GUMBO_TAG_BODY;
+        if (!FOptions.Indent || raw || FPreformatted > 0 || !blocks) {
             for (unsigned i = 0; i < children.length; ++i)
                 Node(static_cast<const GumboNode *>(children.data[i]), level + 1, raw);
             return;
@@ -287,7 +295,10 @@ public:
             lastWasBlock = IsBlock(child);
             if (lastWasBlock)
                 LineBreak(level);
-            Node(child, level + 1, false);
+            if (child->type == GUMBO_NODE_TEXT)
+                FOut += EscapeText(TextBesideBlocks(node, i), false);
+            else
+                Node(child, level + 1, false);
         }
         if (lastWasBlock)
             LineBreak(level - 1);
@@ -381,6 +392,33 @@ private:
              GUMBO_TAG_OL,     GUMBO_TAG_P,          GUMBO_TAG_PRE,     GUMBO_TAG_SECTION,  GUMBO_TAG_TABLE,
              GUMBO_TAG_UL,     GUMBO_TAG_TBODY,      GUMBO_TAG_THEAD,   GUMBO_TAG_TFOOT,    GUMBO_TAG_TR,
              GUMBO_TAG_TD,     GUMBO_TAG_TH,         GUMBO_TAG_CAPTION, GUMBO_TAG_COLGROUP, GUMBO_TAG_COL});
+    }
+
+    // A block that starts a line of its own; the elements of a head never show.
+    static bool IsShownBlock(const GumboNode *node)
+    {
+        return IsBlock(node) && !IsOneOf(node->v.element.tag, {GUMBO_TAG_TITLE, GUMBO_TAG_META, GUMBO_TAG_LINK,
+                                                               GUMBO_TAG_STYLE, GUMBO_TAG_BASE});
+    }
+
+    // The text of the child at index without the white space that shows nothing: at its start after a shown block or
+    // at the start of a parent that is one, at its end before a block, where the line break written before the block
+    // stands for it, or at the end of a parent that is a shown block. Written with the text, that line break would
+    // come back from the page inside the text and pile up with each writing.
+    static QString TextBesideBlocks(const GumboNode *parent, unsigned index)
+    {
+        const GumboVector &children = parent->v.element.children;
+        const auto sibling = [&children](unsigned at) { return static_cast<const GumboNode *>(children.data[at]); };
+        const bool trimStart = index == 0 ? IsShownBlock(parent) : IsShownBlock(sibling(index - 1));
+        const bool trimEnd = index + 1 == children.length ? IsShownBlock(parent) : IsBlock(sibling(index + 1));
+        const QString text = Utf8(sibling(index)->v.text.text);
+        qsizetype from = 0;
+        qsizetype to = text.size();
+        while (trimStart && from < to && IsHtmlBlank(text.at(from)))
+            ++from;
+        while (trimEnd && to > from && IsHtmlBlank(text.at(to - 1)))
+            --to;
+        return text.mid(from, to - from);
     }
 
     static bool HasBlockChild(const GumboNode *node)

@@ -27,9 +27,11 @@ struct THTMLWriterOptions
     bool LowerCaseStyleProperties = false;
     // No base element.
     bool HideBaseElement = false;
-    // A line break and two blanks per level before each block element inside a container of blocks and before the
-    // end tag of such a container; white space beside those blocks is dropped. Never inside pre, textarea and their
-    // kind, so the rendering is the same; writing a written document again gives it unchanged.
+    // A line break and two blanks per level before each block element inside a container of blocks (the body always
+    // counts as one) and before the end tag of such a container; white space beside those blocks is dropped, also at
+    // the end of a text that meets one (or the edge of a block container). Never inside pre, textarea and their kind,
+    // so the rendering is the same; writing a written document again, or what a browser gives back of it, gives it
+    // unchanged.
     bool Indent = false;
 };
 

@@ -136,6 +136,50 @@ TEST_F(EditorSource, TheDocumentIsWrittenInTheEditorsForm)
     EXPECT_TRUE(written.contains(QStringLiteral("<b>bold</b> <i>it</i>")));
 }
 
+// Text beside a block, as typing ("Line one", Enter, "Line two") and the code view make it: the line break written
+// before the block does not come back as part of the text, so writing again, also what a browser gives back (line
+// breaks as LF), changes nothing; the text reads as it did, the spaces that show are kept.
+TEST_F(EditorSource, TextBesideBlocksIsWrittenTheSameEveryTime)
+{
+    const struct
+    {
+        const char *Name;
+        QString Body;
+        QString Written;
+    } cases[] = {
+        {"a line alone, with the blank a browser puts at the end of the body", QStringLiteral("Line one\r\n"),
+         QStringLiteral("Line one")},
+        {"typed lines", QStringLiteral("Line one<div>Line two</div>"),
+         QStringLiteral("Line one\r\n  <div>Line two</div>\r\n")},
+        {"bare text before a block", QStringLiteral("\r\n  Line one <p>Para</p>"),
+         QStringLiteral("Line one\r\n  <p>Para</p>\r\n")},
+        {"text between blocks", QStringLiteral("<div>a</div>\r\n middle \r\n<div>b</div>"),
+         QStringLiteral("\r\n  <div>a</div>middle\r\n  <div>b</div>\r\n")},
+        {"text after the last block", QStringLiteral("<div>a</div> tail <b>x</b> "),
+         QStringLiteral("\r\n  <div>a</div>tail <b>x</b>")},
+        {"text in a quote", QStringLiteral("<blockquote> quoted <div>in</div> after </blockquote>"),
+         QStringLiteral("\r\n  <blockquote>quoted\r\n    <div>in</div>after</blockquote>\r\n")},
+        {"no-break spaces", QStringLiteral("\u00A0a\u00A0 <div>b</div>"),
+         QStringLiteral("&nbsp;a&nbsp;\r\n  <div>b</div>\r\n")},
+        {"style element between words", QStringLiteral("word <style>p{}</style> next<div>b</div>"),
+         QStringLiteral("word\r\n  <style>p{}</style> next\r\n  <div>b</div>\r\n")},
+    };
+    const QString head = QStringLiteral("<html><head></head><body>");
+    const QString tail = QStringLiteral("</body></html>");
+    for (const auto &c : cases) {
+        const QString written = WriteHTMLDocument(head + c.Body + tail, EditorSourceWriterOptions());
+        EXPECT_EQ(written, QStringLiteral("<html>\r\n<head></head>\r\n<body>%1</body>\r\n</html>").arg(c.Written))
+            << c.Name;
+        EXPECT_EQ(WriteHTMLDocument(written, EditorSourceWriterOptions()), written) << c.Name;
+        EXPECT_EQ(WriteHTMLDocument(QString(written).remove(u'\r'), EditorSourceWriterOptions()), written) << c.Name;
+        QString before;
+        QString after;
+        ASSERT_TRUE(HTMLBodyInnerText(head + c.Body + tail, before));
+        ASSERT_TRUE(HTMLBodyInnerText(written, after));
+        EXPECT_EQ(after, before) << c.Name;
+    }
+}
+
 TEST_F(EditorSource, EmptyStaysEmptyAndReferencesAreTagged)
 {
     REQUIRE_KJV();

@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -63,6 +65,11 @@ protected:
     }
 
     QString LastMessage() const { return Answers.MessageBoxes.empty() ? QString() : Answers.MessageBoxes.back().Text; }
+
+    static QString Body(TEditorForm *form)
+    {
+        return EditorJs(form->ProfDHTMLEdit, QStringLiteral("document.body.innerHTML")).toString();
+    }
 
     TDialogAnswers Answers;
 };
@@ -196,6 +203,43 @@ TEST_F(EditorFind, AReplaceThatFindsNothingComesBackToTheDialog)
                                     QStringLiteral("&Cancel")}));
     EXPECT_TRUE(form->Memo->toPlainText().contains(QStringLiteral("cat one, dog two")));
     EXPECT_EQ(LastMessage(), QStringLiteral("No more matches for:\ncat"));
+}
+
+// Between two confirmations the design view asks the page for the next step; keys typed then, meant for the
+// confirmation, never reach the entry. Once the replace is over the keys reach it again.
+TEST_F(EditorFind, KeysBetweenTwoConfirmationsNeverReachTheEntry)
+{
+    REQUIRE_KJV();
+    TEditorForm *form = Open(QStringLiteral("<p>cat one, cat two</p>"));
+    ASSERT_NE(form, nullptr);
+    form->activateWindow();
+    ASSERT_TRUE(FocusDesignPage(form->ProfDHTMLEdit));
+    int confirmations = 0;
+    const TModalAnswer answer([&](TovForm_Base &window) {
+        if (qobject_cast<TFormReplaceProgress *>(&window)) {
+            if (++confirmations > 1)
+                return int(mrCancel);
+            // Typed as soon as the confirmation has gone, while the page is asked for the next step.
+            QTimer::singleShot(
+                0, form, [form] { QTest::keyClicks(form->ProfDHTMLEdit->FocusWidget(), QStringLiteral("delta")); });
+            return int(mrYes);
+        }
+        auto *dialog = qobject_cast<TFormFindReplaceDlg *>(&window);
+        if (!dialog)
+            return int(mrCancel);
+        dialog->LabeledEditFind->setText(QStringLiteral("cat"));
+        dialog->LabeledEditReplace->setText(QStringLiteral("dog"));
+        dialog->ButtonAction->click();
+        return dialog->ModalResult();
+    });
+    form->ActionReplace->trigger();
+    ASSERT_TRUE(EditorWaitUntil([&] { return confirmations == 2; }));
+    // A key typed now reaches the entry after any key typed before it.
+    QTest::keyClicks(form->ProfDHTMLEdit->FocusWidget(), QStringLiteral("Z"));
+    ASSERT_TRUE(EditorWaitUntil([&] { return Body(form).contains(u'Z'); }));
+    const QString body = Body(form);
+    EXPECT_FALSE(body.contains(QStringLiteral("delta"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("dog one"))) << body.toStdString();
 }
 
 // Replace All counts every replacement, also when the replacement holds the search text, in both views.

@@ -56,18 +56,14 @@ bool ChooseEntry(TFormEntryLinkSelection &dialog, const QString &text)
     return false;
 }
 
-class EditorLinks : public TEditorTest
+class EditorLinks : public TEditorBibleTest
 {
 protected:
     void SetUp() override
     {
-        TEditorTest::SetUp();
+        TEditorBibleTest::SetUp();
         if (!FMain)
             return;
-        FBiblePanel = std::make_unique<TFakeBibleViewer>(&KJV());
-        FMain->BiblePanel = FBiblePanel.get();
-        FHelper = std::make_shared<TFakeBibleInfoHelper>(KJV());
-        BibleInfoHelperIntf = FHelper;
         // The module buttons as the program shows them (captions, drop-down, shortcuts).
         InstallModuleSelectPopupHooks();
     }
@@ -76,10 +72,7 @@ protected:
     {
         delete EditorForm();
         ModuleSelectButtonHooks() = TLXModuleSelectButtonHooks();
-        BibleInfoHelperIntf.reset();
-        FDictPanel.reset();
-        FBiblePanel.reset();
-        TEditorTest::TearDown();
+        TEditorBibleTest::TearDown();
     }
 
     TLXCommentaryModule *Commentary()
@@ -93,12 +86,7 @@ protected:
     // Opens the entry of John 3:16 in the design view, the caret at the end of the (empty) text.
     TEditorForm *Open(int verseIndex = -1)
     {
-        EditorStartEditor(Commentary(), verseIndex >= 0 ? verseIndex : VerseIndex(43, 3, 16));
-        TEditorForm *form = EditorForm();
-        if (!form)
-            return nullptr;
-        EXPECT_TRUE(EditorWaitUntil([form] { return form->ProfDHTMLEdit->IsReady(); }));
-        return form;
+        return OpenEntry(Commentary(), verseIndex >= 0 ? verseIndex : VerseIndex(43, 3, 16));
     }
 
     static QVariant Js(TEditorForm *form, const QString &expression)
@@ -133,35 +121,6 @@ protected:
         return u'\'' + quoted + u'\'';
     }
 
-    // Empties the page and types the keys into it as the user does: text, or a key with its modifiers; waits until
-    // the page shows the text typed.
-    static void TypeLines(TEditorForm *form, const std::vector<std::pair<QString, QKeyCombination>> &keys)
-    {
-        Js(form, QStringLiteral("(function(){document.body.innerHTML='';getSelection().collapse(document.body,0);"
-                                "return 1;})()"));
-        ASSERT_TRUE(FocusDesignPage(form->ProfDHTMLEdit));
-        QString typed;
-        for (const auto &[text, key] : keys) {
-            if (!text.isEmpty()) {
-                QTest::keyClicks(form->ProfDHTMLEdit->FocusWidget(), text);
-                typed += text;
-                EXPECT_TRUE(EditorWaitUntil([&] {
-                    return Js(form, QStringLiteral("document.body.innerText")).toString().remove(u'\n') == typed;
-                })) << typed.toStdString();
-            } else if (key.key() == Qt::Key_Return) {
-                // A new line changes the page: the next keys wait for it.
-                const QString before = Body(form);
-                QTest::keyClick(form->ProfDHTMLEdit->FocusWidget(), key.key(), key.keyboardModifiers());
-                EXPECT_TRUE(EditorWaitUntil([&] { return Body(form) != before; }));
-            } else {
-                QTest::keyClick(form->ProfDHTMLEdit->FocusWidget(), key.key(), key.keyboardModifiers());
-            }
-        }
-    }
-
-    std::unique_ptr<TFakeBibleViewer> FBiblePanel;
-    std::unique_ptr<TFakeDictViewer> FDictPanel;
-    std::shared_ptr<TFakeBibleInfoHelper> FHelper;
     TDialogAnswers Answers;
     TLXCommentaryModule *FCommentary = nullptr;
 };
@@ -534,7 +493,6 @@ TEST_F(EditorLinks, InsertedHtmlGetsNoStyleWrappersAndUndoesInOneStep)
 
     // The shapes that typing makes: a bare first line and <div> lines after it (Enter), <br> lines (Shift+Enter),
     // empty lines; the caret where the keys left it. Whatever goes in, every line stays a line of its own.
-    using TKeys = std::vector<std::pair<QString, QKeyCombination>>;
     const QKeyCombination none(Qt::Key_unknown);
     const auto text = [none](const char *typed) { return std::pair(QString::fromLatin1(typed), none); };
     const auto key = [](QKeyCombination pressed) { return std::pair(QString(), pressed); };
@@ -542,7 +500,7 @@ TEST_F(EditorLinks, InsertedHtmlGetsNoStyleWrappersAndUndoesInOneStep)
     const struct
     {
         const char *Name;
-        TKeys Keys;
+        TDesignKeys Keys;
     } shapes[] = {
         {"caret at the end of the second of two lines", {text("Line one"), key(enter), text("Line two")}},
         {"caret at the end of the bare first line",
@@ -578,7 +536,7 @@ TEST_F(EditorLinks, InsertedHtmlGetsNoStyleWrappersAndUndoesInOneStep)
             const QString name = QString::fromLatin1(shape.Name);
             if (c.CleansWord && (name.contains(u"start of") || name.contains(u"in an empty line")))
                 continue;
-            TypeLines(form, shape.Keys);
+            TypeIntoDesignPage(form->ProfDHTMLEdit, shape.Keys);
             if (c.CleansWord)
                 Js(form, QStringLiteral("(function(){var s=getSelection();s.modify('extend','backward','word');"
                                         "document.execCommand('bold');var r=document.createRange();"

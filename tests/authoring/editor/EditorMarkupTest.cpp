@@ -543,7 +543,7 @@ TEST_F(EditorMarkup, SavedEntryCarriesNoMarks)
     form->ActionSave->trigger();
     ASSERT_TRUE(EditorWaitUntil([&] { return Stored(VerseIndex(43, 3, 16)).contains(QStringLiteral("New")); }));
     EXPECT_EQ(Stored(VerseIndex(43, 3, 16)),
-              QStringLiteral("<html>\r\n<head>  </head>\r\n<body>\r\n  <p>New See <vrl:6619>John 3:16</vrl> and the "
+              QStringLiteral("<html>\r\n<head></head>\r\n<body>\r\n  <p>New See <vrl:6619>John 3:16</vrl> and the "
                              "begining.</p>\r\n  <p><font color=\"#fefefe\">hidden</font></p>\r\n</body>\r\n</html>"));
 }
 

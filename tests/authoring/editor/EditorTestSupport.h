@@ -4,21 +4,28 @@
 
 #include "authoring/editor/LXEditorDesignView.h"
 #include "authoring/editor/lxForm_Editor.h"
+#include "contracts/lxBibleInfoHelperIntf.h"
 #include "contracts/lxIntf_Editor.h"
 #include "engine/bible/LX5Bible.h"
+#include "settings/LXSettings.h"
 #include "tests/authoring/AuthoringTestEnvironment.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/doubles/FakeBibleInfoHelper.h"
 #include "tests/support/doubles/FakeMain.h"
+#include "tests/support/doubles/FakeViewers.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QCoreApplication>
+#include <QKeyCombination>
 #include <QString>
+#include <QTest>
 #include <QVariant>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 // Runs the event loop until the condition holds; false after 30 seconds. It looks again at least every 10 ms, since
 // some conditions are the page's state, which changes on no event of this thread.
@@ -43,6 +50,48 @@ inline bool FocusDesignPage(TLXEditorDesignView *view)
         });
         return EditorWaitUntil([&answered] { return answered; }) && focused;
     });
+}
+
+// The value of an expression of our script in the design page, once the page has answered.
+inline QVariant EditorJs(TLXEditorDesignView *view, const QString &expression)
+{
+    QVariant value;
+    bool done = false;
+    view->Run(expression, [&](const QVariant &result) {
+        value = result;
+        done = true;
+    });
+    EditorWaitUntil([&] { return done; });
+    return value;
+}
+
+// Keys typed into the design page: text, or (with no text) a key with its modifiers.
+using TDesignKeys = std::vector<std::pair<QString, QKeyCombination>>;
+
+// Empties the page and types the keys into it as the user does; waits until the page shows the text typed, and after
+// Enter until the page has changed, before the next keys.
+inline void TypeIntoDesignPage(TLXEditorDesignView *view, const TDesignKeys &keys)
+{
+    EditorJs(view, QStringLiteral("(function(){document.body.innerHTML='';getSelection().collapse(document.body,0);"
+                                  "return 1;})()"));
+    ASSERT_TRUE(FocusDesignPage(view));
+    const auto body = [view] { return EditorJs(view, QStringLiteral("document.body.innerHTML")).toString(); };
+    QString typed;
+    for (const auto &[text, key] : keys) {
+        if (!text.isEmpty()) {
+            QTest::keyClicks(view->FocusWidget(), text);
+            typed += text;
+            EXPECT_TRUE(EditorWaitUntil([&] {
+                return EditorJs(view, QStringLiteral("document.body.innerText")).toString().remove(u'\n') == typed;
+            })) << typed.toStdString();
+        } else if (key.key() == Qt::Key_Return) {
+            const QString before = body();
+            QTest::keyClick(view->FocusWidget(), key.key(), key.keyboardModifiers());
+            EXPECT_TRUE(EditorWaitUntil([&] { return body() != before; }));
+        } else {
+            QTest::keyClick(view->FocusWidget(), key.key(), key.keyboardModifiers());
+        }
+    }
 }
 
 // The editor registered over a fake main window; a fixture that adds doubles checks FMain after this SetUp (null
@@ -70,7 +119,50 @@ protected:
 
     int VerseIndex(int book, int chapter, int verse) const { return KJV().GetVerseNum(book, chapter, verse) - 1; }
 
+    // Opens the entry of module at index and waits until the design page's script answers; null without a window.
+    static TEditorForm *OpenEntry(TLXDictionaryModule *module, int index)
+    {
+        EditorStartEditor(module, index);
+        TEditorForm *form = EditorForm();
+        if (!form)
+            return nullptr;
+        EXPECT_TRUE(EditorWaitUntil([form] { return form->ProfDHTMLEdit->IsReady(); }));
+        return form;
+    }
+
     std::unique_ptr<TFakeMain> FMain;
+};
+
+// The editor with a Bible panel on the KJV and the Bible information helper; a test may give the main window a book
+// panel (FDictPanel).
+class TEditorBibleTest : public TEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        TEditorTest::SetUp();
+        if (!FMain)
+            return;
+        FBiblePanel = std::make_unique<TFakeBibleViewer>(&KJV());
+        FMain->BiblePanel = FBiblePanel.get();
+        FHelper = std::make_shared<TFakeBibleInfoHelper>(KJV());
+        BibleInfoHelperIntf = FHelper;
+    }
+
+    void TearDown() override
+    {
+        delete EditorForm();
+        BibleInfoHelperIntf.reset();
+        if (FMain)
+            FMain->DictPanel = nullptr;
+        FDictPanel.reset();
+        FBiblePanel.reset();
+        TEditorTest::TearDown();
+    }
+
+    std::unique_ptr<TFakeBibleViewer> FBiblePanel;
+    std::unique_ptr<TFakeDictViewer> FDictPanel;
+    std::shared_ptr<TFakeBibleInfoHelper> FHelper;
 };
 
 // Answers every modal window with answer (which may press OK itself) for its life.

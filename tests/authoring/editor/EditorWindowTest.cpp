@@ -28,6 +28,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
@@ -299,6 +300,72 @@ TEST_F(EditorWindow, CapsLockPaneFollowsTheKey)
     EXPECT_TRUE(EditorWaitUntil([&] { return form->RzKeyStatusCaps->isEnabled() != wasOn; }));
     ASSERT_TRUE(X11SendKeys(0xffe5, {}));
     EXPECT_TRUE(EditorWaitUntil([&] { return form->RzKeyStatusCaps->isEnabled() == wasOn; }));
+}
+
+// Every dialog of the editor opens centred over the editor, also when the editor stands away from the screen's
+// centre: where the X server has the windows' frames under a window manager, else where Qt has them.
+TEST_F(EditorWindow, EveryDialogOpensOverTheEditor)
+{
+    REQUIRE_KJV();
+    TEditorForm *form = Open(VerseIndex(1, 1, 1));
+    ASSERT_NE(form, nullptr);
+    const QRect screen = form->screen()->availableGeometry();
+    form->setGeometry(QRect(screen.center().x() + 20, screen.top() + 60, screen.width() / 2 - 60, screen.height() / 2));
+    const auto frameOf = [](QWidget *window) {
+        const std::optional<QRect> onServer =
+            X11DesktopAvailable() ? X11WindowRect(static_cast<TovX11Window>(window->winId())) : std::nullopt;
+        return onServer ? *onServer : window->frameGeometry();
+    };
+    ASSERT_TRUE(EditorWaitUntil([&] { return frameOf(form).left() > screen.center().x(); }));
+    WarnCodeEdit = true;
+    const auto restore = qScopeGuard([] { WarnCodeEdit = false; });
+    const struct
+    {
+        const char *Name;
+        QAction *Action;
+    } cases[] = {
+        {"Switch to Code Editor", form->ActionCodeMode},
+        {"Insert New Table", form->ActionInsertTable},
+        {"Style and Formatting Cleaner", form->ActionStyleCleanDlg},
+        {"Spell Check Options", form->SpellChecker() ? form->ActionSpellingSetup : nullptr},
+        {"Find Text in Editor", form->ActionFind},
+        {"Replace Text in Editor", form->ActionReplace},
+        {"Verse reference exclusions", form->ActionEditExclusions},
+    };
+    for (const auto &c : cases) {
+        if (!c.Action)
+            continue;
+        QPoint offset;
+        bool answered = false;
+        QDeadlineTimer placed;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *shown = qobject_cast<TovForm_Base *>(QApplication::activeModalWidget());
+            if (answered || !shown || !shown->IsModalRunning())
+                return;
+            // The window manager places a window a moment after it shows: the poll waits until it stands over the
+            // editor, or two seconds for its last place.
+            if (placed.isForever())
+                placed.setRemainingTime(2000);
+            const QRect frame = frameOf(shown);
+            offset = frame.center() - frameOf(form).center();
+            // A dialog wider or taller than the room beside the editor is kept at the screen's edge.
+            if (frame.left() <= screen.left() + 2 || frame.right() >= screen.right() - 2)
+                offset.setX(0);
+            if (frame.top() <= screen.top() + 2 || frame.bottom() >= screen.bottom() - 2)
+                offset.setY(0);
+            if (offset.manhattanLength() <= 40 || placed.hasExpired()) {
+                answered = true;
+                shown->SetModalResult(mrCancel);
+            }
+        });
+        poll.start(20);
+        c.Action->trigger();
+        EXPECT_TRUE(EditorWaitUntil([&] { return answered; })) << c.Name;
+        poll.stop();
+        EXPECT_LE(offset.manhattanLength(), 40) << c.Name << ": " << offset.x() << "," << offset.y();
+        EXPECT_TRUE(form->DesignVisible()) << c.Name;
+    }
 }
 
 // A module shortcut of the user's own, pressed while typing in the entry, opens its module: the main window is asked
