@@ -31,9 +31,13 @@ QString VerseListStatusText(bool proximity, int rangeCount, int matchCount, int 
                    .arg(Plural(matchCount, QStringLiteral("es")))
                    .arg(verseCount)
                    .arg(Plural(verseCount, QStringLiteral("s")));
-    if (uncheckedCount > 0)
-        text += QStringLiteral(" %1 not checked (the module is damaged).").arg(uncheckedCount);
-    return text;
+    return text + UncheckedHitsNote(uncheckedCount);
+}
+
+QString UncheckedHitsNote(int uncheckedCount)
+{
+    return uncheckedCount > 0 ? QStringLiteral(" %1 not checked (the module is damaged).").arg(uncheckedCount)
+                              : QString();
 }
 
 TVerseRange VerseListEntryRange(const TVerseList &verseList, const TVerseList &proxRangeList, int index)

@@ -13,6 +13,9 @@ class TLXBibleModule;
 // verses, else "M match(es) in N verse(s).". Then, when the search could not read some of its hits (a damaged module),
 // " U not checked (the module is damaged).".
 QString VerseListStatusText(bool proximity, int rangeCount, int matchCount, int verseCount, int uncheckedCount = 0);
+// What a search's counts add when it could not read some of its hits (a damaged module): " U not checked (the module
+// is damaged)."; empty when it checked them all.
+QString UncheckedHitsNote(int uncheckedCount);
 
 // The verses of list entry index: (first, last) of a proximity range when last is higher, else the verse twice;
 // (-1, -1) outside the list.

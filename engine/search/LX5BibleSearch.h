@@ -111,3 +111,8 @@ TVerseList RunBibleSearch(TLXBibleSearchDataStruct &searchData, const TShouldCon
 // (ReportUnreadParts): it lists at most twenty of the verses not reported before, says how many more there are, and
 // quotes the error of the first it lists. Nothing when none is left. Any thread.
 void ReportUnreadVerses(const TLXBibleModule &bible, const TUnreadVerses &unread);
+
+// The result of a search run for the program's own use while the user typed (ReportReadFailures off) is the user's
+// now: its unread verses are reported (ReportUnreadVerses) and a search run again from searchData reports. Any
+// thread.
+void ReportSearchTakenOver(TLXBibleSearchDataStruct &searchData);

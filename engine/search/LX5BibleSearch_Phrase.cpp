@@ -329,6 +329,13 @@ void ReportUnreadVerses(const TLXBibleModule &bible, const TUnreadVerses &unread
     });
 }
 
+void ReportSearchTakenOver(TLXBibleSearchDataStruct &searchData)
+{
+    searchData.ReportReadFailures = true;
+    if (searchData.Bible)
+        ReportUnreadVerses(*searchData.Bible, searchData.SearchResultKeysData.SearchProperties.UnreadVerses);
+}
+
 TVerseSet SearchPhrase(const TLXBibleModule &bible, const QString &phrase, TLXBibleSearchOptions options,
                        int32_t firstVerse, int32_t lastVerse, const QStringList &strongsTerms, TLXSearchKeyNode &node,
                        TSearchProperties &readFailures, const TShouldContinueSearch &shouldContinue)

@@ -7,6 +7,7 @@
 #include "contracts/lxIntf_QuickConcordance.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXVerseListUtils.h"
+#include "engine/search/LX5BibleSearch.h"
 #include "engine/search/LX5BibleSearchThreads.h"
 #include "engine/search/LX5BibleSuggestions.h"
 #include "library/LXModules.h"
@@ -273,6 +274,7 @@ void TFrameQuickConcordance::StartSearch(const QString &text)
 {
     TimerSuggestionCaption.stop();
     FWantSuggestionsPrompt = false;
+    FWantUncheckedReport = false;
     FMatchesExcludedByScope = false;
     TLXBibleSearchDataStruct request;
     InitQuickConcordanceSearchData(request, SearchBible(), Scope(), text);
@@ -284,6 +286,9 @@ void TFrameQuickConcordance::StartSearchTask(const TLXBibleSearchDataStruct &req
 {
     auto result = std::make_shared<TQuickConcordanceResult>();
     result->Data = request;
+    // Run again on every keystroke: a box about the hits it could not read would take the next keys. The status counts
+    // them, and Enter or the verse list reports them.
+    result->Data.ReportReadFailures = false;
     result->Id = ++FState->CurrentSearchID;
     const TVerseRangeList entireBible = PassageOf(bipEntireBible);
     std::shared_ptr<TQuickConcordanceSearchState> state = FState;
@@ -336,6 +341,7 @@ void TFrameQuickConcordance::ApplyResult(const std::shared_ptr<TQuickConcordance
         FrameMatchGraph->Init(FCurrentSearchData.Bible, FCurrentVerses);
         FMatchesExcludedByScope = result->ExcludedByScope;
         Changed();
+        ReportUncheckedHits();
         RunSuggestionPrompt();
     }
     ActionLoadVerseList->setEnabled(!FCurrentVerses.empty());
@@ -349,6 +355,14 @@ void TFrameQuickConcordance::ApplyFailure(int64_t id, const QString &message)
     FErrorSearchID = id;
     FSearchError = message;
     Changed();
+}
+
+void TFrameQuickConcordance::ReportUncheckedHits()
+{
+    if (!FWantUncheckedReport || FState->CurrentSearchID.load() != FLoadedSearchID)
+        return;
+    FWantUncheckedReport = false;
+    ReportSearchTakenOver(FCurrentSearchData);
 }
 
 void TFrameQuickConcordance::Changed()
@@ -443,9 +457,18 @@ bool TFrameQuickConcordance::eventFilter(QObject *watched, QEvent *event)
     if (watched == EditSearch && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         FWantSuggestionsPrompt = false;
+        FWantUncheckedReport = false;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // The user takes the result: what it could not read is reported, then the suggestions for no match offered.
             FWantSuggestionsPrompt = true;
-            QMetaObject::invokeMethod(this, &TFrameQuickConcordance::RunSuggestionPrompt, Qt::QueuedConnection);
+            FWantUncheckedReport = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    ReportUncheckedHits();
+                    RunSuggestionPrompt();
+                },
+                Qt::QueuedConnection);
             return true;
         }
     }

@@ -112,6 +112,8 @@ private:
     void DetachSuggestionsThread();
     void ReleaseSuggestionsThread(TLXBibleGetSuggestionThread *thread);
     void RunSuggestionPrompt();
+    // After Enter, once the result on display is the newest: reports the hits its search could not read.
+    void ReportUncheckedHits();
     void Changed();
     void ApplyMapColor();
     TVerseRangeList ResultRanges() const;
@@ -132,6 +134,8 @@ private:
     TLXBibleGetSuggestionThread *FSuggestionsThread = nullptr;
     QStringList FSearchSuggestions;
     bool FWantSuggestionsPrompt = false;
+    // Enter was pressed: report the unchecked hits of the newest result once it is on display.
+    bool FWantUncheckedReport = false;
     bool FMatchesExcludedByScope = false;
     qint64 FSuggestionsThreadTimeStart = 0;
     QElapsedTimer FClockStart;

@@ -9,6 +9,7 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/bible/LXVerseListUtils.h"
+#include "engine/search/LX5BibleSearch.h"
 #include "library/LXModules.h"
 #include "panels/LXShare.h"
 #include "panels/lxFrame_ConcordanceView.h"
@@ -46,9 +47,11 @@ void TFrameQuickConcordance::BuildActions()
     connect(ActionLoadVerseList, &QAction::triggered, this, [this] {
         if (FCurrentVerses.empty() || !MainFormIntf || !FCurrentSearchData.Bible)
             return;
-        MainFormIntf->LoadBibleSearchVerseList(FCurrentVerses, FCurrentSearchData.Text,
-                                               FCurrentSearchData.Bible->ShortTitle(), QStringLiteral("Search"),
-                                               FCurrentSearchData);
+        // The user opens the result: what its search could not read is reported now.
+        TLXBibleSearchDataStruct searchData = FCurrentSearchData;
+        ReportSearchTakenOver(searchData);
+        MainFormIntf->LoadBibleSearchVerseList(FCurrentVerses, searchData.Text, searchData.Bible->ShortTitle(),
+                                               QStringLiteral("Search"), searchData);
     });
     ActionCopyVerse = NewAction(this, "ActionCopyVerse", QStringLiteral("Copy Verse"));
     SetVerseCaptions(ActionCopyVerse, QStringLiteral("Copy"), QStringLiteral("Copy Verse"));

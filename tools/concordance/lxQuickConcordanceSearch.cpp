@@ -5,6 +5,7 @@
 #include "engine/bible/LXVerseListUtils.h"
 #include "engine/search/LX5BibleHitMarkup.h"
 #include "engine/search/LX5BibleSearch.h"
+#include "panels/lxVerseListRules.h"
 #include "uikit/ovNumericalSuffix.h"
 
 #include <QMutexLocker>
@@ -80,6 +81,7 @@ QString QuickConcordanceStatusCaption(const TQuickConcordanceStatus &status)
     const TLXBibleSearchDataStruct &data = *status.Data;
     const QString references = QuickConcordanceReferences(data);
     const int matches = data.SearchResultKeysData.SearchProperties.MatchCount;
+    const QString unchecked = UncheckedHitsNote(int(data.SearchResultKeysData.SearchProperties.UnreadVerses.size()));
     if (matches > 0) {
         QString text = QStringLiteral("%1 match%2 in %3 verse%4, ")
                            .arg(matches)
@@ -96,11 +98,11 @@ QString QuickConcordanceStatusCaption(const TQuickConcordanceStatus &status)
                 break;
             }
         }
-        return text + u'.';
+        return text + u'.' + unchecked;
     }
     if (data.Text.isEmpty())
         return QString();
-    QString text = QStringLiteral("No matches (") + references + QStringLiteral(").");
+    QString text = QStringLiteral("No matches (") + references + QStringLiteral(").") + unchecked;
     if (status.ExcludedByScope)
         text += QStringLiteral(" Matches were excluded by search range.");
     else if (status.HaveSuggestions)

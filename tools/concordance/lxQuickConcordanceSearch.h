@@ -66,7 +66,8 @@ struct TQuickConcordanceStatus
 };
 
 // "Searching...", the counts and references with the matched strings (cut after 200 characters), or "No matches
-// (references)." with the excluded-range note or the suggestions hint.
+// (references)." with the excluded-range note or the suggestions hint; after either, how many hits could not be
+// checked when the module is damaged.
 QString QuickConcordanceStatusCaption(const TQuickConcordanceStatus &status);
 // The readable references of the ranges, cut to 24 characters and "…" when longer than 25.
 QString QuickConcordanceReferences(const TLXBibleSearchDataStruct &data);

@@ -331,9 +331,7 @@ void TFrameOmniSearch::LoadSearchResults(const TLXBibleSearchDataStruct &request
     TLXBibleSearchDataStruct searchData = request;
     // A result counted while the user typed reported nothing it could not read: the user hears of it now that it opens
     // (a report already shown is not repeated), and a search run again from the list reports.
-    searchData.ReportReadFailures = true;
-    if (request.Bible)
-        ReportUnreadVerses(*request.Bible, request.SearchResultKeysData.SearchProperties.UnreadVerses);
+    ReportSearchTakenOver(searchData);
     const QString module = request.Bible ? request.Bible->ShortTitle() : QString();
     MainFormIntf->LoadBibleSearchVerseList(hits, request.Text, module, QStringLiteral("Search"), searchData);
     MainFormIntf->AddBibleSearchToMRU(request.Text);

@@ -1,8 +1,8 @@
 // The running program over a KJV whose stored block of John 1:1 is damaged in each of the ways a reader meets it (zlib
 // rejects it, its pointer lies past the end of the file, it inflates past its stated length, the file is cut to two
 // thirds): the chapter's panel explains the damage in place of the chapter under the damaged Bible's own tab, the start
-// goes on at once, the go-to box says nothing while the user types, the user's own search reports, and the report's
-// box fits the screen.
+// goes on at once, the go-to box and the quick concordance say nothing while the user types, the user's own search and
+// the concordance's Enter or verse list report, and the report's box fits the screen.
 #include "tests/support/DamagedBible.h"
 #include "engine/bible/LX5Bible.h"
 #include "library/LXModules.h"
@@ -16,21 +16,28 @@
 #include "tests/shell/frame/FrameFixture.h"
 #include "tests/shell/modal/XDesktop.h"
 #include "tests/support/WidgetEvents.h"
+#include "tools/concordance/lxForm_QuickConcordance.h"
+#include "tools/concordance/lxFrame_QuickConcordance.h"
 #include "tools/search/lxDlg_SearchBible.h"
 #include "tools/search/lxFrame_OmniSearch.h"
 #include "uikit/RzMRUComboBox.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QWebEngineScript>
+#include <QWindow>
 
 #include <memory>
 #include <optional>
@@ -44,6 +51,8 @@ class TDamagedBibleTest : public QObject
 private Q_SLOTS:
     void damagedChapterIsExplainedAndReportedWhenTheUserSearches_data();
     void damagedChapterIsExplainedAndReportedWhenTheUserSearches();
+    void quickConcordanceReportsWhenTheUserActs_data();
+    void quickConcordanceReportsWhenTheUserActs();
     void startArgumentIsCarriedOutAtOnce();
     void startArgumentIsDroppedOnceTheUserActs();
     void reportOfATruncatedModuleFitsTheScreen();
@@ -53,6 +62,7 @@ namespace {
 
 const QString KJVModule = QStringLiteral("Modules/KJV.lx8bible");
 const QString ExplanationMark = QStringLiteral("This file is probably damaged.");
+const QString UncheckedNote = QStringLiteral("1 not checked (the module is damaged).");
 const QString WebJohn11 = QStringLiteral("In the beginning was the Word, and the Word was with God");
 
 // A program folder of the user's own whose KJV is damaged at John 1:1; the damaged file's name.
@@ -147,6 +157,54 @@ void SearchWithF2(TMain *main, const QString &text)
         });
 }
 
+// The status line of the first verse-list panel of the window; empty while there is none.
+QString VerseListStatus(TMain *main)
+{
+    const auto lists = main->findChildren<TFrameVerseListView *>();
+    const auto *status =
+        lists.isEmpty() ? nullptr : lists.front()->findChild<QLabel *>(QStringLiteral("RzStatusPane2"));
+    return status ? status->text() : QString();
+}
+
+// The window a key of the user goes to: the one with the focus, or the concordance's while the window manager hands
+// the focus over.
+QWindow *KeyWindow(TFrameQuickConcordance *frame)
+{
+    QWindow *focus = QGuiApplication::focusWindow();
+    return focus ? focus : frame->window()->windowHandle();
+}
+
+// Types text as a user does, one key at a time to the window that has the focus, each key once the concordance has
+// shown the result of the one before; the texts of the message boxes that opened meanwhile (a box still open when the
+// typing is done is closed). A box that opens takes the keys typed while it is open, as it would from the user.
+QStringList TypeIntoConcordance(TFrameQuickConcordance *frame, const QString &text)
+{
+    QStringList boxes;
+    QList<QPointer<QMessageBox>> seen;
+    qsizetype typed = 0;
+    QTimer typist;
+    typist.setInterval(5);
+    QObject::connect(&typist, &QTimer::timeout, &typist, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && !seen.contains(box)) {
+            seen.append(box);
+            boxes.append(box->text());
+        }
+        if (typed == text.size()) {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                box->reject();
+            return;
+        }
+        if (frame->SearchRunning() || frame->StatusCaption() == QStringLiteral("Searching..."))
+            return;
+        QTest::keyClick(KeyWindow(frame), text.at(typed++).toLatin1());
+    });
+    typist.start();
+    if (!WaitUntil(
+            [&] { return typed == text.size() && !frame->SearchRunning() && !QApplication::activeModalWidget(); }))
+        boxes.append(QStringLiteral("(the typing did not end)"));
+    return boxes;
+}
+
 } // namespace
 
 void TDamagedBibleTest::damagedChapterIsExplainedAndReportedWhenTheUserSearches_data()
@@ -215,6 +273,61 @@ void TDamagedBibleTest::damagedChapterIsExplainedAndReportedWhenTheUserSearches(
     QVERIFY2(report.contains(QStringLiteral("John 1:1")), qPrintable(report));
     QVERIFY2(report.contains(ExplanationMark), qPrintable(report));
     QCOMPARE(modals.Classes, QStringList{QStringLiteral("TFormQuickStart")});
+    main->close();
+    QCOMPARE(run.Finish(), 0);
+}
+
+void TDamagedBibleTest::quickConcordanceReportsWhenTheUserActs_data()
+{
+    QTest::addColumn<bool>("pressEnter");
+    QTest::newRow("Enter") << true;
+    QTest::newRow("verse list") << false;
+}
+
+// The quick concordance searches again on every keystroke: those searches report nothing, the status counts the hits
+// that could not be checked, and the user's Enter or the loading of the result into a verse list reports them.
+void TDamagedBibleTest::quickConcordanceReportsWhenTheUserActs()
+{
+    QFETCH(bool, pressEnter);
+    TUserEnvironment user;
+    const QString damaged = MakeDamagedProgram(user, TBibleDamage::ZlibRejects);
+    QVERIFY(!damaged.isEmpty());
+    TModalRecorder modals;
+    TLXProgram run;
+    TMain *main = StartFinished(run);
+    QVERIFY(main);
+    QVERIFY(WaitUntil([&] { return !modals.Classes.isEmpty(); }));
+    QVERIFY(ActivateWindowForInput(main));
+    QTest::keyClick(main, Qt::Key_F2, Qt::ShiftModifier);
+    TFormQuickConcordance *window = GetQuickConcordanceWindow();
+    QVERIFY(WaitUntil([window] { return window->isVisible() && window->ActiveFrame(); }));
+    TFrameQuickConcordance *frame = window->ActiveFrame();
+    QCOMPARE(frame->SearchBibleModule(), FindBibleByShortTitle(QStringLiteral("KJV")));
+    QVERIFY(ActivateWindowForInput(window));
+    frame->EditSearch->setFocus();
+    QVERIFY(WaitUntil([frame] { return frame->EditSearch->hasFocus(); }));
+
+    const QString phrase = QStringLiteral("in the beginning");
+    const QStringList boxes = TypeIntoConcordance(frame, phrase);
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'\n')));
+    QCOMPARE(frame->EditSearch->text(), phrase);
+    QVERIFY2(window->StatusText().contains(QStringLiteral(" matches in ")) &&
+                 window->StatusText().endsWith(QStringLiteral(". ") + UncheckedNote),
+             qPrintable(window->StatusText()));
+
+    TMessageRecorder messages;
+    if (pressEnter)
+        QTest::keyClick(KeyWindow(frame), Qt::Key_Return);
+    else
+        QTest::mouseClick(frame->RzToolButtonVerseList, Qt::LeftButton);
+    QVERIFY(WaitUntil([&] { return !messages.Texts.isEmpty(); }));
+    QCOMPARE(messages.Texts.size(), 1);
+    const QString report = messages.Texts.front();
+    QVERIFY2(report.contains(QStringLiteral("(%1) is damaged: the text of John 1:1 could not be read").arg(damaged)),
+             qPrintable(report));
+    QVERIFY2(report.contains(ExplanationMark), qPrintable(report));
+    if (!pressEnter)
+        QVERIFY(WaitUntil([main] { return VerseListStatus(main).endsWith(UncheckedNote); }));
     main->close();
     QCOMPARE(run.Finish(), 0);
 }
@@ -319,14 +432,8 @@ void TDamagedBibleTest::reportOfATruncatedModuleFitsTheScreen()
     const QRegularExpression more(QStringLiteral(" … and [0-9,]+ more could not be read"));
     QVERIFY2(more.match(text).hasMatch(), qPrintable(text));
     // The result: every candidate is listed, and the panel's status counts those that could not be checked.
-    QVERIFY(WaitUntil([&] {
-        const auto lists = main->findChildren<TFrameVerseListView *>();
-        return !lists.isEmpty() && lists.front()->findChild<QLabel *>(QStringLiteral("RzStatusPane2")) &&
-               lists.front()
-                   ->findChild<QLabel *>(QStringLiteral("RzStatusPane2"))
-                   ->text()
-                   .contains(QStringLiteral("not checked (the module is damaged)."));
-    }));
+    QVERIFY(WaitUntil(
+        [main] { return VerseListStatus(main).contains(QStringLiteral("not checked (the module is damaged).")); }));
     QCOMPARE(modals.Classes, QStringList{QStringLiteral("TFormQuickStart")});
     main->close();
     QCOMPARE(run.Finish(), 0);

@@ -103,6 +103,20 @@ TEST(QuickConcordanceStatus, CountsReferencesAndHints)
     status.ExcludedByScope = true;
     EXPECT_EQ(QuickConcordanceStatusCaption(status),
               QStringLiteral("No matches (Gen-Mal). Matches were excluded by search range."));
+    // Hits a damaged module did not let the search check are counted after the result, before the hints.
+    data.SearchResultKeysData.SearchProperties.UnreadVerses = {{5, QStringLiteral("bad")}, {9, QStringLiteral("bad")}};
+    status.ExcludedByScope = false;
+    EXPECT_EQ(QuickConcordanceStatusCaption(status),
+              QStringLiteral("No matches (Gen-Mal). 2 not checked (the module is damaged). Press Enter for suggested "
+                             "alternatives."));
+    data.SearchResultKeysData.SearchProperties.MatchCount = 1;
+    status.VerseCount = 3;
+    status.MatchedStrings = {QStringLiteral("love")};
+    EXPECT_EQ(QuickConcordanceStatusCaption(status),
+              QStringLiteral("1 match in 3 verses, Gen-Mal. Found: love. 2 not checked (the module is damaged)."));
+    data.SearchResultKeysData.SearchProperties.UnreadVerses.clear();
+    data.SearchResultKeysData.SearchProperties.MatchCount = 0;
+    status.VerseCount = 0;
     // References longer than 25 characters end in an ellipsis at the 25th.
     data.Ranges = {{1, 1}, {100, 100}, {2000, 2000}, {5000, 5000}, {9000, 9000}};
     const QString references = QuickConcordanceReferences(data);
