@@ -1,5 +1,6 @@
-// Bible module files damaged as a reader meets them: a copy of a module file whose stored block of one verse zlib
-// rejects, lies past the end of the file, or inflates past its stated length, or the whole file cut short.
+// Module files damaged as a reader meets them: a copy of a Bible module file whose stored block of one verse zlib
+// rejects, lies past the end of the file, or inflates past its stated length, or the whole file cut short; a copy of a
+// library module file whose stored block of one entry zlib rejects.
 #pragma once
 
 #include <QByteArray>
@@ -22,3 +23,7 @@ QByteArray DamagedBibleImage(QByteArray image, int32_t verse, TBibleDamage damag
 
 // Writes the Bible module file source, damaged at verse, to target (a file of its own, writable).
 bool WriteDamagedBible(const QString &source, const QString &target, int32_t verse, TBibleDamage damage);
+
+// The library module file image (a book or commentary) with the stored text block of entry (0-based) damaged so that
+// zlib rejects it ("invalid block type"); the file still opens.
+QByteArray DamagedLibraryImage(QByteArray image, int32_t entry);
