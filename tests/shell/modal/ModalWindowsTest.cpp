@@ -12,6 +12,7 @@
 #include "shell/lxForm_Main.h"
 #include "shell/lxForm_Splash.h"
 #include "tests/shell/modal/XDesktop.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/UserEnvironment.h"
 #include "tests/support/WaitUntil.h"
 #include "uikit/ovDlgBase.h"
@@ -472,7 +473,7 @@ int main(int argc, char **argv)
     RegisterLectrixURLScheme();
     QApplication app(argc, argv);
     TModalWindowsTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunQtTest(&test, argc, argv);
 }
 
 #include "ModalWindowsTest.moc"

@@ -14,6 +14,7 @@
 #include "shell/lxForm_Main.h"
 #include "tests/shell/modal/XDesktop.h"
 #include "tests/support/LibraryFixture.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/UserEnvironment.h"
 #include "tests/support/WaitUntil.h"
 #include "tools/study/lxForm_ListMarkupVerses.h"
@@ -335,7 +336,7 @@ int main(int argc, char **argv)
     RegisterLectrixURLScheme();
     QApplication app(argc, argv);
     TWindowStackingTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunQtTest(&test, argc, argv);
 }
 
 #include "WindowStackingTest.moc"

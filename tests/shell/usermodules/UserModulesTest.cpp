@@ -23,6 +23,7 @@
 #include "shell/LXUserModuleCommands.h"
 #include "tests/shell/frame/FrameFixture.h"
 #include "tests/support/OldModuleWriters.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/doubles/FakeEditor.h"
 #include "uikit/lxDlg_ImportProgress.h"
 #include "uikit/lxDlg_WarnInfo.h"
@@ -762,5 +763,11 @@ void TUserModulesTest::codeViewColouringFollowsTheColourMode()
     editor->close();
 }
 
-QTEST_MAIN(TUserModulesTest)
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TUserModulesTest test;
+    return RunQtTest(&test, argc, argv);
+}
 #include "UserModulesTest.moc"

@@ -15,6 +15,7 @@
 #include "settings/LXSettingsRegistry.h"
 #include "tests/support/DefaultLibrary.h"
 #include "tests/support/RemadeWindows.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/doubles/FakeMain.h"
 #include "tests/support/web/ViewWaits.h"
@@ -952,5 +953,5 @@ int main(int argc, char **argv)
     RegisterLectrixURLScheme();
     QApplication app(argc, argv);
     TResourceViewTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunQtTest(&test, argc, argv);
 }
