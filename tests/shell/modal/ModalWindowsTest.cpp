@@ -11,6 +11,7 @@
 #include "shell/LXProgram.h"
 #include "shell/lxForm_Main.h"
 #include "shell/lxForm_Splash.h"
+#include "tests/shell/modal/ScreenBars.h"
 #include "tests/shell/modal/XDesktop.h"
 #include "tests/support/SurfaceWarnings.h"
 #include "tests/support/UserEnvironment.h"
@@ -165,6 +166,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void staysOnTopAndCloses_data();
     void staysOnTopAndCloses();
+    void mainWindowDrawsItsBarsAfterMinimiseAndResize();
 
 private:
     TMain &Main() const { return *FRun->Main(); }
@@ -462,6 +464,32 @@ void TModalWindowsTest::staysOnTopAndCloses()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QVERIFY2(FWindows->AllSeen(), "a window that should have opened did not");
     QVERIFY2(FWindows->Unexpected.isEmpty(), qPrintable(FWindows->Unexpected.join(u", ")));
+}
+
+void TModalWindowsTest::mainWindowDrawsItsBarsAfterMinimiseAndResize()
+{
+    // After every modal window above has come and gone (among them windows the program asks a text in, which once gave
+    // the main window's bars native windows of their own), the main window draws its menu bar, tool bar and status bar
+    // on the screen, also after a minimise and restore and after a resize.
+    QVERIFY(FDesktop->SyncWithWindowManager());
+    QString failure = BarsNotShown(*FDesktop, Main(), {});
+    if (failure.isEmpty()) {
+        const QPoint placed = FDesktop->ToScreen(Id(Main()), QPoint());
+        FDesktop->Minimize(Id(Main()));
+        QVERIFY(WaitUntil([this] { return Main().isMinimized(); }));
+        Main().showNormal();
+        Main().activateWindow();
+        // The window manager draws the frame growing back into place first.
+        QVERIFY(WaitUntil([&] {
+            return FDesktop->ActiveWindow() == Id(Main()) && FDesktop->ToScreen(Id(Main()), QPoint()) == placed;
+        }));
+        failure = BarsNotShown(*FDesktop, Main(), {});
+        if (!failure.isEmpty())
+            failure += QStringLiteral(" after a minimise and restore");
+    }
+    if (failure.isEmpty())
+        failure = BarsNotShownAfterResizing(*FDesktop, Main(), {});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 int main(int argc, char **argv)

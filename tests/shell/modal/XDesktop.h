@@ -3,8 +3,10 @@
 // wait until the window manager has dealt with them.
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QStringList>
 
 #include <cstdint>
@@ -38,6 +40,9 @@ public:
     void Minimize(uint32_t window);
     // Where a point of the window lies on the screen, as the X server has it (Qt learns a move later).
     QPoint ToScreen(uint32_t window, QPoint local) const;
+    // What the screen shows in the area (screen coordinates), read from the X server as xwd reads it; a null picture
+    // when it cannot be read.
+    QImage Picture(const QRect &area) const;
     // A left click, or a press and release of the key that types keysym, sent as input devices send them (XTest).
     void Click(QPoint global);
     void PressKey(uint32_t keysym);

@@ -2,9 +2,10 @@
 // window manager: a click into the main window leaves each of them above it, and minimising the main window minimises
 // them with it; the window manager is told a dialog of the main window for a window without a taskbar button of its
 // own and an ordinary window for one with it, and keeps the window's frame buttons. The help window, a program of its
-// own beside the others, does neither: the main window comes up over it. Every case in the light and the dark mode,
-// pictured from the X server before and after the click when LECTRIX_SCREENSHOTS names a folder. One start of the
-// program; every wait is for an event.
+// own beside the others, does neither: the main window comes up over it. After a message box of each and the minimise,
+// and after a resize, both windows show their bars on the screen as they paint them. Every case in the light and the
+// dark mode, pictured from the X server before and after the click when LECTRIX_SCREENSHOTS names a folder. One start
+// of the program; every wait is for an event.
 #include "authoring/editor/lxForm_Editor.h"
 #include "engine/bible/LX5Bible.h"
 #include "library/LXModules.h"
@@ -12,12 +13,14 @@
 #include "render/view/LXWebEnvironment.h"
 #include "shell/LXProgram.h"
 #include "shell/lxForm_Main.h"
+#include "tests/shell/modal/ScreenBars.h"
 #include "tests/shell/modal/XDesktop.h"
 #include "tests/support/LibraryFixture.h"
 #include "tests/support/SurfaceWarnings.h"
 #include "tests/support/UserEnvironment.h"
 #include "tests/support/WaitUntil.h"
 #include "tools/study/lxForm_ListMarkupVerses.h"
+#include "uikit/ovDialogSeams.h"
 #include "uikit/ovFormBase.h"
 #include "uikit/ovStyleSupport.h"
 
@@ -26,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QSet>
@@ -120,6 +124,30 @@ void PictureScreen(const QString &name)
                        QDir(folder).filePath(QString(name).replace(u' ', u'-') + QStringLiteral(".xwd"))});
 }
 
+// Shows a message box of the window through the program's own seam, as the window's commands do (the editor's question
+// before it closes, a search that found nothing), and closes it once it shows.
+void ShowMessageBoxOf(QWidget &window)
+{
+    class TCloser : public QObject
+    {
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (auto *box = qobject_cast<QMessageBox *>(watched); box && event->type() == QEvent::Show)
+                QMetaObject::invokeMethod(
+                    box, [box] { box->done(QMessageBox::Ok); }, Qt::QueuedConnection);
+            return false;
+        }
+    } closer;
+    qApp->installEventFilter(&closer);
+    TovMessageBoxRequest request;
+    request.Caption = window.windowTitle();
+    request.Text = QStringLiteral("A message of the window.");
+    request.Buttons = QMessageBox::Ok;
+    ovMessageBox(&window, request);
+    qApp->removeEventFilter(&closer);
+}
+
 } // namespace
 
 class TWindowStackingTest : public QObject
@@ -141,6 +169,8 @@ private:
     QString ClickMainAndCheck(const TStackingCase &stacking, QWidget &window, const QString &pictures);
     // Minimises the main window and restores it; the window goes and comes back with it when it is kept above.
     QString MinimiseMainAndCheck(const TStackingCase &stacking, QWidget &window);
+    // Both windows show their bars on the screen, also after a resize (where one covers the other, the rest of it).
+    QString BarsOfBothShown(QWidget &window);
 
     std::unique_ptr<TUserEnvironment> FUser;
     std::unique_ptr<TLXProgram> FRun;
@@ -227,6 +257,22 @@ QString TWindowStackingTest::MinimiseMainAndCheck(const TStackingCase &stacking,
         }))
         return QStringLiteral("the main window is not back in its place and active");
     return {};
+}
+
+QString TWindowStackingTest::BarsOfBothShown(QWidget &window)
+{
+    const QList<uint32_t> order = FDesktop->Stacking();
+    const bool windowAbove = order.indexOf(Id(window)) > order.indexOf(Id(Main()));
+    const QList<const QWidget *> overMain = windowAbove ? QList<const QWidget *>{&window} : QList<const QWidget *>{};
+    const QList<const QWidget *> overWindow = windowAbove ? QList<const QWidget *>{} : QList<const QWidget *>{&Main()};
+    QString failure = BarsNotShown(*FDesktop, Main(), overMain);
+    if (failure.isEmpty())
+        failure = BarsNotShown(*FDesktop, window, overWindow);
+    if (failure.isEmpty())
+        failure = BarsNotShownAfterResizing(*FDesktop, Main(), overMain);
+    if (failure.isEmpty())
+        failure = BarsNotShownAfterResizing(*FDesktop, window, overWindow);
+    return failure;
 }
 
 void TWindowStackingTest::initTestCase()
@@ -319,8 +365,14 @@ void TWindowStackingTest::staysWithTheMainWindow()
     QVERIFY(WaitUntil([&] { return FDesktop->Stacking().contains(Id(*window)) && window->isActiveWindow(); }));
     const QString pictures = QString::fromLatin1(QTest::currentDataTag());
     QString failure = ClickMainAndCheck(stacking, *window, pictures);
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
+        ShowMessageBoxOf(Main());
+        if (window)
+            ShowMessageBoxOf(*window);
         failure = MinimiseMainAndCheck(stacking, *window);
+    }
+    if (failure.isEmpty() && window)
+        failure = BarsOfBothShown(*window);
     if (window)
         window->close();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
