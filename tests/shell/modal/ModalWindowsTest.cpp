@@ -201,15 +201,12 @@ const TModalCase *TModalWindowsTest::Case(const QString &name) const
 bool TModalWindowsTest::FreePoint(const QWidget &target, const QList<const QWidget *> &over, QPoint &point) const
 {
     // Where the X server has the windows; a window over the target counts with room for its frame.
-    const auto onScreen = [this](const QWidget &window) {
-        return QRect(FDesktop->ToScreen(Id(window), QPoint(0, 0)), window.size());
-    };
-    const QRect area = onScreen(target).adjusted(40, 40, -40, -40);
+    const QRect area = FDesktop->OnScreen(target).adjusted(40, 40, -40, -40);
     for (const QPoint candidate : {area.bottomLeft(), area.bottomRight(), area.topRight(), area.topLeft(),
                                    QPoint(area.center().x(), area.bottom()), QPoint(area.right(), area.center().y())}) {
         bool covered = false;
         for (const QWidget *window : over)
-            covered = covered || onScreen(*window).adjusted(-30, -40, 30, 30).contains(candidate);
+            covered = covered || FDesktop->OnScreen(*window).adjusted(-30, -40, 30, 30).contains(candidate);
         if (!covered) {
             point = candidate;
             return true;
@@ -277,7 +274,7 @@ QString TModalWindowsTest::Inspect(QWidget &window, const QList<const QWidget *>
         if (closing == TClosing::Escape) {
             FDesktop->PressEscape();
         } else if (QAbstractButton *button = CloseButton(*shown)) {
-            FDesktop->Click(FDesktop->ToScreen(Id(*shown), button->mapTo(shown, button->rect().center())));
+            FDesktop->Click(FDesktop->ToScreen(*shown, button->mapTo(shown, button->rect().center())));
         } else {
             // A window without a button of its own closes with the close button of its title bar.
             FDesktop->CloseWindow(Id(*shown));
@@ -309,7 +306,7 @@ QString TModalWindowsTest::Answers(const QList<const QWidget *> &blocked)
     for (QAction *action : bar->actions())
         if (action->text().remove(u'&') == QStringLiteral("Help"))
             help = action;
-    FDesktop->Click(FDesktop->ToScreen(Id(Main()), bar->mapTo(&Main(), bar->actionGeometry(help).center())));
+    FDesktop->Click(FDesktop->ToScreen(Main(), bar->mapTo(&Main(), bar->actionGeometry(help).center())));
     if (!WaitUntil([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }))
         return QStringLiteral("the main window's menu does not open");
     FDesktop->PressEscape();

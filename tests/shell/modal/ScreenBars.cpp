@@ -6,19 +6,42 @@
 #include "uikit/lxCtrl_FlowBar.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMenuBar>
 #include <QRegion>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWidget>
-#include <QWindow>
+
+#include <cstdlib>
 
 namespace {
 
 // The share of a bar's pixels that must agree with its painting (a blinking caret or a hover may differ).
 constexpr double ShownShare = 0.97;
+// Colours this close in every channel agree: at a fractional scale the screen draws a text a fraction of a pixel away
+// from where a picture of the bar alone has it. Black differs more from the dark mode's bars.
+constexpr int ColourTolerance = 48;
 constexpr int ResizeWaitMs = 10000;
+
+bool Agree(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= ColourTolerance && std::abs(qGreen(a) - qGreen(b)) <= ColourTolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= ColourTolerance;
+}
+
+// The painted colour is on the screen at the place or a pixel beside it: at a fractional scale each control of a bar
+// may lie a pixel off the place it has in a picture of the bar alone.
+bool ShownNear(QRgb painted, const QImage &shown, QPoint place)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (Agree(painted, shown.pixel(place.x() + dx, place.y() + dy)))
+                return true;
+    return false;
+}
 
 bool IsBar(const QWidget *widget)
 {
@@ -26,52 +49,45 @@ bool IsBar(const QWidget *widget)
            qobject_cast<const QStatusBar *>(widget) || qobject_cast<const TlxFlowBar *>(widget);
 }
 
-uint32_t NativeWindow(const QWidget &window)
-{
-    return uint32_t(window.windowHandle() ? window.windowHandle()->winId() : 0);
-}
-
 // Where a window lies on the screen with room for its frame, in the X server's pixels.
-QRect OnScreen(const TXDesktop &desktop, const QWidget &window)
+QRect WithFrame(const TXDesktop &desktop, const QWidget &window)
 {
-    const QSize size = window.size() * window.devicePixelRatio();
-    return QRect(desktop.ToScreen(NativeWindow(window), QPoint()), size).adjusted(-30, -40, 30, 30);
+    return desktop.OnScreen(window).adjusted(-30, -40, 30, 30);
 }
 
 // The share of the bar's uncovered pixels that the screen shows as the bar paints them; 1 when none is uncovered.
 double Shown(const TXDesktop &desktop, QWidget &bar, const QList<const QWidget *> &over)
 {
-    const QWidget &window = *bar.window();
     const QImage painted = bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const qreal ratio = painted.devicePixelRatio();
-    const QPoint origin =
-        desktop.ToScreen(NativeWindow(window), (QPointF(bar.mapTo(&window, QPoint())) * ratio).toPoint());
-    const QRect area(origin, painted.size());
+    const QPoint origin = desktop.ToScreen(*bar.window(), bar.mapTo(bar.window(), QPoint()));
+    // The part on the screen, read a pixel wider all round (ShownNear).
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect onScreen(QPoint(), screen->size() * screen->devicePixelRatio());
+    const QRect area = QRect(origin, painted.size()).intersected(onScreen.adjusted(1, 1, -1, -1));
+    if (area.isEmpty())
+        return 1;
+    const QImage shown = desktop.Picture(area.adjusted(-1, -1, 1, 1));
+    if (shown.size() != area.size() + QSize(2, 2))
+        return 0;
     QRegion compared(area);
     for (const QWidget *other : over)
         if (other && other->isVisible())
-            compared -= OnScreen(desktop, *other);
+            compared -= WithFrame(desktop, *other);
     // Hints and menus of the program lie over everything.
     for (const QWidget *other : QApplication::topLevelWidgets())
         if (other->isVisible() && (other->windowType() == Qt::ToolTip || other->windowType() == Qt::Popup))
-            compared -= OnScreen(desktop, *other);
-    const QImage shown = desktop.Picture(area);
-    if (shown.size() != painted.size())
-        return 0;
+            compared -= WithFrame(desktop, *other);
     qint64 total = 0;
     qint64 same = 0;
-    for (const QRect &rect : compared.translated(-origin))
+    for (const QRect &rect : compared)
         for (int y = rect.top(); y <= rect.bottom(); ++y)
             for (int x = rect.left(); x <= rect.right(); ++x) {
                 ++total;
-                same += painted.pixel(x, y) == shown.pixel(x, y);
+                same += ShownNear(painted.pixel(x - origin.x(), y - origin.y()), shown,
+                                  QPoint(x - area.left() + 1, y - area.top() + 1));
             }
     return total == 0 ? 1 : double(same) / double(total);
 }
-
-} // namespace
-
-namespace {
 
 QList<QWidget *> BarsOf(QWidget &window)
 {

@@ -3,6 +3,8 @@
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -158,6 +160,18 @@ QPoint TXDesktop::ToScreen(uint32_t window, QPoint local) const
         FConnection, xcb_translate_coordinates(FConnection, window, FRoot, int16_t(local.x()), int16_t(local.y())),
         nullptr));
     return reply ? QPoint(reply->dst_x, reply->dst_y) : local;
+}
+
+QPoint TXDesktop::ToScreen(const QWidget &window, QPoint local) const
+{
+    // (QWidget::winId can name an old window: a window whose flags change is made anew.)
+    const uint32_t native = uint32_t(window.windowHandle() ? window.windowHandle()->winId() : window.winId());
+    return ToScreen(native, (QPointF(local) * window.devicePixelRatio()).toPoint());
+}
+
+QRect TXDesktop::OnScreen(const QWidget &window) const
+{
+    return QRect(ToScreen(window, QPoint()), window.size() * window.devicePixelRatio());
 }
 
 QImage TXDesktop::Picture(const QRect &area) const

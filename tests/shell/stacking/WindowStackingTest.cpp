@@ -180,12 +180,9 @@ private:
 
 bool TWindowStackingTest::FreePointOfMain(const QWidget &window, QPoint &point) const
 {
-    const auto onScreen = [this](const QWidget &shown) {
-        return QRect(FDesktop->ToScreen(Id(shown), QPoint(0, 0)), shown.size());
-    };
-    const QRect area = onScreen(Main()).adjusted(40, 80, -40, -40);
+    const QRect area = FDesktop->OnScreen(Main()).adjusted(40, 80, -40, -40);
     // With room for the window's frame.
-    const QRect covered = onScreen(window).adjusted(-30, -40, 30, 30);
+    const QRect covered = FDesktop->OnScreen(window).adjusted(-30, -40, 30, 30);
     for (const QPoint candidate : {area.bottomLeft(), QPoint(area.left(), area.center().y()), area.topLeft()})
         if (!covered.contains(candidate)) {
             point = candidate;
