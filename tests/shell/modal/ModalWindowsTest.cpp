@@ -13,6 +13,7 @@
 #include "shell/lxForm_Splash.h"
 #include "tests/shell/modal/ScreenBars.h"
 #include "tests/shell/modal/XDesktop.h"
+#include "tests/support/RemadeWindows.h"
 #include "tests/support/SurfaceWarnings.h"
 #include "tests/support/UserEnvironment.h"
 #include "tests/support/WaitUntil.h"
@@ -39,6 +40,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -187,6 +189,8 @@ private:
     std::unique_ptr<TLXProgram> FRun;
     std::unique_ptr<TXDesktop> FDesktop;
     std::unique_ptr<TModalWindows> FWindows;
+    // Windows made anew while they show: none, from the start on.
+    std::unique_ptr<TRemadeWindows> FRemade;
     std::vector<TModalCase> FCases;
 };
 
@@ -349,6 +353,7 @@ void TModalWindowsTest::initTestCase()
         store.UpdateFile();
     }
     FWindows = std::make_unique<TModalWindows>();
+    FRemade = std::make_unique<TRemadeWindows>();
     FRun = std::make_unique<TLXProgram>();
     QCOMPARE(FRun->Start({QStringLiteral("lectrix")}), -1);
     QSignalSpy finished(FRun->Main(), &TMain::StartupFinished);
@@ -365,6 +370,7 @@ void TModalWindowsTest::initTestCase()
     Main().setGeometry(40, 60, 1100, 820);
     QVERIFY(WaitUntil([this] { return FDesktop->ActiveWindow() == Id(Main()); }));
     QVERIFY2(FWindows->Unexpected.isEmpty(), qPrintable(FWindows->Unexpected.join(u", ")));
+    QVERIFY2(FRemade->Remade.isEmpty(), qPrintable(FRemade->Remade.join(u", ")));
 
     const auto action = [](const char *name) { return [name](TMain &main, QWidget *) { Trigger(main, name); }; };
     FCases = {
@@ -412,6 +418,7 @@ void TModalWindowsTest::initTestCase()
 void TModalWindowsTest::cleanupTestCase()
 {
     FWindows.reset();
+    FRemade.reset();
     if (FRun) {
         Main().close();
         FRun->Finish();
@@ -461,6 +468,8 @@ void TModalWindowsTest::staysOnTopAndCloses()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QVERIFY2(FWindows->AllSeen(), "a window that should have opened did not");
     QVERIFY2(FWindows->Unexpected.isEmpty(), qPrintable(FWindows->Unexpected.join(u", ")));
+    const QStringList remade = std::exchange(FRemade->Remade, {});
+    QVERIFY2(remade.isEmpty(), qPrintable(QStringLiteral("made anew while shown: %1").arg(remade.join(u", "))));
 }
 
 void TModalWindowsTest::mainWindowDrawsItsBarsAfterMinimiseAndResize()

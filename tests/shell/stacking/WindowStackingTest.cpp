@@ -16,6 +16,7 @@
 #include "tests/shell/modal/ScreenBars.h"
 #include "tests/shell/modal/XDesktop.h"
 #include "tests/support/LibraryFixture.h"
+#include "tests/support/RemadeWindows.h"
 #include "tests/support/SurfaceWarnings.h"
 #include "tests/support/UserEnvironment.h"
 #include "tests/support/WaitUntil.h"
@@ -39,6 +40,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -175,6 +177,8 @@ private:
     std::unique_ptr<TUserEnvironment> FUser;
     std::unique_ptr<TLXProgram> FRun;
     std::unique_ptr<TXDesktop> FDesktop;
+    // Windows made anew while they show: none, from the start on.
+    std::unique_ptr<TRemadeWindows> FRemade;
     std::vector<TStackingCase> FCases;
 };
 
@@ -292,6 +296,7 @@ void TWindowStackingTest::initTestCase()
         store.WriteInteger(QStringLiteral("_Welcome"), QStringLiteral("ShowWelcome"), 0);
         store.UpdateFile();
     }
+    FRemade = std::make_unique<TRemadeWindows>();
     FRun = std::make_unique<TLXProgram>();
     QCOMPARE(FRun->Start({QStringLiteral("lectrix")}), -1);
     QSignalSpy finished(FRun->Main(), &TMain::StartupFinished);
@@ -329,6 +334,7 @@ void TWindowStackingTest::cleanupTestCase()
         FRun->Finish();
         FRun.reset();
     }
+    FRemade.reset();
     FDesktop.reset();
     FUser.reset();
 }
@@ -374,6 +380,8 @@ void TWindowStackingTest::staysWithTheMainWindow()
         window->close();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QVERIFY(WaitUntil([&] { return !window || !window->isVisible(); }));
+    const QStringList remade = std::exchange(FRemade->Remade, {});
+    QVERIFY2(remade.isEmpty(), qPrintable(QStringLiteral("made anew while shown: %1").arg(remade.join(u", "))));
 }
 
 int main(int argc, char **argv)
