@@ -15,6 +15,7 @@
 #include "shell/LXApplication.h"
 #include "tests/shell/frame/FrameFixture.h"
 #include "tests/shell/modal/XDesktop.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/WidgetEvents.h"
 #include "tools/concordance/lxForm_QuickConcordance.h"
 #include "tools/concordance/lxFrame_QuickConcordance.h"
@@ -450,7 +451,7 @@ int main(int argc, char **argv)
     int failed = 0;
     {
         TDamagedBibleTest test;
-        failed = QTest::qExec(&test, argc, argv);
+        failed = RunQtTest(&test, argc, argv);
     }
     TFrameResourceView::KillBrowsersForever();
     return failed;

@@ -14,6 +14,7 @@
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsRegistry.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/doubles/FakeViewers.h"
 #include "tests/support/web/ViewWaits.h"
 #include "tests/tools/results/ResultsTestSupport.h"
@@ -235,6 +236,6 @@ int main(int argc, char **argv)
     RegisterLectrixURLScheme();
     QApplication app(argc, argv);
     TResultsViewTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunQtTest(&test, argc, argv);
 }
 #include "ResultsViewTest.moc"
