@@ -56,6 +56,24 @@ QPointer<QWidget> &FormShownModally()
     return form;
 }
 
+// Makes its window transient for the window it blocks at the window's next show event, then goes.
+class TTransientAtShow : public QObject
+{
+public:
+    explicit TTransientAtShow(QWidget &window) : QObject(&window) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            watched->removeEventFilter(this);
+            deleteLater();
+            KeepAboveBlockedWindow(*static_cast<QWidget *>(watched));
+        }
+        return false;
+    }
+};
+
 int ScaleConstraint(int value, int m, int d)
 {
     if (value <= 0 || value >= QWIDGETSIZE_MAX)
@@ -96,13 +114,17 @@ QWidget *ModalOwnerWindow(const QWidget *window, const QWidget *owner)
 
 void KeepAboveBlockedWindow(QWidget &window)
 {
-    QWidget *owner = window.isWindow() ? ModalOwnerWindow(&window, window.parentWidget()) : nullptr;
-    if (!owner)
+    if (!window.isWindow())
         return;
-    // The native windows exist from here on; the hint goes to the window manager when the window is mapped.
-    window.winId();
-    if (QWindow *handle = window.windowHandle())
-        handle->setTransientParent(owner->windowHandle());
+    // The hint goes to the window manager when the window is mapped; a window without its native window yet takes it at
+    // its show event, when the native window exists and is not mapped. (Not winId(), which gives the window's owner a
+    // native window for each of its children: in a window that composes with OpenGL those are no longer painted.)
+    if (!window.windowHandle() || !window.internalWinId()) {
+        new TTransientAtShow(window);
+        return;
+    }
+    if (QWidget *owner = ModalOwnerWindow(&window, window.parentWidget()))
+        window.windowHandle()->setTransientParent(owner->windowHandle());
 }
 
 TovForm_Base::TovForm_Base(QWidget *owner) : QWidget(owner, Qt::Window), FHighContrast(IsHighContrast())

@@ -59,7 +59,8 @@ void SetApplicationDefaultFont();
 // itself counts. Nothing when none shows.
 QWidget *ModalOwnerWindow(const QWidget *window, const QWidget *owner);
 // Makes the top-level window, about to run modally, the transient child of ModalOwnerWindow(window, its owner), so
-// that the window manager keeps it above that window. (X11 carries the hint only for dialog-like window types.)
+// that the window manager keeps it above that window: at once when it has its native window, else at its show event.
+// (X11 carries the hint only for dialog-like window types.)
 void KeepAboveBlockedWindow(QWidget &window);
 
 // A top-level window. Descendants override the hooks below; windows are created hidden and owned by owner

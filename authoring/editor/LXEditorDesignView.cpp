@@ -83,7 +83,7 @@ TLXEditorDesignView::TLXEditorDesignView(QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    FView = new QWebEngineView(this);
+    FView = MakeWebView(this);
     FView->setContextMenuPolicy(Qt::NoContextMenu);
     FView->setAcceptDrops(false);
     layout->addWidget(FView);

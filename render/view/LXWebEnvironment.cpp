@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
+#include <QQuickWidget>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -19,6 +20,7 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
 
 #include <initializer_list>
 #include <map>
@@ -250,6 +252,18 @@ std::shared_ptr<QWebEngineProfile> MakeScriptedWebProfile(const QString &scriptN
 bool WebProfileExists()
 {
     return !SharedProfile().expired();
+}
+
+QWebEngineView *MakeWebView(QWidget *holder)
+{
+    // The view draws its pages through a scene graph widget that comes with the first page; Qt composes the window for
+    // such a widget (with OpenGL, where the scene graph draws with it) only when it finds one in the window as it makes
+    // the window's native window. A scene graph widget of the same kind that never shows stands for it from the start.
+    auto *standIn = new QQuickWidget(holder);
+    standIn->setObjectName(QStringLiteral("WebViewComposition"));
+    standIn->setGeometry(0, 0, 0, 0);
+    standIn->hide();
+    return new QWebEngineView(holder);
 }
 
 uint32_t NewPageViewId()

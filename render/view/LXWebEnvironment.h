@@ -9,6 +9,8 @@
 #include <memory>
 
 class QWebEngineProfile;
+class QWebEngineView;
+class QWidget;
 
 // Registers the "lectrix" scheme (secure, local, with local access so that pages load their images and styles).
 // Every program that shows a resource view calls it first in main, before the application object exists.
@@ -23,6 +25,11 @@ std::shared_ptr<QWebEngineProfile> AcquireWebProfile();
 std::shared_ptr<QWebEngineProfile> MakeScriptedWebProfile(const QString &scriptName, const QString &scriptSource);
 // Whether the shared profile exists now.
 bool WebProfileExists();
+
+// A web view in holder. The window that holds it composes its widgets with OpenGL from its first native window on, as
+// the view's page needs: without that, Qt makes the window's native window anew when the first page comes, while the
+// window shows.
+QWebEngineView *MakeWebView(QWidget *holder);
 
 // A name for a new view's pages, never given before in this process (resource views and hidden printing views).
 uint32_t NewPageViewId();

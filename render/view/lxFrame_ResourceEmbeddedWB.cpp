@@ -180,7 +180,7 @@ TFrameEmbeddedWB::TFrameEmbeddedWB(uint32_t viewId, QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    _EmbeddedWB = new QWebEngineView(this);
+    _EmbeddedWB = MakeWebView(this);
     _EmbeddedWB->setContextMenuPolicy(Qt::PreventContextMenu);
     _EmbeddedWB->setAcceptDrops(false);
     layout->addWidget(_EmbeddedWB);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #ifdef LECTRIX_TEST_GUI
+#include "tests/support/SurfaceWarnings.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -21,6 +23,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" LECTRIX_SOURCE_DIR "/tests/data/screens/two-screens.json");
 #endif
     TestApplication app(argc, argv);
+#ifdef LECTRIX_TEST_GUI
+    WatchSurfaceWarningsInGoogleTest();
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

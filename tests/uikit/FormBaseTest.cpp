@@ -3,6 +3,7 @@
 #include "uikit/ovFormBase.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QTest>
@@ -205,6 +206,27 @@ TEST(FormBase, ModalRunIsADialogAboveTheWindowItBlocks)
         EXPECT_EQ(form.windowHandle()->transientParent(), (c.Owned ? &owner : &main)->windowHandle()) << c.Name;
         TovForm_Base::SetMainForm(nullptr);
     }
+}
+
+TEST(FormBase, KeptAboveBeforeItsFirstShowTheWindowLeavesItsOwnersChildrenAlone)
+{
+    // A window given its native window through QWidget::winId() makes Qt give its owner a native window for each child
+    // (a window that composes with OpenGL, as one holding a web view does, paints those no more). The hint waits for
+    // the show and then names the window that blocks the rest: here a modal window that runs.
+    QWidget owner;
+    auto *bar = new QWidget(&owner);
+    owner.show();
+    QWidget running;
+    running.setWindowModality(Qt::ApplicationModal);
+    running.show();
+    QDialog dialog(&owner);
+    KeepAboveBlockedWindow(dialog);
+    EXPECT_FALSE(bar->testAttribute(Qt::WA_NativeWindow));
+    dialog.show();
+    ASSERT_NE(dialog.windowHandle(), nullptr);
+    EXPECT_EQ(dialog.windowHandle()->transientParent(), running.windowHandle());
+    EXPECT_FALSE(bar->testAttribute(Qt::WA_NativeWindow));
+    EXPECT_EQ(bar->internalWinId(), WId(0));
 }
 
 TEST(FormBase, ModalRunOfAnIndependentFormEndsAsAPlainWindow)

@@ -14,6 +14,7 @@
 #include "settings/LXSettings.h"
 #include "tests/authoring/AuthoringTestEnvironment.h"
 #include "tests/authoring/editor/EditorTestSupport.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/doubles/DialogAnswers.h"
 #include "tests/support/doubles/FakeMain.h"
 #include "uikit/ovX11Desktop.h"
@@ -694,6 +695,7 @@ int main(int argc, char **argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     RegisterLectrixURLScheme();
     QApplication app(argc, argv);
+    WatchSurfaceWarningsInGoogleTest();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

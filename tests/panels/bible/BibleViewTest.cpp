@@ -23,6 +23,7 @@
 #include "tests/panels/support/PanelsTestMain.h"
 #include "tests/support/BibleFixture.h"
 #include "tests/support/DefaultLibrary.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/doubles/FakeBibleInfoHelper.h"
 #include "tests/support/doubles/RecordingTabHelper.h"
@@ -1207,5 +1208,11 @@ void TBibleViewTest::ActionStatesTable()
     }
 }
 
-QTEST_MAIN(TBibleViewTest)
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TBibleViewTest test;
+    return RunQtTest(&test, argc, argv);
+}
 #include "BibleViewTest.moc"

@@ -22,6 +22,7 @@
 #include "tests/panels/support/PanelsTestMain.h"
 #include "tests/support/DefaultLibrary.h"
 #include "tests/support/StandInMailHandler.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/doubles/DialogAnswers.h"
 #include "tests/support/doubles/MenuCommandCheck.h"
@@ -764,5 +765,11 @@ void TBibleMenuTest::FailedSaveShowsItsMessage()
     QVERIFY(GlobalBibleHighlighter->ContainsMarkup(QStringLiteral("KJV"), John3(16)));
 }
 
-QTEST_MAIN(TBibleMenuTest)
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TBibleMenuTest test;
+    return RunQtTest(&test, argc, argv);
+}
 #include "BibleMenuTest.moc"

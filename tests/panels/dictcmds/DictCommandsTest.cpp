@@ -21,6 +21,7 @@
 #include "settings/LXSettingsRegistry.h"
 #include "tests/panels/support/PanelsTestMain.h"
 #include "tests/support/StandInMailHandler.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/doubles/DialogAnswers.h"
 #include "tests/support/doubles/FakeEditor.h"
@@ -554,5 +555,11 @@ void TDictCommandsTest::BalloonOnAnEmptyBook()
     QVERIFY(!FPanel->BalloonHintWanted());
 }
 
-QTEST_MAIN(TDictCommandsTest)
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TDictCommandsTest test;
+    return RunQtTest(&test, argc, argv);
+}
 #include "DictCommandsTest.moc"

@@ -25,6 +25,7 @@
 #include "tests/panels/support/PanelsTestMain.h"
 #include "tests/support/DefaultLibrary.h"
 #include "tests/support/StandInMailHandler.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/doubles/MenuCommandCheck.h"
 #include "tests/support/doubles/RecordingStudyTools.h"
@@ -949,7 +950,7 @@ int main(int argc, char **argv)
     RegisterLectrixURLScheme();
     QApplication app(argc, argv);
     TVerseListViewTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunQtTest(&test, argc, argv);
 }
 
 #include "VerseListViewTest.moc"

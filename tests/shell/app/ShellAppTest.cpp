@@ -34,6 +34,7 @@
 #include "shell/lxForm_Splash.h"
 #include "tests/support/DamagedBible.h"
 #include "tests/support/LibraryFixture.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserEnvironment.h"
 #include "tests/support/WaitUntil.h"
@@ -904,7 +905,7 @@ int main(int argc, char **argv)
     RegisterLectrixURLScheme();
     TLXApplication app(argc, argv);
     TShellAppTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunQtTest(&test, argc, argv);
 }
 
 #include "ShellAppTest.moc"

@@ -26,6 +26,7 @@
 #include "shell/LXDesktopRescue.h"
 #include "tests/shell/frame/FrameFixture.h"
 #include "tests/support/AudioFixture.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "uikit/LXFileManager.h"
 #include "uikit/ovFormBase.h"
 #include "uikit/ovVirtualStringTree.h"
@@ -679,7 +680,7 @@ int main(int argc, char **argv)
     {
         const TovModalFormHook previous = SetModalFormHook([](TovForm_Base &) { return int(mrCancel); });
         TAudioShellTest audio;
-        failed += QTest::qExec(&audio, argc, argv);
+        failed += RunQtTest(&audio, argc, argv);
         SetModalFormHook(previous);
     }
     delete RecordingFolder;

@@ -2,6 +2,7 @@
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "tests/shell/colors/ColorModes.h"
+#include "tests/support/SurfaceWarnings.h"
 
 #include <QApplication>
 #include <QTest>
@@ -20,9 +21,9 @@ int main(int argc, char **argv)
     int failed = 0;
     {
         TContrastTest contrast;
-        failed += QTest::qExec(&contrast, argc, argv);
+        failed += RunQtTest(&contrast, argc, argv);
         TWindowPassTest windows;
-        failed += QTest::qExec(&windows, argc, argv);
+        failed += RunQtTest(&windows, argc, argv);
     }
     TFrameResourceView::KillBrowsersForever();
     return failed;

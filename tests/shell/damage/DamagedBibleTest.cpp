@@ -18,6 +18,7 @@
 #include "shell/LXApplication.h"
 #include "tests/shell/frame/FrameFixture.h"
 #include "tests/shell/modal/XDesktop.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/WidgetEvents.h"
 #include "tools/concordance/lxForm_QuickConcordance.h"
 #include "tools/concordance/lxFrame_QuickConcordance.h"
@@ -418,10 +419,11 @@ void TDamagedBibleTest::startArgumentIsDroppedOnceTheUserActs()
     TMain *main = run.Main();
     QVERIFY(!main->FirstIdleDone());
     QSignalSpy finished(main, &TMain::StartupFinished);
+    // The pass that finishes the start also deals with the argument and ends with IdlePassDone: spy on it first.
+    QSignalSpy idle(main, &TMain::IdlePassDone);
     QTest::keyClick(main->OmniSearchBox(), Qt::Key_G);
     QVERIFY(finished.wait(30000));
-    QSignalSpy idle(main, &TMain::IdlePassDone);
-    QVERIFY(idle.wait(30000));
+    QVERIFY(WaitUntil([&] { return !idle.isEmpty(); }));
     QCOMPARE(BiblePanel(main)->Verse(), ReferenceBible->GetVerseNum(43, 1, 1));
     main->close();
     QCOMPARE(run.Finish(), 0);
@@ -600,7 +602,7 @@ int main(int argc, char **argv)
     int failed = 0;
     {
         TDamagedBibleTest test;
-        failed = QTest::qExec(&test, argc, argv);
+        failed = RunQtTest(&test, argc, argv);
     }
     TFrameResourceView::KillBrowsersForever();
     return failed;

@@ -6,6 +6,7 @@
 #include "shell/LXProgram.h"
 #include "shell/LXSingleInstance.h"
 #include "shell/lxForm_Main.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/UserEnvironment.h"
 #include "tests/support/WaitUntil.h"
 #include "uikit/ovDialogSeams.h"
@@ -248,7 +249,7 @@ int main(int argc, char **argv)
     RegisterLectrixURLScheme();
     QApplication app(argc, argv);
     TProgramEndTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunQtTest(&test, argc, argv);
 }
 
 #include "ProgramEndTest.moc"

@@ -2,6 +2,7 @@
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "tests/shell/frame/FrameTests.h"
+#include "tests/support/SurfaceWarnings.h"
 
 #include <QApplication>
 #include <QTest>
@@ -17,23 +18,23 @@ int main(int argc, char **argv)
     int failed = 0;
     {
         TLayoutsTest layouts;
-        failed += QTest::qExec(&layouts, argc, argv);
+        failed += RunQtTest(&layouts, argc, argv);
         TAutoHideTest autoHide;
-        failed += QTest::qExec(&autoHide, argc, argv);
+        failed += RunQtTest(&autoHide, argc, argv);
         TTabsTest tabs;
-        failed += QTest::qExec(&tabs, argc, argv);
+        failed += RunQtTest(&tabs, argc, argv);
         TTabRowsTest tabRows;
-        failed += QTest::qExec(&tabRows, argc, argv);
+        failed += RunQtTest(&tabRows, argc, argv);
         TViewTest view;
-        failed += QTest::qExec(&view, argc, argv);
+        failed += RunQtTest(&view, argc, argv);
         TKeysColorsTest keys;
-        failed += QTest::qExec(&keys, argc, argv);
+        failed += RunQtTest(&keys, argc, argv);
         TModuleChoiceTest choice;
-        failed += QTest::qExec(&choice, argc, argv);
+        failed += RunQtTest(&choice, argc, argv);
         TStudyToolsTest study;
-        failed += QTest::qExec(&study, argc, argv);
+        failed += RunQtTest(&study, argc, argv);
         TWordStudyTest wordStudy;
-        failed += QTest::qExec(&wordStudy, argc, argv);
+        failed += RunQtTest(&wordStudy, argc, argv);
     }
     TFrameResourceView::KillBrowsersForever();
     return failed;

@@ -16,6 +16,7 @@
 #include "shell/lxForm_Main.h"
 #include "shell/windows/LXGuide.h"
 #include "shell/windows/lxForm_Help.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserEnvironment.h"
 #include "tests/support/web/ViewWaits.h"
@@ -660,7 +661,7 @@ int main(int argc, char **argv)
     RegisterLectrixURLScheme();
     QApplication app(argc, argv);
     THelpAppTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunQtTest(&test, argc, argv);
 }
 
 #include "HelpAppTest.moc"

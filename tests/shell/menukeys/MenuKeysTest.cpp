@@ -22,6 +22,7 @@
 #include "shell/windows/LXVersionInfo.h"
 #include "shell/windows/lxForm_Help.h"
 #include "tests/shell/frame/FrameFixture.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/WidgetEvents.h"
 #include "tests/uikit/WindowManagerFocus.h"
 #include "tools/results/lxForm_TopicGuide.h"
@@ -576,7 +577,7 @@ int main(int argc, char **argv)
         // The first start's welcome (a modal window) is answered with Cancel.
         const TovModalFormHook previous = SetModalFormHook([](TovForm_Base &) { return int(mrCancel); });
         TMenuKeysTest test;
-        failed = QTest::qExec(&test, argc, argv);
+        failed = RunQtTest(&test, argc, argv);
         SetModalFormHook(previous);
     }
     TFrameResourceView::KillBrowsersForever();

@@ -12,7 +12,10 @@
 #include "shell/LXProgram.h"
 #include "shell/lxForm_Main.h"
 #include "shell/lxForm_Splash.h"
+#include "tests/shell/modal/ScreenBars.h"
 #include "tests/shell/modal/XDesktop.h"
+#include "tests/support/RemadeWindows.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/UserEnvironment.h"
 #include "tests/support/WaitUntil.h"
 #include "uikit/ovDlgBase.h"
@@ -38,6 +41,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -169,6 +173,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void staysOnTopAndCloses_data();
     void staysOnTopAndCloses();
+    void mainWindowDrawsItsBarsAfterMinimiseAndResize();
 
 private:
     TMain &Main() const { return *FRun->Main(); }
@@ -190,6 +195,8 @@ private:
     std::unique_ptr<TLXProgram> FRun;
     std::unique_ptr<TXDesktop> FDesktop;
     std::unique_ptr<TModalWindows> FWindows;
+    // Windows made anew while they show: none, from the start on.
+    std::unique_ptr<TRemadeWindows> FRemade;
     std::vector<TModalCase> FCases;
 };
 
@@ -204,15 +211,12 @@ const TModalCase *TModalWindowsTest::Case(const QString &name) const
 bool TModalWindowsTest::FreePoint(const QWidget &target, const QList<const QWidget *> &over, QPoint &point) const
 {
     // Where the X server has the windows; a window over the target counts with room for its frame.
-    const auto onScreen = [this](const QWidget &window) {
-        return QRect(FDesktop->ToScreen(Id(window), QPoint(0, 0)), window.size());
-    };
-    const QRect area = onScreen(target).adjusted(40, 40, -40, -40);
+    const QRect area = FDesktop->OnScreen(target).adjusted(40, 40, -40, -40);
     for (const QPoint candidate : {area.bottomLeft(), area.bottomRight(), area.topRight(), area.topLeft(),
                                    QPoint(area.center().x(), area.bottom()), QPoint(area.right(), area.center().y())}) {
         bool covered = false;
         for (const QWidget *window : over)
-            covered = covered || onScreen(*window).adjusted(-30, -40, 30, 30).contains(candidate);
+            covered = covered || FDesktop->OnScreen(*window).adjusted(-30, -40, 30, 30).contains(candidate);
         if (!covered) {
             point = candidate;
             return true;
@@ -283,7 +287,7 @@ QString TModalWindowsTest::Inspect(QWidget &window, const QList<const QWidget *>
         if (closing == TClosing::Escape) {
             FDesktop->PressEscape();
         } else if (QAbstractButton *button = CloseButton(*shown)) {
-            FDesktop->Click(FDesktop->ToScreen(Id(*shown), button->mapTo(shown, button->rect().center())));
+            FDesktop->Click(FDesktop->ToScreen(*shown, button->mapTo(shown, button->rect().center())));
         } else {
             // A window without a button of its own closes with the close button of its title bar.
             FDesktop->CloseWindow(Id(*shown));
@@ -315,7 +319,7 @@ QString TModalWindowsTest::Answers(const QList<const QWidget *> &blocked)
     for (QAction *action : bar->actions())
         if (action->text().remove(u'&') == QStringLiteral("Help"))
             help = action;
-    FDesktop->Click(FDesktop->ToScreen(Id(Main()), bar->mapTo(&Main(), bar->actionGeometry(help).center())));
+    FDesktop->Click(FDesktop->ToScreen(Main(), bar->mapTo(&Main(), bar->actionGeometry(help).center())));
     if (!WaitUntil([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }))
         return QStringLiteral("the main window's menu does not open");
     FDesktop->PressEscape();
@@ -369,6 +373,7 @@ void TModalWindowsTest::initTestCase()
         store.UpdateFile();
     }
     FWindows = std::make_unique<TModalWindows>();
+    FRemade = std::make_unique<TRemadeWindows>();
     FRun = std::make_unique<TLXProgram>();
     QCOMPARE(FRun->Start({QStringLiteral("lectrix")}), -1);
     QSignalSpy finished(FRun->Main(), &TMain::StartupFinished);
@@ -385,6 +390,7 @@ void TModalWindowsTest::initTestCase()
     Main().setGeometry(40, 60, 1100, 820);
     QVERIFY(WaitUntil([this] { return FDesktop->ActiveWindow() == Id(Main()); }));
     QVERIFY2(FWindows->Unexpected.isEmpty(), qPrintable(FWindows->Unexpected.join(u", ")));
+    QVERIFY2(FRemade->Remade.isEmpty(), qPrintable(FRemade->Remade.join(u", ")));
 
     const auto action = [](const char *name) { return [name](TMain &main, QWidget *) { Trigger(main, name); }; };
     FCases = {
@@ -432,6 +438,7 @@ void TModalWindowsTest::initTestCase()
 void TModalWindowsTest::cleanupTestCase()
 {
     FWindows.reset();
+    FRemade.reset();
     if (FRun) {
         Main().close();
         FRun->Finish();
@@ -484,6 +491,34 @@ void TModalWindowsTest::staysOnTopAndCloses()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QVERIFY2(FWindows->AllSeen(), "a window that should have opened did not");
     QVERIFY2(FWindows->Unexpected.isEmpty(), qPrintable(FWindows->Unexpected.join(u", ")));
+    const QStringList remade = std::exchange(FRemade->Remade, {});
+    QVERIFY2(remade.isEmpty(), qPrintable(QStringLiteral("made anew while shown: %1").arg(remade.join(u", "))));
+}
+
+void TModalWindowsTest::mainWindowDrawsItsBarsAfterMinimiseAndResize()
+{
+    // After every modal window above has come and gone (among them windows the program asks a text in, which once gave
+    // the main window's bars native windows of their own), the main window draws its menu bar, tool bar and status bar
+    // on the screen, also after a minimise and restore and after a resize.
+    QVERIFY(FDesktop->SyncWithWindowManager());
+    QString failure = BarsNotShown(*FDesktop, Main(), {});
+    if (failure.isEmpty()) {
+        const QPoint placed = FDesktop->ToScreen(Id(Main()), QPoint());
+        FDesktop->Minimize(Id(Main()));
+        QVERIFY(WaitUntil([this] { return Main().isMinimized(); }));
+        Main().showNormal();
+        Main().activateWindow();
+        // The window manager draws the frame growing back into place first.
+        QVERIFY(WaitUntil([&] {
+            return FDesktop->ActiveWindow() == Id(Main()) && FDesktop->ToScreen(Id(Main()), QPoint()) == placed;
+        }));
+        failure = BarsNotShown(*FDesktop, Main(), {});
+        if (!failure.isEmpty())
+            failure += QStringLiteral(" after a minimise and restore");
+    }
+    if (failure.isEmpty())
+        failure = BarsNotShownAfterResizing(*FDesktop, Main(), {});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 int main(int argc, char **argv)
@@ -495,7 +530,7 @@ int main(int argc, char **argv)
     RegisterLectrixURLScheme();
     QApplication app(argc, argv);
     TModalWindowsTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunQtTest(&test, argc, argv);
 }
 
 #include "ModalWindowsTest.moc"

@@ -3,6 +3,8 @@
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -158,6 +160,36 @@ QPoint TXDesktop::ToScreen(uint32_t window, QPoint local) const
         FConnection, xcb_translate_coordinates(FConnection, window, FRoot, int16_t(local.x()), int16_t(local.y())),
         nullptr));
     return reply ? QPoint(reply->dst_x, reply->dst_y) : local;
+}
+
+QPoint TXDesktop::ToScreen(const QWidget &window, QPoint local) const
+{
+    // (QWidget::winId can name an old window: a window whose flags change is made anew.)
+    const uint32_t native = uint32_t(window.windowHandle() ? window.windowHandle()->winId() : window.winId());
+    return ToScreen(native, (QPointF(local) * window.devicePixelRatio()).toPoint());
+}
+
+QRect TXDesktop::OnScreen(const QWidget &window) const
+{
+    return QRect(ToScreen(window, QPoint()), window.size() * window.devicePixelRatio());
+}
+
+QImage TXDesktop::Picture(const QRect &area) const
+{
+    if (!FConnection || area.isEmpty())
+        return {};
+    auto reply = Reply(
+        xcb_get_image_reply(FConnection,
+                            xcb_get_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, FRoot, int16_t(area.x()),
+                                          int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
+                            nullptr));
+    // The screen of the tests is 24 bits deep, four bytes a pixel.
+    if (!reply || reply->depth != 24 ||
+        xcb_get_image_data_length(reply.get()) != qint64(area.width()) * area.height() * 4)
+        return {};
+    const QImage picture(xcb_get_image_data(reply.get()), area.width(), area.height(), area.width() * 4,
+                         QImage::Format_RGB32);
+    return picture.copy();
 }
 
 void TXDesktop::Click(QPoint global)

@@ -3,12 +3,15 @@
 // wait until the window manager has dealt with them.
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QStringList>
 
 #include <cstdint>
 
+class QWidget;
 struct xcb_connection_t;
 
 // A connection of its own, so that its events (the window manager's answers) stay out of Qt's.
@@ -38,6 +41,13 @@ public:
     void Minimize(uint32_t window);
     // Where a point of the window lies on the screen, as the X server has it (Qt learns a move later).
     QPoint ToScreen(uint32_t window, QPoint local) const;
+    // The same for a point of a window of ours in its own coordinates (Qt's, which a scale factor makes smaller than
+    // the X server's pixels), and the window's client area on the screen.
+    QPoint ToScreen(const QWidget &window, QPoint local) const;
+    QRect OnScreen(const QWidget &window) const;
+    // What the screen shows in the area (screen coordinates), read from the X server as xwd reads it; a null picture
+    // when it cannot be read.
+    QImage Picture(const QRect &area) const;
     // A left click, or a press and release of the key that types keysym, sent as input devices send them (XTest).
     void Click(QPoint global);
     void PressKey(uint32_t keysym);

@@ -21,6 +21,7 @@
 #include "tests/shell/frame/FrameFixture.h"
 #include "tests/shell/panelcmds/PanelCommandsTests.h"
 #include "tests/support/LibraryFixture.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovEdit.h"
 #include "uikit/ovFormBase.h"
@@ -295,9 +296,9 @@ int main(int argc, char **argv)
         // The first start's welcome (a modal window) is answered with Cancel.
         const TovModalFormHook previous = SetModalFormHook([](TovForm_Base &) { return int(mrCancel); });
         TPanelCommandsTest commands;
-        failed += QTest::qExec(&commands, argc, argv);
+        failed += RunQtTest(&commands, argc, argv);
         TPanelToolsTest tools;
-        failed += QTest::qExec(&tools, argc, argv);
+        failed += RunQtTest(&tools, argc, argv);
         SetModalFormHook(previous);
     }
     TFrameResourceView::KillBrowsersForever();

@@ -10,6 +10,7 @@
 #include "render/view/LXWebEnvironment.h"
 #include "tests/shell/frame/FrameFixture.h"
 #include "tests/support/LibraryFixture.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tools/search/lxDlg_SearchBible.h"
 #include "uikit/ovDlgBase.h"
 
@@ -296,7 +297,7 @@ int main(int argc, char **argv)
     RegisterLectrixURLScheme();
     QApplication app(argc, argv);
     TWindowPlacementTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunQtTest(&test, argc, argv);
 }
 
 #include "WindowPlacementTest.moc"

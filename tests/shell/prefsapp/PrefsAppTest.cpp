@@ -19,6 +19,7 @@
 #include "shell/prefs/lxDlg_Prefs.h"
 #include "shell/prefs/lxForm_PrefsSaveLoad.h"
 #include "tests/support/LibraryFixture.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserEnvironment.h"
 #include "tests/support/web/ViewWaits.h"
@@ -501,7 +502,7 @@ int main(int argc, char **argv)
     RegisterLectrixURLScheme();
     QApplication app(argc, argv);
     TPrefsAppTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunQtTest(&test, argc, argv);
 }
 void TPrefsAppTest::addedModuleFolderLoadsAndDataFilesMoveWithTheirFolder()
 {

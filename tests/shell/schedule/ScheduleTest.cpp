@@ -27,6 +27,7 @@
 #include "shell/windows/LXHtmlPrinter.h"
 #include "tests/shell/frame/FrameFixture.h"
 #include "tests/support/LibraryFixture.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tools/analysis/lxForm_PassageStats.h"
 #include "uikit/LXFileManager.h"
 #include "uikit/ovDialogSeams.h"
@@ -713,7 +714,7 @@ int main(int argc, char **argv)
     int failed = 0;
     {
         TScheduleTest test;
-        failed = QTest::qExec(&test, argc, argv);
+        failed = RunQtTest(&test, argc, argv);
     }
     TFrameResourceView::KillBrowsersForever();
     return failed;

@@ -13,6 +13,7 @@
 #include "settings/LXSettings.h"
 #include "shell/LXResultsPanels.h"
 #include "tests/shell/frame/FrameFixture.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/WidgetEvents.h"
 #include "tools/search/lxDlg_BigSearch.h"
 #include "tools/search/lxDlg_SearchBible.h"
@@ -564,7 +565,7 @@ int main(int argc, char **argv)
     int failed = 0;
     {
         TSearchTest search;
-        failed = QTest::qExec(&search, argc, argv);
+        failed = RunQtTest(&search, argc, argv);
     }
     TFrameResourceView::KillBrowsersForever();
     return failed;

@@ -2,10 +2,11 @@
 // window manager: a click into the main window leaves each of them above it, and minimising the main window minimises
 // them with it; the window manager is told a dialog of the main window for a window without a taskbar button of its
 // own and an ordinary window for one with it, and keeps the window's frame buttons. The help window, a program of its
-// own beside the others, does neither: the main window comes up over it. Every case in the light and the dark mode,
-// pictured from the X server before and after the click when LECTRIX_SCREENSHOTS names a folder. A modal window opened
-// while the daily reading window (kept on top) shows lies above it, and the reading window is kept on top again after.
-// One start of the program; every wait is for an event.
+// own beside the others, does neither: the main window comes up over it. After a message box of each and the minimise,
+// and after a resize, both windows show their bars on the screen as they paint them. Every case in the light and the
+// dark mode, pictured from the X server before and after the click when LECTRIX_SCREENSHOTS names a folder. A modal
+// window opened while the daily reading window (kept on top) shows lies above it, and the reading window is kept on
+// top again after. One start of the program; every wait is for an event.
 #include "authoring/editor/lxForm_Editor.h"
 #include "engine/bible/LX5Bible.h"
 #include "library/LXModules.h"
@@ -14,11 +15,15 @@
 #include "shell/LXProgram.h"
 #include "shell/lxForm_Main.h"
 #include "shell/lxForm_Splash.h"
+#include "tests/shell/modal/ScreenBars.h"
 #include "tests/shell/modal/XDesktop.h"
 #include "tests/support/LibraryFixture.h"
+#include "tests/support/RemadeWindows.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/UserEnvironment.h"
 #include "tests/support/WaitUntil.h"
 #include "tools/study/lxForm_ListMarkupVerses.h"
+#include "uikit/ovDialogSeams.h"
 #include "uikit/ovFormBase.h"
 #include "uikit/ovStyleSupport.h"
 
@@ -27,6 +32,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QSet>
@@ -123,6 +129,30 @@ void PictureScreen(const QString &name)
                        QDir(folder).filePath(QString(name).replace(u' ', u'-') + QStringLiteral(".xwd"))});
 }
 
+// Shows a message box of the window through the program's own seam, as the window's commands do (the editor's question
+// before it closes, a search that found nothing), and closes it once it shows.
+void ShowMessageBoxOf(QWidget &window)
+{
+    class TCloser : public QObject
+    {
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (auto *box = qobject_cast<QMessageBox *>(watched); box && event->type() == QEvent::Show)
+                QMetaObject::invokeMethod(
+                    box, [box] { box->done(QMessageBox::Ok); }, Qt::QueuedConnection);
+            return false;
+        }
+    } closer;
+    qApp->installEventFilter(&closer);
+    TovMessageBoxRequest request;
+    request.Caption = window.windowTitle();
+    request.Text = QStringLiteral("A message of the window.");
+    request.Buttons = QMessageBox::Ok;
+    ovMessageBox(&window, request);
+    qApp->removeEventFilter(&closer);
+}
+
 } // namespace
 
 class TWindowStackingTest : public QObject
@@ -145,21 +175,22 @@ private:
     QString ClickMainAndCheck(const TStackingCase &stacking, QWidget &window, const QString &pictures);
     // Minimises the main window and restores it; the window goes and comes back with it when it is kept above.
     QString MinimiseMainAndCheck(const TStackingCase &stacking, QWidget &window);
+    // Both windows show their bars on the screen, also after a resize (where one covers the other, the rest of it).
+    QString BarsOfBothShown(QWidget &window);
 
     std::unique_ptr<TUserEnvironment> FUser;
     std::unique_ptr<TLXProgram> FRun;
     std::unique_ptr<TXDesktop> FDesktop;
+    // Windows made anew while they show: none, from the start on.
+    std::unique_ptr<TRemadeWindows> FRemade;
     std::vector<TStackingCase> FCases;
 };
 
 bool TWindowStackingTest::FreePointOfMain(const QWidget &window, QPoint &point) const
 {
-    const auto onScreen = [this](const QWidget &shown) {
-        return QRect(FDesktop->ToScreen(Id(shown), QPoint(0, 0)), shown.size());
-    };
-    const QRect area = onScreen(Main()).adjusted(40, 80, -40, -40);
+    const QRect area = FDesktop->OnScreen(Main()).adjusted(40, 80, -40, -40);
     // With room for the window's frame.
-    const QRect covered = onScreen(window).adjusted(-30, -40, 30, 30);
+    const QRect covered = FDesktop->OnScreen(window).adjusted(-30, -40, 30, 30);
     for (const QPoint candidate : {area.bottomLeft(), QPoint(area.left(), area.center().y()), area.topLeft()})
         if (!covered.contains(candidate)) {
             point = candidate;
@@ -233,6 +264,22 @@ QString TWindowStackingTest::MinimiseMainAndCheck(const TStackingCase &stacking,
     return {};
 }
 
+QString TWindowStackingTest::BarsOfBothShown(QWidget &window)
+{
+    const QList<uint32_t> order = FDesktop->Stacking();
+    const bool windowAbove = order.indexOf(Id(window)) > order.indexOf(Id(Main()));
+    const QList<const QWidget *> overMain = windowAbove ? QList<const QWidget *>{&window} : QList<const QWidget *>{};
+    const QList<const QWidget *> overWindow = windowAbove ? QList<const QWidget *>{} : QList<const QWidget *>{&Main()};
+    QString failure = BarsNotShown(*FDesktop, Main(), overMain);
+    if (failure.isEmpty())
+        failure = BarsNotShown(*FDesktop, window, overWindow);
+    if (failure.isEmpty())
+        failure = BarsNotShownAfterResizing(*FDesktop, Main(), overMain);
+    if (failure.isEmpty())
+        failure = BarsNotShownAfterResizing(*FDesktop, window, overWindow);
+    return failure;
+}
+
 void TWindowStackingTest::initTestCase()
 {
     if (QGuiApplication::platformName() != u"xcb")
@@ -253,6 +300,7 @@ void TWindowStackingTest::initTestCase()
         store.WriteInteger(QStringLiteral("_Welcome"), QStringLiteral("ShowWelcome"), 0);
         store.UpdateFile();
     }
+    FRemade = std::make_unique<TRemadeWindows>();
     FRun = std::make_unique<TLXProgram>();
     QCOMPARE(FRun->Start({QStringLiteral("lectrix")}), -1);
     QSignalSpy finished(FRun->Main(), &TMain::StartupFinished);
@@ -290,6 +338,7 @@ void TWindowStackingTest::cleanupTestCase()
         FRun->Finish();
         FRun.reset();
     }
+    FRemade.reset();
     FDesktop.reset();
     FUser.reset();
 }
@@ -323,12 +372,20 @@ void TWindowStackingTest::staysWithTheMainWindow()
     QVERIFY(WaitUntil([&] { return FDesktop->Stacking().contains(Id(*window)) && window->isActiveWindow(); }));
     const QString pictures = QString::fromLatin1(QTest::currentDataTag());
     QString failure = ClickMainAndCheck(stacking, *window, pictures);
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
+        ShowMessageBoxOf(Main());
+        if (window)
+            ShowMessageBoxOf(*window);
         failure = MinimiseMainAndCheck(stacking, *window);
+    }
+    if (failure.isEmpty() && window)
+        failure = BarsOfBothShown(*window);
     if (window)
         window->close();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QVERIFY(WaitUntil([&] { return !window || !window->isVisible(); }));
+    const QStringList remade = std::exchange(FRemade->Remade, {});
+    QVERIFY2(remade.isEmpty(), qPrintable(QStringLiteral("made anew while shown: %1").arg(remade.join(u", "))));
 }
 
 namespace {
@@ -450,7 +507,7 @@ int main(int argc, char **argv)
     RegisterLectrixURLScheme();
     QApplication app(argc, argv);
     TWindowStackingTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunQtTest(&test, argc, argv);
 }
 
 #include "WindowStackingTest.moc"

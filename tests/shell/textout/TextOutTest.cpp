@@ -32,6 +32,7 @@
 #include "shell/windows/lxDlg_TitleBmarks.h"
 #include "shell/windows/lxDlg_VerseFormat.h"
 #include "tests/support/PrintDialogAnswer.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserEnvironment.h"
 #include "tests/support/web/ViewWaits.h"
@@ -867,7 +868,7 @@ int main(int argc, char **argv)
     RegisterLectrixURLScheme();
     QApplication app(argc, argv);
     TTextOutTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunQtTest(&test, argc, argv);
 }
 
 #include "TextOutTest.moc"

@@ -28,6 +28,7 @@
 #include "tests/shell/frame/FrameFixture.h"
 #include "tests/shell/modal/XDesktop.h"
 #include "tests/support/OldModuleWriters.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/doubles/FakeEditor.h"
 #include "uikit/lxDlg_ImportProgress.h"
 #include "uikit/lxDlg_WarnInfo.h"
@@ -891,5 +892,11 @@ void TUserModulesTest::inputGivenDuringABuildIsDropped()
     QVERIFY2(messages.Texts.isEmpty(), qPrintable(messages.Texts.join(u'|')));
 }
 
-QTEST_MAIN(TUserModulesTest)
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TUserModulesTest test;
+    return RunQtTest(&test, argc, argv);
+}
 #include "UserModulesTest.moc"

@@ -19,6 +19,7 @@
 #include "shell/windows/lxForm_Help.h"
 #include "shell/windows/lxForm_ImageView.h"
 #include "tests/support/DamagedBible.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserEnvironment.h"
 #include "tests/support/WaitUntil.h"
@@ -469,7 +470,7 @@ int main(int argc, char **argv)
     RegisterLectrixURLScheme();
     QApplication app(argc, argv);
     TWindowsAppTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunQtTest(&test, argc, argv);
 }
 
 #include "WindowsAppTest.moc"

@@ -11,6 +11,7 @@
 #include "render/view/lxForm_ResourceLink.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/doubles/FakeViewers.h"
 #include "uikit/ovWinHelpers.h"
@@ -400,5 +401,5 @@ int main(int argc, char **argv)
     RegisterLectrixURLScheme();
     QApplication app(argc, argv);
     TViewInputTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunQtTest(&test, argc, argv);
 }

@@ -14,6 +14,8 @@
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsRegistry.h"
 #include "tests/support/DefaultLibrary.h"
+#include "tests/support/RemadeWindows.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/doubles/FakeMain.h"
 #include "tests/support/web/ViewWaits.h"
@@ -138,6 +140,22 @@ void TResourceViewTest::GenericPageIsServedWithThePolicyFirst()
              QStringLiteral("visible"));
     QCOMPARE(view->BrowserFrame()->Page()->url().host(), QStringLiteral("page"));
     QCOMPARE(FMain->Log.Count(QStringLiteral("AfterResourceDocumentUpdate")), 1);
+}
+
+void TResourceViewTest::ShownWindowKeepsItsNativeWindowThroughItsFirstPage()
+{
+    // A window is made for the drawing of its view's pages from the start: neither its showing nor its first page makes
+    // Qt make its native window anew.
+    TRemadeWindows remade;
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("window with a view"));
+    new QVBoxLayout(&window);
+    TFrameResourceView *view = NewView(&window);
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(LoadAndWait(view, [view] { view->LoadGenericText(QStringLiteral("<p>The first page</p>")); }));
+    QVERIFY2(remade.Remade.isEmpty(), qPrintable(remade.Remade.join(u", ")));
 }
 
 void TResourceViewTest::LargePageLoadsWhole()
@@ -935,5 +953,5 @@ int main(int argc, char **argv)
     RegisterLectrixURLScheme();
     QApplication app(argc, argv);
     TResourceViewTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunQtTest(&test, argc, argv);
 }

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void cleanup();
 
     void GenericPageIsServedWithThePolicyFirst();
+    void ShownWindowKeepsItsNativeWindowThroughItsFirstPage();
     void LargePageLoadsWhole();
     void HostileModuleHtmlStaysInert();
     void ClickOnInternalLinkReachesTheMainWindow();

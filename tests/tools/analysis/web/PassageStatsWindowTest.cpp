@@ -10,6 +10,7 @@
 #include "render/view/LXWebEnvironment.h"
 #include "settings/LXSettings.h"
 #include "tests/panels/support/PanelsTestMain.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/doubles/FakeBibleInfoHelper.h"
 #include "tests/support/web/ViewWaits.h"
 #include "tools/analysis/lxForm_PassageStats.h"
@@ -283,7 +284,7 @@ int main(int argc, char **argv)
     RegisterLectrixURLScheme();
     QApplication app(argc, argv);
     TPassageStatsWindowTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunQtTest(&test, argc, argv);
 }
 
 #include "PassageStatsWindowTest.moc"

@@ -15,6 +15,7 @@
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsRegistry.h"
 #include "tests/support/DamagedBible.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/doubles/FakeViewers.h"
 #include "tests/support/web/ViewWaits.h"
@@ -267,6 +268,6 @@ int main(int argc, char **argv)
     RegisterLectrixURLScheme();
     QApplication app(argc, argv);
     TResultsViewTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunQtTest(&test, argc, argv);
 }
 #include "ResultsViewTest.moc"

@@ -13,6 +13,7 @@
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
 #include "tests/panels/support/PanelsTestMain.h"
+#include "tests/support/SurfaceWarnings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/doubles/FakeBibleInfoHelper.h"
 #include "tests/support/web/ViewWaits.h"
@@ -465,7 +466,7 @@ int main(int argc, char **argv)
     RegisterLectrixURLScheme();
     QApplication app(argc, argv);
     TEsiWindowTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunQtTest(&test, argc, argv);
 }
 
 #include "EsiWindowTest.moc"
