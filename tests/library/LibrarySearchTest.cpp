@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -291,24 +292,15 @@ TEST(LibrarySearchFailures, AnEntryThatCannotBeReadStaysAHitAndIsReportedOnce)
               .Offset] = '\x01';
     const QString file = folder.write(u"Damaged.lx5book"_qs, image);
     const TLXDictionaryModule module(file, false);
-    QStringList reports;
-    const TErrorReporter previous = SetErrorReporter([&reports](const char *, const std::exception_ptr &error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const EDamagedData &damaged) {
-            reports.append(damaged.Message());
-            damaged.MarkShown();
-        } catch (...) {
-            reports.append(u"(another error)"_qs);
-        }
-    });
+    auto recorder = std::make_optional<TErrorReports>();
     TLXSearchKeysData keys;
     EXPECT_EQ(module.GetEntriesWithPhrase(u"holy ground"_qs, {}, keys, {}, 0, 0), (TEntryIndexArray{0}));
     EXPECT_EQ(module.GetEntriesWithPhrase(u"holy ground"_qs, {}, keys, {}, -1, -1), (TEntryIndexArray{0, 1}));
     EXPECT_EQ(module.GetEntriesMatchingExpression(u"\"holy ground\" | other"_qs, {}, keys, {}, -1, -1),
               (TEntryIndexArray{0, 1}));
     EXPECT_EQ(module.GetEntriesWithWord(u"holy"_qs, {}, keys, -1, -1), (TEntryIndexArray{0, 1, 2}));
-    SetErrorReporter(previous);
+    const QStringList reports = recorder->Messages;
+    recorder.reset();
     // The user hears of each entry once in the run, with the module, its file and the entry's title, each said once;
     // each report quotes the error of an entry it names.
     ASSERT_EQ(reports.size(), 2);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -87,15 +88,7 @@ TEST(SearchResultStore, MatchesWhoseTextCannotBeReadAreCountedAndReported)
     fixture.Entries = {FixtureEntry(u"Grace"_qs, {u"Unmerited favour"_qs}), FixtureEntry(u"Law"_qs, {u"no grace"_qs})};
     TLXDictionaryModule book(folder.write(u"D.lx5book"_qs, DamagedLibraryImage(BuildLibraryFixture(fixture), 0)),
                              false);
-    QStringList reports;
-    const TErrorReporter previous = SetErrorReporter([&reports](const char *, const std::exception_ptr &error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const EDamagedData &damaged) {
-            reports.append(damaged.Message());
-            damaged.MarkShown();
-        }
-    });
+    auto recorder = std::make_optional<TErrorReports>();
     TSearchResultStore store(u"grace"_qs);
     store.AddNode(&bible, bible.NumberOfVerses());
     store.AddNode(&book, book.EntryCount());
@@ -103,7 +96,8 @@ TEST(SearchResultStore, MatchesWhoseTextCannotBeReadAreCountedAndReported)
         store.ExecuteSearch(i, {}, false);
     // Searched again: each part was reported once in the run.
     store.ExecuteSearch(1, {}, false);
-    SetErrorReporter(previous);
+    const QStringList reports = recorder->Messages;
+    recorder.reset();
     EXPECT_EQ(EntryBitsToIndexArray(*store.GetResultNode(0).Matches), (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(EntryBitsToIndexArray(*store.GetResultNode(1).Matches), (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(store.GetResultNode(0).UncheckedCount, 1);

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 class StudyClicksTest : public TShellLibraryTest
@@ -275,15 +277,13 @@ TEST_F(StudyClicksTest, HoverPreviewsOverDamagedModulesReportNothing)
     ASSERT_TRUE(goodMatch);
     TLXDictionaryModule damagedNave(
         folder.write(QStringLiteral("Nave.lx5book"), DamagedLibraryImage(naveFile.readAll(), aaron)), false);
-    QStringList reports;
-    const TErrorReporter previous = SetErrorReporter(
-        [&reports](const char *where, const std::exception_ptr &) { reports.append(QString::fromLatin1(where)); });
+    auto reports = std::make_optional<TErrorReports>();
     const QString phrase =
         Clicks->GetHoverClickBibleSearchPreview(&bible, QStringLiteral("\"in the beginning was\""), true, false);
     const QString word = Clicks->GetHoverClickBibleSearchPreview(&bible, QStringLiteral("beginning"), true, true);
     const QString entry = Clicks->GetHoverClickBookEntryPreview(&damagedNave, QStringLiteral("Aaron"));
-    SetErrorReporter(previous);
-    EXPECT_TRUE(reports.isEmpty()) << reports.join(u',').toStdString();
+    EXPECT_TRUE(reports->Messages.isEmpty()) << reports->Messages.join(u'\n').toStdString();
+    reports.reset();
     const QString unread = QStringLiteral("<b>John 1:1</b> <i>The text of this verse could not be read.</i>");
     EXPECT_TRUE(phrase.startsWith(QStringLiteral("<b>1 verse.</b>"))) << phrase.toStdString();
     EXPECT_TRUE(phrase.contains(unread)) << phrase.toStdString();

@@ -87,3 +87,23 @@ bool WriteDamagedBible(const QString &source, const QString &target, int32_t ver
     QFile out(target);
     return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(image) == image.size();
 }
+
+TErrorReports::TErrorReports()
+{
+    FPrevious = SetErrorReporter([this](const char *, const std::exception_ptr &error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const EDamagedData &damaged) {
+            Messages.append(damaged.Message());
+            if (Shown)
+                damaged.MarkShown();
+        } catch (...) {
+            Messages.append(QStringLiteral("(another error)"));
+        }
+    });
+}
+
+TErrorReports::~TErrorReports()
+{
+    SetErrorReporter(FPrevious);
+}

@@ -171,34 +171,6 @@ TEST_F(BibleSearchPhrase, AStoppedReCheckKeepsOnlyConfirmedVerses)
 
 namespace {
 
-// Records the reports that reach the program's error reporter while it lives; they count as shown to the user unless
-// Shown is cleared (a report that only reached the log).
-class TErrorReports
-{
-public:
-    TErrorReports()
-    {
-        FPrevious = SetErrorReporter([this](const char *, const std::exception_ptr &error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const EDamagedData &damaged) {
-                Messages.append(damaged.Message());
-                if (Shown)
-                    damaged.MarkShown();
-            } catch (...) {
-                Messages.append(QStringLiteral("(another error)"));
-            }
-        });
-    }
-    ~TErrorReports() { SetErrorReporter(FPrevious); }
-
-    QStringList Messages;
-    bool Shown = true;
-
-private:
-    TErrorReporter FPrevious;
-};
-
 // The end of a report of unread verses: the error of the first verse it lists.
 QString ReportEnd(const TLXBibleModule &bible, int32_t verse, const QString &cause)
 {

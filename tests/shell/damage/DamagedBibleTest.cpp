@@ -355,15 +355,10 @@ void TDamagedBibleTest::quickConcordanceReportsWhenTheUserActs()
     TMain *main = StartFinished(run);
     QVERIFY(main);
     QVERIFY(WaitUntil([&] { return !modals.Classes.isEmpty(); }));
-    QVERIFY(ActivateWindowForInput(main));
-    QTest::keyClick(main, Qt::Key_F2, Qt::ShiftModifier);
-    TFormQuickConcordance *window = GetQuickConcordanceWindow();
-    QVERIFY(WaitUntil([window] { return window->isVisible() && window->ActiveFrame(); }));
-    TFrameQuickConcordance *frame = window->ActiveFrame();
+    TFrameQuickConcordance *frame = OpenQuickConcordance(main);
+    QVERIFY(frame);
     QCOMPARE(frame->SearchBibleModule(), FindBibleByShortTitle(QStringLiteral("KJV")));
-    QVERIFY(ActivateWindowForInput(window));
-    frame->EditSearch->setFocus();
-    QVERIFY(WaitUntil([frame] { return frame->EditSearch->hasFocus(); }));
+    TFormQuickConcordance *window = GetQuickConcordanceWindow();
 
     const QString phrase = QStringLiteral("in the beginning");
     const QStringList boxes = TypeIntoConcordance(frame, phrase);
