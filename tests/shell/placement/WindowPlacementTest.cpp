@@ -421,6 +421,7 @@ void TWindowPlacementTest::preferencesIgnoreEnterAtOpeningAndOpenWhereTheyWereCl
     QVERIFY(WaitUntil([&] { return desktop.ActiveWindow() == XId(*again.Main()); }));
     openAndClose(*again.Main(), TPrefsClosing::CancelButton, false);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u"; ")));
+    QCOMPARE(places, QStringList(places.size(), places.front()));
 }
 
 int main(int argc, char **argv)
