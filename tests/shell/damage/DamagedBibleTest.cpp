@@ -362,10 +362,11 @@ void TDamagedBibleTest::startArgumentIsDroppedOnceTheUserActs()
     TMain *main = run.Main();
     QVERIFY(!main->FirstIdleDone());
     QSignalSpy finished(main, &TMain::StartupFinished);
+    // The pass that finishes the start also deals with the argument and ends with IdlePassDone: spy on it first.
+    QSignalSpy idle(main, &TMain::IdlePassDone);
     QTest::keyClick(main->OmniSearchBox(), Qt::Key_G);
     QVERIFY(finished.wait(30000));
-    QSignalSpy idle(main, &TMain::IdlePassDone);
-    QVERIFY(idle.wait(30000));
+    QVERIFY(WaitUntil([&] { return !idle.isEmpty(); }));
     QCOMPARE(BiblePanel(main)->Verse(), ReferenceBible->GetVerseNum(43, 1, 1));
     main->close();
     QCOMPARE(run.Finish(), 0);
