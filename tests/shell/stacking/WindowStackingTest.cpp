@@ -56,6 +56,9 @@ bool WaitUntil(const std::function<bool()> &condition)
     return RunEventsUntil(condition, WaitMs);
 }
 
+// The F1 key.
+constexpr uint32_t XKF1 = 0xffbe;
+
 // The window's X window. (QWidget::winId can name an old one: a window whose flags change is made anew.)
 uint32_t Id(const QWidget &window)
 {
@@ -504,7 +507,6 @@ void TWindowStackingTest::helpFromPreferencesShowsAboveThem()
 {
     // The help window open from before, under the main window since the user clicked that; then F1 in Preferences
     // brings it up above the main window and Preferences, where the user reads it beside them.
-    constexpr uint32_t XKF1 = 0xffbe;
     QPointer<QWidget> earlier = OpenWithAction(Main(), "ActionOpenHelp");
     QVERIFY2(earlier, "the help window did not open");
     QVERIFY(WaitUntil([&] { return FDesktop->ActiveWindow() == Id(*earlier); }));
