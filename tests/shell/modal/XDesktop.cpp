@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -263,6 +264,39 @@ void TXDesktop::CloseWindow(uint32_t window)
 
 bool TXDesktop::WaitUntilListed(uint32_t window, bool listed, int timeoutMs)
 {
+    return WaitForClients(
+        [window, listed](const QList<uint32_t> &clients) { return clients.contains(window) == listed; }, timeoutMs);
+}
+
+uint32_t TXDesktop::WaitForClientTitled(const QString &title, int timeoutMs)
+{
+    uint32_t found = 0;
+    WaitForClients(
+        [&](const QList<uint32_t> &clients) {
+            for (uint32_t client : clients)
+                if (Title(client) == title)
+                    found = client;
+            return found != 0;
+        },
+        timeoutMs);
+    return found;
+}
+
+QString TXDesktop::Title(uint32_t window) const
+{
+    if (!FConnection)
+        return QString();
+    auto reply = Reply(xcb_get_property_reply(
+        FConnection, xcb_get_property(FConnection, 0, window, Atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+        nullptr));
+    if (!reply)
+        return QString();
+    return QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                             xcb_get_property_value_length(reply.get()));
+}
+
+bool TXDesktop::WaitForClients(const std::function<bool(const QList<uint32_t> &)> &done, int timeoutMs)
+{
     if (!FConnection)
         return false;
     // The window manager rewrites its client list on the root window: each change is a property event there.
@@ -271,7 +305,7 @@ bool TXDesktop::WaitUntilListed(uint32_t window, bool listed, int timeoutMs)
     xcb_flush(FConnection);
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
-        if (Stacking().contains(window) == listed)
+        if (done(Stacking()))
             return true;
         // An event read with the answer means a change since: look again.
         bool changed = false;

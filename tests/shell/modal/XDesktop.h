@@ -7,9 +7,11 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 struct xcb_connection_t;
@@ -63,8 +65,15 @@ public:
     // Waits until the window manager lists the window among its clients (listed) or no longer does; False when that
     // did not come in timeoutMs. Usable from a thread of its own while the program's main thread is busy.
     bool WaitUntilListed(uint32_t window, bool listed, int timeoutMs = 30000);
+    // Waits until the window manager lists a client with the title (_NET_WM_NAME) and gives it, or 0 when none came in
+    // timeoutMs; usable from a thread of its own too. (A window's QWidget::winId() would give its owner's children
+    // native windows of their own, which a window that composes with OpenGL no longer paints.)
+    uint32_t WaitForClientTitled(const QString &title, int timeoutMs = 30000);
+    // A window's title (_NET_WM_NAME).
+    QString Title(uint32_t window) const;
 
 private:
+    bool WaitForClients(const std::function<bool(const QList<uint32_t> &)> &done, int timeoutMs);
     uint32_t Atom(const char *name) const;
     // A property that holds one window, or 0.
     uint32_t WindowProperty(uint32_t window, uint32_t property) const;

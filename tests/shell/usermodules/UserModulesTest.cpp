@@ -846,7 +846,6 @@ void TUserModulesTest::inputGivenDuringABuildIsDropped()
     const QPoint help = menuPoint(QStringLiteral("Help"));
     QVERIFY(!help.isNull());
     QVERIFY(FormImportProgress);
-    const uint32_t progress = id(FormImportProgress);
 
     struct THandSeen
     {
@@ -855,9 +854,10 @@ void TUserModulesTest::inputGivenDuringABuildIsDropped()
         QList<uint32_t> Extents;
     } seen;
     TInputRecorder input;
-    std::thread hand([&seen, progress, help] {
+    std::thread hand([&seen, help] {
         TXDesktop own;
-        seen.Listed = own.WaitUntilListed(progress, true);
+        const uint32_t progress = own.WaitForClientTitled(QStringLiteral("Build Progress"));
+        seen.Listed = progress != 0;
         if (!seen.Listed)
             return;
         seen.Extents = own.Values(progress, "_NET_FRAME_EXTENTS");
