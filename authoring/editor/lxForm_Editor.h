@@ -21,6 +21,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QStackedWidget;
+class QStatusBar;
 class QTabBar;
 class QTemporaryDir;
 class QTimer;
@@ -83,6 +84,7 @@ public:
     TLXEditorDesignView *ProfDHTMLEdit = nullptr;
     TLXEditorCodeView *Memo = nullptr;
     QTabBar *TabSet1 = nullptr;
+    QStatusBar *StatusBarEditor = nullptr;
     QLabel *RzStatusCaretInfo = nullptr;
     QLabel *RzGlyphStatusWarning = nullptr;
     // The Caps Lock and Insert key states.
@@ -249,6 +251,7 @@ private:
     void InsertImage();
     void InsertVerseText();
     void InsertHTMLAtCaret(const QString &html);
+    void InsertDesignHTML(const QString &html);
 
     // Live markup and spelling (lxForm_Editor_Markup.cpp).
     void CreateMarkupActions();

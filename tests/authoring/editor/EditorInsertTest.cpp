@@ -89,6 +89,8 @@ const TLineShape LineShapes[] = {
      false},
     {"line with a picture", QStringLiteral("<div><img src=\"lectrix-test:p.png\"> %1</div>"), false},
     {"nested block", QStringLiteral("<blockquote><div>%1</div></blockquote>"), false},
+    {"line ending in an empty anchor", QStringLiteral("<div>%1<a name=\"here\"></a></div>"), false},
+    {"line ending in an empty <span id>", QStringLiteral("<div>%1<span id=\"here\"></span></div>"), false},
 };
 
 // The lines around it.
@@ -149,8 +151,8 @@ struct TPrepared
 } // namespace
 
 // Every command that puts HTML in, over the generated entries: the HTML before and after the caret's line is what it
-// was, the line's text is its text before the caret, what was inserted and its text after the caret, and one undo
-// gives back the entry exactly.
+// was, the line's text is its text before the caret, what was inserted and its text after the caret, one undo
+// gives back the entry exactly, and Redo and Undo again the entry after and before the insertion.
 TEST_F(EditorInsert, OnlyTheCaretsLineChangesAndOneUndoTakesItBack)
 {
     REQUIRE_KJV();
@@ -219,6 +221,8 @@ TEST_F(EditorInsert, OnlyTheCaretsLineChangesAndOneUndoTakesItBack)
          QStringLiteral("Line <i>two</i> Gen 1:1| end"), QString()},
         {"Remove Formatting", [form] { form->ActionRemoveFormatting->trigger(); },
          QStringLiteral("Line <i>[two]</i> Gen 1:1 end"), QStringLiteral("two")},
+        {"Remove Formatting on the whole line", [form] { form->ActionRemoveFormatting->trigger(); },
+         QStringLiteral("[Line <i>two</i> Gen 1:1 end]"), QStringLiteral("Line two Gen 1:1 end")},
         {"Table...", [form] { form->ActionInsertTable->trigger(); }, QString(), emptyTableText},
         {"Image...",
          [this, form, picture] {
@@ -296,11 +300,21 @@ TEST_F(EditorInsert, OnlyTheCaretsLineChangesAndOneUndoTakesItBack)
                 EXPECT_EQ(now, plain(before.TextBefore + command.Text + before.TextAfter))
                     << row << "\n  now: " << after.toStdString();
             }
-            if (QLatin1String(command.Name) == u"Remove Formatting") {
+            if (QLatin1String(command.Name).startsWith(u"Remove Formatting")) {
                 EXPECT_FALSE(after.contains(QStringLiteral("<i>")) || after.contains(QStringLiteral("</i>")))
                     << row << "\n  now: " << after.toStdString();
             }
             // Undo is offered once the page has said so.
+            ASSERT_TRUE(EditorWaitUntil([&] { return form->ActionUndo->isEnabled(); })) << row;
+            form->ActionUndo->trigger();
+            ASSERT_TRUE(EditorWaitUntil([&] { return Body(form) != after; })) << row;
+            EXPECT_EQ(Body(form), before.Body) << row;
+            // Redo gives back the entry as the insertion left it, and Undo once more the entry before it.
+            ASSERT_TRUE(EditorWaitUntil([&] { return form->ActionRedo->isEnabled(); })) << row;
+            const QString undone = Body(form);
+            form->ActionRedo->trigger();
+            ASSERT_TRUE(EditorWaitUntil([&] { return Body(form) != undone; })) << row;
+            EXPECT_EQ(Body(form), after) << row;
             ASSERT_TRUE(EditorWaitUntil([&] { return form->ActionUndo->isEnabled(); })) << row;
             form->ActionUndo->trigger();
             ASSERT_TRUE(EditorWaitUntil([&] { return Body(form) != after; })) << row;
