@@ -225,6 +225,8 @@ private:
 
     // Saving and pictures (lxForm_Editor_Save.cpp).
     bool StoreEntryText(const QString &text);
+    // The entry's text as the module holds it now (empty for a new entry).
+    QString StoredEntryText() const;
     void AfterSaved();
     // The design document's source with its pictures brought into the module, then done (on the main thread);
     // localizing, when given, is called (on the main thread) when the pictures start to be fetched.
