@@ -10,6 +10,7 @@
 #include "engine/text/ujwStrcomp.h"
 #include "library/LXDictionaryModule_MappedArray.h"
 #include "library/LXModules.h"
+#include "platform/LXErrorReport.h"
 #include "platform/SysUtils.h"
 
 #include <QFileInfo>
@@ -402,8 +403,11 @@ QString TLXDictionaryModule::ReadEntryText(int32_t entryIndex) const
 
 void TLXDictionaryModule::RaiseDamagedEntry(int32_t entryIndex, const Exception &cause) const
 {
+    // The message names the file once: the reader's own message names it at its end.
+    const QString why = WithoutFileName(cause.Message(), FFileName);
     throw EDamagedData(QStringLiteral("The module \"%1\" (%2) is damaged: the text of %3 could not be read: %4")
-                           .arg(QString::fromUtf8(FInfo.Title()), FFileName, EntryName(entryIndex), cause.Message()));
+                           .arg(QString::fromUtf8(FInfo.Title()), FFileName, EntryName(entryIndex), why),
+                       why);
 }
 
 QString TLXDictionaryModule::EntryName(int32_t entryIndex) const

@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class TLXMappedFile2;
 class TjwStrComp2k;
@@ -45,6 +47,9 @@ LX_DECLARE_EXCEPTION(EUserModuleChangeError, Exception);
 
 // The entries of a search; no value when nothing was searched (callers treat it as no entries).
 using TEntrySet = std::optional<TBooleanArray>;
+
+// Entries whose text could not be read (a damaged module), each with why (ReadFailureCause).
+using TUnreadEntries = std::vector<std::pair<int32_t, QString>>;
 
 // The ascending numbers of the set entries; empty for no value.
 TEntryIndexArray EntryBitsToIndexArray(const TEntrySet &bits);
@@ -235,6 +240,9 @@ public:
                                                   TLXSearchKeysData &searchKeysData,
                                                   const TShouldContinueSearch &shouldContinueSearchProc,
                                                   int32_t firstEntry, int32_t lastEntry, bool *stopped = nullptr) const;
+    // Reports, as one report of the module's damage (ReportUnreadParts, UnreadPartsMessage), the entries whose text a
+    // search could not read, each with why (ReadFailureCause), ascending. Any thread.
+    void ReportUnreadEntries(const TUnreadEntries &unread) const;
     // The entries of one word of the word list with the modifiers "~", "=", "_", "*", "?"; each index word that
     // matched is added to term.
     TBooleanArray GetBoolArrayEntriesWithWord(const QString &word, TLXResourceSearchOptions options, int32_t firstEntry,

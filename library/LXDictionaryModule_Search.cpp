@@ -157,7 +157,6 @@ struct TLXDictionaryModule::TSearch
                          TBooleanArray &result, TLXSearchKeyMatchingWords &term) const;
     TEntrySet GetBoolArrayEntriesWithPhrase(const QString &text, TLXSearchKeyNode &node);
     void ConfirmPhrase(const TLXSearchKeyNode &node, TBooleanArray &candidates);
-    void ReportUnreadEntries(const std::vector<std::pair<int32_t, QString>> &unread) const;
     bool EntryHoldsPhrase(const TLXSearchKeyNode &node, int32_t entry) const;
     TEntrySet EvaluateEntryExpression(const QString &expression, TLXSearchKeysData &keys);
     TBooleanArray EvaluateEntryExpressionOrEmpty(const QString &expression, TLXSearchKeysData &keys)
@@ -256,7 +255,7 @@ void TLXDictionaryModule::TSearch::ConfirmPhrase(const TLXSearchKeyNode &node, T
 {
     const TEntryIndexArray items = EntryBitsToIndexArray(candidates);
     QMutex candidatesLock; // guards candidates and unread
-    std::vector<std::pair<int32_t, QString>> unread;
+    TUnreadEntries unread;
     const auto clear = [&](int32_t entry) {
         const QMutexLocker lock(&candidatesLock);
         candidates.SetItemValue(entry, false);
@@ -275,7 +274,7 @@ void TLXDictionaryModule::TSearch::ConfirmPhrase(const TLXSearchKeyNode &node, T
             if (!EntryHoldsPhrase(node, entry))
                 clear(entry);
         } catch (const Exception &e) {
-            unreadable(entry, e.Message());
+            unreadable(entry, ReadFailureCause(e));
         } catch (const std::exception &e) {
             unreadable(entry, QString::fromUtf8(e.what()));
         } catch (...) {
@@ -284,27 +283,23 @@ void TLXDictionaryModule::TSearch::ConfirmPhrase(const TLXSearchKeyNode &node, T
     });
     if (!unread.empty()) {
         std::sort(unread.begin(), unread.end());
-        ReportUnreadEntries(unread);
+        Module.ReportUnreadEntries(unread);
     }
 }
 
-void TLXDictionaryModule::TSearch::ReportUnreadEntries(const std::vector<std::pair<int32_t, QString>> &unread) const
+void TLXDictionaryModule::ReportUnreadEntries(const TUnreadEntries &unread) const
 {
     QStringList names;
     QHash<QString, QString> errors;
-    for (const auto &entry : unread) {
-        names.append(Module.EntryName(entry.first));
-        errors.insert(names.back(), entry.second);
+    for (const auto &[entry, error] : unread) {
+        names.append(EntryName(entry));
+        errors.insert(names.back(), error);
     }
-    const QString title = Module.Title();
-    const QString file = Module.FileName();
-    ReportUnreadParts("library phrase search", file, names, [&](const QStringList &newNames) {
-        return QStringLiteral("The module \"%1\" (%2) is damaged: the text of %3 could not be read, so a search "
-                              "could not check whether %4 the words. %5 listed among the search's results.\n\n%6")
-            .arg(title, file, BoundedPartList(newNames),
-                 newNames.size() == 1 ? QStringLiteral("it holds") : QStringLiteral("they hold"),
-                 newNames.size() == 1 ? QStringLiteral("It is") : QStringLiteral("They are"),
-                 errors.value(newNames.front()));
+    const QString subject = QStringLiteral("The module \"%1\"").arg(Title());
+    ReportUnreadParts("library search", FileName(), names, [&](const QStringList &newNames) {
+        return UnreadPartsMessage(subject, FileName(), newNames,
+                                  QStringLiteral("so a search could not look for the words there"),
+                                  errors.value(newNames.front()));
     });
 }
 

@@ -2,9 +2,15 @@
 #include "library/LibrarySearchResultStore.h"
 
 #include "engine/bible/LX5Bible.h"
+#include "engine/core/LXThreadList.h"
 #include "engine/search/LX5BibleSearch.h"
+#include "platform/LXErrorReport.h"
+
+#include <QMutex>
+#include <QtConcurrent>
 
 #include <algorithm>
+#include <atomic>
 
 QStringList &TBigSearchNode::GetMatchedEntryTitlesStringList()
 {
@@ -36,6 +42,14 @@ void TSearchResultStore::CheckIndex(int index) const
 void TSearchResultStore::SetNodeError(int index, const QString &message)
 {
     GetResultNodePointer(index)->Error = message;
+}
+
+int32_t TSearchResultStore::UncheckedCount() const
+{
+    int32_t count = 0;
+    for (const auto &node : FResultNodes)
+        count += node->UncheckedCount;
+    return count;
 }
 
 bool TSearchResultStore::HasFailedNodes() const
@@ -83,6 +97,57 @@ struct TWordListRelease
     }
 };
 
+// The found entries below entryCount (a Bible's verse - 1) whose text cannot be read (damaged data), ascending, each
+// with why; read in blocks on SearchThreadPool. Incomplete when the search is stopped meanwhile (stopped is set then).
+TUnreadEntries UnreadEntriesOf(const TLXModuleRef &module, int32_t entryCount, const std::vector<int32_t> &found,
+                               const TShouldContinueSearch &shouldContinue, bool &stopped)
+{
+    constexpr size_t blockEntries = 256;
+    TUnreadEntries unread;
+    QMutex lock; // guards unread
+    std::atomic<bool> halted{false};
+    std::vector<size_t> blockStarts;
+    for (size_t at = 0; at < found.size(); at += blockEntries)
+        blockStarts.push_back(at);
+    QtConcurrent::blockingMap(&SearchThreadPool(), blockStarts, [&](size_t start) {
+        if (halted.load() || !LibrarySearchMayContinue(shouldContinue)) {
+            halted.store(true);
+            return;
+        }
+        for (size_t i = start; i < std::min(start + blockEntries, found.size()); ++i) {
+            if (found[i] < 0 || found[i] >= entryCount)
+                continue;
+            try {
+                if (const TLXBibleModule *bible = module.Bible())
+                    bible->GetVerseText(found[i] + 1);
+                else if (const TLXDictionaryModule *library = module.Library())
+                    library->GetEntryText(found[i]);
+            } catch (const EDamagedData &e) {
+                const QMutexLocker locker(&lock);
+                unread.emplace_back(found[i], e.Cause());
+            }
+        }
+    });
+    stopped = stopped || halted.load();
+    std::sort(unread.begin(), unread.end());
+    return unread;
+}
+
+// Tells the user of the matches whose text could not be read, as the module's own searches do.
+void ReportUnreadEntries(const TLXModuleRef &module, const TUnreadEntries &unread)
+{
+    if (unread.empty())
+        return;
+    if (const TLXBibleModule *bible = module.Bible()) {
+        TUnreadVerses verses;
+        for (const auto &[entry, error] : unread)
+            verses.push_back({entry + 1, error});
+        ReportUnreadVerses(*bible, verses);
+    } else if (const TLXDictionaryModule *library = module.Library()) {
+        library->ReportUnreadEntries(unread);
+    }
+}
+
 } // namespace
 
 void TSearchResultStore::ExecuteSearch(int searchResultsIndex, const TShouldContinueSearch &onShouldContinueSearch,
@@ -115,9 +180,14 @@ void TSearchResultStore::ExecuteSearch(int searchResultsIndex, const TShouldCont
                                                                onShouldContinueSearch, -1, -1, &stopped);
     }
 
+    const TUnreadEntries unread =
+        stopped ? TUnreadEntries()
+                : UnreadEntriesOf(node.Module, node.Matches->Count(), found, onShouldContinueSearch, stopped);
     int32_t matches = 0;
     // A search cut short stores nothing: a part of a module's hits would read as all of them.
     if (!stopped && LibrarySearchMayContinue(onShouldContinueSearch)) {
+        node.UncheckedCount = int32_t(unread.size());
+        ReportUnreadEntries(node.Module, unread);
         const TLXDictionaryModule *book = node.Module.Commentary() ? nullptr : node.Module.Library();
         const bool editableBook = book && !book->IsReadOnly();
         for (const int32_t bit : found) {

@@ -27,6 +27,8 @@ struct TBigSearchNode
     std::shared_ptr<TLXSearchKeysData> SearchKeysData;
     // Why the module could not be searched (its search raised this message); empty when it was searched.
     QString Error;
+    // How many of the matches could not be checked: their text could not be read (a damaged module file).
+    int32_t UncheckedCount = 0;
 
     QStringList &GetMatchedEntryTitlesStringList();
     bool HasMatchedEntryTitlesByStringList() const { return FEntryTitles != nullptr; }
@@ -47,8 +49,10 @@ public:
     // Searches node searchResultsIndex with the store's text and options: a Bible by expression or as one phrase over
     // the whole Bible, a commentary or book by its entry search; both stop when onShouldContinueSearch says so.
     // Results are stored, and their number added to ResultCount, only when onShouldContinueSearch still says continue
-    // afterwards and the search was not stopped. With manageMemory a word list that the search had to extract is
-    // released again.
+    // afterwards and the search was not stopped. Every match's text is read: those that cannot be read (a damaged
+    // module file) stay matches, are counted in the node's UncheckedCount and are reported as the user's own search
+    // reports (ReportUnreadVerses, ReportUnreadEntries). With manageMemory a word list that the search had to extract
+    // is released again.
     void ExecuteSearch(int searchResultsIndex, const TShouldContinueSearch &onShouldContinueSearch, bool manageMemory);
     // Raise "Index out of range (%d)".
     TBigSearchNode GetResultNode(int index) const;
@@ -64,6 +68,8 @@ public:
     const QString &SearchString() const { return FSearchString; }
     // Matches found so far over all nodes; added atomically by the search thread.
     int32_t ResultCount() const { return FResultCount.load(); }
+    // The matches over all nodes whose text could not be read (UncheckedCount), once the run has ended.
+    int32_t UncheckedCount() const;
 
     TLXBibleSearchOptions BibleSearchOptions;
     TLXResourceSearchOptions ResourceSearchOptions;

@@ -7,6 +7,7 @@
 #include "contracts/lxIntf_PassageCloud.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXVerseListUtils.h"
+#include "engine/search/LX5BibleSearch.h"
 #include "library/LXModules.h"
 #include "panels/lxCtrl_ModuleSelectButton.h"
 #include "panels/lxForm_BibleSearchResultDetails.h"
@@ -503,6 +504,12 @@ void TFrameVerseListView::LoadVerseList(const TVerseList &vl, const QString &des
     if (FFrameMatchGraph1)
         FFrameMatchGraph1->Init(FCurrentBible, FVerseList);
     SetStatusFont();
+    // The user's own search: the hits whose text could not be read, counted in the status, are reported once the list
+    // is on screen (a verse reported before is not repeated).
+    const TUnreadVerses &unread = FSearchData.SearchResultKeysData.SearchProperties.UnreadVerses;
+    if (FSearchData.Bible && FSearchData.ReportReadFailures && !unread.empty())
+        QMetaObject::invokeMethod(
+            this, [bible = FSearchData.Bible, unread] { ReportUnreadVerses(*bible, unread); }, Qt::QueuedConnection);
 }
 
 void TFrameVerseListView::LoadFullView(int verse)

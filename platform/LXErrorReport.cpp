@@ -82,6 +82,10 @@ EDamagedData::EDamagedData(QString message, std::shared_ptr<TUnreadPartsClaim> c
 {
 }
 
+EDamagedData::EDamagedData(QString message, QString cause) : Exception(std::move(message)), FCause(std::move(cause))
+{
+}
+
 void EDamagedData::MarkShown() const noexcept
 {
     if (FClaim)
@@ -95,6 +99,19 @@ QString DamagedDataMessage(const QString &exceptionMessage)
                           "replaced with a working copy. Otherwise, you may wish to try re-installing Lectrix.\r\n\r\n"
                           "It is advisable to check your hard drive for errors as this may indicate an impending drive "
                           "failure.");
+}
+
+QString ReadFailureCause(const Exception &error)
+{
+    if (const auto *damaged = dynamic_cast<const EDamagedData *>(&error))
+        return damaged->Cause();
+    return error.Message();
+}
+
+QString WithoutFileName(const QString &message, const QString &fileName)
+{
+    const QString context = QStringLiteral(": ") + fileName;
+    return !fileName.isEmpty() && message.endsWith(context) ? message.chopped(context.size()) : message;
 }
 
 TErrorReporter SetErrorReporter(TErrorReporter reporter)
@@ -171,4 +188,16 @@ QString BoundedPartList(const QStringList &parts)
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     return parts.first(ListedParts).join(QStringLiteral(", ")) +
            QStringLiteral(" … and %1 more").arg(english.toString(parts.size() - ListedParts));
+}
+
+QString UnreadPartsMessage(const QString &subject, const QString &fileName, const QStringList &parts,
+                           const QString &consequence, const QString &firstError)
+{
+    if (parts.isEmpty())
+        return QString();
+    QString error = firstError.trimmed();
+    if (!error.endsWith(u'.'))
+        error += u'.';
+    return QStringLiteral("%1 (%2) is damaged: the text of %3 could not be read, %4. The error reading %5: %6")
+        .arg(subject, fileName, BoundedPartList(parts), consequence, parts.front(), error);
 }

@@ -21,13 +21,24 @@ class EDamagedData : public Exception
 public:
     using Exception::Exception;
     EDamagedData(QString message, std::shared_ptr<TUnreadPartsClaim> claim);
+    // cause: why the data could not be read, in words that name neither the module nor its file.
+    EDamagedData(QString message, QString cause);
 
+    // Why the data could not be read without naming the module or its file; the whole message when not given.
+    const QString &Cause() const noexcept { return FCause.isEmpty() ? Message() : FCause; }
     // The user has seen the message. Any thread.
     void MarkShown() const noexcept;
 
 private:
     std::shared_ptr<TUnreadPartsClaim> FClaim;
+    QString FCause;
 };
+
+// Why error kept a part of a module file from being read, for a report that names the module and file itself: the
+// cause of damaged data (EDamagedData::Cause), else the error's message.
+QString ReadFailureCause(const Exception &error);
+// The message without the file name that a reader of the file puts at its end (": " and the name).
+QString WithoutFileName(const QString &message, const QString &fileName);
 
 // What the user is told of damaged data: the error's message, that the file is probably damaged and what to do.
 QString DamagedDataMessage(const QString &exceptionMessage);
@@ -65,3 +76,10 @@ private:
 // The parts as a report lists them: the first few joined with commas, then how many more there are
 // ("… and 8,469 more").
 QString BoundedPartList(const QStringList &parts);
+
+// The message of a report of unread parts, each thing said once: the module (subject, as `The module "Title"`) and
+// its file are damaged, the text of the parts (BoundedPartList) could not be read, what that cost (consequence, after
+// a comma: "so a search could not look for the words there"), and the error of the first part listed. Empty without
+// parts.
+QString UnreadPartsMessage(const QString &subject, const QString &fileName, const QStringList &parts,
+                           const QString &consequence, const QString &firstError);

@@ -12,6 +12,7 @@
 #include "engine/text/LXParseWords.h"
 #include "library/LXDictionaryModule.h"
 #include "platform/Exception.h"
+#include "platform/LXErrorReport.h"
 #include "render/text/LXEntryHTML.h"
 #include "render/text/LXLinkPreviews.h"
 #include "settings/LXSettings.h"
@@ -316,7 +317,13 @@ QString TLXStudyClicks::GetHoverClickHint(QWidget *sourceFrame, TLXModuleRef sou
 
 QString TLXStudyClicks::VerseLine(TLXBibleModule &bible, int verse, const TLXBibleSearchDataStruct &request)
 {
-    return WordHintVerseHTML(bible, verse, request.SearchResultKeysData);
+    try {
+        return WordHintVerseHTML(bible, verse, request.SearchResultKeysData);
+    } catch (const EDamagedData &) {
+        // A hover tells nothing of the damage: the search the click runs reports it.
+        return QStringLiteral("<b>%1</b> <i>The text of this verse could not be read.</i>")
+            .arg(bible.ReadableVerseRef(verse, false, DefaultOmitSingleBookChapterNumber).toHtmlEscaped());
+    }
 }
 
 QString TLXStudyClicks::GetHoverClickBibleSearchPreview(TLXBibleModule *bibleModule, const QString &searchText,
@@ -335,6 +342,8 @@ QString TLXStudyClicks::GetHoverClickBibleSearchPreview(TLXBibleModule *bibleMod
         request.Text = searchText;
         request.Bible = bibleModule;
     }
+    // Run for a hover: what it cannot read is reported by the search that a click runs.
+    request.ReportReadFailures = false;
     TVerseList hits;
     try {
         hits = RunBibleSearch(request);
@@ -363,11 +372,17 @@ QString TLXStudyClicks::GetHoverClickBookEntryPreview(TLXDictionaryModule *bookM
     if (!goodMatch)
         return QStringLiteral("No close match for this text. Click to open closest alphabetical position.");
     const QString title = bookModule->EntryTitles().value(entry);
-    const QString plain = PrepareEntryHTML(bookModule->GetEntryText(entry), bookModule, ReferenceBible, true, false,
-                                           false, true, true, false);
     QString head = QStringLiteral("<b>%1</b>").arg(Escaped(title));
     if (QString::compare(entryTitle, title, Qt::CaseInsensitive) != 0)
         head = QStringLiteral("%1 (best match for \"%2\")").arg(head, Escaped(entryTitle));
+    QString text;
+    try {
+        text = bookModule->GetEntryText(entry);
+    } catch (const EDamagedData &) {
+        // A hover tells nothing of the damage: opening the entry explains it.
+        return QStringLiteral("%1<hr><br><i>The text of this entry could not be read.</i>").arg(head);
+    }
+    const QString plain = PrepareEntryHTML(text, bookModule, ReferenceBible, true, false, false, true, true, false);
     return QStringLiteral("%1<hr><br>%2").arg(head, PreviewTextHTML(plain));
 }
 

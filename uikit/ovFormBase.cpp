@@ -81,6 +81,19 @@ int ScaleConstraint(int value, int m, int d)
     return std::min(MulDiv(value, m, d), QWIDGETSIZE_MAX);
 }
 
+// Changes a form's flags and keeps the form's own rectangle where it was placed; the form is hidden afterwards. A place
+// given to the form stays the place of its own rectangle: Qt moves a window whose flags change to where it was, as a
+// place for its frame, and a window placed so asks the window manager to put its frame's corner there and to leave the
+// window at that corner when it lets it go.
+void SetFlagsKeepingPlace(QWidget &form, Qt::WindowFlags flags)
+{
+    const QRect placed = form.geometry();
+    const bool moved = form.testAttribute(Qt::WA_Moved);
+    form.setWindowFlags(flags);
+    if (moved)
+        form.setGeometry(placed);
+}
+
 } // namespace
 
 QEvent::Type FormFixAlignmentEvent()
@@ -296,7 +309,8 @@ void TovForm_Base::ForceShowOwner(QWidget *control)
 void TovForm_Base::SetStayOnTop(bool value)
 {
     const bool wasVisible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, value);
+    SetFlagsKeepingPlace(*this,
+                         value ? windowFlags() | Qt::WindowStaysOnTopHint : windowFlags() & ~Qt::WindowStaysOnTopHint);
     // Changing the flags re-creates the window hidden.
     if (wasVisible)
         show();
@@ -304,12 +318,7 @@ void TovForm_Base::SetStayOnTop(bool value)
 
 void TovForm_Base::SetWindowType(Qt::WindowFlags type)
 {
-    // A place given to the form stays its place (Qt would put the frame where the window was).
-    const QRect placed = geometry();
-    const bool moved = testAttribute(Qt::WA_Moved);
-    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | type);
-    if (moved)
-        setGeometry(placed);
+    SetFlagsKeepingPlace(*this, (windowFlags() & ~Qt::WindowType_Mask) | type);
 }
 
 QWidget *TovForm_Base::KeptAbove() const

@@ -92,8 +92,11 @@ QString TLXBibleModule::DecodeVerseBlock(int32_t verse) const
 
 void TLXBibleModule::RaiseDamaged(const QString &what, const Exception &cause) const
 {
+    // The message names the file once: the reader's own message names it at its end.
+    const QString why = WithoutFileName(cause.Message(), FFileName);
     throw EDamagedData(QStringLiteral("The Bible module \"%1\" (%2) is damaged: %3 could not be read: %4")
-                           .arg(FLongTitle, FFileName, what, cause.Message()));
+                           .arg(FLongTitle, FFileName, what, why),
+                       why);
 }
 
 QString TLXBibleModule::GetVerseText(int32_t verse, bool wantStrongsMarkers, bool wantFootnotes,

@@ -5,6 +5,7 @@
 #include "engine/core/LXThreadList.h"
 #include "engine/search/LX5BibleSearchInternal.h"
 #include "platform/Exception.h"
+#include "platform/LXErrorReport.h"
 #include "platform/SysUtils.h"
 
 #include <QStringMatcher>
@@ -514,6 +515,7 @@ int CountBibleSearchMatches(TLXBibleSearchDataStruct &searchData, const TVerseLi
         int Total = 0;
         bool Stopped = false;
         TMatchedWordList Words;
+        TUnreadVerses Unread;
         std::exception_ptr Error;
     };
     // Blocks may share no verse: a list that is not strictly ascending is counted in one block.
@@ -543,8 +545,9 @@ int CountBibleSearchMatches(TLXBibleSearchDataStruct &searchData, const TVerseLi
                 QString text;
                 try {
                     text = texts.Text(int32_t(verse));
-                } catch (const Exception &) {
-                    // A damaged verse that the search kept, and reported: it shows no hit.
+                } catch (const Exception &e) {
+                    // A damaged verse that the search kept: it shows no hit, and the count notes it as not checked.
+                    block.Unread.push_back({int32_t(verse), ReadFailureCause(e)});
                     continue;
                 }
                 if (redOnly)
@@ -573,6 +576,7 @@ int CountBibleSearchMatches(TLXBibleSearchDataStruct &searchData, const TVerseLi
         total += block.Total;
         if (matchedWords)
             matchedWords->Merge(block.Words);
+        NoteVerseReadFailures(properties, block.Unread);
     }
     properties.MatchCount = total;
     return total;

@@ -73,7 +73,8 @@ int HighlightSearchMatches(QString &text, const TCharSet &separators, const TLXS
 // words of Christ with bsoWordsOfChristOnly). Fills VerseMatchCounts, AllMatchOffsets (BibleVerseCount entries)
 // and MatchCount of the keys and returns the total. matchedWords (when given) is emptied first and compares case
 // as the search did. Without key nodes nothing changes and the result is 0. Raises Exception for a verse
-// outside the module; a verse whose text cannot be read (a damaged module, reported by the search) counts no hit.
+// outside the module; a verse whose text cannot be read (a damaged module) counts no hit and is added to the keys'
+// UnreadVerses, which the caller reports when the user sees the result (ReportUnreadVerses).
 int CountBibleSearchMatches(TLXBibleSearchDataStruct &searchData, const TVerseList &verses,
                             TMatchedWordList *matchedWords);
 // The same, asking shouldStop (when set) every few verses, from the threads that count blocks of verses in parallel

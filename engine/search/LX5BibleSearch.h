@@ -107,10 +107,15 @@ TVerseList GetVersesMatchingExpression(const TLXBibleModule &bible, const QStrin
 // off, handed to the program's error reporter.
 TVerseList RunBibleSearch(TLXBibleSearchDataStruct &searchData, const TShouldContinueSearch &shouldContinue = {});
 
-// Hands the unread verses of a search to the program's error reporter as one report of the module's damage
-// (ReportUnreadParts): it lists at most twenty of the verses not reported before, says how many more there are, and
-// quotes the error of the first it lists. Nothing when none is left. Any thread.
-void ReportUnreadVerses(const TLXBibleModule &bible, const TUnreadVerses &unread);
+// What the user lost by the verses that could not be read: a search could not check them, or a verse list shows a note
+// in place of their text.
+enum class TUnreadVersesLoss { SearchUnchecked, TextNotShown };
+
+// Hands the unread verses to the program's error reporter as one report of the module's damage (ReportUnreadParts,
+// UnreadPartsMessage): it lists at most twenty of the verses not reported before, says how many more there are, what
+// the user lost, and quotes the error of the first it lists. Nothing when none is left. Any thread.
+void ReportUnreadVerses(const TLXBibleModule &bible, const TUnreadVerses &unread,
+                        TUnreadVersesLoss loss = TUnreadVersesLoss::SearchUnchecked);
 
 // The result of a search run for the program's own use while the user typed (ReportReadFailures off) is the user's
 // now: its unread verses are reported (ReportUnreadVerses) and a search run again from searchData reports. Any

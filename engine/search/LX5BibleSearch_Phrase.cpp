@@ -266,7 +266,7 @@ bool ExcludeNonValidMatches(const TLXBibleModule &bible, const TLXSearchKeyNode 
             if (!VerseHoldsPhrase(bible, node, options, item + 1))
                 clear(item);
         } catch (const Exception &e) {
-            unreadable(item, e.Message());
+            unreadable(item, ReadFailureCause(e));
         } catch (const std::exception &e) {
             unreadable(item, QString::fromUtf8(e.what()));
         } catch (...) {
@@ -310,7 +310,7 @@ void NoteVerseReadFailures(TSearchProperties &to, const TUnreadVerses &unread)
                list.end());
 }
 
-void ReportUnreadVerses(const TLXBibleModule &bible, const TUnreadVerses &unread)
+void ReportUnreadVerses(const TLXBibleModule &bible, const TUnreadVerses &unread, TUnreadVersesLoss loss)
 {
     QStringList refs;
     QHash<QString, QString> errors;
@@ -318,15 +318,15 @@ void ReportUnreadVerses(const TLXBibleModule &bible, const TUnreadVerses &unread
         refs.append(bible.ReadableVerseRef(verse.Verse, false, false));
         errors.insert(refs.back(), verse.Error);
     }
-    ReportUnreadParts("Bible phrase search", bible.FileName(), refs, [&bible, &errors](const QStringList &newRefs) {
-        return QStringLiteral("The Bible module \"%1\" (%2) is damaged: the text of %3 could not be read, so a "
-                              "search could not check whether %4 the words. %5 listed among the search's results.\n"
-                              "\n%6")
-            .arg(bible.Title(), bible.FileName(), BoundedPartList(newRefs),
-                 newRefs.size() == 1 ? QStringLiteral("it holds") : QStringLiteral("they hold"),
-                 newRefs.size() == 1 ? QStringLiteral("It is") : QStringLiteral("They are"),
-                 errors.value(newRefs.front()));
-    });
+    const bool search = loss == TUnreadVersesLoss::SearchUnchecked;
+    ReportUnreadParts(search ? "Bible search" : "verse list", bible.FileName(), refs,
+                      [&bible, &errors, search](const QStringList &newRefs) {
+                          return UnreadPartsMessage(
+                              QStringLiteral("The Bible module \"%1\"").arg(bible.Title()), bible.FileName(), newRefs,
+                              search ? QStringLiteral("so a search could not look for the words there")
+                                     : QStringLiteral("so the list shows a note in place of the text"),
+                              errors.value(newRefs.front()));
+                      });
 }
 
 void ReportSearchTakenOver(TLXBibleSearchDataStruct &searchData)

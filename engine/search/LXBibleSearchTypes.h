@@ -104,7 +104,8 @@ using TMatchLocations = std::vector<int32_t>;
 // One entry per global verse (index = verse number - 1); BibleVerseCount entries once hits were counted.
 using TMatchLocationsArray = std::vector<TMatchLocations>;
 
-// A verse whose text could not be read (a damaged module), with the module's message.
+// A verse whose text could not be read (a damaged module), with why (ReadFailureCause: words that name neither the
+// module nor its file).
 struct TUnreadVerse
 {
     int32_t Verse = 0;
@@ -120,8 +121,8 @@ struct TSearchProperties
     TMatchLocationsArray AllMatchOffsets;
     bool IncludeFootnotes = false;
     TStringSearchProperties StringSearch;
-    // The verses whose text the phrase re-check could not read, ascending, each once; they stay in the result, for
-    // the hits could not be checked.
+    // The verses whose text the phrase re-check or the count of the hits (CountBibleSearchMatches) could not read,
+    // ascending, each once; they stay in the result, for the hits could not be checked.
     TUnreadVerses UnreadVerses;
 };
 

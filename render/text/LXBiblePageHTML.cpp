@@ -12,6 +12,7 @@
 #include "engine/text/PerlRegEx.h"
 #include "library/LXModules.h"
 #include "platform/Exception.h"
+#include "platform/LXErrorReport.h"
 #include "platform/SysUtils.h"
 #include "render/text/BibleHighlighter.h"
 #include "render/text/LXBaseStyleSheet.h"
@@ -303,11 +304,13 @@ QString TVersePageBuilder::MarkedVerse(const TLXBibleModule &module, int32_t ver
             module.GetVerseText(verse, module.ShowStrongs() || KeysContainStrongs, Props.ShowFootnotes && MarginShown,
                                 S.ShowRedLettersRed, false, false, StripPScripts) +
             u' ';
-    } catch (const Exception &) {
-        // A damaged verse of a list (a search keeps it among its hits and reports it): the page shows the others. A
-        // chapter fails whole, and its failure explains the damage to the reader.
+    } catch (const Exception &e) {
+        // A damaged verse of a list: the page shows the others, and the result names the verse for the report that
+        // explains it. A chapter fails whole, and its failure explains the damage to the reader.
         if (!In.AsVerseList)
             throw;
+        (&module == In.Bible ? Result.UnreadVerses : Result.UnreadCompareVerses)
+            .push_back({verse, ReadFailureCause(e)});
         return QStringLiteral("<i>The text of this verse could not be read.</i> ");
     }
     // Strong's spans add no "<", ">" or "r/" next to the verse's own text, so the verse as read tells whether the

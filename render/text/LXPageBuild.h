@@ -129,6 +129,10 @@ struct TLXVersePageResult
     bool HasAudioLinks = false;
     // The search included footnotes: the view switches ShowFootnotes on in its display properties for good.
     bool SwitchOnFootnotes = false;
+    // The verses of a verse list shown with a note in place of their text (a damaged module), of Bible and of
+    // CompareBible, in page order.
+    TUnreadVerses UnreadVerses;
+    TUnreadVerses UnreadCompareVerses;
 };
 
 // Everything the entry page builder reads.

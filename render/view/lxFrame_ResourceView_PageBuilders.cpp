@@ -5,6 +5,7 @@
 #include "contracts/ShellGlobals.h"
 #include "engine/bible/LXStrongs.h"
 #include "engine/refs/VerseRefStringParser.h"
+#include "engine/search/LX5BibleSearch.h"
 #include "render/text/BibleHighlighter.h"
 #include "render/text/LXPageBuild.h"
 #include "render/view/LXPageBuildTask.h"
@@ -61,11 +62,24 @@ void TFrameResourceView::StartVersePageBuild()
         page.Valid = true;
         page.Source = std::move(result.Page);
         page.ApplyOutputs = [keyCount = result.KeyCount, audio = result.HasAudioLinks,
-                             footnotes = result.SwitchOnFootnotes](TFrameResourceView &view) {
+                             footnotes = result.SwitchOnFootnotes, bible = input->Bible,
+                             compareBible = input->CompareBible, unread = std::move(result.UnreadVerses),
+                             unreadCompare = std::move(result.UnreadCompareVerses)](TFrameResourceView &view) {
             view.FKeyCount = keyCount;
             view.FHasAudioLinks = audio;
             if (footnotes)
                 view.FBibleViewProps.ShowFootnotes = true;
+            // The verses the page shows without their text are reported (once in a run) once it is on screen.
+            if (!unread.empty() || !unreadCompare.empty())
+                QMetaObject::invokeMethod(
+                    &view,
+                    [&view, bible, compareBible, unread, unreadCompare] {
+                        if (!unread.empty() && view.Bible == bible)
+                            ReportUnreadVerses(*bible, unread, TUnreadVersesLoss::TextNotShown);
+                        if (!unreadCompare.empty() && view.CompareBible == compareBible)
+                            ReportUnreadVerses(*compareBible, unreadCompare, TUnreadVersesLoss::TextNotShown);
+                    },
+                    Qt::QueuedConnection);
         };
         return page;
     });

@@ -313,10 +313,20 @@ int TDlgPrefs::Execute()
     FIgnoreTabChange = false;
     ActivatePage(page == ppPageCount ? ppFontsColors : page);
     FActivePageOnShow = ppPageCount;
+    StartKeysAfresh();
     const int result = ovShowModal(*this);
     Closing();
     TovFormState::Save(this, store, FormStateSection);
     return result;
+}
+
+void TDlgPrefs::StartKeysAfresh()
+{
+    // Every opening starts as the first: the focus in the page tree (closing left it on Cancel, where Enter would press
+    // Cancel), and neither Enter nor Escape closes the window until the focus leaves one of the lists.
+    TreeView1->setFocus(Qt::OtherFocusReason);
+    SetDefaultButton(nullptr);
+    SetCancelButton(nullptr);
 }
 
 void TDlgPrefs::FocusMoved(const QWidget *from, const QWidget *to)

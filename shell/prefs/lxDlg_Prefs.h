@@ -354,6 +354,8 @@ private:
     void PrepareForShow();
     void Closing();
     void OkClick();
+    // The opening's key state: the focus in the page tree, no default and no cancel button.
+    void StartKeysAfresh();
     // Enter and Escape: OK and Cancel take them only after the focus left the book-abbreviation list or a module
     // check list, and give them back when it enters one (the lists use both keys themselves).
     void FocusMoved(const QWidget *from, const QWidget *to);

@@ -1,6 +1,7 @@
 // Searching one library module: word modifiers, boolean expressions, phrases confirmed in parallel, stops.
 #include "library/LXCommentaryModule.h"
 #include "platform/LXErrorReport.h"
+#include "tests/support/DamagedBible.h"
 #include "tests/support/LibraryFixture.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -280,49 +282,32 @@ TEST(LibrarySearchFailures, AnEntryThatCannotBeReadStaysAHitAndIsReportedOnce)
     TLibraryFixture fixture;
     fixture.Entries = {FixtureEntry(u"A"_qs, {u"holy ground"_qs}), FixtureEntry(u"B"_qs, {u"holy ground"_qs}),
                        FixtureEntry(u"C"_qs, {u"ground holy"_qs})};
-    QByteArray image = BuildLibraryFixture(fixture);
     // Damage the compressed bytes of entry 0's and entry 1's texts, each its own way (inside the file, so the file
     // still opens): a block of the reserved type, and a stream whose header zlib does not know.
+    QByteArray image = DamagedLibraryImage(BuildLibraryFixture(fixture), 0);
     const TLXResourceInfo header = TLXResourceInfo::Read(reinterpret_cast<const uint8_t *>(image.constData()));
-    const auto record = [&](int entry) {
-        return TCompressedStringData::Read(reinterpret_cast<const uint8_t *>(image.constData()) +
-                                           header.Offset(LXResourceHeader::OffsetEntryDataArray) +
-                                           entry * TCompressedStringData::Size);
-    };
-    const TCompressedStringData first = record(0);
-    for (uint32_t i = 2; i < first.CompressedLength; ++i)
-        image[first.Offset + i] = '\xFF';
-    image[record(1).Offset] = '\x01';
+    image[TCompressedStringData::Read(reinterpret_cast<const uint8_t *>(image.constData()) +
+                                      header.Offset(LXResourceHeader::OffsetEntryDataArray) +
+                                      TCompressedStringData::Size)
+              .Offset] = '\x01';
     const QString file = folder.write(u"Damaged.lx5book"_qs, image);
     const TLXDictionaryModule module(file, false);
-    QStringList reports;
-    const TErrorReporter previous = SetErrorReporter([&reports](const char *, const std::exception_ptr &error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const EDamagedData &damaged) {
-            reports.append(damaged.Message());
-            damaged.MarkShown();
-        } catch (...) {
-            reports.append(u"(another error)"_qs);
-        }
-    });
+    auto recorder = std::make_optional<TErrorReports>();
     TLXSearchKeysData keys;
     EXPECT_EQ(module.GetEntriesWithPhrase(u"holy ground"_qs, {}, keys, {}, 0, 0), (TEntryIndexArray{0}));
     EXPECT_EQ(module.GetEntriesWithPhrase(u"holy ground"_qs, {}, keys, {}, -1, -1), (TEntryIndexArray{0, 1}));
     EXPECT_EQ(module.GetEntriesMatchingExpression(u"\"holy ground\" | other"_qs, {}, keys, {}, -1, -1),
               (TEntryIndexArray{0, 1}));
     EXPECT_EQ(module.GetEntriesWithWord(u"holy"_qs, {}, keys, -1, -1), (TEntryIndexArray{0, 1, 2}));
-    SetErrorReporter(previous);
-    // The user hears of each entry once in the run, with the module and the entry's title; each report quotes the
-    // error of an entry it names.
+    const QStringList reports = recorder->Messages;
+    recorder.reset();
+    // The user hears of each entry once in the run, with the module, its file and the entry's title, each said once;
+    // each report quotes the error of an entry it names.
     ASSERT_EQ(reports.size(), 2);
     const QString damaged = u"The module \""_qs + module.Title() + u"\" ("_qs + file + u") is damaged: "_qs;
-    EXPECT_TRUE(reports[0].startsWith(damaged + u"the text of A could not be read"_qs)) << reports[0].toStdString();
-    EXPECT_TRUE(reports[0].endsWith(damaged + u"the text of A could not be read: invalid block type: "_qs + file))
-        << reports[0].toStdString();
-    EXPECT_TRUE(reports[1].startsWith(damaged + u"the text of B could not be read"_qs)) << reports[1].toStdString();
-    EXPECT_TRUE(reports[1].endsWith(damaged + u"the text of B could not be read: incorrect header check: "_qs + file))
-        << reports[1].toStdString();
+    const QString lost = u" could not be read, so a search could not look for the words there. "_qs;
+    EXPECT_EQ(reports[0], damaged + u"the text of A"_qs + lost + u"The error reading A: invalid block type."_qs);
+    EXPECT_EQ(reports[1], damaged + u"the text of B"_qs + lost + u"The error reading B: incorrect header check."_qs);
 }
 
 TEST(LibrarySearchFailures, SearchesRaiseWhileTheFileIsReplaced)

@@ -1,12 +1,16 @@
 // The library search result store: one search over Bibles, commentaries and books, node by node.
 #include "engine/bible/LX5Bible.h"
 #include "library/LibrarySearchResultStore.h"
+#include "modulemaker/LXBibleModuleWriter.h"
+#include "platform/LXErrorReport.h"
 #include "tests/support/BibleFixture.h"
+#include "tests/support/DamagedBible.h"
 #include "tests/support/LibraryFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -69,6 +73,45 @@ TEST(SearchResultStore, OneWordOverEveryKindOfModule)
     // The keys record the matched words for marking.
     EXPECT_EQ(store.GetResultNodePointer(2)->SearchKeysData->SearchNodes.at(0).MatchSequence.at(0).WordList,
               (QStringList{u"Grace"_qs, u"grace"_qs}));
+}
+
+// A Bible verse and a book entry whose stored text zlib rejects: both stay matches of the word, are counted as not
+// checked, and the user hears of each once, with the module's file and the error, as the module's own searches tell.
+TEST(SearchResultStore, MatchesWhoseTextCannotBeReadAreCountedAndReported)
+{
+    TTestFolder folder;
+    TLXBibleModule bible(folder.write(
+        u"D.lx8bible"_qs,
+        DamagedBibleImage(WriteBibleModule(WholeBibleFixture({{1, u"grace first"_qs}, {2, u"grace upon grace"_qs}})), 2,
+                          TBibleDamage::ZlibRejects)));
+    TLibraryFixture fixture;
+    fixture.Entries = {FixtureEntry(u"Grace"_qs, {u"Unmerited favour"_qs}), FixtureEntry(u"Law"_qs, {u"no grace"_qs})};
+    TLXDictionaryModule book(folder.write(u"D.lx5book"_qs, DamagedLibraryImage(BuildLibraryFixture(fixture), 0)),
+                             false);
+    auto recorder = std::make_optional<TErrorReports>();
+    TSearchResultStore store(u"grace"_qs);
+    store.AddNode(&bible, bible.NumberOfVerses());
+    store.AddNode(&book, book.EntryCount());
+    for (int i = 0; i < store.Count(); ++i)
+        store.ExecuteSearch(i, {}, false);
+    // Searched again: each part was reported once in the run.
+    store.ExecuteSearch(1, {}, false);
+    const QStringList reports = recorder->Messages;
+    recorder.reset();
+    EXPECT_EQ(EntryBitsToIndexArray(*store.GetResultNode(0).Matches), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(EntryBitsToIndexArray(*store.GetResultNode(1).Matches), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(store.GetResultNode(0).UncheckedCount, 1);
+    EXPECT_EQ(store.GetResultNode(1).UncheckedCount, 1);
+    EXPECT_EQ(store.UncheckedCount(), 2);
+    const QString lost = u" could not be read, so a search could not look for the words there. "_qs;
+    EXPECT_EQ(
+        reports,
+        (QStringList{u"The Bible module \"%1\" (%2) is damaged: the text of %3"_qs.arg(
+                         bible.Title(), bible.FileName(), bible.ReadableVerseRef(2, false, false)) +
+                         lost +
+                         u"The error reading %1: invalid block type."_qs.arg(bible.ReadableVerseRef(2, false, false)),
+                     u"The module \"%1\" (%2) is damaged: the text of Grace"_qs.arg(book.Title(), book.FileName()) +
+                         lost + u"The error reading Grace: invalid block type."_qs}));
 }
 
 TEST(SearchResultStore, ExpressionsAndOptions)

@@ -7,13 +7,20 @@
 #include "engine/text/LXItalicMarks.h"
 #include "library/LXCommentaryModule.h"
 #include "library/LXDictionaryModule.h"
+#include "platform/LXErrorReport.h"
 #include "settings/LXSettings.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/DamagedBible.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFile>
 
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -251,6 +258,38 @@ TEST_F(StudyClicksTest, SearchPreviewsShowSuppliedWordsInItalics)
     word.setPosition(it.selectionStart() + 2);
     EXPECT_FALSE(word.charFormat().fontItalic());
     EXPECT_GE(word.charFormat().fontWeight(), QFont::Bold) << preview.toStdString();
+}
+
+// A hover over a damaged KJV (John 1:1's block, and Nave's entry AARON's, rejected by zlib) reports nothing: the
+// preview's search runs for the program's own use, and a verse or entry it cannot read reads so in the preview.
+TEST_F(StudyClicksTest, HoverPreviewsOverDamagedModulesReportNothing)
+{
+    TTestFolder folder;
+    const int32_t john11 = ReferenceBible->GetVerseNum(43, 1, 1);
+    ASSERT_TRUE(WriteDamagedBible(ReferenceBible->FileName(), folder.file(QStringLiteral("KJV.lx8bible")), john11,
+                                  TBibleDamage::ZlibRejects));
+    TLXBibleModule bible(folder.file(QStringLiteral("KJV.lx8bible")));
+    TLXDictionaryModule *nave = FindBookByShortTitle(QStringLiteral("Nave"));
+    QFile naveFile(nave->FileName());
+    ASSERT_TRUE(naveFile.open(QIODevice::ReadOnly));
+    bool goodMatch = false;
+    const int aaron = nave->GetBestMatchingEntry(QStringLiteral("Aaron"), goodMatch);
+    ASSERT_TRUE(goodMatch);
+    TLXDictionaryModule damagedNave(
+        folder.write(QStringLiteral("Nave.lx5book"), DamagedLibraryImage(naveFile.readAll(), aaron)), false);
+    auto reports = std::make_optional<TErrorReports>();
+    const QString phrase =
+        Clicks->GetHoverClickBibleSearchPreview(&bible, QStringLiteral("\"in the beginning was\""), true, false);
+    const QString word = Clicks->GetHoverClickBibleSearchPreview(&bible, QStringLiteral("beginning"), true, true);
+    const QString entry = Clicks->GetHoverClickBookEntryPreview(&damagedNave, QStringLiteral("Aaron"));
+    EXPECT_TRUE(reports->Messages.isEmpty()) << reports->Messages.join(u'\n').toStdString();
+    reports.reset();
+    const QString unread = QStringLiteral("<b>John 1:1</b> <i>The text of this verse could not be read.</i>");
+    EXPECT_TRUE(phrase.startsWith(QStringLiteral("<b>1 verse.</b>"))) << phrase.toStdString();
+    EXPECT_TRUE(phrase.contains(unread)) << phrase.toStdString();
+    EXPECT_TRUE(word.contains(QStringLiteral("<b>First use:</b> <b>Gen 1:1</b>"))) << word.toStdString();
+    EXPECT_TRUE(entry.endsWith(QStringLiteral("<i>The text of this entry could not be read.</i>")))
+        << entry.toStdString();
 }
 
 TEST_F(StudyClicksTest, TextsFromOutsideAreEscapedInHints)

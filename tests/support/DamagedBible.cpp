@@ -1,8 +1,10 @@
-// Damaged copies of Bible module files.
+// Damaged copies of Bible and library module files.
 #include "tests/support/DamagedBible.h"
 
 #include "engine/bible/LX5BibleFormat.h"
 #include "engine/core/LXBinaryReading.h"
+#include "engine/core/LXModuleCommonTypes.h"
+#include "library/LXResourceFormat.h"
 
 #include <QFile>
 
@@ -12,6 +14,13 @@ void WriteLE32At(QByteArray &image, qsizetype at, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         image[at + i] = char((value >> (8 * i)) & 0xFF);
+}
+
+// After the two bytes of the zlib header: a final block of the reserved type.
+void RejectedByZlib(QByteArray &image, uint32_t offset, uint32_t compressedLength)
+{
+    for (uint32_t i = 2; i < compressedLength; ++i)
+        image[qsizetype(offset + i)] = '\xFF';
 }
 
 } // namespace
@@ -43,9 +52,7 @@ QByteArray DamagedBibleImage(QByteArray image, int32_t verse, TBibleDamage damag
     const TLXBibleVerseData data = TLXBibleVerseData::Read(bytes + record);
     switch (damage) {
     case TBibleDamage::ZlibRejects:
-        // After the two bytes of the zlib header: a final block of the reserved type.
-        for (uint32_t i = 2; i < data.TextCompressedLength; ++i)
-            image[qsizetype(data.TextOffset + i)] = '\xFF';
+        RejectedByZlib(image, data.TextOffset, data.TextCompressedLength);
         break;
     case TBibleDamage::PointerPastEnd:
         WriteLE32At(image, record + LXBibleVerseRecord::TextOffset, uint32_t(image.size()) + 16);
@@ -61,6 +68,16 @@ QByteArray DamagedBibleImage(QByteArray image, int32_t verse, TBibleDamage damag
     return image;
 }
 
+QByteArray DamagedLibraryImage(QByteArray image, int32_t entry)
+{
+    const auto *bytes = reinterpret_cast<const uint8_t *>(image.constData());
+    const TLXResourceInfo header = TLXResourceInfo::Read(bytes);
+    const TCompressedStringData record = TCompressedStringData::Read(
+        bytes + header.Offset(LXResourceHeader::OffsetEntryDataArray) + entry * TCompressedStringData::Size);
+    RejectedByZlib(image, record.Offset, record.CompressedLength);
+    return image;
+}
+
 bool WriteDamagedBible(const QString &source, const QString &target, int32_t verse, TBibleDamage damage)
 {
     QFile in(source);
@@ -69,4 +86,24 @@ bool WriteDamagedBible(const QString &source, const QString &target, int32_t ver
     const QByteArray image = DamagedBibleImage(in.readAll(), verse, damage);
     QFile out(target);
     return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(image) == image.size();
+}
+
+TErrorReports::TErrorReports()
+{
+    FPrevious = SetErrorReporter([this](const char *, const std::exception_ptr &error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const EDamagedData &damaged) {
+            Messages.append(damaged.Message());
+            if (Shown)
+                damaged.MarkShown();
+        } catch (...) {
+            Messages.append(QStringLiteral("(another error)"));
+        }
+    });
+}
+
+TErrorReports::~TErrorReports()
+{
+    SetErrorReporter(FPrevious);
 }

@@ -1,9 +1,13 @@
-// Bible module files damaged as a reader meets them: a copy of a module file whose stored block of one verse zlib
-// rejects, lies past the end of the file, or inflates past its stated length, or the whole file cut short.
+// Module files damaged as a reader meets them: a copy of a Bible module file whose stored block of one verse zlib
+// rejects, lies past the end of the file, or inflates past its stated length, or the whole file cut short; a copy of a
+// library module file whose stored block of one entry zlib rejects; the reports of the damage a test meets.
 #pragma once
+
+#include "platform/LXErrorReport.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -22,3 +26,25 @@ QByteArray DamagedBibleImage(QByteArray image, int32_t verse, TBibleDamage damag
 
 // Writes the Bible module file source, damaged at verse, to target (a file of its own, writable).
 bool WriteDamagedBible(const QString &source, const QString &target, int32_t verse, TBibleDamage damage);
+
+// The library module file image (a book or commentary) with the stored text block of entry (0-based) damaged so that
+// zlib rejects it ("invalid block type"); the file still opens.
+QByteArray DamagedLibraryImage(QByteArray image, int32_t entry);
+
+// Records the reports that reach the program's error reporter while it lives: the message of each damaged-data report,
+// "(another error)" for any other. They count as shown to the user unless Shown is cleared (a report that only reached
+// the log).
+class TErrorReports
+{
+public:
+    TErrorReports();
+    ~TErrorReports();
+    TErrorReports(const TErrorReports &) = delete;
+    TErrorReports &operator=(const TErrorReports &) = delete;
+
+    QStringList Messages;
+    bool Shown = true;
+
+private:
+    TErrorReporter FPrevious;
+};

@@ -244,7 +244,8 @@ QString TFrameQuickConcordance::StatusCaption() const
     if (current == FErrorSearchID)
         status.Error = FSearchError;
     status.Data = &FCurrentSearchData;
-    status.VerseCount = int(FCurrentVerses.size());
+    status.VerseCount = QuickConcordanceListedVerses(
+        FCurrentVerses, FCurrentSearchData.SearchResultKeysData.SearchProperties.UnreadVerses);
     status.MatchedStrings = FMatchedStringsDetails;
     status.ExcludedByScope = FMatchesExcludedByScope;
     status.HaveSuggestions = !FSearchSuggestions.isEmpty() && !TimerSuggestionCaption.isActive();

@@ -10,6 +10,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int MaxStatusChars = 200;
@@ -58,6 +60,15 @@ bool RunQuickConcordanceSearch(TQuickConcordanceResult &result, const std::funct
              result.Data.SearchResultKeysData.SearchProperties.StringSearch.RegExMatchStringInfo)
             result.MatchedStrings << info.MatchedString;
     return isCurrent();
+}
+
+int QuickConcordanceListedVerses(const TVerseList &verses, const TUnreadVerses &unread)
+{
+    const auto isUnread = [&unread](int32_t verse) {
+        return std::binary_search(unread.begin(), unread.end(), TUnreadVerse{verse, QString()},
+                                  [](const TUnreadVerse &a, const TUnreadVerse &b) { return a.Verse < b.Verse; });
+    };
+    return int(std::count_if(verses.begin(), verses.end(), [&isUnread](auto verse) { return !isUnread(verse); }));
 }
 
 QString QuickConcordanceReferences(const TLXBibleSearchDataStruct &data)

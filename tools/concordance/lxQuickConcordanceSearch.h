@@ -52,6 +52,10 @@ struct TQuickConcordanceResult
 bool RunQuickConcordanceSearch(TQuickConcordanceResult &result, const std::function<bool()> &isCurrent,
                                const TVerseRangeList &entireBible);
 
+// How many verses of the result the list shows: those whose text could be read, not the unread ones that the status
+// counts as not checked.
+int QuickConcordanceListedVerses(const TVerseList &verses, const TUnreadVerses &unread);
+
 // What the status text is made of.
 struct TQuickConcordanceStatus
 {
@@ -59,6 +63,7 @@ struct TQuickConcordanceStatus
     // The message of a failed search, shown instead of the result.
     QString Error;
     const TLXBibleSearchDataStruct *Data = nullptr;
+    // The verses the list shows: those of the result whose text could be read (QuickConcordanceListedVerses).
     int VerseCount = 0;
     QStringList MatchedStrings;
     bool ExcludedByScope = false;

@@ -8,6 +8,7 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/core/LXUserModulesLock.h"
 #include "library/LibrarySearchResultStore.h"
+#include "panels/lxVerseListRules.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXSettings.h"
 #include "tools/results/lxSRGuides.h"
@@ -222,7 +223,8 @@ void TFrameSearchResultsTree::LoadSearchResultStore(std::shared_ptr<TSearchResul
     RzStatusPaneDesc->SetTextWithHint(QString());
     if (FSearchResults) {
         RzStatusPaneCount->setText(QString::number(FSearchResults->ResultCount()) +
-                                   QStringLiteral(" matching entries."));
+                                   QStringLiteral(" matching entries.") +
+                                   UncheckedHitsNote(FSearchResults->UncheckedCount()));
         RzStatusPaneDesc->SetTextWithHint(FSearchResults->SearchString());
         TVirtualTreeNodeList list;
         std::map<QString, TVirtualTreeNodeInfo *> groups;

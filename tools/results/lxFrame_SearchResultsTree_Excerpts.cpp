@@ -8,6 +8,7 @@
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "engine/core/LXUserModulesLock.h"
 #include "library/LibrarySearchResultStore.h"
+#include "platform/LXErrorReport.h"
 #include "render/text/LXHtmlText.h"
 #include "render/text/LXLink.h"
 #include "render/view/lxFrame_ResourceView.h"
@@ -199,9 +200,14 @@ void TFrameSearchResultsTree::LoadEntryTexts(std::vector<TExcerpt> &excerpts) co
                 excerpt.EntryText = QStringLiteral("This entry has been deleted or renamed.");
             else
                 excerpt.EntryText = excerpt.Book->GetEntryText(excerpt.EntryIndex);
+        } catch (const EDamagedData &error) {
+            excerpt.ReadError =
+                QStringLiteral("The text of this entry could not be read: the module file is damaged (%1).")
+                    .arg(error.Cause());
         } catch (const std::exception &error) {
             qWarning("Reading an entry for its excerpt failed: %s", error.what());
-            excerpt.EntryText.clear();
+            excerpt.ReadError = QStringLiteral("The text of this entry could not be read: %1")
+                                    .arg(QString::fromLocal8Bit(error.what()));
         }
     });
 }

@@ -282,6 +282,12 @@ void TSRExcerptList::BuildExcerpt(int i)
     TExcerpt &excerpt = FExcerptList[static_cast<size_t>(i)];
     QString text;
     std::swap(text, excerpt.EntryText);
+    if (!excerpt.ReadError.isEmpty()) {
+        // Nothing to preview: the text could not be checked for the search's words either.
+        excerpt.ExcerptText = QStringLiteral("<i>%1</i>").arg(HTMLEscape(excerpt.ReadError));
+        excerpt.ExcerptFooter = QStringLiteral("Its matches could not be checked.");
+        return;
+    }
     if (excerpt.Bible)
         BuildBibleExcerpt(excerpt, std::move(text));
     else

@@ -72,6 +72,8 @@ struct TExcerpt
     QString EntryText;
     // Bible: global verse; commentary: 0-based verse index; book: entry index, -1 when the title is gone.
     int32_t EntryIndex = 0;
+    // Why the entry's text could not be read (a damaged module file); empty when it was read.
+    QString ReadError;
     QString ExcerptText;
     QString ExcerptFooter;
     int32_t MatchCount = 0;
@@ -95,7 +97,8 @@ public:
 
     bool Cancelled() const { return FCancel.load(std::memory_order_acquire) != 0; }
     void Cancel() { FCancel.fetch_add(1, std::memory_order_acq_rel); }
-    // Builds element i's excerpt and footer from its entry text; stops early when cancelled. Any thread.
+    // Builds element i's excerpt and footer from its entry text, or says that the text could not be read and why;
+    // stops early when cancelled. Any thread.
     void BuildExcerpt(int i);
 
 private:

@@ -166,8 +166,8 @@ TEST(BibleVerseText, VersesWithoutTextAndOutOfRange)
     }
 }
 
-// However a verse's block is damaged, reading it raises the damaged-data error naming the module, its file, the verse
-// and the cause; the other verses still read.
+// However a verse's block is damaged, reading it raises the damaged-data error naming the module, its file (once), the
+// verse and the cause; the other verses still read.
 TEST(BibleVerseText, DamagedVerseBlocksNameTheModuleTheFileAndTheVerse)
 {
     const struct
@@ -175,9 +175,9 @@ TEST(BibleVerseText, DamagedVerseBlocksNameTheModuleTheFileAndTheVerse)
         TBibleDamage Damage;
         const char *Cause;
     } cases[] = {
-        {TBibleDamage::ZlibRejects, "invalid block type: "},
-        {TBibleDamage::PointerPastEnd, "Entry data pointer beyond file size. This module file is corrupt: "},
-        {TBibleDamage::InflatesPastLength, "Unexpected decompressed stream size: "},
+        {TBibleDamage::ZlibRejects, "invalid block type"},
+        {TBibleDamage::PointerPastEnd, "Entry data pointer beyond file size. This module file is corrupt"},
+        {TBibleDamage::InflatesPastLength, "Unexpected decompressed stream size"},
     };
     TTestFolder folder;
     int n = 0;
@@ -191,9 +191,10 @@ TEST(BibleVerseText, DamagedVerseBlocksNameTheModuleTheFileAndTheVerse)
         } catch (const EDamagedData &e) {
             EXPECT_EQ(e.Message(),
                       QStringLiteral("The Bible module \"%1\" (%2) is damaged: the text of %3 could not be "
-                                     "read: %4%2")
+                                     "read: %4")
                           .arg(module.Title(), fileName, module.ReadableVerseRef(2, false, false),
                                QString::fromLatin1(c.Cause)));
+            EXPECT_EQ(e.Cause(), QString::fromLatin1(c.Cause));
         }
         EXPECT_FALSE(module.GetVerseText(1).isEmpty());
     }

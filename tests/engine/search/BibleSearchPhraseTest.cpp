@@ -171,39 +171,10 @@ TEST_F(BibleSearchPhrase, AStoppedReCheckKeepsOnlyConfirmedVerses)
 
 namespace {
 
-// Records the reports that reach the program's error reporter while it lives; they count as shown to the user unless
-// Shown is cleared (a report that only reached the log).
-class TErrorReports
+// The end of a report of unread verses: the error of the first verse it lists.
+QString ReportEnd(const TLXBibleModule &bible, int32_t verse, const QString &cause)
 {
-public:
-    TErrorReports()
-    {
-        FPrevious = SetErrorReporter([this](const char *, const std::exception_ptr &error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const EDamagedData &damaged) {
-                Messages.append(damaged.Message());
-                if (Shown)
-                    damaged.MarkShown();
-            } catch (...) {
-                Messages.append(QStringLiteral("(another error)"));
-            }
-        });
-    }
-    ~TErrorReports() { SetErrorReporter(FPrevious); }
-
-    QStringList Messages;
-    bool Shown = true;
-
-private:
-    TErrorReporter FPrevious;
-};
-
-// What a Bible module says of a verse it cannot read.
-QString UnreadVerseError(const TLXBibleModule &bible, int32_t verse, const QString &cause)
-{
-    return QStringLiteral("The Bible module \"%1\" (%2) is damaged: the text of %3 could not be read: %4")
-        .arg(bible.Title(), bible.FileName(), bible.ReadableVerseRef(verse, false, false), cause);
+    return QStringLiteral("The error reading %1: %2.").arg(bible.ReadableVerseRef(verse, false, false), cause);
 }
 
 } // namespace
@@ -217,9 +188,8 @@ TEST(BibleSearchPhraseDamaged, AVerseWhoseTextCannotBeReadStaysAHitAndIsReported
     TTestFolder folder;
     const std::unique_ptr<TLXBibleModule> bible = OpenImage(folder, image, QStringLiteral("Damaged.lx8bible"));
     const QString fileName = folder.file(QStringLiteral("Damaged.lx8bible"));
-    const QString cause =
-        QStringLiteral("Entry data pointer beyond file size. This module file is corrupt: ") + fileName;
-    const QString message = UnreadVerseError(*bible, 32, cause);
+    // Why, without the file: the report names it once.
+    const QString cause = QStringLiteral("Entry data pointer beyond file size. This module file is corrupt");
     const QString verse = bible->ReadableVerseRef(32, false, false);
     struct TCase
     {
@@ -250,20 +220,23 @@ TEST(BibleSearchPhraseDamaged, AVerseWhoseTextCannotBeReadStaysAHitAndIsReported
         const TUnreadVerses &unread = s.SearchResultKeysData.SearchProperties.UnreadVerses;
         ASSERT_EQ(unread.size(), 1u) << c.Text;
         EXPECT_EQ(unread.front().Verse, 32) << c.Text;
-        EXPECT_EQ(unread.front().Error, message) << c.Text;
+        EXPECT_EQ(unread.front().Error, cause) << c.Text;
         // The next search starts with a clean list.
         s.Text = QStringLiteral("faith");
         s.Options = {};
         RunBibleSearch(s);
         EXPECT_TRUE(s.SearchResultKeysData.SearchProperties.UnreadVerses.empty());
     }
-    // The user hears of the verse once in the run, with the module, the verse and the module's message.
+    // The user hears of the verse once in the run, saying each thing once: the module and its file, the verse, what
+    // the search lost and the error.
     ASSERT_EQ(reports.Messages.size(), 1);
-    EXPECT_TRUE(reports.Messages.front().contains(bible->Title())) << reports.Messages.front().toStdString();
-    EXPECT_TRUE(reports.Messages.front().contains(fileName));
-    EXPECT_TRUE(reports.Messages.front().contains(QStringLiteral("the text of %1 could not be read").arg(verse)))
-        << reports.Messages.front().toStdString();
-    EXPECT_TRUE(reports.Messages.front().endsWith(message));
+    const QString &report = reports.Messages.front();
+    EXPECT_EQ(report, QStringLiteral("The Bible module \"%1\" (%2) is damaged: the text of %3 could not be read, so a "
+                                     "search could not look for the words there. ")
+                              .arg(bible->Title(), fileName, verse) +
+                          ReportEnd(*bible, 32, cause))
+        << report.toStdString();
+    EXPECT_EQ(report.count(fileName), 1);
     // Counting the hits of the result passes over the verse that cannot be read.
     TLXBibleSearchDataStruct counted;
     counted.Bible = bible.get();
@@ -271,11 +244,20 @@ TEST(BibleSearchPhraseDamaged, AVerseWhoseTextCannotBeReadStaysAHitAndIsReported
     const TVerseList found = RunBibleSearch(counted);
     EXPECT_EQ(CountBibleSearchMatches(counted, found, nullptr), 1);
     EXPECT_EQ(counted.SearchResultKeysData.SearchProperties.VerseMatchCounts[31], 0);
-    // Word searches never read verse text, so they find the damaged verse and report nothing.
-    TLXSearchKeysData keys;
-    EXPECT_EQ(ListVerses(GetVersesWithPhrase(*bible, QStringLiteral("Word"), {}, keys, 1, -1, {})),
-              std::vector<int>{32});
-    EXPECT_TRUE(keys.SearchProperties.UnreadVerses.empty());
+    // Word searches never read verse text, so they find the damaged verse and report nothing; counting their hits
+    // notes it as not checked, for the result to count and report.
+    TLXBibleSearchDataStruct word;
+    word.Bible = bible.get();
+    word.Text = QStringLiteral("Word");
+    const TVerseList wordHits = RunBibleSearch(word);
+    EXPECT_EQ(ListVerses(wordHits), std::vector<int>{32});
+    EXPECT_TRUE(word.SearchResultKeysData.SearchProperties.UnreadVerses.empty());
+    EXPECT_EQ(CountBibleSearchMatches(word, wordHits, nullptr), 0);
+    const TUnreadVerses &unchecked = word.SearchResultKeysData.SearchProperties.UnreadVerses;
+    ASSERT_EQ(unchecked.size(), 1u);
+    EXPECT_EQ(unchecked.front().Verse, 32);
+    EXPECT_EQ(unchecked.front().Error, cause);
+    EXPECT_EQ(reports.Messages.size(), 1);
 }
 
 // Verse 1's block points past the end of the file and verse 32's is not deflate data. A report lists only the verses
@@ -288,10 +270,10 @@ TEST(BibleSearchPhraseDamaged, ReportsQuoteTheirOwnVersesAndCountOnceSeen)
                           TBibleDamage::ZlibRejects);
     TTestFolder folder;
     const std::unique_ptr<TLXBibleModule> bible = OpenImage(folder, image, QStringLiteral("TwoDamaged.lx8bible"));
-    const QString first = UnreadVerseError(
-        *bible, 1,
-        QStringLiteral("Entry data pointer beyond file size. This module file is corrupt: ") + bible->FileName());
-    const QString second = UnreadVerseError(*bible, 32, QStringLiteral("invalid block type: ") + bible->FileName());
+    const QString firstCause = QStringLiteral("Entry data pointer beyond file size. This module file is corrupt");
+    const QString secondCause = QStringLiteral("invalid block type");
+    const QString first = ReportEnd(*bible, 1, firstCause);
+    const QString second = ReportEnd(*bible, 32, secondCause);
     const QString firstRef = bible->ReadableVerseRef(1, false, false);
     const QString secondRef = bible->ReadableVerseRef(32, false, false);
     const auto search = [&bible](int32_t lastVerse, bool report) {
@@ -307,8 +289,8 @@ TEST(BibleSearchPhraseDamaged, ReportsQuoteTheirOwnVersesAndCountOnceSeen)
     // Counted for the program's own use: nothing reported, both verses listed with their own errors.
     const TUnreadVerses quiet = search(bible->NumberOfVerses(), false);
     ASSERT_EQ(quiet.size(), 2u);
-    EXPECT_EQ(quiet[0].Error, first);
-    EXPECT_EQ(quiet[1].Error, second);
+    EXPECT_EQ(quiet[0].Error, firstCause);
+    EXPECT_EQ(quiet[1].Error, secondCause);
     EXPECT_TRUE(reports.Messages.isEmpty());
     // The result opened: both verses reported; this report reaches only the log.
     reports.Shown = false;

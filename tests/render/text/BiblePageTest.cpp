@@ -4,12 +4,15 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/bible/LXStrongs.h"
 #include "engine/text/PerlRegEx.h"
+#include "platform/LXErrorReport.h"
 #include "render/text/BibleHighlighter.h"
 #include "render/text/LXBiblePageHTML.h"
 #include "render/text/LXHtmlText.h"
 #include "render/text/LXPageBuild.h"
 #include "settings/LXSettings.h"
 #include "tests/render/text/RenderTestEnvironment.h"
+#include "tests/support/DamagedBible.h"
+#include "tests/support/TestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -424,6 +427,39 @@ TEST_F(TBiblePageTest, GoldenCompareColumnAndListPage)
     EXPECT_TRUE(page.Page.contains(QStringLiteral("id=\"Zlxbidvctnr1200\"")));
     EXPECT_FALSE(page.Page.contains(QStringLiteral("id=\"Zlxbidvctnr1199\"")));
     EXPECT_TRUE(MatchesGolden(QStringLiteral("pages/list-250-page-3.html"), page.Page));
+}
+
+// A copy of the KJV whose block of John 1:1 zlib rejects: a verse list shows a note in that verse's place and names
+// the verse and why in its result, for the report that explains the damage; the chapter fails whole.
+TEST_F(TBiblePageTest, AVerseListNamesTheVersesItCouldNotRead)
+{
+    TTestFolder folder;
+    const int32_t john11 = KJV().GetVerseNum(43, 1, 1);
+    const QString copy = folder.file(QStringLiteral("KJV.lx8bible"));
+    ASSERT_TRUE(WriteDamagedBible(KJV().FileName(), copy, john11, TBibleDamage::ZlibRejects));
+    const TLXBibleModule damaged(copy);
+    TLXVersePageInput list = ChapterInput(43, 1, false);
+    list.Bible = &damaged;
+    list.VerseList = {uint16_t(john11), uint16_t(john11 + 1)};
+    list.AsVerseList = true;
+    const TLXVersePageResult result = BuildBibleTextSource(list);
+    ASSERT_TRUE(result.Built);
+    EXPECT_EQ(result.Page.count(QStringLiteral("<i>The text of this verse could not be read.</i>")), 1);
+    EXPECT_TRUE(result.Page.contains(QStringLiteral("The same was in the beginning with God.")));
+    ASSERT_EQ(result.UnreadVerses.size(), 1u);
+    EXPECT_EQ(result.UnreadVerses.front().Verse, john11);
+    EXPECT_EQ(result.UnreadVerses.front().Error, QStringLiteral("invalid block type"));
+    EXPECT_TRUE(result.UnreadCompareVerses.empty());
+    // In the compare column the KJV's verse is the compare Bible's.
+    list.Bible = &KJV();
+    list.CompareBible = &damaged;
+    const TLXVersePageResult compared = BuildBibleTextSource(list);
+    EXPECT_TRUE(compared.UnreadVerses.empty());
+    ASSERT_EQ(compared.UnreadCompareVerses.size(), 1u);
+    EXPECT_EQ(compared.UnreadCompareVerses.front().Verse, john11);
+    TLXVersePageInput chapter = ChapterInput(43, 1, false);
+    chapter.Bible = &damaged;
+    EXPECT_THROW(BuildBibleTextSource(chapter), EDamagedData);
 }
 
 // Only the first row after a gap in a verse list carries a style, its rule above on every cell; the other cells

@@ -5,10 +5,13 @@
 // the concordance's Enter or verse list report, and the report's box fits the screen.
 #include "tests/support/DamagedBible.h"
 #include "engine/bible/LX5Bible.h"
+#include "engine/search/LX5BibleSearch.h"
 #include "library/LXModules.h"
 #include "panels/lxFrame_BibleView.h"
+#include "panels/lxFrame_ConcordanceView.h"
 #include "panels/lxFrame_VerseListView.h"
 #include "panels/lxModuleTabBar.h"
+#include "platform/LXErrorReport.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceEmbeddedWB.h"
 #include "render/view/lxFrame_ResourceView.h"
@@ -42,6 +45,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 Q_DECLARE_METATYPE(TBibleDamage)
 
@@ -57,6 +61,9 @@ private Q_SLOTS:
     void startArgumentIsCarriedOutAtOnce();
     void startArgumentIsDroppedOnceTheUserActs();
     void reportOfATruncatedModuleFitsTheScreen();
+    void unreadHitsOfAWordSearchAreCountedAndReported_data();
+    void unreadHitsOfAWordSearchAreCountedAndReported();
+    void aVerseListReportsTheVersesItShowsWithoutText();
 };
 
 namespace {
@@ -200,10 +207,60 @@ QStringList TypeIntoConcordance(TFrameQuickConcordance *frame, const QString &te
         QTest::keyClick(KeyWindow(frame), text.at(typed++).toLatin1());
     });
     typist.start();
-    if (!WaitUntil(
-            [&] { return typed == text.size() && !frame->SearchRunning() && !QApplication::activeModalWidget(); }))
+    if (!WaitUntil([&] {
+            return typed == text.size() && !frame->SearchRunning() &&
+                   frame->StatusCaption() != QStringLiteral("Searching...") && !QApplication::activeModalWidget();
+        }))
         boxes.append(QStringLiteral("(the typing did not end)"));
     return boxes;
+}
+
+// The hits of an all-words search for text in the module file, and how many of them cannot be read.
+std::pair<int, int> HitsAndUnread(const QString &fileName, const QString &text)
+{
+    const TLXBibleModule bible(fileName);
+    TLXBibleSearchDataStruct search;
+    search.Bible = &bible;
+    search.Evaluate = true;
+    search.Text = text;
+    search.ReportReadFailures = false;
+    const TVerseList hits = RunBibleSearch(search);
+    int unread = 0;
+    for (const auto verse : hits) {
+        try {
+            bible.GetVerseText(verse);
+        } catch (const EDamagedData &) {
+            ++unread;
+        }
+    }
+    return {int(hits.size()), unread};
+}
+
+// Opens the quick concordance over the main window with the focus in its search box; its frame, else null.
+TFrameQuickConcordance *OpenQuickConcordance(TMain *main)
+{
+    if (!ActivateWindowForInput(main))
+        return nullptr;
+    QTest::keyClick(main, Qt::Key_F2, Qt::ShiftModifier);
+    TFormQuickConcordance *window = GetQuickConcordanceWindow();
+    if (!WaitUntil([window] { return window->isVisible() && window->ActiveFrame(); }) ||
+        !ActivateWindowForInput(window))
+        return nullptr;
+    TFrameQuickConcordance *frame = window->ActiveFrame();
+    frame->EditSearch->setFocus();
+    return WaitUntil([frame] { return frame->EditSearch->hasFocus(); }) ? frame : nullptr;
+}
+
+// The report says each thing once: the module's file, the verses it lists and what the user lost, then the advice.
+void VerifyReport(const QString &report, const QString &damaged, const QString &lost)
+{
+    QVERIFY2(report.startsWith(QStringLiteral("An error was encountered trying to read data:")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("(%1) is damaged: the text of ").arg(damaged)), qPrintable(report));
+    QCOMPARE(report.count(damaged), 1);
+    QVERIFY2(report.contains(QStringLiteral(" could not be read, %1. The error reading ").arg(lost)),
+             qPrintable(report));
+    QCOMPARE(report.count(QStringLiteral("could not be read")), 1);
+    QVERIFY2(report.contains(ExplanationMark), qPrintable(report));
 }
 
 } // namespace
@@ -298,15 +355,10 @@ void TDamagedBibleTest::quickConcordanceReportsWhenTheUserActs()
     TMain *main = StartFinished(run);
     QVERIFY(main);
     QVERIFY(WaitUntil([&] { return !modals.Classes.isEmpty(); }));
-    QVERIFY(ActivateWindowForInput(main));
-    QTest::keyClick(main, Qt::Key_F2, Qt::ShiftModifier);
-    TFormQuickConcordance *window = GetQuickConcordanceWindow();
-    QVERIFY(WaitUntil([window] { return window->isVisible() && window->ActiveFrame(); }));
-    TFrameQuickConcordance *frame = window->ActiveFrame();
+    TFrameQuickConcordance *frame = OpenQuickConcordance(main);
+    QVERIFY(frame);
     QCOMPARE(frame->SearchBibleModule(), FindBibleByShortTitle(QStringLiteral("KJV")));
-    QVERIFY(ActivateWindowForInput(window));
-    frame->EditSearch->setFocus();
-    QVERIFY(WaitUntil([frame] { return frame->EditSearch->hasFocus(); }));
+    TFormQuickConcordance *window = GetQuickConcordanceWindow();
 
     const QString phrase = QStringLiteral("in the beginning");
     const QStringList boxes = TypeIntoConcordance(frame, phrase);
@@ -362,10 +414,11 @@ void TDamagedBibleTest::startArgumentIsDroppedOnceTheUserActs()
     TMain *main = run.Main();
     QVERIFY(!main->FirstIdleDone());
     QSignalSpy finished(main, &TMain::StartupFinished);
+    // The pass that finishes the start also deals with the argument and ends with IdlePassDone: spy on it first.
+    QSignalSpy idle(main, &TMain::IdlePassDone);
     QTest::keyClick(main->OmniSearchBox(), Qt::Key_G);
     QVERIFY(finished.wait(30000));
-    QSignalSpy idle(main, &TMain::IdlePassDone);
-    QVERIFY(idle.wait(30000));
+    QVERIFY(WaitUntil([&] { return !idle.isEmpty(); }));
     QCOMPARE(BiblePanel(main)->Verse(), ReferenceBible->GetVerseNum(43, 1, 1));
     main->close();
     QCOMPARE(run.Finish(), 0);
@@ -436,6 +489,99 @@ void TDamagedBibleTest::reportOfATruncatedModuleFitsTheScreen()
     QVERIFY(WaitUntil(
         [main] { return VerseListStatus(main).contains(QStringLiteral("not checked (the module is damaged).")); }));
     QCOMPARE(modals.Classes, QStringList{QStringLiteral("TFormQuickStart")});
+    main->close();
+    QCOMPARE(run.Finish(), 0);
+}
+
+void TDamagedBibleTest::unreadHitsOfAWordSearchAreCountedAndReported_data()
+{
+    QTest::addColumn<bool>("concordance");
+    QTest::newRow("F2") << false;
+    QTest::newRow("quick concordance") << true;
+}
+
+// The truncated KJV keeps the text of most verses holding "beginning" from the user's single-word search, which never
+// reads verse text: the result counts them as not checked, and the user hears of them once, when the result is theirs.
+void TDamagedBibleTest::unreadHitsOfAWordSearchAreCountedAndReported()
+{
+    QFETCH(bool, concordance);
+    TUserEnvironment user;
+    const QString damaged = MakeDamagedProgram(user, TBibleDamage::Truncated);
+    QVERIFY(!damaged.isEmpty());
+    const auto [hits, unread] = HitsAndUnread(damaged, QStringLiteral("beginning"));
+    QVERIFY(unread > 0 && unread < hits);
+    const QString unchecked = QStringLiteral(" %1 not checked (the module is damaged).").arg(unread);
+    TMessageRecorder messages;
+    TModalRecorder modals;
+    TLXProgram run;
+    TMain *main = StartFinished(run);
+    QVERIFY(main);
+    QVERIFY(WaitUntil([&] { return !modals.Classes.isEmpty(); }));
+    if (concordance) {
+        // While the user types nothing is reported; the status counts only the verses its list shows.
+        TFrameQuickConcordance *frame = OpenQuickConcordance(main);
+        QVERIFY(frame);
+        const QStringList boxes = TypeIntoConcordance(frame, QStringLiteral("beginning"));
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'\n')));
+        const QString status = GetQuickConcordanceWindow()->StatusText();
+        const int lines = frame->FFrameConcordanceView->LineCount();
+        QVERIFY2(status.startsWith(QStringLiteral("%1 matches in %2 verses, ").arg(lines).arg(hits - unread)) &&
+                     status.endsWith(unchecked),
+                 qPrintable(status));
+        QVERIFY(messages.Texts.isEmpty());
+        QTest::keyClick(KeyWindow(frame), Qt::Key_Return);
+    } else {
+        SearchWithF2(main, QStringLiteral("beginning"));
+        QVERIFY(WaitUntil([main, &unchecked] { return VerseListStatus(main).endsWith(unchecked); }));
+        QCOMPARE(VerseListStatus(main), QStringLiteral("%1 verses.").arg(hits) + unchecked);
+    }
+    QVERIFY(WaitUntil([&] { return !messages.Texts.isEmpty(); }));
+    QCOMPARE(messages.Texts.size(), 1);
+    VerifyReport(messages.Texts.front(), damaged, QStringLiteral("so a search could not look for the words there"));
+    QVERIFY2(messages.Texts.front().contains(QStringLiteral(" more could not be read")),
+             qPrintable(messages.Texts.front()));
+    main->close();
+    QCOMPARE(run.Finish(), 0);
+}
+
+// A verse list of the user's own (no search) over the KJV damaged at John 1:1: its page shows a note in the verse's
+// place, and the user hears once which verse, in which file, and why.
+void TDamagedBibleTest::aVerseListReportsTheVersesItShowsWithoutText()
+{
+    TUserEnvironment user;
+    const QString damaged = MakeDamagedProgram(user, TBibleDamage::ZlibRejects);
+    QVERIFY(!damaged.isEmpty());
+    TMessageRecorder messages;
+    TModalRecorder modals;
+    TLXProgram run;
+    TMain *main = StartFinished(run);
+    QVERIFY(main);
+    QVERIFY(WaitUntil([&] { return !modals.Classes.isEmpty(); }));
+    const int32_t john11 = ReferenceBible->GetVerseNum(43, 1, 1);
+    TLXBibleModule *kjv = FindBibleByShortTitle(QStringLiteral("KJV"));
+    main->LoadVerseList({uint16_t(john11), uint16_t(john11 + 1)}, QStringLiteral("User Verses"),
+                        QStringLiteral("John 1:1-2"), kjv);
+    QVERIFY(WaitUntil([&] { return !messages.Texts.isEmpty(); }));
+    const QString report = messages.Texts.front();
+    VerifyReport(report, damaged, QStringLiteral("so the list shows a note in place of the text"));
+    QVERIFY2(report.contains(QStringLiteral("the text of John 1:1 could not be read")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("The error reading John 1:1: invalid block type.")), qPrintable(report));
+    const auto lists = main->findChildren<TFrameVerseListView *>();
+    QCOMPARE(lists.size(), 1);
+    QVERIFY(PageShows(lists.front()->findChild<TFrameResourceView *>(),
+                      QStringLiteral("The text of this verse could not be read.")));
+    // Shown again (another page build, in a list of its own): said once in the run.
+    main->LoadVerseList({uint16_t(john11)}, QStringLiteral("User Verses"), QStringLiteral("John 1:1"), kjv);
+    TFrameVerseListView *again = nullptr;
+    QVERIFY(WaitUntil([&] {
+        for (TFrameVerseListView *list : main->findChildren<TFrameVerseListView *>())
+            if (list != lists.front())
+                again = list;
+        return again != nullptr;
+    }));
+    QVERIFY(PageShows(again->findChild<TFrameResourceView *>(),
+                      QStringLiteral("The text of this verse could not be read."), QStringLiteral("The same was")));
+    QCOMPARE(messages.Texts.size(), 1);
     main->close();
     QCOMPARE(run.Finish(), 0);
 }

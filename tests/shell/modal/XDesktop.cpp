@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -221,11 +222,20 @@ uint8_t TXDesktop::KeycodeOf(uint32_t keysym) const
 
 void TXDesktop::PressKey(uint32_t keysym)
 {
+    PressKeys({keysym});
+}
+
+void TXDesktop::PressKeys(const QList<uint32_t> &keysyms)
+{
     if (!FConnection)
         return;
-    const uint8_t keycode = KeycodeOf(keysym);
-    xcb_test_fake_input(FConnection, XCB_KEY_PRESS, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(FConnection, XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    QList<uint8_t> keycodes;
+    for (const uint32_t keysym : keysyms)
+        keycodes.append(KeycodeOf(keysym));
+    for (const uint8_t keycode : std::as_const(keycodes))
+        xcb_test_fake_input(FConnection, XCB_KEY_PRESS, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    for (auto keycode = keycodes.crbegin(); keycode != keycodes.crend(); ++keycode)
+        xcb_test_fake_input(FConnection, XCB_KEY_RELEASE, *keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(FConnection);
 }
 

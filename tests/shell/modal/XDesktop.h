@@ -51,6 +51,8 @@ public:
     // A left click, or a press and release of the key that types keysym, sent as input devices send them (XTest).
     void Click(QPoint global);
     void PressKey(uint32_t keysym);
+    // Keys held down together, pressed in order and released in reverse (a modifier first: Alt+F4).
+    void PressKeys(const QList<uint32_t> &keysyms);
     void PressEscape();
     // Asks the window manager to close the window, as the close button of its title bar does (_NET_CLOSE_WINDOW).
     void CloseWindow(uint32_t window);

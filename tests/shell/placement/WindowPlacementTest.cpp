@@ -1,14 +1,17 @@
 // Where the running program opens its windows: the entry editor's dialogs and messages over the editor, "Rename Book
 // Entry" over its book panel and "Custom Verse Ranges" over the search window (each owner is put away from the middle
 // of the screen first, where a window centred on the screen would also lie); and a main window stored with its title
-// bar above the screen back on it. Every window is shown for real; every wait is for an event.
+// bar above the screen back on it; Preferences ignore Enter at their opening and open again exactly where they were
+// closed, however they were closed and across a restart. Every window is shown for real; every wait is for an event.
 #include "authoring/editor/LXEditorDesignView.h"
 #include "authoring/editor/lxForm_Editor.h"
 #include "library/LXModules.h"
 #include "panels/lxDlg_RenameEntry.h"
 #include "panels/lxFrame_DictView.h"
 #include "render/view/LXWebEnvironment.h"
+#include "shell/prefs/lxDlg_Prefs.h"
 #include "tests/shell/frame/FrameFixture.h"
+#include "tests/shell/modal/XDesktop.h"
 #include "tests/support/LibraryFixture.h"
 #include "tests/support/SurfaceWarnings.h"
 #include "tools/search/lxDlg_SearchBible.h"
@@ -20,15 +23,19 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTreeWidget>
 #include <QWindow>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -146,6 +153,7 @@ private Q_SLOTS:
     void renameBookEntryOpensOverItsPanel();
     void customVerseRangesOpenOverTheSearchWindow();
     void mainWindowComesBackWithItsTitleBarOnTheScreen();
+    void preferencesIgnoreEnterAtOpeningAndOpenWhereTheyWereClosed();
 };
 
 void TWindowPlacementTest::editorDialogsOpenOverTheEditor()
@@ -286,6 +294,134 @@ void TWindowPlacementTest::mainWindowComesBackWithItsTitleBarOnTheScreen()
     QVERIFY(WaitUntil([main] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
     QVERIFY(WaitUntil([main, screen] { return FrameOf(*main).top() >= screen.top(); }));
     QCOMPARE(main->size(), QSize(900, 700));
+}
+
+namespace {
+
+// How the user closes Preferences.
+enum class TPrefsClosing { CancelButton, TitleBarButton, AltF4 };
+
+constexpr uint32_t XKReturn = 0xff0d;
+constexpr uint32_t XKAltL = 0xffe9;
+constexpr uint32_t XKF4 = 0xffc1;
+
+// The X window of a window of ours (a window whose flags change is made anew, so not QWidget::winId).
+uint32_t XId(const QWidget &window)
+{
+    return uint32_t(window.windowHandle() ? window.windowHandle()->winId() : window.winId());
+}
+
+// Counts the releases of Enter that reach a window's widgets: a release is handled after its press.
+class TEnterReleases : public QObject
+{
+public:
+    explicit TEnterReleases(QWidget &window) : FWindow(window) { qApp->installEventFilter(this); }
+    ~TEnterReleases() override { qApp->removeEventFilter(this); }
+    TEnterReleases(const TEnterReleases &) = delete;
+    TEnterReleases &operator=(const TEnterReleases &) = delete;
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return &&
+            watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == &FWindow)
+            ++Count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget &FWindow;
+};
+
+// Opens Preferences from the main window's File menu, presses Enter once they are the active window (before, when
+// leaveAList, the focus leaves the book-abbreviation list, which gives OK Enter) and closes them as closing says.
+// place: where the X server had their own rectangle. Returns what went wrong, else nothing.
+QString OpenAndClosePreferences(TXDesktop &desktop, TMain &main, TPrefsClosing closing, bool leaveAList, QString &place)
+{
+    TWindowAnswers answers;
+    QString result = QStringLiteral("Preferences did not open");
+    answers.On(QStringLiteral("Lectrix Preferences and Settings"), [&](QWidget &window) {
+        auto &prefs = dynamic_cast<TDlgPrefs &>(window);
+        const QPointer<QWidget> shown(&window);
+        if (!WaitUntil([&] { return desktop.ActiveWindow() == XId(window); })) {
+            result = QStringLiteral("Preferences did not become the active window");
+            Cancel(window);
+            return;
+        }
+        result.clear();
+        place = PointText(desktop.ToScreen(XId(window), QPoint(0, 0)));
+        const QWidget *focused = QApplication::focusWidget();
+        const QString focusName = focused ? focused->objectName() : QStringLiteral("nothing");
+        TEnterReleases releases(window);
+        desktop.PressKey(XKReturn);
+        if (!WaitUntil([&] { return !shown || !shown->isVisible() || releases.Count > 0; }) || !shown ||
+            !shown->isVisible()) {
+            result = QStringLiteral("Enter at the opening closed Preferences (the focus on %1)").arg(focusName);
+            return;
+        }
+        if (leaveAList) {
+            prefs.OpenPage(ppBookAbbreviations);
+            prefs.RzEditListBoxBookAbbreviations->setFocus(Qt::TabFocusReason);
+            prefs.TreeView1->setFocus(Qt::TabFocusReason);
+        }
+        switch (closing) {
+        case TPrefsClosing::CancelButton:
+            desktop.Click(desktop.ToScreen(window, prefs.CancelBtn->mapTo(&window, prefs.CancelBtn->rect().center())));
+            break;
+        case TPrefsClosing::TitleBarButton:
+            desktop.CloseWindow(XId(window));
+            break;
+        case TPrefsClosing::AltF4:
+            desktop.PressKeys({XKAltL, XKF4});
+            break;
+        }
+        if (!WaitUntil([&] { return !shown || !shown->isVisible(); })) {
+            result = QStringLiteral("Preferences did not close");
+            Cancel(window);
+        }
+    });
+    main.findChild<QAction *>(QStringLiteral("ActionPrefs"))->trigger();
+    return result;
+}
+
+} // namespace
+
+// Preferences opened as the user opens them, each time after another way of closing them (after a stay in the
+// book-abbreviation list too, which gives OK Enter until they close): Enter at their opening does not close them, and
+// they open exactly where they were closed, also in the next run of the program.
+void TWindowPlacementTest::preferencesIgnoreEnterAtOpeningAndOpenWhereTheyWereClosed()
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        QSKIP("needs an X server and a window manager (scripts/with-window-manager)");
+    TUserEnvironment user;
+    TXDesktop desktop;
+    QVERIFY(desktop.Available());
+    QStringList places;
+    QStringList failures;
+    const auto openAndClose = [&](TMain &main, TPrefsClosing closing, bool leaveAList) {
+        QString place;
+        if (const QString failure = OpenAndClosePreferences(desktop, main, closing, leaveAList, place);
+            !failure.isEmpty())
+            failures << failure;
+        places << place;
+    };
+    {
+        TFrameRun run;
+        QVERIFY(run.Start());
+        QVERIFY(WaitUntil([&] { return desktop.ActiveWindow() == XId(*run.Main()); }));
+        for (const auto &[closing, leaveAList] :
+             {std::pair{TPrefsClosing::CancelButton, false}, std::pair{TPrefsClosing::TitleBarButton, true},
+              std::pair{TPrefsClosing::AltF4, false}, std::pair{TPrefsClosing::TitleBarButton, false},
+              std::pair{TPrefsClosing::CancelButton, true}})
+            openAndClose(*run.Main(), closing, leaveAList);
+    }
+    TFrameRun again;
+    QVERIFY(again.Start());
+    QVERIFY(WaitUntil([&] { return desktop.ActiveWindow() == XId(*again.Main()); }));
+    openAndClose(*again.Main(), TPrefsClosing::CancelButton, false);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u"; ")));
+    QCOMPARE(places, QStringList(places.size(), places.front()));
 }
 
 int main(int argc, char **argv)

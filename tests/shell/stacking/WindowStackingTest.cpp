@@ -6,7 +6,8 @@
 // and after a resize, both windows show their bars on the screen as they paint them. Every case in the light and the
 // dark mode, pictured from the X server before and after the click when LECTRIX_SCREENSHOTS names a folder. A modal
 // window opened while the daily reading window (kept on top) shows lies above it, and the reading window is kept on
-// top again after. One start of the program; every wait is for an event.
+// top again after. The help window asked for from Preferences comes up above them and the main window. One start of the
+// program; every wait is for an event.
 #include "authoring/editor/lxForm_Editor.h"
 #include "engine/bible/LX5Bible.h"
 #include "library/LXModules.h"
@@ -54,6 +55,9 @@ bool WaitUntil(const std::function<bool()> &condition)
 {
     return RunEventsUntil(condition, WaitMs);
 }
+
+// The F1 key.
+constexpr uint32_t XKF1 = 0xffbe;
 
 // The window's X window. (QWidget::winId can name an old one: a window whose flags change is made anew.)
 uint32_t Id(const QWidget &window)
@@ -165,6 +169,7 @@ private Q_SLOTS:
     void staysWithTheMainWindow_data();
     void staysWithTheMainWindow();
     void modalWindowLiesAboveTheReadingSchedule();
+    void helpFromPreferencesShowsAboveThem();
 
 private:
     TMain &Main() const { return *FRun->Main(); }
@@ -496,6 +501,49 @@ void TWindowStackingTest::modalWindowLiesAboveTheReadingSchedule()
     QVERIFY(FDesktop->AtomNames(Id(*schedule), "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
     schedule->close();
     QVERIFY(WaitUntil([&] { return !schedule || !schedule->isVisible(); }));
+}
+
+void TWindowStackingTest::helpFromPreferencesShowsAboveThem()
+{
+    // The help window open from before, under the main window since the user clicked that; then F1 in Preferences
+    // brings it up above the main window and Preferences, where the user reads it beside them.
+    QPointer<QWidget> earlier = OpenWithAction(Main(), "ActionOpenHelp");
+    QVERIFY2(earlier, "the help window did not open");
+    QVERIFY(WaitUntil([&] { return FDesktop->ActiveWindow() == Id(*earlier); }));
+    // Over the lower right of the main window, leaving its left side to click.
+    earlier->setGeometry(QRect(Main().geometry().center(), QSize(600, 400)));
+    QPoint point;
+    QVERIFY(WaitUntil([&] { return FreePointOfMain(*earlier, point); }));
+    FDesktop->Click(point);
+    QVERIFY(WaitUntil([&] { return FDesktop->ActiveWindow() == Id(Main()); }));
+    QString failure = QStringLiteral("Preferences did not open");
+    TOnShow prefs(QStringLiteral("Lectrix Preferences and Settings"), [&](QWidget &window) {
+        QWidget *help = nullptr;
+        if (!WaitUntil([&] { return FDesktop->ActiveWindow() == Id(window); })) {
+            failure = QStringLiteral("Preferences did not become the active window");
+        } else {
+            FDesktop->PressKey(XKF1);
+            failure = QStringLiteral("the help window did not become the active window");
+            if (WaitUntil([&] {
+                    help = Main().findChild<QWidget *>(QStringLiteral("FormHelp"));
+                    return help && help->isVisible() && FDesktop->ActiveWindow() == Id(*help);
+                }) &&
+                FDesktop->SyncWithWindowManager()) {
+                const QList<uint32_t> order = FDesktop->Stacking();
+                const qsizetype at = order.indexOf(Id(*help));
+                failure = at > order.indexOf(Id(Main())) && at > order.indexOf(Id(window))
+                              ? QString()
+                              : QStringLiteral("the help window lies under the main window or Preferences");
+                PictureScreen(QStringLiteral("help-from-preferences"));
+            }
+        }
+        if (help)
+            help->close();
+        if (auto *dialog = dynamic_cast<TovForm_Base *>(&window))
+            dialog->SetModalResult(mrCancel);
+    });
+    Main().Action(QStringLiteral("ActionPrefs"))->trigger();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 int main(int argc, char **argv)

@@ -14,7 +14,9 @@
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsRegistry.h"
+#include "tests/support/DamagedBible.h"
 #include "tests/support/SurfaceWarnings.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/doubles/FakeViewers.h"
 #include "tests/support/web/ViewWaits.h"
 #include "tests/tools/results/ResultsTestSupport.h"
@@ -23,6 +25,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,6 +49,7 @@ private Q_SLOTS:
     void PageLinksAndNumbersThePageNeverMade();
     void FastPageTurnsNeverShowAnOldExcerpt();
     void ADeletedModuleReadsDeleted();
+    void ADamagedEntryIsPreviewedAsNotChecked();
     void WindowLooksUpATopicAndAReference();
     void PreviewToggleCaptionHasItsGlyphs();
 
@@ -180,6 +184,34 @@ void TResultsViewTest::ADeletedModuleReadsDeleted()
     QCOMPARE(FTree->PageDocument(), QStringLiteral("This module was deleted."));
     FTree->LoadSearchResultStore(nullptr);
     QCOMPARE(FTree->Tree()->Model()->rowCount(), 0);
+}
+
+// A copy of Nave's whose entry AARON zlib rejects, searched for "Aaron": the count says that one match could not be
+// checked, and the entry's preview says why its text is missing instead of previewing no match.
+void TResultsViewTest::ADamagedEntryIsPreviewedAsNotChecked()
+{
+    TTestFolder folder;
+    QFile source(FLibrary->Nave->FileName());
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    bool goodMatch = false;
+    const int aaron = FLibrary->Nave->GetBestMatchingEntry(QStringLiteral("Aaron"), goodMatch);
+    QVERIFY(goodMatch);
+    TLXDictionaryModule nave(folder.write(QStringLiteral("Nave.lx5book"), DamagedLibraryImage(source.readAll(), aaron)),
+                             false);
+    auto store = std::make_shared<TSearchResultStore>(QStringLiteral("Aaron"));
+    store->ExecuteSearch(store->AddNode(&nave, nave.EntryCount()), TShouldContinueSearch(), false);
+    QVERIFY(store->GetResultNode(0).Matches->GetItemValue(aaron));
+    FTree->LoadSearchResultStore(store);
+    const auto unload = qScopeGuard([this] { FTree->LoadSearchResultStore(nullptr); });
+    QCOMPARE(FTree->CountPane()->text(),
+             QStringLiteral("%1 matching entries. 1 not checked (the module is damaged).").arg(store->ResultCount()));
+    QVERIFY(WaitForExcerpts());
+    const QString page = Dom(QStringLiteral("document.body.innerText")).toString();
+    QVERIFY2(page.contains(QStringLiteral("The text of this entry could not be read: the module file is damaged "
+                                          "(invalid block type).")),
+             qPrintable(page));
+    QCOMPARE(page.count(QStringLiteral("Its matches could not be checked.")), 1);
+    QVERIFY2(!page.contains(QStringLiteral("Previewing 0 of 0")), qPrintable(page));
 }
 
 void TResultsViewTest::WindowLooksUpATopicAndAReference()
