@@ -123,6 +123,23 @@ QString CodeSourceToEntryText(const QString &codeSource, TVerseLinkRegex &parser
     return LinkVerseReferences(codeSource, parser, module);
 }
 
+QString WithStoredLineBreaks(const QString &text, const QString &stored)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString lf = text;
+    lf.replace(crlf, QStringLiteral("\n"));
+    if (Trim(lf) == Trim(QString(stored).replace(crlf, QStringLiteral("\n"))))
+        return stored;
+    // The stored text's line breaks: the most used of CR LF and LF alone.
+    const qsizetype crlfs = stored.count(crlf);
+    const qsizetype lfs = stored.count(u'\n') - crlfs;
+    if (crlfs > lfs && !text.contains(crlf))
+        return lf.replace(u'\n', crlf);
+    if (lfs > crlfs)
+        return lf;
+    return text;
+}
+
 QString LocalizeImageSource(const QString &src, const QString &assetFolder, ILXImageDownloader &downloader,
                             const std::function<bool()> &stopRequested)
 {

@@ -33,6 +33,10 @@ QString DesignSourceToEntryText(const QString &designSource, TVerseLinkRegex &pa
                                 const TLXDictionaryModule &module);
 // The text stored from the code view: empty stays empty, anything else LinkVerseReferences.
 QString CodeSourceToEntryText(const QString &codeSource, TVerseLinkRegex &parser, const TLXDictionaryModule &module);
+// The text to store over the stored one with the line breaks the entry had: the stored text itself when the two
+// differ only in line breaks and in blanks at their ends; else the text with CR LF where the stored text breaks lines
+// mostly with CR LF and the text with LF only, with LF alone where the stored text mostly uses LF alone.
+QString WithStoredLineBreaks(const QString &text, const QString &stored);
 
 // One image src of the design document brought into the module: a web address (http or https) downloaded into the
 // asset folder under URLToCacheFileName unless that file exists, a file: source that is a regular image file outside

@@ -162,7 +162,7 @@ TEditorForm::TEditorForm(QWidget *parent) : TovForm_Base(parent)
     TabSet1->setTabToolTip(0, QStringLiteral("Design Mode"));
     TabSet1->setTabToolTip(1, QStringLiteral("Code Edit Mode (advanced users)"));
     layout->addWidget(TabSet1);
-    auto *status = new QStatusBar(this);
+    auto *status = StatusBarEditor = new QStatusBar(this);
     status->setSizeGripEnabled(false);
     RzGlyphStatusWarning = new QLabel(status);
     RzGlyphStatusWarning->setVisible(false);

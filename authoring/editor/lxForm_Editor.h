@@ -21,6 +21,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QStackedWidget;
+class QStatusBar;
 class QTabBar;
 class QTemporaryDir;
 class QTimer;
@@ -83,6 +84,7 @@ public:
     TLXEditorDesignView *ProfDHTMLEdit = nullptr;
     TLXEditorCodeView *Memo = nullptr;
     QTabBar *TabSet1 = nullptr;
+    QStatusBar *StatusBarEditor = nullptr;
     QLabel *RzStatusCaretInfo = nullptr;
     QLabel *RzGlyphStatusWarning = nullptr;
     // The Caps Lock and Insert key states.
@@ -223,6 +225,8 @@ private:
 
     // Saving and pictures (lxForm_Editor_Save.cpp).
     bool StoreEntryText(const QString &text);
+    // The entry's text as the module holds it now (empty for a new entry).
+    QString StoredEntryText() const;
     void AfterSaved();
     // The design document's source with its pictures brought into the module, then done (on the main thread);
     // localizing, when given, is called (on the main thread) when the pictures start to be fetched.
@@ -249,6 +253,7 @@ private:
     void InsertImage();
     void InsertVerseText();
     void InsertHTMLAtCaret(const QString &html);
+    void InsertDesignHTML(const QString &html);
 
     // Live markup and spelling (lxForm_Editor_Markup.cpp).
     void CreateMarkupActions();

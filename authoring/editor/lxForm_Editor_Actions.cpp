@@ -443,7 +443,7 @@ void TEditorForm::ConnectActions()
     on(ActionInsertLineBreak, [this] { DesignCommand(QStringLiteral("insertLineBreak")); });
     on(ActionInsertNBSpace, [this] {
         if (DesignVisible())
-            DesignCommand(QStringLiteral("insertHTML"), QStringLiteral("&nbsp;"));
+            InsertDesignHTML(QStringLiteral("&nbsp;"));
         else
             Memo->insertPlainText(QStringLiteral("&nbsp;"));
     });
@@ -697,7 +697,7 @@ void TEditorForm::RemoveSelectionFormatting()
             if (selected.isEmpty())
                 self->DesignCommand(QStringLiteral("removeFormat"));
             else
-                self->DesignCommand(QStringLiteral("insertHTML"), RemoveHTMLStyles(selected, RemoveFormattingOptions));
+                self->InsertDesignHTML(RemoveHTMLStyles(selected, RemoveFormattingOptions));
             self->CreateEditorMarkup();
         });
     });
@@ -777,7 +777,7 @@ void TEditorForm::InsertSpecialChar(int row)
         return;
     const QString entity = QString::fromLatin1(HTMLSpecialChars[row].Entity);
     if (DesignVisible())
-        DesignCommand(QStringLiteral("insertHTML"), entity);
+        InsertDesignHTML(entity);
     else
         Memo->insertPlainText(entity);
 }

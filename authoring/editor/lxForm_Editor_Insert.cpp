@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSpinBox>
+#include <QStatusBar>
+#include <QVariant>
 
 namespace {
 
@@ -52,8 +54,22 @@ void TEditorForm::InsertHTMLAtCaret(const QString &html)
         Memo->insertPlainText(html);
         return;
     }
-    if (DesignVisible())
-        ProfDHTMLEdit->Call(QStringLiteral("insertHTML"), {html});
+    InsertDesignHTML(html);
+}
+
+void TEditorForm::InsertDesignHTML(const QString &html)
+{
+    if (!DesignVisible())
+        return;
+    QPointer<TEditorForm> self(this);
+    ProfDHTMLEdit->Call(QStringLiteral("insertHTML"), {html}, [self](const QVariant &done) {
+        // Refused: the browser would have changed the text around the caret's line.
+        if (!self || done.typeId() != QMetaType::Bool || done.toBool())
+            return;
+        self->Beep();
+        self->StatusBarEditor->showMessage(
+            QStringLiteral("This cannot be inserted here without changing the text around it."), 8000);
+    });
 }
 
 void TEditorForm::InsertTable()

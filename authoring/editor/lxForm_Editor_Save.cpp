@@ -10,6 +10,7 @@
 #include "contracts/lxIntf_MainForm.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/refs/VerseLinkRegex.h"
+#include "library/LXCommentaryModule.h"
 #include "library/LXDictionaryModule.h"
 #include "library/LXModules.h"
 #include "platform/Exception.h"
@@ -137,6 +138,15 @@ void TEditorForm::RequestLocalizedDesignSource(std::function<void(bool ok, const
     });
 }
 
+QString TEditorForm::StoredEntryText() const
+{
+    const auto *commentary = dynamic_cast<const TLXCommentaryModule *>(FEditingModule);
+    const auto entry = static_cast<int32_t>(FEditingEntry);
+    if (commentary && !commentary->DoesEntryExist(entry))
+        return {};
+    return FEditingModule->GetEntryText(entry);
+}
+
 bool TEditorForm::StoreEntryText(const QString &text)
 {
     try {
@@ -182,7 +192,7 @@ bool TEditorForm::SaveEditedEntry()
             return false;
         text = DesignSourceToEntryText(source, *FVerseLinkRegex, *FEditingModule);
     }
-    if (!StoreEntryText(text))
+    if (!StoreEntryText(WithStoredLineBreaks(text, StoredEntryText())))
         return false;
     ProfDHTMLEdit->SetModified(false);
     Memo->document()->setModified(false);

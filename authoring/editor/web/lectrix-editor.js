@@ -145,7 +145,7 @@
             foreColor: queryValue('foreColor'),
             backColor: queryValue('backColor'),
             canUndo: queryEnabled('undo'),
-            canRedo: queryEnabled('redo'),
+            canRedo: queryEnabled('redo') && window.lxInsertion.canRedo(),
             selectionEmpty: !sel.rangeCount || sel.isCollapsed,
             inLink: !!(sel.anchorNode && (sel.anchorNode.nodeType === 1 ? sel.anchorNode : sel.anchorNode.parentNode)
                                              .closest('a[href]')),
@@ -228,7 +228,8 @@
     };
 
     // HTML goes in place of the selection as lectrix-insert.js puts it: only the caret's line changes, in one undo
-    // step, and the browser copies no styles onto what it moves.
+    // step, and the browser copies no styles onto what it moves. False when it was refused, since the browser would
+    // have changed more.
     LX.insertHTML = function (html) {
         var done = window.lxInsertion.insertHTML(html, withoutMarkup, 'lx-caret-' + generation);
         if (done === null)

@@ -7,13 +7,15 @@
 // the HTML in place of the selection, a paragraph split around a table or paragraph that goes into it, inline
 // elements the selection emptied taken away. Then the browser is asked to replace the caret's line (or some more around
 // it, where it would merge that line with its neighbour) by its new content, one way after another, each one undone
-// again unless the body came out as worked out: one undo step, and nothing outside the caret's line changes. Only
-// when no way gives that result does the browser insert the HTML on its own.
+// again unless the body came out as worked out: one undo step, and nothing outside the caret's line changes. When no
+// way gives that result the insertion is refused and the entry stays as it was. The caret's span and the styles the
+// browser copied are taken away after the insertion and again after each Redo of it, so that Undo and Redo give back
+// exactly the entry before and after it.
 (function () {
     'use strict';
 
     var SOLID = 'img,br,hr,table,iframe,video,audio,object,embed,input,svg';
-    var WAYS = 8;
+    var WAYS = 10;
 
     function isBlock(node) {
         if (node.nodeType !== 1 || node.tagName === 'BR')
@@ -281,6 +283,82 @@
             function () {
                 return line ? {range: lineRange(lines.end), html: html(line)} : null;
             },
+            // The line's nodes but the empty elements at its ends that stay as they are (an empty anchor at the end
+            // of a line has no place for the caret, so the browser takes the range past it into the next line).
+            function () {
+                if (!line)
+                    return null;
+                var nodes = line.filter(function (node) {
+                    return node.nodeType !== 8 || node.data.indexOf('lx-mark-') !== 0;
+                });
+                var start = lines.start;
+                var end = lines.end;
+                var same = function (index, node) {
+                    var old = children[index];
+                    return node && old.nodeType === 1 && !isBlock(old) && showsNothing(old) && old.isEqualNode(node);
+                };
+                while (start < end && same(start, nodes[0])) {
+                    start++;
+                    nodes.shift();
+                }
+                while (end > start && same(end - 1, nodes[nodes.length - 1])) {
+                    end--;
+                    nodes.pop();
+                }
+                if (start === lines.start && end === lines.end)
+                    return null;
+                var r = document.createRange();
+                r.setStart(holder, start);
+                r.setEnd(holder, end);
+                return {range: r, html: html(nodes)};
+            },
+            // Only what differs in the line: its nodes but those that stay as they are at either end, and the text
+            // that stays at the ends of the text that changes (the browser takes a range over all a block shows for
+            // the whole block, and merges it with the line before). The caret stays after what was inserted.
+            function () {
+                if (!line)
+                    return null;
+                // Joined as the page would hold them: no empty text, no two texts side by side.
+                var box = document.createElement('div');
+                line.forEach(function (node) {
+                    if (node.nodeType === 3 || (node.nodeType === 1 && node.id !== result.caretId))
+                        box.appendChild(node.cloneNode(true));
+                });
+                box.normalize();
+                var nodes = Array.prototype.slice.call(box.childNodes);
+                var start = lines.start;
+                var end = lines.end;
+                while (start < end && nodes.length && children[start].isEqualNode(nodes[0])) {
+                    start++;
+                    nodes.shift();
+                }
+                while (end > start && nodes.length && children[end - 1].isEqualNode(nodes[nodes.length - 1])) {
+                    end--;
+                    nodes.pop();
+                }
+                var r = lineRange(end);
+                r.setStart(holder, start);
+                var first = children[start];
+                var last = children[end - 1];
+                var head = 0;
+                if (start < end && nodes.length && first.nodeType === 3 && nodes[0].nodeType === 3) {
+                    while (head < first.data.length && head < nodes[0].data.length &&
+                           first.data[head] === nodes[0].data[head])
+                        head++;
+                    r.setStart(first, head);
+                    nodes[0].data = nodes[0].data.slice(head);
+                }
+                if (start < end && nodes.length && last.nodeType === 3 && nodes[nodes.length - 1].nodeType === 3) {
+                    var now = nodes[nodes.length - 1].data;
+                    var room = Math.min(last.data.length - (last === first ? head : 0), now.length);
+                    var tail = 0;
+                    while (tail < room && last.data[last.data.length - 1 - tail] === now[now.length - 1 - tail])
+                        tail++;
+                    r.setEnd(last, last.data.length - tail);
+                    nodes[nodes.length - 1].data = now.slice(0, now.length - tail);
+                }
+                return start < end ? {range: r, html: html(nodes)} : null;
+            },
             // The line with the block after it, whose content keeps the browser from merging the two.
             function () {
                 var next = children[lines.end];
@@ -349,12 +427,35 @@
     }
 
     // Takes style attributes off elements that are new and carry a style neither in the HTML nor on an element that
-    // was there before (the styles the browser copies onto what it moves).
+    // was there before (the styles the browser copies onto what it moves). Returns those elements.
     function dropCopiedStyles(before, keptStyles) {
+        var dropped = [];
         document.body.querySelectorAll('[style]').forEach(function (element) {
-            if (!before.has(element) && !keptStyles.has(element.getAttribute('style')))
+            if (!before.has(element) && !keptStyles.has(element.getAttribute('style'))) {
                 element.removeAttribute('style');
+                dropped.push(element);
+            }
         });
+        return dropped;
+    }
+
+    // The body's HTML before and after the lines, as compared.
+    function around(lines, clean) {
+        var copy = document.body.cloneNode(true);
+        var holder = follow(copy, pathFrom(document.body, lines.holder));
+        holder.insertBefore(document.createComment('lx-mark-to'), holder.childNodes[lines.end] || null);
+        holder.insertBefore(document.createComment('lx-mark-from'), holder.childNodes[lines.start] || null);
+        var text = clean(copy).innerHTML.replace(/&nbsp;/g, ' ').replace(/\u00a0/g, ' ');
+        var from = text.indexOf('<!--lx-mark-from-->');
+        var to = text.indexOf('<!--lx-mark-to-->');
+        return {head: text.slice(0, from), tail: text.slice(to + '<!--lx-mark-to-->'.length)};
+    }
+
+    // Whether the body's HTML outside the lines is as it was.
+    function keeps(outside, clean, caretId) {
+        var now = comparable(document.body, clean, caretId);
+        return now.length >= outside.head.length + outside.tail.length && now.indexOf(outside.head) === 0 &&
+               now.slice(now.length - outside.tail.length) === outside.tail;
     }
 
     function select(range) {
@@ -375,8 +476,90 @@
         select(after);
     }
 
+    // --- The browser's Redo of an insertion brings back what it inserted: the caret's span and the copied styles.
+    // The insertions done, each as the body stood right after the browser's step, the elements whose copied style
+    // was taken away and the caret's span.
+    var done = [];
+    // The body after a refused insertion: the browser's Redo would bring back the last try, which is not the user's.
+    var refused = null;
+    var trying = false;
+
+    function redoRefused() {
+        return refused !== null && !!document.body && document.body.innerHTML === refused;
+    }
+
+    document.addEventListener('beforeinput', function (event) {
+        if (event.inputType === 'historyRedo' && redoRefused())
+            event.preventDefault();
+        else if (!trying && event.inputType !== 'historyUndo' && event.inputType !== 'historyRedo')
+            refused = null;
+    }, true);
+
+    document.addEventListener('input', function (event) {
+        if (trying || event.inputType !== 'historyRedo' || !document.body)
+            return;
+        var body = document.body.innerHTML;
+        for (var i = done.length - 1; i >= 0; i--) {
+            if (done[i].inserted !== body)
+                continue;
+            done[i].dropped.forEach(function (element) {
+                element.removeAttribute('style');
+            });
+            caretToSpan(done[i].caretId);
+            return;
+        }
+    }, true);
+
+    function remember(record) {
+        done.push(record);
+        if (done.length > 50)
+            done.shift();
+        refused = null;
+    }
+
+    // When the selection ends at the start of the line after its own, with nothing a reader sees between (a whole
+    // line selected by a triple click), it ends at the end of its own line.
+    function withinItsLine(range) {
+        var first = lineAt(range.startContainer, range.startOffset);
+        var lineEnd = document.createRange();
+        lineEnd.setStart(first.holder, first.end);
+        if (range.collapsed || lineEnd.comparePoint(range.endContainer, range.endOffset) <= 0)
+            return range;
+        lineEnd.setEnd(range.endContainer, range.endOffset);
+        if (String(lineEnd) || lineEnd.cloneContents().querySelector('img,hr,iframe,video,audio,object,embed,input,svg'))
+            return range;
+        var trimmed = range.cloneRange();
+        trimmed.setEnd(first.holder, first.end);
+        return trimmed;
+    }
+
+    // A caret between blocks, where no line is shown (at most blanks of the source), stands where the page shows it:
+    // at the end of the block before it, or else at the start of the block after it (but in no table or rule).
+    function intoLine(range) {
+        if (!range.collapsed)
+            return range;
+        var at = lineAt(range.startContainer, range.startOffset);
+        var children = at.holder.childNodes;
+        for (var i = at.start; i < at.end; i++)
+            if (children[i].nodeType !== 3 || children[i].data.trim())
+                return range;
+        var holds = function (node) {
+            return node && isBlock(node) && !node.matches(SOLID);
+        };
+        if (holds(children[at.start - 1]))
+            return endInside(children[at.start - 1]);
+        if (holds(children[at.end])) {
+            var r = document.createRange();
+            r.selectNodeContents(children[at.end]);
+            r.collapse(true);
+            return r;
+        }
+        return range;
+    }
+
     // Inserts html in place of the selection; clean takes the markup's additions out of a copy of the body, caretId
-    // names the caret's span (unique in the page). The browser's answer, or null without a selection in the body.
+    // names the caret's span (unique in the page). True when it went in as worked out, false when it was refused,
+    // the browser's answer when the selection spans lines of different blocks, null without a selection in the body.
     window.lxInsertion = {
         insertHTML: function (rawHTML, clean, caretId) {
             var sel = getSelection();
@@ -385,6 +568,8 @@
             var range = sel.getRangeAt(0).cloneRange();
             if (!document.body.contains(range.startContainer) || !document.body.contains(range.endContainer))
                 return null;
+            range = intoLine(withinItsLine(range));
+            select(range);
             var before = new Set();
             var keptStyles = new Set();
             document.body.querySelectorAll('*').forEach(function (element) {
@@ -410,31 +595,55 @@
                 return r;
             };
             var lines = linesOf(range);
-            var done = null;
-            if (lines) {
-                var result = worked(range, lines, rawHTML, caretId);
-                result.caretId = caretId;
-                var wanted = comparable(result.copy, clean, caretId);
-                var holderPath = pathFrom(document.body, lines.holder);
+            if (!lines) {
+                // The selection spans lines of different blocks: the user replaces those lines.
+                var answer = document.execCommand('insertHTML', false, rawHTML);
+                dropCopiedStyles(before, keptStyles);
+                return answer;
+            }
+            var result = worked(range, lines, rawHTML, caretId);
+            result.caretId = caretId;
+            var wanted = comparable(result.copy, clean, caretId);
+            var holderPath = pathFrom(document.body, lines.holder);
+            var outside = around(lines, clean);
+            trying = true;
+            try {
                 for (var i = 0; i < WAYS; i++) {
                     lines.holder = follow(document.body, holderPath);
                     var way = ways(original, lines, result, rawHTML)[i]();
                     if (!way)
                         continue;
                     select(way.range);
-                    done = document.execCommand('insertHTML', false, way.html);
-                    dropCopiedStyles(before, keptStyles);
+                    document.execCommand('insertHTML', false, way.html);
+                    var inserted = document.body.innerHTML;
+                    var dropped = dropCopiedStyles(before, keptStyles);
                     if (comparable(document.body, clean, caretId) === wanted) {
                         caretToSpan(caretId);
-                        return done;
+                        remember({inserted: inserted, dropped: dropped, caretId: caretId});
+                        return true;
                     }
                     document.execCommand('undo');
                 }
+                // Last the browser's own insertion, as it comes out, when it changed nothing outside the lines.
                 select(original());
+                document.execCommand('insertHTML', false, rawHTML);
+                var own = document.body.innerHTML;
+                var ownDropped = dropCopiedStyles(before, keptStyles);
+                if (keeps(outside, clean, caretId)) {
+                    remember({inserted: own, dropped: ownDropped, caretId: caretId});
+                    return true;
+                }
+                document.execCommand('undo');
+            } finally {
+                trying = false;
             }
-            done = document.execCommand('insertHTML', false, rawHTML);
-            dropCopiedStyles(before, keptStyles);
-            return done;
+            select(original());
+            refused = document.body.innerHTML;
+            return false;
+        },
+        // The browser may redo its last step: not after a refused insertion, whose last try is that step.
+        canRedo: function () {
+            return !redoRefused();
         }
     };
 })();

@@ -2,7 +2,8 @@
 // in, everything outside the caret's line stays as it was, the inserted text stands at the caret and one undo takes
 // the insertion back; an entry that ends in a table comes back from the module as it was, after an insertion above
 // the table and a save; Remove Formatting leaves no empty formatting behind; saving again without a change stores
-// the same text.
+// the same text and keeps the line breaks the entry had; Redo brings back the insertion exactly.
+#include "authoring/editor/LXEditorCodeView.h"
 #include "authoring/editor/LXEditorDesignView.h"
 #include "authoring/editor/lxDlg_EntryLinkSelection.h"
 #include "authoring/editor/lxDlg_ModuleSearchLink.h"
@@ -28,6 +29,8 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSpinBox>
 
 #include <cstring>
@@ -89,6 +92,8 @@ const TLineShape LineShapes[] = {
      false},
     {"line with a picture", QStringLiteral("<div><img src=\"lectrix-test:p.png\"> %1</div>"), false},
     {"nested block", QStringLiteral("<blockquote><div>%1</div></blockquote>"), false},
+    {"line ending in an empty anchor", QStringLiteral("<div>%1<a name=\"here\"></a></div>"), false},
+    {"line ending in an empty <span id>", QStringLiteral("<div>%1<span id=\"here\"></span></div>"), false},
 };
 
 // The lines around it.
@@ -149,8 +154,8 @@ struct TPrepared
 } // namespace
 
 // Every command that puts HTML in, over the generated entries: the HTML before and after the caret's line is what it
-// was, the line's text is its text before the caret, what was inserted and its text after the caret, and one undo
-// gives back the entry exactly.
+// was, the line's text is its text before the caret, what was inserted and its text after the caret, one undo
+// gives back the entry exactly, and Redo and Undo again the entry after and before the insertion.
 TEST_F(EditorInsert, OnlyTheCaretsLineChangesAndOneUndoTakesItBack)
 {
     REQUIRE_KJV();
@@ -219,6 +224,8 @@ TEST_F(EditorInsert, OnlyTheCaretsLineChangesAndOneUndoTakesItBack)
          QStringLiteral("Line <i>two</i> Gen 1:1| end"), QString()},
         {"Remove Formatting", [form] { form->ActionRemoveFormatting->trigger(); },
          QStringLiteral("Line <i>[two]</i> Gen 1:1 end"), QStringLiteral("two")},
+        {"Remove Formatting on the whole line", [form] { form->ActionRemoveFormatting->trigger(); },
+         QStringLiteral("[Line <i>two</i> Gen 1:1 end]"), QStringLiteral("Line two Gen 1:1 end")},
         {"Table...", [form] { form->ActionInsertTable->trigger(); }, QString(), emptyTableText},
         {"Image...",
          [this, form, picture] {
@@ -296,11 +303,21 @@ TEST_F(EditorInsert, OnlyTheCaretsLineChangesAndOneUndoTakesItBack)
                 EXPECT_EQ(now, plain(before.TextBefore + command.Text + before.TextAfter))
                     << row << "\n  now: " << after.toStdString();
             }
-            if (QLatin1String(command.Name) == u"Remove Formatting") {
+            if (QLatin1String(command.Name).startsWith(u"Remove Formatting")) {
                 EXPECT_FALSE(after.contains(QStringLiteral("<i>")) || after.contains(QStringLiteral("</i>")))
                     << row << "\n  now: " << after.toStdString();
             }
             // Undo is offered once the page has said so.
+            ASSERT_TRUE(EditorWaitUntil([&] { return form->ActionUndo->isEnabled(); })) << row;
+            form->ActionUndo->trigger();
+            ASSERT_TRUE(EditorWaitUntil([&] { return Body(form) != after; })) << row;
+            EXPECT_EQ(Body(form), before.Body) << row;
+            // Redo gives back the entry as the insertion left it, and Undo once more the entry before it.
+            ASSERT_TRUE(EditorWaitUntil([&] { return form->ActionRedo->isEnabled(); })) << row;
+            const QString undone = Body(form);
+            form->ActionRedo->trigger();
+            ASSERT_TRUE(EditorWaitUntil([&] { return Body(form) != undone; })) << row;
+            EXPECT_EQ(Body(form), after) << row;
             ASSERT_TRUE(EditorWaitUntil([&] { return form->ActionUndo->isEnabled(); })) << row;
             form->ActionUndo->trigger();
             ASSERT_TRUE(EditorWaitUntil([&] { return Body(form) != after; })) << row;
@@ -387,6 +404,71 @@ TEST_F(EditorInsert, SavedEntriesHoldTheInsertionAndNothingElse)
         ASSERT_EQ(EditorForm(), nullptr) << c.Name;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(module->GetEntryText(index), QString(c.Stored).replace(c.Before, c.After)) << c.Name;
+    }
+}
+
+// An entry saved without a change in either view is stored byte for byte as it was, whichever line breaks it has
+// (the design view writes CR LF, the code view gives back LF); a change keeps the line breaks the entry had.
+TEST_F(EditorInsert, SavingKeepsTheEntrysLineBreaks)
+{
+    REQUIRE_KJV();
+    const QString written = QStringLiteral("<html>\n<head>\n    </head>\n<body>\n  <p>Para one</p>\n</body>\n</html>");
+    const QString crlf = QString(written).replace(u'\n', QStringLiteral("\r\n"));
+    const struct
+    {
+        const char *Name;
+        bool CodeView;
+        QString Stored;
+        bool Change;
+    } cases[] = {
+        {"CR LF in the code view", true, crlf, false},
+        {"LF in the design view", false, written, false},
+        {"CR LF in the code view, changed", true, crlf, true},
+        {"LF in the design view, changed", false, written, true},
+    };
+    const bool wasRaw = EditorRawHTML;
+    const auto restore = qScopeGuard([wasRaw] { EditorRawHTML = wasRaw; });
+    int made = 0;
+    for (const auto &c : cases) {
+        TLXCommentaryModule *module =
+            UserCommentary({Entry(QStringLiteral("Gen 1:1"), c.Stored)}, QStringLiteral("L%1").arg(++made));
+        ASSERT_NE(module, nullptr) << c.Name;
+        const int index = VerseIndex(1, 1, 1);
+        const QString stored = module->GetEntryText(index);
+        EditorRawHTML = c.CodeView;
+        TEditorForm *form = nullptr;
+        if (c.CodeView) {
+            EditorStartEditor(module, index);
+            form = EditorForm();
+        } else {
+            form = OpenEntry(module, index);
+        }
+        ASSERT_NE(form, nullptr) << c.Name;
+        if (c.Change && c.CodeView) {
+            QString text = form->Memo->toPlainText();
+            form->Memo->setPlainText(text.replace(QStringLiteral("Para one"), QStringLiteral("Para two")));
+        } else if (c.Change) {
+            const QString shown = Body(form);
+            Js(form, QStringLiteral("(function(){getSelection().collapse(document.querySelector('p').firstChild,8);"
+                                    "return 1;})()"));
+            form->SpecialCharActions.at(1)->trigger();
+            ASSERT_TRUE(EditorWaitUntil([&] { return Body(form) != shown; })) << c.Name;
+        }
+        ASSERT_TRUE(form->SaveEditedEntry()) << c.Name;
+        const QString saved = module->GetEntryText(index);
+        if (c.Change) {
+            EXPECT_NE(saved, stored) << c.Name;
+            // Every line break as the entry had them.
+            if (c.Stored.contains(u'\r'))
+                EXPECT_FALSE(saved.contains(QRegularExpression(QStringLiteral("(?<!\r)\n")))) << c.Name;
+            else
+                EXPECT_FALSE(saved.contains(u'\r')) << c.Name;
+        } else {
+            EXPECT_EQ(saved, stored) << c.Name;
+        }
+        form->close();
+        ASSERT_EQ(EditorForm(), nullptr) << c.Name;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
