@@ -98,6 +98,9 @@ struct TLXCustomMouseInput
     bool Dragging = false;
     bool DragCandidate = false;
     QPoint PressPos;
+    // The page's number for the press that began the selection: the commands that extend and end it name it, so that
+    // a command sent for an earlier press, which the page may have after this press, leaves this one alone.
+    int Press = 0;
 };
 
 // The cover laid over the browser while a browser is made or replaced, while a page is prepared and while the view is

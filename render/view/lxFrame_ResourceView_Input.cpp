@@ -70,6 +70,7 @@ void TFrameResourceView::MouseDown(const QVariantMap &info)
     FMouseInput.DownTime = TovTimer::GetTickCount();
     FMouseInput.Dragging = false;
     FMouseInput.Selecting = button == 0 && info.value(QStringLiteral("selectable")).toBool() && !FNoSelectMode;
+    FMouseInput.Press = info.value(QStringLiteral("press")).toInt();
     FMouseInput.DragCandidate = button == 0 && inSelection && !inStudy;
     // The page took the selection away unless the press went into it or into the study link.
     if (button == 0 && info.value(QStringLiteral("inside")).toBool() && !inSelection && !inStudy)

@@ -191,9 +191,10 @@ void TFrameResourceView::ExtendCustomSelection(QPoint point)
     TimerInputUpdate.stop();
     const QPoint page = ScalePointToZoom(QPoint(point.x(), y));
     const bool shift = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
-    FBrowserFrame->Send(
-        QStringLiteral("extendSelection"),
-        {{QStringLiteral("x"), page.x()}, {QStringLiteral("y"), page.y()}, {QStringLiteral("shift"), shift}});
+    FBrowserFrame->Send(QStringLiteral("extendSelection"), {{QStringLiteral("x"), page.x()},
+                                                            {QStringLiteral("y"), page.y()},
+                                                            {QStringLiteral("shift"), shift},
+                                                            {QStringLiteral("press"), FMouseInput.Press}});
     const int delta = y < 0 ? y : (y > height ? y - height : 0);
     if (delta != 0) {
         SetScrollPos(std::max(0, Position() + delta), false, false);
@@ -219,7 +220,7 @@ void TFrameResourceView::EndMouseSelection()
     FMouseInput.Selecting = false;
     TimerInputUpdate.stop();
     if (FBrowserFrame)
-        FBrowserFrame->Send(QStringLiteral("endSelection"));
+        FBrowserFrame->Send(QStringLiteral("endSelection"), {{QStringLiteral("press"), FMouseInput.Press}});
 }
 
 QPoint TFrameResourceView::MousePos() const

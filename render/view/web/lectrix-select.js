@@ -14,6 +14,8 @@
     var custom = null;
     // The caret position of a left press that may start a drag, with the press point.
     var down = null;
+    // Each press is numbered; the view's commands for a drag name the press that began it.
+    var presses = 0;
     var setup = {versePage: false, noSelect: false};
     var colors = null;
     var MaxSnapshot = 1000000;
@@ -350,15 +352,22 @@
         return true;
     };
 
+    // A command for the drag of an earlier press (the view sent it before it heard of this press) leaves this one alone.
+    function forThisDrag(a) {
+        return !!down && (!a || a.press === undefined || a.press === down.press);
+    }
+
     c.extendSelection = function (a) {
-        // The last point the view extended to (tests wait for it).
+        if (!forThisDrag(a))
+            return false;
+        // The last point the view extended this drag to (tests wait for it).
         LX.lastExtend = [a.x, a.y];
         return extendTo(a.x, a.y, !!a.shift);
     };
 
     // The drag is over: the selection settles.
-    c.endSelection = function () {
-        if (!down)
+    c.endSelection = function (a) {
+        if (!forThisDrag(a))
             return false;
         down = null;
         pushSelection();
@@ -449,6 +458,7 @@
             return;
         }
         var info = pressInfo(e);
+        info.press = ++presses;
         down = null;
         if (e.button === 0 && info.inside) {
             // The browser never starts a selection of its own.
@@ -457,7 +467,7 @@
                 if (!info.inStudy && custom)
                     LX.setSelection(null);
                 if (info.caret && allowsSelection(info.caret.startContainer)) {
-                    down = {range: info.caret};
+                    down = {range: info.caret, press: info.press};
                     info.selectable = true;
                 }
             }

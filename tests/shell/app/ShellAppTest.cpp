@@ -802,8 +802,12 @@ void TShellAppTest::damagedEntryShownAtStartIsExplainedAndTheProgramStarts()
     QVERIFY(WaitUntil([view] { return view->IsLoaded(); }));
     const QString page = view->DocumentSource();
     QVERIFY2(page.contains(QStringLiteral("An error was encountered trying to read data:")), qPrintable(page));
-    QVERIFY2(page.contains(QStringLiteral("Unexpected decompressed stream size: ") + program + module),
+    // The module's file is named once, with the verse's own error after it.
+    QVERIFY2(page.contains(QStringLiteral("(") + program + module + QStringLiteral(") is damaged: the text of ")),
              qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral(" could not be read: Unexpected decompressed stream size")),
+             qPrintable(page));
+    QCOMPARE(page.count(program + module), 1);
     QVERIFY2(page.contains(QStringLiteral("This file is probably damaged.")), qPrintable(page));
     main->close();
     QCOMPARE(run.Finish(), 0);

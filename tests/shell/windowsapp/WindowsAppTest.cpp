@@ -394,9 +394,9 @@ void TWindowsAppTest::damagedVerseBlockIsExplainedAtItsChapter()
     QVERIFY(WaitUntil([&] {
         return view->IsLoaded() && view->DocumentSource().contains(QStringLiteral("This file is probably damaged."));
     }));
-    QVERIFY2(view->DocumentSource().contains(QStringLiteral("the text of Rom 8:28 could not be read: Unexpected "
-                                                            "decompressed stream size: ") +
-                                             copy),
+    QVERIFY2(view->DocumentSource().contains(QStringLiteral("(") + copy +
+                                             QStringLiteral(") is damaged: the text of Rom 8:28 could not be read: "
+                                                            "Unexpected decompressed stream size")),
              qPrintable(view->DocumentSource()));
     QVERIFY(recorder.Messages.isEmpty());
     QVERIFY(!recorder.Windows.contains(QStringLiteral("Lectrix Error Report")));
