@@ -7,6 +7,7 @@
 #include "engine/bible/LXVerseListUtils.h"
 #include "engine/search/LX5BibleHitMarkup.h"
 #include "engine/search/LXBibleSearchTypes.h"
+#include "platform/LXErrorReport.h"
 #include "render/text/LXHtmlText.h"
 #include "render/text/LXLink.h"
 #include "render/text/LXUrlScheme.h"
@@ -62,6 +63,8 @@ private:
     void BookRows();
     void Locations();
     QString BookLink(const TBookResultsData &row) const;
+    int32_t BookWordCount(int book) const;
+    void BooksWithoutWordCount();
     void BarTable(const QString &heading, const QString &note,
                   const std::function<int(const TBookResultsData &, const TBookResultsData &)> &compare,
                   const std::function<QString(const TBookResultsData &, double top)> &row,
@@ -312,13 +315,37 @@ void TPageBuilder::BookRows()
         ++row.VerseMatchesInBook;
         if (row.FirstResultVerse == 0) {
             row.FirstResultVerse = v;
-            row.BookWordCount = FBible.GetBookWordCount(book);
+            row.BookWordCount = BookWordCount(book);
         }
         if (v <= LastOldTestamentVerse)
             ++FOldTestament;
         else
             ++FNewTestament;
     }
+}
+
+// A book with a verse that cannot be read (a damaged module) has no word count: -1. The user's search reports its own
+// unread hits; a verse that is no hit is not reported here.
+int32_t TPageBuilder::BookWordCount(int book) const
+{
+    try {
+        return FBible.GetBookWordCount(book);
+    } catch (const EDamagedData &) {
+        return -1;
+    }
+}
+
+// The books with matches whose word count is not known are named below the table that leaves them out.
+void TPageBuilder::BooksWithoutWordCount()
+{
+    QStringList names;
+    for (const TBookResultsData &row : FBooks)
+        if (row.FirstResultVerse != 0 && row.BookWordCount < 0)
+            names << DetailsEscaped(FBible.LongBookList().value(row.BookNumber - 1));
+    if (!names.isEmpty())
+        FLines << QStringLiteral("<p style=\"font-size:.8em;\">Not listed, as the module is damaged and their word "
+                                 "counts are not known: %1.</p>")
+                      .arg(names.join(QStringLiteral(", ")));
 }
 
 QString TPageBuilder::BookLink(const TBookResultsData &row) const
@@ -387,7 +414,7 @@ void TPageBuilder::BarTable(const QString &heading, const QString &note,
 
 double DetailsRatio(int32_t a, int32_t b)
 {
-    return b == 0 ? 0 : double(a) / double(b);
+    return b <= 0 ? 0 : double(a) / double(b);
 }
 
 int DetailsBarWidth(double value, double top)
@@ -476,6 +503,7 @@ QString TPageBuilder::Build()
                 .arg(HTMLBarDiv(DetailsBarWidth(ratio, top) + 1, green, space));
         },
         [](const TBookResultsData &b) { return DetailsRatio(b.TotalMatchesInBook, b.BookWordCount); });
+    BooksWithoutWordCount();
     FLines << QStringLiteral("</body>") << QStringLiteral("</html>");
     return FLines.join(QStringLiteral("\r\n"));
 }

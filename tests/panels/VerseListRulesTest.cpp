@@ -7,6 +7,8 @@
 #include "engine/search/LX5BibleHitMarkup.h"
 #include "engine/search/LXBibleSearchTypes.h"
 #include "tests/support/BibleFixture.h"
+#include "tests/support/DamagedBible.h"
+#include "tests/support/DefaultLibrary.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -227,6 +229,43 @@ TEST(SearchDetailsPage, WholePageOfASmallBible)
     // The scope is whole chapters: 3 chapters, 2 of them with matches.
     EXPECT_TRUE(page.contains(
         QStringLiteral("<p><b>2 chapters</b> contain a match (out of 3 chapters in the search scope).</p>")));
+}
+
+// A damaged KJV whose John 1:2, no hit, cannot be read: the page shows, John's word count is not known, and nothing is
+// thrown (a verse the search did not find is not reported).
+TEST(SearchDetailsPage, ABookWithAVerseThatCannotBeReadHasNoWordCount)
+{
+    TTestFolder folder;
+    std::unique_ptr<TLXBibleModule> bible;
+    {
+        const TLXBibleModule kjv(DefaultKJVFile());
+        const QString damaged = folder.file(QStringLiteral("KJV.lx8bible"));
+        ASSERT_TRUE(WriteDamagedBible(kjv.FileName(), damaged, kjv.GetVerseNum(43, 1, 2), TBibleDamage::ZlibRejects));
+        bible = std::make_unique<TLXBibleModule>(damaged);
+    }
+    TLXBibleSearchDataStruct search;
+    search.Bible = bible.get();
+    search.Text = QStringLiteral("word");
+    search.Ranges = {{1, bible->NumberOfVerses()}};
+    const int john = bible->GetVerseNum(43, 1, 1);
+    search.SearchResultKeysData.SearchProperties.VerseMatchCounts[size_t(john - 1)] = 1;
+    search.SearchResultKeysData.SearchProperties.MatchCount = 1;
+    TVerseList verses{uint16_t(john)};
+    TMatchedWordList words;
+    TSearchDetailsSource source;
+    source.SearchData = &search;
+    source.AllVerses = &verses;
+    source.MatchedStrings = &words;
+    source.Description = QStringLiteral("KJV Search: word");
+    TSearchDetailsHeadings headings;
+    QString page;
+    ASSERT_NO_THROW(page = BuildSearchDetailsPage(source, headings));
+    // Matches per verse count as ever (John has 879 verses); matches per word leave John out and say why.
+    EXPECT_TRUE(page.contains(QStringLiteral(">John</a></td><td style=\"text-align:right;\">1/879</td>")));
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("Not listed, as the module is damaged and their word counts are not known: "
+                                     "John.</p>")))
+        << page.toStdString();
 }
 
 TEST(SearchDetailsPage, EmptyWithoutSearchText)

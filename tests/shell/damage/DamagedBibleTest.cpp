@@ -7,6 +7,7 @@
 #include "engine/bible/LX5Bible.h"
 #include "engine/search/LX5BibleSearch.h"
 #include "library/LXModules.h"
+#include "panels/lxForm_BibleSearchResultDetails.h"
 #include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_ConcordanceView.h"
 #include "panels/lxFrame_VerseListView.h"
@@ -27,6 +28,7 @@
 #include "uikit/RzMRUComboBox.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -540,6 +542,18 @@ void TDamagedBibleTest::unreadHitsOfAWordSearchAreCountedAndReported()
     VerifyReport(messages.Texts.front(), damaged, QStringLiteral("so a search could not look for the words there"));
     QVERIFY2(messages.Texts.front().contains(QStringLiteral(" more could not be read")),
              qPrintable(messages.Texts.front()));
+    if (!concordance) {
+        // The search's details open over the same module and report nothing more: a book they cannot count the words
+        // of is named as not listed.
+        TFrameVerseListView *list = main->findChildren<TFrameVerseListView *>().front();
+        list->findChild<QAction *>(QStringLiteral("ActionSearchInfo"))->trigger();
+        QVERIFY(WaitUntil([list] { return list->AttachedInfoDialog() && list->AttachedInfoDialog()->isVisible(); }));
+        QVERIFY2(list->SearchInfoSource().contains(QStringLiteral("as the module is damaged and their word counts are "
+                                                                  "not known: ")),
+                 qPrintable(list->SearchInfoSource()));
+        QCOMPARE(messages.Texts.size(), 1);
+        list->AttachedInfoDialog()->close();
+    }
     main->close();
     QCOMPARE(run.Finish(), 0);
 }
