@@ -478,6 +478,8 @@
 
     window.addEventListener('mouseup', function (e) {
         if (e.button === 0 && down) {
+            // A release that comes before the view has extended the drag to the mouse still ends the selection there.
+            extendTo(e.clientX, e.clientY, e.shiftKey);
             down = null;
             pushSelection();
         } else if (e.button === 2) {

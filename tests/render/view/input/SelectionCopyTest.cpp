@@ -297,6 +297,24 @@ void TViewInputTest::PlainDragSelectsWholeWords()
              qPrintable(SelectionText()));
 }
 
+void TViewInputTest::QuickReleaseSelectsUpToTheReleasePoint()
+{
+    NewView();
+    LoadChapter(43, 3);
+    const QString row = QStringLiteral("#Zlxbidvctnr%1").arg(FVerses[15]);
+    // The start first: measuring it scrolls it into view.
+    const QPoint from = TextPoint(row, QStringLiteral("loved"), 2);
+    const QPoint to = TextPoint(row, QStringLiteral("world"), 2, false);
+    // A flick: the release comes before the view has had a moment to extend the selection while the button was down.
+    QWidget *target = Target();
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseEvent(QTest::MouseMove, target, Qt::NoButton, Qt::NoModifier, (from + to) / 2);
+    QTest::mouseEvent(QTest::MouseMove, target, Qt::NoButton, Qt::NoModifier, to);
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, to);
+    QVERIFY2(WaitForSelection([this] { return SelectionText() == QStringLiteral("loved the world"); }),
+             qPrintable(SelectionText()));
+}
+
 void TViewInputTest::DragFromVerseNumberToVerseNumberTakesBoth()
 {
     NewView();

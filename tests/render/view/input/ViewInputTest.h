@@ -33,6 +33,7 @@ private Q_SLOTS:
     // Selection and copying (SelectionCopyTest.cpp).
     void ShiftDragSelectsExactly();
     void PlainDragSelectsWholeWords();
+    void QuickReleaseSelectsUpToTheReleasePoint();
     void DragFromVerseNumberToVerseNumberTakesBoth();
     void MarginStaysUnpaintedAndOutOfTheCopy();
     void SelectionTurnsGreyWithoutFocus();
