@@ -283,7 +283,7 @@ void TViewInputTest::ShiftDragEndStaysInsideAMarkedWord_data()
 }
 
 // A Shift-drag that ends inside a word keeps that end while the word under the mouse becomes a study link (Ctrl goes
-// down before the C of a copy) and when the link goes again.
+// down before the C of a copy) and when the link goes again with Ctrl.
 void TViewInputTest::ShiftDragEndStaysInsideAMarkedWord()
 {
     QFETCH(bool, wordSpans);
@@ -307,8 +307,10 @@ void TViewInputTest::ShiftDragEndStaysInsideAMarkedWord()
     const auto painted = [this] {
         return RunScript(FView, QStringLiteral("window.getSelection().toString()")).toString().simplified();
     };
+    // The view's copy, as Ctrl+C runs it (a key event sent here would come back from the browser later, unhandled,
+    // and give the program a Ctrl the test no longer holds).
     const auto copied = [this] {
-        if (!WaitForClipboard([this] { QTest::keyClick(Target(), Qt::Key_C, Qt::ControlModifier); }))
+        if (!WaitForClipboard([this] { FView->CopyToClipboard(); }))
             return QStringLiteral("(nothing copied)");
         return Clipboard().simplified();
     };
