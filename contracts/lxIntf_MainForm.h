@@ -333,6 +333,9 @@ public:
     virtual void UpdateZoomStatus() = 0;
     // Idle requests after a panel loaded a page; the Bible panel's verse becomes the last verse.
     virtual void AfterResourceDocumentUpdate() = 0;
+    // Idle request: the selection of a page changed (by the mouse, a key or a command); the target of "Copy Selected
+    // Text" is decided again.
+    virtual void ViewSelectionChanged() = 0;
 
 protected:
     virtual ~ILXMain() = default;

@@ -449,6 +449,7 @@ public:
     void MarginLinksChanged() override;
     void UpdateZoomStatus() override;
     void AfterResourceDocumentUpdate() override;
+    void ViewSelectionChanged() override;
 
 Q_SIGNALS:
     // The start-up completed at the first idle pass (the splash began to fade).

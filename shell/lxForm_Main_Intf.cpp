@@ -299,3 +299,9 @@ void TMain::AfterResourceDocumentUpdate()
 {
     FGoToVerse->AfterResourceDocumentUpdate();
 }
+
+void TMain::ViewSelectionChanged()
+{
+    FIdleUpdates |= iuCopyAction;
+    ScheduleIdle();
+}

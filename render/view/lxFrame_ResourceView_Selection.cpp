@@ -4,6 +4,7 @@
 #include "render/view/lxFrame_ResourceView.h"
 
 #include "contracts/ShellGlobals.h"
+#include "contracts/lxIntf_MainForm.h"
 #include "render/text/LXCopyMarkers.h"
 #include "render/text/LXEntryHTML.h"
 #include "render/view/LXViewSupport.h"
@@ -41,6 +42,9 @@ TLXSelectionSnapshot TLXSelectionSnapshot::FromPage(const QVariant &value)
 void TFrameResourceView::SelectionPushed(const QVariant &snapshot)
 {
     FSelection = TLXSelectionSnapshot::FromPage(snapshot);
+    // The page settles its selection after the input that made it: the main window's copy command looks again.
+    if (MainFormIntf)
+        MainFormIntf->ViewSelectionChanged();
     Q_EMIT SelectionChanged();
 }
 

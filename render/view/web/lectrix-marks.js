@@ -56,6 +56,15 @@
         return parts.join('');
     }
 
+    // Puts el in node's place and node into it; returns el.
+    function wrapNode(node, el) {
+        return LX.keepingSelection(function () {
+            node.parentNode.insertBefore(el, node);
+            el.appendChild(node);
+            return el;
+        });
+    }
+
     // Wraps the text from start to end (offsets in the element's text) in elements that make() gives, one per text
     // node the stretch touches, so that no element of the page is split. Returns the new elements.
     function wrapText(nodes, start, end, make) {
@@ -72,10 +81,7 @@
                 node.splitText(to - n.start);
             if (from > n.start)
                 node = node.splitText(from - n.start);
-            var el = make();
-            node.parentNode.insertBefore(el, node);
-            el.appendChild(node);
-            made.unshift(el);
+            made.unshift(wrapNode(node, make()));
         }
         return made;
     }
@@ -86,9 +92,11 @@
         var parent = el.parentNode;
         if (!parent)
             return null;
-        while (el.firstChild)
-            parent.insertBefore(el.firstChild, el);
-        parent.removeChild(el);
+        LX.keepingSelection(function () {
+            while (el.firstChild)
+                parent.insertBefore(el.firstChild, el);
+            parent.removeChild(el);
+        });
         return parent;
     }
 
@@ -102,6 +110,28 @@
         return node.nodeType === 3 ? node.data.length : node.childNodes.length;
     }
 
+    // Splits the text nodes where the range begins or ends inside one, so that it begins and ends between whole
+    // nodes: the browser wraps such a range by moving its nodes, not by copying the text at its ends into new nodes
+    // (the selection's ends in that text would go).
+    function splitAtEnds(r) {
+        var end = r.endContainer;
+        if (end.nodeType === 3 && r.endOffset > 0 && r.endOffset < end.data.length)
+            end.splitText(r.endOffset);
+        var start = r.startContainer;
+        if (start.nodeType === 3 && r.startOffset > 0 && r.startOffset < start.data.length)
+            r.setStart(start.splitText(r.startOffset), 0);
+        start = r.startContainer;
+        if (start.nodeType === 3 && r.startOffset === 0)
+            r.setStartBefore(start);
+        else if (start.nodeType === 3 && r.startOffset === start.data.length)
+            r.setStartAfter(start);
+        end = r.endContainer;
+        if (end.nodeType === 3 && r.endOffset === end.data.length)
+            r.setEndAfter(end);
+        else if (end.nodeType === 3 && r.endOffset === 0)
+            r.setEndBefore(end);
+    }
+
     // Text directly inside a table's structure is layout white space: an element there would break the table.
     var tableParts = {table: true, thead: true, tbody: true, tfoot: true, tr: true, colgroup: true};
 
@@ -110,6 +140,7 @@
     // element of its own. Returns the new elements in document order.
     function wrapRange(range, make) {
         var r = range.cloneRange();
+        splitAtEnds(r);
         // An end at the edge of an element moves out of it: a run of whole word spans then wraps as one.
         while (r.startContainer !== r.commonAncestorContainer && r.startOffset === 0)
             r.setStartBefore(r.startContainer);
@@ -117,7 +148,9 @@
             r.setEndAfter(r.endContainer);
         var whole = make();
         try {
-            r.surroundContents(whole);
+            LX.keepingSelection(function () {
+                r.surroundContents(whole);
+            });
             return [whole];
         } catch (e) {
             // Partly selected elements: wrapped piece by piece below.
@@ -141,10 +174,7 @@
                 node.splitText(pieces[k].to);
             if (pieces[k].from > 0)
                 node = node.splitText(pieces[k].from);
-            var el = make();
-            node.parentNode.insertBefore(el, node);
-            el.appendChild(node);
-            made.unshift(el);
+            made.unshift(wrapNode(node, make()));
         }
         return made;
     }

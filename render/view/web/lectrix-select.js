@@ -263,14 +263,43 @@
         LX.send('notify', 'selection', snapshot());
     }
 
-    // Makes range the selection (none for null) and paints it.
-    function setCustom(range) {
-        custom = range && !range.collapsed ? range.cloneRange() : null;
+    // Paints the selection as it is.
+    function paint() {
         var sel = window.getSelection();
         sel.removeAllRanges();
         if (custom)
             sel.addRange(custom.cloneRange());
     }
+
+    // Makes range the selection (none for null) and paints it.
+    function setCustom(range) {
+        custom = range && !range.collapsed ? range.cloneRange() : null;
+        paint();
+    }
+
+    // Runs change, which moves whole nodes of the page (a mark put around text or taken away again) and returns its
+    // result. The selection's ends stay where they were in the text: a move takes the ends of a live range that lie
+    // in the moved node out of it, which would cut a selection that ends inside a marked word to the word's start.
+    LX.keepingSelection = function (change) {
+        if (!custom)
+            return change();
+        var start = [custom.startContainer, custom.startOffset];
+        var end = [custom.endContainer, custom.endOffset];
+        var result = change();
+        if (!custom)
+            return result;
+        var lostStart = custom.startContainer !== start[0] && start[0].isConnected;
+        var lostEnd = custom.endContainer !== end[0] && end[0].isConnected;
+        if (!lostStart && !lostEnd)
+            return result;
+        var from = lostStart ? start : [custom.startContainer, custom.startOffset];
+        var to = lostEnd ? end : [custom.endContainer, custom.endOffset];
+        custom.setStart(from[0], from[1]);
+        custom.collapse(true);
+        custom.setEnd(to[0], to[1]);
+        paint();
+        return result;
+    };
 
     LX.customRange = function () {
         return custom;

@@ -42,13 +42,20 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -101,6 +108,89 @@ TFrameVerseListView *SearchIntoVerseList(TMain *main, const QString &text)
     return found;
 }
 
+// The value of a script in the view's page (the isolated world of the program's own scripts).
+QVariant PageScript(TFrameResourceView *view, const QString &code)
+{
+    QVariant result;
+    bool done = false;
+    view->BrowserFrame()->Page()->runJavaScript(code, QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    WaitUntil([&done] { return done; });
+    return result;
+}
+
+// Three words on one line of the view's page that a user can select, as the first page of a panel shows them: the
+// words, where the drag over them starts and ends, and a point on a word of a later line (browser coordinates).
+struct TWordsOnScreen
+{
+    QString Words;
+    QPoint From;
+    QPoint To;
+    QPoint Elsewhere;
+};
+
+TWordsOnScreen WordsOnScreen(TFrameResourceView *view)
+{
+    // The page's text is looked at as a whole, so that words may lie in word spans of their own. find() gives the
+    // first match on one line in view, below the given height, outside links: its text and the points of its first and
+    // last characters.
+    const QVariantList found =
+        PageScript(
+            view,
+            QStringLiteral("(function(){var LX=window.lxView;"
+                           "var w=document.createTreeWalker(document.body,NodeFilter.SHOW_TEXT),nodes=[],all='';"
+                           "for(var n=w.nextNode();n;n=w.nextNode()){nodes.push([n,all.length]);all+=n.data;}"
+                           "function at(i){for(var k=nodes.length-1;k>=0;k--)if(nodes[k][1]<=i)"
+                           "return [nodes[k][0],i-nodes[k][1]];}"
+                           "function box(p){var r=document.createRange();r.setStart(p[0],p[1]);r.setEnd(p[0],p[1]+1);"
+                           "return r.getBoundingClientRect();}"
+                           "function usable(p){return LX.allowsSelection(p[0])&&!p[0].parentElement.closest('a');}"
+                           "function find(words,below){var word='[A-Za-z]{3,}',edge=\"[\\\\w'\\\\u2019]\";"
+                           "var re=new RegExp('(?<!'+edge+')'+Array(words).fill(word).join(' ')+'(?!'+edge+')','g'),m;"
+                           "while((m=re.exec(all))){var s=at(m.index),e=at(m.index+m[0].length-1);"
+                           "if(!usable(s)||!usable(e))continue;var a=box(s),b=box(e);"
+                           "if(a.top<below||b.bottom>window.innerHeight||!a.width||!b.width||Math.abs(a.top-b.top)>2)"
+                           "continue;"
+                           "return [m[0],a.left+a.width/4,(a.top+a.bottom)/2,b.left+b.width*3/4,(b.top+b.bottom)/2];}"
+                           "return null;}"
+                           "var first=find(3,0),other=first&&find(1,first[4]+4);"
+                           "return other?first.concat(other[1],other[2]):null;})()"))
+            .toList();
+    if (found.size() != 7)
+        return {};
+    const double zoom = view->BrowserFrame()->Page()->zoomFactor();
+    const auto point = [&](int x) {
+        return QPoint(qRound(found[x].toDouble() * zoom), qRound(found[x + 1].toDouble() * zoom));
+    };
+    return {found[0].toString(), point(1), point(3), point(5)};
+}
+
+// The view's window and a point of the browser in it, for input as the window system delivers it.
+std::pair<QWindow *, QPoint> WindowPoint(TFrameResourceView *view, QPoint point)
+{
+    QWidget *browser = view->BrowserFrame()->Browser();
+    return {browser->window()->windowHandle(), browser->mapTo(browser->window(), point)};
+}
+
+// A quick drag of the left button over the page: press, two moves and the release straight after each other.
+void QuickDrag(TFrameResourceView *view, QPoint from, QPoint to)
+{
+    const auto [window, start] = WindowPoint(view, from);
+    const QPoint end = WindowPoint(view, to).second;
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(window, (start + end) / 2);
+    QTest::mouseMove(window, end);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, end);
+}
+
+void ClickInPage(TFrameResourceView *view, QPoint point)
+{
+    const auto [window, at] = WindowPoint(view, point);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+}
+
 // Records the pages the desktop is asked to open.
 class TPageRecorder : public QObject
 {
@@ -151,6 +241,7 @@ private Q_SLOTS:
     void findFollowsEveryPanelThatFinds();
     void resultsTreeCopiesAndDoesNotAppend();
     void copyReachesEveryPanelKindFromEveryEntryPoint();
+    void copyButtonFollowsAQuickDrag();
     void zoomReachesTheResultsTrees();
     void mainCommandsServeTheOtherWindows();
     void oneTitleAndOneVersion();
@@ -490,6 +581,62 @@ void TMenuKeysTest::copyReachesEveryPanelKindFromEveryEntryPoint()
                      }),
                      row);
         }
+}
+
+// The tool bar's "Copy Selected Text" follows a selection the mouse makes in the focused panel's page, though the page
+// settles it only after the release: the button is enabled, copies the words, and goes grey again when a click takes
+// the selection away.
+void TMenuKeysTest::copyButtonFollowsAQuickDrag()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    TFrameVerseListView *list = SearchIntoVerseList(main, QStringLiteral("charity"));
+    QVERIFY(list);
+    main->ShowDictionary();
+    main->ShowCommentary();
+    auto *commentary = qobject_cast<TFrameCommentView *>(main->DockCommentaries()->widget());
+    QVERIFY(commentary);
+    TFrameDictView *book = BookPanel(main);
+    QVERIFY(book);
+    const std::tuple<const char *, QWidget *, TFrameResourceView *> panels[] = {
+        {"Bible", BiblePanel(main), BiblePanel(main)->View()},
+        {"verse list", list, list->FullView()},
+        {"commentary", commentary, commentary->FrameResourceView1},
+        {"book", book, book->FrameResourceView1},
+    };
+    QAction *copy = main->Action(QStringLiteral("ActionMainCopy"));
+    QToolButton *button = nullptr;
+    for (QToolButton *each : main->ToolbarPanel(QStringLiteral("RzPanelCopyToolbar"))->findChildren<QToolButton *>())
+        if (each->defaultAction() == copy)
+            button = each;
+    QVERIFY(button);
+    for (const auto &[kind, panel, view] : panels) {
+        QVERIFY2(WaitUntil([view] { return view->IsLoaded() && !view->IsLoading() && !view->IsCovered(); }), kind);
+        QVERIFY(ActivateWindowForInput(main));
+        view->FocusViewer();
+        QVERIFY2(WaitUntil([panel] {
+                     QWidget *focus = QApplication::focusWidget();
+                     return focus && panel->isAncestorOf(focus);
+                 }),
+                 kind);
+        QVERIFY2(WaitUntil([copy] { return !copy->isEnabled(); }), kind);
+        const TWordsOnScreen words = WordsOnScreen(view);
+        QVERIFY2(!words.Words.isEmpty(), kind);
+        QuickDrag(view, words.From, words.To);
+        QVERIFY2(WaitUntil([view] { return view->SelectionExists(); }), kind);
+        QCOMPARE(view->SelText().simplified(), words.Words);
+        QVERIFY2(WaitUntil([copy] { return copy->isEnabled(); }), kind);
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY2(WaitUntil([&] { return QApplication::clipboard()->text().simplified().contains(words.Words); }),
+                 qPrintable(QApplication::clipboard()->text()));
+        // A click on other words takes the selection away, and the button goes grey.
+        ClickInPage(view, words.Elsewhere);
+        QVERIFY2(WaitUntil([view] { return !view->SelectionExists(); }), kind);
+        QVERIFY2(WaitUntil([copy] { return !copy->isEnabled(); }), kind);
+    }
 }
 
 void TMenuKeysTest::zoomReachesTheResultsTrees()

@@ -185,6 +185,7 @@ public:
     MOCK_METHOD(void, MarginLinksChanged, (), (override));
     MOCK_METHOD(void, UpdateZoomStatus, (), (override));
     MOCK_METHOD(void, AfterResourceDocumentUpdate, (), (override));
+    MOCK_METHOD(void, ViewSelectionChanged, (), (override));
 };
 
 // The operations every panel offers, for a mock of ILXViewer or of one of its descendants.

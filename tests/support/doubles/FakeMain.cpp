@@ -734,3 +734,8 @@ void TFakeMain::AfterResourceDocumentUpdate()
 {
     Record("AfterResourceDocumentUpdate");
 }
+
+void TFakeMain::ViewSelectionChanged()
+{
+    Record("ViewSelectionChanged");
+}

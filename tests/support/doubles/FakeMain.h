@@ -197,6 +197,7 @@ public:
     void MarginLinksChanged() override;
     void UpdateZoomStatus() override;
     void AfterResourceDocumentUpdate() override;
+    void ViewSelectionChanged() override;
 
 private:
     void Record(const char *name, const QStringList &args = {});

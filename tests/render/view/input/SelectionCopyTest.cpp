@@ -270,6 +270,64 @@ void TViewInputTest::ShiftDragSelectsExactly()
     QCOMPARE(SelectionText(), QStringLiteral("ved the wo"));
 }
 
+void TViewInputTest::ShiftDragEndStaysInsideAMarkedWord_data()
+{
+    // Without and with the word spans that every page of the running program has (they come with the user's
+    // highlights), on a Bible page and on a verse list.
+    QTest::addColumn<bool>("wordSpans");
+    QTest::addColumn<bool>("asVerseList");
+    for (const bool wordSpans : {false, true})
+        for (const bool asVerseList : {false, true})
+            QTest::addRow("%s%s", asVerseList ? "verse list" : "Bible page", wordSpans ? ", word spans" : "")
+                << wordSpans << asVerseList;
+}
+
+// A Shift-drag that ends inside a word keeps that end while the word under the mouse becomes a study link (Ctrl goes
+// down before the C of a copy) and when the link goes again with Ctrl.
+void TViewInputTest::ShiftDragEndStaysInsideAMarkedWord()
+{
+    QFETCH(bool, wordSpans);
+    QFETCH(bool, asVerseList);
+    // cleanup() takes the highlighter away again, once no build can read it.
+    GlobalBibleHighlighter = wordSpans ? FHighlighter.get() : nullptr;
+    NewView();
+    // The owner takes study clicks, as the program's panels do.
+    FView->OnHoverLinkClick = [](QObject *, const QString &, bool) {};
+    TPropertiesBibleView props = FView->BibleViewProperties();
+    props.ShowUserHighlights = wordSpans;
+    FView->SetViewProperties(props);
+    LoadChapter(43, 3, asVerseList);
+    QCOMPARE(RunScript(FView, QStringLiteral("!!document.querySelector('span[id^=lx_vw_]')")).toBool(), wordSpans);
+    const QString row = QStringLiteral("#Zlxbidvctnr%1").arg(FVerses[16]);
+    const QPoint from = TextPoint(row, QStringLiteral("God sent"), 0);
+    const QPoint to = TextPoint(row, QStringLiteral("world to condemn"), 2, false);
+    Drag(from, to, Qt::ShiftModifier);
+    const QString selected = QStringLiteral("God sent not his Son into the wo");
+    QCOMPARE(SelectionText(), selected);
+    const auto painted = [this] {
+        return RunScript(FView, QStringLiteral("window.getSelection().toString()")).toString().simplified();
+    };
+    // The view's copy, as Ctrl+C runs it (a key event sent here would come back from the browser later, unhandled,
+    // and give the program a Ctrl the test no longer holds).
+    const auto copied = [this] {
+        if (!WaitForClipboard([this] { FView->CopyToClipboard(); }))
+            return QStringLiteral("(nothing copied)");
+        return Clipboard().simplified();
+    };
+    QSignalSpy marked(FView.data(), &TFrameResourceView::MarksApplied);
+    QTest::mouseEvent(QTest::MouseMove, Target(), Qt::NoButton, Qt::ControlModifier, to + QPoint(0, 1));
+    QVERIFY(marked.count() > 0 || marked.wait(ViewWaitMs));
+    const QString link = QStringLiteral("(document.querySelector('a.Hlxhoverclick')||{}).textContent||''");
+    QCOMPARE(RunScript(FView, link).toString(), QStringLiteral("world"));
+    QCOMPARE(painted(), selected);
+    QCOMPARE(copied(), selected);
+    // Ctrl released: the link goes, the selection stays as it was.
+    QTest::mouseEvent(QTest::MouseMove, Target(), Qt::NoButton, Qt::NoModifier, to);
+    QVERIFY(WaitUntil([&] { return RunScript(FView, link).toString().isEmpty(); }));
+    QCOMPARE(painted(), selected);
+    QCOMPARE(copied(), selected);
+}
+
 void TViewInputTest::PlainDragSelectsWholeWords()
 {
     NewView();

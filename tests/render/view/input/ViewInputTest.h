@@ -32,6 +32,8 @@ private Q_SLOTS:
 
     // Selection and copying (SelectionCopyTest.cpp).
     void ShiftDragSelectsExactly();
+    void ShiftDragEndStaysInsideAMarkedWord_data();
+    void ShiftDragEndStaysInsideAMarkedWord();
     void PlainDragSelectsWholeWords();
     void QuickReleaseSelectsUpToTheReleasePoint();
     void DragFromVerseNumberToVerseNumberTakesBoth();
