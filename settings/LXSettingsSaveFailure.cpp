@@ -48,6 +48,8 @@ void TellSettingsNotSaved(const QString &error)
     request.Text = SettingsNotSavedMessage(error);
     request.TextFormat = Qt::PlainText;
     request.Buttons = QMessageBox::Ok;
+    // A save may come from an idle pass, a timer or the shut-down, while the user types.
+    request.Unasked = true;
     ovMessageBox(nullptr, request);
 }
 
