@@ -82,6 +82,25 @@ TEST(VerseListStatusLine, CountsAndPlurals)
                   QString::fromLatin1(c.Expected));
 }
 
+// A library search's matches whose text cannot be read: those it could not decide are not checked, those the word
+// index found cannot be shown.
+TEST(VerseListStatusLine, UnreadHitsNote)
+{
+    struct TCase
+    {
+        int Unchecked, Unshown;
+        const char *Expected;
+    };
+    const TCase cases[] = {
+        {0, 0, ""},
+        {2, 0, " 2 not checked (the module is damaged)."},
+        {0, 4, " 4 cannot be shown (the module is damaged)."},
+        {1, 3, " 1 not checked and 3 cannot be shown (the module is damaged)."},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(UnreadHitsNote(c.Unchecked, c.Unshown), QString::fromLatin1(c.Expected));
+}
+
 TEST(VerseListEntries, RangesAndConsolidation)
 {
     const TVerseList verses{10, 20, 30};
