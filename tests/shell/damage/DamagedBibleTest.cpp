@@ -554,6 +554,10 @@ void TDamagedBibleTest::unreadHitsOfAWordSearchAreCountedAndReported()
         QVERIFY2(list->SearchInfoSource().contains(QStringLiteral("as the module is damaged and their word counts are "
                                                                   "not known: ")),
                  qPrintable(list->SearchInfoSource()));
+        // The page says as many verses not checked as the list.
+        QVERIFY2(list->SearchInfoSource().contains(
+                     QStringLiteral("Verses not checked:</td><td style=\"font-weight:bold;\">%1<br>").arg(unread)),
+                 qPrintable(list->SearchInfoSource()));
         QCOMPARE(messages.Texts.size(), 1);
         list->AttachedInfoDialog()->close();
     }
