@@ -246,6 +246,7 @@ void TLXModuleLoader::LoadFile(const QString &fullPath, TLXModuleFileKind kind, 
         }
         if (dynamic_cast<const EModuleLoadRejectNoError *>(&e) || dynamic_cast<const EBibleAbbreviationConflict *>(&e))
             return;
+        FNotLoaded[size_t(kind)].append(fullPath);
         LogCouldNotLoad(fullPath, ExceptionText(e));
     }
 }

@@ -30,6 +30,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +71,7 @@ private Q_SLOTS:
     void aVerseListReportsTheVersesItShowsWithoutText();
     void aReportTakesNoKeyTypedOnAfterEnter_data();
     void aReportTakesNoKeyTypedOnAfterEnter();
+    void aCommentaryThatCannotBeLoadedIsNamedInItsPanel();
 };
 
 namespace {
@@ -687,6 +690,48 @@ void TDamagedBibleTest::aReportTakesNoKeyTypedOnAfterEnter()
         QVERIFY2(messages.Texts.front().contains(QStringLiteral("the text of John 1:3 could not be read")),
                  qPrintable(messages.Texts.front()));
     }
+    main->close();
+    QCOMPARE(run.Finish(), 0);
+}
+
+// The MHCC cut short cannot be loaded: the Commentaries panel, shown as the run before left it, says in one line which
+// module could not be loaded and where to read why, and the start shows no box.
+void TDamagedBibleTest::aCommentaryThatCannotBeLoadedIsNamedInItsPanel()
+{
+    TUserEnvironment user;
+    const QString program = user.MakeProgramFolder({});
+    const QString mhcc = program + QStringLiteral("Modules/MHCC.lx8cmty");
+    {
+        TModalRecorder modals;
+        TLXProgram run;
+        TMain *main = StartFinished(run);
+        QVERIFY(main);
+        QVERIFY(main->DockCommentaries()->isVisible());
+        main->close();
+        QCOMPARE(run.Finish(), 0);
+    }
+    {
+        QFile source(QFileInfo(mhcc).symLinkTarget());
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray cut = source.read(source.size() * 2 / 3);
+        QVERIFY(QFile::remove(mhcc));
+        QFile target(mhcc);
+        QVERIFY(target.open(QIODevice::WriteOnly) && target.write(cut) == cut.size());
+    }
+    TMessageRecorder messages;
+    TModalRecorder modals;
+    TLXProgram run;
+    TMain *main = StartFinished(run);
+    QVERIFY(main);
+    QVERIFY(CommentaryModules.empty());
+    QVERIFY(main->DockCommentaries()->isVisible());
+    const auto *note = main->DockCommentaries()->findChild<QLabel *>(QStringLiteral("ModulesNotLoadedNote"));
+    QVERIFY(note && note->isVisible());
+    QCOMPARE(note->text(),
+             QStringLiteral("The commentary \"MHCC.lx8cmty\" could not be loaded. See Help > Module Error Log."));
+    QVERIFY2(messages.Texts.isEmpty(), qPrintable(messages.Texts.join(u'\n')));
+    QVERIFY(modals.Classes.isEmpty());
+    QVERIFY(main->ModuleLoadErrors().join(u'\n').contains(QStringLiteral("\"%1\" could not be loaded: ").arg(mhcc)));
     main->close();
     QCOMPARE(run.Finish(), 0);
 }
