@@ -2,7 +2,8 @@
 // rejects it, its pointer lies past the end of the file, it inflates past its stated length, the file is cut to two
 // thirds): the chapter's panel explains the damage in place of the chapter under the damaged Bible's own tab, the start
 // goes on at once, the go-to box and the quick concordance say nothing while the user types, the user's own search and
-// the concordance's Enter or verse list report, and the report's box fits the screen.
+// the concordance's Enter or verse list report, the report's box fits the screen and takes no key typed on after
+// Enter; and a commentary cut short is named in its empty panel.
 #include "tests/support/DamagedBible.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/search/LX5BibleSearch.h"
