@@ -141,6 +141,8 @@ void ShowPlayError(const QString &text)
     request.Caption = ApplicationTitle();
     request.Text = text;
     request.Buttons = QMessageBox::Ok;
+    // Playback goes on to the next chapter by itself: its error comes while the user may be typing.
+    request.Unasked = true;
     ovMessageBox(S.Main, request);
 }
 

@@ -223,8 +223,11 @@ public:
     // --- searches, answered from the word index; only phrases of several words read entries, on
     // SearchThreadPool. firstEntry and lastEntry bound the entries (inclusive; -1 for the first or last). Matched
     // index words go into searchKeysData (one node per phrase or word searched). shouldContinueSearchProc is asked with
-    // no sender; when it stops a search the result holds only confirmed entries and stopped (when given) is set. All
-    // raise "Attempt to access module while being updated." while the file is being replaced.
+    // no sender; when it stops a search the result holds only confirmed entries and stopped (when given) is set. An
+    // entry whose text a phrase's check cannot read (a damaged file) stays in, undecided: it is reported
+    // (ReportUnreadEntries) and listed in searchKeysData.SearchProperties.UnreadVerses as entry + 1, as a library-wide
+    // search numbers entries. All raise "Attempt to access module while being updated." while the file is being
+    // replaced.
 
     // text looked up as one word with its modifiers.
     TEntryIndexArray GetEntriesWithWord(const QString &text, TLXResourceSearchOptions searchOptions,
@@ -241,8 +244,9 @@ public:
                                                   const TShouldContinueSearch &shouldContinueSearchProc,
                                                   int32_t firstEntry, int32_t lastEntry, bool *stopped = nullptr) const;
     // Reports, as one report of the module's damage (ReportUnreadParts, UnreadPartsMessage), the entries whose text a
-    // search could not read, each with why (ReadFailureCause), ascending. Any thread.
-    void ReportUnreadEntries(const TUnreadEntries &unread) const;
+    // search could not read, each with why (ReadFailureCause), ascending, and what the user lost by them. Any thread.
+    void ReportUnreadEntries(const TUnreadEntries &unread,
+                             TUnreadVersesLoss loss = TUnreadVersesLoss::SearchUnchecked) const;
     // The entries of one word of the word list with the modifiers "~", "=", "_", "*", "?"; each index word that
     // matched is added to term.
     TBooleanArray GetBoolArrayEntriesWithWord(const QString &word, TLXResourceSearchOptions options, int32_t firstEntry,

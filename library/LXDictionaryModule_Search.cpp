@@ -89,6 +89,19 @@ TWordQuery ReadWordQuery(const QString &text, TLXResourceSearchOptions options)
     return query;
 }
 
+// Lists the undecided entries in the keys, numbered as a library-wide search numbers them (entry + 1), each once.
+void NoteUndecidedEntries(TLXSearchKeysData &keys, const TUnreadEntries &undecided)
+{
+    TUnreadVerses &list = keys.SearchProperties.UnreadVerses;
+    for (const auto &[entry, error] : undecided)
+        list.push_back({entry + 1, error});
+    std::stable_sort(list.begin(), list.end(),
+                     [](const TUnreadVerse &a, const TUnreadVerse &b) { return a.Verse < b.Verse; });
+    list.erase(std::unique(list.begin(), list.end(),
+                           [](const TUnreadVerse &a, const TUnreadVerse &b) { return a.Verse == b.Verse; }),
+               list.end());
+}
+
 } // namespace
 
 bool LibrarySearchMayContinue(const TShouldContinueSearch &shouldContinue)
@@ -120,6 +133,8 @@ struct TLXDictionaryModule::TSearch
     int32_t LastEntry;
     const TShouldContinueSearch &ShouldContinue;
     std::atomic<bool> Stopped{false};
+    // The candidates of the phrases whose text could not be read: kept, but not decided.
+    TUnreadEntries Undecided;
 
     TSearch(const TLXDictionaryModule &aModule, TLXResourceSearchOptions aOptions, int32_t first, int32_t last,
             const TShouldContinueSearch &shouldContinue)
@@ -284,10 +299,11 @@ void TLXDictionaryModule::TSearch::ConfirmPhrase(const TLXSearchKeyNode &node, T
     if (!unread.empty()) {
         std::sort(unread.begin(), unread.end());
         Module.ReportUnreadEntries(unread);
+        Undecided.insert(Undecided.end(), unread.begin(), unread.end());
     }
 }
 
-void TLXDictionaryModule::ReportUnreadEntries(const TUnreadEntries &unread) const
+void TLXDictionaryModule::ReportUnreadEntries(const TUnreadEntries &unread, TUnreadVersesLoss loss) const
 {
     QStringList names;
     QHash<QString, QString> errors;
@@ -297,9 +313,7 @@ void TLXDictionaryModule::ReportUnreadEntries(const TUnreadEntries &unread) cons
     }
     const QString subject = QStringLiteral("The module \"%1\"").arg(Title());
     ReportUnreadParts("library search", FileName(), names, [&](const QStringList &newNames) {
-        return UnreadPartsMessage(subject, FileName(), newNames,
-                                  QStringLiteral("so a search could not look for the words there"),
-                                  errors.value(newNames.front()));
+        return UnreadPartsMessage(subject, FileName(), newNames, UnreadPartsLoss(loss), errors.value(newNames.front()));
     });
 }
 
@@ -413,6 +427,7 @@ TEntryIndexArray TLXDictionaryModule::GetEntriesWithPhrase(const QString &text, 
     const TEntrySet result = search.GetBoolArrayEntriesWithPhrase(text, searchKeysData.SearchNodes.back());
     if (stopped)
         *stopped = search.Stopped.load();
+    NoteUndecidedEntries(searchKeysData, search.Undecided);
     return EntryBitsToIndexArray(result);
 }
 
@@ -430,5 +445,6 @@ TEntryIndexArray TLXDictionaryModule::GetEntriesMatchingExpression(
     const TEntrySet result = search.EvaluateEntryExpression(u'(' + expression + u')', searchKeysData);
     if (stopped)
         *stopped = search.Stopped.load();
+    NoteUndecidedEntries(searchKeysData, search.Undecided);
     return EntryBitsToIndexArray(result);
 }

@@ -7,6 +7,7 @@
 #include "platform/LXErrorReport.h"
 
 #include <QMutex>
+#include <QSet>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -49,6 +50,14 @@ int32_t TSearchResultStore::UncheckedCount() const
     int32_t count = 0;
     for (const auto &node : FResultNodes)
         count += node->UncheckedCount;
+    return count;
+}
+
+int32_t TSearchResultStore::UnshownCount() const
+{
+    int32_t count = 0;
+    for (const auto &node : FResultNodes)
+        count += node->UnshownCount;
     return count;
 }
 
@@ -133,19 +142,35 @@ TUnreadEntries UnreadEntriesOf(const TLXModuleRef &module, int32_t entryCount, c
     return unread;
 }
 
-// Tells the user of the matches whose text could not be read, as the module's own searches do.
-void ReportUnreadEntries(const TLXModuleRef &module, const TUnreadEntries &unread)
+// Tells the user of the matches the word index found whose text cannot be shown, as the module's own searches tell.
+void ReportUnshownEntries(const TLXModuleRef &module, const TUnreadEntries &unshown)
 {
-    if (unread.empty())
+    if (unshown.empty())
         return;
     if (const TLXBibleModule *bible = module.Bible()) {
         TUnreadVerses verses;
-        for (const auto &[entry, error] : unread)
+        for (const auto &[entry, error] : unshown)
             verses.push_back({entry + 1, error});
-        ReportUnreadVerses(*bible, verses);
+        ReportUnreadVerses(*bible, verses, TUnreadVersesLoss::MatchTextNotShown);
     } else if (const TLXDictionaryModule *library = module.Library()) {
-        library->ReportUnreadEntries(unread);
+        library->ReportUnreadEntries(unshown, TUnreadVersesLoss::MatchTextNotShown);
     }
+}
+
+// Counts the unread matches into the node: those the search could not decide (it reported them itself) as not
+// checked, the others as not shown; returns the others.
+TUnreadEntries CountUnreadMatches(TBigSearchNode &node, const TUnreadEntries &unread)
+{
+    QSet<int32_t> undecided;
+    for (const TUnreadVerse &verse : node.SearchKeysData->SearchProperties.UnreadVerses)
+        undecided.insert(verse.Verse - 1);
+    TUnreadEntries unshown;
+    for (const auto &entry : unread)
+        if (!undecided.contains(entry.first))
+            unshown.push_back(entry);
+    node.UncheckedCount = int32_t(unread.size() - unshown.size());
+    node.UnshownCount = int32_t(unshown.size());
+    return unshown;
 }
 
 } // namespace
@@ -186,8 +211,7 @@ void TSearchResultStore::ExecuteSearch(int searchResultsIndex, const TShouldCont
     int32_t matches = 0;
     // A search cut short stores nothing: a part of a module's hits would read as all of them.
     if (!stopped && LibrarySearchMayContinue(onShouldContinueSearch)) {
-        node.UncheckedCount = int32_t(unread.size());
-        ReportUnreadEntries(node.Module, unread);
+        ReportUnshownEntries(node.Module, CountUnreadMatches(node, unread));
         const TLXDictionaryModule *book = node.Module.Commentary() ? nullptr : node.Module.Library();
         const bool editableBook = book && !book->IsReadOnly();
         for (const int32_t bit : found) {

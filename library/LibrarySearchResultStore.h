@@ -27,8 +27,10 @@ struct TBigSearchNode
     std::shared_ptr<TLXSearchKeysData> SearchKeysData;
     // Why the module could not be searched (its search raised this message); empty when it was searched.
     QString Error;
-    // How many of the matches could not be checked: their text could not be read (a damaged module file).
+    // Of the matches whose text cannot be read (a damaged module file): how many the search could not check (it had to
+    // read them to decide, as for a phrase), and how many it found by the word index, whose text cannot be shown.
     int32_t UncheckedCount = 0;
+    int32_t UnshownCount = 0;
 
     QStringList &GetMatchedEntryTitlesStringList();
     bool HasMatchedEntryTitlesByStringList() const { return FEntryTitles != nullptr; }
@@ -50,9 +52,10 @@ public:
     // the whole Bible, a commentary or book by its entry search; both stop when onShouldContinueSearch says so.
     // Results are stored, and their number added to ResultCount, only when onShouldContinueSearch still says continue
     // afterwards and the search was not stopped. Every match's text is read: those that cannot be read (a damaged
-    // module file) stay matches, are counted in the node's UncheckedCount and are reported as the user's own search
-    // reports (ReportUnreadVerses, ReportUnreadEntries). With manageMemory a word list that the search had to extract
-    // is released again.
+    // module file) stay matches. Those the search could not decide (its keys' UnreadVerses) are counted in the node's
+    // UncheckedCount, as the search reported them; the others in its UnshownCount, reported as matches whose text
+    // cannot be shown (ReportUnreadVerses, ReportUnreadEntries). With manageMemory a word list that the search had to
+    // extract is released again.
     void ExecuteSearch(int searchResultsIndex, const TShouldContinueSearch &onShouldContinueSearch, bool manageMemory);
     // Raise "Index out of range (%d)".
     TBigSearchNode GetResultNode(int index) const;
@@ -68,8 +71,10 @@ public:
     const QString &SearchString() const { return FSearchString; }
     // Matches found so far over all nodes; added atomically by the search thread.
     int32_t ResultCount() const { return FResultCount.load(); }
-    // The matches over all nodes whose text could not be read (UncheckedCount), once the run has ended.
+    // The matches over all nodes that could not be checked (UncheckedCount) and those whose text cannot be shown
+    // (UnshownCount), once the run has ended.
     int32_t UncheckedCount() const;
+    int32_t UnshownCount() const;
 
     TLXBibleSearchOptions BibleSearchOptions;
     TLXResourceSearchOptions ResourceSearchOptions;

@@ -13,6 +13,8 @@
 #include "render/text/LXUrlScheme.h"
 #include "wordanalysis/BibleStats.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -53,6 +55,8 @@ public:
 
 private:
     void Heading(const QString &text);
+    void NoteUncheckedVerses();
+    QString UncheckedCell(const TBookResultsData &row) const;
     void Head();
     void SearchTextRows();
     void ParameterRow();
@@ -68,7 +72,8 @@ private:
     void BarTable(const QString &heading, const QString &note,
                   const std::function<int(const TBookResultsData &, const TBookResultsData &)> &compare,
                   const std::function<QString(const TBookResultsData &, double top)> &row,
-                  const std::function<double(const TBookResultsData &)> &value);
+                  const std::function<double(const TBookResultsData &)> &value,
+                  const std::function<bool(const TBookResultsData &)> &listedAnyway = {});
 
     const TSearchDetailsSource &FSource;
     const TLXBibleSearchDataStruct &FSearch;
@@ -84,7 +89,33 @@ private:
     std::vector<TBookResultsData> FBooks;
     int FOldTestament = 0;
     int FNewTestament = 0;
+    // The listed verses whose text could not be read (a damaged module): hits whose matches were not counted.
+    QSet<int32_t> FUnchecked;
+    // The first verses of the chapters whose only hits were not checked.
+    QSet<int32_t> FUncheckedChapters;
+    // By book number - 1: how many of the book's listed verses are in FUnchecked.
+    std::vector<int32_t> FUncheckedInBook;
 };
+
+void TPageBuilder::NoteUncheckedVerses()
+{
+    QSet<int32_t> unread;
+    for (const TUnreadVerse &verse : FSearch.SearchResultKeysData.SearchProperties.UnreadVerses)
+        unread.insert(verse.Verse);
+    for (const uint16_t v : *FSource.AllVerses)
+        if (unread.contains(v))
+            FUnchecked.insert(v);
+}
+
+// The cell a book's match row adds when some of its listed verses were not checked; empty otherwise.
+QString TPageBuilder::UncheckedCell(const TBookResultsData &row) const
+{
+    const size_t book = static_cast<size_t>(row.BookNumber - 1);
+    const int32_t count = book < FUncheckedInBook.size() ? FUncheckedInBook[book] : 0;
+    if (count == 0)
+        return {};
+    return QStringLiteral("<td>%1 verse%2 not checked</td>").arg(count).arg(DetailsPluralS(count));
+}
 
 void TPageBuilder::Heading(const QString &text)
 {
@@ -199,10 +230,25 @@ void TPageBuilder::ScopeAndTotals()
         FLines << QStringLiteral("<br><span style=\"font-size:smaller;font-weight:normal;\">Verse count includes all "
                                  "matching proximity ranges.");
     FLines << QStringLiteral("</td></tr>");
+    // A damaged module: the verses whose text could not be read are hits whose matches were not counted.
+    const qsizetype unchecked = FUnchecked.size();
+    if (unchecked > 0)
+        FLines << QStringLiteral("<tr><td>Verses not checked:</td><td style=\"font-weight:bold;\">%1<br><span "
+                                 "style=\"font-size:smaller;font-weight:normal;\">Their text could not be read, as the "
+                                 "module is damaged: their matches are not counted below.</span></td></tr>")
+                      .arg(unchecked);
     const int32_t matchCount = FSearch.SearchResultKeysData.SearchProperties.MatchCount;
-    if (matchCount > 0)
-        FLines << QStringLiteral("<tr><td>Total Match Count:</td><td style=\"font-weight:bold;\">%1</td></tr>")
-                      .arg(matchCount);
+    if (matchCount > 0) {
+        QString row =
+            QStringLiteral("<tr><td>Total Match Count:</td><td style=\"font-weight:bold;\">%1").arg(matchCount);
+        const int checked = int(qsizetype(FSource.AllVerses->size()) - unchecked);
+        if (unchecked > 0)
+            row += QStringLiteral("<br><span style=\"font-size:smaller;font-weight:normal;\">In the %1 verse%2 "
+                                  "checked.</span>")
+                       .arg(checked)
+                       .arg(DetailsPluralS(checked));
+        FLines << row + QStringLiteral("</td></tr>");
+    }
     FLines << QStringLiteral("</table>");
 }
 
@@ -221,6 +267,14 @@ void TPageBuilder::CountsPerVerseAndChapter()
         const int32_t chapterStart = FBible.GetVerseNum(record.Book, record.Chapter, 1);
         if (chapterStart > 0 && chapterStart < static_cast<int32_t>(FChapterCounts.size()))
             FChapterCounts[static_cast<size_t>(chapterStart)] += c;
+    }
+    // A chapter with a hit not checked holds a match as the list shows it, though it was not counted.
+    for (const int32_t v : std::as_const(FUnchecked)) {
+        const TLXBibleVerseData record = FBible.VerseRecord(v);
+        const int32_t chapterStart = FBible.GetVerseNum(record.Book, record.Chapter, 1);
+        if (chapterStart > 0 && chapterStart < static_cast<int32_t>(FChapterCounts.size()) &&
+            FChapterCounts[static_cast<size_t>(chapterStart)] == 0)
+            FUncheckedChapters.insert(chapterStart);
     }
     FWholeChapters = VersesAreWholeChapters(FBible, VerseRangeListToVerseList(FSearch.Ranges), FScopeChapters);
 }
@@ -269,7 +323,9 @@ void TPageBuilder::Spread()
 {
     const TVerseMatchCounts &counts = FSearch.SearchResultKeysData.SearchProperties.VerseMatchCounts;
     if (FLowest == FHighest) {
-        FLines << QStringLiteral("<p>All verses in scope contain <b>%1</b> match%2 each.</p>")
+        // Of the verses not checked nothing is known.
+        FLines << QStringLiteral("<p>All verses %1 contain <b>%2</b> match%3 each.</p>")
+                      .arg(FUnchecked.isEmpty() ? QStringLiteral("in scope") : QStringLiteral("checked"))
                       .arg(FHighest)
                       .arg(FHighest == 1 ? QString() : QStringLiteral("es"));
     } else {
@@ -288,7 +344,8 @@ void TPageBuilder::Spread()
     }
     if (FWholeChapters) {
         const int k = static_cast<int>(
-            std::count_if(FChapterCounts.begin(), FChapterCounts.end(), [](int32_t c) { return c > 0; }));
+            std::count_if(FChapterCounts.begin(), FChapterCounts.end(), [](int32_t c) { return c > 0; }) +
+            FUncheckedChapters.size());
         FLines << QStringLiteral(
                       "<p><b>%1 chapter%2</b> contain%3 a match (out of %4 chapter%5 in the search scope).</p>")
                       .arg(k)
@@ -304,6 +361,7 @@ void TPageBuilder::BookRows()
     const int bookCount = FBible.NumberOfBooks();
     for (int book = 1; book <= bookCount; ++book)
         FBooks.push_back({book, FBible.GetBookVerseCount(book), 0, 0, 0, 0});
+    FUncheckedInBook.assign(static_cast<size_t>(std::max(bookCount, 0)), 0);
     const TVerseMatchCounts &counts = FSearch.SearchResultKeysData.SearchProperties.VerseMatchCounts;
     for (const uint16_t v : *FSource.AllVerses) {
         const int book = FBible.VerseRecord(v).Book;
@@ -313,6 +371,8 @@ void TPageBuilder::BookRows()
         if (v >= 1 && v <= counts.size())
             row.TotalMatchesInBook += counts[v - 1];
         ++row.VerseMatchesInBook;
+        if (FUnchecked.contains(v))
+            ++FUncheckedInBook[static_cast<size_t>(book - 1)];
         if (row.FirstResultVerse == 0) {
             row.FirstResultVerse = v;
             row.BookWordCount = BookWordCount(book);
@@ -398,7 +458,8 @@ void TPageBuilder::Locations()
 void TPageBuilder::BarTable(const QString &heading, const QString &note,
                             const std::function<int(const TBookResultsData &, const TBookResultsData &)> &compare,
                             const std::function<QString(const TBookResultsData &, double top)> &row,
-                            const std::function<double(const TBookResultsData &)> &value)
+                            const std::function<double(const TBookResultsData &)> &value,
+                            const std::function<bool(const TBookResultsData &)> &listedAnyway)
 {
     Heading(heading);
     FLines << note << QStringLiteral("<table class=\"horizgraph\">");
@@ -407,7 +468,7 @@ void TPageBuilder::BarTable(const QString &heading, const QString &note,
                      [&](const TBookResultsData &a, const TBookResultsData &b) { return compare(a, b) < 0; });
     const double top = sorted.empty() ? 0 : value(sorted.front());
     for (const TBookResultsData &book : sorted)
-        if (value(book) != 0)
+        if (value(book) != 0 || (listedAnyway && listedAnyway(book)))
             FLines << row(book, top);
     FLines << QStringLiteral("</table>");
 }
@@ -424,6 +485,7 @@ int DetailsBarWidth(double value, double top)
 
 QString TPageBuilder::Build()
 {
+    NoteUncheckedVerses();
     Head();
     SearchTextRows();
     ParameterRow();
@@ -444,11 +506,14 @@ QString TPageBuilder::Build()
     Locations();
     const double verseTotal = double(FSource.AllVerses->size());
     const double matchTotal = double(FSearch.SearchResultKeysData.SearchProperties.MatchCount);
+    // The match tables add a cell to the row of a book with verses not checked (UncheckedCell).
     const QString countRow =
         QStringLiteral("<tr><td>%1</td><td style=\"text-align:right;font-weight:bold;\">%2</td><td "
-                       "style=\"text-align:right;\">%3%</td><td>%4</td></tr>");
+                       "style=\"text-align:right;\">%3%</td><td>%4</td>%5</tr>");
     const QString ratioRow = QStringLiteral("<tr><td>%1</td><td style=\"text-align:right;\">%2/%3</td><td "
-                                            "style=\"text-align:right;font-weight:bold;\">%4%</td><td>%5</td></tr>");
+                                            "style=\"text-align:right;font-weight:bold;\">%4%</td><td>%5</td>%6</tr>");
+    // A book whose hits were all not checked counted no match, yet it holds hits.
+    const auto withUnchecked = [this](const TBookResultsData &b) { return !UncheckedCell(b).isEmpty(); };
     const QString green = QStringLiteral("lightgreen");
     const QString space = QStringLiteral("&nbsp;");
     BarTable(
@@ -461,7 +526,7 @@ QString TPageBuilder::Build()
                 .arg(b.VerseMatchesInBook)
                 .arg(QString::asprintf("%1.2f", DetailsRatio(b.VerseMatchesInBook, 1) /
                                                     (verseTotal == 0 ? 1 : verseTotal) * 100))
-                .arg(HTMLBarDiv(DetailsBarWidth(b.VerseMatchesInBook, top), green, space));
+                .arg(HTMLBarDiv(DetailsBarWidth(b.VerseMatchesInBook, top), green, space), QString());
         },
         [](const TBookResultsData &b) { return double(b.VerseMatchesInBook); });
     BarTable(
@@ -475,7 +540,7 @@ QString TPageBuilder::Build()
                 .arg(b.VerseMatchesInBook)
                 .arg(b.BookVerseCount)
                 .arg(QString::asprintf("%1.2f", ratio * 100))
-                .arg(HTMLBarDiv(DetailsBarWidth(ratio, top) + 1, green, space));
+                .arg(HTMLBarDiv(DetailsBarWidth(ratio, top) + 1, green, space), QString());
         },
         [](const TBookResultsData &b) { return DetailsRatio(b.VerseMatchesInBook, b.BookVerseCount); });
     BarTable(
@@ -487,9 +552,9 @@ QString TPageBuilder::Build()
             return countRow.arg(BookLink(b))
                 .arg(b.TotalMatchesInBook)
                 .arg(QString::asprintf("%1.2f", matchTotal == 0 ? 0.0 : b.TotalMatchesInBook / matchTotal * 100))
-                .arg(HTMLBarDiv(DetailsBarWidth(b.TotalMatchesInBook, top), green, space));
+                .arg(HTMLBarDiv(DetailsBarWidth(b.TotalMatchesInBook, top), green, space), UncheckedCell(b));
         },
-        [](const TBookResultsData &b) { return double(b.TotalMatchesInBook); });
+        [](const TBookResultsData &b) { return double(b.TotalMatchesInBook); }, withUnchecked);
     BarTable(
         QStringLiteral("Match Frequency Relative to Book Word Count"),
         QStringLiteral("<p style=\"font-size:.8em;\">Percentage column shows ratio of matches to book word count.</p>"),
@@ -500,9 +565,11 @@ QString TPageBuilder::Build()
                 .arg(b.TotalMatchesInBook)
                 .arg(b.BookWordCount)
                 .arg(QString::asprintf("%1.4f", ratio * 100))
-                .arg(HTMLBarDiv(DetailsBarWidth(ratio, top) + 1, green, space));
+                .arg(HTMLBarDiv(DetailsBarWidth(ratio, top) + 1, green, space), UncheckedCell(b));
         },
-        [](const TBookResultsData &b) { return DetailsRatio(b.TotalMatchesInBook, b.BookWordCount); });
+        [](const TBookResultsData &b) { return DetailsRatio(b.TotalMatchesInBook, b.BookWordCount); },
+        // A book without a known word count is named below the tables instead.
+        [&withUnchecked](const TBookResultsData &b) { return b.BookWordCount > 0 && withUnchecked(b); });
     BooksWithoutWordCount();
     FLines << QStringLiteral("</body>") << QStringLiteral("</html>");
     return FLines.join(QStringLiteral("\r\n"));

@@ -6,6 +6,8 @@
 #include "engine/bible/LXVerseListUtils.h"
 #include "render/text/LXLink.h"
 
+#include <QStringList>
+
 namespace {
 
 constexpr int MaxSelectionRefsLength = 25;
@@ -36,8 +38,18 @@ QString VerseListStatusText(bool proximity, int rangeCount, int matchCount, int 
 
 QString UncheckedHitsNote(int uncheckedCount)
 {
-    return uncheckedCount > 0 ? QStringLiteral(" %1 not checked (the module is damaged).").arg(uncheckedCount)
-                              : QString();
+    return UnreadHitsNote(uncheckedCount, 0);
+}
+
+QString UnreadHitsNote(int uncheckedCount, int unshownCount)
+{
+    QStringList parts;
+    if (uncheckedCount > 0)
+        parts << QStringLiteral("%1 not checked").arg(uncheckedCount);
+    if (unshownCount > 0)
+        parts << QStringLiteral("%1 cannot be shown").arg(unshownCount);
+    return parts.isEmpty() ? QString()
+                           : u' ' + parts.join(QStringLiteral(" and ")) + QStringLiteral(" (the module is damaged).");
 }
 
 TVerseRange VerseListEntryRange(const TVerseList &verseList, const TVerseList &proxRangeList, int index)

@@ -16,6 +16,9 @@ QString VerseListStatusText(bool proximity, int rangeCount, int matchCount, int 
 // What a search's counts add when it could not read some of its hits (a damaged module): " U not checked (the module
 // is damaged)."; empty when it checked them all.
 QString UncheckedHitsNote(int uncheckedCount);
+// The same for a search that lists matches it found by the word index but whose text cannot be shown as well:
+// " U not checked and S cannot be shown (the module is damaged).", either part alone, or empty.
+QString UnreadHitsNote(int uncheckedCount, int unshownCount);
 
 // The verses of list entry index: (first, last) of a proximity range when last is higher, else the verse twice;
 // (-1, -1) outside the list.

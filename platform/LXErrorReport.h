@@ -14,8 +14,9 @@
 class TUnreadPartsClaim;
 
 // Data of a file could not be read: the file is damaged. The message names the file and what could not be read. A
-// report of unread parts (ReportUnreadParts) carries its claim on the parts: they count as reported once the message
-// has been shown to the user (MarkShown); a report that went nowhere leaves them to the next one.
+// report of unread parts (ReportUnreadParts) carries its claim on the parts: they count as reported once the user has
+// read the message (MarkShown: closed it after it could be read); a report that went nowhere, or whose message was
+// closed before it could be read, leaves them to the next one.
 class EDamagedData : public Exception
 {
 public:
@@ -26,7 +27,7 @@ public:
 
     // Why the data could not be read without naming the module or its file; the whole message when not given.
     const QString &Cause() const noexcept { return FCause.isEmpty() ? Message() : FCause; }
-    // The user has seen the message. Any thread.
+    // The user has read the message. Any thread.
     void MarkShown() const noexcept;
 
 private:

@@ -14,14 +14,58 @@ namespace {
 
 // Main thread only, as every window.
 bool Told = false;
+// The shut-down's saves, while they run.
+TSettingsSavedAtShutdown *ShutdownSaves = nullptr;
 
-QString SettingsNotSavedMessage(const QString &error)
+QString SettingsFolder()
 {
-    const QString folder = QFileInfo(TLXRegistryStore::RootFileName(TLXRegistryRoot::CurrentUser)).absolutePath();
+    return QFileInfo(TLXRegistryStore::RootFileName(TLXRegistryRoot::CurrentUser)).absolutePath();
+}
+
+QString Quoted(const QString &folder)
+{
+    return u'"' + QDir::toNativeSeparators(folder) + u'"';
+}
+
+// The folders as a sentence names them: "a", "a" and "b", "a", "b" and "c".
+QString FolderList(const QStringList &folders)
+{
+    QStringList quoted;
+    for (const QString &folder : folders)
+        quoted << Quoted(folder);
+    const QString last = quoted.takeLast();
+    return quoted.isEmpty() ? last : quoted.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+QString SettingsNotSavedMessage(const QString &error, const QString &folder)
+{
     return QStringLiteral("Your settings cannot be saved.\n\n%1\n\nLectrix goes on with the settings it has, but the "
-                          "changes you make to them are lost when it closes. To keep them, make the folder \"%2\" "
+                          "changes you make to them are lost when it closes. To keep them, make the folder %2 "
                           "writable, or free some space on its disk, and start Lectrix again.")
-        .arg(error, QDir::toNativeSeparators(folder));
+        .arg(error, Quoted(folder));
+}
+
+QString SettingsLostMessage(const QStringList &errors, const QStringList &folders)
+{
+    const bool one = folders.size() == 1;
+    return QStringLiteral("Your settings cannot be saved.\n\n%1\n\nThe changes made to them since Lectrix started are "
+                          "lost. To keep them another time, make the folder%2 %3 writable, or free some space on %4 "
+                          "disk.")
+        .arg(errors.join(u'\n'), one ? QString() : QStringLiteral("s"), FolderList(folders),
+             one ? QStringLiteral("its") : QStringLiteral("their"));
+}
+
+void Show(const QString &text)
+{
+    TovMessageBoxRequest request;
+    request.Icon = QMessageBox::Warning;
+    request.Caption = ApplicationTitle();
+    request.Text = text;
+    request.TextFormat = Qt::PlainText;
+    request.Buttons = QMessageBox::Ok;
+    // A save may come from an idle pass, a timer or the shut-down, while the user types.
+    request.Unasked = true;
+    ovMessageBox(nullptr, request);
 }
 
 } // namespace
@@ -37,21 +81,44 @@ bool SaveSettingsTellingOnce(TRzRegIniFile &store)
     }
 }
 
-void TellSettingsNotSaved(const QString &error)
+void TellSettingsNotSaved(const QString &error, const QString &folder)
 {
+    const QString failed = folder.isEmpty() ? SettingsFolder() : QDir::cleanPath(folder);
+    if (ShutdownSaves) {
+        if (!ShutdownSaves->Errors.contains(error))
+            ShutdownSaves->Errors << error;
+        if (!ShutdownSaves->Folders.contains(failed))
+            ShutdownSaves->Folders << failed;
+        return;
+    }
     if (Told)
         return;
     Told = true;
-    TovMessageBoxRequest request;
-    request.Icon = QMessageBox::Warning;
-    request.Caption = ApplicationTitle();
-    request.Text = SettingsNotSavedMessage(error);
-    request.TextFormat = Qt::PlainText;
-    request.Buttons = QMessageBox::Ok;
-    ovMessageBox(nullptr, request);
+    Show(SettingsNotSavedMessage(error, failed));
 }
 
 void ResetSettingsNotSavedTold()
 {
     Told = false;
+}
+
+TSettingsSavedAtShutdown::TSettingsSavedAtShutdown()
+{
+    ShutdownSaves = this;
+}
+
+TSettingsSavedAtShutdown::~TSettingsSavedAtShutdown()
+{
+    if (ShutdownSaves == this)
+        ShutdownSaves = nullptr;
+}
+
+void TSettingsSavedAtShutdown::Tell()
+{
+    if (ShutdownSaves == this)
+        ShutdownSaves = nullptr;
+    if (Told || Errors.isEmpty())
+        return;
+    Told = true;
+    Show(SettingsLostMessage(Errors, Folders));
 }

@@ -3,14 +3,33 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class TRzRegIniFile;
 
 // Saves the store's pending changes (UpdateFile); True when they were saved. A failure is told as TellSettingsNotSaved
 // tells it and gives False.
 bool SaveSettingsTellingOnce(TRzRegIniFile &store);
-// Tells the user, the first time in this run, that the settings cannot be saved: error (the store's message, which
-// names the file and the reason), the folder to make writable and what it means meanwhile. Later calls do nothing.
-void TellSettingsNotSaved(const QString &error);
+// Tells the user, the first time in this run, that the settings cannot be saved: error (which names the file and the
+// reason), the folder that could not be written (empty: the settings folder) and what it means meanwhile. While a
+// TSettingsSavedAtShutdown lives, the failure is kept for its Tell instead. Later calls do nothing.
+void TellSettingsNotSaved(const QString &error, const QString &folder = QString());
 // A new run of the program: its first failure is told again. The program calls it when it reads its settings.
 void ResetSettingsNotSavedTold();
+
+// The saves of the shut-down (main thread): the failures they meet are told at Tell, once and together, naming each
+// folder that could not be written and saying only what was lost, as the program does not go on. Nothing is told
+// when none failed or the user was told in this run already.
+class TSettingsSavedAtShutdown
+{
+public:
+    TSettingsSavedAtShutdown();
+    ~TSettingsSavedAtShutdown();
+    TSettingsSavedAtShutdown(const TSettingsSavedAtShutdown &) = delete;
+    TSettingsSavedAtShutdown &operator=(const TSettingsSavedAtShutdown &) = delete;
+
+    void Tell();
+
+    QStringList Errors;
+    QStringList Folders;
+};

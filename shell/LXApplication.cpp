@@ -14,7 +14,7 @@ void LogAndShow(const char *where, const std::exception *error)
 {
     const QString text = ExceptionMessageText(error);
     qCWarning(lcException).noquote() << "Exception in" << where << ":" << text;
-    ShowPlainMessage(text);
+    ShowUnaskedMessage(text);
 }
 
 } // namespace

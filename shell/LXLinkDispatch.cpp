@@ -38,13 +38,28 @@ bool AnyLibraryModuleLoaded()
 
 } // namespace
 
-void ShowPlainMessage(const QString &text)
+namespace {
+
+void ShowMessage(const QString &text, bool unasked)
 {
     TovMessageBoxRequest request;
     request.Caption = ApplicationTitle();
     request.Text = text;
     request.Buttons = QMessageBox::Ok;
+    request.Unasked = unasked;
     ovMessageBox(nullptr, request);
+}
+
+} // namespace
+
+void ShowPlainMessage(const QString &text)
+{
+    ShowMessage(text, false);
+}
+
+void ShowUnaskedMessage(const QString &text)
+{
+    ShowMessage(text, true);
 }
 
 bool LinkAllowedFromOutside(const QString &src)

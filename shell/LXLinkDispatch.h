@@ -77,6 +77,9 @@ private:
 
 // A plain message box (no icon, the application's title, OK) centred on the screen.
 void ShowPlainMessage(const QString &text);
+// The same for a message that comes up by itself (the end of background work, the start, a text handed over from
+// outside) while the user may be typing in another window: it takes no key in its first moment.
+void ShowUnaskedMessage(const QString &text);
 
 // Whether a link handed over from outside the program may be served: everything but "edit" links, which would create
 // entries and rewrite a user module unasked. Texts that do not parse are refused.

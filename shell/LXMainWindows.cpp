@@ -263,6 +263,8 @@ void TLXMainWindows::PdfManualWritten(bool ok)
             QStringLiteral("The manual could not be saved as \"%1\".").arg(QDir::toNativeSeparators(fileName));
         request.TextFormat = Qt::PlainText;
         request.Buttons = QMessageBox::Ok;
+        // The manual is written in the background, while the user may be typing.
+        request.Unasked = true;
         ovMessageBox(&FMain, request);
         return;
     }
@@ -283,8 +285,12 @@ void TLXMainWindows::TellPdfManualNotShown(const QString &fileName)
     request.TextFormat = Qt::PlainText;
     request.Buttons = QMessageBox::Yes | QMessageBox::No;
     request.DefaultButton = QMessageBox::Yes;
+    // The manual is written in the background, while the user may be typing.
+    request.Unasked = true;
     if (ovMessageBox(&FMain, request) != QMessageBox::Yes || ShowInFileManager(fileName))
         return;
+    // The answer to the user's Yes.
+    request.Unasked = false;
     request.Icon = QMessageBox::Warning;
     request.Text = QStringLiteral("No file manager could be opened. The manual is in the folder \"%1\".")
                        .arg(QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()));

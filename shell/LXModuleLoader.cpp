@@ -6,6 +6,7 @@
 #include "engine/bible/LXBibleBooksOverride.h"
 #include "library/LXCommentaryModule.h"
 #include "library/LXDictionaryModule.h"
+#include "platform/LXErrorReport.h"
 #include "render/text/LXHtmlText.h"
 #include "settings/LXSettings.h"
 
@@ -245,14 +246,18 @@ void TLXModuleLoader::LoadFile(const QString &fullPath, TLXModuleFileKind kind, 
         }
         if (dynamic_cast<const EModuleLoadRejectNoError *>(&e) || dynamic_cast<const EBibleAbbreviationConflict *>(&e))
             return;
+        FNotLoaded[size_t(kind)].append(fullPath);
         LogCouldNotLoad(fullPath, ExceptionText(e));
     }
 }
 
 void TLXModuleLoader::LogCouldNotLoad(const QString &fullPath, const QString &message)
 {
+    // The line names the file first: a reader's message that ends with it says it once more.
+    QString text = WithoutFileName(message, fullPath);
+    if (text != message && !text.endsWith(u'.'))
+        text += u'.';
     // One line per problem: system error texts carry line breaks of their own.
-    QString text = message;
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     text.replace(u'\n', u' ');
     text.replace(u'\r', u' ');

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <map>
 
@@ -94,6 +95,8 @@ public:
     QStringList &ModuleLoadErrors() { return FModuleLoadErrors; }
     const QStringList &ModuleLoadErrors() const { return FModuleLoadErrors; }
     bool HasModuleLoadErrors() const { return !FModuleLoadErrors.isEmpty(); }
+    // The files of the kind that could not be loaded (their line is in the log), in the order met.
+    const QStringList &NotLoadedFiles(TLXModuleFileKind kind) const { return FNotLoaded[size_t(kind)]; }
 
 private:
     void LoadKind(const QString &path, TLXModuleFileKind kind, bool attemptWriteable);
@@ -106,6 +109,7 @@ private:
     void LogCouldNotLoad(const QString &fullPath, const QString &message);
 
     QStringList FModuleLoadErrors;
+    std::array<QStringList, 3> FNotLoaded;
 };
 
 // The error log as the information window shows it: every text escaped ("&", "<", ">", quotes), lines separated by

@@ -94,7 +94,7 @@ int TLXProgram::Start(const QStringList &arguments)
             missing.append(path);
     }
     if (!missing.isEmpty()) {
-        ShowPlainMessage(MissingFilesMessage(missing));
+        ShowUnaskedMessage(MissingFilesMessage(missing));
         return 1;
     }
 

@@ -208,6 +208,8 @@ void TLXReadingScheduleActions::ShowMessage(const QString &text)
     request.Text = text;
     request.Buttons = QMessageBox::Ok;
     request.TextFormat = Qt::PlainText;
+    // A save that failed is told when the save ends, while the user may be typing.
+    request.Unasked = true;
     ovMessageBox(&FMain, request);
 }
 

@@ -745,6 +745,7 @@ private:
     bool CloseQuery();
     void Closing();
     void SaveLastState();
+    void SaveLastStateSteps();
     void DestroyHandler();
     bool WaitForBackgroundWork();
     void FreeModules();

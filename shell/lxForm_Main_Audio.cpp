@@ -175,7 +175,7 @@ void TMain::HighlighterSaveFailed(const QString &fileName, const QString &backup
 {
     const QString folder = QFileInfo(fileName).absolutePath() + QLatin1Char('/');
     if (!QFileInfo(folder).isDir()) {
-        ShowPlainMessage(
+        ShowUnaskedMessage(
             QStringLiteral("The highlighter data file folder \"%1\" is not available, so your changes have NOT been "
                            "saved. You must reconnect the device containing this location or change the highlighter "
                            "data file location (File > Preferences > Module File Locations).")
@@ -184,13 +184,13 @@ void TMain::HighlighterSaveFailed(const QString &fileName, const QString &backup
     }
     if (backup.isEmpty()) {
         // No whole new file was left in the folder: the highlighting that could not be saved goes to the desktop.
-        ShowPlainMessage(RescueUnsavedData(image, fileName, error,
-                                           {QStringLiteral("highlighting"), QStringLiteral("highlighting"),
-                                            QStringLiteral("Highlighting.lx6hilite")}));
+        ShowUnaskedMessage(RescueUnsavedData(image, fileName, error,
+                                             {QStringLiteral("highlighting"), QStringLiteral("highlighting"),
+                                              QStringLiteral("Highlighting.lx6hilite")}));
         return;
     }
     const TRescuedFile rescued = RescueFileToDesktop(backup, QStringLiteral("Highlighting.lx6hilite"));
-    ShowPlainMessage(
+    ShowUnaskedMessage(
         QStringLiteral("We are sorry about this, but an error has occurred that has prevented your highlighting file "
                        "from being successfully updated. \r\n\r\n") +
         RescuedBackupSentence(QStringLiteral("highlighting file"), rescued) +

@@ -366,5 +366,5 @@ void TMain::DispatchOutsideText(const QString &text)
     if (!link.isEmpty())
         LoadResourceLink(link, false, true, nullptr);
     else if (!error.isEmpty())
-        ShowPlainMessage(error);
+        ShowUnaskedMessage(error);
 }

@@ -369,7 +369,8 @@ void TMain::WriteLastLayoutFile(const QByteArray &stream)
     }
     if (!failure.isEmpty())
         TellSettingsNotSaved(QStringLiteral("The window layout could not be saved to \"%1\" (%2).")
-                                 .arg(QDir::toNativeSeparators(FLastLayoutFile), failure));
+                                 .arg(QDir::toNativeSeparators(FLastLayoutFile), failure),
+                             QFileInfo(FLastLayoutFile).absolutePath());
 }
 
 void TMain::SaveDockingLayout(const QString &id)

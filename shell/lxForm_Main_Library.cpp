@@ -22,11 +22,13 @@
 #include "shell/LXModuleLoader.h"
 #include "shell/LXResultsPanels.h"
 #include "shell/LXVerseLists.h"
+#include "uikit/ovElidedLabel.h"
 
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
@@ -108,6 +110,36 @@ void TMain::CheckBookNameOverrides()
     }
 }
 
+namespace {
+
+// The text of a panel whose modules all failed to load: which files, and where to read why.
+QString ModulesNotLoadedText(const QStringList &kind, const QStringList &files)
+{
+    QStringList names;
+    for (const QString &file : files)
+        names << u'"' + QFileInfo(file).fileName() + u'"';
+    return QStringLiteral("The %1 %2 could not be loaded. See Help > Module Error Log.")
+        .arg(kind.value(files.size() == 1 ? 0 : 1), names.join(QStringLiteral(", ")));
+}
+
+// An empty panel says in one line, at its top, which of its modules could not be loaded; nothing when none failed.
+void NoteModulesNotLoaded(QDockWidget *dock, const QStringList &kind, const QStringList &files)
+{
+    if (files.isEmpty())
+        return;
+    auto *panel = new QWidget(dock);
+    panel->setObjectName(QStringLiteral("ModulesNotLoaded"));
+    auto *layout = new QVBoxLayout(panel);
+    auto *note = new TElidedLabel(panel);
+    note->setObjectName(QStringLiteral("ModulesNotLoadedNote"));
+    note->SetTextWithHint(ModulesNotLoadedText(kind, files));
+    layout->addWidget(note);
+    layout->addStretch();
+    dock->setWidget(panel);
+}
+
+} // namespace
+
 void TMain::InitializePanels()
 {
     auto *bible = new TFrameBibleView(aqDockingControlBibles);
@@ -136,6 +168,13 @@ void TMain::InitializePanels()
         FFrameCommentWidget = commentary;
         FFrameComment = commentary;
     }
+    if (BookModules.empty())
+        NoteModulesNotLoaded(aqDockingControlBooks, {QStringLiteral("book"), QStringLiteral("books")},
+                             FModuleLoader->NotLoadedFiles(TLXModuleFileKind::Book));
+    if (CommentaryModules.empty())
+        NoteModulesNotLoaded(aqDockingControlCommentaries,
+                             {QStringLiteral("commentary"), QStringLiteral("commentaries")},
+                             FModuleLoader->NotLoadedFiles(TLXModuleFileKind::Commentary));
 }
 
 void TMain::ConnectPanelHooks()

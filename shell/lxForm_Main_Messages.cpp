@@ -133,6 +133,8 @@ void TMain::BrowserFeatureWarning()
         "by installing an updated version of Qt WebEngine. WINE and Crossover are not supported.  It is better to use "
         "a VM option like Parallels or VMWare.");
     request.Buttons = QMessageBox::Abort | QMessageBox::Ignore;
+    // Posted at the start: "Abort" would end the program on a key meant for another window.
+    request.Unasked = true;
     if (ovMessageBox(this, request) == QMessageBox::Abort)
         QCoreApplication::exit(1);
 }

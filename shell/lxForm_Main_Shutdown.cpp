@@ -127,6 +127,14 @@ void TMain::Closing()
 
 void TMain::SaveLastState()
 {
+    // What could not be saved is told once, at the end, with every folder that failed.
+    TSettingsSavedAtShutdown failures;
+    SaveLastStateSteps();
+    failures.Tell();
+}
+
+void TMain::SaveLastStateSteps()
+{
     // Each step on its own: one failure must not lose the rest of what the user expects back next time.
     Guarded("clone windows", [this]() {
         for (const QPointer<TLXForm_Clone> &form : FCloneForms)

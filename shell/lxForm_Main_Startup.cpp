@@ -103,7 +103,7 @@ void TMain::ShowStartupMessage(const QString &message)
 {
     // The splash stays on top of everything: it goes before a message must be seen.
     SplashHide();
-    ShowPlainMessage(message);
+    ShowUnaskedMessage(message);
 }
 
 void TMain::StartupStep(const QString &splashText)

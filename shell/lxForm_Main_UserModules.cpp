@@ -348,6 +348,9 @@ void TMain::UpdateCommentariesAfterNew(TLXCommentaryModule *newCmty)
         // A library without commentaries has no commentary panel yet: the first one makes it.
         panel = new TFrameCommentView(aqDockingControlCommentaries);
         panel->setObjectName(QStringLiteral("FrameComment"));
+        // The note of the commentaries that could not be loaded gives way.
+        if (QWidget *note = aqDockingControlCommentaries->widget())
+            note->deleteLater();
         aqDockingControlCommentaries->setWidget(panel);
         FFrameCommentWidget = panel;
         FFrameComment = panel;
@@ -370,6 +373,9 @@ void TMain::UpdateBooksAfterNew(TLXDictionaryModule *newBook)
     if (!panel) {
         panel = new TFrameDictView(aqDockingControlBooks);
         panel->setObjectName(QStringLiteral("FrameDict"));
+        // The note of the books that could not be loaded gives way.
+        if (QWidget *note = aqDockingControlBooks->widget())
+            note->deleteLater();
         aqDockingControlBooks->setWidget(panel);
         FFrameDictWidget = panel;
         FFrameDict = panel;

@@ -2,6 +2,7 @@
 #include "uikit/ovDialogSeams.h"
 
 #include "uikit/ovFormBase.h"
+#include "uikit/ovUnaskedWindow.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -138,8 +140,10 @@ bool ShownAsPlainText(const TovMessageBoxRequest &request)
 
 } // namespace
 
-QMessageBox::StandardButton ovMessageBox(QWidget *parent, const TovMessageBoxRequest &request)
+QMessageBox::StandardButton ovMessageBox(QWidget *parent, const TovMessageBoxRequest &request, bool *read)
 {
+    if (read)
+        *read = true;
     if (MessageBoxHook())
         return MessageBoxHook()(request);
     QMessageBox box(request.Icon, request.Caption, QString(), request.Buttons, parent);
@@ -155,7 +159,12 @@ QMessageBox::StandardButton ovMessageBox(QWidget *parent, const TovMessageBoxReq
     if (request.DefaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.DefaultButton);
     KeepAboveBlockedWindow(box);
+    std::optional<TovUnaskedWindowGuard> guard;
+    if (request.Unasked)
+        guard.emplace(box);
     box.exec();
+    if (read && guard)
+        *read = guard->ClosedAfterReading();
     return box.standardButton(box.clickedButton());
 }
 
@@ -201,6 +210,19 @@ int ovShowModal(TovForm_Base &form)
     if (ModalFormHook())
         return ModalFormHook()(form);
     return form.ShowModal();
+}
+
+int ovShowUnaskedModal(TovForm_Base &form, bool *read)
+{
+    if (read)
+        *read = true;
+    if (ModalFormHook())
+        return ModalFormHook()(form);
+    const TovUnaskedWindowGuard guard(form);
+    const int result = form.ShowModal();
+    if (read)
+        *read = guard.ClosedAfterReading();
+    return result;
 }
 
 TovMessageBoxHook SetMessageBoxHook(TovMessageBoxHook hook)

@@ -21,6 +21,9 @@ struct TovMessageBoxRequest
     QMessageBox::StandardButton DefaultButton = QMessageBox::NoButton;
     // Qt::PlainText for a text that holds data (names, titles): Qt would otherwise guess rich text from a "<".
     Qt::TextFormat TextFormat = Qt::AutoText;
+    // The box comes up by itself (the report of background work, the message of a timer or an idle pass) while the
+    // user may be typing in another window: it takes no key in its first moment (TovUnaskedWindowGuard).
+    bool Unasked = false;
 };
 
 // What a text prompt asks: the window caption, the line above the edit field and the text the field starts with
@@ -37,8 +40,10 @@ struct TovTextPromptRequest
 // Shows a modal message box and returns the button the user chose (Escape gives the escape button Qt picks). The box
 // fits its screen with its buttons on it whatever the length of a plain text (PlainText, or AutoText that is not rich
 // text): the middles of words wider than the box, of the longest paragraphs and of long lists of lines are left out
-// ("…") until it fits, and the whole text is then under "Show Details...".
-QMessageBox::StandardButton ovMessageBox(QWidget *parent, const TovMessageBoxRequest &request);
+// ("…") until it fits, and the whole text is then under "Show Details...". read, when given, tells whether the user
+// closed the box after it could be read: an Unasked box only after its first moment, any other box (and a hook's
+// answer) always.
+QMessageBox::StandardButton ovMessageBox(QWidget *parent, const TovMessageBoxRequest &request, bool *read = nullptr);
 // Runs a file dialog modally; the chosen file's full name, or empty when the dialog was cancelled.
 QString ovExecFileDialog(QFileDialog &dialog);
 // Asks for one line of text in a modal window with OK and Cancel; True with value set to the edited text after OK,
@@ -46,6 +51,9 @@ QString ovExecFileDialog(QFileDialog &dialog);
 bool ovTextPrompt(QWidget *parent, const TovTextPromptRequest &request, QString &value);
 // Runs one of our windows modally (TovForm_Base::ShowModal) and returns its modal result.
 int ovShowModal(TovForm_Base &form);
+// The same for a window that comes up by itself while the user may be typing in another: it takes no key in its first
+// moment (TovUnaskedWindowGuard); read as for ovMessageBox.
+int ovShowUnaskedModal(TovForm_Base &form, bool *read = nullptr);
 
 // Test seams: while a hook is set, it answers in place of the window (main thread only). Each setter returns the
 // hook it replaces, so that a test can put it back.

@@ -107,9 +107,9 @@ TVerseList GetVersesMatchingExpression(const TLXBibleModule &bible, const QStrin
 // off, handed to the program's error reporter.
 TVerseList RunBibleSearch(TLXBibleSearchDataStruct &searchData, const TShouldContinueSearch &shouldContinue = {});
 
-// What the user lost by the verses that could not be read: a search could not check them, or a verse list shows a note
-// in place of their text.
-enum class TUnreadVersesLoss { SearchUnchecked, TextNotShown };
+// The consequence a report of damaged data says for the loss, after a comma ("so a search could not look for the words
+// there").
+QString UnreadPartsLoss(TUnreadVersesLoss loss);
 
 // Hands the unread verses to the program's error reporter as one report of the module's damage (ReportUnreadParts,
 // UnreadPartsMessage): it lists at most twenty of the verses not reported before, says how many more there are, what

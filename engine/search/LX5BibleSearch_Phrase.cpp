@@ -318,15 +318,25 @@ void ReportUnreadVerses(const TLXBibleModule &bible, const TUnreadVerses &unread
         refs.append(bible.ReadableVerseRef(verse.Verse, false, false));
         errors.insert(refs.back(), verse.Error);
     }
-    const bool search = loss == TUnreadVersesLoss::SearchUnchecked;
-    ReportUnreadParts(search ? "Bible search" : "verse list", bible.FileName(), refs,
-                      [&bible, &errors, search](const QStringList &newRefs) {
-                          return UnreadPartsMessage(
-                              QStringLiteral("The Bible module \"%1\"").arg(bible.Title()), bible.FileName(), newRefs,
-                              search ? QStringLiteral("so a search could not look for the words there")
-                                     : QStringLiteral("so the list shows a note in place of the text"),
-                              errors.value(newRefs.front()));
+    ReportUnreadParts(loss == TUnreadVersesLoss::TextNotShown ? "verse list" : "Bible search", bible.FileName(), refs,
+                      [&bible, &errors, loss](const QStringList &newRefs) {
+                          return UnreadPartsMessage(QStringLiteral("The Bible module \"%1\"").arg(bible.Title()),
+                                                    bible.FileName(), newRefs, UnreadPartsLoss(loss),
+                                                    errors.value(newRefs.front()));
                       });
+}
+
+QString UnreadPartsLoss(TUnreadVersesLoss loss)
+{
+    switch (loss) {
+    case TUnreadVersesLoss::SearchUnchecked:
+        break;
+    case TUnreadVersesLoss::TextNotShown:
+        return QStringLiteral("so the list shows a note in place of the text");
+    case TUnreadVersesLoss::MatchTextNotShown:
+        return QStringLiteral("so the search lists them as matches but cannot show their text");
+    }
+    return QStringLiteral("so a search could not look for the words there");
 }
 
 void ReportSearchTakenOver(TLXBibleSearchDataStruct &searchData)

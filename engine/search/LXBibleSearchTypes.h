@@ -113,6 +113,11 @@ struct TUnreadVerse
 };
 using TUnreadVerses = std::vector<TUnreadVerse>;
 
+// What the user lost by the verses (or entries) that could not be read: a search could not check them, a verse list
+// shows a note in place of their text, or a search found them by the word index and lists them as matches without
+// their text.
+enum class TUnreadVersesLoss { SearchUnchecked, TextNotShown, MatchTextNotShown };
+
 struct TSearchProperties
 {
     int32_t MatchCount = 0;
@@ -122,7 +127,8 @@ struct TSearchProperties
     bool IncludeFootnotes = false;
     TStringSearchProperties StringSearch;
     // The verses whose text the phrase re-check or the count of the hits (CountBibleSearchMatches) could not read,
-    // ascending, each once; they stay in the result, for the hits could not be checked.
+    // ascending, each once; they stay in the result, for the hits could not be checked. A library module's search lists
+    // here the entries (entry + 1) whose phrase check could not read them.
     TUnreadVerses UnreadVerses;
 };
 

@@ -40,14 +40,19 @@ QString &LastReport()
     return file;
 }
 
-void ShowDamagedDataMessage(const QString &exceptionMessage)
+// Whether the user closed the message after it could be read. It comes when the work that met the damage has ended,
+// while the user may be typing: its first keys are not taken.
+bool ShowDamagedDataMessage(const QString &exceptionMessage)
 {
     TovMessageBoxRequest request;
     request.Caption = ApplicationTitle();
     request.Text = DamagedDataMessage(exceptionMessage);
     request.Buttons = QMessageBox::Ok;
     request.TextFormat = Qt::PlainText;
-    ovMessageBox(nullptr, request);
+    request.Unasked = true;
+    bool read = false;
+    ovMessageBox(nullptr, request, &read);
+    return read;
 }
 
 void ShowReport(const char *where, const std::exception *error, const QString &message)
@@ -56,7 +61,8 @@ void ShowReport(const char *where, const std::exception *error, const QString &m
     const QString folder = Hooks().ReportFolder ? Hooks().ReportFolder() : QString();
     LastReport() = folder.isEmpty() ? QString() : WriteCrashReport(folder, text);
     TDlgCrashReport window(message, LastReport(), text);
-    if (ovShowModal(window) == mrAbort && Hooks().CloseProgram)
+    // An exception of a timer or of background work may come while the user types: "Close Lectrix" takes no key then.
+    if (ovShowUnaskedModal(window) == mrAbort && Hooks().CloseProgram)
         Hooks().CloseProgram();
 }
 
@@ -100,8 +106,9 @@ void TLXExceptionHandler::HandleException(const char *where, const std::exceptio
         return;
     const QString message = ExceptionMessageText(error);
     if (const auto *damaged = dynamic_cast<const EDamagedData *>(error)) {
-        ShowDamagedDataMessage(message);
-        damaged->MarkShown();
+        // A message closed before it could be read leaves its parts to the next report.
+        if (ShowDamagedDataMessage(message))
+            damaged->MarkShown();
         return;
     }
     qCWarning(lcException).noquote() << "Exception in" << where << ":"

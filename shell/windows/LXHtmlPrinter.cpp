@@ -142,5 +142,7 @@ void TLXHtmlPrinter::Tell(const QString &message)
     request.Text = message;
     request.TextFormat = Qt::PlainText;
     request.Buttons = QMessageBox::Ok;
+    // A print ends whenever the page has been laid out, while the user may be typing.
+    request.Unasked = true;
     ovMessageBox(FHost, request);
 }

@@ -132,7 +132,8 @@ void TLXUpdateCheck::ShowUpdateReminder()
     TFormCheckUpdateReminder reminder(dynamic_cast<QWidget *>(&FMain));
     reminder.SetIntervalDays(UpdateReminderInterval);
     LastUpdateCheckDate = midnight;
-    const int result = ovShowModal(reminder);
+    // Shown by the first idle pass, while the user may already be typing.
+    const int result = ovShowUnaskedModal(reminder);
     if (result == mrCancel) {
         UpdateReminder = false;
         ShowMessage(QStringLiteral("You will not be reminded to check for updates again. You can check for updates "
@@ -185,7 +186,8 @@ void TLXUpdateCheck::ShowUpdatePrompt(int64_t version)
     TFormAutoCheckUpdatePrompt prompt(dynamic_cast<QWidget *>(&FMain));
     // Without an update page there is no more information to open.
     prompt.ButtonMoreInfo->setVisible(SiteConfigured());
-    const int result = ovShowModal(prompt);
+    // The server's answer comes whenever it comes, while the user may be typing.
+    const int result = ovShowUnaskedModal(prompt);
     LastUpdateCheckDate = Now();
     if (result == mrOk)
         OpenUpdateWebPage();

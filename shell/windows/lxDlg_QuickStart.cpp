@@ -13,7 +13,8 @@
 int TFormQuickStart::Execute(QWidget *owner)
 {
     TFormQuickStart window(owner);
-    const int result = ovShowModal(window);
+    // The welcome comes with the first idle pass, while the user may already be typing in the main window.
+    const int result = ovShowUnaskedModal(window);
     return result == mrOk ? mrOk : mrCancel;
 }
 

@@ -75,43 +75,61 @@ TEST(SearchResultStore, OneWordOverEveryKindOfModule)
               (QStringList{u"Grace"_qs, u"grace"_qs}));
 }
 
-// A Bible verse and a book entry whose stored text zlib rejects: both stay matches of the word, are counted as not
-// checked, and the user hears of each once, with the module's file and the error, as the module's own searches tell.
+// A Bible verse and a book entry whose stored text zlib rejects: both stay matches. A word the index found there is a
+// match whose text cannot be shown; a phrase the search could not look for there is not checked. The user hears of
+// each once, with the module's file and the error, and what the damage cost.
 TEST(SearchResultStore, MatchesWhoseTextCannotBeReadAreCountedAndReported)
 {
-    TTestFolder folder;
-    TLXBibleModule bible(folder.write(
-        u"D.lx8bible"_qs,
-        DamagedBibleImage(WriteBibleModule(WholeBibleFixture({{1, u"grace first"_qs}, {2, u"grace upon grace"_qs}})), 2,
-                          TBibleDamage::ZlibRejects)));
-    TLibraryFixture fixture;
-    fixture.Entries = {FixtureEntry(u"Grace"_qs, {u"Unmerited favour"_qs}), FixtureEntry(u"Law"_qs, {u"no grace"_qs})};
-    TLXDictionaryModule book(folder.write(u"D.lx5book"_qs, DamagedLibraryImage(BuildLibraryFixture(fixture), 0)),
-                             false);
-    auto recorder = std::make_optional<TErrorReports>();
-    TSearchResultStore store(u"grace"_qs);
-    store.AddNode(&bible, bible.NumberOfVerses());
-    store.AddNode(&book, book.EntryCount());
-    for (int i = 0; i < store.Count(); ++i)
-        store.ExecuteSearch(i, {}, false);
-    // Searched again: each part was reported once in the run.
-    store.ExecuteSearch(1, {}, false);
-    const QStringList reports = recorder->Messages;
-    recorder.reset();
-    EXPECT_EQ(EntryBitsToIndexArray(*store.GetResultNode(0).Matches), (std::vector<int32_t>{0, 1}));
-    EXPECT_EQ(EntryBitsToIndexArray(*store.GetResultNode(1).Matches), (std::vector<int32_t>{0, 1}));
-    EXPECT_EQ(store.GetResultNode(0).UncheckedCount, 1);
-    EXPECT_EQ(store.GetResultNode(1).UncheckedCount, 1);
-    EXPECT_EQ(store.UncheckedCount(), 2);
-    const QString lost = u" could not be read, so a search could not look for the words there. "_qs;
-    EXPECT_EQ(
-        reports,
-        (QStringList{u"The Bible module \"%1\" (%2) is damaged: the text of %3"_qs.arg(
-                         bible.Title(), bible.FileName(), bible.ReadableVerseRef(2, false, false)) +
-                         lost +
-                         u"The error reading %1: invalid block type."_qs.arg(bible.ReadableVerseRef(2, false, false)),
-                     u"The module \"%1\" (%2) is damaged: the text of Grace"_qs.arg(book.Title(), book.FileName()) +
-                         lost + u"The error reading Grace: invalid block type."_qs}));
+    struct TCase
+    {
+        QString Search;
+        int32_t Unchecked;
+        int32_t Unshown;
+        QString Lost;
+    };
+    const TCase cases[] = {
+        {u"grace"_qs, 0, 1, u" could not be read, so the search lists them as matches but cannot show their text. "_qs},
+        {u"upon grace"_qs, 1, 0, u" could not be read, so a search could not look for the words there. "_qs},
+    };
+    for (const TCase &c : cases) {
+        TTestFolder folder;
+        TLXBibleModule bible(folder.write(u"D.lx8bible"_qs,
+                                          DamagedBibleImage(WriteBibleModule(WholeBibleFixture(
+                                                                {{1, u"grace first"_qs}, {2, u"grace upon grace"_qs}})),
+                                                            2, TBibleDamage::ZlibRejects)));
+        TLibraryFixture fixture;
+        fixture.Entries = {FixtureEntry(u"Grace"_qs, {u"Unmerited favour"_qs}),
+                           FixtureEntry(u"Law"_qs, {u"grace upon grace"_qs})};
+        TLXDictionaryModule book(folder.write(u"D.lx5book"_qs, DamagedLibraryImage(BuildLibraryFixture(fixture), 1)),
+                                 false);
+        auto recorder = std::make_optional<TErrorReports>();
+        TSearchResultStore store(c.Search);
+        store.AddNode(&bible, bible.NumberOfVerses());
+        store.AddNode(&book, book.EntryCount());
+        for (int i = 0; i < store.Count(); ++i)
+            store.ExecuteSearch(i, {}, false);
+        // Searched again: each part was reported once in the run.
+        store.ExecuteSearch(1, {}, false);
+        const QStringList reports = recorder->Messages;
+        recorder.reset();
+        EXPECT_TRUE(store.GetResultNode(0).Matches->GetItemValue(1)) << c.Search.toStdString();
+        EXPECT_TRUE(store.GetResultNode(1).Matches->GetItemValue(1)) << c.Search.toStdString();
+        for (int node = 0; node < store.Count(); ++node) {
+            EXPECT_EQ(store.GetResultNode(node).UncheckedCount, c.Unchecked) << c.Search.toStdString();
+            EXPECT_EQ(store.GetResultNode(node).UnshownCount, c.Unshown) << c.Search.toStdString();
+        }
+        EXPECT_EQ(store.UncheckedCount(), 2 * c.Unchecked);
+        EXPECT_EQ(store.UnshownCount(), 2 * c.Unshown);
+        EXPECT_EQ(reports,
+                  (QStringList{
+                      u"The Bible module \"%1\" (%2) is damaged: the text of %3"_qs.arg(
+                          bible.Title(), bible.FileName(), bible.ReadableVerseRef(2, false, false)) +
+                          c.Lost +
+                          u"The error reading %1: invalid block type."_qs.arg(bible.ReadableVerseRef(2, false, false)),
+                      u"The module \"%1\" (%2) is damaged: the text of Law"_qs.arg(book.Title(), book.FileName()) +
+                          c.Lost + u"The error reading Law: invalid block type."_qs}))
+            << c.Search.toStdString();
+    }
 }
 
 TEST(SearchResultStore, ExpressionsAndOptions)

@@ -5,6 +5,7 @@
 
 #include "engine/bible/LX5Bible.h"
 #include "engine/search/LX5BibleHitMarkup.h"
+#include "engine/search/LX5BibleSearch.h"
 #include "engine/search/LXBibleSearchTypes.h"
 #include "tests/support/BibleFixture.h"
 #include "tests/support/DamagedBible.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,25 @@ TEST(VerseListStatusLine, CountsAndPlurals)
     for (const TCase &c : cases)
         EXPECT_EQ(VerseListStatusText(c.Proximity, c.Ranges, c.Matches, c.Verses, c.Unchecked),
                   QString::fromLatin1(c.Expected));
+}
+
+// A library search's matches whose text cannot be read: those it could not decide are not checked, those the word
+// index found cannot be shown.
+TEST(VerseListStatusLine, UnreadHitsNote)
+{
+    struct TCase
+    {
+        int Unchecked, Unshown;
+        const char *Expected;
+    };
+    const TCase cases[] = {
+        {0, 0, ""},
+        {2, 0, " 2 not checked (the module is damaged)."},
+        {0, 4, " 4 cannot be shown (the module is damaged)."},
+        {1, 3, " 1 not checked and 3 cannot be shown (the module is damaged)."},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(UnreadHitsNote(c.Unchecked, c.Unshown), QString::fromLatin1(c.Expected));
 }
 
 TEST(VerseListEntries, RangesAndConsolidation)
@@ -266,6 +287,74 @@ TEST(SearchDetailsPage, ABookWithAVerseThatCannotBeReadHasNoWordCount)
         page.contains(QStringLiteral("Not listed, as the module is damaged and their word counts are not known: "
                                      "John.</p>")))
         << page.toStdString();
+}
+
+// "in the beginning" over a KJV whose Genesis 1:1 and John 1:1 zlib rejects, searched and counted as the verse list
+// does: both are listed hits whose matches could not be counted. Every figure of the page agrees with the others and
+// with the list: how many verses were not checked, the matches counted in the others, the spread over the checked
+// verses, and Genesis and John among the books with matches.
+TEST(SearchDetailsPage, AllFiguresAgreeOverADamagedBible)
+{
+    TTestFolder folder;
+    std::unique_ptr<TLXBibleModule> bible;
+    {
+        const TLXBibleModule kjv(DefaultKJVFile());
+        QFile source(kjv.FileName());
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QByteArray image = source.readAll();
+        for (const int book : {1, 43})
+            image = DamagedBibleImage(image, kjv.GetVerseNum(book, 1, 1), TBibleDamage::ZlibRejects);
+        bible = std::make_unique<TLXBibleModule>(folder.write(QStringLiteral("KJV.lx8bible"), image));
+    }
+    TLXBibleSearchDataStruct search;
+    search.Bible = bible.get();
+    search.Text = QStringLiteral("in the beginning");
+    search.Ranges = {{1, bible->NumberOfVerses()}};
+    const TVerseList verses = RunBibleSearch(search);
+    TMatchedWordList words;
+    const int matches = CountBibleSearchMatches(search, verses, &words);
+    const int listed = int(verses.size());
+    ASSERT_EQ(search.SearchResultKeysData.SearchProperties.UnreadVerses.size(), 2u);
+    // The verse list's count: the same verses, two of them not checked.
+    ASSERT_EQ(VerseListStatusText(false, 0, matches, listed, 2),
+              QStringLiteral("%1 verses. 2 not checked (the module is damaged).").arg(listed));
+    ASSERT_EQ(matches, listed - 2);
+    TSearchDetailsSource source;
+    source.SearchData = &search;
+    source.AllVerses = &verses;
+    source.MatchedStrings = &words;
+    source.Description = QStringLiteral("KJV Search: in the beginning");
+    TSearchDetailsHeadings headings;
+    const QString page = BuildSearchDetailsPage(source, headings);
+    const QString bold = QStringLiteral("</td><td style=\"font-weight:bold;\">");
+    for (const QString &expected :
+         {QStringLiteral("Total matching verses:") + bold + QString::number(listed) + QStringLiteral("\r\n"),
+          QStringLiteral("Verses not checked:") + bold + QStringLiteral("2<br>"),
+          QStringLiteral("Total Match Count:") + bold + QString::number(matches) +
+              QStringLiteral("<br><span style=\"font-size:smaller;font-weight:normal;\">In the %1 verses checked.")
+                  .arg(listed - 2),
+          QStringLiteral("<p>All verses checked contain <b>1</b> match each.</p>"),
+          // Match Frequency by Book: the books whose only hits were not checked have their rows, with why.
+          QStringLiteral(">Genesis</a></td><td style=\"text-align:right;font-weight:bold;\">0</td><td "
+                         "style=\"text-align:right;\">0.00%</td>"),
+          QStringLiteral("<td>1 verse not checked</td></tr>")})
+        EXPECT_TRUE(page.contains(expected)) << expected.toStdString() << "\n" << page.toStdString();
+    // The chapters with a listed hit, Genesis 1 and John 1 among them.
+    QSet<int32_t> chapters;
+    for (const uint16_t verse : verses)
+        chapters.insert(bible->GetVerseNum(bible->VerseRecord(verse).Book, bible->VerseRecord(verse).Chapter, 1));
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("<p><b>%1 chapters</b> contain a match (out of 1189 chapters in the search "
+                                     "scope).</p>")
+                          .arg(chapters.size())))
+        << page.toStdString();
+    const qsizetype frequency = page.indexOf(QStringLiteral(">Match Frequency by Book</h1>"));
+    const qsizetype relative = page.indexOf(QStringLiteral(">Match Frequency Relative to Book Word Count</h1>"));
+    ASSERT_TRUE(frequency > 0 && relative > frequency);
+    const QString frequencyTable = page.mid(frequency, relative - frequency);
+    EXPECT_TRUE(frequencyTable.contains(QStringLiteral(">Genesis</a>"))) << frequencyTable.toStdString();
+    EXPECT_TRUE(frequencyTable.contains(QStringLiteral(">John</a>"))) << frequencyTable.toStdString();
+    EXPECT_EQ(frequencyTable.count(QStringLiteral("<td>1 verse not checked</td>")), 2);
 }
 
 TEST(SearchDetailsPage, EmptyWithoutSearchText)

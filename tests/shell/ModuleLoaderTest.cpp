@@ -145,6 +145,24 @@ TEST_F(ModuleLoaderTest, BadFilesInTheUserFolderAreLoggedAndTheStartGoesOn)
     EXPECT_EQ(html.count(QStringLiteral("<br><br>\r\n")), 4);
 }
 
+// A Bible and a commentary cut short: the log names each file once, at the start of its line.
+TEST_F(ModuleLoaderTest, ACutModuleIsLoggedNamingItsFileOnce)
+{
+    for (const QString &name : {QStringLiteral("KJV.lx8bible"), QStringLiteral("MHCC.lx8cmty")}) {
+        QFile source(LibraryModules() + name);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        Folder.write(QStringLiteral("Cut") + name, source.read(source.size() / 10));
+    }
+    TLXModuleLoader loader;
+    ASSERT_TRUE(loader.LoadAllModules(LibraryModules(), {Folder.path()}, {}));
+    QStringList log = loader.ModuleLoadErrors();
+    log.sort();
+    const QString cut =
+        QStringLiteral("\"%1\" could not be loaded: Entry data pointer beyond file size. This module file is corrupt.");
+    EXPECT_EQ(log, (QStringList{cut.arg(Folder.file(QStringLiteral("CutKJV.lx8bible"))),
+                                cut.arg(Folder.file(QStringLiteral("CutMHCC.lx8cmty")))}));
+}
+
 TEST_F(ModuleLoaderTest, NewerFormatOfOneBibleInOneFolderHidesTheOlderSilently)
 {
     CopyIn(KJVFile(), QStringLiteral("KJV.lx9bible"));

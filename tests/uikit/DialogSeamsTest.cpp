@@ -1,17 +1,24 @@
 // The dialog seams: the text prompt as a user answers it (typed text and OK, Escape), a hook answering in its place,
-// and message boxes that show data as plain text.
+// message boxes that show data as plain text, and windows that come up by themselves, which take no key in their first
+// moment.
 #include "uikit/ovDialogSeams.h"
+#include "uikit/ovFormBase.h"
+#include "uikit/ovUnaskedWindow.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -90,4 +97,165 @@ TEST(DialogSeams, MessageBoxShowsDataAsPlainTextWhenAsked)
         QTest::keyClick(box, Qt::Key_Return);
     });
     EXPECT_EQ(ovMessageBox(nullptr, request), QMessageBox::No);
+}
+
+namespace {
+
+// A key as the window system gives it to a window, at a time of the guard's clock (milliseconds after the showing).
+struct TKeyStep
+{
+    qint64 At;
+    QTest::KeyAction Action;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers = Qt::NoModifier;
+    // A repeat of a key held down.
+    bool Repeat = false;
+};
+
+void SendKey(QWindow *window, const TKeyStep &step)
+{
+    const QString text = step.Key == Qt::Key_Space ? QStringLiteral(" ")
+                         : step.Key >= Qt::Key_A && step.Key <= Qt::Key_Z && step.Modifiers == Qt::NoModifier
+                             ? QString(QChar(u'a' + (step.Key - Qt::Key_A)))
+                             : QString();
+    if (step.Action == QTest::Click) {
+        QTest::keyClick(window, step.Key, step.Modifiers);
+        return;
+    }
+    QTest::simulateEvent(window, step.Action == QTest::Press, step.Key, step.Modifiers, text, step.Repeat);
+}
+
+// The guard's clock, set by the test while it lives.
+class TTestClock
+{
+public:
+    TTestClock()
+    {
+        FPrevious = SetUnaskedWindowClock([this] { return Now; });
+    }
+    ~TTestClock() { SetUnaskedWindowClock(FPrevious); }
+    TTestClock(const TTestClock &) = delete;
+    TTestClock &operator=(const TTestClock &) = delete;
+
+    qint64 Now = 1000;
+
+private:
+    TovGuardClock FPrevious;
+};
+
+// Runs the steps on the modal window once it is on the screen: every step but the last leaves it open.
+void TypeIntoModal(TTestClock &clock, const std::vector<TKeyStep> &steps)
+{
+    OnModal([&clock, steps](QWidget *modal) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(modal->windowHandle()));
+        const qint64 shown = clock.Now;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            clock.Now = shown + steps[i].At;
+            SendKey(modal->windowHandle(), steps[i]);
+            if (i + 1 < steps.size()) {
+                EXPECT_TRUE(modal->isVisible()) << "closed by step " << i;
+            }
+        }
+    });
+}
+
+} // namespace
+
+// Keys typed for another window as the box comes up: none presses a button in the first half second, neither
+// typed, nor held down, nor a mnemonic; a key pressed later does.
+TEST(DialogSeams, AnUnaskedBoxTakesNoKeyInItsFirstMoment)
+{
+    struct TCase
+    {
+        const char *Name;
+        QMessageBox::StandardButtons Buttons;
+        std::vector<TKeyStep> Steps;
+        QMessageBox::StandardButton Expected;
+    };
+    const TCase cases[] = {
+        {"Enter at once, then later",
+         QMessageBox::Ok,
+         {{0, QTest::Click, Qt::Key_Return}, {499, QTest::Click, Qt::Key_Return}, {500, QTest::Click, Qt::Key_Return}},
+         QMessageBox::Ok},
+        {"space typed on, then later",
+         QMessageBox::Ok,
+         {{80, QTest::Click, Qt::Key_Space}, {160, QTest::Click, Qt::Key_A}, {600, QTest::Click, Qt::Key_Space}},
+         QMessageBox::Ok},
+        {"space held down from the first moment",
+         QMessageBox::Ok,
+         {{100, QTest::Press, Qt::Key_Space},
+          {600, QTest::Release, Qt::Key_Space, Qt::NoModifier, true},
+          {600, QTest::Press, Qt::Key_Space, Qt::NoModifier, true},
+          {700, QTest::Release, Qt::Key_Space},
+          {800, QTest::Click, Qt::Key_Return}},
+         QMessageBox::Ok},
+        {"the letter of a button, then the other",
+         QMessageBox::Yes | QMessageBox::No,
+         {{100, QTest::Click, Qt::Key_Y}, {700, QTest::Click, Qt::Key_N}},
+         QMessageBox::No},
+        {"a button's mnemonic, then the other",
+         QMessageBox::Yes | QMessageBox::No,
+         {{100, QTest::Click, Qt::Key_Y, Qt::AltModifier}, {700, QTest::Click, Qt::Key_N, Qt::AltModifier}},
+         QMessageBox::No},
+    };
+    for (const TCase &c : cases) {
+        TTestClock clock;
+        TovMessageBoxRequest request;
+        request.Caption = QStringLiteral("Lectrix");
+        request.Text = QStringLiteral("A verse could not be read.");
+        request.Buttons = c.Buttons;
+        request.Unasked = true;
+        TypeIntoModal(clock, c.Steps);
+        bool read = false;
+        EXPECT_EQ(ovMessageBox(nullptr, request, &read), c.Expected) << c.Name;
+        EXPECT_TRUE(read) << c.Name;
+    }
+}
+
+// A box closed before it could have been read (by the window manager, the program) was not read; one that is not
+// unasked takes its keys at once and counts as read.
+TEST(DialogSeams, AnUnaskedBoxIsReadWhenClosedAfterItsFirstMoment)
+{
+    struct TCase
+    {
+        bool Unasked;
+        qint64 ClosedAt;
+        bool Read;
+    };
+    for (const TCase &c : {TCase{true, 100, false}, TCase{true, 500, true}, TCase{false, 0, true}}) {
+        TTestClock clock;
+        TovMessageBoxRequest request;
+        request.Text = QStringLiteral("Your settings cannot be saved.");
+        request.Buttons = QMessageBox::Ok;
+        request.Unasked = c.Unasked;
+        OnModal([&clock, c](QWidget *modal) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(modal->windowHandle()));
+            clock.Now += c.ClosedAt;
+            if (c.Unasked)
+                modal->close();
+            else
+                QTest::keyClick(modal->windowHandle(), Qt::Key_Return);
+        });
+        bool read = !c.Read;
+        EXPECT_EQ(ovMessageBox(nullptr, request, &read), QMessageBox::Ok);
+        EXPECT_EQ(read, c.Read) << c.ClosedAt;
+    }
+}
+
+// One of our windows run unasked: its focused button takes no key in the first moment.
+TEST(DialogSeams, AnUnaskedWindowTakesNoKeyInItsFirstMoment)
+{
+    TTestClock clock;
+    TovForm_Base form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *button = new QPushButton(QStringLiteral("Close Lectrix"), &form);
+    layout->addWidget(button);
+    QObject::connect(button, &QPushButton::clicked, &form, [&form] { form.SetModalResult(mrAbort); });
+    button->setFocus();
+    TypeIntoModal(
+        clock,
+        {{0, QTest::Click, Qt::Key_Space}, {300, QTest::Click, Qt::Key_Space}, {500, QTest::Click, Qt::Key_Space}});
+    bool read = false;
+    EXPECT_EQ(ovShowUnaskedModal(form, &read), int(mrAbort));
+    EXPECT_TRUE(read);
 }

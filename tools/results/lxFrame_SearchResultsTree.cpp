@@ -224,7 +224,7 @@ void TFrameSearchResultsTree::LoadSearchResultStore(std::shared_ptr<TSearchResul
     if (FSearchResults) {
         RzStatusPaneCount->setText(QString::number(FSearchResults->ResultCount()) +
                                    QStringLiteral(" matching entries.") +
-                                   UncheckedHitsNote(FSearchResults->UncheckedCount()));
+                                   UnreadHitsNote(FSearchResults->UncheckedCount(), FSearchResults->UnshownCount()));
         RzStatusPaneDesc->SetTextWithHint(FSearchResults->SearchString());
         TVirtualTreeNodeList list;
         std::map<QString, TVirtualTreeNodeInfo *> groups;

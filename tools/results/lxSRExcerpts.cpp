@@ -277,15 +277,26 @@ QString MarkedEntryTitle(const QString &title, const TLXSearchKeysData &keys, co
     return ApplyKeyHighlight(HTMLEscape(marked), textColour, keyColour);
 }
 
+bool TSRExcerptList::SearchUndecided(const TExcerpt &excerpt) const
+{
+    // The search numbers a Bible's entries by global verse, a library module's from 1.
+    const int32_t number = excerpt.Bible ? excerpt.EntryIndex : excerpt.EntryIndex + 1;
+    const TUnreadVerses &undecided = FSearchKeysData.SearchProperties.UnreadVerses;
+    return std::any_of(undecided.begin(), undecided.end(),
+                       [number](const TUnreadVerse &verse) { return verse.Verse == number; });
+}
+
 void TSRExcerptList::BuildExcerpt(int i)
 {
     TExcerpt &excerpt = FExcerptList[static_cast<size_t>(i)];
     QString text;
     std::swap(text, excerpt.EntryText);
     if (!excerpt.ReadError.isEmpty()) {
-        // Nothing to preview: the text could not be checked for the search's words either.
+        // Nothing to preview: a match the word index found is one, but where its words stand is not known; a phrase
+        // could not be looked for at all.
         excerpt.ExcerptText = QStringLiteral("<i>%1</i>").arg(HTMLEscape(excerpt.ReadError));
-        excerpt.ExcerptFooter = QStringLiteral("Its matches could not be checked.");
+        excerpt.ExcerptFooter = SearchUndecided(excerpt) ? QStringLiteral("Its matches could not be checked.")
+                                                         : QStringLiteral("Its matches cannot be shown.");
         return;
     }
     if (excerpt.Bible)

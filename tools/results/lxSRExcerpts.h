@@ -102,6 +102,8 @@ public:
     void BuildExcerpt(int i);
 
 private:
+    // Whether the search kept the entry without deciding it: it could not read the text to look for a phrase.
+    bool SearchUndecided(const TExcerpt &excerpt) const;
     void BuildBibleExcerpt(TExcerpt &excerpt, QString text);
     void BuildEntryExcerpt(TExcerpt &excerpt, QString text);
 };

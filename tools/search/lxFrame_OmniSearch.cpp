@@ -371,9 +371,10 @@ void TFrameOmniSearch::RunDefaultSearchNow(const QString &text, bool totalSilent
             SetBoxText(chosen, true);
             continue;
         }
-        ShowSearchMessage(window(), QStringLiteral("Sorry, no matching verses found (") + bible->ShortTitle() +
-                                        QStringLiteral(").\nYou can perform a more advanced search with F2 (or the "
-                                                       "Search Bible function on the Search menu)."));
+        // The user may type on after Enter: the answer of the search takes no key in its first moment.
+        ShowUnaskedSearchMessage(window(), QStringLiteral("Sorry, no matching verses found (") + bible->ShortTitle() +
+                                               QStringLiteral(").\nYou can perform a more advanced search with F2 (or "
+                                                              "the Search Bible function on the Search menu)."));
         return;
     }
 }

@@ -16,9 +16,7 @@ namespace {
 // The guide's search instructions.
 constexpr int SearchInstructionsHelpContext = 1270;
 
-} // namespace
-
-void ShowSearchMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon)
+TovMessageBoxRequest SearchMessage(const QString &text, QMessageBox::Icon icon)
 {
     TovMessageBoxRequest request;
     request.Icon = icon;
@@ -26,6 +24,20 @@ void ShowSearchMessage(QWidget *parent, const QString &text, QMessageBox::Icon i
     request.Text = text;
     request.Buttons = QMessageBox::Ok;
     request.TextFormat = Qt::PlainText;
+    return request;
+}
+
+} // namespace
+
+void ShowSearchMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon)
+{
+    ovMessageBox(parent, SearchMessage(text, icon));
+}
+
+void ShowUnaskedSearchMessage(QWidget *parent, const QString &text)
+{
+    TovMessageBoxRequest request = SearchMessage(text, QMessageBox::Information);
+    request.Unasked = true;
     ovMessageBox(parent, request);
 }
 

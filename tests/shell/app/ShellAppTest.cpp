@@ -141,6 +141,7 @@ private Q_SLOTS:
     void freshStartHandOffsAndClose();
     void lastVerseOneWithShortParagraphMap();
     void settingsThatCannotBeSavedAreToldOnce();
+    void settingsLostAtShutDownAreToldWithTheFoldersThatFailed();
     void searchResultsAndGuides();
     void unreadableVersesStayInTheResultAndAreReported();
     void damagedEntryShownAtStartIsExplainedAndTheProgramStarts();
@@ -640,6 +641,44 @@ void TShellAppTest::settingsThatCannotBeSavedAreToldOnce()
     main->close();
     QCOMPARE(run.Finish(), 0);
     QCOMPARE(messages.Texts.size(), 1);
+}
+
+// Both settings folders go while the program runs (as a home made read-only meanwhile, for any user): the shut-down
+// tells once what could not be saved, names each folder that failed, and says what was lost, not that Lectrix goes on.
+void TShellAppTest::settingsLostAtShutDownAreToldWithTheFoldersThatFailed()
+{
+    TUserEnvironment user;
+    const QString settingsFolder = QFileInfo(user.RegistryFile()).absolutePath();
+    const QString layoutFolder = QDir(user.SettingsFolder()).absolutePath();
+    TMessageRecorder messages;
+    const TovModalFormHook previousModal = SetModalFormHook([](TovForm_Base &) { return int(mrCancel); });
+    TLXProgram run;
+    QCOMPARE(run.Start({QStringLiteral("lectrix")}), -1);
+    TMain *main = run.Main();
+    QSignalSpy finished(main, &TMain::StartupFinished);
+    QVERIFY(main->FirstIdleDone() || finished.wait(WaitMs));
+    QVERIFY(WaitUntil([main] { return main->FirstIdleDone(); }));
+    SetModalFormHook(previousModal);
+    QVERIFY(messages.Texts.isEmpty());
+    for (const QString &folder : {settingsFolder, layoutFolder}) {
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    main->close();
+    QCOMPARE(run.Finish(), 0);
+    QCOMPARE(messages.Texts.size(), 1);
+    const QString told = messages.Texts.front();
+    QVERIFY2(told.startsWith(QStringLiteral("Your settings cannot be saved.\n\nThe window layout could not be saved "
+                                            "to \"%1LastLayout6\"")
+                                 .arg(user.SettingsFolder())),
+             qPrintable(told));
+    QVERIFY2(told.endsWith(QStringLiteral("\n\nThe changes made to them since Lectrix started are lost. To keep them "
+                                          "another time, make the folders \"%1\" and \"%2\" writable, or free some "
+                                          "space on their disk.")
+                               .arg(layoutFolder, settingsFolder)),
+             qPrintable(told));
+    QVERIFY2(!told.contains(QStringLiteral("goes on")), qPrintable(told));
 }
 
 void TShellAppTest::searchResultsAndGuides()

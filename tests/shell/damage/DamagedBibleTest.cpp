@@ -2,7 +2,8 @@
 // rejects it, its pointer lies past the end of the file, it inflates past its stated length, the file is cut to two
 // thirds): the chapter's panel explains the damage in place of the chapter under the damaged Bible's own tab, the start
 // goes on at once, the go-to box and the quick concordance say nothing while the user types, the user's own search and
-// the concordance's Enter or verse list report, and the report's box fits the screen.
+// the concordance's Enter or verse list report, the report's box fits the screen and takes no key typed on after
+// Enter; and a commentary cut short is named in its empty panel.
 #include "tests/support/DamagedBible.h"
 #include "engine/bible/LX5Bible.h"
 #include "engine/search/LX5BibleSearch.h"
@@ -26,9 +27,12 @@
 #include "tools/search/lxDlg_SearchBible.h"
 #include "tools/search/lxFrame_OmniSearch.h"
 #include "uikit/RzMRUComboBox.h"
+#include "uikit/ovUnaskedWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,6 +70,9 @@ private Q_SLOTS:
     void unreadHitsOfAWordSearchAreCountedAndReported_data();
     void unreadHitsOfAWordSearchAreCountedAndReported();
     void aVerseListReportsTheVersesItShowsWithoutText();
+    void aReportTakesNoKeyTypedOnAfterEnter_data();
+    void aReportTakesNoKeyTypedOnAfterEnter();
+    void aCommentaryThatCannotBeLoadedIsNamedInItsPanel();
 };
 
 namespace {
@@ -75,17 +82,17 @@ const QString ExplanationMark = QStringLiteral("This file is probably damaged.")
 const QString UncheckedNote = QStringLiteral("1 not checked (the module is damaged).");
 const QString WebJohn11 = QStringLiteral("In the beginning was the Word, and the Word was with God");
 
-// A program folder of the user's own whose KJV is damaged at John 1:1; the damaged file's name.
-QString MakeDamagedProgram(TUserEnvironment &user, TBibleDamage damage)
+// A program folder of the user's own whose KJV is damaged at John 1:verse; the damaged file's name.
+QString MakeDamagedProgram(TUserEnvironment &user, TBibleDamage damage, int verse = 1)
 {
     const QString program = user.MakeProgramFolder({KJVModule});
     const QString built = BuiltProgramFolder() + u'/' + KJVModule;
-    int32_t john11 = 0;
+    int32_t damagedVerse = 0;
     {
         const TLXBibleModule kjv(built);
-        john11 = kjv.GetVerseNum(43, 1, 1);
+        damagedVerse = kjv.GetVerseNum(43, 1, verse);
     }
-    return WriteDamagedBible(built, program + KJVModule, john11, damage) ? program + KJVModule : QString();
+    return WriteDamagedBible(built, program + KJVModule, damagedVerse, damage) ? program + KJVModule : QString();
 }
 
 // Starts the program with the arguments; its main window once the start has finished, else null.
@@ -551,6 +558,10 @@ void TDamagedBibleTest::unreadHitsOfAWordSearchAreCountedAndReported()
         QVERIFY2(list->SearchInfoSource().contains(QStringLiteral("as the module is damaged and their word counts are "
                                                                   "not known: ")),
                  qPrintable(list->SearchInfoSource()));
+        // The page says as many verses not checked as the list.
+        QVERIFY2(list->SearchInfoSource().contains(
+                     QStringLiteral("Verses not checked:</td><td style=\"font-weight:bold;\">%1<br>").arg(unread)),
+                 qPrintable(list->SearchInfoSource()));
         QCOMPARE(messages.Texts.size(), 1);
         list->AttachedInfoDialog()->close();
     }
@@ -596,6 +607,132 @@ void TDamagedBibleTest::aVerseListReportsTheVersesItShowsWithoutText()
     QVERIFY(PageShows(again->findChild<TFrameResourceView *>(),
                       QStringLiteral("The text of this verse could not be read."), QStringLiteral("The same was")));
     QCOMPARE(messages.Texts.size(), 1);
+    main->close();
+    QCOMPARE(run.Finish(), 0);
+}
+
+void TDamagedBibleTest::aReportTakesNoKeyTypedOnAfterEnter_data()
+{
+    QTest::addColumn<bool>("closedAfterReading");
+    QTest::newRow("closed after its first moment") << true;
+    QTest::newRow("clicked away in its first moment") << false;
+}
+
+// Enter in the go-to box with a phrase of the damaged John 1:3, and the user types on at once: the report's box (a real
+// one) takes none of those keys, neither does the go-to box get them. The report counts as read only when the box was
+// closed after it could be read: else the next search of the phrase reports again.
+void TDamagedBibleTest::aReportTakesNoKeyTypedOnAfterEnter()
+{
+    QFETCH(bool, closedAfterReading);
+    TUserEnvironment user;
+    const QString damaged = MakeDamagedProgram(user, TBibleDamage::ZlibRejects, 3);
+    QVERIFY(!damaged.isEmpty());
+    TModalRecorder modals;
+    TLXProgram run;
+    TMain *main = StartFinished(run);
+    QVERIFY(main);
+    QVERIFY(WaitUntil([&] { return !modals.Classes.isEmpty(); }));
+    qint64 now = 1000;
+    const TovGuardClock previousClock = SetUnaskedWindowClock([&now] { return now; });
+    const QString phrase = QStringLiteral("\"were made by him\"");
+    TFrameOmniSearch *omni = main->OmniSearch();
+    QVERIFY(ActivateWindowForInput(main));
+    main->OmniSearchBox()->setFocus();
+    for (const QChar typed : phrase) {
+        QTest::keyClicks(main->OmniSearchBox(), QString(typed));
+        QVERIFY(WaitUntil([&] { return !omni->BackgroundWorkRunning(); }));
+    }
+
+    // As soon as the box is on the screen, " and" comes, typed for the go-to box; then the user reads the box and
+    // presses space, or clicks it away at once.
+    QString report;
+    QString goToText;
+    bool stayed = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !box->windowHandle()->isExposed())
+            return;
+        poll.stop();
+        report = box->text();
+        goToText = main->OmniSearchBox()->text();
+        for (const char key : {' ', 'a', 'n', 'd'})
+            QTest::keyClick(box->windowHandle(), key);
+        stayed = box->isVisible() && main->OmniSearchBox()->text() == goToText;
+        if (closedAfterReading) {
+            now += UnaskedWindowGuardMs;
+            QTest::keyClick(box->windowHandle(), Qt::Key_Space);
+        } else {
+            now += 100;
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        }
+    });
+    poll.start();
+    QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
+    QVERIFY(WaitUntil([&] { return !report.isEmpty() && !QApplication::activeModalWidget(); }));
+    SetUnaskedWindowClock(previousClock);
+    QVERIFY2(report.contains(QStringLiteral("(%1) is damaged: the text of John 1:3 could not be read").arg(damaged)),
+             qPrintable(report));
+    QVERIFY(stayed);
+    QCOMPARE(main->OmniSearchBox()->text(), goToText);
+
+    // The same search from F2: reported again only when the box was not read.
+    TMessageRecorder messages;
+    SearchWithF2(main, phrase);
+    QVERIFY(WaitUntil([main] { return VerseListStatus(main).endsWith(UncheckedNote); }));
+    if (closedAfterReading) {
+        // A report would be on its way before the next idle pass.
+        QSignalSpy idle(main, &TMain::IdlePassDone);
+        QVERIFY(idle.wait(30000));
+        QVERIFY2(messages.Texts.isEmpty(), qPrintable(messages.Texts.join(u'\n')));
+    } else {
+        QVERIFY(WaitUntil([&] { return !messages.Texts.isEmpty(); }));
+        QVERIFY2(messages.Texts.front().contains(QStringLiteral("the text of John 1:3 could not be read")),
+                 qPrintable(messages.Texts.front()));
+    }
+    main->close();
+    QCOMPARE(run.Finish(), 0);
+}
+
+// The MHCC cut short cannot be loaded: the Commentaries panel, shown as the run before left it, says in one line which
+// module could not be loaded and where to read why, and the start shows no box.
+void TDamagedBibleTest::aCommentaryThatCannotBeLoadedIsNamedInItsPanel()
+{
+    TUserEnvironment user;
+    const QString program = user.MakeProgramFolder({});
+    const QString mhcc = program + QStringLiteral("Modules/MHCC.lx8cmty");
+    {
+        TModalRecorder modals;
+        TLXProgram run;
+        TMain *main = StartFinished(run);
+        QVERIFY(main);
+        QVERIFY(main->DockCommentaries()->isVisible());
+        main->close();
+        QCOMPARE(run.Finish(), 0);
+    }
+    {
+        QFile source(QFileInfo(mhcc).symLinkTarget());
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray cut = source.read(source.size() * 2 / 3);
+        QVERIFY(QFile::remove(mhcc));
+        QFile target(mhcc);
+        QVERIFY(target.open(QIODevice::WriteOnly) && target.write(cut) == cut.size());
+    }
+    TMessageRecorder messages;
+    TModalRecorder modals;
+    TLXProgram run;
+    TMain *main = StartFinished(run);
+    QVERIFY(main);
+    QVERIFY(CommentaryModules.empty());
+    QVERIFY(main->DockCommentaries()->isVisible());
+    const auto *note = main->DockCommentaries()->findChild<QLabel *>(QStringLiteral("ModulesNotLoadedNote"));
+    QVERIFY(note && note->isVisible());
+    QCOMPARE(note->text(),
+             QStringLiteral("The commentary \"MHCC.lx8cmty\" could not be loaded. See Help > Module Error Log."));
+    QVERIFY2(messages.Texts.isEmpty(), qPrintable(messages.Texts.join(u'\n')));
+    QVERIFY(modals.Classes.isEmpty());
+    QVERIFY(main->ModuleLoadErrors().join(u'\n').contains(QStringLiteral("\"%1\" could not be loaded: ").arg(mhcc)));
     main->close();
     QCOMPARE(run.Finish(), 0);
 }

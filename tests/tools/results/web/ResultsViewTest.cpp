@@ -49,6 +49,7 @@ private Q_SLOTS:
     void PageLinksAndNumbersThePageNeverMade();
     void FastPageTurnsNeverShowAnOldExcerpt();
     void ADeletedModuleReadsDeleted();
+    void ADamagedEntryIsPreviewedAsNotChecked_data();
     void ADamagedEntryIsPreviewedAsNotChecked();
     void WindowLooksUpATopicAndAReference();
     void PreviewToggleCaptionHasItsGlyphs();
@@ -186,10 +187,25 @@ void TResultsViewTest::ADeletedModuleReadsDeleted()
     QCOMPARE(FTree->Tree()->Model()->rowCount(), 0);
 }
 
-// A copy of Nave's whose entry AARON zlib rejects, searched for "Aaron": the count says that one match could not be
-// checked, and the entry's preview says why its text is missing instead of previewing no match.
+void TResultsViewTest::ADamagedEntryIsPreviewedAsNotChecked_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("footer");
+    QTest::newRow("a word the index found") << QStringLiteral("Aaron") << QStringLiteral("1 cannot be shown")
+                                            << QStringLiteral("Its matches cannot be shown.");
+    QTest::newRow("a phrase") << QStringLiteral("spokesman for Moses") << QStringLiteral("1 not checked")
+                              << QStringLiteral("Its matches could not be checked.");
+}
+
+// A copy of Nave's whose entry AARON zlib rejects: searched for "Aaron", the word index found it, and the count says
+// that one match cannot be shown; searched for a phrase of its text, the count says that it could not be checked. The
+// entry's preview says why its text is missing instead of previewing no match.
 void TResultsViewTest::ADamagedEntryIsPreviewedAsNotChecked()
 {
+    QFETCH(QString, search);
+    QFETCH(QString, note);
+    QFETCH(QString, footer);
     TTestFolder folder;
     QFile source(FLibrary->Nave->FileName());
     QVERIFY(source.open(QIODevice::ReadOnly));
@@ -198,19 +214,19 @@ void TResultsViewTest::ADamagedEntryIsPreviewedAsNotChecked()
     QVERIFY(goodMatch);
     TLXDictionaryModule nave(folder.write(QStringLiteral("Nave.lx5book"), DamagedLibraryImage(source.readAll(), aaron)),
                              false);
-    auto store = std::make_shared<TSearchResultStore>(QStringLiteral("Aaron"));
+    auto store = std::make_shared<TSearchResultStore>(search);
     store->ExecuteSearch(store->AddNode(&nave, nave.EntryCount()), TShouldContinueSearch(), false);
     QVERIFY(store->GetResultNode(0).Matches->GetItemValue(aaron));
     FTree->LoadSearchResultStore(store);
     const auto unload = qScopeGuard([this] { FTree->LoadSearchResultStore(nullptr); });
     QCOMPARE(FTree->CountPane()->text(),
-             QStringLiteral("%1 matching entries. 1 not checked (the module is damaged).").arg(store->ResultCount()));
+             QStringLiteral("%1 matching entries. %2 (the module is damaged).").arg(store->ResultCount()).arg(note));
     QVERIFY(WaitForExcerpts());
     const QString page = Dom(QStringLiteral("document.body.innerText")).toString();
     QVERIFY2(page.contains(QStringLiteral("The text of this entry could not be read: the module file is damaged "
                                           "(invalid block type).")),
              qPrintable(page));
-    QCOMPARE(page.count(QStringLiteral("Its matches could not be checked.")), 1);
+    QCOMPARE(page.count(footer), 1);
     QVERIFY2(!page.contains(QStringLiteral("Previewing 0 of 0")), qPrintable(page));
 }
 
