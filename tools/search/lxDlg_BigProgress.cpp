@@ -356,7 +356,8 @@ bool ExecuteBigSearchWithProgress(TSearchResultStore &store, bool manageWordList
     // Anything else that ended the thread reaches the program's error handler, not a result that looks complete.
     if (thread.FatalException())
         std::rethrow_exception(thread.FatalException());
+    // The warning comes when the work in the background ends, while the user may be typing elsewhere.
     if (completed && store.HasFailedNodes())
-        ShowSearchMessage(nullptr, FailedNodesMessage(store), QMessageBox::Warning);
+        ShowUnaskedSearchMessage(nullptr, FailedNodesMessage(store), QMessageBox::Warning);
     return completed;
 }

@@ -34,9 +34,9 @@ void ShowSearchMessage(QWidget *parent, const QString &text, QMessageBox::Icon i
     ovMessageBox(parent, SearchMessage(text, icon));
 }
 
-void ShowUnaskedSearchMessage(QWidget *parent, const QString &text)
+void ShowUnaskedSearchMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon)
 {
-    TovMessageBoxRequest request = SearchMessage(text, QMessageBox::Information);
+    TovMessageBoxRequest request = SearchMessage(text, icon);
     request.Unasked = true;
     ovMessageBox(parent, request);
 }

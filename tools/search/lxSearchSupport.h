@@ -16,9 +16,9 @@ struct TLXBibleSearchDataStruct;
 // A plain message box with OK, captioned with the program's name; the text is shown as plain text (it holds what
 // the user typed).
 void ShowSearchMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon = QMessageBox::Information);
-// The same information box for what a search typed on found, told when the search ends while the user may be typing
-// on: it takes no key in its first moment.
-void ShowUnaskedSearchMessage(QWidget *parent, const QString &text);
+// The same box for what a search typed on found, or what a search in the background could not do, told when the search
+// ends while the user may be typing on: it takes no key in its first moment.
+void ShowUnaskedSearchMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon = QMessageBox::Information);
 // The same information box with OK and Help: a search the program could not run or that found nothing; Help opens
 // the guide's search instructions.
 void ShowSearchHelpMessage(QWidget *parent, const QString &text);

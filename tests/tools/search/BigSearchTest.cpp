@@ -310,6 +310,7 @@ TEST_F(BigSearch, AModuleThatFailsIsNamedAndTheOthersKeepTheirHits)
     ASSERT_EQ(Answers->MessageBoxes.size(), 1u);
     const TovMessageBoxRequest &message = Answers->MessageBoxes.front();
     EXPECT_EQ(message.Icon, QMessageBox::Warning);
+    EXPECT_TRUE(message.Unasked);
     const QString title = failed.Module.Bible() ? failed.Module.Bible()->Title() : ModuleTitle(failed.Module);
     EXPECT_EQ(message.Text, QStringLiteral("These modules could not be searched:\n\n") + title +
                                 QStringLiteral(": The word list could not be read."));
