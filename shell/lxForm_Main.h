@@ -516,6 +516,9 @@ private:
     void CheckBookNameOverrides();
     QStringList &ModuleLog();
     void InitializePanels();
+    // A Books or Commentaries panel with no module has nothing to show, unless it says which modules could not be
+    // loaded: that panel stays where the layout puts it.
+    static bool HasNothingToShow(const QDockWidget *dock, bool noModules);
     void ConnectPanelHooks();
     void RestoreLastVerse();
     void RestoreLastModules();

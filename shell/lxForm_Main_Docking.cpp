@@ -274,9 +274,9 @@ void TMain::ApplyBuiltInLayout(int index)
         for (const QPointer<QDockWidget> &clone : FClonePanels)
             if (clone)
                 DockInResultsContainer(clone);
-        if (BookModules.empty())
+        if (HasNothingToShow(aqDockingControlBooks, BookModules.empty()))
             HideDictionary();
-        if (CommentaryModules.empty())
+        if (HasNothingToShow(aqDockingControlCommentaries, CommentaryModules.empty()))
             HideCommentary();
     }
     SetAutoHideEnabled(AllowAutoHide && !LayoutLocked);

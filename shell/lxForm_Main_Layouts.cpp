@@ -211,9 +211,10 @@ void TMain::LoadDockingLayout(const QString &id)
     for (QDockWidget *dock : results)
         if (dock->findChild<TFrameVerseListView *>() || dock->findChild<TFrameSearchResultsTree *>())
             FResults->ActivatePanel(dock);
-    if (BookModules.empty() && aqDockingControlBooks->isVisible())
+    if (HasNothingToShow(aqDockingControlBooks, BookModules.empty()) && aqDockingControlBooks->isVisible())
         HideDictionary();
-    if (CommentaryModules.empty() && aqDockingControlCommentaries->isVisible())
+    if (HasNothingToShow(aqDockingControlCommentaries, CommentaryModules.empty()) &&
+        aqDockingControlCommentaries->isVisible())
         HideCommentary();
 }
 

@@ -140,6 +140,12 @@ void NoteModulesNotLoaded(QDockWidget *dock, const QStringList &kind, const QStr
 
 } // namespace
 
+bool TMain::HasNothingToShow(const QDockWidget *dock, bool noModules)
+{
+    const QWidget *shown = dock->widget();
+    return noModules && !(shown && shown->objectName() == QStringLiteral("ModulesNotLoaded"));
+}
+
 void TMain::InitializePanels()
 {
     auto *bible = new TFrameBibleView(aqDockingControlBibles);

@@ -64,7 +64,7 @@ void TMain::UpdateMenus()
         if (QAction *action = Action(QString::fromLatin1(name)))
             action->setEnabled(books);
     EnableMenu(FMainMenu, "MenuBook", books);
-    if (!books)
+    if (HasNothingToShow(aqDockingControlBooks, !books))
         HideDictionary();
     const bool commentaries = !CommentaryModules.empty();
     for (const char *name :
@@ -72,7 +72,7 @@ void TMain::UpdateMenus()
         if (QAction *action = Action(QString::fromLatin1(name)))
             action->setEnabled(commentaries);
     EnableMenu(FMainMenu, "MenuCommentary", commentaries);
-    if (!commentaries)
+    if (HasNothingToShow(aqDockingControlCommentaries, !commentaries))
         HideCommentary();
     // The guide needs a book or commentary; module lists change at run time, so this is decided each time.
     UpdateTopicGuideEnabled();

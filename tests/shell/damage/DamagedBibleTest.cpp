@@ -695,22 +695,14 @@ void TDamagedBibleTest::aReportTakesNoKeyTypedOnAfterEnter()
     QCOMPARE(run.Finish(), 0);
 }
 
-// The MHCC cut short cannot be loaded: the Commentaries panel, shown as the run before left it, says in one line which
-// module could not be loaded and where to read why, and the start shows no box.
+// The MHCC cut short cannot be loaded: the Commentaries panel says in one line which module could not be loaded and
+// where to read why, on a first start (the built-in layout) and when shown as the run before left it; no start shows
+// a box.
 void TDamagedBibleTest::aCommentaryThatCannotBeLoadedIsNamedInItsPanel()
 {
     TUserEnvironment user;
     const QString program = user.MakeProgramFolder({});
     const QString mhcc = program + QStringLiteral("Modules/MHCC.lx8cmty");
-    {
-        TModalRecorder modals;
-        TLXProgram run;
-        TMain *main = StartFinished(run);
-        QVERIFY(main);
-        QVERIFY(main->DockCommentaries()->isVisible());
-        main->close();
-        QCOMPARE(run.Finish(), 0);
-    }
     {
         QFile source(QFileInfo(mhcc).symLinkTarget());
         QVERIFY(source.open(QIODevice::ReadOnly));
@@ -719,22 +711,25 @@ void TDamagedBibleTest::aCommentaryThatCannotBeLoadedIsNamedInItsPanel()
         QFile target(mhcc);
         QVERIFY(target.open(QIODevice::WriteOnly) && target.write(cut) == cut.size());
     }
-    TMessageRecorder messages;
-    TModalRecorder modals;
-    TLXProgram run;
-    TMain *main = StartFinished(run);
-    QVERIFY(main);
-    QVERIFY(CommentaryModules.empty());
-    QVERIFY(main->DockCommentaries()->isVisible());
-    const auto *note = main->DockCommentaries()->findChild<QLabel *>(QStringLiteral("ModulesNotLoadedNote"));
-    QVERIFY(note && note->isVisible());
-    QCOMPARE(note->text(),
-             QStringLiteral("The commentary \"MHCC.lx8cmty\" could not be loaded. See Help > Module Error Log."));
-    QVERIFY2(messages.Texts.isEmpty(), qPrintable(messages.Texts.join(u'\n')));
-    QVERIFY(modals.Classes.isEmpty());
-    QVERIFY(main->ModuleLoadErrors().join(u'\n').contains(QStringLiteral("\"%1\" could not be loaded: ").arg(mhcc)));
-    main->close();
-    QCOMPARE(run.Finish(), 0);
+    for (const char *start : {"first start", "start with the saved layout"}) {
+        TMessageRecorder messages;
+        TModalRecorder modals;
+        TLXProgram run;
+        TMain *main = StartFinished(run);
+        QVERIFY2(main, start);
+        QVERIFY(CommentaryModules.empty());
+        QVERIFY2(main->DockCommentaries()->isVisible(), start);
+        const auto *note = main->DockCommentaries()->findChild<QLabel *>(QStringLiteral("ModulesNotLoadedNote"));
+        QVERIFY2(note && note->isVisible(), start);
+        QCOMPARE(note->text(),
+                 QStringLiteral("The commentary \"MHCC.lx8cmty\" could not be loaded. See Help > Module Error Log."));
+        QVERIFY2(messages.Texts.isEmpty(), qPrintable(messages.Texts.join(u'\n')));
+        QVERIFY(modals.Classes.isEmpty());
+        QVERIFY(
+            main->ModuleLoadErrors().join(u'\n').contains(QStringLiteral("\"%1\" could not be loaded: ").arg(mhcc)));
+        main->close();
+        QCOMPARE(run.Finish(), 0);
+    }
 }
 
 int main(int argc, char **argv)
