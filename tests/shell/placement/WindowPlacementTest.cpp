@@ -154,6 +154,7 @@ private Q_SLOTS:
     void customVerseRangesOpenOverTheSearchWindow();
     void mainWindowComesBackWithItsTitleBarOnTheScreen();
     void preferencesIgnoreEnterAtOpeningAndOpenWhereTheyWereClosed();
+    void centredWindowsOpenAtTheSamePlaceEveryTime();
 };
 
 void TWindowPlacementTest::editorDialogsOpenOverTheEditor()
@@ -422,6 +423,50 @@ void TWindowPlacementTest::preferencesIgnoreEnterAtOpeningAndOpenWhereTheyWereCl
     openAndClose(*again.Main(), TPrefsClosing::CancelButton, false);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u"; ")));
     QCOMPARE(places, QStringList(places.size(), places.front()));
+}
+
+// Windows centred on the main window or on their panel land on the same place at every opening: the first, before the
+// window manager ever framed them, as well as the later ones. Where the X server has them.
+void TWindowPlacementTest::centredWindowsOpenAtTheSamePlaceEveryTime()
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        QSKIP("needs an X server and a window manager (scripts/with-window-manager)");
+    TUserEnvironment user;
+    TXDesktop desktop;
+    QVERIFY(desktop.Available());
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    const struct
+    {
+        const char *Action;
+        const char *Title;
+    } windows[] = {{"ActionAbout", "About Lectrix"},
+                   {"ActionCopyVerses", "Copy Verse(s)"},
+                   {"ActionSetTitles", "Bookmark Titles"},
+                   {"ActionFindInText", "Find"}};
+    for (const auto &window : windows) {
+        const QString title = QString::fromLatin1(window.Title);
+        QStringList places;
+        for (int opening = 1; opening <= 2; ++opening) {
+            TWindowAnswers answers;
+            QPointer<QWidget> shown;
+            answers.On(title, [&](QWidget &each) {
+                shown = &each;
+                // Once the window manager has placed it.
+                if (desktop.SyncWithWindowManager())
+                    places << PointText(desktop.ToScreen(XId(each), QPoint(0, 0)));
+                Cancel(each);
+            });
+            // The Bible panel has the focus: Find searches in it.
+            QVERIFY(FocusBiblePanel(main));
+            main->Action(QString::fromLatin1(window.Action))->trigger();
+            QVERIFY2(WaitUntil([&] { return answers.AllAnswered() && places.size() == opening; }),
+                     qPrintable(title + QStringLiteral(": the window manager did not answer")));
+            QVERIFY2(WaitUntil([&] { return !shown || !shown->isVisible(); }), window.Title);
+        }
+        QVERIFY2(places.at(0) == places.at(1), qPrintable(title + QStringLiteral(": ") + places.join(u" then ")));
+    }
 }
 
 int main(int argc, char **argv)
