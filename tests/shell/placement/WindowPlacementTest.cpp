@@ -7,8 +7,10 @@
 #include "authoring/editor/lxForm_Editor.h"
 #include "library/LXModules.h"
 #include "panels/lxDlg_RenameEntry.h"
+#include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_DictView.h"
 #include "render/view/LXWebEnvironment.h"
+#include "render/view/lxFrame_ResourceView.h"
 #include "shell/prefs/lxDlg_Prefs.h"
 #include "tests/shell/frame/FrameFixture.h"
 #include "tests/shell/modal/XDesktop.h"
@@ -19,8 +21,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -31,6 +35,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -155,6 +160,7 @@ private Q_SLOTS:
     void mainWindowComesBackWithItsTitleBarOnTheScreen();
     void preferencesIgnoreEnterAtOpeningAndOpenWhereTheyWereClosed();
     void centredWindowsOpenAtTheSamePlaceEveryTime();
+    void aButtonsHintGoesOnceTheMouseIsOffIt();
 };
 
 void TWindowPlacementTest::editorDialogsOpenOverTheEditor()
@@ -467,6 +473,32 @@ void TWindowPlacementTest::centredWindowsOpenAtTheSamePlaceEveryTime()
         }
         QVERIFY2(places.at(0) == places.at(1), qPrintable(title + QStringLiteral(": ") + places.join(u" then ")));
     }
+}
+
+// The hint of a panel's title-bar button goes from the status bar once the mouse is off the button, also when Qt told
+// the button of the mouse's coming but never tells it of its going (as after "Create User Commentary" closed over
+// the button and the mouse then moved on).
+void TWindowPlacementTest::aButtonsHintGoesOnceTheMouseIsOffIt()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    QToolButton *button = nullptr;
+    for (QToolButton *each : main->findChildren<QToolButton *>(QStringLiteral("MaximizeRestore")))
+        if (each->isVisible() && !button)
+            button = each;
+    QVERIFY(button);
+    const QPoint local = button->rect().center();
+    QCursor::setPos(button->mapToGlobal(local));
+    // (Once nothing lies over the button: the splash can still show.)
+    QVERIFY(WaitUntil([&] { return QApplication::widgetAt(QCursor::pos()) == button; }));
+    QEnterEvent enter(local, button->mapTo(button->window(), local), button->mapToGlobal(local));
+    QApplication::sendEvent(button, &enter);
+    QCOMPARE(main->StatusText(), QStringLiteral("Maximize/Restore"));
+    QWidget *page = BiblePanel(main)->View();
+    QCursor::setPos(page->mapToGlobal(page->rect().center()));
+    QVERIFY2(WaitUntil([&] { return main->StatusText().isEmpty(); }), qPrintable(main->StatusText()));
 }
 
 int main(int argc, char **argv)
