@@ -32,6 +32,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TFormReadingSchedule *FormReadingSchedule = nullptr;
 
 namespace {
@@ -209,7 +211,9 @@ void TFormReadingSchedule::CreateLayout()
     header->setSectionResizeMode(rlcCaption, QHeaderView::Stretch);
     header->setSectionResizeMode(rlcTime, QHeaderView::Interactive);
     list->setColumnWidth(rlcCaption, ScaleForControl(CaptionColumnWidth, this));
-    list->setColumnWidth(rlcTime, ScaleForControl(ReadingTimeColumnWidth, this));
+    // Never narrower than its header's text.
+    list->setColumnWidth(rlcTime,
+                         std::max(ScaleForControl(ReadingTimeColumnWidth, this), header->sectionSizeHint(rlcTime)));
     list->viewport()->setMouseTracking(true);
     list->viewport()->installEventFilter(this);
     list->installEventFilter(this);

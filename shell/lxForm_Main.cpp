@@ -122,8 +122,10 @@ TMain::TMain(const QString &commandLineArgument) : TovForm_Base(nullptr), FComma
     connect(&FTimerUpdateCopyAction, &QTimer::timeout, this, &TMain::CopyActionRequest);
     FActionUpdateTimer.setInterval(ActionUpdateMs);
     connect(&FActionUpdateTimer, &QTimer::timeout, this, [this] {
-        if (isVisible() && StartupComplete && !AppClosing)
+        if (isVisible() && StartupComplete && !AppClosing) {
             UpdateActions();
+            DropStaleHint();
+        }
     });
     ConnectIdle();
     CreateShellWindows();

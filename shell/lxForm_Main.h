@@ -545,6 +545,8 @@ private:
     void ApplicationMessageHook(QObject *watched, QEvent *event);
     void ApplicationStateChanged(Qt::ApplicationState state);
     void ShowHint(const QString &hint);
+    // Clears the hint of a widget the mouse has left, or that went away.
+    void DropStaleHint();
     void CopyActionRequest();
 
     // --- searches (lxForm_Main_Search.cpp)
@@ -787,6 +789,9 @@ private:
 
     // --- idle state
     bool FStatusAutoHint = true;
+    // The status bar shows the hint of this widget, given when the mouse came onto it (null for other hints).
+    QPointer<QWidget> FHintWidget;
+    bool FHintFromWidget = false;
     unsigned FIdleUpdates = 0;
     bool FFocusBibleOnIdle = false;
     QPointer<QDockWidget> FFocusResultsOnIdle;

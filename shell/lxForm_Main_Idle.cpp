@@ -15,6 +15,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCursor>
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QLabel>
@@ -183,6 +184,23 @@ void TMain::ShowHint(const QString &hint)
     if (line.contains(u'<'))
         line.clear();
     RzStatusPaneText->setText(line);
+    // A widget's own hint comes when the mouse comes onto it and goes when the mouse leaves it; but a window that
+    // opened and closed over it can leave Qt without the mouse's leaving to tell: the idle updates look themselves.
+    QWidget *hovered = line.isEmpty() ? nullptr : QApplication::widgetAt(QCursor::pos());
+    FHintFromWidget = hovered && hovered->statusTip() == hint;
+    FHintWidget = FHintFromWidget ? hovered : nullptr;
+}
+
+void TMain::DropStaleHint()
+{
+    if (!FHintFromWidget)
+        return;
+    const QWidget *widget = FHintWidget;
+    if (widget && widget->isVisible() && widget->rect().contains(widget->mapFromGlobal(QCursor::pos())))
+        return;
+    FHintFromWidget = false;
+    FHintWidget = nullptr;
+    RzStatusPaneText->clear();
 }
 
 void TMain::CopyActionRequest()

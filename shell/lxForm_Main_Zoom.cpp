@@ -217,6 +217,7 @@ void TMain::ChangeFontSizes(int delta)
 void TMain::SetStatusText(const QString &statusText, bool disableAutoHint)
 {
     FStatusAutoHint = !disableAutoHint;
+    FHintFromWidget = false;
     RzStatusPaneText->setText(statusText);
     RzStatusBarMain->repaint();
     RzStatusPaneText->repaint();

@@ -242,9 +242,18 @@ void CentreFormOn(QWidget &form, const QWidget *reference)
         area = screen->availableGeometry();
     if (!area.isValid())
         return;
-    QRect frame = form.frameGeometry();
+    // The window's own frame is unknown before its first show and known after it: the frame the window manager gave
+    // the reference's window stands in for it at every opening, so that each one lands on the same place.
+    const QWidget *owner = reference ? reference->window() : nullptr;
+    const QWindow *ownerWindow = owner && owner->isVisible() ? owner->windowHandle() : nullptr;
+    const QMargins frameMargins = ownerWindow ? ownerWindow->frameMargins() : QMargins();
+    QRect frame(QPoint(), form.size().grownBy(frameMargins));
     frame.moveCenter(area.center());
-    form.move(frame.topLeft());
+    // The client's own rectangle, which Qt places as given whether the window has been framed or not. Its size is
+    // the one it had: a window not yet shown is still sized to its contents at its show.
+    const bool sized = form.testAttribute(Qt::WA_Resized);
+    form.setGeometry(QRect(frame.topLeft() + QPoint(frameMargins.left(), frameMargins.top()), form.size()));
+    form.setAttribute(Qt::WA_Resized, sized);
     ForceFormOnMonitor(&form);
 }
 

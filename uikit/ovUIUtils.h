@@ -20,7 +20,8 @@ void ForceFormOnMonitor(QWidget *form);
 void ForceFormOnDesktop(QWidget *form);
 // Centres the window on the reference when that shows (a window: its frame; a widget inside a window, such as a
 // panel: its rectangle on the screen), otherwise on the work area of the reference's screen (the window's own screen
-// without a reference), and keeps it inside the work area of its nearest screen.
+// without a reference), and keeps it inside the work area of its nearest screen. Before and after the window's first
+// show alike: it lands on the same place at every opening.
 void CentreFormOn(QWidget &form, const QWidget *reference);
 // Makes the window as tall as its layout needs at its present width (texts that wrap included), never shorter.
 void GrowToFitContent(QWidget *form);

@@ -2,6 +2,7 @@
 #include "render/view/LXFindDialog.h"
 
 #include "render/view/lxFrame_ResourceEmbeddedWB.h"
+#include "uikit/ovUIUtils.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <QWebEngineFindTextResult>
 #include <QWebEnginePage>
@@ -85,6 +87,14 @@ void TLXFindDialog::FindNext()
                                                             : QStringLiteral("No matches"));
                         Q_EMIT self->Found(active, count);
                     }));
+}
+
+void TLXFindDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Over its view, at the same place at every opening.
+    if (!event->spontaneous())
+        CentreFormOn(*this, parentWidget());
 }
 
 void TLXFindDialog::hideEvent(QHideEvent *event)

@@ -38,6 +38,7 @@ Q_SIGNALS:
     void Found(int active, int count);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:

@@ -1,10 +1,10 @@
 // The print routine of the program's web pages.
 #include "render/view/LXPrintPage.h"
 
+#include "render/view/LXPageSetupDialog.h"
 #include "render/view/lxFrame_ResourceEmbeddedWB.h"
 
 #include <QPageLayout>
-#include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -95,8 +95,12 @@ bool ExecutePageSetup(QWidget *dialogParent)
     if (PageSetupHook()) {
         accepted = PageSetupHook()(printer);
     } else {
-        QPageSetupDialog dialog(&printer, dialogParent);
+        // Qt's own page setup refuses (with a warning) a printer that only writes PDF files, the only kind a machine
+        // without a print system has.
+        TLXPageSetupDialog dialog(printer.pageLayout(), dialogParent);
         accepted = dialog.exec() == QDialog::Accepted;
+        if (accepted)
+            printer.setPageLayout(dialog.PageLayout());
     }
     if (accepted)
         ChosenPageLayout() = printer.pageLayout();

@@ -7,8 +7,10 @@
 #include "authoring/editor/lxForm_Editor.h"
 #include "library/LXModules.h"
 #include "panels/lxDlg_RenameEntry.h"
+#include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_DictView.h"
 #include "render/view/LXWebEnvironment.h"
+#include "render/view/lxFrame_ResourceView.h"
 #include "shell/prefs/lxDlg_Prefs.h"
 #include "tests/shell/frame/FrameFixture.h"
 #include "tests/shell/modal/XDesktop.h"
@@ -19,8 +21,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -31,6 +35,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -154,6 +159,8 @@ private Q_SLOTS:
     void customVerseRangesOpenOverTheSearchWindow();
     void mainWindowComesBackWithItsTitleBarOnTheScreen();
     void preferencesIgnoreEnterAtOpeningAndOpenWhereTheyWereClosed();
+    void centredWindowsOpenAtTheSamePlaceEveryTime();
+    void aButtonsHintGoesOnceTheMouseIsOffIt();
 };
 
 void TWindowPlacementTest::editorDialogsOpenOverTheEditor()
@@ -422,6 +429,76 @@ void TWindowPlacementTest::preferencesIgnoreEnterAtOpeningAndOpenWhereTheyWereCl
     openAndClose(*again.Main(), TPrefsClosing::CancelButton, false);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u"; ")));
     QCOMPARE(places, QStringList(places.size(), places.front()));
+}
+
+// Windows centred on the main window or on their panel land on the same place at every opening: the first, before the
+// window manager ever framed them, as well as the later ones. Where the X server has them.
+void TWindowPlacementTest::centredWindowsOpenAtTheSamePlaceEveryTime()
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        QSKIP("needs an X server and a window manager (scripts/with-window-manager)");
+    TUserEnvironment user;
+    TXDesktop desktop;
+    QVERIFY(desktop.Available());
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    const struct
+    {
+        const char *Action;
+        const char *Title;
+    } windows[] = {{"ActionAbout", "About Lectrix"},
+                   {"ActionCopyVerses", "Copy Verse(s)"},
+                   {"ActionSetTitles", "Bookmark Titles"},
+                   {"ActionFindInText", "Find"}};
+    for (const auto &window : windows) {
+        const QString title = QString::fromLatin1(window.Title);
+        QStringList places;
+        for (int opening = 1; opening <= 2; ++opening) {
+            TWindowAnswers answers;
+            QPointer<QWidget> shown;
+            answers.On(title, [&](QWidget &each) {
+                shown = &each;
+                // Once the window manager has placed it.
+                if (desktop.SyncWithWindowManager())
+                    places << PointText(desktop.ToScreen(XId(each), QPoint(0, 0)));
+                Cancel(each);
+            });
+            // The Bible panel has the focus: Find searches in it.
+            QVERIFY(FocusBiblePanel(main));
+            main->Action(QString::fromLatin1(window.Action))->trigger();
+            QVERIFY2(WaitUntil([&] { return answers.AllAnswered() && places.size() == opening; }),
+                     qPrintable(title + QStringLiteral(": the window manager did not answer")));
+            QVERIFY2(WaitUntil([&] { return !shown || !shown->isVisible(); }), window.Title);
+        }
+        QVERIFY2(places.at(0) == places.at(1), qPrintable(title + QStringLiteral(": ") + places.join(u" then ")));
+    }
+}
+
+// The hint of a panel's title-bar button goes from the status bar once the mouse is off the button, also when Qt told
+// the button of the mouse's coming but never tells it of its going (as after "Create User Commentary" closed over
+// the button and the mouse then moved on).
+void TWindowPlacementTest::aButtonsHintGoesOnceTheMouseIsOffIt()
+{
+    TUserEnvironment user;
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    QToolButton *button = nullptr;
+    for (QToolButton *each : main->findChildren<QToolButton *>(QStringLiteral("MaximizeRestore")))
+        if (each->isVisible() && !button)
+            button = each;
+    QVERIFY(button);
+    const QPoint local = button->rect().center();
+    QCursor::setPos(button->mapToGlobal(local));
+    // (Once nothing lies over the button: the splash can still show.)
+    QVERIFY(WaitUntil([&] { return QApplication::widgetAt(QCursor::pos()) == button; }));
+    QEnterEvent enter(local, button->mapTo(button->window(), local), button->mapToGlobal(local));
+    QApplication::sendEvent(button, &enter);
+    QCOMPARE(main->StatusText(), QStringLiteral("Maximize/Restore"));
+    QWidget *page = BiblePanel(main)->View();
+    QCursor::setPos(page->mapToGlobal(page->rect().center()));
+    QVERIFY2(WaitUntil([&] { return main->StatusText().isEmpty(); }), qPrintable(main->StatusText()));
 }
 
 int main(int argc, char **argv)

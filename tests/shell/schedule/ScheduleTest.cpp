@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -44,6 +45,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -66,6 +68,7 @@ private Q_SLOTS:
     void cleanup();
     void statusIconHintAndTimer();
     void devotionalMenuAndToolbar();
+    void scheduleWindowShowsItsColumnHeadersWhole();
     void scheduledReadingInTheBiblePanel();
     void markDoneLinkSavesAndReopensTheWindow();
     void damagedOrLockedFileAtStartup_data();
@@ -321,6 +324,26 @@ void TScheduleTest::devotionalMenuAndToolbar()
         tick.start(50);
         QVERIFY(WaitUntil([&] { return !ScreenAreaIsBlank(bible->View()); }));
         SaveScreenshot(QStringLiteral("schedule-window"));
+    }
+}
+
+// The daily reading window's list shows the text of each column header whole, inside the list.
+void TScheduleTest::scheduleWindowShowsItsColumnHeadersWhole()
+{
+    QVERIFY(Start());
+    AddStockPlan();
+    Main()->Action(QStringLiteral("ActionReadingSchedule"))->trigger();
+    QVERIFY(FormReadingSchedule && QTest::qWaitForWindowExposed(FormReadingSchedule));
+    QHeaderView *header = FormReadingSchedule->VirtualStringTree1->header();
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int column = 0; column < header->count(); ++column) {
+        const QString text = header->model()->headerData(column, Qt::Horizontal).toString();
+        const int needed = header->fontMetrics().horizontalAdvance(text) + margins;
+        QVERIFY2(
+            header->sectionSize(column) >= needed,
+            qPrintable(QStringLiteral("%1: %2 of %3 pixels").arg(text).arg(header->sectionSize(column)).arg(needed)));
+        QVERIFY2(header->sectionViewportPosition(column) + header->sectionSize(column) <= header->viewport()->width(),
+                 qPrintable(text));
     }
 }
 

@@ -49,6 +49,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -57,10 +58,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPageSize>
 #include <QPdfDocument>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -69,6 +72,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -192,6 +196,64 @@ QByteArray ReadBytes(const QString &fileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Records the lines Qt logs while it lives; each goes on to the handler before.
+class TLogLines
+{
+public:
+    TLogLines()
+    {
+        Current() = this;
+        FPrevious = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &line) {
+            Current()->Lines.append(line);
+            Current()->FPrevious(type, context, line);
+        });
+    }
+    ~TLogLines()
+    {
+        qInstallMessageHandler(FPrevious);
+        Current() = nullptr;
+    }
+    TLogLines(const TLogLines &) = delete;
+    TLogLines &operator=(const TLogLines &) = delete;
+
+    QStringList Lines;
+
+private:
+    static TLogLines *&Current()
+    {
+        static TLogLines *current = nullptr;
+        return current;
+    }
+    QtMessageHandler FPrevious = nullptr;
+};
+
+// Answers the page setup dialog that File > Page Setup... opens: Letter, landscape, 20 mm margins all round, OK.
+// answered: whether a dialog with those controls showed.
+void AnswerPageSetup(bool &answered)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [&answered] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            auto *paper = dialog ? dialog->findChild<QComboBox *>(QStringLiteral("ComboPaperSize")) : nullptr;
+            auto *landscape = dialog ? dialog->findChild<QRadioButton *>(QStringLiteral("RadioLandscape")) : nullptr;
+            const QList<QDoubleSpinBox *> margins =
+                dialog ? dialog->findChildren<QDoubleSpinBox *>() : QList<QDoubleSpinBox *>();
+            answered = paper && landscape && margins.size() == 4 && qobject_cast<QDialog *>(dialog);
+            if (!answered) {
+                if (auto *box = qobject_cast<QDialog *>(dialog))
+                    box->reject();
+                return;
+            }
+            paper->setCurrentIndex(paper->findText(QPageSize::name(QPageSize::Letter)));
+            landscape->setChecked(true);
+            for (QDoubleSpinBox *margin : margins)
+                margin->setValue(20.0);
+            qobject_cast<QDialog *>(dialog)->accept();
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
 class TTextOutTest : public QObject
@@ -209,6 +271,7 @@ private Q_SLOTS:
     void printHtmlPrintsEveryJobInOrder();
     void printVersesWritesTheirText();
     void panelPrintsReachThePrintDialogWithoutAPrintQueue();
+    void pageSetupWithoutAPrintQueueReachesThePrint();
     void displayVersesOpensAVerseList();
     void verseListMenuItemsFollowTheActiveList();
     void commentRangesCopyTheirComments();
@@ -514,6 +577,36 @@ void TTextOutTest::panelPrintsReachThePrintDialogWithoutAPrintQueue()
             text += pdf.getAllText(page).text().simplified() + u' ';
         QVERIFY2(text.contains(words), qPrintable(words + QStringLiteral(" | ") + text.left(300)));
     }
+}
+
+// File > Page Setup... on a machine without a print queue: the page setup opens without a complaint about the printer
+// in the log, and the paper, orientation and margins chosen there are those of the next print.
+void TTextOutTest::pageSetupWithoutAPrintQueueReachesThePrint()
+{
+    const auto reset = qScopeGuard([] { ResetPageSetup(); });
+    bool answered = false;
+    {
+        TLogLines log;
+        AnswerPageSetup(answered);
+        FMain->Action(QStringLiteral("ActionPageSetup"))->trigger();
+        QVERIFY(answered);
+        // (The platform's own lines, such as offscreen's about size hints, may come.)
+        QCOMPARE(log.Lines.filter(QStringLiteral("printer"), Qt::CaseInsensitive), QStringList());
+    }
+    std::optional<QPageLayout> offered;
+    const auto previous = SetPrintDialogHook([&offered](QPrinter &chosen) {
+        offered = chosen.pageLayout();
+        return false;
+    });
+    const auto restore = qScopeGuard([previous] { SetPrintDialogHook(previous); });
+    TLXHtmlPrinter &printer = FMain->CopyActions()->HtmlPrinter();
+    QSignalSpy finished(&printer, &TLXHtmlPrinter::JobFinished);
+    FMain->PrintHtml(QStringLiteral("<p>Letter</p>"), QStringLiteral("Letter"));
+    QVERIFY(finished.wait(WaitMs));
+    QVERIFY(offered);
+    QVERIFY(offered->pageSize().isEquivalentTo(QPageSize(QPageSize::Letter)));
+    QCOMPARE(offered->orientation(), QPageLayout::Landscape);
+    QCOMPARE(offered->margins(QPageLayout::Millimeter), QMarginsF(20, 20, 20, 20));
 }
 
 void TTextOutTest::displayVersesOpensAVerseList()

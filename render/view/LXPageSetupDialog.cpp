@@ -1,0 +1,108 @@
+// The page setup dialog.
+#include "render/view/LXPageSetupDialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPageSize>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+// The papers offered, besides the one the layout already has.
+constexpr std::array PaperSizes{QPageSize::A3,     QPageSize::A4,    QPageSize::A5,        QPageSize::B5,
+                                QPageSize::Letter, QPageSize::Legal, QPageSize::Executive, QPageSize::Tabloid};
+
+constexpr double LargestMarginMm = 100.0;
+
+QDoubleSpinBox *NewMarginEdit(QWidget *parent, const QString &name, double value)
+{
+    auto *edit = new QDoubleSpinBox(parent);
+    edit->setObjectName(name);
+    edit->setDecimals(1);
+    edit->setRange(0.0, LargestMarginMm);
+    edit->setSingleStep(1.0);
+    edit->setSuffix(QStringLiteral(" mm"));
+    edit->setValue(value);
+    return edit;
+}
+
+} // namespace
+
+TLXPageSetupDialog::TLXPageSetupDialog(const QPageLayout &layout, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("PageSetupDialog"));
+    setWindowTitle(QStringLiteral("Page Setup"));
+
+    auto *paper = new QGroupBox(QStringLiteral("Paper"), this);
+    ComboPaperSize = new QComboBox(paper);
+    ComboPaperSize->setObjectName(QStringLiteral("ComboPaperSize"));
+    const QPageSize current = layout.pageSize();
+    bool listed = false;
+    for (const QPageSize::PageSizeId id : PaperSizes) {
+        ComboPaperSize->addItem(QPageSize::name(id), QVariant::fromValue(QPageSize(id)));
+        listed = listed || current.isEquivalentTo(QPageSize(id));
+    }
+    if (current.isValid() && !listed)
+        ComboPaperSize->addItem(current.name(), QVariant::fromValue(current));
+    for (int i = 0; i < ComboPaperSize->count(); ++i)
+        if (ComboPaperSize->itemData(i).value<QPageSize>().isEquivalentTo(current))
+            ComboPaperSize->setCurrentIndex(i);
+    auto *paperForm = new QFormLayout(paper);
+    paperForm->addRow(QStringLiteral("&Size:"), ComboPaperSize);
+
+    auto *orientation = new QGroupBox(QStringLiteral("Orientation"), this);
+    RadioPortrait = new QRadioButton(QStringLiteral("&Portrait"), orientation);
+    RadioPortrait->setObjectName(QStringLiteral("RadioPortrait"));
+    RadioLandscape = new QRadioButton(QStringLiteral("&Landscape"), orientation);
+    RadioLandscape->setObjectName(QStringLiteral("RadioLandscape"));
+    (layout.orientation() == QPageLayout::Landscape ? RadioLandscape : RadioPortrait)->setChecked(true);
+    auto *orientationBox = new QHBoxLayout(orientation);
+    orientationBox->addWidget(RadioPortrait);
+    orientationBox->addWidget(RadioLandscape);
+
+    auto *margins = new QGroupBox(QStringLiteral("Margins"), this);
+    const QMarginsF mm = layout.margins(QPageLayout::Millimeter);
+    EditMarginLeft = NewMarginEdit(margins, QStringLiteral("EditMarginLeft"), mm.left());
+    EditMarginTop = NewMarginEdit(margins, QStringLiteral("EditMarginTop"), mm.top());
+    EditMarginRight = NewMarginEdit(margins, QStringLiteral("EditMarginRight"), mm.right());
+    EditMarginBottom = NewMarginEdit(margins, QStringLiteral("EditMarginBottom"), mm.bottom());
+    auto *marginGrid = new QGridLayout(margins);
+    const auto addMargin = [margins, marginGrid](const QString &caption, QDoubleSpinBox *edit, int row, int column) {
+        auto *label = new QLabel(caption, margins);
+        label->setBuddy(edit);
+        marginGrid->addWidget(label, row, column);
+        marginGrid->addWidget(edit, row, column + 1);
+    };
+    addMargin(QStringLiteral("L&eft:"), EditMarginLeft, 0, 0);
+    addMargin(QStringLiteral("&Right:"), EditMarginRight, 0, 2);
+    addMargin(QStringLiteral("&Top:"), EditMarginTop, 1, 0);
+    addMargin(QStringLiteral("&Bottom:"), EditMarginBottom, 1, 2);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *box = new QVBoxLayout(this);
+    box->addWidget(paper);
+    box->addWidget(orientation);
+    box->addWidget(margins);
+    box->addWidget(buttons);
+}
+
+QPageLayout TLXPageSetupDialog::PageLayout() const
+{
+    const QMarginsF margins(EditMarginLeft->value(), EditMarginTop->value(), EditMarginRight->value(),
+                            EditMarginBottom->value());
+    return QPageLayout(ComboPaperSize->currentData().value<QPageSize>(),
+                       RadioLandscape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait, margins,
+                       QPageLayout::Millimeter);
+}
