@@ -26,6 +26,7 @@
 #include "uikit/ovApplicationTitle.h"
 #include "uikit/ovFormBase.h"
 #include "uikit/ovModalStacking.h"
+#include "uikit/ovX11Colormaps.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -107,6 +108,7 @@ int TLXProgram::Start(const QStringList &arguments)
     TLXHTMLHintWindow::Install();
     FHintWindowInstalled = true;
     KeepModalWindowsAboveStayOnTopWindows();
+    GiveWindowsColormapsOfTheirOwn();
     SplashShow();
     SplashSetStatus(QStringLiteral("Initializing icons..."));
     if (!FormGlobalImageLists)

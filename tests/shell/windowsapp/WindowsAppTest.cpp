@@ -34,7 +34,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
@@ -203,6 +205,41 @@ QSet<QWidget *> OtherWindows(QWidget *main)
             (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog))
             windows.insert(widget);
     return windows;
+}
+
+// Shows a plain message box over the window through the program's own seam, as its commands do, and tells whether it
+// showed on the screen while it was open.
+bool MessageBoxShownOnScreen(QWidget &window)
+{
+    class TLooker : public QObject
+    {
+    public:
+        bool Shown = false;
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (auto *box = qobject_cast<QMessageBox *>(watched); box && event->type() == QEvent::Show)
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, box] {
+                        Shown = ShownOnScreen(*box);
+                        box->done(QMessageBox::Ok);
+                    },
+                    Qt::QueuedConnection);
+            return false;
+        }
+    } looker;
+    qApp->installEventFilter(&looker);
+    const TovMessageBoxHook previous = SetMessageBoxHook({});
+    TovMessageBoxRequest request;
+    request.Caption = window.windowTitle();
+    request.Text = QStringLiteral("A message of the window.");
+    request.Buttons = QMessageBox::Ok;
+    ovMessageBox(&window, request);
+    SetMessageBoxHook(previous);
+    qApp->removeEventFilter(&looker);
+    return looker.Shown;
 }
 
 void CloseProgram(std::unique_ptr<TLXProgram> &run)
@@ -440,6 +477,20 @@ void TWindowsAppTest::informationAndToolWindowsShowOnTheScreen()
     main = run->Main();
     PlaceBesideMain(*main, *main);
     QVERIFY(ShownOnScreen(*main));
+    // A tool window opened over two others, all three beside the main window.
+    std::vector<QPointer<QWidget>> tools;
+    for (const char *name : {"ActionTopicGuide", "ActionWordTree", "ActionPassageStats"}) {
+        const QSet<QWidget *> before = OtherWindows(main);
+        main->findChild<QAction *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly)->trigger();
+        QCoreApplication::processEvents();
+        const QSet<QWidget *> opened = OtherWindows(main) - before;
+        QVERIFY2(opened.size() == 1, name);
+        tools.emplace_back(*opened.begin());
+        check(*tools.back());
+    }
+    for (const QPointer<QWidget> &tool : tools)
+        if (tool)
+            tool->close();
     for (const char *name :
          {"ActionQuickStart", "ActionShowInstalledModules", "SystemInformation1", "ActionAbout", "ActionPassageStats",
           "ActionTopicGuide", "ActionESI", "ActionTOC", "ActionWordTree", "ActionPassageCloud"}) {
@@ -455,6 +506,9 @@ void TWindowsAppTest::informationAndToolWindowsShowOnTheScreen()
         }
         QVERIFY2(checked.size() > seen, name);
     }
+    // A plain message box over the main window.
+    if (!MessageBoxShownOnScreen(*main))
+        dark.append(QStringLiteral("a message box over the main window"));
     SetModalFormHook(previous);
     TFormInfoWindow::SetExecuteHook({});
     QVERIFY2(dark.isEmpty(), qPrintable(u"black on the screen: "_qs + dark.join(u", ")));
