@@ -8,9 +8,11 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -131,6 +133,22 @@ QString FittedBoxText(const QString &text, const QFont &font, const QRect &scree
     return paragraphs.join(u'\n');
 }
 
+// A box with a short text is as wide as its title needs beside the title bar's icon and buttons (Qt leaves room for
+// fewer of them, and the window manager cuts the title in the middle).
+void KeepTitleReadable(QMessageBox &box, const QString &caption)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid || caption.isEmpty())
+        return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    const int width = std::min(metrics.horizontalAdvance(caption) + 8 * metrics.height(),
+                               box.screen()->availableGeometry().width() / 2);
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 // Whether the box shows its text as plain text: only then may the text be cut anywhere.
 bool ShownAsPlainText(const TovMessageBoxRequest &request)
 {
@@ -156,6 +174,7 @@ QMessageBox::StandardButton ovMessageBox(QWidget *parent, const TovMessageBoxReq
     box.setText(shown);
     if (shown != request.Text)
         box.setDetailedText(request.Text);
+    KeepTitleReadable(box, request.Caption);
     if (request.DefaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.DefaultButton);
     KeepAboveBlockedWindow(box);

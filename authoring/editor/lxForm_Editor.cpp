@@ -297,6 +297,7 @@ void TEditorForm::StartEditor(TLXModuleRef module, int entry)
                                 library->ShortTitle(), ProductName));
         FSource = StripVRLTagsForEditor(library->GetEntryText(entry), !EditorRawHTML, FLocalAssetsFolder);
     }
+    FSourceIsStored = true;
     ForceShow(true);
     ApplyEditorView(EditorRawHTML, true);
     Memo->document()->setModified(false);
@@ -320,6 +321,7 @@ void TEditorForm::ApplyEditorView(bool codeView, bool force)
         Memo->setVisible(true);
         lxFlowBarCode->setVisible(true);
         Memo->setPlainText(FSource);
+        FLoadedCode = Memo->toPlainText();
         Memo->document()->clearUndoRedoStacks();
         if (isVisible())
             Memo->setFocus();
@@ -364,6 +366,7 @@ QString TEditorForm::HostCSS() const
 void TEditorForm::SetSource(const QString &source)
 {
     FSource = source;
+    FSourceIsStored = false;
 }
 
 bool TEditorForm::ConfirmCodeView()
@@ -407,12 +410,17 @@ void TEditorForm::SwitchEditorView(int target, bool force)
         clear.dismiss();
         const bool changed = ProfDHTMLEdit->Modified() || FModifiedLow;
         QPointer<TEditorForm> self(this);
-        RequestLocalizedDesignSource([self, toCode, force, changed](bool ok, const QString &source) {
+        // Answered before the source, which is asked next.
+        auto unchanged = std::make_shared<bool>(false);
+        ProfDHTMLEdit->Call(QStringLiteral("unchanged"), {},
+                            [unchanged](const QVariant &answer) { *unchanged = answer.toBool(); });
+        RequestLocalizedDesignSource([self, toCode, force, changed, unchanged](bool ok, const QString &source) {
             if (!self)
                 return;
             self->FSwitchingEditor = false;
             if (!ok)
                 return;
+            self->FSourceIsStored = self->FSourceIsStored && *unchanged;
             QString text = source;
             if (self->FEditingModule)
                 MakeAssetPathsRelative(*self->FEditingModule, text);
@@ -429,6 +437,7 @@ void TEditorForm::SwitchEditorView(int target, bool force)
     }
     const bool changed = Memo->document()->isModified() || FModifiedLow;
     FModifiedLow = FModifiedLow || changed;
+    FSourceIsStored = FSourceIsStored && Memo->toPlainText() == FLoadedCode;
     FSource = Memo->toPlainText();
     ApplyEditorView(toCode, force);
     ProfDHTMLEdit->SetModified(changed);

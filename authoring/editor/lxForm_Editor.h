@@ -239,10 +239,13 @@ private:
         bool Localizing = false;
         bool Finished = false;
         bool Ok = false;
+        // The page holds the document as it was loaded.
+        bool Unchanged = false;
         QString Source;
     };
-    // The localised design source for a save: False, with the user told why, when it cannot be had now.
-    bool DesignSourceForSave(QString &source);
+    // The localised design source for a save, and whether the page still holds the document as loaded: False, with
+    // the user told why, when it cannot be had now.
+    bool DesignSourceForSave(QString &source, bool &unchanged);
     bool CanPasteClipboardImage() const;
     void PasteClipboardImage();
     void ShowEntryInPanel();
@@ -253,7 +256,12 @@ private:
     void InsertImage();
     void InsertVerseText();
     void InsertHTMLAtCaret(const QString &html);
-    void InsertDesignHTML(const QString &html);
+    // Puts html in place of the design view's selection, checked to change nothing outside its line; then runs once
+    // the page has answered (also after a refusal). The page's function removeFormatting puts cleaned HTML in.
+    void InsertDesignHTML(const QString &html, std::function<void()> then = {},
+                          const QString &function = QStringLiteral("insertHTML"));
+    // The same with text as text.
+    void InsertDesignText(const QString &text, std::function<void()> then = {});
 
     // Live markup and spelling (lxForm_Editor_Markup.cpp).
     void CreateMarkupActions();
@@ -307,6 +315,11 @@ private:
     uint32_t FEditingEntry = 0;
     bool FIsEditing = false;
     QString FSource;
+    // FSource is the entry as it is stored, unchanged in either view so far: a save without a change keeps the stored
+    // text byte for byte.
+    bool FSourceIsStored = false;
+    // The code view's text as it was loaded.
+    QString FLoadedCode;
     std::unique_ptr<TVerseLinkRegex> FVerseLinkRegex;
     QString FLocalAssetsFolder;
     std::unique_ptr<QTemporaryDir> FTemporaryImages;

@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -76,6 +77,19 @@ const THTMLSpecialChar HTMLSpecialChars[] = {
 
 // Remove Formatting keeps block quotes, headings, lines, links, images, maps, tables and lists.
 constexpr THTMLCleanOptions RemoveFormattingOptions = THTMLCleanOptions::FromBits(0x00FF);
+// Selected HTML without its formatting. The places a link can lead to stay: named anchors (the cleaner keeps them)
+// and elements with an id, whose empty <span id> stays where they started.
+QString WithoutFormatting(const QString &selected)
+{
+    static const QString mark = QStringLiteral("lectrix-kept-id:");
+    static const QRegularExpression withId(QStringLiteral("<span\\b[^>]*?\\sid=\"([^\"]*)\"[^>]*>"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression kept(QStringLiteral("<a name=\"") + mark + QStringLiteral("([^\"]*)\"></a>"));
+    QString marked = selected;
+    marked.replace(withId, QStringLiteral("<a name=\"") + mark + QStringLiteral("\\1\"></a>"));
+    return RemoveHTMLStyles(marked, RemoveFormattingOptions).replace(kept, QStringLiteral("<span id=\"\\1\"></span>"));
+}
+
 // The cleaner's options last for the run of the program.
 THTMLCleanOptions CurrentCleanOptions = DefaultHTMLCleanOptions;
 
@@ -410,7 +424,7 @@ void TEditorForm::ConnectActions()
         }
         const QString text = QApplication::clipboard()->text();
         if (!text.isEmpty())
-            ProfDHTMLEdit->Call(QStringLiteral("insertText"), {text});
+            InsertDesignText(text);
     });
     on(ActionDesignMode, [this] { SwitchEditorView(0, false); });
     on(ActionCodeMode, [this] { SwitchEditorView(1, false); });
@@ -447,7 +461,7 @@ void TEditorForm::ConnectActions()
         else
             Memo->insertPlainText(QStringLiteral("&nbsp;"));
     });
-    on(ActionHR, [this] { DesignCommand(QStringLiteral("insertHorizontalRule")); });
+    on(ActionHR, [this] { InsertDesignHTML(QStringLiteral("<hr>")); });
     on(ActionInsertTable, [this] { InsertTable(); });
     on(ActionFind, [this] { StartFind(false); });
     on(ActionReplace, [this] { StartFind(true); });
@@ -697,7 +711,7 @@ void TEditorForm::RemoveSelectionFormatting()
             if (selected.isEmpty())
                 self->DesignCommand(QStringLiteral("removeFormat"));
             else
-                self->InsertDesignHTML(RemoveHTMLStyles(selected, RemoveFormattingOptions));
+                self->InsertDesignHTML(WithoutFormatting(selected), {}, QStringLiteral("removeFormatting"));
             self->CreateEditorMarkup();
         });
     });
@@ -721,6 +735,7 @@ void TEditorForm::CleanEntryFormatting(int options, bool wholeDocument)
         if (wholeDocument) {
             // A new document: the undo history goes with the old one.
             self->FSource = QStringLiteral("<body>") + cleaned + QStringLiteral("</body>");
+            self->FSourceIsStored = false;
             self->LoadDesignDocument();
         } else {
             self->ProfDHTMLEdit->Call(QStringLiteral("setBodyHTML"), {cleaned});
@@ -789,6 +804,8 @@ void TEditorForm::ConfigureExclusions()
     if (FEditorMarkup)
         FEditorMarkup->RecreateVerseParser();
     FVerseLinkRegex = CreateHTMLVerseParser();
+    // The references are linked anew when the entry is saved.
+    FSourceIsStored = false;
     FModifiedLow = true;
     if (DesignVisible())
         ProfDHTMLEdit->SetModified(true);

@@ -324,11 +324,11 @@ void TEditorForm::DesignReplaceStep(bool findNext, qlonglong previous, int repla
                 return;
             }
             const auto replaceThen = [self, position](int count) {
-                self->ProfDHTMLEdit->Call(QStringLiteral("insertText"), {self->FReplacementText},
-                                          [self, position, count](const QVariant &) {
-                                              if (self)
-                                                  self->DesignReplaceStep(true, position, count);
-                                          });
+                // The match lies in its line: the replacement changes nothing else.
+                self->InsertDesignText(self->FReplacementText, [self, position, count] {
+                    if (self)
+                        self->DesignReplaceStep(true, position, count);
+                });
             };
             if (replacedByAll >= 0) {
                 replaceThen(replacedByAll + 1);

@@ -30,6 +30,27 @@
 
 namespace {
 
+// Text as HTML that shows it as typed: a blank after a blank is a no-break space (a browser shows a run of blanks as
+// one), and a line break is a break.
+QString TextAsHTML(const QString &text)
+{
+    QString html;
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        QString line = lines.at(n);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (n > 0)
+            html += QStringLiteral("<br>");
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line.at(i);
+            const bool keep = c != u' ' || i == 0 || line.at(i - 1) != u' ';
+            html += keep ? QString(c).toHtmlEscaped() : QStringLiteral("&nbsp;");
+        }
+    }
+    return html;
+}
+
 // The table dialog's numbers stay for the next table of the run.
 int LastTableRows = 2;
 int LastTableColumns = 2;
@@ -57,19 +78,28 @@ void TEditorForm::InsertHTMLAtCaret(const QString &html)
     InsertDesignHTML(html);
 }
 
-void TEditorForm::InsertDesignHTML(const QString &html)
+void TEditorForm::InsertDesignHTML(const QString &html, std::function<void()> then, const QString &function)
 {
     if (!DesignVisible())
         return;
     QPointer<TEditorForm> self(this);
-    ProfDHTMLEdit->Call(QStringLiteral("insertHTML"), {html}, [self](const QVariant &done) {
-        // Refused: the browser would have changed the text around the caret's line.
-        if (!self || done.typeId() != QMetaType::Bool || done.toBool())
+    ProfDHTMLEdit->Call(function, {html}, [self, then](const QVariant &done) {
+        if (!self)
             return;
-        self->Beep();
-        self->StatusBarEditor->showMessage(
-            QStringLiteral("This cannot be inserted here without changing the text around it."), 8000);
+        // Refused: the browser would have changed the text around the caret's line.
+        if (done.typeId() == QMetaType::Bool && !done.toBool()) {
+            self->Beep();
+            self->StatusBarEditor->showMessage(
+                QStringLiteral("This cannot be inserted here without changing the text around it."), 8000);
+        }
+        if (then)
+            then();
     });
+}
+
+void TEditorForm::InsertDesignText(const QString &text, std::function<void()> then)
+{
+    InsertDesignHTML(TextAsHTML(text), std::move(then));
 }
 
 void TEditorForm::InsertTable()

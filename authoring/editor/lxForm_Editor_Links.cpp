@@ -100,8 +100,8 @@ void TEditorForm::InsertTextAtCaret(const QString &text)
 {
     if (!Memo->isHidden())
         Memo->insertPlainText(text);
-    else if (DesignVisible())
-        ProfDHTMLEdit->Call(QStringLiteral("insertText"), {text});
+    else
+        InsertDesignText(text);
 }
 
 TLXDictionaryModule *TEditorForm::EntryLinkStartModule() const

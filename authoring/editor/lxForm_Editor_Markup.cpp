@@ -358,7 +358,7 @@ void TEditorForm::InsertContextualRefText()
         QString text = QStringLiteral("%1 %2:").arg(ReferenceBible->GetShortBookTitle(book)).arg(chapter);
         if (markup.GetIsTextToLeftOfCaret())
             text.prepend(u' ');
-        self->ProfDHTMLEdit->Call(QStringLiteral("insertText"), {text});
+        self->InsertDesignText(text);
     });
 }
 

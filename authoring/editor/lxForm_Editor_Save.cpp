@@ -184,16 +184,23 @@ bool TEditorForm::SaveEditedEntry()
     BeginHourglass();
     const auto endHourglass = qScopeGuard([this] { EndHourglass(); });
     QString text;
+    bool unchanged = false;
     if (!Memo->isHidden()) {
+        unchanged = FSourceIsStored && Memo->toPlainText() == FLoadedCode;
         text = CodeSourceToEntryText(Memo->toPlainText(), *FVerseLinkRegex, *FEditingModule);
     } else {
         QString source;
-        if (!DesignSourceForSave(source))
+        if (!DesignSourceForSave(source, unchanged))
             return false;
+        unchanged = unchanged && FSourceIsStored;
         text = DesignSourceToEntryText(source, *FVerseLinkRegex, *FEditingModule);
     }
-    if (!StoreEntryText(WithStoredLineBreaks(text, StoredEntryText())))
+    // An entry whose content did not change is stored as it was, whoever wrote it.
+    const QString stored = StoredEntryText();
+    if (!StoreEntryText(unchanged ? stored : WithStoredLineBreaks(text, stored)))
         return false;
+    // What the views hold now is no longer what they were loaded with.
+    FSourceIsStored = unchanged;
     ProfDHTMLEdit->SetModified(false);
     Memo->document()->setModified(false);
     UpdateDesignActions();
@@ -201,7 +208,7 @@ bool TEditorForm::SaveEditedEntry()
     return true;
 }
 
-bool TEditorForm::DesignSourceForSave(QString &source)
+bool TEditorForm::DesignSourceForSave(QString &source, bool &unchanged)
 {
     if (LocalizingPictures()) {
         ShowEditorError(this, QStringLiteral("The entry could not be saved yet: the pictures of an earlier save are "
@@ -211,6 +218,9 @@ bool TEditorForm::DesignSourceForSave(QString &source)
     // The answer writes only into the shared request, which outlives this call when the wait gives up first.
     auto request = std::make_shared<TDesignSourceRequest>();
     FDesignSourceRequest = request;
+    // Answered before the source, which is asked next.
+    ProfDHTMLEdit->Call(QStringLiteral("unchanged"), {},
+                        [request](const QVariant &answer) { request->Unchanged = answer.toBool(); });
     RequestLocalizedDesignSource(
         [request](bool ok, const QString &result) {
             request->Finished = true;
@@ -226,6 +236,7 @@ bool TEditorForm::DesignSourceForSave(QString &source)
     }
     FDesignSourceRequest.reset();
     source = request->Source;
+    unchanged = request->Unchanged;
     return request->Ok;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -97,6 +98,25 @@ TEST(DialogSeams, MessageBoxShowsDataAsPlainTextWhenAsked)
         QTest::keyClick(box, Qt::Key_Return);
     });
     EXPECT_EQ(ovMessageBox(nullptr, request), QMessageBox::No);
+}
+
+// A box with a short text is wide enough for its title beside the title bar's icon and buttons (four squares as high
+// as a line of the title and its padding), so the window manager shows the title whole.
+TEST(DialogSeams, AMessageBoxIsWideEnoughForItsTitle)
+{
+    TovMessageBoxRequest request;
+    request.Caption = QStringLiteral("Text not found");
+    request.Text = QStringLiteral("Text not found:\ncat");
+    request.Buttons = QMessageBox::Ok;
+    request.TextFormat = Qt::PlainText;
+    OnModal([&request](QWidget *modal) {
+        QFont title = modal->font();
+        title.setBold(true);
+        const QFontMetrics metrics(title);
+        EXPECT_GE(modal->width(), metrics.horizontalAdvance(request.Caption) + 4 * (metrics.height() + 8));
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    ovMessageBox(nullptr, request);
 }
 
 namespace {

@@ -238,15 +238,26 @@
         return done;
     };
 
+    // Cleaned HTML in place of the selection, as insertHTML puts it, or the browser's own removal of formatting where
+    // that gives the same.
+    LX.removeFormatting = function (html) {
+        var done = window.lxInsertion.insertHTML(html, withoutMarkup, 'lx-caret-' + generation, 'removeFormat');
+        pushState();
+        return done;
+    };
+
     LX.insertText = function (text) {
         return LX.exec('insertText', text);
     };
 
+    // The selection's text and HTML are those of what an insertion replaces.
     LX.selectionText = function () {
+        window.lxInsertion.chooseLine();
         return String(getSelection());
     };
 
     LX.selectionHTML = function () {
+        window.lxInsertion.chooseLine();
         var sel = getSelection();
         if (!sel.rangeCount)
             return '';
@@ -428,14 +439,19 @@
         return -1;
     };
 
+    // A start lies in the text node that holds the character at offset, an end in the one that holds the character
+    // before it: a match that ends its block ends in its own text, never at the start of the blanks after the block
+    // (an edit over such a range would cross into the next block and merge the two).
     function setBoundary(range, nodes, starts, offset, start) {
         for (var i = nodes.length - 1; i >= 0; i--) {
-            if (starts[i] <= offset && (start ? starts[i] + nodes[i].data.length > offset || i === nodes.length - 1
-                                              : true)) {
+            var length = nodes[i].data.length;
+            var holds = start ? starts[i] <= offset && (starts[i] + length > offset || i === nodes.length - 1)
+                              : starts[i] < offset || i === 0;
+            if (holds) {
                 if (start)
                     range.setStart(nodes[i], offset - starts[i]);
                 else
-                    range.setEnd(nodes[i], Math.min(offset - starts[i], nodes[i].data.length));
+                    range.setEnd(nodes[i], Math.min(offset - starts[i], length));
                 return;
             }
         }
@@ -485,7 +501,10 @@
             return false;
         var range = document.createRange();
         setBoundary(range, nodes, starts, start, true);
-        setBoundary(range, nodes, starts, start + length, false);
+        if (length > 0)
+            setBoundary(range, nodes, starts, start + length, false);
+        else
+            range.collapse(true);
         var sel = getSelection();
         sel.removeAllRanges();
         sel.addRange(range);
@@ -505,6 +524,14 @@
         return withoutMarkup(copy).outerHTML;
     };
 
+    // The source as the document was loaded, taken when it is handed to the program.
+    var loadedSource = null;
+
+    // Whether the document is as it was loaded (typing taken back with Undo included).
+    LX.unchanged = function () {
+        return loadedSource !== null && LX.source() === loadedSource;
+    };
+
     // --- the bridge
 
     function connect() {
@@ -512,6 +539,7 @@
             return;
         new QWebChannel(qt.webChannelTransport, function (channel) {
             bridge = channel.objects.lxEditorBridge;
+            loadedSource = LX.source();
             send('Ready');
             pushState();
         });

@@ -93,16 +93,31 @@
         return {holder: holder, start: start, end: end};
     }
 
-    // The lines of the selection, from the start of its first line to the end of its last, in one holder; null when
-    // its ends lie in different blocks.
+    // The lines of the selection, from the start of its first line to the end of its last, in one holder. When its
+    // ends lie in different blocks, the holder is the block that holds both, and the lines run from the line of the
+    // child that holds the start to the line of the child that holds the end (across: true).
     function linesOf(range) {
         var first = lineAt(range.startContainer, range.startOffset);
         if (range.collapsed)
             return first;
         var last = lineAt(range.endContainer, range.endOffset);
-        if (first.holder !== last.holder)
-            return null;
-        return {holder: first.holder, start: first.start, end: Math.max(first.end, last.end)};
+        if (first.holder === last.holder)
+            return {holder: first.holder, start: first.start, end: Math.max(first.end, last.end)};
+        var holder = range.commonAncestorContainer;
+        while (holder !== document.body && !isBlock(holder))
+            holder = holder.parentNode;
+        var children = holder.childNodes;
+        var start = childIndex(holder, range.startContainer, range.startOffset);
+        var end = range.endContainer === holder ? range.endOffset
+                                                : childIndex(holder, range.endContainer, range.endOffset) + 1;
+        while (start > 0 && !isBlock(children[start - 1]) && children[start - 1].tagName !== 'BR')
+            start--;
+        while (end < children.length && !isBlock(children[end - 1]) && !isBlock(children[end])) {
+            end++;
+            if (children[end - 1].tagName === 'BR')
+                break;
+        }
+        return {holder: holder, start: start, end: end, across: true};
     }
 
     // The body as the insertion should leave it, in a copy: comments mark the line's start and end (in the copy's
@@ -161,7 +176,7 @@
         var caret = document.createElement('span');
         caret.id = caretId;
         probe.content.appendChild(caret);
-        var split = hasBlocks(probe.content) && holder !== copy && !holder.matches('td,th,li');
+        var split = hasBlocks(probe.content) && holder !== copy && !holder.matches('td,th,li') && !lines.across;
         var blockStart = null;
         if (split) {
             // A table or paragraph does not go inside a paragraph: the paragraph is split around it.
@@ -199,12 +214,17 @@
         return found;
     }
 
-    // The HTML of copies of nodes, without our marks.
-    // Takes away the elements a split left empty along one edge of part (edge: 'firstChild' or 'lastChild').
+    // A place a link can lead to: a named anchor or an element with an id, or an element that holds one.
+    function holdsPlace(node) {
+        return node.nodeType === 1 && (node.matches('a[name],[id]') || !!node.querySelector('a[name],[id]'));
+    }
+
+    // Takes away the elements a split left empty along one edge of part (edge: 'firstChild' or 'lastChild'), but for
+    // the places a link can lead to.
     function pruneEdge(part, edge) {
         var node = part[edge];
         while (node) {
-            if (node.nodeType === 1 && showsNothing(node)) {
+            if (node.nodeType === 1 && showsNothing(node) && !holdsPlace(node)) {
                 var parent = node.parentNode;
                 node.remove();
                 node = parent === part ? part[edge] : parent;
@@ -214,6 +234,7 @@
         }
     }
 
+    // The HTML of copies of nodes, without our marks.
     function html(nodes) {
         var box = document.createElement('div');
         nodes.forEach(function (node) {
@@ -526,10 +547,30 @@
         if (range.collapsed || lineEnd.comparePoint(range.endContainer, range.endOffset) <= 0)
             return range;
         lineEnd.setEnd(range.endContainer, range.endOffset);
-        if (String(lineEnd) || lineEnd.cloneContents().querySelector('img,hr,iframe,video,audio,object,embed,input,svg'))
+        // The blanks of the source between blocks show nothing.
+        if (/[^ \t\r\n\f]/.test(String(lineEnd)) ||
+            lineEnd.cloneContents().querySelector('img,hr,iframe,video,audio,object,embed,input,svg'))
             return range;
+        // Nor does it take in the empty elements (a named anchor) at the line's ends: the browser would take a range
+        // that ends after such an element on into the next line.
+        var children = first.holder.childNodes;
+        var hidden = function (node) {
+            return node.nodeType === 1 && !isBlock(node) && showsNothing(node);
+        };
+        var end = first.end;
+        while (end > first.start && hidden(children[end - 1]))
+            end--;
         var trimmed = range.cloneRange();
-        trimmed.setEnd(first.holder, first.end);
+        trimmed.setEnd(first.holder, end);
+        var start = first.start;
+        var head = document.createRange();
+        head.setStart(first.holder, start);
+        head.setEnd(range.startContainer, range.startOffset);
+        if (emptyOfSight(head)) {
+            while (start < end && hidden(children[start]))
+                start++;
+            trimmed.setStart(first.holder, start);
+        }
         return trimmed;
     }
 
@@ -557,18 +598,62 @@
         return range;
     }
 
+    // Whether a range holds nothing a reader sees: at most blanks and empty elements (a named anchor, say).
+    function emptyOfSight(range) {
+        return !/[^ \t\r\n\f]/.test(String(range)) && !range.cloneContents().querySelector(SOLID);
+    }
+
+    // A caret with nothing a reader sees between it and the end of its line (or else its start) stands at that end
+    // when blocks go in: the empty elements there (a named anchor) stay with their line's text, and no empty line is
+    // left to hold them.
+    function atLineEdge(range, content) {
+        if (!range.collapsed || !hasBlocks(content))
+            return range;
+        var line = lineAt(range.startContainer, range.startOffset);
+        var children = line.holder.childNodes;
+        var end = line.end > line.start && children[line.end - 1].tagName === 'BR' ? line.end - 1 : line.end;
+        var edge = function (index) {
+            var r = document.createRange();
+            r.setStart(line.holder, index);
+            return r;
+        };
+        var toEnd = edge(end);
+        toEnd.setStart(range.startContainer, range.startOffset);
+        var toStart = edge(line.start);
+        toStart.setEnd(range.startContainer, range.startOffset);
+        if (!toEnd.collapsed && emptyOfSight(toEnd) && !emptyOfSight(toStart))
+            return edge(end);
+        if (!toStart.collapsed && emptyOfSight(toStart) && !emptyOfSight(toEnd))
+            return edge(line.start);
+        return range;
+    }
+
     // Inserts html in place of the selection; clean takes the markup's additions out of a copy of the body, caretId
-    // names the caret's span (unique in the page). True when it went in as worked out, false when it was refused,
-    // the browser's answer when the selection spans lines of different blocks, null without a selection in the body.
+    // names the caret's span (unique in the page); command, when given, is the browser's own command that may give the
+    // same result, tried first (Remove Formatting: the browser takes a block apart when HTML replaces all it shows
+    // and blanks of the source follow it). True when it went in as worked out, false when it was refused, null
+    // without a selection in the body.
     window.lxInsertion = {
-        insertHTML: function (rawHTML, clean, caretId) {
+        // Makes the selection the one an insertion replaces: a whole line chosen with a triple click ends at the end
+        // of its line, a caret between blocks stands in a line.
+        chooseLine: function () {
+            var sel = getSelection();
+            if (!document.body || !sel.rangeCount)
+                return;
+            var range = sel.getRangeAt(0);
+            if (document.body.contains(range.startContainer) && document.body.contains(range.endContainer))
+                select(intoLine(withinItsLine(range)));
+        },
+        insertHTML: function (rawHTML, clean, caretId, command) {
             var sel = getSelection();
             if (!document.body || !sel.rangeCount)
                 return null;
             var range = sel.getRangeAt(0).cloneRange();
             if (!document.body.contains(range.startContainer) || !document.body.contains(range.endContainer))
                 return null;
-            range = intoLine(withinItsLine(range));
+            var content = document.createElement('template');
+            content.innerHTML = rawHTML;
+            range = atLineEdge(intoLine(withinItsLine(range)), content.content);
             select(range);
             var before = new Set();
             var keptStyles = new Set();
@@ -595,12 +680,6 @@
                 return r;
             };
             var lines = linesOf(range);
-            if (!lines) {
-                // The selection spans lines of different blocks: the user replaces those lines.
-                var answer = document.execCommand('insertHTML', false, rawHTML);
-                dropCopiedStyles(before, keptStyles);
-                return answer;
-            }
             var result = worked(range, lines, rawHTML, caretId);
             result.caretId = caretId;
             var wanted = comparable(result.copy, clean, caretId);
@@ -608,6 +687,16 @@
             var outside = around(lines, clean);
             trying = true;
             try {
+                if (command) {
+                    select(original());
+                    document.execCommand(command);
+                    var commanded = document.body.innerHTML;
+                    if (comparable(document.body, clean, caretId) === wanted) {
+                        remember({inserted: commanded, dropped: [], caretId: caretId});
+                        return true;
+                    }
+                    document.execCommand('undo');
+                }
                 for (var i = 0; i < WAYS; i++) {
                     lines.holder = follow(document.body, holderPath);
                     var way = ways(original, lines, result, rawHTML)[i]();

@@ -2,10 +2,15 @@
 // in, everything outside the caret's line stays as it was, the inserted text stands at the caret and one undo takes
 // the insertion back; an entry that ends in a table comes back from the module as it was, after an insertion above
 // the table and a save; Remove Formatting leaves no empty formatting behind; saving again without a change stores
-// the same text and keeps the line breaks the entry had; Redo brings back the insertion exactly.
+// the same text and keeps the line breaks the entry had; Redo brings back the insertion exactly. Entries in the shape
+// the design view stores them, and written by hand, change only where a command acts (Replace, Remove Formatting over
+// a triple-clicked line, rules, links, Enter, Backspace); an entry without a change is stored as it was; an insertion
+// the browser cannot make within its line is refused.
 #include "authoring/editor/LXEditorCodeView.h"
 #include "authoring/editor/LXEditorDesignView.h"
 #include "authoring/editor/lxDlg_EntryLinkSelection.h"
+#include "authoring/editor/lxDlg_FindReplace.h"
+#include "authoring/editor/lxDlg_InsertVerseRefsLink.h"
 #include "authoring/editor/lxDlg_ModuleSearchLink.h"
 #include "authoring/editor/lxForm_Editor.h"
 #include "contracts/lxBibleInfoHelperIntf.h"
@@ -22,20 +27,27 @@
 #include "uikit/ovVirtualComboEdit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QGroupBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QStatusBar>
+#include <QTest>
+#include <QWebEngineView>
 
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,6 +67,38 @@ protected:
         return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("s"), text}}).toJson(QJsonDocument::Compact))
             .mid(5)
             .chopped(1);
+    }
+
+    // Three clicks on the word, as quick as a user's: the browser chooses the word's line.
+    static void TripleClick(TEditorForm *form, const QString &word)
+    {
+        ASSERT_TRUE(FocusDesignPage(form->ProfDHTMLEdit));
+        const QVariantList box =
+            Js(form, QStringLiteral("(function(word){var w=document.createTreeWalker(document.body,4),n;"
+                                    "for(n=w.nextNode();n;n=w.nextNode()){var i=n.data.indexOf(word);if(i<0)continue;"
+                                    "var r=document.createRange();r.setStart(n,i);r.setEnd(n,i+word.length);"
+                                    "var b=r.getBoundingClientRect();return [b.left+b.width/2,b.top+b.height/2];}"
+                                    "return [];})(%1)")
+                         .arg(JsString(word)))
+                .toList();
+        ASSERT_EQ(box.size(), 2) << word.toStdString();
+        const double zoom = form->ProfDHTMLEdit->View()->zoomFactor();
+        const QPoint point(qRound(box.value(0).toDouble() * zoom), qRound(box.value(1).toDouble() * zoom));
+        // Sent with their own times: QTest spaces its clicks so that they never count as one.
+        QWidget *target = form->ProfDHTMLEdit->FocusWidget();
+        const QPointF global = target->mapToGlobal(QPointF(point));
+        ulong time = static_cast<ulong>(QDateTime::currentMSecsSinceEpoch() & 0x7fffffff);
+        for (int click = 0; click < 3; ++click)
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent event(type, QPointF(point), global, Qt::LeftButton,
+                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                event.setTimestamp(time += 20);
+                QApplication::sendEvent(target, &event);
+            }
+        ASSERT_TRUE(EditorWaitUntil([&] {
+            return Js(form, QStringLiteral("String(getSelection())")).toString().contains(word) &&
+                   !form->ProfDHTMLEdit->State().SelectionEmpty;
+        })) << word.toStdString();
     }
 
     TDialogAnswers Answers;
@@ -151,6 +195,33 @@ struct TPrepared
     QString Body, Prefix, Suffix, TextBefore, TextAfter;
 };
 
+// Puts the entry in the page with the caret or selection, and reads what surrounds the line and the line's text
+// on either side of the caret (at the start of the body without either). A picture counts as one character in the text.
+const QString PrepareEntry = QStringLiteral(
+    "(function(entry){document.body.innerHTML=entry;var b=document.body;"
+    "var w=document.createTreeWalker(b,NodeFilter.SHOW_TEXT|NodeFilter.SHOW_COMMENT),n,marks={},texts=[];"
+    "for(n=w.nextNode();n;n=w.nextNode()){if(n.nodeType===8)marks[n.data]=n;else texts.push(n);}"
+    "var at={};texts.forEach(function(t){['[','|',']'].forEach(function(m){var i=t.data.indexOf(m);"
+    "if(i>=0){t.data=t.data.slice(0,i)+t.data.slice(i+1);at[m]={n:t,o:i};}});});"
+    "var r=document.createRange();"
+    "if(at['|']){r.setStart(at['|'].n,at['|'].o);r.collapse(true);}"
+    "else if(at['[']){r.setStart(at['['].n,at['['].o);r.setEnd(at[']'].n,at[']'].o);}"
+    "else{r.setStart(b,0);r.collapse(true);}"
+    "function text(range){var box=document.createElement('div');box.appendChild(range.cloneContents());"
+    "box.querySelectorAll('img').forEach(function(i){i.replaceWith('\\ufffc');});return box.textContent;}"
+    "var head=document.createRange();head.setStartAfter(marks.line);head.setEnd(r.startContainer,r.startOffset);"
+    "var tail=document.createRange();tail.setStart(r.endContainer,r.endOffset);tail.setEndBefore(marks.end);"
+    "var parts=b.innerHTML.split('<!--line-->');var rest=parts[1].split('<!--end-->');"
+    "var out={prefix:parts[0],suffix:rest[1],before:text(head),after:text(tail)};"
+    "marks.line.remove();marks.end.remove();out.body=b.innerHTML;"
+    "var s=getSelection();s.removeAllRanges();s.addRange(r);return JSON.stringify(out);})(%1)");
+// The line's text as the page has it now: the HTML between what surrounded the line.
+const QString LineTextNow = QStringLiteral(
+    "(function(prefix,suffix){var h=document.body.innerHTML;"
+    "if(h.indexOf(prefix)!==0||h.length<prefix.length+suffix.length||h.slice(h.length-suffix.length)!==suffix)"
+    "return null;var box=document.createElement('div');box.innerHTML=h.slice(prefix.length,h.length-suffix.length);"
+    "box.querySelectorAll('img').forEach(function(i){i.replaceWith('\\ufffc');});return box.textContent;})(%1,%2)");
+
 } // namespace
 
 // Every command that puts HTML in, over the generated entries: the HTML before and after the caret's line is what it
@@ -238,31 +309,8 @@ TEST_F(EditorInsert, OnlyTheCaretsLineChangesAndOneUndoTakesItBack)
     const QString carets[] = {QStringLiteral("|Line <i>two</i> Gen 1:1 end"),
                               QStringLiteral("Line <i>two</i> Gen| 1:1 end"),
                               QStringLiteral("Line <i>two</i> Gen 1:1 end|")};
-    // Puts the entry in the page with the caret or selection, and reads what surrounds the line and the line's text
-    // on either side of the caret. A picture counts as one character in the text.
-    const QString prepare = QStringLiteral(
-        "(function(entry){document.body.innerHTML=entry;var b=document.body;"
-        "var w=document.createTreeWalker(b,NodeFilter.SHOW_TEXT|NodeFilter.SHOW_COMMENT),n,marks={},texts=[];"
-        "for(n=w.nextNode();n;n=w.nextNode()){if(n.nodeType===8)marks[n.data]=n;else texts.push(n);}"
-        "var at={};texts.forEach(function(t){['[','|',']'].forEach(function(m){var i=t.data.indexOf(m);"
-        "if(i>=0){t.data=t.data.slice(0,i)+t.data.slice(i+1);at[m]={n:t,o:i};}});});"
-        "var r=document.createRange();"
-        "if(at['|']){r.setStart(at['|'].n,at['|'].o);r.collapse(true);}"
-        "else{r.setStart(at['['].n,at['['].o);r.setEnd(at[']'].n,at[']'].o);}"
-        "function text(range){var box=document.createElement('div');box.appendChild(range.cloneContents());"
-        "box.querySelectorAll('img').forEach(function(i){i.replaceWith('\\ufffc');});return box.textContent;}"
-        "var head=document.createRange();head.setStartAfter(marks.line);head.setEnd(r.startContainer,r.startOffset);"
-        "var tail=document.createRange();tail.setStart(r.endContainer,r.endOffset);tail.setEndBefore(marks.end);"
-        "var parts=b.innerHTML.split('<!--line-->');var rest=parts[1].split('<!--end-->');"
-        "var out={prefix:parts[0],suffix:rest[1],before:text(head),after:text(tail)};"
-        "marks.line.remove();marks.end.remove();out.body=b.innerHTML;"
-        "var s=getSelection();s.removeAllRanges();s.addRange(r);return JSON.stringify(out);})(%1)");
-    // The line's text as the page has it now: the HTML between what surrounded the line.
-    const QString lineText = QStringLiteral(
-        "(function(prefix,suffix){var h=document.body.innerHTML;"
-        "if(h.indexOf(prefix)!==0||h.length<prefix.length+suffix.length||h.slice(h.length-suffix.length)!==suffix)"
-        "return null;var box=document.createElement('div');box.innerHTML=h.slice(prefix.length,h.length-suffix.length);"
-        "box.querySelectorAll('img').forEach(function(i){i.replaceWith('\\ufffc');});return box.textContent;})(%1,%2)");
+    const QString &prepare = PrepareEntry;
+    const QString &lineText = LineTextNow;
     const auto plain = [](QString text) { return text.replace(QChar(0xA0), u' '); };
 
     const std::vector<TEntry> entries = GeneratedEntries();
@@ -323,6 +371,180 @@ TEST_F(EditorInsert, OnlyTheCaretsLineChangesAndOneUndoTakesItBack)
             ASSERT_TRUE(EditorWaitUntil([&] { return Body(form) != after; })) << row;
             EXPECT_EQ(Body(form), before.Body) << row;
         }
+}
+
+// Entries in the shape the design view stores them (blanks and indentation between blocks) and as written by hand in
+// the code view, under every kind of command that changes text: what lies outside the part the command acts on (between
+// "<!--line-->" and "<!--end-->") stays as it was, that part comes out as the user wants it, and Undo, Redo, Undo give
+// back the exact entries. A triple click chooses a whole line; Find starts at the top.
+TEST_F(EditorInsert, StoredEntriesChangeOnlyWhatTheCommandActsOn)
+{
+    REQUIRE_KJV();
+    TLXCommentaryModule *commentary =
+        UserCommentary({Entry(QStringLiteral("Gen 1:1"), QStringLiteral("<p>In the beginning</p>"))});
+    TEditorForm *form = OpenEntry(commentary, VerseIndex(43, 3, 16));
+    ASSERT_NE(form, nullptr);
+    form->activateWindow();
+
+    // The dialogs are answered as a user answers them: Find and Replace with the texts of the row, the confirmation
+    // with the row's answer, the references and the table with a reference and two rows and columns.
+    QString find, replacement;
+    int confirmation = mrYes;
+    const TModalAnswer answer([&](TovForm_Base &window) {
+        if (qobject_cast<TFormReplaceProgress *>(&window))
+            return std::exchange(confirmation, int(mrCancel));
+        if (auto *dialog = qobject_cast<TFormFindReplaceDlg *>(&window)) {
+            dialog->LabeledEditFind->setText(find);
+            dialog->LabeledEditReplace->setText(replacement);
+            dialog->ButtonAction->click();
+            return dialog->ModalResult();
+        }
+        if (auto *refs = qobject_cast<TFormInsertVerseRefs *>(&window)) {
+            refs->EditRefs->setText(QStringLiteral("Gen 1:1"));
+            return int(mrOk);
+        }
+        const auto boxes = window.findChildren<QSpinBox *>();
+        if (boxes.size() == 2) {
+            boxes.at(0)->setValue(2);
+            boxes.at(1)->setValue(2);
+            return int(mrOk);
+        }
+        return int(mrCancel);
+    });
+    const auto replace = [&](const QString &what, const QString &with, int confirm) {
+        return [&, what, with, confirm] {
+            find = what;
+            replacement = with;
+            confirmation = confirm;
+            form->ActionReplace->trigger();
+        };
+    };
+    const auto key = [form](Qt::Key pressed) {
+        return [form, pressed] {
+            ASSERT_TRUE(FocusDesignPage(form->ProfDHTMLEdit));
+            QTest::keyClick(form->ProfDHTMLEdit->FocusWidget(), pressed);
+        };
+    };
+    const auto tripleClick = [form](const QString &word, QAction *then) {
+        return [form, word, then] {
+            TripleClick(form, word);
+            then->trigger();
+        };
+    };
+
+    // As the design view stores entries, and as written in the code view.
+    const QString list = QStringLiteral("\n  <ul>\n    <li>Delta item one</li>\n    <li>Echo item two</li>\n  </ul>");
+    const QString words =
+        QStringLiteral("\n  <div>Zulu first\u2014</div>\n  %1\n  %2") + list + QStringLiteral("\n  <p>Tail</p>\n");
+    const QString anchored =
+        QStringLiteral("\n  <div>Alpha <b>bold</b></div>\n  %1\n  %2\n  <ul>\n    <li>Item one</li>\n  </ul>\n");
+    const QString bravo = QStringLiteral("<div>Bravo <i>line</i><a name=\"anc1\"></a></div>");
+    const QString charlie = QStringLiteral("<div><a name=\"anc2\"></a>Charlie <u>anchored</u> line</div>");
+    const QString charlieLine = QStringLiteral("<div>Charlie plain line</div>");
+    const QString table = QStringLiteral("<table border=\"1\"><tbody><tr><td>A</td><td>B</td></tr></tbody></table>");
+    const QString newTable = QStringLiteral(
+        "<table border=\"1\" cellpadding=\"2\" cellspacing=\"0\"><tbody><tr><td valign=\"top\">&nbsp;</td>"
+        "<td valign=\"top\">&nbsp;</td></tr><tr><td valign=\"top\">&nbsp;</td><td valign=\"top\">&nbsp;</td></tr>"
+        "</tbody></table>");
+    const auto marked = [](const QString &part) {
+        return QStringLiteral("<!--line-->") + part + QStringLiteral("<!--end-->");
+    };
+    const struct
+    {
+        const char *Name;
+        QString Entry;
+        std::function<void()> Run;
+        // The part the command acts on as it should come out; null: whatever it is.
+        QString Part;
+        // The undo steps the command makes.
+        int Steps;
+    } rows[] = {
+        {"Replace at the end of a line before a list", words.arg(marked(charlieLine), QString()),
+         replace(QStringLiteral("plain line"), QStringLiteral("plain LINE"), mrYes),
+         QStringLiteral("<div>Charlie plain LINE</div>"), 1},
+        {"Replace at the end of the last item of a list",
+         words.arg(charlieLine, QString())
+             .replace(QStringLiteral("<li>Echo item two</li>"), marked(QStringLiteral("<li>Echo item two</li>"))),
+         replace(QStringLiteral("two"), QStringLiteral("two  and more"), mrYes),
+         QStringLiteral("<li>Echo item two &nbsp;and more</li>"), 1},
+        {"Replace All over a list", words.arg(charlieLine, QString()).replace(list.mid(3), marked(list.mid(3))),
+         replace(QStringLiteral("item"), QStringLiteral("entry"), mrRetry),
+         QStringLiteral("<ul>\n    <li>Delta entry one</li>\n    <li>Echo entry two</li>\n  </ul>"), 2},
+        {"Remove Formatting over a triple-clicked line before a line that starts with an anchor",
+         anchored.arg(marked(bravo), charlie), tripleClick(QStringLiteral("Bravo"), form->ActionRemoveFormatting),
+         QStringLiteral("<div>Bravo line<a name=\"anc1\"></a></div>"), 1},
+        {"Remove Formatting over a triple-clicked line before a list", anchored.arg(bravo, marked(charlie)),
+         tripleClick(QStringLiteral("Charlie"), form->ActionRemoveFormatting),
+         QStringLiteral("<div><a name=\"anc2\"></a>Charlie anchored line</div>"), 1},
+        {"Remove Formatting over a selection within a line",
+         anchored.arg(
+             marked(QStringLiteral("<div>[Bravo <i>line</i> and <span id=\"s1\" style=\"color: red;\">red</span>] "
+                                   "words</div>")),
+             charlie),
+         [form] { form->ActionRemoveFormatting->trigger(); },
+         QStringLiteral("<div>Bravo line and <span id=\"s1\"></span>red words</div>"), 1},
+        {"Horizontal Line in the middle of a line",
+         words.arg(marked(QStringLiteral("<div>Charlie| plain line</div>")), QString()),
+         [form] { form->ActionHR->trigger(); }, QStringLiteral("<div>Charlie</div><hr><div>&nbsp;plain line</div>"), 1},
+        {"Link to verse(s) at the end of a bare line",
+         QStringLiteral("\n  <div>Alpha <b>bold</b></div>\n  ") + bravo + marked(QStringLiteral("\n  Bare line|\n  ")) +
+             QStringLiteral("<ul>\n    <li>Item one</li>\n  </ul>\n"),
+         [form] { form->ActionInsertVerseRefs->trigger(); }, QStringLiteral("\n  Bare line#Gen 1:1#\n  "), 1},
+        {"Table at the end of a line that ends in an empty anchor",
+         anchored.arg(marked(QStringLiteral("<div>Bravo line|<a name=\"anc1\"></a></div>")), charlie),
+         [form] { form->ActionInsertTable->trigger(); },
+         QStringLiteral("<div>Bravo line<a name=\"anc1\"></a></div>") + newTable, 1},
+        {"Table at the start of a line that starts with an empty anchor",
+         anchored.arg(bravo, marked(QStringLiteral("<div><a name=\"anc2\"></a>|Charlie line</div>"))),
+         [form] { form->ActionInsertTable->trigger(); },
+         newTable + QStringLiteral("<div><a name=\"anc2\"></a>Charlie line</div>"), 1},
+        {"special character in a paragraph written in the code view",
+         marked(QStringLiteral("<p>Para one|</p>")) + QStringLiteral("\n") + table,
+         [form] { form->SpecialCharActions.at(1)->trigger(); }, QStringLiteral("<p>Para one\u2014</p>"), 1},
+        {"Enter at the end of a line", words.arg(marked(QStringLiteral("<div>Charlie plain line|</div>")), QString()),
+         key(Qt::Key_Return), QStringLiteral("<div>Charlie plain line</div><div><br></div>"), 1},
+        {"Backspace at the start of a line",
+         QStringLiteral("\n  ") + marked(QStringLiteral("<div>Zulu first</div>\n  <div>|Charlie plain line</div>")) +
+             list,
+         key(Qt::Key_Backspace), QString(), 1},
+    };
+    for (const auto &row : rows) {
+        const QJsonObject prepared =
+            QJsonDocument::fromJson(Js(form, PrepareEntry.arg(JsString(row.Entry))).toString().toUtf8()).object();
+        const QString before = prepared[QStringLiteral("body")].toString();
+        const QString prefix = prepared[QStringLiteral("prefix")].toString();
+        const QString suffix = prepared[QStringLiteral("suffix")].toString();
+        ASSERT_FALSE(before.isEmpty()) << row.Name;
+        const int beeps = form->Beeps();
+        find.clear();
+        row.Run();
+        ASSERT_TRUE(EditorWaitUntil([&] { return Body(form) != before; })) << row.Name;
+        // A replace is done when it says so.
+        if (!find.isEmpty()) {
+            ASSERT_TRUE(EditorWaitUntil([&] { return !Answers.MessageBoxes.empty(); })) << row.Name;
+        }
+        const QString after = Body(form);
+        EXPECT_EQ(form->Beeps(), beeps) << row.Name;
+        ASSERT_TRUE(after.startsWith(prefix) && after.endsWith(suffix) && after.size() >= prefix.size() + suffix.size())
+            << row.Name << "\n  before: " << before.toStdString() << "\n  now: " << after.toStdString();
+        if (!row.Part.isNull()) {
+            EXPECT_EQ(after.mid(prefix.size(), after.size() - prefix.size() - suffix.size()), row.Part) << row.Name;
+        }
+        // Undo, Redo and Undo again, each as many steps as the command made.
+        const auto steps = [&](QAction *action, const QString &expected) {
+            for (int step = 0; step < row.Steps; ++step) {
+                ASSERT_TRUE(EditorWaitUntil([&] { return action->isEnabled(); })) << row.Name;
+                const QString now = Body(form);
+                action->trigger();
+                ASSERT_TRUE(EditorWaitUntil([&] { return Body(form) != now; })) << row.Name;
+            }
+            EXPECT_EQ(Body(form), expected) << row.Name;
+        };
+        steps(form->ActionUndo, before);
+        steps(form->ActionRedo, after);
+        steps(form->ActionUndo, before);
+        Answers.MessageBoxes.clear();
+    }
 }
 
 // An entry of a commentary and of a book that ends in a table, after an insertion above the table, a save, closing
@@ -586,4 +808,117 @@ TEST_F(EditorInsert, SavingAgainWithoutAChangeStoresTheSameText)
         ASSERT_EQ(EditorForm(), nullptr) << c.Name;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// An entry whose content did not change (a change taken back with Undo) is stored byte for byte as it was, whoever
+// wrote it (by hand in the code view, or the design view), in a commentary and in a book, saved from either view.
+TEST_F(EditorInsert, AnEntryWithoutAChangeIsStoredAsItWas)
+{
+    REQUIRE_KJV();
+    const QString handWritten =
+        QStringLiteral("<p>Para one</p>\n<table border=\"1\"><tr><td>A</td><td>B</td></tr></table>");
+    const QString designWritten =
+        QStringLiteral("<html>\r\n<head>\n    </head>\r\n<body>\r\n  <p>Para one</p>\r\n  <ul>\r\n"
+                       "    <li>Item</li>\r\n  </ul>\r\n</body>\r\n</html>");
+    const bool wasRaw = EditorRawHTML;
+    const auto restore = qScopeGuard([wasRaw] { EditorRawHTML = wasRaw; });
+    int made = 0;
+    for (const QString &written : {handWritten, designWritten})
+        for (const bool book : {false, true})
+            for (const bool codeView : {false, true}) {
+                const std::string name = std::string(written == handWritten ? "hand-written" : "design view's") +
+                                         (book ? " book entry" : " commentary entry") +
+                                         (codeView ? " in the code view" : " in the design view");
+                const QString title = QStringLiteral("N%1").arg(++made);
+                TLXDictionaryModule *module =
+                    book ? static_cast<TLXDictionaryModule *>(UserBook({Entry(QStringLiteral("Love"), written)}, title))
+                         : UserCommentary({Entry(QStringLiteral("Gen 1:1"), written)}, title);
+                ASSERT_NE(module, nullptr) << name;
+                int index = book ? -1 : VerseIndex(1, 1, 1);
+                for (int i = 0; book && i < module->EntryCount(); ++i)
+                    if (module->GetEntryText(i).contains(QStringLiteral("Para one")))
+                        index = i;
+                ASSERT_GE(index, 0) << name;
+                const QString stored = module->GetEntryText(index);
+                EditorRawHTML = codeView;
+                TEditorForm *form = nullptr;
+                if (codeView) {
+                    EditorStartEditor(module, index);
+                    form = EditorForm();
+                    ASSERT_NE(form, nullptr) << name;
+                    const QString text = form->Memo->toPlainText();
+                    QTest::keyClicks(form->Memo, QStringLiteral("x"));
+                    ASSERT_NE(form->Memo->toPlainText(), text) << name;
+                    form->ActionUndo->trigger();
+                    ASSERT_EQ(form->Memo->toPlainText(), text) << name;
+                } else {
+                    form = OpenEntry(module, index);
+                    ASSERT_NE(form, nullptr) << name;
+                    const QString shown = Body(form);
+                    Js(form,
+                       QStringLiteral("(function(){getSelection().collapse(document.querySelector('p').firstChild,8);"
+                                      "return 1;})()"));
+                    form->SpecialCharActions.at(1)->trigger();
+                    ASSERT_TRUE(EditorWaitUntil([&] { return Body(form) != shown; })) << name;
+                    ASSERT_TRUE(EditorWaitUntil([&] { return form->ActionUndo->isEnabled(); })) << name;
+                    form->ActionUndo->trigger();
+                    ASSERT_TRUE(EditorWaitUntil([&] { return Body(form) == shown; })) << name;
+                }
+                ASSERT_TRUE(form->SaveEditedEntry()) << name;
+                EXPECT_EQ(module->GetEntryText(index), stored) << name;
+                form->close();
+                ASSERT_EQ(EditorForm(), nullptr) << name;
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+}
+
+// An insertion that the browser makes only by changing lines around the caret's is refused: the entry stays as it
+// was, and the editor beeps and says why.
+TEST_F(EditorInsert, AnInsertionThatWouldChangeOtherLinesIsRefused)
+{
+    REQUIRE_KJV();
+    TLXCommentaryModule *commentary =
+        UserCommentary({Entry(QStringLiteral("Gen 1:1"), QStringLiteral("<p>In the beginning</p>"))});
+    TEditorForm *form = OpenEntry(commentary, VerseIndex(1, 1, 1));
+    ASSERT_NE(form, nullptr);
+    // A browser that puts HTML in over the whole entry, with a line more, whatever is selected.
+    Js(form, QStringLiteral("(function(){var own=document.execCommand.bind(document);"
+                            "document.execCommand=function(name,ui,value){if(name==='insertHTML'){"
+                            "getSelection().selectAllChildren(document.body);value+='<p>more</p>';}"
+                            "return own(name,ui,value);};"
+                            "document.body.innerHTML='<div>Before</div><div>Line</div><div>After</div>';"
+                            "getSelection().collapse(document.querySelectorAll('div')[1].firstChild,4);return 1;})()"));
+    const QString before = Body(form);
+    const int beeps = form->Beeps();
+    form->SpecialCharActions.at(1)->trigger();
+    ASSERT_TRUE(EditorWaitUntil([&] { return form->Beeps() > beeps; }));
+    EXPECT_EQ(Body(form), before);
+    EXPECT_EQ(form->StatusBarEditor->currentMessage(),
+              QStringLiteral("This cannot be inserted here without changing the text around it."));
+}
+
+// Remove Formatting over a line chosen with a triple click, in an entry stored with CR LF by the design view, stores
+// that line without its formatting and the rest of the entry byte for byte: the next line keeps its anchor, no empty
+// paragraph comes in, and every line break stays CR LF.
+TEST_F(EditorInsert, RemoveFormattingOverATripleClickedLineStoresThatLineOnly)
+{
+    REQUIRE_KJV();
+    const QString written = QStringLiteral("<html>\r\n<head>\n    </head>\r\n<body>\r\n  <div>Alpha line</div>\r\n"
+                                           "  <div>Bravo <i>line</i><a name=\"anc1\"></a></div>\r\n  <div><a "
+                                           "name=\"anc2\"></a>Charlie anchored line</div>\r\n"
+                                           "  <ul>\r\n    <li>Item one</li>\r\n  </ul>\r\n</body>\r\n</html>");
+    TLXCommentaryModule *module = UserCommentary({Entry(QStringLiteral("Gen 1:1"), written)});
+    ASSERT_NE(module, nullptr);
+    const int index = VerseIndex(1, 1, 1);
+    TEditorForm *form = OpenEntry(module, index);
+    ASSERT_NE(form, nullptr);
+    form->activateWindow();
+    const QString shown = Body(form);
+    TripleClick(form, QStringLiteral("Bravo"));
+    form->ActionRemoveFormatting->trigger();
+    ASSERT_TRUE(EditorWaitUntil([&] { return Body(form) != shown; }));
+    ASSERT_TRUE(form->SaveEditedEntry());
+    // The editor's save ends the text without the line break the module's builder adds.
+    EXPECT_EQ(module->GetEntryText(index),
+              QString(written).replace(QStringLiteral("<div>Bravo <i>line</i>"), QStringLiteral("<div>Bravo line")));
 }
