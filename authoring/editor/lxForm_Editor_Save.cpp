@@ -199,8 +199,12 @@ bool TEditorForm::SaveEditedEntry()
     const QString stored = StoredEntryText();
     if (!StoreEntryText(unchanged ? stored : WithStoredLineBreaks(text, stored)))
         return false;
-    // What the views hold now is no longer what they were loaded with.
-    FSourceIsStored = unchanged;
+    // What the view holds now is the stored entry: a later save without a change keeps it as it is now stored.
+    FSourceIsStored = true;
+    if (!Memo->isHidden())
+        FLoadedCode = Memo->toPlainText();
+    else
+        ProfDHTMLEdit->Call(QStringLiteral("markStored"));
     ProfDHTMLEdit->SetModified(false);
     Memo->document()->setModified(false);
     UpdateDesignActions();

@@ -527,9 +527,19 @@
     // The source as the document was loaded, taken when it is handed to the program.
     var loadedSource = null;
 
-    // Whether the document is as it was loaded (typing taken back with Undo included).
+    // The source when the program last asked whether the document changed; a save asks just before it reads the source.
+    var askedSource = null;
+
+    // Whether the document is as it was loaded or last saved (typing taken back with Undo included).
     LX.unchanged = function () {
-        return loadedSource !== null && LX.source() === loadedSource;
+        askedSource = LX.source();
+        return loadedSource !== null && askedSource === loadedSource;
+    };
+
+    // The document as the program last asked about it has been stored: later questions compare with it.
+    LX.markStored = function () {
+        if (askedSource !== null)
+            loadedSource = askedSource;
     };
 
     // --- the bridge

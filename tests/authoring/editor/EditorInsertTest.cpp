@@ -41,7 +41,9 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTest>
+#include <QTextCursor>
 #include <QWebEngineView>
 
 #include <cstring>
@@ -870,6 +872,83 @@ TEST_F(EditorInsert, AnEntryWithoutAChangeIsStoredAsItWas)
                 ASSERT_EQ(EditorForm(), nullptr) << name;
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             }
+}
+
+// A save with a change makes what the view holds the stored entry: a save without a change after it, in the same view
+// or after a switch to the other, keeps the entry as that save stored it.
+TEST_F(EditorInsert, ANoChangeSaveAfterASaveKeepsWhatWasStored)
+{
+    REQUIRE_KJV();
+    const bool wasRaw = EditorRawHTML;
+    const auto restore = qScopeGuard([wasRaw] { EditorRawHTML = wasRaw; });
+    // In the design view: an em dash after "Para one", taken back with Undo when undo is set.
+    const auto dash = [](TEditorForm *form, bool undo) {
+        const QString shown = Body(form);
+        Js(form, QStringLiteral("(function(){getSelection().collapse(document.querySelector('p').firstChild,8);"
+                                "return 1;})()"));
+        form->SpecialCharActions.at(1)->trigger();
+        ASSERT_TRUE(EditorWaitUntil([&] { return Body(form) != shown; }));
+        if (!undo)
+            return;
+        ASSERT_TRUE(EditorWaitUntil([&] { return form->ActionUndo->isEnabled(); }));
+        form->ActionUndo->trigger();
+        ASSERT_TRUE(EditorWaitUntil([&] { return Body(form) == shown; }));
+    };
+    int made = 0;
+    for (const bool firstInCode : {true, false})
+        for (const bool thenInCode : {true, false}) {
+            const std::string name = std::string(firstInCode ? "saved in the code view" : "saved in the design view") +
+                                     (thenInCode ? ", then the code view" : ", then the design view");
+            TLXDictionaryModule *module = UserBook(
+                {Entry(QStringLiteral("Love"),
+                       QStringLiteral("<p>Para one</p>\n<table border=\"1\"><tr><td>A</td><td>B</td></tr></table>"))},
+                QStringLiteral("S%1").arg(++made));
+            ASSERT_NE(module, nullptr) << name;
+            int index = -1;
+            for (int i = 0; i < module->EntryCount(); ++i)
+                if (module->GetEntryText(i).contains(QStringLiteral("Para one")))
+                    index = i;
+            ASSERT_GE(index, 0) << name;
+            EditorRawHTML = firstInCode;
+            TEditorForm *form = nullptr;
+            if (firstInCode) {
+                EditorStartEditor(module, index);
+                form = EditorForm();
+            } else {
+                form = OpenEntry(module, index);
+            }
+            ASSERT_NE(form, nullptr) << name;
+            if (firstInCode) {
+                form->Memo->moveCursor(QTextCursor::End);
+                QTest::keyClicks(form->Memo, QStringLiteral("<p>Two</p>"));
+            } else {
+                dash(form, false);
+            }
+            ASSERT_TRUE(form->SaveEditedEntry()) << name;
+            const QString saved = module->GetEntryText(index);
+            ASSERT_TRUE(saved.contains(firstInCode ? QStringLiteral("<p>Two</p>") : QStringLiteral("\u2014"))) << name;
+            if (thenInCode != firstInCode) {
+                form->TabSet1->setCurrentIndex(thenInCode ? 1 : 0);
+                ASSERT_TRUE(EditorWaitUntil([&] {
+                    return thenInCode ? !form->Memo->isHidden() : form->DesignVisible();
+                })) << name;
+                if (!thenInCode)
+                    ASSERT_TRUE(EditorWaitUntil([&] { return form->ProfDHTMLEdit->IsReady(); })) << name;
+            }
+            if (thenInCode) {
+                const QString text = form->Memo->toPlainText();
+                QTest::keyClicks(form->Memo, QStringLiteral("x"));
+                form->ActionUndo->trigger();
+                ASSERT_EQ(form->Memo->toPlainText(), text) << name;
+            } else {
+                dash(form, true);
+            }
+            ASSERT_TRUE(form->SaveEditedEntry()) << name;
+            EXPECT_EQ(module->GetEntryText(index), saved) << name;
+            form->close();
+            ASSERT_EQ(EditorForm(), nullptr) << name;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
 }
 
 // An insertion that the browser makes only by changing lines around the caret's is refused: the entry stays as it
