@@ -174,6 +174,18 @@
         pushState();
     });
 
+    // Backspace at the start of a line and Delete at its end join it with its neighbour keeping its named anchors and
+    // copying no styles; everything else is the browser's own deletion.
+    document.addEventListener('beforeinput', function (event) {
+        var forward = event.inputType === 'deleteContentForward';
+        if (!forward && event.inputType !== 'deleteContentBackward')
+            return;
+        if (window.lxInsertion.joinLines(forward, withoutMarkup, 'lx-caret-' + generation)) {
+            event.preventDefault();
+            pushState();
+        }
+    });
+
     // Links never navigate, not even with a modifier key.
     document.addEventListener('click', function (event) {
         if (event.target.closest && event.target.closest('a[href]'))

@@ -628,6 +628,215 @@
         return range;
     }
 
+    // --- Joining a line with its neighbour (Backspace at the start of a line, Delete at its end). The browser's own
+    // join drops the named anchors at the edges and gives the moved words a span with a copied style: the joined line
+    // is worked out in a copy and put in place as an insertion is, in one undo step.
+
+    var PLAIN = 'div,p,li';
+    var INNER_BLOCKS = 'div,p,li,ul,ol,dl,table,blockquote,hr,pre,h1,h2,h3,h4,h5,h6,address,center';
+
+    function blankText(node) {
+        return node.nodeType === 3 && !/[^ \t\r\n\f]/.test(node.data);
+    }
+
+    // The element next to node (forward: after it) with at most blanks of the source between; null past anything else.
+    function besideBlock(node, forward) {
+        for (var n = forward ? node.nextSibling : node.previousSibling; n;
+             n = forward ? n.nextSibling : n.previousSibling) {
+            if (n.nodeType === 1)
+                return n;
+            if (!blankText(n) && n.nodeType !== 8)
+                return null;
+        }
+        return null;
+    }
+
+    // A block that holds a line and nothing but inline content, outside tables.
+    function plainLine(node) {
+        return !!node && node.nodeType === 1 && node.matches(PLAIN) && !node.closest('td,th') &&
+               !node.querySelector(INNER_BLOCKS);
+    }
+
+    // The neighbour line of block (forward: the next one): a plain block or list item beside it, the first or last
+    // item of a list beside it, or beside the list that holds it. Null where there is none such.
+    function neighbourLine(block, forward) {
+        var next = besideBlock(block, forward);
+        if (!next && block.tagName === 'LI' && block.parentNode.matches('ul,ol'))
+            next = besideBlock(block.parentNode, forward);
+        if (next && next.matches('ul,ol')) {
+            var items = Array.prototype.filter.call(next.children, function (child) {
+                return child.tagName === 'LI';
+            });
+            next = items.length === next.children.length && items.length ? items[forward ? 0 : items.length - 1]
+                                                                          : null;
+        }
+        return plainLine(next) ? next : null;
+    }
+
+    // The child of ancestor that holds node.
+    function topIn(ancestor, node) {
+        while (node.parentNode !== ancestor)
+            node = node.parentNode;
+        return node;
+    }
+
+    // Whether a line shows only a break that holds it open (and elements that show nothing).
+    function onlyPlaceholder(block) {
+        return !block.textContent.trim() && block.querySelectorAll(SOLID).length === 1 &&
+               !!block.querySelector(':scope > br:last-child');
+    }
+
+    // The copy's blocks joined: the blanks between them go, second's content goes to the end of first, second goes
+    // (and its list, when it was the list's only item), and an empty caret span marks the join.
+    function joined(first, second, caretId) {
+        var gap = document.createRange();
+        gap.setStartAfter(first);
+        gap.setEndBefore(second);
+        var blanks = [];
+        var walker = document.createTreeWalker(gap.commonAncestorContainer, NodeFilter.SHOW_TEXT);
+        for (var text = walker.nextNode(); text; text = walker.nextNode())
+            if (blankText(text) && gap.intersectsNode(text))
+                blanks.push(text);
+        blanks.forEach(function (blank) {
+            blank.remove();
+        });
+        if (onlyPlaceholder(first))
+            first.lastChild.remove();
+        if (onlyPlaceholder(second))
+            second.lastChild.remove();
+        var caret = document.createElement('span');
+        caret.id = caretId;
+        first.appendChild(caret);
+        while (second.firstChild)
+            first.appendChild(second.firstChild);
+        var gone = second;
+        var parent = second.parentNode;
+        if (parent.matches('ul,ol') && parent.children.length === 1)
+            gone = parent;
+        gone.remove();
+    }
+
+    // Joins the caret's line with the next one (forward) or the previous one, as worked out; true when done so, false
+    // where the browser's own deletion is left to act (within a line, over a selection, in a table, beside anything
+    // but a plain line).
+    function joinLines(forward, clean, caretId) {
+        var sel = getSelection();
+        if (!document.body || sel.rangeCount !== 1 || !sel.isCollapsed)
+            return false;
+        var range = sel.getRangeAt(0);
+        if (!document.body.contains(range.startContainer))
+            return false;
+        var node = range.startContainer.nodeType === 1 ? range.startContainer : range.startContainer.parentNode;
+        var block = node.closest(PLAIN);
+        if (!block || !document.body.contains(block) || !plainLine(block))
+            return false;
+        var rest = document.createRange();
+        rest.selectNodeContents(block);
+        if (forward)
+            rest.setStart(range.startContainer, range.startOffset);
+        else
+            rest.setEnd(range.startContainer, range.startOffset);
+        if (!emptyOfSight(rest))
+            return false;
+        var other = neighbourLine(block, forward);
+        if (!other)
+            return false;
+        var first = forward ? block : other;
+        var second = forward ? other : block;
+
+        var before = new Set();
+        var keptStyles = new Set();
+        document.body.querySelectorAll('*').forEach(function (element) {
+            before.add(element);
+            if (element.hasAttribute('style'))
+                keptStyles.add(element.getAttribute('style'));
+        });
+        var copy = document.body.cloneNode(true);
+        joined(follow(copy, pathFrom(document.body, first)), follow(copy, pathFrom(document.body, second)), caretId);
+        var wanted = comparable(copy, clean, caretId);
+
+        // Where the join is put in: from the end of the first line to the end of the second, or from its start; the
+        // children of the block that holds both lines, from the one that holds the first to the one that holds the
+        // second; all of that block's content; the whole body. Each try starts from the body as it was.
+        var firstPath = pathFrom(document.body, first);
+        var secondPath = pathFrom(document.body, second);
+        var live = function (path) {
+            return follow(document.body, path);
+        };
+        var common = document.createRange();
+        common.setStartBefore(first);
+        common.setEndAfter(second);
+        var holder = common.commonAncestorContainer;
+        var holderPath = pathFrom(document.body, holder);
+        var from = indexOf(topIn(holder, first));
+        var to = indexOf(topIn(holder, second)) + 1;
+        var tries = [
+            function () {
+                var r = document.createRange();
+                r.setStart(live(firstPath), live(firstPath).childNodes.length);
+                r.setEnd(live(secondPath), live(secondPath).childNodes.length);
+                var moved = [];
+                for (var n = copy.querySelector('#' + CSS.escape(caretId)); n; n = n.nextSibling)
+                    moved.push(n);
+                return {range: r, html: html(moved)};
+            },
+            function () {
+                // The empty elements (a named anchor) that start the line stay: the browser keeps them.
+                var line = live(firstPath);
+                var kept = 0;
+                while (kept < line.childNodes.length && line.childNodes[kept].nodeType === 1 &&
+                       !isBlock(line.childNodes[kept]) && showsNothing(line.childNodes[kept]))
+                    kept++;
+                var r = document.createRange();
+                r.setStart(line, kept);
+                r.setEnd(live(secondPath), live(secondPath).childNodes.length);
+                var copied = follow(copy, firstPath);
+                return {range: r, html: html(Array.prototype.slice.call(copied.childNodes, kept))};
+            },
+            function () {
+                var outer = live(holderPath);
+                var r = document.createRange();
+                r.setStart(outer, from);
+                r.setEnd(outer, to);
+                var copied = follow(copy, holderPath);
+                var count = copied.childNodes.length - (outer.childNodes.length - to);
+                return {range: r, html: html(Array.prototype.slice.call(copied.childNodes, from, count))};
+            },
+            function () {
+                var r = document.createRange();
+                r.selectNodeContents(live(holderPath));
+                return {range: r, html: html(Array.prototype.slice.call(follow(copy, holderPath).childNodes))};
+            },
+            function () {
+                var r = document.createRange();
+                r.selectNodeContents(document.body);
+                return {range: r, html: html(Array.prototype.slice.call(copy.childNodes))};
+            }
+        ];
+        var start = pathFrom(document.body, range.startContainer);
+        var offset = range.startOffset;
+        trying = true;
+        try {
+            for (var i = 0; i < tries.length; i++) {
+                var way = tries[i]();
+                select(way.range);
+                document.execCommand('insertHTML', false, way.html);
+                var inserted = document.body.innerHTML;
+                var dropped = dropCopiedStyles(before, keptStyles);
+                if (comparable(document.body, clean, caretId) === wanted) {
+                    caretToSpan(caretId);
+                    remember({inserted: inserted, dropped: dropped, caretId: caretId});
+                    return true;
+                }
+                document.execCommand('undo');
+            }
+        } finally {
+            trying = false;
+        }
+        sel.collapse(follow(document.body, start), offset);
+        return false;
+    }
+
     // Inserts html in place of the selection; clean takes the markup's additions out of a copy of the body, caretId
     // names the caret's span (unique in the page); command, when given, is the browser's own command that may give the
     // same result, tried first (Remove Formatting: the browser takes a block apart when HTML replaces all it shows
@@ -730,6 +939,7 @@
             refused = document.body.innerHTML;
             return false;
         },
+        joinLines: joinLines,
         // The browser may redo its last step: not after a refused insertion, whose last try is that step.
         canRedo: function () {
             return !redoRefused();

@@ -448,6 +448,8 @@ TEST_F(EditorInsert, StoredEntriesChangeOnlyWhatTheCommandActsOn)
         "<table border=\"1\" cellpadding=\"2\" cellspacing=\"0\"><tbody><tr><td valign=\"top\">&nbsp;</td>"
         "<td valign=\"top\">&nbsp;</td></tr><tr><td valign=\"top\">&nbsp;</td><td valign=\"top\">&nbsp;</td></tr>"
         "</tbody></table>");
+    const QString joinedAnchors = QStringLiteral(
+        "<div>Bravo <i>line</i><a name=\"anc1\"></a><a name=\"anc2\"></a>Charlie <u>anchored</u> line</div>");
     const auto marked = [](const QString &part) {
         return QStringLiteral("<!--line-->") + part + QStringLiteral("<!--end-->");
     };
@@ -508,7 +510,29 @@ TEST_F(EditorInsert, StoredEntriesChangeOnlyWhatTheCommandActsOn)
         {"Backspace at the start of a line",
          QStringLiteral("\n  ") + marked(QStringLiteral("<div>Zulu first</div>\n  <div>|Charlie plain line</div>")) +
              list,
-         key(Qt::Key_Backspace), QString(), 1},
+         key(Qt::Key_Backspace), QStringLiteral("<div>Zulu firstCharlie plain line</div>"), 1},
+        {"Backspace at the start of a line that starts with an anchor",
+         anchored.arg(marked(bravo + QStringLiteral("\n  ") +
+                             QString(charlie).replace(QStringLiteral("Charlie"), QStringLiteral("|Charlie"))),
+                      QString()),
+         key(Qt::Key_Backspace), joinedAnchors, 1},
+        {"Delete at the end of a line that ends in an anchor",
+         anchored.arg(marked(QString(bravo).replace(QStringLiteral("line</i>"), QStringLiteral("line|</i>")) +
+                             QStringLiteral("\n  ") + charlie),
+                      QString()),
+         key(Qt::Key_Delete), joinedAnchors, 1},
+        {"Backspace at the start of a line that starts with an anchor, without blanks between lines",
+         marked(bravo + QString(charlie).replace(QStringLiteral("Charlie"), QStringLiteral("|Charlie"))) +
+             QStringLiteral("<p>Tail</p>"),
+         key(Qt::Key_Backspace), joinedAnchors, 1},
+        {"Backspace at the start of the first item of a list",
+         QStringLiteral("\n  <div>Zulu first</div>\n  ") +
+             marked(charlie + QString(list).replace(QStringLiteral("Delta"), QStringLiteral("|Delta"))) +
+             QStringLiteral("\n  <p>Tail</p>\n"),
+         key(Qt::Key_Backspace),
+         QStringLiteral("<div><a name=\"anc2\"></a>Charlie <u>anchored</u> lineDelta item one</div><ul>\n    <li>Echo "
+                        "item two</li>\n  </ul>"),
+         1},
     };
     for (const auto &row : rows) {
         const QJsonObject prepared =
