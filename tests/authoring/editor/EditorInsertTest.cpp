@@ -956,8 +956,9 @@ TEST_F(EditorInsert, ANoChangeSaveAfterASaveKeepsWhatWasStored)
                 ASSERT_TRUE(EditorWaitUntil([&] {
                     return thenInCode ? !form->Memo->isHidden() : form->DesignVisible();
                 })) << name;
-                if (!thenInCode)
+                if (!thenInCode) {
                     ASSERT_TRUE(EditorWaitUntil([&] { return form->ProfDHTMLEdit->IsReady(); })) << name;
+                }
             }
             if (thenInCode) {
                 const QString text = form->Memo->toPlainText();
