@@ -680,8 +680,24 @@
         return node;
     }
 
+    // Puts way's HTML in over its range and keeps it when the page then reads as wanted (one undo step, the caret at
+    // caretId's span); otherwise takes it back.
+    function putInAsWanted(way, before, keptStyles, clean, caretId, wanted) {
+        select(way.range);
+        document.execCommand('insertHTML', false, way.html);
+        var inserted = document.body.innerHTML;
+        var dropped = dropCopiedStyles(before, keptStyles);
+        if (comparable(document.body, clean, caretId) === wanted) {
+            caretToSpan(caretId);
+            remember({inserted: inserted, dropped: dropped, caretId: caretId});
+            return true;
+        }
+        document.execCommand('undo');
+        return false;
+    }
+
     // Whether a line shows only a break that holds it open (and elements that show nothing).
-    function onlyPlaceholder(block) {
+    function showsOnlyAHoldingBreak(block) {
         return !block.textContent.trim() && block.querySelectorAll(SOLID).length === 1 &&
                !!block.querySelector(':scope > br:last-child');
     }
@@ -700,9 +716,9 @@
         blanks.forEach(function (blank) {
             blank.remove();
         });
-        if (onlyPlaceholder(first))
+        if (showsOnlyAHoldingBreak(first))
             first.lastChild.remove();
-        if (onlyPlaceholder(second))
+        if (showsOnlyAHoldingBreak(second))
             second.lastChild.remove();
         var caret = document.createElement('span');
         caret.id = caretId;
@@ -819,16 +835,8 @@
         try {
             for (var i = 0; i < tries.length; i++) {
                 var way = tries[i]();
-                select(way.range);
-                document.execCommand('insertHTML', false, way.html);
-                var inserted = document.body.innerHTML;
-                var dropped = dropCopiedStyles(before, keptStyles);
-                if (comparable(document.body, clean, caretId) === wanted) {
-                    caretToSpan(caretId);
-                    remember({inserted: inserted, dropped: dropped, caretId: caretId});
+                if (putInAsWanted(way, before, keptStyles, clean, caretId, wanted))
                     return true;
-                }
-                document.execCommand('undo');
             }
         } finally {
             trying = false;
@@ -911,16 +919,8 @@
                     var way = ways(original, lines, result, rawHTML)[i]();
                     if (!way)
                         continue;
-                    select(way.range);
-                    document.execCommand('insertHTML', false, way.html);
-                    var inserted = document.body.innerHTML;
-                    var dropped = dropCopiedStyles(before, keptStyles);
-                    if (comparable(document.body, clean, caretId) === wanted) {
-                        caretToSpan(caretId);
-                        remember({inserted: inserted, dropped: dropped, caretId: caretId});
+                    if (putInAsWanted(way, before, keptStyles, clean, caretId, wanted))
                         return true;
-                    }
-                    document.execCommand('undo');
                 }
                 // Last the browser's own insertion, as it comes out, when it changed nothing outside the lines.
                 select(original());
