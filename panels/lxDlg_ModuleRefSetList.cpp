@@ -7,6 +7,7 @@
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsRegistry.h"
+#include "settings/LXSettingsSaveFailure.h"
 #include "uikit/ovBottomFormButtonsPanel.h"
 #include "uikit/ovDialogSeams.h"
 
@@ -117,5 +118,5 @@ void TFormModuleRefSetList::ApplyModuleSetChecks()
         return;
     MainFormIntf->RefSetChangeNotify(changed, {});
     if (TRzRegIniFile *store = MainFormIntf->GetRzRegIniFilePrefs())
-        WriteSettings(*store, {lxssModuleSets});
+        WriteSettingsTellingOnce(*store, {lxssModuleSets});
 }

@@ -7,8 +7,8 @@
 #include "platform/SysUtils.h"
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettings.h"
-#include "settings/LXSettingsFiles.h"
 #include "settings/LXSettingsRegistry.h"
+#include "settings/LXSettingsSaveFailure.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovExceptionGuard.h"
 
@@ -211,7 +211,7 @@ void TFormUserSets::ApplyChanges()
     if (MainFormIntf) {
         MainFormIntf->RefSetChangeNotify(FModifiedRefSets, FDeletedRefSets);
         if (TRzRegIniFile *store = MainFormIntf->GetRzRegIniFilePrefs())
-            WriteSettings(*store, {lxssModuleSets});
+            WriteSettingsTellingOnce(*store, {lxssModuleSets});
     }
     const int index = SelectedIndex();
     FSelectedSetOnClose =
@@ -223,8 +223,8 @@ void TFormUserSets::ApplyChanges()
         MainFormIntf->SettingsWriteBibleMarginLinks();
         MainFormIntf->SettingsWriteVisibleTabs();
         const QString folder = MainFormIntf->AutoSaveSettingsFolder();
-        // A failed backup is reported; the changes themselves are in place already.
-        RunGuarded("module sets backup", [&] { AutoBackupSettings(QStringLiteral("Module Sets Modified"), folder); });
+        // A backup that cannot be written is told once; the changes themselves are in place already.
+        BackupSettingsTellingOnce(QStringLiteral("Module Sets Modified"), folder);
     }
 }
 

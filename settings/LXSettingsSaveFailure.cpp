@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 #include "platform/LXRegistryStore.h"
 #include "platform/RzRegIniFile.h"
+#include "settings/LXSettingsFiles.h"
 #include "uikit/ovApplicationTitle.h"
 #include "uikit/ovDialogSeams.h"
 
@@ -14,6 +15,8 @@ namespace {
 
 // Main thread only, as every window.
 bool Told = false;
+// A backup that cannot be written is told apart: the settings themselves may still be saved.
+bool BackupTold = false;
 // The shut-down's saves, while they run.
 TSettingsSavedAtShutdown *ShutdownSaves = nullptr;
 
@@ -53,6 +56,14 @@ QString SettingsLostMessage(const QStringList &errors, const QStringList &folder
                           "disk.")
         .arg(errors.join(u'\n'), one ? QString() : QStringLiteral("s"), FolderList(folders),
              one ? QStringLiteral("its") : QStringLiteral("their"));
+}
+
+QString BackupNotWrittenMessage(const QString &reason, const QString &folder)
+{
+    return QStringLiteral("Your settings cannot be backed up.\n\nA backup could not be written to the folder %1 (%2)."
+                          "\n\nLectrix goes on with your settings as they are, but makes no new backups of them. To "
+                          "have them backed up again, make the folder %1 writable, or free some space on its disk.")
+        .arg(Quoted(folder), reason);
 }
 
 void Show(const QString &text)
@@ -100,6 +111,33 @@ void TellSettingsNotSaved(const QString &error, const QString &folder)
 void ResetSettingsNotSavedTold()
 {
     Told = false;
+    BackupTold = false;
+}
+
+bool WriteSettingsTellingOnce(TRzRegIniFile &store, TLXSettingsSections sections)
+{
+    try {
+        WriteSettings(store, sections);
+        return true;
+    } catch (const Exception &e) {
+        TellSettingsNotSaved(e.Message());
+        return false;
+    }
+}
+
+bool BackupSettingsTellingOnce(const QString &description, const QString &folder)
+{
+    try {
+        AutoBackupSettings(description, folder);
+        return true;
+    } catch (const Exception &e) {
+        if (!BackupTold) {
+            BackupTold = true;
+            // The temporary file the failure names is none the user knows: the folder is named instead.
+            Show(BackupNotWrittenMessage(FailureReason(e), QDir::cleanPath(folder)));
+        }
+        return false;
+    }
 }
 
 TSettingsSavedAtShutdown::TSettingsSavedAtShutdown()

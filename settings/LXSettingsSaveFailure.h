@@ -2,6 +2,8 @@
 // where they belong and why they cannot be written, and the program goes on with the settings it has.
 #pragma once
 
+#include "settings/LXSettingsRegistry.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,13 @@ bool SaveSettingsTellingOnce(TRzRegIniFile &store);
 void TellSettingsNotSaved(const QString &error, const QString &folder = QString());
 // A new run of the program: its first failure is told again. The program calls it when it reads its settings.
 void ResetSettingsNotSavedTold();
+
+// Writes the groups into the store and saves it (WriteSettings); True when they were saved. A failure is told as
+// TellSettingsNotSaved tells it and gives False; the values stay in the store for a later save.
+bool WriteSettingsTellingOnce(TRzRegIniFile &store, TLXSettingsSections sections);
+// Writes an automatic backup (AutoBackupSettings); True when nothing failed. A backup that cannot be written is told
+// the first time in this run, naming the folder that could not be written; the program goes on without it.
+bool BackupSettingsTellingOnce(const QString &description, const QString &folder);
 
 // The saves of the shut-down (main thread): the failures they meet are told at Tell, once and together, naming each
 // folder that could not be written and saying only what was lost, as the program does not go on. Nothing is told

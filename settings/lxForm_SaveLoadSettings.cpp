@@ -6,6 +6,7 @@
 #include "settings/LXSettingsFiles.h"
 #include "settings/LXSettingsHost.h"
 #include "settings/LXSettingsRegistry.h"
+#include "settings/LXSettingsSaveFailure.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QCheckBox>
@@ -68,7 +69,8 @@ QString ConfirmationText(const TAutoSettingsFileInfo *backupInfo, const QString 
 // Reads the chosen groups and lets the main window take them up; the caller catches failures.
 void ApplySettingsFile(TRzRegIniFile &fileStore, TLXSettingsSections chosen)
 {
-    AutoBackupSettings(QStringLiteral("Before loading settings file"), Host().AutoSaveSettingsFolder());
+    // A backup that cannot be written is told once; the chosen file is loaded all the same.
+    BackupSettingsTellingOnce(QStringLiteral("Before loading settings file"), Host().AutoSaveSettingsFolder());
     ReadSettings(fileStore, chosen);
     if (chosen.Contains(lxssCustomLayouts) && Host().LayoutStore())
         ImportCustomLayouts(fileStore, *Host().LayoutStore());

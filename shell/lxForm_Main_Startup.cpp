@@ -227,10 +227,7 @@ void TMain::ReadAllSettings()
         ShowStartupMessage(SettingsLoadMessage(loadError, AutoSaveSettingsFolder()));
         return;
     }
-    try {
-        AutoBackupSettings(QStringLiteral("Lectrix Startup"), AutoSaveSettingsFolder());
-    } catch (const std::exception &) {
-    }
+    BackupSettingsTellingOnce(QStringLiteral("Lectrix Startup"), AutoSaveSettingsFolder());
     try {
         PruneAutoSettingsBackups(AutoSaveSettingsFolder());
     } catch (const std::exception &) {

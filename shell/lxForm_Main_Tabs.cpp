@@ -15,6 +15,7 @@
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsRegistry.h"
+#include "settings/LXSettingsSaveFailure.h"
 #include "shell/prefs/LXTabAppearance.h"
 
 #include <QAction>
@@ -234,7 +235,7 @@ void TMain::SetRefSetControlTabs(const QUuid &refSetGuid)
         SavedExcludeTabs = HiddenTabs;
         HasSavedExcludeTabs = true;
         SetVisibleTabsFromRefSet(set);
-        WriteSettings(*RzRegIniFilePrefs, TLXSettingsSections{lxssLinksTabsBackup});
+        WriteSettingsTellingOnce(*RzRegIniFilePrefs, TLXSettingsSections{lxssLinksTabsBackup});
         return;
     }
     SetVisibleTabsFromRefSet(set);
@@ -252,7 +253,7 @@ void TMain::SetRefSetControlLinks(const QUuid &refSetGuid)
         SavedExcludeLinks = ExcludeFromLinking;
         HasSavedExcludeLinks = true;
         SetMarginLinksFromRefSet(set);
-        WriteSettings(*RzRegIniFilePrefs, TLXSettingsSections{lxssLinksTabsBackup});
+        WriteSettingsTellingOnce(*RzRegIniFilePrefs, TLXSettingsSections{lxssLinksTabsBackup});
         return;
     }
     SetMarginLinksFromRefSet(set);

@@ -15,7 +15,7 @@
 #include "panels/lxCtrl_PassageSelector.h"
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettings.h"
-#include "settings/LXSettingsFiles.h"
+#include "settings/LXSettingsSaveFailure.h"
 #include "shell/prefs/PrefsModuleChoosers.h"
 #include "shell/prefs/PrefsPageWidgets.h"
 #include "shell/prefs/lxDlg_Prefs_PanelProps.h"
@@ -324,7 +324,8 @@ bool TDlgPrefs::ApplyChanges()
     const bool locationsApplied = ApplyLocationChanges();
     MainFormIntf->SettingsWriteBibleMarginLinks();
     MainFormIntf->SettingsWriteVisibleTabs();
-    AutoBackupSettings(QStringLiteral("Preferences Applied"), MainFormIntf->AutoSaveSettingsFolder());
+    // A backup that cannot be written is told once; the preferences apply all the same.
+    BackupSettingsTellingOnce(QStringLiteral("Preferences Applied"), MainFormIntf->AutoSaveSettingsFolder());
     return locationsApplied;
 }
 

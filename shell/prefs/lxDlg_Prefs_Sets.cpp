@@ -12,6 +12,7 @@
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettings.h"
 #include "settings/LXSettingsRegistry.h"
+#include "settings/LXSettingsSaveFailure.h"
 #include "shell/prefs/PrefsPageWidgets.h"
 
 #include <QHBoxLayout>
@@ -302,7 +303,7 @@ void TDlgPrefs::SaveAsModuleSet(bool tabs)
     if (!refSet)
         return;
     (tabs ? FrameResourceTreeListTabs : FrameResourceTreeListMarginLinks)->SaveChecklistToRefset(*refSet);
-    WriteSettings(*MainFormIntf->GetRzRegIniFilePrefs(), TLXSettingsSections{lxssModuleSets});
+    WriteSettingsTellingOnce(*MainFormIntf->GetRzRegIniFilePrefs(), TLXSettingsSections{lxssModuleSets});
     BuildModuleSetMenu();
 }
 

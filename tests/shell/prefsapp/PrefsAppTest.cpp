@@ -9,6 +9,7 @@
 #include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_ResourceTreeList.h"
 #include "panels/lxModuleTabBar.h"
+#include "platform/LXAtomicFile.h"
 #include "render/text/BibleHighlighter.h"
 #include "render/view/LXWebEnvironment.h"
 #include "settings/LXReferenceSets.h"
@@ -44,11 +45,13 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -191,6 +194,7 @@ private Q_SLOTS:
     void damagedSettingsFileIsReportedOnceWithTheBackupsToRestore();
     void shortcutsRestoredInsidePreferencesSurviveItsCancel();
     void enterAndEscapeCloseOnlyAfterAListWasLeft();
+    void backupsThatCannotBeWrittenAreToldOnceAndThePreferencesApply();
 };
 
 void TPrefsAppTest::choicesChangePanelsSurviveRestartAndStartupBackupUndoesThem()
@@ -742,6 +746,70 @@ void TPrefsAppTest::enterAndEscapeCloseOnlyAfterAListWasLeft()
                        QStringLiteral("tabs: Enter 0, Escape 0, default none, cancel none"),
                    }));
     CloseProgram(run);
+}
+
+// The settings backups' folder cannot be written (as a read-only or full home folder, for any user) and neither can
+// the settings file: a module set saved in the preferences is kept, and OK applies the preferences and closes them
+// each time; the user is told once in the run that the settings cannot be saved, and once which folder the backups
+// could not be written to; no error report comes, not even at the shut-down.
+void TPrefsAppTest::backupsThatCannotBeWrittenAreToldOnceAndThePreferencesApply()
+{
+    TUserEnvironment user;
+    TPrefsRecorder recorder;
+    const TovTextPromptHook previousPrompt = SetTextPromptHook([](const TovTextPromptRequest &, QString &value) {
+        value = QStringLiteral("Only KJV");
+        return true;
+    });
+    const auto restorePrompt = qScopeGuard([&previousPrompt] { SetTextPromptHook(previousPrompt); });
+    auto run = StartProgram();
+    QVERIFY(run);
+    TMain *main = run->Main();
+    const QString backups = QDir::cleanPath(main->AutoSaveSettingsFolder());
+    QVERIFY(recorder.Messages.isEmpty());
+    recorder.Windows.clear();
+    const TLXAtomicFileFault denied(TLXAtomicFileStep::Create, EACCES, QStringLiteral("Settings Backups"));
+    // The settings folder goes and a file takes its place.
+    const QString settingsFolder = QFileInfo(user.RegistryFile()).absolutePath();
+    QVERIFY(QDir(settingsFolder).removeRecursively());
+    QFile blocker(settingsFolder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    const bool underlined = UnderlineLinks;
+    QStringList results;
+    recorder.Prefs = [&](TDlgPrefs &prefs) {
+        prefs.show();
+        prefs.OpenPage(ppFontsColors);
+        prefs.CheckBoxUnderlineLinks->toggle();
+        if (GlobalReferenceSets->Count() == 0) {
+            // The first time a new module set of the ticked tabs is saved and then controls the tabs.
+            prefs.OpenPage(ppVisibleTabs);
+            prefs.findChild<QPushButton *>(QStringLiteral("ButtonTabsSaveSet"))->click();
+            prefs.PopupMenuRefSets->actions().front()->trigger();
+        }
+        QTest::mouseClick(prefs.OKBtn, Qt::LeftButton);
+        prefs.hide();
+        results.append(QString::number(prefs.ModalResult()));
+        return prefs.ModalResult();
+    };
+    for (int time = 0; time < 2; ++time)
+        main->Action(QStringLiteral("ActionPrefs"))->trigger();
+    QCOMPARE(results, (QStringList{QString::number(mrOk), QString::number(mrOk)}));
+    QCOMPARE(UnderlineLinks, underlined);
+    QCOMPARE(GlobalReferenceSets->Count(), 1);
+    QCOMPARE(main->GetRefSetControllingTabs(), GlobalReferenceSets->ReferenceSets(0));
+    CloseProgram(run);
+    QCOMPARE(recorder.Windows, (QStringList{QStringLiteral("Lectrix Preferences and Settings"),
+                                            QStringLiteral("Lectrix Preferences and Settings")}));
+    QVERIFY2(recorder.Messages.size() == 2, qPrintable(recorder.Messages.join(QStringLiteral(" | "))));
+    QVERIFY2(recorder.Messages.front().startsWith(QStringLiteral("Your settings cannot be saved.\n\nThe settings "
+                                                                 "could not be saved to \"%1\"")
+                                                      .arg(user.RegistryFile())),
+             qPrintable(recorder.Messages.front()));
+    QCOMPARE(recorder.Messages.back(),
+             QStringLiteral("Your settings cannot be backed up.\n\nA backup could not be written to the folder \"%1\" "
+                            "(Permission denied).\n\nLectrix goes on with your settings as they are, but makes no new "
+                            "backups of them. To have them backed up again, make the folder \"%1\" writable, or free "
+                            "some space on its disk.")
+                 .arg(backups));
 }
 
 #include "PrefsAppTest.moc"
