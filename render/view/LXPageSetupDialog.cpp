@@ -11,8 +11,10 @@
 #include <QLabel>
 #include <QPageSize>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -22,6 +24,15 @@ constexpr std::array PaperSizes{QPageSize::A3,     QPageSize::A4,    QPageSize::
                                 QPageSize::Letter, QPageSize::Legal, QPageSize::Executive, QPageSize::Tabloid};
 
 constexpr double LargestMarginMm = 100.0;
+
+// Bounds a pair of opposite margins on a side of the paper: together they leave MinimumPrintableMm of it.
+void BoundPair(QDoubleSpinBox *first, QDoubleSpinBox *second, double sideMm)
+{
+    const double room = std::max(0.0, sideMm - MinimumPrintableMm);
+    second->setMaximum(std::min(LargestMarginMm, room));
+    first->setMaximum(std::min(LargestMarginMm, room - second->value()));
+    second->setMaximum(std::min(LargestMarginMm, room - first->value()));
+}
 
 QDoubleSpinBox *NewMarginEdit(QWidget *parent, const QString &name, double value)
 {
@@ -36,6 +47,13 @@ QDoubleSpinBox *NewMarginEdit(QWidget *parent, const QString &name, double value
 }
 
 } // namespace
+
+bool HasPrintableArea(const QPageLayout &layout)
+{
+    const QSizeF paper = layout.fullRect(QPageLayout::Millimeter).size();
+    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+    return margins.left() + margins.right() < paper.width() && margins.top() + margins.bottom() < paper.height();
+}
 
 TLXPageSetupDialog::TLXPageSetupDialog(const QPageLayout &layout, QWidget *parent) : QDialog(parent)
 {
@@ -87,6 +105,13 @@ TLXPageSetupDialog::TLXPageSetupDialog(const QPageLayout &layout, QWidget *paren
     addMargin(QStringLiteral("&Top:"), EditMarginTop, 1, 0);
     addMargin(QStringLiteral("&Bottom:"), EditMarginBottom, 1, 2);
 
+    // The margins follow the paper: a smaller paper or a turn of the page brings down the margins that no longer fit.
+    BoundMargins();
+    connect(ComboPaperSize, &QComboBox::currentIndexChanged, this, &TLXPageSetupDialog::BoundMargins);
+    connect(RadioLandscape, &QRadioButton::toggled, this, &TLXPageSetupDialog::BoundMargins);
+    for (QDoubleSpinBox *edit : {EditMarginLeft, EditMarginTop, EditMarginRight, EditMarginBottom})
+        connect(edit, &QDoubleSpinBox::valueChanged, this, &TLXPageSetupDialog::BoundMargins);
+
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -105,4 +130,20 @@ QPageLayout TLXPageSetupDialog::PageLayout() const
     return QPageLayout(ComboPaperSize->currentData().value<QPageSize>(),
                        RadioLandscape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait, margins,
                        QPageLayout::Millimeter);
+}
+
+QSizeF TLXPageSetupDialog::PaperMm() const
+{
+    const QSizeF size = ComboPaperSize->currentData().value<QPageSize>().size(QPageSize::Millimeter);
+    return RadioLandscape->isChecked() ? size.transposed() : size;
+}
+
+void TLXPageSetupDialog::BoundMargins()
+{
+    if (FBounding)
+        return;
+    const QScopedValueRollback bounding(FBounding, true);
+    const QSizeF paper = PaperMm();
+    BoundPair(EditMarginLeft, EditMarginRight, paper.width());
+    BoundPair(EditMarginTop, EditMarginBottom, paper.height());
 }

@@ -1,5 +1,6 @@
 // The page setup of the program's prints: paper size, orientation and margins, chosen without a printer (the print
-// dialog picks the printer later).
+// dialog picks the printer later). The margins are bounded by the paper: each pair leaves at least
+// MinimumPrintableMm of the paper's width or height for the text, whatever paper and orientation are chosen.
 #pragma once
 
 #include <QDialog>
@@ -8,6 +9,11 @@
 class QComboBox;
 class QDoubleSpinBox;
 class QRadioButton;
+
+// The least width and height that the dialog's margins leave for the text.
+inline constexpr double MinimumPrintableMm = 50.0;
+// Whether the layout leaves room to print: its margins take less than the paper's width and less than its height.
+bool HasPrintableArea(const QPageLayout &layout);
 
 class TLXPageSetupDialog : public QDialog
 {
@@ -27,4 +33,12 @@ public:
     QDoubleSpinBox *EditMarginTop = nullptr;
     QDoubleSpinBox *EditMarginRight = nullptr;
     QDoubleSpinBox *EditMarginBottom = nullptr;
+
+private:
+    // The paper's width and height in millimetres as the orientation turns it.
+    QSizeF PaperMm() const;
+    // Sets each margin's largest value from the paper and the opposite margin; a margin above it comes down to it.
+    void BoundMargins();
+
+    bool FBounding = false;
 };

@@ -5,6 +5,8 @@
 #include "platform/Exception.h"
 #include "render/view/LXPageBuildTask.h"
 #include "render/view/LXPrintPage.h"
+#include "uikit/ovApplicationTitle.h"
+#include "uikit/ovDialogSeams.h"
 
 #include <QPointer>
 #include <QWebEngineView>
@@ -73,8 +75,21 @@ void TFrameResourceView::Print()
     if (!FBrowserFrame || !FLoaded)
         return;
     const QPointer<TFrameResourceView> self(this);
-    PrintWebView(FBrowserFrame->Browser(), window(), [self](bool ok) {
-        if (self)
-            Q_EMIT self->PrintFinished(ok);
+    PrintWebView(FBrowserFrame->Browser(), window(), [self](bool ok, const QString &failure) {
+        if (!self)
+            return;
+        // A job that got no answer is told; the next print works again.
+        if (!failure.isEmpty()) {
+            TovMessageBoxRequest request;
+            request.Icon = QMessageBox::Warning;
+            request.Caption = ApplicationTitle();
+            request.Text = QStringLiteral("The page could not be printed: %1.").arg(failure);
+            request.TextFormat = Qt::PlainText;
+            request.Buttons = QMessageBox::Ok;
+            // The end of a print comes while the user may be typing.
+            request.Unasked = true;
+            ovMessageBox(self->window(), request);
+        }
+        Q_EMIT self->PrintFinished(ok);
     });
 }

@@ -97,22 +97,24 @@ void TLXHtmlPrinter::HandToPrinter()
     FPrinting = true;
     const QPointer<TLXHtmlPrinter> self(this);
     const QString pdfFile = FJobs.front().PdfFile;
-    const auto done = [self, pdfFile](bool ok) {
+    const auto done = [self, pdfFile](bool ok, const QString &why) {
         if (!self)
             return;
         self->FPrinting = false;
         const QString title = self->FJobs.front().Title;
+        const QString end = why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1.").arg(why);
         QString failure;
         if (!ok)
-            failure = pdfFile.isEmpty()
-                          ? QStringLiteral("The document \"%1\" could not be printed.").arg(title)
-                          : QStringLiteral("The document \"%1\" could not be written to \"%2\".").arg(title, pdfFile);
+            failure =
+                pdfFile.isEmpty()
+                    ? QStringLiteral("The document \"%1\" could not be printed%2").arg(title, end)
+                    : QStringLiteral("The document \"%1\" could not be written to \"%2\"%3").arg(title, pdfFile, end);
         self->Finish(ok, failure);
     };
     const bool started = pdfFile.isEmpty() ? PrintWebView(FFrame->Browser(), FHost, done)
                                            : PrintWebViewToPdf(FFrame->Browser(), pdfFile, done);
     if (!started) {
-        // The user cancelled the print dialog.
+        // The user cancelled the print dialog, or a page layout without room to print was refused (told).
         FPrinting = false;
         Finish(false, QString());
     }

@@ -15,6 +15,7 @@
 #include "platform/LXAtomicFile.h"
 #include "platform/RzRegIniFile.h"
 #include "render/text/LXVerseCopyFormat.h"
+#include "render/view/LXPageSetupDialog.h"
 #include "render/view/LXPrintPage.h"
 #include "render/view/LXWebEnvironment.h"
 #include "render/view/lxFrame_ResourceEmbeddedWB.h"
@@ -70,6 +71,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -254,6 +256,39 @@ void AnswerPageSetup(bool &answered)
         Qt::QueuedConnection);
 }
 
+// Answers the page setup dialog that File > Page Setup... opens with answer, from the dialog's own modal loop; a
+// dialog of another kind is rejected.
+void AnswerPageSetupWith(std::function<void(TLXPageSetupDialog &)> answer)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [answer = std::move(answer)] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *dialog = qobject_cast<TLXPageSetupDialog *>(modal))
+                answer(*dialog);
+            else if (auto *other = qobject_cast<QDialog *>(modal))
+                other->reject();
+        },
+        Qt::QueuedConnection);
+}
+
+// The Bible panel's view with its page loaded, and its own print command.
+TFrameResourceView *LoadedBibleView(TMain *main)
+{
+    auto *bible = dynamic_cast<TFrameBibleView *>(main->FrameBible());
+    TFrameResourceView *view = bible ? bible->View() : nullptr;
+    if (!view || !WaitUntil([view] { return view->IsLoaded() && !view->IsLoading(); }))
+        return nullptr;
+    return view;
+}
+
+void PrintBiblePanel(TMain *main)
+{
+    dynamic_cast<TFrameBibleView *>(main->FrameBible())
+        ->findChild<QAction *>(QStringLiteral("Printthiswindow1"))
+        ->trigger();
+}
+
 } // namespace
 
 class TTextOutTest : public QObject
@@ -272,6 +307,9 @@ private Q_SLOTS:
     void printVersesWritesTheirText();
     void panelPrintsReachThePrintDialogWithoutAPrintQueue();
     void pageSetupWithoutAPrintQueueReachesThePrint();
+    void pageSetupBoundsTheMarginsByThePaper();
+    void printWithoutRoomOnThePageIsRefused();
+    void printWithoutAnAnswerEndsAndTheNextPrintWorks();
     void displayVersesOpensAVerseList();
     void verseListMenuItemsFollowTheActiveList();
     void commentRangesCopyTheirComments();
@@ -607,6 +645,122 @@ void TTextOutTest::pageSetupWithoutAPrintQueueReachesThePrint()
     QVERIFY(offered->pageSize().isEquivalentTo(QPageSize(QPageSize::Letter)));
     QCOMPARE(offered->orientation(), QPageLayout::Landscape);
     QCOMPARE(offered->margins(QPageLayout::Millimeter), QMarginsF(20, 20, 20, 20));
+}
+
+// File > Page Setup... bounds the margins by the paper: each pair leaves at least 50 mm of the paper's width or height
+// for the text whatever is typed, and a turn of the page or a smaller paper brings down the margins that no longer fit.
+void TTextOutTest::pageSetupBoundsTheMarginsByThePaper()
+{
+    const auto reset = qScopeGuard([] { ResetPageSetup(); });
+    struct TCase
+    {
+        const char *Name;
+        QPageSize::PageSizeId Paper;
+        bool Landscape;
+        // Typed into each margin in turn (left, top, right, bottom), from zero.
+        double Typed;
+        // The orientation chosen next, then the paper.
+        bool ThenLandscape;
+        QPageSize::PageSizeId ThenPaper;
+        // Left, top, right and bottom in the end.
+        const char *Margins;
+    };
+    const TCase cases[] = {
+        {"A5 portrait", QPageSize::A5, false, 100, false, QPageSize::A5, "98.0 100.0 0.0 60.0"},
+        {"A5 landscape", QPageSize::A5, true, 100, true, QPageSize::A5, "100.0 98.0 60.0 0.0"},
+        {"Letter portrait", QPageSize::Letter, false, 100, false, QPageSize::Letter, "100.0 100.0 65.9 100.0"},
+        {"A5 turned", QPageSize::A5, false, 60, true, QPageSize::A5, "60.0 38.0 38.0 60.0"},
+        {"A4 to A5", QPageSize::A4, false, 60, false, QPageSize::A5, "38.0 60.0 60.0 60.0"},
+        {"A4 turned, then A5", QPageSize::A4, false, 60, true, QPageSize::A5, "60.0 38.0 60.0 60.0"},
+    };
+    const auto choose = [](TLXPageSetupDialog &dialog, QPageSize::PageSizeId paper, bool landscape) {
+        (landscape ? dialog.RadioLandscape : dialog.RadioPortrait)->setChecked(true);
+        dialog.ComboPaperSize->setCurrentIndex(dialog.ComboPaperSize->findText(QPageSize::name(paper)));
+    };
+    for (const TCase &each : cases) {
+        QString margins;
+        bool roomLeft = false;
+        AnswerPageSetupWith([&](TLXPageSetupDialog &dialog) {
+            choose(dialog, each.Paper, each.Landscape);
+            const QList<QDoubleSpinBox *> edits{dialog.EditMarginLeft, dialog.EditMarginTop, dialog.EditMarginRight,
+                                                dialog.EditMarginBottom};
+            for (QDoubleSpinBox *edit : edits)
+                edit->setValue(0);
+            for (QDoubleSpinBox *edit : edits)
+                edit->setValue(each.Typed);
+            choose(dialog, each.ThenPaper, each.ThenLandscape);
+            for (QDoubleSpinBox *edit : edits)
+                margins += QString::number(edit->value(), 'f', 1) + u' ';
+            const QPageLayout layout = dialog.PageLayout();
+            const QRectF text = layout.paintRect(QPageLayout::Millimeter);
+            roomLeft = text.width() >= MinimumPrintableMm - 0.05 && text.height() >= MinimumPrintableMm - 0.05;
+            dialog.accept();
+        });
+        FMain->Action(QStringLiteral("ActionPageSetup"))->trigger();
+        QCOMPARE(margins.trimmed(), QString::fromLatin1(each.Margins));
+        QVERIFY2(roomLeft, each.Name);
+    }
+}
+
+// A page layout whose margins take the paper's whole width (as the print dialog may set): the print is refused with a
+// message, nothing waits for it, and no file is written.
+void TTextOutTest::printWithoutRoomOnThePageIsRefused()
+{
+    TFrameResourceView *view = LoadedBibleView(FMain);
+    QVERIFY(view);
+    const QString file = FFiles.file(QStringLiteral("no-room.pdf"));
+    const auto previous = SetPrintDialogHook([file](QPrinter &printer) {
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(74, 20, 74, 20),
+                                          QPageLayout::Millimeter));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        return true;
+    });
+    const auto restore = qScopeGuard([previous] { SetPrintDialogHook(previous); });
+    QSignalSpy printed(view, &TFrameResourceView::PrintFinished);
+    FRecorder->Messages.clear();
+    PrintBiblePanel(FMain);
+    QCOMPARE(FRecorder->Messages,
+             QStringList{QStringLiteral("Nothing can be printed on this page layout: its margins leave no room on the "
+                                        "paper. Choose smaller margins or a larger paper, then print again.")});
+    QVERIFY(!PrintJobRunning());
+    QCOMPARE(printed.size(), 0);
+    QVERIFY(!QFile::exists(file));
+}
+
+// A print that gets no answer from the browser ends after its time with a message, and the next print of the same
+// panel is written.
+void TTextOutTest::printWithoutAnAnswerEndsAndTheNextPrintWorks()
+{
+    TFrameResourceView *view = LoadedBibleView(FMain);
+    QVERIFY(view);
+    const QString file = FFiles.file(QStringLiteral("after-no-answer.pdf"));
+    TPrintDialogAnswer answer(file);
+    QSignalSpy printed(view, &TFrameResourceView::PrintFinished);
+    FRecorder->Messages.clear();
+    {
+        const TLXPrintHandOffHook previousHandOff = SetPrintHandOffHook([](QWebEngineView &) {});
+        const std::chrono::milliseconds previousTimeout = SetPrintAnswerTimeout(std::chrono::milliseconds(1));
+        const auto restore = qScopeGuard([&] {
+            SetPrintHandOffHook(previousHandOff);
+            SetPrintAnswerTimeout(previousTimeout);
+        });
+        PrintBiblePanel(FMain);
+        QVERIFY(printed.wait(WaitMs));
+    }
+    QCOMPARE(printed.takeFirst().at(0).toBool(), false);
+    QVERIFY(!PrintJobRunning());
+    QCOMPARE(FRecorder->Messages, QStringList{QStringLiteral("The page could not be printed: no answer came from the "
+                                                             "printing within 1 second, so it was stopped.")});
+    FRecorder->Messages.clear();
+    PrintBiblePanel(FMain);
+    QVERIFY(printed.wait(WaitMs));
+    QCOMPARE(printed.takeFirst().at(0).toBool(), true);
+    QCOMPARE(answer.Shown, 2);
+    QVERIFY(FRecorder->Messages.isEmpty());
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(file), QPdfDocument::Error::None);
+    QVERIFY(pdf.pageCount() > 0);
 }
 
 void TTextOutTest::displayVersesOpensAVerseList()
