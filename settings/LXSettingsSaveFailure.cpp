@@ -125,7 +125,8 @@ bool WriteSettingsTellingOnce(TRzRegIniFile &store, TLXSettingsSections sections
     }
 }
 
-bool BackupSettingsTellingOnce(const QString &description, const QString &folder)
+bool BackupSettingsTellingOnce(const QString &description, const QString &folder,
+                               const std::function<void(const QString &message)> &tell)
 {
     try {
         AutoBackupSettings(description, folder);
@@ -134,7 +135,11 @@ bool BackupSettingsTellingOnce(const QString &description, const QString &folder
         if (!BackupTold) {
             BackupTold = true;
             // The temporary file the failure names is none the user knows: the folder is named instead.
-            Show(BackupNotWrittenMessage(FailureReason(e), QDir::cleanPath(folder)));
+            const QString message = BackupNotWrittenMessage(FailureReason(e), QDir::cleanPath(folder));
+            if (tell)
+                tell(message);
+            else
+                Show(message);
         }
         return false;
     }

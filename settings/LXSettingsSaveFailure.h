@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TRzRegIniFile;
 
 // Saves the store's pending changes (UpdateFile); True when they were saved. A failure is told as TellSettingsNotSaved
@@ -23,8 +25,10 @@ void ResetSettingsNotSavedTold();
 // TellSettingsNotSaved tells it and gives False; the values stay in the store for a later save.
 bool WriteSettingsTellingOnce(TRzRegIniFile &store, TLXSettingsSections sections);
 // Writes an automatic backup (AutoBackupSettings); True when nothing failed. A backup that cannot be written is told
-// the first time in this run, naming the folder that could not be written; the program goes on without it.
-bool BackupSettingsTellingOnce(const QString &description, const QString &folder);
+// the first time in this run, naming the folder that could not be written; the program goes on without it. tell, when
+// given, shows the message in place of the usual box (the start-up's, which puts its splash away first).
+bool BackupSettingsTellingOnce(const QString &description, const QString &folder,
+                               const std::function<void(const QString &message)> &tell = {});
 
 // The saves of the shut-down (main thread): the failures they meet are told at Tell, once and together, naming each
 // folder that could not be written and saying only what was lost, as the program does not go on. Nothing is told

@@ -227,7 +227,8 @@ void TMain::ReadAllSettings()
         ShowStartupMessage(SettingsLoadMessage(loadError, AutoSaveSettingsFolder()));
         return;
     }
-    BackupSettingsTellingOnce(QStringLiteral("Lectrix Startup"), AutoSaveSettingsFolder());
+    BackupSettingsTellingOnce(QStringLiteral("Lectrix Startup"), AutoSaveSettingsFolder(),
+                              [this](const QString &message) { ShowStartupMessage(message); });
     try {
         PruneAutoSettingsBackups(AutoSaveSettingsFolder());
     } catch (const std::exception &) {
