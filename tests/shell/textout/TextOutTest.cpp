@@ -678,9 +678,15 @@ void TTextOutTest::pageSetupBoundsTheMarginsByThePaper()
         dialog.ComboPaperSize->setCurrentIndex(dialog.ComboPaperSize->findText(QPageSize::name(paper)));
     };
     for (const TCase &each : cases) {
-        QString margins;
-        bool roomLeft = false;
-        AnswerPageSetupWith([&](TLXPageSetupDialog &dialog) {
+        // What the dialog showed, kept apart from this frame: the answer is queued and outlives it when no dialog
+        // shows.
+        struct TSeen
+        {
+            QString Margins;
+            bool RoomLeft = false;
+        };
+        const auto seen = std::make_shared<TSeen>();
+        AnswerPageSetupWith([seen, each, choose](TLXPageSetupDialog &dialog) {
             choose(dialog, each.Paper, each.Landscape);
             const QList<QDoubleSpinBox *> edits{dialog.EditMarginLeft, dialog.EditMarginTop, dialog.EditMarginRight,
                                                 dialog.EditMarginBottom};
@@ -690,15 +696,14 @@ void TTextOutTest::pageSetupBoundsTheMarginsByThePaper()
                 edit->setValue(each.Typed);
             choose(dialog, each.ThenPaper, each.ThenLandscape);
             for (QDoubleSpinBox *edit : edits)
-                margins += QString::number(edit->value(), 'f', 1) + u' ';
-            const QPageLayout layout = dialog.PageLayout();
-            const QRectF text = layout.paintRect(QPageLayout::Millimeter);
-            roomLeft = text.width() >= MinimumPrintableMm - 0.05 && text.height() >= MinimumPrintableMm - 0.05;
+                seen->Margins += QString::number(edit->value(), 'f', 1) + u' ';
+            const QRectF text = dialog.PageLayout().paintRect(QPageLayout::Millimeter);
+            seen->RoomLeft = text.width() >= MinimumPrintableMm - 0.05 && text.height() >= MinimumPrintableMm - 0.05;
             dialog.accept();
         });
         FMain->Action(QStringLiteral("ActionPageSetup"))->trigger();
-        QCOMPARE(margins.trimmed(), QString::fromLatin1(each.Margins));
-        QVERIFY2(roomLeft, each.Name);
+        QCOMPARE(seen->Margins.trimmed(), QString::fromLatin1(each.Margins));
+        QVERIFY2(seen->RoomLeft, each.Name);
     }
 }
 
