@@ -154,11 +154,27 @@ TovAutoSizeWrapFlowPanel::TovAutoSizeWrapFlowPanel(QWidget *parent) : QWidget(pa
 void TovAutoSizeWrapFlowPanel::AutoSizeLow()
 {
     FLayout->invalidate();
+    FitHeight();
+    FLayout->setGeometry(rect());
+}
+
+void TovAutoSizeWrapFlowPanel::FitHeight()
+{
     const int height = FLayout->heightForWidth(width());
     if (height != this->height() || minimumHeight() != maximumHeight()) {
         setFixedHeight(height);
     }
-    FLayout->setGeometry(rect());
+}
+
+bool TovAutoSizeWrapFlowPanel::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // A child that appeared, went or changed its size has the layout placed again (before this handler) in the old
+    // height: a row that now wraps further would lie below the panel's edge until the next resize.
+    if (event->type() == QEvent::LayoutRequest) {
+        FitHeight();
+    }
+    return handled;
 }
 
 void TovAutoSizeWrapFlowPanel::resizeEvent(QResizeEvent *event)

@@ -47,8 +47,9 @@ public:
     explicit TovAutoSizeWrapFlowPanel(QWidget *parent = nullptr);
 
     TovWrapFlowLayout *FlowLayout() const { return FLayout; }
-    // Takes the height the wrapped content needs at this moment and keeps it. Call it after adding, removing,
-    // showing or hiding children; resizing and showing the panel call it themselves.
+    // Takes the height the wrapped content needs at this moment and keeps it. Resizing and showing the panel call it
+    // themselves, and so does the layout request a child posts when it is added, shown, hidden or changes its size
+    // (once the events are delivered); call it to have the height at once.
     void AutoSizeLow();
 
 Q_SIGNALS:
@@ -58,10 +59,14 @@ Q_SIGNALS:
     void OnResize();
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
+    // Takes the height the rows need at the present width when it is another one.
+    void FitHeight();
+
     TovWrapFlowLayout *FLayout = nullptr;
 };

@@ -90,13 +90,36 @@ void ForceFormInto(QWidget *form, const QRect &area)
     }
 }
 
+// Makes a window whose frame is wider or higher than the area as wide or as high as the area, as far as its minimum
+// size allows; True when it shrank.
+bool ShrinkInto(QWidget *form, const QRect &area)
+{
+    if (form == nullptr || form->isMaximized()) {
+        return false;
+    }
+    const QRect frame = FrameOnScreen(form);
+    const int wider = std::max(frame.width() - area.width(), 0);
+    const int higher = std::max(frame.height() - area.height(), 0);
+    if (wider == 0 && higher == 0) {
+        return false;
+    }
+    const QSize size = QSize(form->width() - wider, form->height() - higher).expandedTo(form->minimumSize());
+    if (size == form->size()) {
+        return false;
+    }
+    form->resize(size);
+    return true;
+}
+
 enum class TPullArea { Monitor, Desktop };
 
 void PullInto(QWidget *form, TPullArea area)
 {
     if (area == TPullArea::Desktop) {
         if (QScreen *screen = QGuiApplication::primaryScreen()) {
-            ForceFormInto(form, screen->virtualGeometry());
+            // A window larger than the work areas of the desktop is made to fit them, and then lies inside them.
+            const QRect work = screen->availableVirtualGeometry();
+            ForceFormInto(form, ShrinkInto(form, work) ? work : screen->virtualGeometry());
         }
     } else if (QScreen *screen = ScreenNearestTo(FrameOnScreen(form))) {
         ForceFormInto(form, screen->availableGeometry());

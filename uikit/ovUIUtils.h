@@ -15,8 +15,9 @@ bool ForceRectOnMonitor(QRect &rect, bool byTopLeft);
 // which the window manager gives it when it maps it: a window not yet framed is moved as far as known now and once
 // more when it was framed.
 void ForceFormOnMonitor(QWidget *form);
-// Moves a window that is not maximised inside the virtual desktop (all screens), keeping its size; the frame counts
-// as for ForceFormOnMonitor.
+// Moves a window that is not maximised inside the virtual desktop (all screens), keeping its size unless it is larger
+// than the desktop's work area (a place kept from a larger monitor or a smaller scale): then it is made to fit that
+// area, as far as its minimum size allows, and moved into it. The frame counts as for ForceFormOnMonitor.
 void ForceFormOnDesktop(QWidget *form);
 // Centres the window on the reference when that shows (a window: its frame; a widget inside a window, such as a
 // panel: its rectangle on the screen), otherwise on the work area of the reference's screen (the window's own screen

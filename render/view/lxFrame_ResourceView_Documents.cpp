@@ -359,6 +359,7 @@ void TFrameResourceView::ResetForNewDocument()
     FLastScrolledKey = -1;
     FSetScrollPosOnIdle = -1;
     FSetActiveVerseOnIdle = -1;
+    FSetTopVerseOnIdle = -1;
     FVersesLinkedBitmap.clear();
     FHasVersesLinked = false;
     FHasAudioLinks = false;

@@ -248,6 +248,14 @@ bool TFrameResourceView::VerseListSync(int verseNum, bool allowEased, bool anima
 
 void TFrameResourceView::ScrollToVerse(int verse, bool allowEased, bool animateHighlightOut)
 {
+    // Another verse than the one that waits for the page (the idle pass asks again for that one) is the newest wish:
+    // it decides where the page stands and which verse is active, not a verse for the top or an active verse asked
+    // before it that still wait for the page (a tab change keeps the old page's verses that way, and a link's verse
+    // follows it).
+    if (verse != FScrollVerseOnIdle) {
+        FSetTopVerseOnIdle = -1;
+        FSetActiveVerseOnIdle = -1;
+    }
     const bool fade = FAnimateHighlightOut;
     FAnimateHighlightOut = fade || animateHighlightOut;
     if (!ReadyForScrolling()) {
@@ -260,6 +268,7 @@ void TFrameResourceView::ScrollToVerse(int verse, bool allowEased, bool animateH
     FLastActiveVerse = verse;
     if (HighlightActiveVerse || animateHighlightOut || fade)
         SetActiveVerseHighlight(verse);
+    // A verse for the top asked after this verse (and waiting with it for the page) decides where the page stands.
     if (FSetTopVerseOnIdle != -1)
         return;
     if (!FBibleTextVerseList.empty() && verse == FBibleTextVerseList.front())

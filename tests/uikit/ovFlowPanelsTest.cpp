@@ -2,6 +2,7 @@
 #include "uikit/lxCtrl_FlowBar.h"
 #include "uikit/ovAutoSizeWrapFlowPanel.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPushButton>
 #include <QToolBar>
@@ -71,6 +72,39 @@ TEST(FlowPanel, HeightIsTakenOncePerRequestAndIgnoresHiddenChildren)
     }
     panel.AutoSizeLow();
     EXPECT_EQ(panel.height(), 0);
+}
+
+// A child that appears or grows after the panel showed (a tool bar's action shown, a caption set) posts a layout
+// request: once it is delivered the panel is as high as its rows, without a resize.
+TEST(FlowPanel, ChildrenChangingAfterTheShowGetTheirRows)
+{
+    TovAutoSizeWrapFlowPanel panel;
+    const std::vector<QPushButton *> buttons = AddButtons(panel, 3);
+    buttons[2]->hide();
+    panel.show();
+    panel.resize(3 * ButtonWidth, panel.height());
+    ASSERT_EQ(panel.height(), ButtonHeight);
+
+    const struct
+    {
+        const char *Change;
+        int Rows;
+    } cases[] = {{"shown", 1}, {"wider", 2}, {"wider still", 3}, {"narrow again", 1}};
+    for (const auto &c : cases) {
+        const QByteArray change(c.Change);
+        if (change == "shown")
+            buttons[2]->show();
+        else if (change == "wider")
+            buttons[1]->setFixedWidth(ButtonWidth + 1);
+        else if (change == "wider still")
+            buttons[1]->setFixedWidth(2 * ButtonWidth + 1);
+        else
+            buttons[1]->setFixedWidth(ButtonWidth);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(panel.height(), c.Rows * ButtonHeight) << c.Change;
+        for (const QPushButton *button : buttons)
+            EXPECT_TRUE(panel.rect().contains(button->geometry())) << c.Change;
+    }
 }
 
 TEST(FlowPanel, ResizeRaisesOnBeforeResizeThenOnResize)

@@ -77,6 +77,23 @@ TEST(ScreenKeeping, WindowsMoveOnScreenUnlessMaximised)
     EXPECT_EQ(maximised.frameGeometry(), before);
 }
 
+// A window restored larger than the desktop's work area (a place kept from a larger screen or a smaller scale) is made
+// to fit it, as far as its minimum size allows, and lies inside it.
+TEST(ScreenKeeping, WindowsLargerThanTheDesktopAreMadeToFit)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+    QWidget window;
+    window.setGeometry(area.x() + 20, area.y() + 20, area.width() + 100, area.height() + 163);
+    ForceFormOnDesktop(&window);
+    EXPECT_EQ(window.geometry(), area);
+
+    QWidget wide;
+    wide.setMinimumWidth(area.width() + 50);
+    wide.setGeometry(area.x() + 20, area.y() + 20, area.width() + 100, area.height() / 2);
+    ForceFormOnDesktop(&wide);
+    EXPECT_EQ(wide.size(), QSize(area.width() + 50, area.height() / 2));
+}
+
 TEST(ShortcutList, OneLinePerShortcutSortedWithoutDuplicates)
 {
     QWidget window;

@@ -54,6 +54,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QLocalSocket>
+#include <QLoggingCategory>
 #include <QMainWindow>
 #include <QPointer>
 #include <QProcess>
@@ -147,6 +148,7 @@ private Q_SLOTS:
     void damagedEntryShownAtStartIsExplainedAndTheProgramStarts();
     void resultsPanelsStayInsideTheirDocks();
     void touchFlagIsNotReadOnAScaledScreen();
+    void webEngineSetUpNotesStayOffTheTerminal();
 };
 
 void TShellAppTest::exceptionInAnEventHandlerIsShownAndTheProgramGoesOn()
@@ -937,6 +939,21 @@ void TShellAppTest::touchFlagIsNotReadOnAScaledScreen()
     QVERIFY(!ScaleUpControls);
     run.Main()->close();
     QCOMPARE(run.Finish(), 0);
+}
+
+// The application object (this program's, as the program's own) keeps the web engine's set-up notes off the terminal
+// from its creation on: Qt WebEngine's context dump and Chromium's messages below fatal; the warnings of Qt WebEngine
+// and of the program itself still show.
+void TShellAppTest::webEngineSetUpNotesStayOffTheTerminal()
+{
+    const QLoggingCategory context("qt.webenginecontext");
+    QVERIFY(!context.isInfoEnabled());
+    QVERIFY(!context.isDebugEnabled());
+    QVERIFY(context.isWarningEnabled());
+    for (const char *own : {"lectrix.program", "lectrix.exception"})
+        QVERIFY2(QLoggingCategory(own).isWarningEnabled(), own);
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    QVERIFY2(flags.split(' ').contains("--log-level=3"), flags.constData());
 }
 
 int main(int argc, char **argv)

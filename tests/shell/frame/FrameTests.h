@@ -43,6 +43,8 @@ class TTabsTest : public QObject
 
 private Q_SLOTS:
     void tabsAndLinksSurviveRestart();
+    void linkToAnotherBibleShowsItsVerse_data();
+    void linkToAnotherBibleShowsItsVerse();
     void tabRules_data();
     void tabRules();
 };

@@ -1,5 +1,6 @@
-// Module tabs and margin links of the running program: what the user hides or excludes survives a restart, and the
-// rules of the flags, the module sets that control them and the reset buttons.
+// Module tabs and margin links of the running program: what the user hides or excludes survives a restart, the rules
+// of the flags, the module sets that control them and the reset buttons; and a link to a verse in another Bible's tab,
+// given at start or handed to the running window, shows its verse whatever the last run left.
 #include "tests/shell/frame/FrameTests.h"
 
 #include "engine/bible/LX5Bible.h"
@@ -9,15 +10,50 @@
 #include "panels/lxFrame_BibleView.h"
 #include "panels/lxFrame_DictView.h"
 #include "panels/lxModuleTabBar.h"
+#include "render/view/lxFrame_ResourceEmbeddedWB.h"
+#include "render/view/lxFrame_ResourceView.h"
 #include "settings/LXReferenceSets.h"
 #include "settings/LXSettings.h"
+#include "shell/LXSingleInstance.h"
 #include "tests/shell/frame/FrameFixture.h"
 
 #include <QAction>
 #include <QDockWidget>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// The Bible panel's page shows the verse at its top edge, or shows it below the top with the page scrolled to its end
+// (a verse near the end of its chapter cannot come to the top); the panel has settled: nothing loads or waits.
+bool ShowsVerseAtTop(TFrameBibleView *bible, int verse)
+{
+    TFrameResourceView *view = bible->View();
+    if (view->IsCovered() || view->IsLoading() || !view->BrowserFrame() || !view->BrowserFrame()->PageReady())
+        return false;
+    const TLXPageState &state = view->BrowserFrame()->State();
+    const bool atEnd =
+        state.ScrollPos.y() > 0 && state.ScrollPos.y() >= state.DocSize.height() - state.ClientSize.height() - 1;
+    return state.TopVerse == verse || (atEnd && state.TopVerse < verse && bible->Verse() == verse);
+}
+
+QString PageText(TFrameBibleView *bible)
+{
+    const TLXPageState &state = bible->View()->BrowserFrame()->State();
+    return QStringLiteral("%1, active verse %2, verse at the top %3, scrolled to %4 of %5")
+        .arg(bible->CurrentBible()->ShortTitle())
+        .arg(bible->Verse())
+        .arg(state.TopVerse)
+        .arg(state.ScrollPos.y())
+        .arg(state.DocSize.height() - state.ClientSize.height());
+}
+
+} // namespace
 
 void TTabsTest::tabsAndLinksSurviveRestart()
 {
@@ -57,6 +93,83 @@ void TTabsTest::tabsAndLinksSurviveRestart()
     QVERIFY(!FindBookByShortTitle(QStringLiteral("Nave"))->Link);
     QVERIFY(FindCommentaryByShortTitle(QStringLiteral("MHCC"))->Link);
     QVERIFY(!BookPanel(main)->TabIsVisible(FindBookByShortTitle(QStringLiteral("StrGrk"))));
+}
+
+// The first run ends on one Bible at John 3:16, as the user left it; the second gets a link to a verse in another
+// Bible's tab: at its start, or handed to its window once it runs (as a second start hands it over). The tab change
+// keeps the old page's verse at the top until the new page is there; the link's verse comes after it and wins.
+void TTabsTest::linkToAnotherBibleShowsItsVerse_data()
+{
+    QTest::addColumn<QString>("lastBible");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("bible");
+    QTest::addColumn<QList<int>>("reference");
+    QTest::addColumn<bool>("handedOver");
+    const QList<int> rom828{45, 8, 28};
+    QTest::newRow("KJV to WEB at start") << "KJV"
+                                         << "lectrix://bible+WEB/Rom8.28"
+                                         << "WEB" << rom828 << false;
+    QTest::newRow("WEB to KJV at start") << "WEB"
+                                         << "lectrix://bible+KJV/Rom8.28"
+                                         << "KJV" << rom828 << false;
+    QTest::newRow("same chapter at start") << "KJV"
+                                           << "lectrix://bible+WEB/John3.5"
+                                           << "WEB" << QList<int>{43, 3, 5} << false;
+    QTest::newRow("KJV to WEB handed over") << "KJV"
+                                            << "lectrix://bible+WEB/Rom8.28"
+                                            << "WEB" << rom828 << true;
+    QTest::newRow("WEB to KJV handed over") << "WEB"
+                                            << "lectrix://bible+KJV/Rom8.28"
+                                            << "KJV" << rom828 << true;
+}
+
+void TTabsTest::linkToAnotherBibleShowsItsVerse()
+{
+    QFETCH(QString, lastBible);
+    QFETCH(QString, link);
+    QFETCH(QString, bible);
+    QFETCH(QList<int>, reference);
+    QFETCH(bool, handedOver);
+    TUserEnvironment user;
+    {
+        TFrameRun first;
+        QVERIFY(first.Start({QStringLiteral("John 3:16")}));
+        TFrameBibleView *panel = BiblePanel(first.Main());
+        const int john316 = ReferenceBible->GetVerseNum(43, 3, 16);
+        // The user sees the verse, then picks the Bible's tab and sees it there.
+        for (const QString &shown : {QStringLiteral("KJV"), lastBible}) {
+            panel->SetCurrentBible(FindBibleByShortTitle(shown));
+            QVERIFY2(WaitUntil([panel, john316] { return ShowsVerseAtTop(panel, john316); }),
+                     qPrintable(PageText(panel)));
+        }
+        first.Close();
+    }
+    TFrameRun run;
+    QVERIFY(run.Start(handedOver ? QStringList() : QStringList{link}));
+    TMain *main = run.Main();
+    const int verse = ReferenceBible->GetVerseNum(reference[0], reference[1], reference[2]);
+    TFrameBibleView *panel = BiblePanel(main);
+    if (handedOver) {
+        QCOMPARE(panel->CurrentBible()->ShortTitle(), lastBible);
+        // The reader has scrolled up a little from the verse.
+        const int john310 = ReferenceBible->GetVerseNum(43, 3, 10);
+        panel->View()->SetTopVerse(john310, false);
+        QVERIFY2(WaitUntil([panel, john310] { return ShowsVerseAtTop(panel, john310); }), qPrintable(PageText(panel)));
+        QSignalSpy served(main, &TMain::HandOffServed);
+        std::atomic<int> result{-1};
+        std::thread second([&result, link] { result = SendHandOff(link, 10000, nullptr); });
+        const bool wasServed = WaitUntil([&served] { return !served.isEmpty(); });
+        second.join();
+        QVERIFY(wasServed);
+        QCOMPARE(result.load(), static_cast<int>(hoAcknowledged));
+    }
+    QVERIFY2(WaitUntil([panel, bible, verse] {
+                 return panel->CurrentBible()->ShortTitle() == bible && ShowsVerseAtTop(panel, verse);
+             }),
+             qPrintable(PageText(panel)));
+    QCOMPARE(panel->Verse(), verse);
+    run.Close();
+    QCOMPARE(StoredInteger(QStringLiteral("Bible Text"), QStringLiteral("LastBibleVerse"), -1), verse);
 }
 
 void TTabsTest::tabRules_data()

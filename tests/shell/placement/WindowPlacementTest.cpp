@@ -1,8 +1,9 @@
 // Where the running program opens its windows: the entry editor's dialogs and messages over the editor, "Rename Book
 // Entry" over its book panel and "Custom Verse Ranges" over the search window (each owner is put away from the middle
-// of the screen first, where a window centred on the screen would also lie); and a main window stored with its title
-// bar above the screen back on it; Preferences ignore Enter at their opening and open again exactly where they were
-// closed, however they were closed and across a restart. Every window is shown for real; every wait is for an event.
+// of the screen first, where a window centred on the screen would also lie); a main window stored with its title
+// bar above the screen back on it, and one larger than the screen made to fit it; Preferences ignore Enter at their
+// opening and open again exactly where they were closed, however they were closed and across a restart. Every window is
+// shown for real; every wait is for an event.
 #include "authoring/editor/LXEditorDesignView.h"
 #include "authoring/editor/lxForm_Editor.h"
 #include "library/LXModules.h"
@@ -34,11 +35,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -158,6 +161,7 @@ private Q_SLOTS:
     void renameBookEntryOpensOverItsPanel();
     void customVerseRangesOpenOverTheSearchWindow();
     void mainWindowComesBackWithItsTitleBarOnTheScreen();
+    void mainWindowLargerThanTheScreenIsMadeToFit();
     void preferencesIgnoreEnterAtOpeningAndOpenWhereTheyWereClosed();
     void centredWindowsOpenAtTheSamePlaceEveryTime();
     void aButtonsHintGoesOnceTheMouseIsOffIt();
@@ -288,19 +292,52 @@ void TWindowPlacementTest::mainWindowComesBackWithItsTitleBarOnTheScreen()
         TFrameRun first;
         QVERIFY(first.Start());
     }
-    // The place the last run left: the window's own rectangle at the screen's top-left corner.
+    // The place the last run left: the window's own rectangle at the screen's top-left corner, of a size that fits the
+    // screen.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize size(std::min(900, screen.width() * 3 / 4), std::min(700, screen.height() * 3 / 4));
     StoreInteger(QStringLiteral("MainForm"), QStringLiteral("Left"), screen.left());
     StoreInteger(QStringLiteral("MainForm"), QStringLiteral("Top"), screen.top());
-    StoreInteger(QStringLiteral("MainForm"), QStringLiteral("Right"), screen.left() + 900);
-    StoreInteger(QStringLiteral("MainForm"), QStringLiteral("Bottom"), screen.top() + 700);
+    StoreInteger(QStringLiteral("MainForm"), QStringLiteral("Right"), screen.left() + size.width());
+    StoreInteger(QStringLiteral("MainForm"), QStringLiteral("Bottom"), screen.top() + size.height());
     StoreInteger(QStringLiteral("MainForm"), QStringLiteral("Maximized"), 0);
     TFrameRun run;
     QVERIFY(run.Start());
     TMain *main = run.Main();
     QVERIFY(WaitUntil([main] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
     QVERIFY(WaitUntil([main, screen] { return FrameOf(*main).top() >= screen.top(); }));
-    QCOMPARE(main->size(), QSize(900, 700));
+    QCOMPARE(main->size(), size);
+}
+
+// A main window closed larger than the screen it comes back on (a larger monitor, or a smaller scale: 930 pixels high
+// at 100 % are 1163 at 125 %) is made to fit the screen's work area, status bar included, once the window manager
+// has framed it.
+void TWindowPlacementTest::mainWindowLargerThanTheScreenIsMadeToFit()
+{
+    TUserEnvironment user;
+    {
+        TFrameRun first;
+        QVERIFY(first.Start());
+    }
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint at = work.topLeft() + QPoint(20, 20);
+    StoreInteger(QStringLiteral("MainForm"), QStringLiteral("Left"), at.x());
+    StoreInteger(QStringLiteral("MainForm"), QStringLiteral("Top"), at.y());
+    StoreInteger(QStringLiteral("MainForm"), QStringLiteral("Right"), at.x() + work.width() + 130);
+    StoreInteger(QStringLiteral("MainForm"), QStringLiteral("Bottom"), at.y() + work.height() * 5 / 4);
+    StoreInteger(QStringLiteral("MainForm"), QStringLiteral("Maximized"), 0);
+    TFrameRun run;
+    QVERIFY(run.Start());
+    TMain *main = run.Main();
+    QVERIFY(WaitUntil([main] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
+    const auto frameText = [main] {
+        const QRect frame = FrameOf(*main);
+        return QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+    };
+    QVERIFY2(WaitUntil([main, work] { return work.contains(FrameOf(*main)); }), qPrintable(frameText()));
+    const auto *status = main->findChild<QStatusBar *>(QStringLiteral("RzStatusBarMain"));
+    QVERIFY(status && status->isVisible());
+    QVERIFY(work.contains(QRect(status->mapToGlobal(QPoint(0, 0)), status->size())));
 }
 
 namespace {

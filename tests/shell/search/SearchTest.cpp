@@ -21,6 +21,7 @@
 #include "tools/search/lxDlg_SearchWordsOfChrist.h"
 #include "tools/search/lxFrame_OmniSearch.h"
 #include "uikit/RzMRUComboBox.h"
+#include "uikit/lxCtrl_FlowBar.h"
 #include "uikit/ovFormBase.h"
 #include "uikit/ovVirtualComboEdit.h"
 
@@ -124,6 +125,23 @@ public:
     QStringList Calls;
 };
 
+// What lies outside the rows of a verse list's tool bar (or the bar's height when it is not the rows' height); empty
+// when every shown tool lies inside.
+QString ToolRowsFit(const TFrameVerseListView &list)
+{
+    const auto *bar = list.findChild<TlxFlowBar *>(QStringLiteral("lxFlowBar1"));
+    if (!bar || !bar->isVisible())
+        return QStringLiteral("no tool bar shows");
+    const int rowsHeight = bar->FlowLayout()->heightForWidth(bar->width());
+    if (bar->height() != rowsHeight)
+        return QStringLiteral("the bar is %1 pixels high, its rows %2").arg(bar->height()).arg(rowsHeight);
+    QStringList outside;
+    for (const QWidget *tool : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (tool->isVisible() && !bar->rect().contains(tool->geometry()))
+            outside << tool->objectName();
+    return outside.isEmpty() ? QString() : QStringLiteral("outside the bar: ") + outside.join(u',');
+}
+
 } // namespace
 
 void TSearchTest::init()
@@ -218,6 +236,11 @@ void TSearchTest::omniBoxLoveFillsTheResults()
     QVERIFY(WaitUntil([&] { return marks >= 0; }));
     QVERIFY2(marks > 0, qPrintable(QString::number(marks)));
     SaveScreenshot(QStringLiteral("love-results"));
+    // The new panel's tool bar holds all its rows (the tools of the search result on the last), also after its tools
+    // and captions changed with the loaded page.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QString rowsFit = ToolRowsFit(*list);
+    QVERIFY2(rowsFit.isEmpty(), qPrintable(rowsFit));
     // The text went into the Bible search dialog's history.
     QCOMPARE(Main()->SearchBibleDialog()->RzMRUComboBoxSearchString->HistoryItems().value(0), QStringLiteral("love"));
 
