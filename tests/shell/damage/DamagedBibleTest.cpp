@@ -40,6 +40,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -613,17 +614,20 @@ void TDamagedBibleTest::aVerseListReportsTheVersesItShowsWithoutText()
 
 void TDamagedBibleTest::aReportTakesNoKeyTypedOnAfterEnter_data()
 {
-    QTest::addColumn<bool>("closedAfterReading");
-    QTest::newRow("closed after its first moment") << true;
-    QTest::newRow("clicked away in its first moment") << false;
+    QTest::addColumn<char>("closedBy");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("a key after its first moment") << 'k' << true;
+    QTest::newRow("a click in its first moment") << 'c' << true;
+    QTest::newRow("the program in its first moment") << 'p' << false;
 }
 
 // Enter in the go-to box with a phrase of the damaged John 1:3, and the user types on at once: the report's box (a real
-// one) takes none of those keys, neither does the go-to box get them. The report counts as read only when the box was
-// closed after it could be read: else the next search of the phrase reports again.
+// one) takes none of those keys, neither does the go-to box get them. The report counts as read when the box was
+// closed after it could be read, or clicked away (a click is aimed): else the next search of the phrase reports again.
 void TDamagedBibleTest::aReportTakesNoKeyTypedOnAfterEnter()
 {
-    QFETCH(bool, closedAfterReading);
+    QFETCH(char, closedBy);
+    QFETCH(bool, read);
     TUserEnvironment user;
     const QString damaged = MakeDamagedProgram(user, TBibleDamage::ZlibRejects, 3);
     QVERIFY(!damaged.isEmpty());
@@ -634,6 +638,7 @@ void TDamagedBibleTest::aReportTakesNoKeyTypedOnAfterEnter()
     QVERIFY(WaitUntil([&] { return !modals.Classes.isEmpty(); }));
     qint64 now = 1000;
     const TovGuardClock previousClock = SetUnaskedWindowClock([&now] { return now; });
+    const auto restoreClock = qScopeGuard([&previousClock] { SetUnaskedWindowClock(previousClock); });
     const QString phrase = QStringLiteral("\"were made by him\"");
     TFrameOmniSearch *omni = main->OmniSearch();
     QVERIFY(ActivateWindowForInput(main));
@@ -643,8 +648,9 @@ void TDamagedBibleTest::aReportTakesNoKeyTypedOnAfterEnter()
         QVERIFY(WaitUntil([&] { return !omni->BackgroundWorkRunning(); }));
     }
 
-    // As soon as the box is on the screen, " and" comes, typed for the go-to box; then the user reads the box and
-    // presses space, or clicks it away at once.
+    // As soon as the box is on the screen, " my servant and all the" comes, typed for the go-to box a key every 45 ms
+    // (well past half a second); then the user reads the box and presses space, or clicks it away at once, or the
+    // program closes it at once.
     QString report;
     QString goToText;
     bool stayed = false;
@@ -657,21 +663,23 @@ void TDamagedBibleTest::aReportTakesNoKeyTypedOnAfterEnter()
         poll.stop();
         report = box->text();
         goToText = main->OmniSearchBox()->text();
-        for (const char key : {' ', 'a', 'n', 'd'})
-            QTest::keyClick(box->windowHandle(), key);
+        for (const QChar key : QStringLiteral(" my servant and all the")) {
+            QTest::keyClick(box->windowHandle(), key.toLatin1());
+            now += 45;
+        }
         stayed = box->isVisible() && main->OmniSearchBox()->text() == goToText;
-        if (closedAfterReading) {
+        if (closedBy == 'k') {
             now += UnaskedWindowGuardMs;
             QTest::keyClick(box->windowHandle(), Qt::Key_Space);
-        } else {
-            now += 100;
+        } else if (closedBy == 'c') {
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        } else {
+            box->close();
         }
     });
     poll.start();
     QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
     QVERIFY(WaitUntil([&] { return !report.isEmpty() && !QApplication::activeModalWidget(); }));
-    SetUnaskedWindowClock(previousClock);
     QVERIFY2(report.contains(QStringLiteral("(%1) is damaged: the text of John 1:3 could not be read").arg(damaged)),
              qPrintable(report));
     QVERIFY(stayed);
@@ -681,7 +689,7 @@ void TDamagedBibleTest::aReportTakesNoKeyTypedOnAfterEnter()
     TMessageRecorder messages;
     SearchWithF2(main, phrase);
     QVERIFY(WaitUntil([main] { return VerseListStatus(main).endsWith(UncheckedNote); }));
-    if (closedAfterReading) {
+    if (read) {
         // A report would be on its way before the next idle pass.
         QSignalSpy idle(main, &TMain::IdlePassDone);
         QVERIFY(idle.wait(30000));
