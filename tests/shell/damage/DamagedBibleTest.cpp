@@ -22,6 +22,7 @@
 #include "tests/shell/modal/XDesktop.h"
 #include "tests/support/SurfaceWarnings.h"
 #include "tests/support/WidgetEvents.h"
+#include "tests/support/web/RunScript.h"
 #include "tools/concordance/lxForm_QuickConcordance.h"
 #include "tools/concordance/lxFrame_QuickConcordance.h"
 #include "tools/search/lxDlg_SearchBible.h"
@@ -511,7 +512,8 @@ void TDamagedBibleTest::unreadHitsOfAWordSearchAreCountedAndReported_data()
 }
 
 // The truncated KJV keeps the text of most verses holding "beginning" from the user's single-word search, which never
-// reads verse text: the result counts them as not checked, and the user hears of them once, when the result is theirs.
+// reads verse text: the word index found them, so the result counts them as matches that cannot be shown, as the
+// library search does, and the user hears of them once, when the result is theirs.
 void TDamagedBibleTest::unreadHitsOfAWordSearchAreCountedAndReported()
 {
     QFETCH(bool, concordance);
@@ -520,7 +522,7 @@ void TDamagedBibleTest::unreadHitsOfAWordSearchAreCountedAndReported()
     QVERIFY(!damaged.isEmpty());
     const auto [hits, unread] = HitsAndUnread(damaged, QStringLiteral("beginning"));
     QVERIFY(unread > 0 && unread < hits);
-    const QString unchecked = QStringLiteral(" %1 not checked (the module is damaged).").arg(unread);
+    const QString unchecked = QStringLiteral(" %1 cannot be shown (the module is damaged).").arg(unread);
     TMessageRecorder messages;
     TModalRecorder modals;
     TLXProgram run;
@@ -547,7 +549,8 @@ void TDamagedBibleTest::unreadHitsOfAWordSearchAreCountedAndReported()
     }
     QVERIFY(WaitUntil([&] { return !messages.Texts.isEmpty(); }));
     QCOMPARE(messages.Texts.size(), 1);
-    VerifyReport(messages.Texts.front(), damaged, QStringLiteral("so a search could not look for the words there"));
+    VerifyReport(messages.Texts.front(), damaged,
+                 QStringLiteral("so the search lists them as matches but cannot show their text"));
     QVERIFY2(messages.Texts.front().contains(QStringLiteral(" more could not be read")),
              qPrintable(messages.Texts.front()));
     if (!concordance) {
@@ -559,10 +562,28 @@ void TDamagedBibleTest::unreadHitsOfAWordSearchAreCountedAndReported()
         QVERIFY2(list->SearchInfoSource().contains(QStringLiteral("as the module is damaged and their word counts are "
                                                                   "not known: ")),
                  qPrintable(list->SearchInfoSource()));
-        // The page says as many verses not checked as the list.
-        QVERIFY2(list->SearchInfoSource().contains(
-                     QStringLiteral("Verses not checked:</td><td style=\"font-weight:bold;\">%1<br>").arg(unread)),
-                 qPrintable(list->SearchInfoSource()));
+        // The page says as many verses that cannot be shown as the list.
+        QVERIFY2(
+            list->SearchInfoSource().contains(
+                QStringLiteral("Verses that cannot be shown:</td><td style=\"font-weight:bold;\">%1<br>").arg(unread)),
+            qPrintable(list->SearchInfoSource()));
+        // At the window's opening size what a book's rows say of such verses is whole on the page, not cut at its
+        // right edge: the right edge of the widest of them, then the page's width.
+        TFrameResourceView *page = list->AttachedInfoDialog()->PageView();
+        QVERIFY(WaitUntil([page] { return page->IsLoaded() && !page->IsLoading(); }));
+        const QString widths =
+            RunScript(page,
+                      QStringLiteral("(function(){var right=0;document.querySelectorAll('body *').forEach("
+                                     "function(e){if(!e.children.length&&/^[0-9]+ verses? cannot be shown$/"
+                                     ".test(e.textContent))right=Math.max(right,e.getBoundingClientRect().right"
+                                     ");});return Math.ceil(right)+' '+document.documentElement.clientWidth;})()"))
+                .toString();
+        if (qEnvironmentVariableIsSet("LECTRIX_SCREENSHOTS"))
+            page->screen()->grabWindow(0).save(qEnvironmentVariable("LECTRIX_SCREENSHOTS") +
+                                               QStringLiteral("/damaged-search-info.png"));
+        QVERIFY2(widths.section(u' ', 0, 0).toInt() > 0 &&
+                     widths.section(u' ', 0, 0).toInt() <= widths.section(u' ', 1, 1).toInt(),
+                 qPrintable(widths));
         QCOMPARE(messages.Texts.size(), 1);
         list->AttachedInfoDialog()->close();
     }
