@@ -313,7 +313,8 @@ void TLXDictionaryModule::ReportUnreadEntries(const TUnreadEntries &unread, TUnr
     }
     const QString subject = QStringLiteral("The module \"%1\"").arg(Title());
     ReportUnreadParts("library search", FileName(), names, [&](const QStringList &newNames) {
-        return UnreadPartsMessage(subject, FileName(), newNames, UnreadPartsLoss(loss), errors.value(newNames.front()));
+        return UnreadPartsMessage(subject, FileName(), newNames, UnreadPartsLoss(loss, newNames.size()),
+                                  errors.value(newNames.front()));
     });
 }
 

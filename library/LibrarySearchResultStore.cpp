@@ -163,7 +163,8 @@ TUnreadEntries CountUnreadMatches(TBigSearchNode &node, const TUnreadEntries &un
 {
     QSet<int32_t> undecided;
     for (const TUnreadVerse &verse : node.SearchKeysData->SearchProperties.UnreadVerses)
-        undecided.insert(verse.Verse - 1);
+        if (!verse.Found)
+            undecided.insert(verse.Verse - 1);
     TUnreadEntries unshown;
     for (const auto &entry : unread)
         if (!undecided.contains(entry.first))

@@ -13,6 +13,7 @@
 #include "render/text/LXUrlScheme.h"
 #include "wordanalysis/BibleStats.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -56,7 +57,10 @@ public:
 private:
     void Heading(const QString &text);
     void NoteUncheckedVerses();
-    QString UncheckedCell(const TBookResultsData &row) const;
+    QString UnreadNote(const TBookResultsData &row) const;
+    QString UnreadCountRow(const QString &label, qsizetype count) const;
+    // "checked" while some listed verses could not be checked, else "shown": the verses whose matches were counted.
+    QString CountedVerses() const;
     void Head();
     void SearchTextRows();
     void ParameterRow();
@@ -91,30 +95,64 @@ private:
     int FNewTestament = 0;
     // The listed verses whose text could not be read (a damaged module): hits whose matches were not counted.
     QSet<int32_t> FUnchecked;
+    // Those of FUnchecked that the search found by the word index: matches whose text cannot be shown.
+    QSet<int32_t> FUnshown;
     // The first verses of the chapters whose only hits were not checked.
     QSet<int32_t> FUncheckedChapters;
-    // By book number - 1: how many of the book's listed verses are in FUnchecked.
+    // By book number - 1: how many of the book's listed verses are in FUnchecked, and how many of those in FUnshown.
     std::vector<int32_t> FUncheckedInBook;
+    std::vector<int32_t> FUnshownInBook;
 };
 
 void TPageBuilder::NoteUncheckedVerses()
 {
-    QSet<int32_t> unread;
+    QHash<int32_t, bool> unread;
     for (const TUnreadVerse &verse : FSearch.SearchResultKeysData.SearchProperties.UnreadVerses)
-        unread.insert(verse.Verse);
-    for (const uint16_t v : *FSource.AllVerses)
-        if (unread.contains(v))
-            FUnchecked.insert(v);
+        unread.insert(verse.Verse, verse.Found);
+    for (const uint16_t v : *FSource.AllVerses) {
+        if (!unread.contains(v))
+            continue;
+        FUnchecked.insert(v);
+        if (unread.value(v))
+            FUnshown.insert(v);
+    }
 }
 
-// The cell a book's match row adds when some of its listed verses were not checked; empty otherwise.
-QString TPageBuilder::UncheckedCell(const TBookResultsData &row) const
+// What a book's match row says below its bar when some of its listed verses could not be read: how many were not
+// checked, and how many cannot be shown; empty otherwise. Below the bar, it takes no width of its own.
+QString TPageBuilder::UnreadNote(const TBookResultsData &row) const
 {
     const size_t book = static_cast<size_t>(row.BookNumber - 1);
-    const int32_t count = book < FUncheckedInBook.size() ? FUncheckedInBook[book] : 0;
+    const int32_t unread = book < FUncheckedInBook.size() ? FUncheckedInBook[book] : 0;
+    const int32_t unshown = book < FUnshownInBook.size() ? FUnshownInBook[book] : 0;
+    if (unread == 0)
+        return {};
+    const int32_t unchecked = unread - unshown;
+    QStringList parts;
+    if (unchecked > 0)
+        parts << QStringLiteral("%1 verse%2 not checked").arg(unchecked).arg(DetailsPluralS(unchecked));
+    if (unshown > 0)
+        parts << QStringLiteral("%1%2 cannot be shown")
+                     .arg(unshown)
+                     .arg(parts.isEmpty() ? QStringLiteral(" verse") + DetailsPluralS(unshown) : QString());
+    return QStringLiteral("<div style=\"font-size:smaller;\">%1</div>").arg(parts.join(QStringLiteral(", ")));
+}
+
+// The summary row of count listed verses whose text could not be read; nothing for none.
+QString TPageBuilder::UnreadCountRow(const QString &label, qsizetype count) const
+{
     if (count == 0)
         return {};
-    return QStringLiteral("<td>%1 verse%2 not checked</td>").arg(count).arg(DetailsPluralS(count));
+    return QStringLiteral("<tr><td>%1</td><td style=\"font-weight:bold;\">%2<br><span style=\"font-size:smaller;"
+                          "font-weight:normal;\">Their text could not be read, as the module is damaged: their matches "
+                          "are not counted below.</span></td></tr>")
+        .arg(label)
+        .arg(count);
+}
+
+QString TPageBuilder::CountedVerses() const
+{
+    return FUnchecked.size() > FUnshown.size() ? QStringLiteral("checked") : QStringLiteral("shown");
 }
 
 void TPageBuilder::Heading(const QString &text)
@@ -232,11 +270,10 @@ void TPageBuilder::ScopeAndTotals()
     FLines << QStringLiteral("</td></tr>");
     // A damaged module: the verses whose text could not be read are hits whose matches were not counted.
     const qsizetype unchecked = FUnchecked.size();
-    if (unchecked > 0)
-        FLines << QStringLiteral("<tr><td>Verses not checked:</td><td style=\"font-weight:bold;\">%1<br><span "
-                                 "style=\"font-size:smaller;font-weight:normal;\">Their text could not be read, as the "
-                                 "module is damaged: their matches are not counted below.</span></td></tr>")
-                      .arg(unchecked);
+    for (const QString &row : {UnreadCountRow(QStringLiteral("Verses not checked:"), unchecked - FUnshown.size()),
+                               UnreadCountRow(QStringLiteral("Verses that cannot be shown:"), FUnshown.size())})
+        if (!row.isEmpty())
+            FLines << row;
     const int32_t matchCount = FSearch.SearchResultKeysData.SearchProperties.MatchCount;
     if (matchCount > 0) {
         QString row =
@@ -244,9 +281,9 @@ void TPageBuilder::ScopeAndTotals()
         const int checked = int(qsizetype(FSource.AllVerses->size()) - unchecked);
         if (unchecked > 0)
             row += QStringLiteral("<br><span style=\"font-size:smaller;font-weight:normal;\">In the %1 verse%2 "
-                                  "checked.</span>")
+                                  "%3.</span>")
                        .arg(checked)
-                       .arg(DetailsPluralS(checked));
+                       .arg(DetailsPluralS(checked), CountedVerses());
         FLines << row + QStringLiteral("</td></tr>");
     }
     FLines << QStringLiteral("</table>");
@@ -325,7 +362,7 @@ void TPageBuilder::Spread()
     if (FLowest == FHighest) {
         // Of the verses not checked nothing is known.
         FLines << QStringLiteral("<p>All verses %1 contain <b>%2</b> match%3 each.</p>")
-                      .arg(FUnchecked.isEmpty() ? QStringLiteral("in scope") : QStringLiteral("checked"))
+                      .arg(FUnchecked.isEmpty() ? QStringLiteral("in scope") : CountedVerses())
                       .arg(FHighest)
                       .arg(FHighest == 1 ? QString() : QStringLiteral("es"));
     } else {
@@ -362,6 +399,7 @@ void TPageBuilder::BookRows()
     for (int book = 1; book <= bookCount; ++book)
         FBooks.push_back({book, FBible.GetBookVerseCount(book), 0, 0, 0, 0});
     FUncheckedInBook.assign(static_cast<size_t>(std::max(bookCount, 0)), 0);
+    FUnshownInBook.assign(FUncheckedInBook.size(), 0);
     const TVerseMatchCounts &counts = FSearch.SearchResultKeysData.SearchProperties.VerseMatchCounts;
     for (const uint16_t v : *FSource.AllVerses) {
         const int book = FBible.VerseRecord(v).Book;
@@ -373,6 +411,8 @@ void TPageBuilder::BookRows()
         ++row.VerseMatchesInBook;
         if (FUnchecked.contains(v))
             ++FUncheckedInBook[static_cast<size_t>(book - 1)];
+        if (FUnshown.contains(v))
+            ++FUnshownInBook[static_cast<size_t>(book - 1)];
         if (row.FirstResultVerse == 0) {
             row.FirstResultVerse = v;
             row.BookWordCount = BookWordCount(book);
@@ -506,14 +546,14 @@ QString TPageBuilder::Build()
     Locations();
     const double verseTotal = double(FSource.AllVerses->size());
     const double matchTotal = double(FSearch.SearchResultKeysData.SearchProperties.MatchCount);
-    // The match tables add a cell to the row of a book with verses not checked (UncheckedCell).
+    // The match tables say below the bar of a book with verses that could not be read how many (UnreadNote).
     const QString countRow =
         QStringLiteral("<tr><td>%1</td><td style=\"text-align:right;font-weight:bold;\">%2</td><td "
-                       "style=\"text-align:right;\">%3%</td><td>%4</td>%5</tr>");
+                       "style=\"text-align:right;\">%3%</td><td>%4%5</td></tr>");
     const QString ratioRow = QStringLiteral("<tr><td>%1</td><td style=\"text-align:right;\">%2/%3</td><td "
-                                            "style=\"text-align:right;font-weight:bold;\">%4%</td><td>%5</td>%6</tr>");
-    // A book whose hits were all not checked counted no match, yet it holds hits.
-    const auto withUnchecked = [this](const TBookResultsData &b) { return !UncheckedCell(b).isEmpty(); };
+                                            "style=\"text-align:right;font-weight:bold;\">%4%</td><td>%5%6</td></tr>");
+    // A book whose hits could all not be read counted no match, yet it holds hits.
+    const auto withUnchecked = [this](const TBookResultsData &b) { return !UnreadNote(b).isEmpty(); };
     const QString green = QStringLiteral("lightgreen");
     const QString space = QStringLiteral("&nbsp;");
     BarTable(
@@ -552,7 +592,7 @@ QString TPageBuilder::Build()
             return countRow.arg(BookLink(b))
                 .arg(b.TotalMatchesInBook)
                 .arg(QString::asprintf("%1.2f", matchTotal == 0 ? 0.0 : b.TotalMatchesInBook / matchTotal * 100))
-                .arg(HTMLBarDiv(DetailsBarWidth(b.TotalMatchesInBook, top), green, space), UncheckedCell(b));
+                .arg(HTMLBarDiv(DetailsBarWidth(b.TotalMatchesInBook, top), green, space), UnreadNote(b));
         },
         [](const TBookResultsData &b) { return double(b.TotalMatchesInBook); }, withUnchecked);
     BarTable(
@@ -565,7 +605,7 @@ QString TPageBuilder::Build()
                 .arg(b.TotalMatchesInBook)
                 .arg(b.BookWordCount)
                 .arg(QString::asprintf("%1.4f", ratio * 100))
-                .arg(HTMLBarDiv(DetailsBarWidth(ratio, top) + 1, green, space), UncheckedCell(b));
+                .arg(HTMLBarDiv(DetailsBarWidth(ratio, top) + 1, green, space), UnreadNote(b));
         },
         [](const TBookResultsData &b) { return DetailsRatio(b.TotalMatchesInBook, b.BookWordCount); },
         // A book without a known word count is named below the tables instead.

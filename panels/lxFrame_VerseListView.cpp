@@ -494,9 +494,10 @@ void TFrameVerseListView::LoadVerseList(const TVerseList &vl, const QString &des
     FTotalReadTime = ReadTimeOfEntries();
     FConsolidatedVerseList = ::IsConsolidatedVerseList(verses);
     const int matchCount = search.Bible ? CountBibleSearchMatches(search, verses, &FMatchedStringsDetails) : 0;
-    RzStatusPane2->setText(
-        VerseListStatusText(proximity, static_cast<int>(FVerseList.size()), matchCount, static_cast<int>(verses.size()),
-                            static_cast<int>(search.SearchResultKeysData.SearchProperties.UnreadVerses.size())));
+    const TUnreadVerses &unreadHits = search.SearchResultKeysData.SearchProperties.UnreadVerses;
+    RzStatusPane2->setText(VerseListStatusText(proximity, static_cast<int>(FVerseList.size()), matchCount,
+                                               static_cast<int>(verses.size()), CountUnreadHits(unreadHits, false),
+                                               CountUnreadHits(unreadHits, true)));
     RzStatusPane3->SetTextWithHint(description);
     FSearchData = std::move(search);
     FDesc = description;
@@ -509,7 +510,7 @@ void TFrameVerseListView::LoadVerseList(const TVerseList &vl, const QString &des
     const TUnreadVerses &unread = FSearchData.SearchResultKeysData.SearchProperties.UnreadVerses;
     if (FSearchData.Bible && FSearchData.ReportReadFailures && !unread.empty())
         QMetaObject::invokeMethod(
-            this, [bible = FSearchData.Bible, unread] { ReportUnreadVerses(*bible, unread); }, Qt::QueuedConnection);
+            this, [bible = FSearchData.Bible, unread] { ReportUnreadHits(*bible, unread); }, Qt::QueuedConnection);
 }
 
 void TFrameVerseListView::LoadFullView(int verse)

@@ -20,7 +20,8 @@ QString Plural(int count, const QString &ending)
 
 } // namespace
 
-QString VerseListStatusText(bool proximity, int rangeCount, int matchCount, int verseCount, int uncheckedCount)
+QString VerseListStatusText(bool proximity, int rangeCount, int matchCount, int verseCount, int uncheckedCount,
+                            int unshownCount)
 {
     QString text;
     if (proximity)
@@ -33,12 +34,7 @@ QString VerseListStatusText(bool proximity, int rangeCount, int matchCount, int 
                    .arg(Plural(matchCount, QStringLiteral("es")))
                    .arg(verseCount)
                    .arg(Plural(verseCount, QStringLiteral("s")));
-    return text + UncheckedHitsNote(uncheckedCount);
-}
-
-QString UncheckedHitsNote(int uncheckedCount)
-{
-    return UnreadHitsNote(uncheckedCount, 0);
+    return text + UnreadHitsNote(uncheckedCount, unshownCount);
 }
 
 QString UnreadHitsNote(int uncheckedCount, int unshownCount)

@@ -11,13 +11,12 @@ class TLXBibleModule;
 
 // The counts line: "R verse range(s) matched." in proximity mode, "N verse(s)." when the matches are fewer than the
 // verses, else "M match(es) in N verse(s).". Then, when the search could not read some of its hits (a damaged module),
-// " U not checked (the module is damaged).".
-QString VerseListStatusText(bool proximity, int rangeCount, int matchCount, int verseCount, int uncheckedCount = 0);
-// What a search's counts add when it could not read some of its hits (a damaged module): " U not checked (the module
-// is damaged)."; empty when it checked them all.
-QString UncheckedHitsNote(int uncheckedCount);
-// The same for a search that lists matches it found by the word index but whose text cannot be shown as well:
-// " U not checked and S cannot be shown (the module is damaged).", either part alone, or empty.
+// what UnreadHitsNote says of them.
+QString VerseListStatusText(bool proximity, int rangeCount, int matchCount, int verseCount, int uncheckedCount = 0,
+                            int unshownCount = 0);
+// What a search's counts add when it could not read some of its hits (a damaged module): those it could not check and
+// those it found by the word index but whose text cannot be shown, " U not checked and S cannot be shown (the module
+// is damaged).", either part alone; empty when it read them all.
 QString UnreadHitsNote(int uncheckedCount, int unshownCount);
 
 // The verses of list entry index: (first, last) of a proximity range when last is higher, else the verse twice;

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -34,6 +35,11 @@ TovUnaskedWindowGuard::TovUnaskedWindowGuard(QWidget &window) : FWindow(&window)
 {
     // The keys reach the window through its native window, which may not exist yet: every object is watched.
     QCoreApplication::instance()->installEventFilter(this);
+    // A window already on the screen comes up for the user now.
+    if (window.isVisible()) {
+        BeginFirstMoment();
+        FExposed = window.windowHandle() && window.windowHandle()->isExposed();
+    }
 }
 
 TovUnaskedWindowGuard::~TovUnaskedWindowGuard()
@@ -43,12 +49,18 @@ TovUnaskedWindowGuard::~TovUnaskedWindowGuard()
 
 bool TovUnaskedWindowGuard::InFirstMoment() const
 {
-    return !FShownAt || Clock()() - *FShownAt < UnaskedWindowGuardMs;
+    return !FFirstMomentEnds || Clock()() < *FFirstMomentEnds;
+}
+
+void TovUnaskedWindowGuard::BeginFirstMoment()
+{
+    const qint64 ends = Clock()() + UnaskedWindowGuardMs;
+    FFirstMomentEnds = FFirstMomentEnds ? std::max(*FFirstMomentEnds, ends) : ends;
 }
 
 bool TovUnaskedWindowGuard::ClosedAfterReading() const
 {
-    return FClosedAfterReading.value_or(!InFirstMoment());
+    return FClosedAfterReading.value_or(FAimedAt || !InFirstMoment());
 }
 
 bool TovUnaskedWindowGuard::Takes(const QKeyEvent &event)
@@ -61,8 +73,14 @@ bool TovUnaskedWindowGuard::Takes(const QKeyEvent &event)
             FTakenKeys.remove(key);
         return true;
     }
+    if (InFirstMoment()) {
+        // A key typed on keeps the first moment going; a repeat is the key held down, not typed.
+        if (FFirstMomentEnds && !event.isAutoRepeat())
+            BeginFirstMoment();
+        return false;
+    }
     // A repeat of a key whose press the window did not take: it was held down before, or in the first moment.
-    if (InFirstMoment() || (event.isAutoRepeat() && !FTakenKeys.contains(key)))
+    if (event.isAutoRepeat() && !FTakenKeys.contains(key))
         return false;
     if (event.type() == QEvent::KeyPress)
         FTakenKeys.insert(key);
@@ -73,12 +91,21 @@ bool TovUnaskedWindowGuard::eventFilter(QObject *watched, QEvent *event)
 {
     if (!FWindow)
         return false;
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == FWindow.data())
+        FAimedAt = true;
     if (watched == FWindow.data()) {
-        // Shown when it shows; a window manager may map it later, which the expose below tells.
-        if (event->type() == QEvent::Show && !FShownAt)
-            FShownAt = Clock()();
-        else if (event->type() == QEvent::Hide)
-            FClosedAfterReading = !InFirstMoment();
+        // Shown when it shows, each time; a window manager may map it later, which the expose below tells.
+        if (event->type() == QEvent::Show) {
+            BeginFirstMoment();
+            FClosedAfterReading.reset();
+            FAimedAt = false;
+        } else if (event->type() == QEvent::Hide) {
+            FClosedAfterReading = FAimedAt || !InFirstMoment();
+            FExposed = false;
+        } else if (event->type() == QEvent::Close && event->spontaneous()) {
+            FAimedAt = true;
+        }
         return false;
     }
     if (event->type() == QEvent::ShortcutOverride) {
@@ -98,7 +125,7 @@ bool TovUnaskedWindowGuard::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Expose:
         if (handle->isExposed() && !FExposed) {
             FExposed = true;
-            FShownAt = Clock()();
+            BeginFirstMoment();
         }
         return false;
     case QEvent::KeyPress:

@@ -13,7 +13,8 @@
 class QKeyEvent;
 class QWidget;
 
-// How long after it shows an unasked window takes no key: the user cannot have read it, nor meant a key for it.
+// How long after it shows, and after each key typed on from then, an unasked window takes no key: the user cannot have
+// read it, nor meant a key for it.
 constexpr qint64 UnaskedWindowGuardMs = 500;
 
 // The monotonic clock of the guard, in milliseconds. Test seam: returns the clock it replaces; an empty one puts the
@@ -21,9 +22,12 @@ constexpr qint64 UnaskedWindowGuardMs = 500;
 using TovGuardClock = std::function<qint64()>;
 TovGuardClock SetUnaskedWindowClock(TovGuardClock clock);
 
-// Guards window while it lives (main thread): a key pressed before the window showed, or within UnaskedWindowGuardMs
-// of it, reaches none of its buttons, nor do the repeats and the release of such a key or of one held down before.
-// Keys pressed later reach the window as ever.
+// Guards window while it lives (main thread). Its first moment begins when it shows (when the guard is made, for a
+// window on the screen then; again at each show) and lasts until no key has been pressed for UnaskedWindowGuardMs: a
+// user typing on for another window keeps it going. A key pressed before the window showed or in its first moment
+// reaches none of its buttons, nor do the repeats and the release of such a key or of one held down before. Keys
+// pressed later reach the window as ever, and the mouse at any time: a click is aimed, and so is a close asked of the
+// window manager.
 class TovUnaskedWindowGuard : public QObject
 {
 public:
@@ -32,8 +36,8 @@ public:
     TovUnaskedWindowGuard(const TovUnaskedWindowGuard &) = delete;
     TovUnaskedWindowGuard &operator=(const TovUnaskedWindowGuard &) = delete;
 
-    // Whether the window went (or, while it shows, would go) after it had shown for the guard time: only then can the
-    // user have read it.
+    // Whether the window went (or, while it shows, would go) after its first moment, or after the user clicked it or
+    // closed it through the window manager: only then can the user have read it.
     bool ClosedAfterReading() const;
 
 protected:
@@ -41,13 +45,18 @@ protected:
 
 private:
     bool InFirstMoment() const;
+    // The first moment lasts at least UnaskedWindowGuardMs from now.
+    void BeginFirstMoment();
     // Whether the window takes the key event; notes the keys it takes and those it does not.
     bool Takes(const QKeyEvent &event);
 
     QPointer<QWidget> FWindow;
-    std::optional<qint64> FShownAt;
+    // When the first moment ends, unless a key comes before; none before the window shows.
+    std::optional<qint64> FFirstMomentEnds;
     bool FExposed = false;
     std::optional<bool> FClosedAfterReading;
+    // The user clicked the window, or closed it through the window manager, since it showed.
+    bool FAimedAt = false;
     // The keys whose press the window took, until their release.
     QSet<int> FTakenKeys;
 };

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPlatformSurfaceEvent>
+#include <QWidget>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -34,6 +35,12 @@ uint32_t GiveOwnColormap(uint32_t window)
     return colormap;
 }
 
+void FreeColormap(uint32_t colormap)
+{
+    if (colormap && X11Connection())
+        xcb_free_colormap(X11Connection(), colormap);
+}
+
 class TColormaps : public QObject
 {
 public:
@@ -42,24 +49,61 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::PlatformSurface && watched->isWindowType()) {
-            auto *window = static_cast<QWindow *>(watched);
-            const auto type = static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType();
-            if (type == QPlatformSurfaceEvent::SurfaceCreated && window->isTopLevel()) {
-                if (const uint32_t colormap = GiveOwnColormap(uint32_t(window->winId())))
-                    FColormaps.insert(window, colormap);
-            } else if (type == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
-                // The native window goes right after, so freeing its colormap now takes nothing from it.
-                if (const uint32_t colormap = FColormaps.take(window); colormap && X11Connection())
-                    xcb_free_colormap(X11Connection(), colormap);
-            }
+        switch (event->type()) {
+        case QEvent::PlatformSurface:
+            if (watched->isWindowType())
+                SurfaceEvent(*static_cast<QWindow *>(watched), *static_cast<QPlatformSurfaceEvent *>(event));
+            break;
+        case QEvent::WinIdChange:
+        case QEvent::Expose:
+            // Qt's xcb plugin makes a top-level's X window anew, with no surface event, when its stay-on-top flag
+            // changed (at its next show): a widget may hear of the new window, and the window is exposed on it.
+            if (watched->isWindowType())
+                Give(*static_cast<QWindow *>(watched));
+            else if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+                if (QWindow *window = static_cast<QWidget *>(watched)->windowHandle())
+                    Give(*window);
+            break;
+        default:
+            break;
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    // The colormap given to each native window that has one now.
-    QHash<const QWindow *, uint32_t> FColormaps;
+    struct TGiven
+    {
+        uint32_t Window = 0;
+        uint32_t Colormap = 0;
+    };
+
+    void SurfaceEvent(QWindow &window, const QPlatformSurfaceEvent &event)
+    {
+        if (event.surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated)
+            Give(window);
+        // The native window goes right after, so freeing its colormap now takes nothing from it.
+        else if (event.surfaceEventType() == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+            FreeColormap(FGiven.take(&window).Colormap);
+    }
+
+    // Gives the top-level window's X window a colormap of its own, unless it has one; the colormap of an X window that
+    // went before is freed.
+    void Give(QWindow &window)
+    {
+        if (!window.isTopLevel() || !window.handle())
+            return;
+        const auto xWindow = uint32_t(window.winId());
+        const TGiven before = FGiven.value(&window);
+        if (before.Window == xWindow)
+            return;
+        FreeColormap(before.Colormap);
+        FGiven.remove(&window);
+        if (const uint32_t colormap = GiveOwnColormap(xWindow))
+            FGiven.insert(&window, {xWindow, colormap});
+    }
+
+    // The X window and the colormap given to it, of each native window that has one now.
+    QHash<const QWindow *, TGiven> FGiven;
 };
 
 } // namespace

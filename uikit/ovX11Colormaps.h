@@ -4,6 +4,7 @@
 // stays so until it is moved. With a colormap of its own it shows.
 #pragma once
 
-// Watches the application's windows from now on: each top-level native window gets its colormap as Qt makes it, and
-// the colormap goes with that native window. Once per application (later calls do nothing); nothing without X11.
+// Watches the application's windows from now on: each top-level native window gets its colormap as Qt makes it, also
+// when Qt makes a top-level's X window anew (a change of its stay-on-top flag), and the colormap goes with that native
+// window. Once per application (later calls do nothing); nothing without X11.
 void GiveWindowsColormapsOfTheirOwn();

@@ -546,8 +546,9 @@ int CountBibleSearchMatches(TLXBibleSearchDataStruct &searchData, const TVerseLi
                 try {
                     text = texts.Text(int32_t(verse));
                 } catch (const Exception &e) {
-                    // A damaged verse that the search kept: it shows no hit, and the count notes it as not checked.
-                    block.Unread.push_back({int32_t(verse), ReadFailureCause(e)});
+                    // A damaged verse that the search kept: it shows no hit. One the search did not note already was
+                    // found by the word index: a match whose text cannot be shown.
+                    block.Unread.push_back({int32_t(verse), ReadFailureCause(e), true});
                     continue;
                 }
                 if (redOnly)

@@ -107,15 +107,21 @@ TVerseList GetVersesMatchingExpression(const TLXBibleModule &bible, const QStrin
 // off, handed to the program's error reporter.
 TVerseList RunBibleSearch(TLXBibleSearchDataStruct &searchData, const TShouldContinueSearch &shouldContinue = {});
 
-// The consequence a report of damaged data says for the loss, after a comma ("so a search could not look for the words
-// there").
-QString UnreadPartsLoss(TUnreadVersesLoss loss);
+// The consequence a report of damaged data says for the loss of count parts, after a comma ("so a search could not look
+// for the words there").
+QString UnreadPartsLoss(TUnreadVersesLoss loss, qsizetype count);
 
 // Hands the unread verses to the program's error reporter as one report of the module's damage (ReportUnreadParts,
 // UnreadPartsMessage): it lists at most twenty of the verses not reported before, says how many more there are, what
 // the user lost, and quotes the error of the first it lists. Nothing when none is left. Any thread.
 void ReportUnreadVerses(const TLXBibleModule &bible, const TUnreadVerses &unread,
                         TUnreadVersesLoss loss = TUnreadVersesLoss::SearchUnchecked);
+
+// Reports the unread verses of a search's result: those it could not check (TUnreadVersesLoss::SearchUnchecked) and
+// those it found but whose text cannot be shown (MatchTextNotShown), each kind as ReportUnreadVerses does. Any thread.
+void ReportUnreadHits(const TLXBibleModule &bible, const TUnreadVerses &unread);
+// How many of the unread verses the search found (found) or could not check (not found).
+int CountUnreadHits(const TUnreadVerses &unread, bool found);
 
 // The result of a search run for the program's own use while the user typed (ReportReadFailures off) is the user's
 // now: its unread verses are reported (ReportUnreadVerses) and a search run again from searchData reports. Any

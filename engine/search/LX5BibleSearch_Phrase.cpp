@@ -321,12 +321,12 @@ void ReportUnreadVerses(const TLXBibleModule &bible, const TUnreadVerses &unread
     ReportUnreadParts(loss == TUnreadVersesLoss::TextNotShown ? "verse list" : "Bible search", bible.FileName(), refs,
                       [&bible, &errors, loss](const QStringList &newRefs) {
                           return UnreadPartsMessage(QStringLiteral("The Bible module \"%1\"").arg(bible.Title()),
-                                                    bible.FileName(), newRefs, UnreadPartsLoss(loss),
+                                                    bible.FileName(), newRefs, UnreadPartsLoss(loss, newRefs.size()),
                                                     errors.value(newRefs.front()));
                       });
 }
 
-QString UnreadPartsLoss(TUnreadVersesLoss loss)
+QString UnreadPartsLoss(TUnreadVersesLoss loss, qsizetype count)
 {
     switch (loss) {
     case TUnreadVersesLoss::SearchUnchecked:
@@ -334,16 +334,33 @@ QString UnreadPartsLoss(TUnreadVersesLoss loss)
     case TUnreadVersesLoss::TextNotShown:
         return QStringLiteral("so the list shows a note in place of the text");
     case TUnreadVersesLoss::MatchTextNotShown:
-        return QStringLiteral("so the search lists them as matches but cannot show their text");
+        return count == 1 ? QStringLiteral("so the search lists it as a match but cannot show its text")
+                          : QStringLiteral("so the search lists them as matches but cannot show their text");
     }
     return QStringLiteral("so a search could not look for the words there");
+}
+
+void ReportUnreadHits(const TLXBibleModule &bible, const TUnreadVerses &unread)
+{
+    TUnreadVerses unchecked;
+    TUnreadVerses unshown;
+    for (const TUnreadVerse &verse : unread)
+        (verse.Found ? unshown : unchecked).push_back(verse);
+    ReportUnreadVerses(bible, unchecked, TUnreadVersesLoss::SearchUnchecked);
+    ReportUnreadVerses(bible, unshown, TUnreadVersesLoss::MatchTextNotShown);
+}
+
+int CountUnreadHits(const TUnreadVerses &unread, bool found)
+{
+    return int(std::count_if(unread.begin(), unread.end(),
+                             [found](const TUnreadVerse &verse) { return verse.Found == found; }));
 }
 
 void ReportSearchTakenOver(TLXBibleSearchDataStruct &searchData)
 {
     searchData.ReportReadFailures = true;
     if (searchData.Bible)
-        ReportUnreadVerses(*searchData.Bible, searchData.SearchResultKeysData.SearchProperties.UnreadVerses);
+        ReportUnreadHits(*searchData.Bible, searchData.SearchResultKeysData.SearchProperties.UnreadVerses);
 }
 
 TVerseSet SearchPhrase(const TLXBibleModule &bible, const QString &phrase, TLXBibleSearchOptions options,

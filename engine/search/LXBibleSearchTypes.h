@@ -110,6 +110,9 @@ struct TUnreadVerse
 {
     int32_t Verse = 0;
     QString Error;
+    // The search found the verse by the word index and lists it as a match whose text cannot be shown; else the search
+    // could not check it (a phrase it could not look for there).
+    bool Found = false;
 };
 using TUnreadVerses = std::vector<TUnreadVerse>;
 
@@ -127,8 +130,9 @@ struct TSearchProperties
     bool IncludeFootnotes = false;
     TStringSearchProperties StringSearch;
     // The verses whose text the phrase re-check or the count of the hits (CountBibleSearchMatches) could not read,
-    // ascending, each once; they stay in the result, for the hits could not be checked. A library module's search lists
-    // here the entries (entry + 1) whose phrase check could not read them.
+    // ascending, each once; they stay in the result: those of the phrase re-check as not checked, those only the count
+    // met as found (Found). A library module's search lists here the entries (entry + 1) whose phrase check could not
+    // read them.
     TUnreadVerses UnreadVerses;
 };
 

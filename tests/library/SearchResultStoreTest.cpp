@@ -88,7 +88,7 @@ TEST(SearchResultStore, MatchesWhoseTextCannotBeReadAreCountedAndReported)
         QString Lost;
     };
     const TCase cases[] = {
-        {u"grace"_qs, 0, 1, u" could not be read, so the search lists them as matches but cannot show their text. "_qs},
+        {u"grace"_qs, 0, 1, u" could not be read, so the search lists it as a match but cannot show its text. "_qs},
         {u"upon grace"_qs, 1, 0, u" could not be read, so a search could not look for the words there. "_qs},
     };
     for (const TCase &c : cases) {

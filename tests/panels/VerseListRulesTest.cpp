@@ -64,12 +64,14 @@ TEST(VerseListStatusLine, CountsAndPlurals)
         int Ranges, Matches, Verses;
         const char *Expected;
         int Unchecked = 0;
+        int Unshown = 0;
     };
     const TCase cases[] = {
         {false, 0, 0, 12, "12 verses."},
         // A damaged module: the hits whose text could not be read are counted apart.
         {false, 0, 3, 8489, "8489 verses. 8486 not checked (the module is damaged).", 8486},
         {false, 0, 4, 3, "4 matches in 3 verses. 1 not checked (the module is damaged).", 1},
+        {false, 0, 2, 3, "3 verses. 1 cannot be shown (the module is damaged).", 0, 1},
         {false, 0, 0, 1, "1 verse."},
         {false, 0, 1, 1, "1 match in 1 verse."},
         {false, 0, 5, 1, "5 matches in 1 verse."},
@@ -80,12 +82,12 @@ TEST(VerseListStatusLine, CountsAndPlurals)
         {true, 3, 9, 6, "3 verse ranges matched."},
     };
     for (const TCase &c : cases)
-        EXPECT_EQ(VerseListStatusText(c.Proximity, c.Ranges, c.Matches, c.Verses, c.Unchecked),
+        EXPECT_EQ(VerseListStatusText(c.Proximity, c.Ranges, c.Matches, c.Verses, c.Unchecked, c.Unshown),
                   QString::fromLatin1(c.Expected));
 }
 
-// A library search's matches whose text cannot be read: those it could not decide are not checked, those the word
-// index found cannot be shown.
+// A search's matches whose text cannot be read: those it could not decide are not checked, those the word index found
+// cannot be shown.
 TEST(VerseListStatusLine, UnreadHitsNote)
 {
     struct TCase
@@ -289,11 +291,12 @@ TEST(SearchDetailsPage, ABookWithAVerseThatCannotBeReadHasNoWordCount)
         << page.toStdString();
 }
 
-// "in the beginning" over a KJV whose Genesis 1:1 and John 1:1 zlib rejects, searched and counted as the verse list
-// does: both are listed hits whose matches could not be counted. Every figure of the page agrees with the others and
-// with the list: how many verses were not checked, the matches counted in the others, the spread over the checked
-// verses, and Genesis and John among the books with matches.
-TEST(SearchDetailsPage, AllFiguresAgreeOverADamagedBible)
+namespace {
+
+// The figures of the page of a search for text over the KJV damaged at Genesis 1:1 and John 1:1 (the test below): the
+// two verses are found (by the word index) or not checked, said in the words unread, the row label and counted.
+void ExpectDetailsAgreeOverADamagedBible(const QString &text, bool found, const QString &unread, const QString &label,
+                                         const QString &counted)
 {
     TTestFolder folder;
     std::unique_ptr<TLXBibleModule> bible;
@@ -308,37 +311,45 @@ TEST(SearchDetailsPage, AllFiguresAgreeOverADamagedBible)
     }
     TLXBibleSearchDataStruct search;
     search.Bible = bible.get();
-    search.Text = QStringLiteral("in the beginning");
+    search.Text = text;
     search.Ranges = {{1, bible->NumberOfVerses()}};
     const TVerseList verses = RunBibleSearch(search);
     TMatchedWordList words;
     const int matches = CountBibleSearchMatches(search, verses, &words);
     const int listed = int(verses.size());
-    ASSERT_EQ(search.SearchResultKeysData.SearchProperties.UnreadVerses.size(), 2u);
-    // The verse list's count: the same verses, two of them not checked.
-    ASSERT_EQ(VerseListStatusText(false, 0, matches, listed, 2),
-              QStringLiteral("%1 verses. 2 not checked (the module is damaged).").arg(listed));
-    ASSERT_EQ(matches, listed - 2);
+    const TUnreadVerses &unreadVerses = search.SearchResultKeysData.SearchProperties.UnreadVerses;
+    ASSERT_EQ(unreadVerses.size(), 2u);
+    ASSERT_EQ(CountUnreadHits(unreadVerses, found), 2);
+    // The verse list's count: the same verses, two of them not read.
+    const QString status = VerseListStatusText(false, 0, matches, listed, CountUnreadHits(unreadVerses, false),
+                                               CountUnreadHits(unreadVerses, true));
+    ASSERT_TRUE(status.endsWith(QStringLiteral(". 2 %1 (the module is damaged).").arg(unread))) << status.toStdString();
     TSearchDetailsSource source;
     source.SearchData = &search;
     source.AllVerses = &verses;
     source.MatchedStrings = &words;
-    source.Description = QStringLiteral("KJV Search: in the beginning");
+    source.Description = QStringLiteral("KJV Search: ") + text;
     TSearchDetailsHeadings headings;
     const QString page = BuildSearchDetailsPage(source, headings);
     const QString bold = QStringLiteral("</td><td style=\"font-weight:bold;\">");
     for (const QString &expected :
          {QStringLiteral("Total matching verses:") + bold + QString::number(listed) + QStringLiteral("\r\n"),
-          QStringLiteral("Verses not checked:") + bold + QStringLiteral("2<br>"),
+          label + bold + QStringLiteral("2<br>"),
           QStringLiteral("Total Match Count:") + bold + QString::number(matches) +
-              QStringLiteral("<br><span style=\"font-size:smaller;font-weight:normal;\">In the %1 verses checked.")
-                  .arg(listed - 2),
-          QStringLiteral("<p>All verses checked contain <b>1</b> match each.</p>"),
-          // Match Frequency by Book: the books whose only hits were not checked have their rows, with why.
-          QStringLiteral(">Genesis</a></td><td style=\"text-align:right;font-weight:bold;\">0</td><td "
-                         "style=\"text-align:right;\">0.00%</td>"),
-          QStringLiteral("<td>1 verse not checked</td></tr>")})
+              QStringLiteral("<br><span style=\"font-size:smaller;font-weight:normal;\">In the %1 verses %2.")
+                  .arg(listed - 2)
+                  .arg(counted),
+          QStringLiteral("<div style=\"font-size:smaller;\">1 verse %1</div></td></tr>").arg(unread)})
         EXPECT_TRUE(page.contains(expected)) << expected.toStdString() << "\n" << page.toStdString();
+    if (!found) {
+        EXPECT_EQ(matches, listed - 2);
+        EXPECT_TRUE(page.contains(QStringLiteral("<p>All verses checked contain <b>1</b> match each.</p>")))
+            << page.toStdString();
+        // Match Frequency by Book: a book whose only hits could not be read has its row, with why.
+        EXPECT_TRUE(page.contains(QStringLiteral(">Genesis</a></td><td style=\"text-align:right;font-weight:bold;\">0"
+                                                 "</td><td style=\"text-align:right;\">0.00%</td>")))
+            << page.toStdString();
+    }
     // The chapters with a listed hit, Genesis 1 and John 1 among them.
     QSet<int32_t> chapters;
     for (const uint16_t verse : verses)
@@ -354,7 +365,34 @@ TEST(SearchDetailsPage, AllFiguresAgreeOverADamagedBible)
     const QString frequencyTable = page.mid(frequency, relative - frequency);
     EXPECT_TRUE(frequencyTable.contains(QStringLiteral(">Genesis</a>"))) << frequencyTable.toStdString();
     EXPECT_TRUE(frequencyTable.contains(QStringLiteral(">John</a>"))) << frequencyTable.toStdString();
-    EXPECT_EQ(frequencyTable.count(QStringLiteral("<td>1 verse not checked</td>")), 2);
+    EXPECT_EQ(frequencyTable.count(QStringLiteral("<div style=\"font-size:smaller;\">1 verse %1</div>").arg(unread)),
+              2);
+}
+
+} // namespace
+
+// "in the beginning" over a KJV whose Genesis 1:1 and John 1:1 zlib rejects, searched and counted as the verse list
+// does: both are listed hits whose matches could not be counted, not checked for the phrase; searched for the word
+// "beginning", the word index found them, and their text cannot be shown. Every figure of the page agrees with the
+// others and with the list: how many verses could not be read and why, the matches counted in the others, the spread
+// over the verses counted, and Genesis and John among the books with matches.
+TEST(SearchDetailsPage, AllFiguresAgreeOverADamagedBible)
+{
+    struct TCase
+    {
+        QString Text;
+        bool Found;
+        QString Unread;
+        QString Label;
+        QString Counted;
+    };
+    for (const TCase &c : {TCase{QStringLiteral("in the beginning"), false, QStringLiteral("not checked"),
+                                 QStringLiteral("Verses not checked:"), QStringLiteral("checked")},
+                           TCase{QStringLiteral("beginning"), true, QStringLiteral("cannot be shown"),
+                                 QStringLiteral("Verses that cannot be shown:"), QStringLiteral("shown")}}) {
+        SCOPED_TRACE(c.Text.toStdString());
+        ExpectDetailsAgreeOverADamagedBible(c.Text, c.Found, c.Unread, c.Label, c.Counted);
+    }
 }
 
 TEST(SearchDetailsPage, EmptyWithoutSearchText)

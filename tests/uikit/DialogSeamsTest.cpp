@@ -181,8 +181,8 @@ void TypeIntoModal(TTestClock &clock, const std::vector<TKeyStep> &steps)
 
 } // namespace
 
-// Keys typed for another window as the box comes up: none presses a button in the first half second, neither
-// typed, nor held down, nor a mnemonic; a key pressed later does.
+// Keys typed for another window as the box comes up: none presses a button in its first moment (half a second, and
+// on while keys keep coming), neither typed, nor held down, nor a mnemonic; a key pressed later does.
 TEST(DialogSeams, AnUnaskedBoxTakesNoKeyInItsFirstMoment)
 {
     struct TCase
@@ -195,11 +195,26 @@ TEST(DialogSeams, AnUnaskedBoxTakesNoKeyInItsFirstMoment)
     const TCase cases[] = {
         {"Enter at once, then later",
          QMessageBox::Ok,
-         {{0, QTest::Click, Qt::Key_Return}, {499, QTest::Click, Qt::Key_Return}, {500, QTest::Click, Qt::Key_Return}},
+         {{0, QTest::Click, Qt::Key_Return}, {499, QTest::Click, Qt::Key_Return}, {999, QTest::Click, Qt::Key_Return}},
          QMessageBox::Ok},
         {"space typed on, then later",
          QMessageBox::Ok,
-         {{80, QTest::Click, Qt::Key_Space}, {160, QTest::Click, Qt::Key_A}, {600, QTest::Click, Qt::Key_Space}},
+         {{80, QTest::Click, Qt::Key_Space}, {160, QTest::Click, Qt::Key_A}, {660, QTest::Click, Qt::Key_Space}},
+         QMessageBox::Ok},
+        {"keys going on past half a second",
+         QMessageBox::Ok,
+         {{0, QTest::Click, Qt::Key_Space},
+          {90, QTest::Click, Qt::Key_A},
+          {180, QTest::Click, Qt::Key_N},
+          {270, QTest::Click, Qt::Key_D},
+          {360, QTest::Click, Qt::Key_Space},
+          {450, QTest::Click, Qt::Key_A},
+          {540, QTest::Click, Qt::Key_L},
+          {630, QTest::Click, Qt::Key_L},
+          {720, QTest::Click, Qt::Key_Space},
+          {810, QTest::Click, Qt::Key_T},
+          {1300, QTest::Click, Qt::Key_Return},
+          {1800, QTest::Click, Qt::Key_Return}},
          QMessageBox::Ok},
         {"space held down from the first moment",
          QMessageBox::Ok,
@@ -232,17 +247,20 @@ TEST(DialogSeams, AnUnaskedBoxTakesNoKeyInItsFirstMoment)
     }
 }
 
-// A box closed before it could have been read (by the window manager, the program) was not read; one that is not
-// unasked takes its keys at once and counts as read.
+// A box closed by the program before it could have been read was not read; one the user clicked away was, even in
+// its first moment (the guard is for keys: a click is aimed); one that is not unasked takes its keys at once and
+// counts as read.
 TEST(DialogSeams, AnUnaskedBoxIsReadWhenClosedAfterItsFirstMoment)
 {
     struct TCase
     {
         bool Unasked;
         qint64 ClosedAt;
+        bool Click;
         bool Read;
     };
-    for (const TCase &c : {TCase{true, 100, false}, TCase{true, 500, true}, TCase{false, 0, true}}) {
+    for (const TCase &c : {TCase{true, 100, false, false}, TCase{true, 500, false, true}, TCase{true, 100, true, true},
+                           TCase{false, 0, false, true}}) {
         TTestClock clock;
         TovMessageBoxRequest request;
         request.Text = QStringLiteral("Your settings cannot be saved.");
@@ -251,7 +269,9 @@ TEST(DialogSeams, AnUnaskedBoxIsReadWhenClosedAfterItsFirstMoment)
         OnModal([&clock, c](QWidget *modal) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(modal->windowHandle()));
             clock.Now += c.ClosedAt;
-            if (c.Unasked)
+            if (c.Click)
+                QTest::mouseClick(qobject_cast<QMessageBox *>(modal)->button(QMessageBox::Ok), Qt::LeftButton);
+            else if (c.Unasked)
                 modal->close();
             else
                 QTest::keyClick(modal->windowHandle(), Qt::Key_Return);
@@ -259,6 +279,35 @@ TEST(DialogSeams, AnUnaskedBoxIsReadWhenClosedAfterItsFirstMoment)
         bool read = !c.Read;
         EXPECT_EQ(ovMessageBox(nullptr, request, &read), QMessageBox::Ok);
         EXPECT_EQ(read, c.Read) << c.ClosedAt;
+    }
+}
+
+// A guard made for a window on the screen begins the first moment then, and again each time the window shows.
+TEST(DialogSeams, AGuardBeginsTheFirstMomentAtEachShow)
+{
+    TTestClock clock;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *button = new QPushButton(QStringLiteral("Close Lectrix"), &window);
+    layout->addWidget(button);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    button->setFocus();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.windowHandle()));
+    const TovUnaskedWindowGuard guard(window);
+    for (const char *when : {"made over the window on the screen", "shown again"}) {
+        const qint64 shown = clock.Now;
+        QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+        EXPECT_EQ(clicks, 0) << when;
+        clock.Now = shown + UnaskedWindowGuardMs;
+        QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+        EXPECT_EQ(clicks, 1) << when;
+        clicks = 0;
+        window.hide();
+        clock.Now += UnaskedWindowGuardMs;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.windowHandle()));
     }
 }
 
@@ -274,7 +323,7 @@ TEST(DialogSeams, AnUnaskedWindowTakesNoKeyInItsFirstMoment)
     button->setFocus();
     TypeIntoModal(
         clock,
-        {{0, QTest::Click, Qt::Key_Space}, {300, QTest::Click, Qt::Key_Space}, {500, QTest::Click, Qt::Key_Space}});
+        {{0, QTest::Click, Qt::Key_Space}, {300, QTest::Click, Qt::Key_Space}, {800, QTest::Click, Qt::Key_Space}});
     bool read = false;
     EXPECT_EQ(ovShowUnaskedModal(form, &read), int(mrAbort));
     EXPECT_TRUE(read);

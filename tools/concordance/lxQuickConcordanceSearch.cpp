@@ -92,7 +92,8 @@ QString QuickConcordanceStatusCaption(const TQuickConcordanceStatus &status)
     const TLXBibleSearchDataStruct &data = *status.Data;
     const QString references = QuickConcordanceReferences(data);
     const int matches = data.SearchResultKeysData.SearchProperties.MatchCount;
-    const QString unchecked = UncheckedHitsNote(int(data.SearchResultKeysData.SearchProperties.UnreadVerses.size()));
+    const TUnreadVerses &unread = data.SearchResultKeysData.SearchProperties.UnreadVerses;
+    const QString unchecked = UnreadHitsNote(CountUnreadHits(unread, false), CountUnreadHits(unread, true));
     if (matches > 0) {
         QString text = QStringLiteral("%1 match%2 in %3 verse%4, ")
                            .arg(matches)

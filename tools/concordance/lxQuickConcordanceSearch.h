@@ -53,7 +53,7 @@ bool RunQuickConcordanceSearch(TQuickConcordanceResult &result, const std::funct
                                const TVerseRangeList &entireBible);
 
 // How many verses of the result the list shows: those whose text could be read, not the unread ones that the status
-// counts as not checked.
+// counts apart (UnreadHitsNote).
 int QuickConcordanceListedVerses(const TVerseList &verses, const TUnreadVerses &unread);
 
 // What the status text is made of.

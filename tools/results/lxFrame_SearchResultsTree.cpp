@@ -222,8 +222,10 @@ void TFrameSearchResultsTree::LoadSearchResultStore(std::shared_ptr<TSearchResul
     RzStatusPaneCount->clear();
     RzStatusPaneDesc->SetTextWithHint(QString());
     if (FSearchResults) {
-        RzStatusPaneCount->setText(QString::number(FSearchResults->ResultCount()) +
-                                   QStringLiteral(" matching entries.") +
+        const int32_t count = FSearchResults->ResultCount();
+        RzStatusPaneCount->setText(QStringLiteral("%1 matching %2.")
+                                       .arg(count)
+                                       .arg(count == 1 ? QStringLiteral("entry") : QStringLiteral("entries")) +
                                    UnreadHitsNote(FSearchResults->UncheckedCount(), FSearchResults->UnshownCount()));
         RzStatusPaneDesc->SetTextWithHint(FSearchResults->SearchString());
         TVirtualTreeNodeList list;

@@ -244,8 +244,11 @@ TEST(BibleSearchPhraseDamaged, AVerseWhoseTextCannotBeReadStaysAHitAndIsReported
     const TVerseList found = RunBibleSearch(counted);
     EXPECT_EQ(CountBibleSearchMatches(counted, found, nullptr), 1);
     EXPECT_EQ(counted.SearchResultKeysData.SearchProperties.VerseMatchCounts[31], 0);
+    // The phrase could not be looked for there: the verse stays not checked.
+    ASSERT_EQ(counted.SearchResultKeysData.SearchProperties.UnreadVerses.size(), 1u);
+    EXPECT_FALSE(counted.SearchResultKeysData.SearchProperties.UnreadVerses.front().Found);
     // Word searches never read verse text, so they find the damaged verse and report nothing; counting their hits
-    // notes it as not checked, for the result to count and report.
+    // notes it as found but not read (a match whose text cannot be shown), for the result to count and report.
     TLXBibleSearchDataStruct word;
     word.Bible = bible.get();
     word.Text = QStringLiteral("Word");
@@ -257,7 +260,27 @@ TEST(BibleSearchPhraseDamaged, AVerseWhoseTextCannotBeReadStaysAHitAndIsReported
     ASSERT_EQ(unchecked.size(), 1u);
     EXPECT_EQ(unchecked.front().Verse, 32);
     EXPECT_EQ(unchecked.front().Error, cause);
+    EXPECT_TRUE(unchecked.front().Found);
     EXPECT_EQ(reports.Messages.size(), 1);
+}
+
+// What a report says the loss of its verses cost, for one verse and for more.
+TEST(BibleSearchPhraseDamaged, TheLossIsSaidForOneVerseOrMore)
+{
+    struct TCase
+    {
+        TUnreadVersesLoss Loss;
+        qsizetype Count;
+        const char *Expected;
+    };
+    const TCase cases[] = {
+        {TUnreadVersesLoss::MatchTextNotShown, 1, "so the search lists it as a match but cannot show its text"},
+        {TUnreadVersesLoss::MatchTextNotShown, 2, "so the search lists them as matches but cannot show their text"},
+        {TUnreadVersesLoss::SearchUnchecked, 1, "so a search could not look for the words there"},
+        {TUnreadVersesLoss::TextNotShown, 3, "so the list shows a note in place of the text"},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(UnreadPartsLoss(c.Loss, c.Count), QString::fromLatin1(c.Expected)) << c.Count;
 }
 
 // Verse 1's block points past the end of the file and verse 32's is not deflate data. A report lists only the verses

@@ -22,6 +22,7 @@
 #include "tests/shell/modal/XDesktop.h"
 #include "tests/support/SurfaceWarnings.h"
 #include "tests/support/WidgetEvents.h"
+#include "tests/support/web/RunScript.h"
 #include "tools/concordance/lxForm_QuickConcordance.h"
 #include "tools/concordance/lxFrame_QuickConcordance.h"
 #include "tools/search/lxDlg_SearchBible.h"
@@ -40,6 +41,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -510,7 +512,8 @@ void TDamagedBibleTest::unreadHitsOfAWordSearchAreCountedAndReported_data()
 }
 
 // The truncated KJV keeps the text of most verses holding "beginning" from the user's single-word search, which never
-// reads verse text: the result counts them as not checked, and the user hears of them once, when the result is theirs.
+// reads verse text: the word index found them, so the result counts them as matches that cannot be shown, as the
+// library search does, and the user hears of them once, when the result is theirs.
 void TDamagedBibleTest::unreadHitsOfAWordSearchAreCountedAndReported()
 {
     QFETCH(bool, concordance);
@@ -519,7 +522,7 @@ void TDamagedBibleTest::unreadHitsOfAWordSearchAreCountedAndReported()
     QVERIFY(!damaged.isEmpty());
     const auto [hits, unread] = HitsAndUnread(damaged, QStringLiteral("beginning"));
     QVERIFY(unread > 0 && unread < hits);
-    const QString unchecked = QStringLiteral(" %1 not checked (the module is damaged).").arg(unread);
+    const QString unchecked = QStringLiteral(" %1 cannot be shown (the module is damaged).").arg(unread);
     TMessageRecorder messages;
     TModalRecorder modals;
     TLXProgram run;
@@ -546,7 +549,8 @@ void TDamagedBibleTest::unreadHitsOfAWordSearchAreCountedAndReported()
     }
     QVERIFY(WaitUntil([&] { return !messages.Texts.isEmpty(); }));
     QCOMPARE(messages.Texts.size(), 1);
-    VerifyReport(messages.Texts.front(), damaged, QStringLiteral("so a search could not look for the words there"));
+    VerifyReport(messages.Texts.front(), damaged,
+                 QStringLiteral("so the search lists them as matches but cannot show their text"));
     QVERIFY2(messages.Texts.front().contains(QStringLiteral(" more could not be read")),
              qPrintable(messages.Texts.front()));
     if (!concordance) {
@@ -558,10 +562,28 @@ void TDamagedBibleTest::unreadHitsOfAWordSearchAreCountedAndReported()
         QVERIFY2(list->SearchInfoSource().contains(QStringLiteral("as the module is damaged and their word counts are "
                                                                   "not known: ")),
                  qPrintable(list->SearchInfoSource()));
-        // The page says as many verses not checked as the list.
-        QVERIFY2(list->SearchInfoSource().contains(
-                     QStringLiteral("Verses not checked:</td><td style=\"font-weight:bold;\">%1<br>").arg(unread)),
-                 qPrintable(list->SearchInfoSource()));
+        // The page says as many verses that cannot be shown as the list.
+        QVERIFY2(
+            list->SearchInfoSource().contains(
+                QStringLiteral("Verses that cannot be shown:</td><td style=\"font-weight:bold;\">%1<br>").arg(unread)),
+            qPrintable(list->SearchInfoSource()));
+        // At the window's opening size what a book's rows say of such verses is whole on the page, not cut at its
+        // right edge: the right edge of the widest of them, then the page's width.
+        TFrameResourceView *page = list->AttachedInfoDialog()->PageView();
+        QVERIFY(WaitUntil([page] { return page->IsLoaded() && !page->IsLoading(); }));
+        const QString widths =
+            RunScript(page,
+                      QStringLiteral("(function(){var right=0;document.querySelectorAll('body *').forEach("
+                                     "function(e){if(!e.children.length&&/^[0-9]+ verses? cannot be shown$/"
+                                     ".test(e.textContent))right=Math.max(right,e.getBoundingClientRect().right"
+                                     ");});return Math.ceil(right)+' '+document.documentElement.clientWidth;})()"))
+                .toString();
+        if (qEnvironmentVariableIsSet("LECTRIX_SCREENSHOTS"))
+            page->screen()->grabWindow(0).save(qEnvironmentVariable("LECTRIX_SCREENSHOTS") +
+                                               QStringLiteral("/damaged-search-info.png"));
+        QVERIFY2(widths.section(u' ', 0, 0).toInt() > 0 &&
+                     widths.section(u' ', 0, 0).toInt() <= widths.section(u' ', 1, 1).toInt(),
+                 qPrintable(widths));
         QCOMPARE(messages.Texts.size(), 1);
         list->AttachedInfoDialog()->close();
     }
@@ -613,17 +635,20 @@ void TDamagedBibleTest::aVerseListReportsTheVersesItShowsWithoutText()
 
 void TDamagedBibleTest::aReportTakesNoKeyTypedOnAfterEnter_data()
 {
-    QTest::addColumn<bool>("closedAfterReading");
-    QTest::newRow("closed after its first moment") << true;
-    QTest::newRow("clicked away in its first moment") << false;
+    QTest::addColumn<char>("closedBy");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("a key after its first moment") << 'k' << true;
+    QTest::newRow("a click in its first moment") << 'c' << true;
+    QTest::newRow("the program in its first moment") << 'p' << false;
 }
 
 // Enter in the go-to box with a phrase of the damaged John 1:3, and the user types on at once: the report's box (a real
-// one) takes none of those keys, neither does the go-to box get them. The report counts as read only when the box was
-// closed after it could be read: else the next search of the phrase reports again.
+// one) takes none of those keys, neither does the go-to box get them. The report counts as read when the box was
+// closed after it could be read, or clicked away (a click is aimed): else the next search of the phrase reports again.
 void TDamagedBibleTest::aReportTakesNoKeyTypedOnAfterEnter()
 {
-    QFETCH(bool, closedAfterReading);
+    QFETCH(char, closedBy);
+    QFETCH(bool, read);
     TUserEnvironment user;
     const QString damaged = MakeDamagedProgram(user, TBibleDamage::ZlibRejects, 3);
     QVERIFY(!damaged.isEmpty());
@@ -634,6 +659,7 @@ void TDamagedBibleTest::aReportTakesNoKeyTypedOnAfterEnter()
     QVERIFY(WaitUntil([&] { return !modals.Classes.isEmpty(); }));
     qint64 now = 1000;
     const TovGuardClock previousClock = SetUnaskedWindowClock([&now] { return now; });
+    const auto restoreClock = qScopeGuard([&previousClock] { SetUnaskedWindowClock(previousClock); });
     const QString phrase = QStringLiteral("\"were made by him\"");
     TFrameOmniSearch *omni = main->OmniSearch();
     QVERIFY(ActivateWindowForInput(main));
@@ -643,8 +669,9 @@ void TDamagedBibleTest::aReportTakesNoKeyTypedOnAfterEnter()
         QVERIFY(WaitUntil([&] { return !omni->BackgroundWorkRunning(); }));
     }
 
-    // As soon as the box is on the screen, " and" comes, typed for the go-to box; then the user reads the box and
-    // presses space, or clicks it away at once.
+    // As soon as the box is on the screen, " my servant and all the" comes, typed for the go-to box a key every 45 ms
+    // (well past half a second); then the user reads the box and presses space, or clicks it away at once, or the
+    // program closes it at once.
     QString report;
     QString goToText;
     bool stayed = false;
@@ -657,21 +684,23 @@ void TDamagedBibleTest::aReportTakesNoKeyTypedOnAfterEnter()
         poll.stop();
         report = box->text();
         goToText = main->OmniSearchBox()->text();
-        for (const char key : {' ', 'a', 'n', 'd'})
-            QTest::keyClick(box->windowHandle(), key);
+        for (const QChar key : QStringLiteral(" my servant and all the")) {
+            QTest::keyClick(box->windowHandle(), key.toLatin1());
+            now += 45;
+        }
         stayed = box->isVisible() && main->OmniSearchBox()->text() == goToText;
-        if (closedAfterReading) {
+        if (closedBy == 'k') {
             now += UnaskedWindowGuardMs;
             QTest::keyClick(box->windowHandle(), Qt::Key_Space);
-        } else {
-            now += 100;
+        } else if (closedBy == 'c') {
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        } else {
+            box->close();
         }
     });
     poll.start();
     QTest::keyClick(main->OmniSearchBox(), Qt::Key_Return);
     QVERIFY(WaitUntil([&] { return !report.isEmpty() && !QApplication::activeModalWidget(); }));
-    SetUnaskedWindowClock(previousClock);
     QVERIFY2(report.contains(QStringLiteral("(%1) is damaged: the text of John 1:3 could not be read").arg(damaged)),
              qPrintable(report));
     QVERIFY(stayed);
@@ -681,7 +710,7 @@ void TDamagedBibleTest::aReportTakesNoKeyTypedOnAfterEnter()
     TMessageRecorder messages;
     SearchWithF2(main, phrase);
     QVERIFY(WaitUntil([main] { return VerseListStatus(main).endsWith(UncheckedNote); }));
-    if (closedAfterReading) {
+    if (read) {
         // A report would be on its way before the next idle pass.
         QSignalSpy idle(main, &TMain::IdlePassDone);
         QVERIFY(idle.wait(30000));

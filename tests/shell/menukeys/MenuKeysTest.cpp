@@ -24,6 +24,7 @@
 #include "tests/shell/frame/FrameFixture.h"
 #include "tests/support/SurfaceWarnings.h"
 #include "tests/support/WidgetEvents.h"
+#include "tests/support/web/RunScript.h"
 #include "tests/uikit/WindowManagerFocus.h"
 #include "tools/results/lxForm_TopicGuide.h"
 #include "tools/results/lxFrame_SearchResultsTree.h"
@@ -108,19 +109,6 @@ TFrameVerseListView *SearchIntoVerseList(TMain *main, const QString &text)
     return found;
 }
 
-// The value of a script in the view's page (the isolated world of the program's own scripts).
-QVariant PageScript(TFrameResourceView *view, const QString &code)
-{
-    QVariant result;
-    bool done = false;
-    view->BrowserFrame()->Page()->runJavaScript(code, QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    WaitUntil([&done] { return done; });
-    return result;
-}
-
 // Three words on one line of the view's page that a user can select, as the first page of a panel shows them: the
 // words, where the drag over them starts and ends, and a point on a word of a later line (browser coordinates).
 struct TWordsOnScreen
@@ -137,26 +125,25 @@ TWordsOnScreen WordsOnScreen(TFrameResourceView *view)
     // first match on one line in view, below the given height, outside links: its text and the points of its first and
     // last characters.
     const QVariantList found =
-        PageScript(
-            view,
-            QStringLiteral("(function(){var LX=window.lxView;"
-                           "var w=document.createTreeWalker(document.body,NodeFilter.SHOW_TEXT),nodes=[],all='';"
-                           "for(var n=w.nextNode();n;n=w.nextNode()){nodes.push([n,all.length]);all+=n.data;}"
-                           "function at(i){for(var k=nodes.length-1;k>=0;k--)if(nodes[k][1]<=i)"
-                           "return [nodes[k][0],i-nodes[k][1]];}"
-                           "function box(p){var r=document.createRange();r.setStart(p[0],p[1]);r.setEnd(p[0],p[1]+1);"
-                           "return r.getBoundingClientRect();}"
-                           "function usable(p){return LX.allowsSelection(p[0])&&!p[0].parentElement.closest('a');}"
-                           "function find(words,below){var word='[A-Za-z]{3,}',edge=\"[\\\\w'\\\\u2019]\";"
-                           "var re=new RegExp('(?<!'+edge+')'+Array(words).fill(word).join(' ')+'(?!'+edge+')','g'),m;"
-                           "while((m=re.exec(all))){var s=at(m.index),e=at(m.index+m[0].length-1);"
-                           "if(!usable(s)||!usable(e))continue;var a=box(s),b=box(e);"
-                           "if(a.top<below||b.bottom>window.innerHeight||!a.width||!b.width||Math.abs(a.top-b.top)>2)"
-                           "continue;"
-                           "return [m[0],a.left+a.width/4,(a.top+a.bottom)/2,b.left+b.width*3/4,(b.top+b.bottom)/2];}"
-                           "return null;}"
-                           "var first=find(3,0),other=first&&find(1,first[4]+4);"
-                           "return other?first.concat(other[1],other[2]):null;})()"))
+        RunScript(view, QStringLiteral(
+                            "(function(){var LX=window.lxView;"
+                            "var w=document.createTreeWalker(document.body,NodeFilter.SHOW_TEXT),nodes=[],all='';"
+                            "for(var n=w.nextNode();n;n=w.nextNode()){nodes.push([n,all.length]);all+=n.data;}"
+                            "function at(i){for(var k=nodes.length-1;k>=0;k--)if(nodes[k][1]<=i)"
+                            "return [nodes[k][0],i-nodes[k][1]];}"
+                            "function box(p){var r=document.createRange();r.setStart(p[0],p[1]);r.setEnd(p[0],p[1]+1);"
+                            "return r.getBoundingClientRect();}"
+                            "function usable(p){return LX.allowsSelection(p[0])&&!p[0].parentElement.closest('a');}"
+                            "function find(words,below){var word='[A-Za-z]{3,}',edge=\"[\\\\w'\\\\u2019]\";"
+                            "var re=new RegExp('(?<!'+edge+')'+Array(words).fill(word).join(' ')+'(?!'+edge+')','g'),m;"
+                            "while((m=re.exec(all))){var s=at(m.index),e=at(m.index+m[0].length-1);"
+                            "if(!usable(s)||!usable(e))continue;var a=box(s),b=box(e);"
+                            "if(a.top<below||b.bottom>window.innerHeight||!a.width||!b.width||Math.abs(a.top-b.top)>2)"
+                            "continue;"
+                            "return [m[0],a.left+a.width/4,(a.top+a.bottom)/2,b.left+b.width*3/4,(b.top+b.bottom)/2];}"
+                            "return null;}"
+                            "var first=find(3,0),other=first&&find(1,first[4]+4);"
+                            "return other?first.concat(other[1],other[2]):null;})()"))
             .toList();
     if (found.size() != 7)
         return {};

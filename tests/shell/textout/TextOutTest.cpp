@@ -230,12 +230,15 @@ private:
 };
 
 // Answers the page setup dialog that File > Page Setup... opens: Letter, landscape, 20 mm margins all round, OK.
-// answered: whether a dialog with those controls showed.
-void AnswerPageSetup(bool &answered)
+// Returns whether a dialog with those controls showed, shared with the queued answer: one that comes after the caller
+// has given up on it writes into nothing of the caller's.
+std::shared_ptr<bool> AnswerPageSetup()
 {
+    auto answer = std::make_shared<bool>(false);
     QMetaObject::invokeMethod(
         qApp,
-        [&answered] {
+        [answer] {
+            bool &answered = *answer;
             QWidget *dialog = QApplication::activeModalWidget();
             auto *paper = dialog ? dialog->findChild<QComboBox *>(QStringLiteral("ComboPaperSize")) : nullptr;
             auto *landscape = dialog ? dialog->findChild<QRadioButton *>(QStringLiteral("RadioLandscape")) : nullptr;
@@ -254,6 +257,7 @@ void AnswerPageSetup(bool &answered)
             qobject_cast<QDialog *>(dialog)->accept();
         },
         Qt::QueuedConnection);
+    return answer;
 }
 
 // Answers the page setup dialog that File > Page Setup... opens with answer, from the dialog's own modal loop; a
@@ -622,12 +626,11 @@ void TTextOutTest::panelPrintsReachThePrintDialogWithoutAPrintQueue()
 void TTextOutTest::pageSetupWithoutAPrintQueueReachesThePrint()
 {
     const auto reset = qScopeGuard([] { ResetPageSetup(); });
-    bool answered = false;
     {
         TLogLines log;
-        AnswerPageSetup(answered);
+        const std::shared_ptr<bool> answered = AnswerPageSetup();
         FMain->Action(QStringLiteral("ActionPageSetup"))->trigger();
-        QVERIFY(answered);
+        QVERIFY(*answered);
         // (The platform's own lines, such as offscreen's about size hints, may come.)
         QCOMPARE(log.Lines.filter(QStringLiteral("printer"), Qt::CaseInsensitive), QStringList());
     }

@@ -27,6 +27,7 @@
 #include "uikit/ovDlgBase.h"
 #include "uikit/ovExceptionGuard.h"
 #include "uikit/ovFormBase.h"
+#include "uikit/ovX11Connection.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,14 +39,20 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -242,6 +249,17 @@ bool MessageBoxShownOnScreen(QWidget &window)
     return looker.Shown;
 }
 
+// The colormap of the X window; 0 when it cannot be read.
+uint32_t ColormapOf(WId window)
+{
+    xcb_connection_t *connection = X11Connection();
+    xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, xcb_window_t(window)), nullptr);
+    const uint32_t colormap = attributes ? attributes->colormap : 0;
+    std::free(attributes);
+    return colormap;
+}
+
 void CloseProgram(std::unique_ptr<TLXProgram> &run)
 {
     run->Main()->close();
@@ -264,6 +282,7 @@ private Q_SLOTS:
     void hotKeyDoesNothingInOurOwnWindows();
     void damagedVerseBlockIsExplainedAtItsChapter();
     void informationAndToolWindowsShowOnTheScreen();
+    void aStayOnTopDialogHasItsOwnColormapAtEachOpening();
 
 private:
     TCountingNetwork FNetwork;
@@ -512,6 +531,59 @@ void TWindowsAppTest::informationAndToolWindowsShowOnTheScreen()
     SetModalFormHook(previous);
     TFormInfoWindow::SetExecuteHook({});
     QVERIFY2(dark.isEmpty(), qPrintable(u"black on the screen: "_qs + dark.join(u", ")));
+    CloseProgram(run);
+}
+
+// Bookmark Titles, a dialog that stays on top, opened three times: Qt makes its X window anew at each opening (the
+// modal run turns the flag off and on), and each time the window has a colormap of its own, neither the screen's, the
+// main window's, nor one it had before.
+void TWindowsAppTest::aStayOnTopDialogHasItsOwnColormapAtEachOpening()
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        QSKIP("needs an X server (scripts/with-window-manager)");
+    TUserEnvironment user;
+    TWindowRecorder recorder;
+    auto run = StartProgram();
+    QVERIFY(run);
+    TMain *main = run->Main();
+    const uint32_t mainColormap = ColormapOf(main->winId());
+    const uint32_t screenColormap = xcb_setup_roots_iterator(xcb_get_setup(X11Connection())).data->default_colormap;
+    QVERIFY(mainColormap != 0 && mainColormap != screenColormap);
+    std::vector<uint32_t> colormaps;
+    // The dialog runs as the program runs it; it is looked at once it is on the screen, then cancelled.
+    const TovModalFormHook previous = SetModalFormHook([&colormaps](TovForm_Base &form) {
+        QTimer look;
+        look.setInterval(10);
+        QObject::connect(&look, &QTimer::timeout, &form, [&] {
+            if (!form.isVisible() || !form.windowHandle()->isExposed())
+                return;
+            look.stop();
+            // (The widget's own id stays that of the first X window.)
+            colormaps.push_back(ColormapOf(form.windowHandle()->winId()));
+            form.SetModalResult(mrCancel);
+        });
+        look.start();
+        return form.ShowModal();
+    });
+    const auto restore = qScopeGuard([previous] { SetModalFormHook(previous); });
+    QAction *titles = main->findChild<QAction *>(QStringLiteral("ActionSetTitles"), Qt::FindDirectChildrenOnly);
+    QVERIFY(titles);
+    for (int opening = 0; opening < 3; ++opening)
+        titles->trigger();
+    QCOMPARE(colormaps.size(), size_t(3));
+    // Qt's own colormap for the windows of a visual would be the same at two openings.
+    QSet<uint32_t> distinct;
+    QStringList seen;
+    for (const uint32_t colormap : colormaps) {
+        distinct.insert(colormap);
+        seen.append(QString::number(colormap));
+    }
+    QVERIFY2(distinct.size() == 3 && !distinct.contains(0) && !distinct.contains(screenColormap) &&
+                 !distinct.contains(mainColormap),
+             qPrintable(QStringLiteral("%1 (screen %2, main window %3)")
+                            .arg(seen.join(u' '))
+                            .arg(screenColormap)
+                            .arg(mainColormap)));
     CloseProgram(run);
 }
 

@@ -8,6 +8,7 @@
 #include "render/view/lxFrame_ResourceEmbeddedWB.h"
 #include "render/view/lxFrame_ResourceView.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/web/RunScript.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -32,27 +33,6 @@ inline constexpr int ViewWaitMs = 120000;
 inline bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = ViewWaitMs)
 {
     return RunEventsUntil(condition, timeoutMs);
-}
-
-// The script's value in the view's page (the isolated world of the program's own scripts). The page always answers,
-// so the wait has no deadline: a page that never does is a hang for ctest's timeout, never an early return that leaves
-// the answer to land on a finished call.
-inline QVariant RunScript(TFrameResourceView *view, const QString &code)
-{
-    struct TAnswer
-    {
-        QVariant Value;
-        bool Done = false;
-    };
-    const auto answer = std::make_shared<TAnswer>();
-    view->BrowserFrame()->Page()->runJavaScript(code, QWebEngineScript::ApplicationWorld,
-                                                [answer](const QVariant &value) {
-                                                    answer->Value = value;
-                                                    answer->Done = true;
-                                                });
-    while (!answer->Done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return answer->Value;
 }
 
 // Runs load, then waits for the view's next loaded page and until the view no longer covers it.

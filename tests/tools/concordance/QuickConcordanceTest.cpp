@@ -110,12 +110,15 @@ TEST(QuickConcordanceStatus, CountsReferencesAndHints)
               QStringLiteral("No matches (Gen-Mal). 2 not checked (the module is damaged). Press Enter for suggested "
                              "alternatives."));
     data.SearchResultKeysData.SearchProperties.MatchCount = 1;
-    // The verses counted are those the list shows: the unread ones are the not checked.
+    // The verses counted are those the list shows: the unread ones are counted apart, one the word index found as a
+    // match that cannot be shown.
+    data.SearchResultKeysData.SearchProperties.UnreadVerses.back().Found = true;
     status.VerseCount =
         QuickConcordanceListedVerses({3, 5, 7, 9, 11}, data.SearchResultKeysData.SearchProperties.UnreadVerses);
     status.MatchedStrings = {QStringLiteral("love")};
     EXPECT_EQ(QuickConcordanceStatusCaption(status),
-              QStringLiteral("1 match in 3 verses, Gen-Mal. Found: love. 2 not checked (the module is damaged)."));
+              QStringLiteral("1 match in 3 verses, Gen-Mal. Found: love. 1 not checked and 1 cannot be shown (the "
+                             "module is damaged)."));
     EXPECT_EQ(QuickConcordanceListedVerses({5, 9}, data.SearchResultKeysData.SearchProperties.UnreadVerses), 0);
     EXPECT_EQ(QuickConcordanceListedVerses({1, 2}, data.SearchResultKeysData.SearchProperties.UnreadVerses), 2);
     data.SearchResultKeysData.SearchProperties.UnreadVerses.clear();

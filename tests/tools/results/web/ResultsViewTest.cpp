@@ -190,11 +190,14 @@ void TResultsViewTest::ADeletedModuleReadsDeleted()
 void TResultsViewTest::ADamagedEntryIsPreviewedAsNotChecked_data()
 {
     QTest::addColumn<QString>("search");
-    QTest::addColumn<QString>("note");
+    // The count line, with the count of matching entries for %1.
+    QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("footer");
-    QTest::newRow("a word the index found") << QStringLiteral("Aaron") << QStringLiteral("1 cannot be shown")
-                                            << QStringLiteral("Its matches cannot be shown.");
-    QTest::newRow("a phrase") << QStringLiteral("spokesman for Moses") << QStringLiteral("1 not checked")
+    QTest::newRow("a word the index found")
+        << QStringLiteral("Aaron") << QStringLiteral("%1 matching entries. 1 cannot be shown (the module is damaged).")
+        << QStringLiteral("Its matches cannot be shown.");
+    QTest::newRow("a phrase") << QStringLiteral("spokesman for Moses")
+                              << QStringLiteral("%1 matching entry. 1 not checked (the module is damaged).")
                               << QStringLiteral("Its matches could not be checked.");
 }
 
@@ -204,7 +207,7 @@ void TResultsViewTest::ADamagedEntryIsPreviewedAsNotChecked_data()
 void TResultsViewTest::ADamagedEntryIsPreviewedAsNotChecked()
 {
     QFETCH(QString, search);
-    QFETCH(QString, note);
+    QFETCH(QString, status);
     QFETCH(QString, footer);
     TTestFolder folder;
     QFile source(FLibrary->Nave->FileName());
@@ -219,8 +222,7 @@ void TResultsViewTest::ADamagedEntryIsPreviewedAsNotChecked()
     QVERIFY(store->GetResultNode(0).Matches->GetItemValue(aaron));
     FTree->LoadSearchResultStore(store);
     const auto unload = qScopeGuard([this] { FTree->LoadSearchResultStore(nullptr); });
-    QCOMPARE(FTree->CountPane()->text(),
-             QStringLiteral("%1 matching entries. %2 (the module is damaged).").arg(store->ResultCount()).arg(note));
+    QCOMPARE(FTree->CountPane()->text(), status.arg(store->ResultCount()));
     QVERIFY(WaitForExcerpts());
     const QString page = Dom(QStringLiteral("document.body.innerText")).toString();
     QVERIFY2(page.contains(QStringLiteral("The text of this entry could not be read: the module file is damaged "
