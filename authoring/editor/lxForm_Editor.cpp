@@ -34,6 +34,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
@@ -44,6 +45,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStackedWidget>
@@ -207,12 +209,18 @@ TEditorForm::TEditorForm(QWidget *parent) : TovForm_Base(parent)
         FModifiedLow = true;
         TimerEdit->start();
         UpdateDesignActions();
+        FollowStoredState();
     });
     connect(ProfDHTMLEdit, &TLXEditorDesignView::StateChanged, this, [this] {
         UpdateDesignActions();
         UpdateCaretInfo();
     });
     connect(ProfDHTMLEdit, &TLXEditorDesignView::DocumentReady, this, [this] { UpdateDesignActions(); });
+    // Paste as Plain Text follows the clipboard.
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        const QMimeData *clipboard = QApplication::clipboard()->mimeData();
+        ActionPasteAsPlainText->setEnabled(clipboard && clipboard->hasText());
+    });
     connect(Memo, &QPlainTextEdit::modificationChanged, this, [this] { UpdateCodeActions(); });
     connect(Memo, &QPlainTextEdit::selectionChanged, this, [this] { UpdateCodeActions(); });
     connect(Memo, &QPlainTextEdit::undoAvailable, this, [this] { UpdateCodeActions(); });
@@ -229,6 +237,24 @@ TEditorForm::~TEditorForm()
     UnregisterToolWindow(this);
     if (TheEditor == this)
         TheEditor = nullptr;
+}
+
+void TEditorForm::FollowStoredState()
+{
+    // Only where the page was loaded from the stored entry (or stored since) is its own first state the stored one.
+    if (!FSourceIsStored)
+        return;
+    const quint64 change = ++FDesignChanges;
+    QPointer<TEditorForm> self(this);
+    ProfDHTMLEdit->Call(QStringLiteral("isStored"), {}, [self, change](const QVariant &stored) {
+        // A later change asks again.
+        if (!self || change != self->FDesignChanges || !stored.toBool() || !self->FSourceIsStored ||
+            !self->DesignVisible())
+            return;
+        self->FModifiedLow = false;
+        self->ProfDHTMLEdit->SetModified(false);
+        self->UpdateDesignActions();
+    });
 }
 
 bool TEditorForm::DesignVisible() const

@@ -10,6 +10,7 @@
 #include "uikit/ovStyleSupport.h"
 
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -257,11 +258,16 @@ private:
     void InsertVerseText();
     void InsertHTMLAtCaret(const QString &html);
     // Puts html in place of the design view's selection, checked to change nothing outside its line; then runs once
-    // the page has answered (also after a refusal). The page's function removeFormatting puts cleaned HTML in.
-    void InsertDesignHTML(const QString &html, std::function<void()> then = {},
+    // the page has answered (also after a refusal), told whether it went in. The page's function removeFormatting
+    // puts cleaned HTML in.
+    void InsertDesignHTML(const QString &html, std::function<void(bool)> then = {},
                           const QString &function = QStringLiteral("insertHTML"));
-    // The same with text as text.
-    void InsertDesignText(const QString &text, std::function<void()> then = {});
+    // Text as text in place of the selection's text, inside the elements around it (their formatting, link and place
+    // stay), checked as InsertDesignHTML.
+    void InsertDesignText(const QString &text, std::function<void(bool)> then = {});
+    // A change in the design view that brings the entry back to what is stored (Undo) leaves it unchanged.
+    void FollowStoredState();
+    void CallDesignInsertion(const QString &function, const QVariantList &arguments, std::function<void(bool)> then);
 
     // Live markup and spelling (lxForm_Editor_Markup.cpp).
     void CreateMarkupActions();
@@ -330,6 +336,8 @@ private:
     unsigned FFindTextOptions = 0;
     bool FNoClosePrompt = false;
     bool FModifiedLow = false;
+    // The design page's changes so far; an answer about one that a later change overtook is dropped.
+    quint64 FDesignChanges = 0;
     TPropertiesResourceView FLoadedProps;
     bool FClosing = false;
     // Shared with the worker that fetches pictures, which may outlive the window.

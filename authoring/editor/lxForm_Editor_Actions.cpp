@@ -78,16 +78,41 @@ const THTMLSpecialChar HTMLSpecialChars[] = {
 // Remove Formatting keeps block quotes, headings, lines, links, images, maps, tables and lists.
 constexpr THTMLCleanOptions RemoveFormattingOptions = THTMLCleanOptions::FromBits(0x00FF);
 // Selected HTML without its formatting. The places a link can lead to stay: named anchors (the cleaner keeps them)
-// and elements with an id, whose empty <span id> stays where they started.
+// and every id: an element the cleaner keeps keeps its id, one it takes away leaves an empty <span id> where it
+// started.
 QString WithoutFormatting(const QString &selected)
 {
     static const QString mark = QStringLiteral("lectrix-kept-id:");
-    static const QRegularExpression withId(QStringLiteral("<span\\b[^>]*?\\sid=\"([^\"]*)\"[^>]*>"),
+    // Links keep their own attributes; a mark inside one would end it.
+    static const QRegularExpression withId(QStringLiteral("<(?!a\\b)([a-z][a-z0-9]*)\\b[^>]*?\\sid=\"([^\"]*)\"[^>]*>"),
                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression kept(QStringLiteral("<a name=\"") + mark + QStringLiteral("([^\"]*)\"></a>"));
-    QString marked = selected;
-    marked.replace(withId, QStringLiteral("<a name=\"") + mark + QStringLiteral("\\1\"></a>"));
-    return RemoveHTMLStyles(marked, RemoveFormattingOptions).replace(kept, QStringLiteral("<span id=\"\\1\"></span>"));
+    static const QRegularExpression keptOn(QStringLiteral("<([a-z][a-z0-9]*)(\\b[^>]*)><a name=\"") + mark +
+                                           QStringLiteral("\\1:([^\"]*)\"></a>"));
+    static const QRegularExpression left(QStringLiteral("<a name=\"") + mark +
+                                         QStringLiteral("[a-z0-9]*:([^\"]*)\"></a>"));
+    QString marked;
+    qsizetype done = 0;
+    for (auto it = withId.globalMatch(selected); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        marked += selected.mid(done, match.capturedEnd() - done) + QStringLiteral("<a name=\"") + mark +
+                  match.captured(1).toLower() + u':' + match.captured(2) + QStringLiteral("\"></a>");
+        done = match.capturedEnd();
+    }
+    marked += selected.mid(done);
+    // The blanks at the ends of the selection's text stay, as the words they part.
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression leading(QStringLiteral("^(?:\\s|&nbsp;)+"));
+    static const QRegularExpression trailing(QStringLiteral("(?:\\s|&nbsp;)+$"));
+    const QString text = QString(selected).remove(tag);
+    QString cleaned = RemoveHTMLStyles(marked, RemoveFormattingOptions)
+                          .replace(keptOn, QStringLiteral("<\\1\\2 id=\"\\3\">"))
+                          .replace(left, QStringLiteral("<span id=\"\\1\"></span>"));
+    const QString cleanedText = QString(cleaned).remove(tag);
+    if (!leading.match(cleanedText).hasMatch())
+        cleaned.prepend(leading.match(text).captured());
+    if (!trailing.match(cleanedText).hasMatch())
+        cleaned.append(trailing.match(text).captured());
+    return cleaned;
 }
 
 // The cleaner's options last for the run of the program.
@@ -707,8 +732,9 @@ void TEditorForm::RemoveSelectionFormatting()
         self->ProfDHTMLEdit->Call(QStringLiteral("selectionHTML"), {}, [self](const QVariant &html) {
             if (!self)
                 return;
-            const QString selected = html.toString().trimmed();
-            if (selected.isEmpty())
+            // The blanks at the selection's ends stay blanks.
+            const QString selected = html.toString();
+            if (selected.trimmed().isEmpty())
                 self->DesignCommand(QStringLiteral("removeFormat"));
             else
                 self->InsertDesignHTML(WithoutFormatting(selected), {}, QStringLiteral("removeFormatting"));

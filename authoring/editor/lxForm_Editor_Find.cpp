@@ -323,15 +323,15 @@ void TEditorForm::DesignReplaceStep(bool findNext, qlonglong previous, int repla
                         Qt::QueuedConnection);
                 return;
             }
+            // The match lies in its line: the replacement changes nothing else. Replace All counts what went in.
             const auto replaceThen = [self, position](int count) {
-                // The match lies in its line: the replacement changes nothing else.
-                self->InsertDesignText(self->FReplacementText, [self, position, count] {
+                self->InsertDesignText(self->FReplacementText, [self, position, count](bool replaced) {
                     if (self)
-                        self->DesignReplaceStep(true, position, count);
+                        self->DesignReplaceStep(true, position, count >= 0 && replaced ? count + 1 : count);
                 });
             };
             if (replacedByAll >= 0) {
-                replaceThen(replacedByAll + 1);
+                replaceThen(replacedByAll);
                 return;
             }
             switch (self->AskReplace()) {
@@ -342,7 +342,7 @@ void TEditorForm::DesignReplaceStep(bool findNext, qlonglong previous, int repla
                 self->DesignReplaceStep(true, position, -1);
                 return;
             case TReplaceAnswer::All:
-                replaceThen(1);
+                replaceThen(0);
                 return;
             case TReplaceAnswer::Cancel:
                 self->EndDesignReplace();

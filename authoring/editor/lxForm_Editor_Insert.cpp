@@ -30,27 +30,6 @@
 
 namespace {
 
-// Text as HTML that shows it as typed: a blank after a blank is a no-break space (a browser shows a run of blanks as
-// one), and a line break is a break.
-QString TextAsHTML(const QString &text)
-{
-    QString html;
-    const QStringList lines = text.split(u'\n');
-    for (qsizetype n = 0; n < lines.size(); ++n) {
-        QString line = lines.at(n);
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (n > 0)
-            html += QStringLiteral("<br>");
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            const QChar c = line.at(i);
-            const bool keep = c != u' ' || i == 0 || line.at(i - 1) != u' ';
-            html += keep ? QString(c).toHtmlEscaped() : QStringLiteral("&nbsp;");
-        }
-    }
-    return html;
-}
-
 // The table dialog's numbers stay for the next table of the run.
 int LastTableRows = 2;
 int LastTableColumns = 2;
@@ -78,28 +57,35 @@ void TEditorForm::InsertHTMLAtCaret(const QString &html)
     InsertDesignHTML(html);
 }
 
-void TEditorForm::InsertDesignHTML(const QString &html, std::function<void()> then, const QString &function)
+void TEditorForm::InsertDesignHTML(const QString &html, std::function<void(bool)> then, const QString &function)
+{
+    CallDesignInsertion(function, {html}, std::move(then));
+}
+
+void TEditorForm::InsertDesignText(const QString &text, std::function<void(bool)> then)
+{
+    CallDesignInsertion(QStringLiteral("replaceText"), {text}, std::move(then));
+}
+
+void TEditorForm::CallDesignInsertion(const QString &function, const QVariantList &arguments,
+                                      std::function<void(bool)> then)
 {
     if (!DesignVisible())
         return;
     QPointer<TEditorForm> self(this);
-    ProfDHTMLEdit->Call(function, {html}, [self, then](const QVariant &done) {
+    ProfDHTMLEdit->Call(function, arguments, [self, then](const QVariant &done) {
         if (!self)
             return;
         // Refused: the browser would have changed the text around the caret's line.
-        if (done.typeId() == QMetaType::Bool && !done.toBool()) {
+        const bool refused = done.typeId() == QMetaType::Bool && !done.toBool();
+        if (refused) {
             self->Beep();
             self->StatusBarEditor->showMessage(
                 QStringLiteral("This cannot be inserted here without changing the text around it."), 8000);
         }
         if (then)
-            then();
+            then(!refused);
     });
-}
-
-void TEditorForm::InsertDesignText(const QString &text, std::function<void()> then)
-{
-    InsertDesignHTML(TextAsHTML(text), std::move(then));
 }
 
 void TEditorForm::InsertTable()

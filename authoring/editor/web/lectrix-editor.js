@@ -174,13 +174,180 @@
         pushState();
     });
 
-    // Backspace at the start of a line and Delete at its end join it with its neighbour keeping its named anchors and
-    // copying no styles; everything else is the browser's own deletion.
+    // A line of text as it shows as typed: a blank after a blank is a no-break space.
+    function shownLine(line) {
+        return line.replace(/\r$/, '').replace(/ /g, function (blank, at, whole) {
+            return at > 0 && whole[at - 1] === ' ' ? '\u00a0' : blank;
+        });
+    }
+
+    // Text as HTML that shows it as typed, a line break a break.
+    function textHTML(text) {
+        return text.split('\n').map(function (line) {
+            var box = document.createElement('div');
+            box.textContent = shownLine(line);
+            return box.innerHTML;
+        }).join('<br>');
+    }
+
+    // Text in place of the selection's text as replaceText puts it, the browser's own typing tried first for a line.
+    function replaceText(text) {
+        var oneLine = text.indexOf('\n') < 0;
+        return window.lxInsertion.replaceText(textHTML(text), withoutMarkup, caretId, oneLine ? 'insertText' : null,
+                                              oneLine ? shownLine(text) : null);
+    }
+
+    var caretId = 'lx-caret-' + generation;
+
+    // Typing, deleting or cutting over a selection takes out its text only: the elements around it keep the typed
+    // text, the places it held without text stay, and lines it runs across are joined copying no style. Backspace at
+    // the start of a line and Delete at its end join it with its neighbour keeping its named anchors and copying no
+    // styles. Everything else (and whatever the editor cannot do so) is the browser's own.
     document.addEventListener('beforeinput', function (event) {
-        var forward = event.inputType === 'deleteContentForward';
-        if (!forward && event.inputType !== 'deleteContentBackward')
+        var type = event.inputType;
+        var sel = getSelection();
+        var overSelection = sel.rangeCount === 1 && !sel.isCollapsed;
+        var done = false;
+        if (overSelection && type === 'insertText' && event.data)
+            done = replaceText(event.data);
+        else if (overSelection && type.indexOf('delete') === 0 && type !== 'deleteByDrag')
+            done = window.lxInsertion.replaceText('', withoutMarkup, caretId, 'delete');
+        else if (!overSelection && (type === 'deleteContentForward' || type === 'deleteContentBackward'))
+            done = window.lxInsertion.joinLines(type === 'deleteContentForward', withoutMarkup, caretId);
+        if (done) {
+            event.preventDefault();
+            pushState();
+        }
+    });
+
+    // An element that holds lines, not words.
+    function isBlockTag(element) {
+        return element.matches('div,p,li,ul,ol,dl,dt,dd,table,td,th,blockquote,pre,h1,h2,h3,h4,h5,h6,center,address');
+    }
+
+    // The background colour an element shows: its own or its nearest ancestor's that has one.
+    function shownBackground(element) {
+        for (var node = element; node && node.nodeType === 1; node = node.parentNode) {
+            var colour = getComputedStyle(node).backgroundColor;
+            if (colour && colour !== 'transparent' && colour !== 'rgba(0, 0, 0, 0)')
+                return colour;
+        }
+        return 'rgba(0, 0, 0, 0)';
+    }
+
+    // The formatting a paste's HTML only restates: the declarations of an element's style that give it, in one of
+    // contexts, what it would have there anyway (the page's own font and colour, which the browser copies along, or
+    // those of the formatting it goes into).
+    function dropRestatedStyle(element, contexts) {
+        var names = [];
+        for (var i = 0; i < element.style.length; i++)
+            names.push(element.style[i]);
+        var restated = new Set();
+        contexts.forEach(function (context) {
+            var probe = element.cloneNode(false);
+            probe.removeAttribute('style');
+            probe.removeAttribute('id');
+            context.appendChild(probe);
+            var computed = getComputedStyle(probe);
+            names.forEach(function (name) {
+                var plain = name === 'background-color' ? shownBackground(context) : computed.getPropertyValue(name);
+                probe.style.setProperty(name, element.style.getPropertyValue(name),
+                                        element.style.getPropertyPriority(name));
+                var styled = computed.getPropertyValue(name);
+                probe.style.removeProperty(name);
+                // The properties of a line mean nothing on the words inside it.
+                var ofALine = /^(text-align|text-indent|orphans|widows)$/.test(name) && !isBlockTag(element);
+                if (styled === plain || ofALine)
+                    restated.add(name);
+            });
+            probe.remove();
+        });
+        restated.forEach(function (name) {
+            element.style.removeProperty(name);
+        });
+        if (!element.style.length)
+            element.removeAttribute('style');
+    }
+
+    // The HTML of a paste as it goes in: without the clipboard's head and comments, without the styles that only
+    // restate the page's own or those where it goes (at), and without ids the page has already (a copy of a place is
+    // no second place); spans and fonts left without attributes give way to their content, and so does the block the
+    // browser copies around words of one line, when they go into a line with other text.
+    function pastedHTML(raw, at) {
+        var box = document.createElement('template');
+        box.innerHTML = raw;
+        var root = box.content;
+        root.querySelectorAll('meta,style,script,title,link').forEach(function (element) {
+            element.remove();
+        });
+        var walker = document.createTreeWalker(root, NodeFilter.SHOW_COMMENT);
+        var comments = [];
+        for (var node = walker.nextNode(); node; node = walker.nextNode())
+            comments.push(node);
+        comments.forEach(function (comment) {
+            comment.remove();
+        });
+        var target = at.nodeType === 1 ? at : at.parentNode;
+        var contexts = target && document.body.contains(target) && target !== document.body ? [document.body, target]
+                                                                                             : [document.body];
+        root.querySelectorAll('[style]').forEach(function (element) {
+            dropRestatedStyle(element, contexts);
+        });
+        root.querySelectorAll('[id]').forEach(function (element) {
+            if (document.getElementById(element.id))
+                element.removeAttribute('id');
+        });
+        root.querySelectorAll('a[name]').forEach(function (element) {
+            if (document.querySelector('a[name="' + CSS.escape(element.getAttribute('name')) + '"]'))
+                element.removeAttribute('name');
+        });
+        var line = blockOf(target);
+        var only = root.children.length === 1 && !/[^ \t\r\n]/.test(Array.prototype.filter.call(root.childNodes,
+            function (child) {
+                return child.nodeType === 3;
+            }).map(function (child) {
+                return child.data;
+            }).join('')) ? root.firstElementChild : null;
+        if (only && only.matches('h1,h2,h3,h4,h5,h6,p,div,pre') && !only.querySelector(INNER_BLOCKS) && line &&
+            /[^ \t\r\n\u00a0]/.test(line.textContent.replace(String(getSelection()), '')))
+            only.replaceWith.apply(only, Array.prototype.slice.call(only.childNodes));
+        root.querySelectorAll('span,font,a').forEach(function (element) {
+            if (element.attributes.length)
+                return;
+            while (element.firstChild)
+                element.parentNode.insertBefore(element.firstChild, element);
+            element.remove();
+        });
+        var out = document.createElement('div');
+        out.appendChild(root);
+        return out.innerHTML;
+    }
+
+    var INNER_BLOCKS = 'div,p,li,ul,ol,dl,table,blockquote,hr,pre,h1,h2,h3,h4,h5,h6';
+
+    // A paste goes in as an insertion of text does, inside the elements around the selection (a picture alone is the
+    // program's own).
+    document.addEventListener('paste', function (event) {
+        var data = event.clipboardData;
+        var sel = getSelection();
+        if (!data || !document.body || !sel.rangeCount)
             return;
-        if (window.lxInsertion.joinLines(forward, withoutMarkup, 'lx-caret-' + generation)) {
+        var html = data.getData('text/html');
+        var text = data.getData('text/plain');
+        var done = null;
+        if (html) {
+            var pasted = pastedHTML(html, sel.getRangeAt(0).startContainer);
+            done = window.lxInsertion.replaceText(pasted, withoutMarkup, caretId, null);
+            // Where it cannot go in so, it goes in as other HTML does; else the browser puts it in, but without the
+            // styles it came with.
+            if (done === false)
+                done = window.lxInsertion.insertHTML(pasted, withoutMarkup, caretId);
+            if (done === false)
+                done = document.execCommand('insertHTML', false, pasted);
+        } else if (text) {
+            done = replaceText(text);
+        }
+        if (done) {
             event.preventDefault();
             pushState();
         }
@@ -243,7 +410,7 @@
     // step, and the browser copies no styles onto what it moves. False when it was refused, since the browser would
     // have changed more.
     LX.insertHTML = function (html) {
-        var done = window.lxInsertion.insertHTML(html, withoutMarkup, 'lx-caret-' + generation);
+        var done = window.lxInsertion.insertHTML(html, withoutMarkup, caretId);
         if (done === null)
             done = document.execCommand('insertHTML', false, html);
         pushState();
@@ -253,13 +420,24 @@
     // Cleaned HTML in place of the selection, as insertHTML puts it, or the browser's own removal of formatting where
     // that gives the same.
     LX.removeFormatting = function (html) {
-        var done = window.lxInsertion.insertHTML(html, withoutMarkup, 'lx-caret-' + generation, 'removeFormat');
+        var done = window.lxInsertion.insertHTML(html, withoutMarkup, caretId, 'removeFormat');
         pushState();
         return done;
     };
 
     LX.insertText = function (text) {
         return LX.exec('insertText', text);
+    };
+
+    // Text in place of the selection's text, inside the elements around it (Replace, Paste as Plain Text), as
+    // lectrix-insert.js puts it, showing as typed (a blank after a blank stays, a line break is a break). False when
+    // it was refused.
+    LX.replaceText = function (text) {
+        var done = replaceText(text);
+        if (done === null)
+            done = document.execCommand('insertText', false, text);
+        pushState();
+        return done;
     };
 
     // The selection's text and HTML are those of what an insertion replaces.
@@ -273,8 +451,20 @@
         var sel = getSelection();
         if (!sel.rangeCount)
             return '';
+        // Within formatting, the formatting comes along, so that what is cleaned is the selection as it shows.
+        var range = sel.getRangeAt(0);
+        var fragment = withoutMarkup(range.cloneContents());
+        var node = range.commonAncestorContainer;
+        for (node = node.nodeType === 1 ? node : node.parentNode; node && node !== document.body &&
+             node.matches('b,strong,i,em,u,s,strike,sub,sup,span,font,small,big,mark,code,tt,del,ins');
+             node = node.parentNode) {
+            var wrapper = node.cloneNode(false);
+            wrapper.appendChild(fragment);
+            fragment = document.createDocumentFragment();
+            fragment.appendChild(wrapper);
+        }
         var box = document.createElement('div');
-        box.appendChild(withoutMarkup(sel.getRangeAt(0).cloneContents()));
+        box.appendChild(fragment);
         return box.innerHTML;
     };
 
@@ -546,6 +736,11 @@
     LX.unchanged = function () {
         askedSource = LX.source();
         return loadedSource !== null && askedSource === loadedSource;
+    };
+
+    // Whether the document is as it was loaded or last stored, asking nothing of a save.
+    LX.isStored = function () {
+        return loadedSource !== null && LX.source() === loadedSource;
     };
 
     // The document as the program last asked about it has been stored: later questions compare with it.

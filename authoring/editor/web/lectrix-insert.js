@@ -15,7 +15,7 @@
     'use strict';
 
     var SOLID = 'img,br,hr,table,iframe,video,audio,object,embed,input,svg';
-    var WAYS = 10;
+    var WAYS = 11;
 
     function isBlock(node) {
         if (node.nodeType !== 1 || node.tagName === 'BR')
@@ -120,10 +120,116 @@
         return {holder: holder, start: start, end: end, across: true};
     }
 
+    // The inline elements that format text: an insertion may split them.
+    var FORMATTING = 'b,strong,i,em,u,s,strike,sub,sup,span,font,small,big,mark,code,tt,del,ins';
+
+    // The elements a range holds whole that show no text but hold a place a link can lead to (a named anchor): the
+    // topmost of them, as copies.
+    function placesWithin(range) {
+        var found = [];
+        var root = range.commonAncestorContainer;
+        if (root.nodeType !== 1)
+            return found;
+        var whole = document.createRange();
+        root.querySelectorAll('a[name],[id]').forEach(function (element) {
+            if (element.textContent || found.some(function (outer) {
+                    return outer.contains(element);
+                }))
+                return;
+            whole.selectNode(element);
+            if (range.compareBoundaryPoints(Range.START_TO_START, whole) <= 0 &&
+                range.compareBoundaryPoints(Range.END_TO_END, whole) >= 0)
+                found.push(element);
+        });
+        return found.map(function (element) {
+            return element.cloneNode(true);
+        });
+    }
+
+    // The places (named anchors' names, ids) in root: how many elements carry each.
+    function placeCounts(root) {
+        var counts = new Map();
+        root.querySelectorAll('a[name],[id]').forEach(function (element) {
+            ['name', 'id'].forEach(function (attribute) {
+                var value = element.getAttribute(attribute);
+                if (value !== null && (attribute === 'id' || element.tagName === 'A'))
+                    counts.set(attribute + ':' + value, (counts.get(attribute + ':' + value) || 0) + 1);
+            });
+        });
+        return counts;
+    }
+
+    // A place that only one element held before a change stays with that element: the copies the change made of it
+    // (a split of a named anchor, an id that a cleaned selection carries along) lose it, and go when nothing else of
+    // them is left.
+    function onePlaceEach(root, originals, before) {
+        var after = placeCounts(root);
+        root.querySelectorAll('a[name],[id]').forEach(function (element) {
+            if (originals.has(element))
+                return;
+            ['name', 'id'].forEach(function (attribute) {
+                var key = attribute + ':' + element.getAttribute(attribute);
+                if (element.hasAttribute(attribute) && after.get(key) > (before.get(key) || 0) && before.get(key))
+                    element.removeAttribute(attribute);
+            });
+            if (!element.attributes.length && element.matches('a,span,font')) {
+                while (element.firstChild)
+                    element.parentNode.insertBefore(element.firstChild, element);
+                element.remove();
+            }
+        });
+    }
+
+    // Takes the point (container, offset) out of the formatting elements around it up to holder, splitting them:
+    // what follows the point goes to a copy of each (without its place), halves left empty go. Returns the point.
+    function liftOut(container, offset, holder) {
+        if (container.nodeType === 3) {
+            var after = container.splitText(offset);
+            offset = indexOf(after);
+            container = container.parentNode;
+        }
+        while (container !== holder && container.matches(FORMATTING)) {
+            var parent = container.parentNode;
+            var rest = container.cloneNode(false);
+            rest.removeAttribute('id');
+            rest.removeAttribute('name');
+            while (container.childNodes.length > offset)
+                rest.appendChild(container.childNodes[offset]);
+            parent.insertBefore(rest, container.nextSibling);
+            offset = indexOf(container) + 1;
+            if (showsNothing(rest) && !holdsPlace(rest))
+                rest.remove();
+            if (showsNothing(container) && !holdsPlace(container)) {
+                container.remove();
+                offset--;
+            }
+            container = parent;
+        }
+        return {node: container, offset: offset};
+    }
+
+    // A blank that starts or ends a block shows only as a no-break space.
+    function blankShown(block, edge) {
+        var node = block[edge];
+        while (node && node.nodeType === 1 && !node.matches(SOLID))
+            node = node[edge];
+        if (!node || node.nodeType !== 3)
+            return;
+        if (edge === 'firstChild')
+            node.data = node.data.replace(/^ /, '\u00a0');
+        else
+            node.data = node.data.replace(/ $/, '\u00a0');
+    }
+
     // The body as the insertion should leave it, in a copy: comments mark the line's start and end (in the copy's
-    // holder of the line), an empty span with caretId the caret. Returns the copy and its markers.
-    function worked(range, lines, html, caretId) {
+    // holder of the line), an empty span with caretId the caret. Returns the copy and its markers. mode 'text': the
+    // text takes the selected text's place inside the elements around it (its formatting, link and place stay), and
+    // the places the selection held without text stay; mode 'lift': the HTML goes outside the formatting elements
+    // around the selection (the cleaned selection of Remove Formatting).
+    function worked(range, lines, html, caretId, mode) {
         var copy = document.body.cloneNode(true);
+        var originals = new Set(copy.querySelectorAll('*'));
+        var placesBefore = placeCounts(copy);
         var holder = follow(copy, pathFrom(document.body, lines.holder));
         var wasPlaceholder = lines.holder !== document.body && lines.holder.childNodes.length === 1 &&
                              lines.holder.firstChild.tagName === 'BR';
@@ -152,7 +258,12 @@
         edit.setStart(start.node, start.offset);
         edit.setEnd(end.node, end.offset);
 
-        // Inline elements whose whole content was selected go with it.
+        var probe = document.createElement('template');
+        probe.innerHTML = html;
+        var typing = mode === 'text' && !showsNothing(probe.content);
+        var places = mode === 'text' ? placesWithin(edit) : [];
+        // Inline elements whose whole content was selected go with it, but where the typed text takes its place and
+        // for the places the text did not hold.
         var emptied = [];
         if (!edit.collapsed)
             [edit.startContainer, edit.endContainer].forEach(function (node) {
@@ -161,23 +272,39 @@
                         emptied.push(node);
             });
         edit.deleteContents();
+        if (mode === 'text') {
+            edit.setStart(start.node, start.offset);
+            edit.collapse(true);
+        }
         emptied.forEach(function (element) {
             if (!element.parentNode || !showsNothing(element))
                 return;
-            if (element === edit.startContainer || element.contains(edit.startContainer)) {
+            var holdsStart = element === edit.startContainer || element.contains(edit.startContainer);
+            // A link does not go into a link.
+            var takesIt = typing && holdsStart && !(element.closest('a') && probe.content.querySelector('a'));
+            if (mode === 'text' && (holdsPlace(element) || takesIt))
+                return;
+            if (holdsStart) {
                 edit.setStartBefore(element);
                 edit.collapse(true);
             }
             element.remove();
         });
+        if (mode === 'lift') {
+            var lifted = liftOut(edit.startContainer, edit.startOffset, holder);
+            edit.setStart(lifted.node, lifted.offset);
+            edit.collapse(true);
+        }
 
-        var probe = document.createElement('template');
-        probe.innerHTML = html;
         var caret = document.createElement('span');
         caret.id = caretId;
         probe.content.appendChild(caret);
+        places.forEach(function (place) {
+            probe.content.appendChild(place);
+        });
         var split = hasBlocks(probe.content) && holder !== copy && !holder.matches('td,th,li') && !lines.across;
         var blockStart = null;
+        var splitAt = null;
         if (split) {
             // A table or paragraph does not go inside a paragraph: the paragraph is split around it.
             var tail = document.createRange();
@@ -188,20 +315,25 @@
             holder.parentNode.insertBefore(blockStart, holder);
             rest.appendChild(tail.extractContents());
             holder.parentNode.insertBefore(rest, holder.nextSibling);
+            var inserted = Array.prototype.slice.call(probe.content.childNodes);
             holder.parentNode.insertBefore(probe.content, rest);
             pruneEdge(holder, 'lastChild');
             pruneEdge(rest, 'firstChild');
+            blankShown(holder, 'lastChild');
+            blankShown(rest, 'firstChild');
             [holder, rest].forEach(function (part) {
-                if (showsNothing(part))
+                if (showsNothing(part) && !holdsPlace(part))
                     part.remove();
             });
+            splitAt = holder.parentNode ? {inserted: inserted, rest: rest.parentNode ? rest : null} : null;
         } else {
             edit.insertNode(probe.content);
             // The break that only held an empty line open goes once the line has content.
             if (wasPlaceholder && lineEnd.previousSibling && lineEnd.previousSibling.tagName === 'BR')
                 lineEnd.previousSibling.remove();
         }
-        return {copy: copy, lineStart: lineStart, lineEnd: lineEnd, blockStart: blockStart};
+        onePlaceEach(copy, originals, placesBefore);
+        return {copy: copy, lineStart: lineStart, lineEnd: lineEnd, blockStart: blockStart, splitAt: splitAt};
     }
 
     // Our marks in a copy: the comments that mark lines and blocks.
@@ -390,6 +522,18 @@
                 var inside = endInside(next);
                 r.setEnd(inside.endContainer, inside.endOffset);
                 return {range: r, html: html(line.concat([after]))};
+            },
+            // From the selection to the end of its block, split around the blocks that go in: the blocks and the
+            // rest of the line as a block of its own (the browser keeps a named anchor the caret stands in whole
+            // when the range ends inside it).
+            function () {
+                if (!result.splitAt || !result.splitAt.rest || !result.splitAt.rest.textContent.trim() ||
+                    holder === document.body)
+                    return null;
+                var r = original();
+                r.setEnd(holder, children.length);
+                var nodes = result.splitAt.inserted.concat(result.splitAt.rest ? [result.splitAt.rest] : []);
+                return {range: r, html: html(nodes)};
             },
             // The browser's own insertion at the selection.
             function () {
@@ -732,6 +876,95 @@
         gone.remove();
     }
 
+    // The styles on the elements of the body (and of html), and its elements: what an insertion may keep.
+    function bodyBefore(html) {
+        var before = new Set();
+        var keptStyles = new Set();
+        document.body.querySelectorAll('*').forEach(function (element) {
+            before.add(element);
+            if (element.hasAttribute('style'))
+                keptStyles.add(element.getAttribute('style'));
+        });
+        var probe = document.createElement('template');
+        probe.innerHTML = html || '';
+        probe.content.querySelectorAll('[style]').forEach(function (element) {
+            keptStyles.add(element.getAttribute('style'));
+        });
+        return {elements: before, styles: keptStyles};
+    }
+
+    // Puts a join of the lines first and second, worked out in copy, in place, one way after another until the page
+    // reads as wanted: from the child of first at fromIndex (firstNodes: what the copy has from there) to the end of
+    // second; from after the empty elements (a named anchor) that start first, which the browser keeps; the children
+    // of the block that holds both lines, from the one that holds first to the one that holds second; all of that
+    // block's content; the whole body. Each try starts from the body as it was. True when one did.
+    function putJoinIn(copy, first, second, fromIndex, firstNodes, kept, clean, caretId) {
+        var wanted = comparable(copy, clean, caretId);
+        var firstPath = pathFrom(document.body, first);
+        var secondPath = pathFrom(document.body, second);
+        var live = function (path) {
+            return follow(document.body, path);
+        };
+        var common = document.createRange();
+        common.setStartBefore(first);
+        common.setEndAfter(second);
+        var holder = common.commonAncestorContainer;
+        var holderPath = pathFrom(document.body, holder);
+        var from = indexOf(topIn(holder, first));
+        var to = indexOf(topIn(holder, second)) + 1;
+        var leading = 0;
+        while (leading < first.childNodes.length && first.childNodes[leading].nodeType === 1 &&
+               !isBlock(first.childNodes[leading]) && showsNothing(first.childNodes[leading]))
+            leading++;
+        leading = Math.min(leading, fromIndex);
+        var toSecondsEnd = function (line, index) {
+            var r = document.createRange();
+            r.setStart(line, index);
+            r.setEnd(live(secondPath), live(secondPath).childNodes.length);
+            return r;
+        };
+        var tries = [
+            function () {
+                return {range: toSecondsEnd(live(firstPath), fromIndex), html: html(firstNodes)};
+            },
+            function () {
+                var copied = follow(copy, firstPath);
+                return {
+                    range: toSecondsEnd(live(firstPath), leading),
+                    html: html(Array.prototype.slice.call(copied.childNodes, leading))
+                };
+            },
+            function () {
+                var outer = live(holderPath);
+                var r = document.createRange();
+                r.setStart(outer, from);
+                r.setEnd(outer, to);
+                var copied = follow(copy, holderPath);
+                var count = copied.childNodes.length - (outer.childNodes.length - to);
+                return {range: r, html: html(Array.prototype.slice.call(copied.childNodes, from, count))};
+            },
+            function () {
+                var r = document.createRange();
+                r.selectNodeContents(live(holderPath));
+                return {range: r, html: html(Array.prototype.slice.call(follow(copy, holderPath).childNodes))};
+            },
+            function () {
+                var r = document.createRange();
+                r.selectNodeContents(document.body);
+                return {range: r, html: html(Array.prototype.slice.call(copy.childNodes))};
+            }
+        ];
+        trying = true;
+        try {
+            for (var i = 0; i < tries.length; i++)
+                if (putInAsWanted(tries[i](), kept.elements, kept.styles, clean, caretId, wanted))
+                    return true;
+        } finally {
+            trying = false;
+        }
+        return false;
+    }
+
     // Joins the caret's line with the next one (forward) or the previous one, as worked out; true when done so, false
     // where the browser's own deletion is left to act (within a line, over a selection, in a table, beside anything
     // but a plain line).
@@ -760,96 +993,260 @@
         var first = forward ? block : other;
         var second = forward ? other : block;
 
-        var before = new Set();
-        var keptStyles = new Set();
-        document.body.querySelectorAll('*').forEach(function (element) {
-            before.add(element);
-            if (element.hasAttribute('style'))
-                keptStyles.add(element.getAttribute('style'));
-        });
+        var kept = bodyBefore('');
         var copy = document.body.cloneNode(true);
         joined(follow(copy, pathFrom(document.body, first)), follow(copy, pathFrom(document.body, second)), caretId);
-        var wanted = comparable(copy, clean, caretId);
-
-        // Where the join is put in: from the end of the first line to the end of the second, or from its start; the
-        // children of the block that holds both lines, from the one that holds the first to the one that holds the
-        // second; all of that block's content; the whole body. Each try starts from the body as it was.
-        var firstPath = pathFrom(document.body, first);
-        var secondPath = pathFrom(document.body, second);
-        var live = function (path) {
-            return follow(document.body, path);
-        };
-        var common = document.createRange();
-        common.setStartBefore(first);
-        common.setEndAfter(second);
-        var holder = common.commonAncestorContainer;
-        var holderPath = pathFrom(document.body, holder);
-        var from = indexOf(topIn(holder, first));
-        var to = indexOf(topIn(holder, second)) + 1;
-        var tries = [
-            function () {
-                var r = document.createRange();
-                r.setStart(live(firstPath), live(firstPath).childNodes.length);
-                r.setEnd(live(secondPath), live(secondPath).childNodes.length);
-                var moved = [];
-                for (var n = copy.querySelector('#' + CSS.escape(caretId)); n; n = n.nextSibling)
-                    moved.push(n);
-                return {range: r, html: html(moved)};
-            },
-            function () {
-                // The empty elements (a named anchor) that start the line stay: the browser keeps them.
-                var line = live(firstPath);
-                var kept = 0;
-                while (kept < line.childNodes.length && line.childNodes[kept].nodeType === 1 &&
-                       !isBlock(line.childNodes[kept]) && showsNothing(line.childNodes[kept]))
-                    kept++;
-                var r = document.createRange();
-                r.setStart(line, kept);
-                r.setEnd(live(secondPath), live(secondPath).childNodes.length);
-                var copied = follow(copy, firstPath);
-                return {range: r, html: html(Array.prototype.slice.call(copied.childNodes, kept))};
-            },
-            function () {
-                var outer = live(holderPath);
-                var r = document.createRange();
-                r.setStart(outer, from);
-                r.setEnd(outer, to);
-                var copied = follow(copy, holderPath);
-                var count = copied.childNodes.length - (outer.childNodes.length - to);
-                return {range: r, html: html(Array.prototype.slice.call(copied.childNodes, from, count))};
-            },
-            function () {
-                var r = document.createRange();
-                r.selectNodeContents(live(holderPath));
-                return {range: r, html: html(Array.prototype.slice.call(follow(copy, holderPath).childNodes))};
-            },
-            function () {
-                var r = document.createRange();
-                r.selectNodeContents(document.body);
-                return {range: r, html: html(Array.prototype.slice.call(copy.childNodes))};
-            }
-        ];
+        var moved = [];
+        for (var n = copy.querySelector('#' + CSS.escape(caretId)); n; n = n.nextSibling)
+            moved.push(n);
         var start = pathFrom(document.body, range.startContainer);
         var offset = range.startOffset;
+        if (putJoinIn(copy, first, second, first.childNodes.length, moved, kept, clean, caretId))
+            return true;
+        sel.collapse(follow(document.body, start), offset);
+        return false;
+    }
+
+    // The plain line (outside tables) that holds a boundary's container, or null.
+    function plainLineOf(container) {
+        var node = container.nodeType === 1 ? container : container.parentNode;
+        var block = node.closest(PLAIN);
+        return plainLine(block) ? block : null;
+    }
+
+    // Puts rawHTML in place of a selection that runs from one plain line into a later one, and joins the two lines as
+    // joinLines does: the text of the second line after the selection follows the inserted text in the first line,
+    // with no style copied onto it; the named anchors and ids the selection held without their text stay, after the
+    // inserted text; the elements the inserted text goes into stay. True when done so, false where the browser is
+    // left to act.
+    function replaceAcross(range, rawHTML, clean, caretId) {
+        var first = plainLineOf(range.startContainer);
+        var second = plainLineOf(range.endContainer);
+        if (!first || !second || first === second || first.contains(second) || second.contains(first))
+            return false;
+        var kept = bodyBefore(rawHTML);
+        var copy = document.body.cloneNode(true);
+        var originals = new Set(copy.querySelectorAll('*'));
+        var placesBefore = placeCounts(copy);
+        var inCopy = function (node) {
+            return follow(copy, pathFrom(document.body, node));
+        };
+        var copyFirst = inCopy(first);
+        var copySecond = inCopy(second);
+        var start = {node: inCopy(range.startContainer), offset: range.startOffset};
+        var edit = document.createRange();
+        edit.setStart(start.node, start.offset);
+        edit.setEnd(inCopy(range.endContainer), range.endOffset);
+        var probe = document.createElement('template');
+        probe.innerHTML = rawHTML;
+        var typing = !showsNothing(probe.content);
+        var places = placesWithin(edit);
+        var emptied = [];
+        [[edit.startContainer, copyFirst], [edit.endContainer, copySecond]].forEach(function (pair) {
+            for (var node = pair[0]; node !== pair[1]; node = node.parentNode)
+                if (node.nodeType === 1 && !showsNothing(node))
+                    emptied.push(node);
+        });
+        edit.deleteContents();
+        edit.setStart(start.node, start.offset);
+        edit.collapse(true);
+        emptied.forEach(function (element) {
+            if (!element.parentNode || !showsNothing(element) || holdsPlace(element))
+                return;
+            var holdsStart = element === edit.startContainer || element.contains(edit.startContainer);
+            if (typing && holdsStart)
+                return;
+            if (holdsStart) {
+                edit.setStartBefore(element);
+                edit.collapse(true);
+            }
+            element.remove();
+        });
+        var caret = document.createElement('span');
+        caret.id = caretId;
+        probe.content.appendChild(caret);
+        places.forEach(function (place) {
+            probe.content.appendChild(place);
+        });
+        edit.insertNode(probe.content);
+        // The break at the end of the first line would now break the joined line; one that only holds the second
+        // line open goes with it.
+        if (copyFirst.lastChild && copyFirst.lastChild.tagName === 'BR' && copySecond.textContent)
+            copyFirst.lastChild.remove();
+        if (showsOnlyAHoldingBreak(copySecond))
+            copySecond.lastChild.remove();
+        while (copySecond.firstChild)
+            copyFirst.appendChild(copySecond.firstChild);
+        var list = copySecond.parentNode;
+        copySecond.remove();
+        if (list.matches('ul,ol') && !list.querySelector('li'))
+            list.remove();
+        onePlaceEach(copy, originals, placesBefore);
+        var fromIndex = childIndex(first, range.startContainer, range.startOffset);
+        var start0 = pathFrom(document.body, range.startContainer);
+        var end0 = pathFrom(document.body, range.endContainer);
+        var offsets = [range.startOffset, range.endOffset];
+        if (putJoinIn(copy, first, second, fromIndex,
+                      Array.prototype.slice.call(copyFirst.childNodes, fromIndex), kept, clean, caretId))
+            return true;
+        var back = document.createRange();
+        back.setStart(follow(document.body, start0), offsets[0]);
+        back.setEnd(follow(document.body, end0), offsets[1]);
+        select(back);
+        return false;
+    }
+
+    // Whether the body (as compared) reads as wanted in its text, its places and (for a text that takes the
+    // selection's place) its tags: what the browser's own insertion must keep to be taken. Outside the lines, all of
+    // it is checked as it was already.
+    function sameLines(wanted, now, withTags) {
+        var inside = function (text) {
+            var box = document.createElement('template');
+            box.innerHTML = text;
+            var places = [];
+            box.content.querySelectorAll('a[name],[id]').forEach(function (element) {
+                places.push(element.tagName + ' ' + element.getAttribute('name') + ' ' + element.id);
+            });
+            var tags = [];
+            box.content.querySelectorAll('*').forEach(function (element) {
+                tags.push(element.cloneNode(false).outerHTML);
+            });
+            return {
+                text: box.content.textContent.replace(/\u00a0/g, ' '),
+                places: places.sort().join('|'),
+                tags: tags.sort().join('')
+            };
+        };
+        var a = inside(wanted);
+        var b = inside(now);
+        return a.text === b.text && a.places === b.places && (!withTags || a.tags === b.tags);
+    }
+
+    // Puts rawHTML in place of the selection, as insertHTML and replaceText describe; how: the browser's own command
+    // tried first (command, value) and the mode of the worked-out result (see worked).
+    function insert(rawHTML, clean, caretId, how) {
+        var sel = getSelection();
+        if (!document.body || !sel.rangeCount)
+            return null;
+        var range = sel.getRangeAt(0).cloneRange();
+        if (!document.body.contains(range.startContainer) || !document.body.contains(range.endContainer))
+            return null;
+        var content = document.createElement('template');
+        content.innerHTML = rawHTML;
+        range = atLineEdge(intoLine(withinItsLine(range)), content.content);
+        select(range);
+        if (how.mode === 'text' && !range.collapsed && replaceAcross(range, rawHTML, clean, caretId))
+            return true;
+        var kept = bodyBefore(rawHTML);
+        var before = kept.elements;
+        var keptStyles = kept.styles;
+
+        // The range itself follows the tries' changes: it is made again from where its ends lay.
+        var startPath = pathFrom(document.body, range.startContainer);
+        var endPath = pathFrom(document.body, range.endContainer);
+        var startOffset = range.startOffset;
+        var endOffset = range.endOffset;
+        var original = function () {
+            var r = document.createRange();
+            r.setStart(follow(document.body, startPath), startOffset);
+            r.setEnd(follow(document.body, endPath), endOffset);
+            return r;
+        };
+        var lines = linesOf(range);
+        var result = worked(range, lines, rawHTML, caretId, how.mode);
+        result.caretId = caretId;
+        var wanted = comparable(result.copy, clean, caretId);
+        var holderPath = pathFrom(document.body, lines.holder);
+        var outside = around(lines, clean);
         trying = true;
         try {
-            for (var i = 0; i < tries.length; i++) {
-                var way = tries[i]();
+            // The browser's removal of formatting inside a formatted run rewrites the run, and its undo does not
+            // give it back byte for byte.
+            if (how.command && !(how.mode === 'lift' && rewritesAttributes(range))) {
+                select(original());
+                document.execCommand(how.command, false, how.value === undefined ? null : how.value);
+                var commanded = document.body.innerHTML;
+                var commandDropped = dropCopiedStyles(before, keptStyles);
+                if (comparable(document.body, clean, caretId) === wanted) {
+                    remember({inserted: commanded, dropped: commandDropped, caretId: caretId});
+                    return true;
+                }
+                document.execCommand('undo');
+            }
+            for (var i = 0; i < WAYS; i++) {
+                lines.holder = follow(document.body, holderPath);
+                var way = ways(original, lines, result, rawHTML)[i]();
+                if (!way)
+                    continue;
                 if (putInAsWanted(way, before, keptStyles, clean, caretId, wanted))
                     return true;
+            }
+            // Last the browser's own insertion, as it comes out, when it changed nothing outside the lines and
+            // nothing but what it inserts inside them.
+            select(original());
+            document.execCommand('insertHTML', false, rawHTML);
+            var own = document.body.innerHTML;
+            var ownDropped = dropCopiedStyles(before, keptStyles);
+            if (keeps(outside, clean, caretId) &&
+                sameLines(wanted, comparable(document.body, clean, caretId), how.mode === 'text')) {
+                remember({inserted: own, dropped: ownDropped, caretId: caretId});
+                return true;
+            }
+            document.execCommand('undo');
+            // Blocks at a caret before a blank: the browser keeps the blank and adds one of its own at the start of
+            // the next line. With the blank taken into the range and put back as a no-break space, it adds none.
+            var blank = blankAfter(original());
+            if (blank && hasBlocks(content.content)) {
+                select(blank);
+                document.execCommand('insertHTML', false, rawHTML + '&nbsp;');
+                var absorbed = document.body.innerHTML;
+                var absorbedDropped = dropCopiedStyles(before, keptStyles);
+                if (keeps(outside, clean, caretId) &&
+                    sameLines(wanted, comparable(document.body, clean, caretId), false)) {
+                    remember({inserted: absorbed, dropped: absorbedDropped, caretId: caretId});
+                    return true;
+                }
+                document.execCommand('undo');
             }
         } finally {
             trying = false;
         }
-        sel.collapse(follow(document.body, start), offset);
+        select(original());
+        refused = document.body.innerHTML;
         return false;
+    }
+
+    // Whether a range lies in or meets a formatting element with more than one attribute, whose attributes the
+    // browser's removal of formatting and its undo would write back in another order.
+    function rewritesAttributes(range) {
+        var node = range.commonAncestorContainer;
+        var several = function (element) {
+            return element.matches(FORMATTING) && element.attributes.length > 1;
+        };
+        for (node = node.nodeType === 1 ? node : node.parentNode; node && node !== document.body; node = node.parentNode)
+            if (several(node))
+                return true;
+        var root = range.commonAncestorContainer;
+        return root.nodeType === 1 && Array.prototype.some.call(root.querySelectorAll(FORMATTING), function (element) {
+            return several(element) && range.intersectsNode(element);
+        });
+    }
+
+    // The range over the blank right after a caret in a text, or null.
+    function blankAfter(range) {
+        var node = range.startContainer;
+        if (!range.collapsed || node.nodeType !== 3 || node.data.charAt(range.startOffset) !== ' ')
+            return null;
+        var blank = range.cloneRange();
+        blank.setEnd(node, range.startOffset + 1);
+        return blank;
     }
 
     // Inserts html in place of the selection; clean takes the markup's additions out of a copy of the body, caretId
     // names the caret's span (unique in the page); command, when given, is the browser's own command that may give the
     // same result, tried first (Remove Formatting: the browser takes a block apart when HTML replaces all it shows
-    // and blanks of the source follow it). True when it went in as worked out, false when it was refused, null
-    // without a selection in the body.
+    // and blanks of the source follow it; its cleaned HTML goes outside the formatting around the selection). True
+    // when it went in as worked out, false when it was refused, null without a selection in the body.
     window.lxInsertion = {
         // Makes the selection the one an insertion replaces: a whole line chosen with a triple click ends at the end
         // of its line, a caret between blocks stands in a line.
@@ -862,82 +1259,14 @@
                 select(intoLine(withinItsLine(range)));
         },
         insertHTML: function (rawHTML, clean, caretId, command) {
-            var sel = getSelection();
-            if (!document.body || !sel.rangeCount)
-                return null;
-            var range = sel.getRangeAt(0).cloneRange();
-            if (!document.body.contains(range.startContainer) || !document.body.contains(range.endContainer))
-                return null;
-            var content = document.createElement('template');
-            content.innerHTML = rawHTML;
-            range = atLineEdge(intoLine(withinItsLine(range)), content.content);
-            select(range);
-            var before = new Set();
-            var keptStyles = new Set();
-            document.body.querySelectorAll('*').forEach(function (element) {
-                before.add(element);
-                if (element.hasAttribute('style'))
-                    keptStyles.add(element.getAttribute('style'));
-            });
-            var probe = document.createElement('template');
-            probe.innerHTML = rawHTML;
-            probe.content.querySelectorAll('[style]').forEach(function (element) {
-                keptStyles.add(element.getAttribute('style'));
-            });
-
-            // The range itself follows the tries' changes: it is made again from where its ends lay.
-            var startPath = pathFrom(document.body, range.startContainer);
-            var endPath = pathFrom(document.body, range.endContainer);
-            var startOffset = range.startOffset;
-            var endOffset = range.endOffset;
-            var original = function () {
-                var r = document.createRange();
-                r.setStart(follow(document.body, startPath), startOffset);
-                r.setEnd(follow(document.body, endPath), endOffset);
-                return r;
-            };
-            var lines = linesOf(range);
-            var result = worked(range, lines, rawHTML, caretId);
-            result.caretId = caretId;
-            var wanted = comparable(result.copy, clean, caretId);
-            var holderPath = pathFrom(document.body, lines.holder);
-            var outside = around(lines, clean);
-            trying = true;
-            try {
-                if (command) {
-                    select(original());
-                    document.execCommand(command);
-                    var commanded = document.body.innerHTML;
-                    if (comparable(document.body, clean, caretId) === wanted) {
-                        remember({inserted: commanded, dropped: [], caretId: caretId});
-                        return true;
-                    }
-                    document.execCommand('undo');
-                }
-                for (var i = 0; i < WAYS; i++) {
-                    lines.holder = follow(document.body, holderPath);
-                    var way = ways(original, lines, result, rawHTML)[i]();
-                    if (!way)
-                        continue;
-                    if (putInAsWanted(way, before, keptStyles, clean, caretId, wanted))
-                        return true;
-                }
-                // Last the browser's own insertion, as it comes out, when it changed nothing outside the lines.
-                select(original());
-                document.execCommand('insertHTML', false, rawHTML);
-                var own = document.body.innerHTML;
-                var ownDropped = dropCopiedStyles(before, keptStyles);
-                if (keeps(outside, clean, caretId)) {
-                    remember({inserted: own, dropped: ownDropped, caretId: caretId});
-                    return true;
-                }
-                document.execCommand('undo');
-            } finally {
-                trying = false;
-            }
-            select(original());
-            refused = document.body.innerHTML;
-            return false;
+            return insert(rawHTML, clean, caretId, {command: command, mode: command === 'removeFormat' ? 'lift' : ''});
+        },
+        // Text (as html) in place of the selection, inside the elements around it: the selected text's formatting,
+        // link and place stay, and so do the places the selection held without text; over a selection from one line
+        // into another, the lines are joined keeping their places and copying no style. command: the browser's own
+        // that may do the same ('insertText' with value, 'delete'), tried first.
+        replaceText: function (rawHTML, clean, caretId, command, value) {
+            return insert(rawHTML, clean, caretId, {command: command, value: value, mode: 'text'});
         },
         joinLines: joinLines,
         // The browser may redo its last step: not after a refused insertion, whose last try is that step.

@@ -284,6 +284,37 @@ TEST_F(EditorFind, ReplaceAllCountsEveryReplacementInBothViews)
     EXPECT_TRUE(form->ActionFindAgain->isEnabled());
 }
 
+// Replace All counts only the replacements that went in: one the editor refuses (its page would change more than the
+// match) is not counted.
+TEST_F(EditorFind, ReplaceAllCountsOnlyWhatItReplaced)
+{
+    REQUIRE_KJV();
+    TEditorForm *form = Open(QStringLiteral("<p>a cat and a cat</p>"));
+    ASSERT_NE(form, nullptr);
+    const TModalAnswer answer([&](TovForm_Base &window) {
+        if (qobject_cast<TFormReplaceProgress *>(&window))
+            return int(mrRetry);
+        auto *dialog = qobject_cast<TFormFindReplaceDlg *>(&window);
+        if (!dialog)
+            return static_cast<int>(mrCancel);
+        dialog->LabeledEditFind->setText(QStringLiteral("cat"));
+        dialog->LabeledEditReplace->setText(QStringLiteral("dog"));
+        dialog->ButtonAction->click();
+        return dialog->ModalResult();
+    });
+    // A browser that puts every text in over the whole entry, with a line more: each replacement is refused.
+    EditorJs(form->ProfDHTMLEdit,
+             QStringLiteral("(function(){var own=document.execCommand.bind(document);"
+                            "document.execCommand=function(name,ui,value){if(name==='insertHTML'||name==='insertText'){"
+                            "getSelection().selectAllChildren(document.body);name='insertHTML';"
+                            "value=(value||'')+'<p>more</p>';}return own(name,ui,value);};return 1;})()"));
+    const QString before = Body(form);
+    form->ActionReplace->trigger();
+    ASSERT_TRUE(EditorWaitUntil([&] { return !Answers.MessageBoxes.empty(); }));
+    EXPECT_EQ(LastMessage(), QStringLiteral("Replaced 0 occurrence(s)."));
+    EXPECT_EQ(Body(form), before);
+}
+
 // Both tool bars end with the Help button, which opens the guide's section on the editor.
 TEST_F(EditorFind, BothToolBarsHaveTheHelpButton)
 {

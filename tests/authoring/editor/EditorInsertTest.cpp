@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -427,6 +428,18 @@ TEST_F(EditorInsert, StoredEntriesChangeOnlyWhatTheCommandActsOn)
             QTest::keyClick(form->ProfDHTMLEdit->FocusWidget(), pressed);
         };
     };
+    const auto typed = [form](const QString &text) {
+        return [form, text] {
+            ASSERT_TRUE(FocusDesignPage(form->ProfDHTMLEdit));
+            QTest::keyClicks(form->ProfDHTMLEdit->FocusWidget(), text);
+        };
+    };
+    const auto pastePlain = [form](const QString &text) {
+        return [form, text] {
+            QApplication::clipboard()->setText(text);
+            form->ActionPasteAsPlainText->trigger();
+        };
+    };
     const auto tripleClick = [form](const QString &word, QAction *then) {
         return [form, word, then] {
             TripleClick(form, word);
@@ -487,6 +500,57 @@ TEST_F(EditorInsert, StoredEntriesChangeOnlyWhatTheCommandActsOn)
              charlie),
          [form] { form->ActionRemoveFormatting->trigger(); },
          QStringLiteral("<div>Bravo line and <span id=\"s1\"></span>red words</div>"), 1},
+        {"Replace of a whole bold word",
+         words.arg(marked(QStringLiteral("<div>with <b>bold</b>&nbsp;words</div>")), QString()),
+         replace(QStringLiteral("bold"), QStringLiteral("strong"), mrYes),
+         QStringLiteral("<div>with <b>strong</b>&nbsp;words</div>"), 1},
+        {"Replace of a link's whole text",
+         words.arg(marked(QStringLiteral("<div>see <a href=\"https://example.org/\">here</a> now</div>")), QString()),
+         replace(QStringLiteral("here"), QStringLiteral("there"), mrYes),
+         QStringLiteral("<div>see <a href=\"https://example.org/\">there</a> now</div>"), 1},
+        {"Replace of a named anchor's whole text",
+         words.arg(marked(QStringLiteral("<div>Golf <a name=\"sec\">Section title</a> after</div>")), QString()),
+         replace(QStringLiteral("Section title"), QStringLiteral("Part two"), mrYes),
+         QStringLiteral("<div>Golf <a name=\"sec\">Part two</a> after</div>"), 1},
+        {"Replace of a coloured span's whole text",
+         words.arg(marked(QStringLiteral("<div><span id=\"s1\" style=\"color: red;\">red words</span></div>")),
+                   QString()),
+         replace(QStringLiteral("red words"), QStringLiteral("blue words"), mrYes),
+         QStringLiteral("<div><span id=\"s1\" style=\"color: red;\">blue words</span></div>"), 1},
+        {"Paste as Plain Text over a whole bold word",
+         words.arg(marked(QStringLiteral("<div>one <b>[two]</b> three</div>")), QString()),
+         pastePlain(QStringLiteral("four")), QStringLiteral("<div>one <b>four</b> three</div>"), 1},
+        {"typing over a selection across two lines",
+         anchored.arg(marked(QStringLiteral("<div>Bravo [line<a name=\"anc1\"></a></div>\n  <div><a "
+                                            "name=\"anc2\"></a>Char]lie <u>anchored</u> line</div>")),
+                      QString()),
+         typed(QStringLiteral("X")),
+         QStringLiteral("<div>Bravo X<a name=\"anc1\"></a><a name=\"anc2\"></a>lie <u>anchored</u> line</div>"), 1},
+        {"Delete over a selection across two lines",
+         anchored.arg(marked(QStringLiteral("<div>Bravo [line<a name=\"anc1\"></a></div>\n  <div><a "
+                                            "name=\"anc2\"></a>Char]lie <u>anchored</u> line</div>")),
+                      QString()),
+         key(Qt::Key_Delete),
+         QStringLiteral("<div>Bravo <a name=\"anc1\"></a><a name=\"anc2\"></a>lie <u>anchored</u> line</div>"), 1},
+        {"Horizontal Line in the middle of a line before a blank",
+         anchored.arg(bravo, marked(QStringLiteral("<div><a name=\"anc2\"></a>Charlie| <u>anchored</u> line</div>"))),
+         [form] { form->ActionHR->trigger(); },
+         QStringLiteral("<div><a name=\"anc2\"></a>Charlie</div><hr><div>&nbsp;<u>anchored</u> line</div>"), 1},
+        {"Remove Formatting over part of a coloured run",
+         anchored.arg(marked(QStringLiteral("<div><span id=\"s1\" style=\"color: red;\">red [words]</span></div>")),
+                      charlie),
+         [form] { form->ActionRemoveFormatting->trigger(); },
+         QStringLiteral("<div><span id=\"s1\" style=\"color: red;\">red </span>words</div>"), 1},
+        {"Remove Formatting over a triple-clicked heading with an id",
+         anchored.arg(marked(QStringLiteral("<h3 id=\"intro\">Intro <i>text</i></h3>")), charlie),
+         tripleClick(QStringLiteral("Intro"), form->ActionRemoveFormatting),
+         QStringLiteral("<h3 id=\"intro\">Intro text</h3>"), 1},
+        {"Table inside a named anchor's text",
+         anchored.arg(marked(QStringLiteral("<div>Golf <a name=\"sec\">Sec|tion title</a> after</div>")), charlie),
+         [form] { form->ActionInsertTable->trigger(); },
+         QStringLiteral("<div>Golf <a name=\"sec\">Sec</a></div>") + newTable +
+             QStringLiteral("<div>tion title after</div>"),
+         1},
         {"Horizontal Line in the middle of a line",
          words.arg(marked(QStringLiteral("<div>Charlie| plain line</div>")), QString()),
          [form] { form->ActionHR->trigger(); }, QStringLiteral("<div>Charlie</div><hr><div>&nbsp;plain line</div>"), 1},
@@ -816,8 +880,14 @@ TEST_F(EditorInsert, SavingAgainWithoutAChangeStoresTheSameText)
                 EXPECT_EQ(Body(form), shown) << c.Name;
             }
             const QString reads = Js(form, text).toString();
-            ASSERT_TRUE(form->ActionSave->isEnabled()) << c.Name;
-            form->ActionSave->trigger();
+            // An insertion taken back leaves the entry as stored: Save is off, and a save stores the same.
+            if (takenBack) {
+                EXPECT_TRUE(EditorWaitUntil([&] { return !form->ActionSave->isEnabled(); })) << c.Name;
+                ASSERT_TRUE(form->SaveEditedEntry()) << c.Name;
+            } else {
+                ASSERT_TRUE(form->ActionSave->isEnabled()) << c.Name;
+                form->ActionSave->trigger();
+            }
             const QString stored = module->GetEntryText(index);
             if (takenBack) {
                 EXPECT_EQ(stored, saved) << c.Name;

@@ -256,6 +256,37 @@ TEST_F(EditorWindow, DesignToCodeToDesignKeepsTheEntryUnchanged)
     EXPECT_TRUE(Body(form).contains(QStringLiteral("In the beginning")));
 }
 
+// A change taken back with Undo leaves the entry as it is stored: Save is off again and closing asks nothing; after a
+// save, the same holds for the entry as saved.
+TEST_F(EditorWindow, UndoBackToTheStoredEntryLeavesItUnchanged)
+{
+    REQUIRE_KJV();
+    TEditorForm *form = Open(VerseIndex(1, 1, 1));
+    ASSERT_NE(form, nullptr);
+    for (const bool saveFirst : {false, true}) {
+        const QString shown = Body(form);
+        EditorJs(form->ProfDHTMLEdit, QStringLiteral("(function(){var w=document.createTreeWalker(document.body,4);"
+                                                     "getSelection().collapse(w.nextNode(),2);return 1;})()"));
+        form->SpecialCharActions.at(1)->trigger();
+        ASSERT_TRUE(EditorWaitUntil([&] { return Body(form) != shown && form->ActionSave->isEnabled(); }));
+        if (saveFirst) {
+            form->ActionSave->trigger();
+            ASSERT_TRUE(EditorWaitUntil([&] { return !form->ActionSave->isEnabled(); }));
+            const QString saved = Body(form);
+            form->SpecialCharActions.at(1)->trigger();
+            ASSERT_TRUE(EditorWaitUntil([&] { return Body(form) != saved && form->ActionSave->isEnabled(); }));
+        }
+        ASSERT_TRUE(EditorWaitUntil([&] { return form->ActionUndo->isEnabled(); }));
+        form->ActionUndo->trigger();
+        EXPECT_TRUE(EditorWaitUntil([&] { return !form->ActionSave->isEnabled(); })) << saveFirst;
+        EXPECT_FALSE(form->EntryChanged()) << saveFirst;
+    }
+    const size_t asked = Answers.MessageBoxes.size();
+    form->close();
+    EXPECT_EQ(EditorForm(), nullptr);
+    EXPECT_EQ(Answers.MessageBoxes.size(), asked);
+}
+
 // Tab indents in the design view and types a tab in the code view.
 TEST_F(EditorWindow, TabIndentsInDesignAndTypesInCode)
 {
