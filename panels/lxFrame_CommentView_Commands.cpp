@@ -17,6 +17,7 @@
 #include "panels/LXShare.h"
 #include "panels/lxBibleMenuLogic.h"
 #include "panels/lxBookmarkActions.h"
+#include "panels/lxCommandHints.h"
 #include "panels/lxLibraryTabMenu.h"
 #include "panels/lxLinkMenu.h"
 #include "panels/lxModuleTabBar.h"
@@ -210,13 +211,13 @@ QString TFrameCommentView::EditHint(bool edit) const
     if (!commentary)
         return base;
     if (commentary->IsUserEditableReadOnlyFile())
-        return base + QStringLiteral("\r\n<b>This user module is not presently editable.</b>");
+        return HintWithNote(base, QStringLiteral("This user module is not presently editable."));
     if (commentary->IsReadOnly())
-        return base + QStringLiteral("\r\n<b>(User-created commentaries only.)</b>");
+        return HintWithNote(base, QStringLiteral("(User-created commentaries only.)"));
     if (FCurrentEntry != FCurrentEntryThrough)
-        return base + QStringLiteral("\r\n<b>You are currently viewing more than one entry.\r\n") +
-               (edit ? QStringLiteral("To edit an entry, select a specific entry.")
-                     : QStringLiteral("To delete an entry, select a specific entry."));
+        return HintWithNote(base, QStringLiteral("You are currently viewing more than one entry.\n") +
+                                      (edit ? QStringLiteral("To edit an entry, select a specific entry.")
+                                            : QStringLiteral("To delete an entry, select a specific entry.")));
     return base;
 }
 

@@ -15,6 +15,7 @@
 #include "panels/lxBalloonHint.h"
 #include "panels/lxBibleMenuLogic.h"
 #include "panels/lxBookmarkActions.h"
+#include "panels/lxCommandHints.h"
 #include "panels/lxDlg_AddMultipleBookEntries.h"
 #include "panels/lxDlg_NewBookEntry.h"
 #include "panels/lxDlg_RenameEntry.h"
@@ -282,11 +283,11 @@ QString TFrameDictView::EntryHint(QAction *action, const QString &base) const
     if (!module)
         return base;
     if (module->IsUserEditableReadOnlyFile())
-        return base + QStringLiteral("\r\n<b>This user module is not presently editable.</b>");
+        return HintWithNote(base, QStringLiteral("This user module is not presently editable."));
     if (module->IsReadOnly())
-        return base + QStringLiteral("\r\n<b>(User-created books only.)</b>");
+        return HintWithNote(base, QStringLiteral("(User-created books only.)"));
     if (action != ActionNewEntry && FCurrentEntry < 0)
-        return base + QStringLiteral("\r\n<b>(You must select or create an entry first.)</b>");
+        return HintWithNote(base, QStringLiteral("(You must select or create an entry first.)"));
     return base;
 }
 

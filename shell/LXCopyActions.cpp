@@ -311,6 +311,8 @@ QFileDialog *TLXCopyActions::SaveVersesDialog()
     FSaveVersesDialog->setAcceptMode(QFileDialog::AcceptSave);
     FSaveVersesDialog->setNameFilters(SaveFilters);
     FSaveVersesDialog->setDefaultSuffix(QStringLiteral("html"));
+    // A name typed without an extension takes the chosen type's: the type, not the name, decides the format.
+    FollowNameFilterWithSuffix(*FSaveVersesDialog);
     return FSaveVersesDialog;
 }
 

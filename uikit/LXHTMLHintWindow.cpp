@@ -53,6 +53,11 @@ bool TLXHTMLHintWindow::Installed()
     return Installation().Count > 0;
 }
 
+void TLXHTMLHintWindow::CloseHint()
+{
+    CloseShownHint();
+}
+
 bool TLXHTMLHintWindow::KeyClosesHint(int key)
 {
     switch (key) {

@@ -18,6 +18,8 @@ public:
 
     // Whether a key closes a shown hint.
     static bool KeyClosesHint(int key);
+    // Closes the hint that shows, at once (QToolTip::hideText fades it out later).
+    static void CloseHint();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

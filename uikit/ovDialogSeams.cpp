@@ -4,6 +4,7 @@
 #include "uikit/ovFormBase.h"
 #include "uikit/ovUnaskedWindow.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -15,6 +16,7 @@
 #include <QSpacerItem>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <QVariant>
 
 #include <algorithm>
 #include <optional>
@@ -45,6 +47,9 @@ TovModalFormHook &ModalFormHook()
     static TovModalFormHook hook;
     return hook;
 }
+
+// The property that marks a save dialog whose default suffix follows its name filter.
+constexpr char SuffixFollowsFilter[] = "lxSuffixFollowsFilter";
 
 // Height a box's text may take: the screen's, less the box's title bar, buttons, margins and the details area of a cut
 // text.
@@ -156,6 +161,23 @@ bool ShownAsPlainText(const TovMessageBoxRequest &request)
            (request.TextFormat == Qt::AutoText && !Qt::mightBeRichText(request.Text));
 }
 
+// The button that Escape and the title bar's close button stand for: Qt's own choice (Cancel, the only button, the
+// one rejecting or "No" button), else OK. Qt finds none among OK and Help, and would then ignore both.
+QAbstractButton *EscapeButtonOf(const QMessageBox &box)
+{
+    if (QAbstractButton *cancel = box.button(QMessageBox::Cancel))
+        return cancel;
+    const QList<QAbstractButton *> buttons = box.buttons();
+    if (buttons.size() == 1)
+        return buttons.front();
+    for (const QMessageBox::ButtonRole role : {QMessageBox::RejectRole, QMessageBox::NoRole}) {
+        const auto inRole = [&box, role](QAbstractButton *button) { return box.buttonRole(button) == role; };
+        if (std::count_if(buttons.begin(), buttons.end(), inRole) == 1)
+            return *std::find_if(buttons.begin(), buttons.end(), inRole);
+    }
+    return box.button(QMessageBox::Ok);
+}
+
 } // namespace
 
 QMessageBox::StandardButton ovMessageBox(QWidget *parent, const TovMessageBoxRequest &request, bool *read)
@@ -177,6 +199,7 @@ QMessageBox::StandardButton ovMessageBox(QWidget *parent, const TovMessageBoxReq
     KeepTitleReadable(box, request.Caption);
     if (request.DefaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.DefaultButton);
+    box.setEscapeButton(EscapeButtonOf(box));
     KeepAboveBlockedWindow(box);
     std::optional<TovUnaskedWindowGuard> guard;
     if (request.Unasked)
@@ -189,12 +212,47 @@ QMessageBox::StandardButton ovMessageBox(QWidget *parent, const TovMessageBoxReq
 
 QString ovExecFileDialog(QFileDialog &dialog)
 {
+    // The filter the program selected before the dialog runs (selectNameFilter tells no one) gives the extension.
+    const QVariant preferred = dialog.property(SuffixFollowsFilter);
+    const bool followsFilter = preferred.isValid();
+    if (followsFilter)
+        dialog.setDefaultSuffix(NameFilterSuffix(dialog.selectedNameFilter(), preferred.toString()));
     if (FileDialogHook())
         return FileDialogHook()(dialog);
     KeepAboveBlockedWindow(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
+    // A dialog of the desktop's adds the extension when the name is read: the filter as it was closed gives it.
+    if (followsFilter)
+        dialog.setDefaultSuffix(NameFilterSuffix(dialog.selectedNameFilter(), preferred.toString()));
     return dialog.selectedFiles().value(0);
+}
+
+QString NameFilterSuffix(const QString &filter, const QString &preferred)
+{
+    // "Name (*.a *.b)" or the bare patterns "*.a *.b".
+    const qsizetype open = filter.lastIndexOf(u'(');
+    const qsizetype close = filter.lastIndexOf(u')');
+    const QString patterns = open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
+    const QStringList each = patterns.split(u' ', Qt::SkipEmptyParts);
+    if (!preferred.isEmpty() && each.contains(QStringLiteral("*.") + preferred, Qt::CaseInsensitive))
+        return preferred;
+    const QString first = each.value(0);
+    if (!first.startsWith(QLatin1String("*.")))
+        return {};
+    const QString suffix = first.mid(2);
+    const bool wild = suffix.isEmpty() || suffix.contains(u'*') || suffix.contains(u'?') || suffix.contains(u'[');
+    return wild ? QString() : suffix;
+}
+
+void FollowNameFilterWithSuffix(QFileDialog &dialog)
+{
+    const QString preferred = dialog.defaultSuffix();
+    dialog.setProperty(SuffixFollowsFilter, preferred);
+    dialog.setDefaultSuffix(NameFilterSuffix(dialog.selectedNameFilter(), preferred));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, preferred](const QString &filter) {
+        dialog.setDefaultSuffix(NameFilterSuffix(filter, preferred));
+    });
 }
 
 bool ovTextPrompt(QWidget *parent, const TovTextPromptRequest &request, QString &value)

@@ -37,8 +37,9 @@ struct TovTextPromptRequest
 
 // The windows below stay above the window they block (KeepAboveBlockedWindow): the modal window that runs, else their
 // parent's window, else the active window, else the main form.
-// Shows a modal message box and returns the button the user chose (Escape gives the escape button Qt picks). The box
-// fits its screen with its buttons on it whatever the length of a plain text (PlainText, or AutoText that is not rich
+// Shows a modal message box and returns the button the user chose. Escape and the title bar's close button give Cancel,
+// else the only button, the one rejecting or "No" button, else OK (a box of OK and Help closes as OK). The box fits its
+// screen with its buttons on it whatever the length of a plain text (PlainText, or AutoText that is not rich
 // text): the middles of words wider than the box, of the longest paragraphs and of long lists of lines are left out
 // ("…") until it fits, and the whole text is then under "Show Details...". read, when given, tells whether the user
 // closed the box after it could be read: an Unasked box only after its first moment, any other box (and a hook's
@@ -46,6 +47,13 @@ struct TovTextPromptRequest
 QMessageBox::StandardButton ovMessageBox(QWidget *parent, const TovMessageBoxRequest &request, bool *read = nullptr);
 // Runs a file dialog modally; the chosen file's full name, or empty when the dialog was cancelled.
 QString ovExecFileDialog(QFileDialog &dialog);
+// The extension a name filter gives a file saved under it: preferred where the filter holds it, else its first
+// pattern's ("Text Files (*.txt)" gives "txt"); none for a filter of any file ("All Files (*.*)").
+QString NameFilterSuffix(const QString &filter, const QString &preferred = QString());
+// Makes a save dialog add the extension of the name filter chosen, by the user in the dialog or by the program before
+// ovExecFileDialog, to a name typed without one: "rom8" under "Text Files (*.txt)" is saved as rom8.txt. The dialog's
+// default suffix when this is called stays preferred under a filter that holds it ("html" of "*.htm *.html").
+void FollowNameFilterWithSuffix(QFileDialog &dialog);
 // Asks for one line of text in a modal window with OK and Cancel; True with value set to the edited text after OK,
 // False (value unchanged) after Cancel.
 bool ovTextPrompt(QWidget *parent, const TovTextPromptRequest &request, QString &value);

@@ -510,6 +510,9 @@ private:
     void DoRightClick(const QPoint &screenPos, const QVariantMap &pointInfo);
     void InstallInputFilter();
     static void WatchModifierKeys();
+    // The modifier keys held as the user's input events tell them (WatchModifierKeys): Qt's keyboardModifiers() until
+    // the first one.
+    static Qt::KeyboardModifiers HeldModifiers();
     bool BrowserKeyPress(QKeyEvent *event);
     bool BrowserKeyRelease(QKeyEvent *event);
     void ForwardKeyToParents(QKeyEvent *event);
@@ -644,6 +647,8 @@ private:
     bool FHoverClickPending = false;
     QPoint FLastHoverClickPoint{INT_MIN, INT_MIN};
     QString FCurrentHoverClickText;
+    // The address of the last study link; the page's late report of the pointer on it, once it has gone, shows nothing.
+    QString FHoverClickHref;
     QString FAudioHighlightElement;
     QString FHotTrackingElement;
     std::unique_ptr<TLXDOMMarkup> FColorFixMarkup;

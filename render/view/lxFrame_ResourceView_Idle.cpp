@@ -86,9 +86,10 @@ void TFrameResourceView::UpdateDisplayState()
         FHighlightStringMatchesOnIdle = false;
         HighlightStringMatches();
     }
-    // The state of the last input event: the keys held with the mouse, also for events a test makes.
+    // The state of the last input event: the keys held with the mouse, also for events a test makes; Ctrl is up as
+    // soon as its key is released.
     const bool leftDown = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
-    const bool ctrlDown = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+    const bool ctrlDown = HeldModifiers().testFlag(Qt::ControlModifier);
     const QPoint clientPoint = FBrowserFrame->Browser()->mapFromGlobal(MousePos());
     const bool overBrowser = MouseOverBrowser();
     if (FLoaded)

@@ -13,12 +13,14 @@
 #include "uikit/ovTimer.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWebEngineView>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -30,8 +32,34 @@ bool IsBrowserKey(int key)
            key == Qt::Key_End || key == Qt::Key_Home;
 }
 
-// Ctrl or Alt pressed or released anywhere in the program: the views look at the word under the mouse again (the
-// study click) at their next idle pass.
+// The modifier that a modifier key holds, or none for another key.
+Qt::KeyboardModifier ModifierOfKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Control:
+        return Qt::ControlModifier;
+    case Qt::Key_Shift:
+        return Qt::ShiftModifier;
+    case Qt::Key_Alt:
+        return Qt::AltModifier;
+    case Qt::Key_Meta:
+        return Qt::MetaModifier;
+    default:
+        return Qt::NoModifier;
+    }
+}
+
+// The modifier keys held as the last input event of the user left them, once one came.
+std::optional<Qt::KeyboardModifiers> &HeldModifiersSeen()
+{
+    static std::optional<Qt::KeyboardModifiers> held;
+    return held;
+}
+
+// Follows the modifier keys held through the user's input events, and sends the views to look at the word under the
+// mouse again (the study click) at their next idle pass when Ctrl or Alt is pressed or released anywhere in the
+// program. The key of a modifier tells the state after it: X11 gives a modifier key's own event the state from before
+// it, and Qt's keyboardModifiers() keeps that until the next event: Ctrl up while it is held, held once released.
 class TModifierWatch : public QObject
 {
 public:
@@ -40,16 +68,39 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Control || key == Qt::Key_Alt)
+        if (!event->spontaneous())
+            return QObject::eventFilter(watched, event);
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
+            if (const Qt::KeyboardModifier own = ModifierOfKey(key->key()); own != Qt::NoModifier)
+                held.setFlag(own, event->type() == QEvent::KeyPress);
+            HeldModifiersSeen() = held;
+            if (key->key() == Qt::Key_Control || key->key() == Qt::Key_Alt)
                 TFrameResourceView::UpdateAllResourceViewsOnIdle();
+            break;
+        }
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+            HeldModifiersSeen() = static_cast<QInputEvent *>(event)->modifiers() & ~Qt::KeypadModifier;
+            break;
+        default:
+            break;
         }
         return QObject::eventFilter(watched, event);
     }
 };
 
 } // namespace
+
+Qt::KeyboardModifiers TFrameResourceView::HeldModifiers()
+{
+    return HeldModifiersSeen().value_or(QGuiApplication::keyboardModifiers());
+}
 
 void TFrameResourceView::WatchModifierKeys()
 {

@@ -92,6 +92,10 @@ void TFrameResourceView::PageLinkHovered(const QString &href)
         ClearLinkHintOnLeave();
         return;
     }
+    // The page tells of the pointer on an element a moment after it came under the pointer: the study link may have
+    // gone again (Ctrl released), and its hint with it.
+    if (!FHoverClickShown && href == FHoverClickHref)
+        return;
     FCurrentStatusLink = href;
     UpdateLinkHint(href);
 }

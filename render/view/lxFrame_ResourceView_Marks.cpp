@@ -15,12 +15,14 @@
 #include "render/view/LXViewSupport.h"
 #include "settings/LXColorProfile.h"
 #include "settings/LXSettings.h"
+#include "uikit/LXHTMLHintWindow.h"
 #include "uikit/ovStyleSupport.h"
 #include "uikit/ovWinHelpers.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QToolTip>
 #include <QWebEngineView>
 
 #include <cmath>
@@ -219,7 +221,7 @@ void TFrameResourceView::UpdateHoverClick(const QPoint &clientPoint)
     if (!FBrowserFrame || !FLoaded || !OnHoverLinkClick || !FBrowserFrame->PageReady() ||
         QApplication::activeModalWidget() || FMouseInput.Selecting)
         return;
-    const bool ctrl = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+    const bool ctrl = HeldModifiers().testFlag(Qt::ControlModifier);
     const bool inside = FBrowserFrame->Browser()->rect().contains(clientPoint);
     if (FHoverClickShown && !(ctrl && inside)) {
         ClearHoverClick();
@@ -227,7 +229,7 @@ void TFrameResourceView::UpdateHoverClick(const QPoint &clientPoint)
     }
     if (!ctrl || !inside || FHoverClickPending)
         return;
-    const bool alt = QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier);
+    const bool alt = HeldModifiers().testFlag(Qt::AltModifier);
     if (clientPoint == FLastHoverClickPoint && FHoverClickShown) {
         // Still on the marked word: only a change of Alt changes its hint.
         if (!FLastHoverLinkSrc.isEmpty() && alt != FLastHoverLinkAlt)
@@ -285,6 +287,7 @@ void TFrameResourceView::HoverClickFound(const QVariantMap &found, bool alt)
                 return;
             }
             self->FHoverClickShown = true;
+            self->FHoverClickHref = href;
             self->FCurrentHoverClickText = text;
             self->UpdateLinkHint(href);
             Q_EMIT self->MarksApplied();
@@ -293,6 +296,9 @@ void TFrameResourceView::HoverClickFound(const QVariantMap &found, bool alt)
 
 bool TFrameResourceView::ClearHoverClick()
 {
+    // The hint the link showed goes with it (the view's own hint, not one of another window).
+    if (!toolTip().isEmpty() && QToolTip::isVisible() && QToolTip::text() == toolTip())
+        TLXHTMLHintWindow::CloseHint();
     setToolTip(QString());
     if (!FBrowserFrame || !FLoaded || !FHoverClickShown)
         return false;

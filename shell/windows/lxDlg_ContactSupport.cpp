@@ -54,6 +54,30 @@ void ShowMessage(QWidget *parent, const QString &text)
     ovMessageBox(parent, request);
 }
 
+// What to do with the system details: send them with the email to the support address, else post them on the forum,
+// else give them with the report wherever the user asks for help.
+QString DetailsAdvice(bool email, bool forum)
+{
+    const QString first = QStringLiteral("The system details below can be helpful in resolving technical issues. ");
+    if (email)
+        return first + QStringLiteral("Please include the text below in your email if you are having problems.");
+    return first +
+           QStringLiteral("If you are having problems, copy the text below with the button under it and paste "
+                          "it into ") +
+           (forum ? QStringLiteral("your post on the forum.")
+                  : QStringLiteral("your report wherever you ask for help."));
+}
+
+QString CopiedDetailsMessage(bool email, bool forum)
+{
+    if (email)
+        return QStringLiteral("The details have been copied to your clipboard. You can paste it into your email with "
+                              "Ctrl+V.");
+    return QStringLiteral("The details have been copied to your clipboard. You can paste them into ") +
+           (forum ? QStringLiteral("your post on the forum") : QStringLiteral("your report")) +
+           QStringLiteral(" with Ctrl+V.");
+}
+
 } // namespace
 
 void TFormContactSupport::Execute(ILXMain &main, const TLXSupportContacts &contacts)
@@ -105,10 +129,7 @@ TFormContactSupport::TFormContactSupport(ILXMain &main, const TLXSupportContacts
     } else {
         LabelForum->hide();
     }
-    layout->addWidget(TextLabel(QStringLiteral("The system details below can be helpful in resolving technical issues. "
-                                               "Please include the text below in your email if you are having "
-                                               "problems."),
-                                this));
+    layout->addWidget(TextLabel(DetailsAdvice(email, forum), this));
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
@@ -176,8 +197,7 @@ bool TFormContactSupport::eventFilter(QObject *watched, QEvent *event)
 void TFormContactSupport::CopyDetails()
 {
     SafeClipboardSetText(FMain.GetSystemInformation());
-    ShowMessage(this, QStringLiteral("The details have been copied to your clipboard. You can paste it into your email "
-                                     "with Ctrl+V."));
+    ShowMessage(this, CopiedDetailsMessage(!FContacts.Email.isEmpty(), !FContacts.Forum.isEmpty()));
 }
 
 void TFormContactSupport::CopyEmail()

@@ -1,6 +1,7 @@
 // The dialog seams: the text prompt as a user answers it (typed text and OK, Escape), a hook answering in its place,
-// message boxes that show data as plain text, and windows that come up by themselves, which take no key in their first
-// moment.
+// message boxes that show data as plain text and close with Escape and the title bar's close button, and windows that
+// come up by themselves, which take no key in their first moment.
+#include "tests/uikit/WindowManagerFocus.h"
 #include "uikit/ovDialogSeams.h"
 #include "uikit/ovFormBase.h"
 #include "uikit/ovUnaskedWindow.h"
@@ -98,6 +99,73 @@ TEST(DialogSeams, MessageBoxShowsDataAsPlainTextWhenAsked)
         QTest::keyClick(box, Qt::Key_Return);
     });
     EXPECT_EQ(ovMessageBox(nullptr, request), QMessageBox::No);
+}
+
+// Escape and the title bar's close button close every box: as its Cancel, else its "No", else its OK (a box of OK and
+// Help, as the searches give when nothing is found). (The program's own boxes under a window manager, the key and the
+// close request sent through the X server: tests/shell/modal.)
+TEST(DialogSeams, EscapeAndTheCloseButtonCloseEveryBox)
+{
+    enum class TWay { Escape, CloseButton };
+    struct TCase
+    {
+        QMessageBox::StandardButtons Buttons;
+        TWay Way;
+        QMessageBox::StandardButton Expected;
+    };
+    const TCase cases[] = {
+        {QMessageBox::Ok | QMessageBox::Help, TWay::Escape, QMessageBox::Ok},
+        {QMessageBox::Ok | QMessageBox::Help, TWay::CloseButton, QMessageBox::Ok},
+        {QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Help, TWay::CloseButton, QMessageBox::Cancel},
+        {QMessageBox::Yes | QMessageBox::No | QMessageBox::Help, TWay::Escape, QMessageBox::No},
+    };
+    for (const TCase &each : cases) {
+        const int index = int(&each - cases);
+        TovMessageBoxRequest request;
+        request.Icon = QMessageBox::Information;
+        request.Caption = QStringLiteral("Lectrix");
+        request.Text = QStringLiteral("No verses found matching search parameters in KJV.");
+        request.Buttons = each.Buttons;
+        request.DefaultButton = each.Buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes;
+        bool closed = false;
+        OnModal([&](QWidget *modal) {
+            ASSERT_TRUE(ShowActiveUnderWindowManager(*modal));
+            if (each.Way == TWay::Escape)
+                QTest::keyClick(modal, Qt::Key_Escape);
+            else
+                modal->close();
+            closed = QTest::qWaitFor([modal] { return !modal->isVisible(); });
+            // A box that stayed is closed with its button, so that the test goes on.
+            if (!closed)
+                qobject_cast<QMessageBox *>(modal)->button(each.Expected)->click();
+        });
+        EXPECT_EQ(ovMessageBox(nullptr, request), each.Expected) << index;
+        EXPECT_TRUE(closed) << index;
+    }
+}
+
+// A save dialog's extension follows the type chosen: the first pattern of its filter, the one preferred where the
+// filter holds it, none for any file.
+TEST(DialogSeams, NameFilterSuffixFollowsTheType)
+{
+    struct TCase
+    {
+        const char *Filter;
+        const char *Preferred;
+        const char *Suffix;
+    };
+    const TCase cases[] = {
+        {"Text Files (*.txt)", "html", "txt"},
+        {"HTML Files (*.htm *.html)", "html", "html"},
+        {"HTML Files (*.htm *.html)", "", "htm"},
+        {"All Files (*.*)", "html", ""},
+        {"*.lxplan", "", "lxplan"},
+        {"Everything (*)", "", ""},
+    };
+    for (const TCase &each : cases)
+        EXPECT_EQ(NameFilterSuffix(QLatin1String(each.Filter), QLatin1String(each.Preferred)),
+                  QLatin1String(each.Suffix))
+            << each.Filter;
 }
 
 // A box with a short text is wide enough for its title beside the title bar's icon and buttons (four squares as high

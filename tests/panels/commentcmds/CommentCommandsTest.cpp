@@ -40,6 +40,8 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -76,6 +78,29 @@ int GridItems(QMenu *menu, QStringList *breaks = nullptr)
     return static_cast<int>(grid->Items().size());
 }
 
+// A hint as a tool tip shows it: its lines, and the lines in bold. (Qt takes a hint for rich text from its start.)
+struct TShownHint
+{
+    QStringList Lines;
+    QStringList Bold;
+};
+
+TShownHint ShownHint(const QString &hint)
+{
+    QTextDocument document;
+    if (Qt::mightBeRichText(hint))
+        document.setHtml(hint);
+    else
+        document.setPlainText(hint);
+    TShownHint shown;
+    shown.Lines = document.toPlainText().split(u'\n');
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto part = block.begin(); !part.atEnd(); ++part)
+            if (part.fragment().charFormat().fontWeight() >= QFont::Bold)
+                shown.Bold += part.fragment().text().replace(QChar::Nbsp, u' ').split(QChar::LineSeparator);
+    return shown;
+}
+
 } // namespace
 
 class TCommentCommandsTest : public QObject
@@ -99,6 +124,7 @@ private Q_SLOTS:
     void TabMenusOfBothPanels_data();
     void TabMenusOfBothPanels();
     void ClearCommentaryEntry();
+    void EditHintsShowTheirNoteInBold();
     void MatchRowFollowsHighlights();
     void PickingAHiddenCommentaryFromTheTabList();
     void TabListShowsItsWholeCaptions();
@@ -432,6 +458,33 @@ void TCommentCommandsTest::ClearCommentaryEntry()
         QCOMPARE(FMain->Log.Count(QStringLiteral("ReloadCmtyAndDictPanels")), 1);
         QCOMPARE(FMain->Log.Count(QStringLiteral("InvalidateTOC")), 1);
     }
+}
+
+// The hints of the edit and clear buttons say in bold why the command is not available, without a tag showing.
+void TCommentCommandsTest::EditHintsShowTheirNoteInBold()
+{
+    const int verse0 = FLibrary->KJV->GetVerseNum(43, 3, 16) - 1;
+    const QString edit = QStringLiteral("Edit this commentary on this verse");
+    const QString clear = QStringLiteral("Clear this user commentary entry");
+    // A library commentary (the first tab) at a verse.
+    QCOMPARE(FPanel->CurrentCommentary(), CommentaryModules.front());
+    const QString libraryOnly = QStringLiteral("(User-created commentaries only.)");
+    for (const auto &[action, first] :
+         {std::pair{FPanel->ActionEditEntry, edit}, std::pair{FPanel->ActionClearEntry, clear}}) {
+        const TShownHint shown = ShownHint(action->toolTip());
+        QCOMPARE(shown.Lines, (QStringList{first, libraryOnly}));
+        QCOMPARE(shown.Bold, QStringList{libraryOnly});
+    }
+    // The user commentary at a verse: the hint alone; over its whole chapter, both lines of the note in bold.
+    QVERIFY(LoadAndWait([&] { FPanel->LoadModuleAndEntryByVerse0(1, verse0, true, 0, 0, -1, true); }));
+    QCOMPARE(FPanel->CurrentCommentary(), FUserCommentary.get());
+    QCOMPARE(ShownHint(FPanel->ActionEditEntry->toolTip()).Lines, QStringList{edit});
+    QVERIFY(LoadAndWait([&] { FPanel->ActionExpandToChapter->trigger(); }));
+    const TShownHint shown = ShownHint(FPanel->ActionClearEntry->toolTip());
+    const QStringList note{QStringLiteral("You are currently viewing more than one entry."),
+                           QStringLiteral("To delete an entry, select a specific entry.")};
+    QCOMPARE(shown.Lines, QStringList{clear} + note);
+    QCOMPARE(shown.Bold, note);
 }
 
 void TCommentCommandsTest::MatchRowFollowsHighlights()

@@ -205,7 +205,9 @@ void TDictCommandsTest::StatesFollowTheEntry()
     QVERIFY(!FPanel->ActionNewEntry->isEnabled());
     QVERIFY(!FPanel->ActionDeleteEntry->isEnabled());
     QCOMPARE(FPanel->ActionRenameEntry->text(), QStringLiteral("Rename Entry Title..."));
-    QCOMPARE(FPanel->ActionNewEntry->toolTip(), QStringLiteral("Add New Entry\r\n<b>(User-created books only.)</b>"));
+    QCOMPARE(FPanel->ActionNewEntry->toolTip(),
+             QStringLiteral(
+                 "<qt><p style=\"white-space:nowrap\">Add New Entry<br><b>(User-created books only.)</b></p></qt>"));
     QCOMPARE(FPanel->ActionTopicGuideDct->text(), QStringLiteral("Topic Guide for \"AARON\""));
     QCOMPARE(FPanel->ActionShowAuthorDetail->text(), QStringLiteral("Nave module information..."));
     QVERIFY(FPanel->ActionLoadVerseList->isEnabled());
@@ -224,7 +226,8 @@ void TDictCommandsTest::StatesFollowTheEntry()
     FPanel->ClearViewer();
     QVERIFY(!FPanel->ActionDeleteEntry->isEnabled());
     QCOMPARE(FPanel->ActionDeleteEntry->toolTip(),
-             QStringLiteral("Delete This Entry\r\n<b>(You must select or create an entry first.)</b>"));
+             QStringLiteral("<qt><p style=\"white-space:nowrap\">Delete This Entry<br><b>(You must select or create an "
+                            "entry first.)</b></p></qt>"));
     QCOMPARE(FPanel->ActionNewEntry->toolTip(), QStringLiteral("Add New Entry"));
     QCOMPARE(FPanel->ActionTopicGuideDct->text(), QStringLiteral("Topic Guide for ..."));
     // Bookmark captions come from the slots; each is enabled while an entry shows.

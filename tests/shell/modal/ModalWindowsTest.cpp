@@ -66,8 +66,8 @@ void Trigger(TMain &main, const char *name)
         qWarning("no action %s", name);
 }
 
-// How the user closes the window.
-enum class TClosing { Button, Escape };
+// How the user closes the window: its button, Escape, the close button of its title bar.
+enum class TClosing { Button, Escape, TitleBar };
 
 // One window shown modally. Open opens it from the window it blocks, as the user does, and returns once it closed;
 // outer is the modal window of the case named by Within while that shows.
@@ -82,6 +82,8 @@ struct TModalCase
     bool EscapeCloses = true;
     // It keeps its place: opened again, it is exactly where it was.
     bool KeepsPlace = false;
+    // How it is closed the first time (the second time with Escape where that closes it, else again so).
+    TClosing First = TClosing::Button;
 };
 
 // The button that closes the window without changing anything: Cancel, else Close, else the only way out.
@@ -286,6 +288,8 @@ QString TModalWindowsTest::Inspect(QWidget &window, const QList<const QWidget *>
     if (failure.isEmpty() && shown) {
         if (closing == TClosing::Escape) {
             FDesktop->PressEscape();
+        } else if (closing == TClosing::TitleBar) {
+            FDesktop->CloseWindow(Id(*shown));
         } else if (QAbstractButton *button = CloseButton(*shown)) {
             FDesktop->Click(FDesktop->ToScreen(*shown, button->mapTo(shown, button->rect().center())));
         } else {
@@ -294,9 +298,10 @@ QString TModalWindowsTest::Inspect(QWidget &window, const QList<const QWidget *>
         }
     }
     if (failure.isEmpty() && !WaitUntil([&] { return !shown || !shown->isVisible(); }))
-        failure =
-            QStringLiteral("%1 did not close with %2")
-                .arg(title, closing == TClosing::Escape ? QStringLiteral("Escape") : QStringLiteral("its button"));
+        failure = QStringLiteral("%1 did not close with %2")
+                      .arg(title, closing == TClosing::Escape     ? QStringLiteral("Escape")
+                                  : closing == TClosing::TitleBar ? QStringLiteral("the close button of its title bar")
+                                                                  : QStringLiteral("its button"));
     // Whatever happened, the window goes, so that the program goes on.
     if (shown && shown->isVisible())
         shown->close();
@@ -331,8 +336,8 @@ QString TModalWindowsTest::Answers(const QList<const QWidget *> &blocked)
 QString TModalWindowsTest::RunCase(const TModalCase &modal, QWidget *outer, const QList<const QWidget *> &blocked)
 {
     QList<QRect> places;
-    const TClosing second = modal.EscapeCloses ? TClosing::Escape : TClosing::Button;
-    for (const TClosing closing : {TClosing::Button, second}) {
+    const TClosing second = modal.EscapeCloses ? TClosing::Escape : modal.First;
+    for (const TClosing closing : {modal.First, second}) {
         QString failure;
         bool seen = false;
         FWindows->Next([&](QWidget &window) {
@@ -415,6 +420,12 @@ void TModalWindowsTest::initTestCase()
         {"Configure Verse Widgets", nullptr, action("ActionConfigureVerseWidgets"), false, false},
         {"Bookmark Titles", nullptr, action("ActionSetTitles")},
         {"Verse Export Formatting", nullptr, action("ActionConfigureFormat")},
+        // The box of a search that found nothing, with OK and Help: the close button of its title bar, then Escape.
+        {"No verses found", nullptr,
+         [](TMain &main, QWidget *) {
+             main.ExecuteBibleSearch(QStringLiteral("xyzzyq"), QStringLiteral("KJV"), false, nullptr);
+         },
+         false, true, false, TClosing::TitleBar},
         {"Module Information from the chooser", "Select Library Module",
          [](TMain &, QWidget *outer) {
              auto *chooser = static_cast<TFormResourceChooser *>(outer);

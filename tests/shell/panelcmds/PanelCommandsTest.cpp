@@ -31,11 +31,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -155,6 +157,12 @@ void TPanelCommandsTest::findAndTableOfContentsFromTheMenus()
     QVERIFY(find->isEnabled());
     auto *commentary = main->findChild<TFrameCommentView *>();
     QVERIFY(commentary);
+    // Over the edit button of a library commentary the status bar shows its hint without the note (the tool tip's
+    // second line, in bold) and without a tag.
+    QVERIFY(commentary->ActionEditEntry->toolTip().startsWith(QStringLiteral("<qt>")));
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), commentary->EditEntryButton->mapToGlobal(QPointF(2, 2)));
+    QCoreApplication::sendEvent(commentary->EditEntryButton, &enter);
+    QCOMPARE(main->StatusText(), QStringLiteral("Edit this commentary on this verse"));
     commentary->FocusViewer();
     QVERIFY(WaitUntil([&] {
         main->UpdateActions();
@@ -205,7 +213,7 @@ void TPanelCommandsTest::bookPanelCommandsInTheWindow()
     QVERIFY(WaitUntil([view] { return view->IsLoaded() && !view->IsLoading() && view->HasVerseLinks(); }));
     main->UpdateActions();
     QVERIFY(!book->ActionNewEntry->isEnabled());
-    QVERIFY(book->ActionNewEntry->toolTip().endsWith(QStringLiteral("<b>(User-created books only.)</b>")));
+    QVERIFY(book->ActionNewEntry->toolTip().endsWith(QStringLiteral("<b>(User-created books only.)</b></p></qt>")));
     QCOMPARE(book->ActionTopicGuideDct->text(), QStringLiteral("Topic Guide for \"AARON\""));
     QVERIFY(book->ActionLoadVerseList->isEnabled());
     // A right click in the page opens the panel's menu.

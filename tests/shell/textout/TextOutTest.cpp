@@ -54,6 +54,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -305,6 +306,7 @@ private Q_SLOTS:
     void f5CopiesVersesAsTextAndHtml();
     void longCopiesAreCutCleanlyWithANotice();
     void exportWritesTheChosenFormat();
+    void exportNameTakesTheChosenTypesExtension();
     void exportBytesKeepEveryCharacter();
     void failedExportKeepsTheOldFile();
     void printHtmlPrintsEveryJobInOrder();
@@ -437,6 +439,60 @@ void TTextOutTest::exportWritesTheChosenFormat()
                                                             QStringLiteral("SaveVersesDialog"), QString()))
                  .canonicalPath(),
              QDir(FFiles.path()).canonicalPath());
+}
+
+// In the save dialog itself, as a user answers it: the type chosen in its list, a name typed without an extension and
+// Enter give a file of that type's extension, holding that format.
+void TTextOutTest::exportNameTakesTheChosenTypesExtension()
+{
+    struct TCase
+    {
+        const char *Name;
+        // Up the list of types from the HTML files the dialog starts with: 1 gives text files.
+        int StepsUp;
+        const char *Saved;
+        bool Html;
+    };
+    const TCase cases[] = {{"rom8b", 1, "rom8b.txt", false}, {"rom8c", 0, "rom8c.html", true}};
+    for (const TCase &each : cases) {
+        FRecorder->Answer = AnswerVerses(QStringLiteral("Rom 8:31"));
+        QString failure = QStringLiteral("the save dialog did not show");
+        // Polled: the dialog opens after the verse dialog's answer, an unknown number of events later.
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !QTest::qWaitForWindowExposed(dialog))
+                return;
+            poll.stop();
+            auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!types || !name) {
+                failure = QStringLiteral("not Qt's own save dialog");
+                dialog->reject();
+                return;
+            }
+            failure.clear();
+            types->setFocus();
+            for (int step = 0; step < each.StepsUp; ++step)
+                QTest::keyClick(types, Qt::Key_Up);
+            // The name replaces the one the dialog offers (the last one saved).
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, FFiles.file(QString::fromLatin1(each.Name)));
+            QTest::keyClick(name, Qt::Key_Return);
+            if (dialog->isVisible()) {
+                failure = QStringLiteral("the save dialog stayed");
+                dialog->reject();
+            }
+        });
+        poll.start();
+        FMain->Action(QStringLiteral("ActionExportVerses"))->trigger();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const QString saved = FFiles.file(QString::fromLatin1(each.Saved));
+        QVERIFY2(QFileInfo::exists(saved), qPrintable(QDir(FFiles.path()).entryList(QDir::Files).join(u' ')));
+        QCOMPARE(QString::fromLatin1(ReadBytes(saved)).contains(u'<'), each.Html);
+    }
 }
 
 void TTextOutTest::exportBytesKeepEveryCharacter()

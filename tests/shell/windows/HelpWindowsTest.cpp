@@ -255,6 +255,49 @@ TEST(HelpWindows, ContactSupportCopiesAndOpensOnce)
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
+// The window says what to do with the system details: put them in the email to the support address, else in a post
+// on the forum, else in the user's report; no email is spoken of without an address.
+TEST(HelpWindows, ContactSupportSaysWhereTheDetailsGo)
+{
+    TFakeMain main;
+    main.SystemInformation = QStringLiteral("Lectrix 9.1 (0.1.0.0 x64)");
+    struct TCase
+    {
+        TLXSupportContacts Contacts;
+        QString Advice;
+        QString Copied;
+    };
+    const QString forum = QStringLiteral("https://forum.example.org");
+    const TCase cases[] = {
+        {{QStringLiteral("help@example.org"), forum, {}},
+         QStringLiteral("Please include the text below in your email if you are having problems."),
+         QStringLiteral("You can paste it into your email with Ctrl+V.")},
+        {{{}, forum, {}},
+         QStringLiteral("copy the text below with the button under it and paste it into your post on the forum."),
+         QStringLiteral("You can paste them into your post on the forum with Ctrl+V.")},
+        {{},
+         QStringLiteral("copy the text below with the button under it and paste it into your report wherever you ask "
+                        "for help."),
+         QStringLiteral("You can paste them into your report with Ctrl+V.")},
+    };
+    for (const TCase &each : cases) {
+        TFormContactSupport window(main, each.Contacts);
+        window.show();
+        QStringList texts;
+        for (const QLabel *label : window.findChildren<QLabel *>())
+            if (label->isVisible())
+                texts << label->text();
+        const QString shown = texts.join(u'\n');
+        EXPECT_TRUE(shown.contains(each.Advice)) << shown.toStdString();
+        EXPECT_EQ(shown.contains(QStringLiteral("email"), Qt::CaseInsensitive), !each.Contacts.Email.isEmpty())
+            << shown.toStdString();
+        TDialogAnswers answers;
+        window.ButtonCopyDetails->click();
+        ASSERT_EQ(answers.Texts().size(), 1);
+        EXPECT_TRUE(answers.Texts().front().endsWith(each.Copied)) << answers.Texts().front().toStdString();
+    }
+}
+
 TEST(HelpWindows, WelcomeWindowAnswers)
 {
     TModalWindows windows;

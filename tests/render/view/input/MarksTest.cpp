@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,7 +28,9 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QWebEngineView>
+#include <QWindow>
 
 namespace {
 
@@ -208,6 +211,56 @@ void TViewInputTest::StudyLinkClickReachesTheOwner()
     QCOMPARE(clicked, QStringList{QStringLiteral("loved")});
     QVERIFY(WaitUntil(
         [this] { return !RunScript(FView, QStringLiteral("!!document.querySelector('a.Hlxhoverclick')")).toBool(); }));
+}
+
+void TViewInputTest::ReleasingCtrlTakesTheStudyLinkAway_data()
+{
+    QTest::addColumn<bool>("copyOverSelection");
+    QTest::newRow("word, the keys in another control") << false;
+    QTest::newRow("Ctrl+C over a selection") << true;
+}
+
+// Ctrl held over a word makes it a link with a hint; the release of Ctrl takes both away at once, the mouse still, also
+// after Ctrl+C over a selection. The keys come as the X server gives them, each with the modifiers held before it: the
+// press of Ctrl without Ctrl, its release with Ctrl.
+void TViewInputTest::ReleasingCtrlTakesTheStudyLinkAway()
+{
+    QFETCH(bool, copyOverSelection);
+    NewView();
+    FView->OnHoverLinkClick = [](QObject *, const QString &, bool) {};
+    FView->OnHoverLinkGetHint = [](QObject *, const QString &text, bool, QString &hint) {
+        hint = QStringLiteral("Search (immediate) in KJV: \"%1\"").arg(text);
+    };
+    LoadChapter(43, 3);
+    const QString row = QStringLiteral("#Zlxbidvctnr%1").arg(FVerses[16]);
+    const QPoint point = TextPoint(row, QStringLiteral("condemn"), 2);
+    if (copyOverSelection) {
+        Drag(TextPoint(row, QStringLiteral("to condemn"), 0), TextPoint(row, QStringLiteral("condemn the"), 7, false),
+             Qt::ShiftModifier);
+        QCOMPARE(SelectionText(), QStringLiteral("to condemn"));
+        FView->BrowserFrame()->Browser()->setFocus();
+    } else {
+        FOtherFocus->setFocus();
+    }
+    // The mouse rests on the word from here on.
+    QTest::mouseEvent(QTest::MouseMove, Target(), Qt::NoButton, Qt::NoModifier, point);
+    QWindow *window = FWindow->windowHandle();
+    const QString link = QStringLiteral("!!document.querySelector('a.Hlxhoverclick')");
+    const QString hint = QStringLiteral("Search (immediate) in KJV: \"%1\"")
+                             .arg(copyOverSelection ? QStringLiteral("to condemn") : QStringLiteral("condemn"));
+    QTest::simulateEvent(window, true, Qt::Key_Control, Qt::NoModifier, QString(), false);
+    QVERIFY(WaitUntil(
+        [&] { return RunScript(FView, link).toBool() && QToolTip::isVisible() && QToolTip::text() == hint; }));
+    if (copyOverSelection) {
+        QVERIFY(WaitForClipboard([window] {
+            QTest::simulateEvent(window, true, Qt::Key_C, Qt::ControlModifier, QString(), false);
+            QTest::simulateEvent(window, false, Qt::Key_C, Qt::ControlModifier, QString(), false);
+        }));
+        QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("to condemn")));
+    }
+    QTest::simulateEvent(window, false, Qt::Key_Control, Qt::ControlModifier, QString(), false);
+    QVERIFY(WaitUntil([&] { return !RunScript(FView, link).toBool() && !QToolTip::isVisible(); }));
+    QVERIFY2(FView->toolTip().isEmpty(), qPrintable(FView->toolTip()));
 }
 
 void TViewInputTest::FindFirstMarksAndLiftsTheHit()

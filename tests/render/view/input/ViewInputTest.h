@@ -64,6 +64,8 @@ private Q_SLOTS:
     void StudyLinks_data();
     void StudyLinks();
     void StudyLinkClickReachesTheOwner();
+    void ReleasingCtrlTakesTheStudyLinkAway_data();
+    void ReleasingCtrlTakesTheStudyLinkAway();
     void FindFirstMarksAndLiftsTheHit();
     void FindDialogCountsMatches();
     void StringMatchesOfAVerseList();
