@@ -143,11 +143,14 @@ QString TPageBuilder::UnreadCountRow(const QString &label, qsizetype count) cons
 {
     if (count == 0)
         return {};
+    const bool one = count == 1;
     return QStringLiteral("<tr><td>%1</td><td style=\"font-weight:bold;\">%2<br><span style=\"font-size:smaller;"
-                          "font-weight:normal;\">Their text could not be read, as the module is damaged: their matches "
-                          "are not counted below.</span></td></tr>")
+                          "font-weight:normal;\">%3 text could not be read, as the module is damaged: %4 matches are "
+                          "not counted below.</span></td></tr>")
         .arg(label)
-        .arg(count);
+        .arg(count)
+        .arg(one ? QStringLiteral("Its") : QStringLiteral("Their"),
+             one ? QStringLiteral("its") : QStringLiteral("their"));
 }
 
 QString TPageBuilder::CountedVerses() const

@@ -339,7 +339,8 @@ void ExpectDetailsAgreeOverADamagedBible(const QString &text, bool found, const 
               QStringLiteral("<br><span style=\"font-size:smaller;font-weight:normal;\">In the %1 verses %2.")
                   .arg(listed - 2)
                   .arg(counted),
-          QStringLiteral("<div style=\"font-size:smaller;\">1 verse %1</div></td></tr>").arg(unread)})
+          QStringLiteral("<div style=\"font-size:smaller;\">1 verse %1</div></td></tr>").arg(unread),
+          QStringLiteral("Their text could not be read, as the module is damaged: their matches are not counted")})
         EXPECT_TRUE(page.contains(expected)) << expected.toStdString() << "\n" << page.toStdString();
     if (!found) {
         EXPECT_EQ(matches, listed - 2);
@@ -393,6 +394,38 @@ TEST(SearchDetailsPage, AllFiguresAgreeOverADamagedBible)
         SCOPED_TRACE(c.Text.toStdString());
         ExpectDetailsAgreeOverADamagedBible(c.Text, c.Found, c.Unread, c.Label, c.Counted);
     }
+}
+
+// One verse that cannot be read is told of in the singular.
+TEST(SearchDetailsPage, OneUnreadVerseIsToldInTheSingular)
+{
+    TTestFolder folder;
+    std::unique_ptr<TLXBibleModule> bible;
+    {
+        const TLXBibleModule kjv(DefaultKJVFile());
+        const QString damaged = folder.file(QStringLiteral("KJV.lx8bible"));
+        ASSERT_TRUE(WriteDamagedBible(kjv.FileName(), damaged, kjv.GetVerseNum(1, 1, 1), TBibleDamage::ZlibRejects));
+        bible = std::make_unique<TLXBibleModule>(damaged);
+    }
+    TLXBibleSearchDataStruct search;
+    search.Bible = bible.get();
+    search.Text = QStringLiteral("beginning");
+    search.Ranges = {{1, bible->NumberOfVerses()}};
+    const TVerseList verses = RunBibleSearch(search);
+    TMatchedWordList words;
+    CountBibleSearchMatches(search, verses, &words);
+    ASSERT_EQ(search.SearchResultKeysData.SearchProperties.UnreadVerses.size(), 1u);
+    TSearchDetailsSource source;
+    source.SearchData = &search;
+    source.AllVerses = &verses;
+    source.MatchedStrings = &words;
+    source.Description = QStringLiteral("KJV Search: beginning");
+    TSearchDetailsHeadings headings;
+    const QString page = BuildSearchDetailsPage(source, headings);
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("Its text could not be read, as the module is damaged: its matches are not counted below.")))
+        << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("Their text"))) << page.toStdString();
 }
 
 TEST(SearchDetailsPage, EmptyWithoutSearchText)

@@ -145,7 +145,8 @@ QString ExcerptNavigationText(int start, int last, int count, const QString &mod
                         .arg(std::min(ExcerptPageSize, count - 1 - last));
         }
     } else {
-        text = QStringLiteral("Showing all %1 matching entries in <b>%2</b>.").arg(last + 1).arg(title);
+        text = last == 0 ? QStringLiteral("Showing the 1 matching entry in <b>%1</b>.").arg(title)
+                         : QStringLiteral("Showing all %1 matching entries in <b>%2</b>.").arg(last + 1).arg(title);
     }
     if (isBible)
         text += QStringLiteral("<br><a href=\"srtf:loadbiblesearch\">View these results as a Bible search...</a>");

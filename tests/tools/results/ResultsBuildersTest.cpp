@@ -159,6 +159,8 @@ TEST(ExcerptPages, NavigationText)
         ExcerptNavigationText(0, 49, 51, QStringLiteral("M"), false).contains(QStringLiteral("Next&nbsp;1&nbsp;")));
     const QString all = ExcerptNavigationText(0, 49, 50, QStringLiteral("M"), true);
     EXPECT_TRUE(all.contains(QStringLiteral("Showing all 50 matching entries in <b>M</b>.")));
+    EXPECT_TRUE(ExcerptNavigationText(0, 0, 1, QStringLiteral("M"), false)
+                    .contains(QStringLiteral("Showing the 1 matching entry in <b>M</b>.")));
     EXPECT_TRUE(
         all.contains(QStringLiteral("<a href=\"srtf:loadbiblesearch\">View these results as a Bible search...</a>")));
 }
