@@ -52,7 +52,8 @@ bool HasPrintableArea(const QPageLayout &layout)
 {
     const QSizeF paper = layout.fullRect(QPageLayout::Millimeter).size();
     const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
-    return margins.left() + margins.right() < paper.width() && margins.top() + margins.bottom() < paper.height();
+    return paper.width() - margins.left() - margins.right() >= MinimumPrintedMm &&
+           paper.height() - margins.top() - margins.bottom() >= MinimumPrintedMm;
 }
 
 TLXPageSetupDialog::TLXPageSetupDialog(const QPageLayout &layout, QWidget *parent) : QDialog(parent)

@@ -12,7 +12,11 @@ class QRadioButton;
 
 // The least width and height that the dialog's margins leave for the text.
 inline constexpr double MinimumPrintableMm = 50.0;
-// Whether the layout leaves room to print: its margins take less than the paper's width and less than its height.
+// The least width and height a print's margins may leave for the text (an inch): the print dialog lets any margins
+// through, and the browser's printing fails or never answers over a sliver of paper. Smaller than the dialog's own
+// bound, so that the small papers the print dialog offers (A7, index cards) print with their usual margins.
+inline constexpr double MinimumPrintedMm = 25.4;
+// Whether the layout leaves room to print: its margins leave at least MinimumPrintedMm of the paper's width and height.
 bool HasPrintableArea(const QPageLayout &layout);
 
 class TLXPageSetupDialog : public QDialog

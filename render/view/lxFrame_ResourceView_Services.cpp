@@ -74,16 +74,27 @@ void TFrameResourceView::Print()
 {
     if (!FBrowserFrame || !FLoaded)
         return;
+    if (PrintJobRunning()) {
+        TovMessageBoxRequest request;
+        request.Icon = QMessageBox::Information;
+        request.Caption = ApplicationTitle();
+        request.Text = QStringLiteral("Another print is still running. Print this window again when it has finished.");
+        request.TextFormat = Qt::PlainText;
+        request.Buttons = QMessageBox::Ok;
+        ovMessageBox(window(), request);
+        return;
+    }
     const QPointer<TFrameResourceView> self(this);
     PrintWebView(FBrowserFrame->Browser(), window(), [self](bool ok, const QString &failure) {
         if (!self)
             return;
-        // A job that got no answer is told; the next print works again.
-        if (!failure.isEmpty()) {
+        // A failed job is told, with its reason when there is one; the next print works again.
+        if (!ok) {
             TovMessageBoxRequest request;
             request.Icon = QMessageBox::Warning;
             request.Caption = ApplicationTitle();
-            request.Text = QStringLiteral("The page could not be printed: %1.").arg(failure);
+            request.Text = failure.isEmpty() ? QStringLiteral("The page could not be printed.")
+                                             : QStringLiteral("The page could not be printed: %1.").arg(failure);
             request.TextFormat = Qt::PlainText;
             request.Buttons = QMessageBox::Ok;
             // The end of a print comes while the user may be typing.

@@ -10,7 +10,12 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QWidget>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -49,9 +54,7 @@ void TLXHtmlPrinter::StartNext()
         return;
     if (FJobs.empty()) {
         // The stored page of the last document goes with the browser.
-        if (FFrame)
-            FFrame->deleteLater();
-        FFrame = nullptr;
+        DropFrame();
         return;
     }
     if (!FFrame) {
@@ -65,6 +68,32 @@ void TLXHtmlPrinter::StartNext()
     FLoading = true;
     // Served through the page store: documents of any size load (a page set directly stops at 2 MB).
     FFrame->LoadPage(FJobs.front().Html, QString());
+}
+
+std::shared_ptr<bool> TLXHtmlPrinter::WatchAnswer(TFrameEmbeddedWB &frame)
+{
+    auto answered = std::make_shared<bool>(false);
+    const auto heard = [answered] { *answered = true; };
+    QWebEngineView *browser = frame.Browser();
+    connect(browser->page(), &QWebEnginePage::pdfPrintingFinished, &frame, heard, Qt::SingleShotConnection);
+    connect(browser, &QWebEngineView::printFinished, &frame, heard, Qt::SingleShotConnection);
+    return answered;
+}
+
+void TLXHtmlPrinter::DropFrame(bool stillPrinting)
+{
+    TFrameEmbeddedWB *frame = std::exchange(FFrame, nullptr);
+    if (!frame)
+        return;
+    if (!stillPrinting) {
+        frame->deleteLater();
+        return;
+    }
+    // A browser taken away while it prints brings the whole program down: it goes when its print ends.
+    frame->OnLoadFinished = nullptr;
+    QWebEngineView *browser = frame->Browser();
+    connect(browser->page(), &QWebEnginePage::pdfPrintingFinished, frame, &QObject::deleteLater);
+    connect(browser, &QWebEngineView::printFinished, frame, &QObject::deleteLater);
 }
 
 void TLXHtmlPrinter::Loaded(bool ok)
@@ -97,10 +126,15 @@ void TLXHtmlPrinter::HandToPrinter()
     FPrinting = true;
     const QPointer<TLXHtmlPrinter> self(this);
     const QString pdfFile = FJobs.front().PdfFile;
-    const auto done = [self, pdfFile](bool ok, const QString &why) {
+    const std::shared_ptr<bool> answered = WatchAnswer(*FFrame);
+    const auto done = [self, pdfFile, answered](bool ok, const QString &why) {
         if (!self)
             return;
         self->FPrinting = false;
+        // A page whose print failed or got no answer may still be printing: the next job gets a browser of its own,
+        // or it would be handed that page and come out blank.
+        if (!ok)
+            self->DropFrame(!*answered);
         const QString title = self->FJobs.front().Title;
         const QString end = why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1.").arg(why);
         QString failure;

@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 class QWidget;
 class TFrameEmbeddedWB;
@@ -47,6 +48,11 @@ private:
     };
 
     void StartNext();
+    // The hidden browser goes (later, outside its own callbacks; stillPrinting: once its print ends); the next job
+    // makes a new one.
+    void DropFrame(bool stillPrinting = false);
+    // Whether the frame's browser has reported back on the print it is handed next; true once it did.
+    std::shared_ptr<bool> WatchAnswer(TFrameEmbeddedWB &frame);
     void Loaded(bool ok);
     void HandToPrinter();
     void Finish(bool ok, const QString &message);
@@ -54,7 +60,7 @@ private:
 
     QWidget *FHost;
     std::deque<TJob> FJobs;
-    // The hidden browser of the running batch; gone (with its stored page) once the queue is empty.
+    // The hidden browser of the running batch; gone (with its stored page) once the queue is empty or a print failed.
     QPointer<TFrameEmbeddedWB> FFrame;
     // A job is loading or printing; the others wait in FJobs behind it.
     bool FActive = false;

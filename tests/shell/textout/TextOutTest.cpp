@@ -62,6 +62,7 @@
 #include <QMimeData>
 #include <QPageSize>
 #include <QPdfDocument>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -71,6 +72,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <chrono>
 #include <functional>
@@ -315,7 +318,9 @@ private Q_SLOTS:
     void pageSetupWithoutAPrintQueueReachesThePrint();
     void pageSetupBoundsTheMarginsByThePaper();
     void printWithoutRoomOnThePageIsRefused();
+    void printWhileAnotherRunsAndAFailureWithoutReasonAreTold();
     void printWithoutAnAnswerEndsAndTheNextPrintWorks();
+    void htmlPrintAfterAnUnansweredOneHoldsItsText();
     void displayVersesOpensAVerseList();
     void verseListMenuItemsFollowTheActiveList();
     void commentRangesCopyTheirComments();
@@ -766,30 +771,84 @@ void TTextOutTest::pageSetupBoundsTheMarginsByThePaper()
     }
 }
 
-// A page layout whose margins take the paper's whole width (as the print dialog may set): the print is refused with a
-// message, nothing waits for it, and no file is written.
+// Page layouts the print dialog may set on A5 (148 mm wide): margins that leave less than an inch of its width are
+// refused with a message, nothing waits for them and no file is written; an inch and more is printed.
 void TTextOutTest::printWithoutRoomOnThePageIsRefused()
 {
     TFrameResourceView *view = LoadedBibleView(FMain);
     QVERIFY(view);
-    const QString file = FFiles.file(QStringLiteral("no-room.pdf"));
-    const auto previous = SetPrintDialogHook([file](QPrinter &printer) {
-        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(74, 20, 74, 20),
-                                          QPageLayout::Millimeter));
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
-        return true;
-    });
-    const auto restore = qScopeGuard([previous] { SetPrintDialogHook(previous); });
+    struct TCase
+    {
+        const char *Name;
+        double Left;
+        double Right;
+        bool Refused;
+    };
+    const TCase cases[] = {
+        {"no width", 74, 74, true},
+        {"a tenth of a millimetre", 74, 73.9, true},
+        {"just under an inch", 61.4, 61.4, true},
+        {"an inch", 61.3, 61.3, false},
+        {"ordinary", 20, 20, false},
+    };
+    const QString refusal =
+        QStringLiteral("Nothing can be printed on this page layout: its margins leave no room on the "
+                       "paper. Choose smaller margins or a larger paper, then print again.");
+    for (const TCase &each : cases) {
+        const QString file = FFiles.file(QString::fromLatin1(each.Name) + QStringLiteral(".pdf"));
+        const auto previous = SetPrintDialogHook([&each, file](QPrinter &printer) {
+            printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait,
+                                              QMarginsF(each.Left, 20, each.Right, 20), QPageLayout::Millimeter));
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            return true;
+        });
+        const auto restore = qScopeGuard([previous] { SetPrintDialogHook(previous); });
+        QSignalSpy printed(view, &TFrameResourceView::PrintFinished);
+        FRecorder->Messages.clear();
+        PrintBiblePanel(FMain);
+        if (each.Refused) {
+            QVERIFY2(FRecorder->Messages == QStringList{refusal}, each.Name);
+            QVERIFY2(!PrintJobRunning(), each.Name);
+            QVERIFY2(printed.isEmpty(), each.Name);
+            QVERIFY2(!QFile::exists(file), each.Name);
+            continue;
+        }
+        QVERIFY2(printed.wait(WaitMs), each.Name);
+        QVERIFY2(printed.takeFirst().at(0).toBool(), each.Name);
+        QVERIFY2(FRecorder->Messages.isEmpty(), qPrintable(FRecorder->Messages.join(u'|')));
+        QPdfDocument pdf;
+        QCOMPARE(pdf.load(file), QPdfDocument::Error::None);
+        QVERIFY2(!pdf.getAllText(0).text().simplified().isEmpty(), each.Name);
+    }
+}
+
+// A panel print asked for while another runs is told and starts nothing; a print the browser ends as failed without
+// a reason is told too, and the next print starts again.
+void TTextOutTest::printWhileAnotherRunsAndAFailureWithoutReasonAreTold()
+{
+    TFrameResourceView *view = LoadedBibleView(FMain);
+    QVERIFY(view);
+    TPrintDialogAnswer answer(FFiles.file(QStringLiteral("failed-without-reason.pdf")));
+    QPointer<QWebEngineView> handedOver;
+    const TLXPrintHandOffHook previousHandOff =
+        SetPrintHandOffHook([&handedOver](QWebEngineView &browser) { handedOver = &browser; });
+    const auto restore = qScopeGuard([&] { SetPrintHandOffHook(previousHandOff); });
     QSignalSpy printed(view, &TFrameResourceView::PrintFinished);
     FRecorder->Messages.clear();
     PrintBiblePanel(FMain);
-    QCOMPARE(FRecorder->Messages,
-             QStringList{QStringLiteral("Nothing can be printed on this page layout: its margins leave no room on the "
-                                        "paper. Choose smaller margins or a larger paper, then print again.")});
+    QVERIFY(handedOver);
+    QVERIFY(PrintJobRunning());
+    PrintBiblePanel(FMain);
+    QCOMPARE(answer.Shown, 1);
+    QCOMPARE(FRecorder->Messages, QStringList{QStringLiteral("Another print is still running. Print this window "
+                                                             "again when it has finished.")});
+    FRecorder->Messages.clear();
+    Q_EMIT handedOver->page()->pdfPrintingFinished(QString(), false);
+    QCOMPARE(printed.size(), 1);
+    QCOMPARE(printed.takeFirst().at(0).toBool(), false);
     QVERIFY(!PrintJobRunning());
-    QCOMPARE(printed.size(), 0);
-    QVERIFY(!QFile::exists(file));
+    QCOMPARE(FRecorder->Messages, QStringList{QStringLiteral("The page could not be printed.")});
 }
 
 // A print that gets no answer from the browser ends after its time with a message, and the next print of the same
@@ -825,6 +884,55 @@ void TTextOutTest::printWithoutAnAnswerEndsAndTheNextPrintWorks()
     QPdfDocument pdf;
     QCOMPARE(pdf.load(file), QPdfDocument::Error::None);
     QVERIFY(pdf.pageCount() > 0);
+}
+
+// A document queued behind one whose print got no answer (the browser still busy with that page) is printed with its
+// text, by a browser of its own.
+void TTextOutTest::htmlPrintAfterAnUnansweredOneHoldsItsText()
+{
+    TLXHtmlPrinter &printer = FMain->CopyActions()->HtmlPrinter();
+    QSignalSpy finished(&printer, &TLXHtmlPrinter::JobFinished);
+    const QString stalled = FFiles.file(QStringLiteral("stalled.pdf"));
+    const QString next = FFiles.file(QStringLiteral("after-stalled.pdf"));
+    // The first page goes to the browser's PDF printing as usual, but its job gives up at once: the browser is still
+    // at work on that page when the next document comes. Many pages, so that it stays at work a while.
+    const TLXPrintHandOffHook previousHandOff = SetPrintHandOffHook([stalled](QWebEngineView &browser) {
+        browser.page()->printToPdf(
+            stalled, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15)));
+    });
+    const std::chrono::milliseconds previousTimeout = SetPrintAnswerTimeout(std::chrono::milliseconds(1));
+    bool restored = false;
+    const auto restore = [&] {
+        if (std::exchange(restored, true))
+            return;
+        SetPrintAnswerTimeout(previousTimeout);
+        SetPrintHandOffHook(previousHandOff);
+    };
+    const auto restoreAtEnd = qScopeGuard(restore);
+    QString longText;
+    for (int line = 0; line < 4000; ++line)
+        longText += QStringLiteral("<p>Line %1 of a long document whose print gets no answer.</p>").arg(line);
+    FRecorder->Messages.clear();
+    FMain->CopyActions()->HtmlPrinter().PrintToFile(QStringLiteral("<html><body>%1</body></html>").arg(longText),
+                                                    QStringLiteral("Stalled"),
+                                                    FFiles.file(QStringLiteral("given-up.pdf")));
+    FMain->CopyActions()->HtmlPrinter().PrintToFile(
+        QStringLiteral("<html><body><p>Second document after a stalled one</p></body></html>"), QStringLiteral("Next"),
+        next);
+    QVERIFY(finished.wait(WaitMs));
+    // The next job goes to the browser's printing itself.
+    restore();
+    QCOMPARE(finished.at(0).at(1).toBool(), false);
+    QCOMPARE(FRecorder->Messages.size(), 1);
+    while (finished.count() < 2)
+        QVERIFY(finished.wait(WaitMs));
+    QCOMPARE(finished.at(1).at(0).toString(), QStringLiteral("Next"));
+    QCOMPARE(finished.at(1).at(1).toBool(), true);
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(next), QPdfDocument::Error::None);
+    QVERIFY2(pdf.getAllText(0).text().contains(QStringLiteral("Second document after a stalled one")),
+             qPrintable(pdf.getAllText(0).text()));
+    QCOMPARE(FRecorder->Messages.size(), 1);
 }
 
 void TTextOutTest::displayVersesOpensAVerseList()
