@@ -40,9 +40,10 @@ bool AnyLibraryModuleLoaded()
 
 namespace {
 
-void ShowMessage(const QString &text, bool unasked)
+void ShowMessage(const QString &text, bool unasked, QMessageBox::Icon icon = QMessageBox::NoIcon)
 {
     TovMessageBoxRequest request;
+    request.Icon = icon;
     request.Caption = ApplicationTitle();
     request.Text = text;
     request.Buttons = QMessageBox::Ok;
@@ -60,6 +61,11 @@ void ShowPlainMessage(const QString &text)
 void ShowUnaskedMessage(const QString &text)
 {
     ShowMessage(text, true);
+}
+
+void ShowUnaskedWarning(const QString &text)
+{
+    ShowMessage(text, true, QMessageBox::Warning);
 }
 
 bool LinkAllowedFromOutside(const QString &src)

@@ -80,6 +80,8 @@ void ShowPlainMessage(const QString &text);
 // The same for a message that comes up by itself (the end of background work, the start, a text handed over from
 // outside) while the user may be typing in another window: it takes no key in its first moment.
 void ShowUnaskedMessage(const QString &text);
+// The same with the warning icon, for a fault the program goes on past.
+void ShowUnaskedWarning(const QString &text);
 
 // Whether a link handed over from outside the program may be served: everything but "edit" links, which would create
 // entries and rewrite a user module unasked. Texts that do not parse are refused.

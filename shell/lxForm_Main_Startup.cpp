@@ -228,7 +228,11 @@ void TMain::ReadAllSettings()
         return;
     }
     BackupSettingsTellingOnce(QStringLiteral("Lectrix Startup"), AutoSaveSettingsFolder(),
-                              [this](const QString &message) { ShowStartupMessage(message); });
+                              [this](const QString &message) {
+                                  // Told as the same failure is told later in the run: as a warning.
+                                  SplashHide();
+                                  ShowUnaskedWarning(message);
+                              });
     try {
         PruneAutoSettingsBackups(AutoSaveSettingsFolder());
     } catch (const std::exception &) {

@@ -67,6 +67,7 @@ public:
     {
         FPreviousBox = SetMessageBoxHook([this](const TovMessageBoxRequest &request) {
             Messages.append(request.Text);
+            Icons.append(request.Icon);
             return request.Buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
         });
         FPreviousModal = SetModalFormHook([this](TovForm_Base &form) {
@@ -87,6 +88,8 @@ public:
     std::function<int(TDlgPrefs &)> Prefs;
     std::function<int(TFormPrefsSaveLoad &)> SaveLoad;
     QStringList Messages;
+    // The icon of each message, in step with Messages.
+    QList<QMessageBox::Icon> Icons;
     QStringList Windows;
 
 private:
@@ -195,6 +198,7 @@ private Q_SLOTS:
     void shortcutsRestoredInsidePreferencesSurviveItsCancel();
     void enterAndEscapeCloseOnlyAfterAListWasLeft();
     void backupsThatCannotBeWrittenAreToldOnceAndThePreferencesApply();
+    void startupBackupThatCannotBeWrittenIsToldAsAWarning();
 };
 
 void TPrefsAppTest::choicesChangePanelsSurviveRestartAndStartupBackupUndoesThem()
@@ -810,6 +814,23 @@ void TPrefsAppTest::backupsThatCannotBeWrittenAreToldOnceAndThePreferencesApply(
                             "backups of them. To have them backed up again, make the folder \"%1\" writable, or free "
                             "some space on its disk.")
                  .arg(backups));
+}
+
+// The start-up's backup that cannot be written is told once, with the warning icon of the same message later in a run.
+void TPrefsAppTest::startupBackupThatCannotBeWrittenIsToldAsAWarning()
+{
+    TUserEnvironment user;
+    TPrefsRecorder recorder;
+    {
+        const TLXAtomicFileFault denied(TLXAtomicFileStep::Create, EACCES, QStringLiteral("Settings Backups"));
+        auto run = StartProgram();
+        QVERIFY(run);
+        CloseProgram(run);
+    }
+    QVERIFY2(recorder.Messages.size() == 1, qPrintable(recorder.Messages.join(QStringLiteral(" | "))));
+    QVERIFY2(recorder.Messages.front().startsWith(QStringLiteral("Your settings cannot be backed up.")),
+             qPrintable(recorder.Messages.front()));
+    QCOMPARE(recorder.Icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
 }
 
 #include "PrefsAppTest.moc"
