@@ -161,20 +161,24 @@ bool ShownAsPlainText(const TovMessageBoxRequest &request)
            (request.TextFormat == Qt::AutoText && !Qt::mightBeRichText(request.Text));
 }
 
-// The button that Escape and the title bar's close button stand for: Qt's own choice (Cancel, the only button, the
-// one rejecting or "No" button), else OK. Qt finds none among OK and Help, and would then ignore both.
+// The button that Escape and the title bar's close button stand for: closing a box is never its destructive choice.
+// Cancel, else Ignore, No, Close or Retry, else the only button, the one rejecting button other than Abort, else OK. Qt
+// finds none among OK and Help, and would then ignore both; among Abort and Ignore it would take Abort.
 QAbstractButton *EscapeButtonOf(const QMessageBox &box)
 {
-    if (QAbstractButton *cancel = box.button(QMessageBox::Cancel))
-        return cancel;
+    for (const QMessageBox::StandardButton harmless :
+         {QMessageBox::Cancel, QMessageBox::Ignore, QMessageBox::No, QMessageBox::Close, QMessageBox::Retry}) {
+        if (QAbstractButton *button = box.button(harmless))
+            return button;
+    }
     const QList<QAbstractButton *> buttons = box.buttons();
     if (buttons.size() == 1)
         return buttons.front();
-    for (const QMessageBox::ButtonRole role : {QMessageBox::RejectRole, QMessageBox::NoRole}) {
-        const auto inRole = [&box, role](QAbstractButton *button) { return box.buttonRole(button) == role; };
-        if (std::count_if(buttons.begin(), buttons.end(), inRole) == 1)
-            return *std::find_if(buttons.begin(), buttons.end(), inRole);
-    }
+    const auto rejecting = [&box](QAbstractButton *button) {
+        return box.buttonRole(button) == QMessageBox::RejectRole && box.standardButton(button) != QMessageBox::Abort;
+    };
+    if (std::count_if(buttons.begin(), buttons.end(), rejecting) == 1)
+        return *std::find_if(buttons.begin(), buttons.end(), rejecting);
     return box.button(QMessageBox::Ok);
 }
 

@@ -24,6 +24,8 @@ void SaveImageAs(QWidget *parent, const QString &caption, const QString &dialogN
     dialog.setDefaultSuffix(QStringLiteral("png"));
     dialog.setNameFilters({QStringLiteral("PNG Image (*.png)"), QStringLiteral("Windows BMP Image (*.bmp)"),
                            QStringLiteral("JPEG Image (*.jpg)")});
+    // A name typed without an extension takes the chosen type's: the extension decides the format.
+    FollowNameFilterWithSuffix(dialog);
     if (MainFormIntf == nullptr || !MainFormIntf->LoadOpenDialogInitialDir(&dialog))
         dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     const QString fileName = ovExecFileDialog(dialog);

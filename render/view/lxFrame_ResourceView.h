@@ -647,8 +647,11 @@ private:
     bool FHoverClickPending = false;
     QPoint FLastHoverClickPoint{INT_MIN, INT_MIN};
     QString FCurrentHoverClickText;
-    // The address of the last study link; the page's late report of the pointer on it, once it has gone, shows nothing.
+    // The address of the study link marked last.
     QString FHoverClickHref;
+    // The address of the study link that went, until a link is marked again or the page tells of another element: the
+    // page's late report of the pointer on it shows nothing.
+    QString FHoverClickGoneHref;
     QString FAudioHighlightElement;
     QString FHotTrackingElement;
     std::unique_ptr<TLXDOMMarkup> FColorFixMarkup;

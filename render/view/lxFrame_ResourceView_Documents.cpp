@@ -323,6 +323,7 @@ void TFrameResourceView::DocumentLoaded()
 void TFrameResourceView::ResetForNewDocument()
 {
     FCurrentStatusLink.clear();
+    FHoverClickGoneHref.clear();
     FLoaded = false;
     FValidDocumentLoad = false;
     StopSmoothScroll();

@@ -20,6 +20,7 @@
 #include "render/view/LXViewSupport.h"
 #include "render/view/lxForm_ResourceLink.h"
 #include "settings/LXSettings.h"
+#include "uikit/LXHTMLHintWindow.h"
 #include "uikit/ovDialogSeams.h"
 
 #include <QGuiApplication>
@@ -93,9 +94,10 @@ void TFrameResourceView::PageLinkHovered(const QString &href)
         return;
     }
     // The page tells of the pointer on an element a moment after it came under the pointer: the study link may have
-    // gone again (Ctrl released), and its hint with it.
-    if (!FHoverClickShown && href == FHoverClickHref)
+    // gone again (Ctrl released), and its hint with it. A link marked since, even the same word's, is told of.
+    if (href == FHoverClickGoneHref)
         return;
+    FHoverClickGoneHref.clear();
     FCurrentStatusLink = href;
     UpdateLinkHint(href);
 }
@@ -542,5 +544,9 @@ void TFrameResourceView::ShowHintNow(const QString &hint)
     setToolTip(hint);
     if (hint.isEmpty())
         return;
+    // The hint shown again, as when the page tells of the pointer on the study link after its mark showed the hint: Qt
+    // keeps the fade-out that hideText() started for a tip of the same text, which would go a moment later.
+    if (QToolTip::isVisible() && QToolTip::text() == hint)
+        TLXHTMLHintWindow::CloseHint();
     QToolTip::showText(LastMouseScreenPos, hint, this);
 }

@@ -275,6 +275,8 @@ void TFrameResourceView::HoverClickFound(const QVariantMap &found, bool alt)
         Q_EMIT MarksApplied();
         return;
     }
+    // The page may tell of the pointer on the new link before it answers.
+    FHoverClickGoneHref.clear();
     const QPointer<TFrameResourceView> self(this);
     FBrowserFrame->Send(
         QStringLiteral("hoverClickWrap"),
@@ -303,6 +305,7 @@ bool TFrameResourceView::ClearHoverClick()
     if (!FBrowserFrame || !FLoaded || !FHoverClickShown)
         return false;
     FHoverClickShown = false;
+    FHoverClickGoneHref = FHoverClickHref;
     FCurrentHoverClickText.clear();
     FLastHoverClickPoint = QPoint(INT_MIN, INT_MIN);
     FBrowserFrame->Send(QStringLiteral("clearHoverClick"));

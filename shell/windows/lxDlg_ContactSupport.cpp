@@ -73,7 +73,7 @@ QString CopiedDetailsMessage(bool email, bool forum)
     if (email)
         return QStringLiteral("The details have been copied to your clipboard. You can paste it into your email with "
                               "Ctrl+V.");
-    return QStringLiteral("The details have been copied to your clipboard. You can paste them into ") +
+    return QStringLiteral("The details have been copied to your clipboard. You can paste it into ") +
            (forum ? QStringLiteral("your post on the forum") : QStringLiteral("your report")) +
            QStringLiteral(" with Ctrl+V.");
 }

@@ -118,6 +118,10 @@ TEST(DialogSeams, EscapeAndTheCloseButtonCloseEveryBox)
         {QMessageBox::Ok | QMessageBox::Help, TWay::CloseButton, QMessageBox::Ok},
         {QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Help, TWay::CloseButton, QMessageBox::Cancel},
         {QMessageBox::Yes | QMessageBox::No | QMessageBox::Help, TWay::Escape, QMessageBox::No},
+        // Closing never ends the program: Escape and the close button take Ignore, not Abort.
+        {QMessageBox::Abort | QMessageBox::Ignore, TWay::Escape, QMessageBox::Ignore},
+        {QMessageBox::Abort | QMessageBox::Ignore, TWay::CloseButton, QMessageBox::Ignore},
+        {QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, TWay::Escape, QMessageBox::Ignore},
     };
     for (const TCase &each : cases) {
         const int index = int(&each - cases);
@@ -126,7 +130,9 @@ TEST(DialogSeams, EscapeAndTheCloseButtonCloseEveryBox)
         request.Caption = QStringLiteral("Lectrix");
         request.Text = QStringLiteral("No verses found matching search parameters in KJV.");
         request.Buttons = each.Buttons;
-        request.DefaultButton = each.Buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes;
+        request.DefaultButton = each.Buttons.testFlag(QMessageBox::Ok)    ? QMessageBox::Ok
+                                : each.Buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes
+                                                                          : QMessageBox::Abort;
         bool closed = false;
         OnModal([&](QWidget *modal) {
             ASSERT_TRUE(ShowActiveUnderWindowManager(*modal));

@@ -17,8 +17,13 @@
 #include "wordanalysis/lxDlg_WordCloudSettings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -450,6 +455,62 @@ TEST_F(PassageCloudWindow, SavesByTheExtensionWhateverItsCase)
     EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("/cloud.gif")));
     EXPECT_EQ(answers.FileDialogTitles,
               (QStringList{QStringLiteral("Save Word Cloud Image"), QStringLiteral("Save Word Cloud Image")}));
+}
+
+// In the save dialog itself, as a user answers it: the type chosen in its list, a name typed without an extension and
+// Enter give a picture of that type, named with its extension.
+TEST_F(PassageCloudWindow, ASavedNameTakesTheChosenTypesExtension)
+{
+    struct TCase
+    {
+        const char *Name;
+        // Down the list of types from the PNG images the dialog starts with: 2 gives JPEG images.
+        int StepsDown;
+        const char *Saved;
+        const char *Format;
+    };
+    const TCase cases[] = {
+        {"cloudb", 2, "cloudb.jpg", "jpeg"}, {"cloudc", 1, "cloudc.bmp", "bmp"}, {"cloudd", 0, "cloudd.png", "png"}};
+    TTreeBible english(EnglishBooks());
+    Open(english.Module(), EnglishPassage);
+    TTestFolder folder;
+    for (const TCase &each : cases) {
+        QString failure = QStringLiteral("the save dialog did not show");
+        // Polled: the dialog runs its own loop once the button is clicked.
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !QTest::qWaitForWindowExposed(dialog))
+                return;
+            poll.stop();
+            auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!types || !name) {
+                failure = QStringLiteral("not Qt's own save dialog");
+                dialog->reject();
+                return;
+            }
+            failure.clear();
+            types->setFocus();
+            for (int step = 0; step < each.StepsDown; ++step)
+                QTest::keyClick(types, Qt::Key_Down);
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, folder.path() + u'/' + QString::fromLatin1(each.Name));
+            QTest::keyClick(name, Qt::Key_Return);
+            if (dialog->isVisible()) {
+                failure = QStringLiteral("the save dialog stayed");
+                dialog->reject();
+            }
+        });
+        poll.start();
+        Window->ButtonSave->click();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        const QString saved = folder.path() + u'/' + QString::fromLatin1(each.Saved);
+        EXPECT_TRUE(QFile::exists(saved)) << QDir(folder.path()).entryList(QDir::Files).join(u' ').toStdString();
+        EXPECT_EQ(QImageReader(saved).format(), QByteArray(each.Format)) << each.Name;
+    }
 }
 
 // --- the dialog alone

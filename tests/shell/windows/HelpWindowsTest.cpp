@@ -274,11 +274,11 @@ TEST(HelpWindows, ContactSupportSaysWhereTheDetailsGo)
          QStringLiteral("You can paste it into your email with Ctrl+V.")},
         {{{}, forum, {}},
          QStringLiteral("copy the text below with the button under it and paste it into your post on the forum."),
-         QStringLiteral("You can paste them into your post on the forum with Ctrl+V.")},
+         QStringLiteral("You can paste it into your post on the forum with Ctrl+V.")},
         {{},
          QStringLiteral("copy the text below with the button under it and paste it into your report wherever you ask "
                         "for help."),
-         QStringLiteral("You can paste them into your report with Ctrl+V.")},
+         QStringLiteral("You can paste it into your report with Ctrl+V.")},
     };
     for (const TCase &each : cases) {
         TFormContactSupport window(main, each.Contacts);

@@ -263,6 +263,42 @@ void TViewInputTest::ReleasingCtrlTakesTheStudyLinkAway()
     QVERIFY2(FView->toolTip().isEmpty(), qPrintable(FView->toolTip()));
 }
 
+// Ctrl held again on the word it marked before, the mouse still, makes it a link with its hint every time. The page
+// tells of the pointer on the link whenever it comes: the report of the link shown keeps its hint (Qt's tip would go
+// 300 ms after a hide and a show of the same text), a late one of the link gone brings no hint back.
+void TViewInputTest::EveryHoldOfCtrlShowsTheStudyHint()
+{
+    NewView();
+    FView->OnHoverLinkClick = [](QObject *, const QString &, bool) {};
+    FView->OnHoverLinkGetHint = [](QObject *, const QString &text, bool, QString &hint) {
+        hint = QStringLiteral("Search (immediate) in KJV: \"%1\"").arg(text);
+    };
+    LoadChapter(43, 3);
+    const QString row = QStringLiteral("#Zlxbidvctnr%1").arg(FVerses[16]);
+    FOtherFocus->setFocus();
+    QTest::mouseEvent(QTest::MouseMove, Target(), Qt::NoButton, Qt::NoModifier,
+                      TextPoint(row, QStringLiteral("condemn"), 2));
+    QWindow *window = FWindow->windowHandle();
+    const QString link = QStringLiteral("!!document.querySelector('a.Hlxhoverclick')");
+    const QString hint = QStringLiteral("Search (immediate) in KJV: \"condemn\"");
+    for (int hold = 1; hold <= 2; ++hold) {
+        QTest::simulateEvent(window, true, Qt::Key_Control, Qt::NoModifier, QString(), false);
+        QVERIFY2(WaitUntil([&] { return RunScript(FView, link).toBool() && QToolTip::isVisible(); }),
+                 qPrintable(QStringLiteral("hold %1").arg(hold)));
+        QCOMPARE(QToolTip::text(), hint);
+        const QString href =
+            RunScript(FView, QStringLiteral("document.querySelector('a.Hlxhoverclick').getAttribute('href')"))
+                .toString();
+        FView->BrowserFrame()->OnHover(href);
+        QVERIFY2(!WaitUntil([] { return !QToolTip::isVisible(); }, 1000),
+                 qPrintable(QStringLiteral("hold %1: the page's report of the link took its hint").arg(hold)));
+        QTest::simulateEvent(window, false, Qt::Key_Control, Qt::ControlModifier, QString(), false);
+        QVERIFY(WaitUntil([&] { return !RunScript(FView, link).toBool() && !QToolTip::isVisible(); }));
+        FView->BrowserFrame()->OnHover(href);
+        QVERIFY2(!QToolTip::isVisible(), "a late report of the link gone brought its hint back");
+    }
+}
+
 void TViewInputTest::FindFirstMarksAndLiftsTheHit()
 {
     NewView();

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void StudyLinkClickReachesTheOwner();
     void ReleasingCtrlTakesTheStudyLinkAway_data();
     void ReleasingCtrlTakesTheStudyLinkAway();
+    void EveryHoldOfCtrlShowsTheStudyHint();
     void FindFirstMarksAndLiftsTheHit();
     void FindDialogCountsMatches();
     void StringMatchesOfAVerseList();
