@@ -598,6 +598,12 @@ TEST_F(EditorEdits, ARichPasteShowsWhatItsSourceShowed)
          "for(n=w.nextNode();n;n=w.nextNode())if(n.data==='two')last=n;"
          "return !!last&&!!last.parentNode.closest('div')&&getComputedStyle(last.parentNode).color==='rgb(255, 0, "
          "0)';})()"},
+        {"red words pasted into a new line after red words",
+         "<div><span style=\"color: red;\">red words</span></div><div><font color=\"#ff0000\">After</font></div>",
+         "var r=document.createRange();r.selectNodeContents(document.querySelector('span'));", false,
+         "var f=document.querySelector('font').firstChild;getSelection().collapse(f,f.data.length);", true,
+         "(function(){var d=document.body.lastChild,w=document.createTreeWalker(d,NodeFilter.SHOW_TEXT),n=w.nextNode();"
+         "return d.textContent==='red words'&&getComputedStyle(n.parentNode).color==='rgb(255, 0, 0)';})()"},
         {"red words pasted into plain text", "<div><span style=\"color: red;\">red words</span></div><div>Plain</div>",
          "var r=document.createRange();r.selectNodeContents(document.querySelector('span'));", false,
          "var t=document.body.lastChild.firstChild;getSelection().collapse(t,t.data.length);", false,
