@@ -237,7 +237,7 @@
 
     // The formatting a paste's HTML only restates: the declarations of an element's style that give it, in one of
     // contexts, what it would have there anyway (the page's own font and colour, which the browser copies along, or
-    // those of the formatting it goes into).
+    // those of the element the paste lands in).
     function dropRestatedStyle(element, contexts) {
         var names = [];
         for (var i = 0; i < element.style.length; i++)
@@ -288,8 +288,11 @@
             comment.remove();
         });
         var target = at.nodeType === 1 ? at : at.parentNode;
-        var contexts = target && document.body.contains(target) && target !== document.body ? [document.body, target]
-                                                                                             : [document.body];
+        // Words land inside the formatting around the caret; lines land in the line, outside the formatting of its
+        // words (whose colour a new line only carries as the typing style, which lines do not take).
+        var landing = root.querySelector(INNER_BLOCKS + ',li') ? blockOf(target) : target;
+        var contexts = landing && document.body.contains(landing) && landing !== document.body
+            ? [document.body, landing] : [document.body];
         root.querySelectorAll('[style]').forEach(function (element) {
             dropRestatedStyle(element, contexts);
         });
@@ -314,6 +317,8 @@
         root.querySelectorAll('span,font,a').forEach(function (element) {
             if (element.attributes.length)
                 return;
+            if (element.matches('span') && element.textContent === '\u00a0' && betweenWords(root, element))
+                element.textContent = ' ';
             while (element.firstChild)
                 element.parentNode.insertBefore(element.firstChild, element);
             element.remove();
@@ -324,6 +329,28 @@
     }
 
     var INNER_BLOCKS = 'div,p,li,ul,ol,dl,table,blockquote,hr,pre,h1,h2,h3,h4,h5,h6';
+
+    // Whether element stands between two words of one line in root: the browser copies an ordinary space beside an
+    // inline element as a span of one non-breaking space, which a plain space shows the same there (not at a line's
+    // edge, nor beside another blank, where only the non-breaking one shows).
+    function betweenWords(root, element) {
+        function lineOf(node) {
+            for (var up = node.parentNode; up && up !== root; up = up.parentNode)
+                if (up.nodeType === 1 && isBlockTag(up))
+                    return up;
+            return root;
+        }
+        function wordAt(node, at) {
+            return !!node && lineOf(node) === lineOf(element) && /[^ \t\r\n\u00a0]/.test(node.data.charAt(at));
+        }
+        var walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+        var nodes = [];
+        for (var node = walker.nextNode(); node; node = walker.nextNode())
+            nodes.push(node);
+        var own = nodes.indexOf(element.firstChild);
+        var before = nodes[own - 1], after = nodes[own + 1];
+        return own >= 0 && wordAt(before, before ? before.data.length - 1 : 0) && wordAt(after, 0);
+    }
 
     // A paste goes in as an insertion of text does, inside the elements around the selection (a picture alone is the
     // program's own).

@@ -572,3 +572,88 @@ TEST_F(EditorEdits, ARichPasteAddsNoStyleThatRestatesThePagesFont)
     EXPECT_EQ(Js(QStringLiteral("document.body.lastChild.textContent")).toString().replace(QChar(0xA0), u' '),
               QStringLiteral("Targetbold and red wo"));
 }
+
+// A rich paste shows what its source showed where it lands: a colour comes off only where the words would show it
+// anyway (a colour of the words around the caret that a pasted line does not take stays on it), and the ordinary
+// spaces the browser copies beside a link as non-breaking ones between words come back as ordinary spaces.
+TEST_F(EditorEdits, ARichPasteShowsWhatItsSourceShowed)
+{
+    REQUIRE_KJV();
+    struct TRow
+    {
+        const char *Name, *Html, *Copy;
+        bool Cut;
+        const char *Caret;
+        bool NewLine;
+        const char *Holds; // true of the page after the paste
+    };
+    // Selections: the text of an element by path from the body, or the caret at the end of the body's last text.
+    const TRow rows[] = {
+        {"a cut red list item pasted into a new line after red words",
+         "<ol><li><span style=\"color: red;\">one</span></li><li><span style=\"color: red;\">two</span></li></ol>"
+         "<div><font color=\"#ff0000\">After</font></div>",
+         "var r=document.createRange();r.selectNodeContents(document.querySelectorAll('li')[1]);", true,
+         "var f=document.querySelector('font').firstChild;getSelection().collapse(f,f.data.length);", true,
+         "(function(){var w=document.createTreeWalker(document.body,NodeFilter.SHOW_TEXT),n,last=null;"
+         "for(n=w.nextNode();n;n=w.nextNode())if(n.data==='two')last=n;"
+         "return !!last&&!!last.parentNode.closest('div')&&getComputedStyle(last.parentNode).color==='rgb(255, 0, "
+         "0)';})()"},
+        {"red words pasted into a new line after red words",
+         "<div><span style=\"color: red;\">red words</span></div><div><font color=\"#ff0000\">After</font></div>",
+         "var r=document.createRange();r.selectNodeContents(document.querySelector('span'));", false,
+         "var f=document.querySelector('font').firstChild;getSelection().collapse(f,f.data.length);", true,
+         "(function(){var d=document.body.lastChild,w=document.createTreeWalker(d,NodeFilter.SHOW_TEXT),n=w.nextNode();"
+         "return d.textContent==='red words'&&getComputedStyle(n.parentNode).color==='rgb(255, 0, 0)';})()"},
+        {"red words pasted into plain text", "<div><span style=\"color: red;\">red words</span></div><div>Plain</div>",
+         "var r=document.createRange();r.selectNodeContents(document.querySelector('span'));", false,
+         "var t=document.body.lastChild.firstChild;getSelection().collapse(t,t.data.length);", false,
+         "(function(){var d=document.body.lastChild;return d.textContent==='Plainred words'&&"
+         "getComputedStyle(d.lastElementChild||d).color==='rgb(255, 0, 0)';})()"},
+        {"default-colour words pasted into plain text", "<div>black words</div><div>Plain</div>",
+         "var r=document.createRange();r.selectNodeContents(document.body.firstChild);", false,
+         "var t=document.body.lastChild.firstChild;getSelection().collapse(t,t.data.length);", false,
+         "document.body.lastChild.innerHTML==='Plainblack words'"},
+        {"words around a link pasted into another line",
+         "<div>see <a href=\"https://example.org/\">there</a> now</div><div>Plain </div>",
+         "var r=document.createRange();r.selectNodeContents(document.body.firstChild);", false,
+         "var t=document.body.lastChild.firstChild;getSelection().collapse(t,t.data.length);", false,
+         "document.body.lastChild.innerHTML.indexOf('see <a href=\"https://example.org/\">there</a> now')>0"},
+        {"a non-breaking space at the end of a line pasted into another line",
+         "<div><b>bold</b>&nbsp;</div><div>Plain</div>",
+         "var r=document.createRange();r.selectNodeContents(document.body.firstChild);", false,
+         "var t=document.body.lastChild.firstChild;getSelection().collapse(t,t.data.length);", false,
+         "document.body.lastChild.innerHTML==='Plain<b>bold</b>&nbsp;'"},
+    };
+    TLXCommentaryModule *commentary =
+        UserCommentary({Entry(QStringLiteral("Gen 1:1"), QStringLiteral("<p>In the beginning</p>"))});
+    FForm = OpenEntry(commentary, VerseIndex(43, 3, 16));
+    ASSERT_NE(FForm, nullptr);
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Name);
+        Js(QStringLiteral("(function(){document.body.innerHTML='%1';%2getSelection().removeAllRanges();"
+                          "getSelection().addRange(r);return 1;})()")
+               .arg(QString::fromUtf8(row.Html).replace(u'\'', QStringLiteral("\\'")), QString::fromUtf8(row.Copy)));
+        QApplication::clipboard()->clear();
+        ASSERT_TRUE(FocusDesignPage(FForm->ProfDHTMLEdit));
+        QString before = Body();
+        ASSERT_TRUE(EditorWaitUntil([&] { return FForm->ActionCopy->isEnabled(); }));
+        (row.Cut ? FForm->ActionCut : FForm->ActionCopy)->trigger();
+        ASSERT_TRUE(EditorWaitUntil([] {
+            const QMimeData *data = QApplication::clipboard()->mimeData();
+            return data && data->hasHtml();
+        }));
+        const QString copied = QApplication::clipboard()->mimeData()->html();
+        Js(QStringLiteral("(function(){%1return 1;})()").arg(QString::fromUtf8(row.Caret)));
+        if (row.NewLine) {
+            ASSERT_TRUE(FocusDesignPage(FForm->ProfDHTMLEdit));
+            before = Body();
+            QTest::keyClick(FForm->ProfDHTMLEdit->FocusWidget(), Qt::Key_Return);
+            ASSERT_TRUE(EditorWaitUntil([&] { return Body() != before; }));
+        }
+        before = Body();
+        FForm->ActionPaste->trigger();
+        ASSERT_TRUE(EditorWaitUntil([&] { return Body() != before; }));
+        EXPECT_TRUE(Js(QString::fromUtf8(row.Holds)).toBool())
+            << "pasted: " << copied.toStdString() << "\n  page: " << Body().toStdString();
+    }
+}
