@@ -14,6 +14,7 @@
 #include "tests/support/SurfaceWarnings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/doubles/FakeViewers.h"
+#include "uikit/ovDialogSeams.h"
 #include "uikit/ovWinHelpers.h"
 
 #include <QApplication>
@@ -466,8 +467,16 @@ void TViewInputTest::ThreeChaptersPrintToPdf()
     QSignalSpy printed(FView.data(), &TFrameResourceView::PrintFinished);
     FView->Print();
     QVERIFY(PrintJobRunning());
-    // One job at a time.
+    // One job at a time: a second print while the first runs is told, and starts nothing.
+    QStringList told;
+    const TovMessageBoxHook previousBox = SetMessageBoxHook([&told](const TovMessageBoxRequest &request) {
+        told << request.Text;
+        return QMessageBox::Ok;
+    });
     FView->Print();
+    SetMessageBoxHook(previousBox);
+    QCOMPARE(told, QStringList{QStringLiteral(
+                       "Another print is still running. Print this window again when it has finished.")});
     QVERIFY(printed.wait(ViewWaitMs));
     QCOMPARE(printed.count(), 1);
     QCOMPARE(printed.front().value(0).toBool(), true);
