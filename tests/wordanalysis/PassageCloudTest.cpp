@@ -8,6 +8,7 @@
 #include "library/LXModules.h"
 #include "settings/LXSettings.h"
 #include "tests/support/DefaultLibrary.h"
+#include "tests/support/SaveDialogByKeys.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/doubles/DialogAnswers.h"
 #include "tests/support/doubles/FakeMain.h"
@@ -475,38 +476,10 @@ TEST_F(PassageCloudWindow, ASavedNameTakesTheChosenTypesExtension)
     Open(english.Module(), EnglishPassage);
     TTestFolder folder;
     for (const TCase &each : cases) {
-        QString failure = QStringLiteral("the save dialog did not show");
-        // Polled: the dialog runs its own loop once the button is clicked.
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!dialog || !QTest::qWaitForWindowExposed(dialog))
-                return;
-            poll.stop();
-            auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
-            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            if (!types || !name) {
-                failure = QStringLiteral("not Qt's own save dialog");
-                dialog->reject();
-                return;
-            }
-            failure.clear();
-            types->setFocus();
-            for (int step = 0; step < each.StepsDown; ++step)
-                QTest::keyClick(types, Qt::Key_Down);
-            name->setFocus();
-            name->selectAll();
-            QTest::keyClicks(name, folder.path() + u'/' + QString::fromLatin1(each.Name));
-            QTest::keyClick(name, Qt::Key_Return);
-            if (dialog->isVisible()) {
-                failure = QStringLiteral("the save dialog stayed");
-                dialog->reject();
-            }
-        });
-        poll.start();
+        const TSaveDialogByKeys answer(Qt::Key_Down, each.StepsDown,
+                                       folder.path() + u'/' + QString::fromLatin1(each.Name));
         Window->ButtonSave->click();
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        ASSERT_TRUE(answer.Failure().isEmpty()) << answer.Failure().toStdString();
         const QString saved = folder.path() + u'/' + QString::fromLatin1(each.Saved);
         EXPECT_TRUE(QFile::exists(saved)) << QDir(folder.path()).entryList(QDir::Files).join(u' ').toStdString();
         EXPECT_EQ(QImageReader(saved).format(), QByteArray(each.Format)) << each.Name;

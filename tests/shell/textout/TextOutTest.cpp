@@ -33,6 +33,7 @@
 #include "shell/windows/lxDlg_TitleBmarks.h"
 #include "shell/windows/lxDlg_VerseFormat.h"
 #include "tests/support/PrintDialogAnswer.h"
+#include "tests/support/SaveDialogByKeys.h"
 #include "tests/support/SurfaceWarnings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserEnvironment.h"
@@ -461,39 +462,10 @@ void TTextOutTest::exportNameTakesTheChosenTypesExtension()
     const TCase cases[] = {{"rom8b", 1, "rom8b.txt", false}, {"rom8c", 0, "rom8c.html", true}};
     for (const TCase &each : cases) {
         FRecorder->Answer = AnswerVerses(QStringLiteral("Rom 8:31"));
-        QString failure = QStringLiteral("the save dialog did not show");
-        // Polled: the dialog opens after the verse dialog's answer, an unknown number of events later.
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!dialog || !QTest::qWaitForWindowExposed(dialog))
-                return;
-            poll.stop();
-            auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
-            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            if (!types || !name) {
-                failure = QStringLiteral("not Qt's own save dialog");
-                dialog->reject();
-                return;
-            }
-            failure.clear();
-            types->setFocus();
-            for (int step = 0; step < each.StepsUp; ++step)
-                QTest::keyClick(types, Qt::Key_Up);
-            // The name replaces the one the dialog offers (the last one saved).
-            name->setFocus();
-            name->selectAll();
-            QTest::keyClicks(name, FFiles.file(QString::fromLatin1(each.Name)));
-            QTest::keyClick(name, Qt::Key_Return);
-            if (dialog->isVisible()) {
-                failure = QStringLiteral("the save dialog stayed");
-                dialog->reject();
-            }
-        });
-        poll.start();
+        // The name replaces the one the dialog offers (the last one saved).
+        const TSaveDialogByKeys answer(Qt::Key_Up, each.StepsUp, FFiles.file(QString::fromLatin1(each.Name)));
         FMain->Action(QStringLiteral("ActionExportVerses"))->trigger();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY2(answer.Failure().isEmpty(), qPrintable(answer.Failure()));
         const QString saved = FFiles.file(QString::fromLatin1(each.Saved));
         QVERIFY2(QFileInfo::exists(saved), qPrintable(QDir(FFiles.path()).entryList(QDir::Files).join(u' ')));
         QCOMPARE(QString::fromLatin1(ReadBytes(saved)).contains(u'<'), each.Html);
